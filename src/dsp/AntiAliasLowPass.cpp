@@ -4,6 +4,11 @@
 #include <cmath>
 #include <tuple>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 namespace ovra
 {
 
@@ -97,8 +102,9 @@ inline Lane2 lanes(float first, float second)
 // passes the count sections in one go, so their recurrences overlap; each lane does exactly
 // the arithmetic of its channel's sections one after the other.
 template <size_t Count>
-void runSectionsTwoChannels(AntiAliasLowPass::Biquad* s, AntiAliasLowPass::Biquad* t, float* first, float* second,
-                            int numSamples, AntiAliasLowPass::FirstOrder* lastOfFirst = nullptr,
+void runSectionsTwoChannels(AntiAliasLowPass::Biquad* s, AntiAliasLowPass::Biquad* t, float* first,
+                            float* second, int numSamples,
+                            AntiAliasLowPass::FirstOrder* lastOfFirst = nullptr,
                             AntiAliasLowPass::FirstOrder* lastOfSecond = nullptr)
 {
     // With lastOfFirst and lastOfSecond, the first-order section follows in the same pass.
@@ -164,7 +170,8 @@ void runSectionsTwoChannels(AntiAliasLowPass::Biquad* s, AntiAliasLowPass::Biqua
 }
 } // namespace
 
-void processBiquadCascade(AntiAliasLowPass::Biquad* sections, std::size_t count, float* samples, int numSamples)
+void processBiquadCascade(AntiAliasLowPass::Biquad* sections, std::size_t count, float* samples,
+                          int numSamples)
 {
     std::size_t k = 0;
     for (; k + 2 <= count; k += 2)
@@ -173,10 +180,128 @@ void processBiquadCascade(AntiAliasLowPass::Biquad* sections, std::size_t count,
         runSection(sections[k], samples, numSamples);
 }
 
+#if defined(__SSE2__)
+namespace
+{
+// Four sections of one channel in a vector's lanes, lane k section k, as a pipeline: at step s
+// lane k takes sample s - k, the output lane k - 1 gave at the step before (lane 0 the block's
+// sample s), so that every section sees its inputs in order and does exactly its scalar
+// arithmetic on each. The chain's output for sample n leaves lane 3 at step n + 3. The first
+// and last three steps of a block update only the lanes that have a sample; every block ends
+// with the sections' histories as a section-by-section pass leaves them.
+struct BiquadPipeline
+{
+    __m128 b0, b1, b2, a1, a2, x1, x2, y1, y2;
+    float* samples;
+    int count;
+
+    BiquadPipeline(const AntiAliasLowPass::Biquad* s, float* block, int n)
+        : b0(_mm_setr_ps(s[0].b0, s[1].b0, s[2].b0, s[3].b0))
+        , b1(_mm_setr_ps(s[0].b1, s[1].b1, s[2].b1, s[3].b1))
+        , b2(_mm_setr_ps(s[0].b2, s[1].b2, s[2].b2, s[3].b2))
+        , a1(_mm_setr_ps(s[0].a1, s[1].a1, s[2].a1, s[3].a1))
+        , a2(_mm_setr_ps(s[0].a2, s[1].a2, s[2].a2, s[3].a2))
+        , x1(_mm_setr_ps(s[0].x1, s[1].x1, s[2].x1, s[3].x1))
+        , x2(_mm_setr_ps(s[0].x2, s[1].x2, s[2].x2, s[3].x2))
+        , y1(_mm_setr_ps(s[0].y1, s[1].y1, s[2].y1, s[3].y1))
+        , y2(_mm_setr_ps(s[0].y2, s[1].y2, s[2].y2, s[3].y2))
+        , samples(block)
+        , count(n)
+    {
+    }
+
+    // The inputs of step s: the sample in lane 0, the outputs of the step before moved up a lane.
+    __m128 inputsAt(int s) const noexcept
+    {
+        const __m128 moved = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(y1), 4));
+        return _mm_move_ss(moved, s < count ? _mm_load_ss(samples + s) : _mm_setzero_ps());
+    }
+
+    __m128 outputsOf(__m128 x) const noexcept
+    {
+        return _mm_sub_ps(
+            _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
+                       _mm_mul_ps(a1, y1)),
+            _mm_mul_ps(a2, y2));
+    }
+
+    // A step with every lane taking a sample.
+    void step(int s) noexcept
+    {
+        const __m128 x = inputsAt(s);
+        const __m128 y = outputsOf(x);
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        _mm_store_ss(samples + s - 3, _mm_shuffle_ps(y, y, 0xff));
+    }
+
+    // A step at a block's start or end: lane k takes a sample when 0 <= s - k < count.
+    void partialStep(int s) noexcept
+    {
+        const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+        const __m128 active = _mm_castsi128_ps(_mm_and_si128(
+            _mm_cmpgt_epi32(_mm_set1_epi32(s + 1), lane), _mm_cmpgt_epi32(lane, _mm_set1_epi32(s - count))));
+        const auto pick = [active](__m128 yes, __m128 no)
+        { return _mm_or_ps(_mm_and_ps(active, yes), _mm_andnot_ps(active, no)); };
+        const __m128 x = inputsAt(s);
+        const __m128 y = outputsOf(x);
+        x2 = pick(x1, x2);
+        x1 = pick(x, x1);
+        y2 = pick(y1, y2);
+        y1 = pick(y, y1);
+        if (s >= 3 && s - 3 < count)
+            _mm_store_ss(samples + s - 3, _mm_shuffle_ps(y, y, 0xff));
+    }
+
+    void store(AntiAliasLowPass::Biquad* s) const noexcept
+    {
+        alignas(16) float v[4][4];
+        _mm_store_ps(v[0], x1);
+        _mm_store_ps(v[1], x2);
+        _mm_store_ps(v[2], y1);
+        _mm_store_ps(v[3], y2);
+        for (int k = 0; k < 4; ++k)
+        {
+            s[k].x1 = v[0][k];
+            s[k].x2 = v[1][k];
+            s[k].y1 = v[2][k];
+            s[k].y2 = v[3][k];
+        }
+    }
+};
+} // namespace
+#endif
+
 void processFourBiquadsPair(AntiAliasLowPass::Biquad* firstSections, AntiAliasLowPass::Biquad* secondSections,
                             float* firstSamples, float* secondSamples, int numSamples)
 {
+#if defined(__SSE2__)
+    const int n = std::max(0, numSamples);
+    BiquadPipeline first(firstSections, firstSamples, n);
+    BiquadPipeline second(secondSections, secondSamples, n);
+    int s = 0;
+    for (; s < 3; ++s)
+    {
+        first.partialStep(s);
+        second.partialStep(s);
+    }
+    for (; s < n; ++s)
+    {
+        first.step(s);
+        second.step(s);
+    }
+    for (; s < n + 3; ++s)
+    {
+        first.partialStep(s);
+        second.partialStep(s);
+    }
+    first.store(firstSections);
+    second.store(secondSections);
+#else
     runSectionsTwoChannels<4>(firstSections, secondSections, firstSamples, secondSamples, numSamples);
+#endif
 }
 
 void AntiAliasLowPass::reset()
@@ -204,13 +329,13 @@ void AntiAliasLowPass::processBlock(float* samples, int numSamples)
     last.y1 = y1;
 }
 
-void AntiAliasLowPass::processBlockPair(AntiAliasLowPass& first, AntiAliasLowPass& second, float* firstSamples,
-                                        float* secondSamples, int numSamples)
+void AntiAliasLowPass::processBlockPair(AntiAliasLowPass& first, AntiAliasLowPass& second,
+                                        float* firstSamples, float* secondSamples, int numSamples)
 {
     constexpr size_t perPass = 3;
     static_assert(std::tuple_size<decltype(sections)>::value == 2 * perPass);
-    runSectionsTwoChannels<perPass>(first.sections.data(), second.sections.data(), firstSamples, secondSamples,
-                                    numSamples);
+    runSectionsTwoChannels<perPass>(first.sections.data(), second.sections.data(), firstSamples,
+                                    secondSamples, numSamples);
     runSectionsTwoChannels<perPass>(first.sections.data() + perPass, second.sections.data() + perPass,
                                     firstSamples, secondSamples, numSamples, &first.last, &second.last);
 }

@@ -8,6 +8,11 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 namespace ovra::project
 {
 namespace
@@ -94,7 +99,8 @@ inline int32_t wavInt24(float x, int& clipped) noexcept
     clipped += high | low;
     const float even = (y + 25165824.0f) - 25165824.0f;
     const float r = even + (((y - even) + 12582912.0f) - 12582912.0f);
-    return static_cast<int32_t>(wavPick(high, 8388607.0f, wavPick(low, -8388608.0f, wavPick(r == r, r, 0.0f))));
+    return static_cast<int32_t>(
+        wavPick(high, 8388607.0f, wavPick(low, -8388608.0f, wavPick(r == r, r, 0.0f))));
 }
 
 // A sample's bits in the file's byte order (little-endian).
@@ -114,11 +120,138 @@ inline uint32_t wavLittle(uint32_t v) noexcept
         return (v >> 24) | ((v >> 8) & 0xff00u) | ((v << 8) & 0xff0000u) | (v << 24);
 }
 
+#if defined(__SSE2__)
+// The same conversion four samples at a time. Clamping y to [lowest, highest] before rounding
+// gives the integer wavInt16 / wavInt24 give (a y between highest and highest + 1/2 rounds to
+// highest either way, one between lowest - 1/2 and lowest to lowest); the processor's rounding
+// of an integer-sized float is nearbyint's, halves to even. min(highest, y) and max(lowest, y)
+// keep a NaN (the instructions give their second operand when one is NaN), and the rounding
+// makes it 0x80000000, masked to 0. A clipped lane adds one to clips (its compare mask is -1).
+template <int Bits>
+inline __m128i wavIntegers4(__m128 x, __m128i& clips) noexcept
+{
+    constexpr float scale = Bits == 16 ? 32768.0f : 8388608.0f;
+    constexpr float clipHigh = Bits == 16 ? 32767.5f : 8388607.5f;
+    constexpr float clipLow = Bits == 16 ? -32768.5f : -8388608.0f;
+    const __m128 y = _mm_mul_ps(x, _mm_set1_ps(scale));
+    const __m128 clipped =
+        _mm_or_ps(_mm_cmpge_ps(y, _mm_set1_ps(clipHigh)), _mm_cmplt_ps(y, _mm_set1_ps(clipLow)));
+    clips = _mm_sub_epi32(clips, _mm_castps_si128(clipped));
+    const __m128 held = _mm_max_ps(_mm_set1_ps(-scale), _mm_min_ps(_mm_set1_ps(scale - 1.0f), y));
+    return _mm_and_si128(_mm_cvtps_epi32(held), _mm_castps_si128(_mm_cmpord_ps(y, y)));
+}
+
+inline int wavLaneSum(__m128i clips) noexcept
+{
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), clips);
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+}
+
+// The conversion of a block's lanes, exact for every sample.
+template <int Bits>
+struct WavExactLanes
+{
+    __m128i clips = _mm_setzero_si128();
+
+    __m128i operator()(__m128 x) noexcept { return wavIntegers4<Bits>(x, clips); }
+    int clipped() const noexcept { return wavLaneSum(clips); }
+};
+
+// The conversion while every sample is in range, neither clipped nor NaN: rounding alone then
+// gives the integers. A y is clipped exactly when its rounding lies outside [lowest, highest]
+// (y >= highest + 1/2 rounds past highest, y < lowest - 1/2 below lowest, halves to even; at
+// 24 bits no float lies between lowest - 1/2 and lowest), and a NaN or a y past 2^31 rounds to
+// 0x80000000: a lane is in range when its integer plus 2^(bits-1) needs no more than `bits`
+// bits. Whether a block's samples all were is known at its end; when not, the block is
+// converted again by WavExactLanes.
+template <int Bits>
+struct WavInRangeLanes
+{
+    __m128i spread = _mm_setzero_si128(); // every lane's integer + 2^(bits-1), or-ed
+
+    __m128i operator()(__m128 x) noexcept
+    {
+        constexpr float scale = Bits == 16 ? 32768.0f : 8388608.0f;
+        const __m128i v = _mm_cvtps_epi32(_mm_mul_ps(x, _mm_set1_ps(scale)));
+        spread = _mm_or_si128(spread, _mm_add_epi32(v, _mm_set1_epi32(1 << (Bits - 1))));
+        return v;
+    }
+    bool allInRange() const noexcept
+    {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(spread, Bits), _mm_setzero_si128())) ==
+               0xffff;
+    }
+};
+
+// Runs a block's vector loop (convert: a callable taking the lanes' conversion and returning
+// the frames it covered) with the in-range conversion and, when a sample was not, again with
+// the exact one. Gives the frames covered and adds the clipped samples.
+template <int Bits, typename Convert>
+int wavVectorBlock(Convert convert, int& clipped) noexcept
+{
+    WavInRangeLanes<Bits> fast;
+    const int done = convert(fast);
+    if (fast.allInRange())
+        return done;
+    WavExactLanes<Bits> exact;
+    convert(exact);
+    clipped += exact.clipped();
+    return done;
+}
+
+// Four integers' low three bytes at out (the first two) and out + 6 (the last two); each store
+// writes two bytes of zeros past its six, which the next frames' bytes overwrite.
+inline void wavStore24Pairs(uint8_t* out, __m128i v) noexcept
+{
+    // In each half: the first integer's three bytes, then the second's.
+    const __m128i halves = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi64x(0xffffff)),
+                                        _mm_and_si128(_mm_srli_epi64(v, 8), _mm_set1_epi64x(0xffffff000000)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), halves);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(out + 6), _mm_castsi128_ps(halves));
+}
+
+// Four stereo frames' bytes at out, six a frame; the last store writes two bytes past them,
+// which the next frames' bytes overwrite.
+inline void wavStore24Stereo(uint8_t* out, __m128i left, __m128i right) noexcept
+{
+    // A frame's first four bytes (the left sample's three and the right's lowest) and the
+    // right sample's two others (and two bytes that the next frame overwrites).
+    const __m128i head =
+        _mm_or_si128(_mm_and_si128(left, _mm_set1_epi32(0xffffff)), _mm_slli_epi32(right, 24));
+    const __m128i tail = _mm_srli_epi32(right, 8);
+    const __m128i first = _mm_unpacklo_epi32(head, tail);
+    const __m128i second = _mm_unpackhi_epi32(head, tail);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), first);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(out + 6), _mm_castsi128_ps(first));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 12), second);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(out + 18), _mm_castsi128_ps(second));
+}
+#endif
+
 // 16 bits, one or two channels: straight from the floats to the frames' bytes.
 int wavMono16(const float* __restrict in, int n, uint8_t* __restrict out) noexcept
 {
     int clipped = 0;
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little)
+        i = wavVectorBlock<16>(
+            [&](auto& lanes)
+            {
+                int k = 0;
+                for (; k + 8 <= n; k += 8)
+                {
+                    const __m128i a = lanes(_mm_loadu_ps(in + k));
+                    const __m128i b = lanes(_mm_loadu_ps(in + k + 4));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * static_cast<ptrdiff_t>(k)),
+                                     _mm_packs_epi32(a, b));
+                }
+                return k;
+            },
+            clipped);
+#endif
+    for (; i < n; ++i)
     {
         const auto v = wavLittle(static_cast<uint16_t>(wavInt16(in[i], clipped)));
         std::memcpy(out + 2 * static_cast<ptrdiff_t>(i), &v, 2);
@@ -126,10 +259,34 @@ int wavMono16(const float* __restrict in, int n, uint8_t* __restrict out) noexce
     return clipped;
 }
 
-int wavStereo16(const float* __restrict left, const float* __restrict right, int n, uint8_t* __restrict out) noexcept
+int wavStereo16(const float* __restrict left, const float* __restrict right, int n,
+                uint8_t* __restrict out) noexcept
 {
     int clipped = 0;
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little)
+        i = wavVectorBlock<16>(
+            [&](auto& lanes)
+            {
+                int k = 0;
+                for (; k + 8 <= n; k += 8)
+                {
+                    const __m128i l0 = lanes(_mm_loadu_ps(left + k));
+                    const __m128i r0 = lanes(_mm_loadu_ps(right + k));
+                    const __m128i l1 = lanes(_mm_loadu_ps(left + k + 4));
+                    const __m128i r1 = lanes(_mm_loadu_ps(right + k + 4));
+                    const __m128i l = _mm_packs_epi32(l0, l1);
+                    const __m128i r = _mm_packs_epi32(r0, r1);
+                    auto* frame = out + 4 * static_cast<ptrdiff_t>(k);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(frame), _mm_unpacklo_epi16(l, r));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + 16), _mm_unpackhi_epi16(l, r));
+                }
+                return k;
+            },
+            clipped);
+#endif
+    for (; i < n; ++i)
     {
         const auto l = wavLittle(static_cast<uint16_t>(wavInt16(left[i], clipped)));
         const auto r = wavLittle(static_cast<uint16_t>(wavInt16(right[i], clipped)));
@@ -139,34 +296,93 @@ int wavStereo16(const float* __restrict left, const float* __restrict right, int
     return clipped;
 }
 
+// 24 bits, one or two channels, straight to the bytes. A sample's scalar store writes four
+// bytes and the next sample overwrites the fourth: the last one needs one byte of room past it.
+// The vector loops leave at least one frame to the scalar rest, which overwrites their last
+// two bytes of zeros.
+int wavMono24(const float* __restrict in, int n, uint8_t* __restrict out) noexcept
+{
+    int clipped = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little)
+        i = wavVectorBlock<24>(
+            [&](auto& lanes)
+            {
+                int k = 0;
+                for (; k + 4 < n; k += 4)
+                    wavStore24Pairs(out + 3 * static_cast<ptrdiff_t>(k), lanes(_mm_loadu_ps(in + k)));
+                return k;
+            },
+            clipped);
+#endif
+    for (; i < n; ++i)
+    {
+        const auto v = wavLittle(static_cast<uint32_t>(wavInt24(in[i], clipped)));
+        std::memcpy(out + 3 * static_cast<ptrdiff_t>(i), &v, 4);
+    }
+    return clipped;
+}
+
+int wavStereo24(const float* __restrict left, const float* __restrict right, int n,
+                uint8_t* __restrict out) noexcept
+{
+    int clipped = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little)
+        i = wavVectorBlock<24>(
+            [&](auto& lanes)
+            {
+                int k = 0;
+                for (; k + 4 < n; k += 4)
+                {
+                    const __m128i l = lanes(_mm_loadu_ps(left + k));
+                    const __m128i r = lanes(_mm_loadu_ps(right + k));
+                    wavStore24Stereo(out + 6 * static_cast<ptrdiff_t>(k), l, r);
+                }
+                return k;
+            },
+            clipped);
+#endif
+    for (; i < n; ++i)
+    {
+        const auto l = wavLittle(static_cast<uint32_t>(wavInt24(left[i], clipped)));
+        const auto r = wavLittle(static_cast<uint32_t>(wavInt24(right[i], clipped)));
+        std::memcpy(out + 6 * static_cast<ptrdiff_t>(i), &l, 4);
+        std::memcpy(out + 6 * static_cast<ptrdiff_t>(i) + 3, &r, 4);
+    }
+    return clipped;
+}
+
 // Any depth and channel count: a channel's integers, then placed into the frames.
 int wavIntegers(const float* __restrict in, int n, int bitDepth, int32_t* __restrict out) noexcept
 {
     int clipped = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    __m128i clips = _mm_setzero_si128();
     if (bitDepth == 16)
-        for (int i = 0; i < n; ++i)
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             wavIntegers4<16>(_mm_loadu_ps(in + i), clips));
+    else
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             wavIntegers4<24>(_mm_loadu_ps(in + i), clips));
+    clipped = wavLaneSum(clips);
+#endif
+    if (bitDepth == 16)
+        for (; i < n; ++i)
             out[i] = wavInt16(in[i], clipped);
     else
-        for (int i = 0; i < n; ++i)
+        for (; i < n; ++i)
             out[i] = wavInt24(in[i], clipped);
     return clipped;
 }
 
 // The integers of every channel (channel c's n of them at values + c x n) into the frames, in
-// file order. At 24 bits four bytes are stored per sample and the next sample overwrites the
-// fourth: the last one needs one byte of room past it.
-void wavPlace24Stereo(const int32_t* __restrict left, const int32_t* __restrict right, int n,
-                      uint8_t* __restrict out) noexcept
-{
-    for (int i = 0; i < n; ++i)
-    {
-        const auto l = wavLittle(static_cast<uint32_t>(left[i]));
-        const auto r = wavLittle(static_cast<uint32_t>(right[i]));
-        std::memcpy(out + 6 * static_cast<ptrdiff_t>(i), &l, 4);
-        std::memcpy(out + 6 * static_cast<ptrdiff_t>(i) + 3, &r, 4);
-    }
-}
-
+// file order, each sample's four-byte store overwritten in its fourth byte by the next.
 template <int Bytes>
 void wavPlace(const int32_t* __restrict values, int n, int channels, uint8_t* __restrict out) noexcept
 {
@@ -243,19 +459,22 @@ int ExportWavWriter::convertFrames(const float* const* channels, int channelCoun
         return wavMono16(channels[0], frames, out);
     if (bitDepth == 16 && channelCount == 2)
         return wavStereo16(channels[0], channels[1], frames, out);
+    if (bitDepth == 24 && channelCount == 1)
+        return wavMono24(channels[0], frames, out);
+    if (bitDepth == 24 && channelCount == 2)
+        return wavStereo24(channels[0], channels[1], frames, out);
     int clipped = 0;
     for (int c = 0; c < channelCount; ++c)
         clipped += wavIntegers(channels[c], frames, bitDepth, scratch + static_cast<ptrdiff_t>(c) * frames);
     if (bitDepth == 16)
         wavPlace<2>(scratch, frames, channelCount, out);
-    else if (channelCount == 2)
-        wavPlace24Stereo(scratch, scratch + frames, frames, out);
     else
         wavPlace<3>(scratch, frames, channelCount, out);
     return clipped;
 }
 
-std::vector<uint8_t> ExportWavWriter::headerFor(int bitDepth, int channelCount, double sampleRate, uint64_t frames)
+std::vector<uint8_t> ExportWavWriter::headerFor(int bitDepth, int channelCount, double sampleRate,
+                                                uint64_t frames)
 {
     const auto channels = static_cast<uint32_t>(channelCount);
     const auto bits = static_cast<uint32_t>(bitDepth);
@@ -369,7 +588,8 @@ bool ExportWavWriter::write(const juce::AudioBuffer<float>& buffer, int startSam
         for (int c = 0; c < mChannelCount; ++c)
             mChannels[static_cast<size_t>(c)] =
                 c < sourceChannels ? buffer.getReadPointer(c, startSample + done) : mSilence.data();
-        mClippedSamples += convertFrames(mChannels.data(), mChannelCount, n, mBitDepth, mBytes.data(), mIntegers.data());
+        mClippedSamples +=
+            convertFrames(mChannels.data(), mChannelCount, n, mBitDepth, mBytes.data(), mIntegers.data());
         if (!mStream->write(mBytes.data(), static_cast<size_t>(n) * frameBytes))
         {
             mFailed = true;
@@ -390,7 +610,8 @@ LoadResult ExportWavWriter::finish()
     {
         // The data padded to an even length, then the header with the sizes written.
         const auto frames = static_cast<uint64_t>(mFramesWritten);
-        const uint64_t dataSize = frames * static_cast<uint64_t>(mChannelCount) * static_cast<uint64_t>(mBitDepth / 8);
+        const uint64_t dataSize =
+            frames * static_cast<uint64_t>(mChannelCount) * static_cast<uint64_t>(mBitDepth / 8);
         const auto header = headerFor(mBitDepth, mChannelCount, mSampleRate, frames);
         const bool padded = (dataSize & 1) == 0 || mStream->writeByte(0);
         mFailed = !padded || !mStream->setPosition(0) || !mStream->write(header.data(), header.size());

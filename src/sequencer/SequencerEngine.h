@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ovra
@@ -92,6 +93,9 @@ public:
     int render(const TransportPosition& position, int numSamples, double sampleRate) noexcept;
 
     const SequencerTrigger* triggers() const noexcept { return mTriggers.data(); }
+    // A segment block looks only at the events whose ticks can fall in it (off: every event,
+    // every block; both queue the same hits in the same order).
+    void setScansEveryEvent(bool scan) noexcept { mScansEveryEvent = scan; }
     int getTriggerCount() const noexcept { return mTriggerCount; }
     // Set in the block in which a song that does not loop played out.
     bool isSongFinished() const noexcept { return mSongFinished; }
@@ -125,6 +129,15 @@ private:
                     double sampleRate) noexcept;
     void renderSegment(const PatternBuffer* buffer, const TransportPosition& position, int numSamples,
                        double sampleRate) noexcept;
+    // The index ranges, rising and apart, of the segment events a block from tick earliest to
+    // latest can queue (with the downbeat's events when it catches up): every event whose
+    // ticks could meet the block, a tick's margin either side, or all of them.
+    struct SegmentEventSpans
+    {
+        std::array<std::pair<int, int>, 3> spans{};
+    };
+    SegmentEventSpans segmentEventSpans(const PatternBuffer& buffer, double earliest, double latest,
+                                        bool catchUp) noexcept;
     void queueSegmentHit(const CompiledEvent& event, double tick, int64_t releaseBase,
                          const TransportPosition& position, int numSamples, double sampleRate, int q) noexcept;
     bool emitRelease(const PendingRelease& release, int offset, bool flushed) noexcept;
@@ -148,6 +161,12 @@ private:
     int mPendingReleaseCount = 0;
     bool mWasPlaying = false;
     int32_t mLastGeneration = 0;
+    // Whether the segment buffer of mIndexedGeneration holds its events in rising tick order
+    // within its length, so that a block looks only at the events its ticks can meet.
+    int32_t mIndexedGeneration = 0;
+    const PatternBuffer* mIndexedBuffer = nullptr;
+    bool mIndexedInOrder = false;
+    bool mScansEveryEvent = false;
     double mLastBlockEndTick = 0.0;
     int64_t mDownbeatPass = -1;
     uint32_t mDownbeatMask = 0;

@@ -135,6 +135,75 @@ void SequencerEngine::queueSegmentHit(const CompiledEvent& event, double tick, i
         noteOn->gateQueued = scheduleRelease(event.pad, releaseBase + event.gateLength, event.pitchOffset);
 }
 
+SequencerEngine::SegmentEventSpans SequencerEngine::segmentEventSpans(const PatternBuffer& buffer,
+                                                                      double earliest, double latest,
+                                                                      bool catchUp) noexcept
+{
+    SegmentEventSpans result;
+    const int count = buffer.eventCount;
+    const int64_t length = buffer.lengthTicks;
+    if (&buffer != mIndexedBuffer || buffer.generation != mIndexedGeneration)
+    {
+        // Once per buffer: the compiled events lie in rising tick order within the length.
+        mIndexedBuffer = &buffer;
+        mIndexedGeneration = buffer.generation;
+        bool inOrder = length > 0;
+        for (int i = 0; i < count && inOrder; ++i)
+        {
+            const int32_t tick = buffer.events[static_cast<size_t>(i)].tick;
+            inOrder = tick >= 0 && tick < length &&
+                      (i == 0 || buffer.events[static_cast<size_t>(i - 1)].tick <= tick);
+        }
+        mIndexedInOrder = inOrder;
+    }
+    const double from = earliest - 1.0;
+    const double to = latest + 1.0;
+    const auto span = static_cast<double>(length);
+    if (mScansEveryEvent || !mIndexedInOrder || !std::isfinite(from) || !std::isfinite(to) ||
+        !(to - from < span))
+    {
+        result.spans[0] = {0, count};
+        return result;
+    }
+    // The first event whose tick is the given one or later.
+    const auto firstFrom = [&buffer, count](double tick)
+    {
+        const CompiledEvent* begin = buffer.events.data();
+        const CompiledEvent* found = std::lower_bound(begin, begin + count, tick,
+                                                      [](const CompiledEvent& e, double t)
+                                                      { return static_cast<double>(e.tick) < t; });
+        return static_cast<int>(found - begin);
+    };
+    // The block's ticks within a pass: from a on, the width of the block, past the length
+    // again from the pass's start.
+    const double a = from - std::floor(from / span) * span;
+    const double b = a + (to - from);
+    std::array<std::pair<int, int>, 3> parts{};
+    size_t n = 0;
+    if (catchUp)
+        parts[n++] = {0, firstFrom(0.5)};
+    if (b <= span)
+        parts[n++] = {firstFrom(a), firstFrom(b)};
+    else
+    {
+        parts[n++] = {0, firstFrom(b - span)};
+        parts[n++] = {firstFrom(a), count};
+    }
+    std::sort(parts.begin(), parts.begin() + static_cast<ptrdiff_t>(n));
+    size_t kept = 0;
+    for (size_t k = 0; k < n; ++k)
+    {
+        const auto [first, last] = parts[k];
+        if (first >= last)
+            continue;
+        if (kept > 0 && first <= result.spans[kept - 1].second)
+            result.spans[kept - 1].second = std::max(result.spans[kept - 1].second, last);
+        else
+            result.spans[kept++] = {first, last};
+    }
+    return result;
+}
+
 void SequencerEngine::renderSegment(const PatternBuffer* buffer, const TransportPosition& position,
                                     int numSamples, double sampleRate) noexcept
 {
@@ -204,7 +273,7 @@ void SequencerEngine::renderSegment(const PatternBuffer* buffer, const Transport
                     mDownbeatMask |= 1u << pad;
             };
 
-            for (int i = 0; i < buffer->eventCount && mTriggerCount < maxTriggersPerBlock; ++i)
+            const auto visit = [&](int i)
             {
                 const CompiledEvent& event = buffer->events[static_cast<size_t>(i)];
                 if (catchUp && event.tick == 0 && start > passStart)
@@ -218,7 +287,7 @@ void SequencerEngine::renderSegment(const PatternBuffer* buffer, const Transport
                     }
                 }
                 if (length <= 0)
-                    continue;
+                    return;
                 const double tick = event.tick;
                 int64_t k = earliest > tick ? static_cast<int64_t>(std::ceil((earliest - tick) / length)) : 0;
                 for (double occ = static_cast<double>(k) * length + tick;
@@ -232,7 +301,14 @@ void SequencerEngine::renderSegment(const PatternBuffer* buffer, const Transport
                     if (event.tick == 0)
                         mark(event.pad, occTick / length);
                 }
-            }
+            };
+
+            // The events in index order, each as the loop over all of them would see it: only
+            // those that can queue a hit, the block's ticks and the downbeat's catch-up.
+            const auto spans = segmentEventSpans(*buffer, earliest, latest, catchUp);
+            for (const auto& [from, to] : spans.spans)
+                for (int i = from; i < to && mTriggerCount < maxTriggersPerBlock; ++i)
+                    visit(i);
         }
     }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -135,18 +137,30 @@ TEST(AntiAliasLowPassTest, ConverterLowPassTwoChannelsSideBySideMatchEachChannel
     b[13] = 1.0e-41f;
     a[2500] = 3.0f;
     std::vector<float> expectedA = a, expectedB = b;
-    for (const auto& [from, to] : {std::pair{0, 1}, std::pair{1, 1024}, std::pair{1024, 3001}})
+    // Blocks shorter than, as long as and longer than the four sections, and empty ones.
+    const std::pair<int, int> blocks[] = {{0, 1},   {1, 3},   {3, 3},     {3, 6},       {6, 10},
+                                          {10, 13}, {13, 17}, {17, 1024}, {1024, 3000}, {3000, 3001}};
+    for (const auto& [from, to] : blocks)
     {
         left.processBlock(expectedA.data() + from, to - from);
         right.processBlock(expectedB.data() + from, to - from);
-        ButterworthLowPass8::processBlockPair(pairLeft, pairRight, a.data() + from, b.data() + from, to - from);
-    }
-    EXPECT_EQ(0, std::memcmp(expectedA.data(), a.data(), a.size() * sizeof(float)));
-    EXPECT_EQ(0, std::memcmp(expectedB.data(), b.data(), b.size() * sizeof(float)));
-    for (size_t k = 0; k < left.sections.size(); ++k)
-    {
-        EXPECT_EQ(left.sections[k].y1, pairLeft.sections[k].y1);
-        EXPECT_EQ(right.sections[k].x2, pairRight.sections[k].x2);
+        ButterworthLowPass8::processBlockPair(pairLeft, pairRight, a.data() + from, b.data() + from,
+                                              to - from);
+        ASSERT_EQ(0, std::memcmp(expectedA.data(), a.data(), static_cast<size_t>(to) * sizeof(float))) << to;
+        ASSERT_EQ(0, std::memcmp(expectedB.data(), b.data(), static_cast<size_t>(to) * sizeof(float))) << to;
+        for (size_t k = 0; k < left.sections.size(); ++k)
+            for (const auto& [alone, paired] : {std::pair{&left.sections[k], &pairLeft.sections[k]},
+                                                std::pair{&right.sections[k], &pairRight.sections[k]}})
+            {
+                ASSERT_EQ(std::bit_cast<uint32_t>(alone->x1), std::bit_cast<uint32_t>(paired->x1))
+                    << k << " at " << to;
+                ASSERT_EQ(std::bit_cast<uint32_t>(alone->x2), std::bit_cast<uint32_t>(paired->x2))
+                    << k << " at " << to;
+                ASSERT_EQ(std::bit_cast<uint32_t>(alone->y1), std::bit_cast<uint32_t>(paired->y1))
+                    << k << " at " << to;
+                ASSERT_EQ(std::bit_cast<uint32_t>(alone->y2), std::bit_cast<uint32_t>(paired->y2))
+                    << k << " at " << to;
+            }
     }
 }
 

@@ -19,8 +19,8 @@ using ovra::project::ExportWavWriter;
 namespace
 {
 // The framework's writer over a file, each sample through convertSample, left-aligned.
-juce::MemoryBlock referenceFile(const juce::File& file, const juce::AudioBuffer<float>& audio, int bits, int channels,
-                                double rate, const std::vector<int>& pieces, int64_t& clipped)
+juce::MemoryBlock referenceFile(const juce::File& file, const juce::AudioBuffer<float>& audio, int bits,
+                                int channels, double rate, const std::vector<int>& pieces, int64_t& clipped)
 {
     file.deleteFile();
     clipped = 0;
@@ -58,8 +58,8 @@ juce::MemoryBlock referenceFile(const juce::File& file, const juce::AudioBuffer<
     return bytes;
 }
 
-juce::MemoryBlock writtenFile(const juce::File& file, const juce::AudioBuffer<float>& audio, int bits, int channels,
-                              double rate, const std::vector<int>& pieces, int64_t& clipped)
+juce::MemoryBlock writtenFile(const juce::File& file, const juce::AudioBuffer<float>& audio, int bits,
+                              int channels, double rate, const std::vector<int>& pieces, int64_t& clipped)
 {
     ExportWavWriter writer;
     EXPECT_TRUE(writer.open(file, bits, channels, rate).ok);
@@ -159,13 +159,14 @@ TEST(ExportWavWriterBytes, FilesMatchTheFrameworksWriterByteForByte)
     ovra::test::TempFolder temp;
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.bits << " bits, " << c.fileChannels << " channels from " << c.bufferChannels
-                                        << ", " << c.length << " frames at " << c.rate);
+        SCOPED_TRACE(testing::Message() << c.bits << " bits, " << c.fileChannels << " channels from "
+                                        << c.bufferChannels << ", " << c.length << " frames at " << c.rate);
         const auto audio = trickySamples(c.bufferChannels, c.length);
         int64_t expectedClips = 0, clips = 0;
-        const auto expected =
-            referenceFile(temp.file("framework.wav"), audio, c.bits, c.fileChannels, c.rate, c.pieces, expectedClips);
-        const auto actual = writtenFile(temp.file("export.wav"), audio, c.bits, c.fileChannels, c.rate, c.pieces, clips);
+        const auto expected = referenceFile(temp.file("framework.wav"), audio, c.bits, c.fileChannels, c.rate,
+                                            c.pieces, expectedClips);
+        const auto actual =
+            writtenFile(temp.file("export.wav"), audio, c.bits, c.fileChannels, c.rate, c.pieces, clips);
         ASSERT_GT(expected.getSize(), 0u);
         EXPECT_EQ(actual.getSize(), expected.getSize());
         EXPECT_TRUE(actual == expected) << "the files differ";
@@ -179,32 +180,71 @@ TEST(ExportWavWriterBytes, FilesMatchTheFrameworksWriterByteForByte)
 
 TEST(ExportWavWriterBytes, TheBlockConversionIsConvertSampleSampleForSample)
 {
-    const auto audio = trickySamples(2, 20000);
-    for (const int bits : {16, 24})
+    // Lengths around the vector loops' four and eight samples, where they hand over to the
+    // sample-by-sample rest, and a long one over the whole table; the table with its clipped
+    // samples and NaNs, and the same without them (where the conversion takes its short way for
+    // blocks whose samples all are in range).
+    const auto tricky = trickySamples(3, 20000);
+    const auto inRange = [&tricky]
     {
-        SCOPED_TRACE(bits);
-        const int bytes = bits / 8;
-        std::vector<uint8_t> out(static_cast<size_t>(audio.getNumSamples() * 2 * bytes + 1));
-        std::vector<int32_t> scratch(static_cast<size_t>(audio.getNumSamples() * 2));
-        for (const int channels : {1, 2})
-        {
-            const int clipped = ExportWavWriter::convertFrames(audio.getArrayOfReadPointers(), channels,
-                                                               audio.getNumSamples(), bits, out.data(), scratch.data());
-            int expectedClips = 0;
-            for (int i = 0; i < audio.getNumSamples(); ++i)
-                for (int c = 0; c < channels; ++c)
-                {
-                    bool clip = false;
-                    const auto v = ExportWavWriter::convertSample(audio.getSample(c, i), bits, clip);
-                    expectedClips += clip ? 1 : 0;
-                    const auto* p = out.data() + (static_cast<size_t>(i) * static_cast<size_t>(channels) + static_cast<size_t>(c)) * static_cast<size_t>(bytes);
-                    int32_t stored = bytes == 2 ? static_cast<int16_t>(p[0] | (p[1] << 8))
-                                                : ((p[0] | (p[1] << 8) | (p[2] << 16)) ^ 0x800000) - 0x800000;
-                    ASSERT_EQ(stored, v) << "frame " << i << " channel " << c << " value " << audio.getSample(c, i);
-                }
-            EXPECT_EQ(clipped, expectedClips) << channels << " channels";
-        }
-    }
+        auto copy = tricky;
+        for (int c = 0; c < copy.getNumChannels(); ++c)
+            for (int i = 0; i < copy.getNumSamples(); ++i)
+            {
+                bool clip16 = false, clip24 = false;
+                const float v = copy.getSample(c, i);
+                ExportWavWriter::convertSample(v, 16, clip16);
+                ExportWavWriter::convertSample(v, 24, clip24);
+                if (clip16 || clip24 || std::isnan(v))
+                    copy.setSample(c, i, std::isnan(v) ? 0.25f : std::copysign(0.99f, v));
+            }
+        return copy;
+    }();
+    for (const auto* audioPointer : {&tricky, &inRange})
+        for (const int bits : {16, 24})
+            for (const int channels : {1, 2, 3})
+                for (const int frames : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 20000})
+                    for (const int from : {0, 1, 6})
+                    {
+                        const auto& audio = *audioPointer;
+                        SCOPED_TRACE(testing::Message()
+                                     << (audioPointer == &tricky ? "all values, " : "in range, ") << bits
+                                     << " bits, " << channels << " channels, " << frames << " frames from "
+                                     << from);
+                        const int bytes = bits / 8;
+                        const int start = std::min(from, audio.getNumSamples() - frames);
+                        const auto needed = static_cast<size_t>(frames * channels * bytes);
+                        // The room the conversion may use (one byte past the frames), then bytes it must
+                        // leave.
+                        std::vector<uint8_t> out(needed + 1 + 32, 0xa5);
+                        std::vector<int32_t> scratch(static_cast<size_t>(std::max(1, frames * channels)));
+                        const float* pointers[3];
+                        for (int c = 0; c < channels; ++c)
+                            pointers[c] = audio.getReadPointer(c, start);
+                        const int clipped = ExportWavWriter::convertFrames(pointers, channels, frames, bits,
+                                                                           out.data(), scratch.data());
+                        int expectedClips = 0;
+                        for (int i = 0; i < frames; ++i)
+                            for (int c = 0; c < channels; ++c)
+                            {
+                                bool clip = false;
+                                const auto v =
+                                    ExportWavWriter::convertSample(audio.getSample(c, start + i), bits, clip);
+                                expectedClips += clip ? 1 : 0;
+                                const auto* p =
+                                    out.data() + (static_cast<size_t>(i) * static_cast<size_t>(channels) +
+                                                  static_cast<size_t>(c)) *
+                                                     static_cast<size_t>(bytes);
+                                int32_t stored =
+                                    bytes == 2 ? static_cast<int16_t>(p[0] | (p[1] << 8))
+                                               : ((p[0] | (p[1] << 8) | (p[2] << 16)) ^ 0x800000) - 0x800000;
+                                ASSERT_EQ(stored, v) << "frame " << i << " channel " << c << " value "
+                                                     << audio.getSample(c, start + i);
+                            }
+                        EXPECT_EQ(clipped, expectedClips);
+                        for (size_t k = needed + 1; k < out.size(); ++k)
+                            ASSERT_EQ(out[k], 0xa5) << "byte " << k << " past the frames was written";
+                    }
 }
 
 TEST(ExportWavWriterBytes, TheHeaderIsTheFrameworksForEveryLayoutAndLength)
@@ -215,8 +255,9 @@ TEST(ExportWavWriterBytes, TheHeaderIsTheFrameworksForEveryLayoutAndLength)
         juce::MemoryBlock memory;
         {
             juce::WavAudioFormat wav;
-            std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
-                new juce::MemoryOutputStream(memory, false), rate, static_cast<unsigned int>(channels), bits, {}, 0));
+            std::unique_ptr<juce::AudioFormatWriter> writer(
+                wav.createWriterFor(new juce::MemoryOutputStream(memory, false), rate,
+                                    static_cast<unsigned int>(channels), bits, {}, 0));
             std::vector<int> zeros(static_cast<size_t>(std::max(frames, 1)), 0);
             std::vector<const int*> pointers(static_cast<size_t>(channels) + 1, nullptr);
             for (int c = 0; c < channels; ++c)
@@ -231,9 +272,10 @@ TEST(ExportWavWriterBytes, TheHeaderIsTheFrameworksForEveryLayoutAndLength)
             for (const int frames : {0, 1, 2, 3, 1001})
                 for (const double rate : {44100.0, 48000.0, 26040.0, 22050.7})
                 {
-                    SCOPED_TRACE(testing::Message() << bits << " bits, " << channels << " channels, " << frames
-                                                    << " frames at " << rate);
-                    const auto header = ExportWavWriter::headerFor(bits, channels, rate, static_cast<uint64_t>(frames));
+                    SCOPED_TRACE(testing::Message() << bits << " bits, " << channels << " channels, "
+                                                    << frames << " frames at " << rate);
+                    const auto header =
+                        ExportWavWriter::headerFor(bits, channels, rate, static_cast<uint64_t>(frames));
                     ASSERT_EQ(header.size(), static_cast<size_t>(ExportWavWriter::headerSize));
                     const auto file = frameworkHeader(bits, channels, rate, frames);
                     ASSERT_GE(file.getSize(), header.size());

@@ -411,3 +411,60 @@ TEST_F(Render, RenderingNeitherAllocatesInSegmentNorInSongMode)
     EXPECT_EQ(songAllocations, 0);
     EXPECT_GE(player.sequencer.getCurrentStepIndex(), 0);
 }
+
+TEST_F(Render, ABlockLooksOnlyAtTheEventsItCanMeetAndQueuesWhatTheScanOfEveryEventQueues)
+{
+    // Eight bars of hits on every pad across the pass, the first and last ticks included, played
+    // across several loop ends in blocks of many sizes, at a tempo where blocks straddle the
+    // end, and once more from a restart that catches the downbeat up.
+    project.setSegment(1, 8);
+    const int length = 8 * 4 * 960;
+    for (int k = 0; k < 300; ++k)
+        project.addEvent(1, k % 32, (k * 7919) % length, k % 3 == 0 ? 0 : 100 + k,
+                         0.2f + 0.002f * static_cast<float>(k));
+    project.addEvent(1, 5, 0, 50);
+    project.addEvent(1, 6, length - 1, 50);
+    project.addEvent(1, 7, length - 1);
+    const int blocks[] = {512, 1, 7, 4096, 100, 33, 2048, 511, 3};
+
+    struct Case
+    {
+        double bpm;
+        double from; // quarters
+        bool restart;
+    };
+    const Case cases[] = {
+        {120.0, 0.0, false}, {173.0, 31.9, false}, {999.0, 0.0, false}, {120.0, 4.0 + 20.0 / 960.0, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.bpm << " bpm from " << c.from << (c.restart ? ", restarted" : ""));
+        Player indexed, scanning;
+        scanning.sequencer.setScansEveryEvent(true);
+        for (Player* p : {&indexed, &scanning})
+        {
+            if (c.restart)
+                p->sequencer.requestRestart();
+            p->sequencer.publishSegment(project.sequencer.segment(1), 960, false);
+            p->play(c.bpm, c.from);
+        }
+        for (int b = 0; b < 3000; ++b)
+        {
+            indexed.block(blocks[b % std::size(blocks)]);
+            scanning.block(blocks[b % std::size(blocks)]);
+        }
+        ASSERT_GT(scanning.noteOns().size(), 400u) << "the song passes its loop end";
+        ASSERT_EQ(indexed.played.size(), scanning.played.size());
+        for (size_t i = 0; i < scanning.played.size(); ++i)
+        {
+            const auto& got = indexed.played[i];
+            const auto& want = scanning.played[i];
+            ASSERT_EQ(got.sample, want.sample) << i;
+            ASSERT_EQ(got.trigger.pad, want.trigger.pad) << i;
+            ASSERT_EQ(got.trigger.noteOn, want.trigger.noteOn) << i;
+            ASSERT_EQ(got.trigger.velocity, want.trigger.velocity) << i;
+            ASSERT_EQ(got.trigger.gateQueued, want.trigger.gateQueued) << i;
+            ASSERT_EQ(got.trigger.flushed, want.trigger.flushed) << i;
+        }
+    }
+}

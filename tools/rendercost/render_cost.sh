@@ -46,9 +46,13 @@ total_ir() {
     awk '/^(summary|totals):/ { print $2; exit }' "$1"
 }
 
-# The inclusive instructions of the export writer's entry points.
+# The inclusive instructions of the export writer's entry points. Annotated from the root folder:
+# started inside the source tree, callgrind_annotate lists a function whose code carries a
+# relative file name a second time, with its whole count again.
 writer_ir() {
-    callgrind_annotate --inclusive=yes --auto=no --threshold=100 "$1" 2>/dev/null |
+    local file
+    file="$(realpath "$1")"
+    (cd / && callgrind_annotate --inclusive=yes --auto=no --threshold=100 "$file" 2>/dev/null) |
         awk '/ovra::project::ExportWavWriter::(open|write|finish)\(/ {
                  gsub(",", "", $1); sum += $1 }
              END { printf "%d\n", sum }'

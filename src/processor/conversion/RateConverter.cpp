@@ -62,8 +62,7 @@ void RateConverter::prepare(int channels, int blockSize, double sourceRate, doub
     mDownsampling = mRatio > 1.000000001;
     const auto count = static_cast<size_t>(mChannels);
 
-    mInterpolators.clear();
-    mInterpolators.resize(count);
+    mInterpolators.assign(count, LagrangeStreamState{});
 
     mHoldStates.clear();
     mSmoothingFilters.clear();
@@ -233,7 +232,7 @@ void RateConverter::process(const float* const* input, int inputChannels, int in
         }
         else
         {
-            consumed = mInterpolators[index].process(mRatio, queue, out, outputSamples);
+            consumed = processLagrangeStream(mInterpolators[index], mRatio, queue, out, outputSamples);
             if (!mButterworthFilters.empty())
             {
                 // Neighbouring channels go through their low-passes together: a channel

@@ -3,6 +3,7 @@
 #include "dsp/AntiAliasLowPass.h"
 #include "dsp/ConverterFilters.h"
 #include "dsp/HeldSinc.h"
+#include "dsp/LagrangeStream.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -98,7 +99,7 @@ private:
     bool mSkipsSilence = true;
     std::int64_t mSilentChannelBlocks = 0;
 
-    std::vector<juce::LagrangeInterpolator> mInterpolators;
+    std::vector<LagrangeStreamState> mInterpolators;
     std::vector<HeldSincState> mHoldStates;
     std::vector<float> mKernelTable;
     std::vector<AntiAliasLowPass> mAntiAliasFilters;

@@ -1,0 +1,149 @@
+#include "dsp/LagrangeStream.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
+namespace ovra
+{
+
+void LagrangeStreamState::reset() noexcept
+{
+    std::fill(std::begin(history), std::end(history), 0.0f);
+    position = 1.0;
+}
+
+namespace
+{
+// The float 1 / (j - k) of a factor, for the distances j - k that occur.
+constexpr float lagrangeInverse(int distance) noexcept
+{
+    return 1.0f / static_cast<float>(distance);
+}
+
+// One output over y[0] (oldest) .. y[4] at offset t. A factor multiplied by 1 / 1 is the factor
+// itself and by 1 / -1 its negation, exactly (t is finite), so those two are written so.
+inline float lagrangeValue(const float* y, float t) noexcept
+{
+    const float d0 = -2.0f - t;
+    const float d1 = -1.0f - t;
+    const float d2 = 0.0f - t;
+    const float d3 = 1.0f - t;
+    const float d4 = 2.0f - t;
+    float result = 0.0f;
+    result += (((y[0] * d1) * (d2 * lagrangeInverse(2))) * (d3 * lagrangeInverse(3))) * (d4 * lagrangeInverse(4));
+    result += (((y[1] * -d0) * d2) * (d3 * lagrangeInverse(2))) * (d4 * lagrangeInverse(3));
+    result += (((y[2] * (d0 * lagrangeInverse(-2))) * -d1) * d3) * (d4 * lagrangeInverse(2));
+    result += (((y[3] * (d0 * lagrangeInverse(-3))) * (d1 * lagrangeInverse(-2))) * -d2) * d4;
+    result += (((y[4] * (d0 * lagrangeInverse(-4))) * (d1 * lagrangeInverse(-3))) * (d2 * lagrangeInverse(-2))) * -d3;
+    return result;
+}
+
+// Takes the inputs an output needs: each whole step of the position is one more input.
+inline void lagrangeAdvance(double& position, int& taken) noexcept
+{
+    while (position >= 1.0)
+    {
+        ++taken;
+        position -= 1.0;
+    }
+}
+
+#if defined(__SSE2__)
+// Four outputs, lane by lane the arithmetic of lagrangeValue: windows w0..w3, offsets in t.
+inline __m128 lagrangeValues(const float* w0, const float* w1, const float* w2, const float* w3, __m128 t) noexcept
+{
+    __m128 y0 = _mm_loadu_ps(w0);
+    __m128 y1 = _mm_loadu_ps(w1);
+    __m128 y2 = _mm_loadu_ps(w2);
+    __m128 y3 = _mm_loadu_ps(w3);
+    _MM_TRANSPOSE4_PS(y0, y1, y2, y3);
+    const __m128 y4 = _mm_setr_ps(w0[4], w1[4], w2[4], w3[4]);
+
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const auto times = [](__m128 d, float c) { return _mm_mul_ps(d, _mm_set1_ps(c)); };
+    const auto negated = [sign](__m128 d) { return _mm_xor_ps(d, sign); };
+    const __m128 d0 = _mm_sub_ps(_mm_set1_ps(-2.0f), t);
+    const __m128 d1 = _mm_sub_ps(_mm_set1_ps(-1.0f), t);
+    const __m128 d2 = _mm_sub_ps(_mm_setzero_ps(), t);
+    const __m128 d3 = _mm_sub_ps(_mm_set1_ps(1.0f), t);
+    const __m128 d4 = _mm_sub_ps(_mm_set1_ps(2.0f), t);
+
+    __m128 r = _mm_add_ps(_mm_setzero_ps(),
+                          _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(y0, d1), times(d2, lagrangeInverse(2))),
+                                                times(d3, lagrangeInverse(3))),
+                                     times(d4, lagrangeInverse(4))));
+    r = _mm_add_ps(r, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(y1, negated(d0)), d2), times(d3, lagrangeInverse(2))),
+                                 times(d4, lagrangeInverse(3))));
+    r = _mm_add_ps(r, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(y2, times(d0, lagrangeInverse(-2))), negated(d1)), d3),
+                                 times(d4, lagrangeInverse(2))));
+    r = _mm_add_ps(r, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(y3, times(d0, lagrangeInverse(-3))),
+                                                       times(d1, lagrangeInverse(-2))),
+                                            negated(d2)),
+                                 d4));
+    r = _mm_add_ps(r, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(y4, times(d0, lagrangeInverse(-4))),
+                                                       times(d1, lagrangeInverse(-3))),
+                                            times(d2, lagrangeInverse(-2))),
+                                 negated(d3)));
+    return r;
+}
+#endif
+} // namespace
+
+int processLagrangeStream(LagrangeStreamState& state, double ratio, const float* input, float* output,
+                          int count) noexcept
+{
+    double position = state.position;
+    int taken = 0;
+    int i = 0;
+    // The outputs whose five inputs still reach into the history.
+    for (; i < count; ++i)
+    {
+        double next = position;
+        int nextTaken = taken;
+        lagrangeAdvance(next, nextTaken);
+        if (nextTaken >= 5)
+            break;
+        position = next;
+        taken = nextTaken;
+        float window[5];
+        for (int k = 0; k < 5; ++k)
+            window[k] = taken + k < 5 ? state.history[taken + k] : input[taken + k - 5];
+        output[i] = lagrangeValue(window, static_cast<float>(position));
+        position += ratio;
+    }
+    // The rest read the input alone: the window of an output that has taken n inputs starts at
+    // input[n - 5].
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4)
+    {
+        const float* w[4];
+        float t[4];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            lagrangeAdvance(position, taken);
+            w[lane] = input + (taken - 5);
+            t[lane] = static_cast<float>(position);
+            position += ratio;
+        }
+        _mm_storeu_ps(output + i, lagrangeValues(w[0], w[1], w[2], w[3], _mm_loadu_ps(t)));
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        lagrangeAdvance(position, taken);
+        output[i] = lagrangeValue(input + (taken - 5), static_cast<float>(position));
+        position += ratio;
+    }
+
+    // The five latest inputs: the history moved on by what was taken, then the input.
+    for (int k = 0; k < 5; ++k)
+        state.history[k] = taken + k < 5 ? state.history[taken + k] : input[taken + k - 5];
+    state.position = position;
+    return taken;
+}
+
+} // namespace ovra
