@@ -200,21 +200,7 @@ void SongTimelineComponent::mouseDown(const juce::MouseEvent& event)
     }
     if (mAssign.hotspots().handleMouseDown(p))
         return;
-    if (mCloseButtonArea.contains(p))
-        return close();
-    if (mViewSwitch.switchArea.contains(p))
-    {
-        if (onSwitchView)
-            onSwitchView();
-        return;
-    }
-    if (mPlayButtonArea.contains(p))
-    {
-        if (onTogglePlay)
-            onTogglePlay();
-        return;
-    }
-    if (mModel == nullptr)
+    if (pressHeader(p) || mModel == nullptr)
         return;
     if (pressToolbar(p))
         return;

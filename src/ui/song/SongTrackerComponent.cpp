@@ -185,21 +185,7 @@ void SongTrackerComponent::mouseDown(const juce::MouseEvent& event)
     }
     if (mAssign.hotspots().handleMouseDown(p))
         return repaint();
-    if (mCloseButtonArea.contains(p))
-        return close();
-    if (mViewSwitch.switchArea.contains(p))
-    {
-        if (onSwitchView)
-            onSwitchView();
-        return;
-    }
-    if (mPlayButtonArea.contains(p))
-    {
-        if (onTogglePlay)
-            onTogglePlay();
-        return;
-    }
-    if (mModel == nullptr)
+    if (pressHeader(p) || mModel == nullptr)
         return;
     auto& model = *mModel;
     if (mSongPrevArea.contains(p))

@@ -39,6 +39,28 @@ void SongViewBase::togglePlay()
     repaint(mPlayButtonArea);
 }
 
+bool SongViewBase::pressHeader(juce::Point<int> p)
+{
+    if (mCloseButtonArea.contains(p))
+    {
+        close();
+        return true;
+    }
+    if (mViewSwitch.switchArea.contains(p))
+    {
+        if (onSwitchView)
+            onSwitchView();
+        return true;
+    }
+    if (mPlayButtonArea.contains(p))
+    {
+        if (onTogglePlay)
+            onTogglePlay();
+        return true;
+    }
+    return false;
+}
+
 void SongViewBase::postClose()
 {
     juce::MessageManager::callAsync(

@@ -100,6 +100,9 @@ protected:
         return false;
     }
     void togglePlay();
+    // A press on the close cross (closes at once), the view switch or the play button does what
+    // it shows; false for a press elsewhere.
+    bool pressHeader(juce::Point<int> p);
     // Closes the view once the current message is done.
     void postClose();
 
