@@ -165,14 +165,8 @@ void EffectPickerComponent::open()
 {
     setVisible(true);
     toFront(false);
-    noticeText.clear();
     mSearch.setText({}, juce::dontSendNotification);
-    mSelectedKey.clear();
-    rebuildModel();
-    rebuildRows();
-    resized();
-    scrollListTo(0);
-    mRowsInner->repaint();
+    refresh();
     if (isShowing())
         mSearch.grabKeyboardFocus();
 }
@@ -197,13 +191,7 @@ void EffectPickerComponent::rebuildModel()
 
 void EffectPickerComponent::searchChanged()
 {
-    noticeText.clear();
-    mSelectedKey.clear();
-    rebuildModel();
-    rebuildRows();
-    resized();
-    scrollListTo(0);
-    mRowsInner->repaint();
+    refresh();
 }
 
 void EffectPickerComponent::scrollListTo(int y)
