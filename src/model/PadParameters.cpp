@@ -34,6 +34,36 @@ int clampedInteger(const juce::Identifier& property, int value)
 {
     return findPadField(property)->clampInteger(value);
 }
+
+// A plain setter's value as the tree stores it: a float as a double, anything else as given.
+juce::var padAsGiven(const juce::Identifier&, float value)
+{
+    return static_cast<double>(value);
+}
+
+template <typename Value>
+juce::var padAsGiven(const juce::Identifier&, const Value& value)
+{
+    return value;
+}
+
+juce::var padClamped(const juce::Identifier& property, float value)
+{
+    return clampedNumber(property, value);
+}
+
+juce::var padClamped(const juce::Identifier& property, int value)
+{
+    return clampedInteger(property, value);
+}
+
+// The one write of the plain setters: no undo manager (the command that calls the setter is the
+// undo step), and nothing once the tree is let go.
+void writePadProperty(juce::ValueTree& tree, const juce::Identifier& property, const juce::var& value)
+{
+    if (tree.isValid())
+        tree.setProperty(property, value, nullptr);
+}
 } // namespace
 
 PadParameters::PadParameters(juce::ValueTree tree, int index, int defaultChannel)
@@ -203,35 +233,55 @@ bool PadParameters::isPadKeyManual() const
 }
 
 //==============================================================================
-void PadParameters::setPadName(const juce::String& name)
-{
-    mTree.setProperty(ids::padName, name, nullptr);
-}
+// The setters that write one property and nothing else: setter, value type, property, and
+// whether the value is stored as given or after its field's clamp.
+#define OVRA_PAD_PLAIN_SETTERS(X) \
+    X(setPadName, const juce::String&, padName, padAsGiven) \
+    X(setInputGainDb, int, inputGainDb, padClamped) \
+    X(setPadBpm, double, padBpm, padAsGiven) \
+    X(setPadBpmManual, bool, padBpmManual, padAsGiven) \
+    X(setPadKey, const juce::String&, padKey, padAsGiven) \
+    X(setPadKeyManual, bool, padKeyManual, padAsGiven) \
+    X(setVolume, float, volume, padAsGiven) \
+    X(setPan, float, pan, padAsGiven) \
+    X(setPitch, float, pitch, padAsGiven) \
+    X(setFinePitchCents, float, finePitchCents, padClamped) \
+    X(setFilterCutoff, float, filterCutoff, padClamped) \
+    X(setFilterResonance, float, filterResonance, padAsGiven) \
+    X(setFilterEnvAmount, float, filterEnvAmount, padAsGiven) \
+    X(setChebyshevPreset, int, chebyshevPreset, padAsGiven) \
+    X(setChebyshevBrightness, float, chebyshevBrightness, padClamped) \
+    X(setMultiFilterMode, int, multiFilterMode, padClamped) \
+    X(setMultiFilterCutoff, float, multiFilterCutoff, padClamped) \
+    X(setMultiFilterResonance, float, multiFilterResonance, padClamped) \
+    X(setAttackTime, int, attackTime, padAsGiven) \
+    X(setDecayTime, int, decayTime, padAsGiven) \
+    X(setSustainLevel, int, sustainLevel, padAsGiven) \
+    X(setReleaseTime, int, releaseTime, padAsGiven) \
+    X(setStartPoint, float, startPoint, padAsGiven) \
+    X(setEndPoint, float, endPoint, padAsGiven) \
+    X(setLoopPoint, float, loopPoint, padAsGiven) \
+    X(setCoarseStartFader, int, coarseStartFader, padAsGiven) \
+    X(setFineStartFader, int, fineStartFader, padAsGiven) \
+    X(setCoarseEndFader, int, coarseEndFader, padAsGiven) \
+    X(setFineEndFader, int, fineEndFader, padAsGiven) \
+    X(setLoopFader, int, loopFader, padAsGiven) \
+    X(setFineLoopFader, int, fineLoopFader, padAsGiven) \
+    X(setStripEqHi, float, stripEqHi, padClamped) \
+    X(setStripEqHiMid, float, stripEqHiMid, padClamped) \
+    X(setStripEqLoMid, float, stripEqLoMid, padClamped) \
+    X(setStripEqLow, float, stripEqLow, padClamped) \
+    X(setStripComp, float, stripComp, padClamped) \
+    X(setStripFader, float, stripFader, padClamped)
 
-void PadParameters::setInputGainDb(int db)
-{
-    mTree.setProperty(ids::inputGainDb, clampedInteger(ids::inputGainDb, db), nullptr);
-}
-
-void PadParameters::setPadBpm(double bpm)
-{
-    mTree.setProperty(ids::padBpm, bpm, nullptr);
-}
-
-void PadParameters::setPadBpmManual(bool manual)
-{
-    mTree.setProperty(ids::padBpmManual, manual, nullptr);
-}
-
-void PadParameters::setPadKey(const juce::String& key)
-{
-    mTree.setProperty(ids::padKey, key, nullptr);
-}
-
-void PadParameters::setPadKeyManual(bool manual)
-{
-    mTree.setProperty(ids::padKeyManual, manual, nullptr);
-}
+#define OVRA_PAD_PLAIN_SETTER(setter, Value, property, stored) \
+    void PadParameters::setter(Value value) \
+    { \
+        writePadProperty(mTree, ids::property, stored(ids::property, value)); \
+    }
+OVRA_PAD_PLAIN_SETTERS(OVRA_PAD_PLAIN_SETTER)
+#undef OVRA_PAD_PLAIN_SETTER
+#undef OVRA_PAD_PLAIN_SETTERS
 
 void PadParameters::clearPadBpm()
 {
@@ -243,163 +293,6 @@ void PadParameters::clearPadKey()
 {
     mTree.removeProperty(ids::padKey, nullptr);
     mTree.removeProperty(ids::padKeyManual, nullptr);
-}
-
-void PadParameters::setVolume(float volume)
-{
-    if (!mTree.isValid())
-        return;
-    mTree.setProperty(ids::volume, static_cast<double>(volume), nullptr);
-}
-
-void PadParameters::setPan(float pan)
-{
-    mTree.setProperty(ids::pan, static_cast<double>(pan), nullptr);
-}
-
-void PadParameters::setPitch(float semitones)
-{
-    mTree.setProperty(ids::pitch, static_cast<double>(semitones), nullptr);
-}
-
-void PadParameters::setFinePitchCents(float cents)
-{
-    mTree.setProperty(ids::finePitchCents, clampedNumber(ids::finePitchCents, cents), nullptr);
-}
-
-void PadParameters::setFilterCutoff(float hz)
-{
-    mTree.setProperty(ids::filterCutoff, clampedNumber(ids::filterCutoff, hz), nullptr);
-}
-
-void PadParameters::setFilterResonance(float resonance)
-{
-    mTree.setProperty(ids::filterResonance, static_cast<double>(resonance), nullptr);
-}
-
-void PadParameters::setFilterEnvAmount(float amount)
-{
-    mTree.setProperty(ids::filterEnvAmount, static_cast<double>(amount), nullptr);
-}
-
-void PadParameters::setChebyshevPreset(int preset)
-{
-    mTree.setProperty(ids::chebyshevPreset, preset, nullptr);
-}
-
-void PadParameters::setChebyshevBrightness(float brightness)
-{
-    mTree.setProperty(ids::chebyshevBrightness, clampedNumber(ids::chebyshevBrightness, brightness), nullptr);
-}
-
-void PadParameters::setMultiFilterMode(int mode)
-{
-    mTree.setProperty(ids::multiFilterMode, clampedInteger(ids::multiFilterMode, mode), nullptr);
-}
-
-void PadParameters::setMultiFilterCutoff(float hz)
-{
-    mTree.setProperty(ids::multiFilterCutoff, clampedNumber(ids::multiFilterCutoff, hz), nullptr);
-}
-
-void PadParameters::setMultiFilterResonance(float resonance)
-{
-    mTree.setProperty(ids::multiFilterResonance, clampedNumber(ids::multiFilterResonance, resonance), nullptr);
-}
-
-void PadParameters::setAttackTime(int step)
-{
-    mTree.setProperty(ids::attackTime, step, nullptr);
-}
-
-void PadParameters::setDecayTime(int step)
-{
-    mTree.setProperty(ids::decayTime, step, nullptr);
-}
-
-void PadParameters::setSustainLevel(int step)
-{
-    mTree.setProperty(ids::sustainLevel, step, nullptr);
-}
-
-void PadParameters::setReleaseTime(int step)
-{
-    mTree.setProperty(ids::releaseTime, step, nullptr);
-}
-
-void PadParameters::setStartPoint(float fraction)
-{
-    mTree.setProperty(ids::startPoint, static_cast<double>(fraction), nullptr);
-}
-
-void PadParameters::setEndPoint(float fraction)
-{
-    mTree.setProperty(ids::endPoint, static_cast<double>(fraction), nullptr);
-}
-
-void PadParameters::setLoopPoint(float fraction)
-{
-    mTree.setProperty(ids::loopPoint, static_cast<double>(fraction), nullptr);
-}
-
-void PadParameters::setCoarseStartFader(int position)
-{
-    mTree.setProperty(ids::coarseStartFader, position, nullptr);
-}
-
-void PadParameters::setFineStartFader(int position)
-{
-    mTree.setProperty(ids::fineStartFader, position, nullptr);
-}
-
-void PadParameters::setCoarseEndFader(int position)
-{
-    mTree.setProperty(ids::coarseEndFader, position, nullptr);
-}
-
-void PadParameters::setFineEndFader(int position)
-{
-    mTree.setProperty(ids::fineEndFader, position, nullptr);
-}
-
-void PadParameters::setLoopFader(int position)
-{
-    mTree.setProperty(ids::loopFader, position, nullptr);
-}
-
-void PadParameters::setFineLoopFader(int position)
-{
-    mTree.setProperty(ids::fineLoopFader, position, nullptr);
-}
-
-void PadParameters::setStripEqHi(float db)
-{
-    mTree.setProperty(ids::stripEqHi, clampedNumber(ids::stripEqHi, db), nullptr);
-}
-
-void PadParameters::setStripEqHiMid(float db)
-{
-    mTree.setProperty(ids::stripEqHiMid, clampedNumber(ids::stripEqHiMid, db), nullptr);
-}
-
-void PadParameters::setStripEqLoMid(float db)
-{
-    mTree.setProperty(ids::stripEqLoMid, clampedNumber(ids::stripEqLoMid, db), nullptr);
-}
-
-void PadParameters::setStripEqLow(float db)
-{
-    mTree.setProperty(ids::stripEqLow, clampedNumber(ids::stripEqLow, db), nullptr);
-}
-
-void PadParameters::setStripComp(float amount)
-{
-    mTree.setProperty(ids::stripComp, clampedNumber(ids::stripComp, amount), nullptr);
-}
-
-void PadParameters::setStripFader(float gain)
-{
-    mTree.setProperty(ids::stripFader, clampedNumber(ids::stripFader, gain), nullptr);
 }
 
 void PadParameters::setChannelAssignment(int channel)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using ovra::PadMirrorField;
@@ -211,6 +212,89 @@ TEST(PadParameters, SettersClampOrRemoveAsTheirRulesSay)
             EXPECT_FALSE(tree.hasProperty(c.property)) << c.name;
         else
             EXPECT_EQ(tree.getProperty(c.property), c.expected) << c.name;
+    }
+}
+
+// What a saved pad holds depends on the stored type as well as the value: a float setter stores
+// a double, the step and fader setters an int, the flags a bool, the names a string.
+TEST(PadParameters, EachPlainSetterWritesItsOwnPropertyInItsStoredType)
+{
+    struct Case
+    {
+        std::function<void(PadParameters&)> set;
+        const juce::Identifier& property;
+        juce::var expected;
+    };
+    const Case cases[] = {
+        {[](auto& p) { p.setPadName("Snare"); }, ids::padName, "Snare"},
+        {[](auto& p) { p.setInputGainDb(12); }, ids::inputGainDb, 12},
+        {[](auto& p) { p.setPadBpm(91.5); }, ids::padBpm, 91.5},
+        {[](auto& p) { p.setPadBpmManual(true); }, ids::padBpmManual, true},
+        {[](auto& p) { p.setPadKey("A minor"); }, ids::padKey, "A minor"},
+        {[](auto& p) { p.setPadKeyManual(true); }, ids::padKeyManual, true},
+        {[](auto& p) { p.setVolume(0.25f); }, ids::volume, 0.25},
+        {[](auto& p) { p.setPan(-0.5f); }, ids::pan, -0.5},
+        {[](auto& p) { p.setPitch(3.0f); }, ids::pitch, 3.0},
+        {[](auto& p) { p.setFinePitchCents(-12.0f); }, ids::finePitchCents, -12.0},
+        {[](auto& p) { p.setFilterCutoff(640.0f); }, ids::filterCutoff, 640.0},
+        {[](auto& p) { p.setFilterResonance(0.75f); }, ids::filterResonance, 0.75},
+        {[](auto& p) { p.setFilterEnvAmount(0.5f); }, ids::filterEnvAmount, 0.5},
+        {[](auto& p) { p.setChebyshevPreset(2); }, ids::chebyshevPreset, 2},
+        {[](auto& p) { p.setChebyshevBrightness(1.25f); }, ids::chebyshevBrightness, 1.25},
+        {[](auto& p) { p.setMultiFilterMode(1); }, ids::multiFilterMode, 1},
+        {[](auto& p) { p.setMultiFilterCutoff(2000.0f); }, ids::multiFilterCutoff, 2000.0},
+        {[](auto& p) { p.setMultiFilterResonance(3.0f); }, ids::multiFilterResonance, 3.0},
+        {[](auto& p) { p.setAttackTime(5); }, ids::attackTime, 5},
+        {[](auto& p) { p.setDecayTime(6); }, ids::decayTime, 6},
+        {[](auto& p) { p.setSustainLevel(7); }, ids::sustainLevel, 7},
+        {[](auto& p) { p.setReleaseTime(8); }, ids::releaseTime, 8},
+        {[](auto& p) { p.setStartPoint(0.125f); }, ids::startPoint, 0.125},
+        {[](auto& p) { p.setEndPoint(0.875f); }, ids::endPoint, 0.875},
+        {[](auto& p) { p.setLoopPoint(0.5f); }, ids::loopPoint, 0.5},
+        {[](auto& p) { p.setCoarseStartFader(11); }, ids::coarseStartFader, 11},
+        {[](auto& p) { p.setFineStartFader(12); }, ids::fineStartFader, 12},
+        {[](auto& p) { p.setCoarseEndFader(13); }, ids::coarseEndFader, 13},
+        {[](auto& p) { p.setFineEndFader(14); }, ids::fineEndFader, 14},
+        {[](auto& p) { p.setLoopFader(15); }, ids::loopFader, 15},
+        {[](auto& p) { p.setFineLoopFader(16); }, ids::fineLoopFader, 16},
+        {[](auto& p) { p.setStripEqHi(3.0f); }, ids::stripEqHi, 3.0},
+        {[](auto& p) { p.setStripEqHiMid(-3.0f); }, ids::stripEqHiMid, -3.0},
+        {[](auto& p) { p.setStripEqLoMid(1.5f); }, ids::stripEqLoMid, 1.5},
+        {[](auto& p) { p.setStripEqLow(-1.5f); }, ids::stripEqLow, -1.5},
+        {[](auto& p) { p.setStripComp(0.5f); }, ids::stripComp, 0.5},
+        {[](auto& p) { p.setStripFader(0.5f); }, ids::stripFader, 0.5},
+    };
+    for (const auto& c : cases)
+    {
+        auto tree = emptyPad();
+        PadParameters pad(tree, 0, 1);
+        const auto before = tree.createCopy();
+        c.set(pad);
+        const auto stored = tree.getProperty(c.property);
+        EXPECT_EQ(stored, c.expected) << c.property.toString();
+        EXPECT_EQ(stored.isDouble(), c.expected.isDouble()) << c.property.toString();
+        EXPECT_EQ(stored.isInt(), c.expected.isInt()) << c.property.toString();
+        EXPECT_EQ(stored.isBool(), c.expected.isBool()) << c.property.toString();
+        EXPECT_EQ(stored.isString(), c.expected.isString()) << c.property.toString();
+        // Nothing else changes.
+        for (int i = 0; i < before.getNumProperties(); ++i)
+        {
+            const auto name = before.getPropertyName(i);
+            if (name != c.property)
+            {
+                EXPECT_EQ(tree.getProperty(name), before.getProperty(name))
+                    << c.property.toString() << " changed " << name.toString();
+            }
+        }
+        EXPECT_LE(tree.getNumProperties(), before.getNumProperties() + 1) << c.property.toString();
+
+        // Once the tree is let go, the setter writes nothing.
+        auto kept = emptyPad();
+        PadParameters detached(kept, 0, 1);
+        const auto keptBefore = kept.createCopy();
+        detached.detachFromTree();
+        c.set(detached);
+        EXPECT_TRUE(kept.isEquivalentTo(keptBefore)) << c.property.toString();
     }
 }
 

@@ -3,7 +3,6 @@
 #include "ui/effects/EffectsViewStyle.h"
 #include "ui/effects/PluginIconCache.h"
 #include "ui/face/MachineAssets.h"
-#include "ui/help/HelpModeViewModel.h"
 #include "ui/plugins/PluginUiStyle.h"
 
 #include <algorithm>
@@ -21,11 +20,6 @@ constexpr int entryRowHeight = 44;
 constexpr int indentStep = 14;
 constexpr int tapTolerancePx = 6;
 const juce::juce_wchar keySeparator = 0x1f;
-
-juce::String groupKeyOf(int section, const juce::String& group)
-{
-    return juce::String(section) + juce::String::charToString(keySeparator) + group;
-}
 
 juce::String entryKeyOf(int section, const juce::String& group, const EffectPickerModel::Entry& entry)
 {
@@ -134,7 +128,7 @@ EffectPickerComponent::EffectPickerComponent()
     mSearch.onTextChange = [this] { searchChanged(); };
     mSearch.onEscapeKey = [this]
     {
-        if (!leaveHelpMode() && onDismiss)
+        if (!leavePickerHelpMode(*this) && onDismiss)
             onDismiss();
     };
     addAndMakeVisible(mSearch);
@@ -171,14 +165,8 @@ void EffectPickerComponent::open()
 {
     setVisible(true);
     toFront(false);
-    noticeText.clear();
     mSearch.setText({}, juce::dontSendNotification);
-    mSelectedKey.clear();
-    rebuildModel();
-    rebuildRows();
-    resized();
-    scrollListTo(0);
-    mRowsInner->repaint();
+    refresh();
     if (isShowing())
         mSearch.grabKeyboardFocus();
 }
@@ -203,13 +191,7 @@ void EffectPickerComponent::rebuildModel()
 
 void EffectPickerComponent::searchChanged()
 {
-    noticeText.clear();
-    mSelectedKey.clear();
-    rebuildModel();
-    rebuildRows();
-    resized();
-    scrollListTo(0);
-    mRowsInner->repaint();
+    refresh();
 }
 
 void EffectPickerComponent::scrollListTo(int y)
@@ -221,8 +203,8 @@ void EffectPickerComponent::scrollListTo(int y)
 void EffectPickerComponent::rebuildRows()
 {
     if (!mPressedOnBadge)
-        mPressedRow = -1;
-    mRows.clear();
+        mList.pressedRow = -1;
+    mList.rows.clear();
 
     using Model = EffectPickerModel;
     for (const Model::SectionId section : Model::listedOrder)
@@ -233,12 +215,12 @@ void EffectPickerComponent::rebuildRows()
         DisplayRow header;
         header.kind = DisplayRow::header;
         header.text = model.title;
-        header.expanded = mSectionExpanded[static_cast<size_t>(section)];
+        header.expanded = mList.isSectionOpen(section);
         header.section = section;
         for (const auto& group : model.groups)
             if (!group.mirror)
                 header.count += static_cast<int>(group.entries.size());
-        mRows.push_back(header);
+        mList.rows.push_back(header);
         if (!header.expanded)
             continue;
 
@@ -261,7 +243,7 @@ void EffectPickerComponent::rebuildRows()
                 row.text = note;
                 row.expanded = true;
                 row.section = section;
-                mRows.push_back(row);
+                mList.rows.push_back(row);
             }
             continue;
         }
@@ -270,12 +252,7 @@ void EffectPickerComponent::rebuildRows()
         {
             if (group.mirror && mSearchActive)
                 continue;
-            bool open = true;
-            if (!group.flat && !mSearchActive)
-            {
-                const auto stored = mGroupExpanded.find(groupKeyOf(section, group.name));
-                open = stored != mGroupExpanded.end() ? stored->second : group.expandedByDefault;
-            }
+            const bool open = group.flat || mSearchActive || mList.isGroupOpen(section, group.name, group.expandedByDefault);
             if (!group.flat)
             {
                 DisplayRow row;
@@ -286,7 +263,7 @@ void EffectPickerComponent::rebuildRows()
                 row.expanded = open;
                 row.section = section;
                 row.groupName = group.name;
-                mRows.push_back(row);
+                mList.rows.push_back(row);
             }
             if (!open)
                 continue;
@@ -316,7 +293,7 @@ void EffectPickerComponent::rebuildRows()
                     row.formatIndex = std::clamp(choice != mFormatChoice.end() ? choice->second : 0, 0,
                                                  std::max(1, entry.identifiers.size()) - 1);
                 }
-                mRows.push_back(row);
+                mList.rows.push_back(row);
             }
         }
     }
@@ -325,25 +302,17 @@ void EffectPickerComponent::rebuildRows()
 
 void EffectPickerComponent::layoutRows()
 {
-    const int width = std::max(10, mViewport.getMaximumVisibleWidth() > 0 ? mViewport.getMaximumVisibleWidth() : getWidth());
-    int y = 0;
-    for (auto& row : mRows)
-    {
-        const int height = row.kind == DisplayRow::header  ? headerRowHeight
-                           : row.kind == DisplayRow::group ? groupRowHeight
-                                                           : entryRowHeight;
-        row.bounds = {0, y, width, height};
-        y += height;
-    }
-    mRowsInner->setSize(width, std::max(y, mViewport.getHeight()));
+    mList.layout(mViewport, *mRowsInner, getWidth(), [](const DisplayRow& row)
+                 {
+                     return row.kind == DisplayRow::header  ? headerRowHeight
+                            : row.kind == DisplayRow::group ? groupRowHeight
+                                                            : entryRowHeight;
+                 });
 }
 
 int EffectPickerComponent::rowIndexOf(int kind, const juce::String& text) const
 {
-    for (size_t i = 0; i < mRows.size(); ++i)
-        if (mRows[i].kind == kind && mRows[i].text == text)
-            return static_cast<int>(i);
-    return -1;
+    return mList.indexOf(kind, text);
 }
 
 //==============================================================================
@@ -357,20 +326,14 @@ void EffectPickerComponent::resized()
     mClose = {mPanel.getRight() - 42, mPanel.getY() + 8, 28, 28};
     mHelpButton.setBounds(mPanel.getRight() - 78, mPanel.getY() + 8, 28, 28);
 
-    const int x = mPanel.getX() + 12;
-    const int width = std::max(panelWidth - 24, 0);
-    int remaining = std::max(panelHeight - 24, 0);
-    const int band = std::min(remaining, 32);
-    int y = mPanel.getY() + band + 12;
-    remaining -= band;
+    const auto below = layoutPickerSearch(mPanel, mSearch);
+    const int x = below.getX();
+    const int width = below.getWidth();
+    int y = below.getY();
+    int remaining = below.getHeight();
 
-    // The gaps move what follows down without shortening the list, as in the macro picker.
-    const int searchHeight = std::min(remaining, 34);
-    mSearch.setBounds(x, y, width, searchHeight);
-    y += searchHeight;
-    remaining -= searchHeight;
-    y += std::min(remaining, 8);
-
+    // A notice sits between the search box and the list; its gap moves the list down without
+    // shortening it.
     if (noticeText.isNotEmpty())
     {
         const int noticeHeight = std::min(remaining, 24);
@@ -464,7 +427,7 @@ void EffectPickerComponent::paintRows(juce::Graphics& g) const
     g.fillAll(style::panel);
     // Each row draws inside its own bounds: only those in the area being painted are drawn.
     const auto painted = g.getClipBounds();
-    for (const auto& row : mRows)
+    for (const auto& row : mList.rows)
     {
         if (!row.bounds.intersects(painted))
             continue;
@@ -620,30 +583,9 @@ void EffectPickerComponent::paintRows(juce::Graphics& g) const
 }
 
 //==============================================================================
-bool EffectPickerComponent::leaveHelpMode()
-{
-    for (juce::Component* c = this; c != nullptr; c = c->getParentComponent())
-        if (auto* host = dynamic_cast<help::HelpModeHost*>(c))
-        {
-            auto& helpMode = host->getHelpModeViewModel();
-            if (!helpMode.isHelpMode())
-                return false;
-            helpMode.setHelpMode(false);
-            return true;
-        }
-    return false;
-}
-
 bool EffectPickerComponent::keyPressed(const juce::KeyPress& key)
 {
-    if (key.getKeyCode() != juce::KeyPress::escapeKey)
-        return false;
-    const auto mods = key.getModifiers();
-    if (mods.getRawFlags() == 0 && leaveHelpMode())
-        return true;
-    if (!mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() && !mods.isCommandDown() && onDismiss)
-        onDismiss();
-    return true;
+    return handlePickerEscape(*this, key, onDismiss);
 }
 
 void EffectPickerComponent::setCloseHovered(bool hovered)
@@ -674,40 +616,35 @@ void EffectPickerComponent::mouseDown(const juce::MouseEvent& event)
 //==============================================================================
 void EffectPickerComponent::rowPressed(juce::Point<int> point)
 {
-    mPressedRow = -1;
+    mList.pressedRow = mList.indexAt(point);
     mPressedOnBadge = false;
     mPressedOnStar = false;
-    for (size_t i = 0; i < mRows.size(); ++i)
-    {
-        if (!mRows[i].bounds.contains(point))
-            continue;
-        mPressedRow = static_cast<int>(i);
-        const auto& row = mRows[i];
-        if (row.kind == DisplayRow::entry)
-        {
-            const auto parts = entryParts(row);
-            if (row.isPlugin && row.formats.size() > 1 && parts.badge.contains(point))
-                mPressedOnBadge = true;
-            else if (parts.star.contains(point))
-                mPressedOnStar = true;
-        }
+    if (mList.pressedRow < 0)
         return;
+    const auto& row = mList.rows[static_cast<size_t>(mList.pressedRow)];
+    if (row.kind == DisplayRow::entry)
+    {
+        const auto parts = entryParts(row);
+        if (row.isPlugin && row.formats.size() > 1 && parts.badge.contains(point))
+            mPressedOnBadge = true;
+        else if (parts.star.contains(point))
+            mPressedOnStar = true;
     }
 }
 
 void EffectPickerComponent::rowReleased(juce::Point<int> point, juce::Point<int> pressPoint)
 {
-    const int index = mPressedRow;
+    const int index = mList.pressedRow;
     const bool onBadge = mPressedOnBadge;
     const bool onStar = mPressedOnStar;
-    mPressedRow = -1;
+    mList.pressedRow = -1;
     mPressedOnBadge = false;
     mPressedOnStar = false;
-    if (index < 0 || juce::roundToInt(point.getDistanceFrom(pressPoint)) > tapTolerancePx ||
-        index >= static_cast<int>(mRows.size()) || !mRows[static_cast<size_t>(index)].bounds.contains(point))
+    if (index < 0 || !isPickerTap(point, pressPoint, tapTolerancePx) ||
+        index >= static_cast<int>(mList.rows.size()) || !mList.rows[static_cast<size_t>(index)].bounds.contains(point))
         return;
 
-    const auto row = mRows[static_cast<size_t>(index)];
+    const auto row = mList.rows[static_cast<size_t>(index)];
     const auto parts = row.kind == DisplayRow::entry ? entryParts(row) : EntryParts{};
     if (onBadge && parts.badge.contains(point))
     {
@@ -747,27 +684,23 @@ void EffectPickerComponent::rowReleased(juce::Point<int> point, juce::Point<int>
 
 void EffectPickerComponent::toggleRow(int index)
 {
-    const auto row = mRows[static_cast<size_t>(index)];
-    if (row.kind == DisplayRow::header)
-        mSectionExpanded[static_cast<size_t>(row.section)] = !row.expanded;
-    else
-        mGroupExpanded[groupKeyOf(row.section, row.groupName)] = !row.expanded;
+    mList.toggle(mList.rows[static_cast<size_t>(index)]);
     rebuildRows();
 
-    if (index < static_cast<int>(mRows.size()) && mRows[static_cast<size_t>(index)].expanded)
+    if (index < static_cast<int>(mList.rows.size()) && mList.rows[static_cast<size_t>(index)].expanded)
     {
-        const auto& toggled = mRows[static_cast<size_t>(index)];
+        const auto& toggled = mList.rows[static_cast<size_t>(index)];
         int last = index;
-        for (int i = index + 1; i < static_cast<int>(mRows.size()); ++i)
+        for (int i = index + 1; i < static_cast<int>(mList.rows.size()); ++i)
         {
-            const int kind = mRows[static_cast<size_t>(i)].kind;
+            const int kind = mList.rows[static_cast<size_t>(i)].kind;
             const bool belongs = toggled.kind == DisplayRow::header ? kind != DisplayRow::header
                                                                     : (kind == DisplayRow::entry || kind == DisplayRow::note);
             if (!belongs)
                 break;
             last = i;
         }
-        const int bottom = mRows[static_cast<size_t>(last)].bounds.getBottom();
+        const int bottom = mList.rows[static_cast<size_t>(last)].bounds.getBottom();
         const int visible = mViewport.getViewHeight();
         const int top = mViewport.getViewPositionY();
         if (bottom > top + visible)
@@ -830,7 +763,7 @@ help::HelpTarget EffectPickerComponent::helpTargetAt(juce::Point<int> point) con
 
 help::HelpTarget EffectPickerComponent::rowHelpTargetAt(juce::Point<int> point) const
 {
-    for (const auto& row : mRows)
+    for (const auto& row : mList.rows)
     {
         if (!row.bounds.contains(point))
             continue;
@@ -869,15 +802,5 @@ help::HelpTarget EffectPickerComponent::rowHelpTargetAt(juce::Point<int> point) 
         }
     }
     return {};
-}
-
-void EffectPickerComponent::RowsInner::mouseDown(const juce::MouseEvent& event)
-{
-    mPicker->rowPressed(event.getPosition());
-}
-
-void EffectPickerComponent::RowsInner::mouseUp(const juce::MouseEvent& event)
-{
-    mPicker->rowReleased(event.getPosition(), event.getMouseDownPosition());
 }
 } // namespace ovra

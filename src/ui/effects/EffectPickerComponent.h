@@ -1,12 +1,12 @@
 #pragma once
 
 #include "ui/effects/EffectPickerModel.h"
+#include "ui/effects/PickerList.h"
 #include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,18 +34,9 @@ class EffectPickerComponent : public juce::Component,
                               private juce::FocusChangeListener
 {
 public:
-    struct DisplayRow
+    // A row of the list; an entry's key is its section, group, vendor and name.
+    struct DisplayRow : PickerListRow
     {
-        enum Kind
-        {
-            header = 0,
-            group = 1,
-            entry = 2,
-            note = 3,
-        };
-        int kind = header;
-        int depth = 0;
-        juce::String text;
         juce::String subtitle;
         bool favorite = false;
         juce::String favoriteKey1;
@@ -57,12 +48,6 @@ public:
         juce::StringArray identifiers;
         juce::StringArray iconSources;
         int formatIndex = 0;
-        juce::String key;
-        bool expanded = false;
-        int section = 0;
-        int count = 0;
-        juce::String groupName;
-        juce::Rectangle<int> bounds;
     };
 
     // Where the parts of an entry row sit; empty rectangles for parts the row has not.
@@ -76,7 +61,8 @@ public:
         int iconSize = 12;
     };
 
-    class RowsInner;
+    // The painted list: rows are plain records, not components.
+    using RowsInner = PickerRowsComponent<EffectPickerComponent>;
 
     EffectPickerComponent();
     ~EffectPickerComponent() override;
@@ -104,7 +90,7 @@ public:
     void cycleFormat(const DisplayRow& row);
 
     const EffectPickerModel& getModel() const noexcept { return mModel; }
-    const std::vector<DisplayRow>& getRows() const noexcept { return mRows; }
+    const std::vector<DisplayRow>& getRows() const noexcept { return mList.rows; }
     const juce::String& getSelectedKey() const noexcept { return mSelectedKey; }
     juce::TextEditor& getSearchBox() noexcept { return mSearch; }
     juce::Viewport& getViewport() noexcept { return mViewport; }
@@ -135,8 +121,6 @@ public:
 
 private:
     void globalFocusChanged(juce::Component* focused) override;
-    // Switches help mode off when the nearest help host has it on; true when it did.
-    bool leaveHelpMode();
     void searchChanged();
     void scrollListTo(int y);
     void setCloseHovered(bool hovered);
@@ -144,12 +128,10 @@ private:
     void pickRow(const DisplayRow& row);
 
     EffectPickerModel mModel;
-    std::vector<DisplayRow> mRows;
-    std::array<bool, 3> mSectionExpanded{true, true, true};
-    std::map<juce::String, bool> mGroupExpanded;
+    // The three sections' rows and open state.
+    PickerList<DisplayRow, 3> mList;
     std::map<juce::String, int> mFormatChoice;
     juce::String mSelectedKey;
-    int mPressedRow = -1;
     bool mPressedOnBadge = false;
     bool mPressedOnStar = false;
     bool mSearchActive = false;
@@ -165,22 +147,5 @@ private:
     std::unique_ptr<RowsInner> mRowsInner;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(EffectPickerComponent)
-};
-
-// The painted list of the picker: rows are plain records, not components.
-class EffectPickerComponent::RowsInner : public juce::Component, public help::HelpTargetProvider
-{
-public:
-    explicit RowsInner(EffectPickerComponent& picker)
-        : mPicker(&picker)
-    {
-    }
-    void mouseDown(const juce::MouseEvent& event) override;
-    void mouseUp(const juce::MouseEvent& event) override;
-    void paint(juce::Graphics& g) override { mPicker->paintRows(g); }
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override { return mPicker->rowHelpTargetAt(point); }
-
-private:
-    EffectPickerComponent* mPicker;
 };
 } // namespace ovra

@@ -1,11 +1,9 @@
 #include "ui/effects/MacroTargetPickerComponent.h"
 
 #include "ui/effects/EffectsViewStyle.h"
-#include "ui/help/HelpModeViewModel.h"
 #include "ui/plugins/PluginUiStyle.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace ovra
 {
@@ -16,7 +14,8 @@ namespace look = effectsview;
 constexpr int macroHeaderHeight = 40;
 constexpr int macroRowHeight = 44;
 constexpr int macroIndent = 14;
-constexpr int macroTapLimitPx = 7;
+// A release further from its press than this is no tap.
+constexpr int macroTapTolerancePx = 6;
 const juce::Colour macroSeparator{0xFF282828};
 
 const char* const macroSectionTitles[] = {"Pads", "Mixer", "Effects", "Other"};
@@ -27,16 +26,6 @@ MacroTargetPickerModel emptyMacroModel()
     for (const auto* title : macroSectionTitles)
         model.sections.push_back({title, {}});
     return model;
-}
-
-juce::String macroGroupKey(int section, const juce::String& group)
-{
-    return juce::String(section) + juce::String::charToString(0x1f) + group;
-}
-
-int roundHalfEven(float value)
-{
-    return static_cast<int>(std::nearbyint(value));
 }
 } // namespace
 
@@ -72,8 +61,7 @@ MacroTargetPickerComponent::~MacroTargetPickerComponent()
 void MacroTargetPickerComponent::open(const juce::String& slotLabel)
 {
     mSlotLabel = slotLabel;
-    mGroupExpanded.clear();
-    mSectionExpanded.fill(true);
+    mList.reset();
     setVisible(true);
     toFront(false);
     mSearch.setText({}, juce::dontSendNotification);
@@ -95,8 +83,8 @@ void MacroTargetPickerComponent::rebuildModel()
 
 void MacroTargetPickerComponent::rebuildRows()
 {
-    mPressedRow = -1;
-    mRows.clear();
+    mList.pressedRow = -1;
+    mList.rows.clear();
     for (int section = 0; section < 4; ++section)
     {
         const bool present = section < static_cast<int>(mModel.sections.size());
@@ -111,8 +99,8 @@ void MacroTargetPickerComponent::rebuildRows()
         header.section = section;
         for (const auto& group : groups)
             header.count += static_cast<int>(group.entries.size());
-        header.expanded = mSearchActive || mSectionExpanded[static_cast<size_t>(section)];
-        mRows.push_back(header);
+        header.expanded = mSearchActive || mList.isSectionOpen(section);
+        mList.rows.push_back(header);
         if (!header.expanded)
             continue;
         if (groups.empty())
@@ -121,17 +109,12 @@ void MacroTargetPickerComponent::rebuildRows()
             note.kind = DisplayRow::note;
             note.depth = 1;
             note.text = section == MacroTargetPickerModel::effects ? "No effects in the rack" : "Nothing to map";
-            mRows.push_back(note);
+            mList.rows.push_back(note);
             continue;
         }
         for (const auto& group : groups)
         {
-            bool open = group.flat || mSearchActive;
-            if (!open)
-            {
-                const auto stored = mGroupExpanded.find(macroGroupKey(section, group.title));
-                open = stored != mGroupExpanded.end() && stored->second;
-            }
+            const bool open = group.flat || mSearchActive || mList.isGroupOpen(section, group.title, false);
             if (!group.flat)
             {
                 DisplayRow row;
@@ -142,7 +125,7 @@ void MacroTargetPickerComponent::rebuildRows()
                 row.groupName = group.title;
                 row.count = static_cast<int>(group.entries.size());
                 row.expanded = open;
-                mRows.push_back(row);
+                mList.rows.push_back(row);
             }
             if (!open)
                 continue;
@@ -156,40 +139,29 @@ void MacroTargetPickerComponent::rebuildRows()
                 row.groupName = group.title;
                 row.address = entry.address;
                 row.key = entry.address.scope + "/" + entry.address.id;
-                mRows.push_back(row);
+                mList.rows.push_back(row);
             }
         }
     }
-    if (mSearchActive && mRows.empty())
+    if (mSearchActive && mList.rows.empty())
     {
         DisplayRow note;
         note.kind = DisplayRow::note;
         note.text = "No matches";
-        mRows.push_back(note);
+        mList.rows.push_back(note);
     }
     layoutRows();
 }
 
 void MacroTargetPickerComponent::layoutRows()
 {
-    const int inner = mViewport.getMaximumVisibleWidth();
-    const int width = std::max(10, inner > 0 ? inner : getWidth());
-    int y = 0;
-    for (auto& row : mRows)
-    {
-        const int height = row.kind == DisplayRow::header ? macroHeaderHeight : macroRowHeight;
-        row.bounds = {0, y, width, height};
-        y += height;
-    }
-    mRowsInner->setSize(width, std::max(y, mViewport.getHeight()));
+    mList.layout(mViewport, *mRowsInner, getWidth(), [](const DisplayRow& row)
+                 { return row.kind == DisplayRow::header ? macroHeaderHeight : macroRowHeight; });
 }
 
 int MacroTargetPickerComponent::rowIndexOf(int kind, const juce::String& text) const
 {
-    for (size_t i = 0; i < mRows.size(); ++i)
-        if (mRows[i].kind == kind && mRows[i].text == text)
-            return static_cast<int>(i);
-    return -1;
+    return mList.indexOf(kind, text);
 }
 
 //==============================================================================
@@ -202,20 +174,8 @@ void MacroTargetPickerComponent::resized()
     mCard = {wp / 2 - cardWidth / 2, hp / 2 - cardHeight / 2, cardWidth, cardHeight};
     mClose = {mCard.getRight() - 42, mCard.getY() + 8, 28, 28};
 
-    const int x = mCard.getX() + 12;
-    const int width = std::max(cardWidth - 24, 0);
-    int remaining = std::max(cardHeight - 24, 0);
-    const int band = std::min(remaining, 32);
-    remaining -= band;
-    int y = mCard.getY() + 12 + band;
-    const int searchHeight = std::min(remaining, 34);
-    mSearch.setBounds(x, y, width, searchHeight);
-    y += searchHeight;
-    remaining -= searchHeight;
-    // The gap moves the list down without shortening it: the list ends 4 pixels above the
-    // card's edge (800 x 600 gives a list of 516 x 470 at 142, 106).
-    y += std::min(remaining, 8);
-    mViewport.setBounds(x, y, width, remaining);
+    // The list ends 4 pixels above the card's edge (800 x 600 gives a list of 516 x 470 at 142, 106).
+    mViewport.setBounds(layoutPickerSearch(mCard, mSearch));
     layoutRows();
 }
 
@@ -255,7 +215,7 @@ juce::Rectangle<int> MacroTargetPickerComponent::mapButtonOf(const DisplayRow& r
 void MacroTargetPickerComponent::paintRows(juce::Graphics& g) const
 {
     g.fillAll(look::panel);
-    for (const auto& row : mRows)
+    for (const auto& row : mList.rows)
     {
         const auto& r = row.bounds;
         const int cy = r.getY() + r.getHeight() / 2;
@@ -340,33 +300,22 @@ void MacroTargetPickerComponent::paintRows(juce::Graphics& g) const
 //==============================================================================
 void MacroTargetPickerComponent::rowPressed(juce::Point<int> point)
 {
-    mPressedRow = -1;
-    for (size_t i = 0; i < mRows.size(); ++i)
-        if (mRows[i].bounds.contains(point))
-        {
-            mPressedRow = static_cast<int>(i);
-            return;
-        }
+    mList.pressedRow = mList.indexAt(point);
 }
 
 void MacroTargetPickerComponent::rowReleased(juce::Point<int> point, juce::Point<int> pressPoint)
 {
-    const int pressed = mPressedRow;
-    mPressedRow = -1;
-    if (pressed < 0 || roundHalfEven(point.getDistanceFrom(pressPoint)) >= macroTapLimitPx ||
-        pressed >= static_cast<int>(mRows.size()) || !mRows[static_cast<size_t>(pressed)].bounds.contains(point))
+    const int pressed = mList.pressedRow;
+    mList.pressedRow = -1;
+    if (pressed < 0 || !isPickerTap(point, pressPoint, macroTapTolerancePx) ||
+        pressed >= static_cast<int>(mList.rows.size()) || !mList.rows[static_cast<size_t>(pressed)].bounds.contains(point))
         return;
-    const auto row = mRows[static_cast<size_t>(pressed)];
+    const auto row = mList.rows[static_cast<size_t>(pressed)];
     switch (row.kind)
     {
         case DisplayRow::header:
-            mSectionExpanded[static_cast<size_t>(row.section)] = !row.expanded;
-            mSelectedKey.clear();
-            rebuildRows();
-            mRowsInner->repaint();
-            break;
         case DisplayRow::group:
-            mGroupExpanded[macroGroupKey(row.section, row.groupName)] = !row.expanded;
+            mList.toggle(row);
             mSelectedKey.clear();
             rebuildRows();
             mRowsInner->repaint();
@@ -394,36 +343,15 @@ void MacroTargetPickerComponent::mouseDown(const juce::MouseEvent& event)
         onDismiss();
 }
 
-bool MacroTargetPickerComponent::leaveHelpMode()
-{
-    for (juce::Component* c = this; c != nullptr; c = c->getParentComponent())
-        if (auto* host = dynamic_cast<help::HelpModeHost*>(c))
-        {
-            auto& helpMode = host->getHelpModeViewModel();
-            if (!helpMode.isHelpMode())
-                return false;
-            helpMode.setHelpMode(false);
-            return true;
-        }
-    return false;
-}
-
 void MacroTargetPickerComponent::escapeFromSearch()
 {
-    if (!leaveHelpMode() && onDismiss)
+    if (!leavePickerHelpMode(*this) && onDismiss)
         onDismiss();
 }
 
 bool MacroTargetPickerComponent::keyPressed(const juce::KeyPress& key)
 {
-    if (key.getKeyCode() != juce::KeyPress::escapeKey)
-        return false;
-    const auto mods = key.getModifiers();
-    if (mods.getRawFlags() == 0 && leaveHelpMode())
-        return true;
-    if (!mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() && !mods.isCommandDown() && onDismiss)
-        onDismiss();
-    return true;
+    return handlePickerEscape(*this, key, onDismiss);
 }
 
 //==============================================================================
@@ -436,7 +364,7 @@ help::HelpTarget MacroTargetPickerComponent::helpTargetAt(juce::Point<int> point
 
 help::HelpTarget MacroTargetPickerComponent::rowHelpTargetAt(juce::Point<int> point) const
 {
-    for (const auto& row : mRows)
+    for (const auto& row : mList.rows)
     {
         if (!row.bounds.contains(point))
             continue;

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "ui/effects/PickerList.h"
 #include "ui/help/HelpTargetProvider.h"
 #include "ui/settings/MacroTargetPickerModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -27,28 +26,14 @@ namespace ovra
 class MacroTargetPickerComponent : public juce::Component, public help::HelpTargetProvider
 {
 public:
-    struct DisplayRow
+    // A row of the list; an entry's key is its control's scope and id.
+    struct DisplayRow : PickerListRow
     {
-        enum Kind
-        {
-            header = 0,
-            group = 1,
-            entry = 2,
-            note = 3,
-        };
-        int kind = header;
-        int depth = 0;
-        juce::String text;
-        int section = 0;
-        juce::String groupName;
-        int count = 0;
-        bool expanded = true;
+        DisplayRow() { expanded = true; }
         ControlAddress address;
-        juce::String key;
-        juce::Rectangle<int> bounds;
     };
 
-    class RowsInner;
+    using RowsInner = PickerRowsComponent<MacroTargetPickerComponent>;
 
     MacroTargetPickerComponent();
     ~MacroTargetPickerComponent() override;
@@ -66,7 +51,7 @@ public:
 
     const juce::String& getSlotLabel() const noexcept { return mSlotLabel; }
     const MacroTargetPickerModel& getModel() const noexcept { return mModel; }
-    const std::vector<DisplayRow>& getRows() const noexcept { return mRows; }
+    const std::vector<DisplayRow>& getRows() const noexcept { return mList.rows; }
     const juce::String& getSelectedKey() const noexcept { return mSelectedKey; }
     juce::TextEditor& getSearchBox() noexcept { return mSearch; }
     juce::Viewport& getViewport() noexcept { return mViewport; }
@@ -92,41 +77,18 @@ public:
     void rowReleased(juce::Point<int> point, juce::Point<int> pressPoint);
 
 private:
-    bool leaveHelpMode();
     void escapeFromSearch();
 
     juce::String mSlotLabel;
     MacroTargetPickerModel mModel;
-    std::vector<DisplayRow> mRows;
-    std::array<bool, 4> mSectionExpanded{true, true, true, true};
-    std::map<juce::String, bool> mGroupExpanded;
+    // The four sections' rows and open state.
+    PickerList<DisplayRow, 4> mList;
     bool mSearchActive = false;
     juce::String mSelectedKey;
-    int mPressedRow = -1;
     juce::Rectangle<int> mCard;
     juce::Rectangle<int> mClose;
     juce::TextEditor mSearch;
     juce::Viewport mViewport;
     std::unique_ptr<RowsInner> mRowsInner;
-};
-
-class MacroTargetPickerComponent::RowsInner : public juce::Component, public help::HelpTargetProvider
-{
-public:
-    explicit RowsInner(MacroTargetPickerComponent& picker)
-        : mPicker(&picker)
-    {
-    }
-    ~RowsInner() override = default;
-    void mouseDown(const juce::MouseEvent& event) override { mPicker->rowPressed(event.getPosition()); }
-    void mouseUp(const juce::MouseEvent& event) override
-    {
-        mPicker->rowReleased(event.getPosition(), event.getMouseDownPosition());
-    }
-    void paint(juce::Graphics& g) override { mPicker->paintRows(g); }
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override { return mPicker->rowHelpTargetAt(point); }
-
-private:
-    MacroTargetPickerComponent* mPicker;
 };
 } // namespace ovra

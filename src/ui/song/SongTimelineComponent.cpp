@@ -52,23 +52,6 @@ int timelineToolbarWidth(bool compact, size_t first, size_t end)
     return total;
 }
 
-juce::Rectangle<int> timelineUnion(std::initializer_list<juce::Rectangle<int>> areas)
-{
-    juce::Rectangle<int> result;
-    for (const auto& area : areas)
-        if (!area.isEmpty())
-            result = result.isEmpty() ? area : result.getUnion(area);
-    return result;
-}
-
-int timelineFullStops(const juce::String& text)
-{
-    int stops = 0;
-    for (auto c : text)
-        stops += c == '.' ? 1 : 0;
-    return stops;
-}
-
 // The swing a step of the swing arrows starts from: the override rounded (halves to even), else 50.
 double timelineSwingBase(const SongTimelineViewModel::Row& row)
 {
@@ -77,30 +60,8 @@ double timelineSwingBase(const SongTimelineViewModel::Row& row)
 } // namespace
 
 SongTimelineComponent::SongTimelineComponent()
+    : SongViewBase({juce::Justification::centred, 4, 12.0f})
 {
-    setWantsKeyboardFocus(true);
-    setVisible(false);
-    mHelpButton.setVisible(true);
-    addAndMakeVisible(mHelpButton);
-
-    mTempoEditor = std::make_unique<juce::TextEditor>(juce::String());
-    auto& editor = *mTempoEditor;
-    editor.setInputRestrictions(6, "0123456789.");
-    editor.setJustification(juce::Justification::centred);
-    editor.setIndents(4, 0);
-    const juce::Colour text(songkit::colours::valueText);
-    editor.setColour(juce::TextEditor::backgroundColourId, juce::Colour(songkit::colours::valueFace));
-    editor.setColour(juce::TextEditor::textColourId, text);
-    editor.setColour(juce::CaretComponent::caretColourId, text);
-    editor.setColour(juce::TextEditor::highlightedTextColourId, text);
-    editor.setColour(juce::TextEditor::highlightColourId, text.withAlpha(static_cast<juce::uint8>(0x40)));
-    editor.setColour(juce::TextEditor::outlineColourId, juce::Colours::black);
-    editor.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::black);
-    editor.setFont(songkit::monoFont(12.0f));
-    editor.onReturnKey = [this] { commitTempoEdit(); };
-    editor.onFocusLost = [this] { commitTempoEdit(); };
-    editor.onEscapeKey = [this] { cancelTempoEdit(); };
-    addChildComponent(editor);
 }
 
 SongTimelineComponent::~SongTimelineComponent()
@@ -125,15 +86,7 @@ void SongTimelineComponent::showView()
     mDragStepId = 0;
     mDragTarget = -1;
     mLastSongPosition = -1;
-    setVisible(true);
-    toFront(true);
-    if (isShowing())
-        grabKeyboardFocus();
-    resized();
-    startTimer(timerMs);
-    mKeyboardKeeper.start();
-    mAssign.refresh();
-    repaint();
+    openView();
 }
 
 void SongTimelineComponent::close()
@@ -141,28 +94,8 @@ void SongTimelineComponent::close()
     mDragMode = 0;
     mDragStepId = 0;
     mDragTarget = -1;
-    mEditingStepId = 0;
-    if (mTempoEditor->isVisible())
-    {
-        mTempoEditor->setVisible(false);
-        repaint();
-    }
-    setVisible(false);
-    stopTimer();
-    mKeyboardKeeper.stop();
-    mAssign.unregister();
-    if (onClosed)
-        onClosed();
-}
-
-void SongTimelineComponent::postClose()
-{
-    juce::MessageManager::callAsync(
-        [self = juce::Component::SafePointer<SongTimelineComponent>(this)]
-        {
-            if (self != nullptr)
-                self->close();
-        });
+    hideTempoField();
+    closeView();
 }
 
 //==============================================================================
@@ -170,10 +103,7 @@ void SongTimelineComponent::resized()
 {
     const int w = getWidth();
     const int h = getHeight();
-    const int inset = songkit::closeCornerInset(*this);
-    mCloseButtonArea = {w - inset - 46, 8, 30, 30};
-    mHelpButton.setBounds(w - inset - 84, 8, 30, 30);
-    mViewSwitch = songkit::layoutViewSwitch(mHelpButton.getX(), 0, 46);
+    layoutHeader();
 
     const int innerW = std::max(w - 32, 0);
     juce::Rectangle<int> work(16, 16, innerW, std::max(h - 32, 0));
@@ -255,23 +185,6 @@ std::optional<SongTimelineComponent::Row> SongTimelineComponent::selectedRow() c
 }
 
 //==============================================================================
-void SongTimelineComponent::mouseMove(const juce::MouseEvent& event)
-{
-    const auto p = event.getPosition();
-    const bool close = mCloseButtonArea.contains(p);
-    const bool play = mPlayButtonArea.contains(p);
-    if (close != mCloseHovered)
-    {
-        mCloseHovered = close;
-        repaint(mCloseButtonArea.getIntersection(getLocalBounds()));
-    }
-    if (play != mPlayHovered)
-    {
-        mPlayHovered = play;
-        repaint(mPlayButtonArea.getIntersection(getLocalBounds()));
-    }
-}
-
 void SongTimelineComponent::mouseDown(const juce::MouseEvent& event)
 {
     repaint();
@@ -287,21 +200,7 @@ void SongTimelineComponent::mouseDown(const juce::MouseEvent& event)
     }
     if (mAssign.hotspots().handleMouseDown(p))
         return;
-    if (mCloseButtonArea.contains(p))
-        return close();
-    if (mViewSwitch.switchArea.contains(p))
-    {
-        if (onSwitchView)
-            onSwitchView();
-        return;
-    }
-    if (mPlayButtonArea.contains(p))
-    {
-        if (onTogglePlay)
-            onTogglePlay();
-        return;
-    }
-    if (mModel == nullptr)
+    if (pressHeader(p) || mModel == nullptr)
         return;
     if (pressToolbar(p))
         return;
@@ -473,20 +372,9 @@ bool SongTimelineComponent::keyPressed(const juce::KeyPress& key)
 }
 
 //==============================================================================
-void SongTimelineComponent::timerCallback()
-{
-    tick();
-}
-
 void SongTimelineComponent::tick()
 {
-    // The transport may start or stop from anywhere (another view, the panel, a song's end)
-    // with no song position moving: the button follows it.
-    if (const bool playing = isPlayingProvider && isPlayingProvider(); playing != mShownPlaying)
-    {
-        mShownPlaying = playing;
-        repaint(mPlayButtonArea);
-    }
+    followTransport();
     const long long position = songPositionProvider ? songPositionProvider() : -1;
     if (position == mLastSongPosition)
         return;
@@ -513,14 +401,7 @@ void SongTimelineComponent::beginTempoEdit()
     if (!row)
         return;
     mEditingStepId = row->stepId;
-    mEditStartText = juce::String(row->tempo, 2);
-    mTempoEditor->setBounds(mToolbar.tempoValue);
-    mTempoEditor->setFont(songkit::monoFont(12.0f));
-    mTempoEditor->setText(mEditStartText, juce::dontSendNotification);
-    mTempoEditor->setVisible(true);
-    mTempoEditor->toFront(true);
-    mTempoEditor->grabKeyboardFocus();
-    mTempoEditor->selectAll();
+    showTempoField(mToolbar.tempoValue, juce::String(row->tempo, 2));
 }
 
 void SongTimelineComponent::commitTempoEdit()
@@ -535,7 +416,7 @@ void SongTimelineComponent::commitTempoEdit()
     {
         if (text.isEmpty())
             mModel->clearStepTempo();
-        else if (timelineFullStops(text) <= 1)
+        else if (fullStopsIn(text) <= 1)
         {
             const double bpm = text.getDoubleValue();
             if (bpm > 0.0)
@@ -547,23 +428,11 @@ void SongTimelineComponent::commitTempoEdit()
     repaint();
 }
 
-void SongTimelineComponent::cancelTempoEdit()
-{
-    mEditingStepId = 0;
-    if (mTempoEditor->isVisible())
-    {
-        mTempoEditor->setVisible(false);
-        repaint();
-    }
-    if (isShowing())
-        grabKeyboardFocus();
-}
-
 //==============================================================================
 help::HelpTarget SongTimelineComponent::helpTargetAt(juce::Point<int> p) const
 {
     const auto& t = mToolbar;
-    const auto viewSwitch = timelineUnion({mViewSwitch.switchArea, mViewSwitch.timelineLabel, mViewSwitch.trackerLabel});
+    const auto viewSwitch = unionOf({mViewSwitch.switchArea, mViewSwitch.timelineLabel, mViewSwitch.trackerLabel});
     const std::pair<juce::Rectangle<int>, const char*> fixed[] = {
         {mCloseButtonArea, "view.close"},
         {viewSwitch, "timeline.view-switch"},
@@ -572,12 +441,12 @@ help::HelpTarget SongTimelineComponent::helpTargetAt(juce::Point<int> p) const
         {t.redo, "timeline.redo"},
         {t.insert, "timeline.insert"},
         {t.remove, "timeline.delete"},
-        {timelineUnion({t.segmentPrev, t.segmentValue, t.segmentNext}), "timeline.segment"},
-        {timelineUnion({t.repeatPrev, t.repeatValue, t.repeatNext}), "timeline.repeat"},
-        {timelineUnion({t.tempoPrev, t.tempoValue, t.tempoNext}), "timeline.tempo"},
-        {timelineUnion({t.swingPrev, t.swingValue, t.swingNext}), "timeline.swing"},
-        {timelineUnion({t.transposePrev, t.transposeValue, t.transposeNext}), "timeline.transpose"},
-        {timelineUnion({t.mixPrev, t.mixValue, t.mixNext}), "timeline.mix"},
+        {unionOf({t.segmentPrev, t.segmentValue, t.segmentNext}), "timeline.segment"},
+        {unionOf({t.repeatPrev, t.repeatValue, t.repeatNext}), "timeline.repeat"},
+        {unionOf({t.tempoPrev, t.tempoValue, t.tempoNext}), "timeline.tempo"},
+        {unionOf({t.swingPrev, t.swingValue, t.swingNext}), "timeline.swing"},
+        {unionOf({t.transposePrev, t.transposeValue, t.transposeNext}), "timeline.transpose"},
+        {unionOf({t.mixPrev, t.mixValue, t.mixNext}), "timeline.mix"},
     };
     for (const auto& [area, id] : fixed)
         if (area.contains(p))

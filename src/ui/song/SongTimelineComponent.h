@@ -1,13 +1,9 @@
 #pragma once
 
 #include "sequencer/SongTimelineViewModel.h"
-#include "ui/assign/AssignableHotspots.h"
-#include "ui/assign/ViewAssignTargets.h"
-#include "ui/help/HelpTargetProvider.h"
-#include "ui/help/HelpToggleButton.h"
 #include "ui/song/SongTimelineGeometry.h"
 #include "ui/song/SongViewActions.h"
-#include "ui/song/SongViewKeyboardKeeper.h"
+#include "ui/song/SongViewBase.h"
 #include "ui/song/SongViewKit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,16 +11,12 @@
 #include <cstddef>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
 
 namespace ovra
 {
-class ControlRegistry;
-class MidiAssignController;
-
 // The song timeline: the active song as a row of blocks, one per step and as wide as the step
 // lasts, over lanes of each step's tempo, swing, transpose and mix. A toolbar edits the selected
 // step; blocks are selected, dragged to a new place and resized by their right edge into more or
@@ -33,15 +25,12 @@ class MidiAssignController;
 // edit goes through the timeline's model as one undoable step. While open it offers its toolbar
 // actions as assignable control targets and names help targets for help mode.
 //
-// Painting: SongTimelinePaint.cpp; assignable targets: SongTimelineTargets.cpp. Message thread
-// only.
-class SongTimelineComponent : public juce::Component,
-                              private juce::Timer,
-                              public SongTimelineViewModel::Listener,
-                              public help::HelpTargetProvider
+// The header, play button, tempo field and assign targets' plumbing: SongViewBase. Painting:
+// SongTimelinePaint.cpp; assignable targets: SongTimelineTargets.cpp. Message thread only.
+class SongTimelineComponent : public songkit::SongViewBase,
+                              public SongTimelineViewModel::Listener
 {
 public:
-    static constexpr int timerMs = 16;
     static constexpr int dragThreshold = 7;
     using Row = SongTimelineViewModel::Row;
 
@@ -50,20 +39,13 @@ public:
 
     void setViewModel(SongTimelineViewModel* model);
     SongTimelineViewModel* viewModel() const noexcept { return mModel; }
-    void setMidiAssignController(MidiAssignController* controller) { mAssign.setController(controller); }
-    void setControlRegistry(ControlRegistry* registry) { mAssign.setRegistry(registry); }
-    void refreshAssignHotspots() { mAssign.refresh(); }
-    std::vector<ControlDescriptor> buildAssignDescriptors();
+    std::vector<ControlDescriptor> buildAssignDescriptors() override;
 
     void showView();
-    void close();
+    void close() override;
 
-    // Owner callbacks; an empty one is skipped (the position then counts as -1, playing false).
+    // Owner callbacks; an empty one is skipped (the position then counts as -1).
     std::function<long long()> songPositionProvider;
-    std::function<void()> onTogglePlay;
-    std::function<bool()> isPlayingProvider;
-    std::function<void()> onClosed;
-    std::function<void()> onSwitchView;
     std::function<void(int stepIndex)> onPlayStep;
 
     // Layout (component pixels).
@@ -74,14 +56,9 @@ public:
             transposePrev, transposeValue, transposeNext, mixPrev, mixValue, mixNext;
     };
     const Toolbar& toolbar() const noexcept { return mToolbar; }
-    juce::Rectangle<int> closeButtonArea() const noexcept { return mCloseButtonArea; }
-    const songkit::ViewSwitchAreas& viewSwitchAreas() const noexcept { return mViewSwitch; }
     juce::Rectangle<int> timelineArea() const noexcept { return mTimelineArea; }
     juce::Rectangle<int> blockRowArea() const noexcept { return mBlockRowArea; }
     juce::Rectangle<int> laneStripArea() const noexcept { return mLaneStripArea; }
-    juce::Rectangle<int> playButtonArea() const noexcept { return mPlayButtonArea; }
-    help::HelpToggleButton& helpButton() noexcept { return mHelpButton; }
-    juce::TextEditor& tempoEditor() noexcept { return *mTempoEditor; }
 
     // Blocks in component pixels: by the drawing widths and by the hit-test widths.
     std::vector<songtimeline::Slot> drawSlots(const std::vector<Row>& rows) const;
@@ -93,19 +70,13 @@ public:
     int dragStepId() const noexcept { return mDragStepId; }
     int dragTarget() const noexcept { return mDragTarget; }
     long long lastSongPosition() const noexcept { return mLastSongPosition; }
-    int editingStepId() const noexcept { return mEditingStepId; }
-    bool isCloseHovered() const noexcept { return mCloseHovered; }
-    bool isPlayHovered() const noexcept { return mPlayHovered; }
     size_t tintedImageCount() const noexcept { return mTintedBlockImages.size(); }
-    const AssignableHotspots& hotspots() const noexcept { return mAssign.hotspots(); }
-    const assignTargets::Registration& registration() const noexcept { return mAssign.registration(); }
 
     void beginTempoEdit();
-    void commitTempoEdit();
-    void cancelTempoEdit();
+    void commitTempoEdit() override;
 
     // One tick of the 16 ms timer.
-    void tick();
+    void tick() override;
 
     // The tinted copy of the block cap for a colour (made once per colour and kept).
     const juce::Image& tintedBlockImage(juce::Colour colour);
@@ -116,7 +87,6 @@ public:
     static juce::Colour blockLabelInk(const Row& row);
 
     // juce::Component
-    void mouseMove(const juce::MouseEvent& event) override;
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
@@ -130,16 +100,13 @@ public:
 private:
     using Key = editorActionKey::SongTimeline;
 
-    void timerCallback() override;
     void layoutToolbar(juce::Rectangle<int> row, bool compact, size_t first, size_t end);
     void pressBlock(juce::Point<int> p);
     bool pressToolbar(juce::Point<int> p);
     void runAction(Key key);
     // The selected step's row, when the model has one that exists.
     std::optional<Row> selectedRow() const;
-    void postClose();
-    // The areas of the controls it offers, added once.
-    void addAssignAreas(AssignableHotspots& hotspots);
+    void addAssignAreas(AssignableHotspots& hotspots) override;
 
     void paintToolbar(juce::Graphics& g, const std::optional<Row>& selected);
     void paintTimeline(juce::Graphics& g);
@@ -149,16 +116,8 @@ private:
     static void paintBlockLabel(juce::Graphics& g, const Row& row, juce::Rectangle<float> area);
 
     SongTimelineViewModel* mModel = nullptr;
-    help::HelpToggleButton mHelpButton;
-    songkit::KeyboardKeeper mKeyboardKeeper{*this};
-    std::unique_ptr<juce::TextEditor> mTempoEditor;
-    ViewAssignTargets mAssign{*this, [this](AssignableHotspots& hotspots) { addAssignAreas(hotspots); },
-                              [this] { return buildAssignDescriptors(); }};
-
-    juce::Rectangle<int> mCloseButtonArea;
-    songkit::ViewSwitchAreas mViewSwitch;
     Toolbar mToolbar;
-    juce::Rectangle<int> mTimelineArea, mBlockRowArea, mLaneStripArea, mPlayButtonArea;
+    juce::Rectangle<int> mTimelineArea, mBlockRowArea, mLaneStripArea;
 
     int mDragMode = 0;
     int mDragStepId = 0;
@@ -167,20 +126,12 @@ private:
     juce::Point<int> mMouseDownPosition;
     int mDragGrabOffset = 0;
     int mDragX = 0;
-    bool mCloseHovered = false;
-    bool mPlayHovered = false;
     long long mLastSongPosition = -1;
-    // What the play button showed when it was last painted: play (false) or stop (true).
-    bool mShownPlaying = false;
-    int mEditingStepId = 0;
-    juce::String mEditStartText;
 
     std::map<juce::uint32, juce::Image> mTintedBlockImages;
     // Block bodies already nine-sliced and labelled at the size and pixel scale they were last
     // drawn at (the blocks keep their sizes while the song plays; turned glyphs have no glyph
     // cache); emptied when it grows past a few hundred.
     std::map<std::tuple<juce::uint32, int, int, int, juce::String>, juce::Image> mBlockBodies;
-
-    
 };
 } // namespace ovra

@@ -9,14 +9,6 @@
 
 namespace ovra
 {
-namespace
-{
-ControlAddress timelineAddress(editorActionKey::SongTimeline key)
-{
-    return ControlAddress::stable("app", songViewActions::timelineTable()[static_cast<size_t>(key)].id);
-}
-} // namespace
-
 void SongTimelineComponent::addAssignAreas(AssignableHotspots& hotspots)
 {
     const auto tempoShown = [this] { return mModel != nullptr && mModel->tempoEditable; };
@@ -38,28 +30,19 @@ void SongTimelineComponent::addAssignAreas(AssignableHotspots& hotspots)
         {Key::mixPrev, &Toolbar::mixPrev},
         {Key::mixNext, &Toolbar::mixNext},
     };
-    hotspots.add(timelineAddress(Key::playStop), [this] { return mPlayButtonArea; });
+    hotspots.add(actionAddress(songViewActions::timelineTable(), Key::playStop), [this] { return mPlayButtonArea; });
     for (const auto& [key, area] : toolbarKeys)
     {
         const bool tempo = key == Key::tempoPrev || key == Key::tempoNext;
-        hotspots.add(timelineAddress(key), [this, area = area] { return mToolbar.*area; },
+        hotspots.add(actionAddress(songViewActions::timelineTable(), key), [this, area = area] { return mToolbar.*area; },
                      tempo ? std::function<bool()>(tempoShown) : std::function<bool()>());
     }
-    hotspots.add(timelineAddress(Key::close), [this] { return mCloseButtonArea; });
+    hotspots.add(actionAddress(songViewActions::timelineTable(), Key::close), [this] { return mCloseButtonArea; });
 }
 
 void SongTimelineComponent::runAction(Key key)
 {
-    if (key == Key::playStop)
-    {
-        if (onTogglePlay)
-            onTogglePlay();
-        repaint(mPlayButtonArea);
-        return;
-    }
-    if (key == Key::close)
-        return postClose();
-    if (mModel == nullptr)
+    if (runCommonAction(key) || mModel == nullptr)
         return;
     auto& model = *mModel;
     const auto selected = selectedRow();

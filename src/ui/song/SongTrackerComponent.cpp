@@ -20,50 +20,12 @@ int nearestEven(float value)
     return static_cast<int>(std::nearbyint(value));
 }
 
-juce::Rectangle<int> trackerUnion(std::initializer_list<juce::Rectangle<int>> areas)
-{
-    juce::Rectangle<int> result;
-    for (const auto& area : areas)
-        if (!area.isEmpty())
-            result = result.isEmpty() ? area : result.getUnion(area);
-    return result;
-}
-
-bool hasFullStopsAbove(const juce::String& text, int limit)
-{
-    int stops = 0;
-    for (auto c : text)
-        stops += c == '.' ? 1 : 0;
-    return stops > limit;
-}
 } // namespace
 
 SongTrackerComponent::SongTrackerComponent()
+    : SongViewBase({juce::Justification::centredLeft, 6, 12.5f})
 {
-    setWantsKeyboardFocus(true);
-    setVisible(false);
-    mHelpButton.setVisible(true);
-    addAndMakeVisible(mHelpButton);
     mMenuLook = std::make_unique<PadMenuLookAndFeel>(false);
-
-    mTempoEditor = std::make_unique<juce::TextEditor>();
-    auto& editor = *mTempoEditor;
-    editor.setInputRestrictions(6, "0123456789.");
-    editor.setJustification(juce::Justification::centredLeft);
-    editor.setIndents(6, 0);
-    editor.setFont(songkit::monoFont(12.5f));
-    const juce::Colour text(songkit::colours::valueText);
-    editor.setColour(juce::TextEditor::backgroundColourId, juce::Colour(songkit::colours::valueFace));
-    editor.setColour(juce::TextEditor::textColourId, text);
-    editor.setColour(juce::TextEditor::outlineColourId, juce::Colours::black);
-    editor.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::black);
-    editor.setColour(juce::CaretComponent::caretColourId, text);
-    editor.setColour(juce::TextEditor::highlightedTextColourId, text);
-    editor.setColour(juce::TextEditor::highlightColourId, text.withAlpha(static_cast<juce::uint8>(0x40)));
-    editor.onReturnKey = [this] { commitTempoEdit(); };
-    editor.onFocusLost = [this] { commitTempoEdit(); };
-    editor.onEscapeKey = [this] { cancelTempoEdit(); };
-    addChildComponent(editor);
 }
 
 SongTrackerComponent::~SongTrackerComponent()
@@ -85,44 +47,16 @@ void SongTrackerComponent::showView()
 {
     mLastPlayingStep = -1;
     mScrollOffset = 0;
-    setVisible(true);
-    toFront(true);
-    if (isShowing())
-        grabKeyboardFocus();
-    resized();
-    startTimer(timerMs);
-    mKeyboardKeeper.start();
-    mAssign.refresh();
-    repaint();
+    openView();
 }
 
 void SongTrackerComponent::close()
 {
-    mEditingStepId = 0;
-    if (mTempoEditor->isVisible())
-    {
-        mTempoEditor->setVisible(false);
-        repaint();
-    }
+    hideTempoField();
     juce::PopupMenu::dismissAllActiveMenus();
     if (mModel != nullptr)
         mModel->cancelEdit();
-    setVisible(false);
-    stopTimer();
-    mKeyboardKeeper.stop();
-    mAssign.unregister();
-    if (onClosed)
-        onClosed();
-}
-
-void SongTrackerComponent::postClose()
-{
-    juce::MessageManager::callAsync(
-        [self = juce::Component::SafePointer<SongTrackerComponent>(this)]
-        {
-            if (self != nullptr)
-                self->close();
-        });
+    closeView();
 }
 
 int SongTrackerComponent::stepCount() const
@@ -146,10 +80,7 @@ void SongTrackerComponent::resized()
     const int contentTop = headerH + 16;
     const int rest = innerH - headerH;
 
-    const int inset = songkit::closeCornerInset(*this);
-    mCloseButtonArea = {w - inset - 46, 8, 30, 30};
-    mHelpButton.setBounds(w - inset - 84, 8, 30, 30);
-    mViewSwitch = songkit::layoutViewSwitch(mHelpButton.getX(), 0, 46);
+    layoutHeader();
 
     const float titleWidth = songkit::boldFont(27.0f).getStringWidthFloat("Tracker");
     mPlayButtonArea = {nearestEven(titleWidth) + 34, 5, 36, 36};
@@ -238,23 +169,6 @@ juce::Rectangle<int> SongTrackerComponent::cellArea(int row, int column) const
 }
 
 //==============================================================================
-void SongTrackerComponent::mouseMove(const juce::MouseEvent& event)
-{
-    const auto p = event.getPosition();
-    const bool close = mCloseButtonArea.contains(p);
-    const bool play = mPlayButtonArea.contains(p);
-    if (close != mCloseHovered)
-    {
-        mCloseHovered = close;
-        repaint(mCloseButtonArea.getIntersection(getLocalBounds()));
-    }
-    if (play != mPlayHovered)
-    {
-        mPlayHovered = play;
-        repaint(mPlayButtonArea.getIntersection(getLocalBounds()));
-    }
-}
-
 void SongTrackerComponent::mouseUp(const juce::MouseEvent&)
 {
     repaint();
@@ -271,21 +185,7 @@ void SongTrackerComponent::mouseDown(const juce::MouseEvent& event)
     }
     if (mAssign.hotspots().handleMouseDown(p))
         return repaint();
-    if (mCloseButtonArea.contains(p))
-        return close();
-    if (mViewSwitch.switchArea.contains(p))
-    {
-        if (onSwitchView)
-            onSwitchView();
-        return;
-    }
-    if (mPlayButtonArea.contains(p))
-    {
-        if (onTogglePlay)
-            onTogglePlay();
-        return;
-    }
-    if (mModel == nullptr)
+    if (pressHeader(p) || mModel == nullptr)
         return;
     auto& model = *mModel;
     if (mSongPrevArea.contains(p))
@@ -501,14 +401,7 @@ void SongTrackerComponent::beginTempoEdit(int stepId, int rowIndex)
     if (cell.isEmpty())
         return;
     mEditingStepId = stepId;
-    mEditStartText = juce::String(found->tempo, 2);
-    mTempoEditor->setBounds(cell);
-    mTempoEditor->setFont(songkit::monoFont(12.5f));
-    mTempoEditor->setText(mEditStartText, juce::dontSendNotification);
-    mTempoEditor->setVisible(true);
-    mTempoEditor->toFront(true);
-    mTempoEditor->grabKeyboardFocus();
-    mTempoEditor->selectAll();
+    showTempoField(cell, juce::String(found->tempo, 2));
 }
 
 void SongTrackerComponent::positionTempoEditor()
@@ -543,7 +436,7 @@ void SongTrackerComponent::commitTempoEdit()
     const int stepId = mEditingStepId;
     mTempoEditor->setVisible(false);
     mEditingStepId = 0;
-    if (text != mEditStartText && !hasFullStopsAbove(text, 1) && stepId != 0 && mModel != nullptr)
+    if (text != mEditStartText && fullStopsIn(text) <= 1 && stepId != 0 && mModel != nullptr)
     {
         const auto rows = mModel->buildRows();
         const auto found =
@@ -570,33 +463,10 @@ void SongTrackerComponent::commitTempoEdit()
     repaint();
 }
 
-void SongTrackerComponent::cancelTempoEdit()
-{
-    mEditingStepId = 0;
-    if (mTempoEditor->isVisible())
-    {
-        mTempoEditor->setVisible(false);
-        repaint();
-    }
-    if (isShowing())
-        grabKeyboardFocus();
-}
-
 //==============================================================================
-void SongTrackerComponent::timerCallback()
-{
-    tick();
-}
-
 void SongTrackerComponent::tick()
 {
-    // The transport may start or stop from anywhere (another view, the panel, a song's end)
-    // with no song position moving: the button follows it.
-    if (const bool playing = isPlayingProvider && isPlayingProvider(); playing != mShownPlaying)
-    {
-        mShownPlaying = playing;
-        repaint(mPlayButtonArea);
-    }
+    followTransport();
     const int playing = playingStepProvider ? playingStepProvider() : -1;
     if (playing == mLastPlayingStep)
         return;
@@ -614,8 +484,8 @@ void SongTrackerComponent::songChanged()
 //==============================================================================
 help::HelpTarget SongTrackerComponent::helpTargetAt(juce::Point<int> p) const
 {
-    const auto viewSwitch = trackerUnion({mViewSwitch.switchArea, mViewSwitch.timelineLabel, mViewSwitch.trackerLabel});
-    const auto song = trackerUnion({mSongPrevArea, mSongNextArea});
+    const auto viewSwitch = unionOf({mViewSwitch.switchArea, mViewSwitch.timelineLabel, mViewSwitch.trackerLabel});
+    const auto song = unionOf({mSongPrevArea, mSongNextArea});
     const std::pair<juce::Rectangle<int>, const char*> fixed[] = {
         {mCloseButtonArea, "view.close"}, {viewSwitch, "tracker.view-switch"}, {mPlayButtonArea, "tracker.play"},
         {song, "tracker.song"},           {mKeys.undo, "tracker.undo"},        {mKeys.redo, "tracker.redo"},

@@ -7,14 +7,6 @@
 
 namespace ovra
 {
-namespace
-{
-ControlAddress trackerAddress(editorActionKey::SongTracker key)
-{
-    return ControlAddress::stable("app", songViewActions::trackerTable()[static_cast<size_t>(key)].id);
-}
-} // namespace
-
 void SongTrackerComponent::addAssignAreas(AssignableHotspots& hotspots)
 {
     const std::pair<Key, std::function<juce::Rectangle<int>()>> areas[] = {
@@ -33,21 +25,12 @@ void SongTrackerComponent::addAssignAreas(AssignableHotspots& hotspots)
         {Key::close, [this] { return mCloseButtonArea; }},
     };
     for (const auto& [key, area] : areas)
-        hotspots.add(trackerAddress(key), area);
+        hotspots.add(actionAddress(songViewActions::trackerTable(), key), area);
 }
 
 void SongTrackerComponent::runAction(Key key)
 {
-    if (key == Key::playStop)
-    {
-        if (onTogglePlay)
-            onTogglePlay();
-        repaint(mPlayButtonArea);
-        return;
-    }
-    if (key == Key::close)
-        return postClose();
-    if (mModel == nullptr)
+    if (runCommonAction(key) || mModel == nullptr)
         return;
     auto& model = *mModel;
     switch (key)

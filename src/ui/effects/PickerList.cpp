@@ -1,0 +1,60 @@
+#include "ui/effects/PickerList.h"
+
+#include "ui/help/HelpModeViewModel.h"
+
+#include <algorithm>
+
+namespace ovra
+{
+juce::String pickerGroupKey(int section, const juce::String& group)
+{
+    return juce::String(section) + juce::String::charToString(0x1f) + group;
+}
+
+bool isPickerTap(juce::Point<int> release, juce::Point<int> press, int tolerance)
+{
+    return release.getDistanceFrom(press) <= tolerance;
+}
+
+bool leavePickerHelpMode(juce::Component& picker)
+{
+    for (juce::Component* c = &picker; c != nullptr; c = c->getParentComponent())
+        if (auto* host = dynamic_cast<help::HelpModeHost*>(c))
+        {
+            auto& helpMode = host->getHelpModeViewModel();
+            if (!helpMode.isHelpMode())
+                return false;
+            helpMode.setHelpMode(false);
+            return true;
+        }
+    return false;
+}
+
+bool handlePickerEscape(juce::Component& picker, const juce::KeyPress& key, const std::function<void()>& onDismiss)
+{
+    if (key.getKeyCode() != juce::KeyPress::escapeKey)
+        return false;
+    const auto mods = key.getModifiers();
+    if (mods.getRawFlags() == 0 && leavePickerHelpMode(picker))
+        return true;
+    if (!mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() && !mods.isCommandDown() && onDismiss)
+        onDismiss();
+    return true;
+}
+
+juce::Rectangle<int> layoutPickerSearch(juce::Rectangle<int> card, juce::TextEditor& search)
+{
+    const int x = card.getX() + 12;
+    const int width = std::max(card.getWidth() - 24, 0);
+    int remaining = std::max(card.getHeight() - 24, 0);
+    const int band = std::min(remaining, 32);
+    remaining -= band;
+    int y = card.getY() + 12 + band;
+    const int searchHeight = std::min(remaining, 34);
+    search.setBounds(x, y, width, searchHeight);
+    y += searchHeight;
+    remaining -= searchHeight;
+    y += std::min(remaining, 8);
+    return {x, y, width, remaining};
+}
+} // namespace ovra
