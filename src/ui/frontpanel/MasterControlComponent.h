@@ -13,9 +13,11 @@
 #include "ui/pads/IPadContextActions.h"
 #include "ui/pads/ISampleLoadUI.h"
 
+#include "frontpanel/DiskPages.h"
 #include "frontpanel/LcdPageModel.h"
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/NumpadInputManager.h"
+#include "frontpanel/PageRows.h"
 #include "frontpanel/ScreenModeManager.h"
 #include "frontpanel/TapTempoMeter.h"
 
@@ -738,6 +740,9 @@ private:
     void drawMixSelectPage();
     void chooseSaveOption();
     void drawSavePage();
+    ovra::frontpanel::SavePageState savePageState() const;
+    // Clears the LCD and writes the rows that have text.
+    void drawPageRows(const ovra::frontpanel::PageRows& rows);
     void projectListDigit(int digit);
     void mappingListDigit(int digit);
     void undoHistoryDigit(int digit);
