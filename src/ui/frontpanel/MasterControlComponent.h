@@ -19,6 +19,7 @@
 #include "frontpanel/NumpadInputManager.h"
 #include "frontpanel/PageRows.h"
 #include "frontpanel/ScreenModeManager.h"
+#include "frontpanel/SyncPages.h"
 #include "frontpanel/TapTempoMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -748,6 +749,7 @@ private:
     void undoHistoryDigit(int digit);
     void navigateList(Page page, PageAction action, ovra::frontpanel::ListPage& list, bool busy);
     void drawClockPage();
+    ovra::frontpanel::ClockPageState clockPageState() const;
     void closeMidiClockPage();
     void changeClockSetting(int direction);
     bool isClockSourceExternal() const;
