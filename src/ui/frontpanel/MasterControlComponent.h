@@ -13,10 +13,13 @@
 #include "ui/pads/IPadContextActions.h"
 #include "ui/pads/ISampleLoadUI.h"
 
+#include "frontpanel/DiskPages.h"
 #include "frontpanel/LcdPageModel.h"
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/NumpadInputManager.h"
+#include "frontpanel/PageRows.h"
 #include "frontpanel/ScreenModeManager.h"
+#include "frontpanel/SyncPages.h"
 #include "frontpanel/TapTempoMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -738,11 +741,15 @@ private:
     void drawMixSelectPage();
     void chooseSaveOption();
     void drawSavePage();
+    ovra::frontpanel::SavePageState savePageState() const;
+    // Clears the LCD and writes the rows that have text.
+    void drawPageRows(const ovra::frontpanel::PageRows& rows);
     void projectListDigit(int digit);
     void mappingListDigit(int digit);
     void undoHistoryDigit(int digit);
     void navigateList(Page page, PageAction action, ovra::frontpanel::ListPage& list, bool busy);
     void drawClockPage();
+    ovra::frontpanel::ClockPageState clockPageState() const;
     void closeMidiClockPage();
     void changeClockSetting(int direction);
     bool isClockSourceExternal() const;

@@ -5,61 +5,62 @@
 
 #include "project/ProjectFolders.h"
 
-#include "frontpanel/LcdTexts.h"
+#include "frontpanel/DiskPages.h"
 
 namespace
 {
 constexpr int progressIntervalMs = 125;
 } // namespace
 
-void MasterControlComponent::drawSavePage()
+void MasterControlComponent::drawPageRows(const ovra::frontpanel::PageRows& rows)
 {
     mLcd->clear();
     mLcd->setBlinking(false);
-    mLcd->setLine(0, "Save Project", alignCentre);
-    const bool hasFile = services.disk.hasProjectFile && services.disk.hasProjectFile();
-    if (services.disk.isProjectSaving && services.disk.isProjectSaving())
-    {
-        mLcd->setLine(1, "Saving...", alignCentre);
-        mLcd->setLine(2, ovra::frontpanel::formatProgressBar(services.disk.getSaveProgress ? services.disk.getSaveProgress() : 0.0f),
-                      alignLeft);
-        const auto name = services.disk.getProjectName ? services.disk.getProjectName() : juce::String();
-        mLcd->setLine(3,
-                      name.isNotEmpty() || hasFile
-                          ? ovra::frontpanel::formatProjectName(name, services.disk.isProjectDirty && services.disk.isProjectDirty())
-                          : juce::String("(untitled)"),
-                      alignCentre);
-        return;
-    }
-    if (services.disk.saveProjectToDisk)
-    {
-        mLcd->setLine(1, juce::String(mSaveOption == 0 ? ">" : " ") + (hasFile ? "Save" : "Save As..."),
-                      alignLeft);
-        mLcd->setLine(2, juce::String(mSaveOption == 1 ? ">" : " ") + "Save to Disk...", alignLeft);
-        mLcd->setLine(3, "9=Select 0=Exit", alignLeft);
-        return;
-    }
-    mLcd->setLine(3, "Confirm? (yes/no)", alignCentre);
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+        if (const auto& line = rows[static_cast<size_t>(row)]; line.text.isNotEmpty())
+            mLcd->setLine(row, line.text, line.centred ? alignCentre : alignLeft);
+}
+
+ovra::frontpanel::SavePageState MasterControlComponent::savePageState() const
+{
+    ovra::frontpanel::SavePageState state;
+    state.saving = services.disk.isProjectSaving && services.disk.isProjectSaving();
+    state.progress = services.disk.getSaveProgress ? services.disk.getSaveProgress() : 0.0f;
+    state.projectName = services.disk.getProjectName ? services.disk.getProjectName() : juce::String();
+    state.hasFile = services.disk.hasProjectFile && services.disk.hasProjectFile();
+    state.dirty = services.disk.isProjectDirty && services.disk.isProjectDirty();
+    state.offersSaveToDisk = static_cast<bool>(services.disk.saveProjectToDisk);
+    state.option = mSaveOption;
+    return state;
+}
+
+void MasterControlComponent::drawSavePage()
+{
+    drawPageRows(ovra::frontpanel::savePageRows(savePageState()));
 }
 
 void MasterControlComponent::chooseSaveOption()
 {
-    if (services.disk.isProjectSaving && services.disk.isProjectSaving())
+    const auto state = savePageState();
+    switch (ovra::frontpanel::chooseSaveOption(state))
+    {
+    case ovra::frontpanel::SaveChoice::none:
         return;
-    if (services.disk.saveProjectToDisk && mSaveOption == 1)
+    case ovra::frontpanel::SaveChoice::saveToDisk:
     {
         auto toDisk = services.disk.saveProjectToDisk;
         closeSavePage();
         return toDisk();
     }
-    if (services.disk.hasProjectFile && services.disk.hasProjectFile())
-    {
+    case ovra::frontpanel::SaveChoice::saveInPlace:
         if (services.disk.saveProjectInPlace)
             services.disk.saveProjectInPlace();
         return;
+    case ovra::frontpanel::SaveChoice::saveAs:
+        if (services.disk.saveProjectAs)
+            services.disk.saveProjectAs(state.projectName);
+        return;
     }
-    if (services.disk.saveProjectAs)
-        services.disk.saveProjectAs(services.disk.getProjectName ? services.disk.getProjectName() : juce::String());
 }
 
 void MasterControlComponent::onProjectSaveStarted()
@@ -86,12 +87,10 @@ void MasterControlComponent::onProjectSaveFinished(bool ok, const juce::String& 
         return showFailureLines("Save failed", text, 3000);
     if (isPageOpen(Page::save))
         closeSavePage();
-    const juce::File file(juce::File::isAbsolutePath(text) ? text : juce::String());
-    const auto name =
-        "Saved " + ovra::frontpanel::formatProjectName(file.getFileNameWithoutExtension(), false);
-    if (text.isEmpty() || file.getParentDirectory() == ovra::project::projectsFolder())
-        return showLcdMessageTransient(name, transientMs);
-    showLcdLinesTransient({name, ovra::frontpanel::shortenPathMessage(text)}, transientMs);
+    const auto lines = ovra::frontpanel::savedLines(text, ovra::project::projectsFolder());
+    if (lines.size() == 1)
+        return showLcdMessageTransient(lines[0], transientMs);
+    showLcdLinesTransient(lines, transientMs);
 }
 
 //==============================================================================
@@ -145,25 +144,28 @@ void MasterControlComponent::projectListDigit(int digit)
 {
     if (mProjectListBusy)
         return;
-    const int browseRow = services.disk.browseForProject ? 1 : 0;
-    if (digit == 9)
+    using Action = ovra::frontpanel::ProjectListKey::Action;
+    const auto key = ovra::frontpanel::projectListKey(digit, mPages.projectList.selected(), mProjectFiles.size(),
+                                                      static_cast<bool>(services.disk.browseForProject),
+                                                      services.disk.isProjectSaving && services.disk.isProjectSaving());
+    switch (key.action)
     {
-        if (services.disk.isProjectSaving && services.disk.isProjectSaving())
-            return;
-        if (browseRow == 1 && mPages.projectList.selected() == 0)
-        {
-            auto browse = services.disk.browseForProject;
-            if (isPageOpen(Page::projectList))
-                closeProjectList();
-            return browse();
-        }
-        const int index = mPages.projectList.selected() - browseRow;
-        if (index >= 0 && index < mProjectFiles.size())
-            confirmThenLoad(mProjectFiles[index]);
+    case Action::none:
+        return;
+    case Action::browse:
+    {
+        auto browse = services.disk.browseForProject;
+        if (isPageOpen(Page::projectList))
+            closeProjectList();
+        return browse();
+    }
+    case Action::load:
+        return confirmThenLoad(mProjectFiles[key.fileIndex]);
+    case Action::close:
+        if (isPageOpen(Page::projectList))
+            closeProjectList();
         return;
     }
-    if (digit == 0 && isPageOpen(Page::projectList))
-        closeProjectList();
 }
 
 void MasterControlComponent::confirmThenLoad(const juce::File& file)
@@ -247,16 +249,9 @@ void MasterControlComponent::onLoadFinished(bool ok, const juce::String& text, i
         closeProjectList();
     else
         refreshHomePage();
-    juce::StringArray lines{"Loaded " + ovra::frontpanel::formatProjectName(text, false)};
-    if (note1.isNotEmpty())
-        lines.add(note1);
-    if (repairedCount > 0)
-        lines.add(juce::String(repairedCount) + " values fixed");
-    if (note2.isNotEmpty())
-        lines.add(note2);
+    const auto lines = ovra::frontpanel::loadedLines(text, repairedCount, note1, note2);
     if (lines.size() == 1)
         return showLcdMessageTransient(lines[0], transientMs);
-    lines.removeRange(4, lines.size());
     showLcdLinesTransient(lines, 2500);
 }
 
@@ -282,28 +277,9 @@ void MasterControlComponent::onExportStarted(const juce::String& title, const ju
 
 void MasterControlComponent::drawExportProgressPage()
 {
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    mLcd->setLine(0, mExportTitle, alignCentre);
-    const long long state = services.disk.getExportCaptureState ? services.disk.getExportCaptureState() : -1;
-    if (state == -2)
-        mLcd->setLine(1, "Finishing...", alignCentre);
-    else if (state == 0)
-        mLcd->setLine(1, "Press Play", alignCentre);
-    else if (state >= 1)
-    {
-        const long long seconds = state - 1;
-        const auto minutes = static_cast<int>(seconds / 60);
-        mLcd->setLine(1,
-                      "REC " + ovra::frontpanel::twoDigits(minutes) + ":" +
-                          ovra::frontpanel::twoDigits(static_cast<int>(seconds - 60 * minutes)),
-                      alignCentre);
-    }
-    else
-        mLcd->setLine(1, ovra::frontpanel::formatProgressBar(services.disk.getExportProgress ? services.disk.getExportProgress() : 0.0f),
-                      alignLeft);
-    mLcd->setLine(2, cutTo18(mExportDetail), alignCentre);
-    mLcd->setLine(3, "0=Cancel", alignLeft);
+    drawPageRows(ovra::frontpanel::exportProgressRows(
+        mExportTitle, mExportDetail, services.disk.getExportCaptureState ? services.disk.getExportCaptureState() : -1,
+        services.disk.getExportProgress ? services.disk.getExportProgress() : 0.0f));
 }
 
 void MasterControlComponent::onExportFinished(bool ok, bool cancelled, const juce::String& name,
@@ -318,10 +294,7 @@ void MasterControlComponent::onExportFinished(bool ok, bool cancelled, const juc
     }
     if (ok)
     {
-        juce::StringArray lines{"Exported " + (name.length() >= 12 ? name.substring(0, 10) + "~" : name)};
-        if (detail.isNotEmpty())
-            lines.add(detail.substring(0, 20));
-        return showLcdLinesTransient(lines, transientMs);
+        return showLcdLinesTransient(ovra::frontpanel::exportedLines(name, detail), transientMs);
     }
     if (cancelled)
         return showLcdLinesTransient({"Export cancelled"}, transientMs);

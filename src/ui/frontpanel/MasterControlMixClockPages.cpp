@@ -8,62 +8,48 @@
 #include "model/MixDefineCommand.h"
 #include "model/MixPool.h"
 
+#include "frontpanel/SyncPages.h"
+
+ovra::frontpanel::ClockPageState MasterControlComponent::clockPageState() const
+{
+    ovra::frontpanel::ClockPageState state;
+    state.row = mClockPageRow;
+    state.sourceSelectable = mClockSourceSelectable;
+    state.source = services.midi.getClockSource ? services.midi.getClockSource()
+                                                : juce::String(ovra::frontpanel::internalClock);
+    state.sending = services.midi.getClockSendEnabled && services.midi.getClockSendEnabled();
+    return state;
+}
+
 void MasterControlComponent::drawClockPage()
 {
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    mLcd->setLine(0, "MIDI Sync", alignCentre);
-    const auto marker = [this](int row) { return juce::String(mClockPageRow == row ? ">" : " "); };
-    if (mClockSourceSelectable)
-    {
-        const bool external = services.midi.getClockSource && services.midi.getClockSource() == "external";
-        mLcd->setLine(1, marker(0) + "Source: <" + (external ? "External" : "Internal") + ">", alignLeft);
-    }
-    else
-        mLcd->setLine(1, marker(0) + "Source: Host", alignLeft);
-    const bool sending = services.midi.getClockSendEnabled && services.midi.getClockSendEnabled();
-    mLcd->setLine(2, marker(1) + "Send Clk: <" + (sending ? "On" : "Off") + ">", alignLeft);
-    mLcd->setLine(3, "Tempo=Exit", alignCentre);
+    drawPageRows(ovra::frontpanel::clockPageRows(clockPageState()));
 }
 
 void MasterControlComponent::changeClockSetting(int)
 {
-    if (mClockPageRow == 1)
-    {
-        const bool next = services.midi.getClockSendEnabled ? !services.midi.getClockSendEnabled() : true;
-        if (services.midi.setClockSendEnabled)
-            services.midi.setClockSendEnabled(next);
-    }
-    else
-    {
-        if (!mClockSourceSelectable)
-            return;
-        const auto current = services.midi.getClockSource ? services.midi.getClockSource() : juce::String("internal");
-        if (services.midi.setClockSource)
-            services.midi.setClockSource(current == "external" ? "internal" : "external");
-    }
+    using Setting = ovra::frontpanel::ClockChange::Setting;
+    const auto change = ovra::frontpanel::clockPageStep(clockPageState());
+    if (change.setting == Setting::none)
+        return;
+    if (change.setting == Setting::clockSend && services.midi.setClockSendEnabled)
+        services.midi.setClockSendEnabled(change.send);
+    if (change.setting == Setting::clockSource && services.midi.setClockSource)
+        services.midi.setClockSource(change.source);
     drawClockPage();
 }
 
 void MasterControlComponent::drawSp1200ModePage()
 {
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    mLcd->setLine(0, "SP-1200 Mode", alignCentre);
-    const int mode = services.sequence.getSp1200Mode ? services.sequence.getSp1200Mode() : 0;
-    mLcd->setLine(1,
-                  juce::String("SP1200 MODE:") + (mode == 1   ? "ORIGINAL"
-                                                  : mode == 2 ? "REISSUE"
-                                                              : "OFF"),
-                  alignLeft);
-    mLcd->setLine(3, "Tempo=Exit", alignCentre);
+    drawPageRows(ovra::frontpanel::sp1200ModePageRows(services.sequence.getSp1200Mode ? services.sequence.getSp1200Mode()
+                                                                                       : 0));
 }
 
 void MasterControlComponent::stepSp1200Mode(int direction)
 {
     const int mode = services.sequence.getSp1200Mode ? services.sequence.getSp1200Mode() : 0;
     if (services.sequence.setSp1200Mode)
-        services.sequence.setSp1200Mode(direction < 0 ? (mode + 2) % 3 : (mode + 1) % 3);
+        services.sequence.setSp1200Mode(ovra::frontpanel::steppedSp1200Mode(mode, direction));
     drawSp1200ModePage();
 }
 
@@ -75,20 +61,16 @@ juce::ValueTree MasterControlComponent::mixesTree() const
 
 void MasterControlComponent::drawMixSelectPage()
 {
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    mLcd->setLine(0, "Select Mix", alignCentre);
     const auto mixes = mixesTree();
     const int count = ovra::MixDefineCommand::countMixes(mixes);
-    if (count == 0)
-        return mLcd->setLine(2, "No mixes defined", alignCentre);
-    mMixHighlight = juce::jlimit(0, count - 1, mMixHighlight);
     int mixId = 0;
     juce::String name;
-    ovra::MixPool::findStoredMixAt(mixes, mMixHighlight, mixId, name);
-    mLcd->setLine(1, name, alignCentre);
-    mLcd->setLine(2, juce::String(mMixHighlight + 1) + " / " + juce::String(count), alignCentre);
-    mLcd->setLine(3, "< Apply Enter >", alignCentre);
+    if (count > 0)
+    {
+        mMixHighlight = juce::jlimit(0, count - 1, mMixHighlight);
+        ovra::MixPool::findStoredMixAt(mixes, mMixHighlight, mixId, name);
+    }
+    drawPageRows(ovra::frontpanel::mixSelectPageRows(name, mMixHighlight, count));
 }
 
 void MasterControlComponent::applyHighlightedMix()
