@@ -51,6 +51,95 @@ TEST(ShadowCache, KeysPackSizeOffsetAndKindWithClampedOffsets)
               ShadowCache::makeKey(1, 1, 128, -128, ShadowCache::knobShadow));
 }
 
+// A large picture with fine detail and soft edges, with or without alpha.
+juce::Image detailedPicture(juce::Image::PixelFormat format, int width, int height)
+{
+    juce::Image picture(format, width, height, true);
+    juce::Graphics g(picture);
+    g.fillAll(juce::Colour(0xFF406080));
+    for (int x = 0; x < width; x += 3)
+    {
+        g.setColour(juce::Colour::fromHSV((float)(x % 97) / 97.0f, 0.8f, 0.9f, 1.0f));
+        g.fillRect(x, 0, 1, height);
+    }
+    g.setColour(juce::Colours::white.withAlpha(0.55f));
+    g.fillEllipse(picture.getBounds().toFloat().reduced(13.3f, 7.7f));
+    if (format == juce::Image::ARGB)
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        g.excludeClipRegion({width / 3, height / 3, width / 3, height / 3});
+        picture.clear({0, 0, width / 5, height / 5});
+    }
+    return picture;
+}
+
+// The framework's high-quality rescale in one pass, drawn into a cleared image (its own rescale
+// leaves an opaque image uncleared, and the partly covered last column and row blend onto it).
+juce::Image rescaledInOnePass(const juce::Image& source, int width, int height)
+{
+    juce::Image result(source.getFormat(), width, height, true);
+    juce::Graphics g(result);
+    g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+    g.drawImageTransformed(source,
+                           juce::AffineTransform::scale((float)width / (float)source.getWidth(),
+                                                        (float)height / (float)source.getHeight()),
+                           false);
+    return result;
+}
+
+// A large rescale is drawn in bands of rows side by side: every pixel is what the framework's
+// high-quality rescale makes in one pass, for pictures with and without alpha, down and up, at
+// the window's 1x and 2x sizes, odd sizes, sizes that split into uneven bands and small ones.
+TEST(ScaledImageCache, ALargeRescaleInBandsEqualsTheFrameworksPixelForPixel)
+{
+    struct Case
+    {
+        juce::Image::PixelFormat format;
+        int sourceWidth, sourceHeight, width, height;
+    };
+    const Case cases[] = {
+        {juce::Image::ARGB, 2400, 1600, 1789, 1111}, {juce::Image::RGB, 2400, 1600, 1789, 1111},
+        {juce::Image::RGB, 1920, 1080, 3840, 2160},  {juce::Image::ARGB, 1500, 1000, 701, 1003},
+        {juce::Image::ARGB, 300, 200, 250, 170},     {juce::Image::RGB, 300, 200, 251, 171},
+        {juce::Image::RGB, 2400, 1600, 894, 671},    {juce::Image::ARGB, 2400, 1600, 894, 671},
+        {juce::Image::RGB, 2400, 1600, 1788, 1342},  {juce::Image::ARGB, 2400, 1600, 1788, 1342},
+        {juce::Image::RGB, 1001, 777, 999, 515},     {juce::Image::ARGB, 777, 1001, 513, 1999},
+        {juce::Image::ARGB, 4001, 17, 16001, 17},    {juce::Image::RGB, 3, 200001, 1, 262147},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.format == juce::Image::ARGB ? "ARGB " : "RGB ") + juce::String(c.sourceWidth) +
+                     "x" + juce::String(c.sourceHeight) + " to " + juce::String(c.width) + "x" +
+                     juce::String(c.height));
+        const auto source = detailedPicture(c.format, c.sourceWidth, c.sourceHeight);
+        const auto expected = rescaledInOnePass(source, c.width, c.height);
+        const auto banded = rescaledSmoothly(source, c.width, c.height);
+        ASSERT_EQ(banded.getBounds(), expected.getBounds());
+        EXPECT_EQ(banded.getFormat(), expected.getFormat());
+        const juce::Image::BitmapData a(banded, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b(expected, juce::Image::BitmapData::readOnly);
+        int differing = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                differing += a.getPixelColour(x, y) != b.getPixelColour(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+        if (c.format == juce::Image::ARGB)
+        {
+            // A picture with alpha is cleared by the framework's own rescale too.
+            const auto framework = source.rescaled(c.width, c.height, juce::Graphics::highResamplingQuality);
+            const juce::Image::BitmapData f(framework, juce::Image::BitmapData::readOnly);
+            int fromFramework = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    fromFramework += a.getPixelColour(x, y) != f.getPixelColour(x, y) ? 1 : 0;
+            EXPECT_EQ(fromFramework, 0);
+        }
+    }
+    const auto same = detailedPicture(juce::Image::ARGB, 640, 480);
+    EXPECT_EQ(rescaledSmoothly(same, 640, 480).getPixelData(), same.getPixelData())
+        << "an unchanged size is the source";
+}
+
 TEST(ScaledImageCache, NeverUpsamplesAndRebuildsOnlyOnChange)
 {
     ScaledImageCache cache;

@@ -12,6 +12,11 @@ float physicalScaleOf(const juce::Component& component);
 // larger than the source itself, each side at least 1; empty for an empty source or area.
 juce::Image resampledToCover(const juce::Image& source, float physicalWidth, float physicalHeight);
 
+// The source resampled (high quality) to width x height, pixel for pixel what the framework's own
+// rescale makes; a large picture is drawn in bands of rows side by side. An unchanged size gives
+// the source itself.
+juce::Image rescaledSmoothly(const juce::Image& source, int width, int height);
+
 // A copy of a source image resampled to the physical pixel size at which it is shown, kept
 // until the source or that size changes. Never larger than the source: a small source keeps
 // its own resolution. A plain value member of its control; used inside paint.
