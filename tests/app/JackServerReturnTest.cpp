@@ -87,7 +87,13 @@ protected:
     {
         if (!juce::File("/usr/bin/jackd").existsAsFile())
             GTEST_SKIP() << "jackd is not installed";
-        const auto name = "ovratest" + juce::String(::getpid());
+        // The server's name is the test's own, not one per process: the machine's JACK registry
+        // has room for eight servers, and one killed by a test keeps its place until a server of
+        // the same name takes it back, so names that change with each run fill it within a few
+        // runs and no server can start after that.
+        // (A short tag of the name: the server's socket paths must stay short.)
+        const juce::String test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const auto name = "ovratest" + juce::String::toHexString(test.hashCode());
         server.emplace("JACK_DEFAULT_SERVER", name.toRawUTF8());
         noAutostart.emplace("JACK_NO_START_SERVER", "1");
         jack = std::make_unique<DummyJackServer>(name);
