@@ -130,13 +130,19 @@ void DrumGridEditorComponent::redrawNotesIn(const NotesLayerKey& key, const juce
     const auto toImage = juce::AffineTransform::translation(static_cast<float>(-key.gridArea.getX()),
                                                             static_cast<float>(-key.gridArea.getY()))
                              .scaled(key.scale);
-    for (const auto& area : dirty)
+    // A shape is filled within the bounds of the clip, and one running past their right edge
+    // comes out a 256th lighter in their last column. So the places drawn again reach the layer's
+    // right edge, as the whole layer's do, by a pixel of its last column drawn again with them.
+    auto places = dirty;
+    if (const auto bounds = dirty.getBounds(); !bounds.isEmpty() && bounds.getRight() < key.gridArea.getRight())
+        places.add({key.gridArea.getRight() - 1, bounds.getY(), 1, 1});
+    for (const auto& area : places)
         image.clear(area.toFloat().transformedBy(toImage).getSmallestIntegerContainer().getIntersection(image.getBounds()));
     // Every note that reaches a cleared place, in the order the whole layer draws them; the pads
     // whose waveforms they asked for join those of the layer.
     const uint32_t askedBefore = mPadsAskedForWaveforms;
     mPadsAskedForWaveforms = 0;
-    paintLayerNotes(key, {}, &dirty);
+    paintLayerNotes(key, {}, &places);
     for (int pad = 0; pad < 32; ++pad)
         if (((mPadsAskedForWaveforms & ~askedBefore) >> pad) & 1u)
             if (std::none_of(mNotesLayer.slots.begin(), mNotesLayer.slots.end(),

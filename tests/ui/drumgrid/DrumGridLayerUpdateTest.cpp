@@ -108,11 +108,18 @@ struct LayerUpdate : ::testing::TestWithParam<int>
 {
 };
 
+// Which of the edits below the grid paints before the next one comes: each paint brings the
+// layer up to date with the edits since the last, so the places drawn again differ.
+struct EditPaints
+{
+    bool afterAdd = false;
+    bool afterErase = false;
+};
+
 // A click adds a note, a right click erases another, the arrow key moves the added one: the next
 // paint shows the new note where it went, neither the erased one nor the added one's first place.
-TEST_P(LayerUpdate, AnEditDrawsTheNotesItChangedAsAFreshGridDoes)
+void editAndCompareWithFresh(int zoomSteps, EditPaints paints)
 {
-    const int zoomSteps = GetParam();
     DrumGridRig rig;
     DrumGridRig fresh;
     ASSERT_NO_FATAL_FAILURE(fillNotes(rig, false));
@@ -122,7 +129,8 @@ TEST_P(LayerUpdate, AnEditDrawsTheNotesItChangedAsAFreshGridDoes)
     window.addChildComponent(rig.grid);
     UiDriver driver(window);
     openZoomed(rig, zoomSteps, false);
-    const auto name = "drum-grid-layer-edit-zoom-" + juce::String(zoomSteps);
+    const auto name = "drum-grid-layer-edit-zoom-" + juce::String(zoomSteps) + (paints.afterAdd ? "-a" : "") +
+                      (paints.afterErase ? "-e" : "");
     const auto before = ComponentSnapshot::renderAndWrite(rig.grid, name + "-before");
 
     const int count = rig.active().getNumEvents();
@@ -130,8 +138,12 @@ TEST_P(LayerUpdate, AnEditDrawsTheNotesItChangedAsAFreshGridDoes)
     const auto erased = rig.cellAt(1, 7680);
     driver.click(added);
     ASSERT_EQ(rig.active().getNumEvents(), count + 1);
+    if (paints.afterAdd)
+        (void) ComponentSnapshot::render(rig.grid);
     driver.rightClick(erased);
     ASSERT_EQ(rig.active().getNumEvents(), count);
+    if (paints.afterErase)
+        (void) ComponentSnapshot::render(rig.grid);
     ASSERT_GE(rig.grid.primaryEventId(), 0);
     const int addedId = rig.grid.primaryEventId();
     ASSERT_TRUE(driver.key(juce::KeyPress(juce::KeyPress::rightKey)));
@@ -150,6 +162,23 @@ TEST_P(LayerUpdate, AnEditDrawsTheNotesItChangedAsAFreshGridDoes)
     EXPECT_NE(before.getPixelAt(erased.x, erased.y), after.getPixelAt(erased.x, erased.y));
     EXPECT_NE(before.getPixelAt(now.x, now.y), after.getPixelAt(now.x, now.y));
     EXPECT_EQ(differingPixels(after, expected, area, 0), 0);
+}
+
+TEST_P(LayerUpdate, AnEditDrawsTheNotesItChangedAsAFreshGridDoes)
+{
+    editAndCompareWithFresh(GetParam(), {});
+}
+
+// The same edits with a paint between them, in each order the window may paint them: the layer
+// brought up in steps is the fresh picture too.
+TEST_P(LayerUpdate, EditsDrawnInStepsShowWhatAFreshGridShows)
+{
+    for (const auto paints : {EditPaints{true, false}, EditPaints{false, true}, EditPaints{true, true}})
+    {
+        SCOPED_TRACE(::testing::Message() << "paint after add " << paints.afterAdd << ", after erase "
+                                          << paints.afterErase);
+        editAndCompareWithFresh(GetParam(), paints);
+    }
 }
 
 // The time scroll bar moved on and back in steps: each paint draws the uncovered strip, and the
