@@ -24,7 +24,7 @@ struct BadgedScreen
         for (int i = 0; i < count; ++i)
         {
             values.push_back(0.0f);
-            buttons.push_back(std::make_unique<ButtonComponent>(ButtonType::Standard));
+            buttons.push_back(std::make_unique<ovra::ui::ButtonComponent>(ovra::ui::ButtonType::Standard));
         }
         for (int i = 0; i < count; ++i)
         {
@@ -53,7 +53,7 @@ struct BadgedScreen
     ovra::test::AssignRig chain;
     std::vector<float> values;
     juce::Component parent;
-    std::vector<std::unique_ptr<ButtonComponent>> buttons;
+    std::vector<std::unique_ptr<ovra::ui::ButtonComponent>> buttons;
 };
 
 // Attaching the desk's registrars (544 targets) while 100 badges show (target: under 20 ms),
@@ -110,7 +110,7 @@ void BM_AssignPaint200Badges(benchmark::State& state)
         {
             const auto area = juce::Rectangle<float>(40.0f, 40.0f).withPosition(static_cast<float>((i % 20) * 50),
                                                                                  static_cast<float>((i / 20) * 50));
-            ovra::paintAssignBadge(g, texts[i % 3], i % 3, i % 2, area);
+            ovra::ui::paintAssignBadge(g, texts[i % 3], i % 3, i % 2, area);
         }
     }
 }

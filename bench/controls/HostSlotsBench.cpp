@@ -63,7 +63,7 @@ BENCHMARK(hostSlotSyncTick)->Unit(benchmark::kMicrosecond);
 // One keystroke in the picker: the model of 5,000 candidates rebuilt for a query.
 void pickerModelPerKeystroke(benchmark::State& state)
 {
-    std::vector<ovra::MacroTargetPickerModel::Candidate> candidates;
+    std::vector<ovra::ui::MacroTargetPickerModel::Candidate> candidates;
     for (int i = 0; i < 5000; ++i)
     {
         switch (i % 4)
@@ -88,7 +88,8 @@ void pickerModelPerKeystroke(benchmark::State& state)
     const juce::String queries[] = {"", "p", "pa", "pad", "pad 1", "gain 3"};
     size_t q = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ovra::buildMacroTargetPickerModel(candidates, queries[q++ % 6], describe));
+        benchmark::DoNotOptimize(
+            ovra::ui::buildMacroTargetPickerModel(candidates, queries[q++ % 6], describe));
 }
 BENCHMARK(pickerModelPerKeystroke)->Unit(benchmark::kMillisecond);
 
@@ -100,7 +101,7 @@ struct MacrosPage
         : settings("OVRA_SETTINGS_DIR", folder.getFullPathName().toRawUTF8())
     {
         processor = std::make_unique<ovra::PluginProcessor>();
-        panel = std::make_unique<ovra::HostSlotsPanel>(*processor, nullptr);
+        panel = std::make_unique<ovra::ui::HostSlotsPanel>(*processor, nullptr);
         panel->setBounds(0, 0, 900, 600);
     }
 
@@ -112,7 +113,7 @@ struct MacrosPage
     }();
     ovra::test::ScopedEnvironment settings;
     std::unique_ptr<ovra::PluginProcessor> processor;
-    std::unique_ptr<ovra::HostSlotsPanel> panel;
+    std::unique_ptr<ovra::ui::HostSlotsPanel> panel;
 };
 
 void macrosPageRepaint(benchmark::State& state)

@@ -39,7 +39,7 @@ void BM_PluginBrowserRepaintThousandExpanded(benchmark::State& state)
         d.uniqueId = i + 1;
         known.addType(d);
     }
-    ovra::PluginBrowserComponent browser(processor.getPluginSettings(), processor.getScanController(),
+    ovra::ui::PluginBrowserComponent browser(processor.getPluginSettings(), processor.getScanController(),
                                          processor.isStandalone());
     browser.setSize(320, 900);
     browser.setAllExpanded(true);

@@ -15,7 +15,7 @@ namespace
 void BM_PerformanceFaderInputToModel(benchmark::State& state)
 {
     ProjectModel project;
-    PerformanceModeManager manager(project.pads);
+    ovra::performance::PerformanceModeManager manager(project.pads);
     manager.setEditHistory(&project.history);
     project.pads.setSelectedPad(0);
     manager.setFaderMode(static_cast<int>(state.range(0)));
@@ -32,13 +32,13 @@ BENCHMARK(BM_PerformanceFaderInputToModel)->DenseRange(1, 7)->Unit(benchmark::kM
 void BM_PerformanceSyncPadEffectFaders(benchmark::State& state)
 {
     ProjectModel project;
-    PerformanceModeManager manager(project.pads);
+    ovra::performance::PerformanceModeManager manager(project.pads);
     manager.setEffectsController(&project.effects);
     juce::ValueTree chain(ovra::ids::effectChain);
     chain.appendChild(ovra::test::makeSlot("ducker", 99, 0), nullptr);
     project.effects.applyChainState(ovra::EffectChainTarget::Pad, 0, chain);
     project.pads.setSelectedPad(0);
-    manager.setFaderMode(PerformanceModeState::padEffectsMode);
+    manager.setFaderMode(ovra::frontpanel::PerformanceModeState::padEffectsMode);
     manager.syncFaderPositions();
     if (manager.faderPosition(0) != 64)
         state.SkipWithError("the ducker's threshold fader was not read");
@@ -54,30 +54,30 @@ BENCHMARK(BM_PerformanceSyncPadEffectFaders)->Unit(benchmark::kMicrosecond);
 // counter tells how many cap shadows were rendered again after the first paint (expected 0).
 void BM_PerformanceSectionRepaint(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         ProjectModel project;
-        PerformanceModeManager manager(project.pads);
-        PerformanceComponent section;
+        ovra::performance::PerformanceModeManager manager(project.pads);
+        ovra::ui::PerformanceComponent section;
         section.setBounds(0, 0, 900, 300);
         section.setPerformanceModeManager(&manager);
         section.setPadManager(&project.pads);
-        manager.setFaderMode(PerformanceModeState::mixMode);
+        manager.setFaderMode(ovra::frontpanel::PerformanceModeState::mixMode);
         const float scale = (float)state.range(0);
         benchmark::DoNotOptimize(section.createComponentSnapshot(section.getLocalBounds(), true, scale));
-        std::array<juce::Image, PerformanceComponent::numFaders> first;
-        for (int i = 0; i < PerformanceComponent::numFaders; ++i)
+        std::array<juce::Image, ovra::ui::PerformanceComponent::numFaders> first;
+        for (int i = 0; i < ovra::ui::PerformanceComponent::numFaders; ++i)
             first[static_cast<std::size_t>(i)] = section.capShadow(i).image();
         for (auto _ : state)
             benchmark::DoNotOptimize(section.createComponentSnapshot(section.getLocalBounds(), true, scale));
         int rerendered = 0;
-        for (int i = 0; i < PerformanceComponent::numFaders; ++i)
+        for (int i = 0; i < ovra::ui::PerformanceComponent::numFaders; ++i)
             if (section.capShadow(i).image() != first[static_cast<std::size_t>(i)])
                 ++rerendered;
         state.counters["shadowsRerendered"] = rerendered;
         section.setPadManager(nullptr);
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_PerformanceSectionRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 } // namespace

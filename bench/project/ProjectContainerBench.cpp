@@ -12,7 +12,6 @@
 
 #include <cmath>
 
-
 namespace
 {
 using namespace ovra::project;

@@ -39,7 +39,7 @@ struct FullSegmentGrid
     ovra::test::TempFolder folder;
     ovra::test::ProcessorWithOwnSettings owner{folder.path(), "DrumGridBench",
                                                juce::AudioProcessor::wrapperType_Standalone};
-    ovra::DrumGridEditorComponent grid;
+    ovra::ui::DrumGridEditorComponent grid;
     std::vector<int> firstBarIds;
 
     FullSegmentGrid()
@@ -77,7 +77,7 @@ struct FullSegmentGrid
 // under 8 ms at 1x), at zoom 1 (0) and zoomed in eight steps (1), at 1x and 2x.
 void BM_DrumGridRepaintPlaying(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         FullSegmentGrid rig;
         auto& transport = rig.owner.processor->getEngine().getInternalTransport();
@@ -104,7 +104,7 @@ void BM_DrumGridRepaintPlaying(benchmark::State& state)
         transport.playing.store(false);
         state.counters["notes"] = bars * sixteenthsPerBar * 32;
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_DrumGridRepaintPlaying)->ArgsProduct({{0, 1}, {1, 2}})->Unit(benchmark::kMillisecond);
 
@@ -112,7 +112,7 @@ BENCHMARK(BM_DrumGridRepaintPlaying)->ArgsProduct({{0, 1}, {1, 2}})->Unit(benchm
 // again: what an edit, an undo or a zoom costs to show, at zoom 1 (0) and zoomed in eight steps (1).
 void BM_DrumGridRepaintAfterEdit(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         FullSegmentGrid rig;
         if (state.range(0) == 1)
@@ -133,7 +133,7 @@ void BM_DrumGridRepaintAfterEdit(benchmark::State& state)
             benchmark::DoNotOptimize(rig.grid.createComponentSnapshot(rig.grid.getLocalBounds(), true, 1.0f));
         }
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_DrumGridRepaintAfterEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -141,7 +141,7 @@ BENCHMARK(BM_DrumGridRepaintAfterEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillise
 // the old and the new line are painted again (target: under 8 ms).
 void BM_DrumGridPlayheadStep(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         FullSegmentGrid rig;
         auto& grid = rig.grid;
@@ -162,7 +162,7 @@ void BM_DrumGridPlayheadStep(benchmark::State& state)
         }
         transport.playing.store(false);
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_DrumGridPlayheadStep)->Unit(benchmark::kMillisecond);
 
@@ -170,7 +170,7 @@ BENCHMARK(BM_DrumGridPlayheadStep)->Unit(benchmark::kMillisecond);
 // the release commits one "Move Hit".
 void BM_DrumGridThousandNoteDrag(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         FullSegmentGrid rig;
         auto& grid = rig.grid;
@@ -201,14 +201,14 @@ void BM_DrumGridThousandNoteDrag(benchmark::State& state)
         }
         grid.mouseUp(event(press + juce::Point<float>(dx, 0.0f), true));
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_DrumGridThousandNoteDrag)->Unit(benchmark::kMillisecond);
 
 // The waveform of a 600 s sample built in the timer tick after a paint asked for it.
 void BM_DrumGridSixHundredSecondWaveform(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         FullSegmentGrid rig;
         auto& p = *rig.owner.processor;
@@ -230,7 +230,7 @@ void BM_DrumGridSixHundredSecondWaveform(benchmark::State& state)
         }
         state.counters["built"] = rig.grid.hasWaveformFor("bench:grid-long") ? 1.0 : 0.0;
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_DrumGridSixHundredSecondWaveform)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -238,22 +238,22 @@ BENCHMARK(BM_DrumGridSixHundredSecondWaveform)->Unit(benchmark::kMillisecond)->I
 // playing, its 16 ms tick running (target: under 2 %); with the grid closed for comparison (1).
 void BM_DrumGridIdleLoad(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         ovra::test::TempFolder folder;
         ovra::test::ProcessorWithOwnSettings owner(folder.path(), "DrumGridIdle",
                                                    juce::AudioProcessor::wrapperType_Standalone);
-        PluginEditor window(*owner.processor);
+        ovra::ui::PluginEditor window(*owner.processor);
         window.addToDesktop(0);
         window.setVisible(true);
         if (state.range(0) == 0)
-            window.machineView()->openView(ovra::mainview::ViewId::drumGrid);
+            window.machineView()->openView(ovra::ui::mainview::ViewId::drumGrid);
         ovra::bench::runMessageLoopFor(1000);
         for (auto _ : state)
             state.counters["corePercent"] = 100.0 * ovra::bench::idleCoreShare(10000);
         window.removeFromDesktop();
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_DrumGridIdleLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -19,9 +19,9 @@ struct EditorBenchRig
     EditorBenchRig()
         : owner(folder.path(), "EditorBench", juce::AudioProcessor::wrapperType_Standalone)
     {
-        ovra::MachineAssets::ensureLoaded();
+        ovra::ui::MachineAssets::ensureLoaded();
     }
-    ~EditorBenchRig() { ovra::MachineAssets::releaseAll(); }
+    ~EditorBenchRig() { ovra::ui::MachineAssets::releaseAll(); }
 
     ovra::test::TempFolder folder;
     ovra::test::ProcessorWithOwnSettings owner;
@@ -31,7 +31,7 @@ struct EditorBenchRig
 void BM_EditorRepaint(benchmark::State& state)
 {
     EditorBenchRig rig;
-    PluginEditor editor(*rig.owner.processor);
+    ovra::ui::PluginEditor editor(*rig.owner.processor);
     const float scale = (float)state.range(0);
     benchmark::DoNotOptimize(editor.createComponentSnapshot(editor.getLocalBounds(), true, scale));
     for (auto _ : state)
@@ -43,7 +43,7 @@ BENCHMARK(BM_EditorRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 void BM_EditorIdleCpu(benchmark::State& state)
 {
     EditorBenchRig rig;
-    PluginEditor editor(*rig.owner.processor);
+    ovra::ui::PluginEditor editor(*rig.owner.processor);
     editor.addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
     editor.setVisible(true);
     ovra::bench::runMessageLoopFor(1000);
@@ -70,14 +70,14 @@ public:
 // From building the processor to the first paint of its editor's window.
 void BM_EditorSpawnToFirstPaint(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     for (auto _ : state)
     {
         ovra::test::TempFolder folder;
         const auto start = juce::Time::getMillisecondCounterHiRes();
         ovra::test::ProcessorWithOwnSettings owner(folder.path(), "EditorSpawn",
                                                    juce::AudioProcessor::wrapperType_Standalone);
-        auto editor = std::make_unique<PluginEditor>(*owner.processor);
+        auto editor = std::make_unique<ovra::ui::PluginEditor>(*owner.processor);
         EditorFirstPaintProbe window;
         window.setSize(editor->getWidth(), editor->getHeight());
         window.addAndMakeVisible(*editor);
@@ -90,7 +90,7 @@ void BM_EditorSpawnToFirstPaint(benchmark::State& state)
         window.removeFromDesktop();
         editor.reset();
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_EditorSpawnToFirstPaint)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

@@ -21,26 +21,26 @@ struct RackScene
 {
     RackScene()
     {
-        ovra::MachineAssets::ensureLoaded();
+        ovra::ui::MachineAssets::ensureLoaded();
         auto& effects = owner.processor->getEffectsController();
         const ovra::EffectType types[] = {ovra::EffectType::reverb,  ovra::EffectType::delay,   ovra::EffectType::chorus,
                                           ovra::EffectType::qorx160Compressor, ovra::EffectType::graphicEq,
                                           ovra::EffectType::vinyl,   ovra::EffectType::filter,  ovra::EffectType::zavoz};
         for (int slot = 0; slot < 8; ++slot)
             effects.addEffect(ovra::EffectChainTarget::Master, 0, types[slot], slot);
-        rack = std::make_unique<ovra::EffectsRackComponent>(*owner.processor);
+        rack = std::make_unique<ovra::ui::EffectsRackComponent>(*owner.processor);
         rack->setSize(1000, 800);
         rack->open();
     }
     ~RackScene()
     {
         rack.reset();
-        ovra::MachineAssets::releaseAll();
+        ovra::ui::MachineAssets::releaseAll();
     }
 
     ovra::test::TempFolder folder;
     ovra::test::ProcessorWithOwnSettings owner{folder.path(), "RackBench", juce::AudioProcessor::wrapperType_Standalone};
-    std::unique_ptr<ovra::EffectsRackComponent> rack;
+    std::unique_ptr<ovra::ui::EffectsRackComponent> rack;
 };
 
 // A full repaint of the rack tall enough (1000 x 1700) to show all eight faceplates, at 1x and

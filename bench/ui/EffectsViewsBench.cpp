@@ -47,7 +47,7 @@ struct PlateDescription
         spec.pointerOuter = 0.9f;
         const auto knob = [](float x, int style, const char* key)
         {
-            ovra::FaceplateKnobSpec k;
+            ovra::ui::FaceplateKnobSpec k;
             k.x = x;
             k.y = 0.35f;
             k.radius = 0.2f;
@@ -95,8 +95,8 @@ struct PlateDescription
     juce::Image pointer = filledImage(64, 256, juce::Colour(0xFFFFC000));
     juce::Image cap = filledImage(20, 10, juce::Colour(0xFF20C0F0));
     juce::Image needle = filledImage(4, 60, juce::Colour(0xFF000000));
-    ovra::FaceplateVuSpec vu;
-    ovra::FaceplateSpec spec;
+    ovra::ui::FaceplateVuSpec vu;
+    ovra::ui::FaceplateSpec spec;
 };
 
 // A built-in plate of 864 x 216 with its displays and a needle that moves.
@@ -113,7 +113,7 @@ struct BuiltInPlate
             plate.setKnobRange(i, 0.0, 1.0, 0.5, 0.0);
         plate.setSize(864, 216);
     }
-    ovra::EffectFaceplateComponent plate;
+    ovra::ui::EffectFaceplateComponent plate;
     float meterDb = -12.0f;
 };
 
@@ -149,19 +149,19 @@ struct HostedPlate
         plate.getSlotState = [this] { return slot; };
         plate.getMeterDb = [] { return -9.0f; };
         plate.isBypassed = [] { return false; };
-        plate.getLatency = [] { return ovra::HostedFaceplateComponent::LatencyReading{512, 48000.0}; };
+        plate.getLatency = [] { return ovra::ui::HostedFaceplateComponent::LatencyReading{512, 48000.0}; };
         plate.setSize(864, 216);
         plate.refresh();
     }
     juce::ValueTree slot;
     ovra::HostedEffect effect;
-    ovra::HostedFaceplateComponent plate;
+    ovra::ui::HostedFaceplateComponent plate;
 };
 
 // A full repaint of a built-in plate, caches warm (target: under 2 ms at 1x and at 2x).
 void BM_EffectsViewsBuiltInFaceplateRepaint(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         PlateDescription description;
         BuiltInPlate built(description);
@@ -171,7 +171,7 @@ void BM_EffectsViewsBuiltInFaceplateRepaint(benchmark::State& state)
         for (auto _ : state)
             benchmark::DoNotOptimize(plate.createComponentSnapshot(plate.getLocalBounds(), true, scale));
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_EffectsViewsBuiltInFaceplateRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -179,7 +179,7 @@ BENCHMARK(BM_EffectsViewsBuiltInFaceplateRepaint)->Arg(1)->Arg(2)->Unit(benchmar
 // and at 2x).
 void BM_EffectsViewsHostedFaceplateRepaint(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         HostedPlate hosted(77);
         const float scale = (float)state.range(0);
@@ -190,7 +190,7 @@ void BM_EffectsViewsHostedFaceplateRepaint(benchmark::State& state)
         for (auto _ : state)
             benchmark::DoNotOptimize(plate.createComponentSnapshot(plate.getLocalBounds(), true, scale));
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_EffectsViewsHostedFaceplateRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -219,24 +219,24 @@ void paintIntoWindowBacking(benchmark::State& state, juce::Component& plate)
 
 void BM_EffectsViewsBuiltInFaceplateRepaintIntoWindowBacking(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         PlateDescription description;
         BuiltInPlate built(description);
         paintIntoWindowBacking(state, built.plate);
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_EffectsViewsBuiltInFaceplateRepaintIntoWindowBacking)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_EffectsViewsHostedFaceplateRepaintIntoWindowBacking(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         HostedPlate hosted(78);
         paintIntoWindowBacking(state, hosted.plate);
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_EffectsViewsHostedFaceplateRepaintIntoWindowBacking)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -260,11 +260,11 @@ void addKnownPlugins(juce::KnownPluginList& known, int count)
     }
 }
 
-ovra::EffectPickerModel modelFrom(const ovra::PluginCatalogTree& tree)
+ovra::ui::EffectPickerModel modelFrom(const ovra::PluginCatalogTree& tree)
 {
-    ovra::EffectPickerModel model;
+    ovra::ui::EffectPickerModel model;
     for (const auto& vendor : tree.effects.groups)
-        model.sections[1].groups.push_back(ovra::EffectPickerModel::Section::fromCatalogueGroup(vendor));
+        model.sections[1].groups.push_back(ovra::ui::EffectPickerModel::Section::fromCatalogueGroup(vendor));
     return model;
 }
 
@@ -285,7 +285,7 @@ struct PickerScene
         picker.open();
     }
     juce::KnownPluginList known;
-    ovra::EffectPickerComponent picker;
+    ovra::ui::EffectPickerComponent picker;
 };
 
 // The picker's list with 1,000 rows: a full repaint of the visible part and the rows laid out
@@ -323,7 +323,7 @@ BENCHMARK(BM_EffectsViewsPickerRebuildFromTwoThousandPlugins)->Unit(benchmark::k
 // (target: under 2 %).
 void BM_EffectsViewsEightPlatesAndFourEditorsIdle(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         PlateDescription description;
         juce::Component stage;
@@ -346,14 +346,14 @@ void BM_EffectsViewsEightPlatesAndFourEditorsIdle(benchmark::State& state)
         std::array<std::unique_ptr<ovra::test::EditableTestPlugin>, 4> plugins;
         for (auto& plugin : plugins)
             plugin = std::make_unique<ovra::test::EditableTestPlugin>(ovra::test::EditorTestInstance::Options{}, &ends);
-        ovra::HostedEditorWindowManager windows(
+        ovra::ui::HostedEditorWindowManager windows(
             [](ovra::EffectChainTarget, int, int64_t) -> ovra::HostedEffect* { return nullptr; });
         windows.resolveInstrument = [&plugins](int pad) -> ovra::IEditableHostedPlugin*
         { return pad >= 0 && pad < 4 ? plugins[(size_t)pad].get() : nullptr; };
         windows.getSampleRate = [] { return 48000.0; };
         windows.setInstanceEnds(&ends);
         for (int pad = 0; pad < 4; ++pad)
-            windows.openForKey(ovra::HostedEditorWindowManager::Key::padInstrument(pad), true);
+            windows.openForKey(ovra::ui::HostedEditorWindowManager::Key::padInstrument(pad), true);
         if (windows.openWindowCount() != 4)
             state.SkipWithError("the editor windows did not open");
 
@@ -366,7 +366,7 @@ void BM_EffectsViewsEightPlatesAndFourEditorsIdle(benchmark::State& state)
         windows.setInstanceEnds(nullptr);
         stage.removeFromDesktop();
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_EffectsViewsEightPlatesAndFourEditorsIdle)->Unit(benchmark::kSecond)->Iterations(1);
 } // namespace

@@ -23,8 +23,8 @@ double residentBytes()
 
 struct LoadedAssets
 {
-    LoadedAssets() { ovra::MachineAssets::ensureLoaded(); }
-    ~LoadedAssets() { ovra::MachineAssets::releaseAll(); }
+    LoadedAssets() { ovra::ui::MachineAssets::ensureLoaded(); }
+    ~LoadedAssets() { ovra::ui::MachineAssets::releaseAll(); }
 };
 
 // A full repaint of the gallery with every cache warm (target: under 8 ms at 1x).
@@ -61,7 +61,7 @@ BENCHMARK(BM_FaceGalleryRepaintCold)->Arg(1)->Arg(2)->Unit(benchmark::kMilliseco
 void BM_FaceLcdRecolourOnHueChange(benchmark::State& state)
 {
     LoadedAssets assets;
-    LCDDisplayComponent lcd;
+    ovra::ui::LCDDisplayComponent lcd;
     lcd.setSize(440, 145);
     float hue = 0.5f;
     lcd.setBackgroundHueProvider([&hue] { return hue; });
@@ -83,10 +83,10 @@ void BM_FaceEnsureLoaded(benchmark::State& state)
     for (auto _ : state)
     {
         const double before = residentBytes();
-        ovra::MachineAssets::ensureLoaded();
+        ovra::ui::MachineAssets::ensureLoaded();
         state.PauseTiming();
         grown = std::max(grown, residentBytes() - before); // the first load; later ones reuse freed memory
-        ovra::MachineAssets::releaseAll();
+        ovra::ui::MachineAssets::releaseAll();
         state.ResumeTiming();
     }
     state.counters["rss_growth_MB"] = grown / (1024.0 * 1024.0);

@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <string>
 
 namespace
@@ -20,7 +19,7 @@ struct HelpEditorRig
 {
     HelpEditorRig()
     {
-        ovra::MachineAssets::ensureLoaded();
+        ovra::ui::MachineAssets::ensureLoaded();
         folder.createDirectory();
         auto options = ovra::settingsFileOptions();
         options.folderName = folder.getFullPathName();
@@ -29,7 +28,7 @@ struct HelpEditorRig
         ovra::ui::installMachineEditor();
         editor.reset(processor->createEditorIfNeeded());
         ovra::PluginProcessor::setEditorFactory({});
-        machine = dynamic_cast<PluginEditor*>(editor.get());
+        machine = dynamic_cast<ovra::ui::PluginEditor*>(editor.get());
         editor->setSize(1200, 880);
         editor->setVisible(true);
         machine->getHelpModeViewModel().setHelpMode(true);
@@ -40,13 +39,13 @@ struct HelpEditorRig
         editor.reset();
         processor.reset();
         folder.deleteRecursively();
-        ovra::MachineAssets::releaseAll();
+        ovra::ui::MachineAssets::releaseAll();
     }
 
     juce::File folder = juce::File::createTempFile("ovra-help-bench");
     std::unique_ptr<ovra::PluginProcessor> processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-    PluginEditor* machine = nullptr;
+    ovra::ui::PluginEditor* machine = nullptr;
 };
 
 // One pointer move's search over the real machine: the component under the point, the walk up

@@ -103,7 +103,7 @@ void BM_LibraryBrowserThumbnailTick(benchmark::State& state)
     {
         state.PauseTiming();
         std::vector<int64_t> ids;
-        for (int i = 0; i < ovra::LibraryBrowserComponent::thumbnailsPerTick; ++i)
+        for (int i = 0; i < ovra::ui::LibraryBrowserComponent::thumbnailsPerTick; ++i)
             ids.push_back(records[next++ % records.size()].id);
         rig.browser->thumbnailsChanged(ids);
         for (const auto id : ids)

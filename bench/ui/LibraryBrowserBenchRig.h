@@ -48,7 +48,7 @@ struct LibraryBrowserBenchRig
                    browserBenchSettings().getFullPathName().toRawUTF8())
         , wrapper(juce::AudioProcessor::wrapperType_Standalone)
     {
-        ovra::MachineAssets::ensureLoaded();
+        ovra::ui::MachineAssets::ensureLoaded();
         processor = std::make_unique<ovra::PluginProcessor>();
         // The start's reconcile pass and thumbnail rescan finish before anything is timed.
         auto* service = processor->getLibraryImportService();
@@ -60,7 +60,7 @@ struct LibraryBrowserBenchRig
             juce::Thread::sleep(20);
         }
         auto& engine = processor->getEngine();
-        browser = std::make_unique<ovra::LibraryBrowserComponent>(ovra::LibraryBrowserServices{
+        browser = std::make_unique<ovra::ui::LibraryBrowserComponent>(ovra::ui::LibraryBrowserServices{
             processor->getLibraryStore(), processor->getLibraryImportService(), processor->getPadManager(),
             processor->getSettingsStore(), engine, engine});
         browser->setSize(width, height);
@@ -72,7 +72,7 @@ struct LibraryBrowserBenchRig
         browser.reset();
         processor.reset();
         ovra::test::deliverQueuedMessages();
-        ovra::MachineAssets::releaseAll();
+        ovra::ui::MachineAssets::releaseAll();
     }
 
     int rowOf(const juce::String& label) const
@@ -101,6 +101,6 @@ struct LibraryBrowserBenchRig
     ovra::test::ScopedEnvironment settings;
     ovra::test::ScopedWrapperType wrapper;
     std::unique_ptr<ovra::PluginProcessor> processor;
-    std::unique_ptr<ovra::LibraryBrowserComponent> browser;
+    std::unique_ptr<ovra::ui::LibraryBrowserComponent> browser;
 };
 } // namespace ovra::bench

@@ -27,7 +27,7 @@ int openAllSamples(LibraryBrowserBenchRig& rig)
     rig.toggle("All Samples");
     const auto& rows = rig.browser->viewModel().rows();
     for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].kind == ovra::library::LibraryBrowserViewModel::RowKind::Sample)
+        if (rows[i].kind == ovra::ui::libraryui::LibraryBrowserViewModel::RowKind::Sample)
             return static_cast<int>(i);
     return -1;
 }
@@ -83,7 +83,7 @@ void BM_LibraryOrganisationCompletionRefresh(benchmark::State& state)
 BENCHMARK(BM_LibraryOrganisationCompletionRefresh)->Unit(benchmark::kMillisecond);
 
 // Counts the list's rebuilds.
-struct RowsChangedCounter : ovra::library::LibraryBrowserViewModel::Listener
+struct RowsChangedCounter : ovra::ui::libraryui::LibraryBrowserViewModel::Listener
 {
     void libraryRowsChanged() override { ++count; }
     int count = 0;

@@ -14,8 +14,8 @@ namespace
 {
 struct MachineAssetsLoaded
 {
-    MachineAssetsLoaded() { ovra::MachineAssets::ensureLoaded(); }
-    ~MachineAssetsLoaded() { ovra::MachineAssets::releaseAll(); }
+    MachineAssetsLoaded() { ovra::ui::MachineAssets::ensureLoaded(); }
+    ~MachineAssetsLoaded() { ovra::ui::MachineAssets::releaseAll(); }
 };
 
 // The editor of a standalone processor at its default size, painted once (its caches warm).
@@ -35,7 +35,7 @@ struct MachineEditorScene
     ovra::test::TempFolder folder;
     ovra::test::ProcessorWithOwnSettings owner{folder.path(), "MachineBench",
                                                juce::AudioProcessor::wrapperType_Standalone};
-    PluginEditor editor{*owner.processor};
+    ovra::ui::PluginEditor editor{*owner.processor};
     float scale;
 };
 
@@ -58,8 +58,8 @@ void BM_MachineEditorResizeAndRepaint(benchmark::State& state)
     for (auto _ : state)
     {
         large = !large;
-        scene.editor.setSize(large ? 1200 : PluginEditor::defaultWidth,
-                             large ? 900 : PluginEditor::defaultHeight);
+        scene.editor.setSize(large ? 1200 : ovra::ui::PluginEditor::defaultWidth,
+                             large ? 900 : ovra::ui::PluginEditor::defaultHeight);
         scene.paint();
     }
 }
@@ -74,7 +74,8 @@ void BM_MachineTextureRebuild(benchmark::State& state)
         for (int x = 0; x < source.getWidth(); ++x)
             source.setPixelAt(x, y, juce::Colour(static_cast<juce::uint32>(random.nextInt()) | 0xFF000000u));
     for (auto _ : state)
-        benchmark::DoNotOptimize(ovra::FaceTextureRenderer::prepare(source, 1920, 1080, 1.0f, 0, 0.8f, 1.0f));
+        benchmark::DoNotOptimize(
+            ovra::ui::FaceTextureRenderer::prepare(source, 1920, 1080, 1.0f, 0, 0.8f, 1.0f));
 }
 BENCHMARK(BM_MachineTextureRebuild)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -20,7 +20,7 @@ struct MenusScene
 {
     MenusScene()
     {
-        ovra::MachineAssets::ensureLoaded();
+        ovra::ui::MachineAssets::ensureLoaded();
         panel.setMenuNavigationManager(&menus);
         panel.setScreenModeManager(&screen);
         panel.setPerformanceModeManager(&performance);
@@ -35,7 +35,7 @@ struct MenusScene
         host.addAndMakeVisible(menusPanel);
         panel.refreshLcd();
     }
-    ~MenusScene() { ovra::MachineAssets::releaseAll(); }
+    ~MenusScene() { ovra::ui::MachineAssets::releaseAll(); }
 
     // Ten seconds on a window: the share of one core the whole process used.
     double cpuPercentOverTenSeconds()
@@ -51,19 +51,19 @@ struct MenusScene
     }
 
     ProjectModel project;
-    MenuNavigationManager menus;
-    ScreenModeManager screen;
-    PerformanceModeManager performance{project.pads};
+    ovra::frontpanel::MenuNavigationManager menus;
+    ovra::frontpanel::ScreenModeManager screen;
+    ovra::performance::PerformanceModeManager performance{project.pads};
     juce::Component host;
-    MasterControlComponent panel;
-    MainMenusComponent menusPanel;
+    ovra::ui::MasterControlComponent panel;
+    ovra::ui::MainMenusComponent menusPanel;
 };
 
 // The menus panel's whole paint at 1x and 2x (target: under 3 ms at 1x).
 void BM_MainMenusPaint(benchmark::State& state)
 {
     MenusScene scene;
-    scene.menus.openMenu(MenuNavigationManager::diskMenu);
+    scene.menus.openMenu(ovra::frontpanel::MenuNavigationManager::diskMenu);
     const float scale = (float)state.range(0);
     auto& menus = scene.menusPanel;
     for (auto _ : state)
@@ -92,7 +92,7 @@ BENCHMARK(BM_SamplingMeterCpu)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_OpenMenuIdleCpu(benchmark::State& state)
 {
     MenusScene scene;
-    scene.menus.openMenu(MenuNavigationManager::setupMenu);
+    scene.menus.openMenu(ovra::frontpanel::MenuNavigationManager::setupMenu);
     for (auto _ : state)
         state.counters["process_cpu_percent"] = scene.cpuPercentOverTenSeconds();
 }

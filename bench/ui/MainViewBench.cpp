@@ -30,7 +30,7 @@ void BM_MainViewStartToFirstPaint(benchmark::State& state)
         ovra::test::TempFolder folder;
         ovra::test::ProcessorWithOwnSettings owner(folder.path(), "MainViewBench",
                                                    juce::AudioProcessor::wrapperType_Standalone);
-        PluginEditor editor(*owner.processor);
+        ovra::ui::PluginEditor editor(*owner.processor);
         benchmark::DoNotOptimize(editor.createComponentSnapshot(editor.getLocalBounds()));
     }
 }
@@ -40,7 +40,7 @@ BENCHMARK(BM_MainViewStartToFirstPaint)->Unit(benchmark::kMillisecond)->Iteratio
 // tick measures the sequence region, eleven reuse it (targets: 1 ms a tick, 5 ms measuring).
 void BM_MainViewReadoutTwelveTicks(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         ovra::test::FaceRig rig;
         auto& processor = rig.processor();
@@ -58,7 +58,7 @@ void BM_MainViewReadoutTwelveTicks(benchmark::State& state)
             node.appendChild(steps, nullptr);
             songs.appendChild(node, nullptr);
         }
-        PluginEditor editor(processor);
+        ovra::ui::PluginEditor editor(processor);
         auto& view = *editor.machineView();
         processor.getSettingsStore().set(ovra::ids::sp1200Mode, 2);
         ovra::test::deliverQueuedMessages();
@@ -66,7 +66,7 @@ void BM_MainViewReadoutTwelveTicks(benchmark::State& state)
             for (int tick = 0; tick < 12; ++tick)
                 view.updateRemReadout();
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_MainViewReadoutTwelveTicks)->Unit(benchmark::kMillisecond);
 
@@ -74,12 +74,12 @@ BENCHMARK(BM_MainViewReadoutTwelveTicks)->Unit(benchmark::kMillisecond);
 // under 2 %).
 void BM_MainViewIdleLoad(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         ovra::test::TempFolder folder;
         ovra::test::ProcessorWithOwnSettings owner(folder.path(), "MainViewIdle",
                                                    juce::AudioProcessor::wrapperType_Standalone);
-        PluginEditor editor(*owner.processor);
+        ovra::ui::PluginEditor editor(*owner.processor);
         editor.addToDesktop(0);
         editor.setVisible(true);
         ovra::bench::runMessageLoopFor(1000); // first paints of the window
@@ -87,7 +87,7 @@ void BM_MainViewIdleLoad(benchmark::State& state)
             state.counters["corePercent"] = 100.0 * ovra::bench::idleCoreShare(10000);
         editor.removeFromDesktop();
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_MainViewIdleLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -96,7 +96,7 @@ BENCHMARK(BM_MainViewIdleLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 // (target: under 0.5 %).
 void BM_MainViewMixerDeskAtRest(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         ovra::test::TempFolder folder;
         ovra::test::ProcessorWithOwnSettings owner(folder.path(), "MainViewMixerDesk",
@@ -104,11 +104,11 @@ void BM_MainViewMixerDeskAtRest(benchmark::State& state)
         auto& processor = *owner.processor;
         for (int pad = 0; pad < 32; ++pad)
             processor.getPadManager().padParameters(pad).resetSampleInfo("bench:pad" + juce::String(pad));
-        PluginEditor editor(processor);
+        ovra::ui::PluginEditor editor(processor);
         editor.addToDesktop(0);
         editor.setVisible(true);
         auto& view = *editor.machineView();
-        view.openView(ovra::mainview::ViewId::mixerDesk);
+        view.openView(ovra::ui::mainview::ViewId::mixerDesk);
         view.mixCompare().saveMixerMix();
         ovra::bench::runMessageLoopFor(1000); // first paints of the window and the desk
         auto* desk = view.mixerDesk();
@@ -119,7 +119,7 @@ void BM_MainViewMixerDeskAtRest(benchmark::State& state)
         state.counters["deskPaints"] = desk != nullptr ? desk->paintCount() - paintsBefore : 0;
         editor.removeFromDesktop();
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_MainViewMixerDeskAtRest)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -17,12 +17,12 @@ namespace
 // Target: under 50 us a step.
 void BM_MainViewServicesStripDragStep(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         ovra::test::FaceRig rig;
-        PluginEditor editor(rig.processor());
+        ovra::ui::PluginEditor editor(rig.processor());
         auto& edits = editor.machineView()->stripEdits();
-        const ovra::MixerStripRef group{1, 2};
+        const ovra::ui::MixerStripRef group{1, 2};
         edits.beginStripGesture(group, ovra::StripField::eqHigh, 0.0f);
         float value = 0.0f;
         for (auto _ : state)
@@ -32,22 +32,22 @@ void BM_MainViewServicesStripDragStep(benchmark::State& state)
         }
         edits.endStripGesture(group, ovra::StripField::eqHigh, value);
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_MainViewServicesStripDragStep)->Unit(benchmark::kMicrosecond);
 
 // Target: under 0.2 ms a tick.
 void BM_MainViewServicesQuietTick(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         ovra::test::FaceRig rig;
-        PluginEditor editor(rig.processor());
+        ovra::ui::PluginEditor editor(rig.processor());
         auto& view = *editor.machineView();
         for (auto _ : state)
             view.runTimerDuties();
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_MainViewServicesQuietTick)->Unit(benchmark::kMicrosecond);
 
@@ -55,14 +55,14 @@ BENCHMARK(BM_MainViewServicesQuietTick)->Unit(benchmark::kMicrosecond);
 // Target: under 0.2 ms a tick.
 void BM_MainViewServicesTickWithUnchangedMidiPoll(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         ovra::test::FaceRig rig;
         ovra::test::ScriptedControllers controllers(rig.processor().getMidiRouter().getDeviceManager());
         controllers.plug("Pad Unit", "20-0");
         controllers.plug("Desk Controller", "24-0");
         controllers.plug("Keys", "28-0");
-        PluginEditor editor(rig.processor());
+        ovra::ui::PluginEditor editor(rig.processor());
         auto& view = *editor.machineView();
         view.runTimerDuties(); // the first poll sets the baseline
         for (auto _ : state)
@@ -74,7 +74,7 @@ void BM_MainViewServicesTickWithUnchangedMidiPoll(benchmark::State& state)
             view.runTimerDuties();
         }
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_MainViewServicesTickWithUnchangedMidiPoll)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -32,7 +32,7 @@ struct PanelBench
 {
     PanelBench()
     {
-        ovra::MachineAssets::ensureLoaded();
+        ovra::ui::MachineAssets::ensureLoaded();
         panel.setMenuNavigationManager(&menus);
         panel.setScreenModeManager(&screen);
         panel.setPerformanceModeManager(&performance);
@@ -42,13 +42,13 @@ struct PanelBench
         panel.setBounds(0, 0, 400, 640);
         panel.refreshLcd();
     }
-    ~PanelBench() { ovra::MachineAssets::releaseAll(); }
+    ~PanelBench() { ovra::ui::MachineAssets::releaseAll(); }
 
     ProjectModel project;
-    MenuNavigationManager menus;
-    ScreenModeManager screen;
-    PerformanceModeManager performance{project.pads};
-    MasterControlComponent panel;
+    ovra::frontpanel::MenuNavigationManager menus;
+    ovra::frontpanel::ScreenModeManager screen;
+    ovra::performance::PerformanceModeManager performance{project.pads};
+    ovra::ui::MasterControlComponent panel;
 };
 
 // The panel's whole paint (target: under 4 ms at 1x).
@@ -92,7 +92,7 @@ void BM_MasterControlHomePageIdle(benchmark::State& state)
     auto& panel = bench.panel;
     struct Follow : juce::Timer
     {
-        explicit Follow(MasterControlComponent& p)
+        explicit Follow(ovra::ui::MasterControlComponent& p)
             : mPanel(p)
         {
         }
@@ -104,7 +104,7 @@ void BM_MasterControlHomePageIdle(benchmark::State& state)
                 mPanel.drawSongTime();
             }
         }
-        MasterControlComponent& mPanel;
+        ovra::ui::MasterControlComponent& mPanel;
     } follow(panel);
     ovra::bench::runMessageLoopFor(500); // first paints of the window
     for (auto _ : state)

@@ -61,7 +61,7 @@ void BM_MidiSettingsRebuild(benchmark::State& state)
 {
     MidiSettingsScene scene(100);
     scene.bindMany(1, 1000);
-    ovra::MidiSettingsViewModel model(scene.processor());
+    ovra::ui::MidiSettingsViewModel model(scene.processor());
     for (auto _ : state)
         model.rebuild();
     state.counters["rows"] = static_cast<double>(model.bindingRows(1).size());
@@ -75,9 +75,9 @@ void BM_MidiSettingsRegistrationBurst(benchmark::State& state)
 {
     MidiSettingsScene scene(100);
     scene.bindMany(1, 200);
-    ovra::MidiSettingsViewModel first(scene.processor());
-    ovra::MidiSettingsViewModel second(scene.processor());
-    ovra::MidiSettingsViewModel third(scene.processor());
+    ovra::ui::MidiSettingsViewModel first(scene.processor());
+    ovra::ui::MidiSettingsViewModel second(scene.processor());
+    ovra::ui::MidiSettingsViewModel third(scene.processor());
     auto& registry = scene.processor().getControlRegistry();
     float value = 0.0f;
     for (auto _ : state)
@@ -126,7 +126,7 @@ void BM_MidiSettingsPanelRepaint(benchmark::State& state)
 {
     MidiSettingsScene scene(100);
     scene.bindMany(1, 200);
-    ovra::MidiSettingsPanel panel(scene.processor());
+    ovra::ui::MidiSettingsPanel panel(scene.processor());
     panel.setSize(700, 900);
     panel.setVisible(true);
     for (auto _ : state)
@@ -157,18 +157,18 @@ void BM_MidiSettingsPanelIdleLoad(benchmark::State& state)
         plainShare = ovra::bench::idleCoreShare(10000);
         plain.removeFromDesktop();
     }
-    ovra::MidiSettingsPanel panel(scene.processor());
+    ovra::ui::MidiSettingsPanel panel(scene.processor());
     panel.setSize(700, 900);
     panel.addToDesktop(0);
     panel.setVisible(true);
     struct Tick final : juce::Timer
     {
-        explicit Tick(ovra::MidiSettingsPanel& p)
+        explicit Tick(ovra::ui::MidiSettingsPanel& p)
             : panel(p)
         {
         }
         void timerCallback() override { panel.tick(); }
-        ovra::MidiSettingsPanel& panel;
+        ovra::ui::MidiSettingsPanel& panel;
     } tick(panel);
     tick.startTimer(125);
     ovra::bench::runMessageLoopFor(1000);

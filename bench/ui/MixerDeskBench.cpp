@@ -21,13 +21,13 @@ struct MixerDeskBenchRig
 {
     explicit MixerDeskBenchRig(bool groupsToo = false)
     {
-        ovra::MachineAssets::ensureLoaded();
+        ovra::ui::MachineAssets::ensureLoaded();
         for (int pad = 0; pad < 32; ++pad)
             model.pads.padParameters(pad).resetSampleInfo("bench:pad" + juce::String(pad));
         if (groupsToo)
             for (int group = 1; group <= 32; ++group)
                 model.groups.setStripParam(group, ovra::StripField::fader, 0.8f);
-        ovra::MixerViewModel::Sources sources;
+        ovra::ui::MixerViewModel::Sources sources;
         sources.pads = &model.pads;
         sources.groups = &model.groups;
         sources.master = &model.master;
@@ -35,10 +35,10 @@ struct MixerDeskBenchRig
         sources.chainTreeFor = [this](ovra::EffectChainTarget target, int index)
         { return model.effects.findChainTree(target, index); };
         sources.root = model.root;
-        viewModel = std::make_unique<ovra::MixerViewModel>(std::move(sources));
-        desk = std::make_unique<ovra::MixerDeskComponent>();
-        ovra::MixerDeskComponent::Services services;
-        services.readMeter = [this](const ovra::MixerStripRef&, bool)
+        viewModel = std::make_unique<ovra::ui::MixerViewModel>(std::move(sources));
+        desk = std::make_unique<ovra::ui::MixerDeskComponent>();
+        ovra::ui::MixerDeskComponent::Services services;
+        services.readMeter = [this](const ovra::ui::MixerStripRef&, bool)
         {
             ++reads;
             if (!playing)
@@ -52,7 +52,7 @@ struct MixerDeskBenchRig
         // The header's state as the main view gives it: whether anything but the master is listed.
         services.abState = [this]
         {
-            ovra::MixerHeaderComponent::AbState ab;
+            ovra::ui::MixerHeaderComponent::AbState ab;
             ab.canSave = viewModel->buildStripList().strips.size() > 1;
             return ab;
         };
@@ -66,7 +66,7 @@ struct MixerDeskBenchRig
             window.removeFromDesktop();
         desk.reset();
         viewModel.reset();
-        ovra::MachineAssets::releaseAll();
+        ovra::ui::MachineAssets::releaseAll();
     }
 
     // The desk in a window of the program's size, as the main view holds it.
@@ -87,8 +87,8 @@ struct MixerDeskBenchRig
 
     ProjectModel model;
     Window window;
-    std::unique_ptr<ovra::MixerViewModel> viewModel;
-    std::unique_ptr<ovra::MixerDeskComponent> desk;
+    std::unique_ptr<ovra::ui::MixerViewModel> viewModel;
+    std::unique_ptr<ovra::ui::MixerDeskComponent> desk;
     bool playing = false;
     unsigned phase = 1;
     int reads = 0;

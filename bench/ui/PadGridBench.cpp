@@ -17,13 +17,13 @@ struct PadGridScene : juce::Component
 {
     PadGridScene()
     {
-        ovra::MachineAssets::ensureLoaded();
+        ovra::ui::MachineAssets::ensureLoaded();
         for (int pad = 0; pad < 8; ++pad)
         {
             pads.padParameters(pad).resetSampleInfo("file:///kit/sound" + juce::String(pad) + ".wav");
             pads.padParameters(pad).setPadName("Long Pad Name Number " + juce::String(pad + 1));
         }
-        grid = std::make_unique<PadGridComponent>(pads, nullptr, trigger);
+        grid = std::make_unique<ovra::ui::PadGridComponent>(pads, nullptr, trigger);
         addAndMakeVisible(*grid);
         setSize(8 * 80 + 32 + 40, 160);
         grid->setBounds(20, 20, 8 * 80 + 32, 120);
@@ -33,7 +33,7 @@ struct PadGridScene : juce::Component
     ~PadGridScene() override
     {
         grid.reset();
-        ovra::MachineAssets::releaseAll();
+        ovra::ui::MachineAssets::releaseAll();
     }
     void paint(juce::Graphics& g) override
     {
@@ -45,7 +45,7 @@ struct PadGridScene : juce::Component
     ovra::PadManager pads{root};
     ovra::test::RecordingPadTrigger trigger;
     ovra::test::ScriptedActivity activity;
-    std::unique_ptr<PadGridComponent> grid;
+    std::unique_ptr<ovra::ui::PadGridComponent> grid;
     int paints = 0;
 };
 
@@ -66,13 +66,13 @@ BENCHMARK(BM_PadGridRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 // (the machine assets stay loaded, as they do while a processor lives).
 void BM_PadGridCreateToFirstPaint(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     for (auto _ : state)
     {
         PadGridScene scene;
         benchmark::DoNotOptimize(scene.createComponentSnapshot(scene.getLocalBounds(), true, 1.0f));
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_PadGridCreateToFirstPaint)->Unit(benchmark::kMillisecond);
 

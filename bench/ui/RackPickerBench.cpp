@@ -64,7 +64,7 @@ void BM_RackPickerModelKeystroke(benchmark::State& state)
     Scan scan;
     int i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ovra::rackEffectPickerModel(scan.settings, keystrokes[i++ % keystrokes.size()]));
+        benchmark::DoNotOptimize(ovra::ui::rackEffectPickerModel(scan.settings, keystrokes[i++ % keystrokes.size()]));
 }
 BENCHMARK(BM_RackPickerModelKeystroke)->Unit(benchmark::kMillisecond);
 
@@ -72,16 +72,16 @@ BENCHMARK(BM_RackPickerModelKeystroke)->Unit(benchmark::kMillisecond);
 // full paint at the rack's size.
 void BM_RackPickerOpenToFirstPaint(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         Scan scan;
         juce::Component rack;
         rack.setSize(894, 600);
-        ovra::EffectPickerComponent picker;
+        ovra::ui::EffectPickerComponent picker;
         picker.setBounds(rack.getLocalBounds());
         rack.addChildComponent(picker);
         picker.modelProvider = [&scan](const juce::String& text)
-        { return ovra::rackEffectPickerModel(scan.settings, text); };
+        { return ovra::ui::rackEffectPickerModel(scan.settings, text); };
         for (auto _ : state)
         {
             picker.open();
@@ -89,7 +89,7 @@ void BM_RackPickerOpenToFirstPaint(benchmark::State& state)
             picker.setVisible(false);
         }
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_RackPickerOpenToFirstPaint)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -22,7 +22,7 @@
 
 namespace
 {
-using ovra::SettingsView;
+using ovra::ui::SettingsView;
 using Tab = SettingsView::Tab;
 
 // The program's editor at the default window size with the settings screen open, over a
@@ -32,7 +32,7 @@ struct SettingsScreen
     SettingsScreen()
         : owner(folder.path(), "SettingsBench", juce::AudioProcessor::wrapperType_Standalone)
     {
-        ovra::MachineAssets::ensureLoaded();
+        ovra::ui::MachineAssets::ensureLoaded();
         std::vector<ovra::test::ScriptedInputDeviceSpec> inputs(1);
         inputs[0].name = "Interface In";
         auto type = std::make_unique<ovra::test::ScriptedInputDeviceType>(
@@ -40,7 +40,7 @@ struct SettingsScreen
         devices.addAudioDeviceType(std::move(type));
         devices.initialise(0, 8, nullptr, false, "Interface Out", nullptr);
         ovra::ui::setStandaloneDeviceManagerAccessor([this] { return &devices; });
-        editor = std::make_unique<PluginEditor>(*owner.processor);
+        editor = std::make_unique<ovra::ui::PluginEditor>(*owner.processor);
         editor->setSize(894, 671);
         view().showSettings();
     }
@@ -51,15 +51,15 @@ struct SettingsScreen
         editor.reset();
         ovra::ui::setStandaloneDeviceManagerAccessor({});
         devices.closeAudioDevice();
-        ovra::MachineAssets::releaseAll();
+        ovra::ui::MachineAssets::releaseAll();
     }
-    MachineView& view() { return *editor->machineView(); }
+    ovra::ui::MachineView& view() { return *editor->machineView(); }
     SettingsView& settings() { return view().settingsView(); }
 
     ovra::test::TempFolder folder;
     ovra::test::ProcessorWithOwnSettings owner;
     juce::AudioDeviceManager devices;
-    std::unique_ptr<PluginEditor> editor;
+    std::unique_ptr<ovra::ui::PluginEditor> editor;
 };
 
 // Each page's full repaint at 1x and 2x (target: under 8 ms at 1x).

@@ -30,7 +30,7 @@ struct SongScene
 {
     SongScene()
     {
-        ovra::MachineAssets::ensureLoaded();
+        ovra::ui::MachineAssets::ensureLoaded();
         for (int s = 0; s < 8; ++s)
             project.addEvent(s, 0, 0);
         for (int i = 0; i < 99; ++i)
@@ -44,13 +44,13 @@ struct SongScene
         tracker.setSize(1317, 839);
         tracker.setVisible(true);
     }
-    ~SongScene() { ovra::MachineAssets::releaseAll(); }
+    ~SongScene() { ovra::ui::MachineAssets::releaseAll(); }
 
     ovra::test::SequencerProject project;
     ovra::SongTimelineViewModel timelineModel;
     ovra::SongTrackerViewModel trackerModel;
-    ovra::SongTimelineComponent timeline;
-    ovra::SongTrackerComponent tracker;
+    ovra::ui::SongTimelineComponent timeline;
+    ovra::ui::SongTrackerComponent tracker;
 };
 
 // A full repaint of the timeline while the song plays (the playhead moves every frame), at 1x

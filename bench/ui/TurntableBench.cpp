@@ -17,7 +17,7 @@ struct TurntableScene
 {
     TurntableScene()
     {
-        ovra::MachineAssets::ensureLoaded();
+        ovra::ui::MachineAssets::ensureLoaded();
         model = std::make_unique<ovra::test::TurntableModelRig>();
         auto& pad = model->pad(0);
         pad.resetSampleInfo("bench:sound");
@@ -25,7 +25,7 @@ struct TurntableScene
         pad.setPadBpm(93.0);
         pad.setPadKey("Am");
         model->sampleLength = 100000;
-        deck = std::make_unique<ovra::TurntableComponent>();
+        deck = std::make_unique<ovra::ui::TurntableComponent>();
         deck->setViewModel(model->model.get());
         deck->setSize(1317, 839);
         deck->setVisible(true);
@@ -35,11 +35,11 @@ struct TurntableScene
     {
         deck.reset();
         model.reset();
-        ovra::MachineAssets::releaseAll();
+        ovra::ui::MachineAssets::releaseAll();
     }
 
     std::unique_ptr<ovra::test::TurntableModelRig> model;
-    std::unique_ptr<ovra::TurntableComponent> deck;
+    std::unique_ptr<ovra::ui::TurntableComponent> deck;
 };
 
 // A full repaint of the view (deck, record, arm, mixer side, cue strip), at 1x and 2x

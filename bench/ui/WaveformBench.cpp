@@ -47,8 +47,8 @@ void BM_WaveformPyramidBuild(benchmark::State& state)
     const auto& sample = tenMinuteSample();
     for (auto _ : state)
     {
-        ovra::WaveformPeakPyramid pyramid;
-        pyramid.build(sample, ovra::WaveformPeakPyramid::SeparateLanes);
+        ovra::ui::WaveformPeakPyramid pyramid;
+        pyramid.build(sample, ovra::ui::WaveformPeakPyramid::SeparateLanes);
         benchmark::DoNotOptimize(pyramid.getNumLevels());
     }
 }
@@ -57,9 +57,9 @@ BENCHMARK(BM_WaveformPyramidBuild)->Unit(benchmark::kMillisecond);
 // 2,000 columns of the whole sample, or of a stretch of it (target: under 1 ms).
 void BM_WaveformGetPeaks(benchmark::State& state)
 {
-    ovra::WaveformPeakPyramid pyramid;
-    pyramid.build(tenMinuteSample(), ovra::WaveformPeakPyramid::SeparateLanes);
-    std::vector<ovra::WaveformPeakPyramid::Peak> out;
+    ovra::ui::WaveformPeakPyramid pyramid;
+    pyramid.build(tenMinuteSample(), ovra::ui::WaveformPeakPyramid::SeparateLanes);
+    std::vector<ovra::ui::WaveformPeakPyramid::Peak> out;
     const int64_t span = state.range(0) == 0 ? tenMinutesAt48k : 48000;
     for (auto _ : state)
     {
@@ -73,9 +73,9 @@ BENCHMARK(BM_WaveformGetPeaks)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // the whole sample, a tenth of it and 16 frames, at 1x and 2x (target: under 8 ms at 1x).
 void BM_WaveformCanvasRepaint(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
-        ovra::WaveformDisplayComponent canvas;
+        ovra::ui::WaveformDisplayComponent canvas;
         canvas.setSize(834, 381);
         canvas.setSample(&tenMinuteSample(), 0, 48000.0);
         const int64_t total = tenMinutesAt48k;
@@ -97,7 +97,7 @@ void BM_WaveformCanvasRepaint(benchmark::State& state)
         for (auto _ : state)
             benchmark::DoNotOptimize(canvas.createComponentSnapshot(canvas.getLocalBounds(), true, scale));
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_WaveformCanvasRepaint)
     ->ArgsProduct({{0, 1, 2}, {1, 2}})
@@ -121,7 +121,7 @@ void BM_WaveformGridAnchor(benchmark::State& state)
         pad.resetSampleInfo(id);
         pad.replaceRegions({{0.0f, 0.5f, 0, ""}});
         pad.clearPadBpm();
-        ovra::WaveformEditorComponent editor;
+        ovra::ui::WaveformEditorComponent editor;
         editor.setPadManager(&pads);
         editor.mSampleCache = &cache;
         editor.setSize(894, 671);

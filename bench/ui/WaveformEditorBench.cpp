@@ -51,7 +51,7 @@ struct LongPadEditor
     juce::ValueTree root{ovra::ids::projectState};
     ovra::PadManager pads{root};
     ovra::SampleCache cache;
-    ovra::WaveformEditorComponent editor;
+    ovra::ui::WaveformEditorComponent editor;
 
     LongPadEditor()
     {
@@ -83,7 +83,7 @@ struct LongPadEditor
 // at 1x), at the whole sample (0) and at 16 frames (1), at 1x and 2x.
 void BM_WaveformEditorRepaint(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         LongPadEditor rig;
         rig.show();
@@ -97,7 +97,7 @@ void BM_WaveformEditorRepaint(benchmark::State& state)
             benchmark::DoNotOptimize(editor.createComponentSnapshot(editor.getLocalBounds(), true, scale));
         state.counters["frames"] = static_cast<double>(editor.view().end - editor.view().start);
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_WaveformEditorRepaint)->ArgsProduct({{0, 1}, {1, 2}})->Unit(benchmark::kMillisecond);
 
@@ -105,7 +105,7 @@ BENCHMARK(BM_WaveformEditorRepaint)->ArgsProduct({{0, 1}, {1, 2}})->Unit(benchma
 // (target: under 8 ms at 1x).
 void BM_WaveformEditorWheelToPaint(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         LongPadEditor rig;
         rig.show();
@@ -122,14 +122,14 @@ void BM_WaveformEditorWheelToPaint(benchmark::State& state)
             benchmark::DoNotOptimize(editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f));
         }
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_WaveformEditorWheelToPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // From showing the pad (its peaks built) to the first full paint of the editor.
 void BM_WaveformEditorShowToFirstPaint(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         LongPadEditor rig;
         for (auto _ : state)
@@ -143,7 +143,7 @@ void BM_WaveformEditorShowToFirstPaint(benchmark::State& state)
                 rig.editor.createComponentSnapshot(rig.editor.getLocalBounds(), true, 1.0f));
         }
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_WaveformEditorShowToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -152,7 +152,7 @@ BENCHMARK(BM_WaveformEditorShowToFirstPaint)->Unit(benchmark::kMillisecond)->Ite
 // comparison (1).
 void BM_WaveformEditorIdleLoad(benchmark::State& state)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     {
         ovra::test::TempFolder folder;
         ovra::test::ProcessorWithOwnSettings owner(folder.path(), "WaveformEditorIdle",
@@ -164,7 +164,7 @@ void BM_WaveformEditorIdleLoad(benchmark::State& state)
                 sound->setSample(c, i, 0.5f * std::sin(0.01f * static_cast<float>(i)));
         processor.getEngine().getSampleCache().insertProcessed("bench:idle", sound, 48000.0);
         processor.getPadManager().padParameters(0).resetSampleInfo("bench:idle");
-        PluginEditor window(processor);
+        ovra::ui::PluginEditor window(processor);
         window.addToDesktop(0);
         window.setVisible(true);
         if (state.range(0) == 0)
@@ -174,7 +174,7 @@ void BM_WaveformEditorIdleLoad(benchmark::State& state)
             state.counters["corePercent"] = 100.0 * ovra::bench::idleCoreShare(10000);
         window.removeFromDesktop();
     }
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }
 BENCHMARK(BM_WaveformEditorIdleLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "ui/face/MachineAssets.h"
 
+namespace ovra::app
+{
 namespace
 {
 const juce::Colour background(0xFF1E1E1E);
@@ -52,8 +54,8 @@ juce::String AboutPanel::frameworkLine()
 std::array<AboutPanel::WordMarkRun, 3> AboutPanel::wordMarkRuns() const
 {
     const juce::String name(productName);
-    const auto outer = ovra::MachineAssets::boldFont(44.0f);
-    const auto inner = ovra::MachineAssets::boldFont(56.0f);
+    const auto outer = ovra::ui::MachineAssets::boldFont(44.0f);
+    const auto inner = ovra::ui::MachineAssets::boldFont(56.0f);
     std::array<WordMarkRun, 3> runs{WordMarkRun{name.substring(0, 1)},
                                     WordMarkRun{name.substring(1, name.length() - 1)},
                                     WordMarkRun{name.getLastCharacters(1)}};
@@ -88,19 +90,19 @@ void AboutPanel::paint(juce::Graphics& g)
     const auto runs = wordMarkRuns();
     for (size_t i = 0; i < runs.size(); ++i)
     {
-        g.setFont(ovra::MachineAssets::boldFont(i == 1 ? 56.0f : 44.0f));
+        g.setFont(ovra::ui::MachineAssets::boldFont(i == 1 ? 56.0f : 44.0f));
         g.drawText(runs[i].text, juce::Rectangle<float>(runs[i].x, runs[i].y, runs[i].width, 60.0f),
                    juce::Justification::centredBottom, false);
     }
 
     int y = 24 + 60 + 8;
     g.setColour(accent);
-    g.setFont(ovra::MachineAssets::boldFont(13.0f).withExtraKerningFactor(0.25f));
+    g.setFont(ovra::ui::MachineAssets::boldFont(13.0f).withExtraKerningFactor(0.25f));
     g.drawText("12-BIT SAMPLING PERCUSSION", box(y, 18), juce::Justification::centred, false);
     y += 18 + 4;
 
     g.setColour(dimText);
-    g.setFont(ovra::MachineAssets::regularFont(14.0f));
+    g.setFont(ovra::ui::MachineAssets::regularFont(14.0f));
     g.drawText("Version " + mVersion, box(y, 18), juce::Justification::centred, false);
     y += 18 + 18;
 
@@ -109,15 +111,15 @@ void AboutPanel::paint(juce::Graphics& g)
     y += 1 + 16;
 
     g.setColour(lightText);
-    g.setFont(ovra::MachineAssets::regularFont(15.0f));
+    g.setFont(ovra::ui::MachineAssets::regularFont(15.0f));
     g.drawFittedText(description, box(y, 150), juce::Justification::centredTop, 12, 1.0f);
     y += 150 + 6;
 
-    g.setFont(ovra::MachineAssets::boldFont(14.0f));
+    g.setFont(ovra::ui::MachineAssets::boldFont(14.0f));
     g.drawText(creditLine, box(y, 20), juce::Justification::centred, false);
 
     g.setColour(dimText);
-    g.setFont(ovra::MachineAssets::regularFont(11.5f));
+    g.setFont(ovra::ui::MachineAssets::regularFont(11.5f));
     const int bottom = height - 102;
     g.drawText(frameworkLine(), box(bottom, 16), juce::Justification::centred, false);
     g.drawText(trademarkLine, box(bottom + 16, 16), juce::Justification::centred, false);
@@ -127,3 +129,4 @@ void AboutPanel::resized()
 {
     mOkButton.setBounds((getWidth() - 96) / 2, getHeight() - 54, 96, 30);
 }
+} // namespace ovra::app

@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace ovra::app
+{
 // The content of the "About Ovra" dialog: word-mark, tagline, version, description, credit
 // line, the framework version and one OK button that closes the dialog.
 class AboutPanel : public juce::Component
@@ -36,7 +38,8 @@ public:
     juce::TextButton& okButton() { return mOkButton; }
 
 private:
-    ovra::MachineLookAndFeel mLookAndFeel;
+    ovra::ui::MachineLookAndFeel mLookAndFeel;
     juce::String mVersion;
     juce::TextButton mOkButton{"OK"};
 };
+} // namespace ovra::app

@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-namespace ovra
+namespace ovra::app
 {
 bool isRegularFile(const juce::File& file)
 {
@@ -44,4 +44,4 @@ juce::String documentFromCommandLine(const juce::String& commandLine)
     }
     return {};
 }
-} // namespace ovra
+} // namespace ovra::app

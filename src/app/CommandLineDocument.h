@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace ovra
+namespace ovra::app
 {
 // The absolute path of the first document named on a command line, or an empty text.
 // A token counts when it begins with "/" or "~" (after trimming and one pair of enclosing
@@ -12,4 +12,4 @@ juce::String documentFromCommandLine(const juce::String& commandLine);
 
 // True for an existing regular file (not a folder, device, pipe or socket).
 bool isRegularFile(const juce::File& file);
-} // namespace ovra
+} // namespace ovra::app

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace ovra
+namespace ovra::app
 {
 namespace
 {
@@ -21,7 +21,7 @@ std::uintptr_t nativeWindowOf(juce::Component* window)
 }
 
 constexpr unsigned windowInterests =
-    x11::WindowEvents::exposure | x11::WindowEvents::visibility | x11::WindowEvents::structure;
+    ui::x11::WindowEvents::exposure | ui::x11::WindowEvents::visibility | ui::x11::WindowEvents::structure;
 } // namespace
 
 // The window's cached image in name only: the framework tells it of every area asked to be
@@ -143,7 +143,7 @@ void FramePacer::attach(juce::Component& window)
     detach();
     mWindow = &window;
     window.setCachedComponentImage(new RepaintHook(*this, window));
-    mEvents = x11::WindowEvents::get();
+    mEvents = ui::x11::WindowEvents::get();
     if (mEvents != nullptr)
     {
         mEvents->addListener(this);
@@ -227,9 +227,9 @@ bool FramePacer::isPointerPolled() noexcept
     return PointerPollGate::pollTimer().isTimerRunning();
 }
 
-void FramePacer::windowEvent(const x11::WindowEvent& event)
+void FramePacer::windowEvent(const ui::x11::WindowEvent& event)
 {
-    using Kind = x11::WindowEvent::Kind;
+    using Kind = ui::x11::WindowEvent::Kind;
     if (event.onRoot)
     {
         // A window appeared (another of the program's, perhaps), or the window's own native window
@@ -277,4 +277,4 @@ void FramePacer::windowEvent(const x11::WindowEvent& event)
     if (!isWindowHidden() && std::exchange(mPendingWhileHidden, false))
         wake();
 }
-} // namespace ovra
+} // namespace ovra::app

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace ovra
+namespace ovra::app
 {
 // Paints the program's window when something in it asks to be repainted, and only then.
 //
@@ -32,7 +32,7 @@ namespace ovra
 // button is held, no modal component and no second window of the program is open.
 //
 // The standalone program has one, made before its window. Message thread only.
-class FramePacer : private juce::Timer, private x11::WindowEvents::Listener
+class FramePacer : private juce::Timer, private ui::x11::WindowEvents::Listener
 {
 public:
     // The rate the framework's own timers are left with.
@@ -69,7 +69,7 @@ private:
     class PointerPollGate;
 
     void timerCallback() override;
-    void windowEvent(const x11::WindowEvent& event) override;
+    void windowEvent(const ui::x11::WindowEvent& event) override;
     void applyRestRate();
     void restoreRates();
     void wake();
@@ -77,7 +77,7 @@ private:
     std::unique_ptr<PointerPollGate> mPointerPollGate;
     juce::Component::SafePointer<juce::Component> mWindow;
     std::uintptr_t mWatched = 0;
-    x11::WindowEvents* mEvents = nullptr;
+    ui::x11::WindowEvents* mEvents = nullptr;
     std::vector<std::optional<double>> mSavedRates;
     int mFrameMs = 10;
     int mQuietFrames = 0;
@@ -90,4 +90,4 @@ private:
     bool mObscured = false;
     bool mPendingWhileHidden = false;
 };
-} // namespace ovra
+} // namespace ovra::app

@@ -2,12 +2,15 @@
 
 #include <dlfcn.h>
 
+namespace ovra::app
+{
 namespace
 {
 extern "C" void dropJackMessage(const char*) {}
 } // namespace
+} // namespace ovra::app
 
-namespace ovra
+namespace ovra::app
 {
 void quietJackClientMessages()
 {
@@ -23,4 +26,4 @@ void quietJackClientMessages()
         if (auto* setHandler = reinterpret_cast<SetHandler>(::dlsym(library, name)))
             setHandler(dropJackMessage);
 }
-} // namespace ovra
+} // namespace ovra::app

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace ovra
+namespace ovra::app
 {
 // The JACK client library prints its errors and notices to the error stream unless told
 // otherwise: every look for a JACK server where none runs (the framework's device type looks
@@ -9,4 +9,4 @@ namespace ovra
 // handler in place once it has opened a client. Message thread, before the audio devices are
 // created; does nothing when the library is not installed.
 void quietJackClientMessages();
-} // namespace ovra
+} // namespace ovra::app

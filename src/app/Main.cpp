@@ -1,6 +1,8 @@
 #include "app/StandaloneApp.h"
 #include "platform/ProgramArguments.h"
 
+using ovra::app::standaloneAppFactory;
+
 int main(int argc, char* argv[])
 {
     juce::JUCEApplicationBase::createInstance = &standaloneAppFactory;

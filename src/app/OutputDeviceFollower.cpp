@@ -3,7 +3,7 @@
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
 
-namespace ovra
+namespace ovra::app
 {
 DefaultOutputListener::DefaultOutputListener(juce::AudioDeviceManager& deviceManager, std::function<void()> onChange,
                                              std::function<bool()> needless)
@@ -155,4 +155,4 @@ void OutputDeviceFollower::sync()
         remember(readDeviceState(mDeviceManager));
     }
 }
-} // namespace ovra
+} // namespace ovra::app

@@ -8,7 +8,10 @@
 namespace ovra
 {
 class SettingsStore;
+} // namespace ovra
 
+namespace ovra::app
+{
 // Calls a function on the message thread whenever the system's default output may have
 // changed. Linux has no notification for that: the listener rescans the current device type
 // every two seconds (which also notices a sound server that went away or came back) and
@@ -83,4 +86,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE(OutputDeviceFollower)
 };
-} // namespace ovra
+} // namespace ovra::app

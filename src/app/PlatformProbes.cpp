@@ -1,6 +1,6 @@
 #include "app/PlatformProbes.h"
 
-namespace ovra
+namespace ovra::app
 {
 juce::Image loadAudioUnitIcon(const juce::String&, const juce::String&, int)
 {
@@ -17,4 +17,4 @@ juce::uint32 fourCharCodeFromString(const juce::String& text)
         code = (code << 8) | ((juce::uint32) padded[i] & 0xFFu);
     return code;
 }
-} // namespace ovra
+} // namespace ovra::app

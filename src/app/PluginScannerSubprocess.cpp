@@ -8,7 +8,7 @@
 #include <memory>
 #include <unistd.h>
 
-namespace ovra
+namespace ovra::app
 {
 namespace
 {
@@ -208,4 +208,4 @@ void PluginScannerSubprocess::handleConnectionLost()
 {
     std::_Exit(0);
 }
-} // namespace ovra
+} // namespace ovra::app

@@ -7,7 +7,7 @@
 #include <deque>
 #include <mutex>
 
-namespace ovra
+namespace ovra::app
 {
 // The second process that examines plug-ins for the scan coordinator, one request at a time,
 // so that a plug-in that crashes or hangs takes only this process down. It answers each scan
@@ -58,4 +58,4 @@ private:
     juce::AudioPluginFormatManager mFormats;
     std::unique_ptr<OrphanWatchdog> mWatchdog;
 };
-} // namespace ovra
+} // namespace ovra::app

@@ -13,7 +13,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace ovra
+namespace ovra::app
 {
 namespace
 {
@@ -207,4 +207,4 @@ bool SecondLaunchChannel::sendToRunningInstance(const juce::String& commandLine)
     ::close(fd);
     return sent == text.size();
 }
-} // namespace ovra
+} // namespace ovra::app

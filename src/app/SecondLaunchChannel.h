@@ -7,7 +7,7 @@
 #include <optional>
 #include <thread>
 
-namespace ovra
+namespace ovra::app
 {
 // Hands the command line of a second launch to the running application through a socket that
 // only this user can reach ($XDG_RUNTIME_DIR, else a private folder in the temporary folder,
@@ -50,4 +50,4 @@ private:
     std::thread mThread;
     std::shared_ptr<std::atomic<bool>> mAlive = std::make_shared<std::atomic<bool>>(true);
 };
-} // namespace ovra
+} // namespace ovra::app

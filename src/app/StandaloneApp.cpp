@@ -34,6 +34,8 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     return new ovra::PluginProcessor();
 }
 
+namespace ovra::app
+{
 namespace
 {
 constexpr double staleStagingSeconds = 600.0;
@@ -157,7 +159,7 @@ bool StandaloneApp::moreThanOneInstanceAllowed()
 void StandaloneApp::initialise(const juce::String& commandLine)
 {
     // 1. A scanner child does nothing else. Its fatal-signal handlers stay in any case.
-    auto scanner = std::make_unique<ovra::PluginScannerSubprocess>();
+    auto scanner = std::make_unique<ovra::app::PluginScannerSubprocess>();
     if (scanner->initialiseFromCommandLine(commandLine, ovra::pluginScanWorkerId))
     {
         mScannerChild = std::move(scanner);
@@ -166,7 +168,7 @@ void StandaloneApp::initialise(const juce::String& commandLine)
     scanner.reset();
 
     // A second launch hands its command line to the running application and ends.
-    if (ovra::SecondLaunchChannel::sendToRunningInstance(commandLine))
+    if (ovra::app::SecondLaunchChannel::sendToRunningInstance(commandLine))
     {
         ovra::util::logLine("App", "handed the command line to the running instance");
         mShutDown = true;
@@ -174,20 +176,20 @@ void StandaloneApp::initialise(const juce::String& commandLine)
         quit();
         return;
     }
-    mSecondLaunch = std::make_unique<ovra::SecondLaunchChannel>(
+    mSecondLaunch = std::make_unique<ovra::app::SecondLaunchChannel>(
         [this](const juce::String& line) { anotherInstanceStarted(line); });
     mSecondLaunch->listen();
 
     // 2. A document named on the command line waits for the start-up prompts.
-    mPendingDocument = ovra::documentFromCommandLine(commandLine);
+    mPendingDocument = ovra::app::documentFromCommandLine(commandLine);
     // Plug-in lists show the icons the platform finds (none here: they show lettered tiles).
-    ovra::PluginIconCache::setLoader(
+    ovra::ui::PluginIconCache::setLoader(
         [](const juce::String& format, const juce::String& source, int size)
-        { return ovra::loadAudioUnitIcon(format, source, size); });
+        { return ovra::app::loadAudioUnitIcon(format, source, size); });
 
     // 3. The user settings file; no processor state is restored from it.
     mUserSettings = ovra::openPropertiesFile(ovra::platform::settingsFile(), ovra::settingsFileOptions(), "App");
-    ovra::changeSettingsFileLocked(*mUserSettings, [](juce::PropertiesFile& file) { file.removeValue("filterState"); });
+    ovra::app::changeSettingsFileLocked(*mUserSettings, [](juce::PropertiesFile& file) { file.removeValue("filterState"); });
 
     // The face's shared drawing assets live as long as a processor does.
     ovra::ui::installFaceLifetimeHooks();
@@ -196,7 +198,7 @@ void StandaloneApp::initialise(const juce::String& commandLine)
 
     // 4. The holder: the processor and the audio device with no inputs and up to 64 outputs.
     // Its device manager looks for a JACK server, which need not run.
-    ovra::quietJackClientMessages();
+    ovra::app::quietJackClientMessages();
     juce::Array<juce::StandalonePluginHolder::PluginInOuts> channels;
     channels.add({0, (short) outputChannels});
     mHolder = std::make_unique<juce::StandalonePluginHolder>(mUserSettings.get(), false, juce::String(), nullptr,
@@ -224,7 +226,7 @@ void StandaloneApp::initialise(const juce::String& commandLine)
     if (processor != nullptr)
     {
         // 6. The output-device follower.
-        mFollower = std::make_unique<ovra::OutputDeviceFollower>(deviceManager, processor->getSettingsStore());
+        mFollower = std::make_unique<ovra::app::OutputDeviceFollower>(deviceManager, processor->getSettingsStore());
 
         // 7. MIDI input is the program's own, not the framework's.
         bool disabledAny = false;
@@ -242,7 +244,7 @@ void StandaloneApp::initialise(const juce::String& commandLine)
 
         // 8. The multi-output player takes over from the holder's own, which stays registered
         // without a processor and plays silence.
-        mPlayer = std::make_unique<ovra::StandaloneMultiOutPlayer>(*processor);
+        mPlayer = std::make_unique<ovra::app::StandaloneMultiOutPlayer>(*processor);
         mHolder->player.setProcessor(nullptr);
         deviceManager.removeMidiInputDeviceCallback({}, &mHolder->player);
         deviceManager.addAudioCallback(mPlayer.get());
@@ -263,7 +265,7 @@ void StandaloneApp::initialise(const juce::String& commandLine)
 
     // 9. The main window, with the notice that no output device opened. The window is painted
     // when something in it asks to be.
-    mFramePacer = std::make_unique<ovra::FramePacer>();
+    mFramePacer = std::make_unique<ovra::app::FramePacer>();
     mMainWindow = std::make_unique<StandaloneWindow>(mHolder.get(), mUserSettings.get());
     mFramePacer->attach(*mMainWindow);
     mMainWindow->onPainted = [pacer = mFramePacer.get()] { pacer->framePainted(); };
@@ -281,7 +283,7 @@ void StandaloneApp::initialise(const juce::String& commandLine)
             ovra::project::autosaveFolder(), ovra::project::projectsFolder());
         ovra::project::AutosaveController::pruneStaleSnapshots(ovra::project::autosaveFolder(), staleSnapshotSeconds);
 
-        ovra::StartupPrompts::Context context;
+        ovra::app::StartupPrompts::Context context;
         context.window = mMainWindow.get();
         const std::weak_ptr<bool> alive = mAlive;
         context.settings = [this, alive]() -> ovra::SettingsStore* {
@@ -305,7 +307,7 @@ void StandaloneApp::initialise(const juce::String& commandLine)
             auto* live = alive.expired() ? nullptr : programProcessor(mHolder.get());
             return live != nullptr ? &live->getScanController() : nullptr;
         };
-        ovra::StartupPrompts::start(context, snapshot);
+        ovra::app::StartupPrompts::start(context, snapshot);
     }
     else
     {
@@ -370,7 +372,7 @@ void StandaloneApp::shutdown()
             for (const char* key : {"audioSetup", "shouldMuteInput"})
                 if (mUserSettings->containsKey(key))
                     holderKeys.set(key, mUserSettings->getValue(key));
-            ovra::changeSettingsFileLocked(*mUserSettings, [&holderKeys](juce::PropertiesFile& file) {
+            ovra::app::changeSettingsFileLocked(*mUserSettings, [&holderKeys](juce::PropertiesFile& file) {
                 for (const char* key : {"audioSetup", "shouldMuteInput"})
                 {
                     if (holderKeys.containsKey(key))
@@ -411,7 +413,7 @@ void StandaloneApp::anotherInstanceStarted(const juce::String& commandLine)
     if (mMainWindow->isMinimised())
         mMainWindow->setMinimised(false);
     mMainWindow->toFront(true);
-    const auto document = ovra::documentFromCommandLine(commandLine);
+    const auto document = ovra::app::documentFromCommandLine(commandLine);
     if (document.isEmpty())
         return;
     if (mReadyForDocuments)
@@ -424,3 +426,4 @@ juce::JUCEApplicationBase* standaloneAppFactory()
 {
     return new StandaloneApp();
 }
+} // namespace ovra::app

@@ -15,11 +15,13 @@ namespace juce
 class StandalonePluginHolder;
 }
 
-namespace ovra
+namespace ovra::app
 {
 class SecondLaunchChannel;
 }
 
+namespace ovra::app
+{
 // The desktop application object. It decides whether the process is the main application or
 // a plug-in scanner child, creates the shell's long-lived objects in a fixed order (the
 // framework's standalone holder with the processor and the audio device, the multi-output
@@ -54,7 +56,7 @@ public:
     // The shell's objects, for the settings view and tests (each may be null).
     juce::StandalonePluginHolder* holder() const { return mHolder.get(); }
     StandaloneWindow* mainWindow() const { return mMainWindow.get(); }
-    ovra::StandaloneMultiOutPlayer* multiOutPlayer() const { return mPlayer.get(); }
+    ovra::app::StandaloneMultiOutPlayer* multiOutPlayer() const { return mPlayer.get(); }
     juce::PropertiesFile* userSettings() const { return mUserSettings.get(); }
     bool isScannerChild() const { return mScannerChild != nullptr; }
     bool isReadyForDocuments() const { return mReadyForDocuments; }
@@ -69,15 +71,15 @@ private:
     juce::String mPendingDocument;
     bool mReadyForDocuments = false;
     bool mNoOutputDevice = false;
-    std::unique_ptr<ovra::PluginScannerSubprocess> mScannerChild;
+    std::unique_ptr<ovra::app::PluginScannerSubprocess> mScannerChild;
     std::unique_ptr<juce::StandalonePluginHolder> mHolder;
-    std::unique_ptr<ovra::StandaloneMultiOutPlayer> mPlayer;
-    std::unique_ptr<ovra::OutputDeviceFollower> mFollower;
+    std::unique_ptr<ovra::app::StandaloneMultiOutPlayer> mPlayer;
+    std::unique_ptr<ovra::app::OutputDeviceFollower> mFollower;
     // Made before the window, so that the window's own frame timer starts slow.
-    std::unique_ptr<ovra::FramePacer> mFramePacer;
+    std::unique_ptr<ovra::app::FramePacer> mFramePacer;
     std::unique_ptr<StandaloneWindow> mMainWindow;
     std::unique_ptr<QuitSignalWatcher> mQuitSignals;
-    std::unique_ptr<ovra::SecondLaunchChannel> mSecondLaunch;
+    std::unique_ptr<ovra::app::SecondLaunchChannel> mSecondLaunch;
     bool mShutDown = false;
     // Posted start-up steps hold a weak share of this and stop once the application is gone.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
@@ -85,3 +87,4 @@ private:
 
 // The application factory that main installs.
 juce::JUCEApplicationBase* standaloneAppFactory();
+} // namespace ovra::app

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace ovra
+namespace ovra::app
 {
 namespace
 {
@@ -122,4 +122,4 @@ void StandaloneMultiOutPlayer::audioDeviceStopped()
         mSetDeviceRunning(false);
     mProcessor.releaseResources();
 }
-} // namespace ovra
+} // namespace ovra::app

@@ -12,7 +12,10 @@
 namespace ovra
 {
 class PluginProcessor;
+} // namespace ovra
 
+namespace ovra::app
+{
 // The audio device callback of the standalone program: runs the processor once per device
 // block on up to 64 device outputs at once. The processor always writes its main pair to its
 // channels 0 and 1; the player swaps that pair with the device outputs chosen as main output,
@@ -76,4 +79,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE(StandaloneMultiOutPlayer)
 };
-} // namespace ovra
+} // namespace ovra::app

@@ -14,6 +14,10 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+using ovra::ui::makeWindowTitle;
+
+namespace ovra::app
+{
 namespace
 {
 constexpr juce::uint32 windowBackground = 0xFF000000;
@@ -62,18 +66,19 @@ StandaloneWindow::StandaloneWindow(juce::StandalonePluginHolder* holder, juce::P
 {
 }
 
-StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, std::unique_ptr<ovra::ShellDialogs> dialogs)
+StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, std::unique_ptr<ovra::ui::ShellDialogs> dialogs)
     : juce::DocumentWindow("Ovra", juce::Colour(windowBackground), juce::DocumentWindow::allButtons, true)
     , mHolder(parts.holder)
     , mSettings(settings)
     , mParts(std::move(parts))
-    , mDialogs(dialogs != nullptr ? std::move(dialogs) : ovra::ShellDialogs::makeNative())
+    , mDialogs(dialogs != nullptr ? std::move(dialogs) : ovra::ui::ShellDialogs::makeNative())
 {
     quitApplication = [] { juce::JUCEApplicationBase::quit(); };
 
     setUsingNativeTitleBar(true);
     setResizable(true, false);
-    setResizeLimits(ovra::minWindowWidth, ovra::minWindowHeight, ovra::maxWindowWidth, ovra::maxWindowHeight);
+    setResizeLimits(ovra::app::minWindowWidth, ovra::app::minWindowHeight, ovra::app::maxWindowWidth,
+                    ovra::app::maxWindowHeight);
     mMenuModel.addListener(this);
 
     if (mParts.document != nullptr)
@@ -82,19 +87,19 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
         if (mEditHistory != nullptr)
         {
             mMenuModel.mUndoStateProvider = [history = mEditHistory]
-            { return AppMenuBarModel::undoStateOf(history->getUndoManager()); };
+            { return ui::AppMenuBarModel::undoStateOf(history->getUndoManager()); };
             mEditHistory->addChangeListener(this);
         }
         mDocument = mParts.document;
         mMenuModel.mProjectStateProvider = [this] {
-            return AppMenuBarModel::ProjectMenuState{projectName(), mDocument->getFile().getFullPathName().isEmpty(),
+            return ui::AppMenuBarModel::ProjectMenuState{projectName(), mDocument->getFile().getFullPathName().isEmpty(),
                                                      mDocument->isSaving() || mDocument->isExporting()};
         };
         mDocument->addListener(this);
         updateTitle();
     }
 
-    mMenuModel.mRecentProjectsProvider = [this] { return ovra::recentProjectCandidates(mSettings); };
+    mMenuModel.mRecentProjectsProvider = [this] { return ovra::app::recentProjectCandidates(mSettings); };
     mMenuModel.mDocumentsAccessDeniedProvider = [] {
         return ovra::project::isFolderAccessDenied(ovra::project::projectsFolder());
     };
@@ -119,10 +124,10 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
         // Without an editor the window shows the active bank's pads.
         std::unique_ptr<juce::Component> content;
         if (auto* processor = dynamic_cast<ovra::PluginProcessor*>(mParts.processor))
-            content = std::make_unique<ovra::MachinePadsView>(*processor);
+            content = std::make_unique<ovra::ui::MachinePadsView>(*processor);
         else
             content = std::make_unique<juce::Component>();
-        content->setSize(ovra::defaultWindowWidth, ovra::defaultWindowHeight);
+        content->setSize(ovra::app::defaultWindowWidth, ovra::app::defaultWindowHeight);
         setContentOwned(content.release(), true);
     }
 
@@ -137,8 +142,8 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
                 [self, text]
                 {
                     if (self != nullptr && !std::exchange(self->mSettingsSaveFailureShown, true))
-                        self->mDialogs->showMessage(ovra::ShellDialogs::Icon::warning, "Settings", text + ".",
-                                                    self.getComponent(), {});
+                        self->mDialogs->showMessage(ovra::ui::ShellDialogs::Icon::warning, "Settings",
+                                                    text + ".", self.getComponent(), {});
                 });
         });
 }
@@ -166,9 +171,9 @@ void StandaloneWindow::paintOverChildren(juce::Graphics& g)
         onPainted();
 }
 
-MachineView* StandaloneWindow::mainView() const
+ui::MachineView* StandaloneWindow::mainView() const
 {
-    auto* editor = dynamic_cast<PluginEditor*>(mEditor);
+    auto* editor = dynamic_cast<ui::PluginEditor*>(mEditor);
     return editor != nullptr ? editor->machineView() : nullptr;
 }
 
@@ -255,7 +260,7 @@ void StandaloneWindow::updateTitle()
 void StandaloneWindow::restoreBounds()
 {
     const auto displaysArea = juce::Desktop::getInstance().getDisplays().getTotalBounds(true);
-    const auto placement = ovra::restoredWindowPlacement(mSettings, displaysArea);
+    const auto placement = ovra::app::restoredWindowPlacement(mSettings, displaysArea);
     if (placement.centred)
         centreWithSize(placement.bounds.getWidth(), placement.bounds.getHeight());
     else
@@ -268,7 +273,7 @@ void StandaloneWindow::saveBounds()
 {
     if (mSettings == nullptr)
         return;
-    ovra::storeWindowPlacement(*mSettings, getBounds(), mFullscreen);
+    ovra::app::storeWindowPlacement(*mSettings, getBounds(), mFullscreen);
 }
 
 void StandaloneWindow::showAudioSettings(juce::StandalonePluginHolder* holder)
@@ -330,7 +335,7 @@ void StandaloneWindow::startQuitWait(std::function<bool()> stillBusy, std::funct
             return;
         // A save or export that does not end must not hold the quit for ever.
         *asking = true;
-        self->mDialogs->ask(ovra::ShellDialogs::Icon::question, "Still working",
+        self->mDialogs->ask(ovra::ui::ShellDialogs::Icon::question, "Still working",
                             "Ovra is still finishing a save or an export.", {"Keep Waiting", "Quit Anyway"}, self,
                             [self, started, asking](int choice) {
                                 *asking = false;
@@ -468,14 +473,14 @@ void StandaloneWindow::aboutRequested()
 // editor's main view; without one there is nothing to act on.
 void StandaloneWindow::userManualRequested()
 {
-    if (auto* editor = dynamic_cast<PluginEditor*>(mEditor))
-        if (const auto address = PluginEditor::manualUrl(); address.isNotEmpty() && editor->openUrl)
+    if (auto* editor = dynamic_cast<ui::PluginEditor*>(mEditor))
+        if (const auto address = ui::PluginEditor::manualUrl(); address.isNotEmpty() && editor->openUrl)
             editor->openUrl(address);
 }
 
 void StandaloneWindow::newsRequested()
 {
-    if (auto* editor = dynamic_cast<PluginEditor*>(mEditor))
+    if (auto* editor = dynamic_cast<ui::PluginEditor*>(mEditor))
         editor->showNewsOverlay();
 }
 
@@ -552,9 +557,9 @@ void StandaloneWindow::toggleFullscreenRequested()
     toggleFullscreen();
 }
 
-ovra::mainview::ViewId StandaloneWindow::viewCodeForMenuIndex(int index)
+ovra::ui::mainview::ViewId StandaloneWindow::viewCodeForMenuIndex(int index)
 {
-    return ovra::mainview::viewForLauncherEntry(index);
+    return ovra::ui::mainview::viewForLauncherEntry(index);
 }
 
 void StandaloneWindow::changeListenerCallback(juce::ChangeBroadcaster*)
@@ -578,5 +583,6 @@ void StandaloneWindow::recordRecentProject()
         return;
     mLastRecentPath = path;
     if (mSettings != nullptr)
-        ovra::storeRecentProject(*mSettings, path);
+        ovra::app::storeRecentProject(*mSettings, path);
 }
+} // namespace ovra::app

@@ -18,7 +18,10 @@ namespace juce
 class StandalonePluginHolder;
 }
 
+namespace ovra::ui
+{
 class MachineView;
+} // namespace ovra::ui
 
 namespace ovra::platform
 {
@@ -35,6 +38,8 @@ class AutosaveController;
 }
 } // namespace ovra
 
+namespace ovra::app
+{
 // The program's one desktop window. Its content is the processor's editor under the menu
 // bar. Around it the window does what only a desktop program does: it owns the menus and
 // answers their commands, keeps its title in step with the project, remembers its bounds and
@@ -42,7 +47,7 @@ class AutosaveController;
 // and owns the quit sequence, which stops a running export, waits for running saves and
 // exports and asks about unsaved changes before the program ends. Message thread only.
 class StandaloneWindow : public juce::DocumentWindow,
-                         public AppMenuBarModel::Listener,
+                         public ui::AppMenuBarModel::Listener,
                          public juce::ChangeListener,
                          public ovra::project::ProjectDocument::Listener
 {
@@ -76,7 +81,7 @@ public:
     static constexpr int signalQuitLimitMs = 1500;
 
     StandaloneWindow(juce::StandalonePluginHolder* holder, juce::PropertiesFile* settings);
-    StandaloneWindow(Parts parts, juce::PropertiesFile* settings, std::unique_ptr<ovra::ShellDialogs> dialogs = nullptr);
+    StandaloneWindow(Parts parts, juce::PropertiesFile* settings, std::unique_ptr<ovra::ui::ShellDialogs> dialogs = nullptr);
     ~StandaloneWindow() override;
 
     // Window behaviour.
@@ -153,10 +158,10 @@ public:
     void paintOverChildren(juce::Graphics& g) override;
 
     // The message boxes and file dialogs the window and the start-up prompts use.
-    ovra::ShellDialogs& dialogs() { return *mDialogs; }
+    ovra::ui::ShellDialogs& dialogs() { return *mDialogs; }
 
     // State, for the application object and tests.
-    AppMenuBarModel& menuModel() { return mMenuModel; }
+    ui::AppMenuBarModel& menuModel() { return mMenuModel; }
     DiscardFlowState discardFlowState() const { return mDiscardFlowState; }
     bool isQuitting() const { return mQuitting; }
     bool isWaitingToQuit() const;
@@ -166,10 +171,10 @@ public:
     void setQuitPatienceMs(int milliseconds) { mQuitPatienceMs = milliseconds; }
 
     // The main view's view code for a View menu index.
-    static ovra::mainview::ViewId viewCodeForMenuIndex(int index);
+    static ovra::ui::mainview::ViewId viewCodeForMenuIndex(int index);
 
     // The editor's main view, when the editor has one.
-    MachineView* mainView() const;
+    ui::MachineView* mainView() const;
 
 private:
     class LambdaTimer;
@@ -200,7 +205,7 @@ private:
 
     juce::StandalonePluginHolder* mHolder = nullptr;
     juce::PropertiesFile* mSettings = nullptr;
-    AppMenuBarModel mMenuModel;
+    ui::AppMenuBarModel mMenuModel;
     juce::AudioProcessorEditor* mEditor = nullptr;
     ovra::EditHistory* mEditHistory = nullptr;
     ovra::project::ProjectDocument* mDocument = nullptr;
@@ -214,9 +219,9 @@ private:
     juce::String mLastRecentPath;
 
     Parts mParts;
-    std::unique_ptr<ovra::ShellDialogs> mDialogs;
+    std::unique_ptr<ovra::ui::ShellDialogs> mDialogs;
     // The window and its dialogs repaint at once what a closed menu, box or dialog uncovered.
-    juce::SharedResourcePointer<ovra::ClosedWindowRepainter> mClosedWindowRepainter;
+    juce::SharedResourcePointer<ovra::ui::ClosedWindowRepainter> mClosedWindowRepainter;
     juce::KeyPressMappingSet* mShortcutKeys = nullptr;
     int mQuitPatienceMs = quitPatienceMs;
     std::unique_ptr<ovra::platform::SettingsSaveFailureListener> mSettingsSaveFailures;
@@ -224,3 +229,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StandaloneWindow)
 };
+} // namespace ovra::app

@@ -16,10 +16,12 @@
 
 #include <iostream>
 
+namespace ovra::app
+{
 namespace
 {
 using Verb = ovra::project::UnsavedChangesFlow::Verb;
-using Icon = ovra::ShellDialogs::Icon;
+using Icon = ovra::ui::ShellDialogs::Icon;
 
 constexpr juce::int64 hfeImageBytes = 2540544;
 constexpr const char* projectPatterns = "*.ovra;*.sp12;*.hfe";
@@ -34,7 +36,7 @@ void run(const std::function<void()>& continuation)
 // happens to have the image's size is never taken for a memory image.
 bool passesSp12ImageTest(const juce::File& file)
 {
-    return ovra::isSp12MemoryImage(file) || ovra::project::isHfeImageFile(file);
+    return ovra::ui::isSp12MemoryImage(file) || ovra::project::isHfeImageFile(file);
 }
 } // namespace
 
@@ -541,13 +543,13 @@ bool StandaloneWindow::canStartExport() const
 
 juce::String StandaloneWindow::exportProjectName() const
 {
-    return ovra::mainview::exportBaseName(projectName());
+    return ovra::ui::mainview::exportBaseName(projectName());
 }
 
 void StandaloneWindow::launchExport(ExportCommand command)
 {
     juce::Component::SafePointer<StandaloneWindow> self(this);
-    ovra::mainview::chooseExportFile(
+    ovra::ui::mainview::chooseExportFile(
         *mDialogs, {command.kind, command.title, command.extension, command.name},
         [self, writer = command.write](const juce::File& file)
         {
@@ -625,3 +627,4 @@ void StandaloneWindow::exportHfeRequested()
                       return document.exportHfe(file);
                   }});
 }
+} // namespace ovra::app

@@ -9,11 +9,11 @@
 #include "project/ProjectFolders.h"
 #include "ui/mainview/MachineView.h"
 
-namespace ovra
+namespace ovra::app
 {
 namespace
 {
-using Icon = ShellDialogs::Icon;
+using Icon = ui::ShellDialogs::Icon;
 
 void post(std::function<void()> step)
 {
@@ -209,4 +209,4 @@ void StartupPrompts::scanOfferStep(Context context)
         });
     scans->offerFirstRunScanIfNeeded(context.window.getComponent());
 }
-} // namespace ovra
+} // namespace ovra::app

@@ -12,7 +12,10 @@ namespace ovra
 {
 class ScanController;
 class SettingsStore;
+} // namespace ovra
 
+namespace ovra::app
+{
 // The chain of questions once the main window stands: recover an unsaved project, reopen the
 // last project (a document from the command line or a second launch takes its place), import
 // legacy projects. Each runs only when it applies; the steps marked posted run after the
@@ -54,4 +57,4 @@ private:
     static void scanOfferStep(Context context);
     static bool targetsAlive(const Context& context);
 };
-} // namespace ovra
+} // namespace ovra::app

@@ -5,9 +5,8 @@
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectFolders.h"
 
-namespace ovra
+namespace ovra::app
 {
-
 RestoredWindowPlacement restoredWindowPlacement(const juce::PropertiesFile* settings, juce::Rectangle<int> displaysArea)
 {
     RestoredWindowPlacement placement;
@@ -59,4 +58,4 @@ juce::Array<juce::File> recentProjectCandidates(const juce::PropertiesFile* sett
     const auto text = settings != nullptr ? settings->getValue(windowKeys::recentProjects) : juce::String();
     return existingFilesOf(splitNonEmptyLines(text), project::listProjectFiles(project::projectsFolder()));
 }
-} // namespace ovra
+} // namespace ovra::app

@@ -10,7 +10,7 @@
 
 // What the main window keeps in the user settings file between runs: its bounds, whether it
 // was full screen, and the recently opened projects. Message thread only.
-namespace ovra
+namespace ovra::app
 {
 namespace windowKeys
 {
@@ -60,4 +60,4 @@ bool storeRecentProject(juce::PropertiesFile& settings, const juce::String& path
 // What Open Recent offers: the stored recent entries, then the saved projects of the projects
 // folder that are not among them. Reads the file in memory, without locks.
 juce::Array<juce::File> recentProjectCandidates(const juce::PropertiesFile* settings);
-} // namespace ovra
+} // namespace ovra::app

@@ -36,8 +36,9 @@ ControlSurfaceBinder::~ControlSurfaceBinder()
     detach();
 }
 
-void ControlSurfaceBinder::attach(PerformanceModeState* performance, MenuNavigationManager* menus,
-                                  ScreenModeManager* screen)
+void ControlSurfaceBinder::attach(frontpanel::PerformanceModeState* performance,
+                                  frontpanel::MenuNavigationManager* menus,
+                                  frontpanel::ScreenModeManager* screen)
 {
     detach();
     mPerformanceManager = performance;
@@ -122,7 +123,7 @@ void ControlSurfaceBinder::performanceModeChanged(int mode)
     rebind();
 }
 
-void ControlSurfaceBinder::menuChanged(MenuNavigationManager::MenuId menu)
+void ControlSurfaceBinder::menuChanged(frontpanel::MenuNavigationManager::MenuId menu)
 {
     if (static_cast<int>(menu) == mMenu)
         return;

@@ -17,9 +17,9 @@ namespace ovra
 // registry tells its listeners only when the map really changed.
 //
 // Message thread only.
-class ControlSurfaceBinder final : public PerformanceModeState::Listener,
-                                   public MenuNavigationManager::Listener,
-                                   public ScreenModeManager::Listener
+class ControlSurfaceBinder final : public frontpanel::PerformanceModeState::Listener,
+                                   public frontpanel::MenuNavigationManager::Listener,
+                                   public frontpanel::ScreenModeManager::Listener
 {
 public:
     explicit ControlSurfaceBinder(ControlRegistry& registry);
@@ -30,7 +30,8 @@ public:
 
     // Leaves the managers attached before, listens to the given ones (any may be null), takes
     // over their current values and rebinds.
-    void attach(PerformanceModeState* performance, MenuNavigationManager* menus, ScreenModeManager* screen);
+    void attach(frontpanel::PerformanceModeState* performance, frontpanel::MenuNavigationManager* menus,
+                frontpanel::ScreenModeManager* screen);
     void detach();
 
     // Computes the positional map and hands it to the registry.
@@ -47,9 +48,9 @@ public:
 
     void performanceModeChanged(int mode) override;
     void faderValueChanged(int, int) override {}
-    void menuChanged(MenuNavigationManager::MenuId menu) override;
-    void highlightChanged(MenuNavigationManager::MenuId, int) override {}
-    void submenuSelected(MenuNavigationManager::MenuId, int) override {}
+    void menuChanged(frontpanel::MenuNavigationManager::MenuId menu) override;
+    void highlightChanged(frontpanel::MenuNavigationManager::MenuId, int) override {}
+    void submenuSelected(frontpanel::MenuNavigationManager::MenuId, int) override {}
     void modeChanged(int mode) override;
     void segmentChanged(int) override {}
     void songChanged(int) override {}
@@ -62,8 +63,8 @@ private:
     int mScreenMode = 0;
     int mActiveBank = 0;
     int mAbsolutePads = 1;
-    PerformanceModeState* mPerformanceManager = nullptr;
-    MenuNavigationManager* mMenuManager = nullptr;
-    ScreenModeManager* mScreenManager = nullptr;
+    frontpanel::PerformanceModeState* mPerformanceManager = nullptr;
+    frontpanel::MenuNavigationManager* mMenuManager = nullptr;
+    frontpanel::ScreenModeManager* mScreenManager = nullptr;
 };
 } // namespace ovra

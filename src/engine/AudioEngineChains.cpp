@@ -48,7 +48,6 @@ void AudioEngine::releaseEffectChains(bool keep)
     mChainRegistry.releaseAll(keep);
 }
 
-
 void AudioEngine::resetEffectChains(bool hard)
 {
     const auto resetChain = [hard](EffectChain& chain)

@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+namespace ovra::frontpanel
+{
 // The listener list of the front panel's models: non-owning pointers called in the order they
 // were added. A listener removed while the others are being told is not called any more, and
 // one added meanwhile waits for the next notification. Message thread only.
@@ -54,3 +56,4 @@ void moveFrontPanelListener(Model*& current, Model* next, ListenerType* listener
     if (next != nullptr)
         next->addListener(listener);
 }
+} // namespace ovra::frontpanel

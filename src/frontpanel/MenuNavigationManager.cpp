@@ -1,5 +1,7 @@
 #include "frontpanel/MenuNavigationManager.h"
 
+namespace ovra::frontpanel
+{
 namespace
 {
 using MenuItem = MenuNavigationManager::MenuItem;
@@ -306,3 +308,4 @@ void MenuNavigationManager::valueCommitted(int value)
     else
         armEntry();
 }
+} // namespace ovra::frontpanel

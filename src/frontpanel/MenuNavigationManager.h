@@ -8,6 +8,8 @@
 #include <array>
 #include <vector>
 
+namespace ovra::frontpanel
+{
 // The model of the machine's four function menus (set-up, disk, MIDI, sample): their fixed
 // tables, which one is open, the highlighted item, whether a yes/no answer is awaited, and the
 // bounded numeric entry through which an item is picked by its number. It draws nothing and
@@ -123,3 +125,4 @@ private:
     std::array<Menu, 4> mMenus;
     FrontPanelListeners<Listener> mListeners;
 };
+} // namespace ovra::frontpanel

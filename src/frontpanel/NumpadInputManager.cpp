@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace ovra::frontpanel
+{
 void NumpadInputManager::configure(int minValue, int maxValue, int maxDigits)
 {
     mMinValue = minValue;
@@ -73,3 +75,4 @@ void NumpadInputManager::clearDigits() noexcept
     mDigits = {};
     mDigitCount = 0;
 }
+} // namespace ovra::frontpanel

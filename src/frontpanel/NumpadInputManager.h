@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace ovra::frontpanel
+{
 // A small bounded numeric entry on the numpad: it takes up to maxDigits digits and refuses
 // every digit after which no completion could fall inside minValue..maxValue; the last digit
 // commits the number. Configured (armed) by its owner, which it tells of every step. Message
@@ -65,3 +67,4 @@ private:
     int mDigitCount = 0;
     FrontPanelListeners<Listener> mListeners;
 };
+} // namespace ovra::frontpanel

@@ -2,6 +2,8 @@
 
 #include "frontpanel/FrontPanelListeners.h"
 
+namespace ovra::frontpanel
+{
 // What every part of the program sees of the performance section's fader mode: the mode
 // (0..15) and the listeners told when it changes or fader input moves a fader. The model that
 // drives the pads (PerformanceModeManager) builds on it; the control surface, which sits below
@@ -64,3 +66,4 @@ protected:
 private:
     FrontPanelListeners<Listener> mListeners;
 };
+} // namespace ovra::frontpanel

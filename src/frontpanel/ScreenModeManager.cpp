@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace ovra::frontpanel
+{
 void ScreenModeManager::toggleMode()
 {
     mode = mode == segmentMode ? songMode : segmentMode;
@@ -48,3 +50,4 @@ juce::String ScreenModeManager::formatTempo() const
         text = " " + text;
     return text;
 }
+} // namespace ovra::frontpanel

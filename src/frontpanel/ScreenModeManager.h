@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ovra::frontpanel
+{
 // The home screen's shared model: segment mode (0) or song mode (1), the selected segment and
 // song (0..99) and the tempo the LCD shows (30..400 bpm). It stores no project data; the panel
 // writes the chosen numbers into the project when it is told. The fields are public so the
@@ -51,3 +53,4 @@ public:
 private:
     FrontPanelListeners<Listener> mListeners;
 };
+} // namespace ovra::frontpanel

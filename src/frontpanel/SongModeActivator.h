@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace ovra::frontpanel
+{
 // Tells its owner when the front panel enters song mode (true) or leaves it (false). Lives
 // no longer than the mode manager it listens to.
 class SongModeActivator : public ScreenModeManager::Listener
@@ -34,3 +36,4 @@ private:
     ScreenModeManager& mManager;
     std::function<void(bool)> mOnSongMode;
 };
+} // namespace ovra::frontpanel

@@ -1,5 +1,7 @@
 #include "frontpanel/TapTempoMeter.h"
 
+namespace ovra::frontpanel
+{
 void TapTempoMeter::reset() noexcept
 {
     mCount = 0;
@@ -31,3 +33,4 @@ std::optional<double> TapTempoMeter::tap(double nowMs) noexcept
         return std::nullopt;
     return 60000.0 / mean;
 }
+} // namespace ovra::frontpanel

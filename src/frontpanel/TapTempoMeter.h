@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 
+namespace ovra::frontpanel
+{
 // The tempo taps of the front panel: a series starts with a tap more than 2 s after the
 // previous one (or the first tap) and changes nothing; every later tap of the series gives
 // 60000 / the mean of its last four intervals at most. The caller passes a monotonic time in
@@ -25,3 +27,4 @@ private:
     double mLastMs = 0.0;
     bool mHasLast = false;
 };
+} // namespace ovra::frontpanel

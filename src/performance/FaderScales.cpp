@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ovra::faders
+namespace ovra::performance::faders
 {
 namespace
 {
@@ -194,4 +194,4 @@ int positionForMultiType(int type) noexcept
 {
     return clampPosition(roundHalfAway((std::clamp(type, 0, 2) + 0.5) / 3.0 * 127.0));
 }
-} // namespace ovra::faders
+} // namespace ovra::performance::faders

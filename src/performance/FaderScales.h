@@ -4,7 +4,7 @@
 // modes drive, in both directions. Rounding is to the nearest integer with halves away from
 // zero. The performance model writes with them and the performance section captions its faders
 // with the same numbers.
-namespace ovra::faders
+namespace ovra::performance::faders
 {
 int clampPosition(int value) noexcept;
 // Rounded to the nearest integer, halves away from zero; a value that is not finite gives 0.
@@ -44,4 +44,4 @@ int multiTypeForPosition(int position) noexcept;
 int positionForMultiCutoff(float hz) noexcept;
 int positionForMultiResonance(float resonance) noexcept;
 int positionForMultiType(int type) noexcept;
-} // namespace ovra::faders
+} // namespace ovra::performance::faders

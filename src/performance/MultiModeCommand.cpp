@@ -3,7 +3,7 @@
 #include "model/BankMultiMode.h"
 #include "model/IPadManager.h"
 
-namespace ovra
+namespace ovra::performance
 {
 MultiModeCommand::MultiModeCommand(std::function<void()> onApplied, IPadManager* padManager, int bank,
                                    MultiModeSnapshot before, MultiModeSnapshot after)
@@ -35,4 +35,4 @@ void MultiModeCommand::apply(const MultiModeSnapshot& snapshot)
     if (mOnApplied)
         mOnApplied();
 }
-} // namespace ovra
+} // namespace ovra::performance

@@ -9,7 +9,10 @@
 namespace ovra
 {
 class IPadManager;
+} // namespace ovra
 
+namespace ovra::performance
+{
 // Entering or leaving a bank's multi mode as one undo step: the bank's whole multi state
 // before and after. A bank that lost its multi model performs and undoes as a no-op that still
 // succeeds, so the history stays consistent. onApplied runs after every perform and undo.
@@ -32,4 +35,4 @@ private:
     MultiModeSnapshot mBefore;
     MultiModeSnapshot mAfter;
 };
-} // namespace ovra
+} // namespace ovra::performance

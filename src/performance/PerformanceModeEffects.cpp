@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace ovra::performance
+{
 namespace
 {
 // A stand-alone effect of the slot's type holding the slot's state, for reading its parameter
@@ -109,8 +111,9 @@ void PerformanceModeManager::moveEffectFader(int fader, int v)
     auto& position = mFaderPositions[static_cast<std::size_t>(fader)];
     if (resolved->isSidechain)
     {
-        const int step = std::clamp(ovra::faders::roundHalfAway(x * 64.0), 0, 64);
-        position = ovra::faders::clampPosition(ovra::faders::roundHalfAway(step / 64.0 * 127.0));
+        const int step = std::clamp(ovra::performance::faders::roundHalfAway(x * 64.0), 0, 64);
+        position = ovra::performance::faders::clampPosition(
+            ovra::performance::faders::roundHalfAway(step / 64.0 * 127.0));
         mLastEffectFader = fader;
         return;
     }
@@ -123,8 +126,9 @@ void PerformanceModeManager::moveEffectFader(int fader, int v)
     if (resolved->steps > 1)
     {
         const int last = resolved->steps - 1;
-        const int q = std::clamp(ovra::faders::roundHalfAway(x * last), 0, last);
-        position = ovra::faders::clampPosition(ovra::faders::roundHalfAway(127.0 * q / last));
+        const int q = std::clamp(ovra::performance::faders::roundHalfAway(x * last), 0, last);
+        position = ovra::performance::faders::clampPosition(
+            ovra::performance::faders::roundHalfAway(127.0 * q / last));
         x = static_cast<double>(q) / last;
     }
     mEffectsController->setParamLive(
@@ -155,21 +159,22 @@ void PerformanceModeManager::syncEffectFaders()
         const double range = static_cast<double>(descriptor.maxValue) - descriptor.minValue;
         const double value = effect->getValue(fader);
         mFaderPositions[static_cast<std::size_t>(fader)] =
-            range > 0.0 ? ovra::faders::clampPosition(
-                              ovra::faders::roundHalfAway((value - descriptor.minValue) / range * 127.0))
+            range > 0.0 ? ovra::performance::faders::clampPosition(ovra::performance::faders::roundHalfAway(
+                              (value - descriptor.minValue) / range * 127.0))
                         : 0;
     }
     if (fader < numFaders && effect->usesSidechain())
     {
         const int step =
             ovra::EffectChain::parseChainId(slot.getProperty(ovra::ids::sidechainSource).toString()) + 1;
-        mFaderPositions[static_cast<std::size_t>(fader++)] =
-            ovra::faders::clampPosition(ovra::faders::roundHalfAway(std::clamp(step, 0, 64) / 64.0 * 127.0));
+        mFaderPositions[static_cast<std::size_t>(fader++)] = ovra::performance::faders::clampPosition(
+            ovra::performance::faders::roundHalfAway(std::clamp(step, 0, 64) / 64.0 * 127.0));
     }
     if (fader < numFaders)
     {
         const double wetDry = ovra::readDouble(slot, ovra::ids::wetDry, 1.0);
-        mFaderPositions[static_cast<std::size_t>(fader)] =
-            ovra::faders::clampPosition(ovra::faders::roundHalfAway(std::clamp(wetDry, 0.0, 1.0) * 127.0));
+        mFaderPositions[static_cast<std::size_t>(fader)] = ovra::performance::faders::clampPosition(
+            ovra::performance::faders::roundHalfAway(std::clamp(wetDry, 0.0, 1.0) * 127.0));
     }
 }
+} // namespace ovra::performance

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace ovra::performance
+{
 namespace
 {
 using Field = ovra::PadMirrorField;
@@ -23,13 +25,13 @@ Field gestureField(int mode, int fader, int filterSubMode)
 {
     switch (mode)
     {
-        case PerformanceModeState::tuneMode:
+        case frontpanel::PerformanceModeState::tuneMode:
             return Field::pitch;
-        case PerformanceModeState::mixMode:
+        case frontpanel::PerformanceModeState::mixMode:
             return Field::volume;
-        case PerformanceModeState::panMode:
+        case frontpanel::PerformanceModeState::panMode:
             return Field::pan;
-        case PerformanceModeState::envelopeMode:
+        case frontpanel::PerformanceModeState::envelopeMode:
         {
             const Field fields[] = {Field::attackTime, Field::decayTime, Field::sustainLevel,
                                     Field::releaseTime};
@@ -70,13 +72,13 @@ float readField(const ovra::PadParameters& pad, Field field)
 // The undo step's parameter type of a model gesture.
 ovra::FaderParam gestureParam(int mode, int fader, int filterSubMode)
 {
-    if (mode == PerformanceModeState::tuneMode)
+    if (mode == frontpanel::PerformanceModeState::tuneMode)
         return ovra::FaderParam::tune;
-    if (mode == PerformanceModeState::mixMode)
+    if (mode == frontpanel::PerformanceModeState::mixMode)
         return ovra::FaderParam::mix;
-    if (mode == PerformanceModeState::panMode)
+    if (mode == frontpanel::PerformanceModeState::panMode)
         return ovra::FaderParam::pan;
-    if (mode == PerformanceModeState::envelopeMode)
+    if (mode == frontpanel::PerformanceModeState::envelopeMode)
         return static_cast<ovra::FaderParam>(3 + std::clamp(fader, 0, 3));
     if (filterSubMode == 0)
         return static_cast<ovra::FaderParam>(7 + std::clamp(fader, 0, 2));
@@ -299,7 +301,7 @@ void PerformanceModeManager::finalizeEffectGesture(int fader)
         const double x = faderPosition(fader) / 127.0;
         if (g.effectIsSidechain)
         {
-            const int step = std::clamp(ovra::faders::roundHalfAway(x * 64.0), 0, 64);
+            const int step = std::clamp(ovra::performance::faders::roundHalfAway(x * 64.0), 0, 64);
             mEffectsController->setSidechainSource(kind, index, g.effectInstanceId, sidechainSourceId(step));
         }
         else if (g.effectIsWetDry)
@@ -527,3 +529,4 @@ void PerformanceModeManager::toggleSelectedPadFilterBypass()
                                                         static_cast<uint32_t>(pad), kind, before, after),
                           pad, names[std::clamp(mFilterSubMode, 0, 2)]);
 }
+} // namespace ovra::performance

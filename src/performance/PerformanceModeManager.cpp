@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace ovra::performance
+{
 PerformanceModeManager::PerformanceModeManager(ovra::IPadManager& padManager)
     : mPadManager(padManager)
 {
@@ -34,7 +36,7 @@ void PerformanceModeManager::handleFaderInput(int fader, int value)
 {
     if (mFaderInputLocked || fader < 0 || fader >= numFaders)
         return;
-    const int clamped = ovra::faders::clampPosition(value);
+    const int clamped = ovra::performance::faders::clampPosition(value);
     mFaderPositions[static_cast<std::size_t>(fader)] = clamped;
     if (mMode != neutralMode)
         faderMoved(fader, clamped);
@@ -268,3 +270,4 @@ juce::String PerformanceModeManager::sidechainSourceLabel(int step)
         return "GR " + juce::String(step - 32);
     return "None";
 }
+} // namespace ovra::performance

@@ -27,6 +27,8 @@ class PadParameters;
 class SampleCache;
 } // namespace ovra
 
+namespace ovra::performance
+{
 // The model behind the eight faders of the front panel. It owns the fader mode, the eight
 // fader positions, the filter sub-mode and the selected effect slot, and translates between
 // fader positions and the project's pad parameters both ways: a moved fader writes the model
@@ -38,7 +40,7 @@ class SampleCache;
 //
 // Every collaborator but the pad manager may be missing; only what needs it is then disabled.
 // Message thread only.
-class PerformanceModeManager : public PerformanceModeState
+class PerformanceModeManager : public frontpanel::PerformanceModeState
 {
 public:
     static constexpr int numFaders = 8;
@@ -296,3 +298,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PerformanceModeManager)
 };
+} // namespace ovra::performance

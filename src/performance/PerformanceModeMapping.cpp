@@ -4,6 +4,8 @@
 #include "model/PadParameters.h"
 #include "performance/FaderScales.h"
 
+namespace ovra::performance
+{
 namespace
 {
 using Field = ovra::PadMirrorField;
@@ -23,7 +25,7 @@ void PerformanceModeManager::faderMoved(int fader, int value)
 {
     if (fader < 0 || fader >= numFaders)
         return;
-    const int v = ovra::faders::clampPosition(value);
+    const int v = ovra::performance::faders::clampPosition(value);
     switch (mMode)
     {
         case tuneMode:
@@ -56,11 +58,11 @@ void PerformanceModeManager::moveBankFader(int fader, int v)
     if (pad == nullptr)
         return;
     if (mMode == mixMode)
-        return pad->setVolume(ovra::faders::volumeForPosition(v));
+        return pad->setVolume(ovra::performance::faders::volumeForPosition(v));
     if (mMode == panMode)
-        return pad->setPan(ovra::faders::panForPosition(v));
+        return pad->setPan(ovra::performance::faders::panForPosition(v));
 
-    const int pitch = ovra::faders::pitchForPosition(v);
+    const int pitch = ovra::performance::faders::pitchForPosition(v);
     pad->setPitch(static_cast<float>(pitch));
     // On the original machine a transposed sound plays without the decay envelope.
     if (!target.isMultiEntry && sp1200() && pitch != 0 && mirrorInt(*pad, Field::decayTime) != 31)
@@ -75,7 +77,7 @@ void PerformanceModeManager::moveEnvelopeFader(int fader, int v)
     if (padIndex < 0)
         return;
     auto& pad = mPadManager.padParameters(padIndex);
-    const int step = ovra::faders::envelopeStepForPosition(v);
+    const int step = ovra::performance::faders::envelopeStepForPosition(v);
     switch (fader)
     {
         case 0:
@@ -83,8 +85,8 @@ void PerformanceModeManager::moveEnvelopeFader(int fader, int v)
             break;
         case 1:
             pad.setDecayTime(step);
-            if (sp1200() && ovra::faders::roundHalfAway(v / 127.0 * 31.0) <= 30 &&
-                ovra::faders::roundHalfAway(mirrorFloat(pad, Field::pitch)) != 0)
+            if (sp1200() && ovra::performance::faders::roundHalfAway(v / 127.0 * 31.0) <= 30 &&
+                ovra::performance::faders::roundHalfAway(mirrorFloat(pad, Field::pitch)) != 0)
                 pad.setPitch(0.0f);
             break;
         case 2:
@@ -106,30 +108,30 @@ void PerformanceModeManager::moveFilterFader(int fader, int v)
     {
         if (fader != 0)
             return;
-        const int preset = ovra::faders::chebyshevPresetForPosition(v);
+        const int preset = ovra::performance::faders::chebyshevPresetForPosition(v);
         if (preset == mirrorInt(pad, Field::chebyshevPreset))
             return;
         const ovra::PadParameters::ScopedMirrorBatch batch(pad);
         pad.setChebyshevPreset(preset);
-        pad.setChebyshevBrightness(ovra::faders::chebyshevSeedBrightness(preset));
+        pad.setChebyshevBrightness(ovra::performance::faders::chebyshevSeedBrightness(preset));
         return;
     }
     if (mFilterSubMode == 0)
     {
         if (fader == 0)
-            pad.setFilterCutoff(ovra::faders::cutoffForPosition(v));
+            pad.setFilterCutoff(ovra::performance::faders::cutoffForPosition(v));
         else if (fader == 1)
-            pad.setFilterResonance(ovra::faders::resonanceForPosition(v));
+            pad.setFilterResonance(ovra::performance::faders::resonanceForPosition(v));
         else
-            pad.setFilterEnvAmount(ovra::faders::envAmountForPosition(v));
+            pad.setFilterEnvAmount(ovra::performance::faders::envAmountForPosition(v));
         return;
     }
     if (fader == 0)
-        pad.setMultiFilterCutoff(ovra::faders::multiCutoffForPosition(v));
+        pad.setMultiFilterCutoff(ovra::performance::faders::multiCutoffForPosition(v));
     else if (fader == 1)
-        pad.setMultiFilterResonance(ovra::faders::multiResonanceForPosition(v));
+        pad.setMultiFilterResonance(ovra::performance::faders::multiResonanceForPosition(v));
     else
-        pad.setMultiFilterMode(ovra::faders::multiTypeForPosition(v));
+        pad.setMultiFilterMode(ovra::performance::faders::multiTypeForPosition(v));
 }
 
 void PerformanceModeManager::syncFaderPositions()
@@ -148,11 +150,11 @@ void PerformanceModeManager::syncFaderPositions()
                 const auto* pad = resolve(bankFaderTarget(i));
                 int position = 0;
                 if (pad != nullptr && mMode == tuneMode)
-                    position = ovra::faders::positionForPitch(mirrorFloat(*pad, Field::pitch));
+                    position = ovra::performance::faders::positionForPitch(mirrorFloat(*pad, Field::pitch));
                 else if (pad != nullptr && mMode == mixMode)
-                    position = ovra::faders::positionForVolume(mirrorFloat(*pad, Field::volume));
+                    position = ovra::performance::faders::positionForVolume(mirrorFloat(*pad, Field::volume));
                 else if (pad != nullptr)
-                    position = ovra::faders::positionForPan(mirrorFloat(*pad, Field::pan));
+                    position = ovra::performance::faders::positionForPan(mirrorFloat(*pad, Field::pan));
                 positions[static_cast<std::size_t>(i)] = position;
             }
             return;
@@ -170,7 +172,7 @@ void PerformanceModeManager::syncFaderPositions()
                                     Field::releaseTime};
             for (int i = 0; i < 4; ++i)
                 positions[static_cast<std::size_t>(i)] =
-                    ovra::faders::positionForEnvelopeStep(mirrorInt(pad, fields[i]));
+                    ovra::performance::faders::positionForEnvelopeStep(mirrorInt(pad, fields[i]));
             return;
         }
         case filterMode:
@@ -182,22 +184,26 @@ void PerformanceModeManager::syncFaderPositions()
             const auto& pad = mPadManager.padParameters(padIndex);
             if (mFilterSubMode == 0)
             {
-                positions[0] = ovra::faders::positionForCutoff(mirrorFloat(pad, Field::filterCutoff));
-                positions[1] = ovra::faders::positionForResonance(mirrorFloat(pad, Field::filterResonance));
-                positions[2] = ovra::faders::positionForEnvAmount(mirrorFloat(pad, Field::filterEnvAmount));
+                positions[0] =
+                    ovra::performance::faders::positionForCutoff(mirrorFloat(pad, Field::filterCutoff));
+                positions[1] =
+                    ovra::performance::faders::positionForResonance(mirrorFloat(pad, Field::filterResonance));
+                positions[2] =
+                    ovra::performance::faders::positionForEnvAmount(mirrorFloat(pad, Field::filterEnvAmount));
             }
             else if (mFilterSubMode == 1)
             {
-                positions[0] =
-                    ovra::faders::positionForChebyshevPreset(mirrorInt(pad, Field::chebyshevPreset));
+                positions[0] = ovra::performance::faders::positionForChebyshevPreset(
+                    mirrorInt(pad, Field::chebyshevPreset));
             }
             else
             {
-                positions[0] =
-                    ovra::faders::positionForMultiCutoff(mirrorFloat(pad, Field::multiFilterCutoff));
-                positions[1] =
-                    ovra::faders::positionForMultiResonance(mirrorFloat(pad, Field::multiFilterResonance));
-                positions[2] = ovra::faders::positionForMultiType(mirrorInt(pad, Field::multiFilterMode));
+                positions[0] = ovra::performance::faders::positionForMultiCutoff(
+                    mirrorFloat(pad, Field::multiFilterCutoff));
+                positions[1] = ovra::performance::faders::positionForMultiResonance(
+                    mirrorFloat(pad, Field::multiFilterResonance));
+                positions[2] =
+                    ovra::performance::faders::positionForMultiType(mirrorInt(pad, Field::multiFilterMode));
             }
             return;
         }
@@ -210,3 +216,4 @@ void PerformanceModeManager::syncFaderPositions()
             return;
     }
 }
+} // namespace ovra::performance

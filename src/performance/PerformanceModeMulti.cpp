@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace ovra::performance
+{
 namespace
 {
 // Every instance takes the source pad's trigger mode.
@@ -108,7 +110,8 @@ PerformanceModeManager::MultiResult enableMulti(PerformanceModeManager& manager,
             break;
     }
 
-    auto command = std::make_unique<ovra::MultiModeCommand>(onApplied, &pads, result.bank, before, after);
+    auto command =
+        std::make_unique<ovra::performance::MultiModeCommand>(onApplied, &pads, result.bank, before, after);
     if (history != nullptr)
         history->perform(command.release(), selected, name);
     else
@@ -148,8 +151,8 @@ bool PerformanceModeManager::exitMultiMode()
     after.mode = 0;
     if (before.mode != 0)
         multi->storeCacheEntry(before);
-    auto command =
-        std::make_unique<ovra::MultiModeCommand>(multiAppliedCallback(), &mPadManager, bank, before, after);
+    auto command = std::make_unique<ovra::performance::MultiModeCommand>(multiAppliedCallback(), &mPadManager,
+                                                                         bank, before, after);
     if (mEditHistory != nullptr)
         mEditHistory->perform(command.release(), bank * 8 + before.sourcePad, "Exit Multi");
     else
@@ -166,3 +169,4 @@ std::function<void()> PerformanceModeManager::multiAppliedCallback()
             self->onMultiModeChanged();
     };
 }
+} // namespace ovra::performance

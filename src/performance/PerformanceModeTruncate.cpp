@@ -15,9 +15,11 @@
 #include <cmath>
 #include <tuple>
 
+namespace ovra::performance
+{
 namespace
 {
-using ovra::faders::roundHalfAway;
+using ovra::performance::faders::roundHalfAway;
 
 // The frame a fraction of the sample falls on, within 0..length - 1.
 int frameOf(float fraction, int length)
@@ -94,8 +96,8 @@ void PerformanceModeManager::moveTruncateFader(int fader, int v)
     if (fader == 0 || fader == 1)
     {
         const int end = frameOf(m.getFloat(Field::endPoint), length);
-        const int coarse = ovra::faders::clampPosition(m.getInt(Field::coarseStartFader));
-        const int fine = ovra::faders::clampPosition(m.getInt(Field::fineStartFader));
+        const int coarse = ovra::performance::faders::clampPosition(m.getInt(Field::coarseStartFader));
+        const int fine = ovra::performance::faders::clampPosition(m.getInt(Field::fineStartFader));
         const int pos = std::clamp(roundHalfAway(coarse * grid.step + fine * grid.fineStep), 0, length - 1);
         int newStart = std::min(pos, end - minGapFor(fader == 1));
         if (window >= 1 && end - window >= newStart)
@@ -106,8 +108,8 @@ void PerformanceModeManager::moveTruncateFader(int fader, int v)
     else if (fader == 2 || fader == 3)
     {
         const int start = frameOf(m.getFloat(Field::startPoint), length);
-        const int coarse = ovra::faders::clampPosition(m.getInt(Field::coarseEndFader));
-        const int fine = ovra::faders::clampPosition(m.getInt(Field::fineEndFader));
+        const int coarse = ovra::performance::faders::clampPosition(m.getInt(Field::coarseEndFader));
+        const int fine = ovra::performance::faders::clampPosition(m.getInt(Field::fineEndFader));
         const int pos =
             std::clamp(roundHalfAway(coarse * grid.step - (127 - fine) * grid.fineStep), 0, length - 1);
         int newEnd = std::max(pos, start + minGapFor(fader == 3));
@@ -119,8 +121,8 @@ void PerformanceModeManager::moveTruncateFader(int fader, int v)
     // The loop follows every truncate fader.
     {
         const bool fineActive = fader == 5 || (fader < 4 && m.getInt(Field::fineLoopFader) > 0);
-        const int lc = ovra::faders::clampPosition(m.getInt(Field::loopFader));
-        const int lf = ovra::faders::clampPosition(m.getInt(Field::fineLoopFader));
+        const int lc = ovra::performance::faders::clampPosition(m.getInt(Field::loopFader));
+        const int lf = ovra::performance::faders::clampPosition(m.getInt(Field::fineLoopFader));
         const int start = frameOf(m.getFloat(Field::startPoint), length);
         const int end = frameOf(m.getFloat(Field::endPoint), length);
         float loopPoint = 0.0f;
@@ -190,12 +192,12 @@ void PerformanceModeManager::syncTruncateFaders()
             pad->setFineLoopFader(0);
         }
     }
-    positions[0] = ovra::faders::clampPosition(m.getInt(Field::coarseStartFader));
-    positions[1] = ovra::faders::clampPosition(m.getInt(Field::fineStartFader));
-    positions[2] = ovra::faders::clampPosition(m.getInt(Field::coarseEndFader));
-    positions[3] = ovra::faders::clampPosition(m.getInt(Field::fineEndFader));
-    positions[4] = ovra::faders::clampPosition(m.getInt(Field::loopFader));
-    positions[5] = ovra::faders::clampPosition(m.getInt(Field::fineLoopFader));
+    positions[0] = ovra::performance::faders::clampPosition(m.getInt(Field::coarseStartFader));
+    positions[1] = ovra::performance::faders::clampPosition(m.getInt(Field::fineStartFader));
+    positions[2] = ovra::performance::faders::clampPosition(m.getInt(Field::coarseEndFader));
+    positions[3] = ovra::performance::faders::clampPosition(m.getInt(Field::fineEndFader));
+    positions[4] = ovra::performance::faders::clampPosition(m.getInt(Field::loopFader));
+    positions[5] = ovra::performance::faders::clampPosition(m.getInt(Field::fineLoopFader));
     positions[6] = 0;
     positions[7] = 0;
 }
@@ -330,3 +332,4 @@ PerformanceModeManager::TruncateOutcome PerformanceModeManager::commitTruncate()
         onPadSampleChanged();
     return TruncateOutcome::committed;
 }
+} // namespace ovra::performance

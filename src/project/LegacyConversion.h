@@ -43,7 +43,6 @@ std::unique_ptr<AudioBufferF> decodeLegacyWav(juce::ZipFile& zip, int entryIndex
 // The note for a sound that did not decode, as "Pad A3 WAV undecodable - skipped".
 juce::String undecodableNote(int slot);
 
-
 // The pad audio entry of an imported pad; the slot's buffer is moved into it.
 PadAudioEntry makeLegacyPadAudioEntry(int slot, LegacyAudioSlot& audio, const juce::String& sourceName);
 

@@ -40,7 +40,7 @@ TEST(CommandLineDocument, FindsTheFirstAcceptableAbsoluteDocument)
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ovra::documentFromCommandLine(c.commandLine), c.expected) << c.commandLine;
+        EXPECT_EQ(ovra::app::documentFromCommandLine(c.commandLine), c.expected) << c.commandLine;
 }
 
 TEST(CommandLineDocument, ATildeStandsForTheHomeFolder)
@@ -52,7 +52,7 @@ TEST(CommandLineDocument, ATildeStandsForTheHomeFolder)
     const char* oldHome = std::getenv("HOME");
     const std::string saved = oldHome != nullptr ? oldHome : "";
     ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    const auto found = ovra::documentFromCommandLine("~/song.ovra");
+    const auto found = ovra::app::documentFromCommandLine("~/song.ovra");
     ::setenv("HOME", saved.c_str(), 1);
     EXPECT_EQ(found, home.getChildFile("song.ovra").getFullPathName());
 }
@@ -67,12 +67,12 @@ TEST(CommandLineDocument, ASecondLaunchMessageThatIsNotTextIsDropped)
     ASSERT_TRUE(project.replaceWithText("x"));
     const auto line = ("--open \"" + project.getFullPathName() + "\"").toStdString();
 
-    const auto sent = ovra::SecondLaunchChannel::commandLineOf(line.data(), line.size());
+    const auto sent = ovra::app::SecondLaunchChannel::commandLineOf(line.data(), line.size());
     ASSERT_TRUE(sent.has_value());
-    EXPECT_EQ(ovra::documentFromCommandLine(*sent), project.getFullPathName());
+    EXPECT_EQ(ovra::app::documentFromCommandLine(*sent), project.getFullPathName());
 
     for (const std::string& bytes :
          {std::string("\xfe\xff\xfd\xff"), line + "\xc3", line + std::string(1, '\0')})
-        EXPECT_FALSE(ovra::SecondLaunchChannel::commandLineOf(bytes.data(), bytes.size()).has_value());
+        EXPECT_FALSE(ovra::app::SecondLaunchChannel::commandLineOf(bytes.data(), bytes.size()).has_value());
 }
 } // namespace

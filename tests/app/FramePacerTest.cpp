@@ -37,7 +37,7 @@ public:
     };
 
     Lamp lamp;
-    ovra::FramePacer* pacer = nullptr;
+    ovra::app::FramePacer* pacer = nullptr;
     int paints = 0;
     int framesAtLastPaint = 0;
 };
@@ -61,8 +61,8 @@ TEST(FramePacer, ARepaintIsPaintedAtOnceAndThePacerStopsWhenNothingMoreIsAsked)
         return rates;
     }();
     {
-        auto pacer = std::make_unique<ovra::FramePacer>();
-        EXPECT_TRUE(displaysRefreshAt(ovra::FramePacer::restFrameHz))
+        auto pacer = std::make_unique<ovra::app::FramePacer>();
+        EXPECT_TRUE(displaysRefreshAt(ovra::app::FramePacer::restFrameHz))
             << "the framework's own window timers are left slow";
 
         PacedWindow window;
@@ -87,11 +87,11 @@ TEST(FramePacer, ARepaintIsPaintedAtOnceAndThePacerStopsWhenNothingMoreIsAsked)
         ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return window.paints > paintsAtRest; }, 60.0));
         // Counted in the pacer's frames, which fall due in order with the framework's timers:
         // left to the framework's slow rate, the paint would come about giveUpFrames frames on.
-        EXPECT_LT(window.framesAtLastPaint - framesAtRest, ovra::FramePacer::giveUpFrames / 2)
+        EXPECT_LT(window.framesAtLastPaint - framesAtRest, ovra::app::FramePacer::giveUpFrames / 2)
             << "painted within a few frames, not at the framework's slow rate ("
-            << 1000 / ovra::FramePacer::restFrameHz << " ms)";
+            << 1000 / ovra::app::FramePacer::restFrameHz << " ms)";
         ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !pacer->isTicking(); }, 60.0));
-        EXPECT_LE(pacer->frameCount() - framesAtRest, ovra::FramePacer::giveUpFrames)
+        EXPECT_LE(pacer->frameCount() - framesAtRest, ovra::app::FramePacer::giveUpFrames)
             << "a few frames after the paint, then rest";
 
         pacer->detach();
@@ -122,7 +122,7 @@ void sendPointer(juce::Component& window, juce::Point<float> at, juce::ModifierK
 
 TEST(FramePacer, TheFrameworksPointerPollStopsAtRestAndRunsWhileAButtonIsHeldOrAModalComponentShows)
 {
-    auto pacer = std::make_unique<ovra::FramePacer>();
+    auto pacer = std::make_unique<ovra::app::FramePacer>();
     PacedWindow window;
     window.pacer = pacer.get();
     window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
@@ -132,7 +132,7 @@ TEST(FramePacer, TheFrameworksPointerPollStopsAtRestAndRunsWhileAButtonIsHeldOrA
     window.addAndMakeVisible(*field);
     field->setBounds(100, 20, 120, 24);
     pacer->attach(window);
-    const auto polled = [] { return ovra::FramePacer::isPointerPolled(); };
+    const auto polled = [] { return ovra::app::FramePacer::isPointerPolled(); };
 
     ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return window.paints > 0 && !pacer->isTicking(); }, 60.0));
     ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !polled(); }, 60.0))

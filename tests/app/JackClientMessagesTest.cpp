@@ -67,7 +67,7 @@ TEST(JackClientMessages, AStartWithoutAJackServerWritesNothingAboutIt)
     juce::String text;
     {
         ErrorStreamToFile capture(log);
-        auto app = std::make_unique<StandaloneApp>();
+        auto app = std::make_unique<ovra::app::StandaloneApp>();
         app->initialise({});
         ASSERT_NE(app->holder(), nullptr);
         app->shutdown();

@@ -129,7 +129,7 @@ protected:
 // The follower looks for the output again every two seconds: the sound comes back by itself.
 TEST_F(JackServerReturn, AudioResumesByItselfAfterTheServerComesBack)
 {
-    ovra::OutputDeviceFollower follower(manager, settings);
+    ovra::app::OutputDeviceFollower follower(manager, settings);
     ASSERT_TRUE(tenMoreBlocksThan(0));
 
     jack->stop(SIGKILL);
@@ -151,9 +151,9 @@ TEST_F(JackServerReturn, AudioResumesByItselfAfterTheServerComesBack)
 // is scanned, and a stopped output, or one that is not the chosen, is looked for again.
 TEST_F(JackServerReturn, WhileTheWantedOutputPlaysTheFollowerDoesNotScanTheServer)
 {
-    ovra::OutputDeviceFollower follower(manager, settings);
+    ovra::app::OutputDeviceFollower follower(manager, settings);
     ASSERT_TRUE(tenMoreBlocksThan(0));
-    const int interval = ovra::DefaultOutputListener::rescanIntervalMs;
+    const int interval = ovra::app::DefaultOutputListener::rescanIntervalMs;
     const int playing = follower.rescans();
     ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(interval, 3, 120.0));
     EXPECT_EQ(follower.rescans(), playing) << "the default output plays: nothing to look for";
@@ -200,7 +200,7 @@ bool holdsWithoutMessages(const std::function<bool()>& condition)
 // outputs it sees never changes, and still the output is opened again each time.
 TEST_F(JackServerReturn, AudioResumesEachTimeTheServerIsBackBeforeTheNextLook)
 {
-    ovra::OutputDeviceFollower follower(manager, settings);
+    ovra::app::OutputDeviceFollower follower(manager, settings);
     ASSERT_TRUE(tenMoreBlocksThan(0));
     for (int round = 0; round < 2; ++round)
     {

@@ -60,7 +60,7 @@ struct FollowerRig
 TEST(OutputDeviceFollower, WithNoChoiceFollowsTheSystemDefault)
 {
     FollowerRig rig({speakers, headphones}, 0, "Headphones");
-    ovra::OutputDeviceFollower follower(rig.manager, rig.settings);
+    ovra::app::OutputDeviceFollower follower(rig.manager, rig.settings);
     EXPECT_EQ(rig.current(), "Speakers"); // the first look goes to the default
     rig.changeDevices({speakers, headphones}, 1);
     follower.sync(); // as the rescan does
@@ -71,7 +71,7 @@ TEST(OutputDeviceFollower, WithNoChoiceFollowsTheSystemDefault)
 TEST(OutputDeviceFollower, RemembersAPickedDeviceUnlessItIsTheDefault)
 {
     FollowerRig rig({speakers, headphones, usb}, 0, "Speakers");
-    ovra::OutputDeviceFollower follower(rig.manager, rig.settings);
+    ovra::app::OutputDeviceFollower follower(rig.manager, rig.settings);
     rig.pick("Speakers");
     EXPECT_EQ(rig.selected(), "");
     rig.pick("USB Interface");
@@ -82,7 +82,7 @@ TEST(OutputDeviceFollower, RemembersAPickedDeviceUnlessItIsTheDefault)
 TEST(OutputDeviceFollower, ReturnsToTheChosenDeviceWhenItIsPluggedInAgain)
 {
     FollowerRig rig({speakers, usb}, 0, "USB Interface", "USB Interface");
-    ovra::OutputDeviceFollower follower(rig.manager, rig.settings);
+    ovra::app::OutputDeviceFollower follower(rig.manager, rig.settings);
     EXPECT_EQ(rig.current(), "USB Interface");
 
     rig.changeDevices({speakers}, 0); // unplugged
@@ -100,7 +100,7 @@ TEST(OutputDeviceFollower, ADeviceThatFailsToOpenIsNotRetriedWhileTheListStays)
     auto broken = usb;
     broken.openError = "busy";
     FollowerRig rig({speakers, broken}, 0, "Speakers", "USB Interface");
-    ovra::OutputDeviceFollower follower(rig.manager, rig.settings);
+    ovra::app::OutputDeviceFollower follower(rig.manager, rig.settings);
     ovra::test::deliverQueuedMessages();
     const int opensAfterFirstTry = rig.type->record()->opens.load();
     for (int i = 0; i < 5; ++i)
@@ -113,7 +113,7 @@ TEST(OutputDeviceFollower, ADeviceThatFailsToOpenIsNotRetriedWhileTheListStays)
 TEST(OutputDeviceFollower, NoDevicesMeansNoAction)
 {
     FollowerRig rig({}, 0, {});
-    ovra::OutputDeviceFollower follower(rig.manager, rig.settings);
+    ovra::app::OutputDeviceFollower follower(rig.manager, rig.settings);
     follower.sync();
     EXPECT_EQ(rig.selected(), "");
     EXPECT_EQ(rig.manager.getCurrentAudioDevice(), nullptr);
@@ -124,7 +124,7 @@ TEST(OutputDeviceFollower, NoDevicesMeansNoAction)
 TEST(OutputDeviceFollower, ADeviceStoppedBehindItsBackIsOpenedAgain)
 {
     FollowerRig rig({speakers}, 0, "Speakers");
-    ovra::OutputDeviceFollower follower(rig.manager, rig.settings);
+    ovra::app::OutputDeviceFollower follower(rig.manager, rig.settings);
     juce::AudioSourcePlayer silence;
     rig.manager.addAudioCallback(&silence);
     auto* device = rig.manager.getCurrentAudioDevice();

@@ -12,14 +12,14 @@ struct ProgramIconLoader
 {
     ProgramIconLoader()
     {
-        ovra::PluginIconCache::setLoader(
+        ovra::ui::PluginIconCache::setLoader(
             [this](const juce::String& format, const juce::String& source, int size)
             {
                 ++asked;
-                return ovra::loadAudioUnitIcon(format, source, size);
+                return ovra::app::loadAudioUnitIcon(format, source, size);
             });
     }
-    ~ProgramIconLoader() { ovra::PluginIconCache::setLoader({}); }
+    ~ProgramIconLoader() { ovra::ui::PluginIconCache::setLoader({}); }
     int asked = 0;
 };
 
@@ -28,7 +28,7 @@ struct ProgramIconLoader
 TEST(PlatformProbes, PluginRowsShowTheLetteredTileForEveryFormat)
 {
     ProgramIconLoader loader;
-    auto cache = ovra::PluginIconCache::getShared();
+    auto cache = ovra::ui::PluginIconCache::getShared();
     const juce::Colour placeholder(0xFF404040);
     for (const auto& [format, source] : {std::pair{"AudioUnit", "AudioUnit:Effects/aufx,abcd,Manu"},
                                          std::pair{"VST3", "/plugins/Echo.vst3"}})
@@ -39,7 +39,7 @@ TEST(PlatformProbes, PluginRowsShowTheLetteredTileForEveryFormat)
             {
                 juce::Graphics g(image);
                 g.fillAll(juce::Colours::black);
-                ovra::drawPluginIcon(*cache, g, format, source, "echo", {10.0f, 10.0f, 20.0f, 20.0f},
+                ovra::ui::drawPluginIcon(*cache, g, format, source, "echo", {10.0f, 10.0f, 20.0f, 20.0f},
                                      placeholder, juce::Colours::white);
             }
             EXPECT_EQ(image.getPixelAt(20, 11), placeholder) << format << ": the tile";
@@ -64,8 +64,8 @@ TEST(PlatformProbes, FourCharCodesAreTrimmedPaddedAndCut)
     };
     for (const auto& c : {Case{"aufx", 0x61756678u}, Case{" ab ", 0x61622020u}, Case{"  aufx\t", 0x61756678u},
                           Case{"aufxyz", 0x61756678u}, Case{"", 0x20202020u}, Case{"a", 0x61202020u}})
-        EXPECT_EQ(ovra::fourCharCodeFromString(c.text), c.code) << "'" << c.text << "'";
-    EXPECT_EQ(ovra::fourCharCodeFromString(juce::String::fromUTF8("\xc3\xa9")) >> 24, 0xE9u)
+        EXPECT_EQ(ovra::app::fourCharCodeFromString(c.text), c.code) << "'" << c.text << "'";
+    EXPECT_EQ(ovra::app::fourCharCodeFromString(juce::String::fromUTF8("\xc3\xa9")) >> 24, 0xE9u)
         << "a character above 127 keeps its low 8 bits";
 }
 } // namespace

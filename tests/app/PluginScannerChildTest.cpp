@@ -132,7 +132,7 @@ TEST(PluginScannerChild, APluginThatCrashesEndsTheChildWithStatusSeventyAndLeave
     LaunchedChild child;
     ASSERT_TRUE(child.launch());
     ASSERT_TRUE(child.coordinator.sendMessageToWorker(request("VST3", OVRA_CRASHING_VST3)));
-    EXPECT_EQ(exitStatusOf(child.pid, 60.0), ovra::PluginScannerSubprocess::fatalSignalExitStatus);
+    EXPECT_EQ(exitStatusOf(child.pid, 60.0), ovra::app::PluginScannerSubprocess::fatalSignalExitStatus);
     // A reply would have been in the pipe before the child ended, and the connection reads it
     // at once: a second is ample. (Its loss is only reported once the pipe's time-out has run.)
     EXPECT_FALSE(child.coordinator.next(1).has_value()) << "no reply came";

@@ -4,7 +4,7 @@
 
 namespace
 {
-using ovra::PluginScannerSubprocess;
+using ovra::app::PluginScannerSubprocess;
 
 juce::MemoryBlock bytes(const std::string& text)
 {

@@ -108,7 +108,7 @@ struct UserFolders
                                                         settings.getFullPathName().toRawUTF8());
         const ovra::test::ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR",
                                                        runtime.getFullPathName().toRawUTF8());
-        return ovra::SecondLaunchChannel::socketPath();
+        return ovra::app::SecondLaunchChannel::socketPath();
     }
 
     juce::File settings, runtime, home;
@@ -327,7 +327,7 @@ TEST(SecondLaunchChannel, UsesOnlyAPrivateFolderForItsSocket)
         }
         const ovra::test::ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR",
                                                        runtime.getFullPathName().toRawUTF8());
-        const auto folder = ovra::SecondLaunchChannel::socketPath().getParentDirectory();
+        const auto folder = ovra::app::SecondLaunchChannel::socketPath().getParentDirectory();
         EXPECT_EQ(folder == runtime, c.used) << c.what;
         struct stat info
         {

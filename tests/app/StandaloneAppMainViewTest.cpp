@@ -20,7 +20,7 @@
 
 namespace
 {
-ovra::PluginProcessor* programProcessorOf(StandaloneApp& app)
+ovra::PluginProcessor* programProcessorOf(ovra::app::StandaloneApp& app)
 {
     return app.holder() != nullptr ? dynamic_cast<ovra::PluginProcessor*>(app.holder()->processor.get())
                                    : nullptr;
@@ -59,9 +59,9 @@ void writeClickWav(const juce::File& file)
 
 // Starts the program, runs `body` with its main view and processor, and ends it in order.
 void runProgram(const juce::String& commandLine,
-                const std::function<void(MachineView&, ovra::PluginProcessor&)>& body)
+                const std::function<void(ovra::ui::MachineView&, ovra::PluginProcessor&)>& body)
 {
-    auto app = std::make_unique<StandaloneApp>();
+    auto app = std::make_unique<ovra::app::StandaloneApp>();
     app->initialise(commandLine);
     auto* processor = programProcessorOf(*app);
     ASSERT_NE(processor, nullptr);
@@ -86,7 +86,7 @@ TEST(StandaloneAppMainView, AProjectOpenedFromTheCommandLineSavesUnderANewNameAn
     // A beat project made with the program itself.
     runProgram(
         {},
-        [&](MachineView& view, ovra::PluginProcessor& processor)
+        [&](ovra::ui::MachineView& view, ovra::PluginProcessor& processor)
         {
             ASSERT_TRUE(processor.getSampleLoader().loadSampleFile(0, click).ok);
             ASSERT_TRUE(ovra::test::pumpMessagesUntil(
@@ -102,7 +102,7 @@ TEST(StandaloneAppMainView, AProjectOpenedFromTheCommandLineSavesUnderANewNameAn
 
     // Opened from the command line and saved under a new name.
     runProgram("\"" + beat.getFullPathName() + "\"",
-               [&](MachineView& view, ovra::PluginProcessor& processor)
+               [&](ovra::ui::MachineView& view, ovra::PluginProcessor& processor)
                {
                    auto& document = processor.getProjectDocument();
                    ASSERT_TRUE(
@@ -114,7 +114,7 @@ TEST(StandaloneAppMainView, AProjectOpenedFromTheCommandLineSavesUnderANewNameAn
 
     // Started again with the new file: the same project and byte-identical pad sounds.
     runProgram("\"" + renamed.getFullPathName() + "\"",
-               [&](MachineView&, ovra::PluginProcessor& processor)
+               [&](ovra::ui::MachineView&, ovra::PluginProcessor& processor)
                {
                    auto& document = processor.getProjectDocument();
                    ASSERT_TRUE(

@@ -29,7 +29,7 @@ juce::AlertWindow* alertTitledOnNew(const juce::String& title)
 
 TEST(StandaloneAppNewProject, ANewProjectWithTheStockKitAsksNothingUntilItIsEdited)
 {
-    auto app = std::make_unique<StandaloneApp>();
+    auto app = std::make_unique<ovra::app::StandaloneApp>();
     app->initialise({});
     auto* processor = dynamic_cast<ovra::PluginProcessor*>(app->holder()->processor.get());
     ASSERT_NE(processor, nullptr);
@@ -53,7 +53,7 @@ TEST(StandaloneAppNewProject, ANewProjectWithTheStockKitAsksNothingUntilItIsEdit
     // New again: no question.
     window->newProjectRequested();
     ovra::test::deliverQueuedMessages();
-    EXPECT_EQ(window->discardFlowState(), StandaloneWindow::DiscardFlowState::Idle);
+    EXPECT_EQ(window->discardFlowState(), ovra::app::StandaloneWindow::DiscardFlowState::Idle);
     EXPECT_EQ(alertTitledOnNew("Unsaved changes"), nullptr);
     ASSERT_TRUE(ovra::test::pumpMessagesUntil(kitLoaded, 60.0));
     ASSERT_TRUE(ovra::test::settleEngineJobs(engine));
@@ -64,7 +64,7 @@ TEST(StandaloneAppNewProject, ANewProjectWithTheStockKitAsksNothingUntilItIsEdit
     EXPECT_TRUE(window->getName().containsChar('*')) << window->getName();
     window->newProjectRequested();
     ovra::test::deliverQueuedMessages();
-    EXPECT_EQ(window->discardFlowState(), StandaloneWindow::DiscardFlowState::Prompting);
+    EXPECT_EQ(window->discardFlowState(), ovra::app::StandaloneWindow::DiscardFlowState::Prompting);
     auto* question = alertTitledOnNew("Unsaved changes");
     ASSERT_NE(question, nullptr);
     question->exitModalState(3); // Cancel

@@ -20,7 +20,7 @@
 
 namespace
 {
-ovra::PluginProcessor* processorOfSignalledApp(StandaloneApp& app)
+ovra::PluginProcessor* processorOfSignalledApp(ovra::app::StandaloneApp& app)
 {
     return app.holder() != nullptr ? dynamic_cast<ovra::PluginProcessor*>(app.holder()->processor.get())
                                    : nullptr;
@@ -46,7 +46,7 @@ TEST(StandaloneAppQuitSignal, EachQuitSignalKeepsTheEditsForTheNextStartAndQuits
         const auto name = "Kept " + juce::String(number);
 
         {
-            auto app = std::make_unique<StandaloneApp>();
+            auto app = std::make_unique<ovra::app::StandaloneApp>();
             app->initialise({});
             auto* processor = processorOfSignalledApp(*app);
             ASSERT_NE(processor, nullptr);
@@ -71,7 +71,7 @@ TEST(StandaloneAppQuitSignal, EachQuitSignalKeepsTheEditsForTheNextStartAndQuits
         ovra::test::deliverQueuedMessages();
 
         // The next start offers the snapshot, which holds the edit.
-        auto app = std::make_unique<StandaloneApp>();
+        auto app = std::make_unique<ovra::app::StandaloneApp>();
         app->initialise({});
         auto* processor = processorOfSignalledApp(*app);
         ASSERT_NE(processor, nullptr);

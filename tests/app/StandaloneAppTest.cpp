@@ -23,7 +23,7 @@ std::unique_ptr<juce::PropertiesFile> reopenSettings()
 
 TEST(StandaloneApp, StartsAsTheMainApplicationWithTheShellInPlace)
 {
-    auto app = std::make_unique<StandaloneApp>();
+    auto app = std::make_unique<ovra::app::StandaloneApp>();
     app->initialise({});
     EXPECT_FALSE(app->isScannerChild());
     ASSERT_NE(app->holder(), nullptr);
@@ -45,7 +45,7 @@ TEST(StandaloneApp, DestroyedWithoutShutdownStillEndsInOrderAndKeepsTheAudioStat
 {
     ovra::platform::settingsFile().deleteFile();
     {
-        auto app = std::make_unique<StandaloneApp>();
+        auto app = std::make_unique<ovra::app::StandaloneApp>();
         app->initialise({});
         ASSERT_NE(app->holder(), nullptr);
     }
@@ -57,7 +57,7 @@ TEST(StandaloneApp, DestroyedWithoutShutdownStillEndsInOrderAndKeepsTheAudioStat
 
 TEST(StandaloneApp, ASecondLaunchOpensItsDocumentOnlyOnceReady)
 {
-    auto app = std::make_unique<StandaloneApp>();
+    auto app = std::make_unique<ovra::app::StandaloneApp>();
     app->initialise({});
     const auto folder = juce::File::createTempFile("launch");
     folder.createDirectory();
@@ -84,7 +84,7 @@ namespace
 TEST(StandaloneApp, ShutDownKeepsMachineSettingsChangedWhileRunning)
 {
     ovra::platform::settingsFile().deleteFile(); // the holder's keys are new: its copy must save
-    auto app = std::make_unique<StandaloneApp>();
+    auto app = std::make_unique<ovra::app::StandaloneApp>();
     app->initialise({});
     auto* processor = dynamic_cast<ovra::PluginProcessor*>(app->holder()->processor.get());
     ASSERT_NE(processor, nullptr);

@@ -34,7 +34,7 @@ struct MixdownWatch : ovra::project::ProjectDocument::Listener
     std::optional<ovra::project::ExportResult> finished;
 };
 
-juce::String lcdRowsOf(MasterControlComponent& panel)
+juce::String lcdRowsOf(ovra::ui::MasterControlComponent& panel)
 {
     juce::String text;
     for (int row = 0; row < 4; ++row)
@@ -44,7 +44,7 @@ juce::String lcdRowsOf(MasterControlComponent& panel)
 
 TEST(StandaloneAppWithoutSound, SaysSoAndStillPlaysItsPartWithTheStockKitExportsAndTheLcd)
 {
-    auto app = std::make_unique<StandaloneApp>();
+    auto app = std::make_unique<ovra::app::StandaloneApp>();
     app->initialise({});
     auto* processor = dynamic_cast<ovra::PluginProcessor*>(app->holder()->processor.get());
     ASSERT_NE(processor, nullptr);
@@ -58,7 +58,7 @@ TEST(StandaloneAppWithoutSound, SaysSoAndStillPlaysItsPartWithTheStockKitExports
 
     // The notice.
     EXPECT_TRUE(view->toast().isShowingNotice());
-    EXPECT_EQ(view->toast().text(), StandaloneApp::noOutputNotice);
+    EXPECT_EQ(view->toast().text(), ovra::app::StandaloneApp::noOutputNotice);
 
     // The stock kit.
     auto& pads = processor->getPadManager();
@@ -103,7 +103,7 @@ TEST(StandaloneAppWithoutSound, SaysSoAndStillPlaysItsPartWithTheStockKitExports
     auto* panel = view->programmingPanel();
     ASSERT_NE(panel, nullptr);
     auto& menus = view->faceplate().top().menuNavigation();
-    menus.openMenu(MenuNavigationManager::sampleMenu);
+    menus.openMenu(ovra::frontpanel::MenuNavigationManager::sampleMenu);
     ASSERT_NE(menus.highlightedItem(), nullptr);
     EXPECT_EQ(menus.highlightedItem()->label, "Sample from Input");
     menus.selectHighlighted();

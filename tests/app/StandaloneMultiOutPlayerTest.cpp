@@ -56,7 +56,7 @@ struct Rig
     SignatureProcessor processor;
     std::atomic<int> mainOutput{0};
     std::atomic<int> outputCount{-1};
-    ovra::StandaloneMultiOutPlayer player{processor, [this] { return mainOutput.load(); },
+    ovra::app::StandaloneMultiOutPlayer player{processor, [this] { return mainOutput.load(); },
                                           [this](int count) { outputCount.store(count); }};
 };
 

@@ -37,12 +37,12 @@ struct WindowExportTest : ExportTest
         document->setDiskInterchange(&disks);
         settings = std::make_unique<juce::PropertiesFile>(temp.file("settings/daw-Ovra.settings"),
                                                           ovra::settingsFileOptions());
-        StandaloneWindow::Parts parts;
+        ovra::app::StandaloneWindow::Parts parts;
         parts.document = document.get();
         parts.editHistory = &processor.model.history;
         parts.pads = &processor.model.pads;
         parts.projectState = [this] { return processor.model.root; };
-        window = std::make_unique<StandaloneWindow>(parts, settings.get(),
+        window = std::make_unique<ovra::app::StandaloneWindow>(parts, settings.get(),
                                                     std::make_unique<ovra::test::ScriptedShellDialogs>(dialogs));
         window->quitApplication = [this] { ++quits; };
         setSetting(exportRealtimeCapture, false);
@@ -66,12 +66,12 @@ struct WindowExportTest : ExportTest
         });
     }
 
-    const ovra::ShellDialogs::FileRequest& lastRequest() const { return dialogs->fileRequests.back(); }
+    const ovra::ui::ShellDialogs::FileRequest& lastRequest() const { return dialogs->fileRequests.back(); }
 
     ovra::project::DiskInterchange disks;
     std::shared_ptr<Log> dialogs = std::make_shared<Log>();
     std::unique_ptr<juce::PropertiesFile> settings;
-    std::unique_ptr<StandaloneWindow> window;
+    std::unique_ptr<ovra::app::StandaloneWindow> window;
     int quits = 0;
 };
 
@@ -79,21 +79,21 @@ TEST_F(WindowExportTest, EachCommandProposesItsFolderNameAndPattern)
 {
     struct Case
     {
-        void (StandaloneWindow::*command)();
+        void (ovra::app::StandaloneWindow::*command)();
         ovra::project::ExportKind kind;
         const char* title;
         const char* fileName;
         const char* pattern;
     };
     const Case cases[] = {
-        {&StandaloneWindow::exportMixdownRequested, ovra::project::exportKindBeats, "Export Mixdown", "Untitled.wav",
-         "*.wav"},
-        {&StandaloneWindow::exportStemsRequested, ovra::project::exportKindStems, "Export Stems",
+        {&ovra::app::StandaloneWindow::exportMixdownRequested, ovra::project::exportKindBeats,
+         "Export Mixdown", "Untitled.wav", "*.wav"},
+        {&ovra::app::StandaloneWindow::exportStemsRequested, ovra::project::exportKindStems, "Export Stems",
          "Untitled-stems.zip", "*.zip"},
-        {&StandaloneWindow::exportSp12Requested, ovra::project::exportKindSp12, "Save as SP1200 Disk (.sp12)",
-         "Untitled.sp12", "*.sp12"},
-        {&StandaloneWindow::exportHfeRequested, ovra::project::exportKindHfe, "Save as SP1200 Disk (.HFE)",
-         "Untitled.hfe", "*.hfe"},
+        {&ovra::app::StandaloneWindow::exportSp12Requested, ovra::project::exportKindSp12,
+         "Save as SP1200 Disk (.sp12)", "Untitled.sp12", "*.sp12"},
+        {&ovra::app::StandaloneWindow::exportHfeRequested, ovra::project::exportKindHfe,
+         "Save as SP1200 Disk (.HFE)", "Untitled.hfe", "*.hfe"},
     };
     for (const auto* name : {"", "///"})
     {
@@ -192,7 +192,7 @@ TEST_F(WindowExportTest, ThePadSelectedAtTheCommandIsExportedUnderItsLabel)
     window->exportPadRequested();
     EXPECT_TRUE(dialogs->fileRequests.empty());
     ASSERT_EQ(dialogs->shown.size(), 1u);
-    EXPECT_EQ(dialogs->last()->icon, ovra::ShellDialogs::Icon::info);
+    EXPECT_EQ(dialogs->last()->icon, ovra::ui::ShellDialogs::Icon::info);
     EXPECT_EQ(dialogs->last()->title, "Could not export");
     EXPECT_EQ(dialogs->last()->text, "No sample on pad");
     dialogs->answer(0);
@@ -226,8 +226,10 @@ TEST_F(WindowExportTest, ThePadSelectedAtTheCommandIsExportedUnderItsLabel)
 TEST_F(WindowExportTest, ABusyDocumentIsLeftAloneOrRefusesWithItsReason)
 {
     document->setExporting(true);
-    for (auto command : {&StandaloneWindow::exportMixdownRequested, &StandaloneWindow::exportStemsRequested,
-                         &StandaloneWindow::exportSp12Requested, &StandaloneWindow::exportHfeRequested})
+    for (auto command : {&ovra::app::StandaloneWindow::exportMixdownRequested,
+                         &ovra::app::StandaloneWindow::exportStemsRequested,
+                         &ovra::app::StandaloneWindow::exportSp12Requested,
+                         &ovra::app::StandaloneWindow::exportHfeRequested})
         (window.get()->*command)();
     EXPECT_TRUE(dialogs->fileRequests.empty());
     EXPECT_TRUE(dialogs->shown.empty());
@@ -241,7 +243,7 @@ TEST_F(WindowExportTest, ABusyDocumentIsLeftAloneOrRefusesWithItsReason)
     ASSERT_TRUE(document->open(saved).ok); // a load now runs
     dialogs->choose(temp.file("out/beat.wav"));
     ASSERT_EQ(dialogs->shown.size(), 1u);
-    EXPECT_EQ(dialogs->last()->icon, ovra::ShellDialogs::Icon::warning);
+    EXPECT_EQ(dialogs->last()->icon, ovra::ui::ShellDialogs::Icon::warning);
     EXPECT_EQ(dialogs->last()->title, "Could not export");
     EXPECT_EQ(dialogs->last()->text, "A load is in progress");
     ASSERT_TRUE(pumpUntil([&] { return !document->isLoading(); }));
@@ -315,7 +317,7 @@ TEST_F(WindowExportTest, ADiskImageThatCannotBeMadeIsReportedAndAWaitingVerbDrop
     ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->last()->title, "Could not export");
     EXPECT_EQ(dialogs->last()->text, "Pad A1 too long");
-    EXPECT_EQ(window->discardFlowState(), StandaloneWindow::DiscardFlowState::Idle);
+    EXPECT_EQ(window->discardFlowState(), ovra::app::StandaloneWindow::DiscardFlowState::Idle);
     EXPECT_TRUE(document->isDirty()) << "the new project was not made";
 
     window->exportSp12Requested();

@@ -40,14 +40,14 @@ TEST_F(WindowFit, TheWholeMachineShowsAtEverySizeWithNothingOverIt)
     {
         int width, height;
     };
-    const Size sizes[] = {{ovra::minWindowWidth, ovra::minWindowHeight},
-                          {ovra::defaultWindowWidth, ovra::defaultWindowHeight},
+    const Size sizes[] = {{ovra::app::minWindowWidth, ovra::app::minWindowHeight},
+                          {ovra::app::defaultWindowWidth, ovra::app::defaultWindowHeight},
                           {1000, 700},
                           {1200, 800},
                           {1920, 1080},
                           {700, 1050},
                           {800, 1200},
-                          {ovra::maxWindowWidth, ovra::maxWindowHeight}};
+                          {ovra::app::maxWindowWidth, ovra::app::maxWindowHeight}};
     auto* view = window->mainView();
     ASSERT_NE(view, nullptr);
     auto* content = window->getContentComponent();

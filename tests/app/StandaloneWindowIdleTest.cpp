@@ -28,12 +28,12 @@ struct IdleWindow : ::testing::Test, ovra::test::ProgramWindowRig
     }
 
     ovra::PluginProcessor& processor() { return *owner.processor; }
-    PluginEditor* editor()
+    ovra::ui::PluginEditor* editor()
     {
         auto* view = window->mainView();
-        return view != nullptr ? view->findParentComponentOfClass<PluginEditor>() : nullptr;
+        return view != nullptr ? view->findParentComponentOfClass<ovra::ui::PluginEditor>() : nullptr;
     }
-    PadGridComponent& padGrid() { return window->mainView()->faceplate().bottom().padGrid(); }
+    ovra::ui::PadGridComponent& padGrid() { return window->mainView()->faceplate().bottom().padGrid(); }
 
     // What ticks for the machine: the housekeeping, the bindings, the editor's keys and
     // overlays, the pad lights.

@@ -203,7 +203,7 @@ TEST_F(WindowWithMainView, FileLoadSampleOpensThePadsChooserAndTheFileLandsOnThe
     ASSERT_TRUE(first.existsAsFile() && second.existsAsFile());
 
     // File > Load Sample... opens the chooser for the selected pad.
-    window->menuModel().menuItemSelected(AppMenuBarModel::loadSampleId, 0);
+    window->menuModel().menuItemSelected(ovra::ui::AppMenuBarModel::loadSampleId, 0);
     ASSERT_EQ(viewDialogs->fileRequests.size(), 1u) << "the menu item opens a chooser";
     EXPECT_EQ(viewDialogs->fileRequests[0].title, "Load sample to pad B2");
     EXPECT_FALSE(viewDialogs->fileRequests[0].save);
@@ -217,7 +217,7 @@ TEST_F(WindowWithMainView, FileLoadSampleOpensThePadsChooserAndTheFileLandsOnThe
 
     // A second file over the pad's sound is one undo step that brings the first back.
     const int stepsBefore = undo.getUndoDescriptions().size();
-    window->menuModel().menuItemSelected(AppMenuBarModel::loadSampleId, 0);
+    window->menuModel().menuItemSelected(ovra::ui::AppMenuBarModel::loadSampleId, 0);
     ASSERT_EQ(viewDialogs->fileRequests.size(), 2u);
     viewDialogs->choose(second);
     ASSERT_TRUE(waitFor([&] { return padSample(9) != firstSample && !owner.processor->getSampleLoader().isBusy(9); }))
@@ -228,7 +228,7 @@ TEST_F(WindowWithMainView, FileLoadSampleOpensThePadsChooserAndTheFileLandsOnThe
     ASSERT_TRUE(waitFor([&] { return padSample(9) == firstSample; }));
 
     // Cancelled: nothing happens.
-    window->menuModel().menuItemSelected(AppMenuBarModel::loadSampleId, 0);
+    window->menuModel().menuItemSelected(ovra::ui::AppMenuBarModel::loadSampleId, 0);
     ASSERT_EQ(viewDialogs->fileRequests.size(), 3u);
     viewDialogs->choose(juce::File());
     EXPECT_EQ(padSample(9), firstSample);
@@ -236,7 +236,7 @@ TEST_F(WindowWithMainView, FileLoadSampleOpensThePadsChooserAndTheFileLandsOnThe
     // While the front panel waits for an answer, the menu item leaves it alone.
     panel->requestNormalizeSound(9);
     ASSERT_TRUE(panel->isAnyModalPanelOpen());
-    window->menuModel().menuItemSelected(AppMenuBarModel::loadSampleId, 0);
+    window->menuModel().menuItemSelected(ovra::ui::AppMenuBarModel::loadSampleId, 0);
     EXPECT_EQ(viewDialogs->fileRequests.size(), 3u);
 }
 
@@ -352,8 +352,9 @@ TEST_F(WindowWithMainView, AFaderDragMarksTheProjectExactlyWhenItChangesWhatIsSa
         bool changesTheProject;
     };
     // The quit that goes through comes last: the window stays quitting after it.
-    const Case cases[] = {{"mix", PerformanceModeState::mixMode, true},
-                          {"faders off, as the panel starts", PerformanceModeState::neutralMode, false}};
+    const Case cases[] = {
+        {"mix", ovra::frontpanel::PerformanceModeState::mixMode, true},
+        {"faders off, as the panel starts", ovra::frontpanel::PerformanceModeState::neutralMode, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -368,7 +369,8 @@ TEST_F(WindowWithMainView, AFaderDragMarksTheProjectExactlyWhenItChangesWhatIsSa
         auto& top = view->faceplate().top();
         auto& performance = top.performance();
         auto& manager = top.performanceMode();
-        EXPECT_EQ(manager.getMode(), PerformanceModeState::neutralMode) << "the mode the panel starts in";
+        EXPECT_EQ(manager.getMode(), ovra::frontpanel::PerformanceModeState::neutralMode)
+            << "the mode the panel starts in";
         // The mode button, as a user presses it, until the case's mode is lit.
         WindowPointer driver(*window);
         const auto inWindow = [&](juce::Component& c, juce::Point<int> p) { return window->getLocalPoint(&c, p); };
@@ -416,6 +418,6 @@ TEST_F(WindowWithMainView, AFaderDragMarksTheProjectExactlyWhenItChangesWhatIsSa
             EXPECT_EQ(quits, 1);
         }
         window->quitApplication = [] {};
-        manager.setFaderMode(PerformanceModeState::neutralMode);
+        manager.setFaderMode(ovra::frontpanel::PerformanceModeState::neutralMode);
     }
 }

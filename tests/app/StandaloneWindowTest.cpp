@@ -22,11 +22,11 @@ struct StandaloneWindowTest : DocumentTest
     {
         settings = std::make_unique<juce::PropertiesFile>(temp.file("settings/daw-Ovra.settings"),
                                                           ovra::settingsFileOptions());
-        StandaloneWindow::Parts parts;
+        ovra::app::StandaloneWindow::Parts parts;
         parts.document = document.get();
         parts.editHistory = &processor.model.history;
         parts.projectState = [this] { return processor.model.root; };
-        window = std::make_unique<StandaloneWindow>(parts, settings.get(),
+        window = std::make_unique<ovra::app::StandaloneWindow>(parts, settings.get(),
                                                     std::make_unique<ovra::test::ScriptedShellDialogs>(dialogs));
         window->quitApplication = [this] { ++quits; };
     }
@@ -45,7 +45,7 @@ struct StandaloneWindowTest : DocumentTest
 
     std::shared_ptr<Log> dialogs = std::make_shared<Log>();
     std::unique_ptr<juce::PropertiesFile> settings;
-    std::unique_ptr<StandaloneWindow> window;
+    std::unique_ptr<ovra::app::StandaloneWindow> window;
     int quits = 0;
 };
 
@@ -60,7 +60,7 @@ TEST_F(StandaloneWindowTest, ShowsTheMenuBarAndTheProjectInItsTitle)
     setName("Beat Tape");
     makeDirty();
     EXPECT_EQ(window->getName(), "Beat Tape* - Ovra");
-    EXPECT_EQ(window->getWidth() >= ovra::minWindowWidth, true);
+    EXPECT_EQ(window->getWidth() >= ovra::app::minWindowWidth, true);
 }
 
 TEST_F(StandaloneWindowTest, F11TogglesFullScreenAndShiftF11IsLeftAlone)
@@ -122,7 +122,7 @@ TEST_F(StandaloneWindowTest, ASaveTheDocumentRefusesReportsAndLetsTheNextQuitThr
     ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->last()->title, "Could not save project");
     EXPECT_EQ(dialogs->last()->text, "A load is in progress");
-    EXPECT_EQ(window->discardFlowState(), StandaloneWindow::DiscardFlowState::Idle);
+    EXPECT_EQ(window->discardFlowState(), ovra::app::StandaloneWindow::DiscardFlowState::Idle);
     EXPECT_FALSE(window->isQuitting());
     ASSERT_TRUE(waitForLoad());
 
@@ -139,7 +139,7 @@ TEST_F(StandaloneWindowTest, SaveChosenInTheQuestionQuitsAfterTheSaveFinished)
     makeDirty();
     window->requestQuit();
     dialogs->answer(0);
-    EXPECT_EQ(window->discardFlowState(), StandaloneWindow::DiscardFlowState::AwaitingSave);
+    EXPECT_EQ(window->discardFlowState(), ovra::app::StandaloneWindow::DiscardFlowState::AwaitingSave);
     EXPECT_EQ(quits, 0);
     ASSERT_TRUE(waitForSave());
     // The quit polls for the save's end on a timer.
@@ -164,7 +164,7 @@ TEST_F(StandaloneWindowTest, AQuitWaitingForAnExportOffersToStopWaiting)
     window->setQuitPatienceMs(3600000);
     dialogs->answer(0);
     EXPECT_TRUE(window->isWaitingToQuit());
-    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(StandaloneWindow::quitPollMs, 3));
+    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(ovra::app::StandaloneWindow::quitPollMs, 3));
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(window->isWaitingToQuit());
 
@@ -236,11 +236,11 @@ TEST_F(StandaloneWindowTest, SavingRecordsTheProjectInTheRecentList)
 
 TEST_F(StandaloneWindowTest, ViewMenuIndicesMapToTheMainViewsCodes)
 {
-    using ovra::mainview::ViewId;
-    EXPECT_EQ(StandaloneWindow::viewCodeForMenuIndex(2), ViewId::waveformEditor);
-    EXPECT_EQ(StandaloneWindow::viewCodeForMenuIndex(9), ViewId::mixerDesk);
-    EXPECT_EQ(StandaloneWindow::viewCodeForMenuIndex(0), ViewId::drumGrid);
-    EXPECT_EQ(StandaloneWindow::viewCodeForMenuIndex(12), ViewId::drumGrid);
+    using ovra::ui::mainview::ViewId;
+    EXPECT_EQ(ovra::app::StandaloneWindow::viewCodeForMenuIndex(2), ViewId::waveformEditor);
+    EXPECT_EQ(ovra::app::StandaloneWindow::viewCodeForMenuIndex(9), ViewId::mixerDesk);
+    EXPECT_EQ(ovra::app::StandaloneWindow::viewCodeForMenuIndex(0), ViewId::drumGrid);
+    EXPECT_EQ(ovra::app::StandaloneWindow::viewCodeForMenuIndex(12), ViewId::drumGrid);
 }
 
 TEST_F(StandaloneWindowTest, ASpTwelveOrHfeFileThatIsNoImageIsReported)
@@ -296,16 +296,16 @@ TEST_F(StandaloneWindowTest, AZipArchiveOrAProjectOfTheMemoryImageSizeIsNeverTak
 // however many saves fail after.
 TEST_F(StandaloneWindowTest, ASettingsFileThatCannotBeSavedIsToldOnce)
 {
-    ASSERT_TRUE(ovra::storeRecentProject(*settings, "/projects/First.ovra"));
+    ASSERT_TRUE(ovra::app::storeRecentProject(*settings, "/projects/First.ovra"));
     const auto file = settings->getFile();
     ASSERT_TRUE(file.existsAsFile());
     {
         const ovra::test::ScopedFileSizeCap cap(static_cast<rlim_t>(file.getSize() / 2));
         ASSERT_TRUE(cap.active());
-        EXPECT_FALSE(ovra::storeWindowPlacement(*settings, {40, 50, 1200, 800}, false));
+        EXPECT_FALSE(ovra::app::storeWindowPlacement(*settings, {40, 50, 1200, 800}, false));
         ovra::test::deliverQueuedMessages();
-        EXPECT_FALSE(ovra::storeWindowPlacement(*settings, {60, 70, 1200, 800}, false));
-        EXPECT_FALSE(ovra::storeRecentProject(*settings, "/projects/Second.ovra"));
+        EXPECT_FALSE(ovra::app::storeWindowPlacement(*settings, {60, 70, 1200, 800}, false));
+        EXPECT_FALSE(ovra::app::storeRecentProject(*settings, "/projects/Second.ovra"));
         ovra::test::deliverQueuedMessages();
     }
     ASSERT_EQ(dialogs->shown.size(), 1u);

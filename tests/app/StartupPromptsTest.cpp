@@ -17,11 +17,11 @@ struct StartupPromptsTest : DocumentTest
 {
     StartupPromptsTest()
     {
-        StandaloneWindow::Parts parts;
+        ovra::app::StandaloneWindow::Parts parts;
         parts.document = document.get();
         parts.editHistory = &processor.model.history;
         parts.projectState = [this] { return processor.model.root; };
-        window = std::make_unique<StandaloneWindow>(parts, nullptr,
+        window = std::make_unique<ovra::app::StandaloneWindow>(parts, nullptr,
                                                     std::make_unique<ovra::test::ScriptedShellDialogs>(dialogs));
         settings().set(ovra::ids::legacyScanDone, true);
         settings().set(ovra::ids::reopenLastProjectOnLaunch, false);
@@ -35,9 +35,9 @@ struct StartupPromptsTest : DocumentTest
 
     ovra::SettingsStore& settings() { return processor.settings; }
 
-    ovra::StartupPrompts::Context context()
+    ovra::app::StartupPrompts::Context context()
     {
-        ovra::StartupPrompts::Context c;
+        ovra::app::StartupPrompts::Context c;
         c.window = window.get();
         c.settings = [this] { return &settings(); };
         c.markReadyForDocuments = [this] { ++readyMarks; };
@@ -55,14 +55,14 @@ struct StartupPromptsTest : DocumentTest
     }
 
     std::shared_ptr<Log> dialogs = std::make_shared<Log>();
-    std::unique_ptr<StandaloneWindow> window;
+    std::unique_ptr<ovra::app::StandaloneWindow> window;
     int readyMarks = 0;
     juce::String pending;
 };
 
 TEST_F(StartupPromptsTest, NothingToAskMakesTheApplicationReadyAfterThePostedStep)
 {
-    ovra::StartupPrompts::start(context(), std::nullopt);
+    ovra::app::StartupPrompts::start(context(), std::nullopt);
     EXPECT_EQ(readyMarks, 0);
     ovra::test::deliverQueuedMessages();
     EXPECT_EQ(readyMarks, 1);
@@ -77,7 +77,7 @@ TEST_F(StartupPromptsTest, ADocumentFromTheCommandLineWinsOverTheLastProject)
     settings().set(ovra::ids::lastOpenedProject, last.getFullPathName());
     pending = wanted.getFullPathName();
 
-    ovra::StartupPrompts::start(context(), std::nullopt);
+    ovra::app::StartupPrompts::start(context(), std::nullopt);
     ovra::test::deliverQueuedMessages();
     EXPECT_TRUE(dialogs->shown.empty());
     EXPECT_EQ(readyMarks, 1);
@@ -91,7 +91,7 @@ TEST_F(StartupPromptsTest, ADocumentParkedWhileTheReopenQuestionIsOpenIsLoadedWh
     settings().set(ovra::ids::reopenLastProjectOnLaunch, true);
     settings().set(ovra::ids::lastOpenedProject, last.getFullPathName());
 
-    ovra::StartupPrompts::start(context(), std::nullopt);
+    ovra::app::StartupPrompts::start(context(), std::nullopt);
     ovra::test::deliverQueuedMessages();
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->last()->title, "Reopen last project?");
@@ -116,14 +116,14 @@ TEST_F(StartupPromptsTest, LegacyProjectsAreOfferedOnceAndNoIsRemembered)
         ASSERT_TRUE(builder.writeToStream(out, nullptr));
     }
 
-    ovra::StartupPrompts::start(context(), std::nullopt);
+    ovra::app::StartupPrompts::start(context(), std::nullopt);
     ovra::test::deliverQueuedMessages();
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->last()->title, "Import legacy projects?");
     EXPECT_EQ(dialogs->last()->text, "1 legacy project found.\nImport it?");
     dialogs->answer(1);
     EXPECT_TRUE((bool) settings().get(ovra::ids::legacyScanDone));
-    EXPECT_EQ(ovra::StartupPrompts::legacyQuestionText(3), "3 legacy projects found.\nImport one?");
+    EXPECT_EQ(ovra::app::StartupPrompts::legacyQuestionText(3), "3 legacy projects found.\nImport one?");
 }
 
 TEST_F(StartupPromptsTest, RecoveryIsOfferedUnderItsDisplayNameAndLaterGoesOnToReopen)
@@ -132,7 +132,7 @@ TEST_F(StartupPromptsTest, RecoveryIsOfferedUnderItsDisplayNameAndLaterGoesOnToR
     snapshot.snapshot = temp.file("autosave/untitled.ovra");
     snapshot.untitled = true;
     snapshot.displayName = "Untitled";
-    ovra::StartupPrompts::start(context(), snapshot);
+    ovra::app::StartupPrompts::start(context(), snapshot);
     ovra::test::deliverQueuedMessages();
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->last()->title, "Recover unsaved project");
@@ -155,7 +155,7 @@ TEST_F(StartupPromptsTest, TheSampleLibrarysNoticeIsShownFirstAndOnceThenTheChai
                                   "file was kept as library-damaged-20260101-120000.db.")
                    : juce::String();
     };
-    ovra::StartupPrompts::start(c, std::nullopt);
+    ovra::app::StartupPrompts::start(c, std::nullopt);
     ovra::test::deliverQueuedMessages();
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->shown[0].title, "Sample library");
@@ -180,7 +180,7 @@ TEST_F(StartupPromptsTest, TheFirstRunScanOfferIsAskedThroughTheWindowsDialogs)
     auto c = context();
     c.scans = [&scans] { return &scans; };
 
-    ovra::StartupPrompts::start(c, std::nullopt);
+    ovra::app::StartupPrompts::start(c, std::nullopt);
     ovra::test::deliverQueuedMessages();
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->last()->title, "Scan for plugins");

@@ -52,12 +52,12 @@ TEST(WindowSettings, RestoredPlacementFollowsTheStoredKeys)
         auto settings = settingsIn(temp);
         for (const auto& [key, value] : c.stored)
             settings->setValue(key, value);
-        const auto placement = ovra::restoredWindowPlacement(settings.get(), display);
+        const auto placement = ovra::app::restoredWindowPlacement(settings.get(), display);
         EXPECT_EQ(placement.centred, c.centred) << c.what;
         EXPECT_EQ(placement.bounds, c.bounds) << c.what;
         EXPECT_FALSE(placement.fullscreen) << c.what;
     }
-    const auto none = ovra::restoredWindowPlacement(nullptr, display);
+    const auto none = ovra::app::restoredWindowPlacement(nullptr, display);
     EXPECT_TRUE(none.centred);
     EXPECT_EQ(none.bounds.getWidth(), 894);
 }
@@ -72,11 +72,11 @@ TEST(WindowSettings, StoredPlacementSurvivesOtherWritersAndComesBack)
         other->setValue("machineSettings", "kept");
         other->saveIfNeeded();
     }
-    ASSERT_TRUE(ovra::storeWindowPlacement(*settings, {40, 50, 1200, 800}, true));
+    ASSERT_TRUE(ovra::app::storeWindowPlacement(*settings, {40, 50, 1200, 800}, true));
 
     auto reread = settingsIn(temp);
     EXPECT_EQ(reread->getValue("machineSettings"), "kept");
-    const auto placement = ovra::restoredWindowPlacement(reread.get(), {0, 0, 1920, 1080});
+    const auto placement = ovra::app::restoredWindowPlacement(reread.get(), {0, 0, 1920, 1080});
     EXPECT_FALSE(placement.centred);
     EXPECT_EQ(placement.bounds, juce::Rectangle<int>(40, 50, 1200, 800));
     EXPECT_TRUE(placement.fullscreen);
@@ -88,7 +88,7 @@ TEST(WindowSettings, ASaveOntoAFullDiskKeepsTheOldFile)
 {
     TempFolder temp;
     auto settings = settingsIn(temp);
-    ASSERT_TRUE(ovra::storeRecentProject(*settings, "/projects/First.ovra"));
+    ASSERT_TRUE(ovra::app::storeRecentProject(*settings, "/projects/First.ovra"));
     const auto file = temp.file("daw-Ovra.settings");
     juce::MemoryBlock before;
     ASSERT_TRUE(file.loadFileAsData(before));
@@ -96,7 +96,7 @@ TEST(WindowSettings, ASaveOntoAFullDiskKeepsTheOldFile)
     {
         const ovra::test::ScopedFileSizeCap cap(static_cast<rlim_t>(before.getSize() / 2));
         ASSERT_TRUE(cap.active());
-        EXPECT_FALSE(ovra::storeWindowPlacement(*settings, {40, 50, 1200, 800}, false));
+        EXPECT_FALSE(ovra::app::storeWindowPlacement(*settings, {40, 50, 1200, 800}, false));
     }
     settings.reset(); // the framework would save a file with unsaved changes here
 
@@ -107,9 +107,9 @@ TEST(WindowSettings, ASaveOntoAFullDiskKeepsTheOldFile)
 
     // With room again, the next write goes through.
     settings = settingsIn(temp);
-    ASSERT_TRUE(ovra::storeWindowPlacement(*settings, {40, 50, 1200, 800}, false));
+    ASSERT_TRUE(ovra::app::storeWindowPlacement(*settings, {40, 50, 1200, 800}, false));
     auto reread = settingsIn(temp);
-    EXPECT_EQ(ovra::restoredWindowPlacement(reread.get(), {0, 0, 1920, 1080}).bounds,
+    EXPECT_EQ(ovra::app::restoredWindowPlacement(reread.get(), {0, 0, 1920, 1080}).bounds,
               juce::Rectangle<int>(40, 50, 1200, 800));
 }
 
@@ -138,7 +138,7 @@ TEST(WindowSettings, AWriteGivesUpWhenTheSettingsLockStaysTaken)
                    [&]
                    {
                        const auto start = std::chrono::steady_clock::now();
-                       stored = ovra::storeWindowPlacement(*settings, {1, 2, 900, 700}, false);
+                       stored = ovra::app::storeWindowPlacement(*settings, {1, 2, 900, 700}, false);
                        waited =
                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                    });
@@ -151,7 +151,7 @@ TEST(WindowSettings, AWriteGivesUpWhenTheSettingsLockStaysTaken)
     EXPECT_GE(waited, 1.9);
     EXPECT_FALSE(settingsIn(temp)->containsKey("windowX"));
 
-    EXPECT_TRUE(ovra::storeWindowPlacement(*settings, {1, 2, 900, 700}, false));
+    EXPECT_TRUE(ovra::app::storeWindowPlacement(*settings, {1, 2, 900, 700}, false));
     EXPECT_EQ(settingsIn(temp)->getIntValue("windowX"), 1);
 }
 
@@ -203,9 +203,9 @@ TEST(WindowSettings, RecordingAProjectStoresItAtTheHead)
     auto settings = settingsIn(temp);
     const auto a = touch(temp.file("a.ovra"));
     const auto b = touch(temp.file("b.ovra"));
-    ASSERT_TRUE(ovra::storeRecentProject(*settings, a.getFullPathName()));
-    ASSERT_TRUE(ovra::storeRecentProject(*settings, b.getFullPathName()));
-    ASSERT_TRUE(ovra::storeRecentProject(*settings, a.getFullPathName()));
+    ASSERT_TRUE(ovra::app::storeRecentProject(*settings, a.getFullPathName()));
+    ASSERT_TRUE(ovra::app::storeRecentProject(*settings, b.getFullPathName()));
+    ASSERT_TRUE(ovra::app::storeRecentProject(*settings, a.getFullPathName()));
     EXPECT_EQ(settingsIn(temp)->getValue("recentProjects"), a.getFullPathName() + "\n" + b.getFullPathName());
 }
 } // namespace

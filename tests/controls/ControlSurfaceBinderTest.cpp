@@ -18,7 +18,7 @@ struct MapChanges : ControlRegistry::Listener
 };
 
 // A fader-mode source that sets its mode and tells its listeners, as the performance model does.
-struct FaderModeSource : PerformanceModeState
+struct FaderModeSource : ovra::frontpanel::PerformanceModeState
 {
     void announce(int mode)
     {
@@ -81,8 +81,8 @@ TEST(ControlSurfaceBinder, ModeChangesRebindWithoutNoticesAndAttachingTwiceListe
     MapChanges changes;
     registry.addListener(&changes);
     FaderModeSource performance;
-    MenuNavigationManager menus;
-    ScreenModeManager screen;
+    ovra::frontpanel::MenuNavigationManager menus;
+    ovra::frontpanel::ScreenModeManager screen;
     performance.announce(3);
     {
         ControlSurfaceBinder binder(registry);
@@ -95,7 +95,7 @@ TEST(ControlSurfaceBinder, ModeChangesRebindWithoutNoticesAndAttachingTwiceListe
 
         performance.announce(3);
         performance.announce(5);
-        menus.openMenu(MenuNavigationManager::diskMenu);
+        menus.openMenu(ovra::frontpanel::MenuNavigationManager::diskMenu);
         screen.toggleMode();
         EXPECT_EQ(changes.count, 1) << "the map does not depend on the modes";
 

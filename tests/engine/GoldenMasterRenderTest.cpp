@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <array>
 #include <cmath>
 #include <cstdint>

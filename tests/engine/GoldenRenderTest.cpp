@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

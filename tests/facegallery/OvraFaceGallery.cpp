@@ -32,7 +32,7 @@ public:
 
     void initialise(const juce::String& commandLine) override
     {
-        ovra::MachineAssets::ensureLoaded();
+        ovra::ui::MachineAssets::ensureLoaded();
         const auto args = juce::StringArray::fromTokens(commandLine, true);
         const int snapshotIndex = args.indexOf("--snapshot");
         if (snapshotIndex >= 0 && snapshotIndex + 1 < args.size())
@@ -54,7 +54,7 @@ public:
     void shutdown() override
     {
         mWindow.reset();
-        ovra::MachineAssets::releaseAll();
+        ovra::ui::MachineAssets::releaseAll();
     }
 
 private:

@@ -9,12 +9,12 @@
 
 namespace
 {
-using Menu = MenuNavigationManager;
+using Menu = ovra::frontpanel::MenuNavigationManager;
 
 // Records every notification as text, and what the flags were while it was being told.
-struct MenuLog : MenuNavigationManager::Listener
+struct MenuLog : ovra::frontpanel::MenuNavigationManager::Listener
 {
-    explicit MenuLog(MenuNavigationManager& m)
+    explicit MenuLog(ovra::frontpanel::MenuNavigationManager& m)
         : menus(m)
     {
         menus.addListener(this);
@@ -35,7 +35,7 @@ struct MenuLog : MenuNavigationManager::Listener
             onSelect();
     }
 
-    MenuNavigationManager& menus;
+    ovra::frontpanel::MenuNavigationManager& menus;
     std::vector<std::string> events;
     std::vector<bool> pendingWhileSelected;
     std::vector<bool> confirmedWhileSelected;
@@ -46,7 +46,7 @@ struct MenuLog : MenuNavigationManager::Listener
 
 TEST(MenuNavigationManager, TablesHoldTheFourMenus)
 {
-    MenuNavigationManager menus;
+    ovra::frontpanel::MenuNavigationManager menus;
     struct Row
     {
         Menu::MenuId id;
@@ -106,7 +106,7 @@ TEST(MenuNavigationManager, TypedNumbersChooseWithinEachMenusBounds)
     };
     for (const auto& c : cases)
     {
-        MenuNavigationManager menus;
+        ovra::frontpanel::MenuNavigationManager menus;
         MenuLog log(menus);
         menus.openMenu(c.menu);
         log.events.clear();
@@ -120,21 +120,22 @@ TEST(MenuNavigationManager, TypedNumbersChooseWithinEachMenusBounds)
 
 TEST(MenuNavigationManager, NumpadRefusesDigitsThatCannotCompleteAndCommitsTheLast)
 {
-    NumpadInputManager numpad;
+    ovra::frontpanel::NumpadInputManager numpad;
     numpad.configure(10, 21, 2);
-    EXPECT_EQ(numpad.pushDigit(3), NumpadInputManager::refused);
-    EXPECT_EQ(numpad.pushDigit(2), NumpadInputManager::accepted);
-    EXPECT_EQ(numpad.pushDigit(2), NumpadInputManager::refused);
-    EXPECT_EQ(numpad.pushDigit(0), NumpadInputManager::committed);
-    EXPECT_EQ(numpad.pushDigit(1), NumpadInputManager::refused) << "a full entry waits to be armed again";
-    EXPECT_EQ(numpad.pushDigit(12), NumpadInputManager::refused);
+    EXPECT_EQ(numpad.pushDigit(3), ovra::frontpanel::NumpadInputManager::refused);
+    EXPECT_EQ(numpad.pushDigit(2), ovra::frontpanel::NumpadInputManager::accepted);
+    EXPECT_EQ(numpad.pushDigit(2), ovra::frontpanel::NumpadInputManager::refused);
+    EXPECT_EQ(numpad.pushDigit(0), ovra::frontpanel::NumpadInputManager::committed);
+    EXPECT_EQ(numpad.pushDigit(1), ovra::frontpanel::NumpadInputManager::refused)
+        << "a full entry waits to be armed again";
+    EXPECT_EQ(numpad.pushDigit(12), ovra::frontpanel::NumpadInputManager::refused);
     numpad.cancel();
-    EXPECT_EQ(numpad.pushDigit(1), NumpadInputManager::refused);
+    EXPECT_EQ(numpad.pushDigit(1), ovra::frontpanel::NumpadInputManager::refused);
 }
 
 TEST(MenuNavigationManager, ArrowsWrapInSetUpAndSampleAndStopInDiskAndMidi)
 {
-    MenuNavigationManager menus;
+    ovra::frontpanel::MenuNavigationManager menus;
     MenuLog log(menus);
     menus.openMenu(Menu::diskMenu);
     menus.highlightPrevious();
@@ -158,7 +159,7 @@ TEST(MenuNavigationManager, ArrowsWrapInSetUpAndSampleAndStopInDiskAndMidi)
 TEST(MenuNavigationManager, PendingChoicesAreAnsweredWithNineAndSeven)
 {
     {
-        MenuNavigationManager menus;
+        ovra::frontpanel::MenuNavigationManager menus;
         MenuLog log(menus);
         menus.openMenu(Menu::diskMenu);
         for (int i = 0; i < 5; ++i)
@@ -170,7 +171,7 @@ TEST(MenuNavigationManager, PendingChoicesAreAnsweredWithNineAndSeven)
         EXPECT_EQ(menus.getCurrentMenu(), Menu::noMenu);
     }
     {
-        MenuNavigationManager menus;
+        ovra::frontpanel::MenuNavigationManager menus;
         MenuLog log(menus);
         menus.openMenu(Menu::diskMenu);
         for (int i = 0; i < 5; ++i)
@@ -180,7 +181,7 @@ TEST(MenuNavigationManager, PendingChoicesAreAnsweredWithNineAndSeven)
         EXPECT_EQ(log.events, (std::vector<std::string>{"menu 0"})) << "7 closes without choosing";
     }
     {
-        MenuNavigationManager menus;
+        ovra::frontpanel::MenuNavigationManager menus;
         MenuLog log(menus);
         menus.openMenu(Menu::setupMenu);
         menus.highlightNext();
@@ -191,7 +192,7 @@ TEST(MenuNavigationManager, PendingChoicesAreAnsweredWithNineAndSeven)
         EXPECT_EQ(menus.getCurrentMenu(), Menu::setupMenu) << "9 chooses and keeps the set-up menu open";
     }
     {
-        MenuNavigationManager menus;
+        ovra::frontpanel::MenuNavigationManager menus;
         MenuLog log(menus);
         menus.openMenu(Menu::setupMenu);
         for (int i = 0; i < 9; ++i)
@@ -209,7 +210,7 @@ TEST(MenuNavigationManager, PendingChoicesAreAnsweredWithNineAndSeven)
 // may look pending, or the panel would take it as a confirmed "yes".
 TEST(MenuNavigationManager, TypedNumbersAndRowClicksAreNotMistakenForAPendingYes)
 {
-    MenuNavigationManager menus;
+    ovra::frontpanel::MenuNavigationManager menus;
     MenuLog log(menus);
     menus.openMenu(Menu::diskMenu);
     menus.highlightNext();
@@ -230,7 +231,7 @@ TEST(MenuNavigationManager, TypedNumbersAndRowClicksAreNotMistakenForAPendingYes
 
 TEST(MenuNavigationManager, OpeningAndClosingNotifiesOnceAndRowClicksOpenTheirMenu)
 {
-    MenuNavigationManager menus;
+    ovra::frontpanel::MenuNavigationManager menus;
     MenuLog log(menus);
     menus.openMenu(Menu::diskMenu);
     menus.openMenu(Menu::diskMenu);
@@ -254,7 +255,7 @@ TEST(MenuNavigationManager, OpeningAndClosingNotifiesOnceAndRowClicksOpenTheirMe
 
 TEST(MenuNavigationManager, ListenersCanCloseTheMenuFromAChoiceAndLeaveDuringACall)
 {
-    MenuNavigationManager menus;
+    ovra::frontpanel::MenuNavigationManager menus;
     MenuLog first(menus);
     MenuLog second(menus);
     menus.openMenu(Menu::diskMenu);

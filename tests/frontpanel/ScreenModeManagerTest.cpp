@@ -7,7 +7,7 @@
 
 namespace
 {
-struct ScreenLog : ScreenModeManager::Listener
+struct ScreenLog : ovra::frontpanel::ScreenModeManager::Listener
 {
     void modeChanged(int mode) override { events.push_back("mode " + std::to_string(mode)); }
     void segmentChanged(int segment) override { events.push_back("segment " + std::to_string(segment)); }
@@ -22,7 +22,7 @@ struct ScreenLog : ScreenModeManager::Listener
 
 TEST(ScreenModeManager, NumbersClampAndOnlyChangesAreTold)
 {
-    ScreenModeManager screen;
+    ovra::frontpanel::ScreenModeManager screen;
     ScreenLog log;
     screen.addListener(&log);
     screen.setSegment(150);
@@ -39,7 +39,7 @@ TEST(ScreenModeManager, NumbersClampAndOnlyChangesAreTold)
 
 TEST(ScreenModeManager, TempoIgnoresTinyMovesAndClampsToItsRange)
 {
-    ScreenModeManager screen;
+    ovra::frontpanel::ScreenModeManager screen;
     ScreenLog log;
     screen.addListener(&log);
     screen.setTempo(90.0005);
@@ -59,7 +59,7 @@ TEST(ScreenModeManager, TempoTextIsRightAlignedToTheHundredth)
                                                              {400.0, "400.00"},  {30.05, " 30.05"}};
     for (const auto& [bpm, text] : cases)
     {
-        ScreenModeManager screen;
+        ovra::frontpanel::ScreenModeManager screen;
         screen.tempo = bpm;
         EXPECT_EQ(screen.formatTempo(), text) << bpm;
     }

@@ -4,7 +4,7 @@
 
 TEST(TapTempoMeter, TapsGiveTheTempoOfTheirMeanInterval)
 {
-    TapTempoMeter meter;
+    ovra::frontpanel::TapTempoMeter meter;
     EXPECT_FALSE(meter.tap(1000.0).has_value()) << "the first tap only starts the series";
     EXPECT_DOUBLE_EQ(meter.tap(1500.0).value_or(0.0), 120.0);
     EXPECT_DOUBLE_EQ(meter.tap(1700.0).value_or(0.0), 60000.0 / 350.0) << "the mean of 500 and 200";
@@ -19,7 +19,7 @@ TEST(TapTempoMeter, TapsGiveTheTempoOfTheirMeanInterval)
 
 TEST(TapTempoMeter, SlowTapsAndABackwardsClockNeverGiveATempo)
 {
-    TapTempoMeter meter;
+    ovra::frontpanel::TapTempoMeter meter;
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(meter.tap(2500.0 * i).has_value());
     meter.reset();

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 100'000 || !juce::CharPointer_UTF8::isValidString(chars, static_cast<int>(size)))
         return 0;
     const auto text = juce::String::fromUTF8(chars, static_cast<int>(size));
-    namespace dd = ovra::DragDescriptor;
+    namespace dd = ovra::ui::DragDescriptor;
 
     // A pad reads as -1 or a non-negative number, and a pad written reads back as itself.
     const int pad = dd::parseMachinePad(text);

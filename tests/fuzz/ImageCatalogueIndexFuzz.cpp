@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using namespace ovra::appearance;
+    using namespace ovra::ui::appearance;
     ovra::fuzz::initialise();
     const auto folder = ovra::fuzz::scratchFolder().getChildFile("catalogue");
     folder.deleteRecursively();

@@ -10,9 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using ovra::appearance::ImageCatalogue;
+    using ovra::ui::appearance::ImageCatalogue;
     ovra::fuzz::initialise();
-    const auto dimensions = ovra::appearance::readImageDimensions(data, size);
+    const auto dimensions = ovra::ui::appearance::readImageDimensions(data, size);
     if (dimensions && (dimensions->width < 0 || dimensions->height < 0))
         __builtin_trap();
     const bool refused = !dimensions || dimensions->width <= 0 || dimensions->height <= 0
@@ -21,14 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                          || dimensions->width * dimensions->height > ImageCatalogue::maximumImagePixels;
     if (refused)
     {
-        if (ovra::appearance::decodeImageWithinLimits(data, size).isValid())
+        if (ovra::ui::appearance::decodeImageWithinLimits(data, size).isValid())
             __builtin_trap();
         return 0;
     }
     // Small declared pictures are decoded too (large ones would only make the run slow).
     if (dimensions->width * dimensions->height <= (1 << 20))
     {
-        const auto image = ovra::appearance::decodeImageWithinLimits(data, size);
+        const auto image = ovra::ui::appearance::decodeImageWithinLimits(data, size);
         if (image.isValid()
             && (image.getWidth() > ImageCatalogue::maximumImageSide || image.getHeight() > ImageCatalogue::maximumImageSide))
             __builtin_trap();

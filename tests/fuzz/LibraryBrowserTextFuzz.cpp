@@ -17,7 +17,7 @@
 
 namespace
 {
-using ovra::library::FolderNode;
+using ovra::ui::libraryui::FolderNode;
 
 // The tree's promises, checked with a stack of its own: every level strictly ordered, names
 // without "/", and (in the top 64 levels, where paths are short enough to compare) every
@@ -41,7 +41,7 @@ void checkFolderTree(const std::vector<FolderNode>& top)
             const auto& node = (*level.nodes)[i];
             if (node.name.isEmpty() || node.name.containsChar('/'))
                 std::abort();
-            if (i > 0 && !ovra::library::folderNameLess((*level.nodes)[i - 1].name, node.name))
+            if (i > 0 && !ovra::ui::libraryui::folderNameLess((*level.nodes)[i - 1].name, node.name))
                 std::abort();
             juce::String path;
             if (level.depth < comparedLevels)
@@ -49,7 +49,7 @@ void checkFolderTree(const std::vector<FolderNode>& top)
                 path = node.path();
                 if (path != (level.parentPath.isEmpty() ? node.name : level.parentPath + "/" + node.name))
                     std::abort();
-                if (!ovra::library::containsFolderPath(top, path))
+                if (!ovra::ui::libraryui::containsFolderPath(top, path))
                     std::abort();
             }
             stack.push_back({&node.children, path, level.depth + 1});
@@ -99,7 +99,7 @@ void checkRowTexts(const uint8_t* data, size_t size)
         record.tonal = readInt(data, size);
     if (present & 32)
         record.classConfidence = readDouble(data, size);
-    const auto texts = ovra::library::LibraryBrowserViewModel::formatRowTexts(record);
+    const auto texts = ovra::ui::libraryui::LibraryBrowserViewModel::formatRowTexts(record);
     // A tempo is "-" or a whole number; a length "-", seconds below a minute with one decimal and
     // "s", or minutes, ":" and two digits of seconds.
     if (texts.bpm != "-" && !isWholeNumberText(texts.bpm))
@@ -122,7 +122,7 @@ void checkRowTexts(const uint8_t* data, size_t size)
             std::abort();
     }
     // A key is "-" or a name that has its colour.
-    if (texts.key != "-" && ovra::parseKeyName(texts.key).getAlpha() != 0xFF)
+    if (texts.key != "-" && ovra::ui::parseKeyName(texts.key).getAlpha() != 0xFF)
         std::abort();
 }
 } // namespace
@@ -140,16 +140,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<juce::String> tags;
     for (const auto& line : juce::StringArray::fromLines(text))
         tags.push_back(line);
-    checkFolderTree(ovra::library::buildFolderTree(tags));
+    checkFolderTree(ovra::ui::libraryui::buildFolderTree(tags));
 
     // A bound is a finite number, and only from a text with a digit in it.
-    if (const auto bound = ovra::library::parseNumberField(text))
+    if (const auto bound = ovra::ui::libraryui::parseNumberField(text))
         if (!std::isfinite(*bound) || !text.containsAnyOf("0123456789"))
             std::abort();
 
     // A typed tempo is a number from 20 to 999, and only from digits, points, commas, blanks and
     // "bpm".
-    if (const auto bpm = ovra::library::LibraryBrowserViewModel::parseUserBpm(text))
+    if (const auto bpm = ovra::ui::libraryui::LibraryBrowserViewModel::parseUserBpm(text))
     {
         if (!(*bpm >= 20.0 && *bpm <= 999.0) || !text.containsAnyOf("0123456789"))
             std::abort();
@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // A colour is a key's, opaque, or none at all.
-    const auto colour = ovra::parseKeyName(text);
+    const auto colour = ovra::ui::parseKeyName(text);
     if (colour.getAlpha() != 0 && colour.getAlpha() != 0xFF)
         std::abort();
     if (colour.getAlpha() == 0xFF && !(text.length() <= 3 && text.containsOnly("ABCDEFG#m")))

@@ -15,7 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const juce::MemoryBlock message(data, size);
-    const auto request = ovra::PluginScannerSubprocess::parseRequest(message);
+    const auto request = ovra::app::PluginScannerSubprocess::parseRequest(message);
     (void) request.formatName.length();
     (void) request.fileOrIdentifier.length();
     // The program's arguments: zero-ended strings of whatever bytes the caller passed, here the
@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     juce::String commandLine;
     for (const auto* argument : ovra::util::utf8ProgramArguments(static_cast<int>(argv.size()), argv.data()))
         commandLine << juce::String(juce::CharPointer_UTF8(argument)) << ' ';
-    ovra::documentFromCommandLine(commandLine.trim());
-    if (const auto sent = ovra::SecondLaunchChannel::commandLineOf(data, size))
-        ovra::documentFromCommandLine(*sent);
+    ovra::app::documentFromCommandLine(commandLine.trim());
+    if (const auto sent = ovra::app::SecondLaunchChannel::commandLineOf(data, size))
+        ovra::app::documentFromCommandLine(*sent);
     return 0;
 }

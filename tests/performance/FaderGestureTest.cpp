@@ -9,7 +9,7 @@ using ovra::test::ModeRig;
 TEST(FaderGestures, ADragGivesOneNamedStepOnlyWhenItChangedTheModel)
 {
     ModeRig rig;
-    rig.manager.setFaderMode(PerformanceModeState::tuneMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::tuneMode);
     rig.drag(0, {80, 100, 64});
     EXPECT_EQ(rig.undoSteps(), 0) << "back where it started";
     rig.drag(0, {80, 100});
@@ -27,7 +27,7 @@ TEST(FaderGestures, Sp1200CouplingIsUndoneWithTheDrag)
     ModeRig rig;
     rig.sp1200 = true;
     rig.pad(2).setDecayTime(12);
-    rig.manager.setFaderMode(PerformanceModeState::tuneMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::tuneMode);
     rig.drag(2, {100});
     EXPECT_EQ(rig.mirror(2).getInt(PadMirrorField::decayTime), 31);
     EXPECT_EQ(rig.lastStep(), "Tune");
@@ -37,7 +37,7 @@ TEST(FaderGestures, Sp1200CouplingIsUndoneWithTheDrag)
 
     rig.pad(2).setPitch(5.0f);
     rig.project.pads.setSelectedPad(2);
-    rig.manager.setFaderMode(PerformanceModeState::envelopeMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::envelopeMode);
     rig.drag(1, {50});
     EXPECT_EQ(rig.lastStep(), "Decay");
     EXPECT_EQ(rig.mirror(2).getFloat(PadMirrorField::pitch), 0.0f);
@@ -53,7 +53,7 @@ TEST(FaderGestures, AMultiBankDragRecordsTheSourcePad)
     rig.project.pads.setActiveBank(1);
     rig.project.pads.setSelectedPad(13);
     ASSERT_EQ(rig.manager.enableMultiPitch(0, false).status, 0);
-    rig.manager.setFaderMode(PerformanceModeState::tuneMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::tuneMode);
     rig.drag(3, {20});
     EXPECT_EQ(rig.lastStep(), "Tune");
     EXPECT_EQ(rig.project.history.getLastPad(), 13) << "the bank's source pad, not 8 + 3";
@@ -70,7 +70,7 @@ TEST(FaderGestures, APadChangeDuringAnEnvelopeDragDropsItAndResyncs)
     rig.manager.onFaderStateChanged = [&refreshes] { ++refreshes; };
     rig.project.pads.setSelectedPad(0);
     rig.pad(1).setAttackTime(31);
-    rig.manager.setFaderMode(PerformanceModeState::envelopeMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::envelopeMode);
     rig.manager.beginFaderGesture(0);
     rig.manager.handleFaderInput(0, 60);
     rig.project.pads.setSelectedPad(1);
@@ -84,7 +84,7 @@ TEST(FaderGestures, ChebyshevDragsGiveAStepOnlyAcrossZones)
 {
     ModeRig rig;
     rig.project.pads.setSelectedPad(4);
-    rig.manager.setFaderMode(PerformanceModeState::filterMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::filterMode);
     rig.manager.stepFilterSubMode(1);
     const float brightness = rig.mirror(4).getFloat(PadMirrorField::chebyshevBrightness);
     rig.drag(0, {5, 30});
@@ -103,17 +103,17 @@ TEST(FaderGestures, BypassStepsAreNamedAndTheirUndoReturnsToTheFilterFaders)
 {
     ModeRig rig;
     rig.project.pads.setSelectedPad(5);
-    rig.manager.setFaderMode(PerformanceModeState::filterMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::filterMode);
     rig.manager.stepFilterSubMode(1);
     rig.manager.stepFilterSubMode(1);
     const bool before = rig.mirror(5).getBool(PadMirrorField::multiFilterBypass);
     rig.manager.toggleSelectedPadFilterBypass();
     EXPECT_EQ(rig.lastStep(), "Multi Filter Bypass");
     EXPECT_NE(rig.mirror(5).getBool(PadMirrorField::multiFilterBypass), before);
-    rig.manager.setFaderMode(PerformanceModeState::panMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::panMode);
     rig.project.history.undo();
     EXPECT_EQ(rig.mirror(5).getBool(PadMirrorField::multiFilterBypass), before);
-    EXPECT_EQ(rig.manager.getMode(), PerformanceModeState::filterMode);
+    EXPECT_EQ(rig.manager.getMode(), ovra::frontpanel::PerformanceModeState::filterMode);
     EXPECT_EQ(rig.manager.getFilterSubMode(), 0);
 }
 
@@ -122,7 +122,7 @@ TEST(FaderGestures, ChannelStepsWrapInSp1200ModeAndCommitAsOneStep)
     ModeRig rig;
     rig.sp1200 = true;
     rig.project.pads.setSelectedPad(0);
-    rig.manager.setFaderMode(PerformanceModeState::channelAssignMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::channelAssignMode);
     ASSERT_EQ(rig.mirror(0).getInt(PadMirrorField::channelAssignment), 1);
     rig.manager.stepChannelAssignment(-1);
     EXPECT_EQ(rig.mirror(0).getInt(PadMirrorField::channelAssignment), 8);
@@ -132,14 +132,14 @@ TEST(FaderGestures, ChannelStepsWrapInSp1200ModeAndCommitAsOneStep)
     EXPECT_EQ(rig.mirror(0).getInt(PadMirrorField::channelAssignment), 8);
     EXPECT_EQ(rig.mirror(0).getInt(PadMirrorField::mixGroup), 8) << "the pad moves to the channel's group";
     EXPECT_EQ(rig.undoSteps(), 0) << "written live until the edit is committed";
-    rig.manager.setFaderMode(PerformanceModeState::tuneMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::tuneMode);
     EXPECT_EQ(rig.undoSteps(), 1);
     EXPECT_EQ(rig.lastStep(), "Channel Assign");
     rig.project.history.undo();
     EXPECT_EQ(rig.mirror(0).getInt(PadMirrorField::channelAssignment), 1);
 
     rig.sp1200 = false;
-    rig.manager.setFaderMode(PerformanceModeState::channelAssignMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::channelAssignMode);
     rig.manager.setChannelAssignment(30);
     EXPECT_EQ(rig.mirror(0).getInt(PadMirrorField::channelAssignment), 30)
         << "32 channels outside SP-1200 mode";
@@ -168,7 +168,7 @@ TEST(FaderGestures, EffectFadersResolveParametersSidechainAndWetDry)
 {
     ModeRig rig;
     addDucker(rig);
-    rig.manager.setFaderMode(PerformanceModeState::masterEffectsMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::masterEffectsMode);
     EXPECT_EQ(rig.manager.effectFaderLabel(0), "Threshold");
     EXPECT_EQ(rig.manager.effectFaderLabel(4), "SIDECHAIN");
     EXPECT_EQ(rig.manager.effectFaderLabel(5), "WET/DRY");
@@ -180,17 +180,17 @@ TEST(FaderGestures, EffectFadersResolveParametersSidechainAndWetDry)
     EXPECT_EQ(rig.manager.faderPosition(4), 0) << "no sidechain source";
     EXPECT_EQ(rig.manager.faderPosition(5), 127) << "wet/dry 1";
 
-    EXPECT_EQ(PerformanceModeManager::sidechainSourceLabel(64), "GR 32");
-    EXPECT_EQ(PerformanceModeManager::sidechainSourceLabel(9), "B1");
-    EXPECT_EQ(PerformanceModeManager::sidechainSourceLabel(0), "None");
-    EXPECT_EQ(PerformanceModeManager::sidechainSourceId(1), "pad:0");
+    EXPECT_EQ(ovra::performance::PerformanceModeManager::sidechainSourceLabel(64), "GR 32");
+    EXPECT_EQ(ovra::performance::PerformanceModeManager::sidechainSourceLabel(9), "B1");
+    EXPECT_EQ(ovra::performance::PerformanceModeManager::sidechainSourceLabel(0), "None");
+    EXPECT_EQ(ovra::performance::PerformanceModeManager::sidechainSourceId(1), "pad:0");
 }
 
 TEST(FaderGestures, TheSidechainFaderCommitsItsSourceAsOneStep)
 {
     ModeRig rig;
     addDucker(rig);
-    rig.manager.setFaderMode(PerformanceModeState::masterEffectsMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::masterEffectsMode);
     rig.drag(4, {60, 127});
     EXPECT_EQ(rig.manager.getLastEffectFader(), 4);
     EXPECT_EQ(masterSlot(rig).getProperty(ovra::ids::sidechainSource).toString(), "channel:32");
@@ -216,14 +216,14 @@ TEST(FaderGestures, DroppedEffectGesturesCloseTheirTransaction)
 {
     ModeRig rig;
     addDucker(rig);
-    rig.manager.setFaderMode(PerformanceModeState::masterEffectsMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::masterEffectsMode);
     rig.manager.beginFaderGesture(0);
     EXPECT_TRUE(rig.project.history.isTransactionOpen());
     rig.manager.beginFaderGesture(2); // a second drag replaces the first
     rig.manager.endFaderGesture(5);   // and ends for another fader: dropped
     EXPECT_FALSE(rig.project.history.isTransactionOpen());
 
-    rig.manager.setFaderMode(PerformanceModeState::tuneMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::tuneMode);
     rig.drag(0, {100});
     rig.drag(1, {100});
     EXPECT_EQ(rig.undoSteps(), 2) << "later edits make steps of their own";
@@ -232,10 +232,10 @@ TEST(FaderGestures, DroppedEffectGesturesCloseTheirTransaction)
         ModeRig other;
         addDucker(other);
         {
-            PerformanceModeManager shortLived(other.project.pads);
+            ovra::performance::PerformanceModeManager shortLived(other.project.pads);
             shortLived.setEditHistory(&other.project.history);
             shortLived.setEffectsController(&other.project.effects);
-            shortLived.setFaderMode(PerformanceModeState::masterEffectsMode);
+            shortLived.setFaderMode(ovra::frontpanel::PerformanceModeState::masterEffectsMode);
             shortLived.beginFaderGesture(0);
             EXPECT_TRUE(other.project.history.isTransactionOpen());
         }

@@ -11,7 +11,7 @@ TEST(FaderMapping, BankFadersWriteTheActiveBanksPadsOnTheirScales)
 {
     ModeRig rig;
     rig.project.pads.setActiveBank(1);
-    rig.manager.setFaderMode(PerformanceModeState::tuneMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::tuneMode);
     const std::vector<std::pair<int, float>> tune{{0, -16.0f}, {32, -8.0f}, {64, 0.0f},
                                                   {65, 0.0f},  {66, 1.0f},  {127, 16.0f}};
     for (const auto& [position, pitch] : tune)
@@ -21,13 +21,13 @@ TEST(FaderMapping, BankFadersWriteTheActiveBanksPadsOnTheirScales)
     }
     EXPECT_EQ(rig.mirror(2).getFloat(PadMirrorField::pitch), 0.0f) << "bank A is left alone";
 
-    rig.manager.setFaderMode(PerformanceModeState::panMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::panMode);
     rig.manager.handleFaderInput(0, 65);
     EXPECT_FLOAT_EQ(rig.mirror(8).getFloat(PadMirrorField::pan), 1.0f / 63.0f);
     rig.manager.handleFaderInput(0, 64);
     EXPECT_EQ(rig.mirror(8).getFloat(PadMirrorField::pan), 0.0f);
 
-    rig.manager.setFaderMode(PerformanceModeState::mixMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::mixMode);
     rig.manager.handleFaderInput(7, 200);
     EXPECT_EQ(rig.manager.faderPosition(7), 127) << "input is clamped first";
     EXPECT_EQ(rig.mirror(15).getFloat(PadMirrorField::volume), 1.0f);
@@ -70,7 +70,7 @@ TEST(FaderMapping, FilterFadersFollowTheirZones)
 {
     ModeRig rig;
     rig.project.pads.setSelectedPad(0);
-    rig.manager.setFaderMode(PerformanceModeState::filterMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::filterMode);
     rig.manager.stepFilterSubMode(1);
     ASSERT_EQ(rig.mirror(0).getInt(PadMirrorField::chebyshevPreset), 1);
     const auto before = rig.pad(0).getTree().createCopy();
@@ -100,20 +100,20 @@ TEST(FaderMapping, Sp1200ModeKeepsTuneAndDecayApartOnRealPadsOnly)
     ModeRig rig;
     rig.sp1200 = true;
     rig.pad(1).setDecayTime(10);
-    rig.manager.setFaderMode(PerformanceModeState::tuneMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::tuneMode);
     rig.manager.handleFaderInput(1, 65);
     EXPECT_EQ(rig.mirror(1).getInt(PadMirrorField::decayTime), 10) << "pitch still rounds to 0";
     rig.manager.handleFaderInput(1, 90);
     EXPECT_EQ(rig.mirror(1).getInt(PadMirrorField::decayTime), 31);
 
     rig.project.pads.setSelectedPad(1);
-    rig.manager.setFaderMode(PerformanceModeState::envelopeMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::envelopeMode);
     rig.manager.handleFaderInput(1, 100);
     EXPECT_EQ(rig.mirror(1).getFloat(PadMirrorField::pitch), 0.0f);
     EXPECT_EQ(rig.mirror(1).getInt(PadMirrorField::decayTime), 24);
 
     rig.sp1200 = false;
-    rig.manager.setFaderMode(PerformanceModeState::tuneMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::tuneMode);
     rig.manager.handleFaderInput(1, 100);
     EXPECT_EQ(rig.mirror(1).getInt(PadMirrorField::decayTime), 24) << "outside SP-1200 mode nothing couples";
 }
@@ -122,7 +122,7 @@ TEST(FaderMapping, ModeButtonAndMenusMoveThroughTheModes)
 {
     ModeRig rig;
     std::vector<int> told;
-    struct Log : PerformanceModeState::Listener
+    struct Log : ovra::frontpanel::PerformanceModeState::Listener
     {
         std::vector<int>* told;
         void performanceModeChanged(int mode) override { told->push_back(mode); }
@@ -138,7 +138,7 @@ TEST(FaderMapping, ModeButtonAndMenusMoveThroughTheModes)
     EXPECT_EQ(told, (std::vector<int>{1, 2, 3, 0, 7, 1})) << "from mode 7 the button goes to 1";
     rig.manager.removeListener(&log);
 
-    rig.manager.setFaderMode(PerformanceModeState::masterEffectsMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::masterEffectsMode);
     rig.manager.stepEffectSlot(0);
     EXPECT_EQ(rig.manager.getSelectedEffectSlot(), 1) << "a direction of 0 moves forward";
     rig.manager.selectEffectSlot(12);

@@ -60,7 +60,7 @@ struct ModeRig
     juce::String lastStep() { return undo().getUndoDescription(); }
 
     ProjectModel project;
-    PerformanceModeManager manager{project.pads};
+    performance::PerformanceModeManager manager{project.pads};
     bool sp1200 = false;
 };
 } // namespace ovra::test

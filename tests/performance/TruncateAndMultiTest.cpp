@@ -32,7 +32,7 @@ TEST(TruncateFaders, ThePadsAllowanceBoundsTheSpanBothWays)
     rig.giveSound(0, "long", ModeRig::sine(length, 100.0), 26040.0);
     rig.manager.maxPadSpanFrames = [](int) { return 1000; };
     rig.project.pads.setSelectedPad(0);
-    rig.manager.setFaderMode(PerformanceModeState::truncateMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::truncateMode);
     for (int v : {64, 10, 0})
     {
         rig.manager.handleFaderInput(0, v);
@@ -61,7 +61,7 @@ TEST(TruncateFaders, TheStartSnapsToAZeroCrossingAfterAPauseOrAtRelease)
     ASSERT_NE(sound, nullptr);
     rig.project.pads.setZeroCrossingSnapEnabled(true);
     rig.project.pads.setSelectedPad(0);
-    rig.manager.setFaderMode(PerformanceModeState::truncateMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::truncateMode);
     const int radius = static_cast<int>(std::lround(26040.0 * 5.8 / 1000.0));
 
     rig.manager.handleFaderInput(0, 50);
@@ -93,13 +93,14 @@ TEST(TruncateFaders, CommittingCutsTheKeptFramesIntoANewSoundAsOneStep)
     rig.giveSound(0, "thousand", ModeRig::sine(1000, 50.0), 26040.0);
     rig.pad(0).setPadName("Kick");
     rig.project.pads.setSelectedPad(0);
-    rig.manager.setFaderMode(PerformanceModeState::truncateMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::truncateMode);
     rig.pad(0).setStartPoint(0.1f);
     rig.pad(0).setEndPoint(0.5f);
     juce::StringArray messages;
     rig.manager.onTruncateMessage = [&messages](const juce::String& text) { messages.add(text); };
 
-    ASSERT_EQ(rig.manager.commitTruncate(), PerformanceModeManager::TruncateOutcome::committed);
+    ASSERT_EQ(rig.manager.commitTruncate(),
+              ovra::performance::PerformanceModeManager::TruncateOutcome::committed);
     EXPECT_EQ(messages, juce::StringArray("Truncate A1"));
     EXPECT_EQ(rig.pad(0).sampleIdSnapshot(), "thousand#trunc:100-500");
     const auto* cut = rig.project.engine.getSampleCache().getBuffer("thousand#trunc:100-500");
@@ -122,10 +123,12 @@ TEST(TruncateFaders, CommittingCutsTheKeptFramesIntoANewSoundAsOneStep)
 
     rig.pad(0).setStartPoint(0.3f);
     rig.pad(0).setEndPoint(0.3f);
-    EXPECT_EQ(rig.manager.commitTruncate(), PerformanceModeManager::TruncateOutcome::nothingToDo);
+    EXPECT_EQ(rig.manager.commitTruncate(),
+              ovra::performance::PerformanceModeManager::TruncateOutcome::nothingToDo);
     rig.pad(0).setStartPoint(0.0f);
     rig.pad(0).setEndPoint(1.0f);
-    EXPECT_EQ(rig.manager.commitTruncate(), PerformanceModeManager::TruncateOutcome::nothingToDo)
+    EXPECT_EQ(rig.manager.commitTruncate(),
+              ovra::performance::PerformanceModeManager::TruncateOutcome::nothingToDo)
         << "the whole sound is no cut";
 }
 
@@ -135,13 +138,14 @@ TEST(TruncateFaders, CommittingInAMultiBankIsRefused)
     rig.giveSound(2, "snare", ModeRig::sine(1000, 50.0), 26040.0);
     rig.project.pads.setSelectedPad(2);
     ASSERT_EQ(rig.manager.enableMultiLevel().status, 0);
-    rig.manager.setFaderMode(PerformanceModeState::truncateMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::truncateMode);
     rig.manager.handleFaderInput(0, 40);
     rig.manager.handleFaderInput(2, 100);
     juce::StringArray messages;
     rig.manager.onTruncateMessage = [&messages](const juce::String& text) { messages.add(text); };
     const int stepsBefore = rig.undoSteps();
-    EXPECT_EQ(rig.manager.commitTruncate(), PerformanceModeManager::TruncateOutcome::refusedInMultiBank);
+    EXPECT_EQ(rig.manager.commitTruncate(),
+              ovra::performance::PerformanceModeManager::TruncateOutcome::refusedInMultiBank);
     EXPECT_EQ(messages, juce::StringArray("Exit Multi mode first"));
     EXPECT_EQ(rig.pad(2).sampleIdSnapshot(), "snare");
     EXPECT_EQ(rig.undoSteps(), stepsBefore);
@@ -177,7 +181,7 @@ TEST(MultiModes, LeftInstancesComeBackWithTheSourcesPointsAndExitIsUndoable)
     rig.giveSound(0, "kick", ModeRig::sine(2000, 80.0), 26040.0);
     rig.project.pads.setSelectedPad(0);
     ASSERT_EQ(rig.manager.enableMultiLevel().status, 0);
-    rig.manager.setFaderMode(PerformanceModeState::mixMode);
+    rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::mixMode);
     rig.drag(3, {20});
     auto* multi = rig.project.pads.bankMultiMode(0);
     const float changed = multi->instance(3)->mirror().getFloat(PadMirrorField::volume);

@@ -1,7 +1,6 @@
 #include "DocumentTestFixture.h"
 #include "LegacyArchives.h"
 
-
 using namespace ovra;
 using namespace ovra::project;
 using ovra::test::jsonBytes;

@@ -94,7 +94,6 @@ TEST(Retirer, FreeingAllGoesNewestFirst)
     EXPECT_EQ(freed, (std::vector<int>{3, 2, 1, 5, 4})) << "destruction frees the rest, newest first";
 }
 
-
 namespace
 {
 // Counts live instances so a test can see exactly when the list frees one.

@@ -133,10 +133,10 @@ TEST_F(SongCommands, MovesClampToTheSongAndUndoToTheirFormerPlace)
 
 TEST(SongModeActivator, ReportsSongModeOnlyForScreenModeChanges)
 {
-    ScreenModeManager manager;
+    frontpanel::ScreenModeManager manager;
     std::vector<bool> calls;
     {
-        SongModeActivator activator(manager, [&calls](bool on) { calls.push_back(on); });
+        frontpanel::SongModeActivator activator(manager, [&calls](bool on) { calls.push_back(on); });
         manager.toggleMode();
         manager.setSegment(2);
         manager.setSong(5);

@@ -35,7 +35,7 @@ public:
         setComponentID("faceGallery");
         for (size_t i = 0; i < buttons.size(); ++i)
         {
-            buttons[i] = std::make_unique<ButtonComponent>(static_cast<ButtonType>(i % 3));
+            buttons[i] = std::make_unique<ui::ButtonComponent>(static_cast<ui::ButtonType>(i % 3));
             buttons[i]->setComponentID("gallery-button-" + juce::String((int)i));
             addAndMakeVisible(*buttons[i]);
         }
@@ -59,9 +59,9 @@ public:
             glare = !glare;
             lcd.repaint();
         };
-        buttons[3]->setIcon(MachineAssets::waveIcon(MachineAssets::WaveIcon::Play));
-        buttons[4]->setIcon(MachineAssets::waveIcon(MachineAssets::WaveIcon::Undo));
-        buttons[5]->setIcon(MachineAssets::waveIcon(MachineAssets::WaveIcon::Redo));
+        buttons[3]->setIcon(ui::MachineAssets::waveIcon(ui::MachineAssets::WaveIcon::Play));
+        buttons[4]->setIcon(ui::MachineAssets::waveIcon(ui::MachineAssets::WaveIcon::Undo));
+        buttons[5]->setIcon(ui::MachineAssets::waveIcon(ui::MachineAssets::WaveIcon::Redo));
         buttons[6]->onPress = [this]
         {
             confirm.onConfirm = [this] { lcd.setLine(3, "CONFIRMED", 1); };
@@ -76,7 +76,7 @@ public:
         buttons[8]->onPress = [this] { lcd.setBlinking(!lcd.isBlinking()); };
         for (size_t i = 0; i < lamps.size(); ++i)
         {
-            lamps[i] = std::make_unique<LedIndicatorComponent>();
+            lamps[i] = std::make_unique<ui::LedIndicatorComponent>();
             lamps[i]->setComponentID("gallery-lamp-" + juce::String((int)i));
             lamps[i]->setLit(i % 2 == 1);
             addAndMakeVisible(*lamps[i]);
@@ -89,7 +89,7 @@ public:
         knobB.setValue(100.0, juce::dontSendNotification);
         for (size_t i = 0; i < faders.size(); ++i)
         {
-            faders[i] = std::make_unique<FaderComponent>();
+            faders[i] = std::make_unique<ui::FaderComponent>();
             faders[i]->setValue(20.0 + 25.0 * (double)i, juce::dontSendNotification);
             faders[i]->setCaption(i == 0 ? "TUNE" : juce::String());
             addAndMakeVisible(*faders[i]);
@@ -104,7 +104,7 @@ public:
         launcher.setShowLabels(true);
         addAndMakeVisible(launcher);
         strip.setLayoutMode(1);
-        strip.setEditorActive(EditorLauncherComponent::Editor::turntable, true);
+        strip.setEditorActive(ui::EditorLauncherComponent::Editor::turntable, true);
         addAndMakeVisible(strip);
         addChildComponent(confirm);
         addChildComponent(copySwap);
@@ -127,7 +127,7 @@ public:
         juce::Image image(juce::Image::RGB, w, h, false);
         juce::Graphics g(image);
         g.addTransform(juce::AffineTransform::scale(scale));
-        const auto& texture = MachineAssets::backgroundTexture();
+        const auto& texture = ui::MachineAssets::backgroundTexture();
         g.fillAll(juce::Colour(0xFF3A3B3F));
         if (texture.isValid())
         {
@@ -165,19 +165,19 @@ public:
 
     juce::ValueTree root{ids::projectState};
     PadManager pads{root};
-    std::array<std::unique_ptr<ButtonComponent>, 9> buttons;
-    std::array<std::unique_ptr<LedIndicatorComponent>, 6> lamps;
-    LedButtonComponent ledButton{ButtonType::Red};
-    KnobComponent knobA;
-    KnobComponent knobB;
-    std::array<std::unique_ptr<FaderComponent>, 4> faders;
-    BankSelectorComponent bank{pads};
-    LCDDisplayComponent lcd;
-    EditorLauncherComponent launcher;
-    EditorLauncherComponent strip;
-    ConfirmDialog confirm;
-    CopySwapPadDialog copySwap;
-    float hue = LCDDisplayComponent::defaultHue;
+    std::array<std::unique_ptr<ui::ButtonComponent>, 9> buttons;
+    std::array<std::unique_ptr<ui::LedIndicatorComponent>, 6> lamps;
+    ui::LedButtonComponent ledButton{ui::ButtonType::Red};
+    ui::KnobComponent knobA;
+    ui::KnobComponent knobB;
+    std::array<std::unique_ptr<ui::FaderComponent>, 4> faders;
+    ui::BankSelectorComponent bank{pads};
+    ui::LCDDisplayComponent lcd;
+    ui::EditorLauncherComponent launcher;
+    ui::EditorLauncherComponent strip;
+    ui::ConfirmDialog confirm;
+    ui::CopySwapPadDialog copySwap;
+    float hue = ui::LCDDisplayComponent::defaultHue;
     bool invert = false;
     bool glare = true;
     int presses = 0;

@@ -25,14 +25,14 @@ struct ProgramWindowRig
         settings = std::make_unique<juce::PropertiesFile>(temp.file("settings/daw-Ovra.settings"),
                                                           ovra::settingsFileOptions());
         auto& processor = *owner.processor;
-        StandaloneWindow::Parts parts;
+        app::StandaloneWindow::Parts parts;
         parts.processor = &processor;
         parts.document = &processor.getProjectDocument();
         parts.editHistory = &processor.getEditHistory();
         parts.autosave = &processor.getAutosave();
         parts.pads = &processor.getPadManager();
         parts.projectState = [&processor] { return processor.getProjectState(); };
-        window = std::make_unique<StandaloneWindow>(parts, settings.get(),
+        window = std::make_unique<app::StandaloneWindow>(parts, settings.get(),
                                                     std::make_unique<ScriptedShellDialogs>(dialogs));
         window->quitApplication = [] {};
     }
@@ -49,6 +49,6 @@ struct ProgramWindowRig
     ProcessorWithOwnSettings owner;
     std::shared_ptr<ScriptedShellDialogs::Log> dialogs = std::make_shared<ScriptedShellDialogs::Log>();
     std::unique_ptr<juce::PropertiesFile> settings;
-    std::unique_ptr<StandaloneWindow> window;
+    std::unique_ptr<app::StandaloneWindow> window;
 };
 } // namespace ovra::test

@@ -11,7 +11,7 @@ namespace ovra::test
 {
 // Stands in for the shell's message boxes and file dialogs: records what was shown and
 // answers only when the test says so, as a user would later.
-class ScriptedShellDialogs : public ovra::ShellDialogs
+class ScriptedShellDialogs : public ovra::ui::ShellDialogs
 {
 public:
     struct Shown

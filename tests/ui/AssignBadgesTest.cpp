@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+using ovra::ui::paintAssignBadge;
+using ovra::ui::wrapAssignBadgeText;
+
 namespace ovra
 {
 namespace
@@ -84,7 +87,7 @@ struct HotspotView final : juce::Component
         g.fillAll(juce::Colours::black);
         hotspots.paintBadges(g);
     }
-    AssignableHotspots hotspots;
+    ui::AssignableHotspots hotspots;
     int ordinaryClicks = 0;
 };
 
@@ -143,9 +146,9 @@ TEST(ViewAssignTargets, AViewRegistersWhileItShowsAndAddsItsAreasOnce)
     juce::Component view;
     view.setSize(100, 60);
     int areaBuilds = 0;
-    ViewAssignTargets targets(
+    ui::ViewAssignTargets targets(
         view,
-        [&](AssignableHotspots& hotspots)
+        [&](ui::AssignableHotspots& hotspots)
         {
             ++areaBuilds;
             hotspots.add(address, [] { return juce::Rectangle<int>(0, 0, 50, 30); });

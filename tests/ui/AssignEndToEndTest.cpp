@@ -62,7 +62,7 @@ struct AssignOnProcessor
     MidiAssignController& controller = processor.getMidiAssignController();
     StatusLog status;
     test::FaceStage stage;
-    FaderComponent fader;
+    ui::FaderComponent fader;
 };
 
 TEST(AssignOnProcessor, AClickedFaderLearnsFromTheHostMovesAndClearsAsUndoableSteps)

@@ -24,14 +24,14 @@ struct BankRig
     {
         int lit = -1;
         for (int i = 0; i < 4; ++i)
-            if (const_cast<BankSelectorComponent&>(selector).lamp(i).isLit())
+            if (const_cast<ovra::ui::BankSelectorComponent&>(selector).lamp(i).isLit())
                 lit = lit == -1 ? i : -2;
         return lit;
     }
     juce::ValueTree root{ovra::ids::projectState};
     ovra::PadManager pads{root};
     ovra::test::FaceStage stage{120, 100};
-    BankSelectorComponent selector{pads};
+    ovra::ui::BankSelectorComponent selector{pads};
 };
 
 TEST(BankSelectorComponent, FourPressesStepBCDAndTheLampsFollowTheNotices)

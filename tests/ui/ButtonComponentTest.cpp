@@ -19,10 +19,10 @@ using test::UiDriver;
 
 // The framework reports no touch input on this platform: the test's button takes the events of
 // the driver as touches while touching is set.
-class TouchableButton : public ButtonComponent
+class TouchableButton : public ui::ButtonComponent
 {
 public:
-    using ButtonComponent::ButtonComponent;
+    using ui::ButtonComponent::ButtonComponent;
     bool touching = false;
 
 protected:
@@ -31,7 +31,7 @@ protected:
 
 struct ButtonRig
 {
-    explicit ButtonRig(ButtonType type = ButtonType::Standard)
+    explicit ButtonRig(ui::ButtonType type = ui::ButtonType::Standard)
         : button(type)
     {
         button.setComponentID("button-under-test");
@@ -50,8 +50,8 @@ struct ButtonRig
 
 TEST(ButtonComponent, ARedButtonWithoutImagesIsAFlatRoundedRectAndShrinksWhenPressed)
 {
-    ASSERT_FALSE(MachineAssets::isLoaded());
-    ButtonRig rig(ButtonType::Red);
+    ASSERT_FALSE(ui::MachineAssets::isLoaded());
+    ButtonRig rig(ui::ButtonType::Red);
     auto idle = ComponentSnapshot::renderAndWrite(rig.stage, "button-red-flat");
     EXPECT_EQ(ComponentSnapshot::colourAt(idle, rig.stage, "button-under-test", {50, 50}),
               juce::Colour(0xFFAA3333));
@@ -279,7 +279,7 @@ juce::Image countedIcon(int& reads, juce::Colour colour)
 }
 
 // The stage as a fresh button would show it with the icon drawn straight from its picture.
-juce::Image drawnWithIconDirectly(juce::Image withoutIcon, const ButtonComponent& button,
+juce::Image drawnWithIconDirectly(juce::Image withoutIcon, const ui::ButtonComponent& button,
                                   const juce::Image& icon, float scale)
 {
     withoutIcon = withoutIcon.createCopy();
@@ -325,7 +325,7 @@ PictureDifference differenceOf(const juce::Image& a, const juce::Image& b)
 // into repaints of areas that start elsewhere differs by a level in a few pixels (up to 13 of the
 // cases below); the kept icon may differ by as much, never more.
 ::testing::AssertionResult looksAsDrawnDirectly(const juce::Image& shown, const juce::Image& direct,
-                                                const ButtonComponent& button, float scale)
+                                                const ui::ButtonComponent& button, float scale)
 {
     const auto difference = differenceOf(shown, direct);
     const float iconPixels = 0.56f * 0.56f * (float)button.getWidth() * (float)button.getHeight() * scale * scale;
@@ -344,16 +344,16 @@ TEST(ButtonComponent, AnIconIsResampledOnceForItsSizeAndLooksAsDrawnFromItsPictu
     test::LoadedFaceAssets assets;
     struct Case
     {
-        ButtonType type;
+        ui::ButtonType type;
         juce::Rectangle<int> bounds;
         float scale;
         bool lit;
     };
     const Case cases[] = {
-        {ButtonType::Standard, {60, 50, 28, 27}, 1.0f, false}, {ButtonType::Standard, {60, 50, 28, 27}, 2.0f, false},
-        {ButtonType::Red, {61, 47, 28, 27}, 2.0f, false},      {ButtonType::Red, {61, 47, 28, 27}, 1.5f, false},
-        {ButtonType::Standard, {33, 41, 77, 59}, 1.25f, false}, {ButtonType::Standard, {60, 50, 28, 27}, 2.0f, true},
-        {ButtonType::Red, {61, 47, 28, 27}, 1.0f, true},
+        {ui::ButtonType::Standard, {60, 50, 28, 27}, 1.0f, false}, {ui::ButtonType::Standard, {60, 50, 28, 27}, 2.0f, false},
+        {ui::ButtonType::Red, {61, 47, 28, 27}, 2.0f, false},      {ui::ButtonType::Red, {61, 47, 28, 27}, 1.5f, false},
+        {ui::ButtonType::Standard, {33, 41, 77, 59}, 1.25f, false}, {ui::ButtonType::Standard, {60, 50, 28, 27}, 2.0f, true},
+        {ui::ButtonType::Red, {61, 47, 28, 27}, 1.0f, true},
     };
     int reads = 0;
     int otherReads = 0;
@@ -389,7 +389,7 @@ TEST(ButtonComponent, AnIconIsResampledOnceForItsSizeAndLooksAsDrawnFromItsPictu
     }
 
     // Through the program's window: the first paint draws the icon, the next ones copy it.
-    ButtonRig rig(ButtonType::Standard);
+    ButtonRig rig(ui::ButtonType::Standard);
     rig.button.setUseTintedImages(false);
     rig.button.setBounds(60, 50, 28, 27);
     rig.button.setIcon(icon);

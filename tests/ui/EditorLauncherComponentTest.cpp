@@ -11,7 +11,7 @@ namespace ovra
 {
 namespace
 {
-using Editor = EditorLauncherComponent::Editor;
+using Editor = ui::EditorLauncherComponent::Editor;
 using test::ComponentSnapshot;
 using test::UiDriver;
 
@@ -33,7 +33,7 @@ struct LauncherRig
         launcher.onEditorChosen = [this](Editor e) { chosen.push_back(static_cast<int>(e)); };
     }
     test::FaceStage stage{188, 839};
-    EditorLauncherComponent launcher;
+    ui::EditorLauncherComponent launcher;
     std::vector<int> chosen;
 };
 
@@ -93,7 +93,7 @@ TEST(EditorLauncherComponent, HoveringFadesTheLightInAndLeavingFadesItOut)
 
 TEST(EditorLauncherComponent, TheStripLaysOutShownEntriesFromTheLeft)
 {
-    EditorLauncherComponent launcher;
+    ui::EditorLauncherComponent launcher;
     launcher.setLayoutMode(1);
     launcher.setSize(1000, 40);
     EXPECT_EQ(launcher.cellRect(Editor::library), juce::Rectangle<int>(0, 0, 96, 40));
@@ -104,14 +104,14 @@ TEST(EditorLauncherComponent, TheStripLaysOutShownEntriesFromTheLeft)
     EXPECT_EQ(launcher.cellRect(Editor::library).getWidth(), 1);
     EXPECT_TRUE(launcher.cellRect(Editor::mixer).isEmpty());
 
-    for (int i = 0; i < EditorLauncherComponent::entryCount; ++i)
+    for (int i = 0; i < ui::EditorLauncherComponent::entryCount; ++i)
         launcher.setEditorShown(static_cast<Editor>(i), false);
     launcher.setSize(300, 40);
-    for (int i = 0; i < EditorLauncherComponent::entryCount; ++i)
+    for (int i = 0; i < ui::EditorLauncherComponent::entryCount; ++i)
         EXPECT_TRUE(launcher.cellRect(static_cast<Editor>(i)).isEmpty());
 
     test::FaceStage stage(1000, 40);
-    EditorLauncherComponent strip;
+    ui::EditorLauncherComponent strip;
     strip.setLayoutMode(1);
     strip.setBounds(0, 0, 1000, 40);
     strip.setEditorActive(Editor::turntable, true);
@@ -176,9 +176,9 @@ TEST(EditorLauncherComponent, DisabledEntriesAreVeiledAndAnswerNoClickKeyOrContr
         const auto cell = rig.launcher.cellRect(editor);
         const auto name = cell.withY(cell.getY() - cell.getHeight()).withHeight(cell.getHeight() * 3 / 4);
         EXPECT_LT(meanBrightness(veiled, cell), meanBrightness(lit, cell) * 0.6f)
-            << EditorLauncherComponent::labelOf(editor);
+            << ui::EditorLauncherComponent::labelOf(editor);
         EXPECT_LT(meanBrightness(veiled, name), meanBrightness(lit, name) * 0.85f)
-            << EditorLauncherComponent::labelOf(editor);
+            << ui::EditorLauncherComponent::labelOf(editor);
     }
     const auto waveform = rig.launcher.cellRect(Editor::waveformEditor).getCentre();
     EXPECT_EQ(veiled.getPixelAt(waveform.x, waveform.y), lit.getPixelAt(waveform.x, waveform.y));

@@ -41,8 +41,8 @@ struct FaceAssignRig
     test::AssignRig chain;
     MidiAssignController& controller = chain.controller;
     test::FaceStage stage;
-    ButtonComponent button{ButtonType::Standard};
-    KnobComponent knob;
+    ui::ButtonComponent button{ui::ButtonType::Standard};
+    ui::KnobComponent knob;
     int presses = 0;
 };
 
@@ -54,16 +54,16 @@ TEST(MidiAssignHighlight, StatesFollowLearningRegistrationAndBindings)
     const auto unregistered = ControlAddress::stable("app", "nothing");
     chain.registry.registerControl(test::testTarget("app", "runStop", "Run/Stop", [] { return 0.0f; }, [](float) {},
                                                     ControlKind::toggle));
-    EXPECT_EQ(MidiAssignHighlight::stateOf(nullptr, registered), 0);
-    EXPECT_EQ(MidiAssignHighlight::stateOf(&controller, registered), 0);
+    EXPECT_EQ(ui::MidiAssignHighlight::stateOf(nullptr, registered), 0);
+    EXPECT_EQ(ui::MidiAssignHighlight::stateOf(&controller, registered), 0);
     controller.setAssignMode(true);
     EXPECT_TRUE(controller.targetClicked(unregistered)) << "consumed even though arming fails";
-    EXPECT_EQ(MidiAssignHighlight::stateOf(&controller, unregistered), 2) << "learning wins over registration";
+    EXPECT_EQ(ui::MidiAssignHighlight::stateOf(&controller, unregistered), 2) << "learning wins over registration";
     controller.cancelArm();
     ASSERT_TRUE(controller.targetClicked(registered));
-    EXPECT_EQ(MidiAssignHighlight::stateOf(&controller, registered), 2);
+    EXPECT_EQ(ui::MidiAssignHighlight::stateOf(&controller, registered), 2);
     ASSERT_TRUE(chain.sendControlChange(20));
-    EXPECT_EQ(MidiAssignHighlight::stateOf(&controller, registered), 1);
+    EXPECT_EQ(ui::MidiAssignHighlight::stateOf(&controller, registered), 1);
     EXPECT_EQ(controller.bindingSummary(registered), "CC 20");
 }
 
@@ -154,7 +154,7 @@ TEST(FaceAssignState, ControlsLeaveTheControllerWhenTheyGo)
     auto& controller = chain.controller;
     float level = 0.0f;
     chain.registry.registerControl(test::testTargetOn(level, "app", "fader1"));
-    FaderComponent staying;
+    ui::FaderComponent staying;
     staying.setAssignTarget(&controller, ControlAddress::stable("app", "fader1"));
     int heard = 0;
     NoticeCounter listening(heard);
@@ -162,8 +162,8 @@ TEST(FaceAssignState, ControlsLeaveTheControllerWhenTheyGo)
 
     // The fader that goes lives in storage of its own; once it is gone a counter takes the
     // place of its listener part, so a notice still sent there would be counted.
-    alignas(FaderComponent) unsigned char storage[sizeof(FaderComponent)];
-    auto* going = new (storage) FaderComponent;
+    alignas(ui::FaderComponent) unsigned char storage[sizeof(ui::FaderComponent)];
+    auto* going = new (storage) ui::FaderComponent;
     going->setAssignTarget(&controller, ControlAddress::stable("app", "fader0"));
     auto* goneListener = static_cast<MidiAssignController::Listener*>(going);
     going->~FaderComponent();

@@ -28,7 +28,7 @@ struct DialogRig
 
 TEST(ConfirmDialog, LaysOutItsPanelAndAnswersOnceThenForgetsItsActions)
 {
-    DialogRig<ConfirmDialog> rig;
+    DialogRig<ui::ConfirmDialog> rig;
     EXPECT_EQ(rig.dialog.cardBounds(), juce::Rectangle<int>(80, 110, 440, 180));
     EXPECT_EQ(rig.dialog.confirmButton().getBounds(), juce::Rectangle<int>(380, 236, 120, 34));
     EXPECT_EQ(rig.dialog.cancelButton().getBounds(), juce::Rectangle<int>(248, 236, 120, 34));
@@ -58,7 +58,7 @@ TEST(ConfirmDialog, LaysOutItsPanelAndAnswersOnceThenForgetsItsActions)
 
 TEST(ConfirmDialog, KeysAndClicksOutsideThePanel)
 {
-    DialogRig<ConfirmDialog> rig;
+    DialogRig<ui::ConfirmDialog> rig;
     UiDriver driver(rig.stage);
     int confirms = 0, closes = 0;
     rig.dialog.onConfirm = [&] { ++confirms; };
@@ -80,7 +80,7 @@ TEST(ConfirmDialog, KeysAndClicksOutsideThePanel)
     EXPECT_TRUE(rig.dialog.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
     EXPECT_EQ(confirms, 1);
 
-    ConfirmDialog narrow;
+    ui::ConfirmDialog narrow;
     narrow.setSize(40, 300);
     EXPECT_EQ(narrow.confirmButton().getWidth(), 0);
     EXPECT_EQ(narrow.cancelButton().getWidth(), 0);
@@ -88,7 +88,7 @@ TEST(ConfirmDialog, KeysAndClicksOutsideThePanel)
 
 TEST(CopySwapPadDialog, AsksAboutThePadsAndPassesModifiedKeysOn)
 {
-    DialogRig<CopySwapPadDialog> rig;
+    DialogRig<ui::CopySwapPadDialog> rig;
     EXPECT_EQ(rig.dialog.cardBounds(), juce::Rectangle<int>(90, 115, 420, 170));
     EXPECT_EQ(rig.dialog.copyButton().getBounds(), juce::Rectangle<int>(258, 231, 110, 34));
     EXPECT_EQ(rig.dialog.swapButton().getBounds(), juce::Rectangle<int>(380, 231, 110, 34));
@@ -110,7 +110,7 @@ TEST(CopySwapPadDialog, AsksAboutThePadsAndPassesModifiedKeysOn)
 
 TEST(CopySwapPadDialog, ShownAgainWithoutNewActionsRepeatsNothing)
 {
-    DialogRig<CopySwapPadDialog> rig;
+    DialogRig<ui::CopySwapPadDialog> rig;
     UiDriver driver(rig.stage);
     std::vector<juce::String> done;
     rig.dialog.onCopy = [&] { done.push_back("copy A1 to B3"); };

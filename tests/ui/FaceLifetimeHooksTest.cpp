@@ -13,18 +13,18 @@ TEST(FaceLifetimeHooks, TheAssetsLiveAsLongAsAnyProcessor)
     ui::installFaceLifetimeHooks();
     {
         auto first = std::make_unique<PluginProcessor>();
-        EXPECT_TRUE(MachineAssets::isLoaded());
+        EXPECT_TRUE(ui::MachineAssets::isLoaded());
         {
             PluginProcessor second;
-            EXPECT_EQ(MachineAssets::userCount(), 2);
+            EXPECT_EQ(ui::MachineAssets::userCount(), 2);
         }
-        EXPECT_TRUE(MachineAssets::isLoaded());
+        EXPECT_TRUE(ui::MachineAssets::isLoaded());
         first.reset();
-        EXPECT_FALSE(MachineAssets::isLoaded());
+        EXPECT_FALSE(ui::MachineAssets::isLoaded());
     }
     PluginProcessor::setLifetimeHooks({});
     PluginProcessor without;
-    EXPECT_FALSE(MachineAssets::isLoaded());
+    EXPECT_FALSE(ui::MachineAssets::isLoaded());
 }
 } // namespace
 } // namespace ovra

@@ -10,8 +10,8 @@ namespace ovra::test
 class LoadedFaceAssets
 {
 public:
-    LoadedFaceAssets() { MachineAssets::ensureLoaded(); }
-    ~LoadedFaceAssets() { MachineAssets::releaseAll(); }
+    LoadedFaceAssets() { ui::MachineAssets::ensureLoaded(); }
+    ~LoadedFaceAssets() { ui::MachineAssets::releaseAll(); }
     LoadedFaceAssets(const LoadedFaceAssets&) = delete;
     LoadedFaceAssets& operator=(const LoadedFaceAssets&) = delete;
 };

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-using ovra::HostSlotsPanel;
+using ovra::ui::HostSlotsPanel;
 
 namespace
 {

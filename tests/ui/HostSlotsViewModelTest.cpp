@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-using ovra::HostSlotsViewModel;
+using ovra::ui::HostSlotsViewModel;
 using State = HostSlotsViewModel::RowState;
 
 namespace
@@ -175,5 +175,6 @@ TEST_F(HostSlotsViewModelTest, CandidatesAreTheMappableStableTargets)
     }
 
     const auto picker = model->buildPickerModel(candidates, "");
-    EXPECT_EQ(picker.sections[ovra::MacroTargetPickerModel::pads].groups.size(), 32u) << "one group per pad";
+    EXPECT_EQ(picker.sections[ovra::ui::MacroTargetPickerModel::pads].groups.size(), 32u)
+        << "one group per pad";
 }

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-namespace ovra::appearance
+namespace ovra::ui::appearance
 {
 namespace
 {
@@ -412,4 +412,4 @@ TEST_F(ImageCatalogueTest, TheTwoCataloguesOfTheMachine)
 }
 
 } // namespace
-} // namespace ovra::appearance
+} // namespace ovra::ui::appearance

@@ -36,7 +36,7 @@ juce::Point<int> pointerTip(const juce::Image& image, juce::Point<int> centre, f
 TEST(KnobComponent, ThePointerSpans280DegreesAndIsAQuarterOfTheKnobLong)
 {
     ovra::test::FaceStage stage(100, 100);
-    KnobComponent knob;
+    ovra::ui::KnobComponent knob;
     knob.setBounds(30, 30, 40, 40);
     stage.addAndMakeVisible(knob);
     struct Case
@@ -65,7 +65,7 @@ TEST(KnobComponent, ThePointerSpans280DegreesAndIsAQuarterOfTheKnobLong)
 TEST(KnobComponent, ADoubleClickReturnsTo64)
 {
     ovra::test::FaceStage stage(100, 100);
-    KnobComponent knob;
+    ovra::ui::KnobComponent knob;
     knob.setBounds(30, 30, 40, 40);
     stage.addAndMakeVisible(knob);
     knob.setValue(100.0);
@@ -76,7 +76,7 @@ TEST(KnobComponent, ADoubleClickReturnsTo64)
 
 TEST(FaderComponent, TheCapTravelsTheHeightLessItsOwn)
 {
-    FaderComponent fader;
+    ovra::ui::FaderComponent fader;
     fader.setSize(80, 200);
     fader.setValue(127.0, juce::dontSendNotification);
     EXPECT_FLOAT_EQ(fader.capBounds().getY(), 0.0f);
@@ -96,7 +96,7 @@ TEST(FaderComponent, TheCapTravelsTheHeightLessItsOwn)
 TEST(FaderComponent, ADoubleClickResetIsOneGesture)
 {
     ovra::test::FaceStage stage(80, 200);
-    FaderComponent fader;
+    ovra::ui::FaderComponent fader;
     fader.setBounds(0, 0, 80, 200);
     stage.addAndMakeVisible(fader);
     fader.setValue(100.0, juce::dontSendNotification);
@@ -118,7 +118,7 @@ TEST(FaderComponent, ADoubleClickResetIsOneGesture)
 
 TEST(FaderComponent, InKnobModeTheNumberSitsUnderTheKnob)
 {
-    FaderComponent fader;
+    ovra::ui::FaderComponent fader;
     fader.setSize(60, 50);
     fader.setKnobMode(true, 3);
     EXPECT_EQ(fader.getSliderStyle(), juce::Slider::RotaryVerticalDrag);

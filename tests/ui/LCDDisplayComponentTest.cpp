@@ -12,14 +12,14 @@ namespace
 {
 using ovra::test::ComponentSnapshot;
 
-juce::String row(const LCDDisplayComponent& lcd, int r)
+juce::String row(const ovra::ui::LCDDisplayComponent& lcd, int r)
 {
     return lcd.rowText(r);
 }
 
 TEST(LCDDisplayComponent, StartsOnTheTunePageWithBarsInTheOddColumns)
 {
-    LCDDisplayComponent lcd;
+    ovra::ui::LCDDisplayComponent lcd;
     EXPECT_EQ(lcd.getComponentID(), "lcd-display");
     EXPECT_TRUE(row(lcd, 0).startsWith("TUNE"));
     EXPECT_TRUE(row(lcd, 1).startsWith("<  >"));
@@ -41,7 +41,7 @@ TEST(LCDDisplayComponent, StartsOnTheTunePageWithBarsInTheOddColumns)
 
 TEST(LCDDisplayComponent, LinesKeepTwentyCharactersAndAlign)
 {
-    LCDDisplayComponent lcd;
+    ovra::ui::LCDDisplayComponent lcd;
     struct Case
     {
         juce::String text;
@@ -63,7 +63,7 @@ TEST(LCDDisplayComponent, LinesKeepTwentyCharactersAndAlign)
 
 TEST(LCDDisplayComponent, OutOfRangeIndexesAreIgnoredAndTheCursorClamps)
 {
-    LCDDisplayComponent lcd;
+    ovra::ui::LCDDisplayComponent lcd;
     lcd.clear();
     // Negative indexes must not write outside the cells.
     lcd.setCell(-1, 0, 'X');
@@ -89,7 +89,7 @@ TEST(LCDDisplayComponent, OutOfRangeIndexesAreIgnoredAndTheCursorClamps)
 TEST(LCDDisplayComponent, AnUnchangedRowPaintsNothing)
 {
     ovra::test::FaceStage stage(520, 180);
-    LCDDisplayComponent lcd;
+    ovra::ui::LCDDisplayComponent lcd;
     lcd.setBounds(10, 10, 500, 160);
     stage.addAndMakeVisible(lcd);
     ovra::test::UiDriver driver(stage);
@@ -136,7 +136,7 @@ TEST(LCDDisplayComponent, AChangedRowAndAMovedCursorRepaintTheirRowsOnly)
     parent.setVisible(true);
     auto* recorder = new RepaintRecorder;
     parent.setCachedComponentImage(recorder);
-    LCDDisplayComponent lcd;
+    ovra::ui::LCDDisplayComponent lcd;
     lcd.setBounds(10, 10, 500, 160);
     parent.addAndMakeVisible(lcd);
     lcd.clear();
@@ -162,7 +162,7 @@ TEST(LCDDisplayComponent, AChangedRowAndAMovedCursorRepaintTheirRowsOnly)
 
 TEST(LCDDisplayComponent, TheInputFieldGoesWhenItsCellsAreWritten)
 {
-    LCDDisplayComponent lcd;
+    ovra::ui::LCDDisplayComponent lcd;
     lcd.setInputField(2, 6, std::vector<std::uint8_t>(40, 2));
     EXPECT_EQ(lcd.inputFieldRow(), 2);
     EXPECT_EQ(row(lcd, 2).substring(6).trim(), "");
@@ -179,7 +179,7 @@ TEST(LCDDisplayComponent, TheInputFieldGoesWhenItsCellsAreWritten)
 
 TEST(LCDDisplayComponent, BlinkingShowsAndHidesTheCursorAtOnce)
 {
-    LCDDisplayComponent lcd;
+    ovra::ui::LCDDisplayComponent lcd;
     lcd.setBlinking(true);
     EXPECT_TRUE(lcd.isCursorShowing());
     EXPECT_TRUE(ovra::test::waitUntil([&] { return !lcd.isCursorShowing(); }, ovra::test::uiWaitLimitMs))
@@ -192,7 +192,7 @@ TEST(LCDDisplayComponent, TheDefaultHueDrawsThePictureUntouchedOthersRecolourOnc
 {
     ovra::test::LoadedFaceAssets assets;
     ovra::test::FaceStage stage(520, 180);
-    LCDDisplayComponent lcd;
+    ovra::ui::LCDDisplayComponent lcd;
     lcd.setBounds(10, 10, 500, 165);
     stage.addAndMakeVisible(lcd);
     float hue = 0.33805f;
@@ -224,7 +224,7 @@ TEST(LCDDisplayComponent, BarsInNeighbouringColumnsNeverTouch)
 {
     ovra::test::LoadedFaceAssets assets;
     ovra::test::FaceStage stage(520, 180);
-    LCDDisplayComponent lcd;
+    ovra::ui::LCDDisplayComponent lcd;
     lcd.setBounds(10, 10, 500, 165);
     lcd.setGlareProvider([] { return false; });
     stage.addAndMakeVisible(lcd);

@@ -15,7 +15,7 @@ using ovra::test::ComponentSnapshot;
 TEST(LedIndicatorComponent, ALitLampRepaintsItsGlowAreaOfTheParentOnceOnly)
 {
     ovra::test::FaceStage stage;
-    LedIndicatorComponent lamp;
+    ovra::ui::LedIndicatorComponent lamp;
     lamp.setBounds(50, 50, 12, 12);
     stage.addAndMakeVisible(lamp);
     ovra::test::UiDriver driver(stage);
@@ -34,9 +34,9 @@ TEST(LedIndicatorComponent, ALitLampRepaintsItsGlowAreaOfTheParentOnceOnly)
 
 TEST(LedIndicatorComponent, WithoutImagesLampsAreFlatDiscsTheLitOneWithAHalo)
 {
-    ASSERT_FALSE(ovra::MachineAssets::isLoaded());
+    ASSERT_FALSE(ovra::ui::MachineAssets::isLoaded());
     ovra::test::FaceStage stage(80, 40);
-    LedIndicatorComponent unlit, lit;
+    ovra::ui::LedIndicatorComponent unlit, lit;
     unlit.setComponentID("unlit");
     lit.setComponentID("lit");
     unlit.setBounds(10, 10, 20, 20);
@@ -56,7 +56,7 @@ TEST(LedIndicatorComponent, FindsTheLampUnderAPointWithAFivePixelMargin)
 {
     juce::Component panel;
     panel.setSize(100, 100);
-    LedIndicatorComponent a, hidden, nameless;
+    ovra::ui::LedIndicatorComponent a, hidden, nameless;
     a.setComponentID("led-a");
     hidden.setComponentID("led-hidden");
     a.setBounds(40, 40, 12, 12);
@@ -65,16 +65,16 @@ TEST(LedIndicatorComponent, FindsTheLampUnderAPointWithAFivePixelMargin)
     panel.addAndMakeVisible(a);
     panel.addChildComponent(hidden);
     panel.addAndMakeVisible(nameless);
-    EXPECT_EQ(LedIndicatorComponent::findLedAt(panel, {36, 45}).id, "led-a");
-    EXPECT_EQ(LedIndicatorComponent::findLedAt(panel, {36, 45}).area, a.getBounds());
-    EXPECT_EQ(LedIndicatorComponent::findLedAt(panel, {34, 45}).id, "");
-    EXPECT_EQ(LedIndicatorComponent::findLedAt(panel, {75, 45}).id, "");
-    EXPECT_EQ(LedIndicatorComponent::findLedAt(panel, {15, 45}).id, "");
+    EXPECT_EQ(ovra::ui::LedIndicatorComponent::findLedAt(panel, {36, 45}).id, "led-a");
+    EXPECT_EQ(ovra::ui::LedIndicatorComponent::findLedAt(panel, {36, 45}).area, a.getBounds());
+    EXPECT_EQ(ovra::ui::LedIndicatorComponent::findLedAt(panel, {34, 45}).id, "");
+    EXPECT_EQ(ovra::ui::LedIndicatorComponent::findLedAt(panel, {75, 45}).id, "");
+    EXPECT_EQ(ovra::ui::LedIndicatorComponent::findLedAt(panel, {15, 45}).id, "");
 }
 
 TEST(LedButtonComponent, PlacesTheLampOnTopAndTheLargestSquareButtonBelow)
 {
-    LedButtonComponent ledButton(ButtonType::Standard);
+    ovra::ui::LedButtonComponent ledButton(ovra::ui::ButtonType::Standard);
     int clicks = 0;
     ledButton.onClick = [&] { ++clicks; };
     struct Case

@@ -15,30 +15,31 @@ namespace
 {
 TEST(MachineAssets, TwoLoadsAndOneReleaseKeepTheArtTheSecondReleaseEmptiesIt)
 {
-    EXPECT_FALSE(MachineAssets::isLoaded());
-    MachineAssets::releaseAll(); // a release without a load changes nothing
-    EXPECT_EQ(MachineAssets::userCount(), 0);
+    EXPECT_FALSE(ui::MachineAssets::isLoaded());
+    ui::MachineAssets::releaseAll(); // a release without a load changes nothing
+    EXPECT_EQ(ui::MachineAssets::userCount(), 0);
 
-    MachineAssets::ensureLoaded();
-    MachineAssets::ensureLoaded();
-    ASSERT_TRUE(MachineAssets::isLoaded());
-    for (int slot = 0; slot < static_cast<int>(MachineImage::count); ++slot)
-        EXPECT_TRUE(MachineAssets::image(static_cast<MachineImage>(slot)).isValid()) << "slot " << slot;
-    for (int icon = 0; icon < static_cast<int>(MachineAssets::WaveIcon::count); ++icon)
-        EXPECT_TRUE(MachineAssets::waveIcon(static_cast<MachineAssets::WaveIcon>(icon)).isValid());
-    EXPECT_TRUE(MachineAssets::padIcon(MachineAssets::PadIcon::Rename).isValid());
-    EXPECT_TRUE(MachineAssets::delayFaceplates(2).second.isValid());
-    EXPECT_FALSE(MachineAssets::delayFaceplates(3).first.isValid());
-    EXPECT_TRUE(MachineAssets::stripLeftBlank().isValid());
-    EXPECT_TRUE(MachineAssets::stripRightHybrid().isValid());
+    ui::MachineAssets::ensureLoaded();
+    ui::MachineAssets::ensureLoaded();
+    ASSERT_TRUE(ui::MachineAssets::isLoaded());
+    for (int slot = 0; slot < static_cast<int>(ui::MachineImage::count); ++slot)
+        EXPECT_TRUE(ui::MachineAssets::image(static_cast<ui::MachineImage>(slot)).isValid())
+            << "slot " << slot;
+    for (int icon = 0; icon < static_cast<int>(ui::MachineAssets::WaveIcon::count); ++icon)
+        EXPECT_TRUE(ui::MachineAssets::waveIcon(static_cast<ui::MachineAssets::WaveIcon>(icon)).isValid());
+    EXPECT_TRUE(ui::MachineAssets::padIcon(ui::MachineAssets::PadIcon::Rename).isValid());
+    EXPECT_TRUE(ui::MachineAssets::delayFaceplates(2).second.isValid());
+    EXPECT_FALSE(ui::MachineAssets::delayFaceplates(3).first.isValid());
+    EXPECT_TRUE(ui::MachineAssets::stripLeftBlank().isValid());
+    EXPECT_TRUE(ui::MachineAssets::stripRightHybrid().isValid());
 
-    MachineAssets::releaseAll();
-    EXPECT_TRUE(MachineAssets::isLoaded());
-    EXPECT_TRUE(MachineAssets::image(MachineImage::knob_png).isValid());
-    MachineAssets::releaseAll();
-    EXPECT_FALSE(MachineAssets::isLoaded());
-    EXPECT_FALSE(MachineAssets::image(MachineImage::knob_png).isValid());
-    EXPECT_FALSE(MachineAssets::stripFootCrop().isValid());
+    ui::MachineAssets::releaseAll();
+    EXPECT_TRUE(ui::MachineAssets::isLoaded());
+    EXPECT_TRUE(ui::MachineAssets::image(ui::MachineImage::knob_png).isValid());
+    ui::MachineAssets::releaseAll();
+    EXPECT_FALSE(ui::MachineAssets::isLoaded());
+    EXPECT_FALSE(ui::MachineAssets::image(ui::MachineImage::knob_png).isValid());
+    EXPECT_FALSE(ui::MachineAssets::stripFootCrop().isValid());
 }
 
 // The effect plates' table and the views keep a reference to the slots they were given and read
@@ -46,18 +47,18 @@ TEST(MachineAssets, TwoLoadsAndOneReleaseKeepTheArtTheSecondReleaseEmptiesIt)
 // their art at once.
 TEST(MachineAssets, ASlotHandedOutBeforeAReleaseHoldsItsArtAfterTheNextLoad)
 {
-    MachineAssets::ensureLoaded();
-    const juce::Image& plate = MachineAssets::image(MachineImage::fpdelaytapeactive_jpg);
+    ui::MachineAssets::ensureLoaded();
+    const juce::Image& plate = ui::MachineAssets::image(ui::MachineImage::fpdelaytapeactive_jpg);
     ASSERT_TRUE(plate.isValid());
     const int width = plate.getWidth();
-    MachineAssets::releaseAll();
-    ASSERT_FALSE(MachineAssets::isLoaded());
+    ui::MachineAssets::releaseAll();
+    ASSERT_FALSE(ui::MachineAssets::isLoaded());
     EXPECT_FALSE(plate.isValid());
 
-    MachineAssets::ensureLoaded();
+    ui::MachineAssets::ensureLoaded();
     EXPECT_TRUE(plate.isValid()) << "the held reference shows the plate without a second request";
     EXPECT_EQ(plate.getWidth(), width);
-    MachineAssets::releaseAll();
+    ui::MachineAssets::releaseAll();
 }
 
 TEST(MachineAssets, TheGeneratedArtKeepsTheGeometryTheFaceReads)
@@ -65,34 +66,35 @@ TEST(MachineAssets, TheGeneratedArtKeepsTheGeometryTheFaceReads)
     test::LoadedFaceAssets assets;
     struct Case
     {
-        MachineImage slot;
+        ui::MachineImage slot;
         bool alpha;
     };
-    for (const auto& c : {Case{MachineImage::buttonnew_png, true}, Case{MachineImage::buttonrednew_png, true},
-                          Case{MachineImage::pad_jpg, false}, Case{MachineImage::knob_png, true},
-                          Case{MachineImage::ledon_png, true}})
-        EXPECT_EQ(MachineAssets::image(c.slot).hasAlphaChannel(), c.alpha) << static_cast<int>(c.slot);
-    const auto sidebar = MachineAssets::decodeEmbedded("sidebar_png");
+    for (const auto& c :
+         {Case{ui::MachineImage::buttonnew_png, true}, Case{ui::MachineImage::buttonrednew_png, true},
+          Case{ui::MachineImage::pad_jpg, false}, Case{ui::MachineImage::knob_png, true},
+          Case{ui::MachineImage::ledon_png, true}})
+        EXPECT_EQ(ui::MachineAssets::image(c.slot).hasAlphaChannel(), c.alpha) << static_cast<int>(c.slot);
+    const auto sidebar = ui::MachineAssets::decodeEmbedded("sidebar_png");
     EXPECT_EQ(sidebar.getWidth(), 770);
     EXPECT_EQ(sidebar.getHeight(), 3436);
     // The mixer's strips and side panels at twice their design units (the desk's artwork rescale
     // and the strips' fractions rely on the proportions).
     struct Strip
     {
-        MachineImage slot;
+        ui::MachineImage slot;
         int designWidth;
     };
-    for (const auto& s : {Strip{MachineImage::mixerstrip_jpg, 298}, Strip{MachineImage::mixerstripdark_jpg, 298},
-                          Strip{MachineImage::mixerstripgroup_jpg, 298},
-                          Strip{MachineImage::mixerstripgroupdark_jpg, 298},
-                          Strip{MachineImage::mixermasterstrip_jpg, 308},
-                          Strip{MachineImage::mixermasterstripdark_jpg, 308}, Strip{MachineImage::mixerleft_jpg, 67},
-                          Strip{MachineImage::mixerright_jpg, 68}})
-        EXPECT_EQ(MachineAssets::image(s.slot).getBounds(), juce::Rectangle<int>(0, 0, 2 * s.designWidth, 2 * 1686))
+    for (const auto& s : {Strip{ui::MachineImage::mixerstrip_jpg, 298}, Strip{ui::MachineImage::mixerstripdark_jpg, 298},
+                          Strip{ui::MachineImage::mixerstripgroup_jpg, 298},
+                          Strip{ui::MachineImage::mixerstripgroupdark_jpg, 298},
+                          Strip{ui::MachineImage::mixermasterstrip_jpg, 308},
+                          Strip{ui::MachineImage::mixermasterstripdark_jpg, 308}, Strip{ui::MachineImage::mixerleft_jpg, 67},
+                          Strip{ui::MachineImage::mixerright_jpg, 68}})
+        EXPECT_EQ(ui::MachineAssets::image(s.slot).getBounds(), juce::Rectangle<int>(0, 0, 2 * s.designWidth, 2 * 1686))
             << static_cast<int>(s.slot);
     // The stored inverted LCD picture is the plain one inverted.
-    const auto& plain = MachineAssets::image(MachineImage::realisticlcd_png);
-    const auto& inverted = MachineAssets::image(MachineImage::realisticlcdinverted_png);
+    const auto& plain = ui::MachineAssets::image(ui::MachineImage::realisticlcd_png);
+    const auto& inverted = ui::MachineAssets::image(ui::MachineImage::realisticlcdinverted_png);
     const auto p = plain.getPixelAt(500, 160);
     const auto q = inverted.getPixelAt(500, 160);
     EXPECT_EQ(p.getRed() + q.getRed(), 255);
@@ -106,88 +108,89 @@ TEST(MachineAssets, APixelAtTheMeanLuminanceTakesTheTintExactly)
     source.setPixelAt(1, 0, juce::Colour(0xFF606060));
     source.setPixelAt(2, 0, juce::Colour(0xFF202020));
     source.setPixelAt(3, 0, juce::Colour(0xFFA0A0A0)); // mean of the four: 0x60
-    const float mean = MachineAssets::meanLuminance(source);
+    const float mean = ui::MachineAssets::meanLuminance(source);
     EXPECT_NEAR(mean, 0x60 / 255.0f, 1e-5f);
     const juce::Colour tint(0xFF3080C0);
-    const auto tinted = MachineAssets::makeTintedImage(source, tint, mean);
+    const auto tinted = ui::MachineAssets::makeTintedImage(source, tint, mean);
     EXPECT_EQ(tinted.getFormat(), juce::Image::ARGB);
     EXPECT_EQ(tinted.getPixelAt(0, 0), tint);
     // Brighter by 0x40 in every channel, clamped at full.
     EXPECT_EQ(tinted.getPixelAt(3, 0), juce::Colour(0xFF70C0FF));
     EXPECT_EQ(tinted.getPixelAt(2, 0), juce::Colour(0xFF004080));
-    EXPECT_EQ(MachineAssets::averageColour(source), juce::Colour(0xFF606060));
-    EXPECT_EQ(MachineAssets::averageColour({}), juce::Colour(0xFF000000));
-    EXPECT_EQ(MachineAssets::meanLuminance(juce::Image(juce::Image::ARGB, 2, 2, true)), 0.0f);
+    EXPECT_EQ(ui::MachineAssets::averageColour(source), juce::Colour(0xFF606060));
+    EXPECT_EQ(ui::MachineAssets::averageColour({}), juce::Colour(0xFF000000));
+    EXPECT_EQ(ui::MachineAssets::meanLuminance(juce::Image(juce::Image::ARGB, 2, 2, true)), 0.0f);
 }
 
 TEST(MachineAssets, TintsRebuildOnChangeOnlyAndDoNotOutliveARelease)
 {
     test::LoadedFaceAssets assets;
-    using Kind = MachineAssets::TintKind;
-    EXPECT_FALSE(MachineAssets::tintedImage(Kind::Button, false).isValid());
-    const auto base = MachineAssets::tintableImage(Kind::Button, false);
-    EXPECT_EQ(base.getPixelData(), MachineAssets::image(MachineImage::buttonnew_png).getPixelData());
-    const auto swatch = MachineAssets::swatchColour(Kind::Button);
-    EXPECT_EQ(swatch, MachineAssets::averageColour(base));
+    using Kind = ui::MachineAssets::TintKind;
+    EXPECT_FALSE(ui::MachineAssets::tintedImage(Kind::Button, false).isValid());
+    const auto base = ui::MachineAssets::tintableImage(Kind::Button, false);
+    EXPECT_EQ(base.getPixelData(), ui::MachineAssets::image(ui::MachineImage::buttonnew_png).getPixelData());
+    const auto swatch = ui::MachineAssets::swatchColour(Kind::Button);
+    EXPECT_EQ(swatch, ui::MachineAssets::averageColour(base));
 
-    MachineAssets::setTintColour(Kind::Button, juce::Colour(0x803366CC));
-    const auto first = MachineAssets::tintedImage(Kind::Button, true);
+    ui::MachineAssets::setTintColour(Kind::Button, juce::Colour(0x803366CC));
+    const auto first = ui::MachineAssets::tintedImage(Kind::Button, true);
     ASSERT_TRUE(first.isValid());
-    MachineAssets::setTintColour(Kind::Button, juce::Colour(0x803366CC));
-    EXPECT_EQ(MachineAssets::tintedImage(Kind::Button, true).getPixelData(), first.getPixelData())
+    ui::MachineAssets::setTintColour(Kind::Button, juce::Colour(0x803366CC));
+    EXPECT_EQ(ui::MachineAssets::tintedImage(Kind::Button, true).getPixelData(), first.getPixelData())
         << "the same tint again rebuilds nothing";
-    EXPECT_EQ(MachineAssets::swatchColour(Kind::Button), juce::Colour(0xFF3366CC));
-    EXPECT_FALSE(MachineAssets::tintedImage(Kind::Pad, false).isValid());
-    MachineAssets::setTintColour(Kind::Button, std::nullopt);
-    EXPECT_FALSE(MachineAssets::tintedImage(Kind::Button, false).isValid());
+    EXPECT_EQ(ui::MachineAssets::swatchColour(Kind::Button), juce::Colour(0xFF3366CC));
+    EXPECT_FALSE(ui::MachineAssets::tintedImage(Kind::Pad, false).isValid());
+    ui::MachineAssets::setTintColour(Kind::Button, std::nullopt);
+    EXPECT_FALSE(ui::MachineAssets::tintedImage(Kind::Button, false).isValid());
 }
 
 TEST(MachineAssets, CropsAreIndependentCopiesClampedToTheImage)
 {
     juce::Image source(juce::Image::ARGB, 10, 10, true);
     source.clear(source.getBounds(), juce::Colours::red);
-    auto whole = MachineAssets::cropRelative(source, {0.0f, 0.0f, 1.0f, 1.0f});
+    auto whole = ui::MachineAssets::cropRelative(source, {0.0f, 0.0f, 1.0f, 1.0f});
     EXPECT_EQ(whole.getBounds(), source.getBounds());
     whole.clear(whole.getBounds(), juce::Colours::blue);
     EXPECT_EQ(source.getPixelAt(5, 5), juce::Colours::red);
-    EXPECT_FALSE(MachineAssets::cropRelative(source, {0.5f, 0.0f, 0.5f, 1.0f}).isValid());
-    EXPECT_EQ(MachineAssets::cropRelative(source, {-1.0f, 0.25f, 0.31f, 2.0f}).getBounds(),
+    EXPECT_FALSE(ui::MachineAssets::cropRelative(source, {0.5f, 0.0f, 0.5f, 1.0f}).isValid());
+    EXPECT_EQ(ui::MachineAssets::cropRelative(source, {-1.0f, 0.25f, 0.31f, 2.0f}).getBounds(),
               juce::Rectangle<int>(0, 0, 4, 8));
 }
 
 TEST(MachineAssets, BytesThatDoNotDecodeGiveTheMagentaCross)
 {
     const char garbage[] = "not an image at all";
-    const auto image = MachineAssets::decodeImageOrMissing(garbage, (int)sizeof(garbage));
+    const auto image = ui::MachineAssets::decodeImageOrMissing(garbage, (int)sizeof(garbage));
     ASSERT_EQ(image.getBounds(), juce::Rectangle<int>(0, 0, 64, 64));
     EXPECT_EQ(image.getPixelAt(20, 40), juce::Colour(0xFFFF00FF));
     EXPECT_GT(image.getPixelAt(32, 32).getGreen(), 200) << "the white cross";
     EXPECT_GT(image.getPixelAt(63, 20).getGreen(), 200) << "the white frame";
-    EXPECT_EQ(MachineAssets::decodeImageOrMissing(nullptr, 0).getPixelAt(20, 40), juce::Colour(0xFFFF00FF));
+    EXPECT_EQ(ui::MachineAssets::decodeImageOrMissing(nullptr, 0).getPixelAt(20, 40),
+              juce::Colour(0xFFFF00FF));
 }
 
 TEST(MachineAssets, EffectIconsComeByKeyAndMissesAreRemembered)
 {
-    EXPECT_FALSE(MachineAssets::effectIcon("").isValid());
-    const auto reverb = MachineAssets::effectIcon("reverb");
+    EXPECT_FALSE(ui::MachineAssets::effectIcon("").isValid());
+    const auto reverb = ui::MachineAssets::effectIcon("reverb");
     ASSERT_TRUE(reverb.isValid());
-    EXPECT_EQ(MachineAssets::effectIcon("reverb").getPixelData(), reverb.getPixelData());
-    EXPECT_FALSE(MachineAssets::effectIcon("nosuchfx").isValid());
+    EXPECT_EQ(ui::MachineAssets::effectIcon("reverb").getPixelData(), reverb.getPixelData());
+    EXPECT_FALSE(ui::MachineAssets::effectIcon("nosuchfx").isValid());
 }
 
 TEST(MachineAssets, FontsComeFromTheEmbeddedTypefacesOnceLoaded)
 {
-    const auto before = MachineAssets::regularFont(14.0f);
+    const auto before = ui::MachineAssets::regularFont(14.0f);
     EXPECT_EQ(before.getTypefaceName(), "Arial") << "the fallback family before the load";
     test::LoadedFaceAssets assets;
-    const auto regular = MachineAssets::regularFont(14.0f);
+    const auto regular = ui::MachineAssets::regularFont(14.0f);
     EXPECT_TRUE(regular.getTypefaceName().startsWith("DejaVu Sans")) << regular.getTypefaceName();
     EXPECT_FLOAT_EQ(regular.getHeight(), 14.0f);
-    EXPECT_TRUE(MachineAssets::boldFont(10.0f).getTypefaceStyle().contains("Bold"));
-    EXPECT_EQ(MachineAssets::monoFont(10.0f).getTypefaceName(), "DejaVu Sans Mono");
+    EXPECT_TRUE(ui::MachineAssets::boldFont(10.0f).getTypefaceStyle().contains("Bold"));
+    EXPECT_EQ(ui::MachineAssets::monoFont(10.0f).getTypefaceName(), "DejaVu Sans Mono");
 
     // The LCD's face draws the eight bar heights and the note glyph itself.
-    const auto mono = MachineAssets::monoFont(40.0f);
+    const auto mono = ui::MachineAssets::monoFont(40.0f);
     const auto shape = [&mono](juce::juce_wchar c)
     {
         juce::GlyphArrangement glyphs;

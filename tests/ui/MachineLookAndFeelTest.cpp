@@ -11,7 +11,7 @@ namespace
 {
 TEST(MachineLookAndFeel, ButtonsFillByStateWithTheOutlineAndNeverTheButtonColour)
 {
-    MachineLookAndFeel look;
+    ui::MachineLookAndFeel look;
     juce::TextButton button("b");
     button.setLookAndFeel(&look);
     button.setBounds(0, 0, 60, 30);
@@ -39,7 +39,7 @@ TEST(MachineLookAndFeel, ButtonsFillByStateWithTheOutlineAndNeverTheButtonColour
 
 TEST(MachineLookAndFeel, FontHeightsFollowTheWidgetsAndTheAssets)
 {
-    MachineLookAndFeel look;
+    ui::MachineLookAndFeel look;
     juce::TextButton button;
     struct Case
     {
@@ -50,12 +50,12 @@ TEST(MachineLookAndFeel, FontHeightsFollowTheWidgetsAndTheAssets)
         EXPECT_FLOAT_EQ(look.getTextButtonFont(button, c.buttonHeight).getHeight(), c.font) << c.buttonHeight;
     EXPECT_FLOAT_EQ(look.getAlertWindowTitleFont().getHeight(), 18.0f);
     EXPECT_FLOAT_EQ(look.getPopupMenuFont().getHeight(), 15.0f);
-    EXPECT_EQ(MachineLookAndFeel::machineFont(12.0f).getTypefaceName(),
+    EXPECT_EQ(ui::MachineLookAndFeel::machineFont(12.0f).getTypefaceName(),
               juce::Font::getDefaultSansSerifFontName());
     test::LoadedFaceAssets assets;
-    EXPECT_EQ(MachineLookAndFeel::machineFont(12.0f).getTypefaceName(),
-              MachineAssets::regularFont(12.0f).getTypefaceName());
-    EXPECT_FALSE(MachineLookAndFeel::machineFont(12.0f).isBold());
+    EXPECT_EQ(ui::MachineLookAndFeel::machineFont(12.0f).getTypefaceName(),
+              ui::MachineAssets::regularFont(12.0f).getTypefaceName());
+    EXPECT_FALSE(ui::MachineLookAndFeel::machineFont(12.0f).isBold());
 
     juce::Label label;
     label.setFont(juce::Font(21.0f, juce::Font::bold));
@@ -65,7 +65,7 @@ TEST(MachineLookAndFeel, FontHeightsFollowTheWidgetsAndTheAssets)
 
 TEST(MachineLookAndFeel, ComboBoxesPlaceTheirTextAndOutlineByFocus)
 {
-    MachineLookAndFeel look;
+    ui::MachineLookAndFeel look;
     juce::ComboBox box;
     juce::Label label;
     for (const auto& [width, labelWidth] : {std::pair{24, 0}, std::pair{10, 0}, std::pair{100, 76}})
@@ -94,7 +94,7 @@ TEST(MachineLookAndFeel, ComboBoxesPlaceTheirTextAndOutlineByFocus)
 
 TEST(MachineLookAndFeel, DisabledTextEditorsDrawNoOutline)
 {
-    MachineLookAndFeel look;
+    ui::MachineLookAndFeel look;
     juce::TextEditor editor;
     editor.setSize(80, 20);
     editor.setEnabled(false);

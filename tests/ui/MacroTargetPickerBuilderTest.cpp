@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using Model = ovra::MacroTargetPickerModel;
+using Model = ovra::ui::MacroTargetPickerModel;
 using Candidate = Model::Candidate;
 
 namespace
@@ -46,7 +46,7 @@ TEST(MacroTargetPickerBuilder, SectionsGroupsAndLabels)
         {"pad.007", "decay", "Pad 8 Decay"},
         {"mystery", "thing", ""},
     };
-    const auto model = ovra::buildMacroTargetPickerModel(candidates, "", describeNothing);
+    const auto model = ovra::ui::buildMacroTargetPickerModel(candidates, "", describeNothing);
     ASSERT_EQ(model.sections.size(), 4u);
     EXPECT_EQ(model.sections[0].title, "Pads");
     EXPECT_EQ(model.sections[1].title, "Mixer");
@@ -88,20 +88,20 @@ TEST(MacroTargetPickerBuilder, SearchMatchesLabelsGroupTitlesAndKeywords)
         candidates.push_back({scope, "multiFilterBypass", "Multi Bypass"});
         candidates.push_back({scope, "tune", "Tune"});
     }
-    const auto filters = ovra::buildMacroTargetPickerModel(candidates, "filter", describeNothing);
+    const auto filters = ovra::ui::buildMacroTargetPickerModel(candidates, "filter", describeNothing);
     size_t found = 0;
     for (const auto& group : filters.sections[Model::pads].groups)
         found += group.entries.size();
     EXPECT_EQ(found, 96u) << "every pad's three bypass switches, by their keyword";
 
-    const auto tune = ovra::buildMacroTargetPickerModel(candidates, "  PAD 3 TUNE ", describeNothing);
+    const auto tune = ovra::ui::buildMacroTargetPickerModel(candidates, "  PAD 3 TUNE ", describeNothing);
     ASSERT_EQ(tune.sections[Model::pads].groups.size(), 1u);
     EXPECT_EQ(tune.sections[Model::pads].groups[0].title, "Pad 3");
     EXPECT_EQ(entryLabels(tune.sections[Model::pads].groups[0]), (std::vector<juce::String>{"Tune"}));
 
     for (const auto& query : {juce::String("nothing like this"), juce::String()})
     {
-        const auto model = ovra::buildMacroTargetPickerModel({}, query, describeNothing);
+        const auto model = ovra::ui::buildMacroTargetPickerModel({}, query, describeNothing);
         ASSERT_EQ(model.sections.size(), 4u);
         for (const auto& section : model.sections)
             EXPECT_TRUE(section.groups.empty());
@@ -120,7 +120,7 @@ TEST(MacroTargetPickerBuilder, EffectGroupsAreDescribedOncePerScope)
                                                {"fx.1234", "feedback", "Feedback"},
                                                {"fx.999", "mix", "Mix"},
                                                {"fx.abc", "mix", "Mix"}};
-    const auto model = ovra::buildMacroTargetPickerModel(candidates, "", describe);
+    const auto model = ovra::ui::buildMacroTargetPickerModel(candidates, "", describe);
     const auto& effects = model.sections[Model::effects];
     EXPECT_EQ(groupTitles(effects),
               (std::vector<juce::String>{"Effect 999", "Effect abc", "Pad 5 FX 2 Delay"}));
@@ -128,6 +128,6 @@ TEST(MacroTargetPickerBuilder, EffectGroupsAreDescribedOncePerScope)
     EXPECT_EQ(effects.groups[2].entries.size(), 2u);
     EXPECT_EQ(effects.groups[2].entries[1].fullLabel, "Pad 5 FX 2 Delay Time");
 
-    const auto search = ovra::buildMacroTargetPickerModel(candidates, "delay", describe);
+    const auto search = ovra::ui::buildMacroTargetPickerModel(candidates, "delay", describe);
     EXPECT_EQ(search.sections[Model::effects].groups.size(), 1u) << "found through the full label";
 }

@@ -25,8 +25,8 @@
 
 namespace
 {
-using ovra::PluginBrowserComponent;
-using Model = ovra::PluginBrowserViewModel;
+using ovra::ui::PluginBrowserComponent;
+using Model = ovra::ui::PluginBrowserViewModel;
 
 const juce::String separator = juce::String::charToString((juce::juce_wchar)0x1F);
 
@@ -105,10 +105,10 @@ TEST_F(Browser, TheEmptyBrowserShowsSixRowsAndAsksForAScan)
 
     const auto image = ovra::test::snapshotOf(view, "plugin-browser-empty");
     // Header band, then the first section header's fill inside the list.
-    EXPECT_EQ(image.getPixelAt(200, 10).withAlpha(1.0f), ovra::pluginui::headerFill);
+    EXPECT_EQ(image.getPixelAt(200, 10).withAlpha(1.0f), ovra::ui::pluginui::headerFill);
     const auto listOrigin = view.viewport().getPosition();
     EXPECT_EQ(image.getPixelAt(listOrigin.x + 200, listOrigin.y + 3).withAlpha(1.0f),
-              ovra::pluginui::headerFill);
+              ovra::ui::pluginui::headerFill);
     // The Scan button's face, and the arrows at the right end of the tool row.
     const auto scan = view.scanButton()->getBounds();
     EXPECT_EQ(scan, juce::Rectangle<int>(8, 48, 60, 26));
@@ -166,7 +166,7 @@ TEST_F(Browser, VendorsOpenAndCloseAndAStarStoresTheFavourite)
     const auto origin = view.viewport().getPosition();
     const auto* favouriteRow = &browser->model().rows()[1];
     const auto starCentre = favouriteRow->starBounds().getCentre() + origin;
-    EXPECT_EQ(image.getPixelAt(starCentre.x, starCentre.y).withAlpha(1.0f), ovra::pluginui::favourite);
+    EXPECT_EQ(image.getPixelAt(starCentre.x, starCentre.y).withAlpha(1.0f), ovra::ui::pluginui::favourite);
     const auto badge = favouriteRow->formatBadgeBounds();
     EXPECT_EQ(image.getPixelAt(origin.x + badge.getX() + 6, origin.y + badge.getY() + 3).withAlpha(1.0f),
               juce::Colour(0xFF27AE60));
@@ -236,9 +236,9 @@ TEST_F(Browser, ARowDroppedOnAPadAddsTheEffect)
         void itemDropped(const SourceDetails& details) override
         {
             dropped = details.description.toString();
-            ovra::ProcessorPadPluginTarget target(processor);
-            accepted =
-                ovra::applyPluginDropOnPad(target, processor.getPluginSettings().knownPlugins(), 0, dropped);
+            ovra::ui::ProcessorPadPluginTarget target(processor);
+            accepted = ovra::ui::applyPluginDropOnPad(target, processor.getPluginSettings().knownPlugins(), 0,
+                                                      dropped);
         }
         ovra::PluginProcessor& processor;
         juce::String dropped;
@@ -293,8 +293,8 @@ TEST_F(Browser, ARowDroppedOnAPadAddsTheEffect)
     EXPECT_EQ(slot.getProperty(ovra::ids::effectType).toString(), "hostedPlugin");
     EXPECT_EQ(slot.getChildWithName(ovra::ids::hostedPlugin).getProperty(ovra::ids::pluginName).toString(),
               "OvraTestGain");
-    ovra::ProcessorPadPluginTarget target(*processor);
-    EXPECT_FALSE(ovra::applyPluginDropOnPad(target, processor->getPluginSettings().knownPlugins(), 0,
+    ovra::ui::ProcessorPadPluginTarget target(*processor);
+    EXPECT_FALSE(ovra::ui::applyPluginDropOnPad(target, processor->getPluginSettings().knownPlugins(), 0,
                                             "librarySample:12"));
     window.removeFromDesktop();
 }

@@ -16,7 +16,7 @@
 
 namespace
 {
-using ovra::PluginsSettingsPanel;
+using ovra::ui::PluginsSettingsPanel;
 
 struct SettingsPage : ::testing::Test
 {
@@ -40,7 +40,7 @@ struct SettingsPage : ::testing::Test
 
     struct Backdrop : juce::Component
     {
-        void paint(juce::Graphics& g) override { g.fillAll(ovra::pluginui::background); }
+        void paint(juce::Graphics& g) override { g.fillAll(ovra::ui::pluginui::background); }
     } backdrop;
 
     ovra::PluginSettings& settings() { return processor->getPluginSettings(); }
@@ -110,7 +110,7 @@ TEST_F(SettingsPage, AStarTogglesOnlyItsMakerAndName)
     const auto image = ovra::test::snapshotOf(backdrop, "plugins-settings-star");
     const auto origin = page.listViewport().getPosition();
     EXPECT_EQ(image.getPixelAt(origin.x + star.x, origin.y + star.y).withAlpha(1.0f),
-              ovra::pluginui::favourite);
+              ovra::ui::pluginui::favourite);
 }
 
 // A plug-in without a maker is starred under the group the browser and the pickers show it in

@@ -18,7 +18,6 @@
 
 namespace ovra
 {
-
 namespace
 {
 const SettingDescriptor* descriptorOf(const juce::Identifier& key)
@@ -31,7 +30,6 @@ bool isProjectScoped(const juce::Identifier& key)
     const auto* descriptor = descriptorOf(key);
     return descriptor != nullptr && descriptor->projectScoped;
 }
-
 
 bool isWholeInt64Text(const juce::String& text)
 {

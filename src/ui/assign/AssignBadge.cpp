@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -118,4 +118,4 @@ void installAssignMouseQuery(MidiAssignController& controller)
             return false;
         });
 }
-} // namespace ovra
+} // namespace ovra::ui

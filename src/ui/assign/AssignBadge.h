@@ -5,7 +5,10 @@
 namespace ovra
 {
 class MidiAssignController;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The badge of a control in assign mode: its area filled in the colour of its state (1 bound,
 // 2 learning, anything else unbound) as an ellipse (shape 1) or a rounded rectangle, and the
 // binding text in white, wrapped at blanks into centred rows, unless it says "unbound" or
@@ -21,4 +24,4 @@ void repaintAssignBadge(juce::Component& control);
 // Lets the controller's Macro close check see the real mouse buttons (the controller's layer
 // sees no windows). Views call it when they join a controller; once is enough.
 void installAssignMouseQuery(MidiAssignController& controller);
-} // namespace ovra
+} // namespace ovra::ui

@@ -1,6 +1,6 @@
 #include "ui/assign/AssignBadgeState.h"
 
-namespace ovra
+namespace ovra::ui
 {
 AssignBadgeContent assignBadgeOf(const MidiAssignController* controller, const ControlAddress& address)
 {
@@ -13,4 +13,4 @@ AssignBadgeContent assignBadgeOf(const MidiAssignController* controller, const C
         return {summary, 2};
     return {summary, summary != "unbound" ? 1 : 0};
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include "controls/assign/MidiAssignController.h"
 
-namespace ovra
+namespace ovra::ui
 {
 // What a control's badge shows: its text and its state (0 unbound or no target, 1 bound,
 // 2 learning).
@@ -16,4 +16,4 @@ struct AssignBadgeContent
 // cheap part (nothing is painted then, and the next switch-on recomputes every badge);
 // otherwise the binding summary, or "no target yet" while the registry does not resolve it.
 AssignBadgeContent assignBadgeOf(const MidiAssignController* controller, const ControlAddress& address);
-} // namespace ovra
+} // namespace ovra::ui

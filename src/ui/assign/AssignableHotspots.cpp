@@ -3,7 +3,7 @@
 #include "ui/assign/AssignBadge.h"
 #include "ui/assign/AssignBadgeState.h"
 
-namespace ovra
+namespace ovra::ui
 {
 AssignableHotspots::~AssignableHotspots()
 {
@@ -125,4 +125,4 @@ void AssignableHotspots::paintBadges(juce::Graphics& g) const
         paintAssignBadge(g, hotspot.label, hotspot.state, hotspot.shape, area.toFloat());
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

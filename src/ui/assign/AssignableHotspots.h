@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // The MIDI-assignable areas of a view that draws its own controls: one record per area with its
 // control address, where it is, whether it is shown, and its cached badge text and state. In
@@ -63,4 +63,4 @@ private:
     MidiAssignController* mController = nullptr;
     std::function<void()> mOnChanged;
 };
-} // namespace ovra
+} // namespace ovra::ui

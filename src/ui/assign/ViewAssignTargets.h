@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // The assignable targets of a view that draws its own controls and offers its actions while
 // it shows: its hotspots, added once on first need, and the trigger descriptors it registers
@@ -77,4 +77,4 @@ private:
     assignTargets::Registration mRegistration;
     bool mHotspotsBuilt = false;
 };
-} // namespace ovra
+} // namespace ovra::ui

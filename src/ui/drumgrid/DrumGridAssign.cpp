@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -242,4 +242,4 @@ help::HelpTarget DrumGridEditorComponent::helpTargetAt(juce::Point<int> p) const
         }
     return {piano ? "piano.lane" : "grid.cells", bounds.getIntersection(mGridArea)};
 }
-} // namespace ovra
+} // namespace ovra::ui

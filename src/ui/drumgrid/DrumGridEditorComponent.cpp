@@ -15,7 +15,7 @@
 #include <cmath>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -1035,4 +1035,4 @@ void DrumGridEditorComponent::resetPlayhead() noexcept
     mPlayhead.tick = -1;
     mPlayhead.x = -2;
 }
-} // namespace ovra
+} // namespace ovra::ui

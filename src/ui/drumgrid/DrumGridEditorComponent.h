@@ -38,7 +38,10 @@ class SampleCache;
 class SegmentEvents;
 class SequenceEditCommand;
 class SequencerState;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The full-window editor of the sequencer's active segment, in two views: "Sequencer Grid", one
 // row per pad (a bank of eight or all 32), and "Piano Roll", 88 pitch lanes of one pad. Notes are
 // added, drawn, erased, moved, re-pitched, re-timed and trimmed with the mouse and the keys; the
@@ -722,4 +725,4 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE(DrumGridEditorComponent)
     JUCE_DECLARE_NON_COPYABLE(DrumGridEditorComponent)
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -477,4 +477,4 @@ void DrumGridEditorComponent::stepHistory(bool redo)
     repaint();
     toast((redo ? "Redo: " : "Undo: ") + (name.isEmpty() ? juce::String("Edit") : name));
 }
-} // namespace ovra
+} // namespace ovra::ui

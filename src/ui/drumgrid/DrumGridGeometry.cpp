@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace ovra::drumgrid
+namespace ovra::ui::drumgrid
 {
 namespace
 {
@@ -255,4 +255,4 @@ const char* padLabelText(int pad) noexcept
 {
     return pad >= 0 && pad < 32 ? padLabels[static_cast<size_t>(pad)] : "--";
 }
-} // namespace ovra::drumgrid
+} // namespace ovra::ui::drumgrid

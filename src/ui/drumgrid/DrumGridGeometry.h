@@ -7,7 +7,7 @@
 // pitch lanes, the row header buttons and the stretch of a pad's sample that a note plays. Ticks
 // are 64-bit and pixels double throughout, so that the longest segment the loader admits (99 bars
 // of "32/1" at 65536 ticks to the quarter) maps onto the widest zoomed timeline without overflow.
-namespace ovra::drumgrid
+namespace ovra::ui::drumgrid
 {
 inline constexpr int divisionCount = 8;
 inline constexpr int defaultDivision = 3;
@@ -127,4 +127,4 @@ SampleWindow clipSampleWindow(double leftCut, double visibleWidth, SampleWindow 
 
 // "A1" .. "D8" for pads 0..31, "--" for any other number.
 const char* padLabelText(int pad) noexcept;
-} // namespace ovra::drumgrid
+} // namespace ovra::ui::drumgrid

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-namespace ovra::drumgrid
+namespace ovra::ui::drumgrid
 {
 double PianoLanes::basePitchOf(const EventRecord& event) const noexcept
 {
@@ -552,4 +552,4 @@ bool GestureModel::idle() const noexcept
     return mPressedEventId == -1 && mEventGesture == EventGesture::None && !mErasing &&
            mSelectionGesture == SelectionGesture::None;
 }
-} // namespace ovra::drumgrid
+} // namespace ovra::ui::drumgrid

@@ -18,7 +18,7 @@ namespace ovra
 class SequencerState;
 } // namespace ovra
 
-namespace ovra::drumgrid
+namespace ovra::ui::drumgrid
 {
 // A press becomes a drag once the pointer is this far from it; a release this near is a click.
 inline constexpr int dragThresholdPx = 4;
@@ -296,4 +296,4 @@ private:
     std::vector<EventRecord> mStripSnapshot;
     double mLastStripX = 0.0;
 };
-} // namespace ovra::drumgrid
+} // namespace ovra::ui::drumgrid

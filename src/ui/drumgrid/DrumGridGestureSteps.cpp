@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-namespace ovra::drumgrid
+namespace ovra::ui::drumgrid
 {
 namespace
 {
@@ -90,4 +90,4 @@ GestureStep groupDragStep(GroupDrag drag, const std::vector<EventRecord>& atPres
     const int type = drag == GroupDrag::move ? Command::moveHit : Command::setVelocities;
     return commandStep(Command::createTyped(type, state, segment, std::move(before), std::move(after)), true);
 }
-} // namespace ovra::drumgrid
+} // namespace ovra::ui::drumgrid

@@ -15,7 +15,7 @@ class SequenceEditCommand;
 class SequencerState;
 } // namespace ovra
 
-namespace ovra::drumgrid
+namespace ovra::ui::drumgrid
 {
 // What a finished drag on the grid writes as its one undo step. Built from the notes as
 // they were at the press and as the drag left them; nothing here sees a window.
@@ -67,4 +67,4 @@ enum class GroupDrag
 GestureStep groupDragStep(GroupDrag drag, const std::vector<EventRecord>& atPress,
                           const std::function<std::optional<EventRecord>(int eventId)>& now, SequencerState* state,
                           int segment);
-} // namespace ovra::drumgrid
+} // namespace ovra::ui::drumgrid

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -258,4 +258,4 @@ void DrumGridEditorComponent::close()
     dropWaveforms();
     mAssignRegistration.clear();
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -148,4 +148,4 @@ void DrumGridEditorComponent::openDivisionMenu()
 {
     showFrom(*this, buildDivisionMenu(), mAreas.divisionReadout, &DrumGridEditorComponent::applyDivisionMenuResult);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -18,7 +18,7 @@
 #include <cmath>
 #include <unordered_map>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -1046,4 +1046,4 @@ void DrumGridEditorComponent::rollBackGesture()
     if (wrote && !recording())
         republish();
 }
-} // namespace ovra
+} // namespace ovra::ui

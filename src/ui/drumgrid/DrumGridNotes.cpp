@@ -16,7 +16,7 @@
 #include <cmath>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -581,4 +581,4 @@ void DrumGridEditorComponent::paintVelocityStrip(juce::Graphics& g)
         g.fillRect(static_cast<float>(x - 1.5), strip.getBottom() - 2.0f - hb, 3.0f, hb);
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

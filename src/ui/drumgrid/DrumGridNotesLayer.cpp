@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -350,4 +350,4 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
             paintNoteOutline(g, r);
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -18,7 +18,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -622,4 +622,4 @@ void DrumGridEditorComponent::paintOverlays(juce::Graphics& g)
         }
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include "ui/face/MachineAssets.h"
 
-namespace ovra::drumgrid::palette
+namespace ovra::ui::drumgrid::palette
 {
 namespace
 {
@@ -26,4 +26,4 @@ juce::Font editorBoldFont(float height)
 {
     return MachineAssets::isLoaded() ? MachineAssets::boldFont(height) : fallbackFont(height);
 }
-} // namespace ovra::drumgrid::palette
+} // namespace ovra::ui::drumgrid::palette

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // The drum grid editor's colours and fonts, shared by its painting, its rows and its notes.
-namespace ovra::drumgrid::palette
+namespace ovra::ui::drumgrid::palette
 {
 inline constexpr uint32_t ink = 0xff343434;
 inline constexpr uint32_t caption = 0xffcccccc;
@@ -49,4 +49,4 @@ inline juce::Colour laneColour(int index) noexcept
 juce::Font editorFont(float height);
 juce::Font editorMonoFont(float height);
 juce::Font editorBoldFont(float height);
-} // namespace ovra::drumgrid::palette
+} // namespace ovra::ui::drumgrid::palette

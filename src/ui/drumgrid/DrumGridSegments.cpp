@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -350,4 +350,4 @@ void DrumGridEditorComponent::setTempoFromUi(double bpm)
         mTransport->bpm.store(value);
     repaint();
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 void DrumGridEditorComponent::timerCallback()
 {
@@ -278,4 +278,4 @@ void DrumGridEditorComponent::placePlayhead()
         repaint(mGridArea.getX(), mGridArea.getY(), mGridArea.getWidth(), height);
     repaint(x - 2, mGridArea.getY(), 4, height);
 }
-} // namespace ovra
+} // namespace ovra::ui

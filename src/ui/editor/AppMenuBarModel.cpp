@@ -2,6 +2,8 @@
 
 #include "ui/mainview/ViewIds.h"
 
+namespace ovra::ui
+{
 namespace
 {
 // The view items in menu order: shown text and view index (the editor launcher's entry number).
@@ -241,9 +243,9 @@ juce::PopupMenu AppMenuBarModel::buildViewMenu()
         const char letter = viewLetters[item.view];
         const bool keepsText = (!mPluginMode || item.view == 0) && letter != ' ';
         // The sample library belongs to the standalone program: a plug-in has none to show.
-        const bool available = ovra::mainview::isLauncherEntry(item.view) &&
-                               !(mPluginMode && ovra::mainview::viewForLauncherEntry(item.view) ==
-                                                    ovra::mainview::ViewId::libraryBrowser);
+        const bool available = ovra::ui::mainview::isLauncherEntry(item.view) &&
+                               !(mPluginMode && ovra::ui::mainview::viewForLauncherEntry(item.view) ==
+                                                    ovra::ui::mainview::ViewId::libraryBrowser);
         addShortcutItem(menu, firstViewId + item.view, item.text,
                         keepsText ? shortcutText(juce::String::charToString((juce::juce_wchar) letter)) : juce::String(),
                         letter != ' ' ? commandKey(letter) : juce::KeyPress(), available);
@@ -352,3 +354,4 @@ juce::String makeWindowTitle(const juce::String& projectName, bool unsavedChange
 {
     return (projectName.isEmpty() ? juce::String("Untitled") : projectName) + (unsavedChanges ? "*" : "") + " - Ovra";
 }
+} // namespace ovra::ui

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+namespace ovra::ui
+{
 // The application's menus: names, items with texts, ids, shortcuts and enabled states, and
 // what each item does when chosen. It knows nothing of windows, documents or processors: it
 // asks its owner's provider functions for the state it shows each time a menu is built, and
@@ -163,3 +165,4 @@ private:
 
 // The window title: the name ("Untitled" when empty), "*" with unsaved changes, " - Ovra".
 juce::String makeWindowTitle(const juce::String& projectName, bool unsavedChanges);
+} // namespace ovra::ui

@@ -1,6 +1,6 @@
 #include "ui/editor/ClosedWindowRepainter.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -76,4 +76,4 @@ bool ClosedWindowRepainter::stillShown(const Seen& seen)
     auto* window = seen.window.getComponent();
     return window != nullptr && window->isOnDesktop() && window->isVisible();
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // Repaints what a closed window uncovered: when a window of the program (a message box, a menu,
 // a dialog, a tooltip) closes or hides, the program's other windows repaint the area it covered.
@@ -47,4 +47,4 @@ private:
     std::vector<Seen> mSeen;
     x11::WindowEvents* mEvents = nullptr;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -1,6 +1,6 @@
 #include "ui/editor/EditorMainViewSeam.h"
 
-namespace ovra::editorseam
+namespace ovra::ui::editorseam
 {
 namespace
 {
@@ -60,7 +60,7 @@ bool passKeyToOpenDialog(MachineView& view, const juce::KeyPress& key)
 
 void showViewById(MachineView& view, int viewId)
 {
-    const auto screen = ovra::mainview::viewWithNumber(viewId);
+    const auto screen = ovra::ui::mainview::viewWithNumber(viewId);
     if (!screen)
         return;
     view.getProperties().set(requestedViewProperty, viewId);
@@ -130,4 +130,4 @@ void setNewsAvailable(MachineView& view, bool available)
 {
     view.setNewsAvailable(available);
 }
-} // namespace ovra::editorseam
+} // namespace ovra::ui::editorseam

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace ovra::editorseam
+namespace ovra::ui::editorseam
 {
 // Full views (waveform editor, drum grid, song views, settings, rack, turntable, plug-in
 // editor, effect picker): none yet.
@@ -51,4 +51,4 @@ void setHeaderMenuHandler(MachineView& view, std::function<void(juce::Component&
 void setOnShowNews(MachineView& view, std::function<void()> callback);
 void setOnOpenManual(MachineView& view, std::function<void()> callback);
 void setNewsAvailable(MachineView& view, bool available);
-} // namespace ovra::editorseam
+} // namespace ovra::ui::editorseam

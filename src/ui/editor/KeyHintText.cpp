@@ -2,7 +2,7 @@
 
 #include "ui/editor/NativeKeyboardHelper.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -66,4 +66,4 @@ juce::String keyHintText(PhysicalKey key)
         return juce::String::charToString(static_cast<juce::juce_wchar>(rowCharacters[key]));
     return {};
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -1,6 +1,6 @@
 #include "ui/editor/KeyboardMap.h"
 
-namespace ovra
+namespace ovra::ui
 {
 void KeyboardMap::buildPhysicalKeyActions(std::unordered_map<int, int>& map)
 {
@@ -48,4 +48,4 @@ std::optional<int> KeyboardMap::actionForKeyCode(const juce::KeyPress& key) cons
         return std::nullopt;
     return found->second;
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -5,7 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
-namespace ovra
+namespace ovra::ui
 {
 // The computer keyboard as a machine control surface: which physical key (key index 0..66)
 // and which framework key code does what on the machine (key action). Key actions: 0..7 pads
@@ -25,4 +25,4 @@ struct KeyboardMap
     // The action of the key press's key code (modifiers are not looked at); none when unmapped.
     std::optional<int> actionForKeyCode(const juce::KeyPress& key) const;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace ovra::ui
+{
 namespace
 {
 // Key positions to X key codes (evdev + 8), in key index order.
@@ -49,7 +51,7 @@ bool ownerWindowIsActive(const KeyMonitorEntry& entry)
 // and while one of them is held it reads them every 10 ms until all are up (so that a release
 // made after the focus went is seen too). Without the events (no X display of its own) it reads
 // them every 10 ms all the time.
-class KeyMonitorRegistry : private juce::Timer, private ovra::x11::WindowEvents::Listener
+class KeyMonitorRegistry : private juce::Timer, private ovra::ui::x11::WindowEvents::Listener
 {
 public:
     static KeyMonitorRegistry& instance()
@@ -118,13 +120,13 @@ public:
 
 private:
     static constexpr unsigned watchedInterests =
-        ovra::x11::WindowEvents::keys | ovra::x11::WindowEvents::focus;
+        ovra::ui::x11::WindowEvents::keys | ovra::ui::x11::WindowEvents::focus;
 
     KeyMonitorRegistry() = default;
 
     void startWatching()
     {
-        mEvents = ovra::x11::WindowEvents::get();
+        mEvents = ovra::ui::x11::WindowEvents::get();
         if (mEvents == nullptr)
         {
             startTimer(NativeKeyboardHelper::pollMs);
@@ -151,15 +153,15 @@ private:
     {
         std::array<int, monitoredKeys.size()> codes{};
         for (size_t i = 0; i < monitoredKeys.size(); ++i)
-            codes[i] = ovra::x11KeyCodeForKeyIndex(monitoredKeys[i]);
-        const unsigned int down = ovra::x11::keyCodesDown(codes.data(), static_cast<int>(codes.size()));
+            codes[i] = ovra::ui::x11KeyCodeForKeyIndex(monitoredKeys[i]);
+        const unsigned int down = ovra::ui::x11::keyCodesDown(codes.data(), static_cast<int>(codes.size()));
         for (size_t i = 0; i < monitoredKeys.size(); ++i)
             state[i] = (down & (1u << i)) != 0;
     }
 
-    void windowEvent(const ovra::x11::WindowEvent& event) override
+    void windowEvent(const ovra::ui::x11::WindowEvent& event) override
     {
-        using Kind = ovra::x11::WindowEvent::Kind;
+        using Kind = ovra::ui::x11::WindowEvent::Kind;
         if (event.onRoot)
         {
             // A window appeared or changed: a monitor's window may be among them.
@@ -211,7 +213,7 @@ private:
     std::vector<KeyMonitorEntry> mEntries;
     std::array<bool, monitoredKeys.size()> mDown{};
     int mLastId = 0;
-    ovra::x11::WindowEvents* mEvents = nullptr;
+    ovra::ui::x11::WindowEvents* mEvents = nullptr;
     std::vector<std::uintptr_t> mWatched;
 };
 
@@ -241,8 +243,9 @@ void NativeKeyboardHelper::monitorWindowsChanged()
 {
     KeyMonitorRegistry::instance().refreshWindows();
 }
+} // namespace ovra::ui
 
-namespace ovra
+namespace ovra::ui
 {
 int x11KeyCodeForKeyIndex(PhysicalKey key)
 {
@@ -320,4 +323,4 @@ juce::String keyCapLabelForKeyIndex(PhysicalKey key)
             return {};
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace ovra::ui
+{
 // The key monitor that lets the computer keyboard play the machine with the keys the
 // framework's key events do not report on their own: Return, Caps Lock, both Alt (Option)
 // keys and both Shift keys. Each editor registers its own monitor; while a window of the
@@ -35,8 +37,9 @@ public:
 
     NativeKeyboardHelper() = delete;
 };
+} // namespace ovra::ui
 
-namespace ovra
+namespace ovra::ui
 {
 // Whether the physical key at that position is held now (the X server's key map).
 bool keyboardKeyIsDown(PhysicalKey key);
@@ -48,4 +51,4 @@ int x11KeyCodeForKeyIndex(PhysicalKey key);
 juce::String keyCapLabelForKeyIndex(PhysicalKey key);
 // The framework's key code of a key (-1 when the framework cannot see it).
 int frameworkKeyCodeForKeyIndex(PhysicalKey key);
-} // namespace ovra
+} // namespace ovra::ui

@@ -14,6 +14,8 @@
 #include "ui/face/ShortcutHints.h"
 #include "ui/overlays/FaceHelpContext.h"
 
+namespace ovra::ui
+{
 //==============================================================================
 class PluginEditor::InputWake final : public juce::MouseListener
 {
@@ -65,9 +67,9 @@ PluginEditor::PluginEditor(ovra::PluginProcessor& processor, qoru::news::NewsFee
             ovra::ui::openWebAddress(address);
     };
 
-    mKeyboardMap = std::make_unique<ovra::KeyboardMap>();
-    ovra::KeyboardMap::buildPhysicalKeyActions(mKeyboardMap->physicalKeyActions);
-    ovra::KeyboardMap::buildKeyCodeActions(mKeyboardMap->keyCodeActions);
+    mKeyboardMap = std::make_unique<ovra::ui::KeyboardMap>();
+    ovra::ui::KeyboardMap::buildPhysicalKeyActions(mKeyboardMap->physicalKeyActions);
+    ovra::ui::KeyboardMap::buildKeyCodeActions(mKeyboardMap->keyCodeActions);
 
     mMainView = std::make_unique<MachineView>(processor);
     addAndMakeVisible(*mMainView);
@@ -75,7 +77,7 @@ PluginEditor::PluginEditor(ovra::PluginProcessor& processor, qoru::news::NewsFee
     setOpaque(true);
 
     if (isPluginBuild())
-        ovra::editorseam::setHeaderMenuHandler(*mMainView,
+        ovra::ui::editorseam::setHeaderMenuHandler(*mMainView,
                                                [this](juce::Component& anchor)
                                                {
                                                    if (mMainView != nullptr)
@@ -101,11 +103,11 @@ PluginEditor::PluginEditor(ovra::PluginProcessor& processor, qoru::news::NewsFee
     };
     if (newsClient != nullptr)
     {
-        ovra::editorseam::setOnShowNews(*mMainView, [this] { showNewsOverlay(); });
-        ovra::editorseam::setNewsAvailable(*mMainView, true);
+        ovra::ui::editorseam::setOnShowNews(*mMainView, [this] { showNewsOverlay(); });
+        ovra::ui::editorseam::setNewsAvailable(*mMainView, true);
     }
 
-    ovra::editorseam::setOnOpenManual(*mMainView,
+    ovra::ui::editorseam::setOnOpenManual(*mMainView,
                                       [this]
                                       {
                                           const auto address = manualUrl();
@@ -149,7 +151,7 @@ PluginEditor::~PluginEditor()
     if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
         top->removeKeyListener(this);
     if (mMainView != nullptr)
-        ovra::editorseam::setHeaderMenuHandler(*mMainView, {});
+        ovra::ui::editorseam::setHeaderMenuHandler(*mMainView, {});
     processor.editorBeingDeleted(this);
     mOverlays.reset();
     mMainView.reset();
@@ -233,12 +235,12 @@ bool PluginEditor::tickHasWork()
 //==============================================================================
 bool PluginEditor::isMixerDeskVisible()
 {
-    return mMainView != nullptr && ovra::editorseam::isMixerDeskVisible(*mMainView);
+    return mMainView != nullptr && ovra::ui::editorseam::isMixerDeskVisible(*mMainView);
 }
 
 bool PluginEditor::isFullScreenViewOpen() const
 {
-    return mMainView != nullptr && ovra::editorseam::isFullScreenViewOpen(*mMainView);
+    return mMainView != nullptr && ovra::ui::editorseam::isFullScreenViewOpen(*mMainView);
 }
 
 bool PluginEditor::isNewsOverlayVisible() const
@@ -250,7 +252,7 @@ bool PluginEditor::isNewsOverlayVisible() const
 bool PluginEditor::isForegroundPanelOpen() const
 {
     return isNewsOverlayVisible() || juce::Component::getCurrentlyModalComponent(0) != nullptr ||
-           (mMainView != nullptr && ovra::editorseam::isModalDialogShowing(*mMainView));
+           (mMainView != nullptr && ovra::ui::editorseam::isModalDialogShowing(*mMainView));
 }
 
 bool PluginEditor::isKeyboardInputBlocked() const
@@ -263,20 +265,20 @@ bool PluginEditor::isKeyboardInputBlocked() const
         if (manager->getNumModalComponents() > 0 && juce::Component::getCurrentlyModalComponent(0) != nullptr)
             return true;
     return isNewsOverlayVisible() ||
-           (mMainView != nullptr && ovra::editorseam::isModalDialogShowing(*mMainView));
+           (mMainView != nullptr && ovra::ui::editorseam::isModalDialogShowing(*mMainView));
 }
 
 //==============================================================================
 bool PluginEditor::isModalDialogShowing()
 {
-    return mMainView != nullptr && ovra::editorseam::isModalDialogShowing(*mMainView);
+    return mMainView != nullptr && ovra::ui::editorseam::isModalDialogShowing(*mMainView);
 }
 
 juce::Rectangle<float> PluginEditor::machineArea()
 {
     if (mMainView == nullptr)
         return {};
-    return ovra::editorseam::machineArea(*mMainView)
+    return ovra::ui::editorseam::machineArea(*mMainView)
         .translated((float)mMainView->getX(), (float)mMainView->getY());
 }
 
@@ -284,28 +286,28 @@ std::optional<int> PluginEditor::footerTop()
 {
     if (mMainView == nullptr)
         return std::nullopt;
-    return ovra::editorseam::footerTop(*mMainView) + mMainView->getY();
+    return ovra::ui::editorseam::footerTop(*mMainView) + mMainView->getY();
 }
 
 bool PluginEditor::isPortraitFullCover()
 {
-    return mMainView != nullptr && ovra::editorseam::isPortraitEnabled(*mMainView) &&
+    return mMainView != nullptr && ovra::ui::editorseam::isPortraitEnabled(*mMainView) &&
            mProcessor.wrapperType != juce::AudioProcessor::wrapperType_AudioUnitv3;
 }
 
 juce::Component* PluginEditor::helpIntroAnchor()
 {
-    return mMainView != nullptr ? ovra::editorseam::helpIntroAnchor(*mMainView) : nullptr;
+    return mMainView != nullptr ? ovra::ui::editorseam::helpIntroAnchor(*mMainView) : nullptr;
 }
 
-ovra::help::HelpContext PluginEditor::helpContext()
+ovra::ui::help::HelpContext PluginEditor::helpContext()
 {
-    auto context = ovra::help::faceHelpContext(mMainView != nullptr ? &mMainView->faceplate() : nullptr,
+    auto context = ovra::ui::help::faceHelpContext(mMainView != nullptr ? &mMainView->faceplate() : nullptr,
                                                mProcessor.getPadManager(), mProcessor.getRecorder());
     // The settings screen is the first of the full views the help texts tell apart.
-    if (mMainView != nullptr && ovra::editorseam::isSettingsViewVisible(*mMainView))
+    if (mMainView != nullptr && ovra::ui::editorseam::isSettingsViewVisible(*mMainView))
         context.openView = 13;
-    else if (const int grid = mMainView != nullptr ? ovra::editorseam::drumGridHelpView(*mMainView) : -1; grid >= 0)
+    else if (const int grid = mMainView != nullptr ? ovra::ui::editorseam::drumGridHelpView(*mMainView) : -1; grid >= 0)
         context.openView = grid;
     else if (const int song = mMainView != nullptr ? mMainView->songViewHelpContext() : 0; song != 0)
         context.openView = song;
@@ -317,6 +319,7 @@ void PluginEditor::showNewsOverlay()
     if (mOverlays != nullptr)
         mOverlays->showNewsOverlay();
 }
+} // namespace ovra::ui
 
 //==============================================================================
 namespace ovra::ui

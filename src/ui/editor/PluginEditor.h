@@ -22,6 +22,8 @@ namespace ovra
 class PluginProcessor;
 }
 
+namespace ovra::ui
+{
 // The program's top-level component, the processor's editor: it builds the main view and lays
 // the program-wide overlays over it (update notice bar, help bubbles, news backdrop and news
 // overlay, owned by EditorOverlays), turns the computer keyboard into presses of the machine's buttons, pads and faders
@@ -32,7 +34,7 @@ class PluginProcessor;
 class PluginEditor : public juce::AudioProcessorEditor,
                      public juce::KeyListener,
                      public juce::Timer,
-                     public ovra::help::HelpModeHost,
+                     public ovra::ui::help::HelpModeHost,
                      public ovra::ui::IEditorOverlayHost
 {
 public:
@@ -61,10 +63,10 @@ public:
 
     MachineView* machineView() noexcept { return mMainView.get(); }
     // The screen's one help model is the main view's.
-    ovra::help::HelpModeViewModel& getHelpModeViewModel() override { return mMainView->getHelpModeViewModel(); }
+    ovra::ui::help::HelpModeViewModel& getHelpModeViewModel() override { return mMainView->getHelpModeViewModel(); }
     // The update bar, help bubbles and news panel over the main view.
     ovra::ui::EditorOverlays& overlays() noexcept { return *mOverlays; }
-    const ovra::KeyboardMap& keyboardMap() const noexcept { return *mKeyboardMap; }
+    const ovra::ui::KeyboardMap& keyboardMap() const noexcept { return *mKeyboardMap; }
     AppMenuBarModel* pluginMenuModel() noexcept { return mMenuModel.get(); }
     bool isPluginBuild() const;
 
@@ -92,7 +94,7 @@ public:
     bool isModalDialogShowing() override;
     bool isPortraitFullCover() override;
     juce::Component* helpIntroAnchor() override;
-    ovra::help::HelpContext helpContext() override;
+    ovra::ui::help::HelpContext helpContext() override;
     bool wasPluginScanOffered() override { return false; }
     juce::Component* mainViewComponent() override { return mMainView.get(); }
     // Lets go of every key the editor holds down: pads, buttons, arrows and modifiers.
@@ -184,7 +186,7 @@ private:
     std::unique_ptr<PluginMenuActions> mMenuActions;
     std::unique_ptr<AppMenuBarModel> mMenuModel;
 
-    std::unique_ptr<ovra::KeyboardMap> mKeyboardMap;
+    std::unique_ptr<ovra::ui::KeyboardMap> mKeyboardMap;
     std::unique_ptr<MachineView> mMainView;
     std::unique_ptr<ovra::ui::EditorOverlays> mOverlays;
     HeldKeys mHeld;
@@ -193,11 +195,12 @@ private:
     std::unique_ptr<InputWake, InputWakeDeleter> mInputWake;
     ovra::ActivityTick mTick{*this, timerMs, 2000.0};
     // The face repaints at once what a closed message box, menu or dialog uncovered.
-    juce::SharedResourcePointer<ovra::ClosedWindowRepainter> mClosedWindowRepainter;
+    juce::SharedResourcePointer<ovra::ui::ClosedWindowRepainter> mClosedWindowRepainter;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PluginEditor)
     JUCE_DECLARE_NON_COPYABLE(PluginEditor)
 };
+} // namespace ovra::ui
 
 namespace ovra::ui
 {

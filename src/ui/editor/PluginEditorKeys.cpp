@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace ovra::ui
+{
 namespace
 {
 constexpr PhysicalKey returnKeyIndex = 43;
@@ -251,7 +253,7 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
     // An open dialog of the main view that lost the focus still gets its keys (Escape closes
     // it and mutes nothing).
     if (mMainView != nullptr && juce::Component::getCurrentlyModalComponent() == nullptr &&
-        ovra::editorseam::passKeyToOpenDialog(*mMainView, key))
+        ovra::ui::editorseam::passKeyToOpenDialog(*mMainView, key))
     {
         releaseAllHeldKeys();
         return true;
@@ -299,7 +301,7 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
         if (const int view = viewOfShortcutLetter(key); view >= 0)
         {
             if (!full)
-                ovra::editorseam::showViewById(*mMainView, view);
+                ovra::ui::editorseam::showViewById(*mMainView, view);
             return true;
         }
 
@@ -318,7 +320,7 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
     bool padTaken = false;
     for (int pad = 0; pad < 8; ++pad)
     {
-        if (mHeld.pads[(size_t)pad] || !ovra::keyboardKeyIsDown(pad))
+        if (mHeld.pads[(size_t)pad] || !ovra::ui::keyboardKeyIsDown(pad))
             continue;
         padTaken = true;
         if (mReturnDown)
@@ -329,14 +331,14 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
     if (padTaken)
         return true;
 
-    if (mMainView != nullptr && ovra::editorseam::isTurntableVisible(*mMainView) &&
-        (code == juce::KeyPress::spaceKey || ovra::keyboardKeyIsDown(spaceKeyIndex)))
+    if (mMainView != nullptr && ovra::ui::editorseam::isTurntableVisible(*mMainView) &&
+        (code == juce::KeyPress::spaceKey || ovra::ui::keyboardKeyIsDown(spaceKeyIndex)))
     {
         // Once per press: the latch holds through the key's auto-repeat until it goes up.
         if (!mHeld.turntableSpace)
         {
             mHeld.turntableSpace = true;
-            ovra::editorseam::toggleTurntableStartStop(*mMainView);
+            ovra::ui::editorseam::toggleTurntableStartStop(*mMainView);
         }
         return true;
     }
@@ -359,14 +361,14 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
     {
         if (isKeyCode(key, 'G'))
         {
-            ovra::editorseam::showViewById(*mMainView, 0);
+            ovra::ui::editorseam::showViewById(*mMainView, 0);
             return true;
         }
         if (standalone)
         {
             if (isKeyCode(key, 'L'))
             {
-                ovra::editorseam::toggleMidiAssignMode(*mMainView);
+                ovra::ui::editorseam::toggleMidiAssignMode(*mMainView);
                 return true;
             }
         }
@@ -383,21 +385,21 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
         return true;
     };
     for (int i = 0; i < 4; ++i)
-        if (ovra::keyboardKeyIsDown(10 + i))
+        if (ovra::ui::keyboardKeyIsDown(10 + i))
             return holdAndPress(mHeld.menus[(size_t)i], [this, i] { pressMenuButton(i); });
     for (int i = 0; i < 8; ++i)
-        if (ovra::keyboardKeyIsDown(20 + i))
+        if (ovra::ui::keyboardKeyIsDown(20 + i))
             return holdAndPress(mHeld.programming[(size_t)i], [this, i] { pressProgrammingButton(i); });
-    if (ovra::keyboardKeyIsDown(spaceKeyIndex))
+    if (ovra::ui::keyboardKeyIsDown(spaceKeyIndex))
         return holdAndPress(mHeld.runStop, [this] { pressRunStopButton(); });
-    if (ovra::keyboardKeyIsDown(48))
+    if (ovra::ui::keyboardKeyIsDown(48))
         return holdAndPress(mHeld.left, [this] { pressMasterControlButton(1); });
-    if (ovra::keyboardKeyIsDown(49))
+    if (ovra::ui::keyboardKeyIsDown(49))
         return holdAndPress(mHeld.right, [this] { pressMasterControlButton(2); });
-    if (ovra::keyboardKeyIsDown(41))
+    if (ovra::ui::keyboardKeyIsDown(41))
         return holdAndPress(mHeld.tempo, [this] { pressMasterControlButton(0); });
     for (int digit = 0; digit <= 9; ++digit)
-        if (ovra::keyboardKeyIsDown(digitKeyIndex(digit)))
+        if (ovra::ui::keyboardKeyIsDown(digitKeyIndex(digit)))
             return holdAndPress(mHeld.digits[(size_t)digit], [this, digit] { pressNumpadButton(digit); });
 
     if (const auto action = mKeyboardMap->actionForKeyCode(key))
@@ -407,7 +409,7 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
     }
 
     for (int pad = 0; pad < 8; ++pad)
-        if (mHeld.pads[(size_t)pad] && ovra::keyboardKeyIsDown(pad))
+        if (mHeld.pads[(size_t)pad] && ovra::ui::keyboardKeyIsDown(pad))
             return true;
     return false;
 }
@@ -462,7 +464,7 @@ bool PluginEditor::keyStateChanged(bool isKeyDown)
 
     const auto releaseIfUp = [](bool& held, PhysicalKey key, auto release)
     {
-        if (held && !ovra::keyboardKeyIsDown(key))
+        if (held && !ovra::ui::keyboardKeyIsDown(key))
         {
             held = false;
             release();
@@ -477,12 +479,12 @@ bool PluginEditor::keyStateChanged(bool isKeyDown)
         releaseIfUp(mHeld.programming[(size_t)i], 20 + i, [this, i] { releaseButton(programmingButton(i)); });
     releaseIfUp(mHeld.left, 48, [this] { releaseMasterControlButton(1); });
     releaseIfUp(mHeld.right, 49, [this] { releaseMasterControlButton(2); });
-    if (mHeld.enter && !mReturnDown && !ovra::keyboardKeyIsDown(returnKeyIndex))
+    if (mHeld.enter && !mReturnDown && !ovra::ui::keyboardKeyIsDown(returnKeyIndex))
     {
         mHeld.enter = false;
         releaseEnterButton();
     }
-    if (mHeld.turntableSpace && !ovra::keyboardKeyIsDown(spaceKeyIndex) &&
+    if (mHeld.turntableSpace && !ovra::ui::keyboardKeyIsDown(spaceKeyIndex) &&
         !juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::spaceKey))
         mHeld.turntableSpace = false;
     releaseIfUp(mHeld.runStop, spaceKeyIndex, [this] { releaseButton(runStopButton()); });
@@ -554,12 +556,13 @@ void PluginEditor::handleNativeKeyEvent(PhysicalKey key, bool down)
     mProcessor.getActivityWake().raise();
     if (isKeyboardInputBlocked() && (down || key == capsLockKeyIndex))
         return;
-    if (key == rightOptionKeyIndex && mMainView != nullptr && ovra::editorseam::isDrumGridVisible(*mMainView))
+    if (key == rightOptionKeyIndex && mMainView != nullptr &&
+        ovra::ui::editorseam::isDrumGridVisible(*mMainView))
     {
         if (down && !mHeld.rightOption)
         {
             mHeld.rightOption = true;
-            ovra::editorseam::toggleDrumGridTransport(*mMainView);
+            ovra::ui::editorseam::toggleDrumGridTransport(*mMainView);
         }
         else if (!down)
             mHeld.rightOption = false;
@@ -628,3 +631,4 @@ void PluginEditor::handleNativeKeyEvent(PhysicalKey key, bool down)
             break;
     }
 }
+} // namespace ovra::ui

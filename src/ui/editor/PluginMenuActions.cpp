@@ -8,6 +8,8 @@
 #include "ui/editor/WebAddressOpener.h"
 #include "ui/mainview/ViewIds.h"
 
+namespace ovra::ui
+{
 PluginEditor::PluginMenuActions::PluginMenuActions(PluginEditor& editor)
     : mEditor(editor)
 {
@@ -15,7 +17,7 @@ PluginEditor::PluginMenuActions::PluginMenuActions(PluginEditor& editor)
 
 int PluginEditor::PluginMenuActions::viewIdForMenuIndex(int index)
 {
-    return static_cast<int>(ovra::mainview::viewForLauncherEntry(index));
+    return static_cast<int>(ovra::ui::mainview::viewForLauncherEntry(index));
 }
 
 void PluginEditor::PluginMenuActions::documentsAccessRequested()
@@ -71,13 +73,13 @@ void PluginEditor::PluginMenuActions::redoStepsRequested(int count)
 void PluginEditor::PluginMenuActions::viewRequested(int view)
 {
     if (mEditor.mMainView != nullptr)
-        ovra::editorseam::showViewById(*mEditor.mMainView, viewIdForMenuIndex(view));
+        ovra::ui::editorseam::showViewById(*mEditor.mMainView, viewIdForMenuIndex(view));
 }
 
 void PluginEditor::PluginMenuActions::settingsRequested()
 {
     if (mEditor.mMainView != nullptr)
-        ovra::editorseam::showSettings(*mEditor.mMainView);
+        ovra::ui::editorseam::showSettings(*mEditor.mMainView);
 }
 
 //==============================================================================
@@ -121,3 +123,4 @@ void PluginEditor::showPluginMenu(juce::Component& anchor)
                                self->mMenuModel->menuItemSelected(result, 0);
                        });
 }
+} // namespace ovra::ui

@@ -3,6 +3,8 @@
 #include "ui/editor/AppMenuBarModel.h"
 #include "ui/editor/PluginEditor.h"
 
+namespace ovra::ui
+{
 // What the plug-in build's menu does: the chosen items of the application's menus, carried out
 // on the editor's main view (nothing when the editor has none). The document verbs (save, open,
 // import, export) and loading a sample are the main view's; it offers none of them yet, so
@@ -32,3 +34,4 @@ public:
 private:
     PluginEditor& mEditor;
 };
+} // namespace ovra::ui

@@ -2,12 +2,15 @@
 
 #include "ui/face/MachineAssets.h"
 
+namespace ovra::ui
+{
 namespace
 {
 juce::Font sectionTitleFont(bool bold, float height)
 {
-    if (ovra::MachineAssets::isLoaded())
-        return bold ? ovra::MachineAssets::boldFont(height) : ovra::MachineAssets::regularFont(height);
+    if (ovra::ui::MachineAssets::isLoaded())
+        return bold ? ovra::ui::MachineAssets::boldFont(height)
+                    : ovra::ui::MachineAssets::regularFont(height);
     return juce::Font(juce::Font::getDefaultSansSerifFontName(), bold ? "Bold" : "Regular", height);
 }
 
@@ -74,7 +77,7 @@ void SectionTitle::paint(juce::Graphics& g)
     auto key = mixLayerKey(ovra::ui::layerKeySeed, static_cast<std::uint64_t>(text.hashCode64()));
     key = mixLayerKey(key, ovra::ui::layerKeyBits(textScale) |
                                (static_cast<std::uint64_t>(colour.getARGB()) << 32));
-    key = mixLayerKey(key, ovra::MachineAssets::isLoaded() ? 1u : 0u);
+    key = mixLayerKey(key, ovra::ui::MachineAssets::isLoaded() ? 1u : 0u);
     mLayer.draw(g, this, getLocalBounds(), key,
                 [this](juce::Graphics& title)
                 {
@@ -84,3 +87,4 @@ void SectionTitle::paint(juce::Graphics& g)
                     title.fillRect(0, getHeight() - accentLineHeight, getWidth(), accentLineHeight);
                 });
 }
+} // namespace ovra::ui

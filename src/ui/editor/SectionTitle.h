@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace ovra::ui
+{
 // The heading strip of the face's sections and of the dialogs: the title in light grey, its
 // first letter in the bold face and the rest in the regular face, over a 3-pixel accent line
 // along the bottom edge. A leaf without input; owners write textScale (1.25 in their enlarged
@@ -36,3 +38,4 @@ private:
     // The title and its line, made once per text, look and scale.
     ovra::ui::StaticLayer mLayer;
 };
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include "ui/face/MachineAssets.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -81,4 +81,4 @@ void ToastComponent::paint(juce::Graphics& g)
                   : juce::Font(juce::Font::getDefaultSansSerifFontName(), "Regular", 15.0f));
     g.drawText(mText, bounds, juce::Justification::centred, true);
 }
-} // namespace ovra
+} // namespace ovra::ui

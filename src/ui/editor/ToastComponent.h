@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra
+namespace ovra::ui
 {
 // A short one-line notice near the bottom of its parent: it stands for 90 ticks of 16 ms,
 // fades over the last 18 and hides itself. A new notice replaces the one on screen and
@@ -36,4 +36,4 @@ private:
     juce::String mText;
     int mTicksLeft = 0;
 };
-} // namespace ovra
+} // namespace ovra::ui

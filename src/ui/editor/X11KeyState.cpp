@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-namespace ovra::x11
+namespace ovra::ui::x11
 {
 namespace
 {
@@ -59,4 +59,4 @@ int layoutCharacterOfKeyCode(int keyCode)
         return static_cast<int>(keysym & 0x00ffffff);
     return 0;
 }
-} // namespace ovra::x11
+} // namespace ovra::ui::x11

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace ovra::x11
+namespace ovra::ui::x11
 {
 namespace
 {
@@ -289,4 +289,4 @@ void WindowEvents::deliver(const WindowEvent& event)
         if (std::find(mListeners.begin(), mListeners.end(), listener) != mListeners.end())
             listener->windowEvent(event);
 }
-} // namespace ovra::x11
+} // namespace ovra::ui::x11

@@ -14,7 +14,7 @@
 // own connection but keeps them to itself; this lets the program wake on an event instead of
 // polling for its effect. Plain types only: the X headers stay inside X11WindowEvents.cpp (their
 // macros clash with the framework's names). Message thread only.
-namespace ovra::x11
+namespace ovra::ui::x11
 {
 struct WindowEvent
 {
@@ -104,4 +104,4 @@ private:
     std::map<std::uintptr_t, WatchedWindow> mWindows;
     int mTopLevelWatchers = 0;
 };
-} // namespace ovra::x11
+} // namespace ovra::ui::x11

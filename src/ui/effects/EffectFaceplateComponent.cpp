@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -775,4 +775,4 @@ help::HelpTarget EffectFaceplateComponent::helpTargetAt(juce::Point<int> point) 
             return {"effect.vu-meter", needle};
     return {mEffectTypeId.isNotEmpty() ? "effect." + mEffectTypeId : juce::String(), getLocalBounds()};
 }
-} // namespace ovra
+} // namespace ovra::ui

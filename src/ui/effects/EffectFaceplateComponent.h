@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // The drawn front plate of one chain slot that holds a built-in effect: its picture, its
 // knobs and faders, a bypass switch and, where the effect has them, mode buttons, a VU needle,
@@ -157,4 +157,4 @@ private:
     juce::StringArray mModeLabels;
     ui::StaticLayer mArtLayer;
 };
-} // namespace ovra
+} // namespace ovra::ui

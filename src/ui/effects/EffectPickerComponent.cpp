@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -803,4 +803,4 @@ help::HelpTarget EffectPickerComponent::rowHelpTargetAt(juce::Point<int> point) 
     }
     return {};
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 class PluginIconCache;
 
@@ -148,4 +148,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(EffectPickerComponent)
 };
-} // namespace ovra
+} // namespace ovra::ui

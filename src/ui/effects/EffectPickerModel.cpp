@@ -1,6 +1,6 @@
 #include "ui/effects/EffectPickerModel.h"
 
-namespace ovra
+namespace ovra::ui
 {
 EffectPickerModel::Entry EffectPickerModel::Entry::fromCatalogueEntry(const CatalogueEntry& plugin)
 {
@@ -29,4 +29,4 @@ EffectPickerModel::Group EffectPickerModel::Section::fromCatalogueGroup(const Ve
         group.entries.push_back(Entry::fromCatalogueEntry(plugin));
     return group;
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // What the effect picker lists, built by its owner for one search text: three sections (the
 // built-in effects, the plug-ins, the favourites), each a list of groups of pickable entries.
@@ -73,4 +73,4 @@ struct EffectPickerModel
     Section& section(SectionId id) noexcept { return sections[static_cast<size_t>(id)]; }
     const Section& section(SectionId id) const noexcept { return sections[static_cast<size_t>(id)]; }
 };
-} // namespace ovra
+} // namespace ovra::ui

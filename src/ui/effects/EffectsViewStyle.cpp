@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace ovra::effectsview
+namespace ovra::ui::effectsview
 {
 namespace
 {
@@ -111,4 +111,4 @@ void paintFaceplateLcd(juce::Graphics& g, juce::Rectangle<float> area, const juc
         g.fillRect(area);
     }
 }
-} // namespace ovra::effectsview
+} // namespace ovra::ui::effectsview

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace ovra::effectsview
+namespace ovra::ui::effectsview
 {
 // The palette of the effect views: the pickers, the plug-in editor overlay and the faceplates'
 // drawn displays.
@@ -67,4 +67,4 @@ struct LcdLook
 ui::FaceLabel faceplateLcdLabel(juce::Rectangle<float> area, const juce::String& label, const LcdLook& look);
 void paintFaceplateLcd(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label,
                        const LcdLook& look, bool readOnly);
-} // namespace ovra::effectsview
+} // namespace ovra::ui::effectsview

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -215,4 +215,4 @@ help::HelpTarget EmbeddedPluginEditorOverlay::helpTargetAt(juce::Point<int> poin
         return {"plugin-editor.title", mTitleLabel.getBounds()};
     return {};
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -15,12 +15,14 @@
 namespace ovra
 {
 class IEditableHostedPlugin;
-
 namespace hosted
 {
 class CreationTrials;
 } // namespace hosted
+} // namespace ovra
 
+namespace ovra::ui
+{
 // One hosted plug-in's own editor shown inside the main window: a header with the plug-in's
 // name and the latency it reports, a help toggle and a "Done" button, and below it a scrolling
 // area where the editor keeps its own size, centred. While open it checks that the plug-in it
@@ -101,4 +103,4 @@ private:
     std::shared_ptr<std::atomic<bool>> mAlive;
     int mOpening = 0; // the number of the open request a trial answers
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -360,4 +360,4 @@ int EffectFaceplateComponent::FaderLookAndFeel::getSliderThumbRadius(juce::Slide
         return std::max(1, static_cast<int>(std::lround(knob->thumbRadius)));
     return juce::LookAndFeel_V4::getSliderThumbRadius(slider);
 }
-} // namespace ovra
+} // namespace ovra::ui

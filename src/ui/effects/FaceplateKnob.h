@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra
+namespace ovra::ui
 {
 // A knob (or fader) of a built-in effect's faceplate: a framework slider whose value, range,
 // dragging and notifications are the slider's own, drawn in one of five styles (0 pointer
@@ -87,4 +87,4 @@ class EffectFaceplateComponent::FaderLookAndFeel : public juce::LookAndFeel_V4
 public:
     int getSliderThumbRadius(juce::Slider& slider) override;
 };
-} // namespace ovra
+} // namespace ovra::ui

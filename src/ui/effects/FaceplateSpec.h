@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // The static, immutable description of the drawn front plate of one built-in effect type: its
 // pictures, where its knobs, faders, buttons and displays sit, and how they are drawn. Every
@@ -79,4 +79,4 @@ struct FaceplateSpec
     int defaultMode = 0; // read by the owner only
     float defaultHalfAngle = 2.3561945f;
 };
-} // namespace ovra
+} // namespace ovra::ui

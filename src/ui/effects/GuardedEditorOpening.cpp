@@ -3,7 +3,7 @@
 #include "hosting/CreationTrials.h"
 #include "platform/LogLine.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -75,4 +75,4 @@ void whenEditorMayOpen(hosted::CreationTrials* trials, juce::AudioPluginInstance
                                      then(ok ? HostedEditorKind::plugin : HostedEditorKind::generic);
                                  });
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -12,7 +12,10 @@ namespace hosted
 {
 class CreationTrials;
 } // namespace hosted
+} // namespace ovra
 
+namespace ovra::ui
+{
 // Which editor a view may show for a plug-in: its own, or (after its editor failed its trial in a
 // scanner child) the framework's generic parameter editor.
 enum class HostedEditorKind
@@ -35,4 +38,4 @@ void deleteHostedEditor(std::unique_ptr<juce::Component>& editor);
 // the message thread and only while `alive` reads true.
 void whenEditorMayOpen(hosted::CreationTrials* trials, juce::AudioPluginInstance& instance,
                        std::shared_ptr<std::atomic<bool>> alive, std::function<void(HostedEditorKind)> then);
-} // namespace ovra
+} // namespace ovra::ui

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -393,4 +393,4 @@ void HostedEditorWindowManager::timerCallback()
 {
     sweepWindows();
 }
-} // namespace ovra
+} // namespace ovra::ui

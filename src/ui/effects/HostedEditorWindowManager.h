@@ -17,12 +17,14 @@ namespace ovra
 {
 class HostedEffect;
 class IEditableHostedPlugin;
-
 namespace hosted
 {
 class CreationTrials;
 } // namespace hosted
+} // namespace ovra
 
+namespace ovra::ui
+{
 // Opens the own editors of hosted plug-ins (effects in chains, the instruments of pads) in
 // windows of their own, at most one per plug-in, keeps an instrument window's title showing the
 // latency the plug-in reports, and closes the windows whose plug-in has gone.
@@ -145,4 +147,4 @@ private:
     hosted::InstanceEndNotice* mInstanceEnds = nullptr;
     std::shared_ptr<std::atomic<bool>> mAlive;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -854,4 +854,4 @@ void HostedFaceplateComponent::timerCallback()
         }
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -15,7 +15,10 @@
 namespace ovra
 {
 class Effect;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The drawn front plate of one chain slot holding a hosted VST3 or Audio Unit effect: the
 // plug-in's name in the title band and its maker under it, six knobs with a small display above
 // each naming the parameter it drives (its value while the knob is hovered or dragged), a wet/dry
@@ -173,4 +176,4 @@ private:
     int mRepaints = 0;
     bool mEditorShownOpen = false;
 };
-} // namespace ovra
+} // namespace ovra::ui

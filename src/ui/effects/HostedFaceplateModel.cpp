@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 HostedFaceplateModel HostedFaceplateModel::build(const Effect* effect, const juce::ValueTree& slotState)
 {
@@ -52,4 +52,4 @@ HostedFaceplateModel HostedFaceplateModel::build(const Effect* effect, const juc
     }
     return model;
 }
-} // namespace ovra
+} // namespace ovra::ui

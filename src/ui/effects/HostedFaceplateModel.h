@@ -8,7 +8,10 @@
 namespace ovra
 {
 class Effect;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // What the hosted faceplate shows of one plug-in slot, condensed from the running effect and
 // the slot's tree at each refresh: whether the plug-in is loading, ready, failed or without
 // usable audio output, its name and maker, and up to six knobs (the first six parameters of its
@@ -49,4 +52,4 @@ struct HostedFaceplateModel
     // effect yet, or one of another kind) the slot's `hostedPlugin` description names it.
     static HostedFaceplateModel build(const Effect* effect, const juce::ValueTree& slotState);
 };
-} // namespace ovra
+} // namespace ovra::ui

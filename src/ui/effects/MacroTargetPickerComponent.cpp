@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -383,4 +383,4 @@ help::HelpTarget MacroTargetPickerComponent::rowHelpTargetAt(juce::Point<int> po
     }
     return {};
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // The overlay chooser in which one of the host's Macros is pointed at a control: a dimmed
 // backdrop and a centred card titled "Choose target for Macro n", a close button, a search box
@@ -91,4 +91,4 @@ private:
     juce::Viewport mViewport;
     std::unique_ptr<RowsInner> mRowsInner;
 };
-} // namespace ovra
+} // namespace ovra::ui

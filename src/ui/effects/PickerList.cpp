@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 juce::String pickerGroupKey(int section, const juce::String& group)
 {
@@ -57,4 +57,4 @@ juce::Rectangle<int> layoutPickerSearch(juce::Rectangle<int> card, juce::TextEdi
     y += std::min(remaining, 8);
     return {x, y, width, remaining};
 }
-} // namespace ovra
+} // namespace ovra::ui

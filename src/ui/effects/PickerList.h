@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // A row of an overlay picker's collapsible list: a section header, a group of a section, an
 // entry to pick or a note, with where it lies in the list.
@@ -145,4 +145,4 @@ public:
 private:
     Picker* mPicker;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ovra::platecontrols
+namespace ovra::ui::platecontrols
 {
 namespace
 {
@@ -212,4 +212,4 @@ juce::Colour bandForWhiteText(juce::Colour band)
         colour = colour.darker(0.08f);
     return colour;
 }
-} // namespace ovra::platecontrols
+} // namespace ovra::ui::platecontrols

@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace ovra::platecontrols
+namespace ovra::ui::platecontrols
 {
 // What the faceplates draw of their controls in code: knob bodies under the pointers, fader
 // slots, the bypass switch, push buttons, and the colours of their legends. Message thread.
@@ -27,4 +27,4 @@ void paintBypassSwitch(juce::Graphics& g, juce::Rectangle<float> area, bool runn
 void paintButton(juce::Graphics& g, juce::Rectangle<float> area, bool lit);
 // The band colour darkened until white text on it reads at 4.5:1 at least.
 juce::Colour bandForWhiteText(juce::Colour band);
-} // namespace ovra::platecontrols
+} // namespace ovra::ui::platecontrols

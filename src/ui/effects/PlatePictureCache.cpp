@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace ovra::effectsview
+namespace ovra::ui::effectsview
 {
 namespace
 {
@@ -131,4 +131,4 @@ int platePictureCopiesMade() noexcept
 {
     return pictureCopies().made;
 }
-} // namespace ovra::effectsview
+} // namespace ovra::ui::effectsview

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra::effectsview
+namespace ovra::ui::effectsview
 {
 // Draws a plate's picture stretched into an area from a copy resampled once to the physical
 // pixel size it is shown at (the graphics context's own scale: the display's, or a snapshot's),
@@ -17,4 +17,4 @@ bool isOpaquePlatePicture(const juce::Image& picture);
 // How many copies are kept, and how many were made (for tests).
 int platePictureCopiesKept() noexcept;
 int platePictureCopiesMade() noexcept;
-} // namespace ovra::effectsview
+} // namespace ovra::ui::effectsview

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -108,4 +108,4 @@ void paintPluginRows(PluginIconCache& cache, juce::Graphics& g, const juce::Stri
     }
     drawPluginIcon(cache, g, {}, {}, name, area, placeholder, letter);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-namespace ovra
+namespace ovra::ui
 {
 // The icons of scanned plug-ins, loaded once per variant (format and icon source) and kept in
 // one cache that every list alive shares: the cache lives while some list holds it, and the next
@@ -51,4 +51,4 @@ void paintPluginRows(PluginIconCache& cache, juce::Graphics& g, const juce::Stri
                      const juce::StringArray& sources, int formatIndex, const juce::String& name,
                      juce::Point<float> position, juce::Point<float> size, juce::Colour placeholder,
                      juce::Colour letter);
-} // namespace ovra
+} // namespace ovra::ui

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ovra::effectsview
+namespace ovra::ui::effectsview
 {
 // A few entries kept for reuse, the one used longest ago making room for a new one. An entry
 // has a `std::uint64_t lastUse`. Message thread only.
@@ -36,4 +36,4 @@ struct RecentlyUsed
         return entries.back();
     }
 };
-} // namespace ovra::effectsview
+} // namespace ovra::ui::effectsview

@@ -3,6 +3,8 @@
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MachinePalette.h"
 
+namespace ovra::ui
+{
 BankSelectorComponent::BankSelectorComponent(ovra::IPadManager& padManager)
     : mPadManager(padManager)
     , mActiveBank(padManager.getActiveBank())
@@ -38,7 +40,7 @@ void BankSelectorComponent::bankChanged(int bank)
         mLamps[i]->setLit(static_cast<int>(i) == bank);
 }
 
-ovra::help::HelpTarget BankSelectorComponent::helpTargetAt(juce::Point<int> point) const
+ovra::ui::help::HelpTarget BankSelectorComponent::helpTargetAt(juce::Point<int> point) const
 {
     return LedIndicatorComponent::findLedAt(*this, point);
 }
@@ -112,12 +114,12 @@ void BankSelectorComponent::resized()
 
 std::vector<ovra::ui::FaceLabel> BankSelectorComponent::faceLabels() const
 {
-    const auto colour = ovra::palette::legend;
+    const auto colour = ovra::ui::palette::legend;
     std::vector<ovra::ui::FaceLabel> labels;
     if (mPortrait)
     {
         for (int i = 0; i < 4; ++i)
-            labels.push_back({mLabels[i], ovra::MachineAssets::regularFont(14.0f),
+            labels.push_back({mLabels[i], ovra::ui::MachineAssets::regularFont(14.0f),
                               juce::Rectangle<int>(48 + 17 * i, 45, 17, 20).toFloat(),
                               juce::Justification::centredTop, colour});
         return labels;
@@ -128,7 +130,7 @@ std::vector<ovra::ui::FaceLabel> BankSelectorComponent::faceLabels() const
     {
         const auto row = landscapeRow(i);
         labels.push_back(
-            {mLabels[i], ovra::MachineAssets::regularFont(mLargeLabels ? 18.4f : 14.72f),
+            {mLabels[i], ovra::ui::MachineAssets::regularFont(mLargeLabels ? 18.4f : 14.72f),
              juce::Rectangle<int>(textX, row.getY(), getWidth() - textX, row.getHeight()).toFloat(),
              juce::Justification::centredLeft, colour});
     }
@@ -140,3 +142,4 @@ void BankSelectorComponent::paint(juce::Graphics& g)
     for (const auto& label : faceLabels())
         ovra::ui::drawFaceLabel(g, label);
 }
+} // namespace ovra::ui

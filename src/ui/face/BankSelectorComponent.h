@@ -10,11 +10,13 @@
 #include <array>
 #include <memory>
 
+namespace ovra::ui
+{
 // The bank control of the lower face: one button that steps the pad manager through banks A to
 // D, and four lettered lamps that follow the pad manager's bank changes, wherever they come from.
 class BankSelectorComponent : public juce::Component,
                               public ovra::BankSwitchListener,
-                              public ovra::help::HelpTargetProvider,
+                              public ovra::ui::help::HelpTargetProvider,
                               public ovra::ui::FaceLabelSource
 {
 public:
@@ -22,7 +24,7 @@ public:
     ~BankSelectorComponent() override;
 
     void bankChanged(int bank) override;
-    ovra::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    ovra::ui::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
     // Binds the bank button to the machine's first positional button.
     void setMidiAssignController(ovra::MidiAssignController* controller);
     void setPortraitLayout(bool portrait);
@@ -50,3 +52,4 @@ private:
     std::array<std::unique_ptr<LedIndicatorComponent>, 4> mLamps;
     juce::StringArray mLabels{"A", "B", "C", "D"};
 };
+} // namespace ovra::ui

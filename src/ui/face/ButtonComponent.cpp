@@ -11,11 +11,13 @@
 
 #include <cstdint>
 
+namespace ovra::ui
+{
 namespace
 {
 struct ButtonLook
 {
-    ovra::MachineAssets::TintKind tint;
+    ovra::ui::MachineAssets::TintKind tint;
     juce::Colour colour;
     float corner;
 };
@@ -25,18 +27,18 @@ ButtonLook lookOf(ButtonType type)
     switch (type)
     {
         case ButtonType::Red:
-            return {ovra::MachineAssets::TintKind::RedButton, juce::Colour(0xFFAA3333), 4.0f};
+            return {ovra::ui::MachineAssets::TintKind::RedButton, juce::Colour(0xFFAA3333), 4.0f};
         case ButtonType::Pad:
-            return {ovra::MachineAssets::TintKind::Pad, juce::Colour(0xFF333333), 8.0f};
+            return {ovra::ui::MachineAssets::TintKind::Pad, juce::Colour(0xFF333333), 8.0f};
         case ButtonType::Standard:
             break;
     }
-    return {ovra::MachineAssets::TintKind::Button, juce::Colour(0xFF555555), 4.0f};
+    return {ovra::ui::MachineAssets::TintKind::Button, juce::Colour(0xFF555555), 4.0f};
 }
 
 bool isPopupClick(const juce::MouseEvent& e)
 {
-    return ovra::FaceAssignState::isSecondaryClick(e);
+    return ovra::ui::FaceAssignState::isSecondaryClick(e);
 }
 
 // A layer key with a drawn area's place and size mixed in.
@@ -84,22 +86,22 @@ juce::Image ButtonComponent::chooseImage(bool pressed) const
     const auto look = lookOf(mType);
     if (mUseTintedImages)
     {
-        auto tinted = ovra::MachineAssets::tintedImage(look.tint, pressed);
+        auto tinted = ovra::ui::MachineAssets::tintedImage(look.tint, pressed);
         if (tinted.isValid())
             return tinted;
     }
     switch (mType)
     {
         case ButtonType::Pad:
-            return ovra::MachineAssets::image(ovra::MachineImage::pad_jpg);
+            return ovra::ui::MachineAssets::image(ovra::ui::MachineImage::pad_jpg);
         case ButtonType::Red:
-            return ovra::MachineAssets::image(pressed ? ovra::MachineImage::buttonredpressednew_png
-                                                      : ovra::MachineImage::buttonrednew_png);
+            return ovra::ui::MachineAssets::image(pressed ? ovra::ui::MachineImage::buttonredpressednew_png
+                                                      : ovra::ui::MachineImage::buttonrednew_png);
         case ButtonType::Standard:
             break;
     }
-    return ovra::MachineAssets::image(pressed ? ovra::MachineImage::buttonpressednew_png
-                                              : ovra::MachineImage::buttonnew_png);
+    return ovra::ui::MachineAssets::image(pressed ? ovra::ui::MachineImage::buttonpressednew_png
+                                              : ovra::ui::MachineImage::buttonnew_png);
 }
 
 bool ButtonComponent::hasPressedImage() const
@@ -145,7 +147,7 @@ void ButtonComponent::paint(juce::Graphics& g)
     if (!mAssign.isAssignMode())
         drawLabel(keyHint, g, area);
     else
-        ovra::paintAssignBadge(g, mAssign.badgeText(), mAssign.highlightState(), 0,
+        ovra::ui::paintAssignBadge(g, mAssign.badgeText(), mAssign.highlightState(), 0,
                                getLocalBounds().toFloat());
 }
 
@@ -248,7 +250,7 @@ void ButtonComponent::drawLabel(const KeyHint& hint, juce::Graphics& g, juce::Re
     const float s = juce::jmin(area.getWidth(), area.getHeight());
     const float fs = juce::jlimit(7.0f, 13.0f, s * (hint.placement == 0 ? 0.30f : 0.17f));
     const auto font = isPlainAscii(hint.text)
-                          ? ovra::MachineAssets::regularFont(fs)
+                          ? ovra::ui::MachineAssets::regularFont(fs)
                           : juce::Font(juce::Font::getDefaultSansSerifFontName(), "Regular", fs);
     const float tw = font.getStringWidthFloat(hint.text);
     const float fh = font.getHeight();
@@ -274,7 +276,7 @@ void ButtonComponent::mouseEnter(const juce::MouseEvent& e)
 {
     if (!ovra::ui::shortcutHintsEnabled.load() || !keyHint.key.has_value() || isTouchInput(e))
         return;
-    keyHint.text = ovra::keyHintText(*keyHint.key);
+    keyHint.text = ovra::ui::keyHintText(*keyHint.key);
     const bool wasVisible = keyHint.visible;
     keyHint.visible = keyHint.text.isNotEmpty();
     if (keyHint.visible && !wasVisible)
@@ -487,3 +489,4 @@ void ButtonComponent::assignStatus(const juce::String&, bool)
 {
     mAssign.refresh(*this);
 }
+} // namespace ovra::ui

@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+namespace ovra::ui
+{
 enum class ButtonType : int
 {
     Standard = 0,
@@ -96,7 +98,7 @@ public:
     void setUseTintedImages(bool use);
 
     ButtonType type() const noexcept { return mType; }
-    const ovra::FaceAssignState& assignState() const noexcept { return mAssign; }
+    const ovra::ui::FaceAssignState& assignState() const noexcept { return mAssign; }
 
     // Draws a visible hint into the area.
     static void drawLabel(const KeyHint& hint, juce::Graphics& g, juce::Rectangle<float> area);
@@ -155,5 +157,6 @@ private:
     ovra::ui::ScaledImageCache mImageCache;
     // The icon as drawn at its size and place on the device's pixels.
     ovra::ui::StaticLayer mIconLayer;
-    ovra::FaceAssignState mAssign;
+    ovra::ui::FaceAssignState mAssign;
 };
+} // namespace ovra::ui

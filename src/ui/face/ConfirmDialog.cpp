@@ -2,7 +2,7 @@
 
 #include "ui/face/DialogStyle.h"
 
-namespace ovra
+namespace ovra::ui
 {
 ConfirmDialog::ConfirmDialog()
     : OverlayCardDialog("Confirm")
@@ -84,4 +84,4 @@ void ConfirmDialog::paint(juce::Graphics& g)
     paintBackdropAndCard(g, dialogStyle::backdrop, dialogStyle::panel, 8.0f);
     dialogStyle::paintMessage(g, mMessage, mCardBounds, 3);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace ovra
+namespace ovra::ui
 {
 // An in-window yes/no question: dims what lies behind it and shows a centred panel with a
 // title, a message, a confirm button and "Cancel". It hides itself when answered and forgets
@@ -43,4 +43,4 @@ private:
     OutlineButton mConfirm{"OK", juce::Colour(0xFF2796DD)};
     OutlineButton mCancel{"Cancel", juce::Colour(0xFF888888)};
 };
-} // namespace ovra
+} // namespace ovra::ui

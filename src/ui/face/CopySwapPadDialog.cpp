@@ -2,7 +2,7 @@
 
 #include "ui/face/DialogStyle.h"
 
-namespace ovra
+namespace ovra::ui
 {
 CopySwapPadDialog::CopySwapPadDialog()
     : OverlayCardDialog("Copy/Swap")
@@ -54,4 +54,4 @@ void CopySwapPadDialog::paint(juce::Graphics& g)
     paintBackdropAndCard(g, dialogStyle::backdrop, dialogStyle::panel);
     dialogStyle::paintMessage(g, mMessage, mCardBounds, 2);
 }
-} // namespace ovra
+} // namespace ovra::ui

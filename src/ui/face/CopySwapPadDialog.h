@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace ovra
+namespace ovra::ui
 {
 // The question asked when one pad is dropped on another: copy it there, or swap the two. It
 // dims what lies behind it and hides itself when answered; its actions are cleared after every
@@ -41,4 +41,4 @@ private:
     OutlineButton mCopy{"Copy", juce::Colour(0xFFFDCB6E)};
     OutlineButton mSwap{"Swap", juce::Colour(0xFF0984E3)};
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include "ui/face/MachineAssets.h"
 
-namespace ovra::dialogStyle
+namespace ovra::ui::dialogStyle
 {
 juce::Font font(float height)
 {
@@ -61,4 +61,4 @@ bool isPlainKey(const juce::KeyPress& key, int keyCode)
     return key.getKeyCode() == keyCode && !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() &&
            !mods.isCommandDown();
 }
-} // namespace ovra::dialogStyle
+} // namespace ovra::ui::dialogStyle

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra::dialogStyle
+namespace ovra::ui::dialogStyle
 {
 inline const juce::Colour backdrop{0xC8000000};
 inline const juce::Colour panel{0xFF2A2A2A};
@@ -32,4 +32,4 @@ public:
 
 // Return and Escape without shift, control, alt or command.
 bool isPlainKey(const juce::KeyPress& key, int keyCode);
-} // namespace ovra::dialogStyle
+} // namespace ovra::ui::dialogStyle

@@ -6,7 +6,7 @@
 
 #include <BinaryData.h>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -430,7 +430,7 @@ juce::MouseCursor EditorLauncherComponent::getMouseCursor()
 
 void EditorLauncherComponent::mouseDown(const juce::MouseEvent& e)
 {
-    if (mHotspots.isAssignMode() && ovra::FaceAssignState::isSecondaryClick(e))
+    if (mHotspots.isAssignMode() && ovra::ui::FaceAssignState::isSecondaryClick(e))
     {
         mHotspots.clearAt(e.getPosition());
         repaint();
@@ -583,4 +583,4 @@ void EditorLauncherComponent::paintStrip(juce::Graphics& g)
                          juce::Justification::centredLeft, 2, 0.6f);
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // The launcher of the editor views beside the drawn machine: ten entries, shown either as a
 // tall side bar drawn from one picture (with a light on the hovered or active button and
@@ -130,4 +130,4 @@ private:
     AssignableHotspots mHotspots;
     bool mHotspotsBuilt = false;
 };
-} // namespace ovra
+} // namespace ovra::ui

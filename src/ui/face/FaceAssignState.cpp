@@ -3,7 +3,7 @@
 #include "ui/assign/AssignBadge.h"
 #include "ui/assign/AssignBadgeState.h"
 
-namespace ovra
+namespace ovra::ui
 {
 void FaceAssignState::setTarget(MidiAssignController::Listener& listener, juce::Component& control,
                                 MidiAssignController* controller, ControlAddress address)
@@ -59,4 +59,4 @@ bool FaceAssignState::isSecondaryClick(const juce::MouseEvent& event)
 {
     return event.mods.isRightButtonDown() || (event.mods.isCtrlDown() && event.mods.isLeftButtonDown());
 }
-} // namespace ovra
+} // namespace ovra::ui

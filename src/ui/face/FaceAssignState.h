@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra
+namespace ovra::ui
 {
 // The assign state every face control carries (button, knob, fader): the controller it
 // reports to, the address it stands for, its badge text and highlight state, and the click
@@ -48,4 +48,4 @@ private:
     juce::String mBadgeText;
     int mHighlight = 0;
 };
-} // namespace ovra
+} // namespace ovra::ui

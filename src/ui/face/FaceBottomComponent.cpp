@@ -8,6 +8,8 @@
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MachinePalette.h"
 
+namespace ovra::ui
+{
 namespace
 {
 void stopTransportAtStart(ovra::AudioEngine& engine)
@@ -171,7 +173,7 @@ void FaceBottomComponent::setMidiAssignController(ovra::MidiAssignController* co
     mRecKey->setAssignTarget(controller, ControlAddress::positional(ControlFamily::transport, 2));
 }
 
-ovra::help::HelpTarget FaceBottomComponent::helpTargetAt(juce::Point<int> point) const
+ovra::ui::help::HelpTarget FaceBottomComponent::helpTargetAt(juce::Point<int> point) const
 {
     return LedIndicatorComponent::findLedAt(*this, point);
 }
@@ -338,13 +340,13 @@ std::vector<ovra::ui::FaceLabel> FaceBottomComponent::faceLabels() const
     std::vector<ovra::ui::FaceLabel> labels;
     if (portrait)
     {
-        const auto font = ovra::MachineAssets::regularFont(14.0f);
+        const auto font = ovra::ui::MachineAssets::regularFont(14.0f);
         for (int i = 0; i < 4; ++i)
             labels.push_back(
                 {label(modeLabels, i), font,
                  juce::Rectangle<int>(mModeLabelX + 30 * i, portraitGap + 2 * portraitPadSize + 67, 30, 20)
                      .toFloat(),
-                 juce::Justification::centredTop, ovra::palette::legend});
+                 juce::Justification::centredTop, ovra::ui::palette::legend});
         for (int i = 0; i < 3; ++i)
         {
             const auto column = mTransportColumns[static_cast<size_t>(i)];
@@ -354,11 +356,11 @@ std::vector<ovra::ui::FaceLabel> FaceBottomComponent::faceLabels() const
                  ovra::ui::fontFittedToWidth(font, text, (float)column.getLength(), 0.75f * font.getHeight()),
                  juce::Rectangle<int>(column.getStart(), mLabelRows.getStart(), column.getLength(), 20)
                      .toFloat(),
-                 juce::Justification::centredTop, ovra::palette::legend});
+                 juce::Justification::centredTop, ovra::ui::palette::legend});
         }
         return labels;
     }
-    const auto font = ovra::MachineAssets::regularFont(largeLabels ? 18.4f : 14.72f);
+    const auto font = ovra::ui::MachineAssets::regularFont(largeLabels ? 18.4f : 14.72f);
     for (int i = 0; i < 3; ++i)
     {
         const auto column = mTransportColumns[static_cast<size_t>(i)];
@@ -366,7 +368,7 @@ std::vector<ovra::ui::FaceLabel> FaceBottomComponent::faceLabels() const
                           juce::Rectangle<int>(column.getStart(), mLabelRows.getStart(), column.getLength(),
                                                mLabelRows.getLength())
                               .toFloat(),
-                          juce::Justification::centredTop, ovra::palette::legend});
+                          juce::Justification::centredTop, ovra::ui::palette::legend});
     }
     return labels;
 }
@@ -376,3 +378,4 @@ void FaceBottomComponent::paint(juce::Graphics& g)
     for (const auto& label : faceLabels())
         ovra::ui::drawFaceLabel(g, label);
 }
+} // namespace ovra::ui

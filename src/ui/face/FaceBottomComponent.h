@@ -19,6 +19,8 @@ namespace ovra
 class PluginProcessor;
 }
 
+namespace ovra::ui
+{
 // The lower half of the drawn machine: the bank selector, the pads of the active bank, the
 // Tap/Repeat, Run/Stop and Rec/Edit keys with the run and record lamps and, in portrait, a copy
 // of the performance section's mode key with four mirror lamps. It starts and stops the
@@ -27,7 +29,7 @@ class PluginProcessor;
 // until the machine's wake is raised and runs while something plays, records or is edited.
 // Message thread only.
 class FaceBottomComponent : public juce::Component,
-                            public ovra::help::HelpTargetProvider,
+                            public ovra::ui::help::HelpTargetProvider,
                             public ovra::ui::FaceLabelSource,
                             private juce::Timer
 {
@@ -80,7 +82,7 @@ public:
     // The transport keys' words and, in portrait, the mode lamps' words.
     std::vector<ovra::ui::FaceLabel> faceLabels() const override;
     void resized() override;
-    ovra::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    ovra::ui::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
 private:
     void timerCallback() override;
@@ -105,3 +107,4 @@ private:
     juce::Range<int> mLabelRows;
     int mModeLabelX = 0;
 };
+} // namespace ovra::ui

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -283,4 +283,4 @@ bool FaceTextureRenderer::render(juce::Graphics& g, juce::Rectangle<int> area,
     }
     return true;
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace appearance
 {
@@ -54,4 +54,4 @@ public:
     // or above, or not a number, leaves the pixels alone.
     static void darken(juce::Image& image, float brightness);
 };
-} // namespace ovra
+} // namespace ovra::ui

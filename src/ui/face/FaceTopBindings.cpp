@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace ovra::ui
+{
 namespace
 {
 // Clicks a button as the mouse would and shows it pressed for a moment.
@@ -88,7 +90,7 @@ ovra::MachineActionHooks FaceTopComponent::makeMachineActionHooks()
     }
     pressed[19] = [this] { clickButton(mPerformance->modeButton()); };
     pressed[20] = [this] { clickButton(mProgramming->songSegmentButton()); };
-    hooks.songSegmentActive = [this] { return mScreenMode->mode == ScreenModeManager::songMode; };
+    hooks.songSegmentActive = [this] { return mScreenMode->mode == frontpanel::ScreenModeManager::songMode; };
     for (int key = 0; key < ProgrammingComponent::numButtons; ++key)
     {
         const auto n = static_cast<size_t>(firstProgrammingButton + key);
@@ -163,7 +165,7 @@ void FaceTopComponent::installCallbacks()
     mProcessor.faceRunStopOverride = [this] { return mMasterControl->enterKey().isLit(); };
     mProcessor.faceSwingChanged = [this]
     {
-        if (mPerformanceMode->getMode() == PerformanceModeState::swingScreen)
+        if (mPerformanceMode->getMode() == frontpanel::PerformanceModeState::swingScreen)
             mMasterControl->refreshLcd();
     };
     auto& performanceMode = *mPerformanceMode;
@@ -171,7 +173,7 @@ void FaceTopComponent::installCallbacks()
     performanceMode.isSp1200Mode = [this] { return mProcessor.getEngine().getMachineMode() != 0; };
     const auto refreshFaders = [this]
     {
-        if (mPerformanceMode->getMode() == PerformanceModeState::filterMode)
+        if (mPerformanceMode->getMode() == frontpanel::PerformanceModeState::filterMode)
             mPerformance->applyFaderCapDefaults();
         mPerformance->refreshFaderRanges();
     };
@@ -189,7 +191,7 @@ void FaceTopComponent::togglePerformancePage(int mode)
 
 void FaceTopComponent::programmingKeyPressed(int key)
 {
-    if (mScreenMode->mode == ScreenModeManager::songMode && mSongEditor->active)
+    if (mScreenMode->mode == frontpanel::ScreenModeManager::songMode && mSongEditor->active)
     {
         switch (key)
         {
@@ -285,3 +287,4 @@ void FaceTopComponent::eraseLongPress()
     else
         mMasterControl->beginErasePrompt();
 }
+} // namespace ovra::ui

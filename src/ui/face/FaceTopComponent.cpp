@@ -9,6 +9,8 @@
 #include "processor/Recorder.h"
 #include "project/ProjectDocument.h"
 
+namespace ovra::ui
+{
 FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
     : mProcessor(processor)
 {
@@ -17,7 +19,7 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
     mProgramming = std::make_unique<ProgrammingComponent>();
     mPerformance = std::make_unique<PerformanceComponent>();
     mMasterControl = std::make_unique<MasterControlComponent>();
-    mMenuNavigation = std::make_unique<MenuNavigationManager>();
+    mMenuNavigation = std::make_unique<frontpanel::MenuNavigationManager>();
 
     auto& engine = processor.getEngine();
     auto& pads = processor.getPadManager();
@@ -30,10 +32,10 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
     mMasterControl->setMenuNavigationManager(mMenuNavigation.get());
     mMasterControl->setPadManager(&pads);
 
-    mScreenMode = std::make_unique<ScreenModeManager>();
+    mScreenMode = std::make_unique<frontpanel::ScreenModeManager>();
     mMasterControl->setScreenModeManager(mScreenMode.get());
     mProgramming->setScreenModeManager(mScreenMode.get());
-    mSongModeActivator = std::make_unique<SongModeActivator>(*mScreenMode,
+    mSongModeActivator = std::make_unique<frontpanel::SongModeActivator>(*mScreenMode,
                                                              [this](bool song)
                                                              {
                                                                  if (mProcessor.isSongModeOn() == song)
@@ -56,7 +58,7 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
     mProgramming->onButtonPressed = [this](int key) { programmingKeyPressed(key); };
     mProgramming->onButtonReleased = [this](int key) { programmingKeyReleased(key); };
 
-    mPerformanceMode = std::make_unique<PerformanceModeManager>(pads);
+    mPerformanceMode = std::make_unique<performance::PerformanceModeManager>(pads);
     mPerformanceMode->setSampleCache(&engine.getSampleCache());
     mPerformanceMode->setSampleCommitter(&engine);
     mPerformanceMode->setDerivedSamples(&processor.getDerivedSamples());
@@ -304,7 +306,7 @@ void FaceTopComponent::followSong()
     }
     auto& engine = mProcessor.getEngine();
     const int step = engine.getSequencerEngine().getCurrentStepIndex();
-    if (mScreenMode->mode != ScreenModeManager::songMode || !mSongEditor->active ||
+    if (mScreenMode->mode != frontpanel::ScreenModeManager::songMode || !mSongEditor->active ||
         !engine.getInternalTransport().playing.load() || step < 0)
         return;
     const int count = mSongEditor->stepCount();
@@ -350,3 +352,4 @@ bool FaceTopComponent::interceptPadPress(int pad)
         return ovra::isValidPadNumber(pad) && mLiveErase->padPressed(pad % 8, pad);
     return muteOrSoloPad(pad);
 }
+} // namespace ovra::ui

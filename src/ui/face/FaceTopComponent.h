@@ -25,6 +25,8 @@ namespace ovra
 class PluginProcessor;
 }
 
+namespace ovra::ui
+{
 // The upper half of the drawn machine: the menus, the programming keys, the performance
 // section with its faders and the master control panel with the LCD and numpad; it creates the
 // models that drive them, wires them to each other and to the processor, lends the machine's
@@ -77,9 +79,9 @@ public:
     PerformanceComponent& performance() noexcept { return *mPerformance; }
     MasterControlComponent& masterControl() noexcept { return *mMasterControl; }
     PortraitNumpadComponent& portraitNumpad() noexcept { return *mPortraitNumpad; }
-    PerformanceModeManager& performanceMode() noexcept { return *mPerformanceMode; }
-    ScreenModeManager& screenMode() noexcept { return *mScreenMode; }
-    MenuNavigationManager& menuNavigation() noexcept { return *mMenuNavigation; }
+    performance::PerformanceModeManager& performanceMode() noexcept { return *mPerformanceMode; }
+    frontpanel::ScreenModeManager& screenMode() noexcept { return *mScreenMode; }
+    frontpanel::MenuNavigationManager& menuNavigation() noexcept { return *mMenuNavigation; }
     ovra::SongEditViewModel& songEditor() noexcept { return *mSongEditor; }
     LiveEraseController& liveErase() noexcept { return *mLiveErase; }
     const ovra::MachineActionRegistrar& machineActions() const noexcept { return mMachineActions; }
@@ -121,10 +123,10 @@ private:
     int regionAllowance(int pad);
 
     ovra::PluginProcessor& mProcessor;
-    std::unique_ptr<MenuNavigationManager> mMenuNavigation;
-    std::unique_ptr<ScreenModeManager> mScreenMode;
-    std::unique_ptr<SongModeActivator> mSongModeActivator;
-    std::unique_ptr<PerformanceModeManager> mPerformanceMode;
+    std::unique_ptr<frontpanel::MenuNavigationManager> mMenuNavigation;
+    std::unique_ptr<frontpanel::ScreenModeManager> mScreenMode;
+    std::unique_ptr<frontpanel::SongModeActivator> mSongModeActivator;
+    std::unique_ptr<performance::PerformanceModeManager> mPerformanceMode;
     std::unique_ptr<ovra::SongEditViewModel> mSongEditor;
     std::unique_ptr<PadSampleEditContext> mPadEditContext;
     std::unique_ptr<MainMenusComponent> mMenus;
@@ -140,3 +142,4 @@ private:
     ovra::ActivityTick mSongFollowTick{mSongFollowTimer, songFollowMs, 1500.0};
     ovra::ActivityTick mNumpadFollowTick{mPortraitNumpadTimer, portraitNumpadMs, 1500.0};
 };
+} // namespace ovra::ui

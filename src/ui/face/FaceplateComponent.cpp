@@ -7,12 +7,14 @@
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MachinePalette.h"
 
+namespace ovra::ui
+{
 FaceplateComponent::FaceplateComponent(ovra::PluginProcessor& owner)
     : processor(owner)
 {
     setComponentID("faceplate");
     auto& engine = processor.getEngine();
-    mPadRepeat = std::make_unique<ovra::PadRepeatState>(engine, processor.getSequencerState(),
+    mPadRepeat = std::make_unique<ovra::ui::PadRepeatState>(engine, processor.getSequencerState(),
                                                        processor.getPadManager());
     mTop = std::make_unique<FaceTopComponent>(processor);
     mBottom = std::make_unique<FaceBottomComponent>(processor);
@@ -54,7 +56,7 @@ void FaceplateComponent::installHooks()
     auto& pads = processor.getPadManager();
 
     mBottom->editEngagedProvider = [&top]
-    { return top.screenMode().mode == ScreenModeManager::songMode && top.songEditor().active; };
+    { return top.screenMode().mode == frontpanel::ScreenModeManager::songMode && top.songEditor().active; };
 
     top.performanceMode().onMultiModeChanged = [&top, &pads, &grid]
     {
@@ -197,7 +199,7 @@ void FaceplateComponent::paint(juce::Graphics& g)
 {
     if (suppressBackground)
         return;
-    const auto& stock = ovra::MachineAssets::backgroundTexture();
+    const auto& stock = ovra::ui::MachineAssets::backgroundTexture();
     const auto custom = backgroundKey ? backgroundKey() : std::uint64_t{0};
     auto key = ovra::ui::mixLayerKey(ovra::ui::layerKeySeed, custom);
     key = ovra::ui::mixLayerKey(key, ovra::ui::layerKeyOf(stock));
@@ -215,8 +217,9 @@ void FaceplateComponent::paint(juce::Graphics& g)
                 else
                     plate.fillAll(juce::Colour(0xFF3A3A3A));
             }
-            plate.fillAll(ovra::palette::plateWash);
+            plate.fillAll(ovra::ui::palette::plateWash);
         },
         // The stock texture has no alpha; a custom one may.
         custom == 0 && stock.isValid() && !stock.hasAlphaChannel());
 }
+} // namespace ovra::ui

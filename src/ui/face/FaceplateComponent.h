@@ -17,6 +17,8 @@ namespace ovra
 class PluginProcessor;
 }
 
+namespace ovra::ui
+{
 // The whole drawn machine: the upper and lower faces one above the other on the metal plate.
 // It is where the two faces meet: it connects the lower face's pads and keys to the panel, live
 // erase, the mute and solo gesture and note repeat, mirrors the performance section's mode lamps
@@ -52,7 +54,7 @@ public:
 
     FaceTopComponent& top() noexcept { return *mTop; }
     FaceBottomComponent& bottom() noexcept { return *mBottom; }
-    ovra::PadRepeatState& padRepeat() noexcept { return *mPadRepeat; }
+    ovra::ui::PadRepeatState& padRepeat() noexcept { return *mPadRepeat; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -61,10 +63,11 @@ private:
     void timerCallback() override;
     void installHooks();
 
-    std::unique_ptr<ovra::PadRepeatState> mPadRepeat;
+    std::unique_ptr<ovra::ui::PadRepeatState> mPadRepeat;
     std::unique_ptr<FaceTopComponent> mTop;
     std::unique_ptr<FaceBottomComponent> mBottom;
     ovra::ActivityTick mPadHitTick{*this, padHitTickMs, 1000.0};
     // The textured plate under the two faces, made once per size and scale.
     ovra::ui::StaticLayer mPlateLayer;
 };
+} // namespace ovra::ui

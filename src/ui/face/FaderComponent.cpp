@@ -4,6 +4,8 @@
 #include "ui/face/KnobComponent.h"
 #include "ui/face/MachineAssets.h"
 
+namespace ovra::ui
+{
 FaderComponent::FaderComponent()
 {
     setSliderStyle(juce::Slider::LinearVertical);
@@ -63,18 +65,18 @@ void FaderComponent::paint(juce::Graphics& g)
         KnobComponent::drawKnob(g, *this, square, proportion(), mKnobLayers);
         const bool hasCaption = caption.isNotEmpty();
         g.setColour(juce::Colour(hasCaption ? 0xFFE8E8E8 : 0xFFCCCCCC));
-        g.setFont(hasCaption ? ovra::MachineAssets::boldFont(17.0f)
-                             : ovra::MachineAssets::regularFont(17.0f));
+        g.setFont(hasCaption ? ovra::ui::MachineAssets::boldFont(17.0f)
+                             : ovra::ui::MachineAssets::regularFont(17.0f));
         const int s = (int)square.getWidth();
         g.drawFittedText(hasCaption ? caption : juce::String(number),
                          {0, s + 2, getWidth(), juce::jmax(getHeight() - s - 2, 0)},
                          juce::Justification::centredTop, 1, 0.7f);
         if (mAssign.isAssignMode())
-            ovra::paintAssignBadge(g, mAssign.badgeText(), mAssign.highlightState(), 1, square);
+            ovra::ui::paintAssignBadge(g, mAssign.badgeText(), mAssign.highlightState(), 1, square);
         return;
     }
     const auto cap = capBounds();
-    const auto& image = ovra::MachineAssets::image(ovra::MachineImage::fadercap_png);
+    const auto& image = ovra::ui::MachineAssets::image(ovra::ui::MachineImage::fadercap_png);
     if (image.isValid())
     {
         mCapLayer.drawAt(g, this, cap, ovra::ui::layerKeyOf(image),
@@ -94,18 +96,18 @@ void FaderComponent::paint(juce::Graphics& g)
     if (caption.isNotEmpty())
     {
         g.setColour(juce::Colour(0xFFE8DCCC));
-        g.setFont(ovra::MachineAssets::boldFont(15.0f));
+        g.setFont(ovra::ui::MachineAssets::boldFont(15.0f));
         g.drawFittedText(caption,
                          {juce::roundToInt(cap.getX()), juce::roundToInt(cap.getY() + 22.255f), 63, 22},
                          juce::Justification::centred, 1);
     }
     if (mAssign.isAssignMode())
-        ovra::paintAssignBadge(g, mAssign.badgeText(), mAssign.highlightState(), 0, cap);
+        ovra::ui::paintAssignBadge(g, mAssign.badgeText(), mAssign.highlightState(), 0, cap);
 }
 
 void FaderComponent::mouseDown(const juce::MouseEvent& e)
 {
-    if (mAssign.isAssignMode() && mAssign.takeClick(ovra::FaceAssignState::isSecondaryClick(e)))
+    if (mAssign.isAssignMode() && mAssign.takeClick(ovra::ui::FaceAssignState::isSecondaryClick(e)))
     {
         repaint();
         return;
@@ -161,3 +163,4 @@ void FaderComponent::assignStatus(const juce::String&, bool)
 {
     mAssign.refresh(*this);
 }
+} // namespace ovra::ui

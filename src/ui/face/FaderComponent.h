@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace ovra::ui
+{
 // A fader of the machine face: a vertical slider over 0..127 in whole steps that draws only its
 // cap (the panel behind it draws the track), returns to 64 on a double-click and takes part in
 // MIDI assign mode. In knob mode (the portrait face) it is drawn and dragged as a knob with its
@@ -30,7 +32,7 @@ public:
     int number = 0;
 
     void setAssignTarget(ovra::MidiAssignController* controller, ovra::ControlAddress address);
-    const ovra::FaceAssignState& assignState() const noexcept { return mAssign; }
+    const ovra::ui::FaceAssignState& assignState() const noexcept { return mAssign; }
     void setCaption(const juce::String& text);
     void setKnobMode(bool knob, int faderNumber);
 
@@ -51,9 +53,10 @@ public:
 private:
     float proportion() const;
 
-    ovra::FaceAssignState mAssign;
+    ovra::ui::FaceAssignState mAssign;
     // The knob of the knob mode; the cap of the fader, drawn 1:1 wherever it slides.
     KnobComponent::Layers mKnobLayers;
     ovra::ui::StaticLayer mCapLayer;
     bool mResetting = false;
 };
+} // namespace ovra::ui

@@ -4,6 +4,8 @@
 #include "ui/face/MachinePalette.h"
 #include "ui/face/MachinePlate.h"
 
+namespace ovra::ui
+{
 FooterComponent::FooterComponent()
 {
     setComponentID("footer");
@@ -14,17 +16,17 @@ std::vector<ovra::ui::FaceLabel> FooterComponent::faceLabels() const
     const auto width = static_cast<float>(getWidth());
     const auto height = static_cast<float>(getHeight());
     return {{makerName(),
-             ovra::MachineAssets::regularFont(28.0f),
+             ovra::ui::MachineAssets::regularFont(28.0f),
              {32.0f, 0.0f, juce::jmax(0.0f, width - 32.0f), height},
              juce::Justification::centredLeft,
-             ovra::palette::stripCaption}};
+             ovra::ui::palette::stripCaption}};
 }
 
 void FooterComponent::paint(juce::Graphics& g)
 {
     const auto key = ovra::ui::mixLayerKey(
         ovra::ui::layerKeySeed,
-        ovra::ui::layerKeyOf(ovra::MachineAssets::image(ovra::MachineImage::headerfooterbg_png)));
+        ovra::ui::layerKeyOf(ovra::ui::MachineAssets::image(ovra::ui::MachineImage::headerfooterbg_png)));
     mPlateLayer.draw(g, this, getLocalBounds(), key,
                      [this](juce::Graphics& plate)
                      {
@@ -34,3 +36,4 @@ void FooterComponent::paint(juce::Graphics& g)
                              ovra::ui::drawFaceLabel(plate, label);
                      });
 }
+} // namespace ovra::ui

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace ovra::ui
+{
 // The strip that closes the drawn machine at the bottom: the textured plate with its two bottom
 // corners rounded and the maker's name plate. It only paints.
 class FooterComponent : public juce::Component, public ovra::ui::FaceLabelSource
@@ -24,3 +26,4 @@ private:
     // The plate and the name, made once per size and scale.
     ovra::ui::StaticLayer mPlateLayer;
 };
+} // namespace ovra::ui

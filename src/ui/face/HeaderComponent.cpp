@@ -4,6 +4,8 @@
 #include "ui/face/MachinePalette.h"
 #include "ui/face/MachinePlate.h"
 
+namespace ovra::ui
+{
 namespace
 {
 const juce::Identifier helpPassThrough{"ovraHelpPassThrough"};
@@ -55,7 +57,7 @@ const juce::String nameRuns[3] = {"O", "vr", "a"};
 HeaderComponent::HeaderComponent()
 {
     setComponentID("header");
-    const auto& settingsIcon = ovra::MachineAssets::image(ovra::MachineImage::settings_png);
+    const auto& settingsIcon = ovra::ui::MachineAssets::image(ovra::ui::MachineImage::settings_png);
     settingsButton.setComponentID("settingsButton");
     settingsButton.setImages(false, true, true, settingsIcon, 1.0f, {}, settingsIcon, 0.8f, {}, settingsIcon,
                              0.6f, {}, 0.0f);
@@ -70,10 +72,10 @@ HeaderComponent::HeaderComponent()
     helpButton.setTooltip("Help");
     addAndMakeVisible(helpButton);
 
-    using WaveIcon = ovra::MachineAssets::WaveIcon;
-    setUpIconButton(undoButton, ovra::MachineAssets::waveIcon(WaveIcon::Undo), "undoButton", "Undo",
+    using WaveIcon = ovra::ui::MachineAssets::WaveIcon;
+    setUpIconButton(undoButton, ovra::ui::MachineAssets::waveIcon(WaveIcon::Undo), "undoButton", "Undo",
                     onUndoClicked);
-    setUpIconButton(redoButton, ovra::MachineAssets::waveIcon(WaveIcon::Redo), "redoButton", "Redo",
+    setUpIconButton(redoButton, ovra::ui::MachineAssets::waveIcon(WaveIcon::Redo), "redoButton", "Redo",
                     onRedoClicked);
 
     viewsButton.setComponentID("viewsButton");
@@ -234,9 +236,9 @@ void HeaderComponent::resized()
 
     if (portrait)
     {
-        const float m = glyphWidth(ovra::MachineAssets::boldFont(37.5f), nameRuns[0]) +
-                        glyphWidth(ovra::MachineAssets::boldFont(47.4f), nameRuns[1]) +
-                        glyphWidth(ovra::MachineAssets::boldFont(37.5f), nameRuns[2]);
+        const float m = glyphWidth(ovra::ui::MachineAssets::boldFont(37.5f), nameRuns[0]) +
+                        glyphWidth(ovra::ui::MachineAssets::boldFont(47.4f), nameRuns[1]) +
+                        glyphWidth(ovra::ui::MachineAssets::boldFont(37.5f), nameRuns[2]);
         viewsButton.setBounds(juce::roundToInt(m) + 26, h / 2 - 21, 42, 42);
         left = 12;
         right = w - 10;
@@ -278,15 +280,15 @@ float HeaderComponent::wordMarkStart() const
 float HeaderComponent::wordMarkEnd() const
 {
     const float s = portrait ? 1.25f : 1.0f;
-    const auto outer = ovra::MachineAssets::boldFont(30.0f * s);
-    const auto middle = ovra::MachineAssets::boldFont(37.92f * s);
+    const auto outer = ovra::ui::MachineAssets::boldFont(30.0f * s);
+    const auto middle = ovra::ui::MachineAssets::boldFont(37.92f * s);
     return wordMarkStart() + glyphWidth(outer, nameRuns[0]) + glyphWidth(middle, nameRuns[1]) +
            glyphWidth(outer, nameRuns[2]);
 }
 
 float HeaderComponent::subtitleEnd() const
 {
-    const auto font = ovra::MachineAssets::boldFont(subtitleFontHeight);
+    const auto font = ovra::ui::MachineAssets::boldFont(subtitleFontHeight);
     float pen = wordMarkEnd() + 22.4f;
     const juce::String text(subtitle);
     for (int i = 0; i < text.length(); ++i)
@@ -309,8 +311,8 @@ std::vector<ovra::ui::FaceLabel> HeaderComponent::faceLabels() const
 {
     const auto h = static_cast<float>(getHeight());
     const float s = portrait ? 1.25f : 1.0f;
-    const auto outer = ovra::MachineAssets::boldFont(30.0f * s);
-    const auto middle = ovra::MachineAssets::boldFont(37.92f * s);
+    const auto outer = ovra::ui::MachineAssets::boldFont(30.0f * s);
+    const auto middle = ovra::ui::MachineAssets::boldFont(37.92f * s);
     const juce::Font runFonts[3] = {outer, middle, outer};
     std::vector<ovra::ui::FaceLabel> labels;
     // The runs sit on one baseline, their ink edge to edge.
@@ -326,14 +328,14 @@ std::vector<ovra::ui::FaceLabel> HeaderComponent::faceLabels() const
              runFonts[i],
              {pen - run.x, top, runFonts[i].getStringWidthFloat(nameRuns[i]), runFonts[i].getHeight()},
              juce::Justification::topLeft,
-             ovra::palette::stripLegend});
+             ovra::ui::palette::stripLegend});
         pen += run.width;
     }
     if (portrait)
         return labels;
 
     // The subtitle, letter-spaced: each letter in a cell of its own.
-    const auto subtitleFont = ovra::MachineAssets::boldFont(subtitleFontHeight);
+    const auto subtitleFont = ovra::ui::MachineAssets::boldFont(subtitleFontHeight);
     pen += 22.4f;
     const juce::String text(subtitle);
     for (int i = 0; i < text.length(); ++i)
@@ -345,7 +347,7 @@ std::vector<ovra::ui::FaceLabel> HeaderComponent::faceLabels() const
                               subtitleFont,
                               {pen, -4.0f, subtitleFont.getStringWidthFloat(c), h - 4.0f},
                               juce::Justification::centredBottom,
-                              ovra::palette::stripCaption});
+                              ovra::ui::palette::stripCaption});
         pen += cell + 9.6f;
     }
     return labels;
@@ -376,8 +378,8 @@ void HeaderComponent::paintPlate(juce::Graphics& g) const
 
     if (portrait)
     {
-        g.setColour(ovra::palette::stripLegend);
-        g.setFont(ovra::MachineAssets::boldFont(19.0f));
+        g.setColour(ovra::ui::palette::stripLegend);
+        g.setFont(ovra::ui::MachineAssets::boldFont(19.0f));
         const auto seg = segLed.getBounds();
         g.drawText("SEG", seg.getX() - 44, seg.getY() + (seg.getHeight() - 24) / 2, 40, 24,
                    juce::Justification::centredRight, false);
@@ -399,8 +401,8 @@ void HeaderComponent::paint(juce::Graphics& g)
     };
     key = mixLayerKey(key, position(segLed.getPosition()));
     key = mixLayerKey(key, position(songLed.getBounds().getTopRight()));
-    key = mixLayerKey(
-        key, ovra::ui::layerKeyOf(ovra::MachineAssets::image(ovra::MachineImage::headerfooterbg_png)));
+    key = mixLayerKey(key, ovra::ui::layerKeyOf(
+                               ovra::ui::MachineAssets::image(ovra::ui::MachineImage::headerfooterbg_png)));
     mPlateLayer.draw(g, this, getLocalBounds(), key, [this](juce::Graphics& plate) { paintPlate(plate); });
     if (portrait)
         return;
@@ -409,7 +411,7 @@ void HeaderComponent::paint(juce::Graphics& g)
         return;
     const auto meter = meterArea();
     const float top = meter.getY();
-    const auto badgeFont = ovra::MachineAssets::boldFont(12.0f);
+    const auto badgeFont = ovra::ui::MachineAssets::boldFont(12.0f);
     const float t = glyphWidth(badgeFont, badgeText);
     const float badgeWidth = t + 31.0f;
     const float badgeLeft = meter.getX() - 8.0f - badgeWidth;
@@ -442,11 +444,11 @@ void HeaderComponent::paint(juce::Graphics& g)
     g.setColour(juce::Colour(0x5A33303B));
     g.drawRoundedRectangle(meter.getX() + 0.5f, top + 0.5f, 171.0f, 23.0f, 5.0f, 1.0f);
     g.setColour(juce::Colour(0xFF33303B));
-    g.setFont(ovra::MachineAssets::boldFont(13.5f));
+    g.setFont(ovra::ui::MachineAssets::boldFont(13.5f));
     g.drawText(remReadoutText, meter, juce::Justification::centred, false);
 }
 
-ovra::help::HelpTarget HeaderComponent::helpTargetAt(juce::Point<int> point) const
+ovra::ui::help::HelpTarget HeaderComponent::helpTargetAt(juce::Point<int> point) const
 {
     if (portrait || !remReadoutShown || remReadoutText.isEmpty())
         return {};
@@ -500,3 +502,4 @@ void HeaderComponent::ViewsButton::paintButton(juce::Graphics& g, bool highlight
                                thickness / 2.0f);
     }
 }
+} // namespace ovra::ui

@@ -12,13 +12,15 @@
 #include <functional>
 #include <memory>
 
+namespace ovra::ui
+{
 // The strip above the machine: a textured plate with rounded top corners, the word mark and the
 // subtitle, the settings and help buttons, a Views or Menu button at its left end and, in the
 // machine's SP-1200 mode, a badge with the memory readout; in portrait the Segment/Song key with
 // its two lamps instead. It holds no model: its buttons call the hooks its owner installs and
 // the owner pushes what it shows. Message thread only.
 class HeaderComponent : public juce::Component,
-                        public ovra::help::HelpTargetProvider,
+                        public ovra::ui::help::HelpTargetProvider,
                         public ovra::ui::FaceLabelSource
 {
 public:
@@ -46,7 +48,7 @@ public:
     ~HeaderComponent() override;
 
     juce::ImageButton settingsButton;
-    ovra::help::HelpToggleButton helpButton;
+    ovra::ui::help::HelpToggleButton helpButton;
     std::function<void()> onSettingsClicked;
     juce::ImageButton undoButton;
     juce::ImageButton redoButton;
@@ -87,7 +89,7 @@ public:
     void resized() override;
     // The word mark's three runs and, in landscape, the subtitle's letters.
     std::vector<ovra::ui::FaceLabel> faceLabels() const override;
-    ovra::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    ovra::ui::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
 private:
     void setUpIconButton(juce::ImageButton& button, const juce::Image& icon, const juce::String& id,
@@ -101,3 +103,4 @@ private:
     int mReadoutRepaints = 0;
     ovra::ui::StaticLayer mPlateLayer;
 };
+} // namespace ovra::ui

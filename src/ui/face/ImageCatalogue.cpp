@@ -8,9 +8,8 @@
 
 #include <cmath>
 
-namespace ovra::appearance
+namespace ovra::ui::appearance
 {
-
 namespace
 {
 const juce::String customPrefix = "custom-";
@@ -430,4 +429,4 @@ std::unique_ptr<ImageCatalogue> makeTexturesCatalogue(const juce::File& folder)
                                             "textures.json", "texture", true);
 }
 
-} // namespace ovra::appearance
+} // namespace ovra::ui::appearance

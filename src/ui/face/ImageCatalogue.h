@@ -8,9 +8,8 @@
 #include <memory>
 #include <vector>
 
-namespace ovra::appearance
+namespace ovra::ui::appearance
 {
-
 // A compiled-in entry: either an image owned elsewhere (null while that image is not
 // loaded) or a function that decodes the entry's image.
 struct BuiltInImage
@@ -129,4 +128,4 @@ std::unique_ptr<ImageCatalogue> makeTexturesCatalogue(const juce::File& folder);
 // ImageCatalogue::maximumImagePixels in all, or does not decode.
 juce::Image decodeImageWithinLimits(const void* data, size_t size);
 
-} // namespace ovra::appearance
+} // namespace ovra::ui::appearance

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-namespace ovra::appearance
+namespace ovra::ui::appearance
 {
-
 namespace
 {
 std::uint32_t bigEndian16(const std::uint8_t* p)
@@ -82,4 +81,4 @@ std::optional<ImageDimensions> readImageDimensions(const void* data, size_t size
     return jpegDimensions(p, size);
 }
 
-} // namespace ovra::appearance
+} // namespace ovra::ui::appearance

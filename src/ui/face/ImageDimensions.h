@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-namespace ovra::appearance
+namespace ovra::ui::appearance
 {
-
 struct ImageDimensions
 {
     std::int64_t width = 0;
@@ -17,4 +16,4 @@ struct ImageDimensions
 // anything; nothing for data that is none of these or whose header is cut short.
 std::optional<ImageDimensions> readImageDimensions(const void* data, size_t size);
 
-} // namespace ovra::appearance
+} // namespace ovra::ui::appearance

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace ovra::ui
+{
 KnobComponent::KnobComponent()
 {
     setUpFaceRange(*this);
@@ -65,7 +67,7 @@ void KnobComponent::drawKnob(juce::Graphics& g, juce::Component& component, juce
                                juce::DropShadow(juce::Colour(0x90000100), r2, offset).drawForPath(sg, knob);
                            });
     }
-    const auto& image = ovra::MachineAssets::image(ovra::MachineImage::knob_png);
+    const auto& image = ovra::ui::MachineAssets::image(ovra::ui::MachineImage::knob_png);
     if (image.isValid())
     {
         // The cap does not turn (only its pointer does): it stays as a picture at its size.
@@ -93,13 +95,13 @@ void KnobComponent::paint(juce::Graphics& g)
     const float p = (float)((getValue() - range.getStart()) / (range.getEnd() - range.getStart()));
     drawKnob(g, *this, getLocalBounds().toFloat(), p, mLayers);
     if (mAssign.isAssignMode())
-        ovra::paintAssignBadge(g, mAssign.badgeText(), mAssign.highlightState(), 1,
+        ovra::ui::paintAssignBadge(g, mAssign.badgeText(), mAssign.highlightState(), 1,
                                getLocalBounds().toFloat());
 }
 
 void KnobComponent::mouseDown(const juce::MouseEvent& e)
 {
-    if (mAssign.isAssignMode() && mAssign.takeClick(ovra::FaceAssignState::isSecondaryClick(e)))
+    if (mAssign.isAssignMode() && mAssign.takeClick(ovra::ui::FaceAssignState::isSecondaryClick(e)))
     {
         mAssignClick = true;
         repaint();
@@ -151,3 +153,4 @@ void KnobComponent::assignStatus(const juce::String&, bool)
 {
     mAssign.refresh(*this);
 }
+} // namespace ovra::ui

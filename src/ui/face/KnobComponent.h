@@ -7,6 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace ovra::ui
+{
 // A knob of the machine face: a rotary slider over 0..127 in whole steps that turns by vertical
 // dragging, returns to 64 on a double-click, draws a photographic cap with a soft shadow and
 // takes part in MIDI assign mode.
@@ -17,7 +19,7 @@ public:
     ~KnobComponent() override;
 
     void setAssignTarget(ovra::MidiAssignController* controller, ovra::ControlAddress address);
-    const ovra::FaceAssignState& assignState() const noexcept { return mAssign; }
+    const ovra::ui::FaceAssignState& assignState() const noexcept { return mAssign; }
 
     // What a knob keeps between paints: its shadow and its cap, each drawn 1:1.
     struct Layers
@@ -49,7 +51,8 @@ public:
     void assignStatus(const juce::String& text, bool ok) override;
 
 private:
-    ovra::FaceAssignState mAssign;
+    ovra::ui::FaceAssignState mAssign;
     bool mAssignClick = false;
     Layers mLayers;
 };
+} // namespace ovra::ui

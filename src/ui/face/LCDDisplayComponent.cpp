@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace ovra::ui
+{
 namespace
 {
 constexpr juce::juce_wchar blank = 0x20;
@@ -62,7 +64,7 @@ float wrapped(float hue)
 // narrowed, at most 2.5 times).
 juce::Font lcdFontFor(float height, float textWidth)
 {
-    auto font = ovra::MachineAssets::monoFont(height);
+    auto font = ovra::ui::MachineAssets::monoFont(height);
     const float natural = font.getStringWidthFloat("W");
     if (natural > 0.0f && textWidth > 0.0f)
         font = font.withHorizontalScale(
@@ -400,8 +402,8 @@ LCDDisplayComponent::TextLook LCDDisplayComponent::textLook(bool glare, bool inv
 
 void LCDDisplayComponent::paintGlass(juce::Graphics& g, bool glare, bool invert, float hue, float saturation)
 {
-    using ovra::MachineImage;
-    const auto& picture = ovra::MachineAssets::image(
+    using ovra::ui::MachineImage;
+    const auto& picture = ovra::ui::MachineAssets::image(
         glare ? (invert ? MachineImage::realisticlcdinverted_png : MachineImage::realisticlcd_png)
               : (invert ? MachineImage::realisticlcdnoreflectioninverted_png
                         : MachineImage::realisticlcdnoreflection_png));
@@ -432,7 +434,7 @@ void LCDDisplayComponent::paintGlass(juce::Graphics& g, bool glare, bool invert,
     }
     else
     {
-        const auto& plain = ovra::MachineAssets::image(MachineImage::display_png);
+        const auto& plain = ovra::ui::MachineAssets::image(MachineImage::display_png);
         if (plain.isValid())
             g.drawImage(plain, bounds, juce::RectanglePlacement::stretchToFit);
         g.setColour(invert ? rgbInverted(backgroundColour) : backgroundColour);
@@ -526,7 +528,7 @@ void LCDDisplayComponent::paint(juce::Graphics& g)
     auto glassKey = mixLayerKey(ovra::ui::layerKeySeed, (glare ? 1u : 0u) | (invert ? 2u : 0u));
     glassKey =
         mixLayerKey(glassKey, ovra::ui::layerKeyBits(hue) | (ovra::ui::layerKeyBits(saturation) << 32));
-    glassKey = mixLayerKey(glassKey, ovra::MachineAssets::isLoaded() ? 1u : 0u);
+    glassKey = mixLayerKey(glassKey, ovra::ui::MachineAssets::isLoaded() ? 1u : 0u);
     mGlassLayer.draw(g, this, getLocalBounds(), glassKey,
                      [&](juce::Graphics& glass) { paintGlass(glass, glare, invert, hue, saturation); });
 
@@ -563,3 +565,4 @@ void LCDDisplayComponent::paint(juce::Graphics& g)
                                           std::ceil(look.cellWidth), t));
     }
 }
+} // namespace ovra::ui

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+namespace ovra::ui
+{
 // The machine's 4 x 20 character display drawn over a picture of an LCD module. It stores what
 // its owner writes (any character per cell, eight bar heights, the note glyph, an overlay
 // pattern in eighths of a cell on one row, a blinking cursor) and draws it; its look (glare,
@@ -133,3 +135,4 @@ private:
     bool mBlinking = false;
     bool mBlinkPhase = false;
 };
+} // namespace ovra::ui

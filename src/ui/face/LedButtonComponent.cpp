@@ -1,5 +1,7 @@
 #include "ui/face/LedButtonComponent.h"
 
+namespace ovra::ui
+{
 LedButtonComponent::LedButtonComponent(ButtonType type)
     : button(type)
 {
@@ -32,3 +34,4 @@ void LedButtonComponent::resized()
     const int side = juce::jmin(rest2, w);
     button.setBounds((w - side) / 2, lampHeight + gap + (rest2 - side) / 2, side, side);
 }
+} // namespace ovra::ui

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+namespace ovra::ui
+{
 // A face button with a lamp above it: the lamp sits centred at the top, 12 pixels of space
 // follow, and the button is the largest square that fits below.
 class LedButtonComponent : public juce::Component
@@ -21,3 +23,4 @@ public:
     void paint(juce::Graphics&) override {}
     void resized() override;
 };
+} // namespace ovra::ui

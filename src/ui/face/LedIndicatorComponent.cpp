@@ -4,6 +4,8 @@
 #include "ui/face/MachineAssets.h"
 #include "ui/face/RepaintAround.h"
 
+namespace ovra::ui
+{
 LedIndicatorComponent::LedIndicatorComponent()
 {
     setPaintingIsUnclipped(true);
@@ -17,7 +19,8 @@ void LedIndicatorComponent::setLit(bool lit)
     ovra::ui::repaintAround(*this, juce::roundToInt(0.3 * juce::jmax(getWidth(), getHeight())) + 1);
 }
 
-ovra::help::HelpTarget LedIndicatorComponent::findLedAt(const juce::Component& panel, juce::Point<int> point)
+ovra::ui::help::HelpTarget LedIndicatorComponent::findLedAt(const juce::Component& panel,
+                                                            juce::Point<int> point)
 {
     for (auto* child : panel.getChildren())
     {
@@ -33,9 +36,9 @@ ovra::help::HelpTarget LedIndicatorComponent::findLedAt(const juce::Component& p
 void LedIndicatorComponent::paint(juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    const auto& image =
-        ovra::MachineAssets::image(mLit ? ovra::MachineImage::ledon_png : ovra::MachineImage::ledoff_png);
-    if (ovra::MachineAssets::isLoaded() && image.isValid())
+    const auto& image = ovra::ui::MachineAssets::image(mLit ? ovra::ui::MachineImage::ledon_png
+                                                            : ovra::ui::MachineImage::ledoff_png);
+    if (ovra::ui::MachineAssets::isLoaded() && image.isValid())
     {
         // Each look (lit and dark) stays as a picture, its glow included.
         const int margin = juce::roundToInt(0.3 * juce::jmax(getWidth(), getHeight())) + 1;
@@ -64,3 +67,4 @@ void LedIndicatorComponent::paint(juce::Graphics& g)
     g.setColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(0x4C)));
     g.fillEllipse(c.x - 0.3f * r, c.y - 0.3f * r, 0.4f * r, 0.4f * r);
 }
+} // namespace ovra::ui

@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace ovra::ui
+{
 // A small round status lamp of the machine face. A lit lamp glows beyond its bounds, so its
 // owner lets it paint unclipped or leaves room around it.
 class LedIndicatorComponent : public juce::Component
@@ -20,7 +22,7 @@ public:
 
     // The first visible lamp among the panel's direct children that has a component ID and whose
     // bounds grown by 5 pixels contain the point.
-    static ovra::help::HelpTarget findLedAt(const juce::Component& panel, juce::Point<int> point);
+    static ovra::ui::help::HelpTarget findLedAt(const juce::Component& panel, juce::Point<int> point);
 
     void paint(juce::Graphics& g) override;
 
@@ -29,3 +31,4 @@ private:
     // The dark [0] and the lit [1] lamp with its glow.
     std::array<ovra::ui::StaticLayer, 2> mLookLayers;
 };
+} // namespace ovra::ui

@@ -6,6 +6,8 @@
 #include "model/SequencerState.h"
 #include "processor/Recorder.h"
 
+namespace ovra::ui
+{
 LiveEraseController::LiveEraseController(ovra::Recorder& recorder, ovra::AudioEngine& engine,
                                          ovra::EditHistory& history, ovra::SequencerState& sequencer,
                                          ovra::PadManager& padManager)
@@ -168,3 +170,4 @@ void LiveEraseController::timerCallback()
         if (pad != -1)
             mRecorder.eraseHeld(pad);
 }
+} // namespace ovra::ui

@@ -14,6 +14,8 @@ class Recorder;
 class SequencerState;
 } // namespace ovra
 
+namespace ovra::ui
+{
 // The machine's live erase: while the recorder records and live erase is on, every pad held
 // down has its recorded hits removed from the active segment at the playhead, continuously,
 // and the engine does not sound that pad's recorded hits meanwhile. Everything erased while
@@ -73,3 +75,4 @@ private:
     juce::String mResumedStepName;
     std::array<int, slotCount> mHeldPads{-1, -1, -1, -1, -1, -1, -1, -1};
 };
+} // namespace ovra::ui

@@ -1,6 +1,6 @@
 #include "ui/face/MachineAlertWindow.h"
 
-namespace ovra
+namespace ovra::ui
 {
 MachineAlertWindow::MachineAlertWindow(const juce::String& title, const juce::String& message,
                                        juce::MessageBoxIconType icon, juce::Component* associatedComponent)
@@ -13,4 +13,4 @@ MachineAlertWindow::~MachineAlertWindow()
 {
     setLookAndFeel(nullptr);
 }
-} // namespace ovra
+} // namespace ovra::ui

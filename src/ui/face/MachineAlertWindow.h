@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra
+namespace ovra::ui
 {
 // The framework's alert box in the machine's look (its palette, font and an icon drawn whole
 // inside the box). The look is shared by all open alerts and lives as long as one does.
@@ -18,4 +18,4 @@ public:
 private:
     juce::SharedResourcePointer<MachineLookAndFeel> mLookAndFeel;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -9,7 +9,7 @@
 #include <map>
 #include <mutex>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -445,4 +445,4 @@ juce::Font MachineAssets::makeFontFromCachedTypeface(const juce::Typeface::Ptr& 
     }
 OVRA_MACHINE_TYPEFACES(OVRA_FONT_GETTER)
 #undef OVRA_FONT_GETTER
-} // namespace ovra
+} // namespace ovra::ui

@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-namespace ovra
+namespace ovra::ui
 {
 // One slot per fixed machine image, named after its embedded resource.
 enum class MachineImage : int
@@ -138,4 +138,4 @@ public:
 private:
     static void loadAll();
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -105,4 +105,4 @@ juce::Image MachineAssets::makeMissingImage(juce::Colour fill)
     g.drawLine(64.0f, 0.0f, 0.0f, 64.0f, 2.0f);
     return image;
 }
-} // namespace ovra
+} // namespace ovra::ui

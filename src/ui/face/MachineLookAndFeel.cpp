@@ -3,7 +3,7 @@
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MachinePalette.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -159,4 +159,4 @@ juce::Font MachineLookAndFeel::getLabelFont(juce::Label& label)
 {
     return machineFont(label.getFont().getHeight());
 }
-} // namespace ovra
+} // namespace ovra::ui

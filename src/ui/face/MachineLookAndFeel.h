@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra
+namespace ovra::ui
 {
 // The caret of the program's looks (qoru::ui::FlatLookAndFeel makes it).
 using FocusedCaret = qoru::ui::FocusedCaret;
@@ -39,4 +39,4 @@ public:
     juce::Font getLabelFont(juce::Label& label) override;
     // A FocusedCaret.
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -3,7 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 // The face's shared colours (ARGB), defined once.
-namespace ovra::palette
+namespace ovra::ui::palette
 {
 inline const juce::Colour deepBackground{0xFF1E1E1E};
 inline const juce::Colour panel{0xFF333333};
@@ -17,4 +17,4 @@ inline const juce::Colour plateWash{0x58FFFFFF};
 inline const juce::Colour legend{0xFF101010};
 inline const juce::Colour stripLegend{0xFFE9E8EE};
 inline const juce::Colour stripCaption{0xFFE2E1E8};
-} // namespace ovra::palette
+} // namespace ovra::ui::palette

@@ -1,6 +1,6 @@
 #include "ui/face/MidiAssignHighlight.h"
 
-namespace ovra
+namespace ovra::ui
 {
 int MidiAssignHighlight::stateOf(const MidiAssignController* controller, const ControlAddress& address)
 {
@@ -12,4 +12,4 @@ int MidiAssignHighlight::stateOf(const MidiAssignController* controller, const C
         return unbound;
     return controller->bindingSummary(address) != "unbound" ? bound : unbound;
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include "controls/assign/MidiAssignController.h"
 
-namespace ovra
+namespace ovra::ui
 {
 struct MidiAssignHighlight
 {
@@ -16,4 +16,4 @@ struct MidiAssignHighlight
     // 2 while learn is armed on the address, 1 when a registered address has bindings, else 0.
     static int stateOf(const MidiAssignController* controller, const ControlAddress& address);
 };
-} // namespace ovra
+} // namespace ovra::ui

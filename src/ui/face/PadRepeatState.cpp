@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -134,4 +134,4 @@ void PadRepeatState::releaseChannel(int channel)
     trigger->stopNoteRepeat(held);
     held = -1;
 }
-} // namespace ovra
+} // namespace ovra::ui

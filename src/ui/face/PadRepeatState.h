@@ -7,7 +7,10 @@ namespace ovra
 class IPadTrigger;
 class PadManager;
 class SequencerState;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The repeat interval in ticks of a quantize setting (1 a half note .. 8 a 32nd triplet) at a
 // resolution of ppq ticks per quarter note; 0 for any other setting or a resolution of 0 or less.
 int repeatIntervalTicks(int quantize, int ppq);
@@ -47,4 +50,4 @@ struct PadRepeatState
     bool armed = false;
     std::array<int, 8> heldPad{-1, -1, -1, -1, -1, -1, -1, -1};
 };
-} // namespace ovra
+} // namespace ovra::ui

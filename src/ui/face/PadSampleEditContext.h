@@ -13,6 +13,8 @@ class ISampleCommitter;
 class SampleCache;
 } // namespace ovra
 
+namespace ovra::ui
+{
 // What the front panel's derived-sample edits of a pad (normalize, reverse, stretch) work
 // with: a maker of named project checkpoints, the pads, the engine's sample cache and committer,
 // and an edit history (none: the edit is applied without an undo step).
@@ -24,3 +26,4 @@ struct PadSampleEditContext
     ovra::ISampleCommitter* sampleCommitter = nullptr;
     ovra::EditHistory* editHistory = nullptr;
 };
+} // namespace ovra::ui

@@ -13,6 +13,10 @@
 
 #include <cmath>
 
+using ovra::frontpanel::moveFrontPanelListener;
+
+namespace ovra::ui
+{
 namespace
 {
 constexpr int modeButtonSlot = 19;
@@ -30,7 +34,7 @@ void setFaderRestValue(FaderComponent& fader, double value)
 PerformanceComponent::PerformanceComponent()
 {
     setComponentID("performance");
-    mTitle.colour = ovra::palette::legend;
+    mTitle.colour = ovra::ui::palette::legend;
     addAndMakeVisible(mTitle);
 
     mModeButton = std::make_unique<ButtonComponent>(ButtonType::Standard);
@@ -80,7 +84,7 @@ PerformanceComponent::~PerformanceComponent()
         mPadManager->removeBankSwitchListener(this);
 }
 
-void PerformanceComponent::setPerformanceModeManager(PerformanceModeManager* manager)
+void PerformanceComponent::setPerformanceModeManager(performance::PerformanceModeManager* manager)
 {
     moveFrontPanelListener(mManager, manager, this);
     if (manager != nullptr)
@@ -136,9 +140,9 @@ void PerformanceComponent::setLabelScale(bool large)
 void PerformanceComponent::updateModeLeds()
 {
     const int mode = mManager != nullptr ? mManager->getMode() : 0;
-    const std::array<bool, 4> lit{mode == PerformanceModeState::tuneMode,
-                                  mode == PerformanceModeState::mixMode,
-                                  mode == PerformanceModeState::panMode, mMultiActive};
+    const std::array<bool, 4> lit{mode == frontpanel::PerformanceModeState::tuneMode,
+                                  mode == frontpanel::PerformanceModeState::mixMode,
+                                  mode == frontpanel::PerformanceModeState::panMode, mMultiActive};
     for (std::size_t i = 0; i < lit.size(); ++i)
         mLamps[i]->setLit(lit[i]);
     if (onModeLedsChanged)
@@ -189,26 +193,26 @@ void PerformanceComponent::performanceModeChanged(int mode)
     };
     switch (mode)
     {
-        case PerformanceModeState::channelAssignMode:
+        case frontpanel::PerformanceModeState::channelAssignMode:
             refreshCaptions();
             return;
-        case PerformanceModeState::tuneMode:
-        case PerformanceModeState::panMode:
+        case frontpanel::PerformanceModeState::tuneMode:
+        case frontpanel::PerformanceModeState::panMode:
             setRestPositions(all(64.0));
             break;
-        case PerformanceModeState::mixMode:
+        case frontpanel::PerformanceModeState::mixMode:
             setRestPositions(all(127.0));
             break;
-        case PerformanceModeState::truncateMode:
-        case PerformanceModeState::masterEffectsMode:
-        case PerformanceModeState::padEffectsMode:
-        case PerformanceModeState::samplingMode:
+        case frontpanel::PerformanceModeState::truncateMode:
+        case frontpanel::PerformanceModeState::masterEffectsMode:
+        case frontpanel::PerformanceModeState::padEffectsMode:
+        case frontpanel::PerformanceModeState::samplingMode:
             setRestPositions(all(0.0));
             break;
-        case PerformanceModeState::envelopeMode:
+        case frontpanel::PerformanceModeState::envelopeMode:
             setRestPositions({0.0, 127.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
             break;
-        case PerformanceModeState::filterMode:
+        case frontpanel::PerformanceModeState::filterMode:
             applyFaderCapDefaults();
             break;
         default:
@@ -244,12 +248,12 @@ void PerformanceComponent::applyFaderCapDefaults()
 
 void PerformanceComponent::refreshFaderRanges()
 {
-    if (mManager == nullptr || mManager->getMode() == PerformanceModeState::neutralMode ||
-        mManager->getMode() == PerformanceModeState::channelAssignMode)
+    if (mManager == nullptr || mManager->getMode() == frontpanel::PerformanceModeState::neutralMode ||
+        mManager->getMode() == frontpanel::PerformanceModeState::channelAssignMode)
         return;
     mManager->syncFaderPositions();
-    const bool effects = mManager->getMode() == PerformanceModeState::masterEffectsMode ||
-                         mManager->getMode() == PerformanceModeState::padEffectsMode;
+    const bool effects = mManager->getMode() == frontpanel::PerformanceModeState::masterEffectsMode ||
+                         mManager->getMode() == frontpanel::PerformanceModeState::padEffectsMode;
     for (int i = 0; i < numFaders; ++i)
     {
         auto& fader = *mFaders[static_cast<std::size_t>(i)];
@@ -275,40 +279,40 @@ void PerformanceComponent::refreshCaptions()
     }
 }
 
-juce::String PerformanceComponent::captionForFader(const PerformanceModeManager* manager, int index,
-                                                   int value)
+juce::String PerformanceComponent::captionForFader(const performance::PerformanceModeManager* manager,
+                                                   int index, int value)
 {
     if (manager == nullptr)
         return {};
-    const int v = ovra::faders::clampPosition(value);
+    const int v = ovra::performance::faders::clampPosition(value);
     switch (manager->getMode())
     {
-        case PerformanceModeState::tuneMode:
+        case frontpanel::PerformanceModeState::tuneMode:
         {
-            const int n = ovra::faders::pitchForPosition(v);
+            const int n = ovra::performance::faders::pitchForPosition(v);
             return n >= 0 ? "+" + juce::String(n) : juce::String(n);
         }
-        case PerformanceModeState::mixMode:
-            return juce::String(ovra::faders::roundHalfAway(v / 127.0 * 100.0));
-        case PerformanceModeState::panMode:
+        case frontpanel::PerformanceModeState::mixMode:
+            return juce::String(ovra::performance::faders::roundHalfAway(v / 127.0 * 100.0));
+        case frontpanel::PerformanceModeState::panMode:
         {
-            const double d = ovra::faders::panForPosition(v);
+            const double d = ovra::performance::faders::panForPosition(v);
             if (std::abs(d) < 0.05)
                 return "CENTER";
-            return d < 0.0 ? "LEFT: " + juce::String(ovra::faders::roundHalfAway(-d * 100.0))
-                           : "RIGHT: " + juce::String(ovra::faders::roundHalfAway(d * 100.0));
+            return d < 0.0 ? "LEFT: " + juce::String(ovra::performance::faders::roundHalfAway(-d * 100.0))
+                           : "RIGHT: " + juce::String(ovra::performance::faders::roundHalfAway(d * 100.0));
         }
-        case PerformanceModeState::truncateMode:
+        case frontpanel::PerformanceModeState::truncateMode:
         {
             static const char* const words[6] = {"START", "START", "END", "END", "LOOP", "LOOP"};
             return index >= 0 && index < 6 ? juce::String(words[index]) : juce::String();
         }
-        case PerformanceModeState::envelopeMode:
+        case frontpanel::PerformanceModeState::envelopeMode:
         {
             static const char* const words[4] = {"ATTACK", "DECAY", "SUSTAIN", "RELEASE"};
             return index >= 0 && index < 4 ? juce::String(words[index]) : juce::String();
         }
-        case PerformanceModeState::filterMode:
+        case frontpanel::PerformanceModeState::filterMode:
         {
             static const char* const fourPole[3] = {"FREQ", "RES", "ENV"};
             static const char* const multi[3] = {"FREQ", "RES", "TYPE"};
@@ -319,8 +323,8 @@ juce::String PerformanceComponent::captionForFader(const PerformanceModeManager*
                 return {};
             return subMode == 0 ? fourPole[index] : multi[index];
         }
-        case PerformanceModeState::masterEffectsMode:
-        case PerformanceModeState::padEffectsMode:
+        case frontpanel::PerformanceModeState::masterEffectsMode:
+        case frontpanel::PerformanceModeState::padEffectsMode:
             return manager->effectFaderLabel(index);
         default:
             return {};
@@ -357,7 +361,7 @@ void PerformanceComponent::bankChanged(int bank)
         if (onModeLedsChanged)
             onModeLedsChanged(modeLampStates());
     }
-    if (mManager != nullptr && mManager->getMode() != PerformanceModeState::neutralMode)
+    if (mManager != nullptr && mManager->getMode() != frontpanel::PerformanceModeState::neutralMode)
         refreshFaderRanges();
 }
 
@@ -367,10 +371,10 @@ void PerformanceComponent::selectedPadChanged(int)
         return;
     switch (mManager->getMode())
     {
-        case PerformanceModeState::truncateMode:
-        case PerformanceModeState::envelopeMode:
-        case PerformanceModeState::filterMode:
-        case PerformanceModeState::padEffectsMode:
+        case frontpanel::PerformanceModeState::truncateMode:
+        case frontpanel::PerformanceModeState::envelopeMode:
+        case frontpanel::PerformanceModeState::filterMode:
+        case frontpanel::PerformanceModeState::padEffectsMode:
             refreshFaderRanges();
             break;
         default:
@@ -378,7 +382,7 @@ void PerformanceComponent::selectedPadChanged(int)
     }
 }
 
-ovra::help::HelpTarget PerformanceComponent::helpTargetAt(juce::Point<int> point) const
+ovra::ui::help::HelpTarget PerformanceComponent::helpTargetAt(juce::Point<int> point) const
 {
     return LedIndicatorComponent::findLedAt(*this, point);
 }
@@ -477,7 +481,7 @@ std::vector<ovra::ui::FaceLabel> PerformanceComponent::faceLabels() const
     if (mPortrait)
         return {};
     const auto l = landscape();
-    const auto font = ovra::MachineAssets::regularFont(mLargeLabels ? 18.4f : 14.72f);
+    const auto font = ovra::ui::MachineAssets::regularFont(mLargeLabels ? 18.4f : 14.72f);
     std::vector<ovra::ui::FaceLabel> labels;
     int rowY = l.titleHeight + l.stackTop;
     int left = l.rest - l.stackTop;
@@ -488,7 +492,7 @@ std::vector<ovra::ui::FaceLabel> PerformanceComponent::faceLabels() const
                           juce::Rectangle<int>(l.slotWidth + l.lampColumn, rowY,
                                                l.leftColumn - l.slotWidth - l.lampColumn, h)
                               .toFloat(),
-                          juce::Justification::centredLeft, ovra::palette::legend});
+                          juce::Justification::centredLeft, ovra::ui::palette::legend});
         rowY += h;
         left -= h;
     }
@@ -506,8 +510,8 @@ void PerformanceComponent::paint(juce::Graphics& g)
         key = mixLayerKey(key, static_cast<std::uint64_t>(static_cast<std::uint32_t>(fader->getX())));
     for (const auto& text : mLedLabels)
         key = mixLayerKey(key, static_cast<std::uint64_t>(text.hashCode64()));
-    key =
-        mixLayerKey(key, ovra::ui::layerKeyOf(ovra::MachineAssets::image(ovra::MachineImage::fadersbg_png)));
+    key = mixLayerKey(
+        key, ovra::ui::layerKeyOf(ovra::ui::MachineAssets::image(ovra::ui::MachineImage::fadersbg_png)));
     mPanelLayer.draw(g, this, getLocalBounds(), key, [this](juce::Graphics& panel) { paintPanel(panel); });
     drawFaderCapShadows(g);
 }
@@ -519,7 +523,7 @@ void PerformanceComponent::paintPanel(juce::Graphics& g) const
         ovra::ui::drawFaceLabel(g, label);
 
     const juce::Rectangle<int> panel(l.panelX, l.panelY, l.panelWidth, l.panelHeight);
-    const auto& image = ovra::MachineAssets::image(ovra::MachineImage::fadersbg_png);
+    const auto& image = ovra::ui::MachineAssets::image(ovra::ui::MachineImage::fadersbg_png);
     if (image.isValid())
     {
         g.setTiledImageFill(image, l.panelX, l.panelY, 1.0f);
@@ -577,3 +581,4 @@ void PerformanceComponent::drawFaderCapShadows(juce::Graphics& g)
             });
     }
 }
+} // namespace ovra::ui

@@ -23,6 +23,8 @@ class IPadManager;
 class MidiAssignController;
 } // namespace ovra
 
+namespace ovra::ui
+{
 // The "Performance" section of the machine face: the mode-cycle button and the four mode lamps
 // (Tune, Mix, Pan, Multi) on the left, eight faders on a slotted panel on the right, each cap
 // casting a soft shadow. A view over the performance model: the button cycles the fader mode,
@@ -30,18 +32,18 @@ class MidiAssignController;
 // section follows the model back with its lamps, the faders' ranges, rest positions and cap
 // captions, and the positions the model computes.
 class PerformanceComponent : public juce::Component,
-                             public PerformanceModeManager::Listener,
+                             public performance::PerformanceModeManager::Listener,
                              public ovra::BankSwitchListener,
-                             public ovra::help::HelpTargetProvider,
+                             public ovra::ui::help::HelpTargetProvider,
                              public ovra::ui::FaceLabelSource
 {
 public:
-    static constexpr int numFaders = PerformanceModeManager::numFaders;
+    static constexpr int numFaders = performance::PerformanceModeManager::numFaders;
 
     PerformanceComponent();
     ~PerformanceComponent() override;
 
-    void setPerformanceModeManager(PerformanceModeManager* manager);
+    void setPerformanceModeManager(performance::PerformanceModeManager* manager);
     void setPadManager(ovra::IPadManager* padManager);
     void setMidiAssignController(ovra::MidiAssignController& controller);
     void setPortraitLayout(bool portrait);
@@ -62,14 +64,15 @@ public:
     std::function<void(std::array<bool, 4>)> onModeLedsChanged;
 
     // The caption of fader i at position v in the manager's mode (empty without a manager).
-    static juce::String captionForFader(const PerformanceModeManager* manager, int fader, int value);
+    static juce::String captionForFader(const performance::PerformanceModeManager* manager, int fader,
+                                        int value);
 
     void performanceModeChanged(int mode) override;
     void faderValueChanged(int fader, int value) override;
     void bankChanged(int bank) override;
     void selectedPadChanged(int selectedPad) override;
 
-    ovra::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    ovra::ui::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -119,7 +122,7 @@ private:
     juce::StringArray mLedLabels{"Tune", "Mix", "Pan", "Multi"};
     std::unique_ptr<ButtonComponent> mModeButton;
     std::array<std::unique_ptr<LedIndicatorComponent>, 4> mLamps;
-    PerformanceModeManager* mManager = nullptr;
+    performance::PerformanceModeManager* mManager = nullptr;
     ovra::IPadManager* mPadManager = nullptr;
     bool mMultiActive = false;
     std::array<std::unique_ptr<FaderComponent>, numFaders> mFaders;
@@ -129,3 +132,4 @@ private:
     bool mLargeLabels = false;
     bool mPortrait = false;
 };
+} // namespace ovra::ui

@@ -8,7 +8,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
-namespace ovra::appearance
+namespace ovra::ui::appearance
 {
 namespace
 {
@@ -143,4 +143,4 @@ juce::Image decodePngOrJpeg(const void* data, size_t size, std::int64_t maxPixel
         return decodeJpeg(data, size, maxPixels);
     return {};
 }
-} // namespace ovra::appearance
+} // namespace ovra::ui::appearance

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace ovra::appearance
+namespace ovra::ui::appearance
 {
 // Decodes PNG or JPEG bytes from outside (a picture the user chose, a file of a catalogue) with
 // the system's libpng and libjpeg and error handling of their own: the framework's readers hand
@@ -14,4 +14,4 @@ namespace ovra::appearance
 // the library refuses; a picture of more than maxPixels pixels is refused before its pixels are
 // allocated. The result is an ARGB image (premultiplied, as the framework keeps them).
 juce::Image decodePngOrJpeg(const void* data, size_t size, std::int64_t maxPixels);
-} // namespace ovra::appearance
+} // namespace ovra::ui::appearance

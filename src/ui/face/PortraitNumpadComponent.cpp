@@ -3,6 +3,8 @@
 #include "ui/face/MachineAssets.h"
 #include "ui/face/SectionTitleScale.h"
 
+namespace ovra::ui
+{
 namespace
 {
 constexpr int numpadKeySize = 48;
@@ -56,7 +58,7 @@ void PortraitNumpadComponent::paint(juce::Graphics& g)
     juce::Path outline;
     outline.addRoundedRectangle(1.5f, 1.5f, (float)juce::jmax(0, getWidth() - 3),
                                 (float)juce::jmax(0, getHeight() - 3), 8.0f);
-    const auto& texture = ovra::MachineAssets::backgroundTexture();
+    const auto& texture = ovra::ui::MachineAssets::backgroundTexture();
     if (texture.isValid())
         g.setTiledImageFill(texture, 0, 0, 1.0f);
     else
@@ -77,7 +79,7 @@ void PortraitNumpadComponent::paint(juce::Graphics& g)
 
     static const char* const texts[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "No", "0", "Yes"};
     g.setColour(juce::Colour(0xFFCCCCCC));
-    g.setFont(ovra::MachineAssets::regularFont(18.4f));
+    g.setFont(ovra::ui::MachineAssets::regularFont(18.4f));
     const int cw = columnWidth();
     for (int i = 0; i < 12; ++i)
         g.drawText(texts[i], cw * (i % 3) + numpadLeft, 60 + numpadRowPitch * (i / 3), cw, 22,
@@ -92,9 +94,10 @@ void PortraitNumpadComponent::mouseUp(const juce::MouseEvent& e)
         onClose();
 }
 
-ovra::help::HelpTarget PortraitNumpadComponent::helpTargetAt(juce::Point<int> point) const
+ovra::ui::help::HelpTarget PortraitNumpadComponent::helpTargetAt(juce::Point<int> point) const
 {
     if (closeArea().contains(point))
         return {"view.close", closeArea()};
     return {};
 }
+} // namespace ovra::ui

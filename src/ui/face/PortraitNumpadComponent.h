@@ -8,11 +8,13 @@
 #include <array>
 #include <functional>
 
+namespace ovra::ui
+{
 // The "Numpad" panel of the portrait face, shown while the LCD waits for a number. It owns none
 // of its keys: the face lends it the programming panel's ten digit buttons, which keep their
 // own press handling; the panel places them in a telephone grid, paints a textured frame with
 // the key labels and a close cross, and reports a click on the cross.
-class PortraitNumpadComponent : public juce::Component, public ovra::help::HelpTargetProvider
+class PortraitNumpadComponent : public juce::Component, public ovra::ui::help::HelpTargetProvider
 {
 public:
     PortraitNumpadComponent();
@@ -31,7 +33,7 @@ public:
     // The close cross's hit area.
     juce::Rectangle<int> closeArea() const;
 
-    ovra::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    ovra::ui::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -44,3 +46,4 @@ private:
     juce::Component* mZeroKey = nullptr;
     std::array<juce::Component*, 9> mDigitKeys{};
 };
+} // namespace ovra::ui

@@ -7,6 +7,10 @@
 #include "ui/face/MachinePalette.h"
 #include "ui/face/SectionTitleScale.h"
 
+using ovra::frontpanel::moveFrontPanelListener;
+
+namespace ovra::ui
+{
 namespace
 {
 constexpr const char* programmingButtonIds[ProgrammingComponent::numButtons] = {
@@ -25,7 +29,7 @@ ProgrammingComponent::ProgrammingComponent()
     setComponentID("programming");
     for (int i = 0; i < numButtons; ++i)
         mLabels[static_cast<std::size_t>(i)] = {upperWords[i], lowerWords[i]};
-    mTitle.colour = ovra::palette::legend;
+    mTitle.colour = ovra::ui::palette::legend;
     addAndMakeVisible(mTitle);
 
     mSongSegmentButton = std::make_unique<ButtonComponent>(ButtonType::Standard);
@@ -74,7 +78,7 @@ ProgrammingComponent::~ProgrammingComponent()
         mScreenModeManager->removeListener(this);
 }
 
-void ProgrammingComponent::setScreenModeManager(ScreenModeManager* manager)
+void ProgrammingComponent::setScreenModeManager(frontpanel::ScreenModeManager* manager)
 {
     moveFrontPanelListener(mScreenModeManager, manager, this);
     if (manager != nullptr)
@@ -83,7 +87,7 @@ void ProgrammingComponent::setScreenModeManager(ScreenModeManager* manager)
 
 void ProgrammingComponent::modeChanged(int mode)
 {
-    const bool song = mode == ScreenModeManager::songMode;
+    const bool song = mode == frontpanel::ScreenModeManager::songMode;
     mSongLed->setLit(song);
     mSegmentLed->setLit(!song);
     if (onSongModeChanged)
@@ -127,7 +131,7 @@ void ProgrammingComponent::setMidiAssignController(ovra::MidiAssignController& c
                 &controller, ControlAddress::positional(ControlFamily::button, firstProgrammingSlot + i));
 }
 
-ovra::help::HelpTarget ProgrammingComponent::helpTargetAt(juce::Point<int> point) const
+ovra::ui::help::HelpTarget ProgrammingComponent::helpTargetAt(juce::Point<int> point) const
 {
     return LedIndicatorComponent::findLedAt(*this, point);
 }
@@ -198,7 +202,7 @@ juce::String ProgrammingComponent::lowerLabelShown(int index) const
 std::vector<ovra::ui::FaceLabel> ProgrammingComponent::faceLabels() const
 {
     const auto m = metrics();
-    const auto font = ovra::MachineAssets::regularFont(m.fontHeight);
+    const auto font = ovra::ui::MachineAssets::regularFont(m.fontHeight);
     std::vector<ovra::ui::FaceLabel> labels;
     // Each word shrinks to its box when it must, to no less than 0.7 of the height (0.8 in the
     // normal layout).
@@ -207,7 +211,7 @@ std::vector<ovra::ui::FaceLabel> ProgrammingComponent::faceLabels() const
         [&](const juce::String& text, juce::Rectangle<int> box, juce::Justification justification)
     {
         labels.push_back({text, ovra::ui::fontFittedToWidth(font, text, (float)box.getWidth(), smallest),
-                          box.toFloat(), justification, ovra::palette::legend});
+                          box.toFloat(), justification, ovra::ui::palette::legend});
     };
 
     if (!mPortrait)
@@ -236,3 +240,4 @@ void ProgrammingComponent::paint(juce::Graphics& g)
     for (const auto& label : faceLabels())
         ovra::ui::drawFaceLabel(g, label);
 }
+} // namespace ovra::ui

@@ -19,13 +19,15 @@ namespace ovra
 class MidiAssignController;
 } // namespace ovra
 
+namespace ovra::ui
+{
 // The "Programming" section of the machine face: the song/segment button with its two lamps
 // on the left and eight programming buttons, each with an upper and a lower word. A view only:
 // the song/segment button toggles the shared screen mode, the lamps show it, and the eight
 // buttons report their index on press and release to the face, which decides what they do.
 class ProgrammingComponent : public juce::Component,
-                             public ScreenModeManager::Listener,
-                             public ovra::help::HelpTargetProvider,
+                             public frontpanel::ScreenModeManager::Listener,
+                             public ovra::ui::help::HelpTargetProvider,
                              public ovra::ui::FaceLabelSource
 {
 public:
@@ -35,7 +37,7 @@ public:
     ~ProgrammingComponent() override;
 
     // Leaves the previous manager, listens to the new one (or none) and shows its mode at once.
-    void setScreenModeManager(ScreenModeManager* manager);
+    void setScreenModeManager(frontpanel::ScreenModeManager* manager);
     void setPortraitLayout(bool portrait);
     void setLabelScale(bool large);
     void setMidiAssignController(ovra::MidiAssignController& controller);
@@ -50,7 +52,7 @@ public:
     void songChanged(int) override {}
     void tempoChanged(double) override {}
 
-    ovra::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    ovra::ui::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -100,8 +102,9 @@ private:
     std::unique_ptr<LedIndicatorComponent> mSongLed;
     std::unique_ptr<LedIndicatorComponent> mSegmentLed;
     std::array<std::unique_ptr<ButtonComponent>, numButtons> mButtons;
-    ScreenModeManager* mScreenModeManager = nullptr;
+    frontpanel::ScreenModeManager* mScreenModeManager = nullptr;
     bool mLargeLabels = false;
     bool mPortrait = false;
     Rows mRows;
 };
+} // namespace ovra::ui

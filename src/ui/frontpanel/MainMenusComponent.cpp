@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace ovra::ui
+{
 namespace
 {
 const char* const sectionKeys[4] = {"setup", "disk", "midi", "sample"};
@@ -148,11 +150,11 @@ void MainMenusComponent::ClickableLabel::timerCallback()
 
 std::vector<ovra::ui::FaceLabel> MainMenusComponent::ClickableLabel::faceLabels() const
 {
-    const auto font = ovra::MachineAssets::regularFont(juce::jmin(rowFontHeight, (float)getHeight()));
+    const auto font = ovra::ui::MachineAssets::regularFont(juce::jmin(rowFontHeight, (float)getHeight()));
     return {{mText,
              ovra::ui::fontFittedToWidth(font, mText, (float)getWidth(),
                                          juce::jmin(smallestRowFontHeight, font.getHeight())),
-             getLocalBounds().toFloat(), juce::Justification::centredLeft, ovra::palette::legend}};
+             getLocalBounds().toFloat(), juce::Justification::centredLeft, ovra::ui::palette::legend}};
 }
 
 void MainMenusComponent::ClickableLabel::paint(juce::Graphics& g)
@@ -181,7 +183,7 @@ MainMenusComponent::MainMenusComponent()
     mItems[3] = rowTexts(sampleRows);
     for (auto* title : mTitles)
     {
-        title->colour = ovra::palette::legend;
+        title->colour = ovra::ui::palette::legend;
         addAndMakeVisible(*title);
     }
     for (int section = 0; section < 4; ++section)
@@ -223,7 +225,7 @@ MainMenusComponent::~MainMenusComponent()
     setMenuNavigationManager(nullptr);
 }
 
-void MainMenusComponent::setMenuNavigationManager(MenuNavigationManager* navigation)
+void MainMenusComponent::setMenuNavigationManager(frontpanel::MenuNavigationManager* navigation)
 {
     if (mMenuManager != nullptr)
         mMenuManager->removeListener(this);
@@ -250,7 +252,7 @@ void MainMenusComponent::setMidiAssignController(ovra::MidiAssignController& con
 void MainMenusComponent::sectionButtonClicked(int section)
 {
     if (mMenuManager != nullptr)
-        return mMenuManager->openMenu(static_cast<MenuNavigationManager::MenuId>(section + 1));
+        return mMenuManager->openMenu(static_cast<frontpanel::MenuNavigationManager::MenuId>(section + 1));
     const bool wasLit = mSectionButtons[static_cast<size_t>(section)]->led->isLit();
     for (auto& button : mSectionButtons)
         button->led->setLit(false);
@@ -264,11 +266,12 @@ void MainMenusComponent::rowClicked(int section, int index)
         mMenuManager->openMenuAt(section, index);
 }
 
-void MainMenusComponent::menuChanged(MenuNavigationManager::MenuId menu)
+void MainMenusComponent::menuChanged(frontpanel::MenuNavigationManager::MenuId menu)
 {
     for (auto& button : mSectionButtons)
         button->led->setLit(false);
-    if (menu >= MenuNavigationManager::setupMenu && menu <= MenuNavigationManager::sampleMenu)
+    if (menu >= frontpanel::MenuNavigationManager::setupMenu &&
+        menu <= frontpanel::MenuNavigationManager::sampleMenu)
         mSectionButtons[static_cast<size_t>(menu - 1)]->led->setLit(true);
 }
 
@@ -420,8 +423,8 @@ std::vector<ovra::ui::FaceLabel> MainMenusComponent::faceLabels() const
     const bool large = mPortrait || mLargeLabels;
     const auto justification =
         mLargeLabels && !mPortrait ? juce::Justification::centred : juce::Justification::centredTop;
-    return {{"Gain", ovra::MachineAssets::regularFont(large ? largeFontHeight : rowFontHeight),
-             gainCaptionArea().toFloat(), justification, ovra::palette::legend}};
+    return {{"Gain", ovra::ui::MachineAssets::regularFont(large ? largeFontHeight : rowFontHeight),
+             gainCaptionArea().toFloat(), justification, ovra::ui::palette::legend}};
 }
 
 void MainMenusComponent::paint(juce::Graphics& g)
@@ -429,3 +432,4 @@ void MainMenusComponent::paint(juce::Graphics& g)
     for (const auto& label : faceLabels())
         ovra::ui::drawFaceLabel(g, label);
 }
+} // namespace ovra::ui

@@ -20,6 +20,8 @@ namespace ovra
 class MidiAssignController;
 }
 
+namespace ovra::ui
+{
 // The on-screen list of the machine's four menus on the upper face: for each menu (set-up, disk,
 // MIDI, sample) a section title, an LED button that opens or closes it and one clickable row per
 // item, which opens the row's menu, highlights the item and chooses it at once; and the sample
@@ -27,7 +29,7 @@ class MidiAssignController;
 // whose listeners perform the items, and follows it only to light the open menu's LED.
 // Message thread only.
 class MainMenusComponent : public juce::Component,
-                           public MenuNavigationManager::Listener,
+                           public frontpanel::MenuNavigationManager::Listener,
                            public ovra::ui::FaceLabelSource
 {
 public:
@@ -68,7 +70,7 @@ public:
     MainMenusComponent();
     ~MainMenusComponent() override;
 
-    void setMenuNavigationManager(MenuNavigationManager* navigation);
+    void setMenuNavigationManager(frontpanel::MenuNavigationManager* navigation);
     void setMidiAssignController(ovra::MidiAssignController& controller);
     void setPortraitLayout(bool portrait);
     void setLabelScale(bool large);
@@ -87,9 +89,9 @@ public:
     // Where the knob's caption "Gain" is drawn.
     juce::Rectangle<int> gainCaptionArea() const;
 
-    void menuChanged(MenuNavigationManager::MenuId menu) override;
-    void highlightChanged(MenuNavigationManager::MenuId, int) override {}
-    void submenuSelected(MenuNavigationManager::MenuId, int) override {}
+    void menuChanged(frontpanel::MenuNavigationManager::MenuId menu) override;
+    void highlightChanged(frontpanel::MenuNavigationManager::MenuId, int) override {}
+    void submenuSelected(frontpanel::MenuNavigationManager::MenuId, int) override {}
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -109,9 +111,10 @@ private:
     std::array<SectionTitle*, 4> mTitles{&mSetupTitle, &mDiskTitle, &mMidiTitle, &mSampleTitle};
     std::array<std::unique_ptr<LedButtonComponent>, 4> mSectionButtons;
     std::array<juce::StringArray, 4> mItems;
-    MenuNavigationManager* mMenuManager = nullptr;
+    frontpanel::MenuNavigationManager* mMenuManager = nullptr;
     std::array<std::vector<std::unique_ptr<ClickableLabel>>, 4> mRows;
     bool mLargeLabels = false;
     bool mPortrait = false;
     std::unique_ptr<KnobComponent> mSampleGainKnob;
 };
+} // namespace ovra::ui

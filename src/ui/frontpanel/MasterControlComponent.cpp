@@ -17,6 +17,10 @@
 
 #include <cmath>
 
+using ovra::frontpanel::moveFrontPanelListener;
+
+namespace ovra::ui
+{
 namespace
 {
 std::unique_ptr<ButtonComponent> makePanelButton(const juce::String& id)
@@ -35,7 +39,7 @@ MasterControlComponent::MasterControlComponent()
     mKnobLabels = {"Mix\nVolume", "Metronome\nVolume"};
 
     setComponentID("masterControl");
-    mSectionTitle.colour = ovra::palette::legend;
+    mSectionTitle.colour = ovra::ui::palette::legend;
     addAndMakeVisible(mSectionTitle);
 
     const auto icon = invertedSettingsIcon();
@@ -136,7 +140,7 @@ MasterControlComponent::~MasterControlComponent()
 
 juce::Image MasterControlComponent::invertedSettingsIcon()
 {
-    const auto& source = ovra::MachineAssets::image(ovra::MachineImage::settings_png);
+    const auto& source = ovra::ui::MachineAssets::image(ovra::ui::MachineImage::settings_png);
     if (!source.isValid())
         return {};
     auto image = source.convertedToFormat(juce::Image::ARGB);
@@ -158,7 +162,7 @@ juce::Image MasterControlComponent::invertedSettingsIcon()
 }
 
 //==============================================================================
-void MasterControlComponent::setMenuNavigationManager(MenuNavigationManager* navigation)
+void MasterControlComponent::setMenuNavigationManager(frontpanel::MenuNavigationManager* navigation)
 {
     if (mMenuNav != nullptr)
     {
@@ -173,7 +177,7 @@ void MasterControlComponent::setMenuNavigationManager(MenuNavigationManager* nav
     refreshHomePage();
 }
 
-void MasterControlComponent::setScreenModeManager(ScreenModeManager* screenMode)
+void MasterControlComponent::setScreenModeManager(frontpanel::ScreenModeManager* screenMode)
 {
     if (mScreenMode != nullptr)
         mScreenMode->removeListener(this);
@@ -184,9 +188,10 @@ void MasterControlComponent::setScreenModeManager(ScreenModeManager* screenMode)
     refreshHomePage();
 }
 
-void MasterControlComponent::setPerformanceModeManager(PerformanceModeManager* manager)
+void MasterControlComponent::setPerformanceModeManager(performance::PerformanceModeManager* manager)
 {
-    moveFrontPanelListener(mPerformance, manager, static_cast<PerformanceModeManager::Listener*>(this));
+    moveFrontPanelListener(mPerformance, manager,
+                           static_cast<performance::PerformanceModeManager::Listener*>(this));
 }
 
 void MasterControlComponent::setSongEditViewModel(ovra::SongEditViewModel* model)
@@ -249,7 +254,8 @@ void MasterControlComponent::pullTempo()
     // A tempo from a file or a host may be anything: not a number leaves the panel alone.
     if (std::isnan(tempo))
         return;
-    mScreenMode->setTempo(juce::jlimit(ScreenModeManager::minTempo, ScreenModeManager::maxTempo, tempo));
+    mScreenMode->setTempo(juce::jlimit(frontpanel::ScreenModeManager::minTempo,
+                                       frontpanel::ScreenModeManager::maxTempo, tempo));
 }
 
 void MasterControlComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
@@ -332,8 +338,9 @@ bool MasterControlComponent::wantsNumpad() const
 
 bool MasterControlComponent::isMenuOpen() const
 {
-    return mMenuNav != nullptr && mMenuNav->getCurrentMenu() >= MenuNavigationManager::setupMenu &&
-           mMenuNav->getCurrentMenu() <= MenuNavigationManager::sampleMenu;
+    return mMenuNav != nullptr &&
+           mMenuNav->getCurrentMenu() >= frontpanel::MenuNavigationManager::setupMenu &&
+           mMenuNav->getCurrentMenu() <= frontpanel::MenuNavigationManager::sampleMenu;
 }
 
 juce::StringArray MasterControlComponent::lcdLines() const
@@ -343,3 +350,4 @@ juce::StringArray MasterControlComponent::lcdLines() const
         lines.add(mLcd->rowText(row));
     return lines;
 }
+} // namespace ovra::ui

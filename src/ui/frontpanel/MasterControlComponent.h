@@ -50,6 +50,8 @@ class SequencerState;
 class SongState;
 } // namespace ovra
 
+namespace ovra::ui
+{
 struct PadSampleEditContext;
 
 // The master control panel of the drawn machine: the section "Master Control" with the 4 x 20
@@ -62,13 +64,13 @@ struct PadSampleEditContext;
 // the rest of the program through its service records below (an empty function does nothing).
 // The members and operations are split over files by page. Message thread only.
 class MasterControlComponent : public juce::Component,
-                               public MenuNavigationManager::Listener,
-                               public NumpadInputManager::Listener,
-                               public ScreenModeManager::Listener,
-                               public PerformanceModeManager::Listener,
+                               public frontpanel::MenuNavigationManager::Listener,
+                               public frontpanel::NumpadInputManager::Listener,
+                               public frontpanel::ScreenModeManager::Listener,
+                               public performance::PerformanceModeManager::Listener,
                                public ovra::BankSwitchListener,
-                               public ovra::ISampleLoadUI,
-                               public ovra::IPadContextActions,
+                               public ovra::ui::ISampleLoadUI,
+                               public ovra::ui::IPadContextActions,
                                public ovra::SongEditViewModel::Listener,
                                public juce::ValueTree::Listener,
                                public juce::ChangeListener,
@@ -96,9 +98,9 @@ public:
 
     //==============================================================================
     // Attached by the face.
-    void setMenuNavigationManager(MenuNavigationManager* navigation);
-    void setScreenModeManager(ScreenModeManager* screenMode);
-    void setPerformanceModeManager(PerformanceModeManager* manager);
+    void setMenuNavigationManager(frontpanel::MenuNavigationManager* navigation);
+    void setScreenModeManager(frontpanel::ScreenModeManager* screenMode);
+    void setPerformanceModeManager(performance::PerformanceModeManager* manager);
     void setSongEditViewModel(ovra::SongEditViewModel* model);
     // Registers with the pad manager's bank notices (leaving an earlier one first).
     void setPadManager(ovra::IPadManager* pads);
@@ -525,7 +527,7 @@ public:
     bool isPageOpen(Page page) const noexcept { return mPages.openPages.isOpen(page); }
     bool mMixKnobDragging = false;
     // Home page.
-    TapTempoMeter mTapMeter;
+    frontpanel::TapTempoMeter mTapMeter;
     // Pad pages.
     int mLastTruncatePad = -1;
     int mNormalizePad = -1;
@@ -578,9 +580,9 @@ public:
 
     //==============================================================================
     // Listener operations.
-    void menuChanged(MenuNavigationManager::MenuId menu) override;
-    void highlightChanged(MenuNavigationManager::MenuId menu, int index) override;
-    void submenuSelected(MenuNavigationManager::MenuId menu, int itemNumber) override;
+    void menuChanged(frontpanel::MenuNavigationManager::MenuId menu) override;
+    void highlightChanged(frontpanel::MenuNavigationManager::MenuId menu, int index) override;
+    void submenuSelected(frontpanel::MenuNavigationManager::MenuId menu, int itemNumber) override;
     void digitAccepted(int digit, int position) override;
     void valueCommitted(int value) override;
     void entryCancelled() override;
@@ -758,8 +760,8 @@ private:
     void stepSp1200Mode(int direction);
     void confirmDeleteSound();
     void confirmPadResample();
-    bool highlightsDeleteSound(const MenuNavigationManager* navigation) const;
-    bool highlightsSetupItem13(const MenuNavigationManager* navigation) const;
+    bool highlightsDeleteSound(const frontpanel::MenuNavigationManager* navigation) const;
+    bool highlightsSetupItem13(const frontpanel::MenuNavigationManager* navigation) const;
     void selectHighlightedNow();
     void confirmExitMultiItem();
     void drawErasePage();
@@ -808,9 +810,9 @@ private:
     juce::Rectangle<int> mNumpadArea;
     int mNumpadBand = 18;
 
-    MenuNavigationManager* mMenuNav = nullptr;
-    ScreenModeManager* mScreenMode = nullptr;
-    PerformanceModeManager* mPerformance = nullptr;
+    frontpanel::MenuNavigationManager* mMenuNav = nullptr;
+    frontpanel::ScreenModeManager* mScreenMode = nullptr;
+    performance::PerformanceModeManager* mPerformance = nullptr;
     ovra::IPadManager* mPadManager = nullptr;
     ovra::ISampleLoader* mSampleLoader = nullptr;
     ovra::SongState* mSongState = nullptr;
@@ -839,3 +841,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MasterControlComponent)
 };
+} // namespace ovra::ui

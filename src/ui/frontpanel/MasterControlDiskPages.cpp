@@ -7,6 +7,8 @@
 
 #include "frontpanel/DiskPages.h"
 
+namespace ovra::ui
+{
 namespace
 {
 constexpr int progressIntervalMs = 125;
@@ -300,3 +302,4 @@ void MasterControlComponent::onExportFinished(bool ok, bool cancelled, const juc
         return showLcdLinesTransient({"Export cancelled"}, transientMs);
     showFailureLines("Export failed", error, 3000);
 }
+} // namespace ovra::ui

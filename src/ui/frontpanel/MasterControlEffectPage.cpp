@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace ovra::ui
+{
 namespace
 {
 ovra::EffectChainTarget targetOfKind(int kind)
@@ -137,7 +139,7 @@ void MasterControlComponent::drawEffectSlotPage(int targetKind, int targetIndex,
         const int f = juce::jlimit(0, 127, count > 7 ? 0 : position(count));
         const int n =
             juce::jlimit(0, 64, static_cast<int>(std::lround(static_cast<float>(f) / 127.0f * 64.0f)));
-        mLcd->setLine(2, "Sidechain: " + PerformanceModeManager::sidechainSourceLabel(n), 0);
+        mLcd->setLine(2, "Sidechain: " + performance::PerformanceModeManager::sidechainSourceLabel(n), 0);
     }
     else if (count == 1)
         mLcd->setLine(2, ovra::frontpanel::formatEffectParameter(textOf(mScratchParams[0]), position(0)), 0);
@@ -228,3 +230,4 @@ void MasterControlComponent::removeSelectedEffect()
     finishEffectEdit();
     refreshLcd();
 }
+} // namespace ovra::ui

@@ -4,6 +4,8 @@
 
 #include "frontpanel/LcdTexts.h"
 
+namespace ovra::ui
+{
 namespace
 {
 juce::StringArray nonEmptyLines(const juce::String& text)
@@ -214,7 +216,7 @@ void MasterControlComponent::closeMappingPage()
     mMappingEntries.clear();
     mMappingLoadFrom = false;
     mMappingDevice = {};
-    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == MenuNavigationManager::midiMenu)
+    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::midiMenu)
         return mMenuNav->closeMenu();
     refreshHomePage();
 }
@@ -263,7 +265,7 @@ void MasterControlComponent::runMidiMappingVerb(int verb, const juce::String& de
 {
     if (verb == 3)
         return openMappingLoadFromPage(device);
-    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == MenuNavigationManager::midiMenu)
+    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::midiMenu)
         mMenuNav->closeMenu();
     juce::WeakReference<MasterControlComponent> self(this);
     if (verb == 2)
@@ -304,3 +306,4 @@ void MasterControlComponent::runMidiMappingVerb(int verb, const juce::String& de
                           },
                           {});
 }
+} // namespace ovra::ui

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace ovra::ui
+{
 namespace
 {
 constexpr int tempoFieldColumn = 11;
@@ -22,7 +24,7 @@ constexpr int tempoDigitColumn = 14;
 
 bool MasterControlComponent::isSongMode() const
 {
-    return mScreenMode != nullptr && mScreenMode->mode == ScreenModeManager::songMode;
+    return mScreenMode != nullptr && mScreenMode->mode == frontpanel::ScreenModeManager::songMode;
 }
 
 int MasterControlComponent::activeSegmentNumber() const
@@ -200,13 +202,13 @@ void MasterControlComponent::commitSegmentNumber(int number)
         if (isSongMode())
         {
             if (mSongState != nullptr)
-                mScreenMode->song = ScreenModeManager::clampNumber(activeSongNumber());
+                mScreenMode->song = frontpanel::ScreenModeManager::clampNumber(activeSongNumber());
             mScreenMode->setSong(number);
         }
         else
         {
             if (mSequencerState != nullptr)
-                mScreenMode->segment = ScreenModeManager::clampNumber(activeSegmentNumber());
+                mScreenMode->segment = frontpanel::ScreenModeManager::clampNumber(activeSegmentNumber());
             mScreenMode->setSegment(number);
         }
     }
@@ -326,3 +328,4 @@ void MasterControlComponent::redrawTempoField()
     mLcd->setCursor(tempoDigitColumn, 0);
     mLcd->setBlinking(true);
 }
+} // namespace ovra::ui

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace ovra::ui
+{
 void MasterControlComponent::onNavButton(int key)
 {
     if (keyOverride)
@@ -30,7 +32,7 @@ void MasterControlComponent::onNavButton(int key)
     }
     if (const auto page = mPages.openPages.keyPage())
         return runPageAction(*page, OpenPages::actionOfKey(*page, key), -1);
-    if (key == tempoKeyNumber && faderMode() == PerformanceModeState::samplingMode)
+    if (key == tempoKeyNumber && faderMode() == frontpanel::PerformanceModeState::samplingMode)
         return onSamplingTempoKey();
     if (key == tempoKeyNumber)
     {
@@ -50,7 +52,8 @@ void MasterControlComponent::onNavButton(int key)
             beginTempoEntry();
         return;
     }
-    if (key == enterKeyNumber && faderMode() == PerformanceModeState::truncateMode && mPadManager != nullptr)
+    if (key == enterKeyNumber && faderMode() == frontpanel::PerformanceModeState::truncateMode &&
+        mPadManager != nullptr)
     {
         const int pad = mPadManager->getSelectedPad();
         if (padSampleIdText(mPadManager, pad).isNotEmpty())
@@ -262,25 +265,25 @@ bool MasterControlComponent::routeFaderModeKey(int key)
     const int step = key == leftKeyNumber ? -1 : 1;
     switch (performance.getMode())
     {
-        case PerformanceModeState::samplingMode:
+        case frontpanel::PerformanceModeState::samplingMode:
             onSamplingNavKey(key);
             return true;
-        case PerformanceModeState::filterMode:
+        case frontpanel::PerformanceModeState::filterMode:
             if (key == enterKeyNumber)
                 performance.toggleSelectedPadFilterBypass();
             else
                 performance.stepFilterSubMode(step);
             drawFilterPage();
             return true;
-        case PerformanceModeState::channelAssignMode:
+        case frontpanel::PerformanceModeState::channelAssignMode:
             if (key == enterKeyNumber)
                 return true;
             performance.stepChannelAssignment(step);
             mPages.channel.clear();
             drawChannelAssignPage();
             return true;
-        case PerformanceModeState::masterEffectsMode:
-        case PerformanceModeState::padEffectsMode:
+        case frontpanel::PerformanceModeState::masterEffectsMode:
+        case frontpanel::PerformanceModeState::padEffectsMode:
         {
             const int count = static_cast<int>(ovra::effectMenuOrder().size());
             if (const auto page =
@@ -320,19 +323,19 @@ bool MasterControlComponent::routeFaderModeKey(int key)
             refreshLcd();
             return true;
         }
-        case PerformanceModeState::quantizeScreen:
+        case frontpanel::PerformanceModeState::quantizeScreen:
             if (key != enterKeyNumber)
                 cycleQuantizeValue(step);
             return true;
-        case PerformanceModeState::segmentLengthScreen:
+        case frontpanel::PerformanceModeState::segmentLengthScreen:
             if (key != enterKeyNumber)
                 cycleSegmentLengthValue(step);
             return true;
-        case PerformanceModeState::timeSignatureScreen:
+        case frontpanel::PerformanceModeState::timeSignatureScreen:
             if (key != enterKeyNumber)
                 cycleTimeSignatureValue(step);
             return true;
-        case PerformanceModeState::swingScreen:
+        case frontpanel::PerformanceModeState::swingScreen:
             if (key != enterKeyNumber)
             {
                 mPages.swing.clear();
@@ -340,7 +343,7 @@ bool MasterControlComponent::routeFaderModeKey(int key)
                 drawSwingPage();
             }
             return true;
-        case PerformanceModeState::countInScreen:
+        case frontpanel::PerformanceModeState::countInScreen:
             if (key != enterKeyNumber)
                 cycleCountInValue(step);
             return true;
@@ -381,9 +384,9 @@ void MasterControlComponent::routeMenuOrHomeKey(int key)
         refreshHomePage();
     }
     if (mSequencerState != nullptr)
-        mScreenMode->segment = ScreenModeManager::clampNumber(activeSegmentNumber());
+        mScreenMode->segment = frontpanel::ScreenModeManager::clampNumber(activeSegmentNumber());
     if (mSongState != nullptr)
-        mScreenMode->song = ScreenModeManager::clampNumber(activeSongNumber());
+        mScreenMode->song = frontpanel::ScreenModeManager::clampNumber(activeSongNumber());
     if (key == enterKeyNumber)
         return;
     const int step = key == rightKeyNumber ? 1 : -1;
@@ -455,14 +458,14 @@ bool MasterControlComponent::routeFaderModeDigit(int digit)
 {
     switch (mPerformance->getMode())
     {
-        case PerformanceModeState::channelAssignMode:
+        case frontpanel::PerformanceModeState::channelAssignMode:
             channelAssignDigit(digit);
             return true;
-        case PerformanceModeState::masterEffectsMode:
-        case PerformanceModeState::padEffectsMode:
+        case frontpanel::PerformanceModeState::masterEffectsMode:
+        case frontpanel::PerformanceModeState::padEffectsMode:
             routeEffectModeDigit(digit);
             return true;
-        case PerformanceModeState::samplingMode:
+        case frontpanel::PerformanceModeState::samplingMode:
             routeSamplingDigit(digit);
             return true;
         default:
@@ -475,16 +478,16 @@ bool MasterControlComponent::routeFaderModeDigit(int digit)
     }
     switch (mPerformance->getMode())
     {
-        case PerformanceModeState::swingScreen:
+        case frontpanel::PerformanceModeState::swingScreen:
             if (services.sequence.getSp1200Mode && services.sequence.getSp1200Mode() != 0)
                 mPages.swing.clear();
             else
                 enterSwingDigit(digit);
             return true;
-        case PerformanceModeState::quantizeScreen:
-        case PerformanceModeState::segmentLengthScreen:
-        case PerformanceModeState::timeSignatureScreen:
-        case PerformanceModeState::countInScreen:
+        case frontpanel::PerformanceModeState::quantizeScreen:
+        case frontpanel::PerformanceModeState::segmentLengthScreen:
+        case frontpanel::PerformanceModeState::timeSignatureScreen:
+        case frontpanel::PerformanceModeState::countInScreen:
             return true;
         default:
             return false;
@@ -567,7 +570,7 @@ void MasterControlComponent::setFaderModeToNeutral()
 
 void MasterControlComponent::closeOpenMenu()
 {
-    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() != MenuNavigationManager::noMenu)
+    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() != frontpanel::MenuNavigationManager::noMenu)
         mMenuNav->closeMenu();
 }
 
@@ -664,3 +667,4 @@ void MasterControlComponent::onPadPressedDuringPrompt(int pad)
     mPages.erase.pickPad(pad, mSequencerState != nullptr ? mSequencerState->getActiveSegment() : 1);
     drawErasePage();
 }
+} // namespace ovra::ui

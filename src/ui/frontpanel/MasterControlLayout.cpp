@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace ovra::ui
+{
 namespace
 {
 // A piece of the given height from the top of the remaining area, never larger than it.
@@ -195,11 +197,11 @@ std::vector<ovra::ui::FaceLabel> MasterControlComponent::faceLabels() const
 {
     const int w = getWidth();
     const bool bigText = mPortrait || mLargeLabels;
-    const auto font = ovra::MachineAssets::regularFont(bigText ? 18.4f : 14.72f);
+    const auto font = ovra::ui::MachineAssets::regularFont(bigText ? 18.4f : 14.72f);
     std::vector<ovra::ui::FaceLabel> labels;
     const auto add = [&](const juce::String& text, juce::Rectangle<int> box,
                          juce::Justification justification) {
-        labels.push_back({text, font, box.toFloat(), justification, ovra::palette::legend});
+        labels.push_back({text, font, box.toFloat(), justification, ovra::ui::palette::legend});
     };
 
     // Function-row captions, in the band of the function row under the buttons (the buttons sit
@@ -239,7 +241,7 @@ std::vector<ovra::ui::FaceLabel> MasterControlComponent::faceLabels() const
     // The numpad's legends are short and small: printed in the bold face.
     const int cellWidth = mNumpadArea.getWidth() / 3;
     const int cellHeight = mNumpadArea.getHeight() / 4;
-    const auto legendFont = ovra::MachineAssets::boldFont(font.getHeight());
+    const auto legendFont = ovra::ui::MachineAssets::boldFont(font.getHeight());
     for (int cell = 0; cell < 12; ++cell)
     {
         const char* const legends[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "No", "0", "Yes"};
@@ -248,7 +250,7 @@ std::vector<ovra::ui::FaceLabel> MasterControlComponent::faceLabels() const
              juce::Rectangle<int>(mNumpadArea.getX() + (cell % 3) * cellWidth,
                                   mNumpadArea.getY() + (cell / 3) * cellHeight, cellWidth, mNumpadBand)
                  .toFloat(),
-             juce::Justification::centred, ovra::palette::legend});
+             juce::Justification::centred, ovra::ui::palette::legend});
     }
     return labels;
 }
@@ -271,11 +273,12 @@ void MasterControlComponent::paint(juce::Graphics& g)
         const juce::Rectangle<float> square(
             static_cast<float>(28 + i * columnWidth + (columnWidth - side) / 2),
             static_cast<float>(bandTop + 2), static_cast<float>(side), static_cast<float>(side));
-        ovra::ui::fillArrowTriangle(g, i == 1 ? 2 : 3, ovra::palette::legend, square, inset);
+        ovra::ui::fillArrowTriangle(g, i == 1 ? 2 : 3, ovra::ui::palette::legend, square, inset);
     }
     if (mPortrait)
         return;
 
-    g.setColour(ovra::palette::accent);
+    g.setColour(ovra::ui::palette::accent);
     g.fillRect(0, h - (mLargeLabels ? 7 : 11), w, 3);
 }
+} // namespace ovra::ui

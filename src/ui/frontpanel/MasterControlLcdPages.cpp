@@ -7,6 +7,8 @@
 
 #include "frontpanel/LcdTexts.h"
 
+namespace ovra::ui
+{
 namespace
 {
 // The set-up item whose page a fader mode 4..9 belongs to.
@@ -187,9 +189,9 @@ void MasterControlComponent::drawMenuPage(int menu)
 {
     if (mMenuNav == nullptr)
         return;
-    const auto id = menu >= 1 && menu <= 4 ? static_cast<MenuNavigationManager::MenuId>(menu)
-                                           : MenuNavigationManager::setupMenu;
-    if (id == MenuNavigationManager::sampleMenu)
+    const auto id = menu >= 1 && menu <= 4 ? static_cast<frontpanel::MenuNavigationManager::MenuId>(menu)
+                                           : frontpanel::MenuNavigationManager::setupMenu;
+    if (id == frontpanel::MenuNavigationManager::sampleMenu)
         return drawMenuItemPage(id, mMenuNav->getHighlightIndex());
     const auto* table = mMenuNav->menu(id);
     mLcd->clear();
@@ -203,15 +205,15 @@ void MasterControlComponent::drawMenuItemPage(int menu, int index)
 {
     if (mMenuNav == nullptr || index < 0)
         return;
-    const auto id = menu >= 1 && menu <= 4 ? static_cast<MenuNavigationManager::MenuId>(menu)
-                                           : MenuNavigationManager::setupMenu;
+    const auto id = menu >= 1 && menu <= 4 ? static_cast<frontpanel::MenuNavigationManager::MenuId>(menu)
+                                           : frontpanel::MenuNavigationManager::setupMenu;
     const auto* table = mMenuNav->menu(id);
     if (index >= static_cast<int>(table->items.size()))
         return;
     const auto& item = table->items[static_cast<size_t>(index)];
     const auto numberRow = "<  " + juce::String(item.number) + "  >";
 
-    if (id == MenuNavigationManager::sampleMenu)
+    if (id == frontpanel::MenuNavigationManager::sampleMenu)
     {
         mLcd->clear();
         mLcd->setBlinking(false);
@@ -220,7 +222,7 @@ void MasterControlComponent::drawMenuItemPage(int menu, int index)
         mLcd->setLine(3, "(Enter = Choose)", alignCentre);
         return;
     }
-    if (id == MenuNavigationManager::setupMenu)
+    if (id == frontpanel::MenuNavigationManager::setupMenu)
     {
         mLcd->clear();
         mLcd->setBlinking(false);
@@ -248,7 +250,7 @@ void MasterControlComponent::drawMenuItemPage(int menu, int index)
     if (item.needsConfirm)
     {
         auto question = item.label + "?";
-        if (id == MenuNavigationManager::diskMenu && item.number == 6)
+        if (id == frontpanel::MenuNavigationManager::diskMenu && item.number == 6)
             question = "Clear Bank " +
                        (mPadManager != nullptr ? ovra::frontpanel::bankLetter(mPadManager->getActiveBank())
                                                : juce::String("A")) +
@@ -385,9 +387,9 @@ void MasterControlComponent::endPendingEntries()
     mPages.copy.end();
 }
 
-void MasterControlComponent::menuChanged(MenuNavigationManager::MenuId menu)
+void MasterControlComponent::menuChanged(frontpanel::MenuNavigationManager::MenuId menu)
 {
-    const bool opened = menu != MenuNavigationManager::noMenu;
+    const bool opened = menu != frontpanel::MenuNavigationManager::noMenu;
     endPendingEntries();
     if (opened && mPages.confirm.isOpen() && !mPages.openPages.keepsPromptOnMenu())
         answerConfirmPrompt(false);
@@ -418,11 +420,11 @@ void MasterControlComponent::menuChanged(MenuNavigationManager::MenuId menu)
     refreshLcd();
 }
 
-void MasterControlComponent::highlightChanged(MenuNavigationManager::MenuId menu, int index)
+void MasterControlComponent::highlightChanged(frontpanel::MenuNavigationManager::MenuId menu, int index)
 {
-    if (menu == MenuNavigationManager::setupMenu)
+    if (menu == frontpanel::MenuNavigationManager::setupMenu)
         closePage(Page::machineMode);
-    if (menu == MenuNavigationManager::midiMenu)
+    if (menu == frontpanel::MenuNavigationManager::midiMenu)
     {
         closePage(Page::midiClock);
         mClockPageRow = 0;
@@ -432,8 +434,9 @@ void MasterControlComponent::highlightChanged(MenuNavigationManager::MenuId menu
     const int mode = faderMode();
     if (mode >= 4 && mode <= 9)
     {
-        const auto* table = mMenuNav != nullptr ? mMenuNav->menu(MenuNavigationManager::setupMenu) : nullptr;
-        if (menu == MenuNavigationManager::setupMenu && table != nullptr && index >= 0 &&
+        const auto* table =
+            mMenuNav != nullptr ? mMenuNav->menu(frontpanel::MenuNavigationManager::setupMenu) : nullptr;
+        if (menu == frontpanel::MenuNavigationManager::setupMenu && table != nullptr && index >= 0 &&
             index < static_cast<int>(table->items.size()) &&
             table->items[static_cast<size_t>(index)].number == setupItemOfMode(mode))
             return refreshLcd();
@@ -450,7 +453,7 @@ void MasterControlComponent::bankChanged(int)
         mMultiPageKind = 0;
         mMultiPageBank = -1;
         if (mMenuNav != nullptr)
-            return drawMenuPage(MenuNavigationManager::setupMenu);
+            return drawMenuPage(frontpanel::MenuNavigationManager::setupMenu);
     }
     if (isPageOpen(Page::mixSelect))
     {
@@ -481,3 +484,4 @@ void MasterControlComponent::closeSavePage()
         onNo();
     refreshHomePage();
 }
+} // namespace ovra::ui

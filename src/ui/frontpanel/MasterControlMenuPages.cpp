@@ -11,6 +11,8 @@
 
 #include "frontpanel/LcdTexts.h"
 
+namespace ovra::ui
+{
 void MasterControlComponent::performanceModeChanged(int mode)
 {
     if (mode != 8 && mode != 9)
@@ -99,7 +101,7 @@ void MasterControlComponent::closeMidiClockPage()
 {
     closePage(Page::midiClock);
     mClockPageRow = 0;
-    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == MenuNavigationManager::midiMenu)
+    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::midiMenu)
         return closeOpenMenu();
     refreshHomePage();
 }
@@ -107,7 +109,7 @@ void MasterControlComponent::closeMidiClockPage()
 void MasterControlComponent::closeSp1200ModePage()
 {
     closePage(Page::machineMode);
-    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == MenuNavigationManager::setupMenu)
+    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::setupMenu)
         return closeOpenMenu();
     refreshHomePage();
 }
@@ -141,18 +143,20 @@ void MasterControlComponent::confirmPadResample()
     refreshLcd();
 }
 
-bool MasterControlComponent::highlightsDeleteSound(const MenuNavigationManager* navigation) const
+bool MasterControlComponent::highlightsDeleteSound(const frontpanel::MenuNavigationManager* navigation) const
 {
-    if (navigation == nullptr || navigation->getCurrentMenu() != MenuNavigationManager::setupMenu ||
+    if (navigation == nullptr ||
+        navigation->getCurrentMenu() != frontpanel::MenuNavigationManager::setupMenu ||
         !navigation->isChoicePending())
         return false;
     const auto* item = navigation->highlightedItem();
     return item != nullptr && item->needsConfirm && item->number == 20;
 }
 
-bool MasterControlComponent::highlightsSetupItem13(const MenuNavigationManager* navigation) const
+bool MasterControlComponent::highlightsSetupItem13(const frontpanel::MenuNavigationManager* navigation) const
 {
-    if (navigation == nullptr || navigation->getCurrentMenu() != MenuNavigationManager::setupMenu ||
+    if (navigation == nullptr ||
+        navigation->getCurrentMenu() != frontpanel::MenuNavigationManager::setupMenu ||
         !navigation->isChoicePending())
         return false;
     const auto* item = navigation->highlightedItem();
@@ -182,5 +186,6 @@ void MasterControlComponent::confirmExitMultiItem()
         return answerMultiModePage(true);
     closeOpenMenu();
 }
+} // namespace ovra::ui
 
 //==============================================================================

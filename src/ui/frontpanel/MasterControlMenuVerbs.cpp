@@ -10,17 +10,19 @@
 
 #include <cmath>
 
-void MasterControlComponent::submenuSelected(MenuNavigationManager::MenuId menu, int itemNumber)
+namespace ovra::ui
+{
+void MasterControlComponent::submenuSelected(frontpanel::MenuNavigationManager::MenuId menu, int itemNumber)
 {
     switch (menu)
     {
-        case MenuNavigationManager::sampleMenu:
+        case frontpanel::MenuNavigationManager::sampleMenu:
             return runSampleVerb(itemNumber);
-        case MenuNavigationManager::diskMenu:
+        case frontpanel::MenuNavigationManager::diskMenu:
             return runDiskVerb(itemNumber);
-        case MenuNavigationManager::setupMenu:
+        case frontpanel::MenuNavigationManager::setupMenu:
             return runSetupVerb(itemNumber);
-        case MenuNavigationManager::midiMenu:
+        case frontpanel::MenuNavigationManager::midiMenu:
             return runMidiVerb(itemNumber);
         default:
             return;
@@ -160,9 +162,9 @@ void MasterControlComponent::runDiskVerb(int item)
         case 5:
             closeOpenMenu();
             return askExportConfirmation(5, "Export Stems", ownerCall(&DiskServices::exportStems));
-        case MenuNavigationManager::clearBankItem:
-        case MenuNavigationManager::clearAllBanksItem:
-        case MenuNavigationManager::clearSegmentsAndSongsItem:
+        case frontpanel::MenuNavigationManager::clearBankItem:
+        case frontpanel::MenuNavigationManager::clearAllBanksItem:
+        case frontpanel::MenuNavigationManager::clearSegmentsAndSongsItem:
             return runClearVerb(item);
         case 9:
             return defineMixFromDesk();
@@ -241,7 +243,7 @@ void MasterControlComponent::runClearVerb(int item)
         if (auto* panel = self.get(); panel != nullptr && cleared)
             panel->showLcdMessageTransient(text, transientMs);
     };
-    if (item == MenuNavigationManager::clearBankItem)
+    if (item == frontpanel::MenuNavigationManager::clearBankItem)
     {
         question = "Clear Bank " + letter + "?";
         clear = [self, bank, letter, report]
@@ -251,7 +253,7 @@ void MasterControlComponent::runClearVerb(int item)
                 report(panel->services.disk.clearBank(bank), "Bank " + letter + " cleared");
         };
     }
-    else if (item == MenuNavigationManager::clearAllBanksItem)
+    else if (item == frontpanel::MenuNavigationManager::clearAllBanksItem)
     {
         question = "Clear All Banks?";
         clear = [self, report]
@@ -427,3 +429,4 @@ void MasterControlComponent::openSamplingPage(int page, bool fresh, int source)
         mPerformance->setFaderMode(10);
     refreshSamplingPage();
 }
+} // namespace ovra::ui

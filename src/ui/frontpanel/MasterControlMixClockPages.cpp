@@ -10,6 +10,8 @@
 
 #include "frontpanel/SyncPages.h"
 
+namespace ovra::ui
+{
 ovra::frontpanel::ClockPageState MasterControlComponent::clockPageState() const
 {
     ovra::frontpanel::ClockPageState state;
@@ -133,3 +135,4 @@ void MasterControlComponent::setMixerDesk(ovra::MixerGroups* groups, ovra::Maste
     mMixerGroups = groups;
     mMasterStrip = master;
 }
+} // namespace ovra::ui

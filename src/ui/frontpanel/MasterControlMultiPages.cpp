@@ -10,6 +10,8 @@
 #include "frontpanel/LcdTexts.h"
 #include "frontpanel/PadPageTexts.h"
 
+namespace ovra::ui
+{
 namespace
 {
 constexpr int multiChopItem = 10;
@@ -144,7 +146,7 @@ void MasterControlComponent::answerMultiModePage(bool yes)
     if (mPerformance == nullptr || mPadManager == nullptr)
         return resetPendingMenu();
 
-    PerformanceModeManager::MultiResult result;
+    performance::PerformanceModeManager::MultiResult result;
     if (kind == multiChopItem)
         result = mPerformance->enableMultiChop();
     else if (kind == multiLevelItem)
@@ -208,3 +210,4 @@ void MasterControlComponent::channelAssignDigit(int digit)
     mPerformance->setChannelAssignment(*typed->number);
     drawChannelAssignPage();
 }
+} // namespace ovra::ui

@@ -16,6 +16,8 @@
 #include "processor/PluginProcessor.h"
 #include "ui/face/PadSampleEditContext.h"
 
+namespace ovra::ui
+{
 namespace
 {
 bool isPadNumber(int pad)
@@ -261,3 +263,4 @@ juce::String MasterControlComponent::instrumentStatusText(int pad) const
 {
     return isPadNumber(pad) && services.pads.queryInstrumentStatus ? services.pads.queryInstrumentStatus(pad) : juce::String();
 }
+} // namespace ovra::ui

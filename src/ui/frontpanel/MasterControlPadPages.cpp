@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace ovra::ui
+{
 namespace
 {
 using Field = ovra::PadMirrorField;
@@ -367,7 +369,8 @@ void MasterControlComponent::confirmTruncate()
     if (mPerformance != nullptr)
     {
         setPendingPrompt(false);
-        if (mPerformance->commitTruncate() == PerformanceModeManager::TruncateOutcome::refusedInMultiBank)
+        if (mPerformance->commitTruncate() ==
+            performance::PerformanceModeManager::TruncateOutcome::refusedInMultiBank)
             return showLcdMessageTransient("Exit Multi mode first", transientMs);
     }
     refreshLcd();
@@ -387,3 +390,4 @@ void MasterControlComponent::confirmNormalize()
     }
     refreshLcd();
 }
+} // namespace ovra::ui

@@ -14,6 +14,8 @@
 
 #include <numeric>
 
+namespace ovra::ui
+{
 namespace
 {
 template <typename Function, typename Value>
@@ -102,3 +104,4 @@ void MasterControlComponent::setProcessor(ovra::PluginProcessor* processor)
     attachStateTree(p.getProjectState().getChildWithName(ovra::ids::metadata));
     syncMetronomeKnobFromState();
 }
+} // namespace ovra::ui

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace ovra::ui
+{
 namespace
 {
 struct SpeedRow
@@ -261,9 +263,9 @@ void MasterControlComponent::routeSamplingDigit(int digit)
     const int ownItem[6] = {1, 1, 3, 4, 5, 2};
     if (mSamplingPage < 0 || mSamplingPage > 5 || digit == ownItem[mSamplingPage] || mMenuNav == nullptr)
         return;
-    for (const auto& item : mMenuNav->menu(MenuNavigationManager::sampleMenu)->items)
+    for (const auto& item : mMenuNav->menu(frontpanel::MenuNavigationManager::sampleMenu)->items)
         if (item.number == digit)
-            return submenuSelected(MenuNavigationManager::sampleMenu, digit);
+            return submenuSelected(frontpanel::MenuNavigationManager::sampleMenu, digit);
 }
 
 void MasterControlComponent::revertInputGain()
@@ -478,3 +480,4 @@ void MasterControlComponent::samplingVuTick()
     if (!isTransientShowing())
         refreshSamplingPage();
 }
+} // namespace ovra::ui

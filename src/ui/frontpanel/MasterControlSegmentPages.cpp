@@ -10,6 +10,8 @@
 
 #include "frontpanel/LcdTexts.h"
 
+namespace ovra::ui
+{
 namespace
 {
 int lengthBarsOf(ovra::SequencerState& state, int segment)
@@ -194,3 +196,4 @@ void MasterControlComponent::copyOrAppendSegment()
     }
     closeCopyPage();
 }
+} // namespace ovra::ui

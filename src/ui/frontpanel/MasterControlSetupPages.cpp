@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+namespace ovra::ui
+{
 namespace
 {
 int quantizeOf(const juce::ValueTree& segment)
@@ -231,3 +233,4 @@ void MasterControlComponent::drawCountInPage()
                       ovra::readDouble(mSequencerState->getRecorderTree(), ovra::ids::countInBars, 1.0)),
                   alignCentre);
 }
+} // namespace ovra::ui

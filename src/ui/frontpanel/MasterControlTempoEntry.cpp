@@ -3,6 +3,8 @@
 // digits take.
 #include "ui/frontpanel/MasterControlComponent.h"
 
+namespace ovra::ui
+{
 void MasterControlComponent::writeTempoEntryCell(int column, juce::juce_wchar character)
 {
     if (mLcd->inputFieldRow() == 0 && mLcd->inputFieldStartColumn() <= column &&
@@ -45,3 +47,4 @@ void MasterControlComponent::commitTempoEntry()
     }
     refreshHomePage();
 }
+} // namespace ovra::ui

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::help
+namespace ovra::ui::help
 {
 namespace
 {
@@ -301,4 +301,4 @@ void paintBubbleContent(juce::Graphics& g, const BubbleGeometry& geometry, const
                      static_cast<float>(b.getX() + 14), static_cast<float>(b.getY() + 11 + titleHeight + gap),
                      static_cast<float>(innerWidth), static_cast<float>(innerHeight - titleHeight - gap)));
 }
-} // namespace ovra::help
+} // namespace ovra::ui::help

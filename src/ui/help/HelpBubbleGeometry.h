@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra::help
+namespace ovra::ui::help
 {
 // Where a bubble lies relative to its anchor: 0 above (arrow on its bottom edge), 1 below,
 // 2 left of it (arrow on its right edge), 3 right of it.
@@ -57,4 +57,4 @@ juce::Point<int> introBubbleSize(const juce::String& introText, int overlayWidth
 // The title and text of a help bubble inside its bounds.
 void paintBubbleContent(juce::Graphics& g, const BubbleGeometry& geometry, const juce::String& title,
                         const juce::String& text);
-} // namespace ovra::help
+} // namespace ovra::ui::help

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::help
+namespace ovra::ui::help
 {
 namespace
 {
@@ -482,4 +482,4 @@ void HelpBubbleOverlay::resized()
     clearBubbles();
     layoutIntro();
 }
-} // namespace ovra::help
+} // namespace ovra::ui::help

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-namespace ovra::help
+namespace ovra::ui::help
 {
 // A bubble waiting to show or on screen: the help id as found, the area it points at (in the
 // overlay's coordinates) and its filled-in title and text.
@@ -115,4 +115,4 @@ private:
     juce::Component::SafePointer<juce::Component> mIntroAnchor;
     BubbleGeometry mIntroGeometry;
 };
-} // namespace ovra::help
+} // namespace ovra::ui::help

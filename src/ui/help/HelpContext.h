@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace ovra::help
+namespace ovra::ui::help
 {
 // What the machine is doing, as far as the help texts depend on it. The defaults are the
 // state before the front panel exists: faders in Mix, nothing open.
@@ -21,4 +21,4 @@ struct HelpContext
     bool songEditOpen = false;
     bool recording = false;
 };
-} // namespace ovra::help
+} // namespace ovra::ui::help

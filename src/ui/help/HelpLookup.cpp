@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace ovra::help
+namespace ovra::ui::help
 {
 namespace
 {
@@ -124,4 +124,4 @@ bool hasHelpForTarget(const juce::String& id)
     const auto found = index.byKey.find(resolveHelpId(id).key);
     return found != index.byKey.end() && !found->second.empty();
 }
-} // namespace ovra::help
+} // namespace ovra::ui::help

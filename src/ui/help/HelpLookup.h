@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace ovra::help
+namespace ovra::ui::help
 {
 // One help text of the constant tables: a table key, the state it applies in (null: always),
 // a title and a text. Title and text may hold "{n}", replaced by the number of the help id.
@@ -50,4 +50,4 @@ void buildHelpIndex();
 // The index's figures, for checks of the tables.
 int helpKeyCount();
 int helpEntryCount();
-} // namespace ovra::help
+} // namespace ovra::ui::help

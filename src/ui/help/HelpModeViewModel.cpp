@@ -2,7 +2,7 @@
 
 #include "framework/TellListeners.h"
 
-namespace ovra::help
+namespace ovra::ui::help
 {
 void HelpModeViewModel::setHelpMode(bool on)
 {
@@ -27,4 +27,4 @@ void HelpModeViewModel::setCurrentTarget(const juce::String& id, juce::Rectangle
     mCurrentTargetArea = storedArea;
     tellListeners(mListeners, [](Listener& l) { l.currentTargetChanged(); });
 }
-} // namespace ovra::help
+} // namespace ovra::ui::help

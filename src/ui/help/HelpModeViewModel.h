@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace ovra::help
+namespace ovra::ui::help
 {
 // Help mode, on or off, and the control whose help bubble is on screen (its help id and the
 // area the bubble points at, in the help overlay's coordinates). Listeners hear of every
@@ -47,4 +47,4 @@ public:
     virtual ~HelpModeHost() = default;
     virtual HelpModeViewModel& getHelpModeViewModel() = 0;
 };
-} // namespace ovra::help
+} // namespace ovra::ui::help

@@ -2,7 +2,7 @@
 
 #include "ui/help/HelpContext.h"
 
-namespace ovra::help::when
+namespace ovra::ui::help::when
 {
 // The machine states the help tables choose their texts by.
 inline bool setupMenuOpen(const HelpContext& c)
@@ -157,4 +157,4 @@ inline bool noViewOpen(const HelpContext& c)
 {
     return c.openView == 0;
 }
-} // namespace ovra::help::when
+} // namespace ovra::ui::help::when

@@ -3,7 +3,7 @@
 
 #include "ui/help/HelpPredicates.h"
 
-namespace ovra::help
+namespace ovra::ui::help
 {
 namespace
 {
@@ -984,4 +984,4 @@ std::span<const HelpEntry> libraryAndSettingsHelpEntries()
 {
     return libraryAndSettingsHelpEntriesTable;
 }
-} // namespace ovra::help
+} // namespace ovra::ui::help

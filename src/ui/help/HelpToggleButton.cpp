@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::help
+namespace ovra::ui::help
 {
 namespace
 {
@@ -127,4 +127,4 @@ void HelpToggleButton::paintButton(juce::Graphics& g, bool highlighted, bool dow
             2.0f);
     }
 }
-} // namespace ovra::help
+} // namespace ovra::ui::help

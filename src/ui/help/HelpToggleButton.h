@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra::help
+namespace ovra::ui::help
 {
 // The round help button of the views' headers: switches help mode and shows it, an accent
 // disc while help is on. Attached to the main view's help mode with setViewModel; a button
@@ -28,4 +28,4 @@ public:
 private:
     juce::WeakReference<HelpModeViewModel> mViewModel;
 };
-} // namespace ovra::help
+} // namespace ovra::ui::help

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -30,4 +30,4 @@ juce::Colour parseKeyName(const juce::String& keyName)
             return juce::Colour(minor ? row.minor : row.major);
     return juce::Colour(0x00000000u);
 }
-} // namespace ovra
+} // namespace ovra::ui

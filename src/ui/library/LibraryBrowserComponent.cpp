@@ -14,7 +14,7 @@
 #include <array>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 LibraryBrowserComponent::LibraryBrowserComponent(const LibraryBrowserServices& services)
     : mServices(services)
@@ -143,7 +143,7 @@ bool LibraryBrowserComponent::libraryAvailable() const
     return store != nullptr && store->isOpen() && mServices.importer != nullptr;
 }
 
-const library::LibraryBrowserViewModel::Row* LibraryBrowserComponent::rowAt(int index) const
+const libraryui::LibraryBrowserViewModel::Row* LibraryBrowserComponent::rowAt(int index) const
 {
     const auto& rows = mViewModel.rows();
     if (index < 0 || static_cast<size_t>(index) >= rows.size())
@@ -210,7 +210,7 @@ void LibraryBrowserComponent::refreshRows()
         int found = -1;
         const auto& rows = mViewModel.rows();
         for (size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].kind == library::LibraryBrowserViewModel::RowKind::Sample && !rows[i].isMessage &&
+            if (rows[i].kind == libraryui::LibraryBrowserViewModel::RowKind::Sample && !rows[i].isMessage &&
                 rows[i].record.id == mSelectedSampleId)
             {
                 found = static_cast<int>(i);
@@ -332,9 +332,9 @@ void LibraryBrowserComponent::resized()
         control->setVisible(filters);
     if (filters)
     {
-        library::layoutFilterRow(area, mBpmLabel.get(), mBpmMinField.get(), mBpmMaxField.get());
-        library::layoutFilterRow(area, mKeyLabel.get(), mKeyCombo.get(), nullptr);
-        library::layoutFilterRow(area, mLengthLabel.get(), mLengthMinField.get(), mLengthMaxField.get());
+        libraryui::layoutFilterRow(area, mBpmLabel.get(), mBpmMinField.get(), mBpmMaxField.get());
+        libraryui::layoutFilterRow(area, mKeyLabel.get(), mKeyCombo.get(), nullptr);
+        libraryui::layoutFilterRow(area, mLengthLabel.get(), mLengthMinField.get(), mLengthMaxField.get());
     }
 
     const bool auditioning = mAudition != nullptr && mAudition->isAuditioning();
@@ -457,4 +457,4 @@ void LibraryBrowserComponent::layoutList(juce::Rectangle<int>& area)
     mStarOverlay->setVisible(true);
     mStarOverlay->toFront(false);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -24,7 +24,10 @@ class IPadAuditionOverlay;
 class IPreviewPlayback;
 class PadManager;
 class SettingsStore;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // What the library panel works with: the library and its import thread (both null where the
 // program keeps no library), the pads it auditions on and follows, the machine settings (auto
 // preview) and the engine's preview and audition voices.
@@ -56,11 +59,11 @@ class LibraryBrowserComponent : public juce::Component,
                                 public juce::Timer,
                                 public juce::ListBoxModel,
                                 public BankSwitchListener,
-                                public library::LibraryBrowserViewModel::Listener
+                                public libraryui::LibraryBrowserViewModel::Listener
 {
 public:
-    using Row = library::LibraryBrowserViewModel::Row;
-    using RowKind = library::LibraryBrowserViewModel::RowKind;
+    using Row = libraryui::LibraryBrowserViewModel::Row;
+    using RowKind = libraryui::LibraryBrowserViewModel::RowKind;
 
     class FlatButton;
     class StarOverlay;
@@ -300,8 +303,8 @@ public:
     void libraryRowsChanged() override;
 
     // What tests and the owner reach.
-    library::LibraryBrowserViewModel& viewModel() noexcept { return mViewModel; }
-    const library::LibraryBrowserViewModel& viewModel() const noexcept { return mViewModel; }
+    libraryui::LibraryBrowserViewModel& viewModel() noexcept { return mViewModel; }
+    const libraryui::LibraryBrowserViewModel& viewModel() const noexcept { return mViewModel; }
     juce::ListBox& list() noexcept { return *mList; }
     juce::TextEditor& searchBox() noexcept { return *mSearchBox; }
     juce::Label& statusLabel() noexcept { return *mStatusLabel; }
@@ -338,8 +341,8 @@ public:
     int previewPollTicks() const noexcept { return mPreviewPollTicks; }
     bool isLongPressArmed() const noexcept { return mLongPressTimer.isTimerRunning(); }
     bool isFileDragOver() const noexcept { return mFileDragOver; }
-    const library::ThumbnailCache& thumbnailCache() const noexcept { return mThumbnailCache; }
-    const library::ThumbnailRequests& thumbnailRequests() const noexcept { return mThumbnailRequests; }
+    const libraryui::ThumbnailCache& thumbnailCache() const noexcept { return mThumbnailCache; }
+    const libraryui::ThumbnailRequests& thumbnailRequests() const noexcept { return mThumbnailRequests; }
     const std::vector<PendingPadLoad>& pendingPadLoads() const noexcept { return mPendingPadLoads; }
     const juce::String& auditionName() const noexcept { return mAuditionName; }
     juce::AlertWindow* namePrompt() const noexcept { return mNamePrompt.get(); }
@@ -365,7 +368,7 @@ private:
 
     LibraryBrowserServices mServices;
     MachineLookAndFeel mLookAndFeel;
-    library::LibraryBrowserViewModel mViewModel;
+    libraryui::LibraryBrowserViewModel mViewModel;
     std::unique_ptr<FlatButton> mAddFolderButton;
     std::unique_ptr<FlatButton> mRescanButton;
     std::unique_ptr<FlatButton> mCancelButton;
@@ -427,12 +430,12 @@ private:
     std::unique_ptr<juce::FileChooser> mFolderChooser;
     bool mFolderChooserOpen = false;
     bool mOrgRefreshPending = false;
-    library::ThumbnailCache mThumbnailCache;
-    library::ThumbnailRequests mThumbnailRequests;
+    libraryui::ThumbnailCache mThumbnailCache;
+    libraryui::ThumbnailRequests mThumbnailRequests;
     std::set<int64_t> mThumbnailBlobResets;
     PreviewPollTimer mThumbnailTimer;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(LibraryBrowserComponent)
     JUCE_DECLARE_NON_COPYABLE(LibraryBrowserComponent)
 };
-} // namespace ovra
+} // namespace ovra::ui

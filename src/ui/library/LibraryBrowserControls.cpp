@@ -6,7 +6,7 @@
 #include "ui/library/LibraryBrowserStyle.h"
 #include "ui/library/LibraryBrowserWidgets.h"
 
-namespace ovra
+namespace ovra::ui
 {
 void LibraryBrowserComponent::buildBrowseControls()
 {
@@ -30,15 +30,15 @@ void LibraryBrowserComponent::buildBrowseControls()
     mPreviewButton->onClick = [this] { togglePreview(); };
     addAndMakeVisible(*mPreviewButton);
 
-    mBpmLabel = library::makeFilterLabel(*this, "BPM");
-    mBpmMinField = library::makeNumberField(*this, "min");
-    mBpmMaxField = library::makeNumberField(*this, "max");
+    mBpmLabel = libraryui::makeFilterLabel(*this, "BPM");
+    mBpmMinField = libraryui::makeNumberField(*this, "min");
+    mBpmMaxField = libraryui::makeNumberField(*this, "max");
     for (auto* field : {mBpmMinField.get(), mBpmMaxField.get()})
     {
         field->onFocusLost = [this] { applyBpmFields(); };
         field->onReturnKey = [this] { applyBpmFields(); };
     }
-    mKeyLabel = library::makeFilterLabel(*this, "Key");
+    mKeyLabel = libraryui::makeFilterLabel(*this, "Key");
     mKeyCombo = std::make_unique<juce::ComboBox>();
     mKeyCombo->addItem("Any", 1);
     const auto& keys = keyNameTable();
@@ -51,9 +51,9 @@ void LibraryBrowserComponent::buildBrowseControls()
     mKeyCombo->setColour(juce::ComboBox::outlineColourId, libraryui::withAlphaByte(libraryui::dimText, 0x80));
     mKeyCombo->onChange = [this] { applyKeyFilter(); };
     addChildComponent(*mKeyCombo);
-    mLengthLabel = library::makeFilterLabel(*this, "Sec");
-    mLengthMinField = library::makeNumberField(*this, "min");
-    mLengthMaxField = library::makeNumberField(*this, "max");
+    mLengthLabel = libraryui::makeFilterLabel(*this, "Sec");
+    mLengthMinField = libraryui::makeNumberField(*this, "min");
+    mLengthMaxField = libraryui::makeNumberField(*this, "max");
     for (auto* field : {mLengthMinField.get(), mLengthMaxField.get()})
     {
         field->onFocusLost = [this] { applyDurationFields(); };
@@ -137,12 +137,12 @@ namespace
 std::pair<std::optional<double>, std::optional<double>> readBoundFields(juce::TextEditor& low,
                                                                         juce::TextEditor& high)
 {
-    auto lo = library::parseNumberField(low);
-    auto hi = library::parseNumberField(high);
+    auto lo = libraryui::parseNumberField(low);
+    auto hi = libraryui::parseNumberField(high);
     if (lo && hi && *hi < *lo)
     {
-        low.setText(library::formatNumber(*hi), false);
-        high.setText(library::formatNumber(*lo), false);
+        low.setText(libraryui::formatNumber(*hi), false);
+        high.setText(libraryui::formatNumber(*lo), false);
         std::swap(lo, hi);
     }
     return {lo, hi};
@@ -184,4 +184,4 @@ void LibraryBrowserComponent::toggleIncludeLoops()
     mViewModel.setIncludeLoops(!mViewModel.matchSettings().includeLoops);
     updateMatchStrip();
 }
-} // namespace ovra
+} // namespace ovra::ui

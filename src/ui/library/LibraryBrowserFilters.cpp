@@ -6,7 +6,9 @@
 #include <cmath>
 #include <utility>
 
-namespace ovra::library
+using ovra::library::readSmartQueryJson;
+
+namespace ovra::ui::libraryui
 {
 namespace
 {
@@ -94,7 +96,7 @@ void LibraryBrowserViewModel::appendFlatList()
     runQuery(query, 0);
 }
 
-void LibraryBrowserViewModel::smartCollectionRows(const LibraryStore::SmartCollectionInfo& entry)
+void LibraryBrowserViewModel::smartCollectionRows(const library::LibraryStore::SmartCollectionInfo& entry)
 {
     Row row;
     row.kind = RowKind::Collection;
@@ -131,4 +133,4 @@ void LibraryBrowserViewModel::smartCollectionRows(const LibraryStore::SmartColle
     query.favoritesOnly = saved->fav;
     runQuery(query, 1);
 }
-} // namespace ovra::library
+} // namespace ovra::ui::libraryui

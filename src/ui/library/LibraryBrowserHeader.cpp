@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -313,4 +313,4 @@ help::HelpTarget LibraryBrowserComponent::helpTargetAt(juce::Point<int> point) c
         return {"library.row.key", keyZone};
     return {"library.row", rowArea};
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -4,7 +4,7 @@
 
 #include "library/LibraryImportService.h"
 
-namespace ovra
+namespace ovra::ui
 {
 void LibraryBrowserComponent::timerCallback()
 {
@@ -159,4 +159,4 @@ void LibraryBrowserComponent::filesDropped(const juce::StringArray& files, int, 
     for (const auto& folder : droppedFolders(files))
         importFolder(folder);
 }
-} // namespace ovra
+} // namespace ovra::ui

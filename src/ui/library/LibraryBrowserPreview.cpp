@@ -13,14 +13,14 @@
 #include "model/PadParameters.h"
 #include "ui/library/LibraryBrowserWidgets.h"
 
-namespace ovra
+namespace ovra::ui
 {
 void LibraryBrowserComponent::startPreviewForRow(int row)
 {
     if (mPreview == nullptr || !libraryAvailable())
         return;
     const auto* r = rowAt(row);
-    if (r == nullptr || r->kind != library::LibraryBrowserViewModel::RowKind::Sample || r->isMessage ||
+    if (r == nullptr || r->kind != libraryui::LibraryBrowserViewModel::RowKind::Sample || r->isMessage ||
         r->record.path.isEmpty())
         return;
     mPreview->previewFile(juce::File(r->record.path));
@@ -241,4 +241,4 @@ void LibraryBrowserComponent::syncPendingPadHashes()
     }
     mPendingPadLoads = std::move(kept);
 }
-} // namespace ovra
+} // namespace ovra::ui

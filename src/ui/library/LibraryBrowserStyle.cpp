@@ -2,7 +2,7 @@
 
 #include "ui/face/MachineAssets.h"
 
-namespace ovra::libraryui
+namespace ovra::ui::libraryui
 {
 juce::Font regularFont(float height)
 {
@@ -13,4 +13,4 @@ juce::Font boldFont(float height)
 {
     return MachineAssets::boldFont(height);
 }
-} // namespace ovra::libraryui
+} // namespace ovra::ui::libraryui

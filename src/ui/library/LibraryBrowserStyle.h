@@ -7,7 +7,7 @@
 // The library browser's palette (ARGB) and fonts, shared by its panel, rows, header and
 // widgets: the face's shared colours and a few of its own. A translucent variant keeps the
 // colour and replaces its alpha byte.
-namespace ovra::libraryui
+namespace ovra::ui::libraryui
 {
 inline const juce::Colour background = palette::deepBackground;
 inline const juce::Colour border = palette::panel;
@@ -27,4 +27,4 @@ inline juce::Colour withAlphaByte(juce::Colour colour, uint8_t alpha)
 // The machine's regular and bold sans fonts.
 juce::Font regularFont(float height);
 juce::Font boldFont(float height);
-} // namespace ovra::libraryui
+} // namespace ovra::ui::libraryui

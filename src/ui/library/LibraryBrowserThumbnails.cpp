@@ -6,7 +6,7 @@
 #include "library/LibraryStore.h"
 #include "library/WaveformBlob.h"
 
-namespace ovra
+namespace ovra::ui
 {
 void LibraryBrowserComponent::requestThumbnail(int64_t id)
 {
@@ -52,7 +52,7 @@ void LibraryBrowserComponent::thumbPollTick()
                         {});
             continue;
         }
-        mThumbnailCache.storeImage(id, library::renderThumbnailImage(decoded->bins));
+        mThumbnailCache.storeImage(id, libraryui::renderThumbnailImage(decoded->bins));
         madeImage = true;
     }
     if (madeImage)
@@ -66,4 +66,4 @@ void LibraryBrowserComponent::thumbnailsChanged(const std::vector<int64_t>& ids)
     mThumbnailCache.forget(ids);
     mList->repaint();
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace ovra::library
+namespace ovra::ui::libraryui
 {
 namespace
 {
@@ -16,7 +16,7 @@ int64_t keyIdentifier(const juce::String& key)
 }
 } // namespace
 
-LibraryBrowserViewModel::LibraryBrowserViewModel(LibraryStore* store)
+LibraryBrowserViewModel::LibraryBrowserViewModel(library::LibraryStore* store)
     : mStore(store)
 {
     mMatchSettings.preset = Similar;
@@ -68,7 +68,7 @@ void LibraryBrowserViewModel::refreshFolders()
 
 std::vector<FolderNode> LibraryBrowserViewModel::buildFolderTree(const std::vector<juce::String>& tags)
 {
-    return ::ovra::library::buildFolderTree(tags);
+    return ovra::ui::libraryui::buildFolderTree(tags);
 }
 
 void LibraryBrowserViewModel::pruneExpandedKeys()
@@ -135,10 +135,10 @@ bool LibraryBrowserViewModel::isExpanded(const juce::String& key) const
     return key.isNotEmpty() && mExpandedKeys.count(key) != 0;
 }
 
-LibraryStore::Query LibraryBrowserViewModel::sortedQuery() const
+library::LibraryStore::Query LibraryBrowserViewModel::sortedQuery() const
 {
-    LibraryStore::Query query;
-    query.sortField = static_cast<LibraryStore::SortField>(juce::jlimit(0, 4, mSortField));
+    library::LibraryStore::Query query;
+    query.sortField = static_cast<library::LibraryStore::SortField>(juce::jlimit(0, 4, mSortField));
     query.sortDescending = mSortDescending;
     return query;
 }
@@ -208,7 +208,7 @@ bool LibraryBrowserViewModel::addNodeRow(RowKind kind, const juce::String& label
     return mRows.back().expanded;
 }
 
-void LibraryBrowserViewModel::runQuery(const LibraryStore::Query& query, int depth)
+void LibraryBrowserViewModel::runQuery(const library::LibraryStore::Query& query, int depth)
 {
     if (mStore == nullptr)
         return;
@@ -277,4 +277,4 @@ void LibraryBrowserViewModel::folderRows(const std::vector<FolderNode>& nodes, i
         }
     }
 }
-} // namespace ovra::library
+} // namespace ovra::ui::libraryui

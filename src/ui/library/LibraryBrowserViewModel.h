@@ -15,7 +15,10 @@
 namespace ovra::library
 {
 class ILibraryWriter;
+} // namespace ovra::library
 
+namespace ovra::ui::libraryui
+{
 // The library browser's list: one flat, indented list of node rows (sections, collections,
 // saved searches, built-in smart collections, folders, match groups) and sample rows, rebuilt
 // from the library store whenever the browser's state changes. An open node is followed by its
@@ -26,7 +29,7 @@ class ILibraryWriter;
 class LibraryBrowserViewModel
 {
 public:
-    using FolderNode = ::ovra::library::FolderNode;
+    using FolderNode = ovra::ui::libraryui::FolderNode;
 
     enum class RowKind : int32_t
     {
@@ -58,7 +61,7 @@ public:
         int64_t id = -1;      // collection or saved-search id
         juce::String nodeRef; // folder path, built-in id or class word of a match group
         int count = 0;        // members of a collection, results of a match group
-        LibraryStore::Record record;
+        library::LibraryStore::Record record;
         bool isSmart = false;   // a Collection row that stands for a saved search
         bool isMessage = false; // a Sample row that only carries a message in label
     };
@@ -94,7 +97,7 @@ public:
     };
 
     // The store may be null (a build without a library): every read then yields nothing.
-    explicit LibraryBrowserViewModel(LibraryStore* store);
+    explicit LibraryBrowserViewModel(library::LibraryStore* store);
 
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
@@ -110,7 +113,7 @@ public:
     void toggleExpanded(const Row& row);
 
     static std::vector<FolderNode> buildFolderTree(const std::vector<juce::String>& tags);
-    static RowTexts formatRowTexts(const LibraryStore::Record& record);
+    static RowTexts formatRowTexts(const library::LibraryStore::Record& record);
     // The type tag a row shows after the name: the class, "?" added when its confidence is low;
     // empty without a class.
     static juce::String classTagText(const RowTexts& texts);
@@ -130,11 +133,12 @@ public:
     bool hasFilterBounds() const;
 
     // Sound matching.
-    void startMatch(const LibraryStore::Record& seed, int preset);
+    void startMatch(const library::LibraryStore::Record& seed, int preset);
     void clearMatch();
     void setStrictKey(bool strict);
     void setIncludeLoops(bool include);
-    void matchRows(const LibraryStore::Record& seed, const MatchOptions& settings, int depth);
+    void matchRows(const library::LibraryStore::Record& seed, const library::MatchOptions& settings,
+                   int depth);
     static const std::vector<BuiltInCollection>& builtInCollections();
     void builtInCollectionRows(const std::vector<BuiltInCollection>& entries, int depth);
 
@@ -171,11 +175,14 @@ public:
     // or point; 20 to 999. Nothing for any other text.
     static std::optional<double> parseUserBpm(const juce::String& text);
 
-    void setWriter(ILibraryWriter* writer) noexcept { mWriter = writer; }
+    void setWriter(library::ILibraryWriter* writer) noexcept { mWriter = writer; }
 
     const std::vector<Row>& rows() const noexcept { return mRows; }
-    const std::vector<LibraryStore::CollectionInfo>& collections() const noexcept { return mCollections; }
-    const std::vector<LibraryStore::SmartCollectionInfo>& smartCollections() const noexcept
+    const std::vector<library::LibraryStore::CollectionInfo>& collections() const noexcept
+    {
+        return mCollections;
+    }
+    const std::vector<library::LibraryStore::SmartCollectionInfo>& smartCollections() const noexcept
     {
         return mSmartCollections;
     }
@@ -192,32 +199,32 @@ public:
     bool sortDescending() const noexcept { return mSortDescending; }
     bool sortActive() const noexcept { return mSortActive; }
     bool filtersVisible() const noexcept { return mFiltersVisible; }
-    const std::optional<LibraryStore::Record>& matchSeed() const noexcept { return mMatchSeed; }
-    const MatchOptions& matchSettings() const noexcept { return mMatchSettings; }
-    ILibraryWriter* writer() const noexcept { return mWriter; }
-    LibraryStore* store() const noexcept { return mStore; }
+    const std::optional<library::LibraryStore::Record>& matchSeed() const noexcept { return mMatchSeed; }
+    const library::MatchOptions& matchSettings() const noexcept { return mMatchSettings; }
+    library::ILibraryWriter* writer() const noexcept { return mWriter; }
+    library::LibraryStore* store() const noexcept { return mStore; }
 
     // At most this many scored candidates are listed per match.
     static constexpr size_t maxMatchRows = 200;
 
 private:
     bool addNodeRow(RowKind kind, const juce::String& label, int64_t id, int count);
-    void runQuery(const LibraryStore::Query& query, int depth);
+    void runQuery(const library::LibraryStore::Query& query, int depth);
     void folderRows(const std::vector<FolderNode>& nodes, int depth);
     void addMessageRow(const juce::String& text);
-    void smartCollectionRows(const LibraryStore::SmartCollectionInfo& entry);
+    void smartCollectionRows(const library::LibraryStore::SmartCollectionInfo& entry);
     template <typename Change>
     void changeSampleRows(int64_t sampleId, Change&& change);
-    void submit(std::function<void(LibraryStore&)> write, Completion completion);
+    void submit(std::function<void(library::LibraryStore&)> write, Completion completion);
     void vocalRows(int depth);
     void appendFlatList();
     void appendSections();
     // A default query carrying only the browser's sort.
-    LibraryStore::Query sortedQuery() const;
+    library::LibraryStore::Query sortedQuery() const;
     bool isExpanded(const juce::String& key) const;
     void pruneExpandedKeys();
 
-    LibraryStore* mStore = nullptr;
+    library::LibraryStore* mStore = nullptr;
     juce::String mSearchText;
     std::optional<double> mBpmMin;
     std::optional<double> mBpmMax;
@@ -229,14 +236,14 @@ private:
     bool mSortDescending = false;
     bool mSortActive = false;
     bool mFiltersVisible = false;
-    ILibraryWriter* mWriter = nullptr;
-    std::vector<LibraryStore::CollectionInfo> mCollections;
+    library::ILibraryWriter* mWriter = nullptr;
+    std::vector<library::LibraryStore::CollectionInfo> mCollections;
     std::vector<FolderNode> mFolders;
     std::set<juce::String> mExpandedKeys;
-    std::optional<LibraryStore::Record> mMatchSeed;
-    MatchOptions mMatchSettings;
-    std::vector<LibraryStore::SmartCollectionInfo> mSmartCollections;
+    std::optional<library::LibraryStore::Record> mMatchSeed;
+    library::MatchOptions mMatchSettings;
+    std::vector<library::LibraryStore::SmartCollectionInfo> mSmartCollections;
     std::vector<Row> mRows;
     std::vector<Listener*> mListeners;
 };
-} // namespace ovra::library
+} // namespace ovra::ui::libraryui

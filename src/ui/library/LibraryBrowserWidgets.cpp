@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -115,7 +115,7 @@ void LibraryBrowserComponent::ResizeHandle::paint(juce::Graphics& g)
 }
 
 //==============================================================================
-namespace library
+namespace libraryui
 {
 std::unique_ptr<juce::Label> makeFilterLabel(juce::Component& parent, const juce::String& text)
 {
@@ -210,5 +210,5 @@ juce::String formatNumber(double value)
     }
     return text;
 }
-} // namespace library
-} // namespace ovra
+} // namespace libraryui
+} // namespace ovra::ui

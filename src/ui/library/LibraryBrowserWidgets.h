@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-namespace ovra
+namespace ovra::ui
 {
 // The browser's flat button: a caption, or a play triangle or stop square, on the field colour,
 // brighter while hovered; the action runs on a release inside the button.
@@ -86,7 +86,7 @@ private:
     LibraryBrowserComponent& mOwner;
 };
 
-namespace library
+namespace libraryui
 {
 // The filter panel's caption label (regular 12, dim) and number field (regular 13, at most six
 // of "0123456789."), added to the parent hidden; the panel's layout shows them.
@@ -103,5 +103,5 @@ std::optional<double> parseNumberField(const juce::String& text);
 std::optional<double> parseNumberField(const juce::TextEditor& field);
 // Four decimals, then trailing zeros and a trailing point dropped: 120, 95.5.
 juce::String formatNumber(double value);
-} // namespace library
-} // namespace ovra
+} // namespace libraryui
+} // namespace ovra::ui

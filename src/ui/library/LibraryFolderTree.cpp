@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
-namespace ovra::library
+namespace ovra::ui::libraryui
 {
 namespace
 {
@@ -225,4 +225,4 @@ bool containsFolderPath(const std::vector<FolderNode>& nodes, const juce::String
     }
     return true;
 }
-} // namespace ovra::library
+} // namespace ovra::ui::libraryui

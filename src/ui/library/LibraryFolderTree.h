@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace ovra::library
+namespace ovra::ui::libraryui
 {
 // One folder of the library browser's folder tree, built from the samples' tags paths
 // ("Drums/Kicks"). A tags text is outside data: a damaged or hostile library may hold one path
@@ -45,4 +45,4 @@ bool containsFolderPath(const std::vector<FolderNode>& nodes, const juce::String
 // The order of names within a level: without regard to case (code point by code point, both
 // sides upper-cased), then by the exact code points.
 bool folderNameLess(const juce::String& a, const juce::String& b);
-} // namespace ovra::library
+} // namespace ovra::ui::libraryui

@@ -8,14 +8,18 @@
 #include <cmath>
 #include <utility>
 
-namespace ovra::library
+using ovra::library::makeMatchFeatures;
+using ovra::library::matchScore;
+using ovra::library::nameSuggestsVocal;
+
+namespace ovra::ui::libraryui
 {
 namespace
 {
 struct ScoredCandidate
 {
     double score = 0.0;
-    LibraryStore::Record record;
+    library::LibraryStore::Record record;
 };
 
 struct MatchGroupDefinition
@@ -27,7 +31,7 @@ constexpr MatchGroupDefinition matchGroups[] = {
     {"Kicks", "kick"}, {"Hihats", "hat"}, {"Snares", "snare"}, {"Percs", "perc"}};
 
 // The group of a drum result: kick, hat or snare by its stored class, everything else perc.
-int matchGroupOf(const LibraryStore::Record& record)
+int matchGroupOf(const library::LibraryStore::Record& record)
 {
     if (record.sampleClass)
         for (int g = 0; g < 3; ++g)
@@ -52,7 +56,7 @@ LibraryBrowserViewModel::BuiltInCollection builtIn(const char* id, const char* n
 }
 } // namespace
 
-void LibraryBrowserViewModel::startMatch(const LibraryStore::Record& seed, int preset)
+void LibraryBrowserViewModel::startMatch(const library::LibraryStore::Record& seed, int preset)
 {
     mSearchText.clear();
     mBpmMin.reset();
@@ -98,11 +102,11 @@ void LibraryBrowserViewModel::setIncludeLoops(bool include)
     notifyListeners();
 }
 
-void LibraryBrowserViewModel::matchRows(const LibraryStore::Record& seed, const MatchOptions& settings, int depth)
+void LibraryBrowserViewModel::matchRows(const library::LibraryStore::Record& seed, const library::MatchOptions& settings, int depth)
 {
     if (mStore == nullptr)
         return;
-    LibraryStore::MatchPrefilter prefilter;
+    library::LibraryStore::MatchPrefilter prefilter;
     prefilter.excludeId = seed.id;
     if (seed.bpm && *seed.bpm > 1.0)
     {
@@ -110,9 +114,9 @@ void LibraryBrowserViewModel::matchRows(const LibraryStore::Record& seed, const 
         prefilter.bpmMax = (*seed.bpm + *seed.bpm) * 1.06;
     }
     prefilter.includeLoops = settings.includeLoops;
-    prefilter.scope = settings.preset == Drums           ? LibraryStore::MatchPrefilter::Scope::Drums
-                      : settings.preset == KeyCompatible ? LibraryStore::MatchPrefilter::Scope::Tonal
-                                                         : LibraryStore::MatchPrefilter::Scope::Any;
+    prefilter.scope = settings.preset == Drums           ? library::LibraryStore::MatchPrefilter::Scope::Drums
+                      : settings.preset == KeyCompatible ? library::LibraryStore::MatchPrefilter::Scope::Tonal
+                                                         : library::LibraryStore::MatchPrefilter::Scope::Any;
     auto candidates = mStore->queryMatchCandidates(prefilter);
     if (candidates.empty())
         return;
@@ -130,7 +134,7 @@ void LibraryBrowserViewModel::matchRows(const LibraryStore::Record& seed, const 
                      [](const ScoredCandidate& a, const ScoredCandidate& b) { return a.score > b.score; });
     scored.resize(std::min(scored.size(), maxMatchRows));
 
-    const auto appendSample = [this](LibraryStore::Record record, int rowDepth)
+    const auto appendSample = [this](library::LibraryStore::Record record, int rowDepth)
     {
         Row row;
         row.kind = RowKind::Sample;
@@ -145,7 +149,7 @@ void LibraryBrowserViewModel::matchRows(const LibraryStore::Record& seed, const 
             appendSample(std::move(result.record), depth);
         return;
     }
-    std::vector<LibraryStore::Record> groups[4];
+    std::vector<library::LibraryStore::Record> groups[4];
     for (auto& result : scored)
     {
         const int g = matchGroupOf(result.record);
@@ -235,4 +239,4 @@ void LibraryBrowserViewModel::vocalRows(int depth)
         mRows.push_back(std::move(row));
     }
 }
-} // namespace ovra::library
+} // namespace ovra::ui::libraryui

@@ -9,7 +9,9 @@
 
 #include <utility>
 
-namespace ovra::library
+using ovra::library::writeSmartQueryJson;
+
+namespace ovra::ui::libraryui
 {
 template <typename Change>
 void LibraryBrowserViewModel::changeSampleRows(int64_t sampleId, Change&& change)
@@ -19,7 +21,7 @@ void LibraryBrowserViewModel::changeSampleRows(int64_t sampleId, Change&& change
             change(row.record);
 }
 
-void LibraryBrowserViewModel::submit(std::function<void(LibraryStore&)> write, Completion completion)
+void LibraryBrowserViewModel::submit(std::function<void(library::LibraryStore&)> write, Completion completion)
 {
     if (mWriter != nullptr)
         mWriter->submitWrite(std::move(write), std::move(completion));
@@ -28,8 +30,9 @@ void LibraryBrowserViewModel::submit(std::function<void(LibraryStore&)> write, C
 void LibraryBrowserViewModel::toggleFavorite(int64_t sampleId, bool currentlyFavorite, Completion completion)
 {
     const bool favorite = !currentlyFavorite;
-    changeSampleRows(sampleId, [favorite](LibraryStore::Record& r) { r.favorite = favorite ? 1 : 0; });
-    submit([sampleId, favorite](LibraryStore& store) { store.setFavorite(sampleId, favorite); },
+    changeSampleRows(sampleId,
+                     [favorite](library::LibraryStore::Record& r) { r.favorite = favorite ? 1 : 0; });
+    submit([sampleId, favorite](library::LibraryStore& store) { store.setFavorite(sampleId, favorite); },
            std::move(completion));
 }
 
@@ -37,26 +40,27 @@ void LibraryBrowserViewModel::setUserClass(int64_t sampleId, const juce::String&
                                            Completion completion)
 {
     changeSampleRows(sampleId,
-                     [&classWord](LibraryStore::Record& r)
+                     [&classWord](library::LibraryStore::Record& r)
                      {
                          r.sampleClass = classWord;
                          r.classConfidence = 1.0;
                      });
-    submit([sampleId, classWord](LibraryStore& store) { store.setUserClass(sampleId, classWord); },
+    submit([sampleId, classWord](library::LibraryStore& store) { store.setUserClass(sampleId, classWord); },
            std::move(completion));
 }
 
 void LibraryBrowserViewModel::setUserBpm(int64_t sampleId, double bpm, Completion completion)
 {
-    changeSampleRows(sampleId, [bpm](LibraryStore::Record& r) { r.bpm = bpm; });
-    submit([sampleId, bpm](LibraryStore& store) { store.setUserBpm(sampleId, bpm); }, std::move(completion));
+    changeSampleRows(sampleId, [bpm](library::LibraryStore::Record& r) { r.bpm = bpm; });
+    submit([sampleId, bpm](library::LibraryStore& store) { store.setUserBpm(sampleId, bpm); },
+           std::move(completion));
 }
 
 void LibraryBrowserViewModel::setUserKey(int64_t sampleId, std::optional<int> pitchClass, int mode,
                                          Completion completion)
 {
     changeSampleRows(sampleId,
-                     [pitchClass, mode](LibraryStore::Record& r)
+                     [pitchClass, mode](library::LibraryStore::Record& r)
                      {
                          if (pitchClass)
                          {
@@ -72,21 +76,21 @@ void LibraryBrowserViewModel::setUserKey(int64_t sampleId, std::optional<int> pi
                              r.keyConfidence.reset();
                          }
                      });
-    submit([sampleId, pitchClass, mode](LibraryStore& store)
+    submit([sampleId, pitchClass, mode](library::LibraryStore& store)
            { store.setUserKey(sampleId, pitchClass, mode); },
            std::move(completion));
 }
 
 void LibraryBrowserViewModel::createCollectionAction(const juce::String& name, Completion completion)
 {
-    submit([name](LibraryStore& store) { store.createCollection(name); }, std::move(completion));
+    submit([name](library::LibraryStore& store) { store.createCollection(name); }, std::move(completion));
 }
 
 void LibraryBrowserViewModel::createCollectionAndAdd(const juce::String& name, int64_t sampleId,
                                                      Completion completion)
 {
     submit(
-        [name, sampleId](LibraryStore& store)
+        [name, sampleId](library::LibraryStore& store)
         {
             const auto collectionId = store.createCollection(name);
             if (collectionId > 0)
@@ -98,41 +102,42 @@ void LibraryBrowserViewModel::createCollectionAndAdd(const juce::String& name, i
 void LibraryBrowserViewModel::renameCollectionAction(int64_t collectionId, const juce::String& name,
                                                      Completion completion)
 {
-    submit([collectionId, name](LibraryStore& store) { store.renameCollection(collectionId, name); },
+    submit([collectionId, name](library::LibraryStore& store) { store.renameCollection(collectionId, name); },
            std::move(completion));
 }
 
 void LibraryBrowserViewModel::deleteCollectionAction(int64_t collectionId, Completion completion)
 {
-    submit([collectionId](LibraryStore& store) { store.deleteCollection(collectionId); },
+    submit([collectionId](library::LibraryStore& store) { store.deleteCollection(collectionId); },
            std::move(completion));
 }
 
 void LibraryBrowserViewModel::addSampleToCollection(int64_t collectionId, int64_t sampleId,
                                                     Completion completion)
 {
-    submit([collectionId, sampleId](LibraryStore& store) { store.addToCollection(collectionId, sampleId); },
+    submit([collectionId, sampleId](library::LibraryStore& store)
+           { store.addToCollection(collectionId, sampleId); },
            std::move(completion));
 }
 
 void LibraryBrowserViewModel::removeSampleFromCollection(int64_t collectionId, int64_t sampleId,
                                                          Completion completion)
 {
-    submit([collectionId, sampleId](LibraryStore& store)
+    submit([collectionId, sampleId](library::LibraryStore& store)
            { store.removeFromCollection(collectionId, sampleId); },
            std::move(completion));
 }
 
 void LibraryBrowserViewModel::deleteSampleAction(int64_t sampleId, Completion completion)
 {
-    submit([sampleId](LibraryStore& store) { store.deleteSample(sampleId); }, std::move(completion));
+    submit([sampleId](library::LibraryStore& store) { store.deleteSample(sampleId); }, std::move(completion));
 }
 
 void LibraryBrowserViewModel::deleteFolderAction(const juce::String& folderPath, Completion completion,
                                                  const juce::String& rootName)
 {
     submit(
-        [folderPath, rootName](LibraryStore& store)
+        [folderPath, rootName](library::LibraryStore& store)
         {
             if (rootName.isNotEmpty())
                 store.removeRoot(rootName);
@@ -143,7 +148,7 @@ void LibraryBrowserViewModel::deleteFolderAction(const juce::String& folderPath,
 
 juce::String LibraryBrowserViewModel::currentSmartQueryJson() const
 {
-    SmartQuery query;
+    library::SmartQuery query;
     if (mMatchSeed)
     {
         query.kind = 1;
@@ -169,21 +174,22 @@ juce::String LibraryBrowserViewModel::currentSmartQueryJson() const
 void LibraryBrowserViewModel::saveSmartCollection(const juce::String& name, Completion completion)
 {
     const auto json = currentSmartQueryJson();
-    submit([name, json](LibraryStore& store) { store.createSmartCollection(name, json); },
+    submit([name, json](library::LibraryStore& store) { store.createSmartCollection(name, json); },
            std::move(completion));
 }
 
 void LibraryBrowserViewModel::renameSmartCollectionAction(int64_t smartCollectionId, const juce::String& name,
                                                           Completion completion)
 {
-    submit([smartCollectionId, name](LibraryStore& store)
+    submit([smartCollectionId, name](library::LibraryStore& store)
            { store.renameSmartCollection(smartCollectionId, name); },
            std::move(completion));
 }
 
 void LibraryBrowserViewModel::deleteSmartCollectionAction(int64_t smartCollectionId, Completion completion)
 {
-    submit([smartCollectionId](LibraryStore& store) { store.deleteSmartCollection(smartCollectionId); },
+    submit([smartCollectionId](library::LibraryStore& store)
+           { store.deleteSmartCollection(smartCollectionId); },
            std::move(completion));
 }
 
@@ -202,4 +208,4 @@ std::optional<double> LibraryBrowserViewModel::parseUserBpm(const juce::String& 
         return std::nullopt;
     return value;
 }
-} // namespace ovra::library
+} // namespace ovra::ui::libraryui

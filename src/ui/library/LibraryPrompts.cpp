@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -142,7 +142,7 @@ void LibraryBrowserComponent::promptSetBpm(int64_t sampleId, std::optional<doubl
         "Set BPM", bpmPromptText(bpm),
         [this, sampleId](juce::String text)
         {
-            if (const auto value = library::LibraryBrowserViewModel::parseUserBpm(text))
+            if (const auto value = libraryui::LibraryBrowserViewModel::parseUserBpm(text))
             {
                 mViewModel.setUserBpm(sampleId, *value, makeOrgWriteCompletion());
                 mList->repaint();
@@ -220,4 +220,4 @@ void LibraryBrowserComponent::confirmDeleteSmartCollection(int64_t smartCollecti
                   [this, smartCollectionId]
                   { mViewModel.deleteSmartCollectionAction(smartCollectionId, makeOrgWriteCompletion()); });
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -7,7 +7,7 @@
 #include "ui/library/LibraryBrowserWidgets.h"
 #include "ui/pads/DragDescriptor.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -180,4 +180,4 @@ juce::var LibraryBrowserComponent::getDragSourceDescription(const juce::SparseSe
         return {};
     return DragDescriptor::makeLibrarySamples(ids);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -9,7 +9,7 @@
 #include "engine/IPreviewPlayback.h"
 #include "library/LibraryImportService.h"
 
-namespace ovra
+namespace ovra::ui
 {
 const std::array<LibraryBrowserComponent::SampleType, 8>& LibraryBrowserComponent::sampleTypes()
 {
@@ -301,4 +301,4 @@ void LibraryBrowserComponent::showSmartCollectionContextMenu(int64_t smartCollec
                      confirmDeleteSmartCollection(smartCollectionId, name);
              });
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -156,7 +156,7 @@ void LibraryBrowserComponent::paintSampleRow(juce::Graphics& g, const LibraryBro
                                              int width, int height, bool selected)
 {
     const auto& record = row.record;
-    const auto texts = library::LibraryBrowserViewModel::formatRowTexts(record);
+    const auto texts = libraryui::LibraryBrowserViewModel::formatRowTexts(record);
 
     if (mServices.store != nullptr)
     {
@@ -171,7 +171,7 @@ void LibraryBrowserComponent::paintSampleRow(juce::Graphics& g, const LibraryBro
             const int pw = juce::roundToInt(static_cast<float>(band.getWidth()) * scale);
             const int ph = juce::roundToInt(static_cast<float>(band.getHeight()) * scale);
             if (thumbnail->band.getWidth() != pw || thumbnail->band.getHeight() != ph)
-                thumbnail->band = library::composeThumbnailBand(thumbnail->picture, pw, ph);
+                thumbnail->band = libraryui::composeThumbnailBand(thumbnail->picture, pw, ph);
             g.drawImageTransformed(thumbnail->band,
                                    juce::AffineTransform::scale(static_cast<float>(band.getWidth()) / static_cast<float>(pw),
                                                                 static_cast<float>(band.getHeight()) / static_cast<float>(ph))
@@ -270,7 +270,7 @@ void LibraryBrowserComponent::paintSampleRow(juce::Graphics& g, const LibraryBro
     }
 
     auto nameBox = cell(columns.name);
-    if (const auto tag = library::LibraryBrowserViewModel::classTagText(texts); tag.isNotEmpty())
+    if (const auto tag = libraryui::LibraryBrowserViewModel::classTagText(texts); tag.isNotEmpty())
     {
         g.setFont(libraryui::regularFont(12.0f));
         const int tagWidth = juce::roundToInt(std::ceil(libraryui::regularFont(12.0f).getStringWidthFloat(tag))) + 2;
@@ -289,4 +289,4 @@ void LibraryBrowserComponent::paintSampleRow(juce::Graphics& g, const LibraryBro
                                         : libraryui::text);
     g.drawText(texts.name, nameBox, juce::Justification::centredLeft, true);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::library
+namespace ovra::ui::libraryui
 {
 namespace
 {
@@ -45,7 +45,8 @@ juce::String durationText(const std::optional<double>& seconds)
 }
 } // namespace
 
-LibraryBrowserViewModel::RowTexts LibraryBrowserViewModel::formatRowTexts(const LibraryStore::Record& record)
+LibraryBrowserViewModel::RowTexts
+LibraryBrowserViewModel::formatRowTexts(const library::LibraryStore::Record& record)
 {
     RowTexts texts;
     texts.name = record.name;
@@ -69,4 +70,4 @@ juce::String LibraryBrowserViewModel::classTagText(const RowTexts& texts)
         return {};
     return texts.lowConfidence ? texts.className + "?" : texts.className;
 }
-} // namespace ovra::library
+} // namespace ovra::ui::libraryui

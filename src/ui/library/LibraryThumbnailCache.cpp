@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::library
+namespace ovra::ui::libraryui
 {
 void ThumbnailCache::markMissing(int64_t id)
 {
@@ -104,4 +104,4 @@ juce::Image renderThumbnailImage(const std::vector<std::pair<float, float>>& bin
     }
     return image;
 }
-} // namespace ovra::library
+} // namespace ovra::ui::libraryui

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace ovra::library
+namespace ovra::ui::libraryui
 {
 // A table keyed by sample id with its own recency order (most recently used first) and a
 // capacity: inserting beyond it drops entries from the back of the order.
@@ -144,4 +144,4 @@ juce::Image composeThumbnailBand(const juce::Image& picture, int width, int heig
 // scaled so that the loudest pair fills the height (no more than 1 / 0.03), in 0xFF9A9A9A on
 // a cleared image.
 juce::Image renderThumbnailImage(const std::vector<std::pair<float, float>>& bins);
-} // namespace ovra::library
+} // namespace ovra::ui::libraryui

@@ -2,7 +2,7 @@
 
 #include "project/FileNames.h"
 
-namespace ovra::mainview
+namespace ovra::ui::mainview
 {
 juce::String exportBaseName(const juce::String& projectName)
 {
@@ -63,4 +63,4 @@ juce::String exportNoticeText(const project::ExportResult& result)
         return {};
     return result.error;
 }
-} // namespace ovra::mainview
+} // namespace ovra::ui::mainview

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace ovra::mainview
+namespace ovra::ui::mainview
 {
 // One export verb that asks for its file: the export folder it proposes, the chooser's title,
 // the extension every chosen file is given (without the dot) and the proposed name.
@@ -45,4 +45,4 @@ juce::String exportNote(const project::ExportResult& result);
 // The short notice of a finished export: "Exported " and the first file's name (or the
 // export's name); the error after a failure; nothing after a cancel.
 juce::String exportNoticeText(const project::ExportResult& result);
-} // namespace ovra::mainview
+} // namespace ovra::ui::mainview

@@ -24,6 +24,8 @@
 
 #include <cmath>
 
+namespace ovra::ui
+{
 namespace
 {
 constexpr juce::uint32 viewBackground = 0xFF1A1A1A;
@@ -33,9 +35,9 @@ constexpr juce::uint32 machineBacking = 0xFF121212;
 MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFolder)
     : mProcessor(processor)
     , mEditHistory(&processor.getEditHistory())
-    , mStripEdits(ovra::mainview::MachineViewWiring::mixStepServices(processor))
-    , mMixCompare(ovra::mainview::MachineViewWiring::mixStepServices(processor))
-    , mDialogs(ovra::ShellDialogs::makeNative())
+    , mStripEdits(ovra::ui::mainview::MachineViewWiring::mixStepServices(processor))
+    , mMixCompare(ovra::ui::mainview::MachineViewWiring::mixStepServices(processor))
+    , mDialogs(ovra::ui::ShellDialogs::makeNative())
     , mRecentOptions(ovra::settingsFileOptions())
 {
     setComponentID("machineView");
@@ -46,15 +48,15 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     // go on to the editor, and no face button (help) is left holding it to turn Return into a
     // click.
     setWantsKeyboardFocus(true);
-    ovra::mainview::MachineViewWiring::connect(*this, processor, std::move(texturesFolder));
+    ovra::ui::mainview::MachineViewWiring::connect(*this, processor, std::move(texturesFolder));
 }
 
 MachineView::~MachineView()
 {
-    ovra::mainview::MachineViewWiring::disconnect(*this, mProcessor);
+    ovra::ui::mainview::MachineViewWiring::disconnect(*this, mProcessor);
 }
 
-void MachineView::setShellDialogs(std::unique_ptr<ovra::ShellDialogs> dialogs)
+void MachineView::setShellDialogs(std::unique_ptr<ovra::ui::ShellDialogs> dialogs)
 {
     if (dialogs == nullptr)
         return;
@@ -80,7 +82,7 @@ juce::Component* MachineView::pluginBrowser() const
 
 void MachineView::modeChanged(int mode)
 {
-    mHeader->setSongModeLamps(mode == ScreenModeManager::songMode);
+    mHeader->setSongModeLamps(mode == frontpanel::ScreenModeManager::songMode);
 }
 
 //==============================================================================
@@ -122,7 +124,7 @@ void MachineView::setMixKnobFromEngineGain()
 {
     if (auto* panel = programmingPanel())
         panel->mixVolumeKnob().setValue(
-            ovra::mainview::mixKnobFromGain(mProcessor.getEngine().getMasterOutputGain()),
+            ovra::ui::mainview::mixKnobFromGain(mProcessor.getEngine().getMasterOutputGain()),
             juce::dontSendNotification);
 }
 
@@ -310,7 +312,7 @@ void MachineView::grabFocusIfShowing()
 void MachineView::updateSidePanelVisibility()
 {
     const int mode =
-        ovra::mainview::sidePanelMode(isFullScreenViewShowing(), mLibraryShown, mPluginBrowserShown);
+        ovra::ui::mainview::sidePanelMode(isFullScreenViewShowing(), mLibraryShown, mPluginBrowserShown);
     mEditorLauncher->setVisible(mode == 1);
     mPluginBrowser->setVisible(mode == 2);
     if (mLibraryBrowser != nullptr)
@@ -320,7 +322,7 @@ void MachineView::updateSidePanelVisibility()
 
 void MachineView::refreshSidePanels()
 {
-    using Editor = ovra::EditorLauncherComponent::Editor;
+    using Editor = ovra::ui::EditorLauncherComponent::Editor;
     // The library is a screen of the standalone program; without it the side bar shows its
     // button unlit.
     const bool standalone = mProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
@@ -329,9 +331,9 @@ void MachineView::refreshSidePanels()
         mEditorLauncher->setEditorShown(Editor::library, standalone);
         mEditorLauncher->refreshSidebarArt();
     }
-    for (int entry = 0; entry < ovra::EditorLauncherComponent::entryCount; ++entry)
+    for (int entry = 0; entry < ovra::ui::EditorLauncherComponent::entryCount; ++entry)
         mEditorLauncher->setEditorEnabled(static_cast<Editor>(entry),
-                                          ovra::mainview::isLauncherEntry(entry));
+                                          ovra::ui::mainview::isLauncherEntry(entry));
     updateSidePanelVisibility();
     resized();
     repaint();
@@ -379,7 +381,7 @@ void MachineView::setPortraitLayout(bool portrait)
 //==============================================================================
 void MachineView::resized()
 {
-    using namespace ovra::mainview;
+    using namespace ovra::ui::mainview;
     const int w = getWidth();
     const int h = getHeight();
     if (w <= 0 || h <= 0)
@@ -480,7 +482,7 @@ void MachineView::resized()
 
 void MachineView::layOutPortraitColumn(const juce::Rectangle<float>& column, float scale)
 {
-    using namespace ovra::mainview;
+    using namespace ovra::ui::mainview;
     auto& numpad = mFaceplate->top().portraitNumpad();
     mNumpadSlot.setBounds(0, 0, portraitColumnWidth, portraitNumpadHeight);
     mNumpadSlot.setTransform(juce::AffineTransform::scale(scale).translated(column.getPosition()));
@@ -521,7 +523,7 @@ void MachineView::paint(juce::Graphics& g)
                                                             juce::jmax(left, (int)std::floor(r.getRight())),
                                                             juce::jmax(top, (int)std::floor(r.getBottom())));
         };
-        const auto c = 16.0f * m.getWidth() / ovra::mainview::machineFitWidth + 2.0f;
+        const auto c = 16.0f * m.getWidth() / ovra::ui::mainview::machineFitWidth + 2.0f;
         target.excludeClipRegion(inside(m.reduced(c + inset, 2.0f + inset)));
         target.excludeClipRegion(inside(m.reduced(2.0f + inset, c + inset)));
     };
@@ -574,10 +576,11 @@ void MachineView::paint(juce::Graphics& g)
     g.fillRect(m.expanded(1.0f));
     juce::Graphics::ScopedSaveState state(g);
     g.reduceClipRegion(m.getSmallestIntegerContainer());
-    const auto s = 16.0f * m.getWidth() / ovra::mainview::machineFitWidth;
+    const auto s = 16.0f * m.getWidth() / ovra::ui::mainview::machineFitWidth;
     for (const auto& corner : {juce::Point<float>(m.getX() - 2.0f, m.getY() - 2.0f),
                                juce::Point<float>(m.getRight() - s, m.getY() - 2.0f),
                                juce::Point<float>(m.getX() - 2.0f, m.getBottom() - s),
                                juce::Point<float>(m.getRight() - s, m.getBottom() - s)})
         g.fillRect(corner.x, corner.y, 2.0f + s, 2.0f + s);
 }
+} // namespace ovra::ui

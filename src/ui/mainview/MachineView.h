@@ -56,24 +56,30 @@ namespace ovra
 struct ProjectCommandContext;
 class PluginProcessor;
 class EditHistory;
+struct PadSampleServices;
+} // namespace ovra
+
+namespace ovra::ui
+{
 class LibraryBrowserComponent;
 class PluginBrowserComponent;
 class WaveformEditorComponent;
 class DrumGridEditorComponent;
-struct PadSampleServices;
 class HostedEditorWindowManager;
 class EmbeddedPluginEditorOverlay;
 class EffectPickerComponent;
 class EffectsRackComponent;
 class RackMenusAndPicker;
 struct EffectPickerModel;
-} // namespace ovra
+} // namespace ovra::ui
 
-namespace ovra::mainview
+namespace ovra::ui::mainview
 {
 class MachineViewWiring;
-} // namespace ovra::mainview
+} // namespace ovra::ui::mainview
 
+namespace ovra::ui
+{
 // The editor's main view. It assembles the screen (the drawn machine in one scaled group with
 // its pads, the side panel at the left, the dialogs and notices above), keeps it in step with the
 // edit history and the master gain, and carries the document verbs: new, open, save, save as,
@@ -83,12 +89,12 @@ class MachineView : public juce::Component,
                     public juce::ChangeListener,
                     public juce::ComponentListener,
                     public juce::DragAndDropContainer,
-                    public ovra::help::HelpModeHost,
+                    public ovra::ui::help::HelpModeHost,
                     private juce::Timer,
                     private ovra::project::ProjectDocument::Listener,
                     private ovra::MidiAssignController::Listener,
-                    public ovra::ISampleLoadUI,
-                    private ScreenModeManager::Listener
+                    public ovra::ui::ISampleLoadUI,
+                    private frontpanel::ScreenModeManager::Listener
 {
 public:
     static constexpr int timerMs = 83;
@@ -111,33 +117,33 @@ public:
     FaceplateComponent& faceplate() noexcept { return *mFaceplate; }
     FooterComponent& footer() noexcept { return *mFooter; }
     juce::Component& machineArea() noexcept { return mMachineArea; }
-    ovra::EditorLauncherComponent& launcher() noexcept { return *mEditorLauncher; }
-    ovra::ProjectLoadDialog& projectLoadDialog() noexcept { return *mProjectLoadDialog; }
-    ovra::ConfirmDialog& confirmDialog() noexcept { return *mConfirmDialog; }
-    ovra::RenamePadDialog& renamePadDialog() noexcept { return *mRenamePadDialog; }
-    ovra::MainViewToast& toast() noexcept { return *mToast; }
+    ovra::ui::EditorLauncherComponent& launcher() noexcept { return *mEditorLauncher; }
+    ovra::ui::ProjectLoadDialog& projectLoadDialog() noexcept { return *mProjectLoadDialog; }
+    ovra::ui::ConfirmDialog& confirmDialog() noexcept { return *mConfirmDialog; }
+    ovra::ui::RenamePadDialog& renamePadDialog() noexcept { return *mRenamePadDialog; }
+    ovra::ui::MainViewToast& toast() noexcept { return *mToast; }
     // Shows the plug-in scan that runs (one started from the first-run question) in the toast
     // until it ends: how far it is, then what it found. Does nothing while no scan runs.
     void followPluginScan();
-    ovra::help::HelpModeViewModel& getHelpModeViewModel() override { return mHelpMode; }
+    ovra::ui::help::HelpModeViewModel& getHelpModeViewModel() override { return mHelpMode; }
     // The message boxes and file choosers the verbs use (the framework's own unless replaced).
-    void setShellDialogs(std::unique_ptr<ovra::ShellDialogs> dialogs);
+    void setShellDialogs(std::unique_ptr<ovra::ui::ShellDialogs> dialogs);
     // Where plug-in builds keep their recent projects (the machine settings file unless replaced).
     void setRecentProjectsOptions(const juce::PropertiesFile::Options& options) { mRecentOptions = options; }
-    ovra::appearance::ImageCatalogue* texturesCatalogue() noexcept { return mTextures.get(); }
-    ovra::appearance::ImageCatalogue* backgroundsCatalogue() noexcept { return mBackgrounds.get(); }
+    ovra::ui::appearance::ImageCatalogue* texturesCatalogue() noexcept { return mTextures.get(); }
+    ovra::ui::appearance::ImageCatalogue* backgroundsCatalogue() noexcept { return mBackgrounds.get(); }
     const ovra::ui::ScaledImageCache& backgroundImageCache() const noexcept { return mBackgroundImageCache; }
     const ovra::ui::StaticLayer& backgroundLayer() const noexcept { return mBackgroundLayer; }
     // The settings screen, a hidden child until showSettings.
-    ovra::SettingsView& settingsView() noexcept { return *mSettingsView; }
+    ovra::ui::SettingsView& settingsView() noexcept { return *mSettingsView; }
     bool isSettingsViewVisible() const noexcept { return mSettingsView != nullptr && mSettingsView->isVisible(); }
     // The machine drawn without its body surface at a width, for the settings' texture preview:
     // empty for a width of 0 or less, or before the machine has a size.
-    ovra::SettingsView::MachineChromeSnapshot machineChromeSnapshot(int width);
+    ovra::ui::SettingsView::MachineChromeSnapshot machineChromeSnapshot(int width);
     // The settings screen's news entry: while news is available it closes the screen and opens
     // the news.
     void setNewsAvailable(bool available);
-    const ovra::FaceTextureRenderer::Cache& textureCache() const noexcept { return mTextureCache; }
+    const ovra::ui::FaceTextureRenderer::Cache& textureCache() const noexcept { return mTextureCache; }
     juce::Rectangle<float> machineBounds() const noexcept { return mMachineBounds; }
     MasterControlComponent* programmingPanel();
 
@@ -145,7 +151,7 @@ public:
     void resized() override;
     void paint(juce::Graphics& g) override;
     void componentVisibilityChanged(juce::Component& component) override;
-    void openView(ovra::mainview::ViewId view);
+    void openView(ovra::ui::mainview::ViewId view);
     void closeFullScreenViews(juce::Component* keep);
     void layoutFullScreenView(juce::Component* view);
     void showSettings();
@@ -193,7 +199,7 @@ public:
     void refreshSidePanels();
     juce::Component* pluginBrowser() const;
     // The library side panel (standalone only; null in plug-in builds).
-    ovra::LibraryBrowserComponent* libraryBrowser() const noexcept { return mLibraryBrowser.get(); }
+    ovra::ui::LibraryBrowserComponent* libraryBrowser() const noexcept { return mLibraryBrowser.get(); }
 
     // New and open.
     void beginFreshProjectWithPrompt(int mode);
@@ -257,16 +263,16 @@ public:
     void showConnectPrompt(const juce::String& identifier, const juce::String& name);
     void showNextConnectPrompt();
     void openBluetoothMidiPairing();
-    ovra::MidiConnectPromptComponent& connectPrompt() noexcept { return *mMidiConnectPrompt; }
+    ovra::ui::MidiConnectPromptComponent& connectPrompt() noexcept { return *mMidiConnectPrompt; }
     bool isConnectPromptShowing() const noexcept { return mConnectPromptShowing; }
     juce::StringArray pendingConnectPromptNames() const;
 
     // The pad menu's "MIDI Note...": what the pad sends to the MIDI output, each changed field
     // one step (MachineViewMidiDialogs.cpp).
     void openPadMidiDialog(int pad);
-    ovra::PadMidiDialog& padMidiDialog() noexcept { return *mPadMidiDialog; }
+    ovra::ui::PadMidiDialog& padMidiDialog() noexcept { return *mPadMidiDialog; }
     // The sign of assign mode over every view (null without an assign controller).
-    ovra::MidiAssignToggle* assignOverlay() noexcept { return mAssignOverlay.get(); }
+    ovra::ui::MidiAssignToggle* assignOverlay() noexcept { return mAssignOverlay.get(); }
 
 private:
     struct PendingConnectPrompt
@@ -276,15 +282,15 @@ private:
     };
     void buildConnectPrompt();
     void buildMidiDialogs();
-    std::unique_ptr<ovra::PadMidiDialog> mPadMidiDialog;
-    std::unique_ptr<ovra::MidiAssignToggle> mAssignOverlay;
+    std::unique_ptr<ovra::ui::PadMidiDialog> mPadMidiDialog;
+    std::unique_ptr<ovra::ui::MidiAssignToggle> mAssignOverlay;
     void raiseAssignOverlay();
     void pollMidiDevicesOnSchedule();
     void answerConnectPrompt(const juce::String& identifier, const juce::String& name,
-                             ovra::MidiConnectPromptComponent::Outcome outcome, bool dontAskAgain);
-    ovra::MidiSettingsViewModel& midiSettingsModel();
-    std::unique_ptr<ovra::MidiSettingsViewModel> mMidiSettingsModel;
-    std::unique_ptr<ovra::MidiConnectPromptComponent> mMidiConnectPrompt;
+                             ovra::ui::MidiConnectPromptComponent::Outcome outcome, bool dontAskAgain);
+    ovra::ui::MidiSettingsViewModel& midiSettingsModel();
+    std::unique_ptr<ovra::ui::MidiSettingsViewModel> mMidiSettingsModel;
+    std::unique_ptr<ovra::ui::MidiConnectPromptComponent> mMidiConnectPrompt;
     std::vector<PendingConnectPrompt> mPendingConnectPrompts;
     juce::StringArray mSeenMidiDevices; // identifiers seen connected since the view was built
     juce::StringArray mOpenMidiDevices; // identifiers connected at the last poll
@@ -295,17 +301,17 @@ private:
 
 public:
     // The mixer's strip edits, mute, solo and group moves (the desk's services reach them).
-    ovra::MixerStripEdits& stripEdits() noexcept { return mStripEdits; }
+    ovra::ui::MixerStripEdits& stripEdits() noexcept { return mStripEdits; }
     const ovra::DeskButtonRegistrar& deskButtons() const noexcept { return mDeskButtonsRegistration; }
     // The mixer desk (hidden until opened) and its model; the desk reaches the project only
     // through the services the view fills. A desk slot drives the strip the desk shows there.
-    ovra::MixerDeskComponent* mixerDesk() noexcept { return mMixerDesk.get(); }
-    ovra::MixerViewModel* mixerModel() noexcept { return mMixerModel.get(); }
+    ovra::ui::MixerDeskComponent* mixerDesk() noexcept { return mMixerDesk.get(); }
+    ovra::ui::MixerViewModel* mixerModel() noexcept { return mMixerModel.get(); }
     bool resolveDeskSlot(int slot, ovra::assignTargets::DeskTier& tier, int& index) const;
 
     // Stored mixes: store, A/B compare, load and rename (the desk header's services). The desk
     // connects its strip refresh and its master-only query on mixCompare().
-    ovra::StoredMixCompare& mixCompare() noexcept { return mMixCompare; }
+    ovra::ui::StoredMixCompare& mixCompare() noexcept { return mMixCompare; }
     void saveMixerMix() { mMixCompare.saveMixerMix(); }
     void toggleMixerAb() { mMixCompare.toggleMixerAb(); }
     void stepCompareTarget(int step) { mMixCompare.stepCompareTarget(step); }
@@ -313,11 +319,11 @@ public:
     void requestRenameMixerCompareTarget();
     // The desk's rename of a pad or group strip: the rename dialog, then one "Rename Pad" or
     // "Rename Group" step.
-    void requestRename(const ovra::MixerStripRef& strip);
+    void requestRename(const ovra::ui::MixerStripRef& strip);
     // The one rename dialog serves pads, strips, mixes and project names: it covers the view and
     // its confirm button says what it does.
     void prepareRenameDialog(const juce::String& buttonText);
-    ovra::MixerHeaderComponent::AbState abState() { return mMixCompare.abState(); }
+    ovra::ui::MixerHeaderComponent::AbState abState() { return mMixCompare.abState(); }
     void resetCompareState() { mMixCompare.resetCompareState(); }
     void ensureMixCompareTarget() { mMixCompare.ensureMixCompareTarget(); }
     static bool findStoredMixAt(const juce::ValueTree& mixes, int n, int& id, juce::String& name);
@@ -325,12 +331,12 @@ public:
     static juce::String storedMixName(const juce::ValueTree& mix, int position);
 
     // The turntable (hidden until opened) and its model, which drives the engine's deck.
-    ovra::TurntableComponent* turntable() noexcept { return mTurntable.get(); }
-    ovra::TurntableViewModel* turntableModel() noexcept { return mTurntableModel.get(); }
+    ovra::ui::TurntableComponent* turntable() noexcept { return mTurntable.get(); }
+    ovra::ui::TurntableViewModel* turntableModel() noexcept { return mTurntableModel.get(); }
     bool isTurntableShowing() const;
     void openTurntable();
     // The effects rack, built once with the view and kept hidden until opened.
-    ovra::EffectsRackComponent* effectsRack() noexcept { return mEffectsRack.get(); }
+    ovra::ui::EffectsRackComponent* effectsRack() noexcept { return mEffectsRack.get(); }
     // The rack on a target's chain (the desk's services), with a slot selected when it holds an
     // effect; on a pad's chain with one effect revealed; or as it was left.
     void openEffectsRack(ovra::EffectChainTarget target, int index, int slot);
@@ -340,9 +346,9 @@ public:
     void loadFilesOntoDeckPad(const juce::StringArray& paths);
 
     // The song views over the active song, with the song preview they share.
-    ovra::SongTimelineComponent* songTimeline() noexcept { return mSongTimeline.get(); }
+    ovra::ui::SongTimelineComponent* songTimeline() noexcept { return mSongTimeline.get(); }
     ovra::SongTimelineViewModel* songTimelineModel() noexcept { return mSongTimelineModel.get(); }
-    ovra::SongTrackerComponent* songTracker() noexcept { return mSongTracker.get(); }
+    ovra::ui::SongTrackerComponent* songTracker() noexcept { return mSongTracker.get(); }
     ovra::SongTrackerViewModel* songTrackerModel() noexcept { return mSongTrackerModel.get(); }
     void showSongTimeline();
     void showSongTracker();
@@ -365,27 +371,27 @@ public:
     // The waveform editor (hidden until opened), opened over the machine for a pad by the pad
     // menu, the launcher and the menus. Undo and redo of the header, the window and the panels
     // go through it, so that they name the step and follow its pad.
-    ovra::WaveformEditorComponent* waveformEditor() noexcept { return mWaveformEditor.get(); }
+    ovra::ui::WaveformEditorComponent* waveformEditor() noexcept { return mWaveformEditor.get(); }
     void openWaveformEditor(int pad);
     // The drum grid editor (hidden until opened) over the machine: the sequencer grid or the piano
     // roll of the active segment (MachineViewDrumGrid.cpp). The record key while it shows starts or
     // stops live recording; the help texts tell its two views apart (2 grid, 3 piano roll, -1 hidden).
-    ovra::DrumGridEditorComponent* drumGridEditor() noexcept { return mDrumGridEditor.get(); }
+    ovra::ui::DrumGridEditorComponent* drumGridEditor() noexcept { return mDrumGridEditor.get(); }
     void openDrumGrid(bool pianoRoll);
     void toggleDrumGridRecording();
     bool isDrumGridShowing() const;
     int drumGridHelpView() const;
     // The plug-in views (MachineViewEffects.cpp): the windows of hosted editors, the overlay
     // that shows one inside this view, and the picker through which a pad takes an instrument.
-    ovra::HostedEditorWindowManager& hostedEditorWindows() noexcept { return *mHostedEditorWindows; }
-    ovra::EmbeddedPluginEditorOverlay& pluginEditorOverlay() noexcept { return *mPluginEditorOverlay; }
-    ovra::EffectPickerComponent& instrumentPicker() noexcept { return *mEffectPicker; }
+    ovra::ui::HostedEditorWindowManager& hostedEditorWindows() noexcept { return *mHostedEditorWindows; }
+    ovra::ui::EmbeddedPluginEditorOverlay& pluginEditorOverlay() noexcept { return *mPluginEditorOverlay; }
+    ovra::ui::EffectPickerComponent& instrumentPicker() noexcept { return *mEffectPicker; }
     int instrumentPickerPad() const noexcept { return mInstrumentPickerPad; }
     // The pad menu's instrument items: the picker for a pad, the instrument's editor window.
     void openInstrumentPicker(int pad);
     void openInstrumentEditor(int pad);
     // The instrument picker's model for a search text: the scanned instruments by vendor.
-    ovra::EffectPickerModel instrumentPickerModel(const juce::String& searchText);
+    ovra::ui::EffectPickerModel instrumentPickerModel(const juce::String& searchText);
     // The engine's notice that hosted or retired objects were released.
     void hostedPluginsReleased();
 
@@ -400,7 +406,7 @@ public:
 
     // Pads: a pad dropped on another asks whether to copy or swap it there.
     void askCopyOrSwap(int from, int to);
-    ovra::CopySwapPadDialog& copySwapDialog() noexcept { return *mCopySwapDialog; }
+    ovra::ui::CopySwapPadDialog& copySwapDialog() noexcept { return *mCopySwapDialog; }
 
     // The disk menu's clears: a checkpoint, then one step; refused while an export runs. True
     // when they cleared.
@@ -488,8 +494,8 @@ private:
     void attachDeskTargets();
     void layOutPortraitColumn(const juce::Rectangle<float>& column, float scale);
     void buildMixerDesk();
-    ovra::MeterTap::Reading readMeterTap(const ovra::MixerStripRef& strip, bool preFader);
-    void clearMeterTapClip(const ovra::MixerStripRef& strip, bool preFader);
+    ovra::MeterTap::Reading readMeterTap(const ovra::ui::MixerStripRef& strip, bool preFader);
+    void clearMeterTapClip(const ovra::ui::MixerStripRef& strip, bool preFader);
     void buildEffectsRack();
     void buildResampleService();
     void buildWaveformEditor();
@@ -510,8 +516,8 @@ private:
     void attachTurntableTargets();
     void tearDownTurntable();
     void followTurntableAfterRead();
-    ovra::TurntableViewModel::BoundPadSample turntableBoundSample();
-    void runExportVerb(const ovra::mainview::ExportVerb& verb, bool focusAfter, ExportWriter write);
+    ovra::ui::TurntableViewModel::BoundPadSample turntableBoundSample();
+    void runExportVerb(const ovra::ui::mainview::ExportVerb& verb, bool focusAfter, ExportWriter write);
     void reportExportRefusal(const juce::String& message);
     int sp1200ModeInForce();
     ovra::project::ProjectDocument& document();
@@ -522,65 +528,65 @@ private:
     std::function<void()> mAfterSaveAction;
     std::function<void()> mLoadReportDismissedAction;
 
-    ovra::help::HelpModeViewModel mHelpMode;
-    ovra::MixerStripEdits mStripEdits;
-    ovra::StoredMixCompare mMixCompare;
+    ovra::ui::help::HelpModeViewModel mHelpMode;
+    ovra::ui::MixerStripEdits mStripEdits;
+    ovra::ui::StoredMixCompare mMixCompare;
     ovra::DeskButtonRegistrar mDeskButtonsRegistration;
     ovra::DeskSlotRegistrar mDeskSlotsRegistration;
-    std::unique_ptr<ovra::ShellDialogs> mDialogs;
+    std::unique_ptr<ovra::ui::ShellDialogs> mDialogs;
     juce::Component mMachineArea;
     // Holds the face's portrait numpad beside the upright machine (hidden in landscape and under
     // the full-screen views).
     juce::Component mNumpadSlot;
-    ovra::mainview::PortraitFit mPortraitFit;
-    std::unique_ptr<ovra::appearance::ImageCatalogue> mBackgrounds;
-    std::unique_ptr<ovra::appearance::ImageCatalogue> mTextures;
-    ovra::FaceTextureRenderer::Cache mTextureCache;
+    ovra::ui::mainview::PortraitFit mPortraitFit;
+    std::unique_ptr<ovra::ui::appearance::ImageCatalogue> mBackgrounds;
+    std::unique_ptr<ovra::ui::appearance::ImageCatalogue> mTextures;
+    ovra::ui::FaceTextureRenderer::Cache mTextureCache;
     ovra::ui::ScaledImageCache mBackgroundImageCache;
     // The view's ground with the chosen background over it, made once per size and scale.
     ovra::ui::StaticLayer mBackgroundLayer;
-    std::unique_ptr<ovra::SettingsView> mSettingsView;
-    std::unique_ptr<ovra::EditorLauncherComponent> mEditorLauncher;
-    std::unique_ptr<ovra::PluginBrowserComponent> mPluginBrowser;
-    std::unique_ptr<ovra::LibraryBrowserComponent> mLibraryBrowser;
-    std::unique_ptr<ovra::PadGridWiring> mPadWiring;
-    std::unique_ptr<ovra::RenamePadDialog> mRenamePadDialog;
-    std::unique_ptr<ovra::ConfirmDialog> mConfirmDialog;
-    std::unique_ptr<ovra::CopySwapPadDialog> mCopySwapDialog;
-    std::unique_ptr<ovra::ProjectLoadDialog> mProjectLoadDialog;
+    std::unique_ptr<ovra::ui::SettingsView> mSettingsView;
+    std::unique_ptr<ovra::ui::EditorLauncherComponent> mEditorLauncher;
+    std::unique_ptr<ovra::ui::PluginBrowserComponent> mPluginBrowser;
+    std::unique_ptr<ovra::ui::LibraryBrowserComponent> mLibraryBrowser;
+    std::unique_ptr<ovra::ui::PadGridWiring> mPadWiring;
+    std::unique_ptr<ovra::ui::RenamePadDialog> mRenamePadDialog;
+    std::unique_ptr<ovra::ui::ConfirmDialog> mConfirmDialog;
+    std::unique_ptr<ovra::ui::CopySwapPadDialog> mCopySwapDialog;
+    std::unique_ptr<ovra::ui::ProjectLoadDialog> mProjectLoadDialog;
     std::unique_ptr<HeaderComponent> mHeader;
     std::unique_ptr<FaceplateComponent> mFaceplate;
     std::unique_ptr<FooterComponent> mFooter;
-    std::unique_ptr<ovra::MainViewToast> mToast;
+    std::unique_ptr<ovra::ui::MainViewToast> mToast;
     std::unique_ptr<juce::Timer> mScanFollower;
-    std::unique_ptr<ovra::MixerViewModel> mMixerModel;
-    std::unique_ptr<ovra::MixerDeskComponent> mMixerDesk;
+    std::unique_ptr<ovra::ui::MixerViewModel> mMixerModel;
+    std::unique_ptr<ovra::ui::MixerDeskComponent> mMixerDesk;
     std::unique_ptr<ovra::PadSampleServices> mWaveformSampleServices;
-    std::unique_ptr<ovra::WaveformEditorComponent> mWaveformEditor;
-    std::unique_ptr<ovra::DrumGridEditorComponent> mDrumGridEditor;
+    std::unique_ptr<ovra::ui::WaveformEditorComponent> mWaveformEditor;
+    std::unique_ptr<ovra::ui::DrumGridEditorComponent> mDrumGridEditor;
     // The model outlives the view that points at it; a load's completion checks the token.
     std::unique_ptr<ovra::SongTimelineViewModel> mSongTimelineModel;
-    std::unique_ptr<ovra::SongTimelineComponent> mSongTimeline;
+    std::unique_ptr<ovra::ui::SongTimelineComponent> mSongTimeline;
     std::unique_ptr<ovra::SongTrackerViewModel> mSongTrackerModel;
-    std::unique_ptr<ovra::SongTrackerComponent> mSongTracker;
+    std::unique_ptr<ovra::ui::SongTrackerComponent> mSongTracker;
     bool mSongModeBeforePreview = false;
     bool mSwitchingSongViews = false;
     int mCountInShown = 0; // the count-in beats the toast shows, 0 when none
     bool mPreviewStartedTransport = false;
-    std::unique_ptr<ovra::TurntableViewModel> mTurntableModel;
-    std::unique_ptr<ovra::TurntableComponent> mTurntable;
-    std::unique_ptr<ovra::EffectsRackComponent> mEffectsRack;
+    std::unique_ptr<ovra::ui::TurntableViewModel> mTurntableModel;
+    std::unique_ptr<ovra::ui::TurntableComponent> mTurntable;
+    std::unique_ptr<ovra::ui::EffectsRackComponent> mEffectsRack;
     // The rack's picker, preset menus and faceplate choice menus (after the rack, gone before it).
-    std::unique_ptr<ovra::RackMenusAndPicker> mRackMenus;
+    std::unique_ptr<ovra::ui::RackMenusAndPicker> mRackMenus;
     std::shared_ptr<bool> mTurntableAlive = std::make_shared<bool>(true);
     std::unique_ptr<ovra::ResampleService> mResampleService;
     std::unique_ptr<PadMenuLookAndFeel> mViewsMenuLookAndFeel;
     // The look of the views without one of their own: the framework's, its carets blinking only
     // in a field being typed into.
     qoru::ui::FocusedCaretLookAndFeel mQuietCaretLook;
-    std::unique_ptr<ovra::HostedEditorWindowManager> mHostedEditorWindows;
-    std::unique_ptr<ovra::EmbeddedPluginEditorOverlay> mPluginEditorOverlay;
-    std::unique_ptr<ovra::EffectPickerComponent> mEffectPicker;
+    std::unique_ptr<ovra::ui::HostedEditorWindowManager> mHostedEditorWindows;
+    std::unique_ptr<ovra::ui::EmbeddedPluginEditorOverlay> mPluginEditorOverlay;
+    std::unique_ptr<ovra::ui::EffectPickerComponent> mEffectPicker;
     int mInstrumentPickerPad = -1;
 
     juce::Rectangle<float> mMachineBounds;
@@ -620,7 +626,8 @@ private:
     bool mFileSamplingBusy = false;
 
     // Builds the view's parts and connects them (MachineViewWiring.cpp).
-    friend class ovra::mainview::MachineViewWiring;
+    friend class ovra::ui::mainview::MachineViewWiring;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MachineView)
 };
+} // namespace ovra::ui

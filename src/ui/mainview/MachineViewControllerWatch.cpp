@@ -16,16 +16,18 @@
 
 #include <algorithm>
 
+namespace ovra::ui
+{
 namespace
 {
-using PromptOutcome = ovra::MidiConnectPromptComponent::Outcome;
+using PromptOutcome = ovra::ui::MidiConnectPromptComponent::Outcome;
 
 // The poll runs on the first tick and then on every 12th.
 constexpr int ticksBetweenMidiPolls = 11;
 
 juce::String connectPromptText(const juce::String& name, int source)
 {
-    const auto quoted = "\"" + ovra::printableDeviceName(name) + "\"";
+    const auto quoted = "\"" + ovra::ui::printableDeviceName(name) + "\"";
     if (source == 2)
         return quoted +
                " is connected and has a saved mapping. Load it, map it yourself with MIDI Assign, or load a "
@@ -60,14 +62,14 @@ constexpr BluetoothNotice bluetoothNotices[] = {
 
 void MachineView::buildConnectPrompt()
 {
-    mMidiConnectPrompt = std::make_unique<ovra::MidiConnectPromptComponent>();
+    mMidiConnectPrompt = std::make_unique<ovra::ui::MidiConnectPromptComponent>();
     addChildComponent(*mMidiConnectPrompt);
 }
 
-ovra::MidiSettingsViewModel& MachineView::midiSettingsModel()
+ovra::ui::MidiSettingsViewModel& MachineView::midiSettingsModel()
 {
     if (mMidiSettingsModel == nullptr)
-        mMidiSettingsModel = std::make_unique<ovra::MidiSettingsViewModel>(mProcessor);
+        mMidiSettingsModel = std::make_unique<ovra::ui::MidiSettingsViewModel>(mProcessor);
     return *mMidiSettingsModel;
 }
 
@@ -112,7 +114,7 @@ void MachineView::watchMidiDevices()
 
     for (const auto& gone : mOpenMidiDevices)
         if (!current.contains(gone) && mToast != nullptr)
-            mToast->show(ovra::printableDeviceName(nameOf(gone)) + " disconnected");
+            mToast->show(ovra::ui::printableDeviceName(nameOf(gone)) + " disconnected");
 
     auto& acks = mProcessor.getMidiConnectAcks();
     for (const auto& identifier : current)
@@ -127,17 +129,17 @@ void MachineView::watchMidiDevices()
             if (seenBefore)
             {
                 if (mToast != nullptr)
-                    mToast->show(ovra::printableDeviceName(name) + " reconnected");
+                    mToast->show(ovra::ui::printableDeviceName(name) + " reconnected");
             }
             else if (model.hasUserMapFile(name))
             {
                 model.findConnectedDevice(name);
                 const auto result = model.loadMappingFile(name);
                 if (mToast != nullptr)
-                    mToast->show(result.ok ? "Loaded mapping: " + ovra::printableDeviceName(name)
+                    mToast->show(result.ok ? "Loaded mapping: " + ovra::ui::printableDeviceName(name)
                                  : result.message.isNotEmpty()
                                      ? result.message
-                                     : ovra::printableDeviceName(name) + " map failed");
+                                     : ovra::ui::printableDeviceName(name) + " map failed");
             }
             continue;
         }
@@ -181,7 +183,7 @@ void MachineView::showNextConnectPrompt()
             continue;
         const auto& rows = mMidiSettingsModel->deviceRows();
         const bool connected = std::any_of(rows.begin(), rows.end(),
-                                           [&](const ovra::MidiSettingsViewModel::DeviceRow& row)
+                                           [&](const ovra::ui::MidiSettingsViewModel::DeviceRow& row)
                                            { return row.identifier == next.identifier && row.connected; });
         if (connected)
             return showConnectPrompt(next.identifier, next.name);
@@ -199,7 +201,7 @@ void MachineView::showConnectPrompt(const juce::String& identifier, const juce::
     { answerConnectPrompt(identifier, name, outcome, dontAskAgain); };
     mMidiConnectPrompt->setBounds(getLocalBounds());
     // Titles and texts show a driver's control characters as "?"; the answer keeps the exact name.
-    mMidiConnectPrompt->setDevice(name.isNotEmpty() ? ovra::printableDeviceName(name)
+    mMidiConnectPrompt->setDevice(name.isNotEmpty() ? ovra::ui::printableDeviceName(name)
                                                     : juce::String("MIDI Controller"),
                                   connectPromptText(name, source), source != 0);
 }
@@ -264,3 +266,4 @@ void MachineView::openBluetoothMidiPairing()
             juce::BluetoothMidiDevicePairingDialogue::open();
         });
 }
+} // namespace ovra::ui

@@ -14,35 +14,37 @@
 #include "processor/settings/SettingsStore.h"
 #include "ui/mainview/MachineView.h"
 
+namespace ovra::ui
+{
 namespace
 {
-ovra::MixerStripRef stripOfTier(ovra::assignTargets::DeskTier tier, int index)
+ovra::ui::MixerStripRef stripOfTier(ovra::assignTargets::DeskTier tier, int index)
 {
     // Only pad and group strips have these targets.
-    return {tier == ovra::assignTargets::DeskTier::group ? ovra::MixerStripRef::Group
-                                                         : ovra::MixerStripRef::Pad,
+    return {tier == ovra::assignTargets::DeskTier::group ? ovra::ui::MixerStripRef::Group
+                                                         : ovra::ui::MixerStripRef::Pad,
             index};
 }
 
 // The engine's tap of a strip (MeterTap order), or -1 for a pad above 31 or a group outside
 // 1..32. Every strip that is neither a pad nor a group meters the master.
-int tapOfStrip(const ovra::MixerStripRef& strip)
+int tapOfStrip(const ovra::ui::MixerStripRef& strip)
 {
-    if (strip.kind == ovra::MixerStripRef::Pad)
+    if (strip.kind == ovra::ui::MixerStripRef::Pad)
         return ovra::isValidPadNumber(strip.index) ? ovra::MeterTap::padTap(strip.index) : -1;
-    if (strip.kind == ovra::MixerStripRef::Group)
+    if (strip.kind == ovra::ui::MixerStripRef::Group)
         return ovra::MixerGroups::isGroupNumber(strip.index) ? ovra::MeterTap::groupTap(strip.index) : -1;
     return ovra::MeterTap::masterTap;
 }
 } // namespace
 
-ovra::MeterTap::Reading MachineView::readMeterTap(const ovra::MixerStripRef& strip, bool preFader)
+ovra::MeterTap::Reading MachineView::readMeterTap(const ovra::ui::MixerStripRef& strip, bool preFader)
 {
     auto* tap = mProcessor.getEngine().meterTap(tapOfStrip(strip), preFader);
     return tap != nullptr ? ovra::MeterTap::take(*tap) : ovra::MeterTap::Reading();
 }
 
-void MachineView::clearMeterTapClip(const ovra::MixerStripRef& strip, bool preFader)
+void MachineView::clearMeterTapClip(const ovra::ui::MixerStripRef& strip, bool preFader)
 {
     if (auto* tap = mProcessor.getEngine().meterTap(tapOfStrip(strip), preFader))
         tap->clip.store(false, std::memory_order_relaxed);
@@ -53,20 +55,20 @@ void MachineView::buildMixerDesk()
     auto& p = mProcessor;
     const auto chainTree = [&effects = p.getEffectsController()](ovra::EffectChainTarget target, int index)
     { return effects.findChainTree(target, index); };
-    ovra::MixerViewModel::Sources sources;
+    ovra::ui::MixerViewModel::Sources sources;
     sources.pads = &p.getPadManager();
     sources.groups = &p.getMixerGroups();
     sources.master = &p.getMasterStrip();
     sources.sequencer = &p.getSequencerState();
     sources.chainTreeFor = chainTree;
     sources.root = p.getProjectState();
-    mMixerModel = std::make_unique<ovra::MixerViewModel>(std::move(sources));
-    mMixerDesk = std::make_unique<ovra::MixerDeskComponent>();
+    mMixerModel = std::make_unique<ovra::ui::MixerViewModel>(std::move(sources));
+    mMixerDesk = std::make_unique<ovra::ui::MixerDeskComponent>();
 
-    ovra::MixerDeskComponent::Services services;
-    services.readMeter = [this](const ovra::MixerStripRef& strip, bool preFader)
+    ovra::ui::MixerDeskComponent::Services services;
+    services.readMeter = [this](const ovra::ui::MixerStripRef& strip, bool preFader)
     { return readMeterTap(strip, preFader); };
-    services.clearMeterClip = [this](const ovra::MixerStripRef& strip, bool preFader)
+    services.clearMeterClip = [this](const ovra::ui::MixerStripRef& strip, bool preFader)
     { clearMeterTapClip(strip, preFader); };
     services.chainTree = chainTree;
     // openPluginEditor: the plug-in editor windows fill it when they join the screen.
@@ -74,11 +76,11 @@ void MachineView::buildMixerDesk()
     { openEffectsRack(target, index, slot); };
     services.openEffectsRack = [this](ovra::EffectChainTarget target, int index)
     { openEffectsRack(target, index, -1); };
-    services.beginStripEdit = [this](const ovra::MixerStripRef& strip, ovra::StripField field, float value)
-    { mStripEdits.beginStripGesture(strip, field, value); };
-    services.setStripValue = [this](const ovra::MixerStripRef& strip, ovra::StripField field, float value)
+    services.beginStripEdit = [this](const ovra::ui::MixerStripRef& strip, ovra::StripField field,
+                                     float value) { mStripEdits.beginStripGesture(strip, field, value); };
+    services.setStripValue = [this](const ovra::ui::MixerStripRef& strip, ovra::StripField field, float value)
     { mStripEdits.updateStripGesture(strip, field, value); };
-    services.endStripEdit = [this](const ovra::MixerStripRef& strip, ovra::StripField field, float value)
+    services.endStripEdit = [this](const ovra::ui::MixerStripRef& strip, ovra::StripField field, float value)
     { mStripEdits.endStripGesture(strip, field, value); };
     services.finishStripEdits = [this] { mStripEdits.commitOpenGestures(); };
     // Run/stop as the machine's own button: the front panel's override, the recorder, the
@@ -88,10 +90,10 @@ void MachineView::buildMixerDesk()
     services.stepPadGroup = [this](int pad, int delta) { mStripEdits.stepPadGroup(pad, delta); };
     services.setPadGroup = [this](int pad, int group) { mStripEdits.setPadMixGroup(pad, group); };
     services.currentSp1200Mode = [this] { return mProcessor.getEngine().getMachineMode(); };
-    services.renameStrip = [this](const ovra::MixerStripRef& strip) { requestRename(strip); };
-    services.toggleMute = [this](const ovra::MixerStripRef& strip)
+    services.renameStrip = [this](const ovra::ui::MixerStripRef& strip) { requestRename(strip); };
+    services.toggleMute = [this](const ovra::ui::MixerStripRef& strip)
     { mStripEdits.toggleMixerMuteSolo(strip, true); };
-    services.toggleSolo = [this](const ovra::MixerStripRef& strip)
+    services.toggleSolo = [this](const ovra::ui::MixerStripRef& strip)
     { mStripEdits.toggleMixerMuteSolo(strip, false); };
     services.saveMix = [this] { saveMixerMix(); };
     services.compareMix = [this] { toggleMixerAb(); };
@@ -126,11 +128,12 @@ void MachineView::buildMixerDesk()
     mMixCompare.deskListsOnlyMaster = [this] { return mMixerModel->buildStripList().strips.size() <= 1; };
 }
 
-void MachineView::requestRename(const ovra::MixerStripRef& strip)
+void MachineView::requestRename(const ovra::ui::MixerStripRef& strip)
 {
-    if (mRenamePadDialog == nullptr || mMixerModel == nullptr || strip.kind == ovra::MixerStripRef::Master)
+    if (mRenamePadDialog == nullptr || mMixerModel == nullptr ||
+        strip.kind == ovra::ui::MixerStripRef::Master)
         return;
-    const bool pad = strip.kind == ovra::MixerStripRef::Pad;
+    const bool pad = strip.kind == ovra::ui::MixerStripRef::Pad;
     const auto label = mMixerModel->stripShortLabel(strip);
     const auto title = pad ? "Rename Pad " + label : "Rename Group " + juce::String(strip.index);
     // A name equal to the strip's own label or default name is not a rename.
@@ -166,9 +169,9 @@ bool MachineView::resolveDeskSlot(int slot, ovra::assignTargets::DeskTier& tier,
     if (p >= static_cast<int>(strips.size()) - 1)
         return false;
     const auto& strip = strips[static_cast<size_t>(p + 1)];
-    if (strip.kind == ovra::MixerStripRef::Master)
+    if (strip.kind == ovra::ui::MixerStripRef::Master)
         return false;
-    tier = strip.kind == ovra::MixerStripRef::Group ? ovra::assignTargets::DeskTier::group
+    tier = strip.kind == ovra::ui::MixerStripRef::Group ? ovra::assignTargets::DeskTier::group
                                                     : ovra::assignTargets::DeskTier::pad;
     index = strip.index;
     return true;
@@ -192,3 +195,4 @@ void MachineView::attachDeskTargets()
     mDeskSlotsRegistration.attach(registry, [this](int slot, ovra::assignTargets::DeskTier& tier, int& index)
                                   { return resolveDeskSlot(slot, tier, index); });
 }
+} // namespace ovra::ui

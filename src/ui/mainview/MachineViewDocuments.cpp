@@ -14,6 +14,8 @@
 #include "project/ProjectFolders.h"
 #include "ui/mainview/OpenedFileKind.h"
 
+namespace ovra::ui
+{
 void MachineView::lcdLines(const juce::StringArray& lines, int ms)
 {
     if (auto* panel = programmingPanel())
@@ -50,7 +52,7 @@ void MachineView::beginFreshProjectWithPrompt(int mode)
 
     mFreshProjectPromptOpen = true;
     const juce::String failure = mode != 0 ? "Mode unchanged" : "No new project";
-    mDialogs->ask(ovra::ShellDialogs::Icon::warning, mode != 0 ? "Enable SP-1200 Mode" : "New Project",
+    mDialogs->ask(ovra::ui::ShellDialogs::Icon::warning, mode != 0 ? "Enable SP-1200 Mode" : "New Project",
                   mode != 0 ? "SP-1200 mode starts a new project. Save the current project first?"
                             : "Save the current project before starting a new one?",
                   {"Yes", "No", "Cancel"}, nullptr,
@@ -139,8 +141,8 @@ void MachineView::openFileFromShell(const juce::String& path)
     if (document().isLoading() || mLegacyImportRunning)
         return presentLoadReport(ovra::LoadResult::failure("A load is in progress"), path);
 
-    using Kind = ovra::OpenedFileKind::Kind;
-    const auto kind = ovra::classifyOpenedFile(file);
+    using Kind = ovra::ui::OpenedFileKind::Kind;
+    const auto kind = ovra::ui::classifyOpenedFile(file);
     switch (kind.kind)
     {
         case Kind::legacyProject:
@@ -309,7 +311,7 @@ void MachineView::importSp12Disk(const juce::String& path)
     const auto result = document().importSamplerFile(file, &notes);
     if (result.ok)
     {
-        storeSp1200Mode(ovra::isSp12MemoryImage(file) ? 2 : 1);
+        storeSp1200Mode(ovra::ui::isSp12MemoryImage(file) ? 2 : 1);
         if (mProcessor.getEngine().getMachineMode() != 0)
             mProcessor.applyPadFilterTypes();
     }
@@ -364,7 +366,7 @@ void MachineView::showLoadReportDialog(const ovra::LoadResult& result, int kind,
     if (onlyIfIdle && mProjectLoadDialog->isWorking())
         return;
     mProjectLoadDialog->setBounds(getLocalBounds());
-    ovra::ProjectLoadOutcome outcome;
+    ovra::ui::ProjectLoadOutcome outcome;
     outcome.result = result;
     outcome.notes = lines;
     outcome.kind = kind;
@@ -381,9 +383,9 @@ void MachineView::showLoadReportDialog(const ovra::LoadResult& result, int kind,
         int songs = 0;
         for (const auto& song : mProcessor.getProjectState().getChildWithName(ovra::ids::songs))
             songs += song.getChildWithName(ovra::ids::steps).getNumChildren() > 0 ? 1 : 0;
-        outcome.counts = ovra::countLoadedSegmentsAndSongs(segments, songs);
+        outcome.counts = ovra::ui::countLoadedSegmentsAndSongs(segments, songs);
     }
-    mProjectLoadDialog->showReport(ovra::buildProjectLoadReport(outcome));
+    mProjectLoadDialog->showReport(ovra::ui::buildProjectLoadReport(outcome));
 }
 
 void MachineView::setOnLoadReportDismissedOnce(std::function<void()> action)
@@ -402,3 +404,4 @@ void MachineView::setOnLoadReportDismissedOnce(std::function<void()> action)
     else
         mLoadReportDismissedAction = std::move(action);
 }
+} // namespace ovra::ui

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ovra::ui
+{
 void MachineView::followCountIn()
 {
     auto& engine = mProcessor.getEngine();
@@ -48,7 +50,7 @@ void MachineView::buildDrumGridEditor()
 {
     auto& p = mProcessor;
     auto& engine = p.getEngine();
-    mDrumGridEditor = std::make_unique<ovra::DrumGridEditorComponent>();
+    mDrumGridEditor = std::make_unique<ovra::ui::DrumGridEditorComponent>();
     auto& grid = *mDrumGridEditor;
     grid.setPadManager(&p.getPadManager());
     grid.mSequencerState = &p.getSequencerState();
@@ -91,7 +93,7 @@ void MachineView::buildDrumGridEditor()
             return -1;
         return ovra::SongSteps::readStep(steps.getChild(step)).segmentRef;
     };
-    grid.onMuteSoloEdited = [&p] { ovra::MixerStripEdits::copyMuteSoloToEngine(p.getSequencerState(), p.getEngine()); };
+    grid.onMuteSoloEdited = [&p] { ovra::ui::MixerStripEdits::copyMuteSoloToEngine(p.getSequencerState(), p.getEngine()); };
     grid.getProjectTempo = [&p] { return p.getProjectBpm(); };
     grid.setProjectTempo = [&p](double bpm) { p.setProjectBpm(bpm); };
 
@@ -118,7 +120,7 @@ void MachineView::openDrumGrid(bool pianoRoll)
     {
         // A shown grid stays as it is for view 0; view 1 switches it to the piano roll.
         if (pianoRoll)
-            grid.setView(ovra::DrumGridEditorComponent::ViewMode::PianoRoll);
+            grid.setView(ovra::ui::DrumGridEditorComponent::ViewMode::PianoRoll);
         return;
     }
     closeFullScreenViews(&grid);
@@ -155,5 +157,6 @@ int MachineView::drumGridHelpView() const
 {
     if (!isDrumGridShowing())
         return -1;
-    return mDrumGridEditor->view() == ovra::DrumGridEditorComponent::ViewMode::PianoRoll ? 3 : 2;
+    return mDrumGridEditor->view() == ovra::ui::DrumGridEditorComponent::ViewMode::PianoRoll ? 3 : 2;
 }
+} // namespace ovra::ui

@@ -18,13 +18,15 @@
 #include "ui/pads/PadPluginTarget.h"
 #include "ui/pads/PluginDropAppliers.h"
 
+namespace ovra::ui
+{
 void MachineView::buildPluginViews()
 {
     auto& p = mProcessor;
     auto& plugins = p.getPluginSettings();
 
     // The chain of a pad (0..31), a group (1..32) or else the master, and its hosted effect.
-    mHostedEditorWindows = std::make_unique<ovra::HostedEditorWindowManager>(
+    mHostedEditorWindows = std::make_unique<ovra::ui::HostedEditorWindowManager>(
         [&p](ovra::EffectChainTarget target, int index, int64_t instanceId) -> ovra::HostedEffect*
         {
             auto& engine = p.getEngine();
@@ -39,7 +41,7 @@ void MachineView::buildPluginViews()
     mHostedEditorWindows->editorTrials = &plugins.creationTrials();
     mHostedEditorWindows->setInstanceEnds(&plugins.instanceEnds());
 
-    mPluginEditorOverlay = std::make_unique<ovra::EmbeddedPluginEditorOverlay>();
+    mPluginEditorOverlay = std::make_unique<ovra::ui::EmbeddedPluginEditorOverlay>();
     mPluginEditorOverlay->mOnClosed = [this]
     {
         resized();
@@ -52,14 +54,14 @@ void MachineView::buildPluginViews()
     addChildComponent(*mPluginEditorOverlay);
 
     // The picker in its instrument mode: the scanned instruments only, no favourites.
-    mEffectPicker = std::make_unique<ovra::EffectPickerComponent>();
+    mEffectPicker = std::make_unique<ovra::ui::EffectPickerComponent>();
     mEffectPicker->effectMode = false;
     mEffectPicker->modelProvider = [this](const juce::String& text) { return instrumentPickerModel(text); };
     mEffectPicker->scanAvailable = [&p] { return p.isStandalone(); };
     mEffectPicker->onPluginChosen = [this](const juce::String& id)
     {
-        ovra::ProcessorPadPluginTarget target(mProcessor);
-        if (ovra::applyHostedInstrumentDrop(target, mProcessor.getPluginSettings().knownPlugins(),
+        ovra::ui::ProcessorPadPluginTarget target(mProcessor);
+        if (ovra::ui::applyHostedInstrumentDrop(target, mProcessor.getPluginSettings().knownPlugins(),
                                             mInstrumentPickerPad, id))
         {
             closeInstrumentPicker();
@@ -76,15 +78,15 @@ void MachineView::buildPluginViews()
     p.getEngine().setReleaseHook([this] { hostedPluginsReleased(); });
 }
 
-ovra::EffectPickerModel MachineView::instrumentPickerModel(const juce::String& searchText)
+ovra::ui::EffectPickerModel MachineView::instrumentPickerModel(const juce::String& searchText)
 {
     auto& plugins = mProcessor.getPluginSettings();
-    ovra::EffectPickerModel model;
-    auto& section = model.section(ovra::EffectPickerModel::pluginSection);
+    ovra::ui::EffectPickerModel model;
+    auto& section = model.section(ovra::ui::EffectPickerModel::pluginSection);
     section.title = "Instruments";
     const auto tree = ovra::buildPluginCatalogTree(plugins.knownPlugins(), plugins.blacklistCopy(), searchText, {});
     for (const auto& vendor : tree.instruments.groups)
-        section.groups.push_back(ovra::EffectPickerModel::Section::fromCatalogueGroup(vendor));
+        section.groups.push_back(ovra::ui::EffectPickerModel::Section::fromCatalogueGroup(vendor));
     return model;
 }
 
@@ -118,7 +120,7 @@ void MachineView::closeInstrumentPicker()
 void MachineView::openInstrumentEditor(int pad)
 {
     if (mHostedEditorWindows != nullptr && ovra::isValidPadNumber(pad))
-        mHostedEditorWindows->openForKey(ovra::HostedEditorWindowManager::Key::padInstrument(pad), true);
+        mHostedEditorWindows->openForKey(ovra::ui::HostedEditorWindowManager::Key::padInstrument(pad), true);
 }
 
 void MachineView::wirePadInstruments(MasterControlComponent& panel)
@@ -138,3 +140,4 @@ void MachineView::wirePadInstruments(MasterControlComponent& panel)
         return instrument != nullptr ? instrument->statusText() : juce::String();
     };
 }
+} // namespace ovra::ui

@@ -4,10 +4,12 @@
 #include "ui/mainview/ExportChooser.h"
 #include "ui/mainview/MachineView.h"
 
+namespace ovra::ui
+{
 void MachineView::exportMixdownVerb()
 {
     runExportVerb({ovra::project::exportKindBeats, "Record Beat", "wav",
-                   ovra::mainview::exportBaseName(document().projectName())},
+                   ovra::ui::mainview::exportBaseName(document().projectName())},
                   false,
                   [](ovra::project::ProjectDocument& doc, const juce::File& file)
                   { return doc.startCapture(file); });
@@ -23,7 +25,7 @@ void MachineView::exportStemsVerb()
 void MachineView::exportSp12Verb()
 {
     runExportVerb({ovra::project::exportKindSp12, "Save as SP1200 Disk (.sp12)", "sp12",
-                   ovra::mainview::exportBaseName(document().projectName())},
+                   ovra::ui::mainview::exportBaseName(document().projectName())},
                   true,
                   [](ovra::project::ProjectDocument& doc, const juce::File& file)
                   { return doc.exportSp12(file); });
@@ -32,7 +34,7 @@ void MachineView::exportSp12Verb()
 void MachineView::exportHfeVerb()
 {
     runExportVerb({ovra::project::exportKindHfe, "Save as SP1200 Disk (.HFE)", "hfe",
-                   ovra::mainview::exportBaseName(document().projectName())},
+                   ovra::ui::mainview::exportBaseName(document().projectName())},
                   true,
                   [](ovra::project::ProjectDocument& doc, const juce::File& file)
                   { return doc.exportHfe(file); });
@@ -45,14 +47,15 @@ void MachineView::exportThroughPadManager()
         reportExportRefusal(result.error);
 }
 
-void MachineView::runExportVerb(const ovra::mainview::ExportVerb& verb, bool focusAfter, ExportWriter write)
+void MachineView::runExportVerb(const ovra::ui::mainview::ExportVerb& verb, bool focusAfter,
+                                ExportWriter write)
 {
     const auto blocked = document().exportBlockedReason();
     if (!blocked.ok)
         return reportExportRefusal(blocked.error);
 
     const juce::WeakReference<MachineView> safe(this);
-    ovra::mainview::chooseExportFile(
+    ovra::ui::mainview::chooseExportFile(
         *mDialogs, verb,
         [safe, write](const juce::File& file)
         {
@@ -96,13 +99,14 @@ void MachineView::exportFinished(const ovra::project::ExportResult& result)
             });
         return;
     }
-    const auto note = ovra::mainview::exportNote(result);
+    const auto note = ovra::ui::mainview::exportNote(result);
     if (result.ok)
         lcdLines({result.jobName + " done", note.isNotEmpty() ? note : result.detail}, 2500);
     else if (result.cancelled)
         lcdLines({result.jobName, "Cancelled"}, 2000);
     else
         lcdLines({result.jobName + " failed", result.error}, 2500);
-    if (const auto notice = ovra::mainview::exportNoticeText(result); notice.isNotEmpty())
+    if (const auto notice = ovra::ui::mainview::exportNoticeText(result); notice.isNotEmpty())
         mToast->show(notice);
 }
+} // namespace ovra::ui

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::mainview
+namespace ovra::ui::mainview
 {
 StripInsets frameStripInsets(const StripRatios& ratios, float w, float h)
 {
@@ -165,4 +165,4 @@ std::optional<std::uint32_t> parseHexColour(const juce::String& text)
     }
     return length == 6 ? (value | 0xFF000000u) : value;
 }
-} // namespace ovra::mainview
+} // namespace ovra::ui::mainview

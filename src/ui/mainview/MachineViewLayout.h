@@ -8,7 +8,7 @@
 // The arithmetic of the main view's arrangement: the machine drawn at a fixed design size and
 // scaled uniformly into the space beside the side panel, the strips around it, the full-screen
 // views and the browsers. Plain functions, so that tests check them without a window.
-namespace ovra::mainview
+namespace ovra::ui::mainview
 {
 // Design sizes of the drawn machine: the fit uses the exact width, the area the rounded one.
 inline constexpr float machineFitWidth = 1117.4f;
@@ -130,4 +130,4 @@ int mixKnobFromGain(float gain);
 
 // A colour setting's text: 6 hex digits (opaque RRGGBB) or 8 (AARRGGBB), spaces around allowed.
 std::optional<std::uint32_t> parseHexColour(const juce::String& text);
-} // namespace ovra::mainview
+} // namespace ovra::ui::mainview

@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ovra::ui
+{
 void MachineView::buildMidiDialogs()
 {
-    mPadMidiDialog = std::make_unique<ovra::PadMidiDialog>();
+    mPadMidiDialog = std::make_unique<ovra::ui::PadMidiDialog>();
     mPadMidiDialog->onClosed = [this]
     {
         mPadMidiDialog->setVisible(false);
@@ -26,7 +28,7 @@ void MachineView::buildMidiDialogs()
     addChildComponent(*mPadMidiDialog);
     mPadWiring->verbs().onMidiNote = [this](int pad) { openPadMidiDialog(pad); };
 
-    mAssignOverlay = std::make_unique<ovra::MidiAssignToggle>(mProcessor.getMidiAssignController());
+    mAssignOverlay = std::make_unique<ovra::ui::MidiAssignToggle>(mProcessor.getMidiAssignController());
     addAndMakeVisible(*mAssignOverlay);
 }
 
@@ -52,10 +54,10 @@ void MachineView::openPadMidiDialog(int pad)
         return;
     auto& pads = mProcessor.getPadManager();
     const auto& mirror = pads.padParameters(pad).mirror();
-    const ovra::PadMidiDialog::Values old{mirror.getInt(ovra::PadMirrorField::padMidiNote),
+    const ovra::ui::PadMidiDialog::Values old{mirror.getInt(ovra::PadMirrorField::padMidiNote),
                                           mirror.getInt(ovra::PadMirrorField::padMidiChannel),
                                           mirror.getInt(ovra::PadMirrorField::padMidiVelocityFixed)};
-    mPadMidiDialog->onSave = [this, pad, old](ovra::PadMidiDialog::Values values)
+    mPadMidiDialog->onSave = [this, pad, old](ovra::ui::PadMidiDialog::Values values)
     {
         using Kind = ovra::PadMidiCommand::Kind;
         const struct
@@ -86,3 +88,4 @@ void MachineView::openPadMidiDialog(int pad)
     mPadMidiDialog->setBounds(getLocalBounds());
     mPadMidiDialog->setPad(pad, &pads, padMapping, old.note, old.channel, old.velocity);
 }
+} // namespace ovra::ui

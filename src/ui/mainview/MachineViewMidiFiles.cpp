@@ -6,9 +6,11 @@
 #include "ui/mainview/MappingFileTransfer.h"
 #include "ui/midi/MidiSettingsViewModel.h"
 
+namespace ovra::ui
+{
 juce::StringArray MachineView::listMidiDevices()
 {
-    ovra::MidiSettingsViewModel model(mProcessor);
+    ovra::ui::MidiSettingsViewModel model(mProcessor);
     juce::StringArray names;
     for (const auto& row : model.deviceRows())
         if (!row.isHost && row.name.isNotEmpty())
@@ -18,8 +20,8 @@ juce::StringArray MachineView::listMidiDevices()
 
 juce::String MachineView::runMidiMappingVerb(int verb, const juce::String& device)
 {
-    ovra::MidiSettingsViewModel model(mProcessor);
-    ovra::MidiSettingsViewModel::ActionResult result;
+    ovra::ui::MidiSettingsViewModel model(mProcessor);
+    ovra::ui::MidiSettingsViewModel::ActionResult result;
     switch (verb)
     {
         case 2:
@@ -45,7 +47,7 @@ void MachineView::exportMidiMappingToFile(const juce::String& device)
     if (!source.existsAsFile())
         return lcdLines({"Export failed"}, 1500);
     mMappingChooserOpen = true;
-    const ovra::ShellDialogs::FileRequest request{
+    const ovra::ui::ShellDialogs::FileRequest request{
         "Export MIDI Mapping",
         juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
             .getChildFile(juce::File::createLegalFileName(device) + ".ovramap.json"),
@@ -57,7 +59,8 @@ void MachineView::exportMidiMappingToFile(const juce::String& device)
                                  return;
                              safe->mMappingChooserOpen = false;
                              if (chosen.getFullPathName().isNotEmpty())
-                                 safe->lcdLines({ovra::mainview::copyMappingFileTo(source, chosen)}, 1500);
+                                 safe->lcdLines({ovra::ui::mainview::copyMappingFileTo(source, chosen)},
+                                                1500);
                              safe->grabFocusIfShowing();
                          });
 }
@@ -65,7 +68,7 @@ void MachineView::exportMidiMappingToFile(const juce::String& device)
 void MachineView::importMidiMappingFromFile(const juce::String& device)
 {
     mMappingChooserOpen = true;
-    const ovra::ShellDialogs::FileRequest request{
+    const ovra::ui::ShellDialogs::FileRequest request{
         "Load MIDI Mapping", juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), "*.json",
         false, false};
     mDialogs->chooseFile(
@@ -77,15 +80,16 @@ void MachineView::importMidiMappingFromFile(const juce::String& device)
             safe->mMappingChooserOpen = false;
             if (chosen.getFullPathName().isNotEmpty())
             {
-                const auto text = ovra::mainview::readMappingImport(chosen);
+                const auto text = ovra::ui::mainview::readMappingImport(chosen);
                 if (!text.has_value())
                     safe->lcdLines({"Could not read file"}, 1500);
                 else
                 {
-                    ovra::MidiSettingsViewModel model(safe->mProcessor);
-                    safe->lcdLines({ovra::mainview::applyMappingFileText(model, device, *text)}, 1500);
+                    ovra::ui::MidiSettingsViewModel model(safe->mProcessor);
+                    safe->lcdLines({ovra::ui::mainview::applyMappingFileText(model, device, *text)}, 1500);
                 }
             }
             safe->grabFocusIfShowing();
         });
 }
+} // namespace ovra::ui

@@ -3,6 +3,8 @@
 
 #include "model/MixPool.h"
 
+namespace ovra::ui
+{
 void MachineView::requestRenameMixerCompareTarget()
 {
     if (mRenamePadDialog != nullptr)
@@ -30,3 +32,4 @@ juce::String MachineView::storedMixName(const juce::ValueTree& mix, int position
 {
     return ovra::MixPool::storedMixName(mix, position);
 }
+} // namespace ovra::ui

@@ -14,6 +14,8 @@
 #include "processor/Recorder.h"
 #include "ui/mainview/MachineView.h"
 
+namespace ovra::ui
+{
 void MachineView::askCopyOrSwap(int from, int to)
 {
     if (from == to || !ovra::isValidPadNumber(from) || !ovra::isValidPadNumber(to))
@@ -131,5 +133,6 @@ void MachineView::markTurntableActivity()
         return;
     mTurntableActiveMark = playing;
     // The launcher repaints only the entry's cell and its glow.
-    mEditorLauncher->setEditorActive(ovra::EditorLauncherComponent::Editor::turntable, playing);
+    mEditorLauncher->setEditorActive(ovra::ui::EditorLauncherComponent::Editor::turntable, playing);
 }
+} // namespace ovra::ui

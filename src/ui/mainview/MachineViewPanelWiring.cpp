@@ -20,6 +20,8 @@
 
 #include <cmath>
 
+namespace ovra::ui
+{
 void MachineView::wireProgrammingPanel(MasterControlComponent& panel)
 {
     auto& p = mProcessor;
@@ -175,7 +177,8 @@ juce::String MachineView::exportPromptDetail(int item)
     }
     if (item == 13 || item == 14)
         return "WON'T EXPORT: " + juce::String(document().planSp12Export());
-    const bool songs = mFaceplate->top().screenMode().mode == ScreenModeManager::songMode;
+    const bool songs = mFaceplate->top().screenMode().mode == frontpanel::ScreenModeManager::songMode;
     const int number = songs ? p.getSongState().getActiveSong() : p.getSequencerState().getActiveSegment();
     return (songs ? "Song " : "Seg ") + juce::String(number).paddedLeft('0', 2);
 }
+} // namespace ovra::ui

@@ -10,36 +10,38 @@
 #include "ui/mainview/MachineView.h"
 #include "ui/mixer/MixerStripRef.h"
 
+namespace ovra::ui
+{
 void MachineView::buildEffectsRack()
 {
-    mEffectsRack = std::make_unique<ovra::EffectsRackComponent>(mProcessor);
+    mEffectsRack = std::make_unique<ovra::ui::EffectsRackComponent>(mProcessor);
     auto& rack = *mEffectsRack;
     rack.onOpenPluginEditor = [this](ovra::EffectChainTarget target, int index, long long instanceId)
     {
         if (mHostedEditorWindows != nullptr)
-            mHostedEditorWindows->openForKey(ovra::HostedEditorWindowManager::Key::chainEffect(target, index, instanceId),
-                                             false, ovra::HostedEditorWindowManager::Opener::rack);
+            mHostedEditorWindows->openForKey(ovra::ui::HostedEditorWindowManager::Key::chainEffect(target, index, instanceId),
+                                             false, ovra::ui::HostedEditorWindowManager::Opener::rack);
     };
     rack.isPluginEditorOpen = [this](ovra::EffectChainTarget target, int index, long long instanceId)
     {
         return mHostedEditorWindows != nullptr &&
-               mHostedEditorWindows->isOpen(ovra::HostedEditorWindowManager::Key::chainEffect(target, index, instanceId));
+               mHostedEditorWindows->isOpen(ovra::ui::HostedEditorWindowManager::Key::chainEffect(target, index, instanceId));
     };
     rack.onDismissed = [this]
     {
         if (mHostedEditorWindows != nullptr)
-            mHostedEditorWindows->closeWindowsOpenedBy(ovra::HostedEditorWindowManager::Opener::rack);
+            mHostedEditorWindows->closeWindowsOpenedBy(ovra::ui::HostedEditorWindowManager::Opener::rack);
     };
     rack.onToggleSolo = [this](ovra::EffectChainTarget target, int index)
     {
         if (target == ovra::EffectChainTarget::Pad)
-            mStripEdits.toggleMixerMuteSolo({ovra::MixerStripRef::Pad, index}, false);
+            mStripEdits.toggleMixerMuteSolo({ovra::ui::MixerStripRef::Pad, index}, false);
         else if (target == ovra::EffectChainTarget::Group)
-            mStripEdits.toggleMixerMuteSolo({ovra::MixerStripRef::Group, index}, false);
+            mStripEdits.toggleMixerMuteSolo({ovra::ui::MixerStripRef::Group, index}, false);
     };
     rack.onUndo = [this] { undo(); };
     rack.onRedo = [this] { redo(); };
-    mRackMenus = std::make_unique<ovra::RackMenusAndPicker>(rack, mProcessor);
+    mRackMenus = std::make_unique<ovra::ui::RackMenusAndPicker>(rack, mProcessor);
     rack.helpButton().setViewModel(&mHelpMode);
     rack.addComponentListener(this);
     addChildComponent(rack);
@@ -84,3 +86,4 @@ void MachineView::openEffectsRackAsItWas()
     updateSidePanelVisibility();
     raiseAssignOverlay();
 }
+} // namespace ovra::ui

@@ -11,6 +11,8 @@
 #include "processor/PluginProcessor.h"
 #include "project/ProjectFolders.h"
 
+namespace ovra::ui
+{
 namespace
 {
 constexpr const char* recentLogArea = "MainView";
@@ -79,3 +81,4 @@ void MachineView::openPadRename(int pad)
     prepareRenameDialog("Rename");
     mPadWiring->openRename(*mRenamePadDialog, pad);
 }
+} // namespace ovra::ui

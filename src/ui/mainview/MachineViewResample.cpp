@@ -9,6 +9,8 @@
 #include "ui/mainview/ResampleAllowance.h"
 #include "ui/waveform/WaveformEditorComponent.h"
 
+namespace ovra::ui
+{
 void MachineView::buildResampleService()
 {
     auto& p = mProcessor;
@@ -34,7 +36,7 @@ void MachineView::buildResampleService()
         return edits;
     };
     service.action.regionAllowance = [&p](int pad, double rate)
-    { return ovra::mainview::resampleFramesAtRate(p.sp1200RegionAllowanceSpSamples(pad), rate); };
+    { return ovra::ui::mainview::resampleFramesAtRate(p.sp1200RegionAllowanceSpSamples(pad), rate); };
     service.setChainAccess(
         [&p](int pad)
         {
@@ -49,3 +51,4 @@ void MachineView::buildResampleService()
     // at their rest positions) and the LCD follows.
     service.onPadResampled = [this](int) { refreshFaceAfterPadEdit(); };
 }
+} // namespace ovra::ui

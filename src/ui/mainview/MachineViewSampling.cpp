@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace ovra::ui
+{
 namespace
 {
 constexpr double machineRate = 26040.0;
@@ -162,3 +164,4 @@ void MachineView::wirePanelSampling(MasterControlComponent& panel)
     };
     sampling.isFileSamplingBusy = [this] { return mFileSamplingBusy; };
 }
+} // namespace ovra::ui

@@ -8,6 +8,8 @@
 #include "project/FileNames.h"
 #include "project/ProjectFolders.h"
 
+namespace ovra::ui
+{
 namespace
 {
 void runIfGiven(const std::function<void()>& action)
@@ -41,7 +43,7 @@ void MachineView::tellSaveFailure(const juce::String& reason)
     // stays in a box until the user has read it. What was saved before is untouched (a save
     // writes a new file and replaces the old one only when it is whole).
     const auto text = reason.replace("\n", " ").trim();
-    mDialogs->showMessage(ovra::ShellDialogs::Icon::warning, "Save failed",
+    mDialogs->showMessage(ovra::ui::ShellDialogs::Icon::warning, "Save failed",
                           "The project was not saved.\n\n" +
                               (text.isEmpty() ? juce::String("No reason was given.") : text),
                           this, [safe = juce::WeakReference<MachineView>(this)]
@@ -229,3 +231,4 @@ void MachineView::saveProjectCopyTo(const juce::File& file, std::function<void()
     reportSaveFailure(result.error);
     runIfGiven(onNotStarted);
 }
+} // namespace ovra::ui

@@ -9,13 +9,15 @@
 
 #include <functional>
 
+namespace ovra::ui
+{
 namespace
 {
 constexpr int scanFollowMs = 250;
 // Long enough to outlast the next look: refreshed every tick while the scan runs.
-constexpr int scanToastTicks = 5 * scanFollowMs / ovra::MainViewToast::tickMs;
+constexpr int scanToastTicks = 5 * scanFollowMs / ovra::ui::MainViewToast::tickMs;
 // What the scan found stays for six seconds.
-constexpr int scanResultTicks = 6000 / ovra::MainViewToast::tickMs;
+constexpr int scanResultTicks = 6000 / ovra::ui::MainViewToast::tickMs;
 
 class ScanFollowTimer final : public juce::Timer
 {
@@ -79,3 +81,4 @@ void MachineView::followPluginScan()
     mToast->show("Scanning plug-ins...", scanToastTicks);
     mScanFollower->startTimer(scanFollowMs);
 }
+} // namespace ovra::ui

@@ -7,27 +7,29 @@
 #include "processor/settings/SettingsStore.h"
 #include "ui/face/MachineAssets.h"
 
+namespace ovra::ui
+{
 void MachineView::applyColourOverrides()
 {
     auto& settings = mProcessor.getSettingsStore();
-    const std::pair<juce::Identifier, ovra::MachineAssets::TintKind> slots[] = {
-        {ovra::ids::buttonColor, ovra::MachineAssets::TintKind::Button},
-        {ovra::ids::redButtonColor, ovra::MachineAssets::TintKind::RedButton},
-        {ovra::ids::padColor, ovra::MachineAssets::TintKind::Pad},
+    const std::pair<juce::Identifier, ovra::ui::MachineAssets::TintKind> slots[] = {
+        {ovra::ids::buttonColor, ovra::ui::MachineAssets::TintKind::Button},
+        {ovra::ids::redButtonColor, ovra::ui::MachineAssets::TintKind::RedButton},
+        {ovra::ids::padColor, ovra::ui::MachineAssets::TintKind::Pad},
     };
     for (const auto& [key, kind] : slots)
     {
         std::optional<juce::Colour> colour;
-        if (const auto argb = ovra::mainview::parseHexColour(settings.get(key).toString()))
+        if (const auto argb = ovra::ui::mainview::parseHexColour(settings.get(key).toString()))
             colour = juce::Colour(*argb);
         // Only a change re-tints the kind's images.
-        ovra::MachineAssets::setTintColour(kind, colour);
+        ovra::ui::MachineAssets::setTintColour(kind, colour);
     }
 }
 
 void MachineView::buildSettingsView()
 {
-    mSettingsView = std::make_unique<ovra::SettingsView>(mProcessor);
+    mSettingsView = std::make_unique<ovra::ui::SettingsView>(mProcessor);
     addChildComponent(*mSettingsView);
     mSettingsView->setShellDialogs(mDialogs.get());
     mSettingsView->mChromeSnapshotProvider = [this](int width) { return machineChromeSnapshot(width); };
@@ -42,9 +44,9 @@ void MachineView::buildSettingsView()
     mSettingsView->addComponentListener(this);
 }
 
-ovra::SettingsView::MachineChromeSnapshot MachineView::machineChromeSnapshot(int width)
+ovra::ui::SettingsView::MachineChromeSnapshot MachineView::machineChromeSnapshot(int width)
 {
-    ovra::SettingsView::MachineChromeSnapshot snapshot;
+    ovra::ui::SettingsView::MachineChromeSnapshot snapshot;
     const int w = mMachineArea.getWidth();
     const int h = mMachineArea.getHeight();
     if (width <= 0 || w <= 0 || h <= 0 || mFaceplate == nullptr)
@@ -72,3 +74,4 @@ void MachineView::setNewsAvailable(bool available)
             onShowNews();
     };
 }
+} // namespace ovra::ui

@@ -6,6 +6,8 @@
 #include "sequencer/SequencerEngine.h"
 #include "ui/mainview/MachineView.h"
 
+namespace ovra::ui
+{
 void MachineView::buildSongViews()
 {
     auto& engine = mProcessor.getEngine();
@@ -23,7 +25,7 @@ void MachineView::buildSongViews()
     model.redoInterceptor = [this] { redo(); };
     model.setEditHistory(mEditHistory);
 
-    mSongTimeline = std::make_unique<ovra::SongTimelineComponent>();
+    mSongTimeline = std::make_unique<ovra::ui::SongTimelineComponent>();
     auto& timeline = *mSongTimeline;
     timeline.setViewModel(&model);
     timeline.songPositionProvider = [&engine]
@@ -55,7 +57,7 @@ void MachineView::buildSongViews()
     tracker.redoInterceptor = model.redoInterceptor;
     tracker.setEditHistory(mEditHistory);
 
-    mSongTracker = std::make_unique<ovra::SongTrackerComponent>();
+    mSongTracker = std::make_unique<ovra::ui::SongTrackerComponent>();
     auto& view = *mSongTracker;
     view.setViewModel(&tracker);
     view.playingStepProvider = [&engine] { return engine.getSequencerEngine().getCurrentStepIndex(); };
@@ -228,3 +230,4 @@ void MachineView::endSongPreview()
         mProcessor.publishSequence();
     }
 }
+} // namespace ovra::ui

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ovra::ui
+{
 namespace
 {
 constexpr int seqMeasureTicks = 12;
@@ -103,3 +105,4 @@ void MachineView::updateRemReadout()
                   128.0f;
     mHeader->setRemReadout(mRemCache.text, juce::Colour(mRemCache.colour), q);
 }
+} // namespace ovra::ui

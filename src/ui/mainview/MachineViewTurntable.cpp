@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+namespace ovra::ui
+{
 namespace
 {
 float unitValue(float value)
@@ -35,9 +37,9 @@ int soundingPadOf(ovra::IPadManager& pads, int pad)
 }
 } // namespace
 
-ovra::TurntableViewModel::BoundPadSample MachineView::turntableBoundSample()
+ovra::ui::TurntableViewModel::BoundPadSample MachineView::turntableBoundSample()
 {
-    ovra::TurntableViewModel::BoundPadSample sample;
+    ovra::ui::TurntableViewModel::BoundPadSample sample;
     const int pad = mTurntableModel != nullptr ? mTurntableModel->selectedPad() : -1;
     if (!ovra::isValidPadNumber(pad))
         return sample;
@@ -58,13 +60,13 @@ ovra::TurntableViewModel::BoundPadSample MachineView::turntableBoundSample()
 void MachineView::buildTurntable()
 {
     auto& pads = mProcessor.getPadManager();
-    mTurntableModel = std::make_unique<ovra::TurntableViewModel>(&pads);
+    mTurntableModel = std::make_unique<ovra::ui::TurntableViewModel>(&pads);
     mTurntableModel->attach(mProcessor.getProjectState().getChildWithName(ovra::ids::turntable));
     // The deck's speed is the pad's: its changes are undo steps of the project.
     mTurntableModel->setEditHistory(mEditHistory);
 
     auto& deck = mProcessor.getEngine().getTurntableDeck();
-    ovra::TurntableViewModel::Callbacks services;
+    ovra::ui::TurntableViewModel::Callbacks services;
     services.setMotor = [&deck](bool on) { deck.setMotorOn(on); };
     services.brakeMotor = [&deck] { deck.applyBrake(); };
     services.setTouch = [&deck](bool touching, float speed) { deck.setScratch(speed, touching); };
@@ -102,7 +104,7 @@ void MachineView::buildTurntable()
              [&analysis](int pad) { return ovra::isValidPadNumber(pad) && analysis.isInFlight(pad); }});
     }
 
-    mTurntable = std::make_unique<ovra::TurntableComponent>();
+    mTurntable = std::make_unique<ovra::ui::TurntableComponent>();
     mTurntable->setViewModel(mTurntableModel.get());
     mTurntable->reverseCrossfaderProvider = [this]
     { return static_cast<bool>(mProcessor.getSettingsStore().get(ovra::ids::reverseCrossfader)); };
@@ -183,7 +185,8 @@ void MachineView::loadFilesOntoDeckPad(const juce::StringArray& paths)
     mProcessor.getSampleLoader().assignSampleToPadAsync(
         pad, url,
         [alive = mTurntableAlive, model = mTurntableModel.get(),
-         deck = juce::Component::SafePointer<ovra::TurntableComponent>(mTurntable.get())](ovra::LoadResult)
+         deck =
+             juce::Component::SafePointer<ovra::ui::TurntableComponent>(mTurntable.get())](ovra::LoadResult)
         {
             if (*alive)
                 model->notifyListeners();
@@ -205,3 +208,4 @@ void MachineView::openTurntable()
     layoutFullScreenView(mTurntable.get());
     mTurntable->showView();
 }
+} // namespace ovra::ui

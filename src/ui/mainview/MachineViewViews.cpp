@@ -13,9 +13,11 @@
 #include "ui/plugins/PluginBrowserComponent.h"
 #include "ui/waveform/WaveformEditorComponent.h"
 
+namespace ovra::ui
+{
 namespace
 {
-using Editor = ovra::EditorLauncherComponent::Editor;
+using Editor = ovra::ui::EditorLauncherComponent::Editor;
 
 // The views menu: item id, text and the launcher entry it stands for (id - 1).
 struct ViewsMenuItem
@@ -29,9 +31,9 @@ constexpr ViewsMenuItem viewsMenuItems[] = {
 constexpr int helpModeItemId = 1001;
 } // namespace
 
-void MachineView::openView(ovra::mainview::ViewId view)
+void MachineView::openView(ovra::ui::mainview::ViewId view)
 {
-    using ovra::mainview::ViewId;
+    using ovra::ui::mainview::ViewId;
     switch (view)
     {
         case ViewId::drumGrid:
@@ -70,8 +72,8 @@ void MachineView::closeFullScreenViews(juce::Component* keep)
     if (keep != nullptr)
     {
         auto& performance = mFaceplate->top().performanceMode();
-        if (performance.getMode() == PerformanceModeState::samplingMode)
-            performance.setFaderMode(PerformanceModeState::neutralMode);
+        if (performance.getMode() == frontpanel::PerformanceModeState::samplingMode)
+            performance.setFaderMode(frontpanel::PerformanceModeState::neutralMode);
     }
     // Each view closes as its own close control closes it.
     if (mMixerDesk != nullptr && mMixerDesk.get() != keep && mMixerDesk->isVisible())
@@ -105,11 +107,11 @@ void MachineView::layoutFullScreenView(juce::Component* view)
     const bool toolbarView = view == mDrumGridEditor.get() || view == mWaveformEditor.get() ||
                              view == mSongTimeline.get() || view == mEffectsRack.get();
     const auto placement = view == mMixerDesk.get()
-                               ? ovra::mainview::mixerDeskPlacement(getWidth(), getHeight())
-                               : ovra::mainview::fullScreenPlacement(
+                               ? ovra::ui::mainview::mixerDeskPlacement(getWidth(), getHeight())
+                               : ovra::ui::mainview::fullScreenPlacement(
                                      getWidth(), getHeight(),
-                                     toolbarView ? ovra::mainview::toolbarViewMinWidth
-                                                 : ovra::mainview::fullScreenMinWidth);
+                                     toolbarView ? ovra::ui::mainview::toolbarViewMinWidth
+                                                 : ovra::ui::mainview::fullScreenMinWidth);
     // The settings screen's close corner keeps 40 view pixels from the window's right edge at any
     // scale (the desk lays out its own header).
     if (view == mSettingsView.get())
@@ -200,7 +202,7 @@ juce::PopupMenu MachineView::buildViewsMenu()
         if (!mEditorLauncher->isEditorShown(entry))
             continue;
         const bool ticked = entry == Editor::library ? mLibraryShown : mEditorLauncher->isEditorActive(entry);
-        menu.addItem(item.id, item.text, ovra::mainview::isLauncherEntry(item.id - 1), ticked);
+        menu.addItem(item.id, item.text, ovra::ui::mainview::isLauncherEntry(item.id - 1), ticked);
     }
     menu.addSeparator();
     menu.addItem(helpModeItemId, "Help mode", true, mHelpMode.isHelpMode());
@@ -211,7 +213,7 @@ void MachineView::handleViewsMenuResult(int result)
 {
     if (result >= 1 && result <= 10)
     {
-        if (ovra::mainview::isLauncherEntry(result - 1) && mEditorLauncher->onEditorChosen)
+        if (ovra::ui::mainview::isLauncherEntry(result - 1) && mEditorLauncher->onEditorChosen)
             mEditorLauncher->onEditorChosen(static_cast<Editor>(result - 1));
         return;
     }
@@ -267,3 +269,4 @@ void MachineView::setHeaderMenuHandler(std::function<void(juce::Component&)> han
                 handler(weak->menuButton);
         });
 }
+} // namespace ovra::ui

@@ -12,6 +12,8 @@
 #include "ui/mainview/ResampleAllowance.h"
 #include "ui/waveform/WaveformEditorComponent.h"
 
+namespace ovra::ui
+{
 namespace
 {
 constexpr int filterFaderMode = 7;
@@ -30,7 +32,7 @@ void MachineView::buildWaveformEditor()
                                 ? p.getPadManager().padParameters(pad).mirror().getFloat(
                                       ovra::PadMirrorField::turntableCleanPitch)
                                 : 0.0f;
-        return ovra::mainview::padFramesAllowance(
+        return ovra::ui::mainview::padFramesAllowance(
             p.sp1200RegionAllowanceSpSamples(pad), clean,
             static_cast<double>(p.getEngine().getEngineSettings().machineRate));
     };
@@ -44,7 +46,7 @@ void MachineView::buildWaveformEditor()
     services.history = &p.getEditHistory();
     services.derived = &p.getDerivedSamples();
 
-    mWaveformEditor = std::make_unique<ovra::WaveformEditorComponent>();
+    mWaveformEditor = std::make_unique<ovra::ui::WaveformEditorComponent>();
     auto& editor = *mWaveformEditor;
     editor.setPadManager(&p.getPadManager());
     editor.mSampleCache = &engine.getSampleCache();
@@ -105,3 +107,4 @@ void MachineView::refreshFaceAfterPadEdit()
     top.performance().refreshFaderRanges();
     top.masterControl().refreshLcd();
 }
+} // namespace ovra::ui

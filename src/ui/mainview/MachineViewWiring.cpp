@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-namespace ovra::mainview
+namespace ovra::ui::mainview
 {
 void MachineViewWiring::connect(MachineView& view, PluginProcessor& processor, juce::File texturesFolder)
 {
@@ -290,4 +290,4 @@ void MachineViewWiring::bindLcdLook(MachineView& view, PluginProcessor& processo
     lcd.setTextColourProvider(
         [&settings] { return SettingsView::lcdColourFromText(settings.get(ids::lcdTextColor).toString()); });
 }
-} // namespace ovra::mainview
+} // namespace ovra::ui::mainview

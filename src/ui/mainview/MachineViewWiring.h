@@ -2,15 +2,22 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ovra::ui
+{
 class MachineView;
+} // namespace ovra::ui
 
 namespace ovra
 {
 class PluginProcessor;
-struct MixStepServices;
 } // namespace ovra
 
-namespace ovra::mainview
+namespace ovra::ui
+{
+struct MixStepServices;
+} // namespace ovra::ui
+
+namespace ovra::ui::mainview
 {
 // Set on a browser side panel once its handle chose its width.
 inline constexpr const char* widthChosenProperty = "ovraPanelWidthChosen";
@@ -33,4 +40,4 @@ private:
     // The face's LCD reads its look (glare, inversion, colours) from the machine settings.
     static void bindLcdLook(MachineView& view, PluginProcessor& processor);
 };
-} // namespace ovra::mainview
+} // namespace ovra::ui::mainview

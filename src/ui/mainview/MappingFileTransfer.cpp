@@ -4,7 +4,7 @@
 #include "platform/Utf8Text.h"
 #include "ui/midi/MidiSettingsViewModel.h"
 
-namespace ovra::mainview
+namespace ovra::ui::mainview
 {
 juce::String copyMappingFileTo(const juce::File& source, const juce::File& chosen)
 {
@@ -44,4 +44,4 @@ juce::String applyMappingFileText(MidiSettingsViewModel& model, const juce::Stri
         return result.message;
     return (result.ok ? "Loaded: " : "Failed: ") + device;
 }
-} // namespace ovra::mainview
+} // namespace ovra::ui::mainview

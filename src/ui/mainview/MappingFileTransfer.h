@@ -4,12 +4,12 @@
 
 #include <optional>
 
-namespace ovra
+namespace ovra::ui
 {
 class MidiSettingsViewModel;
 }
 
-namespace ovra::mainview
+namespace ovra::ui::mainview
 {
 // The ending every exported controller mapping gets.
 inline constexpr const char* mappingFileEnding = ".ovramap.json";
@@ -32,4 +32,4 @@ std::optional<juce::String> readMappingImport(const juce::File& file);
 // or a load that fails, leaves the saved map as it was.
 juce::String applyMappingFileText(MidiSettingsViewModel& model, const juce::String& device,
                                   const juce::String& text);
-} // namespace ovra::mainview
+} // namespace ovra::ui::mainview

@@ -12,7 +12,10 @@ class MixerGroups;
 class MixPool;
 class PadManager;
 class SequencerState;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // What the mixer's steps read and change: the mix pool, the live mix over the pads, the
 // sequencer's mute and solo, the chains, the groups and the master, the history the steps go
 // on, the engine that takes the pads' mute and solo, and the hand-over of the rest of the live
@@ -29,4 +32,4 @@ struct MixStepServices
     AudioEngine& engine;
     std::function<void()> pushMixToEngine;
 };
-} // namespace ovra
+} // namespace ovra::ui

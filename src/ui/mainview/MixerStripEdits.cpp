@@ -19,7 +19,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -261,4 +261,4 @@ void MixerStripEdits::stepPadGroup(int pad, int delta)
     const int current = groupOfPadTree(mServices.pads.padParameters(pad).getTree());
     setPadMixGroup(pad, current + delta);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -13,7 +13,10 @@ namespace ovra
 {
 class AudioEngine;
 class SequencerState;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The mixer's strip edits as the main view carries them: a knob or fader drag writes its values
 // live and becomes one undo step when it ends; mute, solo and group moves are steps at once.
 // Message thread only.
@@ -71,4 +74,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MixerStripEdits)
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -1,6 +1,6 @@
 #include "ui/mainview/ProjectLoadReport.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -186,4 +186,4 @@ ProjectLoadReport buildProjectLoadReport(const ProjectLoadOutcome& outcome)
     }
     return report;
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ovra::mainview
+namespace ovra::ui::mainview
 {
 int resampleFramesAtRate(int allowance, double rate)
 {
@@ -38,4 +38,4 @@ int padFramesAllowance(int allowance, float cleanPitch, double machineRate)
     return frames >= static_cast<double>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() - 1
                                                                            : static_cast<int>(frames);
 }
-} // namespace ovra::mainview
+} // namespace ovra::ui::mainview

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace ovra::mainview
+namespace ovra::ui::mainview
 {
 // The frames a resample at `rate` may keep of a region allowance counted in machine samples
 // (26040 a second): -1 when no limit applies (a negative allowance, or the largest int, which
@@ -16,4 +16,4 @@ int resampleFramesAtRate(int allowance, double rate);
 // finite number counts as none): floor(rate x allowance / 26040), the allowance itself within
 // half a sample per second of 26040.
 int padFramesAllowance(int allowance, float cleanPitch, double machineRate);
-} // namespace ovra::mainview
+} // namespace ovra::ui::mainview

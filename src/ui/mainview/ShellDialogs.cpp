@@ -2,7 +2,7 @@
 
 #include "ui/face/MachineAlertWindow.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -76,4 +76,4 @@ std::unique_ptr<ShellDialogs> ShellDialogs::makeNative()
 {
     return std::make_unique<NativeShellDialogs>();
 }
-} // namespace ovra
+} // namespace ovra::ui

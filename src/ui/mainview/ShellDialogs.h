@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-namespace ovra
+namespace ovra::ui
 {
 // The message boxes and file dialogs of the application shell, all asynchronous. The window
 // holds one; tests put a scripted one in its place.
@@ -45,4 +45,4 @@ public:
     // The framework's own boxes and the system's file dialog.
     static std::unique_ptr<ShellDialogs> makeNative();
 };
-} // namespace ovra
+} // namespace ovra::ui

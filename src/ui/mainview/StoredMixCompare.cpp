@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -240,4 +240,4 @@ void StoredMixCompare::resetCompareState()
     mServices.mixes.removeFirstOfType();
     ensureMixCompareTarget();
 }
-} // namespace ovra
+} // namespace ovra::ui

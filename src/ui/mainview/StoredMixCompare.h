@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace ovra
+namespace ovra::ui
 {
 class RenamePadDialog;
 
@@ -76,4 +76,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(StoredMixCompare)
 };
-} // namespace ovra
+} // namespace ovra::ui

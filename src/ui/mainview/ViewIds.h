@@ -4,7 +4,7 @@
 
 // The main view's screens. The numbers are the ones the editor launcher, the header's views
 // menu, the menu bar's View menu and stored help contexts use.
-namespace ovra::mainview
+namespace ovra::ui::mainview
 {
 enum class ViewId : int
 {
@@ -47,4 +47,4 @@ constexpr std::optional<ViewId> viewWithNumber(int number) noexcept
         return std::nullopt;
     return static_cast<ViewId>(number);
 }
-} // namespace ovra::mainview
+} // namespace ovra::ui::mainview

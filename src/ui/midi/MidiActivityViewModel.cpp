@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -225,4 +225,4 @@ void MidiActivityViewModel::removeListener(Listener* listener)
 {
     mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -11,7 +11,10 @@
 namespace ovra
 {
 class MidiOutputPort;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The model behind the MIDI monitor list: it holds the router's one monitor channel, turns the
 // messages that arrive on any input slot into rows of text (newest first, at most 48), words the
 // router's and the MIDI output's drop counters as one diagnostics line, and gives the line to
@@ -94,4 +97,4 @@ private:
     bool mHoldsChannel = false;
     Counters mCounters;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include "ui/face/MachineAssets.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -132,4 +132,4 @@ void MidiAssignToggle::onCloseClicked()
     else
         mController.setAssignMode(false);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra
+namespace ovra::ui
 {
 // The sign of MIDI assign mode over the whole main view and the way out of it. While the assign
 // controller is in assign mode the overlay tints the view orange, frames it and shows a banner at
@@ -45,4 +45,4 @@ private:
     int mTopInset = 0;
     juce::ShapeButton mCloseButton;
 };
-} // namespace ovra
+} // namespace ovra::ui

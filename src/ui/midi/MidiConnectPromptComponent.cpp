@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -259,4 +259,4 @@ bool MidiConnectPromptComponent::keyPressed(const juce::KeyPress& key)
     }
     return false;
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // The card laid over the main view when a MIDI controller is plugged in: it names the device,
 // says whether a mapping exists for it and offers "Load" (only with a mapping), "Map it", "Load
@@ -83,4 +83,4 @@ private:
     bool mCloseHovered = false;
     bool mResolved = true;
 };
-} // namespace ovra
+} // namespace ovra::ui

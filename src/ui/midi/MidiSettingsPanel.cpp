@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -490,4 +490,4 @@ void MidiSettingsPanel::layoutContent()
     line(*mOutputNote, 96);
     line(*mStatus);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -11,7 +11,10 @@
 namespace ovra
 {
 class PluginProcessor;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The MIDI page of the settings screen below its setting rows, in one scrolling column: the MIDI
 // arriving now, the input slot whose mapping is shown, that mapping with its mode, Invert and
 // Pickup per control and its Save, Load, Clear and Reset to Built-in, the slot's sixteen channel
@@ -133,4 +136,4 @@ private:
     bool mRefreshPending = false;
     int mRefreshCount = 0;
 };
-} // namespace ovra
+} // namespace ovra::ui

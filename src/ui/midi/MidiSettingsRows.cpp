@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace midiPanel
 {
@@ -278,4 +278,4 @@ void MonitorList::paint(juce::Graphics& g)
         y += 20;
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // The pieces of the MIDI settings panel: its colours, its one way of making a line of text, and
 // the three small components it lists (one mapped control, one channel route, the monitor).
@@ -114,4 +114,4 @@ public:
 
     void paint(juce::Graphics& g) override;
 };
-} // namespace ovra
+} // namespace ovra::ui

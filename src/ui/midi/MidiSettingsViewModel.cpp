@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -580,4 +580,4 @@ MidiSettingsViewModel::ActionResult MidiSettingsViewModel::closeOutput()
     notifyListeners();
     return {true, "MIDI output closed."};
 }
-} // namespace ovra
+} // namespace ovra::ui

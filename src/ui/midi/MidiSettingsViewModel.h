@@ -12,7 +12,10 @@
 namespace ovra
 {
 class PluginProcessor;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The logic behind the MIDI settings page: the device list, the bound controls of each input
 // slot and the sixteen channel routes of a slot as plain rows, and every change the page offers
 // (a binding removed or changed, a channel routed, MIDI Thru, a device's map saved, loaded,
@@ -170,4 +173,4 @@ private:
     bool mRebuilding = false;
     uint64_t mTableSeen = 0;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -218,4 +218,4 @@ void PadMidiDialog::paint(juce::Graphics& g)
     paintBackdropAndCard(g, dialogStyle::backdrop, padPalette::card);
     paintCloseCross(g, padPalette::cardText);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -10,7 +10,10 @@
 namespace ovra
 {
 class IPadManager;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // Sets what one pad sends to the MIDI output when it plays: its note (blank: derived from the
 // pad's place by the output's pad mapping), its channel (1-16) and a fixed velocity (blank: the
 // played one). While the user types it shows the note and channel the pad will send and which
@@ -79,4 +82,4 @@ private:
     int mPadIndex = -1;
     juce::Component::SafePointer<juce::TextEditor> mLastEditor;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -1,6 +1,6 @@
 #include "ui/midi/PrintableDeviceName.h"
 
-namespace ovra
+namespace ovra::ui
 {
 juce::String printableDeviceName(const juce::String& name)
 {
@@ -14,4 +14,4 @@ juce::String printableDeviceName(const juce::String& name)
     }
     return shown;
 }
-} // namespace ovra
+} // namespace ovra::ui

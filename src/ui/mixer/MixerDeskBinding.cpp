@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -521,4 +521,4 @@ void MixerDeskComponent::openMeterMenu(const MixerStripRef& ref, juce::Rectangle
                            }
                        });
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <utility>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -721,4 +721,4 @@ int MixerDeskComponent::stripKey(const MixerStripRef& ref)
         return 2000 + ref.index;
     return -1;
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -18,9 +18,12 @@
 #include <memory>
 #include <vector>
 
+namespace ovra::ui
+{
 class PadMenuLookAndFeel;
+} // namespace ovra::ui
 
-namespace ovra
+namespace ovra::ui
 {
 // The mixer screen: a header bar over a console drawn at a fixed design size and scaled to the
 // desk, with a left panel, the master strip, a run of pad and group strips that scrolls sideways
@@ -289,4 +292,4 @@ private:
     int mTicksToWindowCheck = 0;
     int mQuietTicks = 0;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 MixerDeskLayout MixerDeskLayout::compute(int width, int height, int count)
 {
@@ -69,4 +69,4 @@ int MixerDeskLayout::scrollIndexAt(const ScrollBar& bar, int count, float x) con
     const int last = lastScrollIndex(count);
     return std::clamp(juce::roundToInt(static_cast<float>(last) * t), 0, last);
 }
-} // namespace ovra
+} // namespace ovra::ui

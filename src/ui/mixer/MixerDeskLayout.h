@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 // The mixer desk's console in design units: 1686 high under a 46-pixel header; the left panel
 // 67 wide, the master strip 308, each channel strip 298 and the right panel 68, all scaled
@@ -52,4 +52,4 @@ struct MixerDeskLayout
     // The largest first strip: the run's end then fills the last slot.
     int lastScrollIndex(int count) const noexcept { return std::max(0, count - slotCount); }
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -91,4 +91,4 @@ void MixerDeskComponent::mouseWheelMove(const juce::MouseEvent& event, const juc
     if (!scrollBy(-steps))
         mWheelRemainder = 0.0f;
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -92,4 +92,4 @@ float MixerFaderScale::gainToPosition(float gain) const
     }
     return 1.0f;
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace ovra
+namespace ovra::ui
 {
 // How a strip fader's travel maps to gain: ten marked positions p0..p9 (fractions of the travel,
 // 0 at the bottom) at -inf, -40, -30, -20, -15, -10, -5, 0, +5 and +10 dB, with gain 0 at or
@@ -29,4 +29,4 @@ struct MixerFaderScale
     // The position that shows a linear gain; 1 above +10 dB, 0 for no gain.
     float gainToPosition(float gain) const;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -430,4 +430,4 @@ void MixerHeaderComponent::paint(juce::Graphics& g)
     drawButton(g, Element::MidiLearn, "MIDI Learn", static_cast<bool>(onMidiLearn), mMidiLearnActive);
     drawThemeIcon(g);
 }
-} // namespace ovra
+} // namespace ovra::ui

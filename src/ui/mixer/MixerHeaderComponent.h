@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-namespace ovra
+namespace ovra::ui
 {
 // The bar across the top of the mixer desk: the title "Mixer", the bank box, the stored mixes'
 // controls (previous, the current mix's name, next, Load, A/B, Save), Export, MIDI Learn, the
@@ -114,4 +114,4 @@ private:
     help::HelpToggleButton mHelpToggle;
     CloseAffordanceComponent mClose;
 };
-} // namespace ovra
+} // namespace ovra::ui

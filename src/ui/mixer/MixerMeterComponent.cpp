@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -227,4 +227,4 @@ void MixerMeterComponent::paint(juce::Graphics& g)
     if (mDrawnClip)
         fillSegment(0, juce::Colour(meterRed));
 }
-} // namespace ovra
+} // namespace ovra::ui

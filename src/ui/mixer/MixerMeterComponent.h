@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace ovra
+namespace ovra::ui
 {
 // The LED meter of a mixer strip: two columns of segments lit from the bottom up to the level,
 // green below -12 dB, amber up to -3 dB, red above, the top segment doubling as the clip light.
@@ -112,4 +112,4 @@ private:
     bool mPolledByOwner = false;
     bool mPolling = false;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -7,7 +7,7 @@
 #include "ui/assign/AssignBadgeState.h"
 #include "ui/face/MidiAssignHighlight.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -235,4 +235,4 @@ help::HelpTarget MixerStripComponent::helpTargetAt(juce::Point<int> point) const
     return {pad ? juce::String("mixer.strip.number") : groupHelpId("mixer.group.number"),
             number.getSmallestIntegerContainer()};
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -338,4 +338,4 @@ void MixerStripComponent::mouseUp(const juce::MouseEvent& event)
             return;
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

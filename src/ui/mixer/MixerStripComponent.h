@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // One channel strip of the mixer desk: a pad, a group or the master, drawn from its artwork with
 // live knobs (gain or trim, comp and, on pads and groups, four EQ bands), a fader, an LED meter,
@@ -276,4 +276,4 @@ public:
     StripFaderLookAndFeel();
     int getSliderThumbRadius(juce::Slider& slider) override;
 };
-} // namespace ovra
+} // namespace ovra::ui

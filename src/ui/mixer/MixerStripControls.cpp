@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -166,4 +166,4 @@ int MixerStripComponent::StripFaderLookAndFeel::getSliderThumbRadius(juce::Slide
         return std::max(1, juce::roundToInt(fader->capHalfHeight()));
     return juce::LookAndFeel_V4::getSliderThumbRadius(slider);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -529,4 +529,4 @@ void MixerStripComponent::paintOverChildren(juce::Graphics& g)
             paintAssignBadge(g, h.target.summary, h.target.state, 0, area);
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

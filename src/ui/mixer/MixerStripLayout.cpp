@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ovra::mixerstrip
+namespace ovra::ui::mixerstrip
 {
 namespace
 {
@@ -190,4 +190,4 @@ juce::Rectangle<float> soloLedBox(float w, float h)
 {
     return part(0.627517f, 0.893238f, 0.08053702f, 0.01423502f, w, h);
 }
-} // namespace ovra::mixerstrip
+} // namespace ovra::ui::mixerstrip

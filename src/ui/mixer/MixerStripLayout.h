@@ -6,7 +6,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace ovra::mixerstrip
+namespace ovra::ui::mixerstrip
 {
 using assignTargets::DeskTier;
 
@@ -78,4 +78,4 @@ juce::Rectangle<float> groupDisplayBox(float w, float h);
 juce::Rectangle<float> masterFxBox(bool dark, float w, float h);
 juce::Rectangle<float> muteLedBox(float w, float h);
 juce::Rectangle<float> soloLedBox(float w, float h);
-} // namespace ovra::mixerstrip
+} // namespace ovra::ui::mixerstrip

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace ovra
+namespace ovra::ui
 {
 // One strip of the mixer: kind Master (index -1), Group (index 1..32) or Pad (index 0..31,
 // bank x 8 + position).
@@ -22,4 +22,4 @@ struct MixerStripRef
     }
     bool operator!=(const MixerStripRef& other) const noexcept { return !(*this == other); }
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace ovra::mixerstrip
+namespace ovra::ui::mixerstrip
 {
 namespace
 {
@@ -43,4 +43,4 @@ FittedText fitStripText(const juce::String& text, float width, float height,
         return {text, fitted};
     return {shortenedInTheMiddle(text, font, width), fitted};
 }
-} // namespace ovra::mixerstrip
+} // namespace ovra::ui::mixerstrip

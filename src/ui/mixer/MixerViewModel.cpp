@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <array>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -300,4 +300,4 @@ void MixerViewModel::banksRebuilt(int)
     tellListeners(mListeners, [](Listener& l) { l.mixerChanged(); });
     tellListeners(mListeners, [](Listener& l) { l.mixerReset(); });
 }
-} // namespace ovra
+} // namespace ovra::ui

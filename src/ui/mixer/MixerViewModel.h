@@ -17,7 +17,10 @@ class IPadManager;
 class MasterStrip;
 class MixerGroups;
 class SequencerState;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The mixer desk's model of the mixer. It owns no mixer data: it reads the project through the
 // pad manager, the mixer groups, the master strip and the sequencer state, and a chain lookup
 // handed to it, and answers which strips exist and in which order, how each is labelled and
@@ -129,4 +132,4 @@ private:
 // The colour of group 1..32 (other numbers are taken as the nearest of them): six base colours,
 // each later round of six shifted in hue, brightened and darkened in turn and less saturated.
 juce::uint32 mixerGroupColour(int group);
-} // namespace ovra
+} // namespace ovra::ui

@@ -4,7 +4,7 @@
 #include "processor/Recorder.h"
 #include "ui/face/FaceplateComponent.h"
 
-namespace ovra::help
+namespace ovra::ui::help
 {
 HelpContext faceHelpContext(FaceplateComponent* faceplate, const PadManager& pads, const Recorder& recorder)
 {
@@ -17,8 +17,8 @@ HelpContext faceHelpContext(FaceplateComponent* faceplate, const PadManager& pad
     auto& top = faceplate->top();
     context.menu = static_cast<std::int32_t>(top.menuNavigation().getCurrentMenu());
     context.faderMode = top.performanceMode().getMode();
-    context.songMode = top.screenMode().mode == ScreenModeManager::songMode ? 1 : 0;
+    context.songMode = top.screenMode().mode == frontpanel::ScreenModeManager::songMode ? 1 : 0;
     context.songEditOpen = top.songEditor().active;
     return context;
 }
-} // namespace ovra::help
+} // namespace ovra::ui::help

@@ -2,7 +2,10 @@
 
 #include "ui/help/HelpContext.h"
 
+namespace ovra::ui
+{
 class FaceplateComponent;
+} // namespace ovra::ui
 
 namespace ovra
 {
@@ -10,10 +13,10 @@ class PadManager;
 class Recorder;
 }
 
-namespace ovra::help
+namespace ovra::ui::help
 {
 // The help context as the drawn machine shows it: the open menu, the fader mode, segment or
 // song mode, Song Edit, the multi mode of the selected pad's bank and the recorder. Without a
 // faceplate the defaults hold. (The main view adds which full view is open.)
 HelpContext faceHelpContext(FaceplateComponent* faceplate, const PadManager& pads, const Recorder& recorder);
-} // namespace ovra::help
+} // namespace ovra::ui::help

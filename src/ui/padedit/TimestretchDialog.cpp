@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -485,4 +485,4 @@ void TimestretchDialog::resized()
     mCancelButton.setBounds(cx, cy + 113, 100, 32);
     mApplyButton.setBounds(cx + 110, cy + 113, 100, 32);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -3,7 +3,7 @@
 #include <limits>
 #include <optional>
 
-namespace ovra::DragDescriptor
+namespace ovra::ui::DragDescriptor
 {
 namespace
 {
@@ -109,4 +109,4 @@ juce::String parseHostedEffectPlugin(const juce::String& text)
     return text.startsWith(hostedEffectPluginPrefix) ? payloadAfter(text, hostedEffectPluginPrefix)
                                                      : juce::String();
 }
-} // namespace ovra::DragDescriptor
+} // namespace ovra::ui::DragDescriptor

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // The texts that name what is dragged inside the program: a fixed prefix for the kind of item
 // followed by its id. The only place where these texts are made and read; every drag source
@@ -40,4 +40,4 @@ std::vector<int64_t> parseLibrarySamples(const juce::String& text);
 juce::String parseHostedInstrument(const juce::String& text);
 juce::String parseHostedEffectPlugin(const juce::String& text);
 } // namespace DragDescriptor
-} // namespace ovra
+} // namespace ovra::ui

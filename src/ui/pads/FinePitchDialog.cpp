@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -302,4 +302,4 @@ bool FinePitchDialog::keyPressed(const juce::KeyPress& key)
     }
     return OverlayCardDialog::keyPressed(key);
 }
-} // namespace ovra
+} // namespace ovra::ui

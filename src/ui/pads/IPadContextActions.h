@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace ovra
+namespace ovra::ui
 {
 // The verbs of a pad that the pad context menu hands on: the programming panel implements
 // them (confirmations on the LCD, the main view's dialogs through callbacks it installs).
@@ -33,4 +33,4 @@ public:
     virtual bool isInstrumentReady(int pad) const = 0;
     virtual juce::String instrumentStatusText(int pad) const = 0;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace ovra
+namespace ovra::ui
 {
 // Where the outcome of a sample load is told to the user: the programming panel shows the
 // text on its LCD as a transient message. Message thread.
@@ -15,4 +15,4 @@ public:
     virtual ~ISampleLoadUI() = default;
     virtual void showMessage(const juce::String& text) = 0;
 };
-} // namespace ovra
+} // namespace ovra::ui

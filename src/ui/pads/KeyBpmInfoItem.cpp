@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -128,4 +128,4 @@ void KeyBpmInfoItem::changeListenerCallback(juce::ChangeBroadcaster*)
 {
     repaint();
 }
-} // namespace ovra
+} // namespace ovra::ui

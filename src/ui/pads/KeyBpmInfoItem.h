@@ -6,7 +6,10 @@ namespace ovra
 {
 class IPadManager;
 class PadAnalysisController;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The read-out row at the top of the pad context menu: the pad's key and tempo as the pad plays
 // them (transposed by its pitch), "*" for values set by hand, "..." while an analysis is pending
 // and "--" when nothing is known. Clicking it does nothing; it repaints whenever the analysis
@@ -32,4 +35,4 @@ private:
     PadAnalysisController* mAnalysis;
     int mPad;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -176,4 +176,4 @@ bool LoadSoundSourceDialog::keyPressed(const juce::KeyPress& key)
     OverlayCardDialog::keyPressed(key);
     return true;
 }
-} // namespace ovra
+} // namespace ovra::ui

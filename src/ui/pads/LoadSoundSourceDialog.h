@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-namespace ovra
+namespace ovra::ui
 {
 // Asks where a sound should come from: the sample library, files, or videos. An overlay over
 // its host with a darkened backdrop and a rounded card of large tiles, each chosen by pressing
@@ -53,4 +53,4 @@ private:
     std::array<juce::Rectangle<int>, 3> mChoiceBounds;
     int mPressedChoice = -1;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -6,7 +6,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/face/DialogStyle.h"
 
-namespace ovra
+namespace ovra::ui
 {
 MachinePadsView::MachinePadsView(PluginProcessor& processor)
     : mProcessor(processor)
@@ -69,4 +69,4 @@ void MachinePadsView::resized()
     mRename.setBounds(getLocalBounds());
     mLoadSource.setBounds(getLocalBounds());
 }
-} // namespace ovra
+} // namespace ovra::ui

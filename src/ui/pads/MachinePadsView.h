@@ -13,7 +13,10 @@
 namespace ovra
 {
 class PluginProcessor;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The active bank's eight pads on a plain ground, wired to the processor: they play the
 // engine, light while it sounds them, take files, library samples, plug-ins and other pads
 // dropped on them, and offer their context menu, the rename dialog and a line for load
@@ -51,4 +54,4 @@ private:
     LoadSoundSourceDialog mLoadSource;
     juce::String mMessage;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -3,7 +3,7 @@
 #include "ui/face/MachineAssets.h"
 #include "ui/pads/PadPalette.h"
 
-namespace ovra::overlayCard
+namespace ovra::ui::overlayCard
 {
 void paintCloseCross(juce::Graphics& g, juce::Rectangle<int> square, juce::Colour colour, float insetFraction,
                      float thickness)
@@ -81,4 +81,4 @@ void styleField(juce::TextEditor& field, juce::Justification justification)
     field.setColour(juce::TextEditor::focusedOutlineColourId, padPalette::accent);
     field.setColour(juce::CaretComponent::caretColourId, padPalette::accent);
 }
-} // namespace ovra::overlayCard
+} // namespace ovra::ui::overlayCard

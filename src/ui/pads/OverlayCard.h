@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra::overlayCard
+namespace ovra::ui::overlayCard
 {
 // The pieces the pads' overlay dialogs share: a darkened backdrop over the whole host, a card
 // in the middle, a close cross in its corner and flat square buttons.
@@ -61,4 +61,4 @@ juce::Font boldFont(float height);
 
 // The value field of a dialog: single line, colours of the dialogs, the regular font at 18 px.
 void styleField(juce::TextEditor& field, juce::Justification justification);
-} // namespace ovra::overlayCard
+} // namespace ovra::ui::overlayCard

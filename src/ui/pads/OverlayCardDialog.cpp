@@ -2,7 +2,7 @@
 
 #include "ui/face/DialogStyle.h"
 
-namespace ovra
+namespace ovra::ui
 {
 OverlayCardDialog::OverlayCardDialog(const juce::String& titleText)
     : mTitle(titleText)
@@ -71,4 +71,4 @@ bool OverlayCardDialog::keyPressed(const juce::KeyPress& key)
     }
     return false;
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra
+namespace ovra::ui
 {
 // The frame of the overlay dialogs of the face and the pads: it covers its whole host over a
 // darkened backdrop, starts hidden, takes the keyboard, and holds a card with a title and
@@ -53,4 +53,4 @@ protected:
 private:
     overlayCard::CloseHover mCloseHover;
 };
-} // namespace ovra
+} // namespace ovra::ui

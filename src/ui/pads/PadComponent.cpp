@@ -11,6 +11,8 @@
 #include "ui/pads/PadControlAddress.h"
 #include "ui/pads/PadLabelWrap.h"
 
+namespace ovra::ui
+{
 namespace
 {
 bool isInsideInstrument(juce::ValueTree tree)
@@ -80,14 +82,14 @@ void PadComponent::listenTo(const juce::ValueTree& tree)
 void PadComponent::setMidiAssignController(ovra::MidiAssignController* controller)
 {
     mAssign.setTarget(*this, *this, controller,
-                      ovra::assignTargets::padControlAddress(controller, mPosition, absolutePad()));
+                      ovra::ui::padassign::padControlAddress(controller, mPosition, absolutePad()));
 }
 
 void PadComponent::recomputeControlAddress()
 {
     auto* controller = mAssign.controller();
     mAssign.setTarget(*this, *this, controller,
-                      ovra::assignTargets::padControlAddress(controller, mPosition, absolutePad()));
+                      ovra::ui::padassign::padControlAddress(controller, mPosition, absolutePad()));
 }
 
 void PadComponent::refreshAssignBadge()
@@ -136,7 +138,7 @@ juce::String PadComponent::formatLabel() const
         name = juce::String::charToString(static_cast<juce::juce_wchar>('A' + mBank)) +
                juce::String(mPosition + 1);
     }
-    return ovra::wrapPadLabel(name, ovra::MachineAssets::regularFont(labelFontHeight),
+    return ovra::ui::wrapPadLabel(name, ovra::ui::MachineAssets::regularFont(labelFontHeight),
                               (float)(getWidth() - 8));
 }
 
@@ -262,3 +264,4 @@ void PadComponent::flashReject(int durationMs)
 {
     startFlash(mRejectOn, mRejectTimer, durationMs);
 }
+} // namespace ovra::ui

@@ -19,10 +19,16 @@ namespace ovra
 {
 class IPadManager;
 class ISampleLoader;
-class ISampleLoadUI;
 class PadParameters;
 } // namespace ovra
 
+namespace ovra::ui
+{
+class ISampleLoadUI;
+} // namespace ovra::ui
+
+namespace ovra::ui
+{
 // One pad of the machine face on screen: position 0..7 of a bank 0..3 (absolute pad
 // bank x 8 + position). It shows the name of what it holds in up to three lines and its state:
 // held or playing (sunk, no shadow), muted, loading (a turning arc), hosting an instrument
@@ -64,7 +70,7 @@ public:
     std::function<bool(int absolutePad, std::vector<int64_t> sampleIds)> mLibrarySamplesDropHandler;
     std::function<void(int fromPad, int toPad)> mPadTransferHandler;
 
-    ovra::ISampleLoadUI* mSampleLoadUi = nullptr;
+    ovra::ui::ISampleLoadUI* mSampleLoadUi = nullptr;
     // Written by the grid, which then repaints the pad.
     bool mMuted = false;
     // The key that plays the pad (placement 1: small, bottom right); shown while hovered.
@@ -94,7 +100,7 @@ public:
     bool hasInstrument() const noexcept { return mHasInstrument; }
     const juce::String& label() const noexcept { return mLabel; }
     const juce::StringArray& labelLines() const noexcept { return mLabelLines; }
-    const ovra::FaceAssignState& assignState() const noexcept { return mAssign; }
+    const ovra::ui::FaceAssignState& assignState() const noexcept { return mAssign; }
     bool isAssignMode() const noexcept { return mAssign.isAssignMode(); }
     ovra::PadParameters* padParameters() const noexcept { return mParameters; }
     // The label text for the current pad and width (what refreshLabel stores).
@@ -183,7 +189,7 @@ private:
     bool mDragHover = false;
     bool mDragStarted = false;
     bool mDragSuppressed = false;
-    ovra::FaceAssignState mAssign;
+    ovra::ui::FaceAssignState mAssign;
     bool mLoading = false;
     float mSpinnerAngle = 0.0f;
     std::unique_ptr<LongPressTimer> mLongPressTimer;
@@ -199,3 +205,4 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE(PadComponent)
     JUCE_DECLARE_NON_COPYABLE(PadComponent)
 };
+} // namespace ovra::ui

@@ -9,6 +9,8 @@
 #include "ui/pads/DragDescriptor.h"
 #include "ui/pads/PadDropAuthoring.h"
 
+namespace ovra::ui
+{
 namespace
 {
 int roundedDistanceFromPress(const juce::MouseEvent& e)
@@ -16,7 +18,7 @@ int roundedDistanceFromPress(const juce::MouseEvent& e)
     return juce::roundToInt(e.position.getDistanceFrom(e.mouseDownPosition));
 }
 
-namespace dd = ovra::DragDescriptor;
+namespace dd = ovra::ui::DragDescriptor;
 } // namespace
 
 //==============================================================================
@@ -52,7 +54,7 @@ bool PadComponent::pressInAssignMode(bool touch)
 void PadComponent::mouseDown(const juce::MouseEvent& e)
 {
     const bool touch = isTouchInput(e);
-    if (ovra::FaceAssignState::isSecondaryClick(e))
+    if (ovra::ui::FaceAssignState::isSecondaryClick(e))
     {
         if (isAssignMode())
         {
@@ -158,7 +160,7 @@ void PadComponent::mouseEnter(const juce::MouseEvent& e)
 {
     if (!ovra::ui::shortcutHintsEnabled.load() || !mKeyHint.key.has_value() || isTouchInput(e))
         return;
-    mKeyHint.text = ovra::keyHintText(*mKeyHint.key);
+    mKeyHint.text = ovra::ui::keyHintText(*mKeyHint.key);
     mKeyHint.visible = mKeyHint.text.isNotEmpty();
     if (mKeyHint.visible)
         repaint();
@@ -218,7 +220,8 @@ void PadComponent::filesDropped(const juce::StringArray& files, int, int)
     }
     if (sounds.empty())
         return;
-    ovra::machine::authorDropOntoPads(absolutePad(), sounds, *mSampleLoader, *mPadManager, mSampleLoadUi, {});
+    ovra::ui::machine::authorDropOntoPads(absolutePad(), sounds, *mSampleLoader, *mPadManager, mSampleLoadUi,
+                                          {});
 }
 
 //==============================================================================
@@ -301,3 +304,4 @@ void PadComponent::itemDropped(const SourceDetails& details)
                   { return handler && handler(pad, id); });
     }
 }
+} // namespace ovra::ui

@@ -6,7 +6,9 @@
 #include "ui/pads/PadFaceTexture.h"
 #include "ui/pads/PadPalette.h"
 
-namespace pp = ovra::padPalette;
+namespace ovra::ui
+{
+namespace pp = ovra::ui::padPalette;
 
 void PadComponent::paint(juce::Graphics& g)
 {
@@ -20,7 +22,7 @@ void PadComponent::paint(juce::Graphics& g)
     // The face, the sunk veil and (unless the spinner turns between them and the label) the
     // label stay as one layer per look until the name, the badge or the size change.
     const bool labelInLayer = !mLoading;
-    const auto& texture = ovra::padFaceTexture();
+    const auto& texture = ovra::ui::padFaceTexture();
     using ovra::ui::mixLayerKey;
     auto key = mixLayerKey(ovra::ui::layerKeySeed, ovra::ui::layerKeyOf(texture));
     key =
@@ -81,7 +83,7 @@ void PadComponent::paint(juce::Graphics& g)
     if (!assignMode && !mDragHover)
         ButtonComponent::drawLabel(mKeyHint, g, bounds);
     if (assignMode)
-        ovra::paintAssignBadge(g, mAssign.badgeText(), mAssign.highlightState(), 0, bounds);
+        ovra::ui::paintAssignBadge(g, mAssign.badgeText(), mAssign.highlightState(), 0, bounds);
 }
 
 void PadComponent::paintSunkVeil(juce::Graphics& g)
@@ -107,7 +109,7 @@ void PadComponent::paintShadow(juce::Graphics& g)
 
 void PadComponent::paintFace(juce::Graphics& g, juce::Rectangle<float> bounds)
 {
-    const auto& texture = ovra::padFaceTexture();
+    const auto& texture = ovra::ui::padFaceTexture();
     if (!texture.isValid())
     {
         g.setColour(pp::padFace);
@@ -127,7 +129,7 @@ void PadComponent::paintLabel(juce::Graphics& g)
     const int n = mLabelLines.size();
     if (n == 0)
         return;
-    const auto font = ovra::MachineAssets::regularFont(labelFontHeight);
+    const auto font = ovra::ui::MachineAssets::regularFont(labelFontHeight);
     const float fh = font.getHeight();
     const float w = (float)getWidth();
     const float h = (float)getHeight();
@@ -168,7 +170,7 @@ void PadComponent::paintInstrumentBadge(juce::Graphics& g)
     g.setColour(pp::instrumentBadge);
     g.fillRoundedRectangle(3.0f, 3.0f, 2.6f * b, b, 0.3f * b);
     g.setColour(pp::instrumentBadgeText);
-    g.setFont(ovra::MachineAssets::regularFont(0.82f * b));
+    g.setFont(ovra::ui::MachineAssets::regularFont(0.82f * b));
     g.drawFittedText("INST", juce::Rectangle<int>(3, 3, juce::roundToInt(2.6f * b), juce::roundToInt(b)),
                      juce::Justification::centred, 1);
 }
@@ -182,8 +184,8 @@ juce::Image PadComponent::makeDragImage() const
     g.fillRoundedRectangle(card, 8.0f);
     g.setColour(pp::accent);
     g.drawRoundedRectangle(card, 8.0f, 2.0f);
-    const auto font = ovra::MachineAssets::isLoaded()
-                          ? ovra::MachineAssets::regularFont(labelFontHeight)
+    const auto font = ovra::ui::MachineAssets::isLoaded()
+                          ? ovra::ui::MachineAssets::regularFont(labelFontHeight)
                           : juce::Font(juce::Font::getDefaultSansSerifFontName(), "Regular", labelFontHeight);
     g.setColour(pp::label);
     g.setFont(font);
@@ -198,3 +200,4 @@ juce::Image PadComponent::makeDragImage() const
     }
     return image;
 }
+} // namespace ovra::ui

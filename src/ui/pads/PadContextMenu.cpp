@@ -12,7 +12,7 @@
 #include "ui/pads/KeyBpmInfoItem.h"
 #include "ui/pads/PadControlAddress.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -341,4 +341,4 @@ void PadContextMenu::assignPadChannel(IPadManager& padManager, EditHistory* hist
     }
     history->perform(command.release(), pad, "Channel Assign");
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -11,10 +11,14 @@
 namespace ovra
 {
 class EditHistory;
-class IPadContextActions;
 class IPadManager;
 class MidiAssignController;
 class PadAnalysisController;
+} // namespace ovra
+
+namespace ovra::ui
+{
+class IPadContextActions;
 
 // The popup menu of one on-screen pad: the key and tempo read-out, the audio, trigger and pitch
 // modes and the output channel as submenus, and the pad's verbs. Mode and velocity choices are
@@ -103,4 +107,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PadContextMenu)
 };
-} // namespace ovra
+} // namespace ovra::ui

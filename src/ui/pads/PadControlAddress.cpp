@@ -3,7 +3,7 @@
 #include "controls/assign/MidiAssignController.h"
 #include "model/PadNumbering.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -18,7 +18,7 @@ bool hasBindings(const MidiAssignController& controller, const ControlAddress& a
 }
 } // namespace
 
-ControlAddress assignTargets::padControlAddress(const MidiAssignController* controller, int position, int pad)
+ControlAddress padassign::padControlAddress(const MidiAssignController* controller, int position, int pad)
 {
     const auto positional = ControlAddress::positional(ControlFamily::pad, position);
     if (controller == nullptr || controller->registry().resolve(positional) == nullptr)
@@ -29,8 +29,8 @@ ControlAddress assignTargets::padControlAddress(const MidiAssignController* cont
 
 bool padHasMidiBinding(const MidiAssignController& controller, int pad)
 {
-    const auto resolved = assignTargets::padControlAddress(&controller, positionOfPad(pad), pad);
+    const auto resolved = padassign::padControlAddress(&controller, positionOfPad(pad), pad);
     const auto stable = stablePadAddress(pad);
     return hasBindings(controller, resolved) || (resolved != stable && hasBindings(controller, stable));
 }
-} // namespace ovra
+} // namespace ovra::ui

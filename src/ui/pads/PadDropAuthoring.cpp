@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace ovra::machine
+namespace ovra::ui::machine
 {
 namespace
 {
@@ -87,4 +87,4 @@ std::vector<PadAssignment> authorDropOntoPads(int startPad, const std::vector<ju
     }
     return plan;
 }
-} // namespace ovra::machine
+} // namespace ovra::ui::machine

@@ -12,10 +12,14 @@ namespace ovra
 {
 class IPadManager;
 class ISampleLoader;
-class ISampleLoadUI;
 } // namespace ovra
 
-namespace ovra::machine
+namespace ovra::ui
+{
+class ISampleLoadUI;
+} // namespace ovra::ui
+
+namespace ovra::ui::machine
 {
 // One sound of a drop and the pad it is loaded onto.
 using PadAssignment = std::pair<int, juce::URL>;
@@ -40,4 +44,4 @@ std::vector<PadAssignment> authorDropOntoPads(int startPad, const std::vector<ju
 // The summary of a finished drop of `total` loads of which `loaded` succeeded; single when the
 // drop planned exactly one load.
 juce::String dropSummaryText(int loaded, int total, const juce::String& lastError, bool single, int startPad);
-} // namespace ovra::machine
+} // namespace ovra::ui::machine

@@ -2,10 +2,10 @@
 
 #include "ui/face/MachineAssets.h"
 
-namespace ovra
+namespace ovra::ui
 {
 const juce::Image& padFaceTexture()
 {
     return MachineAssets::backgroundTexture();
 }
-} // namespace ovra
+} // namespace ovra::ui

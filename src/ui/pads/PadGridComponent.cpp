@@ -11,6 +11,8 @@
 
 #include <utility>
 
+namespace ovra::ui
+{
 namespace
 {
 bool isGridPosition(int position)
@@ -161,7 +163,7 @@ void PadGridComponent::refreshPadLabels()
 //==============================================================================
 // Collaborators.
 
-void PadGridComponent::attachContextActions(ovra::IPadContextActions* actions)
+void PadGridComponent::attachContextActions(ovra::ui::IPadContextActions* actions)
 {
     mContextActions = actions;
     if (actions == nullptr)
@@ -169,7 +171,7 @@ void PadGridComponent::attachContextActions(ovra::IPadContextActions* actions)
         mContextMenu.reset();
         return;
     }
-    mContextMenu = std::make_unique<ovra::PadContextMenu>(mPadManager, *actions);
+    mContextMenu = std::make_unique<ovra::ui::PadContextMenu>(mPadManager, *actions);
     mContextMenu->mAnalysis = mAnalysis;
     mContextMenu->mEditHistory = mEditHistory;
     mContextMenu->mGroupResetContext = mGroupResetContext;
@@ -178,7 +180,7 @@ void PadGridComponent::attachContextActions(ovra::IPadContextActions* actions)
     mContextMenu->mPadReceivesMidiNotes = mPadReceivesMidiNotes;
 }
 
-void PadGridComponent::setSampleLoadUi(ovra::ISampleLoadUI* ui)
+void PadGridComponent::setSampleLoadUi(ovra::ui::ISampleLoadUI* ui)
 {
     mSampleLoadUi = ui;
     for (auto& p : mPads)
@@ -511,8 +513,8 @@ void PadGridComponent::paint(juce::Graphics& g)
 {
     if (mLabelFontHeight <= 0.0f)
         return;
-    g.setColour(ovra::padPalette::gridNumbers);
-    g.setFont(ovra::MachineAssets::regularFont(mLabelFontHeight));
+    g.setColour(ovra::ui::padPalette::gridNumbers);
+    g.setFont(ovra::ui::MachineAssets::regularFont(mLabelFontHeight));
     const auto cells = eightColumnCells();
     const int below = cells.top + cells.usableHeight + static_cast<int>(mLabelGap);
     for (size_t n = 0; n < 8; ++n)
@@ -522,3 +524,4 @@ void PadGridComponent::paint(juce::Graphics& g)
         g.drawText(juce::String(static_cast<int>(n) + 1), area, juce::Justification::centredTop, false);
     }
 }
+} // namespace ovra::ui

@@ -17,16 +17,22 @@ namespace ovra
 {
 class EditHistory;
 class IPadActivitySource;
-class IPadContextActions;
 class IPadManager;
 class IPadTrigger;
 class ISampleLoader;
-class ISampleLoadUI;
 class MidiAssignController;
 class PadAnalysisController;
-class PadContextMenu;
 } // namespace ovra
 
+namespace ovra::ui
+{
+class IPadContextActions;
+class ISampleLoadUI;
+class PadContextMenu;
+} // namespace ovra::ui
+
+namespace ovra::ui
+{
 // The strip of eight on-screen pads of the lower machine face: always the active bank's pads
 // (absolute pad = bank x 8 + position). The one place where an on-screen or computer-key press
 // becomes an engine trigger: the front panel may claim a press first through the hooks its
@@ -78,8 +84,8 @@ public:
     void refreshPadLabels();
     void syncPlayStates();
 
-    void attachContextActions(ovra::IPadContextActions* actions);
-    void setSampleLoadUi(ovra::ISampleLoadUI* ui);
+    void attachContextActions(ovra::ui::IPadContextActions* actions);
+    void setSampleLoadUi(ovra::ui::ISampleLoadUI* ui);
     void setActivitySource(ovra::IPadActivitySource* activity);
     // The machine's wake: with one that sleeps, the poll runs only after a raise, for as long as
     // pads light or their counts move (and while keepAwake holds, as a running sequence does),
@@ -101,7 +107,7 @@ public:
     bool pollPlayStates(juce::uint32 nowMs);
 
     PadComponent* pad(int position) const;
-    ovra::PadContextMenu* contextMenu() const noexcept { return mContextMenu.get(); }
+    ovra::ui::PadContextMenu* contextMenu() const noexcept { return mContextMenu.get(); }
     // Whether the grid watches its activity source (it shows and has one): then it polls it,
     // at rest only once woken.
     bool isPolling() const { return mWatching; }
@@ -143,9 +149,9 @@ private:
     ovra::IPadManager& mPadManager;
     ovra::ISampleLoader* mSampleLoader;
     ovra::IPadTrigger& mPadTrigger;
-    ovra::ISampleLoadUI* mSampleLoadUi = nullptr;
-    ovra::IPadContextActions* mContextActions = nullptr;
-    std::unique_ptr<ovra::PadContextMenu> mContextMenu;
+    ovra::ui::ISampleLoadUI* mSampleLoadUi = nullptr;
+    ovra::ui::IPadContextActions* mContextActions = nullptr;
+    std::unique_ptr<ovra::ui::PadContextMenu> mContextMenu;
     ovra::GroupResetContext mGroupResetContext;
     std::function<int()> mSp1200Mode;
     std::function<bool(int, juce::String)> mHostedEffectDropHandler;
@@ -166,3 +172,4 @@ private:
     ovra::ActivityTick mPollTick{*this, pollIntervalMs, 1500.0};
     bool mWatching = false;
 };
+} // namespace ovra::ui

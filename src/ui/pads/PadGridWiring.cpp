@@ -28,7 +28,7 @@
 #include <map>
 #include <memory>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -55,7 +55,7 @@ PadGridWiring::PadGridWiring(PluginProcessor& processor, ISampleLoadUI* ui)
 
 PadGridWiring::~PadGridWiring() = default;
 
-void PadGridWiring::attach(::PadGridComponent& grid)
+void PadGridWiring::attach(ovra::ui::PadGridComponent& grid)
 {
     auto& processor = mProcessor;
     grid.setSampleLoadUi(mUi);
@@ -186,4 +186,4 @@ bool PadGridWiring::dropLibrarySamples(int pad, const std::vector<int64_t>& ids)
             target->stopPreview();
     return !planned.empty();
 }
-} // namespace ovra
+} // namespace ovra::ui

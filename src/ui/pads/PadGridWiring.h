@@ -7,13 +7,20 @@
 #include <memory>
 #include <vector>
 
+namespace ovra::ui
+{
 class PadGridComponent;
+} // namespace ovra::ui
 
 namespace ovra
 {
+class PluginProcessor;
+} // namespace ovra
+
+namespace ovra::ui
+{
 class ISampleLoadUI;
 class LibraryBrowserComponent;
-class PluginProcessor;
 class ProcessorPadPluginTarget;
 class RenamePadDialog;
 
@@ -28,7 +35,7 @@ public:
     PadGridWiring(PluginProcessor& processor, ISampleLoadUI* ui);
     ~PadGridWiring();
 
-    void attach(::PadGridComponent& grid);
+    void attach(ovra::ui::PadGridComponent& grid);
     PadVerbs& verbs() noexcept { return mVerbs; }
     // Opens `dialog` on the pad's name; a new name becomes one "Rename Pad" step.
     void openRename(RenamePadDialog& dialog, int pad);
@@ -49,4 +56,4 @@ private:
     PadVerbs mVerbs;
     std::function<LibraryBrowserComponent*()> mLibraryBrowser;
 };
-} // namespace ovra
+} // namespace ovra::ui

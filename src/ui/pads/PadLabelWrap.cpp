@@ -1,6 +1,6 @@
 #include "ui/pads/PadLabelWrap.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -105,4 +105,4 @@ juce::String wrapPadLabel(const juce::String& name, const juce::Font& font, floa
         lines.add(cleaned.substring(0, measure.fit(cleaned)));
     return lines.joinIntoString("\n");
 }
-} // namespace ovra
+} // namespace ovra::ui

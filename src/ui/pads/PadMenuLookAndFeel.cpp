@@ -3,7 +3,9 @@
 #include "ui/face/MachineAssets.h"
 #include "ui/pads/PadPalette.h"
 
-namespace pp = ovra::padPalette;
+namespace ovra::ui
+{
+namespace pp = ovra::ui::padPalette;
 
 namespace
 {
@@ -55,8 +57,8 @@ int PadMenuLookAndFeel::getPopupMenuBorderSize()
 
 juce::Font PadMenuLookAndFeel::getPopupMenuFont()
 {
-    if (ovra::MachineAssets::isLoaded())
-        return ovra::MachineAssets::regularFont(18.0f);
+    if (ovra::ui::MachineAssets::isLoaded())
+        return ovra::ui::MachineAssets::regularFont(18.0f);
     return juce::Font(juce::Font::getDefaultSansSerifFontName(), "Regular", 18.0f);
 }
 
@@ -204,3 +206,4 @@ void PadMenuLookAndFeel::drawMenuItemText(juce::Graphics& g, const juce::String&
     g.setFont(font);
     g.drawFittedText(text, area, justification, 1);
 }
+} // namespace ovra::ui

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace ovra::ui
+{
 // The look of the program's popup menus: a dark rounded panel with centred item texts,
 // coloured rows, optional icons, an optional pointer under the top-level menu and an optional
 // header band in its top rows. Only the popup-menu drawing is changed. The look must outlive
@@ -43,3 +45,4 @@ public:
 private:
     bool mShowPointer;
 };
+} // namespace ovra::ui

@@ -4,7 +4,7 @@
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 
-namespace ovra
+namespace ovra::ui
 {
 PadNameCommand::PadNameCommand(IPadManager& padManager, int pad, juce::String oldName, juce::String newName)
     : mPadManager(padManager)
@@ -31,4 +31,4 @@ bool PadNameCommand::undo()
 {
     return write(mOldName);
 }
-} // namespace ovra
+} // namespace ovra::ui

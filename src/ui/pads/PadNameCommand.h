@@ -5,7 +5,10 @@
 namespace ovra
 {
 class IPadManager;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // A pad's name ("padName") as one undo step.
 class PadNameCommand : public juce::UndoableAction
 {
@@ -24,4 +27,4 @@ private:
     juce::String mOldName;
     juce::String mNewName;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -3,7 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 // The colours (ARGB) of the pads on screen, their menu and their dialogs.
-namespace ovra::padPalette
+namespace ovra::ui::padPalette
 {
 inline const juce::Colour padShadow{0x90000100};
 inline const juce::Colour padFace{0xFF333333};
@@ -33,4 +33,4 @@ inline const juce::Colour card{0xFF2A2A2A};
 inline const juce::Colour cardText{0xFFCCCCCC};
 inline const juce::Colour applyButton{0xFF10AC84};
 inline const juce::Colour cancelButton{0xFFC0392B};
-} // namespace ovra::padPalette
+} // namespace ovra::ui::padPalette

@@ -5,7 +5,7 @@
 #include "model/PadNumbering.h"
 #include "processor/PluginProcessor.h"
 
-namespace ovra
+namespace ovra::ui
 {
 IPadManager& ProcessorPadPluginTarget::padManager()
 {
@@ -25,4 +25,4 @@ bool ProcessorPadPluginTarget::setInstrument(int pad, const juce::PluginDescript
         return false;
     return mProcessor.setPadInstrument(pad, description);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -8,7 +8,10 @@ namespace ovra
 {
 class IPadManager;
 class PluginProcessor;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // What a plug-in dropped on a pad needs of the effect and instrument controllers: append a
 // hosted effect to a pad's chain, put a hosted instrument on a pad, and the pads' trees. Each
 // change is one undoable step of the controller behind it.
@@ -40,4 +43,4 @@ public:
 private:
     PluginProcessor& mProcessor;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -6,7 +6,7 @@
 #include "model/PadParameters.h"
 #include "padedit/SampleSourceLabels.h"
 
-namespace ovra::PadSelectorMenu
+namespace ovra::ui::PadSelectorMenu
 {
 namespace
 {
@@ -79,4 +79,4 @@ juce::PopupMenu build(const IPadManager& padManager, bool flat, juce::LookAndFee
     }
     return result;
 }
-} // namespace ovra::PadSelectorMenu
+} // namespace ovra::ui::PadSelectorMenu

@@ -5,7 +5,10 @@
 namespace ovra
 {
 class IPadManager;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // Names pads for other views and lets the user pick one of the pads that hold a sample from a
 // popup menu grouped by bank ("C5 - Kick"). In a bank whose multi mode is on every pad stands
 // for the bank's source pad: the sample test and the name follow the source, ids and ticks
@@ -20,4 +23,4 @@ juce::String displayName(const IPadManager& padManager, int pad);
 // bank followed by its pads. An item's result id is the pad + 1; currentPad is ticked.
 juce::PopupMenu build(const IPadManager& padManager, bool flat, juce::LookAndFeel* look, int currentPad);
 } // namespace PadSelectorMenu
-} // namespace ovra
+} // namespace ovra::ui

@@ -16,7 +16,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -133,4 +133,4 @@ void PadVerbs::requestMidiNote(int pad)
     if (isValidPadNumber(pad) && onMidiNote)
         onMidiNote(pad);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -10,9 +10,13 @@
 
 namespace ovra
 {
-class ISampleLoadUI;
 class SequencerState;
 class UndoableSampleLoader;
+} // namespace ovra
+
+namespace ovra::ui
+{
+class ISampleLoadUI;
 
 // The pad verbs of the context menu carried out on the pads directly, without the
 // programming panel: mute and solo in the sequencer state, load (a file chooser), delete,
@@ -62,4 +66,4 @@ private:
     ISampleLoadUI* mUi;
     std::unique_ptr<juce::FileChooser> mChooser;
 };
-} // namespace ovra
+} // namespace ovra::ui

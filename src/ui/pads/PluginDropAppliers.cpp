@@ -6,7 +6,7 @@
 #include "model/PadParameters.h"
 #include "ui/pads/PadPluginTarget.h"
 
-namespace ovra
+namespace ovra::ui
 {
 HostedEffectDropResult applyHostedEffectDrop(IPadPluginTarget& target, juce::KnownPluginList& knownPlugins,
                                              int pad, const juce::String& pluginId)
@@ -58,4 +58,4 @@ int slotIndexOfInstance(const juce::ValueTree& chain, int64_t instanceId)
     }
     return -1;
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace ovra
+namespace ovra::ui
 {
 class IPadPluginTarget;
 
@@ -30,4 +30,4 @@ bool applyHostedInstrumentDrop(IPadPluginTarget& target, juce::KnownPluginList& 
 // The `slotIndex` of the first effect slot of the chain whose instance id matches; -1 when
 // none matches, for an invalid chain or for the id 0.
 int slotIndexOfInstance(const juce::ValueTree& chain, int64_t instanceId);
-} // namespace ovra
+} // namespace ovra::ui

@@ -3,7 +3,7 @@
 #include "ui/face/DialogStyle.h"
 #include "ui/pads/PadPalette.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -126,4 +126,4 @@ void RenamePadDialog::paint(juce::Graphics& g)
     paintBackdropAndCard(g, dialogStyle::backdrop, padPalette::card);
     paintCloseCross(g, padPalette::cardText);
 }
-} // namespace ovra
+} // namespace ovra::ui

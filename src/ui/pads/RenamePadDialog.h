@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace ovra
+namespace ovra::ui
 {
 // The look of the rename dialog: flat buttons (never disabled).
 class RenameLookAndFeel : public overlayCard::FlatButtonLookAndFeel
@@ -62,4 +62,4 @@ private:
     juce::TextButton mRenameButton{"Rename"};
     juce::TextButton mCancelButton{"Cancel"};
 };
-} // namespace ovra
+} // namespace ovra::ui

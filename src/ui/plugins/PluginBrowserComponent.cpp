@@ -7,7 +7,7 @@
 #include "ui/pads/DragDescriptor.h"
 #include "ui/plugins/PluginUiStyle.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -633,4 +633,4 @@ void PluginBrowserComponent::mouseDown(const juce::MouseEvent& e)
     if (mCloseBounds.contains(e.getPosition()) && onCloseRequested)
         onCloseRequested();
 }
-} // namespace ovra
+} // namespace ovra::ui

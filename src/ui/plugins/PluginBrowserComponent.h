@@ -9,9 +9,13 @@
 
 namespace ovra
 {
-class PluginIconCache;
 class PluginSettings;
 class ScanController;
+} // namespace ovra
+
+namespace ovra::ui
+{
+class PluginIconCache;
 
 // The side panel that lists the plug-ins known from scanning in three sections (Favorites,
 // Effects, Instruments; the last two by vendor), with a filter, stars, a format badge per
@@ -90,4 +94,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PluginBrowserComponent)
 };
-} // namespace ovra
+} // namespace ovra::ui

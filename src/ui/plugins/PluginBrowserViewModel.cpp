@@ -4,7 +4,7 @@
 #include "hosting/ScanController.h"
 #include "ui/plugins/PluginUiStyle.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -316,4 +316,4 @@ PluginHelpTarget PluginBrowserViewModel::helpTargetForRows(juce::Point<int> posi
         return {"plugins.favorite", row.starBounds()};
     return {row.isInstrument ? "plugins.instrument" : "plugins.effect", row.bounds};
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -12,7 +12,10 @@ namespace ovra
 {
 class PluginSettings;
 class ScanController;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // A help target: the help id (empty for none) and the area it covers.
 struct PluginHelpTarget
 {
@@ -138,4 +141,4 @@ private:
     bool mFiltering = false;
     int mWidth = 0;
 };
-} // namespace ovra
+} // namespace ovra::ui

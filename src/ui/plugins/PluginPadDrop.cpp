@@ -4,7 +4,7 @@
 #include "ui/pads/PadPluginTarget.h"
 #include "ui/pads/PluginDropAppliers.h"
 
-namespace ovra
+namespace ovra::ui
 {
 bool applyPluginDropOnPad(IPadPluginTarget& target, juce::KnownPluginList& known, int pad, const juce::String& text)
 {
@@ -14,4 +14,4 @@ bool applyPluginDropOnPad(IPadPluginTarget& target, juce::KnownPluginList& known
         return applyHostedEffectDrop(target, known, pad, DragDescriptor::parseHostedEffectPlugin(text)).added;
     return false;
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace ovra
+namespace ovra::ui
 {
 class IPadPluginTarget;
 
@@ -11,4 +11,4 @@ class IPadPluginTarget;
 // no plug-in drag, names no known plug-in (of the list given) or changed nothing.
 bool applyPluginDropOnPad(IPadPluginTarget& target, juce::KnownPluginList& knownPlugins, int pad,
                           const juce::String& dragDescription);
-} // namespace ovra
+} // namespace ovra::ui

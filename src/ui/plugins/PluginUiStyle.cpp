@@ -1,6 +1,6 @@
 #include "ui/plugins/PluginUiStyle.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace pluginui
 {
@@ -44,8 +44,6 @@ juce::Font uiBoldFont(float height)
     return juce::Font(juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold);
 }
 
-namespace ui
-{
 void fillArrowTriangle(juce::Graphics& g, int direction, juce::Colour colour, juce::Rectangle<float> area,
                        float inset)
 {
@@ -69,6 +67,5 @@ void fillArrowTriangle(juce::Graphics& g, int direction, juce::Colour colour, ju
     g.setColour(colour);
     g.fillPath(triangle);
 }
-} // namespace ui
 
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra
+namespace ovra::ui
 {
 // The palette, fonts and small drawing helpers of the plug-in browser and the plug-ins
 // settings page.
@@ -36,13 +36,10 @@ juce::Path starPath(juce::Point<float> centre, float innerRadius = 3.52f, float 
 juce::Font uiFont(float height);
 juce::Font uiBoldFont(float height);
 
-namespace ui
-{
 // Fills the triangle pointing in a direction (0 up, 1 down, 2 left, 3 right) inside the
 // rectangle shrunk by `inset` of its width and height on each side, apex at the middle of the
 // side it points to.
 void fillArrowTriangle(juce::Graphics& g, int direction, juce::Colour colour, juce::Rectangle<float> area,
                        float inset);
-} // namespace ui
 
-} // namespace ovra
+} // namespace ovra::ui

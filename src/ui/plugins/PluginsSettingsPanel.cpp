@@ -4,7 +4,7 @@
 #include "hosting/ScanController.h"
 #include "ui/plugins/PluginUiStyle.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -400,4 +400,4 @@ void PluginsSettingsPanel::resized()
     for (int j = 0; j < mFolderRemove.size(); ++j)
         mFolderRemove[j]->setBounds(folderWidth - 94, 40 * j + 2, 86, 36);
 }
-} // namespace ovra
+} // namespace ovra::ui

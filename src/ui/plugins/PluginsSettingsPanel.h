@@ -12,7 +12,10 @@ namespace ovra
 {
 class PluginSettings;
 class ScanController;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The plug-ins page of the settings screen: full and changed-only rescans with their progress
 // and a cancel, the known plug-ins with a filter and stars, the blacklist (plug-ins that
 // crashed, hung or failed) with Remove, Rescan and Remove All, the extra scan folders and the
@@ -96,4 +99,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PluginsSettingsPanel)
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include "ui/plugins/PluginUiStyle.h"
 
-namespace ovra
+namespace ovra::ui
 {
 void shadePluginRows(juce::Graphics& g, int rows, int width)
 {
@@ -108,4 +108,4 @@ void PluginSectionHeader::paint(juce::Graphics& g)
     g.setColour(pluginui::accent);
     g.fillRect(0, h - 2, std::max(tw, 1), 2);
 }
-} // namespace ovra
+} // namespace ovra::ui

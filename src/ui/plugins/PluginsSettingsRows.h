@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // The parts the plug-ins settings page is built from: rows 40 px high, odd rows shaded.
 
@@ -76,4 +76,4 @@ private:
 
 // Shades odd rows across the width.
 void shadePluginRows(juce::Graphics& g, int rows, int width);
-} // namespace ovra
+} // namespace ovra::ui

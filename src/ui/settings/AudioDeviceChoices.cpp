@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace ovra::audiochoices
+namespace ovra::ui::audiochoices
 {
 std::vector<Item> outputItems(const juce::StringArray& outputNames)
 {
@@ -127,4 +127,4 @@ int bufferSelection(const juce::Array<int>& sizes, int setupSize)
     const int index = sizes.indexOf(setupSize);
     return index < 0 ? 0 : index + 1;
 }
-} // namespace ovra::audiochoices
+} // namespace ovra::ui::audiochoices

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace ovra::audiochoices
+namespace ovra::ui::audiochoices
 {
 // What the audio page's choices list and select, from what the device type and the device
 // report and what the settings hold. Plain data, so that tests read it without devices.
@@ -54,4 +54,4 @@ int rateSelection(const juce::Array<double>& rates, double setupRate);
 juce::String bufferText(int size, double setupRate);
 // The first size equal to the setup's (id index + 1), 0 when none is.
 int bufferSelection(const juce::Array<int>& sizes, int setupSize);
-} // namespace ovra::audiochoices
+} // namespace ovra::ui::audiochoices

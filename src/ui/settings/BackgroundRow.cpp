@@ -2,7 +2,7 @@
 
 #include "ui/settings/SettingsPageLook.h"
 
-namespace ovra
+namespace ovra::ui
 {
 BackgroundRow::BackgroundRow(juce::String id, juce::String name, bool isCustom, juce::Image thumbnail,
                              juce::String deleteHelpId)
@@ -134,4 +134,4 @@ help::HelpTarget BackgroundRow::helpTargetAt(juce::Point<int> point) const
         return {mDeleteHelpId, deleteSquare()};
     return {};
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace ovra
+namespace ovra::ui
 {
 // One picture of a picker on the appearance page: its thumbnail and name, marked while it is
 // the stored choice; a picture of the user's own shows a delete square at its right. A click
@@ -49,4 +49,4 @@ private:
     bool mDeleteHovered = false;
     juce::String mDeleteHelpId;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -312,4 +312,4 @@ void HostSlotsPanel::parentHierarchyChanged()
         mAncestorWatcher->attach();
     closePickerIfHidden();
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -12,7 +12,10 @@
 namespace ovra
 {
 class PluginProcessor;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The Macros page of the settings: one row per host Macro with the control it drives and its
 // Choose, Learn, Clear and Default buttons, a "Reset All" button, and the target picker that
 // Choose opens. Layout, texts and wiring only: the logic is the view model's.
@@ -92,4 +95,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(HostSlotsPanel)
 };
-} // namespace ovra
+} // namespace ovra::ui

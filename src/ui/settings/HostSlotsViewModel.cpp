@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -167,4 +167,4 @@ void HostSlotsViewModel::learnSlot(int slot)
     if (onLearnStarted)
         onLearnStarted();
 }
-} // namespace ovra
+} // namespace ovra::ui

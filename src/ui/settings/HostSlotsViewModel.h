@@ -10,7 +10,10 @@
 namespace ovra
 {
 class PluginProcessor;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The model of the Macros page: the 64 host Macros as display rows, the controls a Macro may
 // drive, the picker's searchable model, and the five edits of a Macro (map, clear, default,
 // reset all, learn). Every edit but learning is one undoable step through the processor. The
@@ -83,4 +86,4 @@ private:
     std::vector<Row> mRows;
     std::vector<Listener*> mListeners;
 };
-} // namespace ovra
+} // namespace ovra::ui

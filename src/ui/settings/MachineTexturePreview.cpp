@@ -4,7 +4,7 @@
 #include "ui/face/MachineAssets.h"
 #include "ui/settings/SettingsPageLook.h"
 
-namespace ovra
+namespace ovra::ui
 {
 MachineTexturePreview::MachineTexturePreview(juce::Image snapshot, juce::Rectangle<int> sourceArea,
                                              juce::Rectangle<int> faceplateBounds,
@@ -71,4 +71,4 @@ void MachineTexturePreview::paint(juce::Graphics& g)
     g.setColour(juce::Colour(settingsSurfaceColour));
     g.drawRect(getLocalBounds(), 1);
 }
-} // namespace ovra
+} // namespace ovra::ui

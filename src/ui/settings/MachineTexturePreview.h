@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace appearance
 {
@@ -36,4 +36,4 @@ private:
     std::function<juce::String()> mTextureIdProvider;
     FaceTextureRenderer::Cache mRendererCache;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -153,4 +153,4 @@ MacroTargetPickerModel buildMacroTargetPickerModel(const std::vector<Model::Cand
     }
     return model;
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace ovra
+namespace ovra::ui
 {
 // Sorts the controls a Macro may drive into the picker's sections and groups and keeps those
 // matching the query (lower-cased, trimmed; empty keeps all). `describeEffect` names the
@@ -15,4 +15,4 @@ MacroTargetPickerModel
 buildMacroTargetPickerModel(const std::vector<MacroTargetPickerModel::Candidate>& candidates,
                             const juce::String& query,
                             const std::function<juce::String(int64_t)>& describeEffect);
-} // namespace ovra
+} // namespace ovra::ui

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // What the macro target picker lists: four sections ("Pads", "Mixer", "Effects", "Other"),
 // always present, each holding groups of entries that matched the search. A plain value type.
@@ -52,4 +52,4 @@ struct MacroTargetPickerModel
 
     std::vector<Section> sections;
 };
-} // namespace ovra
+} // namespace ovra::ui

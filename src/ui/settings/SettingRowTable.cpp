@@ -5,7 +5,7 @@
 #include <limits>
 #include <map>
 
-namespace ovra::settingrows
+namespace ovra::ui::settingrows
 {
 namespace
 {
@@ -206,4 +206,4 @@ const std::vector<CascadeStep>& outputStageCascade()
     };
     return steps;
 }
-} // namespace ovra::settingrows
+} // namespace ovra::ui::settingrows

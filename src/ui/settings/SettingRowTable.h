@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace ovra::settingrows
+namespace ovra::ui::settingrows
 {
 // What the settings screen shows for the machine settings that get a row of their own: the
 // label of each key, the lists of the choice rows and which toggles belong together. Plain
@@ -55,4 +55,4 @@ struct CascadeStep
 };
 const std::vector<CascadeStep>& inputStageCascade();
 const std::vector<CascadeStep>& outputStageCascade();
-} // namespace ovra::settingrows
+} // namespace ovra::ui::settingrows

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ovra::settingsframe
+namespace ovra::ui::settingsframe
 {
 Geometry frameGeometry(int w, int h, int inset, int tabCount)
 {
@@ -67,4 +67,4 @@ int controlColumnWidth(int areaWidth, int labelColumn)
 {
     return std::min(areaWidth - labelColumn, 266) - 6;
 }
-} // namespace ovra::settingsframe
+} // namespace ovra::ui::settingsframe

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace ovra::settingsframe
+namespace ovra::ui::settingsframe
 {
 // The arithmetic of the settings screen's frame and of its row pages, apart from the
 // components, so that tests check it at any size.
@@ -61,4 +61,4 @@ int plainPageHeight(int rowLabels, bool hasFilesHeader);
 // control column next to it.
 int labelColumnWidth(float widestLabel, int areaWidth);
 int controlColumnWidth(int areaWidth, int labelColumn);
-} // namespace ovra::settingsframe
+} // namespace ovra::ui::settingsframe

@@ -3,7 +3,7 @@
 #include "ui/face/MachineAssets.h"
 #include "ui/settings/SettingsPageLook.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -70,8 +70,6 @@ float settingsHeadingWidth(const juce::String& text, float fontHeight)
     return forEachPiece(text, headingFonts(fontHeight), 0.0f, [](const juce::String&, const juce::Font&, float) {});
 }
 
-namespace ui
-{
 SettingsSectionHeader::SettingsSectionHeader(juce::String title)
     : mTitle(std::move(title))
 {
@@ -86,7 +84,6 @@ void SettingsSectionHeader::paint(juce::Graphics& g)
     g.setColour(juce::Colour(settingsAccentColour));
     g.fillRect(juce::Rectangle<float>(0.0f, h - 2.0f, juce::jmax(mTextEnd, 1.0f), 2.0f));
 }
-} // namespace ui
 
 AppSubSectionHeader::AppSubSectionHeader(juce::String title)
     : mTitle(std::move(title))
@@ -99,4 +96,4 @@ void AppSubSectionHeader::paint(juce::Graphics& g)
     g.setFont(settingsBoldFont());
     g.drawText(mTitle, getLocalBounds(), juce::Justification::centredLeft, true);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra
+namespace ovra::ui
 {
 // The settings screen's heading text: each word's first letter in the bold font and the rest of
 // the word in the regular one (the machine's typefaces while its assets are loaded), the line
@@ -13,8 +13,6 @@ float drawSettingsHeading(juce::Graphics& g, const juce::String& text, juce::Col
 // The same measure without drawing.
 float settingsHeadingWidth(const juce::String& text, float fontHeight);
 
-namespace ui
-{
 // A section title of the settings pages, underlined in the accent colour as far as the title
 // reaches. Its owner sizes and places it.
 class SettingsSectionHeader : public juce::Component
@@ -32,7 +30,6 @@ private:
     const juce::String mTitle;
     float mTextEnd = 0.0f;
 };
-} // namespace ui
 
 // A plain bold sub-section title of the engine page, shortened with an ellipsis when it does
 // not fit.
@@ -48,4 +45,4 @@ public:
 private:
     const juce::String mTitle;
 };
-} // namespace ovra
+} // namespace ovra::ui

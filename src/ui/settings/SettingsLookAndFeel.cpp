@@ -2,7 +2,7 @@
 
 #include "ui/settings/SettingsPageLook.h"
 
-namespace ovra
+namespace ovra::ui
 {
 SettingsLookAndFeel::SettingsLookAndFeel()
     : juce::LookAndFeel_V4(juce::LookAndFeel_V4::getDarkColourScheme())
@@ -61,4 +61,4 @@ juce::Font SettingsLookAndFeel::getSliderPopupFont(juce::Slider&)
 {
     return settingsFont(15.0f);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra
+namespace ovra::ui
 {
 // The look of every control on the settings screen: the framework's dark scheme in the
 // settings palette, and the settings font in buttons, menus, combo boxes, labels and slider
@@ -18,4 +18,4 @@ public:
     juce::Font getLabelFont(juce::Label& label) override;
     juce::Font getSliderPopupFont(juce::Slider&) override;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include "ui/face/MachineAssets.h"
 
-namespace ovra
+namespace ovra::ui
 {
 juce::Font settingsFont(float height)
 {
@@ -17,4 +17,4 @@ juce::Font settingsBoldFont()
         return MachineAssets::boldFont(15.0f);
     return juce::Font(15.0f, juce::Font::bold);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace ovra
+namespace ovra::ui
 {
 // The palette of the settings pages (ARGB).
 inline constexpr uint32_t settingsBackgroundColour = 0xff1e1e1e;
@@ -28,4 +28,4 @@ inline juce::Font settingsPageFont(float height)
 {
     return settingsFont(height);
 }
-} // namespace ovra
+} // namespace ovra::ui

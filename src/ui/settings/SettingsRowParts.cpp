@@ -1,6 +1,6 @@
 #include "ui/settings/SettingsRowParts.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -48,4 +48,4 @@ void SoundRow::resized()
     previewButton.setBounds(takeFromRight(row, juce::jmin(90, row.getWidth() / 3)));
     choice.setBounds(row);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra
+namespace ovra::ui
 {
 // The stock-samples row: its toggle with "Load now" and "Remove now" at the right. The settings
 // view wires the children.
@@ -32,4 +32,4 @@ public:
     juce::TextButton loadCustomButton{"Load custom..."};
     juce::TextButton previewButton{"Preview"};
 };
-} // namespace ovra
+} // namespace ovra::ui

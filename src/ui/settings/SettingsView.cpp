@@ -22,7 +22,7 @@
 
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -545,4 +545,4 @@ void SettingsView::changeListenerCallback(juce::ChangeBroadcaster* source)
             postRebuild();
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

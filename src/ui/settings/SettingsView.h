@@ -15,11 +15,19 @@
 #include <optional>
 #include <vector>
 
+namespace ovra::ui
+{
 class LCDDisplayComponent;
+} // namespace ovra::ui
 
 namespace ovra
 {
 class PluginProcessor;
+struct SettingDescriptor;
+} // namespace ovra
+
+namespace ovra::ui
+{
 class SettingsLookAndFeel;
 class PluginsSettingsPanel;
 class MidiSettingsPanel;
@@ -30,15 +38,11 @@ class RenamePadDialog;
 class ShellDialogs;
 class BackgroundRow;
 class MachineTexturePreview;
-struct SettingDescriptor;
 namespace appearance
 {
 class ImageCatalogue;
 }
-namespace ui
-{
 class SettingsSectionHeader;
-}
 
 // The settings screen of the main view: a header bar (title, help button, close corner and,
 // while the open project brings its own engine settings, a "FROM PROJECT" badge), a sidebar of
@@ -379,4 +383,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(SettingsView)
 };
-} // namespace ovra
+} // namespace ovra::ui

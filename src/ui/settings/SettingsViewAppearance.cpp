@@ -16,7 +16,7 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -515,4 +515,4 @@ void SettingsView::layoutPicker(ImagePicker& picker, int x, int width, int& y, i
     if (picker.addButton != nullptr)
         picker.addButton->setBounds(take(y, bottom, x, juce::jmin(width, 150), 28));
 }
-} // namespace ovra
+} // namespace ovra::ui

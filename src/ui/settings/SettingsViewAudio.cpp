@@ -13,7 +13,7 @@
 #include "ui/settings/SettingsPageLook.h"
 #include "ui/settings/StandaloneAudioDevices.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -295,4 +295,4 @@ void SettingsView::buildRoutingSection()
         mRoutingChoices.add(choice);
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -11,7 +11,7 @@
 #include "ui/settings/SettingsPageLook.h"
 #include "ui/settings/StoragePanel.h"
 
-namespace ovra
+namespace ovra::ui
 {
 juce::TextButton* SettingsView::addButtonRow(const juce::String& labelText, const juce::String& buttonText,
                                              const juce::String& componentId, std::function<void()> action)
@@ -146,4 +146,4 @@ void SettingsView::buildStorageTab()
         });
     mPageContent.addAndMakeVisible(*mStoragePanel);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -10,7 +10,7 @@
 #include "ui/settings/SettingsHeadings.h"
 #include "ui/settings/StoragePanel.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -263,4 +263,4 @@ void SettingsView::layoutRow(int index, int indent, int height, juce::Rectangle<
     else
         control->setBounds(row.getX() + 4, row.getY() + 4, juce::jmax(0, l - 8), juce::jmax(0, row.getHeight() - 8));
 }
-} // namespace ovra
+} // namespace ovra::ui

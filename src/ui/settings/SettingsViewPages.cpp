@@ -7,7 +7,7 @@
 #include "ui/settings/SettingsHeadings.h"
 #include "ui/settings/SettingsPageLook.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -167,4 +167,4 @@ void SettingsView::buildEngineSections(int stage)
         resized();
     };
 }
-} // namespace ovra
+} // namespace ovra::ui

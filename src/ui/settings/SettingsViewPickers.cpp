@@ -12,7 +12,7 @@
 #include "ui/settings/MachineTexturePreview.h"
 #include "ui/settings/SettingsHeadings.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -193,4 +193,4 @@ void SettingsView::requestDeleteImage(ImagePicker& picker, const juce::String& i
                              "\"? Its image is removed from Ovra.",
                          "Delete");
 }
-} // namespace ovra
+} // namespace ovra::ui

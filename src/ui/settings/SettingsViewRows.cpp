@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -416,4 +416,4 @@ void SettingsView::launchCustomMetronomeChooser()
                              view.refreshRows();
                          });
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -170,4 +170,4 @@ void SettingsView::syncTextureControls()
         mTexturePreview->repaint();
     resized();
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 std::set<juce::String> StorageListModel::fetchReferenced() const
 {
@@ -167,4 +167,4 @@ juce::String formatStorageAge(int64_t thenMs, int64_t nowMs)
         return juce::String(static_cast<int64_t>(s / 60.0)) + "m";
     return "now";
 }
-} // namespace ovra
+} // namespace ovra::ui

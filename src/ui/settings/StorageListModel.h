@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // The files of the shared sample store as the storage page lists them: one row per entry and
 // per staging file, each with its size, age and last-seen time, marked in use while the open
@@ -69,4 +69,4 @@ private:
 juce::String formatByteSize(int64_t bytes);
 // "now", "1m", "23h", "1d" for the time between then and now.
 juce::String formatStorageAge(int64_t thenMs, int64_t nowMs);
-} // namespace ovra
+} // namespace ovra::ui

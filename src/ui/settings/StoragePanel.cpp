@@ -3,7 +3,7 @@
 #include "project/ProjectDocument.h"
 #include "ui/settings/SettingsPageLook.h"
 
-namespace ovra
+namespace ovra::ui
 {
 StoragePanel::StoragePanel(project::ProjectDocument& document, Confirm confirm)
     : StoragePanel([&document] { return document.referencedStoreHashes(); }, juce::File(),
@@ -214,4 +214,4 @@ void StoragePanel::List::paint(juce::Graphics& g)
         }
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

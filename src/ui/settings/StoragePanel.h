@@ -13,7 +13,10 @@ namespace project
 {
 class ProjectDocument;
 }
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The storage page: a summary line, "Select old (30d)", "Delete" and "Refresh", and the list of
 // the shared sample store's files. It reads the store at construction, on "Refresh" and after
 // a confirmed delete only. The question before a delete goes to the confirm function, which
@@ -71,4 +74,4 @@ private:
     std::unique_ptr<juce::Viewport> mViewport;
     std::unique_ptr<List> mList;
 };
-} // namespace ovra
+} // namespace ovra::ui

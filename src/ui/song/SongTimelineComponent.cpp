@@ -10,7 +10,7 @@
 #include <iterator>
 #include <limits>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -478,4 +478,4 @@ help::HelpTarget SongTimelineComponent::helpTargetAt(juce::Point<int> p) const
         return {"timeline.add-step", add.getSmallestIntegerContainer()};
     return {};
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // The song timeline: the active song as a row of blocks, one per step and as wide as the step
 // lasts, over lanes of each step's tempo, swing, transpose and mix. A toolbar edits the selected
@@ -134,4 +134,4 @@ private:
     // cache); emptied when it grows past a few hundred.
     std::map<std::tuple<juce::uint32, int, int, int, juce::String>, juce::Image> mBlockBodies;
 };
-} // namespace ovra
+} // namespace ovra::ui

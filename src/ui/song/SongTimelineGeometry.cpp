@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ovra::songtimeline
+namespace ovra::ui::songtimeline
 {
 int64_t saturatingAdd(int64_t a, int64_t b) noexcept
 {
@@ -104,4 +104,4 @@ double playheadX(const std::vector<songview::StepRow>& rows, const std::vector<S
     }
     return -1.0;
 }
-} // namespace ovra::songtimeline
+} // namespace ovra::ui::songtimeline

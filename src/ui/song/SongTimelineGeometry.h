@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ovra::songtimeline
+namespace ovra::ui::songtimeline
 {
 // Where the song timeline puts each step's block in its block row. A song may be far longer
 // than 32 bits of ticks can count (99 steps of 2147483647 repeats of long bars): lengths are
@@ -60,4 +60,4 @@ bool isOnRepeatHandle(const std::vector<Slot>& hitSlots, int index, double x);
 // only playable steps take time. The x of its left edge, or a negative value for none (before
 // the song or past the last playable step).
 double playheadX(const std::vector<songview::StepRow>& rows, const std::vector<Slot>& slots, int64_t position);
-} // namespace ovra::songtimeline
+} // namespace ovra::ui::songtimeline

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <iterator>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -469,4 +469,4 @@ void SongTimelineComponent::paintPlayButton(juce::Graphics& g)
     mShownPlaying = playing;
     songkit::drawTransportIcon(g, mPlayButtonArea, playing, mPlayHovered ? 0.85f : 1.0f);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 void SongTimelineComponent::addAssignAreas(AssignableHotspots& hotspots)
 {
@@ -87,4 +87,4 @@ std::vector<ControlDescriptor> SongTimelineComponent::buildAssignDescriptors()
     return songViewActions::triggersOf(*this, songViewActions::timelineTable(),
                                        &SongTimelineComponent::runAction);
 }
-} // namespace ovra
+} // namespace ovra::ui

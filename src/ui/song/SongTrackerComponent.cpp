@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -520,4 +520,4 @@ help::HelpTarget SongTrackerComponent::helpTargetAt(juce::Point<int> p) const
                                    std::max(mColumnEdges[7] - mColumnEdges[0], 0), rowHeight);
     return {"tracker.add-step", add.getIntersection(mRowsArea)};
 }
-} // namespace ovra
+} // namespace ovra::ui

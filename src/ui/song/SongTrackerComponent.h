@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // The song tracker: the active song as a scrolling table, one row per step and a last row that
 // adds one, with seven columns (step, segment, repeats, tempo, swing, transpose, mix). A cursor
@@ -111,4 +111,4 @@ private:
     int mScrollOffset = 0;
     int mLastPlayingStep = -1;
 };
-} // namespace ovra
+} // namespace ovra::ui

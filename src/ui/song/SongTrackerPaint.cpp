@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -234,4 +234,4 @@ void SongTrackerComponent::paintPlayButton(juce::Graphics& g)
     mShownPlaying = isPlayingProvider && isPlayingProvider();
     songkit::drawTransportIcon(g, mPlayButtonArea, mShownPlaying, 1.0f);
 }
-} // namespace ovra
+} // namespace ovra::ui

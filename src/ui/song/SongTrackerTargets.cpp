@@ -5,7 +5,7 @@
 #include "controls/ControlRegistry.h"
 #include "controls/assign/MidiAssignController.h"
 
-namespace ovra
+namespace ovra::ui
 {
 void SongTrackerComponent::addAssignAreas(AssignableHotspots& hotspots)
 {
@@ -61,4 +61,4 @@ std::vector<ControlDescriptor> SongTrackerComponent::buildAssignDescriptors()
     return songViewActions::triggersOf(*this, songViewActions::trackerTable(),
                                        &SongTrackerComponent::runAction);
 }
-} // namespace ovra
+} // namespace ovra::ui

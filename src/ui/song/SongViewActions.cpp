@@ -1,6 +1,6 @@
 #include "ui/song/SongViewActions.h"
 
-namespace ovra::songViewActions
+namespace ovra::ui::songViewActions
 {
 const std::array<Entry, timelineCount>& timelineTable()
 {
@@ -46,4 +46,4 @@ const std::array<Entry, trackerCount>& trackerTable()
     }};
     return entries;
 }
-} // namespace ovra::songViewActions
+} // namespace ovra::ui::songViewActions

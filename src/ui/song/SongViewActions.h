@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace editorActionKey
 {
@@ -99,4 +99,4 @@ std::vector<ControlDescriptor> triggersOf(View& view, const std::array<Entry, N>
     return descriptors;
 }
 } // namespace songViewActions
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include "controls/assign/MidiAssignController.h"
 
-namespace ovra::songkit
+namespace ovra::ui::songkit
 {
 SongViewBase::SongViewBase(TempoFieldLook tempoField)
     : mTempoFontHeight(tempoField.fontHeight)
@@ -176,4 +176,4 @@ int SongViewBase::fullStopsIn(const juce::String& text)
         stops += c == '.' ? 1 : 0;
     return stops;
 }
-} // namespace ovra::songkit
+} // namespace ovra::ui::songkit

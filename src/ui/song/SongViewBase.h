@@ -23,7 +23,10 @@ namespace ovra
 {
 class ControlRegistry;
 class MidiAssignController;
+} // namespace ovra
 
+namespace ovra::ui
+{
 namespace songkit
 {
 // What the two song views have in common around their own content: the header with its close
@@ -153,4 +156,4 @@ private:
     float mTempoFontHeight;
 };
 } // namespace songkit
-} // namespace ovra
+} // namespace ovra::ui

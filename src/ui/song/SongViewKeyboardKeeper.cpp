@@ -1,6 +1,6 @@
 #include "ui/song/SongViewKeyboardKeeper.h"
 
-namespace ovra::songkit
+namespace ovra::ui::songkit
 {
 void KeyboardKeeper::start()
 {
@@ -24,4 +24,4 @@ void KeyboardKeeper::globalFocusChanged(juce::Component* focused)
     if (focused != nullptr && focused->isParentOf(&mView) && mView.isShowing())
         mView.grabKeyboardFocus();
 }
-} // namespace ovra::songkit
+} // namespace ovra::ui::songkit

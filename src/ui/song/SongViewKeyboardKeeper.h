@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra::songkit
+namespace ovra::ui::songkit
 {
 // While a song view shows, the keyboard that comes back to a component it covers (the window
 // regaining the focus after a menu hands it to where it was before) goes on to the view.
@@ -27,4 +27,4 @@ private:
     juce::Component& mView;
     bool mListening = false;
 };
-} // namespace ovra::songkit
+} // namespace ovra::ui::songkit

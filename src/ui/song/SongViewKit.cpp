@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace ovra::songkit
+namespace ovra::ui::songkit
 {
 namespace
 {
@@ -332,4 +332,4 @@ juce::String mixText(bool set, const juce::String& label, const juce::String& un
         return unset;
     return label.isEmpty() ? juce::String("Mix") : label;
 }
-} // namespace ovra::songkit
+} // namespace ovra::ui::songkit

@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra::songkit
+namespace ovra::ui::songkit
 {
 // The look both song views share: their colours, the machine fonts with the framework's
 // fallbacks, the frame each paint starts with, and the toolbar controls drawn as machine
@@ -83,4 +83,4 @@ void drawTransportIcon(juce::Graphics& g, juce::Rectangle<int> area, bool playin
 juce::String twoDigits(int number);
 juce::String signedText(int value);
 juce::String mixText(bool set, const juce::String& label, const juce::String& unset);
-} // namespace ovra::songkit
+} // namespace ovra::ui::songkit

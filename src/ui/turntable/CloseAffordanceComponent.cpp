@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 CloseAffordanceComponent::CloseAffordanceComponent()
 {
@@ -42,4 +42,4 @@ void CloseAffordanceComponent::paint(juce::Graphics& g)
     g.drawLine(12.0f, 12.0f, 12.0f + bx, 12.0f + by, 2.0f);
     g.drawLine(12.0f, 12.0f + by, 12.0f + bx, 12.0f, 2.0f);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace ovra
+namespace ovra::ui
 {
 // The round close button that full-screen views draw in a corner: a translucent dark disc with a
 // white cross, both brighter while the mouse is over it. It acts on the press (whatever the
@@ -27,4 +27,4 @@ public:
 private:
     bool mHovered = false;
 };
-} // namespace ovra
+} // namespace ovra::ui

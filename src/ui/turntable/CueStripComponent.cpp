@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -339,4 +339,4 @@ void CueStripComponent::stateChanged()
 {
     repaint();
 }
-} // namespace ovra
+} // namespace ovra::ui

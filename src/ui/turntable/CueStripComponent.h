@@ -13,7 +13,10 @@
 namespace ovra
 {
 class MidiAssignController;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The column of eight hot-cue buttons beside the deck, with the MIDI LEARN button at its foot.
 // A tap while the record spins stores the current spot in an empty cue or jumps to a stored
 // one; a hold of half a second deletes it; a stored cue lights its button in its own colour.
@@ -109,4 +112,4 @@ private:
     float mLayoutScale = 1.0f;
     juce::Point<float> mLayoutOrigin;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -492,4 +492,4 @@ help::HelpTarget MixerComponent::helpTargetAt(juce::Point<int> point) const
             return {};
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

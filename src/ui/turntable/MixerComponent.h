@@ -16,7 +16,10 @@
 namespace ovra
 {
 class MidiAssignController;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The drawn two-channel mixer beside the deck: channel 0 the deck ("Deck"), channel 1 the rest of
 // the machine ("SP"), each with hi, mid and low EQ knobs and an upfader, the crossfader and its
 // curve knob, and a small waveform screen of the deck's sample with its cues and the play cursor;
@@ -150,4 +153,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MixerComponent)
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra::turntable
+namespace ovra::ui::turntable
 {
 // The number the turntable's views keep a pointer's press under: its source index, with the
 // mouse, touches and pens apart (the framework numbers each kind from 0), so that several
@@ -20,4 +20,4 @@ inline int pointerKey(const juce::MouseInputSource& source)
             return source.getIndex();
     }
 }
-} // namespace ovra::turntable
+} // namespace ovra::ui::turntable

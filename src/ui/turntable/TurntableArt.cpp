@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace ovra::turntable
+namespace ovra::ui::turntable
 {
 juce::Image embeddedArt(const char* resourceName)
 {
@@ -46,4 +46,4 @@ juce::Font machineBoldFont(float height)
         return MachineAssets::boldFont(height);
     return juce::Font(juce::Font::getDefaultSansSerifFontName(), "Bold", height);
 }
-} // namespace ovra::turntable
+} // namespace ovra::ui::turntable

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra::turntable
+namespace ovra::ui::turntable
 {
 // An embedded picture of the turntable by resource name ("ttbase_png"), through the
 // framework's image cache (a view built again finds it decoded); no image when it is missing.
@@ -21,4 +21,4 @@ void drawScreenImage(juce::Graphics& g, const juce::Image& image, juce::Rectangl
 // The machine's bold sans at a height while the machine assets are loaded, else the
 // framework's default sans in style "Bold" at the same height.
 juce::Font machineBoldFont(float height);
-} // namespace ovra::turntable
+} // namespace ovra::ui::turntable

@@ -7,7 +7,7 @@
 #include "controls/assign/MidiAssignController.h"
 #include "model/PadParameters.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -252,4 +252,4 @@ void TurntableComponent::touch(float value)
         repaint(platterRepaintArea());
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

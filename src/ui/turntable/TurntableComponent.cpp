@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -379,4 +379,4 @@ help::HelpTarget TurntableComponent::helpTargetAt(juce::Point<int> point) const
         return target("turntable.tonearm", arm);
     return {};
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -23,7 +23,10 @@ namespace ovra
 {
 class ControlRegistry;
 class MidiAssignController;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The full-screen turntable: a drawn record player (platter with the record and its label,
 // tonearm, start/stop, 33/45/78, quartz reset, the x2 pitch range and the pitch fader) between
 // the cue strip and the two-channel mixer side, which it owns; a pair of arrows moves the mixer
@@ -327,4 +330,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(TurntableComponent)
 };
-} // namespace ovra
+} // namespace ovra::ui

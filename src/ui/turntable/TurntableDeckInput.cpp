@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -338,4 +338,4 @@ void TurntableComponent::filesDropped(const juce::StringArray& paths, int, int)
     if (onFilesDropped)
         onFilesDropped(paths);
 }
-} // namespace ovra
+} // namespace ovra::ui

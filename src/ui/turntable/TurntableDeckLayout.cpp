@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::turntable
+namespace ovra::ui::turntable
 {
 namespace
 {
@@ -106,4 +106,4 @@ juce::Rectangle<int> DeckLayout::toComponent(juce::Rectangle<float> deckSpace) c
         return deckSpace.getSmallestIntegerContainer();
     return deckSpace.transformedBy(deckTransform).getSmallestIntegerContainer();
 }
-} // namespace ovra::turntable
+} // namespace ovra::ui::turntable

@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace ovra::turntable
+namespace ovra::ui::turntable
 {
 // The deck artwork's own pixels are the deck's design units: every deck geometry below is given
 // in them, unrotated (portrait: the tonearm and the pitch fader at the top, the start/stop
@@ -102,4 +102,4 @@ struct DeckLayout
     // A deck-space rectangle through deckTransform, as its bounding box in component pixels.
     juce::Rectangle<int> toComponent(juce::Rectangle<float> deckSpace) const noexcept;
 };
-} // namespace ovra::turntable
+} // namespace ovra::ui::turntable

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -287,4 +287,4 @@ void TurntableComponent::paintFaderCapAndLamps(juce::Graphics& g) const
     if (wide)
         paintLamp(g, designRect(mLayout, design::lampRange), s);
 }
-} // namespace ovra
+} // namespace ovra::ui

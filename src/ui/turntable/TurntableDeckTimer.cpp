@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -157,4 +157,4 @@ void TurntableComponent::tick()
         mLastTickTime = 0.0;
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

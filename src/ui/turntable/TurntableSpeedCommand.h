@@ -8,7 +8,10 @@
 namespace ovra
 {
 class IPadManager;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The undo step of a change of a pad's deck speed: its base speed (33, 45 or 78) and its pitch
 // fader, with the clean pitch that carries them to the rest of the machine. The pad plays that
 // way everywhere, so the change is an edit of the pad like any other. Performing writes the
@@ -46,4 +49,4 @@ private:
     Speed mAfter;
     Applied mApplied;
 };
-} // namespace ovra
+} // namespace ovra::ui

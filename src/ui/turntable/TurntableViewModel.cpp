@@ -15,7 +15,7 @@
 #include <limits>
 #include <optional>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -537,4 +537,4 @@ void TurntableViewModel::valueTreePropertyChanged(juce::ValueTree& tree, const j
         return;
     notifyListeners();
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -16,7 +16,10 @@ namespace ovra
 class EditHistory;
 class IPadManager;
 class PadParameters;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The one model behind the turntable's three views (the deck, its mixer side and the cue strip).
 // It keeps the turntable's persistent state: the mixer's values on the project's `turntable`
 // node, the deck's speed and pitch on the deck pad's own tree (so every pad keeps its own deck
@@ -195,4 +198,4 @@ private:
     // Cleared when the model goes: undo steps that outlive it then tell no one.
     std::shared_ptr<TurntableViewModel*> mSelf = std::make_shared<TurntableViewModel*>(this);
 };
-} // namespace ovra
+} // namespace ovra::ui

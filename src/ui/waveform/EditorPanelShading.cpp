@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 void drawEditorPanel(juce::Graphics& g, juce::Rectangle<int> area, float depth, float alpha)
 {
@@ -31,4 +31,4 @@ void drawEditorPanel(juce::Graphics& g, juce::Rectangle<int> area, float depth, 
     fill({x, y, band, h}, {x, y}, {x + band, y});
     fill({x + w - band, y, band, h}, {x + w, y}, {x + w - band, y});
 }
-} // namespace ovra
+} // namespace ovra::ui

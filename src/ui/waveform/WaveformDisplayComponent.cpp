@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace wp = ovra::waveformPalette;
+namespace ovra::ui
+{
+namespace wp = ovra::ui::waveformPalette;
+} // namespace ovra::ui
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -589,4 +592,4 @@ void WaveformDisplayComponent::timerCallback()
     if (onSecondaryPress)
         onSecondaryPress(mTouchStart.x);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // The drawing surface of a waveform: one sample as min/max peaks per lane over a view range,
 // with regions (chops), grid lines, the selection with its start and end markers and its
@@ -140,4 +140,4 @@ private:
     std::vector<float> mGridCoverage;
     juce::Path mLanePath;
 };
-} // namespace ovra
+} // namespace ovra::ui

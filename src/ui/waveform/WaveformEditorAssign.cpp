@@ -10,7 +10,7 @@
 #include <array>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -255,4 +255,4 @@ void WaveformEditorComponent::refreshAssignHotspots()
     buildAssignHotspots();
     mAssignRegistration.reset(*mControlRegistry, buildAssignDescriptors());
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -324,4 +324,4 @@ void WaveformEditorComponent::acceptConfirmation()
     }
     repaint();
 }
-} // namespace ovra
+} // namespace ovra::ui

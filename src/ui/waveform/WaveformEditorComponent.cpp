@@ -17,9 +17,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace wp = ovra::waveformPalette;
+namespace ovra::ui
+{
+namespace wp = ovra::ui::waveformPalette;
+} // namespace ovra::ui
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -500,4 +503,4 @@ void WaveformEditorComponent::followSampleChanges()
         reloadFromPad();
 }
 
-} // namespace ovra
+} // namespace ovra::ui

@@ -49,7 +49,10 @@ class PadAnalysisController;
 class PadParameters;
 class SampleCache;
 struct PadSampleServices;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The full-window sample editor of one pad: the selected pad's sample (the sample cache's own
 // buffer, never copied for display) in a canvas with an overview strip under it, its play
 // range as the selection, its regions as chops, its loop point and tempo grid; cut, copy,
@@ -667,4 +670,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(WaveformEditorComponent)
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -153,4 +153,4 @@ void WaveformEditorComponent::overviewRequested(int64_t start, int64_t end)
     mView.centreOn(start, end);
     applyViewRange();
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 void WaveformEditorComponent::wireCanvas()
 {
@@ -409,4 +409,4 @@ void WaveformEditorComponent::regionGestureCancelled()
     refreshPlayRangeMarkers();
     refreshRegionsOnDisplay();
 }
-} // namespace ovra
+} // namespace ovra::ui

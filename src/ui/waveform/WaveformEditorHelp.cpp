@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -196,4 +196,4 @@ help::HelpTarget WaveformEditorComponent::helpTargetAt(juce::Point<int> point) c
     }
     return {"waveform.canvas", canvas};
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 void WaveformEditorComponent::setEditHistory(EditHistory* history)
 {
@@ -166,4 +166,4 @@ void WaveformEditorComponent::historyChanged()
     }
     refreshInPlace();
 }
-} // namespace ovra
+} // namespace ovra::ui

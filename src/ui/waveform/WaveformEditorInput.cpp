@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -398,4 +398,4 @@ void WaveformEditorComponent::toggleSetLoopMode()
     mDisplay.mSecondaryEnabled = !mSetLoopMode;
     repaint();
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -334,4 +334,4 @@ void WaveformEditorComponent::layoutConfirmation()
     const int textWidth = static_cast<int>(std::ceil(font.getStringWidthFloat("Chops on same channel")));
     mControls.sameChannel = {c.x - 208, c.y + 92, textWidth + 28, 20};
 }
-} // namespace ovra
+} // namespace ovra::ui

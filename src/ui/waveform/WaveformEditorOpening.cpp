@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 void WaveformEditorComponent::showForPad(int pad)
 {
@@ -261,4 +261,4 @@ void WaveformEditorComponent::applyTimestretch(TimeStretchEngine::Options option
     else if (status == 2)
         setStatus("Timestretch failed");
 }
-} // namespace ovra
+} // namespace ovra::ui

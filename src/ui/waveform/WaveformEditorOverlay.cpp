@@ -11,9 +11,12 @@
 
 #include <algorithm>
 
-namespace wp = ovra::waveformPalette;
+namespace ovra::ui
+{
+namespace wp = ovra::ui::waveformPalette;
+} // namespace ovra::ui
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -329,4 +332,4 @@ void WaveformEditorComponent::mouseUp(const juce::MouseEvent&)
 {
     repaint();
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -16,9 +16,12 @@
 
 #include <cmath>
 
-namespace wp = ovra::waveformPalette;
+namespace ovra::ui
+{
+namespace wp = ovra::ui::waveformPalette;
+} // namespace ovra::ui
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -546,4 +549,4 @@ void WaveformEditorComponent::paintReadouts(juce::Graphics& g, const PaintCtx& c
         paint.button(c.makeupGain, nullptr, true, "Make-up Gain");
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

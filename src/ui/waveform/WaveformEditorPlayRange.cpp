@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 void WaveformEditorComponent::writePlayRange(PadParameters& pad, int64_t start, int64_t end, int64_t length)
 {
@@ -163,4 +163,4 @@ bool WaveformEditorComponent::hasMultipleRegions() const
     return mPadManager->padParameters(mPad).regionCount() >= 2;
 }
 
-} // namespace ovra
+} // namespace ovra::ui

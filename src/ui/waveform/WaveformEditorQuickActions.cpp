@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -268,4 +268,4 @@ void WaveformEditorComponent::applyRestedInputGain(bool now)
     if (applySpInputGain(*mSampleServices, pad, gain) == 3)
         setStatus("Input gain failed");
 }
-} // namespace ovra
+} // namespace ovra::ui

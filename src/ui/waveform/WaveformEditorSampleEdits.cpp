@@ -16,7 +16,7 @@
 #include <cmath>
 #include <new>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -351,4 +351,4 @@ bool WaveformEditorComponent::pasteAsNewSample(int pad, juce::AudioBuffer<float>
     repaint();
     return true;
 }
-} // namespace ovra
+} // namespace ovra::ui

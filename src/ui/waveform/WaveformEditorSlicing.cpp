@@ -14,7 +14,7 @@
 #include <memory>
 #include <new>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -389,4 +389,4 @@ int64_t WaveformEditorComponent::gridAnchor(PadParameters& pad)
     mAnchorPosition = anchor;
     return anchor;
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 WaveformPadSelectorLookAndFeel::WaveformPadSelectorLookAndFeel()
     : PadMenuLookAndFeel(false)
@@ -58,4 +58,4 @@ void WaveformPadSelectorLookAndFeel::drawMenuItemText(juce::Graphics& g, const j
     g.setFont(font);
     g.drawFittedText(rest, area.withTrimmedLeft(column), juce::Justification::centredLeft, 1);
 }
-} // namespace ovra
+} // namespace ovra::ui

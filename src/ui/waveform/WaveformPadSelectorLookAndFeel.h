@@ -2,7 +2,7 @@
 
 #include "ui/pads/PadMenuLookAndFeel.h"
 
-namespace ovra
+namespace ovra::ui
 {
 // The look of the waveform editor's pad selector menu (and of the turntable mixer's pad
 // selector): the pad popup menus' look made compact (regular 17, rows at least 26 px, no
@@ -23,4 +23,4 @@ public:
     void drawMenuItemText(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
                           const juce::Font& font, juce::Justification justification) override;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -5,7 +5,7 @@
 #include <array>
 
 // The waveform views' colours (ARGB), defined once: the canvas and the editor around it.
-namespace ovra::waveformPalette
+namespace ovra::ui::waveformPalette
 {
 inline const juce::Colour background{0xff1e1e1e};
 inline const juce::Colour waveformFill{0xff459a90};
@@ -40,4 +40,4 @@ inline juce::Colour brightenedBy(juce::Colour colour, float a)
     return juce::Colour::fromRGBA(lift(colour.getRed()), lift(colour.getGreen()), lift(colour.getBlue()),
                                   colour.getAlpha());
 }
-} // namespace ovra::waveformPalette
+} // namespace ovra::ui::waveformPalette

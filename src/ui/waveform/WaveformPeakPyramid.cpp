@@ -9,7 +9,7 @@
 #include <limits>
 #include <new>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -217,4 +217,4 @@ void zoomViewRange(WaveformViewRange& view, double factor)
     view.start = newStart;
     view.end = newStart + length;
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // The summary every waveform of the program is drawn from: a sample reduced once into levels
 // of (minimum, maximum) pairs, level g holding blocks of 8 << g samples, so that drawing any
@@ -75,4 +75,4 @@ struct WaveformViewRange
 // keeping at least min(16, totalSamples) samples and staying inside the sample. Nothing for a
 // sample of no length or a factor of 0 or less.
 void zoomViewRange(WaveformViewRange& view, double factor);
-} // namespace ovra
+} // namespace ovra::ui

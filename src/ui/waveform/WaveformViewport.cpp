@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 void WaveformViewport::showWhole(int64_t length) noexcept
 {
@@ -168,4 +168,4 @@ double WaveformViewport::viewXOf(int64_t start, int64_t end, int widthPx, int64_
         return 0.0;
     return static_cast<double>(position - start) / static_cast<double>(span) * widthPx;
 }
-} // namespace ovra
+} // namespace ovra::ui

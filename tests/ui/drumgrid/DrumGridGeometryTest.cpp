@@ -6,7 +6,7 @@
 #include <limits>
 #include <tuple>
 
-namespace ovra::drumgrid
+namespace ovra::ui::drumgrid
 {
 namespace
 {
@@ -197,4 +197,4 @@ TEST(DrumGridGeometry, ASegmentsTicksAndTheTicksOfASecond)
         EXPECT_DOUBLE_EQ(ticksPerSecond(tempo, ppq), perSecond) << tempo << " bpm";
 }
 } // namespace
-} // namespace ovra::drumgrid
+} // namespace ovra::ui::drumgrid

@@ -19,14 +19,14 @@ namespace
 {
 using ovra::EventRecord;
 using ovra::SequenceEditCommand;
-using ovra::drumgrid::DragRoute;
-using ovra::drumgrid::EventGesture;
-using ovra::drumgrid::GestureModel;
-using ovra::drumgrid::GridPress;
-using ovra::drumgrid::NoteEdge;
-using ovra::drumgrid::PianoLanes;
-using ovra::drumgrid::Release;
-using ovra::drumgrid::SelectionGesture;
+using ovra::ui::drumgrid::DragRoute;
+using ovra::ui::drumgrid::EventGesture;
+using ovra::ui::drumgrid::GestureModel;
+using ovra::ui::drumgrid::GridPress;
+using ovra::ui::drumgrid::NoteEdge;
+using ovra::ui::drumgrid::PianoLanes;
+using ovra::ui::drumgrid::Release;
+using ovra::ui::drumgrid::SelectionGesture;
 using Point = juce::Point<float>;
 
 constexpr int64_t modelLength = 768;
@@ -117,7 +117,7 @@ TEST(DrumGridGestureModel, APressStartsWhatItsPlaceAndKeysSay)
     };
     for (const auto& c : cases)
     {
-        const auto rule = ovra::drumgrid::gridPressRule(c.erase, c.selectTool, c.shift, c.onNote, c.noteSelected,
+        const auto rule = ovra::ui::drumgrid::gridPressRule(c.erase, c.selectTool, c.shift, c.onNote, c.noteSelected,
                                                         c.anySelected);
         EXPECT_EQ(rule.starts, c.starts) << c.what;
         EXPECT_EQ(rule.clearsSelection, c.clears) << c.what;
@@ -146,9 +146,9 @@ TEST(DrumGridGestureModel, APressOnANoteFindsTheEdgeItPulls)
         {"start of a one-shot note", 55.0, false, true, true, NoteEdge::body},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ovra::drumgrid::noteEdgeAt(c.x, 50.0f, 100.0f, c.gated, c.gridView, c.hasLength), c.edge) << c.what;
+        EXPECT_EQ(ovra::ui::drumgrid::noteEdgeAt(c.x, 50.0f, 100.0f, c.gated, c.gridView, c.hasLength), c.edge) << c.what;
     // A narrow note's edges still reach 6 px.
-    EXPECT_EQ(ovra::drumgrid::noteEdgeAt(56.0, 40.0f, 10.0f, true, true, true), NoteEdge::gateEnd);
+    EXPECT_EQ(ovra::ui::drumgrid::noteEdgeAt(56.0, 40.0f, 10.0f, true, true, true), NoteEdge::gateEnd);
 }
 
 TEST(DrumGridGestureModel, ADragOnANoteShowsTheNoteAsItGoes)
@@ -436,7 +436,7 @@ TEST(DrumGridGestureModel, ReleasesCommitOneStepPerGesture)
         GestureModel model;
         c.gesture(model);
         EXPECT_EQ(model.releaseAt(c.release), c.ends) << c.what;
-        ovra::drumgrid::GestureStep step;
+        ovra::ui::drumgrid::GestureStep step;
         if (model.erasing())
             step = model.eraseStep(&project.sequencer);
         else if (c.ends == Release::commitDraw)
@@ -527,7 +527,7 @@ TEST(DrumGridGestureModel, ASweepVisitsEveryStepOfItsWay)
     };
     for (const auto& c : cases)
     {
-        const auto points = ovra::drumgrid::sweepPoints(c.from, c.to, c.step);
+        const auto points = ovra::ui::drumgrid::sweepPoints(c.from, c.to, c.step);
         ASSERT_EQ(points.size(), c.points.size());
         for (size_t i = 0; i < points.size(); ++i)
         {
@@ -582,14 +582,14 @@ TEST(DrumGridGestureModel, PianoLanesKeepNotesOnTheLanesThePadPlays)
 {
     PianoLanes free;
     free.padPitch = 0.0f;
-    EXPECT_EQ(free.laneOf(modelNote(1, 0)), ovra::drumgrid::rootLane);
+    EXPECT_EQ(free.laneOf(modelNote(1, 0)), ovra::ui::drumgrid::rootLane);
     EXPECT_TRUE(free.isPlayable(0));
     EXPECT_EQ(free.clampToPlayable(-5, 40), 0);
-    EXPECT_EQ(free.clampToPlayable(200, 40), ovra::drumgrid::laneCount - 1);
+    EXPECT_EQ(free.clampToPlayable(200, 40), ovra::ui::drumgrid::laneCount - 1);
 
     PianoLanes limited = free;
     limited.limited = true;
-    const auto range = ovra::drumgrid::sp1200PlayableLanes(0.0);
+    const auto range = ovra::ui::drumgrid::sp1200PlayableLanes(0.0);
     EXPECT_EQ(limited.range().lo, range.lo);
     EXPECT_EQ(limited.range().hi, range.hi);
     EXPECT_FALSE(limited.isPlayable(range.lo - 1));
@@ -613,5 +613,5 @@ TEST(DrumGridGestureModel, PianoLanesKeepNotesOnTheLanesThePadPlays)
     const std::vector<EventRecord> low = {modelNote(1, 0)}; // lane 48 at pitch 0
     EXPECT_EQ(limited.clampShift(-10, low), std::max(-10, std::min(0, range.lo - 48)));
     EXPECT_EQ(free.clampShift(-100, low), -48);
-    EXPECT_EQ(free.clampShift(100, low), ovra::drumgrid::laneCount - 1 - 48);
+    EXPECT_EQ(free.clampShift(100, low), ovra::ui::drumgrid::laneCount - 1 - 48);
 }

@@ -6,8 +6,8 @@ namespace ovra::test
 {
 namespace
 {
-using View = DrumGridEditorComponent::ViewMode;
-using Action = DrumGridEditorComponent::GridAction;
+using View = ui::DrumGridEditorComponent::ViewMode;
+using Action = ui::DrumGridEditorComponent::GridAction;
 
 struct GestureSafety : ::testing::Test
 {

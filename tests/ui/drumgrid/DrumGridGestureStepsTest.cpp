@@ -16,8 +16,8 @@ namespace
 {
 using ovra::EventRecord;
 using ovra::SequenceEditCommand;
-using ovra::drumgrid::GroupDrag;
-using ovra::drumgrid::NoteDrag;
+using ovra::ui::drumgrid::GroupDrag;
+using ovra::ui::drumgrid::NoteDrag;
 
 // A note at the press and what a drag did to it.
 struct NoteDragCase
@@ -85,7 +85,7 @@ TEST(DrumGridGestureSteps, ANoteDragGivesItsCommandAndUndoName)
         const auto was = project.addEvent(0, stepsNote(project.sequencer.takeNextEventId(), 48));
         auto now = was;
         c.change(now);
-        auto step = ovra::drumgrid::noteDragStep(c.drag, c.pianoRoll, was, now, &project.sequencer, 0);
+        auto step = ovra::ui::drumgrid::noteDragStep(c.drag, c.pianoRoll, was, now, &project.sequencer, 0);
         if (!ovra::test::expectGestureStep(step, c.type, c.name, c.announce, c.what))
             continue;
         ASSERT_TRUE(step.command->perform()) << c.what;
@@ -141,7 +141,7 @@ TEST(DrumGridGestureSteps, AGroupDragGivesOneStepOverTheNotesItChanged)
         ovra::test::SequencerProject project;
         for (const auto& e : now)
             project.addEvent(0, e);
-        auto step = ovra::drumgrid::groupDragStep(c.drag, atPress, lookup, &project.sequencer, 0);
+        auto step = ovra::ui::drumgrid::groupDragStep(c.drag, atPress, lookup, &project.sequencer, 0);
         if (!ovra::test::expectGestureStep(step, c.type, c.name, true, c.what))
             continue;
         EXPECT_EQ(step.command->beforeEvents.size(), c.notes) << c.what;

@@ -22,7 +22,7 @@ namespace ovra::test
 {
 namespace
 {
-using View = DrumGridEditorComponent::ViewMode;
+using View = ui::DrumGridEditorComponent::ViewMode;
 
 // In a box of the image: the ground is its commonest colour, the ink the pixel that stands out
 // from it most (a glyph's core); their contrast.
@@ -56,12 +56,12 @@ struct Text
     juce::Rectangle<int> box;
 };
 
-std::vector<Text> headerTexts(DrumGridEditorComponent& grid)
+std::vector<Text> headerTexts(ui::DrumGridEditorComponent& grid)
 {
     const auto& a = grid.areas();
     const bool piano = grid.view() == View::PianoRoll;
     std::vector<Text> texts;
-    const auto bold = drumgrid::palette::editorBoldFont(27.0f);
+    const auto bold = ui::drumgrid::palette::editorBoldFont(27.0f);
     const int titleWidth = static_cast<int>(bold.getStringWidthFloat(piano ? "Piano Roll" : "Sequencer Grid"));
     texts.push_back({"title", {16, 23 - static_cast<int>(bold.getHeight() / 2), titleWidth, static_cast<int>(bold.getHeight())}});
     const int labelY = a.modeSwitch.getY() + a.modeSwitch.getHeight() / 2 - 13;
@@ -74,7 +74,7 @@ std::vector<Text> headerTexts(DrumGridEditorComponent& grid)
         {a.scroll, "Scroll"},      {a.clear, "Clear"},       {a.copy, "Copy"},
         {a.select, "Select"},      {a.paste, "Append"},       {a.bankReadout, piano ? "Pad" : "Bank"},
         {a.divisionReadout, "Grid"}, {a.swingReadout, "Swing"}, {a.tempoReadout, "Tempo"}};
-    const auto font = drumgrid::palette::editorFont(14.72f);
+    const auto font = ui::drumgrid::palette::editorFont(14.72f);
     for (const auto& [area, text] : captions)
     {
         const int w = static_cast<int>(font.getStringWidthFloat(text));
@@ -173,9 +173,9 @@ TEST(DrumGridLegibility, PadNamesReadWholeInTheirTiles)
             SCOPED_TRACE(names[row]);
             const auto tile = rig.grid.padTileArea(row);
             ASSERT_FALSE(tile.isEmpty());
-            const float height = DrumGridEditorComponent::padLabelFontHeight(tile);
+            const float height = ui::DrumGridEditorComponent::padLabelFontHeight(tile);
             EXPECT_GE(height, 11.0f);
-            const auto font = drumgrid::palette::editorFont(height);
+            const auto font = ui::drumgrid::palette::editorFont(height);
             juce::GlyphArrangement glyphs;
             glyphs.addFittedText(font, "A" + juce::String(row + 1) + "\n" + names[row], 0.0f, 0.0f,
                                  static_cast<float>(tile.getWidth() - 10), static_cast<float>(tile.getHeight() - 6),

@@ -11,7 +11,7 @@ namespace ovra::test
 {
 namespace
 {
-using View = DrumGridEditorComponent::ViewMode;
+using View = ui::DrumGridEditorComponent::ViewMode;
 
 struct NoteEdgeWindow final : juce::Component
 {
@@ -71,7 +71,7 @@ TEST(DrumGridNoteEdge, OnlyAGatePadsNoteEndOffersToStretchAndAOneShotSaysWhy)
             EXPECT_GT(after->tick, 960) << "the note moves";
             // Said once for the two pulls, and nothing else was said.
             ASSERT_EQ(rig.toasts.size(), 1u);
-            EXPECT_EQ(rig.toasts.front(), DrumGridEditorComponent::oneShotLengthHint);
+            EXPECT_EQ(rig.toasts.front(), ui::DrumGridEditorComponent::oneShotLengthHint);
         }
         rig.grid.close();
     }

@@ -17,7 +17,7 @@ TEST(DrumGridRestTimer, AtRestItTicksSlowlyAndPlayingBringsBackTheFastTick)
     DrumGridRig rig;
     rig.addEvent(0, 480);
     rig.open();
-    using Grid = DrumGridEditorComponent;
+    using Grid = ui::DrumGridEditorComponent;
     ASSERT_TRUE(rig.grid.isTimerRunning());
     EXPECT_EQ(rig.grid.getTimerInterval(), Grid::timerPeriodMs);
     for (int tick = 0; tick < Grid::quietTicks; ++tick)
@@ -51,7 +51,7 @@ TEST(DrumGridRestTimer, WithAWakeThatSleepsTheTickStopsAtRestAndARaiseStartsIt)
     rig.grid.setActivityWake(&wake);
     rig.addEvent(0, 480);
     rig.open();
-    using Grid = DrumGridEditorComponent;
+    using Grid = ui::DrumGridEditorComponent;
     ASSERT_TRUE(rig.grid.isTimerRunning());
     for (int tick = 0; tick < Grid::quietTicks; ++tick)
         rig.grid.timerCallback();

@@ -23,7 +23,7 @@ namespace ovra::test
 struct DrumGridRig
 {
     PadEditRig pads;
-    DrumGridEditorComponent grid;
+    ui::DrumGridEditorComponent grid;
     std::vector<juce::String> toasts;
     std::vector<juce::String> checkpoints;
     int republished = 0;

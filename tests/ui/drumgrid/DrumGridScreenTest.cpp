@@ -13,10 +13,10 @@ namespace ovra::test
 {
 namespace
 {
-using View = DrumGridEditorComponent::ViewMode;
+using View = ui::DrumGridEditorComponent::ViewMode;
 
 // A pixel of the grid area between lines and notes.
-juce::Point<int> quietGridPoint(DrumGridEditorComponent& grid)
+juce::Point<int> quietGridPoint(ui::DrumGridEditorComponent& grid)
 {
     const auto area = grid.gridArea();
     return {area.getX() + 40, area.getY() + 30};
@@ -25,10 +25,10 @@ juce::Point<int> quietGridPoint(DrumGridEditorComponent& grid)
 // Without a processor the machine's art is not loaded: the vector fallbacks draw everything.
 TEST(DrumGridScreen, WithoutAssetsTheWindowIsGreyAndThePlayheadAndRowColoursShow)
 {
-    ASSERT_FALSE(MachineAssets::isLoaded());
+    ASSERT_FALSE(ui::MachineAssets::isLoaded());
     SequencerProject project;
     InternalTransportSource transport;
-    DrumGridEditorComponent grid;
+    ui::DrumGridEditorComponent grid;
     grid.mSequencerState = &project.sequencer;
     grid.mEditHistory = &project.history;
     grid.mTransport = &transport;
@@ -116,7 +116,7 @@ TEST(DrumGridScreen, EveryHelpIdTheGridAnswersIsCatalogued)
                     seen.addIfNotAlreadyThere(target.id);
     }
     for (const auto& id : seen)
-        EXPECT_TRUE(help::hasHelpForTarget(id)) << id;
+        EXPECT_TRUE(ui::help::hasHelpForTarget(id)) << id;
     for (const char* id : {"view.close", "grid.mode-switch", "grid.cells", "grid.row.pad", "grid.row.mute", "piano.key",
                            "piano.lane", "piano.velocity", "grid.tempo", "grid.segment"})
         EXPECT_TRUE(seen.contains(id)) << id;

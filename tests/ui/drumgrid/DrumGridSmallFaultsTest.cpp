@@ -19,7 +19,7 @@ struct GridFaultsBackdrop final : juce::Component
 {
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
 };
-using View = DrumGridEditorComponent::ViewMode;
+using View = ui::DrumGridEditorComponent::ViewMode;
 
 // Opening the grid, or the piano roll, through the main view and closing it again: the project
 // counts as unchanged.
@@ -150,7 +150,7 @@ TEST(DrumGridSmallFaults, ALaneLightsWhileTheSequencerHitsItsPad)
     EXPECT_NE(ComponentSnapshot::colourAt(lit, inTile).getARGB(), ComponentSnapshot::colourAt(dark, inTile).getARGB());
 
     // A moment later it is dark again.
-    for (int i = 0; i < DrumGridEditorComponent::laneLightTicks; ++i)
+    for (int i = 0; i < ui::DrumGridEditorComponent::laneLightTicks; ++i)
         rig.grid.timerCallback();
     EXPECT_FALSE(rig.grid.isLaneLit(3));
     const auto after = ComponentSnapshot::render(rig.grid);

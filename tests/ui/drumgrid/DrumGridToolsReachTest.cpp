@@ -21,7 +21,7 @@ struct GridToolsBackdrop final : juce::Component
 {
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
 };
-using Areas = DrumGridEditorComponent::Areas;
+using Areas = ui::DrumGridEditorComponent::Areas;
 
 std::vector<std::pair<const char*, juce::Rectangle<int>>> toolAreas(const Areas& a)
 {
@@ -78,7 +78,7 @@ TEST(DrumGridToolsReach, EveryToolHasItsOwnPlaceAtEachWindowSize)
             {a.zoomIn, "Zoom +"},  {a.zoomOut, "Zoom -"}, {a.scroll, "Scroll"},          {a.clear, "Clear"},
             {a.copy, "Copy"},      {a.select, "Select"},  {a.paste, "Append"},            {a.bankReadout, "Bank"},
             {a.divisionReadout, "Grid"}, {a.swingReadout, "Swing"}, {a.tempoReadout, "Tempo"}};
-        const auto font = drumgrid::palette::editorFont(14.72f);
+        const auto font = ui::drumgrid::palette::editorFont(14.72f);
         std::vector<juce::Rectangle<float>> boxes;
         for (const auto& [area, text] : captions)
         {

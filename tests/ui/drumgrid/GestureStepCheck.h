@@ -9,8 +9,8 @@ namespace ovra::test
 {
 // True when the step should be and is there: then it has the type, the undo name and the
 // announcement. A type below 0 expects no step.
-inline bool expectGestureStep(const drumgrid::GestureStep& step, int type, const char* name, bool announce,
-                              const char* what)
+inline bool expectGestureStep(const ui::drumgrid::GestureStep& step, int type, const char* name,
+                              bool announce, const char* what)
 {
     if (type < 0)
     {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+using ovra::ui::makeWindowTitle;
+
 namespace
 {
 // One line per listener call, e.g. "viewRequested 9".
-class RecordingListener : public AppMenuBarModel::Listener
+class RecordingListener : public ovra::ui::AppMenuBarModel::Listener
 {
 public:
     juce::StringArray calls;
@@ -82,7 +84,7 @@ juce::StringArray names(int count, const juce::String& prefix)
 
 TEST(AppMenuBarModel, HasTheFiveMenusInOrder)
 {
-    AppMenuBarModel model;
+    ovra::ui::AppMenuBarModel model;
     EXPECT_EQ(model.getMenuBarNames(), juce::StringArray({"File", "Edit", "View", "Options", "Help"}));
     EXPECT_EQ(itemsOf(model.getMenuForIndex(5, {})).size(), 0u);
 }
@@ -94,7 +96,7 @@ TEST(AppMenuBarModel, OpenRecentShowsTenEntriesAndIgnoresStaleIds)
     for (int i = 0; i < 15; ++i)
         candidates.add(temp.file("p" + juce::String(i) + ".ovra"));
 
-    AppMenuBarModel model;
+    ovra::ui::AppMenuBarModel model;
     RecordingListener listener;
     model.addListener(&listener);
     model.mRecentProjectsProvider = [&] { return candidates; };
@@ -103,14 +105,14 @@ TEST(AppMenuBarModel, OpenRecentShowsTenEntriesAndIgnoresStaleIds)
     const auto recent = itemsOf(*subMenuOf(file, "Open Recent"));
     ASSERT_EQ(recent.size(), 10u);
     EXPECT_EQ(recent.front().text, "p0.ovra");
-    EXPECT_EQ(recent.back().id, AppMenuBarModel::firstRecentId + 9);
+    EXPECT_EQ(recent.back().id, ovra::ui::AppMenuBarModel::firstRecentId + 9);
 
-    model.menuItemSelected(AppMenuBarModel::firstRecentId + 2, 0);
-    model.menuItemSelected(AppMenuBarModel::firstRecentId + 10, 0); // beyond what is shown
+    model.menuItemSelected(ovra::ui::AppMenuBarModel::firstRecentId + 2, 0);
+    model.menuItemSelected(ovra::ui::AppMenuBarModel::firstRecentId + 10, 0); // beyond what is shown
     // The list shrinks after the menu was built: the old id no longer leads anywhere.
     candidates.resize(1);
     model.getMenuForIndex(0, "File");
-    model.menuItemSelected(AppMenuBarModel::firstRecentId + 2, 0);
+    model.menuItemSelected(ovra::ui::AppMenuBarModel::firstRecentId + 2, 0);
     EXPECT_EQ(listener.calls, juce::StringArray({"openRecent p2.ovra"}));
     model.removeListener(&listener);
 }
@@ -131,7 +133,7 @@ TEST(AppMenuBarModel, OpenRecentNoticesForEachAccessAndListState)
     };
     for (const auto& c : cases)
     {
-        AppMenuBarModel model;
+        ovra::ui::AppMenuBarModel model;
         model.mRecentProjectsProvider = [&] {
             juce::Array<juce::File> files;
             if (c.entries > 0)
@@ -146,16 +148,18 @@ TEST(AppMenuBarModel, OpenRecentNoticesForEachAccessAndListState)
 
 TEST(AppMenuBarModel, ABusyDocumentDisablesFileItemsButOpenRecentAndLoadSample)
 {
-    AppMenuBarModel model;
-    model.mProjectStateProvider = [] { return AppMenuBarModel::ProjectMenuState{"Beat", false, true}; };
+    ovra::ui::AppMenuBarModel model;
+    model.mProjectStateProvider = [] {
+        return ovra::ui::AppMenuBarModel::ProjectMenuState{"Beat", false, true};
+    };
     model.mRecentProjectsProvider = [] { return juce::Array<juce::File>{juce::File("/tmp/a.ovra")}; };
     const auto menu = model.getMenuForIndex(0, "File");
     for (const auto& item : itemsOf(menu))
     {
         if (item.separator)
             continue;
-        const bool stays = item.text == "Open Recent" || item.id == AppMenuBarModel::loadSampleId ||
-                           item.id == AppMenuBarModel::quitId;
+        const bool stays = item.text == "Open Recent" || item.id == ovra::ui::AppMenuBarModel::loadSampleId ||
+                           item.id == ovra::ui::AppMenuBarModel::quitId;
         EXPECT_EQ(item.enabled, stays) << item.text;
     }
     EXPECT_TRUE(itemsOf(*subMenuOf(menu, "Open Recent")).front().enabled);
@@ -174,21 +178,21 @@ TEST(AppMenuBarModel, SaveItemNamesTheProjectOnlyOnceItHasAFile)
                           {"", false, "Save Project"}};
     for (const auto& c : cases)
     {
-        AppMenuBarModel model;
-        model.mProjectStateProvider = [&] { return AppMenuBarModel::ProjectMenuState{c.name, c.untitled, false}; };
+        ovra::ui::AppMenuBarModel model;
+        model.mProjectStateProvider = [&] { return ovra::ui::AppMenuBarModel::ProjectMenuState{c.name, c.untitled, false}; };
         const auto items = itemsOf(model.getMenuForIndex(0, "File"));
-        ASSERT_NE(findItem(items, AppMenuBarModel::saveId), nullptr);
-        EXPECT_EQ(findItem(items, AppMenuBarModel::saveId)->text, c.expected);
+        ASSERT_NE(findItem(items, ovra::ui::AppMenuBarModel::saveId), nullptr);
+        EXPECT_EQ(findItem(items, ovra::ui::AppMenuBarModel::saveId)->text, c.expected);
     }
 }
 
 TEST(AppMenuBarModel, HistoryListsTheTenNewestOldestFirstAndChoosingUndoesThatMany)
 {
-    AppMenuBarModel model;
+    ovra::ui::AppMenuBarModel model;
     RecordingListener listener;
     model.addListener(&listener);
     model.mUndoStateProvider = [] {
-        AppMenuBarModel::UndoState state;
+        ovra::ui::AppMenuBarModel::UndoState state;
         state.canUndo = true;
         state.undoName = "Edit 0";
         state.undoNames = names(12, "Edit ");
@@ -205,25 +209,25 @@ TEST(AppMenuBarModel, HistoryListsTheTenNewestOldestFirstAndChoosingUndoesThatMa
     const auto history = itemsOf(*subMenuOf(edit, "History"));
     ASSERT_EQ(history.size(), 12u);
     EXPECT_EQ(history[0].text, "Edit 9");
-    EXPECT_EQ(history[0].id, AppMenuBarModel::firstUndoStepId + 9);
+    EXPECT_EQ(history[0].id, ovra::ui::AppMenuBarModel::firstUndoStepId + 9);
     EXPECT_EQ(history[9].text, "Edit 0");
     EXPECT_EQ(history[10].text, "- Current -");
     EXPECT_FALSE(history[10].enabled);
     EXPECT_EQ(history[11].text, "Redo 0");
 
-    model.menuItemSelected(AppMenuBarModel::firstUndoStepId + 4, 1);
-    model.menuItemSelected(AppMenuBarModel::firstRedoStepId, 1);
+    model.menuItemSelected(ovra::ui::AppMenuBarModel::firstUndoStepId + 4, 1);
+    model.menuItemSelected(ovra::ui::AppMenuBarModel::firstRedoStepId, 1);
     EXPECT_EQ(listener.calls, juce::StringArray({"undoSteps 5", "redoSteps 1"}));
     model.removeListener(&listener);
 
-    AppMenuBarModel empty;
+    ovra::ui::AppMenuBarModel empty;
     EXPECT_EQ(textsOf(itemsOf(*subMenuOf(empty.getMenuForIndex(1, "Edit"), "History"))),
               juce::StringArray({"No Edits"}));
 }
 
 TEST(AppMenuBarModel, ViewItemsCarryTheirIndexAndLetter)
 {
-    AppMenuBarModel model;
+    ovra::ui::AppMenuBarModel model;
     RecordingListener listener;
     model.addListener(&listener);
     const auto items = itemsOf(model.getMenuForIndex(2, "View"));
@@ -232,16 +236,16 @@ TEST(AppMenuBarModel, ViewItemsCarryTheirIndexAndLetter)
     EXPECT_EQ(items[0].shortcut, "F11");
     // The library has no key of its own: Ctrl+L is MIDI assign, which closes the menu.
     EXPECT_EQ(items[2].text, "Sample Library");
-    EXPECT_EQ(items[2].id, AppMenuBarModel::firstViewId + 8);
+    EXPECT_EQ(items[2].id, ovra::ui::AppMenuBarModel::firstViewId + 8);
     EXPECT_EQ(items[2].shortcut, "");
     EXPECT_EQ(items[11].text, "Turntable");
     EXPECT_EQ(items[11].shortcut, "Ctrl+D");
     EXPECT_EQ(items[13].text, "MIDI Assign");
-    EXPECT_EQ(items[13].id, AppMenuBarModel::midiAssignId);
+    EXPECT_EQ(items[13].id, ovra::ui::AppMenuBarModel::midiAssignId);
     EXPECT_EQ(items[13].shortcut, "Ctrl+L");
-    model.menuItemSelected(AppMenuBarModel::firstViewId + 2, 2);
-    model.menuItemSelected(AppMenuBarModel::newSp1200ReissueId, 0);
-    model.menuItemSelected(AppMenuBarModel::midiAssignId, 0);
+    model.menuItemSelected(ovra::ui::AppMenuBarModel::firstViewId + 2, 2);
+    model.menuItemSelected(ovra::ui::AppMenuBarModel::newSp1200ReissueId, 0);
+    model.menuItemSelected(ovra::ui::AppMenuBarModel::midiAssignId, 0);
     model.menuItemSelected(12345, 0);
     EXPECT_EQ(listener.calls, juce::StringArray({"view 2", "newSp1200 2", "midiAssign"}));
     model.removeListener(&listener);
@@ -251,7 +255,7 @@ TEST(AppMenuBarModel, OnlyTheScreensTheProgramHasAreOfferedEnabled)
 {
     for (const bool pluginMode : {false, true})
     {
-        AppMenuBarModel model;
+        ovra::ui::AppMenuBarModel model;
         model.mPluginMode = pluginMode;
         for (const auto& item : itemsOf(model.getMenuForIndex(2, "View")))
         {
@@ -269,18 +273,18 @@ TEST(AppMenuBarModel, OnlyTheScreensTheProgramHasAreOfferedEnabled)
             }
         }
         const auto options = itemsOf(model.getMenuForIndex(3, "Options"));
-        ASSERT_NE(findItem(options, AppMenuBarModel::settingsId), nullptr);
-        EXPECT_TRUE(findItem(options, AppMenuBarModel::settingsId)->enabled);
+        ASSERT_NE(findItem(options, ovra::ui::AppMenuBarModel::settingsId), nullptr);
+        EXPECT_TRUE(findItem(options, ovra::ui::AppMenuBarModel::settingsId)->enabled);
         if (!pluginMode)
         {
-            EXPECT_TRUE(findItem(options, AppMenuBarModel::audioDeviceSetupId)->enabled);
+            EXPECT_TRUE(findItem(options, ovra::ui::AppMenuBarModel::audioDeviceSetupId)->enabled);
         }
     }
 }
 
 TEST(AppMenuBarModel, PluginModeDropsWindowItemsAndShortcuts)
 {
-    AppMenuBarModel model;
+    ovra::ui::AppMenuBarModel model;
     model.mPluginMode = true;
     model.mRegisterShortcuts = true;
     const auto view = itemsOf(model.getMenuForIndex(2, "View"));
@@ -288,15 +292,15 @@ TEST(AppMenuBarModel, PluginModeDropsWindowItemsAndShortcuts)
     for (const auto& item : view)
         EXPECT_EQ(item.shortcut, item.text == "Drum Grid" ? "Ctrl+G" : "") << item.text;
     const auto file = itemsOf(model.getMenuForIndex(0, "File"));
-    EXPECT_EQ(findItem(file, AppMenuBarModel::newProjectId)->shortcut, "");
-    EXPECT_EQ(findItem(itemsOf(model.getMenuForIndex(1, "Edit")), AppMenuBarModel::undoId)->shortcut, "Ctrl+Z");
+    EXPECT_EQ(findItem(file, ovra::ui::AppMenuBarModel::newProjectId)->shortcut, "");
+    EXPECT_EQ(findItem(itemsOf(model.getMenuForIndex(1, "Edit")), ovra::ui::AppMenuBarModel::undoId)->shortcut, "Ctrl+Z");
     EXPECT_EQ(textsOf(itemsOf(model.getMenuForIndex(3, "Options"))), juce::StringArray({"Settings..."}));
     EXPECT_EQ(model.commandManager(), nullptr);
 }
 
 TEST(AppMenuBarModel, ShortcutsRegisterOnceAndTheKeyChoosesTheItem)
 {
-    AppMenuBarModel model;
+    ovra::ui::AppMenuBarModel model;
     RecordingListener listener;
     model.addListener(&listener);
     model.mRegisterShortcuts = true;
@@ -305,17 +309,17 @@ TEST(AppMenuBarModel, ShortcutsRegisterOnceAndTheKeyChoosesTheItem)
     ASSERT_NE(mappings, nullptr);
     auto* manager = model.commandManager();
     ASSERT_NE(manager, nullptr);
-    ASSERT_NE(manager->getCommandForID(AppMenuBarModel::newProjectId), nullptr);
-    EXPECT_EQ(manager->getCommandForID(AppMenuBarModel::newProjectId)->shortName, "Menu 1008");
+    ASSERT_NE(manager->getCommandForID(ovra::ui::AppMenuBarModel::newProjectId), nullptr);
+    EXPECT_EQ(manager->getCommandForID(ovra::ui::AppMenuBarModel::newProjectId)->shortName, "Menu 1008");
     // New, Open, Save, Save As, Quit, Undo, Redo, F11, nine views (the library has no key; the
     // main view takes Ctrl+L for MIDI assign itself).
     EXPECT_EQ(manager->getNumCommands(), 17);
 
     const juce::KeyPress ctrlN('N', juce::ModifierKeys::commandModifier, 0);
-    EXPECT_EQ(mappings->findCommandForKeyPress(ctrlN), AppMenuBarModel::newProjectId);
-    EXPECT_TRUE(manager->invokeDirectly(AppMenuBarModel::newProjectId, false));
+    EXPECT_EQ(mappings->findCommandForKeyPress(ctrlN), ovra::ui::AppMenuBarModel::newProjectId);
+    EXPECT_TRUE(manager->invokeDirectly(ovra::ui::AppMenuBarModel::newProjectId, false));
     EXPECT_EQ(mappings->findCommandForKeyPress(juce::KeyPress(juce::KeyPress::F11Key)),
-              AppMenuBarModel::toggleFullscreenId);
+              ovra::ui::AppMenuBarModel::toggleFullscreenId);
     EXPECT_EQ(listener.calls, juce::StringArray({"newProject"}));
     model.removeListener(&listener);
 }
@@ -323,7 +327,7 @@ TEST(AppMenuBarModel, ShortcutsRegisterOnceAndTheKeyChoosesTheItem)
 // The desktop's habits: File ends with Quit (Ctrl+Q); Ctrl+Y redoes as Ctrl+Shift+Z does.
 TEST(AppMenuBarModel, FileEndsWithQuitAndTheUndoKeysChooseUndoAndRedo)
 {
-    AppMenuBarModel model;
+    ovra::ui::AppMenuBarModel model;
     RecordingListener listener;
     model.addListener(&listener);
     model.mRegisterShortcuts = true;
@@ -352,7 +356,7 @@ TEST(AppMenuBarModel, FileEndsWithQuitAndTheUndoKeysChooseUndoAndRedo)
         EXPECT_EQ(listener.calls, juce::StringArray({call})) << key.getTextDescription();
     }
 
-    AppMenuBarModel plugin;
+    ovra::ui::AppMenuBarModel plugin;
     plugin.mPluginMode = true;
     for (const auto& item : itemsOf(plugin.getMenuForIndex(0, "File")))
         EXPECT_NE(item.text, "Quit") << "the host quits";

@@ -32,7 +32,7 @@ int differingPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<
 class StillFace : public juce::Component
 {
 public:
-    StillFace() { setSize(PluginEditor::defaultWidth, PluginEditor::defaultHeight); }
+    StillFace() { setSize(ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight); }
 
     void paint(juce::Graphics& g) override
     {
@@ -88,7 +88,7 @@ struct ClosedWindowRepaint : ::testing::Test
         return window.getLocalArea(nullptr, other.getScreenBounds()).getIntersection(window.getLocalBounds());
     }
 
-    juce::SharedResourcePointer<ovra::ClosedWindowRepainter> repainter;
+    juce::SharedResourcePointer<ovra::ui::ClosedWindowRepainter> repainter;
     StillFace face;
     juce::DocumentWindow window{"Ovra", juce::Colours::black, 0, true};
 };
@@ -98,18 +98,18 @@ struct Case
     const char* name;
     const char* snapshot;
     // Opens a window over the face and returns it.
-    std::function<juce::Component*(juce::Component&, std::unique_ptr<ovra::ShellDialogs>&)> open;
+    std::function<juce::Component*(juce::Component&, std::unique_ptr<ovra::ui::ShellDialogs>&)> open;
     // Closes it as a user would.
     std::function<void(juce::Component&)> close;
 };
 
 const Case cases[] = {
     {"an unsaved-changes box after Don't Save", "box",
-     [](juce::Component& face, std::unique_ptr<ovra::ShellDialogs>& dialogs) -> juce::Component*
+     [](juce::Component& face, std::unique_ptr<ovra::ui::ShellDialogs>& dialogs) -> juce::Component*
      {
-         dialogs = ovra::ShellDialogs::makeNative();
-         dialogs->ask(ovra::ShellDialogs::Icon::question, "Unsaved changes", "Save changes to \"Untitled\"?",
-                      {"Save", "Don't Save", "Cancel"}, &face, [](int) {});
+         dialogs = ovra::ui::ShellDialogs::makeNative();
+         dialogs->ask(ovra::ui::ShellDialogs::Icon::question, "Unsaved changes",
+                      "Save changes to \"Untitled\"?", {"Save", "Don't Save", "Cancel"}, &face, [](int) {});
          return juce::Component::getCurrentlyModalComponent();
      },
      [](juce::Component& box)
@@ -120,7 +120,7 @@ const Case cases[] = {
                  button->triggerClick();
      }},
     {"a menu closed by Escape", "menu",
-     [](juce::Component& face, std::unique_ptr<ovra::ShellDialogs>&) -> juce::Component*
+     [](juce::Component& face, std::unique_ptr<ovra::ui::ShellDialogs>&) -> juce::Component*
      {
          juce::PopupMenu menu;
          for (const auto* item : {"New Project", "Open Project...", "Save Project", "Save Project As..."})
@@ -148,7 +148,7 @@ TEST_F(ClosedWindowRepaint, TheFaceUnderAClosedWindowIsRepaintedWithoutAPointerM
         const auto atRest = faceAtRest();
         ovra::test::ComponentSnapshot::write(atRest, juce::String("ClosedWindowRepaint-face-") + c.snapshot);
 
-        std::unique_ptr<ovra::ShellDialogs> dialogs;
+        std::unique_ptr<ovra::ui::ShellDialogs> dialogs;
         auto* over = c.open(face, dialogs);
         ASSERT_NE(over, nullptr);
         ASSERT_TRUE(over->isOnDesktop());
@@ -190,7 +190,7 @@ namespace
 // running while it is open.
 TEST(ClosedWindowRepainter, RunsWhileAnEditorIsOpen)
 {
-    juce::SharedResourcePointer<ovra::ClosedWindowRepainter> held;
+    juce::SharedResourcePointer<ovra::ui::ClosedWindowRepainter> held;
     EXPECT_EQ(held.getReferenceCount(), 1);
     EditorRig rig;
     rig.open();

@@ -105,18 +105,18 @@ public:
         up(key);
     }
 
-    static PluginEditor& openWithTheIntroSeen(EditorRig& rig)
+    static ovra::ui::PluginEditor& openWithTheIntroSeen(EditorRig& rig)
     {
         rig.settings().set(ovra::ids::helpIntroSeen, true);
         return rig.open();
     }
 
-    FaceplateComponent& face() { return editor.machineView()->faceplate(); }
+    ovra::ui::FaceplateComponent& face() { return editor.machineView()->faceplate(); }
     int heldPad(int position) { return face().bottom().padGrid().heldPad(position); }
 
     xtest::KeyboardTurn turn;
     EditorRig rig;
-    PluginEditor& editor;
+    ovra::ui::PluginEditor& editor;
     ovra::test::EditorOnDesktop desktop;
     realinput::Keyboard keys;
 
@@ -220,7 +220,7 @@ TEST_F(EditorKeyboard, UpInMixIsOneMixStep)
 {
     KeyboardBench bench;
     auto& modes = bench.face().top().performanceMode();
-    modes.setFaderMode(PerformanceModeState::mixMode);
+    modes.setFaderMode(ovra::frontpanel::PerformanceModeState::mixMode);
     bench.rig.processor().getPadManager().setSelectedPad(0);
     auto& undo = bench.rig.processor().getEditHistory().getUndoManager();
     const int stepsBefore = undo.getUndoDescriptions().size();
@@ -324,7 +324,7 @@ TEST_F(EditorKeyboard, ControlGShowsTheDrumGridAndInAPluginControlEPressesMidi)
     KeyboardBench bench(juce::AudioProcessor::wrapperType_VST3);
     bench.down(keyControlLeft);
     bench.tap(keyG);
-    EXPECT_EQ(ovra::editorseam::requestedViewId(*bench.editor.machineView()), 0);
+    EXPECT_EQ(ovra::ui::editorseam::requestedViewId(*bench.editor.machineView()), 0);
     auto* grid = bench.editor.machineView()->drumGridEditor();
     ASSERT_NE(grid, nullptr);
     EXPECT_TRUE(grid->isVisible());
@@ -352,7 +352,7 @@ TEST_F(EditorKeyboard, ControlMShowsTheMixerDeskAndPressesNoEnter)
         EXPECT_EQ(bench.heldPad(position), -1) << "M plays no pad";
     bench.up(keyM);
     bench.up(keyControlLeft);
-    EXPECT_EQ(ovra::editorseam::requestedViewId(*bench.editor.machineView()), 6);
+    EXPECT_EQ(ovra::ui::editorseam::requestedViewId(*bench.editor.machineView()), 6);
     EXPECT_TRUE(desk->isVisible());
 }
 
@@ -380,7 +380,7 @@ TEST_F(EditorKeyboard, WithTheTurntableOpenSpaceStartsAndStopsTheDeckOncePerHold
 {
     KeyboardBench bench;
     auto& view = *bench.editor.machineView();
-    view.openView(ovra::mainview::ViewId::turntable);
+    view.openView(ovra::ui::mainview::ViewId::turntable);
     ASSERT_TRUE(realinput::waitFor([&] { return view.isTurntableShowing(); }));
     auto& deck = *view.turntableModel();
     ASSERT_FALSE(deck.isRunning());
@@ -404,7 +404,7 @@ TEST_F(EditorKeyboard, TheKeyboardComingBackUnderTheTurntableGoesOnToTheDeck)
     KeyboardBench bench;
     auto& view = *bench.editor.machineView();
     ASSERT_TRUE(bench.desktop.focus());
-    view.openView(ovra::mainview::ViewId::turntable);
+    view.openView(ovra::ui::mainview::ViewId::turntable);
     ASSERT_TRUE(realinput::waitFor([&] { return view.isTurntableShowing(); }));
     ASSERT_TRUE(bench.desktop.focus());
     view.grabKeyboardFocus();
@@ -426,13 +426,14 @@ TEST_F(EditorKeyboard, TheKeyboardComingBackUnderASongViewGoesOnToIt)
 {
     KeyboardBench bench;
     auto& view = *bench.editor.machineView();
-    for (const auto number : {ovra::mainview::ViewId::songTimeline, ovra::mainview::ViewId::songTracker})
+    for (const auto number :
+         {ovra::ui::mainview::ViewId::songTimeline, ovra::ui::mainview::ViewId::songTracker})
     {
         ASSERT_TRUE(bench.desktop.focus());
         view.openView(number);
         const auto song = [&]
         {
-            return number == ovra::mainview::ViewId::songTimeline ? static_cast<juce::Component*>(view.songTimeline())
+            return number == ovra::ui::mainview::ViewId::songTimeline ? static_cast<juce::Component*>(view.songTimeline())
                                : static_cast<juce::Component*>(view.songTracker());
         };
         ASSERT_TRUE(realinput::waitFor([&] { return song() != nullptr && song()->isVisible(); }))
@@ -461,7 +462,7 @@ TEST_F(EditorKeyboard, HotCueKeysOnASpinningDeckStoreJumpAndClearEachJudgedOnIts
     processor.getPadManager().setSelectedPad(0);
     auto& view = *bench.editor.machineView();
     ASSERT_TRUE(bench.desktop.focus());
-    view.openView(ovra::mainview::ViewId::turntable);
+    view.openView(ovra::ui::mainview::ViewId::turntable);
     ASSERT_TRUE(realinput::waitFor([&] { return view.isTurntableShowing(); }));
     // The deck judges how long a key is held by its clock, which the test moves.
     const auto cueClockMs = std::make_shared<double>(1000.0);
@@ -583,7 +584,10 @@ struct StandaloneWindowKeys : ::testing::Test, ovra::test::ProgramWindowRig
             GTEST_SKIP() << "the display has no X test extension";
     }
 
-    PluginEditor& editor() { return *dynamic_cast<PluginEditor*>(window->getContentComponent()); }
+    ovra::ui::PluginEditor& editor()
+    {
+        return *dynamic_cast<ovra::ui::PluginEditor*>(window->getContentComponent());
+    }
 
     // The window in front with the keyboard focus in its editor.
     bool focus() { return realinput::takeFocus(*window, editor()); }
@@ -823,9 +827,9 @@ TEST_F(StandaloneWindowKeys, EachKeyDoesWhatItsViewShows)
         if (what == Open::library || what == Open::librarySearch || what == Open::learnWithLibrary)
             view.showLibraryBrowser();
         if (what == Open::browser)
-            view.openView(ovra::mainview::ViewId::pluginBrowser);
+            view.openView(ovra::ui::mainview::ViewId::pluginBrowser);
         if (what == Open::mixer)
-            view.openView(ovra::mainview::ViewId::mixerDesk);
+            view.openView(ovra::ui::mainview::ViewId::mixerDesk);
         if (what == Open::settings)
             view.showSettings();
         // What opening posted (the library hands the keys to its list once it shows) comes first.

@@ -24,8 +24,8 @@ struct MonitoredWindow
     {
         window.setBounds(x, 750, 200, 150);
         window.setWantsKeyboardFocus(true);
-        id = NativeKeyboardHelper::installNativeKeyMonitor(window,
-                                                           [this](PhysicalKey key, bool down) {
+        id = ovra::ui::NativeKeyboardHelper::installNativeKeyMonitor(window,
+                                                           [this](ovra::ui::PhysicalKey key, bool down) {
                                                                reports.push_back({key, down});
                                                            });
         window.addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
@@ -34,39 +34,39 @@ struct MonitoredWindow
     ~MonitoredWindow()
     {
         if (id != 0)
-            NativeKeyboardHelper::removeNativeKeyMonitor(id);
+            ovra::ui::NativeKeyboardHelper::removeNativeKeyMonitor(id);
         window.removeFromDesktop();
     }
     void focus() { realinput::takeFocus(window, window); }
 
     juce::Component window;
     int id = 0;
-    std::vector<std::pair<PhysicalKey, bool>> reports;
+    std::vector<std::pair<ovra::ui::PhysicalKey, bool>> reports;
 };
 
 TEST(NativeKeyboardHelper, EachEditorHasItsOwnMonitorAndOnlyTheActiveOneHears)
 {
     ovra::test::xtest::KeyboardTurn turn;
-    const int before = NativeKeyboardHelper::monitorCount();
+    const int before = ovra::ui::NativeKeyboardHelper::monitorCount();
     auto first = std::make_unique<MonitoredWindow>(1100);
     MonitoredWindow second(1400);
-    EXPECT_EQ(NativeKeyboardHelper::monitorCount(), before + 2);
+    EXPECT_EQ(ovra::ui::NativeKeyboardHelper::monitorCount(), before + 2);
 
     second.focus();
     ASSERT_TRUE(second.window.getPeer()->isFocused());
-    EXPECT_TRUE(NativeKeyboardHelper::deliverKeyEdge(65, true));
+    EXPECT_TRUE(ovra::ui::NativeKeyboardHelper::deliverKeyEdge(65, true));
     EXPECT_TRUE(first->reports.empty());
     ASSERT_EQ(second.reports.size(), 1u);
 
     first->focus();
-    NativeKeyboardHelper::deliverKeyEdge(65, false);
+    ovra::ui::NativeKeyboardHelper::deliverKeyEdge(65, false);
     EXPECT_EQ(first->reports.size(), 1u);
 
     // Closing the first removes only its own monitor: the second still hears its keys.
     first.reset();
-    EXPECT_EQ(NativeKeyboardHelper::monitorCount(), before + 1);
+    EXPECT_EQ(ovra::ui::NativeKeyboardHelper::monitorCount(), before + 1);
     second.focus();
-    EXPECT_TRUE(NativeKeyboardHelper::deliverKeyEdge(43, true));
+    EXPECT_TRUE(ovra::ui::NativeKeyboardHelper::deliverKeyEdge(43, true));
     EXPECT_EQ(second.reports.size(), 2u);
 }
 
@@ -75,19 +75,19 @@ TEST(NativeKeyboardHelper, TwoEditorsOfTwoInstancesKeepTheirMonitorsApart)
     ovra::test::xtest::KeyboardTurn turn;
     EditorRig a(juce::AudioProcessor::wrapperType_VST3);
     EditorRig b(juce::AudioProcessor::wrapperType_VST3);
-    const int before = NativeKeyboardHelper::monitorCount();
+    const int before = ovra::ui::NativeKeyboardHelper::monitorCount();
     a.open();
     b.open();
-    EXPECT_EQ(NativeKeyboardHelper::monitorCount(), before + 2);
+    EXPECT_EQ(ovra::ui::NativeKeyboardHelper::monitorCount(), before + 2);
     a.close();
-    EXPECT_EQ(NativeKeyboardHelper::monitorCount(), before + 1);
+    EXPECT_EQ(ovra::ui::NativeKeyboardHelper::monitorCount(), before + 1);
     ovra::test::EditorOnDesktop desktop(*b.editor);
     auto& modes = b.editor->machineView()->faceplate().top().performanceMode();
     const int mode = modes.getMode();
-    EXPECT_TRUE(NativeKeyboardHelper::deliverKeyEdge(65, true))
+    EXPECT_TRUE(ovra::ui::NativeKeyboardHelper::deliverKeyEdge(65, true))
         << "the remaining editor still hears left Shift";
     EXPECT_NE(modes.getMode(), mode);
-    NativeKeyboardHelper::deliverKeyEdge(65, false);
+    ovra::ui::NativeKeyboardHelper::deliverKeyEdge(65, false);
 }
 
 TEST(WebAddressOpener, AnAddressReachesTheOpenerAsOneArgumentAndRunsNothing)
@@ -207,9 +207,9 @@ TEST(PluginMenu, OffersTheApplicationMenusWithTheirPluginShortcutsAndUndoesHisto
     ovra::test::deliverQueuedMessages();
 
     // View items reach the main view by view id.
-    EXPECT_EQ(PluginEditor::PluginMenuActions::viewIdForMenuIndex(2), 9);
-    EXPECT_EQ(PluginEditor::PluginMenuActions::viewIdForMenuIndex(0), 0);
-    EXPECT_EQ(PluginEditor::PluginMenuActions::viewIdForMenuIndex(5), 7);
+    EXPECT_EQ(ovra::ui::PluginEditor::PluginMenuActions::viewIdForMenuIndex(2), 9);
+    EXPECT_EQ(ovra::ui::PluginEditor::PluginMenuActions::viewIdForMenuIndex(0), 0);
+    EXPECT_EQ(ovra::ui::PluginEditor::PluginMenuActions::viewIdForMenuIndex(5), 7);
 }
 
 } // namespace

@@ -33,9 +33,9 @@ struct EditorRig
     PluginProcessor& processor() { return *owner.processor; }
     SettingsStore& settings() { return processor().getSettingsStore(); }
 
-    PluginEditor& open(qoru::news::NewsFeedClient* news = nullptr)
+    ui::PluginEditor& open(qoru::news::NewsFeedClient* news = nullptr)
     {
-        editor = std::make_unique<PluginEditor>(processor(), news);
+        editor = std::make_unique<ui::PluginEditor>(processor(), news);
         return *editor;
     }
     void close() { editor.reset(); }
@@ -43,7 +43,7 @@ struct EditorRig
     LoadedFaceAssets assets;
     TempFolder folder;
     ProcessorWithOwnSettings owner;
-    std::unique_ptr<PluginEditor> editor;
+    std::unique_ptr<ui::PluginEditor> editor;
 };
 
 // A news client that has finished loading its feed from the cache in a folder of its own, with
@@ -91,7 +91,7 @@ public:
 class EditorOnDesktop
 {
 public:
-    explicit EditorOnDesktop(PluginEditor& editor)
+    explicit EditorOnDesktop(ui::PluginEditor& editor)
         : mEditor(editor)
     {
         // Away from the top-left corner, where other tests put their windows on the shared display.
@@ -112,6 +112,6 @@ public:
     }
 
 private:
-    PluginEditor& mEditor;
+    ui::PluginEditor& mEditor;
 };
 } // namespace ovra::test

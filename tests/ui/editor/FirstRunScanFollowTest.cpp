@@ -37,13 +37,13 @@ TEST_F(FirstRunScanFollow, TheAnsweredScanSaysItRunsAndThenWhatItFound)
     auto* view = window->mainView();
     ASSERT_NE(view, nullptr);
 
-    ovra::StartupPrompts::Context context;
+    ovra::app::StartupPrompts::Context context;
     context.window = window.get();
     context.settings = [&processor] { return &processor.getSettingsStore(); };
     context.markReadyForDocuments = [] {};
     context.takePendingDocument = [] { return juce::String(); };
     context.scans = [&scans] { return &scans; };
-    ovra::StartupPrompts::start(context, std::nullopt);
+    ovra::app::StartupPrompts::start(context, std::nullopt);
     ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !dialogs->shown.empty(); }, 30.0));
     ASSERT_EQ(dialogs->last()->title, juce::String(ovra::ScanController::offerTitle));
 

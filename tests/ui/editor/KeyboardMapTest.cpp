@@ -8,11 +8,11 @@
 
 namespace
 {
-ovra::KeyboardMap builtKeyboardMap()
+ovra::ui::KeyboardMap builtKeyboardMap()
 {
-    ovra::KeyboardMap map;
-    ovra::KeyboardMap::buildPhysicalKeyActions(map.physicalKeyActions);
-    ovra::KeyboardMap::buildKeyCodeActions(map.keyCodeActions);
+    ovra::ui::KeyboardMap map;
+    ovra::ui::KeyboardMap::buildPhysicalKeyActions(map.physicalKeyActions);
+    ovra::ui::KeyboardMap::buildKeyCodeActions(map.keyCodeActions);
     return map;
 }
 
@@ -51,7 +51,7 @@ TEST(KeyboardMap, LooksKeyCodesUpWhateverTheModifiers)
     };
     for (const auto& c : cases)
         EXPECT_EQ(map.actionForKeyCode(c.key), c.action) << c.key.getTextDescription();
-    EXPECT_EQ(ovra::KeyboardMap().actionForKeyCode(juce::KeyPress('5')), std::nullopt) << "an empty map";
+    EXPECT_EQ(ovra::ui::KeyboardMap().actionForKeyCode(juce::KeyPress('5')), std::nullopt) << "an empty map";
 }
 
 TEST(KeyHintText, NamesEveryKeyTheFaceShows)
@@ -62,23 +62,23 @@ TEST(KeyHintText, NamesEveryKeyTheFaceShows)
         {42, "SPACE"}, {43, "RETURN"}, {47, "CAPS"}, {62, "ENTER"}, {63, "L ALT"}, {64, "R ALT"}, {66, "R SHIFT"},
     };
     for (const auto& [key, text] : cases)
-        EXPECT_EQ(ovra::keyHintText(key), juce::String(text)) << key;
-    EXPECT_EQ(ovra::keyHintText(48), juce::String::fromUTF8("\xe2\x86\x90"));
+        EXPECT_EQ(ovra::ui::keyHintText(key), juce::String(text)) << key;
+    EXPECT_EQ(ovra::ui::keyHintText(48), juce::String::fromUTF8("\xe2\x86\x90"));
 }
 
 TEST(NativeKeyboardHelper, KeyPositionsMapToDistinctXKeyCodes)
 {
     std::set<int> codes;
-    for (int key = 0; key < NativeKeyboardHelper::keyCount; ++key)
-        codes.insert(ovra::x11KeyCodeForKeyIndex(key));
+    for (int key = 0; key < ovra::ui::NativeKeyboardHelper::keyCount; ++key)
+        codes.insert(ovra::ui::x11KeyCodeForKeyIndex(key));
     EXPECT_EQ(codes.size(), 67u);
     const std::pair<int, int> known[] = {{43, 36}, {47, 66}, {62, 104}, {63, 64}, {64, 108},
                                          {65, 50}, {66, 62}, {0, 52},   {10, 24}};
     for (const auto& [key, code] : known)
-        EXPECT_EQ(ovra::x11KeyCodeForKeyIndex(key), code) << key;
-    EXPECT_EQ(ovra::x11KeyCodeForKeyIndex(67), -1);
-    EXPECT_FALSE(ovra::keyboardKeyIsDown(67));
-    EXPECT_FALSE(ovra::keyboardKeyIsDown(-1));
+        EXPECT_EQ(ovra::ui::x11KeyCodeForKeyIndex(key), code) << key;
+    EXPECT_EQ(ovra::ui::x11KeyCodeForKeyIndex(67), -1);
+    EXPECT_FALSE(ovra::ui::keyboardKeyIsDown(67));
+    EXPECT_FALSE(ovra::ui::keyboardKeyIsDown(-1));
 }
 
 TEST(NativeKeyboardHelper, KeyCapsComeFromTheLayoutOrTheirFixedNames)
@@ -95,6 +95,6 @@ TEST(NativeKeyboardHelper, KeyCapsComeFromTheLayoutOrTheirFixedNames)
                                                   {67, ""},
                                                   {48, juce::String::fromUTF8("\xe2\x86\x90")}};
     for (const auto& [key, label] : cases)
-        EXPECT_EQ(ovra::keyCapLabelForKeyIndex(key), label) << key;
+        EXPECT_EQ(ovra::ui::keyCapLabelForKeyIndex(key), label) << key;
 }
 } // namespace

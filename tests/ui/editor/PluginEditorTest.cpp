@@ -14,7 +14,7 @@ using ovra::test::EditorRig;
 using WrapperType = juce::AudioProcessor::WrapperType;
 
 // The editor's children from back to front by what they are.
-juce::StringArray childKinds(PluginEditor& editor)
+juce::StringArray childKinds(ovra::ui::PluginEditor& editor)
 {
     juce::StringArray kinds;
     for (auto* child : editor.getChildren())
@@ -127,7 +127,7 @@ TEST(PluginEditor, GivesTheFaceControlsTheirKeyHints)
     auto& editor = rig.open();
     EXPECT_FALSE(ovra::ui::shortcutHintsEnabled.load());
     auto& face = editor.machineView()->faceplate();
-    const std::pair<ButtonComponent*, int> hints[] = {
+    const std::pair<ovra::ui::ButtonComponent*, int> hints[] = {
         {&face.top().menus().menuKey(0).button, 10},
         {&face.top().menus().menuKey(3).button, 13},
         {&face.top().programming().button(0), 20},
@@ -192,8 +192,8 @@ TEST(PluginEditor, ShowsANewerVersionAboveTheFooterUntilDismissed)
     // A button's click is a message of its own.
     EXPECT_TRUE(ovra::test::realinput::waitFor([&] { return !opened.isEmpty() && !bar.isVisible(); }))
         << "both clicks were taken";
-    EXPECT_EQ(opened, juce::StringArray{PluginEditor::downloadPageUrl()});
-    EXPECT_TRUE(PluginEditor::downloadPageUrl().endsWith("/en/downloads"));
+    EXPECT_EQ(opened, juce::StringArray{ovra::ui::PluginEditor::downloadPageUrl()});
+    EXPECT_TRUE(ovra::ui::PluginEditor::downloadPageUrl().endsWith("/en/downloads"));
     EXPECT_FALSE(bar.isVisible());
     EXPECT_EQ(rig.settings().get(ovra::ids::updateDismissedVersion).toString(), "3.0.2");
     editor.timerCallback();
@@ -221,7 +221,7 @@ TEST(PluginEditor, OpensUnreadNewsOnceAndHidesTheRestWhileItCovers)
     ASSERT_TRUE(overlay->isVisible());
     EXPECT_FALSE(news.client.hasUnread()) << "all marked read";
     EXPECT_EQ(overlay->getBounds(),
-              ovra::editorseam::machineArea(*editor.machineView()).getSmallestIntegerContainer());
+              ovra::ui::editorseam::machineArea(*editor.machineView()).getSmallestIntegerContainer());
     EXPECT_FALSE(editor.overlays().newsBackdrop().isVisible());
     EXPECT_TRUE(editor.isKeyboardInputBlocked());
     ComponentSnapshot::renderAndWrite(editor, "plugin-editor-news");
@@ -295,10 +295,10 @@ TEST(PluginEditor, TheHelpIntroShowsOnceUntilGotItOrHelpMode)
 
 TEST(PluginEditor, TheManualAndDownloadAddressesShareTheSite)
 {
-    EXPECT_TRUE(PluginEditor::manualUrl().startsWith("https://"));
-    EXPECT_TRUE(PluginEditor::manualUrl().endsWith("/en/manuals/ovra/"));
-    EXPECT_FALSE(PluginEditor::manualUrl().contains("//en"));
-    EXPECT_EQ(PluginEditor::manualUrl().upToFirstOccurrenceOf("/en/", false, false),
-              PluginEditor::downloadPageUrl().upToFirstOccurrenceOf("/en/", false, false));
+    EXPECT_TRUE(ovra::ui::PluginEditor::manualUrl().startsWith("https://"));
+    EXPECT_TRUE(ovra::ui::PluginEditor::manualUrl().endsWith("/en/manuals/ovra/"));
+    EXPECT_FALSE(ovra::ui::PluginEditor::manualUrl().contains("//en"));
+    EXPECT_EQ(ovra::ui::PluginEditor::manualUrl().upToFirstOccurrenceOf("/en/", false, false),
+              ovra::ui::PluginEditor::downloadPageUrl().upToFirstOccurrenceOf("/en/", false, false));
 }
 } // namespace

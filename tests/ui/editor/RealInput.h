@@ -70,7 +70,7 @@ inline bool waitFor(const std::function<bool()>& condition, int limitMs = waitLi
             return false;
         if (now - wokenAt >= 5.0)
         {
-            if (auto* events = ovra::x11::WindowEvents::get())
+            if (auto* events = ovra::ui::x11::WindowEvents::get())
                 events->nudge(detail::aFrameworkWindow());
             wokenAt = now;
         }
@@ -188,13 +188,13 @@ inline bool sendButton(int button, bool down)
 // Presses and releases real keys and waits, for each, until the X server has sent it to a window
 // of the program, the program's key monitor has read the keys for it, and the framework has
 // handled it.
-class Keyboard : private ovra::x11::WindowEvents::Listener
+class Keyboard : private ovra::ui::x11::WindowEvents::Listener
 {
 public:
     // The window of the component is the one the keys are meant for.
     explicit Keyboard(juce::Component& window)
         : mWindow(window)
-        , mEvents(ovra::x11::WindowEvents::get())
+        , mEvents(ovra::ui::x11::WindowEvents::get())
     {
     }
     ~Keyboard() override
@@ -203,7 +203,7 @@ public:
             return;
         mEvents->removeListener(this);
         for (const auto window : mWatched)
-            mEvents->unwatch(window, ovra::x11::WindowEvents::keys);
+            mEvents->unwatch(window, ovra::ui::x11::WindowEvents::keys);
     }
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
@@ -260,9 +260,9 @@ public:
     std::function<void()> onHeard;
 
 private:
-    void windowEvent(const ovra::x11::WindowEvent& event) override
+    void windowEvent(const ovra::ui::x11::WindowEvent& event) override
     {
-        if (event.kind != ovra::x11::WindowEvent::Kind::key || event.onRoot ||
+        if (event.kind != ovra::ui::x11::WindowEvent::Kind::key || event.onRoot ||
             mWatched.count(event.window) == 0)
             return;
         ++mHeard;
@@ -280,7 +280,7 @@ private:
             if (auto* peer = juce::ComponentPeer::getPeer(i))
                 if (const auto window = reinterpret_cast<std::uintptr_t>(peer->getNativeHandle());
                     window != 0 && mWatched.insert(window).second)
-                    mEvents->watch(window, ovra::x11::WindowEvents::keys);
+                    mEvents->watch(window, ovra::ui::x11::WindowEvents::keys);
     }
 
     bool waitUntilHeard(int count, const char* what)
@@ -292,7 +292,7 @@ private:
     }
 
     juce::Component& mWindow;
-    ovra::x11::WindowEvents* mEvents = nullptr;
+    ovra::ui::x11::WindowEvents* mEvents = nullptr;
     std::set<std::uintptr_t> mWatched;
     int mHeard = 0;
 };

@@ -8,7 +8,7 @@
 
 namespace
 {
-using ovra::ToastComponent;
+using ovra::ui::ToastComponent;
 using ovra::test::ComponentSnapshot;
 
 // A plain parent for a toast, painted dark grey.
@@ -117,7 +117,7 @@ public:
         addAndMakeVisible(title);
     }
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
-    SectionTitle title;
+    ovra::ui::SectionTitle title;
 };
 
 TEST(SectionTitle, DrawsTheBoldInitialTheRestAndTheAccentLine)
@@ -153,13 +153,13 @@ TEST(SectionTitle, EnlargedTitlesShrinkToFitWhileNormalOnesDoNot)
 {
     ovra::test::LoadedFaceAssets assets;
     TitleStage stage("Programming Section Title", 120, 40);
-    EXPECT_FLOAT_EQ(stage.title.fittedFontHeight(120), SectionTitle::baseFontHeight);
+    EXPECT_FLOAT_EQ(stage.title.fittedFontHeight(120), ovra::ui::SectionTitle::baseFontHeight);
     stage.title.textScale = 1.25f;
     const float fitted = stage.title.fittedFontHeight(120);
-    EXPECT_LT(fitted, SectionTitle::baseFontHeight * 1.25f);
+    EXPECT_LT(fitted, ovra::ui::SectionTitle::baseFontHeight * 1.25f);
     EXPECT_GT(fitted, 5.0f);
     stage.title.textScale = 1.25f;
-    EXPECT_FLOAT_EQ(stage.title.fittedFontHeight(2000), SectionTitle::baseFontHeight * 1.25f);
+    EXPECT_FLOAT_EQ(stage.title.fittedFontHeight(2000), ovra::ui::SectionTitle::baseFontHeight * 1.25f);
     ComponentSnapshot::renderAndWrite(stage, "section-title-fitted");
 }
 } // namespace

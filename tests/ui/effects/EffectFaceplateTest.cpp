@@ -15,9 +15,9 @@
 #include <memory>
 #include <vector>
 
-using ovra::EffectFaceplateComponent;
-using ovra::FaceplateKnobSpec;
-using ovra::FaceplateSpec;
+using ovra::ui::EffectFaceplateComponent;
+using ovra::ui::FaceplateKnobSpec;
+using ovra::ui::FaceplateSpec;
 using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
 
@@ -40,7 +40,7 @@ struct PlateImages
     juce::Image needle = filled(4, 60, juce::Colour(0xFF000000));
 };
 
-FaceplateSpec makeSpec(const PlateImages& images, ovra::FaceplateVuSpec& vu)
+FaceplateSpec makeSpec(const PlateImages& images, ovra::ui::FaceplateVuSpec& vu)
 {
     FaceplateSpec spec;
     spec.faceActive = &images.active;
@@ -120,7 +120,7 @@ struct Plate : testing::Test
 
     ovra::test::LoadedFaceAssets assets;
     PlateImages images;
-    ovra::FaceplateVuSpec vu;
+    ovra::ui::FaceplateVuSpec vu;
     FaceplateSpec spec = makeSpec(images, vu);
     ovra::test::FaceStage stage{800, 200};
     EffectFaceplateComponent plate;
@@ -320,7 +320,7 @@ TEST_F(Plate, PlatesOfOnePictureAndSizeShareOneResampledCopy)
 {
     const juce::Point<int> plain{790, 5}; // the picture alone, away from knobs, needle and displays
     EXPECT_EQ(ComponentSnapshot::render(stage).getPixelAt(plain.x, plain.y), juce::Colour(0xFF303A48));
-    const int made = ovra::effectsview::platePictureCopiesMade();
+    const int made = ovra::ui::effectsview::platePictureCopiesMade();
 
     ovra::test::FaceStage otherStage{800, 200};
     EffectFaceplateComponent other;
@@ -328,14 +328,14 @@ TEST_F(Plate, PlatesOfOnePictureAndSizeShareOneResampledCopy)
     otherStage.addAndMakeVisible(other);
     other.setSpec(&spec);
     EXPECT_EQ(ComponentSnapshot::render(otherStage).getPixelAt(plain.x, plain.y), juce::Colour(0xFF303A48));
-    EXPECT_EQ(ovra::effectsview::platePictureCopiesMade(), made) << "the second plate drew the first one's copy";
+    EXPECT_EQ(ovra::ui::effectsview::platePictureCopiesMade(), made) << "the second plate drew the first one's copy";
 
     const auto twice = ComponentSnapshot::render(stage, 2.0f);
     EXPECT_EQ(twice.getPixelAt(2 * plain.x, 2 * plain.y), juce::Colour(0xFF303A48));
-    EXPECT_EQ(ovra::effectsview::platePictureCopiesMade(), made + 1);
+    EXPECT_EQ(ovra::ui::effectsview::platePictureCopiesMade(), made + 1);
     ComponentSnapshot::render(otherStage, 2.0f);
-    EXPECT_EQ(ovra::effectsview::platePictureCopiesMade(), made + 1);
-    EXPECT_LE(ovra::effectsview::platePictureCopiesKept(), 8);
+    EXPECT_EQ(ovra::ui::effectsview::platePictureCopiesMade(), made + 1);
+    EXPECT_LE(ovra::ui::effectsview::platePictureCopiesKept(), 8);
 }
 
 TEST_F(Plate, TheNeedleRepaintsOnlyForChangesOfAtLeastATwentiethDecibel)

@@ -12,8 +12,8 @@
 
 #include <vector>
 
-using ovra::EffectPickerComponent;
-using ovra::EffectPickerModel;
+using ovra::ui::EffectPickerComponent;
+using ovra::ui::EffectPickerModel;
 using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
 using Row = EffectPickerComponent::DisplayRow;
@@ -21,10 +21,10 @@ using Row = EffectPickerComponent::DisplayRow;
 namespace
 {
 // The owner the picker looks up for help mode.
-struct HelpHost : juce::Component, ovra::help::HelpModeHost
+struct HelpHost : juce::Component, ovra::ui::help::HelpModeHost
 {
-    ovra::help::HelpModeViewModel helpMode;
-    ovra::help::HelpModeViewModel& getHelpModeViewModel() override { return helpMode; }
+    ovra::ui::help::HelpModeViewModel helpMode;
+    ovra::ui::help::HelpModeViewModel& getHelpModeViewModel() override { return helpMode; }
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::darkgrey); }
 };
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using ovra::EmbeddedPluginEditorOverlay;
+using ovra::ui::EmbeddedPluginEditorOverlay;
 using ovra::test::ComponentSnapshot;
 using ovra::test::EditableTestPlugin;
 using ovra::test::UiDriver;

@@ -14,7 +14,7 @@
 
 #include <map>
 
-using ovra::HostedEditorWindowManager;
+using ovra::ui::HostedEditorWindowManager;
 using Key = HostedEditorWindowManager::Key;
 using ovra::EffectChainTarget;
 

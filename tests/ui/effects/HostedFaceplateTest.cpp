@@ -14,8 +14,8 @@
 #include <cmath>
 #include <vector>
 
-using ovra::HostedFaceplateComponent;
-using ovra::HostedFaceplateModel;
+using ovra::ui::HostedFaceplateComponent;
+using ovra::ui::HostedFaceplateModel;
 using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
 using State = HostedFaceplateModel::State;

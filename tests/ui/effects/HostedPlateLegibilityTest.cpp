@@ -88,7 +88,7 @@ struct HostedPlateScene
             rig.rig.processor().getEffectsController().findRunningEffect(EffectChainTarget::Pad, 0, ids[i]));
         return hosted != nullptr && hosted->isLoaded() && plate(i).getModel().knobsAvailable;
     }
-    HostedFaceplateComponent& plate(size_t i) { return *rack->row(static_cast<int>(i)).hostedFaceplate; }
+    ui::HostedFaceplateComponent& plate(size_t i) { return *rack->row(static_cast<int>(i)).hostedFaceplate; }
 
     // Scrolls the rack so that the plate shows whole and returns a snapshot of the rack.
     juce::Image showWhole(size_t i, const juce::String& name)
@@ -103,7 +103,7 @@ struct HostedPlateScene
 
     MainViewRig rig;
     std::vector<int64_t> ids;
-    EffectsRackComponent* rack = nullptr;
+    ui::EffectsRackComponent* rack = nullptr;
 };
 
 // The rectangle the label's text covers in its box.

@@ -9,19 +9,19 @@
 #include <gtest/gtest.h>
 
 using ovra::ControlAddress;
-using ovra::MacroTargetPickerComponent;
-using ovra::MacroTargetPickerModel;
+using ovra::ui::MacroTargetPickerComponent;
+using ovra::ui::MacroTargetPickerModel;
 using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
 using MacroRow = MacroTargetPickerComponent::DisplayRow;
 
 namespace
 {
-struct MacroHelpHost : juce::Component, ovra::help::HelpModeHost
+struct MacroHelpHost : juce::Component, ovra::ui::help::HelpModeHost
 {
-    ovra::help::HelpModeViewModel helpMode;
+    ovra::ui::help::HelpModeViewModel helpMode;
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::darkgrey); }
-    ovra::help::HelpModeViewModel& getHelpModeViewModel() override { return helpMode; }
+    ovra::ui::help::HelpModeViewModel& getHelpModeViewModel() override { return helpMode; }
 };
 
 // Pads and mixer controls, no effects; the search keeps candidates whose label holds it.

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using ovra::PickerList;
-using ovra::PickerListRow;
+using ovra::ui::PickerList;
+using ovra::ui::PickerListRow;
 
 namespace
 {
@@ -20,10 +20,10 @@ PickerListRow pickerTestRow(int kind, const char* text, int section, const char*
     return row;
 }
 
-struct PickerTestHost : juce::Component, ovra::help::HelpModeHost
+struct PickerTestHost : juce::Component, ovra::ui::help::HelpModeHost
 {
-    ovra::help::HelpModeViewModel helpMode;
-    ovra::help::HelpModeViewModel& getHelpModeViewModel() override { return helpMode; }
+    ovra::ui::help::HelpModeViewModel helpMode;
+    ovra::ui::help::HelpModeViewModel& getHelpModeViewModel() override { return helpMode; }
 };
 } // namespace
 
@@ -131,7 +131,7 @@ TEST(PickerList, ATapIsAReleaseWithinTheToleranceOfThePress)
         {{105, 105}, false}, {{100, 93}, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ovra::isPickerTap(c.release, {100, 100}, 6), c.tap) << c.release.toString();
+        EXPECT_EQ(ovra::ui::isPickerTap(c.release, {100, 100}, 6), c.tap) << c.release.toString();
 }
 
 TEST(PickerList, EscapeLeavesHelpModeFirstThenDismisses)
@@ -143,37 +143,37 @@ TEST(PickerList, EscapeLeavesHelpModeFirstThenDismisses)
     const std::function<void()> dismiss = [&] { ++dismissed; };
 
     host.helpMode.setHelpMode(true);
-    EXPECT_TRUE(ovra::handlePickerEscape(picker, juce::KeyPress(juce::KeyPress::escapeKey), dismiss));
+    EXPECT_TRUE(ovra::ui::handlePickerEscape(picker, juce::KeyPress(juce::KeyPress::escapeKey), dismiss));
     EXPECT_FALSE(host.helpMode.isHelpMode());
     EXPECT_EQ(dismissed, 0);
 
-    EXPECT_TRUE(ovra::handlePickerEscape(picker, juce::KeyPress(juce::KeyPress::escapeKey), dismiss));
+    EXPECT_TRUE(ovra::ui::handlePickerEscape(picker, juce::KeyPress(juce::KeyPress::escapeKey), dismiss));
     EXPECT_EQ(dismissed, 1);
 
     // A modified Escape is taken but neither leaves help mode nor dismisses.
     host.helpMode.setHelpMode(true);
-    EXPECT_TRUE(ovra::handlePickerEscape(
+    EXPECT_TRUE(ovra::ui::handlePickerEscape(
         picker, juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0), dismiss));
     EXPECT_TRUE(host.helpMode.isHelpMode());
     EXPECT_EQ(dismissed, 1);
 
-    EXPECT_FALSE(ovra::handlePickerEscape(picker, juce::KeyPress('a'), dismiss));
+    EXPECT_FALSE(ovra::ui::handlePickerEscape(picker, juce::KeyPress('a'), dismiss));
 
     // Without a help host around it, Escape dismisses at once.
     juce::Component alone;
-    EXPECT_FALSE(ovra::leavePickerHelpMode(alone));
-    EXPECT_TRUE(ovra::handlePickerEscape(alone, juce::KeyPress(juce::KeyPress::escapeKey), dismiss));
+    EXPECT_FALSE(ovra::ui::leavePickerHelpMode(alone));
+    EXPECT_TRUE(ovra::ui::handlePickerEscape(alone, juce::KeyPress(juce::KeyPress::escapeKey), dismiss));
     EXPECT_EQ(dismissed, 2);
 }
 
 TEST(PickerList, SearchSitsBelowTheTitleBandAndTheListBelowIt)
 {
     juce::TextEditor search;
-    const auto below = ovra::layoutPickerSearch({130, 50, 540, 500}, search);
+    const auto below = ovra::ui::layoutPickerSearch({130, 50, 540, 500}, search);
     EXPECT_EQ(search.getBounds(), juce::Rectangle<int>(142, 94, 516, 34));
     EXPECT_EQ(below, juce::Rectangle<int>(142, 136, 516, 410));
     // A card too short for all of it gives the band first, then the search box.
-    const auto tiny = ovra::layoutPickerSearch({0, 0, 100, 60}, search);
+    const auto tiny = ovra::ui::layoutPickerSearch({0, 0, 100, 60}, search);
     EXPECT_EQ(search.getBounds(), juce::Rectangle<int>(12, 44, 76, 4));
     EXPECT_EQ(tiny, juce::Rectangle<int>(12, 48, 76, 0));
 }

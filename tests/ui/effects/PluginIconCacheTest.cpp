@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using ovra::PluginIconCache;
+using ovra::ui::PluginIconCache;
 
 namespace
 {
@@ -34,7 +34,7 @@ juce::Image drawRow(PluginIconCache& cache, const juce::StringArray& formats, co
     juce::Image image(juce::Image::ARGB, 40, 40, true);
     juce::Graphics g(image);
     g.fillAll(juce::Colours::black);
-    ovra::paintPluginRows(cache, g, formats, sources, shown, name, {10.0f, 10.0f}, {20.0f, 20.0f},
+    ovra::ui::paintPluginRows(cache, g, formats, sources, shown, name, {10.0f, 10.0f}, {20.0f, 20.0f},
                           juce::Colour(0xFF404040), juce::Colours::white);
     return image;
 }

@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+using ovra::ui::lcdChipLabel;
+
 namespace ovra::test
 {
 namespace
@@ -80,7 +82,7 @@ struct RackTextScene
     MainViewRig rig;
     std::unique_ptr<UiDriver> driver;
     std::vector<int64_t> ids;
-    EffectsRackComponent* rack = nullptr;
+    ui::EffectsRackComponent* rack = nullptr;
 };
 } // namespace
 

@@ -102,9 +102,9 @@ struct DefaultSizeEditor
     DefaultSizeEditor()
     {
         rig.open(nullptr);
-        editor().setSize(PluginEditor::defaultWidth, PluginEditor::defaultHeight);
+        editor().setSize(ui::PluginEditor::defaultWidth, ui::PluginEditor::defaultHeight);
     }
-    PluginEditor& editor() { return *rig.editor; }
+    ui::PluginEditor& editor() { return *rig.editor; }
 
     test::EditorRig rig;
 };
@@ -141,7 +141,7 @@ TEST(FaceLegibility, EveryLabelReadsWholeAndClearAtTheDefaultSize)
 }
 
 // The first and last item numbers of a face list, counting only the rows that show whole.
-std::pair<int, int> shownNumbers(MainMenusComponent& menus, int section, juce::Component& root)
+std::pair<int, int> shownNumbers(ui::MainMenusComponent& menus, int section, juce::Component& root)
 {
     int first = -1;
     int last = -1;
@@ -165,8 +165,8 @@ TEST(FaceLegibility, TheLcdAsksForTheNumbersTheFaceLists)
 {
     DefaultSizeEditor window;
     auto& editor = window.editor();
-    auto* menus = dynamic_cast<MainMenusComponent*>(ComponentSnapshot::findById(editor, "mainMenus"));
-    auto* lcd = dynamic_cast<LCDDisplayComponent*>(ComponentSnapshot::findById(editor, "lcd-display"));
+    auto* menus = dynamic_cast<ui::MainMenusComponent*>(ComponentSnapshot::findById(editor, "mainMenus"));
+    auto* lcd = dynamic_cast<ui::LCDDisplayComponent*>(ComponentSnapshot::findById(editor, "lcd-display"));
     ASSERT_NE(menus, nullptr);
     ASSERT_NE(lcd, nullptr);
     // The set-up and disk menus ask for a number in a range on their first page.
@@ -185,13 +185,13 @@ TEST(FaceLegibility, TheLcdTextKeepsClearOfTheGlassEdge)
 {
     DefaultSizeEditor window;
     auto* display =
-        dynamic_cast<LCDDisplayComponent*>(ComponentSnapshot::findById(window.editor(), "lcd-display"));
+        dynamic_cast<ui::LCDDisplayComponent*>(ComponentSnapshot::findById(window.editor(), "lcd-display"));
     ASSERT_NE(display, nullptr);
     auto& lcd = *display;
     lcd.setGlareProvider([] { return false; });
     lcd.clear();
     const auto blank = ComponentSnapshot::render(lcd);
-    for (int row = 0; row < LCDDisplayComponent::rows; ++row)
+    for (int row = 0; row < ui::LCDDisplayComponent::rows; ++row)
         lcd.setLine(row, "90.00 90.00 90.00 90", 0);
     const auto image = ComponentSnapshot::renderAndWrite(lcd, "face-legibility-lcd");
 
@@ -227,8 +227,8 @@ TEST(FaceLegibility, TheAlertIconLiesInsideItsBox)
 {
     test::LoadedFaceAssets assets;
     // The program's own question box, as "Save changes" shows it.
-    auto dialogs = ShellDialogs::makeNative();
-    dialogs->ask(ShellDialogs::Icon::question, "Save changes to Untitled?",
+    auto dialogs = ui::ShellDialogs::makeNative();
+    dialogs->ask(ui::ShellDialogs::Icon::question, "Save changes to Untitled?",
                  "Your changes are lost if you don't save them.", {"Save", "Don't Save", "Cancel"}, nullptr,
                  [](int) {});
     auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());

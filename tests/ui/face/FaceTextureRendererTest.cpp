@@ -13,7 +13,7 @@
 
 namespace
 {
-using ovra::FaceTextureRenderer;
+using ovra::ui::FaceTextureRenderer;
 
 juce::Image plainImage(int w, int h, juce::Colour colour)
 {
@@ -27,7 +27,7 @@ struct TextureRig
 {
     TextureRig()
     {
-        catalogue = ovra::appearance::makeTexturesCatalogue(folder.path());
+        catalogue = ovra::ui::appearance::makeTexturesCatalogue(folder.path());
         juce::MemoryOutputStream jpeg;
         juce::JPEGImageFormat().writeImageToStream(plainImage(64, 32, juce::Colour(0xFF808080)), jpeg);
         juce::MemoryInputStream in(jpeg.getData(), jpeg.getDataSize(), false);
@@ -35,10 +35,10 @@ struct TextureRig
         EXPECT_TRUE(result.ok) << result.error;
         id = result.id;
     }
-    ovra::appearance::CustomImageEntry& entry() { return catalogue->customEntries().front(); }
+    ovra::ui::appearance::CustomImageEntry& entry() { return catalogue->customEntries().front(); }
     void setLook(int fit, float brightness, float blur)
     {
-        entry().fit = fit == 1 ? ovra::appearance::ImageFit::Tile : ovra::appearance::ImageFit::Cover;
+        entry().fit = fit == 1 ? ovra::ui::appearance::ImageFit::Tile : ovra::ui::appearance::ImageFit::Cover;
         entry().brightness = brightness;
         entry().blur = blur;
         entry().textured = false;
@@ -55,7 +55,7 @@ struct TextureRig
     }
     ovra::test::LoadedFaceAssets assets;
     ovra::test::TempFolder folder;
-    std::unique_ptr<ovra::appearance::ImageCatalogue> catalogue;
+    std::unique_ptr<ovra::ui::appearance::ImageCatalogue> catalogue;
     FaceTextureRenderer::Cache cache;
     juce::String id;
     juce::Image target;

@@ -21,7 +21,7 @@ struct HeaderStage
     }
     ovra::test::LoadedFaceAssets assets;
     ovra::test::FaceStage stage{1200, 64};
-    HeaderComponent header;
+    ovra::ui::HeaderComponent header;
 };
 } // namespace
 
@@ -84,7 +84,7 @@ TEST(FooterComponent, PaintsTheNamePlateWithSquareTopAndRoundBottomCorners)
 {
     ovra::test::LoadedFaceAssets assets;
     ovra::test::FaceStage stage(600, 56);
-    FooterComponent footer;
+    ovra::ui::FooterComponent footer;
     footer.setBounds(stage.getLocalBounds());
     stage.addAndMakeVisible(footer);
     const auto image = ComponentSnapshot::renderAndWrite(stage, "footer");

@@ -21,16 +21,16 @@ struct LiveEraseRig : FaceRig
         addHit(segment, 5, 0);
         activeSegment = segment;
     }
-    LiveEraseController& controller()
+    ovra::ui::LiveEraseController& controller()
     {
         if (!live)
-            live = std::make_unique<LiveEraseController>(
+            live = std::make_unique<ovra::ui::LiveEraseController>(
                 processor().getRecorder(), engine(), processor().getEditHistory(),
                 processor().getSequencerState(), processor().getPadManager());
         return *live;
     }
     int activeSegment = 1;
-    std::unique_ptr<LiveEraseController> live;
+    std::unique_ptr<ovra::ui::LiveEraseController> live;
 };
 } // namespace
 

@@ -37,8 +37,8 @@ void driveMachineTarget(ovra::PluginProcessor& processor, const juce::String& id
 struct BindingsRig : ovra::test::FaceRig
 {
     BindingsRig() { plate.setBounds(0, 0, 1000, 760); }
-    FaceplateComponent plate{processor()};
-    FaceTopComponent& top() { return plate.top(); }
+    ovra::ui::FaceplateComponent plate{processor()};
+    ovra::ui::FaceTopComponent& top() { return plate.top(); }
 };
 } // namespace
 
@@ -68,7 +68,7 @@ TEST(MachineActionBindings, TheMachinesControlsAreTargetsOfTheAppScopeWhileTheFa
                               {"fader7", ControlKind::continuous},
                               {"tapTempo", ControlKind::momentary}};
     {
-        FaceplateComponent plate(rig.processor());
+        ovra::ui::FaceplateComponent plate(rig.processor());
         EXPECT_EQ(plate.top().machineActions().addresses().size(), 29u + 3u + 8u + 1u);
         for (const auto& row : table)
         {
@@ -174,11 +174,12 @@ TEST(ProgrammingKeys, EraseShortPressOpensThePromptAndAHoldWhileRecordingStartsL
     const auto at = driver.centreOf(erase);
 
     driver.click(at);
-    EXPECT_TRUE(panel.isPageOpen(MasterControlComponent::Page::erase))
+    EXPECT_TRUE(panel.isPageOpen(ovra::ui::MasterControlComponent::Page::erase))
         << "a short press opens the erase prompt";
     EXPECT_EQ(panel.lcd().rowText(0).trim(), "Erase");
     driver.click(at);
-    EXPECT_FALSE(panel.isPageOpen(MasterControlComponent::Page::erase)) << "and a second one closes it";
+    EXPECT_FALSE(panel.isPageOpen(ovra::ui::MasterControlComponent::Page::erase))
+        << "and a second one closes it";
 
     // The holds go through the Erase key's MIDI target ("prog6"), which presses the same key:
     // a real pointer held for 800 ms on a display shared with other tests' windows can be
@@ -187,7 +188,7 @@ TEST(ProgrammingKeys, EraseShortPressOpensThePromptAndAHoldWhileRecordingStartsL
     driveMachineTarget(rig.processor(), "prog6", 1.0f);
     EXPECT_TRUE(ovra::test::waitUntil([&] { return top.liveErase().isActive(); }, ovra::test::uiWaitLimitMs))
         << "held 800 ms while recording";
-    EXPECT_TRUE(panel.isPageOpen(MasterControlComponent::Page::liveEraseHint));
+    EXPECT_TRUE(panel.isPageOpen(ovra::ui::MasterControlComponent::Page::liveEraseHint));
     EXPECT_EQ(panel.lcd().rowText(0).trim(), "[Live Erase]");
     driveMachineTarget(rig.processor(), "prog6", 0.0f);
     EXPECT_TRUE(top.liveErase().isActive()) << "the release after the long press does nothing more";
@@ -195,7 +196,7 @@ TEST(ProgrammingKeys, EraseShortPressOpensThePromptAndAHoldWhileRecordingStartsL
 
     driver.click(at);
     EXPECT_FALSE(top.liveErase().isActive()) << "a short press ends live erase";
-    EXPECT_FALSE(panel.isPageOpen(MasterControlComponent::Page::liveEraseHint));
+    EXPECT_FALSE(panel.isPageOpen(ovra::ui::MasterControlComponent::Page::liveEraseHint));
 
     driveMachineTarget(rig.processor(), "prog6", 1.0f);
     ASSERT_TRUE(ovra::test::waitUntil([&] { return top.liveErase().isActive(); }, ovra::test::uiWaitLimitMs));

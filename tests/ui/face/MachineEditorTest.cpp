@@ -21,7 +21,7 @@ TEST(MachineEditor, TheWindowShowsHeaderFaceplateAndFooterAsOneMachine)
     std::unique_ptr<juce::AudioProcessorEditor> editor(rig.processor().createEditorIfNeeded());
     ovra::PluginProcessor::setEditorFactory({});
     ASSERT_NE(editor, nullptr);
-    auto* machine = dynamic_cast<PluginEditor*>(editor.get());
+    auto* machine = dynamic_cast<ovra::ui::PluginEditor*>(editor.get());
     ASSERT_NE(machine, nullptr);
     editor->setSize(1200, 880);
     auto& view = *machine->machineView();
@@ -45,7 +45,7 @@ TEST(MachineEditor, OpeningAndClosingWhileMidiPlaysLeavesNoHookBehind)
     juce::AudioBuffer<float> buffer(2, 512);
     for (int round = 0; round < 3; ++round)
     {
-        auto editor = std::make_unique<PluginEditor>(rig.processor());
+        auto editor = std::make_unique<ovra::ui::PluginEditor>(rig.processor());
         for (int block = 0; block < 8; ++block)
         {
             juce::MidiBuffer midi;
@@ -94,7 +94,7 @@ TEST(MachineEditor, TheTurntablesPicturesAreDecodedWhenTheDeckFirstShowsNotWhenT
     for (const auto* name : deckPictures)
         ASSERT_FALSE(pictureDecoded(name)) << name;
 
-    PluginEditor editor(rig.processor());
+    ovra::ui::PluginEditor editor(rig.processor());
     editor.setSize(894, 671);
     auto& view = *editor.machineView();
     ComponentSnapshot::render(editor);
@@ -104,7 +104,7 @@ TEST(MachineEditor, TheTurntablesPicturesAreDecodedWhenTheDeckFirstShowsNotWhenT
     for (const auto* name : deckPictures)
         EXPECT_FALSE(pictureDecoded(name)) << name << " decoded for a deck that never showed";
 
-    view.openView(ovra::mainview::ViewId::turntable);
+    view.openView(ovra::ui::mainview::ViewId::turntable);
     ASSERT_TRUE(deck->isVisible());
     EXPECT_TRUE(deck->isArtLoaded());
     for (const auto* name : deckPictures)
@@ -123,8 +123,8 @@ TEST(MachineEditor, TheTurntablesPicturesAreDecodedWhenTheDeckFirstShowsNotWhenT
 TEST(MachineEditor, RepaintsAt2xCopyTheBackgroundAndAResizeLaysOutOnlyTheViewsShown)
 {
     ovra::test::FaceRig rig;
-    PluginEditor editor(rig.processor());
-    editor.setSize(PluginEditor::defaultWidth, PluginEditor::defaultHeight);
+    ovra::ui::PluginEditor editor(rig.processor());
+    editor.setSize(ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight);
     auto& view = *editor.machineView();
     const auto first = editor.createComponentSnapshot(editor.getLocalBounds(), true, 2.0f);
     ASSERT_EQ(view.backgroundLayer().renderCount(), 1) << "the ground and the picture are one layer";
@@ -146,11 +146,11 @@ TEST(MachineEditor, RepaintsAt2xCopyTheBackgroundAndAResizeLaysOutOnlyTheViewsSh
     const auto deskBounds = desk->getBounds();
     editor.setSize(1200, 900);
     EXPECT_EQ(desk->getBounds(), deskBounds) << "a hidden view is not laid out for a size it may never show at";
-    view.openView(ovra::mainview::ViewId::mixerDesk);
+    view.openView(ovra::ui::mainview::ViewId::mixerDesk);
     ASSERT_TRUE(desk->isVisible());
     const auto shown = desk->getBounds();
     EXPECT_NE(shown, deskBounds);
     // Shown, it follows the window.
-    editor.setSize(PluginEditor::defaultWidth, PluginEditor::defaultHeight);
+    editor.setSize(ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight);
     EXPECT_NE(desk->getBounds(), shown);
 }

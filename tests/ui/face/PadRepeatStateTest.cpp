@@ -64,7 +64,7 @@ struct RepeatRig
     ovra::test::TempFolder folder;
     ovra::test::ProcessorWithOwnSettings owner;
     RepeatLog log;
-    ovra::PadRepeatState repeat{log, sequencer(), padManager()};
+    ovra::ui::PadRepeatState repeat{log, sequencer(), padManager()};
 };
 } // namespace
 
@@ -78,7 +78,7 @@ TEST(PadRepeat, TheIntervalFollowsTheQuantizeSetting)
                           {6, 960, 160},  {7, 960, 120}, {8, 960, 80},  {0, 960, 0},   {9, 960, 0},
                           {-1, 960, 0},   {6, 0, 0},     {6, -96, 0},   {4, 96, 32},   {8, 97, 8}};
     for (const auto& c : cases)
-        EXPECT_EQ(ovra::repeatIntervalTicks(c.quantize, c.ppq), c.ticks) << c.quantize << " at " << c.ppq;
+        EXPECT_EQ(ovra::ui::repeatIntervalTicks(c.quantize, c.ppq), c.ticks) << c.quantize << " at " << c.ppq;
 }
 
 TEST(PadRepeat, ArmingTellsTheEngineAndAChannelRepeatsThePadOfTheActiveBank)

@@ -27,14 +27,14 @@ struct PerformanceStage
     ovra::test::LoadedFaceAssets assets;
     ovra::test::ModeRig rig;
     ovra::test::FaceStage stage{900, 300};
-    PerformanceComponent section;
+    ovra::ui::PerformanceComponent section;
 };
 
 juce::String captionAt(int mode, int value)
 {
     ovra::test::ModeRig rig;
     rig.manager.setFaderMode(mode);
-    return PerformanceComponent::captionForFader(&rig.manager, 0, value);
+    return ovra::ui::PerformanceComponent::captionForFader(&rig.manager, 0, value);
 }
 } // namespace
 
@@ -53,7 +53,7 @@ TEST(PerformanceComponent, CaptionsReadTheModesValues)
         {6, 10, "ATTACK"},  {7, 10, "FREQ"},     {0, 10, ""},         {5, 10, ""}};
     for (const auto& c : cases)
         EXPECT_EQ(captionAt(c.mode, c.value), c.caption) << "mode " << c.mode << " at " << c.value;
-    EXPECT_EQ(PerformanceComponent::captionForFader(nullptr, 0, 64), "");
+    EXPECT_EQ(ovra::ui::PerformanceComponent::captionForFader(nullptr, 0, 64), "");
 }
 
 TEST(PerformanceComponent, LampsFollowTheModeAndTheMultiBank)
@@ -64,7 +64,7 @@ TEST(PerformanceComponent, LampsFollowTheModeAndTheMultiBank)
     UiDriver driver(s.stage);
     driver.click(driver.centreOf(s.section.modeButton()));
     driver.click(driver.centreOf(s.section.modeButton()));
-    EXPECT_EQ(s.rig.manager.getMode(), PerformanceModeState::mixMode);
+    EXPECT_EQ(s.rig.manager.getMode(), ovra::frontpanel::PerformanceModeState::mixMode);
     EXPECT_TRUE(s.section.lamp(1).isLit());
     EXPECT_FALSE(s.section.lamp(0).isLit());
     ASSERT_FALSE(mirrored.empty());
@@ -88,7 +88,7 @@ TEST(PerformanceComponent, LampsFollowTheModeAndTheMultiBank)
 TEST(PerformanceComponent, ADragIsOneStepAndADoubleClickRestoresTheRestValue)
 {
     PerformanceStage s;
-    s.rig.manager.setFaderMode(PerformanceModeState::mixMode);
+    s.rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::mixMode);
     auto& fader = s.section.fader(0);
     UiDriver driver(s.stage);
     const auto cap = fader.capBounds().getCentre().roundToInt() + fader.getPosition();
@@ -113,7 +113,7 @@ TEST(PerformanceComponent, ADragIsOneStepAndADoubleClickRestoresTheRestValue)
 TEST(PerformanceComponent, NudgesAreStepsAndALockedInputChangesNothing)
 {
     PerformanceStage s;
-    s.rig.manager.setFaderMode(PerformanceModeState::panMode);
+    s.rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::panMode);
     s.rig.manager.handleFaderInput(2, 126);
     EXPECT_EQ(s.section.fader(2).getValue(), 126.0) << "fader input moves the on-screen fader";
     const int steps = s.rig.undoSteps();
@@ -139,12 +139,12 @@ TEST(PerformanceComponent, NudgesAreStepsAndALockedInputChangesNothing)
 TEST(PerformanceComponent, NeutralAndChannelModesSetFadersWithoutFeedingTheModel)
 {
     PerformanceStage s;
-    s.rig.manager.setFaderMode(PerformanceModeState::tuneMode);
+    s.rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::tuneMode);
     s.rig.manager.handleFaderInput(0, 100);
-    s.rig.manager.setFaderMode(PerformanceModeState::channelAssignMode);
+    s.rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::channelAssignMode);
     EXPECT_EQ(s.section.fader(0).getValue(), 100.0) << "mode 5 leaves the faders where they were";
     EXPECT_EQ(s.section.fader(0).caption, "");
-    s.rig.manager.setFaderMode(PerformanceModeState::neutralMode);
+    s.rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::neutralMode);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(s.section.fader(i).getValue(), 64.0);
     EXPECT_EQ(s.rig.mirror(0).getFloat(PadMirrorField::pitch), 9.0f) << "the jump to 64 feeds nothing";
@@ -155,7 +155,7 @@ TEST(PerformanceComponent, FilterModeRestsAndLargeLabelsAndPortrait)
 {
     PerformanceStage s;
     s.rig.project.pads.setSelectedPad(0);
-    s.rig.manager.setFaderMode(PerformanceModeState::filterMode);
+    s.rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::filterMode);
     EXPECT_EQ(s.section.fader(0).resetValue, 57.0);
     EXPECT_EQ(s.section.fader(2).resetValue, 127.0);
     EXPECT_EQ(s.section.fader(2).caption, "ENV");

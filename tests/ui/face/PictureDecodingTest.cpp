@@ -6,7 +6,7 @@
 
 namespace
 {
-using ovra::appearance::decodePngOrJpeg;
+using ovra::ui::appearance::decodePngOrJpeg;
 
 juce::MemoryBlock encoded(juce::ImageFileFormat& format, const juce::Image& image)
 {

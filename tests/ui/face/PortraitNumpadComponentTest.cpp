@@ -14,7 +14,7 @@ using ovra::test::UiDriver;
 
 TEST(PortraitNumpadComponent, LentKeysSitInATelephoneGrid)
 {
-    PortraitNumpadComponent numpad;
+    ovra::ui::PortraitNumpadComponent numpad;
     std::array<std::unique_ptr<juce::Component>, 10> keys;
     std::array<juce::Component*, 9> digits{};
     for (int i = 0; i < 10; ++i)
@@ -39,7 +39,7 @@ TEST(PortraitNumpadComponent, LentKeysSitInATelephoneGrid)
 TEST(PortraitNumpadComponent, PaintsItsFrameCrossAndLabelsWithoutKeys)
 {
     ovra::test::FaceStage stage(214, 380);
-    PortraitNumpadComponent numpad;
+    ovra::ui::PortraitNumpadComponent numpad;
     numpad.setBounds(0, 0, 214, 380);
     stage.addAndMakeVisible(numpad);
     const auto image = ComponentSnapshot::renderAndWrite(stage, "portrait-numpad");
@@ -65,7 +65,7 @@ TEST(PortraitNumpadComponent, PaintsItsFrameCrossAndLabelsWithoutKeys)
 TEST(PortraitNumpadComponent, OnlyAReleaseOnTheCrossCloses)
 {
     ovra::test::FaceStage stage(214, 380);
-    PortraitNumpadComponent numpad;
+    ovra::ui::PortraitNumpadComponent numpad;
     numpad.setBounds(0, 0, 214, 380);
     stage.addAndMakeVisible(numpad);
     int closes = 0;

@@ -21,7 +21,7 @@ struct ProgrammingStage
     }
     ovra::test::LoadedFaceAssets assets;
     ovra::test::FaceStage stage;
-    ProgrammingComponent section;
+    ovra::ui::ProgrammingComponent section;
 };
 } // namespace
 
@@ -32,9 +32,10 @@ TEST(ProgrammingComponent, LandscapeColumnsAndLampsFollowTheScreenMode)
     EXPECT_EQ(s.section.button(0).getWidth(), 33);
     EXPECT_EQ(s.section.button(7).getX(), 120 + 7 * 90 + 28);
     EXPECT_EQ(s.section.title().getBounds(), juce::Rectangle<int>(0, 4, 840, 34));
-    auto* songLed = dynamic_cast<LedIndicatorComponent*>(ComponentSnapshot::findById(s.section, "led-song"));
+    auto* songLed =
+        dynamic_cast<ovra::ui::LedIndicatorComponent*>(ComponentSnapshot::findById(s.section, "led-song"));
     auto* segmentLed =
-        dynamic_cast<LedIndicatorComponent*>(ComponentSnapshot::findById(s.section, "led-segment"));
+        dynamic_cast<ovra::ui::LedIndicatorComponent*>(ComponentSnapshot::findById(s.section, "led-segment"));
     ASSERT_NE(songLed, nullptr);
     ASSERT_NE(segmentLed, nullptr);
     EXPECT_TRUE(segmentLed->isLit());
@@ -44,7 +45,7 @@ TEST(ProgrammingComponent, LandscapeColumnsAndLampsFollowTheScreenMode)
     driver.click(songButton);
     EXPECT_TRUE(segmentLed->isLit()) << "no manager attached: nothing changes";
 
-    ScreenModeManager screen;
+    ovra::frontpanel::ScreenModeManager screen;
     std::vector<bool> told;
     s.section.onSongModeChanged = [&told](bool song) { told.push_back(song); };
     screen.toggleMode();
@@ -52,7 +53,7 @@ TEST(ProgrammingComponent, LandscapeColumnsAndLampsFollowTheScreenMode)
     EXPECT_TRUE(songLed->isLit()) << "a manager in song mode lights the song lamp at once";
     EXPECT_FALSE(segmentLed->isLit());
     driver.click(songButton);
-    EXPECT_EQ(screen.mode, ScreenModeManager::segmentMode);
+    EXPECT_EQ(screen.mode, ovra::frontpanel::ScreenModeManager::segmentMode);
     EXPECT_TRUE(segmentLed->isLit());
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
     const auto image = ComponentSnapshot::renderAndWrite(s.stage, "programming-landscape");

@@ -129,7 +129,7 @@ struct DiskRig : ovra::project::ProjectDocument::Listener
     void saveThroughPanel(const juce::String& name)
     {
         nextName = name;
-        menus.openMenu(MenuNavigationManager::diskMenu);
+        menus.openMenu(ovra::frontpanel::MenuNavigationManager::diskMenu);
         clickDigit(1);
         clickDigit(9);
         ASSERT_TRUE(pumpUntil([this] { return !document().isSaving(); }));
@@ -142,9 +142,9 @@ struct DiskRig : ovra::project::ProjectDocument::Listener
     DocumentsRootInTemp root{temp.file("docs")};
     ovra::test::LoadedFaceAssets assets;
     ovra::PluginProcessor processor;
-    MenuNavigationManager menus;
-    ScreenModeManager screen;
-    MasterControlComponent panel;
+    ovra::frontpanel::MenuNavigationManager menus;
+    ovra::frontpanel::ScreenModeManager screen;
+    ovra::ui::MasterControlComponent panel;
     std::unique_ptr<UiDriver> driver;
     juce::String nextName = "Beat";
     int nameQuestions = 0;
@@ -160,19 +160,19 @@ struct DiskRig : ovra::project::ProjectDocument::Listener
 TEST(DiskPages, SaveListAndLoadBackRealProjects)
 {
     DiskRig r;
-    r.menus.openMenu(MenuNavigationManager::diskMenu);
+    r.menus.openMenu(ovra::frontpanel::MenuNavigationManager::diskMenu);
     r.clickDigit(1);
     EXPECT_EQ(r.row(0).trim(), "Save Project");
     EXPECT_EQ(r.row(1).trimEnd(), ">Save As...");
     EXPECT_EQ(r.row(2).trimEnd(), " Save to Disk...");
     r.clickDigit(0);
-    EXPECT_FALSE(r.panel.isPageOpen(MasterControlComponent::Page::save));
+    EXPECT_FALSE(r.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::save));
 
     r.processor.setProjectBpm(133.0);
     r.saveThroughPanel("Alpha");
     EXPECT_EQ(r.nameQuestions, 1);
     EXPECT_TRUE(r.shows("Saved Alpha")) << r.dump();
-    EXPECT_FALSE(r.panel.isPageOpen(MasterControlComponent::Page::save));
+    EXPECT_FALSE(r.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::save));
     const auto alpha = ovra::project::projectsFolder().getChildFile("Alpha.ovra");
     ASSERT_TRUE(alpha.existsAsFile());
 
@@ -187,36 +187,36 @@ TEST(DiskPages, SaveListAndLoadBackRealProjects)
     }
     ASSERT_TRUE(r.pumpUntil([&r] { return !r.panel.isTransientShowing(); }));
     // Saved under a file now: the first option saves in place.
-    r.menus.openMenu(MenuNavigationManager::diskMenu);
+    r.menus.openMenu(ovra::frontpanel::MenuNavigationManager::diskMenu);
     r.clickDigit(1);
     EXPECT_EQ(r.row(1).trimEnd(), ">Save");
     r.clickDigit(0);
 
     r.processor.setProjectBpm(101.0);
     ASSERT_TRUE(r.document().isDirty());
-    r.menus.openMenu(MenuNavigationManager::diskMenu);
+    r.menus.openMenu(ovra::frontpanel::MenuNavigationManager::diskMenu);
     r.clickDigit(2);
     EXPECT_EQ(r.row(0), "Load Project     1/6");
     EXPECT_EQ(r.row(1).trimEnd(), ">From Disk");
     EXPECT_EQ(r.row(2).trimEnd(), " Alpha");
     EXPECT_EQ(r.row(3).trimEnd(), " Bravo");
     for (int i = 0; i < 6; ++i)
-        r.clickKey(MasterControlComponent::rightKeyNumber);
+        r.clickKey(ovra::ui::MasterControlComponent::rightKeyNumber);
     EXPECT_EQ(r.row(0), "Load Project     6/6");
     EXPECT_EQ(r.row(1).trimEnd(), " Charlie") << "the window follows the selection";
     EXPECT_EQ(r.row(3).trimEnd(), ">Echo");
     for (int i = 0; i < 4; ++i)
-        r.clickKey(MasterControlComponent::leftKeyNumber);
+        r.clickKey(ovra::ui::MasterControlComponent::leftKeyNumber);
     EXPECT_EQ(r.row(1).trimEnd(), ">Alpha");
 
-    r.clickKey(MasterControlComponent::enterKeyNumber);
+    r.clickKey(ovra::ui::MasterControlComponent::enterKeyNumber);
     EXPECT_TRUE(r.shows("Discard changes?")) << r.dump();
     EXPECT_TRUE(r.shows("Alpha"));
     r.clickDigit(9);
     EXPECT_TRUE(r.rowsAtLoadStart.contains("Loading")) << r.rowsAtLoadStart;
     ASSERT_TRUE(r.pumpUntil([&r] { return r.loadsFinished > 0; }));
     EXPECT_TRUE(r.shows("Loaded Alpha")) << r.dump();
-    EXPECT_FALSE(r.panel.isPageOpen(MasterControlComponent::Page::projectList));
+    EXPECT_FALSE(r.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::projectList));
     EXPECT_NEAR(r.processor.getProjectBpm(), 133.0, 1e-9) << "the saved project came back";
     EXPECT_EQ(r.discards, 1) << "the edits are given up once the load is in";
 }
@@ -234,9 +234,9 @@ TEST(DiskPages, DamagedOrRefusedLoadKeepsTheOpenProject)
 
     r.processor.setProjectBpm(117.0);
     ASSERT_TRUE(r.document().isDirty());
-    r.menus.openMenu(MenuNavigationManager::diskMenu);
+    r.menus.openMenu(ovra::frontpanel::MenuNavigationManager::diskMenu);
     r.clickDigit(2);
-    r.clickKey(MasterControlComponent::rightKeyNumber); // Damaged (after From Disk)
+    r.clickKey(ovra::ui::MasterControlComponent::rightKeyNumber); // Damaged (after From Disk)
     r.clickDigit(9);
     ASSERT_TRUE(r.shows("Discard changes?")) << r.dump();
     r.clickDigit(9);
@@ -259,7 +259,8 @@ TEST(DiskPages, DamagedOrRefusedLoadKeepsTheOpenProject)
     EXPECT_EQ(r.discards, 0);
     ASSERT_TRUE(r.pumpUntil([&r] { return !r.panel.isTransientShowing(); }));
     r.clickDigit(0);
-    EXPECT_FALSE(r.panel.isPageOpen(MasterControlComponent::Page::projectList)) << "0 closes the list";
+    EXPECT_FALSE(r.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::projectList))
+        << "0 closes the list";
 }
 
 TEST(DiskPages, ExportProgressAndResults)
@@ -285,7 +286,7 @@ TEST(DiskPages, ExportProgressAndResults)
     EXPECT_TRUE(cancelled);
     r.panel.onExportFinished(false, true, {}, {}, {});
     EXPECT_TRUE(r.shows("Export cancelled"));
-    EXPECT_FALSE(r.panel.isPageOpen(MasterControlComponent::Page::exportProgress));
+    EXPECT_FALSE(r.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::exportProgress));
 
     struct Case
     {

@@ -17,11 +17,11 @@ using ovra::test::UiDriver;
 
 namespace
 {
-struct ChosenItems : MenuNavigationManager::Listener
+struct ChosenItems : ovra::frontpanel::MenuNavigationManager::Listener
 {
-    void menuChanged(MenuNavigationManager::MenuId) override {}
-    void highlightChanged(MenuNavigationManager::MenuId, int) override {}
-    void submenuSelected(MenuNavigationManager::MenuId menu, int item) override
+    void menuChanged(ovra::frontpanel::MenuNavigationManager::MenuId) override {}
+    void highlightChanged(ovra::frontpanel::MenuNavigationManager::MenuId, int) override {}
+    void submenuSelected(ovra::frontpanel::MenuNavigationManager::MenuId menu, int item) override
     {
         chosen.push_back({static_cast<int>(menu), item});
     }
@@ -50,9 +50,9 @@ struct MenusStage
 
     ovra::test::LoadedFaceAssets assets;
     ovra::test::FaceStage stage;
-    MenuNavigationManager navigation;
+    ovra::frontpanel::MenuNavigationManager navigation;
     ChosenItems chosen;
-    MainMenusComponent menus;
+    ovra::ui::MainMenusComponent menus;
 };
 } // namespace
 
@@ -92,7 +92,7 @@ TEST(MainMenusComponent, LandscapeGeometryAt780By400)
     EXPECT_EQ(s.menus.sectionTitle(3).getBounds(), juce::Rectangle<int>(585, 0, 165, 34));
     s.menus.setBounds(0, 0, 780, 400);
 
-    s.navigation.openMenu(MenuNavigationManager::diskMenu);
+    s.navigation.openMenu(ovra::frontpanel::MenuNavigationManager::diskMenu);
     const auto image = ComponentSnapshot::renderAndWrite(s.stage, "main-menus-landscape");
     EXPECT_EQ(image.getWidth(), 780);
     // The lit disk LED differs from the dark set-up LED.
@@ -113,15 +113,15 @@ TEST(MainMenusComponent, ButtonsLightTheOpenMenuAndRowsChooseAtOnce)
     MenusStage s;
     UiDriver driver(s.stage);
     driver.click(driver.centreOf(s.menus.menuKey(1).button));
-    EXPECT_EQ(s.navigation.getCurrentMenu(), MenuNavigationManager::diskMenu);
+    EXPECT_EQ(s.navigation.getCurrentMenu(), ovra::frontpanel::MenuNavigationManager::diskMenu);
     EXPECT_EQ(s.lamps(), (std::vector<bool>{false, true, false, false}));
     driver.click(driver.centreOf(s.menus.menuKey(1).button));
-    EXPECT_EQ(s.navigation.getCurrentMenu(), MenuNavigationManager::noMenu);
+    EXPECT_EQ(s.navigation.getCurrentMenu(), ovra::frontpanel::MenuNavigationManager::noMenu);
     EXPECT_EQ(s.lamps(), (std::vector<bool>{false, false, false, false}));
 
-    s.navigation.openMenu(MenuNavigationManager::setupMenu);
+    s.navigation.openMenu(ovra::frontpanel::MenuNavigationManager::setupMenu);
     driver.click(driver.centreOf(s.menus.row(2, 5)));
-    EXPECT_EQ(s.navigation.getCurrentMenu(), MenuNavigationManager::midiMenu);
+    EXPECT_EQ(s.navigation.getCurrentMenu(), ovra::frontpanel::MenuNavigationManager::midiMenu);
     EXPECT_EQ(s.navigation.getHighlightIndex(), 5);
     ASSERT_EQ(s.chosen.chosen.size(), 1u);
     EXPECT_EQ(s.chosen.chosen[0], std::make_pair(3, 6));
@@ -151,7 +151,7 @@ TEST(MainMenusComponent, WithoutAModelTheButtonsToggleTheirOwnLamps)
 {
     ovra::test::LoadedFaceAssets assets;
     ovra::test::FaceStage stage(780, 400);
-    MainMenusComponent menus;
+    ovra::ui::MainMenusComponent menus;
     menus.setBounds(0, 0, 780, 400);
     stage.addAndMakeVisible(menus);
     UiDriver driver(stage);
@@ -171,10 +171,11 @@ TEST(MainMenusComponent, HoverGrowsTheRowInFourTicks)
     driver.move(driver.centreOf(row));
     // The ticks are run here; the row's own timer may already have ticked while the move was
     // delivered (a busy machine), so they are counted from where the row stands.
-    const int done = juce::roundToInt((row.scale() - 1.0f) / MainMenusComponent::ClickableLabel::scaleStep);
+    const int done =
+        juce::roundToInt((row.scale() - 1.0f) / ovra::ui::MainMenusComponent::ClickableLabel::scaleStep);
     ASSERT_GE(done, 0);
     ASSERT_LT(done, 4);
-    EXPECT_NEAR(row.scale(), 1.0f + MainMenusComponent::ClickableLabel::scaleStep * static_cast<float>(done), 1e-5f);
+    EXPECT_NEAR(row.scale(), 1.0f + ovra::ui::MainMenusComponent::ClickableLabel::scaleStep * static_cast<float>(done), 1e-5f);
     std::vector<float> scales(static_cast<size_t>(done), 0.0f);
     for (int tick = done; tick < 5; ++tick)
     {

@@ -79,11 +79,11 @@ TEST(MasterControlLayout, LandscapeAt400By640)
     const auto image = ComponentSnapshot::renderAndWrite(panel, "master-control-landscape");
     int accentRows = 0;
     for (int y = panel.getHeight() - 20; y < panel.getHeight(); ++y)
-        if (pixelsOf(image, {0, y, panel.getWidth(), 1}, ovra::palette::accent, 0) == panel.getWidth())
+        if (pixelsOf(image, {0, y, panel.getWidth(), 1}, ovra::ui::palette::accent, 0) == panel.getWidth())
             ++accentRows;
     EXPECT_GE(accentRows, 1) << "the accent rule across the panel's foot";
     const auto tempo = panel.tempoKey().getBounds();
-    EXPECT_GT(pixelsOf(image, tempo.expanded(10, 0), ovra::palette::text), 0) << "the Tempo caption";
+    EXPECT_GT(pixelsOf(image, tempo.expanded(10, 0), ovra::ui::palette::text), 0) << "the Tempo caption";
     ComponentSnapshot::renderAndWrite(panel, "master-control-landscape-2x", 2.0f);
 }
 
@@ -103,7 +103,7 @@ TEST(MasterControlLayout, LargeLabelsShowTheSettingsButtonAndHideTheKnobs)
     EXPECT_EQ(panel.lcd().getBounds(), juce::Rectangle<int>(0, 50, 400, 115));
     EXPECT_EQ(panel.tempoKey().getBounds(), juce::Rectangle<int>(28 + (86 - 44) / 2, 173, 44, 42));
     const auto image = ComponentSnapshot::renderAndWrite(panel, "master-control-large-labels");
-    EXPECT_EQ(pixelsOf(image, {0, 633, 400, 3}, ovra::palette::accent, 0), 1200);
+    EXPECT_EQ(pixelsOf(image, {0, 633, 400, 3}, ovra::ui::palette::accent, 0), 1200);
 
     rig.showOnDesktop();
     rig.click(panel.settingsButton());
@@ -176,7 +176,7 @@ TEST(MasterControlLayout, KnobsSetTheGainsAndAssignTheirAddresses)
 TEST(MasterControlLayout, ThePanelStandsInTheMachineFace)
 {
     FaceRig face;
-    FaceplateComponent plate{face.processor()};
+    ovra::ui::FaceplateComponent plate{face.processor()};
     plate.setBounds(0, 0, 1000, 760);
     auto& panel = plate.top().masterControl();
     EXPECT_EQ(panel.getParentComponent(), &plate.top());

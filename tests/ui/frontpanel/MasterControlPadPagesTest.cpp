@@ -123,12 +123,12 @@ TEST(MasterControlPadPages, TheMultiPageClosesWhenAPadOfAnotherBankIsChosen)
     EXPECT_EQ(rig.row(3), centredRow("< Confirm? (y/n) >"));
     rig.project.pads.setSelectedPad(1);
     ovra::test::deliverQueuedMessages(); // the selection is told as a message
-    EXPECT_TRUE(rig.panel.isPageOpen(MasterControlComponent::Page::multiMode))
+    EXPECT_TRUE(rig.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::multiMode))
         << "a pad of the same bank redraws the page";
     EXPECT_EQ(rig.row(1), centredRow("A2"));
     rig.project.pads.setSelectedPad(9);
     ovra::test::deliverQueuedMessages();
-    EXPECT_FALSE(rig.panel.isPageOpen(MasterControlComponent::Page::multiMode));
+    EXPECT_FALSE(rig.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::multiMode));
     EXPECT_EQ(rig.undoNames().size(), 0);
     EXPECT_EQ(rig.project.pads.bankMultiMode(0)->getActiveMode(), 0);
 }

@@ -62,12 +62,13 @@ TEST(MasterControlRouting, EveryRefreshRuleIsReachedFromTheHomePage)
         {"time signature", [](PanelRig& r) { r.performance.setFaderMode(13); }, centredRow("Time-Signature")},
         {"swing", [](PanelRig& r) { r.performance.setFaderMode(14); }, centredRow("Swing: 50%")},
         {"count-in", [](PanelRig& r) { r.performance.setFaderMode(15); }, centredRow("Count-In")},
-        {"menu page", [](PanelRig& r) { r.menus.openMenu(MenuNavigationManager::diskMenu); },
+        {"menu page",
+         [](PanelRig& r) { r.menus.openMenu(ovra::frontpanel::MenuNavigationManager::diskMenu); },
          centredRow("Disk Function?")},
         {"menu item page",
          [](PanelRig& r)
          {
-             r.menus.openMenu(MenuNavigationManager::setupMenu);
+             r.menus.openMenu(ovra::frontpanel::MenuNavigationManager::setupMenu);
              r.clickKey(2);
          },
          centredRow("Multi-Pitch")},
@@ -90,7 +91,7 @@ TEST(MasterControlRouting, TheKnobReadoutWinsOverAMenuAndGivesItBack)
 {
     PanelRig rig;
     rig.showOnDesktop();
-    rig.menus.openMenu(MenuNavigationManager::setupMenu);
+    rig.menus.openMenu(ovra::frontpanel::MenuNavigationManager::setupMenu);
     rig.press(rig.panel.mixVolumeKnob());
     EXPECT_EQ(rig.row(1), centredRow("Output Gain: +00dB"));
     rig.release(rig.panel.mixVolumeKnob());
@@ -102,7 +103,7 @@ TEST(MasterControlRouting, TheConfirmationTakesOnlyItsAnswerKeys)
 {
     PanelRig rig;
     rig.showOnDesktop();
-    rig.menus.openMenu(MenuNavigationManager::setupMenu);
+    rig.menus.openMenu(ovra::frontpanel::MenuNavigationManager::setupMenu);
     int yes = 0;
     int no = 0;
     const auto ask = [&]
@@ -168,14 +169,14 @@ TEST(MasterControlRouting, MenusEchoTheirDigitsAndKeepTheModePageOfTheirItem)
 {
     PanelRig rig;
     rig.showOnDesktop();
-    rig.menus.openMenu(MenuNavigationManager::setupMenu);
+    rig.menus.openMenu(ovra::frontpanel::MenuNavigationManager::setupMenu);
     rig.clickDigit(1);
     EXPECT_EQ(rig.panel.lcd().cellAt(9, 1), '1');
     EXPECT_EQ(rig.panel.lcd().cursorColumn(), 10);
     EXPECT_TRUE(rig.panel.lcd().isBlinking());
     rig.menus.closeMenu();
 
-    rig.menus.openMenu(MenuNavigationManager::setupMenu);
+    rig.menus.openMenu(ovra::frontpanel::MenuNavigationManager::setupMenu);
     rig.performance.setFaderMode(8);
     for (int i = 0; i < 4; ++i) // Multi-Chop .. Filters (item 14)
         rig.menus.highlightNext();
@@ -195,7 +196,7 @@ TEST(MasterControlRouting, DiskMenuQuestionsAndPlainItems)
     PanelRig rig;
     rig.showOnDesktop();
     rig.project.pads.setActiveBank(2);
-    rig.menus.openMenu(MenuNavigationManager::diskMenu);
+    rig.menus.openMenu(ovra::frontpanel::MenuNavigationManager::diskMenu);
     for (int i = 0; i < 5; ++i)
         rig.clickKey(2);
     EXPECT_EQ(rig.row(0), centredRow("Clear Bank C?"));
@@ -214,7 +215,7 @@ TEST(MasterControlRouting, HomePageNumbersAndTheHeldDigits)
     rig.showOnDesktop();
     auto songs = rig.project.songs.getSongsTree();
     songs.setProperty(ovra::ids::activeSong, 12, nullptr);
-    rig.screen.mode = ScreenModeManager::songMode;
+    rig.screen.mode = ovra::frontpanel::ScreenModeManager::songMode;
     rig.screen.song = 12;
     rig.panel.refreshLcd();
     EXPECT_EQ(rig.row(0).substring(0, 7), "Song 12");
@@ -225,7 +226,7 @@ TEST(MasterControlRouting, HomePageNumbersAndTheHeldDigits)
     EXPECT_EQ(rig.sequenceChanges, 1);
     EXPECT_EQ(rig.row(0).substring(0, 7), "Song 42");
 
-    rig.screen.mode = ScreenModeManager::segmentMode;
+    rig.screen.mode = ovra::frontpanel::ScreenModeManager::segmentMode;
     rig.panel.refreshLcd();
     struct Case
     {
@@ -315,7 +316,7 @@ TEST(MasterControlRouting, RestScreenAndNumpadWishFollowTheModes)
     EXPECT_FALSE(rig.panel.wantsNumpad()) << "swing digits are dropped in SP-1200 mode";
     rig.performance.setFaderMode(1);
     EXPECT_TRUE(rig.panel.isAtRestScreen());
-    MasterControlComponent bare;
+    ovra::ui::MasterControlComponent bare;
     EXPECT_FALSE(bare.isAtRestScreen()) << "no screen-mode manager";
 }
 
@@ -329,7 +330,7 @@ TEST(MasterControlRouting, TruncationInAMultiBankIsRefusedAndElsewhereIsOneStep)
     pad.setEndPoint(0.6f);
     rig.performance.setFaderMode(4);
     rig.clickKey(3);
-    EXPECT_TRUE(rig.panel.isPageOpen(MasterControlComponent::Page::truncatePrompt));
+    EXPECT_TRUE(rig.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::truncatePrompt));
     EXPECT_EQ(rig.row(0), centredRow("Make Truncation"));
     EXPECT_EQ(rig.row(3), centredRow("Cannot be undone"));
     EXPECT_TRUE(rig.performance.isFaderInputLocked());
@@ -348,7 +349,7 @@ TEST(MasterControlRouting, TruncationInAMultiBankIsRefusedAndElsewhereIsOneStep)
     rig.performance.setFaderMode(4);
     const int stepsBefore = rig.undoNames().size();
     rig.clickKey(3);
-    EXPECT_FALSE(rig.panel.isPageOpen(MasterControlComponent::Page::truncatePrompt));
+    EXPECT_FALSE(rig.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::truncatePrompt));
     EXPECT_FALSE(rig.performance.isFaderInputLocked());
     EXPECT_EQ(rig.row(1), "Exit Multi mode firs");
     EXPECT_EQ(rig.row(2), centredRow("t"));
@@ -362,8 +363,8 @@ TEST(MasterControlRouting, ASoundlessPadKeepsTheTruncatePageOfThePreviousOne)
     PanelRig rig;
     rig.showOnDesktop();
     rig.giveSound(0, "kick", 1000);
-    rig.menus.openMenu(MenuNavigationManager::setupMenu);
-    rig.panel.submenuSelected(MenuNavigationManager::setupMenu, 19);
+    rig.menus.openMenu(ovra::frontpanel::MenuNavigationManager::setupMenu);
+    rig.panel.submenuSelected(ovra::frontpanel::MenuNavigationManager::setupMenu, 19);
     EXPECT_EQ(rig.performance.getMode(), 4);
     rig.project.pads.setSelectedPad(1);
     ovra::test::deliverQueuedMessages(); // the selection is told as a message
@@ -453,25 +454,26 @@ TEST(MasterControlRouting, ExitMultiFromTheMenuNeedsOneYes)
     PanelRig rig;
     rig.showOnDesktop();
     rig.giveSound(0, "kick", 1000);
-    rig.menus.openMenu(MenuNavigationManager::setupMenu);
+    rig.menus.openMenu(ovra::frontpanel::MenuNavigationManager::setupMenu);
     for (int i = 0; i < 3; ++i)
         rig.clickKey(2); // to "13. Exit Multi"
     EXPECT_EQ(rig.row(0), centredRow("Exit Multi"));
     EXPECT_EQ(rig.row(1), centredRow("Confirm? (y/n)"));
     rig.clickKey(3);
-    EXPECT_EQ(rig.menus.getCurrentMenu(), MenuNavigationManager::noMenu) << "no bank in a multi mode: closed";
+    EXPECT_EQ(rig.menus.getCurrentMenu(), ovra::frontpanel::MenuNavigationManager::noMenu)
+        << "no bank in a multi mode: closed";
 
     ASSERT_EQ(rig.performance.enableMultiLevel().status, 0);
     const int steps = rig.undoNames().size();
-    rig.menus.openMenu(MenuNavigationManager::setupMenu);
+    rig.menus.openMenu(ovra::frontpanel::MenuNavigationManager::setupMenu);
     for (int i = 0; i < 3; ++i)
         rig.clickKey(2);
     rig.clickDigit(9);
-    EXPECT_FALSE(rig.panel.isPageOpen(MasterControlComponent::Page::multiMode))
+    EXPECT_FALSE(rig.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::multiMode))
         << "the page never waits for a second answer";
     EXPECT_EQ(rig.project.pads.bankMultiMode(0)->getActiveMode(), 0);
     EXPECT_EQ(rig.undoNames().size(), steps + 1);
-    EXPECT_EQ(rig.menus.getCurrentMenu(), MenuNavigationManager::noMenu);
+    EXPECT_EQ(rig.menus.getCurrentMenu(), ovra::frontpanel::MenuNavigationManager::noMenu);
 }
 
 TEST(MasterControlRouting, EffectSlotsShowBypassAndACancelledRemovalChangesNothing)
@@ -492,7 +494,7 @@ TEST(MasterControlRouting, EffectSlotsShowBypassAndACancelledRemovalChangesNothi
     const int steps = rig.undoNames().size();
     rig.clickKey(3);
     rig.clickDigit(7);
-    EXPECT_FALSE(rig.panel.isPageOpen(MasterControlComponent::Page::effectRemovePrompt));
+    EXPECT_FALSE(rig.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::effectRemovePrompt));
     EXPECT_FALSE(rig.performance.isFaderInputLocked());
     EXPECT_EQ(rig.undoNames().size(), steps);
     EXPECT_TRUE(rig.project.effects.findSlotAt(ovra::EffectChainTarget::Master, 0, 2).isValid());
@@ -521,7 +523,7 @@ TEST(MasterControlRouting, TheProgressStripAndTheSongClock)
     EXPECT_EQ(rig.panel.lcd().inputFieldStartColumn(), 0);
     EXPECT_EQ(rig.panel.lcd().inputFieldPattern().size(), 160u);
 
-    rig.screen.mode = ScreenModeManager::songMode;
+    rig.screen.mode = ovra::frontpanel::ScreenModeManager::songMode;
     rig.panel.services.sequence.getSongTimes = [&](long long, double& elapsed, double& total)
     {
         elapsed = 10.0;

@@ -105,7 +105,7 @@ TEST(MenuVerbWalk, ClearVerbsAskOnTheLcdAndMakeOneUndoStep)
                       [](MenusRig& m)
                       {
                           m.clickMenuButton(1);
-                          m.clickKey(MasterControlComponent::rightKeyNumber);
+                          m.clickKey(ovra::ui::MasterControlComponent::rightKeyNumber);
                           m.clickDigit(7);
                       },
                       {"Clear All Banks?"},
@@ -137,7 +137,7 @@ TEST(MenuVerbWalk, TheMenuOwnYesOnTheClearItemClearsAtOnce)
     r.rig.project.pads.setActiveBank(1);
     r.clickMenuButton(1);
     for (int i = 0; i < 5; ++i)
-        r.clickKey(MasterControlComponent::rightKeyNumber); // highlight on "6. Clear Bank"
+        r.clickKey(ovra::ui::MasterControlComponent::rightKeyNumber); // highlight on "6. Clear Bank"
     r.clickDigit(9);
     EXPECT_EQ(r.clears, 1);
     EXPECT_FALSE(r.rig.panel.pages().confirm.isOpen());
@@ -208,7 +208,7 @@ TEST(MenuVerbWalk, SegmentPagesEraseCopyAndAppend)
     EXPECT_TRUE(lcdShows(r, "Append Segment 03"));
     r.clickDigit(9);
     EXPECT_TRUE(lcdShows(r, "Segment too long (max 99 bars)")) << lcdDump(r);
-    EXPECT_FALSE(r.rig.panel.isPageOpen(MasterControlComponent::Page::copy));
+    EXPECT_FALSE(r.rig.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::copy));
     EXPECT_EQ(r.undoNames().size(), 3);
     EXPECT_EQ(segmentBars(sequencer, 7), 40);
 
@@ -249,7 +249,7 @@ TEST(MenuVerbWalk, ErasingOnePadRowOfTheActiveSegment)
     r.rig.panel.onPadPressedDuringPrompt(9);
     EXPECT_TRUE(lcdShows(r, "Erase B2"));
     EXPECT_TRUE(lcdShows(r, "Erase B2 from Seg 01"));
-    r.clickKey(MasterControlComponent::enterKeyNumber);
+    r.clickKey(ovra::ui::MasterControlComponent::enterKeyNumber);
     EXPECT_EQ(r.undoNames(), juce::StringArray("Clear Pad Row"));
     EXPECT_EQ(sequencer.segment(1).getNumEvents(), 1);
 
@@ -258,7 +258,7 @@ TEST(MenuVerbWalk, ErasingOnePadRowOfTheActiveSegment)
     r.rig.panel.onPadPressedDuringPrompt(20);
     r.clickDigit(9);
     EXPECT_EQ(r.undoNames().size(), 1);
-    EXPECT_FALSE(r.rig.panel.isPageOpen(MasterControlComponent::Page::erase));
+    EXPECT_FALSE(r.rig.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::erase));
 }
 
 TEST(MenuVerbWalk, ClockMachineModeTempoAndMixes)
@@ -273,71 +273,73 @@ TEST(MenuVerbWalk, ClockMachineModeTempoAndMixes)
     r.rig.panel.services.midi.setClockSendEnabled = [&sending](bool on) { sending = on; };
     r.rig.panel.services.sequence.setSp1200Mode = [&r](int mode) { r.rig.sp1200 = mode; };
 
-    runVerbSteps(
-        r,
-        {
-            {"MIDI 5",
-             [](MenusRig& m)
-             {
-                 m.clickMenuButton(2);
-                 m.clickDigit(5);
-             },
-             {"MIDI Sync", ">Source: <Internal>", "Send Clk: <Off>", "Tempo=Exit"},
-             {}},
-            {"Enter moves to Send Clk",
-             [](MenusRig& m) { m.clickKey(MasterControlComponent::enterKeyNumber); },
-             {"Source: <Internal>", ">Send Clk: <Off>"},
-             {}},
-            {"right switches it on",
-             [](MenusRig& m) { m.clickKey(MasterControlComponent::rightKeyNumber); },
-             {">Send Clk: <On>"},
-             {}},
-            {"Tempo leaves", [](MenusRig& m) { m.clickKey(MasterControlComponent::tempoKeyNumber); }, {}, {}},
-            {"set-up 21",
-             [](MenusRig& m)
-             {
-                 m.clickMenuButton(0);
-                 m.clickDigits("21");
-             },
-             {"SP-1200 Mode", "SP1200 MODE:OFF"},
-             {}},
-            {"right",
-             [](MenusRig& m) { m.clickKey(MasterControlComponent::rightKeyNumber); },
-             {"SP1200 MODE:ORIGINAL"},
-             {}},
-            {"left twice",
-             [](MenusRig& m)
-             {
-                 m.clickKey(MasterControlComponent::leftKeyNumber);
-                 m.clickKey(MasterControlComponent::leftKeyNumber);
-             },
-             {"SP1200 MODE:REISSUE"},
-             {}},
-            {"Tempo leaves",
-             [](MenusRig& m)
-             {
-                 m.clickKey(MasterControlComponent::tempoKeyNumber);
-                 m.rig.sp1200 = 0;
-             },
-             {},
-             {}},
-            {"disk 9 defines mix 1",
-             [](MenusRig& m)
-             {
-                 m.clickMenuButton(1);
-                 m.clickDigit(9);
-             },
-             {"Defined Mix 1"},
-             {"Define Mix"}},
-            {"Select Mix by its row",
-             [](MenusRig& m) { m.clickRow(1, 9); },
-             {"Select Mix", "Mix 1", "1 / 1", "< Apply Enter >"},
-             {"Define Mix"}},
-            {"Enter applies",
-             [](MenusRig& m) { m.clickKey(MasterControlComponent::enterKeyNumber); },
-             {"Select Mix"},
-             {"Apply Mix", "Define Mix"}},
-        });
+    runVerbSteps(r,
+                 {
+                     {"MIDI 5",
+                      [](MenusRig& m)
+                      {
+                          m.clickMenuButton(2);
+                          m.clickDigit(5);
+                      },
+                      {"MIDI Sync", ">Source: <Internal>", "Send Clk: <Off>", "Tempo=Exit"},
+                      {}},
+                     {"Enter moves to Send Clk",
+                      [](MenusRig& m) { m.clickKey(ovra::ui::MasterControlComponent::enterKeyNumber); },
+                      {"Source: <Internal>", ">Send Clk: <Off>"},
+                      {}},
+                     {"right switches it on",
+                      [](MenusRig& m) { m.clickKey(ovra::ui::MasterControlComponent::rightKeyNumber); },
+                      {">Send Clk: <On>"},
+                      {}},
+                     {"Tempo leaves",
+                      [](MenusRig& m) { m.clickKey(ovra::ui::MasterControlComponent::tempoKeyNumber); },
+                      {},
+                      {}},
+                     {"set-up 21",
+                      [](MenusRig& m)
+                      {
+                          m.clickMenuButton(0);
+                          m.clickDigits("21");
+                      },
+                      {"SP-1200 Mode", "SP1200 MODE:OFF"},
+                      {}},
+                     {"right",
+                      [](MenusRig& m) { m.clickKey(ovra::ui::MasterControlComponent::rightKeyNumber); },
+                      {"SP1200 MODE:ORIGINAL"},
+                      {}},
+                     {"left twice",
+                      [](MenusRig& m)
+                      {
+                          m.clickKey(ovra::ui::MasterControlComponent::leftKeyNumber);
+                          m.clickKey(ovra::ui::MasterControlComponent::leftKeyNumber);
+                      },
+                      {"SP1200 MODE:REISSUE"},
+                      {}},
+                     {"Tempo leaves",
+                      [](MenusRig& m)
+                      {
+                          m.clickKey(ovra::ui::MasterControlComponent::tempoKeyNumber);
+                          m.rig.sp1200 = 0;
+                      },
+                      {},
+                      {}},
+                     {"disk 9 defines mix 1",
+                      [](MenusRig& m)
+                      {
+                          m.clickMenuButton(1);
+                          m.clickDigit(9);
+                      },
+                      {"Defined Mix 1"},
+                      {"Define Mix"}},
+                     {"Select Mix by its row",
+                      [](MenusRig& m) { m.clickRow(1, 9); },
+                      {"Select Mix", "Mix 1", "1 / 1", "< Apply Enter >"},
+                      {"Define Mix"}},
+                     {"Enter applies",
+                      [](MenusRig& m) { m.clickKey(ovra::ui::MasterControlComponent::enterKeyNumber); },
+                      {"Select Mix"},
+                      {"Apply Mix", "Define Mix"}},
+                 });
     EXPECT_EQ(r.rig.sp1200, 0);
     toHome(r);
 }
@@ -363,7 +365,7 @@ TEST(MenuVerbWalk, TypedTempoCommitsOnTheLastDigit)
         MenusRig r;
         r.show();
         r.rig.sp1200 = c.sp1200;
-        r.clickKey(MasterControlComponent::tempoKeyNumber);
+        r.clickKey(ovra::ui::MasterControlComponent::tempoKeyNumber);
         ASSERT_TRUE(r.rig.panel.pages().tempo.isActive());
         const juce::String digits(c.digits);
         for (int i = 0; i < digits.length(); ++i)
@@ -375,7 +377,7 @@ TEST(MenuVerbWalk, TypedTempoCommitsOnTheLastDigit)
             }
         }
         if (c.enter)
-            r.clickKey(MasterControlComponent::enterKeyNumber);
+            r.clickKey(ovra::ui::MasterControlComponent::enterKeyNumber);
         EXPECT_FALSE(r.rig.panel.pages().tempo.isActive());
         EXPECT_NEAR(r.rig.screen.tempo, c.tempo, 1e-9);
         EXPECT_NEAR(r.rig.projectTempo, c.tempo, 1e-9);
@@ -388,7 +390,7 @@ TEST(MenuVerbWalk, TypedTempoShowsTheDigitsWhereTheyGo)
     LoadedFaceAssets assets;
     MenusRig r;
     r.show();
-    r.clickKey(MasterControlComponent::tempoKeyNumber);
+    r.clickKey(ovra::ui::MasterControlComponent::tempoKeyNumber);
     r.clickDigits("12");
     EXPECT_EQ(r.rig.panel.lcd().cellAt(14, 0), '1');
     EXPECT_EQ(r.rig.panel.lcd().cellAt(15, 0), '2');
@@ -402,7 +404,7 @@ TEST(MenuVerbWalk, TypedTempoShowsTheDigitsWhereTheyGo)
     same.show();
     same.rig.screen.setTempo(90.0);
     const int sets = same.rig.tempoSets;
-    same.clickKey(MasterControlComponent::tempoKeyNumber);
+    same.clickKey(ovra::ui::MasterControlComponent::tempoKeyNumber);
     same.clickDigits("9000");
     EXPECT_EQ(same.rig.tempoSets, sets + 1);
 }
@@ -417,17 +419,18 @@ TEST(MenuVerbWalk, OneYesLeavesTheMultiMode)
     ASSERT_NE(multi.getActiveMode(), 0);
     r.clickMenuButton(0);
     for (int i = 0; i < 3; ++i)
-        r.clickKey(MasterControlComponent::rightKeyNumber); // "13. Exit Multi", its question
+        r.clickKey(ovra::ui::MasterControlComponent::rightKeyNumber); // "13. Exit Multi", its question
     r.clickDigit(9);
     EXPECT_EQ(multi.getActiveMode(), 0);
-    EXPECT_FALSE(r.rig.panel.isPageOpen(MasterControlComponent::Page::multiMode)) << "no second question";
-    EXPECT_EQ(r.rig.menus.getCurrentMenu(), MenuNavigationManager::noMenu);
+    EXPECT_FALSE(r.rig.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::multiMode))
+        << "no second question";
+    EXPECT_EQ(r.rig.menus.getCurrentMenu(), ovra::frontpanel::MenuNavigationManager::noMenu);
 
     // Without a multi bank the yes only closes the menu.
     r.clickMenuButton(0);
     for (int i = 0; i < 3; ++i)
-        r.clickKey(MasterControlComponent::rightKeyNumber);
-    r.clickKey(MasterControlComponent::enterKeyNumber);
-    EXPECT_EQ(r.rig.menus.getCurrentMenu(), MenuNavigationManager::noMenu);
-    EXPECT_FALSE(r.rig.panel.isPageOpen(MasterControlComponent::Page::multiMode));
+        r.clickKey(ovra::ui::MasterControlComponent::rightKeyNumber);
+    r.clickKey(ovra::ui::MasterControlComponent::enterKeyNumber);
+    EXPECT_EQ(r.rig.menus.getCurrentMenu(), ovra::frontpanel::MenuNavigationManager::noMenu);
+    EXPECT_FALSE(r.rig.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::multiMode));
 }

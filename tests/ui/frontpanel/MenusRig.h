@@ -112,7 +112,7 @@ struct MenusRig
     juce::StringArray undoNames() { return rig.undoNames(); }
 
     PanelRig rig;
-    MainMenusComponent menusPanel;
+    ui::MainMenusComponent menusPanel;
     FaceStage window{1200, 640};
     std::unique_ptr<UiDriver> driver;
     bool exportRunning = false;

@@ -67,7 +67,7 @@ struct PadActionRig
 
     juce::String sampleOf(int pad)
     {
-        return MasterControlComponent::padSampleIdText(&processor.getPadManager(), pad);
+        return ovra::ui::MasterControlComponent::padSampleIdText(&processor.getPadManager(), pad);
     }
     juce::StringArray undoNames()
     {
@@ -90,10 +90,10 @@ struct PadActionRig
     ovra::test::ScopedEnvironment tempDir{"TMPDIR", temp.file("tmp").getFullPathName().toRawUTF8()};
     ovra::test::LoadedFaceAssets assets;
     ovra::PluginProcessor processor;
-    MenuNavigationManager menus;
-    ScreenModeManager screen;
-    PadSampleEditContext context;
-    MasterControlComponent panel;
+    ovra::frontpanel::MenuNavigationManager menus;
+    ovra::frontpanel::ScreenModeManager screen;
+    ovra::ui::PadSampleEditContext context;
+    ovra::ui::MasterControlComponent panel;
     std::unique_ptr<UiDriver> driver;
     int muteSoloPushes = 0;
 };
@@ -105,12 +105,12 @@ TEST(PadActions, SetupDeleteAsksTwiceAndMakesOneStep)
     r.giveTone(0);
     ASSERT_TRUE(r.sampleOf(0).isNotEmpty());
     const int stepsBefore = r.undoNames().size();
-    r.menus.openMenu(MenuNavigationManager::setupMenu);
+    r.menus.openMenu(ovra::frontpanel::MenuNavigationManager::setupMenu);
     r.clickDigit(2);
     r.clickDigit(0);
     EXPECT_TRUE(r.menus.isChoicePending()) << "the menu's own question first";
     r.clickDigit(9);
-    EXPECT_TRUE(r.panel.isPageOpen(MasterControlComponent::Page::deletePrompt));
+    EXPECT_TRUE(r.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::deletePrompt));
     EXPECT_TRUE(r.panel.mDeletePromptFromMenu);
     EXPECT_EQ(r.row(0).trim(), "Delete Pad A1?");
     EXPECT_EQ(r.row(1).trim(), "Are you sure? (y/n)");
@@ -119,7 +119,7 @@ TEST(PadActions, SetupDeleteAsksTwiceAndMakesOneStep)
     EXPECT_TRUE(r.sampleOf(0).isEmpty());
     ASSERT_EQ(r.undoNames().size(), stepsBefore + 1);
     EXPECT_EQ(r.undoNames()[0], "Delete Pad");
-    EXPECT_EQ(r.menus.getCurrentMenu(), MenuNavigationManager::noMenu);
+    EXPECT_EQ(r.menus.getCurrentMenu(), ovra::frontpanel::MenuNavigationManager::noMenu);
     r.processor.getEditHistory().getUndoManager().undo();
     EXPECT_TRUE(r.sampleOf(0).isNotEmpty());
 }
@@ -135,7 +135,7 @@ TEST(PadActions, ContextDeleteNormalizeResampleAndRefusals)
     r.panel.requestDeleteSound(9);
     EXPECT_EQ(r.panel.mDeletePad, 0) << "a second request while the prompt is open is ignored";
     r.clickDigit(7);
-    EXPECT_FALSE(r.panel.isPageOpen(MasterControlComponent::Page::deletePrompt));
+    EXPECT_FALSE(r.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::deletePrompt));
     EXPECT_TRUE(r.sampleOf(0).isNotEmpty());
 
     // Pads without a sound, and pads out of range, are ignored.
@@ -144,9 +144,9 @@ TEST(PadActions, ContextDeleteNormalizeResampleAndRefusals)
         r.panel.requestDeleteSound(pad);
         r.panel.requestNormalizeSound(pad);
         r.panel.requestResamplePad(pad);
-        EXPECT_FALSE(r.panel.isPageOpen(MasterControlComponent::Page::deletePrompt) ||
-                     r.panel.isPageOpen(MasterControlComponent::Page::normalizePrompt) ||
-                     r.panel.isPageOpen(MasterControlComponent::Page::resamplePrompt))
+        EXPECT_FALSE(r.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::deletePrompt) ||
+                     r.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::normalizePrompt) ||
+                     r.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::resamplePrompt))
             << pad;
         EXPECT_FALSE(r.panel.isPadMuted(pad));
         EXPECT_TRUE(r.panel.instrumentStatusText(pad).isEmpty());
@@ -172,7 +172,7 @@ TEST(PadActions, ContextDeleteNormalizeResampleAndRefusals)
     multi.applySnapshot(snapshot);
     ASSERT_NE(multi.getActiveMode(), 0);
     r.panel.requestDeleteSound(0);
-    EXPECT_FALSE(r.panel.isPageOpen(MasterControlComponent::Page::deletePrompt));
+    EXPECT_FALSE(r.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::deletePrompt));
     EXPECT_EQ(r.shown(), "Exit Multi mode first");
     EXPECT_TRUE(r.sampleOf(0).isNotEmpty());
 }

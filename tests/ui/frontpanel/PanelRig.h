@@ -82,11 +82,11 @@ struct PanelRig
 
     ModeRig modes;
     ProjectModel& project = modes.project;
-    PerformanceModeManager& performance = modes.manager;
-    MenuNavigationManager menus;
-    ScreenModeManager screen;
+    performance::PerformanceModeManager& performance = modes.manager;
+    frontpanel::MenuNavigationManager menus;
+    frontpanel::ScreenModeManager screen;
     SongEditViewModel songEditor;
-    MasterControlComponent panel;
+    ui::MasterControlComponent panel;
     std::unique_ptr<UiDriver> driver;
     int sp1200 = 0;
     double projectTempo = 90.0;

@@ -16,7 +16,7 @@ namespace
 // The audio side of live sampling as the test plays it.
 struct ScriptedSampler
 {
-    explicit ScriptedSampler(MasterControlComponent& panel)
+    explicit ScriptedSampler(ovra::ui::MasterControlComponent& panel)
     {
         panel.services.sampling.openSamplingInput = [this]
         {
@@ -115,10 +115,10 @@ TEST(SamplingPages, MeterRecordAndTheTakeOnThePad)
     sampler.level = 0.001f;
     EXPECT_TRUE(ovra::test::waitUntil([&] { return litCells(r, 1) == 0; }, ovra::test::uiWaitLimitMs));
 
-    r.clickKey(MasterControlComponent::enterKeyNumber);
+    r.clickKey(ovra::ui::MasterControlComponent::enterKeyNumber);
     EXPECT_TRUE(sampler.recording);
     EXPECT_EQ(r.row(2).trim(), "[ Enter = Stop ]");
-    r.clickKey(MasterControlComponent::enterKeyNumber);
+    r.clickKey(ovra::ui::MasterControlComponent::enterKeyNumber);
     EXPECT_EQ(sampler.committed, juce::StringArray("A1"));
     EXPECT_TRUE(rowsShow(r, "Sample is good"));
     EXPECT_EQ(r.rig.performance.getMode(), 0);
@@ -156,7 +156,7 @@ TEST(SamplingPages, LevelThresholdAndLengthPages)
     r.clickDigit(3); // the level page
     EXPECT_EQ(r.row(0).trim(), "Input Gain +00db");
     for (int i = 0; i < 6; ++i)
-        r.clickKey(MasterControlComponent::rightKeyNumber);
+        r.clickKey(ovra::ui::MasterControlComponent::rightKeyNumber);
     EXPECT_EQ(r.row(0).trim(), "Input Gain +20db");
     EXPECT_EQ(r.row(3).trim(), "< Confirm? (y/n) >");
     EXPECT_NEAR(sampler.gains.back(), 10.0f, 1e-4f);
@@ -164,7 +164,7 @@ TEST(SamplingPages, LevelThresholdAndLengthPages)
     EXPECT_EQ(r.rig.panel.mSamplingPage, 2) << "9 does nothing on the level page";
     r.clickDigit(3);
     EXPECT_EQ(r.rig.panel.mSamplingPage, 2) << "its own item";
-    r.clickKey(MasterControlComponent::tempoKeyNumber);
+    r.clickKey(ovra::ui::MasterControlComponent::tempoKeyNumber);
     EXPECT_EQ(r.rig.panel.mSamplingPage, 1);
     EXPECT_NEAR(sampler.gains.back(), 1.0f, 1e-6f) << "reverted";
 
@@ -191,9 +191,9 @@ TEST(SamplingPages, LevelThresholdAndLengthPages)
         EXPECT_EQ(r.row(1).trim(), c.text);
         EXPECT_NEAR(sampler.lengths.back(), c.seconds, 1e-4f);
     }
-    EXPECT_FLOAT_EQ(MasterControlComponent::maxLengthSeconds(0.5f), 2.4f);
-    EXPECT_FLOAT_EQ(MasterControlComponent::maxLengthSeconds(0.001f), 0.1f);
-    EXPECT_FLOAT_EQ(MasterControlComponent::maxLengthSeconds(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(ovra::ui::MasterControlComponent::maxLengthSeconds(0.5f), 2.4f);
+    EXPECT_FLOAT_EQ(ovra::ui::MasterControlComponent::maxLengthSeconds(0.001f), 0.1f);
+    EXPECT_FLOAT_EQ(ovra::ui::MasterControlComponent::maxLengthSeconds(0.0f), 0.0f);
 }
 
 TEST(SamplingPages, InputRefusalsAndFileSamplingResults)
@@ -222,13 +222,13 @@ TEST(SamplingPages, InputRefusalsAndFileSamplingResults)
     EXPECT_EQ(r.row(0).trim(), "Set Speed");
     EXPECT_EQ(r.row(1).trim(), "< 33rpm >");
     for (int i = 0; i < 5; ++i)
-        r.clickKey(MasterControlComponent::rightKeyNumber);
+        r.clickKey(ovra::ui::MasterControlComponent::rightKeyNumber);
     EXPECT_EQ(r.row(1).trim(), "< 78rpm >");
     r.clickDigit(9);
     ASSERT_EQ(sampler.speeds.size(), 1u);
     EXPECT_DOUBLE_EQ(sampler.speeds[0], 2.34);
     EXPECT_EQ(r.row(3).trim(), "Loading...");
-    r.clickKey(MasterControlComponent::rightKeyNumber);
+    r.clickKey(ovra::ui::MasterControlComponent::rightKeyNumber);
     EXPECT_EQ(r.row(1).trim(), "< 78rpm >") << "the speed stays while loading";
     auto done = std::move(sampler.pendingDone);
     done(false, {});

@@ -4,7 +4,7 @@
 
 namespace
 {
-using namespace ovra::help;
+using namespace ovra::ui::help;
 
 TEST(HelpBubbleGeometry, PlacesBesideTheAnchorInsideTheMargins)
 {

@@ -8,7 +8,7 @@
 
 namespace
 {
-using namespace ovra::help;
+using namespace ovra::ui::help;
 using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
 

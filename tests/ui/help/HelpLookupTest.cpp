@@ -8,7 +8,7 @@
 
 namespace
 {
-using namespace ovra::help;
+using namespace ovra::ui::help;
 
 std::vector<std::span<const HelpEntry>> allTables()
 {

@@ -4,7 +4,7 @@
 
 namespace
 {
-using ovra::help::HelpModeViewModel;
+using ovra::ui::help::HelpModeViewModel;
 
 struct RecordingListener : HelpModeViewModel::Listener
 {

@@ -10,8 +10,8 @@
 
 namespace
 {
-using ovra::help::HelpModeViewModel;
-using ovra::help::HelpToggleButton;
+using ovra::ui::help::HelpModeViewModel;
+using ovra::ui::help::HelpToggleButton;
 
 // Another listener of the same model: it hears every change while the button comes and goes.
 struct HelpModeWitness : HelpModeViewModel::Listener

@@ -20,13 +20,13 @@ struct MachineEditorRig
         ovra::ui::installMachineEditor();
         editor.reset(rig.processor().createEditorIfNeeded());
         ovra::PluginProcessor::setEditorFactory({});
-        machine = dynamic_cast<PluginEditor*>(editor.get());
+        machine = dynamic_cast<ovra::ui::PluginEditor*>(editor.get());
         editor->setSize(1200, 880);
     }
 
     ovra::test::FaceRig rig;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-    PluginEditor* machine = nullptr;
+    ovra::ui::PluginEditor* machine = nullptr;
 };
 
 void collectIds(juce::Component& component, juce::StringArray& ids)
@@ -55,7 +55,7 @@ TEST(MachineHelp, EveryControlOfTheFaceHasHelp)
         if (!helpId)
             continue;
         ++checked;
-        EXPECT_TRUE(ovra::help::hasHelpForTarget(id)) << id;
+        EXPECT_TRUE(ovra::ui::help::hasHelpForTarget(id)) << id;
     }
     EXPECT_GT(checked, 60);
 }
@@ -81,7 +81,7 @@ TEST(MachineHelp, HoveringAFaderOfTheRealFaceShowsItsBubble)
     // The window's own events (it is mapped, the pointer moved onto it) come through first, and
     // a rest they began has ended.
     ASSERT_TRUE(ovra::test::waitForWindowSystem());
-    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(ovra::help::HelpBubbleOverlay::restDelayMs));
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(ovra::ui::help::HelpBubbleOverlay::restDelayMs));
     EXPECT_FALSE(editor.overlays().helpBubbles().pendingBubble().has_value());
     // The move only arms the bubble: it waits for the pointer to rest. (How long is the bubble
     // overlay's own test: the framework's timer thread can fire a newly started timer early by

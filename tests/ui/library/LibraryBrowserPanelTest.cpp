@@ -25,9 +25,9 @@
 
 namespace
 {
-using ovra::LibraryBrowserComponent;
+using ovra::ui::LibraryBrowserComponent;
 using ovra::test::ComponentSnapshot;
-namespace ui = ovra::libraryui;
+namespace ui = ovra::ui::libraryui;
 
 // Within `tolerance` in each colour channel.
 bool nearColour(juce::Colour a, juce::Colour b, int tolerance)
@@ -307,11 +307,11 @@ TEST_F(LibraryPanel, StatusLineSaysWhatTheListCannotShow)
 }
 
 // The caret inside a text editor (none when the editor has made none).
-const ovra::FocusedCaret* focusedCaretOf(juce::Component& editor)
+const ovra::ui::FocusedCaret* focusedCaretOf(juce::Component& editor)
 {
     for (auto* child : editor.getChildren())
     {
-        if (const auto* caret = dynamic_cast<const ovra::FocusedCaret*>(child))
+        if (const auto* caret = dynamic_cast<const ovra::ui::FocusedCaret*>(child))
             return caret;
         if (const auto* caret = focusedCaretOf(*child))
             return caret;
@@ -557,7 +557,7 @@ TEST_F(LibraryPanel, RowsShowTheirWaveformSelectionKeyColourAndStar)
     EXPECT_GT(countNear(image, band, wave, 3), band.getWidth());
     // C minor in its colour, the favourite star filled in accent.
     const juce::Rectangle<int> keyBox(area.getRight() - 114, area.getY(), 32, area.getHeight());
-    EXPECT_EQ(ovra::parseKeyName("Cm"), juce::Colour(0xFFE83E44));
+    EXPECT_EQ(ovra::ui::parseKeyName("Cm"), juce::Colour(0xFFE83E44));
     EXPECT_GT(countNear(image, keyBox, juce::Colour(0xFFE83E44), 24), 4);
     EXPECT_TRUE(nearColour(image.getPixelAt(area.getRight() - 22, area.getCentreY()), ui::accent, 8));
     const auto otherArea = view.getLocalArea(&view.list(), view.list().getRowPosition(row + 2, true));
@@ -618,7 +618,7 @@ TEST(LibraryKeyColours, EveryKeyNameHasItsColourAndOtherTextNone)
         {"Cmm", 0x00000000}, {"H", 0x00000000},
     };
     for (const auto& [name, argb] : cases)
-        EXPECT_EQ(ovra::parseKeyName(name).getARGB(), argb) << name;
+        EXPECT_EQ(ovra::ui::parseKeyName(name).getARGB(), argb) << name;
 }
 
 struct NumberCase
@@ -633,13 +633,13 @@ TEST(LibraryFilterFields, NumberFieldsReadOneNumberAndFormatWithoutTrailingZeros
                                 {".", std::nullopt}, {"1.2.3", std::nullopt}, {"..", std::nullopt},
                                 {"12x4", 12.0}, {"abc", std::nullopt}};
     for (const auto& c : cases)
-        EXPECT_EQ(ovra::library::parseNumberField(juce::String(c.text)), c.value) << c.text;
+        EXPECT_EQ(ovra::ui::libraryui::parseNumberField(juce::String(c.text)), c.value) << c.text;
     // Too large to be a finite number: no bound.
-    EXPECT_EQ(ovra::library::parseNumberField(juce::String::repeatedString("9", 400)), std::nullopt);
-    EXPECT_EQ(ovra::library::formatNumber(120.0), "120");
-    EXPECT_EQ(ovra::library::formatNumber(95.5), "95.5");
-    EXPECT_EQ(ovra::library::formatNumber(0.00001), "0");
-    EXPECT_EQ(ovra::library::formatNumber(98.6), "98.6");
+    EXPECT_EQ(ovra::ui::libraryui::parseNumberField(juce::String::repeatedString("9", 400)), std::nullopt);
+    EXPECT_EQ(ovra::ui::libraryui::formatNumber(120.0), "120");
+    EXPECT_EQ(ovra::ui::libraryui::formatNumber(95.5), "95.5");
+    EXPECT_EQ(ovra::ui::libraryui::formatNumber(0.00001), "0");
+    EXPECT_EQ(ovra::ui::libraryui::formatNumber(98.6), "98.6");
 }
 } // namespace
 
@@ -660,11 +660,11 @@ TEST_F(LibraryPanel, RowsShowKeysOnlyShortLengthsInSecondsAndNamesInReadingOrder
     std::vector<int> rows;
     const auto& model = view.viewModel().rows();
     for (size_t i = 0; i < model.size(); ++i)
-        if (model[i].kind == ovra::library::LibraryBrowserViewModel::RowKind::Sample)
+        if (model[i].kind == ovra::ui::libraryui::LibraryBrowserViewModel::RowKind::Sample)
         {
             names.push_back(model[i].record.name);
             rows.push_back(static_cast<int>(i));
-            EXPECT_EQ(ovra::library::LibraryBrowserViewModel::formatRowTexts(model[i].record).duration, "0.4s");
+            EXPECT_EQ(ovra::ui::libraryui::LibraryBrowserViewModel::formatRowTexts(model[i].record).duration, "0.4s");
         }
     EXPECT_EQ(names, (std::vector<juce::String>{"bulk_1.wav", "bulk_2.wav", "bulk_3 tone.wav", "bulk_10.wav",
                                                 "bulk_100.wav"}));

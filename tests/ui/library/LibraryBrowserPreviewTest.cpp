@@ -43,7 +43,7 @@ struct LibraryPreview : ::testing::Test
     }
 
     ovra::AudioEngine& engine() { return rig.processor->getEngine(); }
-    ovra::LibraryBrowserComponent& view() { return *rig.browser; }
+    ovra::ui::LibraryBrowserComponent& view() { return *rig.browser; }
 
     // Renders the engine's blocks (with the preview's step) in real time, a block per 20 ms,
     // while the message loop runs.
@@ -84,7 +84,7 @@ TEST_F(LibraryPreview, AWavPreviewsAndTheButtonSaysStopWhileItSounds)
         },
         5000));
     EXPECT_EQ(view().previewButton().text(), "Stop");
-    EXPECT_EQ(view().previewButton().icon(), ovra::LibraryBrowserComponent::FlatButton::stopIcon);
+    EXPECT_EQ(view().previewButton().icon(), ovra::ui::LibraryBrowserComponent::FlatButton::stopIcon);
     const auto image = ovra::test::ComponentSnapshot::renderAndWrite(view(), "library-browser-previewing");
     const auto row = view().getLocalArea(&view().list(), view().list().getRowPosition(kickRow, true));
     EXPECT_EQ(image.getPixelAt(row.getX() + 15, row.getCentreY()), juce::Colour(0xFF2796DD));
@@ -111,7 +111,7 @@ TEST_F(LibraryPreview, AFileThatNeverPlaysIdlesAtTheTwoHundredAndFiftiethTick)
     corpus.kick.replaceWithText("not a sound at all");
     view().startPreviewForRow(kickRow);
     // Counted in ticks, not in time: on a loaded machine the 40 ms ticks come late.
-    const int lastWaitingTick = ovra::LibraryBrowserComponent::previewGiveUpTicks + 1;
+    const int lastWaitingTick = ovra::ui::LibraryBrowserComponent::previewGiveUpTicks + 1;
     ASSERT_TRUE(waitForLibrary(
         [this, lastWaitingTick]
         {
@@ -204,27 +204,28 @@ TEST_F(LibraryPreview, AnAuditionOnA3ShowsItsBannerAndBankBStopsIt)
     EXPECT_EQ(image.getPixelAt(row.getX() + 15, row.getCentreY()), juce::Colour(0xFF2796DD));
 
     // The sample menu of the auditioned sample stops it; any other sample's offers an audition.
-    const auto auditionItemOf = [this](int menuRow, ovra::LibraryBrowserComponent::SampleMenuContext& kept)
+    const auto auditionItemOf =
+        [this](int menuRow, ovra::ui::LibraryBrowserComponent::SampleMenuContext& kept)
     {
         juce::String text;
         // The iterator holds the menu by reference: the menu has to outlive the loop.
         const auto menu = view().buildSampleMenu(menuRow, kept);
         for (juce::PopupMenu::MenuItemIterator item(menu); item.next();)
-            if (item.getItem().itemID == ovra::LibraryBrowserComponent::auditionItem)
+            if (item.getItem().itemID == ovra::ui::LibraryBrowserComponent::auditionItem)
                 text = item.getItem().text;
         return text;
     };
     int otherRow = -1;
     const auto& rows = view().viewModel().rows();
     for (size_t i = 0; i < rows.size() && otherRow < 0; ++i)
-        if (rows[i].kind == ovra::library::LibraryBrowserViewModel::RowKind::Sample && rows[i].record.id != record.id)
+        if (rows[i].kind == ovra::ui::libraryui::LibraryBrowserViewModel::RowKind::Sample && rows[i].record.id != record.id)
             otherRow = static_cast<int>(i);
     ASSERT_GE(otherRow, 0);
-    ovra::LibraryBrowserComponent::SampleMenuContext other;
+    ovra::ui::LibraryBrowserComponent::SampleMenuContext other;
     EXPECT_EQ(auditionItemOf(otherRow, other), "Audition on selected pad");
-    ovra::LibraryBrowserComponent::SampleMenuContext auditioned;
+    ovra::ui::LibraryBrowserComponent::SampleMenuContext auditioned;
     EXPECT_EQ(auditionItemOf(kickRow, auditioned), "Stop audition");
-    view().sampleMenuChosen(auditioned, ovra::LibraryBrowserComponent::auditionItem);
+    view().sampleMenuChosen(auditioned, ovra::ui::LibraryBrowserComponent::auditionItem);
     ASSERT_TRUE(ovra::test::settleEngineJobs(engine()));
     EXPECT_FALSE(engine().isAuditioning());
     view().toggleAuditionForRow(record.id, record.path, record.name);
@@ -243,8 +244,8 @@ TEST_F(LibraryPreview, AnAuditionOnA3ShowsItsBannerAndBankBStopsIt)
     EXPECT_EQ(view().headerBounds().getY(), 136);
 
     // A pad of a bank in a multi mode, or outside the pads, auditions nothing.
-    EXPECT_EQ(ovra::LibraryBrowserComponent::padLabel(31), "D8");
-    EXPECT_EQ(ovra::LibraryBrowserComponent::padLabel(32), "?");
+    EXPECT_EQ(ovra::ui::LibraryBrowserComponent::padLabel(31), "D8");
+    EXPECT_EQ(ovra::ui::LibraryBrowserComponent::padLabel(32), "?");
 }
 
 TEST_F(LibraryPreview, APadLoadedWhileTheAnalysisRunsGetsTheHashWhenItEndsUnlessItWasReplaced)
@@ -264,7 +265,7 @@ TEST_F(LibraryPreview, APadLoadedWhileTheAnalysisRunsGetsTheHashWhenItEndsUnless
         });
     ASSERT_EQ(rig.store().getRecord(ids[0])->analysisStatus, "pending");
 
-    ovra::PadGridWiring wiring(*rig.processor, nullptr);
+    ovra::ui::PadGridWiring wiring(*rig.processor, nullptr);
     wiring.setLibraryBrowser(&view());
     auto& pads = rig.processor->getPadManager();
     constexpr int c2 = 17;

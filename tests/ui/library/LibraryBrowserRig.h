@@ -113,7 +113,7 @@ struct LibraryStoreRig
 {
     TempFolder temp;
     library::LibraryStore store{temp.file("library.db")};
-    library::LibraryBrowserViewModel model{&store};
+    ui::libraryui::LibraryBrowserViewModel model{&store};
 
     // The labels of the rows, with their depth as leading dots and samples as their names.
     std::vector<juce::String> outline() const
@@ -121,9 +121,10 @@ struct LibraryStoreRig
         std::vector<juce::String> lines;
         for (const auto& row : model.rows())
         {
-            const auto text = row.kind == library::LibraryBrowserViewModel::RowKind::Sample && !row.isMessage
-                                  ? row.record.name
-                                  : row.label;
+            const auto text =
+                row.kind == ui::libraryui::LibraryBrowserViewModel::RowKind::Sample && !row.isMessage
+                    ? row.record.name
+                    : row.label;
             lines.push_back(juce::String::repeatedString(".", row.depth) + text);
         }
         return lines;
@@ -149,7 +150,7 @@ struct LibraryStoreRig
 };
 
 // Counts the view model's notifications.
-struct RowsChangedCounter : library::LibraryBrowserViewModel::Listener
+struct RowsChangedCounter : ui::libraryui::LibraryBrowserViewModel::Listener
 {
     int count = 0;
     void libraryRowsChanged() override { ++count; }

@@ -14,8 +14,8 @@
 
 namespace
 {
-using ovra::library::FolderNode;
-using ovra::library::LibraryBrowserViewModel;
+using ovra::ui::libraryui::FolderNode;
+using ovra::ui::libraryui::LibraryBrowserViewModel;
 using ovra::library::LibraryStore;
 using ovra::test::addLibrarySample;
 using ovra::test::LibrarySampleSpec;
@@ -49,7 +49,7 @@ TEST(LibraryFolderTree, SplitsSortsAndMergesTagsPaths)
          "\xc3\x9c" "ber(\xc3\x9c" "ber)[\xc3\xa4hm(\xc3\x9c" "ber/\xc3\xa4hm)],\xc3\xbc" "ber(\xc3\xbc" "ber)"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(describeTree(ovra::library::buildFolderTree(c.tags)), juce::String(juce::CharPointer_UTF8(c.tree)));
+        EXPECT_EQ(describeTree(ovra::ui::libraryui::buildFolderTree(c.tags)), juce::String(juce::CharPointer_UTF8(c.tree)));
 }
 
 TEST(LibraryFolderTree, AMalformedByteSequenceKeepsItsNodesPathWhole)
@@ -57,14 +57,14 @@ TEST(LibraryFolderTree, AMalformedByteSequenceKeepsItsNodesPathWhole)
     // An overlong sequence that the framework reads as one character and writes back as another
     // length: the path is cut by the bytes the text holds, not by the rewritten count.
     const auto tag = juce::String::fromUTF8("v\xc1\xac" "ber/x", 8);
-    const auto tree = ovra::library::buildFolderTree({tag});
+    const auto tree = ovra::ui::libraryui::buildFolderTree({tag});
     ASSERT_EQ(tree.size(), 1u);
     ASSERT_EQ(tree.front().children.size(), 1u);
     const auto& child = tree.front().children.front();
     EXPECT_EQ(child.name, "x");
     EXPECT_EQ(child.path(), tree.front().path() + "/x");
     EXPECT_TRUE(tree.front().path().endsWith("ber"));
-    EXPECT_TRUE(ovra::library::containsFolderPath(tree, child.path()));
+    EXPECT_TRUE(ovra::ui::libraryui::containsFolderPath(tree, child.path()));
 }
 
 TEST(LibraryFolderTree, AMegabyteOfOneTagsPathBuildsWalksAndGoesWithoutRecursion)
@@ -73,7 +73,7 @@ TEST(LibraryFolderTree, AMegabyteOfOneTagsPathBuildsWalksAndGoesWithoutRecursion
     // has. Building, finding a path, the pruning's look-ups and destroying the tree all walk it.
     const auto deep = juce::String::repeatedString("a/", 500000);
     {
-        auto tree = ovra::library::buildFolderTree({deep, "a/b"});
+        auto tree = ovra::ui::libraryui::buildFolderTree({deep, "a/b"});
         ASSERT_EQ(tree.size(), 1u);
         const FolderNode* node = &tree.front();
         int depth = 1;
@@ -86,10 +86,10 @@ TEST(LibraryFolderTree, AMegabyteOfOneTagsPathBuildsWalksAndGoesWithoutRecursion
         EXPECT_EQ(node->path().length(), 999999);
         EXPECT_EQ(tree.front().children.front().name, "a");
         EXPECT_EQ(tree.front().children.back().name, "b");
-        EXPECT_TRUE(ovra::library::containsFolderPath(tree, deep.dropLastCharacters(1)));
-        EXPECT_TRUE(ovra::library::containsFolderPath(tree, "a/b"));
-        EXPECT_FALSE(ovra::library::containsFolderPath(tree, "a//b"));
-        EXPECT_FALSE(ovra::library::containsFolderPath(tree, deep));
+        EXPECT_TRUE(ovra::ui::libraryui::containsFolderPath(tree, deep.dropLastCharacters(1)));
+        EXPECT_TRUE(ovra::ui::libraryui::containsFolderPath(tree, "a/b"));
+        EXPECT_FALSE(ovra::ui::libraryui::containsFolderPath(tree, "a//b"));
+        EXPECT_FALSE(ovra::ui::libraryui::containsFolderPath(tree, deep));
     }
 
     // Through the store: the refresh's tree and pruning, and an open folder's rows.

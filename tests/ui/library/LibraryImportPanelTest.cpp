@@ -26,7 +26,7 @@ struct ImportHost : juce::Component
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
 };
 
-using ovra::LibraryBrowserComponent;
+using ovra::ui::LibraryBrowserComponent;
 using ovra::library::LibraryImportService;
 using ovra::library::LibraryStore;
 using ovra::test::UiDriver;
@@ -263,7 +263,7 @@ TEST_F(LibraryImportPanel, ARunningImportReadsInANarrowPanelAndItsEndIsTold)
 
         auto* add = ovra::test::ComponentSnapshot::findById(view(), "library.add-folder");
         ASSERT_NE(add, nullptr);
-        const auto buttonFont = ovra::libraryui::regularFont(14.0f);
+        const auto buttonFont = ovra::ui::libraryui::regularFont(14.0f);
         EXPECT_GE(static_cast<float>(add->getWidth()), buttonFont.getStringWidthFloat("Add Folder...") + 8.0f)
             << "Add Folder is cut while the import runs";
         EXPECT_FALSE(add->getBounds().intersects(view().cancelButton().getBounds()));

@@ -9,7 +9,7 @@
 
 namespace
 {
-using ovra::library::LibraryBrowserViewModel;
+using ovra::ui::libraryui::LibraryBrowserViewModel;
 using ovra::test::addLibrarySample;
 using MatchRowKind = LibraryBrowserViewModel::RowKind;
 

@@ -14,7 +14,7 @@
 
 namespace
 {
-using ovra::library::LibraryBrowserViewModel;
+using ovra::ui::libraryui::LibraryBrowserViewModel;
 using ovra::library::LibraryImportService;
 using ovra::library::LibraryStore;
 using ovra::test::addLibrarySample;

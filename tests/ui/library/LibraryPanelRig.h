@@ -24,7 +24,7 @@
 namespace ovra::test
 {
 // The library panel's services as the main view hands them over.
-inline LibraryBrowserServices libraryServicesOf(PluginProcessor& processor)
+inline ui::LibraryBrowserServices libraryServicesOf(PluginProcessor& processor)
 {
     auto& engine = processor.getEngine();
     return {processor.getLibraryStore(), processor.getLibraryImportService(), processor.getPadManager(),
@@ -92,9 +92,9 @@ struct LibraryBrowserRig
             120000));
     }
 
-    LibraryBrowserComponent& open(int width = 420, int height = 900)
+    ui::LibraryBrowserComponent& open(int width = 420, int height = 900)
     {
-        browser = std::make_unique<LibraryBrowserComponent>(libraryServicesOf(*processor));
+        browser = std::make_unique<ui::LibraryBrowserComponent>(libraryServicesOf(*processor));
         browser->setSize(width, height);
         browser->onShown();
         return *browser;
@@ -132,6 +132,6 @@ struct LibraryBrowserRig
     ScopedEnvironment settingsFolder;
     ScopedWrapperType wrapper;
     std::unique_ptr<PluginProcessor> processor;
-    std::unique_ptr<LibraryBrowserComponent> browser;
+    std::unique_ptr<ui::LibraryBrowserComponent> browser;
 };
 } // namespace ovra::test

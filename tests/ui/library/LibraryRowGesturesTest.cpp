@@ -55,7 +55,7 @@ struct LibraryGestures : ::testing::Test
         host.removeAllChildren();
     }
 
-    ovra::LibraryBrowserComponent& view() { return *rig.browser; }
+    ovra::ui::LibraryBrowserComponent& view() { return *rig.browser; }
 
     bool isOpen(const juce::String& label)
     {
@@ -150,7 +150,7 @@ TEST_F(LibraryGestures, SelectedSamplesDraggedOutCarryTheirIdsAndNotTheFolder)
     ASSERT_EQ(host.started.size(), 1u);
     const auto& rows = view().viewModel().rows();
     EXPECT_EQ(host.started.front(),
-              ovra::DragDescriptor::makeLibrarySamples({rows[static_cast<size_t>(first)].record.id,
+              ovra::ui::DragDescriptor::makeLibrarySamples({rows[static_cast<size_t>(first)].record.id,
                                                         rows[static_cast<size_t>(second)].record.id}));
     EXPECT_FALSE(isOpen("Drums"));
 

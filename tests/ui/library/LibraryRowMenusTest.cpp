@@ -20,7 +20,7 @@ struct MenuHost : juce::Component
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
 };
 
-using ovra::LibraryBrowserComponent;
+using ovra::ui::LibraryBrowserComponent;
 using ovra::library::LibraryStore;
 using ovra::test::UiDriver;
 using ovra::test::waitForLibrary;

@@ -10,8 +10,8 @@
 
 namespace
 {
-using ovra::library::ThumbnailCache;
-using ovra::library::ThumbnailRequests;
+using ovra::ui::libraryui::ThumbnailCache;
+using ovra::ui::libraryui::ThumbnailRequests;
 
 TEST(LibraryThumbnailTables, TheImagesAndTheMissingMarksKeepTheirMostRecentlyUsed)
 {
@@ -76,15 +76,15 @@ TEST(LibraryThumbnailTables, APictureIsScaledToItsLoudestPairButNoMoreThanOneOve
         return std::pair<int, int>(top, bottom);
     };
     // Half scale: the pair (-0.5, 0.5) fills the height.
-    const auto loud = ovra::library::renderThumbnailImage({{-0.5f, 0.5f}, {-0.25f, 0.25f}});
+    const auto loud = ovra::ui::libraryui::renderThumbnailImage({{-0.5f, 0.5f}, {-0.25f, 0.25f}});
     EXPECT_EQ(columnSpan(loud, 10), std::make_pair(1, 38));
     EXPECT_EQ(columnSpan(loud, 200), std::make_pair(10, 29));
     EXPECT_EQ(loud.getPixelAt(10, 20), juce::Colour(0xFF9A9A9A));
     // Values all below 0.03 are scaled by 1 / 0.03: 0.015 reaches half way.
-    const auto quiet = ovra::library::renderThumbnailImage({{-0.015f, 0.015f}});
+    const auto quiet = ovra::ui::libraryui::renderThumbnailImage({{-0.015f, 0.015f}});
     EXPECT_EQ(columnSpan(quiet, 100), std::make_pair(10, 29));
     // Zero pairs: a blank picture all the same.
-    const auto blank = ovra::library::renderThumbnailImage({});
+    const auto blank = ovra::ui::libraryui::renderThumbnailImage({});
     EXPECT_EQ(blank.getWidth(), 256);
     EXPECT_EQ(columnSpan(blank, 0), std::make_pair(-1, -1));
 }

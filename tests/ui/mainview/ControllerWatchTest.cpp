@@ -30,10 +30,10 @@ struct WatchRig
         }
     }
 
-    MachineView& view() { return *main.view; }
+    ovra::ui::MachineView& view() { return *main.view; }
     ovra::PluginProcessor& processor() { return main.rig.processor(); }
     ovra::MidiConnectAckStore& acks() { return processor().getMidiConnectAcks(); }
-    ovra::MidiConnectPromptComponent& prompt() { return view().connectPrompt(); }
+    ovra::ui::MidiConnectPromptComponent& prompt() { return view().connectPrompt(); }
     juce::String toast() { return view().toast().text(); }
     juce::String undoName() { return processor().getEditHistory().getUndoManager().getUndoDescription(); }
     uint64_t publications() { return processor().getMidiRouter().tablePublications(); }

@@ -12,8 +12,8 @@ namespace ovra::test
 {
 namespace
 {
-using Editor = ovra::EditorLauncherComponent::Editor;
-using View = ovra::DrumGridEditorComponent::ViewMode;
+using Editor = ovra::ui::EditorLauncherComponent::Editor;
+using View = ovra::ui::DrumGridEditorComponent::ViewMode;
 
 TEST(DrumGridInView, TheViewsMenuAndTheLauncherOpenTheGridAndThePianoRoll)
 {
@@ -28,7 +28,7 @@ TEST(DrumGridInView, TheViewsMenuAndTheLauncherOpenTheGridAndThePianoRoll)
     EXPECT_TRUE(grid->isVisible());
     EXPECT_EQ(grid->view(), View::Grid);
     EXPECT_TRUE(view.isFullScreenViewShowing());
-    EXPECT_TRUE(editorseam::isDrumGridVisible(view));
+    EXPECT_TRUE(ui::editorseam::isDrumGridVisible(view));
     EXPECT_EQ(view.drumGridHelpView(), 2);
     EXPECT_GT(grid->getWidth(), 0);
 
@@ -36,11 +36,11 @@ TEST(DrumGridInView, TheViewsMenuAndTheLauncherOpenTheGridAndThePianoRoll)
     view.handleViewsMenuResult(2);
     EXPECT_EQ(grid->view(), View::PianoRoll);
     EXPECT_EQ(view.drumGridHelpView(), 3);
-    view.openView(ovra::mainview::ViewId::drumGrid);
+    view.openView(ovra::ui::mainview::ViewId::drumGrid);
     EXPECT_EQ(grid->view(), View::PianoRoll);
 
     // Another full view closes the grid.
-    view.openView(ovra::mainview::ViewId::mixerDesk);
+    view.openView(ovra::ui::mainview::ViewId::mixerDesk);
     EXPECT_FALSE(grid->isVisible());
     ASSERT_TRUE(view.launcher().onEditorChosen);
     view.launcher().onEditorChosen(Editor::pianoRoll);
@@ -57,12 +57,12 @@ TEST(DrumGridInView, TheRecordKeyStartsAndStopsRecordingOnlyWhileTheGridShows)
     MainViewRig rig;
     auto& view = *rig.view;
     auto& recorder = rig.rig.processor().getRecorder();
-    editorseam::toggleDrumGridTransport(view);
+    ui::editorseam::toggleDrumGridTransport(view);
     EXPECT_FALSE(recorder.isRecording());
-    view.openView(ovra::mainview::ViewId::drumGrid);
-    editorseam::toggleDrumGridTransport(view);
+    view.openView(ovra::ui::mainview::ViewId::drumGrid);
+    ui::editorseam::toggleDrumGridTransport(view);
     EXPECT_TRUE(recorder.isRecording());
-    editorseam::toggleDrumGridTransport(view);
+    ui::editorseam::toggleDrumGridTransport(view);
     EXPECT_FALSE(recorder.isRecording());
 }
 
@@ -86,7 +86,7 @@ TEST(DrumGridInView, TheWindowsUndoGoesThroughTheGridAndAMuteUndoReachesTheEngin
     MainViewRig rig;
     auto& view = *rig.view;
     auto& engine = rig.rig.processor().getEngine();
-    view.openView(ovra::mainview::ViewId::drumGrid);
+    view.openView(ovra::ui::mainview::ViewId::drumGrid);
     auto& grid = *view.drumGridEditor();
     grid.toggleMute(3);
     EXPECT_TRUE(engine.isPadMuted(3));

@@ -26,33 +26,39 @@ namespace
 struct FullScreenCase
 {
     const char* name;
-    std::function<void(MachineView&)> open;
-    std::function<juce::Component*(MachineView&)> view;
+    std::function<void(ui::MachineView&)> open;
+    std::function<juce::Component*(ui::MachineView&)> view;
     // Laid out at least this wide: a narrower window shows the view scaled to its width.
-    int minWidth = ovra::mainview::fullScreenMinWidth;
+    int minWidth = ovra::ui::mainview::fullScreenMinWidth;
 };
 
 const std::vector<FullScreenCase>& fullScreenCases()
 {
     static const std::vector<FullScreenCase> cases{
-        {"sequencer", [](MachineView& v) { v.openView(ovra::mainview::ViewId::drumGrid); },
-         [](MachineView& v) -> juce::Component* { return v.drumGridEditor(); }, ovra::mainview::toolbarViewMinWidth},
-        {"pianoroll", [](MachineView& v) { v.openView(ovra::mainview::ViewId::pianoRoll); },
-         [](MachineView& v) -> juce::Component* { return v.drumGridEditor(); }, ovra::mainview::toolbarViewMinWidth},
-        {"timeline", [](MachineView& v) { v.openView(ovra::mainview::ViewId::songTimeline); },
-         [](MachineView& v) -> juce::Component* { return v.songTimeline(); }, ovra::mainview::toolbarViewMinWidth},
-        {"tracker", [](MachineView& v) { v.openView(ovra::mainview::ViewId::songTracker); },
-         [](MachineView& v) -> juce::Component* { return v.songTracker(); }},
-        {"rack", [](MachineView& v) { v.openView(ovra::mainview::ViewId::effectsRack); },
-         [](MachineView& v) -> juce::Component* { return v.effectsRack(); }, ovra::mainview::toolbarViewMinWidth},
-        {"mixer", [](MachineView& v) { v.openView(ovra::mainview::ViewId::mixerDesk); },
-         [](MachineView& v) -> juce::Component* { return v.mixerDesk(); }, ovra::mainview::mixerDeskMinWidth},
-        {"turntable", [](MachineView& v) { v.openView(ovra::mainview::ViewId::turntable); },
-         [](MachineView& v) -> juce::Component* { return v.turntable(); }},
-        {"waveform", [](MachineView& v) { v.openWaveformEditor(0); },
-         [](MachineView& v) -> juce::Component* { return v.waveformEditor(); }, ovra::mainview::toolbarViewMinWidth},
-        {"settings", [](MachineView& v) { v.showSettings(); },
-         [](MachineView& v) -> juce::Component* { return &v.settingsView(); }},
+        {"sequencer", [](ui::MachineView& v) { v.openView(ovra::ui::mainview::ViewId::drumGrid); },
+         [](ui::MachineView& v) -> juce::Component* { return v.drumGridEditor(); },
+         ovra::ui::mainview::toolbarViewMinWidth},
+        {"pianoroll", [](ui::MachineView& v) { v.openView(ovra::ui::mainview::ViewId::pianoRoll); },
+         [](ui::MachineView& v) -> juce::Component* { return v.drumGridEditor(); },
+         ovra::ui::mainview::toolbarViewMinWidth},
+        {"timeline", [](ui::MachineView& v) { v.openView(ovra::ui::mainview::ViewId::songTimeline); },
+         [](ui::MachineView& v) -> juce::Component* { return v.songTimeline(); },
+         ovra::ui::mainview::toolbarViewMinWidth},
+        {"tracker", [](ui::MachineView& v) { v.openView(ovra::ui::mainview::ViewId::songTracker); },
+         [](ui::MachineView& v) -> juce::Component* { return v.songTracker(); }},
+        {"rack", [](ui::MachineView& v) { v.openView(ovra::ui::mainview::ViewId::effectsRack); },
+         [](ui::MachineView& v) -> juce::Component* { return v.effectsRack(); },
+         ovra::ui::mainview::toolbarViewMinWidth},
+        {"mixer", [](ui::MachineView& v) { v.openView(ovra::ui::mainview::ViewId::mixerDesk); },
+         [](ui::MachineView& v) -> juce::Component* { return v.mixerDesk(); },
+         ovra::ui::mainview::mixerDeskMinWidth},
+        {"turntable", [](ui::MachineView& v) { v.openView(ovra::ui::mainview::ViewId::turntable); },
+         [](ui::MachineView& v) -> juce::Component* { return v.turntable(); }},
+        {"waveform", [](ui::MachineView& v) { v.openWaveformEditor(0); },
+         [](ui::MachineView& v) -> juce::Component* { return v.waveformEditor(); },
+         ovra::ui::mainview::toolbarViewMinWidth},
+        {"settings", [](ui::MachineView& v) { v.showSettings(); },
+         [](ui::MachineView& v) -> juce::Component* { return &v.settingsView(); }},
     };
     return cases;
 }

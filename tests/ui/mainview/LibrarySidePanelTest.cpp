@@ -13,7 +13,7 @@ namespace
 using ovra::test::ComponentSnapshot;
 using ovra::test::MainViewRig;
 using ovra::test::UiDriver;
-using LauncherEntry = ovra::EditorLauncherComponent::Editor;
+using LauncherEntry = ovra::ui::EditorLauncherComponent::Editor;
 
 TEST(LibrarySidePanel, TheLauncherOpensItAndItsCloseCrossTheViewsMenuOrTheLauncherCloseIt)
 {
@@ -34,7 +34,7 @@ TEST(LibrarySidePanel, TheLauncherOpensItAndItsCloseCrossTheViewsMenuOrTheLaunch
     ASSERT_TRUE(rig.waitFor([library] { return library->isVisible(); }));
     EXPECT_FALSE(launcher.isVisible());
     // A quarter of this small window: the machine beside it stays readable.
-    const int width = ovra::mainview::sidePanelWidth(300, 894, 671, false);
+    const int width = ovra::ui::mainview::sidePanelWidth(300, 894, 671, false);
     EXPECT_EQ(width, 223);
     EXPECT_EQ(library->getBounds(), juce::Rectangle<int>(0, 0, width, 671));
     // The panel takes the keyboard focus once it shows (Space previews).
@@ -56,7 +56,7 @@ TEST(LibrarySidePanel, TheLauncherOpensItAndItsCloseCrossTheViewsMenuOrTheLaunch
         if (it.getItem().text == "Library")
             ticked = it.getItem().isTicked && it.getItem().isEnabled;
     EXPECT_TRUE(ticked);
-    view.openView(ovra::mainview::ViewId::libraryBrowser);
+    view.openView(ovra::ui::mainview::ViewId::libraryBrowser);
     EXPECT_FALSE(library->isVisible());
     view.hideLibraryBrowser();
     EXPECT_FALSE(library->isVisible());
@@ -74,7 +74,7 @@ TEST(LibrarySidePanel, ItsHandleSetsItsWidthWithinTheLayoutsBounds)
     library->onResizeDrag(420);
     EXPECT_EQ(library->getWidth(), 420);
     library->onResizeDrag(50);
-    EXPECT_EQ(library->getWidth(), ovra::mainview::browserMinWidth);
+    EXPECT_EQ(library->getWidth(), ovra::ui::mainview::browserMinWidth);
     library->onResizeDrag(5000);
     EXPECT_EQ(library->getWidth(), 1317 - 420);
 }
@@ -83,17 +83,17 @@ TEST(LibrarySidePanel, AFullScreenViewCoversItAndHidingStopsItsPreview)
 {
     MainViewRig rig;
     auto& view = *rig.view;
-    view.openView(ovra::mainview::ViewId::libraryBrowser);
+    view.openView(ovra::ui::mainview::ViewId::libraryBrowser);
     auto* library = view.libraryBrowser();
     ASSERT_TRUE(library->isVisible());
-    view.openView(ovra::mainview::ViewId::mixerDesk);
+    view.openView(ovra::ui::mainview::ViewId::mixerDesk);
     ASSERT_NE(view.mixerDesk(), nullptr);
     EXPECT_TRUE(view.mixerDesk()->isVisible());
     EXPECT_FALSE(library->isVisible());
     view.mixerDesk()->closeDesk();
     EXPECT_TRUE(library->isVisible());
     // Hidden, the panel runs no timer of its own.
-    view.openView(ovra::mainview::ViewId::libraryBrowser);
+    view.openView(ovra::ui::mainview::ViewId::libraryBrowser);
     EXPECT_FALSE(library->isVisible());
     EXPECT_FALSE(library->isTimerRunning());
     EXPECT_FALSE(library->isPreviewPollRunning());
@@ -130,7 +130,7 @@ TEST(LibrarySidePanel, APlugInBuildHasNoLibraryAndItsViewNumberDoesNothing)
     auto& view = *rig.view;
     EXPECT_EQ(view.libraryBrowser(), nullptr);
     EXPECT_FALSE(view.launcher().isEditorShown(LauncherEntry::library));
-    view.openView(ovra::mainview::ViewId::libraryBrowser);
+    view.openView(ovra::ui::mainview::ViewId::libraryBrowser);
     view.toggleLibraryBrowser();
     EXPECT_TRUE(view.launcher().isVisible());
     const auto menu = view.buildViewsMenu();

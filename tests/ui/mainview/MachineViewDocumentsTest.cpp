@@ -361,7 +361,7 @@ TEST(MachineViewDocuments, AFailedSaveIsToldInABoxWithTheWholeReasonAndKeepsWhat
         }
         const auto& box = rig.dialogs->shown.back();
         EXPECT_EQ(box.title, "Save failed");
-        EXPECT_EQ(box.icon, ovra::ShellDialogs::Icon::warning);
+        EXPECT_EQ(box.icon, ovra::ui::ShellDialogs::Icon::warning);
         EXPECT_EQ(box.buttons, juce::StringArray("OK")) << "a message the user dismisses";
         EXPECT_TRUE(box.text.startsWith("The project was not saved.")) << box.text;
         const auto reason = box.text.fromFirstOccurrenceOf("\n\n", false, false);

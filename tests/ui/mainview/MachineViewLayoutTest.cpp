@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace ovra::mainview;
+using namespace ovra::ui::mainview;
 
 TEST(MachineViewLayout, BrowserWidthsAreKeptBetweenTheirLimits)
 {

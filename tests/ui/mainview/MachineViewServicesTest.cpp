@@ -68,8 +68,8 @@ TEST(MachineViewServices, APlayedPadBecomesTheSelectedPadAtTheNextTick)
     rig.view.reset();
     pads.setSelectedPad(0);
     engine.pressPad(30, 1.0f);
-    rig.view =
-        std::make_unique<MachineView>(rig.rig.processor(), rig.rig.folder.path().getChildFile("textures"));
+    rig.view = std::make_unique<ovra::ui::MachineView>(rig.rig.processor(),
+                                                       rig.rig.folder.path().getChildFile("textures"));
     rig.view->setSize(1317, 839);
     // The view's ticks, given here (the test runs no message loop meanwhile).
     const auto ticks = [&rig](int count)
@@ -194,7 +194,7 @@ TEST(MachineViewExports, TheChooserProposesTheProjectNameInItsExportFolder)
     EXPECT_EQ(rig.dialogs->fileRequests.back().title, "Save as SP1200 Disk (.HFE)");
     EXPECT_EQ(rig.dialogs->fileRequests.back().initial.getFileName(), "Untitled.hfe");
     rig.dialogs->choose({});
-    EXPECT_EQ(ovra::mainview::exportBaseName(""), "Untitled");
+    EXPECT_EQ(ovra::ui::mainview::exportBaseName(""), "Untitled");
 }
 
 // The extension the verb forces can name a file the chooser never asked about: the view asks
@@ -246,7 +246,7 @@ TEST(MachineViewExports, FinishedExportsReportOnTheLcdAndAsNotices)
     {
         auto beat = finishedExport("Record Beat", true);
         beat.warnings = c.warnings;
-        EXPECT_EQ(ovra::mainview::exportNote(beat), c.note);
+        EXPECT_EQ(ovra::ui::mainview::exportNote(beat), c.note);
     }
 
     view.toast().show("before");
@@ -273,23 +273,23 @@ TEST(MappingFileTransfer, EveryChosenNameBecomesOneMappingFile)
     for (const auto* name : {"Pads", "Pads.json", "Pads.ovramap.json"})
     {
         out.getChildFile("Pads.ovramap.json").deleteFile();
-        EXPECT_EQ(ovra::mainview::copyMappingFileTo(source, out.getChildFile(name)),
+        EXPECT_EQ(ovra::ui::mainview::copyMappingFileTo(source, out.getChildFile(name)),
                   "Saved Pads.ovramap.json")
             << name;
         EXPECT_EQ(out.getChildFile("Pads.ovramap.json").loadFileAsString(), "{\"v\": 1}");
     }
     // An existing corrected target is refused unless it is the chosen file itself.
-    EXPECT_EQ(ovra::mainview::copyMappingFileTo(source, out.getChildFile("Pads")),
+    EXPECT_EQ(ovra::ui::mainview::copyMappingFileTo(source, out.getChildFile("Pads")),
               "Export failed: file exists");
-    EXPECT_EQ(ovra::mainview::copyMappingFileTo(source, out.getChildFile("Pads.ovramap.json")),
+    EXPECT_EQ(ovra::ui::mainview::copyMappingFileTo(source, out.getChildFile("Pads.ovramap.json")),
               "Saved Pads.ovramap.json");
     // Names differing only in case are two files here.
-    EXPECT_EQ(ovra::mainview::copyMappingFileTo(source, out.getChildFile("PADS.OVRAMAP.JSON")),
+    EXPECT_EQ(ovra::ui::mainview::copyMappingFileTo(source, out.getChildFile("PADS.OVRAMAP.JSON")),
               "Saved PADS.ovramap.json");
-    EXPECT_EQ(ovra::mainview::copyMappingFileTo(source, out.getChildFile("PADS.OVRAMAP.JSON")),
+    EXPECT_EQ(ovra::ui::mainview::copyMappingFileTo(source, out.getChildFile("PADS.OVRAMAP.JSON")),
               "Export failed: file exists");
     EXPECT_EQ(
-        ovra::mainview::copyMappingFileTo(folder.path().getChildFile("none.json"), out.getChildFile("N")),
+        ovra::ui::mainview::copyMappingFileTo(folder.path().getChildFile("none.json"), out.getChildFile("N")),
         "Export failed");
 }
 
@@ -379,7 +379,7 @@ TEST(MixerStripEdits, ADragIsLiveAndRecordsOneStepOnlyWhenTheValueMoved)
     auto& edits = rig.view->stripEdits();
     auto& pads = rig.rig.processor().getPadManager();
     auto& history = rig.rig.processor().getEditHistory();
-    const ovra::MixerStripRef pad3{2, 3};
+    const ovra::ui::MixerStripRef pad3{2, 3};
     pads.padParameters(3).setVolume(0.5f);
     history.clear();
 
@@ -402,7 +402,7 @@ TEST(MixerStripEdits, ADragIsLiveAndRecordsOneStepOnlyWhenTheValueMoved)
                     0.5f);
 
     auto& groups = rig.rig.processor().getMixerGroups();
-    const ovra::MixerStripRef group2{1, 2};
+    const ovra::ui::MixerStripRef group2{1, 2};
     edits.beginStripGesture(group2, ovra::StripField::eqHigh, 0.0f);
     edits.updateStripGesture(group2, ovra::StripField::eqHigh, 3.0f);
     EXPECT_FLOAT_EQ(groups.getStripParam(2, ovra::StripField::eqHigh), 3.0f);
@@ -435,7 +435,7 @@ TEST(MixerStripEdits, MutingAGroupMutesOnlyItsUnmutedPadsInOneStep)
     sequencer.setPadMuted(12, true);
     processor.getEditHistory().clear();
 
-    const ovra::MixerStripRef group3{1, 3};
+    const ovra::ui::MixerStripRef group3{1, 3};
     EXPECT_FALSE(edits.isMuteSoloOn(group3, true));
     edits.toggleMixerMuteSolo(group3, true);
     EXPECT_EQ(undoName(rig), "Mute Pad");
@@ -484,6 +484,6 @@ TEST(ResampleAllowance, FramesFollowTheRateAndNoBudgetMeansNoLimit)
     for (const auto& c : {Case{1000, 26040.0, 1000}, Case{1000, 26040.4, 1000}, Case{1000, 44100.0, 1693},
                           Case{1000, 0.0, 1000}, Case{-1, 44100.0, -1}, Case{2147483647, 44100.0, -1},
                           Case{2147483647, 26040.0, -1}, Case{0, 44100.0, 0}})
-        EXPECT_EQ(ovra::mainview::resampleFramesAtRate(c.allowance, c.rate), c.frames)
+        EXPECT_EQ(ovra::ui::mainview::resampleFramesAtRate(c.allowance, c.rate), c.frames)
             << c.allowance << " at " << c.rate;
 }

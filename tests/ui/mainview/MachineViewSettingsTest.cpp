@@ -15,7 +15,7 @@
 
 namespace
 {
-using ovra::SettingsView;
+using ovra::ui::SettingsView;
 using ovra::test::ComponentSnapshot;
 using ovra::test::MainViewRig;
 using ovra::test::UiDriver;
@@ -25,9 +25,10 @@ struct TintsCleared
 {
     ~TintsCleared()
     {
-        for (auto kind : {ovra::MachineAssets::TintKind::Button, ovra::MachineAssets::TintKind::RedButton,
-                          ovra::MachineAssets::TintKind::Pad})
-            ovra::MachineAssets::setTintColour(kind, std::nullopt);
+        for (auto kind :
+             {ovra::ui::MachineAssets::TintKind::Button, ovra::ui::MachineAssets::TintKind::RedButton,
+              ovra::ui::MachineAssets::TintKind::Pad})
+            ovra::ui::MachineAssets::setTintColour(kind, std::nullopt);
     }
 };
 
@@ -54,7 +55,7 @@ TEST(MachineViewSettings, OpeningTheMixerClosesTheSettingsAndTheSettingsCloseThe
 {
     MainViewRig rig;
     rig.view->showSettings();
-    rig.view->openView(ovra::mainview::ViewId::mixerDesk);
+    rig.view->openView(ovra::ui::mainview::ViewId::mixerDesk);
     EXPECT_FALSE(rig.view->isSettingsViewVisible());
     EXPECT_TRUE(rig.view->mixerDesk()->isVisible());
     rig.view->showSettings();
@@ -68,12 +69,14 @@ TEST(MachineViewSettings, AStoredColourTintsTheButtonsAtStart)
     ovra::test::FaceRig face;
     face.processor().getSettingsStore().set(ids::buttonColor, juce::String("00ff00"));
     face.processor().getSettingsStore().set(ids::padColor, juce::String("zz"));
-    MachineView view(face.processor(), face.folder.path().getChildFile("Textures"));
-    const auto tinted = ovra::MachineAssets::tintedImage(ovra::MachineAssets::TintKind::Button, false);
+    ovra::ui::MachineView view(face.processor(), face.folder.path().getChildFile("Textures"));
+    const auto tinted =
+        ovra::ui::MachineAssets::tintedImage(ovra::ui::MachineAssets::TintKind::Button, false);
     ASSERT_TRUE(tinted.isValid());
-    const auto average = ovra::MachineAssets::averageColour(tinted);
+    const auto average = ovra::ui::MachineAssets::averageColour(tinted);
     EXPECT_GT(average.getGreen(), average.getRed() + 40) << average.toDisplayString(true);
-    EXPECT_FALSE(ovra::MachineAssets::tintedImage(ovra::MachineAssets::TintKind::Pad, false).isValid());
+    EXPECT_FALSE(
+        ovra::ui::MachineAssets::tintedImage(ovra::ui::MachineAssets::TintKind::Pad, false).isValid());
 }
 
 TEST(MachineViewSettings, TheChosenBackgroundCoversTheView)

@@ -119,7 +119,7 @@ TEST(MachineViewSongViews, ThePreviewPlaysTheSongFromTheTopOrAStepAndClosingRest
     UiDriver driver(view);
     auto& processor = rig.processor();
     ASSERT_FALSE(processor.isSongModeOn());
-    view.openView(ovra::mainview::ViewId::songTimeline);
+    view.openView(ovra::ui::mainview::ViewId::songTimeline);
     auto* timeline = view.songTimeline();
 
     // Play from stopped: song mode on, the transport from the top.
@@ -156,7 +156,7 @@ TEST(MachineViewSongViews, ThePreviewPlaysTheSongFromTheTopOrAStepAndClosingRest
     EXPECT_FALSE(processor.isSongModeOn());
 
     // A segment playing already (started elsewhere) is only stopped: the song mode stays.
-    view.openView(ovra::mainview::ViewId::songTimeline);
+    view.openView(ovra::ui::mainview::ViewId::songTimeline);
     rig.transport().position.store(0.0);
     rig.transport().playing.store(true);
     timeline->onTogglePlay();

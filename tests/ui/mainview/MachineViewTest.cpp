@@ -61,7 +61,7 @@ TEST(MachineView, OpeningThePluginBrowserPutsItBesideTheMachine)
 {
     MainViewRig rig;
     auto& view = *rig.view;
-    view.openView(ovra::mainview::ViewId::pluginBrowser);
+    view.openView(ovra::ui::mainview::ViewId::pluginBrowser);
     ASSERT_NE(view.pluginBrowser(), nullptr);
     EXPECT_TRUE(view.pluginBrowser()->isVisible());
     EXPECT_FALSE(view.launcher().isVisible());
@@ -104,7 +104,7 @@ TEST(MachineView, UndoButtonsFollowTheHistoryAndHooksLeaveWithTheView)
 TEST(MachineView, OpenedFilesAreRoutedByTheirContentNotOnlyTheirSize)
 {
     ovra::test::TempFolder temp;
-    using Kind = ovra::OpenedFileKind::Kind;
+    using Kind = ovra::ui::OpenedFileKind::Kind;
     const auto memory = temp.file("disk.bin");
     writeBytes(memory, 824546);
     const auto zipSized = temp.file("zip.bin");
@@ -116,11 +116,11 @@ TEST(MachineView, OpenedFilesAreRoutedByTheirContentNotOnlyTheirSize)
     const auto small = temp.file("small.hfe");
     writeBytes(small, 1000);
 
-    EXPECT_EQ(ovra::classifyOpenedFile(memory).kind, Kind::memoryImage);
-    EXPECT_EQ(ovra::classifyOpenedFile(zipSized).kind, Kind::project);
-    EXPECT_EQ(ovra::classifyOpenedFile(ovraSized).kind, Kind::project);
-    EXPECT_EQ(ovra::classifyOpenedFile(badHeader).reason, "Not an SP-1200 image\n(bad HFE header)");
-    EXPECT_EQ(ovra::classifyOpenedFile(small).reason, "Not an SP-1200 image\n(wrong size)");
+    EXPECT_EQ(ovra::ui::classifyOpenedFile(memory).kind, Kind::memoryImage);
+    EXPECT_EQ(ovra::ui::classifyOpenedFile(zipSized).kind, Kind::project);
+    EXPECT_EQ(ovra::ui::classifyOpenedFile(ovraSized).kind, Kind::project);
+    EXPECT_EQ(ovra::ui::classifyOpenedFile(badHeader).reason, "Not an SP-1200 image\n(bad HFE header)");
+    EXPECT_EQ(ovra::ui::classifyOpenedFile(small).reason, "Not an SP-1200 image\n(wrong size)");
 }
 
 TEST(MachineView, ABadImageAndATextProjectReportTheirFailure)
@@ -284,15 +284,16 @@ TEST(MachineView, Sp1200ModeRequestsAreRefusedOrStartAFreshProject)
 // menu and the settings gears; the mixer desk opens with its header and closes back to the face.
 namespace
 {
-using Editor = ovra::EditorLauncherComponent::Editor;
+using Editor = ovra::ui::EditorLauncherComponent::Editor;
 
-juce::Point<int> centreInView(MachineView& view, juce::Component& component, juce::Rectangle<int> area)
+juce::Point<int> centreInView(ovra::ui::MachineView& view, juce::Component& component,
+                              juce::Rectangle<int> area)
 {
     return view.getLocalPoint(&component, area.getCentre());
 }
 
 // Nothing but the face with its launcher: no full-screen view, no browser.
-void expectTheFaceAlone(MachineView& view)
+void expectTheFaceAlone(ovra::ui::MachineView& view)
 {
     EXPECT_FALSE(view.isFullScreenViewShowing());
     EXPECT_TRUE(view.machineArea().isVisible());
@@ -307,7 +308,7 @@ TEST(MachineView, TheLauncherAndTheViewsMenuOfferOnlyTheScreensThatExist)
     MainViewRig rig;
     auto& view = *rig.view;
     auto& launcher = view.launcher();
-    for (int entry = 0; entry < ovra::EditorLauncherComponent::entryCount; ++entry)
+    for (int entry = 0; entry < ovra::ui::EditorLauncherComponent::entryCount; ++entry)
     {
         const auto editor = static_cast<Editor>(entry);
         EXPECT_TRUE(launcher.isEditorShown(editor)) << entry;
@@ -316,7 +317,7 @@ TEST(MachineView, TheLauncherAndTheViewsMenuOfferOnlyTheScreensThatExist)
                       editor == Editor::waveformEditor || editor == Editor::turntable ||
                       editor == Editor::sequencer || editor == Editor::pianoRoll || editor == Editor::effects ||
                       editor == Editor::songTimeline || editor == Editor::songTracker)
-            << ovra::EditorLauncherComponent::labelOf(editor);
+            << ovra::ui::EditorLauncherComponent::labelOf(editor);
     }
 
     juce::StringArray enabled;
@@ -353,7 +354,7 @@ TEST(MachineView, ClicksOnTheMissingScreensDoNothing)
     assign.beginMacroAssign(3);
 
     auto& launcher = view.launcher();
-    for (int entry = 0; entry < ovra::EditorLauncherComponent::entryCount; ++entry)
+    for (int entry = 0; entry < ovra::ui::EditorLauncherComponent::entryCount; ++entry)
     {
         const auto editor = static_cast<Editor>(entry);
         if (launcher.isEditorEnabled(editor))
@@ -363,7 +364,7 @@ TEST(MachineView, ClicksOnTheMissingScreensDoNothing)
         ovra::test::deliverQueuedMessages();
         expectTheFaceAlone(view);
         EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), focused)
-            << "the focus stays after " << ovra::EditorLauncherComponent::labelOf(editor);
+            << "the focus stays after " << ovra::ui::EditorLauncherComponent::labelOf(editor);
         EXPECT_EQ(launcher.hoveredEntry(), -1);
     }
     // The missing screens left the waiting Macro assignment alone; the settings gear opens the

@@ -21,7 +21,7 @@ namespace
 {
 using ovra::test::MainViewRig;
 using ovra::test::UiDriver;
-using Editor = ovra::EditorLauncherComponent::Editor;
+using Editor = ovra::ui::EditorLauncherComponent::Editor;
 
 constexpr double deviceRate = 44100.0;
 constexpr int deviceBlock = 512;
@@ -139,8 +139,8 @@ struct TurntableOnMainView : MainViewRig
     ovra::PluginProcessor& processor() { return rig.processor(); }
     ovra::PadManager& pads() { return processor().getPadManager(); }
     ovra::TurntableDeck& deck() { return processor().getEngine().getTurntableDeck(); }
-    ovra::TurntableViewModel& model() { return *view->turntableModel(); }
-    ovra::TurntableComponent& turntable() { return *view->turntable(); }
+    ovra::ui::TurntableViewModel& model() { return *view->turntableModel(); }
+    ovra::ui::TurntableComponent& turntable() { return *view->turntable(); }
 
     // The pad shows a sound's id from the start of its load; its loading mark goes as the load
     // ends and tells its completion.
@@ -225,7 +225,7 @@ TEST(MachineViewTurntable, TheLauncherOpensTheTurntableAndItsCloseButtonReturnsT
     // The views menu opens it too; the mixer desk opening closes it.
     view.handleViewsMenuResult(6);
     EXPECT_TRUE(rig.turntable().isVisible());
-    view.openView(ovra::mainview::ViewId::mixerDesk);
+    view.openView(ovra::ui::mainview::ViewId::mixerDesk);
     EXPECT_FALSE(rig.turntable().isVisible());
     EXPECT_TRUE(view.mixerDesk()->isVisible());
 }
@@ -324,7 +324,7 @@ TEST(MachineViewTurntable, SpeedAndPitchChangesAreUndoStepsAndClosingTheDeckKeep
     view.setVisible(true);
     UiDriver driver(view);
     rig.model().setSelectedPad(0);
-    view.openView(ovra::mainview::ViewId::turntable);
+    view.openView(ovra::ui::mainview::ViewId::turntable);
     auto& deck = rig.turntable();
     ASSERT_TRUE(deck.isVisible());
     auto& pad = rig.pads().padParameters(0);
@@ -513,7 +513,7 @@ TEST(MachineViewTurntable, ACrossfaderLearnedFromTheCueStripsButtonMovesProjectA
     auto& view = *rig.view;
     view.setVisible(true);
     UiDriver driver(view);
-    view.openView(ovra::mainview::ViewId::turntable);
+    view.openView(ovra::ui::mainview::ViewId::turntable);
     auto& deck = rig.turntable();
     auto& strip = deck.cueStrip();
     auto& controller = rig.processor().getMidiAssignController();
@@ -539,7 +539,7 @@ TEST(MachineViewTurntable, ACrossfaderLearnedFromTheCueStripsButtonMovesProjectA
     deck.close();
     rig.hostControlChange(7, 0);
     EXPECT_FLOAT_EQ(rig.model().crossfaderPosition(), 1.0f) << "closed: the control does nothing";
-    view.openView(ovra::mainview::ViewId::turntable);
+    view.openView(ovra::ui::mainview::ViewId::turntable);
     rig.hostControlChange(7, 0);
     EXPECT_FLOAT_EQ(rig.model().crossfaderPosition(), 0.0f) << "open again: it drives it again";
 }
@@ -552,7 +552,7 @@ TEST(MachineViewTurntable, AJogStepTurnsTheRecordAnd128thAndATouchNoteHoldsIt)
     auto& view = *rig.view;
     view.setVisible(true);
     UiDriver driver(view);
-    view.openView(ovra::mainview::ViewId::turntable);
+    view.openView(ovra::ui::mainview::ViewId::turntable);
     auto& deck = rig.turntable();
     double clock = 1000.0;
     deck.clock = [&clock] { return clock; };
@@ -608,7 +608,7 @@ TEST(MachineViewTurntable, AWavDroppedOnTheDeckLoadsOntoItsPadOnlyWhileThePadIsE
     view.setVisible(true);
     UiDriver driver(view);
     rig.model().setSelectedPad(3);
-    view.openView(ovra::mainview::ViewId::turntable);
+    view.openView(ovra::ui::mainview::ViewId::turntable);
     const auto wav = writeSineWav(rig.rig.folder.path().getChildFile("drop.wav"), 300.0, 0.5);
     const auto other = writeSineWav(rig.rig.folder.path().getChildFile("other.wav"), 600.0, 0.5);
     auto& deck = rig.turntable();
@@ -657,7 +657,7 @@ TEST(MachineViewTurntable, ASpinningDeckIsPaintedAtTheTickRateAndTurnsAtThirtyTh
     auto& view = *rig.view;
     view.setVisible(true);
     UiDriver driver(view);
-    view.openView(ovra::mainview::ViewId::turntable);
+    view.openView(ovra::ui::mainview::ViewId::turntable);
     auto& deck = rig.turntable();
     constexpr double startMs = 1000.0;
     double clock = startMs;

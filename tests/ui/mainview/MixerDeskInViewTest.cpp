@@ -18,11 +18,11 @@
 
 namespace
 {
-using ovra::MixerStripRef;
+using ovra::ui::MixerStripRef;
 using ovra::StripField;
 using ovra::test::MainViewRig;
 using ovra::test::UiDriver;
-using Zone = ovra::MixerStripComponent::Zone;
+using Zone = ovra::ui::MixerStripComponent::Zone;
 
 // A main view on screen with its desk open over pads A1..A4 and groups 1 and 2 in use.
 struct DeskInView
@@ -37,7 +37,7 @@ struct DeskInView
         pads.padParameters(6).setMixGroup(2);
         rig.view->setVisible(true);
         ui = std::make_unique<UiDriver>(*rig.view);
-        rig.view->openView(ovra::mainview::ViewId::mixerDesk);
+        rig.view->openView(ovra::ui::mainview::ViewId::mixerDesk);
         ovra::test::deliverQueuedMessages();
         history().clear();
     }
@@ -45,8 +45,8 @@ struct DeskInView
 
     ovra::PluginProcessor& processor() { return rig.rig.processor(); }
     ovra::EditHistory& history() { return processor().getEditHistory(); }
-    ovra::MixerDeskComponent& desk() { return *rig.view->mixerDesk(); }
-    ovra::MixerStripComponent& strip(const MixerStripRef& ref)
+    ovra::ui::MixerDeskComponent& desk() { return *rig.view->mixerDesk(); }
+    ovra::ui::MixerStripComponent& strip(const MixerStripRef& ref)
     {
         auto* s = desk().stripShowing(ref);
         EXPECT_NE(s, nullptr);
@@ -156,8 +156,8 @@ TEST(MixerDeskInView, AssignModeTakesTheStripsButtonsAndTheSlotsAddressThem)
 
     // The header's MIDI Learn switches assign mode and lights while it is on.
     auto& header = d.desk().header();
-    d.ui->click(
-        d.inView(header, header.elementBounds(ovra::MixerHeaderComponent::Element::MidiLearn).getCentre()));
+    d.ui->click(d.inView(
+        header, header.elementBounds(ovra::ui::MixerHeaderComponent::Element::MidiLearn).getCentre()));
     ASSERT_TRUE(assign.isAssignMode());
     EXPECT_TRUE(header.isMidiLearnActive());
 
@@ -179,8 +179,8 @@ TEST(MixerDeskInView, AssignModeTakesTheStripsButtonsAndTheSlotsAddressThem)
     EXPECT_FALSE(d.processor().getSequencerState().isPadMuted(1));
     ovra::test::ComponentSnapshot::renderAndWrite(*d.rig.view, "main-view-mixer-desk-assign");
 
-    d.ui->click(
-        d.inView(header, header.elementBounds(ovra::MixerHeaderComponent::Element::MidiLearn).getCentre()));
+    d.ui->click(d.inView(
+        header, header.elementBounds(ovra::ui::MixerHeaderComponent::Element::MidiLearn).getCentre()));
     EXPECT_FALSE(assign.isAssignMode());
     d.ui->click(mute);
     EXPECT_TRUE(d.processor().getSequencerState().isPadMuted(1)) << "out of assign mode the button mutes";
@@ -221,7 +221,7 @@ TEST(MixerDeskInView, ABTogglesThreeTimesBetweenTheMixAndTheLiveStateAndNeverCha
 {
     DeskInView d;
     auto& header = d.desk().header();
-    const auto click = [&d, &header](ovra::MixerHeaderComponent::Element e)
+    const auto click = [&d, &header](ovra::ui::MixerHeaderComponent::Element e)
     {
         d.ui->click(d.inView(header, header.elementBounds(e).getCentre()));
         ovra::test::deliverQueuedMessages();
@@ -229,13 +229,13 @@ TEST(MixerDeskInView, ABTogglesThreeTimesBetweenTheMixAndTheLiveStateAndNeverCha
     };
     auto& pads = d.processor().getPadManager();
     pads.padParameters(2).setStripFader(0.5f);
-    click(ovra::MixerHeaderComponent::Element::Save);
+    click(ovra::ui::MixerHeaderComponent::Element::Save);
     EXPECT_EQ(d.undoName(), "Define Mix");
     EXPECT_EQ(header.abState().mixName, "Mix 1");
     const auto stored = d.processor().getStoredMixes().getMixesTree().createCopy();
     pads.padParameters(2).setStripFader(2.0f);
 
-    using E = ovra::MixerHeaderComponent::Element;
+    using E = ovra::ui::MixerHeaderComponent::Element;
     const float expected[] = {0.5f, 2.0f, 0.5f};
     for (int press = 0; press < 3; ++press)
     {
@@ -258,7 +258,7 @@ TEST(MixerDeskInView, TheHeadersHelpToggleLeavesTheKeysWithTheDesk)
     auto& header = d.desk().header();
     auto& help = d.rig.view->getHelpModeViewModel();
     ASSERT_TRUE(d.desk().hasKeyboardFocus(true));
-    d.ui->click(d.inView(header, header.elementBounds(ovra::MixerHeaderComponent::Element::Help).getCentre()));
+    d.ui->click(d.inView(header, header.elementBounds(ovra::ui::MixerHeaderComponent::Element::Help).getCentre()));
     ASSERT_TRUE(help.isHelpMode());
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     EXPECT_TRUE(d.desk().hasKeyboardFocus(true))

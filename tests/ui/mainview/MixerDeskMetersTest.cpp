@@ -23,9 +23,9 @@ TEST(MixerDeskMeters, MetersFollowTheAudioTheEngineRendersOnItsOwnThread)
     ovra::test::giveConstantSound(processor, 0, "sound:meter", 0.5f, 26040 * 60);
     rig.view->setVisible(true);
     ovra::test::UiDriver driver(*rig.view);
-    rig.view->openView(ovra::mainview::ViewId::mixerDesk);
+    rig.view->openView(ovra::ui::mainview::ViewId::mixerDesk);
     auto& desk = *rig.view->mixerDesk();
-    auto* strip = desk.stripShowing({ovra::MixerStripRef::Pad, 0});
+    auto* strip = desk.stripShowing({ovra::ui::MixerStripRef::Pad, 0});
     ASSERT_NE(strip, nullptr);
 
     processor.prepareToPlay(26040.0, 256);
@@ -43,8 +43,8 @@ TEST(MixerDeskMeters, MetersFollowTheAudioTheEngineRendersOnItsOwnThread)
             }
         });
     processor.getEngine().triggerPad(0, 1.0f);
-    float loudest = ovra::MixerMeterComponent::silenceDb;
-    float masterLevel = ovra::MixerMeterComponent::silenceDb;
+    float loudest = ovra::ui::MixerMeterComponent::silenceDb;
+    float masterLevel = ovra::ui::MixerMeterComponent::silenceDb;
     // Each meter draws at its own timer's ticks: both are waited for.
     const bool heard = ovra::test::pumpMessagesUntil(
         [&]

@@ -22,7 +22,7 @@
 
 namespace
 {
-using ovra::MixerStripRef;
+using ovra::ui::MixerStripRef;
 using ovra::test::ComponentSnapshot;
 using ovra::test::MainViewRig;
 using ovra::test::UiDriver;
@@ -30,12 +30,12 @@ using DeskTier = ovra::assignTargets::DeskTier;
 
 const MixerStripRef masterStrip{MixerStripRef::Master, -1};
 
-ovra::MixerDeskComponent& deskOf(MainViewRig& rig)
+ovra::ui::MixerDeskComponent& deskOf(MainViewRig& rig)
 {
     return *rig.view->mixerDesk();
 }
 
-const ovra::MixerDeskComponent::Services& servicesOf(MainViewRig& rig)
+const ovra::ui::MixerDeskComponent::Services& servicesOf(MainViewRig& rig)
 {
     return deskOf(rig).services();
 }
@@ -79,9 +79,9 @@ void listTwoGroupsAndPadZero(MainViewRig& rig)
 }
 
 // Sizes the desk for the given number of strip slots beside the master, at full scale.
-void fitSlots(ovra::MixerDeskComponent& desk, int slots)
+void fitSlots(ovra::ui::MixerDeskComponent& desk, int slots)
 {
-    desk.setSize(443 + 298 * slots, ovra::MixerDeskComponent::headerHeight + 1686);
+    desk.setSize(443 + 298 * slots, ovra::ui::MixerDeskComponent::headerHeight + 1686);
 }
 } // namespace
 
@@ -280,8 +280,8 @@ TEST(MixerDeskServices, TheDeskThemeIsAMachineSettingThatSurvivesARestart)
     owner.processor.reset();
     owner.processor = std::make_unique<ovra::PluginProcessor>(&owner.options);
     EXPECT_TRUE(static_cast<bool>(owner.processor->getSettingsStore().get(ovra::ids::mixerDarkMode)));
-    rig.view =
-        std::make_unique<MachineView>(*owner.processor, rig.rig.folder.path().getChildFile("textures"));
+    rig.view = std::make_unique<ovra::ui::MachineView>(*owner.processor,
+                                                       rig.rig.folder.path().getChildFile("textures"));
     EXPECT_TRUE(deskOf(rig).isDarkMode());
     deskOf(rig).services().writeDarkMode(false);
     EXPECT_FALSE(static_cast<bool>(owner.processor->getSettingsStore().get(ovra::ids::mixerDarkMode)));
@@ -390,7 +390,7 @@ TEST(MixerDeskView, TheDeskOpensOverTheMachineAndClosingCommitsOpenGestures)
     EXPECT_FALSE(desk.isVisible());
     EXPECT_FALSE(view.isFullScreenViewShowing());
 
-    view.openView(ovra::mainview::ViewId::mixerDesk);
+    view.openView(ovra::ui::mainview::ViewId::mixerDesk);
     EXPECT_TRUE(desk.isVisible());
     EXPECT_TRUE(view.isFullScreenViewShowing());
     EXPECT_FALSE(view.machineArea().isVisible());
@@ -422,7 +422,7 @@ TEST(MixerDeskView, TheDeskOpensOverTheMachineAndClosingCommitsOpenGestures)
     EXPECT_TRUE(view.launcher().isVisible());
 
     // Opening the effects rack from the desk leaves the desk the same way.
-    view.openView(ovra::mainview::ViewId::mixerDesk);
+    view.openView(ovra::ui::mainview::ViewId::mixerDesk);
     ASSERT_TRUE(desk.isVisible());
     desk.services().beginStripEdit({MixerStripRef::Pad, 0}, ovra::StripField::eqLow, 0.0f);
     desk.services().setStripValue({MixerStripRef::Pad, 0}, ovra::StripField::eqLow, -3.0f);

@@ -27,7 +27,7 @@ struct PadMidiRig
     }
     ~PadMidiRig() { juce::PopupMenu::dismissAllActiveMenus(); }
 
-    ovra::PadMidiDialog& dialog() { return main.view->padMidiDialog(); }
+    ovra::ui::PadMidiDialog& dialog() { return main.view->padMidiDialog(); }
     ovra::EditHistory& history() { return main.rig.processor().getEditHistory(); }
     juce::ValueTree padTree(int pad)
     {
@@ -38,7 +38,7 @@ struct PadMidiRig
     {
         auto& grid = main.view->faceplate().bottom().padGrid();
         ASSERT_NE(grid.contextMenu(), nullptr);
-        grid.contextMenu()->handleResult(pad, ovra::PadContextMenu::midiNoteId);
+        grid.contextMenu()->handleResult(pad, ovra::ui::PadContextMenu::midiNoteId);
         // Keys typed before the note field has the keyboard would go to the face.
         ASSERT_TRUE(main.waitFor([this] { return dialog().noteEditor().hasKeyboardFocus(false); }));
     }
@@ -134,7 +134,7 @@ TEST(AssignOverlayWiring, TheOverlayCoversTheViewAndLiesOverAViewOpenedInAssignM
     auto& assign = main.rig.processor().getMidiAssignController();
     assign.setAssignMode(true);
     EXPECT_TRUE(overlay->closeButton().isVisible());
-    main.view->openView(ovra::mainview::ViewId::mixerDesk);
+    main.view->openView(ovra::ui::mainview::ViewId::mixerDesk);
     EXPECT_EQ(main.view->getIndexOfChildComponent(overlay), main.view->getNumChildComponents() - 1)
         << "over the mixer desk";
     main.view->setSize(700, 500);

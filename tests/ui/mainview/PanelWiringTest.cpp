@@ -36,7 +36,7 @@ struct PanelDriver
         driver.click(driver.centreOf(*keys[number]));
     }
     void digit(int d) { driver.click(driver.centreOf(panel.numpadButton(d))); }
-    void openMenu(MenuNavigationManager::MenuId menu)
+    void openMenu(ovra::frontpanel::MenuNavigationManager::MenuId menu)
     {
         rig.view->faceplate().top().menuNavigation().openMenu(menu);
     }
@@ -46,7 +46,7 @@ struct PanelDriver
     }
 
     MainViewRig& rig;
-    MasterControlComponent& panel;
+    ovra::ui::MasterControlComponent& panel;
     UiDriver driver;
 };
 
@@ -63,7 +63,7 @@ TEST(PanelWiring, SaveProjectFromTheDiskMenuWritesTheRealFileAndTheLcdSaysSo)
     auto& doc = rig.document();
 
     // Untitled: the first option asks for a name in the view's dialog.
-    panel.openMenu(MenuNavigationManager::diskMenu);
+    panel.openMenu(ovra::frontpanel::MenuNavigationManager::diskMenu);
     panel.digit(1);
     EXPECT_EQ(rig.lcdRow(0), "Save Project") << panel.dump();
     panel.digit(9);
@@ -80,7 +80,7 @@ TEST(PanelWiring, SaveProjectFromTheDiskMenuWritesTheRealFileAndTheLcdSaysSo)
     rig.rig.processor().setProjectBpm(141.0);
     ASSERT_TRUE(rig.waitFor([&] { return doc.isDirty(); }));
 
-    panel.openMenu(MenuNavigationManager::diskMenu);
+    panel.openMenu(ovra::frontpanel::MenuNavigationManager::diskMenu);
     panel.digit(1);
     EXPECT_EQ(rig.lcdRow(1), ">Save") << panel.dump();
     panel.digit(9);
@@ -104,7 +104,7 @@ TEST(PanelWiring, TheProjectListListsRealFilesAndLoadsTheChosenOne)
     ASSERT_TRUE(doc.saveCopyAs(rig.projects().getChildFile("Bravo.ovra")).ok);
     ASSERT_TRUE(rig.saved());
 
-    panel.openMenu(MenuNavigationManager::diskMenu);
+    panel.openMenu(ovra::frontpanel::MenuNavigationManager::diskMenu);
     panel.digit(2);
     // The standalone program lists the projects folder below its "From Disk" row.
     EXPECT_EQ(rig.lcdRow(1), ">From Disk") << panel.dump();
@@ -114,7 +114,7 @@ TEST(PanelWiring, TheProjectListListsRealFilesAndLoadsTheChosenOne)
     const auto files = panel.panel.services.disk.listProjectFiles();
     ASSERT_EQ(files.size(), 2);
     for (int step = 0; step <= files.indexOf(first); ++step)
-        panel.key(MasterControlComponent::rightKeyNumber);
+        panel.key(ovra::ui::MasterControlComponent::rightKeyNumber);
     // The notice stands for a moment. A slow build can deliver a whole backlog of messages,
     // the notice and its end among them, before this test's wait looks again, so it is watched
     // for by a timer inside the message loop, from the choice on.
@@ -157,7 +157,7 @@ TEST(PanelWiring, ClearsMakeACheckpointAndOneUndoStep)
         p.getPadManager().setActiveBank(c.bank);
         ovra::test::deliverQueuedMessages();
 
-        panel.openMenu(MenuNavigationManager::diskMenu);
+        panel.openMenu(ovra::frontpanel::MenuNavigationManager::diskMenu);
         panel.digit(c.item);
         auto& menus = rig.view->faceplate().top().menuNavigation();
         if (panel.panel.isConfirmPromptOpen() || menus.isSelectionInProgress())
@@ -208,9 +208,9 @@ TEST(PanelWiring, TheUndoHistoryPageListsTheDocumentsCheckpoints)
     }
 
     // "15. Undo History" as the disk menu hands it over.
-    panel.openMenu(MenuNavigationManager::diskMenu);
-    panel.panel.submenuSelected(MenuNavigationManager::diskMenu, 15);
-    ASSERT_TRUE(panel.panel.isPageOpen(MasterControlComponent::Page::history)) << panel.dump();
+    panel.openMenu(ovra::frontpanel::MenuNavigationManager::diskMenu);
+    panel.panel.submenuSelected(ovra::frontpanel::MenuNavigationManager::diskMenu, 15);
+    ASSERT_TRUE(panel.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::history)) << panel.dump();
     const auto page = panel.dump();
     EXPECT_TRUE(page.contains("Second Beat")) << page;
     EXPECT_TRUE(page.contains("First Beat")) << page;
@@ -224,16 +224,16 @@ TEST(PanelWiring, TheMidiClockPageReadsAndChangesTheProcessorsSettings)
     settings.set(ovra::ids::midiClockSyncSource, "internal");
     settings.set(ovra::ids::midiClockSendEnabled, false);
 
-    panel.openMenu(MenuNavigationManager::midiMenu);
+    panel.openMenu(ovra::frontpanel::MenuNavigationManager::midiMenu);
     panel.digit(5);
-    ASSERT_TRUE(panel.panel.isPageOpen(MasterControlComponent::Page::midiClock)) << panel.dump();
+    ASSERT_TRUE(panel.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::midiClock)) << panel.dump();
     EXPECT_EQ(rig.lcdRow(1), ">Source: <Internal>") << panel.dump();
-    panel.key(MasterControlComponent::rightKeyNumber);
+    panel.key(ovra::ui::MasterControlComponent::rightKeyNumber);
     EXPECT_EQ(settings.get(ovra::ids::midiClockSyncSource).toString(), "external");
     EXPECT_EQ(rig.lcdRow(1), ">Source: <External>") << panel.dump();
 
-    panel.key(MasterControlComponent::enterKeyNumber);
-    panel.key(MasterControlComponent::rightKeyNumber);
+    panel.key(ovra::ui::MasterControlComponent::enterKeyNumber);
+    panel.key(ovra::ui::MasterControlComponent::rightKeyNumber);
     EXPECT_TRUE(static_cast<bool>(settings.get(ovra::ids::midiClockSendEnabled)));
     EXPECT_EQ(rig.lcdRow(2), ">Send Clk: <On>") << panel.dump();
 }
@@ -247,7 +247,7 @@ TEST(PanelWiring, ATempoTypedOnThePanelIsOneUndoStep)
     auto& undo = p.getEditHistory().getUndoManager();
     undo.clearUndoHistory();
 
-    panel.key(MasterControlComponent::tempoKeyNumber);
+    panel.key(ovra::ui::MasterControlComponent::tempoKeyNumber);
     for (int d : {1, 3, 2, 5, 0})
         panel.digit(d);
     EXPECT_NEAR(p.getProjectBpm(), 132.5, 1e-6) << panel.dump();
@@ -302,7 +302,7 @@ TEST(PanelWiring, APluginBuildBrowsesThroughTheViewsChooserAndHasNoClockSourceCh
     MainViewRig rig(juce::AudioProcessor::wrapperType_VST3);
     PanelDriver panel(rig);
 
-    panel.openMenu(MenuNavigationManager::diskMenu);
+    panel.openMenu(ovra::frontpanel::MenuNavigationManager::diskMenu);
     panel.digit(2);
     EXPECT_EQ(rig.lcdRow(1), ">From Disk") << panel.dump();
     panel.digit(9);
@@ -312,13 +312,13 @@ TEST(PanelWiring, APluginBuildBrowsesThroughTheViewsChooserAndHasNoClockSourceCh
     EXPECT_TRUE(rig.dialogs->fileRequests[0].patterns.contains("*.sp12"));
     rig.dialogs->choose({});
 
-    panel.openMenu(MenuNavigationManager::midiMenu);
+    panel.openMenu(ovra::frontpanel::MenuNavigationManager::midiMenu);
     panel.digit(5);
     EXPECT_EQ(rig.lcdRow(1), ">Source: Host") << panel.dump();
 
     // Bluetooth MIDI pairing does not exist on this system: a notice with OK only.
-    panel.key(MasterControlComponent::tempoKeyNumber);
-    panel.panel.submenuSelected(MenuNavigationManager::midiMenu, 6);
+    panel.key(ovra::ui::MasterControlComponent::tempoKeyNumber);
+    panel.panel.submenuSelected(ovra::frontpanel::MenuNavigationManager::midiMenu, 6);
     auto& notice = rig.view->confirmDialog();
     ASSERT_TRUE(notice.isVisible());
     EXPECT_EQ(notice.title().text, "No Bluetooth MIDI");

@@ -11,9 +11,9 @@
 
 namespace
 {
-using ovra::SettingsView;
+using ovra::ui::SettingsView;
 using ovra::test::ComponentSnapshot;
-using LibraryGatingEntry = ovra::EditorLauncherComponent::Editor;
+using LibraryGatingEntry = ovra::ui::EditorLauncherComponent::Editor;
 
 // The mean brightness of the image over the rectangle.
 double meanBrightness(const juce::Image& image, juce::Rectangle<int> area)

@@ -27,8 +27,8 @@
 using ovra::EffectChainTarget;
 using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
-using Key = ovra::HostedEditorWindowManager::Key;
-using PickerRow = ovra::EffectPickerComponent::DisplayRow;
+using Key = ovra::ui::HostedEditorWindowManager::Key;
+using PickerRow = ovra::ui::EffectPickerComponent::DisplayRow;
 
 namespace
 {
@@ -46,7 +46,7 @@ struct PluginViews : testing::Test
     ~PluginViews() override { processor().releaseResources(); }
 
     ovra::PluginProcessor& processor() { return rig.rig.processor(); }
-    MasterControlComponent& panel() { return *rig.view->programmingPanel(); }
+    ovra::ui::MasterControlComponent& panel() { return *rig.view->programmingPanel(); }
     // Takes the pad's sound off once the stock kit has put it there.
     void emptyPad(int pad)
     {

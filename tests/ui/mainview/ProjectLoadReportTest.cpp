@@ -4,13 +4,13 @@
 
 namespace
 {
-ovra::ProjectLoadOutcome loadedOutcome(const ovra::project::ProjectReadReport& read)
+ovra::ui::ProjectLoadOutcome loadedOutcome(const ovra::project::ProjectReadReport& read)
 {
-    ovra::ProjectLoadOutcome outcome;
+    ovra::ui::ProjectLoadOutcome outcome;
     outcome.result = ovra::LoadResult::success();
     outcome.readReport = &read;
     outcome.name = "Beat";
-    outcome.counts = ovra::countLoadedSegmentsAndSongs(0, 0);
+    outcome.counts = ovra::ui::countLoadedSegmentsAndSongs(0, 0);
     return outcome;
 }
 } // namespace
@@ -21,7 +21,7 @@ TEST(ProjectLoadReport, ThirtyMissingSoundsListTwentyFourNamesAndTheRest)
     for (int i = 0; i < 30; ++i)
         read.missingPads.add("Sound " + juce::String(i));
     read.padsLoaded = 2;
-    const auto report = ovra::buildProjectLoadReport(loadedOutcome(read));
+    const auto report = ovra::ui::buildProjectLoadReport(loadedOutcome(read));
     EXPECT_EQ(report.title, "Project loaded");
     const auto at = report.lines.indexOf("30 sounds missing (pads silent)");
     ASSERT_GE(at, 0);
@@ -43,7 +43,7 @@ TEST(ProjectLoadReport, GainBasesAndTheStoreAreToldApart)
     read.restorableCheckpoints = 1;
     auto outcome = loadedOutcome(read);
     outcome.checkpointCount = 3;
-    const auto lines = ovra::buildProjectLoadReport(outcome).lines;
+    const auto lines = ovra::ui::buildProjectLoadReport(outcome).lines;
     EXPECT_FALSE(lines.joinIntoString("|").contains("sounds missing"));
     EXPECT_TRUE(lines.contains("1 gain base missing (pad still plays)"));
     EXPECT_TRUE(lines.contains("  A1"));
@@ -52,7 +52,8 @@ TEST(ProjectLoadReport, GainBasesAndTheStoreAreToldApart)
     EXPECT_TRUE(lines.contains("2 checkpoints missing audio"));
 
     read.audioOnOtherDevice = true;
-    EXPECT_TRUE(ovra::buildProjectLoadReport(outcome).lines.contains("The shared sample store is not here"));
+    EXPECT_TRUE(
+        ovra::ui::buildProjectLoadReport(outcome).lines.contains("The shared sample store is not here"));
 }
 
 TEST(ProjectLoadReport, FailuresShowOnlyTheNameAndTheMessage)
@@ -65,11 +66,11 @@ TEST(ProjectLoadReport, FailuresShowOnlyTheNameAndTheMessage)
     for (const auto& c : {Case{"First\n   \nSecond", {"Beat", "First", "Second"}},
                           Case{"   ", {"Beat", "Unknown error"}}, Case{"", {"Beat", "Unknown error"}}})
     {
-        ovra::ProjectLoadOutcome outcome;
+        ovra::ui::ProjectLoadOutcome outcome;
         outcome.result = ovra::LoadResult::failure(c.message);
         outcome.name = "Beat";
         outcome.notes.add("ignored");
-        const auto report = ovra::buildProjectLoadReport(outcome);
+        const auto report = ovra::ui::buildProjectLoadReport(outcome);
         EXPECT_EQ(report.title, "Load failed");
         EXPECT_EQ(report.lines, c.expected) << c.message;
     }
@@ -77,15 +78,15 @@ TEST(ProjectLoadReport, FailuresShowOnlyTheNameAndTheMessage)
 
 TEST(ProjectLoadReport, TextFromOutsideBecomesPrintableAscii)
 {
-    EXPECT_EQ(ovra::sanitiseForDisplay(juce::CharPointer_UTF8("Caf\xc3\xa9\tBeat")), "Caf? Beat");
+    EXPECT_EQ(ovra::ui::sanitiseForDisplay(juce::CharPointer_UTF8("Caf\xc3\xa9\tBeat")), "Caf? Beat");
     const char broken[] = {'A', '\xc3', 'B', '\xe2', '\x82', '\xac', '\xff', 0};
-    EXPECT_EQ(ovra::sanitiseBytesForDisplay(broken, 7), "A?B??");
-    ovra::ProjectLoadOutcome outcome;
+    EXPECT_EQ(ovra::ui::sanitiseBytesForDisplay(broken, 7), "A?B??");
+    ovra::ui::ProjectLoadOutcome outcome;
     outcome.result = ovra::LoadResult::success();
     outcome.kind = 1;
     outcome.name = juce::CharPointer_UTF8("K\xc3\xbc\x63he");
     outcome.notes = {"  note one ", "", "note two"};
-    const auto report = ovra::buildProjectLoadReport(outcome);
+    const auto report = ovra::ui::buildProjectLoadReport(outcome);
     EXPECT_EQ(report.title, "Project imported");
     EXPECT_EQ(report.lines, juce::StringArray({"K?che", "From an SP-1200 disk", "note one", "note two"}));
 }

@@ -21,7 +21,7 @@ using ovra::EffectChainTarget;
 using ovra::EffectType;
 using ovra::test::OpenMenu;
 using ovra::test::UiDriver;
-using PickerRow = ovra::EffectPickerComponent::DisplayRow;
+using PickerRow = ovra::ui::EffectPickerComponent::DisplayRow;
 
 namespace
 {
@@ -49,7 +49,7 @@ struct RackOnAPad : testing::Test
     }
     ~RackOnAPad() override { OpenMenu::dismiss(); }
 
-    ovra::EffectsRackComponent& rack() { return *view.effectsRack(); }
+    ovra::ui::EffectsRackComponent& rack() { return *view.effectsRack(); }
     ovra::EffectsController& effects() { return rig.rig.processor().getEffectsController(); }
     juce::Point<int> inView(juce::Component& c, juce::Point<int> p) { return view.getLocalPoint(&c, p); }
     void pickTwice(const juce::String& group, const juce::String& entry)
@@ -69,7 +69,7 @@ struct RackOnAPad : testing::Test
     }
 
     ovra::test::MainViewRig rig;
-    MachineView& view = *rig.view;
+    ovra::ui::MachineView& view = *rig.view;
     UiDriver driver{view};
 };
 } // namespace

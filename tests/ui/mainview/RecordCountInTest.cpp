@@ -51,7 +51,7 @@ TEST(RecordCountIn, TheCountInShowsAndTheFirstPressAfterRecordIsInTheSegment)
     view.setSize(894, 671);
     view.setVisible(true);
     UiDriver driver(view);
-    view.openView(ovra::mainview::ViewId::drumGrid);
+    view.openView(ovra::ui::mainview::ViewId::drumGrid);
     auto& grid = *view.drumGridEditor();
     ASSERT_TRUE(grid.isVisible());
     ASSERT_EQ(rig.hitCount(), 0);

@@ -21,7 +21,7 @@ struct PanelCase
     bool library;
 };
 
-juce::Rectangle<float> inView(MachineView& view, juce::Component& c)
+juce::Rectangle<float> inView(ui::MachineView& view, juce::Component& c)
 {
     return view.getLocalArea(&c, c.getLocalBounds()).toFloat();
 }
@@ -53,7 +53,7 @@ TEST(SidePanelShare, TheMachineStaysReadableBesideAnOpenBrowser)
         ASSERT_TRUE(panel->isVisible()) << where;
         const auto machine = view.machineBounds();
         const auto area = inView(view, *panel);
-        EXPECT_GE(area.getWidth(), static_cast<float>(ovra::mainview::browserMinWidth)) << where;
+        EXPECT_GE(area.getWidth(), static_cast<float>(ovra::ui::mainview::browserMinWidth)) << where;
         EXPECT_FALSE(area.intersects(machine)) << where << ": " << area.toString() << " over " << machine.toString();
         EXPECT_TRUE(view.getLocalBounds().toFloat().expanded(0.5f).contains(area)) << where << area.toString();
         // The machine keeps nearly the size it has beside the launcher.

@@ -45,10 +45,11 @@ TEST(SongPlayButton, ATransportStartedOrStoppedElsewhereIsDrawnOnBothSongViewsBu
     SongButtonRig rig;
     auto& view = *rig.main.view;
     auto& transport = rig.processor().getEngine().getInternalTransport();
-    for (const auto which : {ovra::mainview::ViewId::songTimeline, ovra::mainview::ViewId::songTracker})
+    for (const auto which :
+         {ovra::ui::mainview::ViewId::songTimeline, ovra::ui::mainview::ViewId::songTracker})
     {
         view.openView(which);
-        const bool timeline = which == ovra::mainview::ViewId::songTimeline;
+        const bool timeline = which == ovra::ui::mainview::ViewId::songTimeline;
         juce::Component* shown = timeline ? static_cast<juce::Component*>(view.songTimeline())
                                   : static_cast<juce::Component*>(view.songTracker());
         ASSERT_TRUE(shown != nullptr && shown->isVisible()) << static_cast<int>(which);

@@ -27,7 +27,7 @@ namespace ids = ovra::ids;
 struct StoredMixes : ::testing::Test
 {
     MainViewRig rig;
-    MachineView& view = *rig.view;
+    ovra::ui::MachineView& view = *rig.view;
     ovra::PluginProcessor& processor = rig.rig.processor();
     int deskRefreshes = 0;
 
@@ -48,7 +48,7 @@ struct StoredMixes : ::testing::Test
     {
         int id = 0;
         juce::String name;
-        EXPECT_TRUE(MachineView::findStoredMixAt(mixes(), position, id, name));
+        EXPECT_TRUE(ovra::ui::MachineView::findStoredMixAt(mixes(), position, id, name));
         return id;
     }
 

@@ -24,14 +24,14 @@ namespace ovra::test
 {
 namespace
 {
-using Editor = ovra::EditorLauncherComponent::Editor;
+using Editor = ovra::ui::EditorLauncherComponent::Editor;
 
 struct EditorInView : ::testing::Test
 {
     MainViewRig rig;
     TempFolder files;
     PluginProcessor& processor() { return rig.rig.processor(); }
-    ovra::WaveformEditorComponent& editor() { return *rig.view->waveformEditor(); }
+    ovra::ui::WaveformEditorComponent& editor() { return *rig.view->waveformEditor(); }
     PadParameters& pad(int n) { return processor().getPadManager().padParameters(n); }
 
     // A real WAV file of a loud tone loaded onto the pad through the processor's loader.
@@ -73,7 +73,7 @@ TEST_F(EditorInView, ThePadMenuOpensTheEditorOverTheMachineForThatPad)
     EXPECT_EQ(editor().getBounds(), rig.view->getLocalBounds());
 
     // Another full view closes it; the machine shows again.
-    rig.view->openView(ovra::mainview::ViewId::mixerDesk);
+    rig.view->openView(ovra::ui::mainview::ViewId::mixerDesk);
     EXPECT_FALSE(editor().isVisible());
     rig.view->closeFullScreenViews(nullptr);
     EXPECT_TRUE(rig.view->machineArea().isVisible());
@@ -214,7 +214,7 @@ TEST_F(EditorInView, TheHooksReachTheToastTheInputStageAndTheProjectTempo)
 
 TEST(PadFramesAllowance, ThePadsCleanPitchScalesItsShareOfTheMemory)
 {
-    using ovra::mainview::padFramesAllowance;
+    using ovra::ui::mainview::padFramesAllowance;
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     constexpr float inf = std::numeric_limits<float>::infinity();
     const struct

@@ -11,7 +11,7 @@
 
 namespace
 {
-using ovra::MidiActivityViewModel;
+using ovra::ui::MidiActivityViewModel;
 
 struct ActivityRig
 {

@@ -13,7 +13,7 @@ using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
 
 // Counts its layouts, so a repeated inset shows whether it laid out again.
-struct CountingToggle final : ovra::MidiAssignToggle
+struct CountingToggle final : ovra::ui::MidiAssignToggle
 {
     using MidiAssignToggle::MidiAssignToggle;
     void resized() override
@@ -62,7 +62,7 @@ TEST(MidiAssignToggle, TheBannerIsCentredAtTheTopInsetAndTheCrossSitsAtItsRightE
         int topInset;
     };
     ovra::test::AssignRig assign;
-    ovra::MidiAssignToggle overlay(assign.controller);
+    ovra::ui::MidiAssignToggle overlay(assign.controller);
     for (const auto& c :
          {Case{600, 30, 180, 30}, Case{200, 0, -20, 0}, Case{239, -5, 0, 0}, Case{240, 12, 0, 12}})
     {

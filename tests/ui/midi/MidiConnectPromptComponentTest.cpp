@@ -10,7 +10,7 @@
 
 namespace
 {
-using PromptOutcome = ovra::MidiConnectPromptComponent::Outcome;
+using PromptOutcome = ovra::ui::MidiConnectPromptComponent::Outcome;
 
 struct PromptAnswer
 {
@@ -28,7 +28,7 @@ struct PromptRig
         };
     }
     ovra::test::LoadedFaceAssets assets;
-    ovra::MidiConnectPromptComponent prompt;
+    ovra::ui::MidiConnectPromptComponent prompt;
     std::vector<PromptAnswer> answers;
 };
 } // namespace

@@ -20,8 +20,8 @@
 
 namespace
 {
-using ovra::MidiSettingsPanel;
-using ovra::MidiSettingsViewModel;
+using ovra::ui::MidiSettingsPanel;
+using ovra::ui::MidiSettingsViewModel;
 using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
 
@@ -415,7 +415,7 @@ TEST(MidiSettingsRows, ABindingRowReportsAllThreeValuesAndLaysOutItsShares)
     };
     std::vector<Edit> edits;
     int deletes = 0;
-    ovra::BindingRowComponent component(
+    ovra::ui::BindingRowComponent component(
         row, [&](MidiSettingsViewModel::BindingRow) { ++deletes; },
         [&](MidiSettingsViewModel::BindingRow, ovra::BindingMode mode, bool invert, bool soft) {
             edits.push_back({mode, invert, soft});
@@ -462,7 +462,7 @@ TEST(MidiSettingsRows, ARouteRowReportsTheStoredHalfOfWhatDidNotChange)
     };
     std::vector<Change> changes;
     std::vector<int> pads;
-    ovra::RouteRowComponent component(
+    ovra::ui::RouteRowComponent component(
         row, true,
         [&](int channel, ovra::RouteKind kind, uint8_t mask, bool kindChanged) {
             changes.push_back({channel, kind, mask, kindChanged});
@@ -497,7 +497,7 @@ TEST(MidiSettingsRows, ARouteRowReportsTheStoredHalfOfWhatDidNotChange)
 
     row.kind = ovra::RouteKind::instrument;
     row.instrumentPad = 9;
-    ovra::RouteRowComponent instrument(row, false, {}, [&](int, int pad) { pads.push_back(pad); });
+    ovra::ui::RouteRowComponent instrument(row, false, {}, [&](int, int pad) { pads.push_back(pad); });
     EXPECT_EQ(instrument.padChoice().getText(), "B2");
     EXPECT_TRUE(instrument.padChoice().isVisible());
     instrument.padChoice().setSelectedId(1, juce::sendNotificationSync);
@@ -509,7 +509,7 @@ TEST(MidiSettingsRows, ARouteRowReportsTheStoredHalfOfWhatDidNotChange)
 TEST(MidiSettingsRows, AMonitorListDrawsTheRowsThatFit)
 {
     ovra::test::LoadedFaceAssets assets;
-    ovra::MonitorList list;
+    ovra::ui::MonitorList list;
     for (int i = 0; i < 12; ++i)
         list.rows.push_back({"Host", "1", "CC", juce::String(i), "64"});
     const juce::Colour field(0xff1e1e1e);
@@ -557,15 +557,15 @@ TEST(MidiSettingsPanel, EveryElementNamesAHelpTextAndTheRowsTheirs)
                                  "settings.midi.route.thru", "setting.midiOutputDevice", "settings.midi.output-close",
                                  "settings.midi.status"})
         EXPECT_EQ(ids.count(expected), 1u) << expected;
-    const ovra::help::HelpContext context;
+    const ovra::ui::help::HelpContext context;
     for (const auto& id : ids)
     {
-        const auto text = ovra::help::lookupHelp(id, context);
+        const auto text = ovra::ui::help::lookupHelp(id, context);
         ASSERT_TRUE(text.has_value()) << id;
         EXPECT_TRUE(text->text.isNotEmpty()) << id;
     }
-    EXPECT_EQ(ovra::help::lookupHelp("settings.midi.mapping.reset", context)->title, "Reset to Built-in");
-    EXPECT_EQ(ovra::help::lookupHelp("settings.midi.route.thru", context)->text,
+    EXPECT_EQ(ovra::ui::help::lookupHelp("settings.midi.mapping.reset", context)->title, "Reset to Built-in");
+    EXPECT_EQ(ovra::ui::help::lookupHelp("settings.midi.route.thru", context)->text,
               "Passes this kind of message (notes, controllers or clock) from this channel straight on to the MIDI "
               "output.");
 }

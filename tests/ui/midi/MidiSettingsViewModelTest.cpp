@@ -13,7 +13,7 @@
 
 namespace
 {
-using ovra::MidiSettingsViewModel;
+using ovra::ui::MidiSettingsViewModel;
 
 struct SettingsModelRig
 {

@@ -14,7 +14,7 @@
 
 namespace
 {
-using Values = ovra::PadMidiDialog::Values;
+using Values = ovra::ui::PadMidiDialog::Values;
 
 // The dialog on a window of the test display, over a pad manager of its own, driven by real
 // mouse and key events.
@@ -65,7 +65,7 @@ struct DialogRig
     };
     Host host;
     juce::Component anchor;
-    ovra::PadMidiDialog dialog;
+    ovra::ui::PadMidiDialog dialog;
     std::unique_ptr<ovra::test::UiDriver> driver;
     std::vector<Values> saved;
     int closed = 0;

@@ -22,12 +22,12 @@ struct DeskRig
     DeskRig()
         : owner(folder.path(), "MixerDesk", juce::AudioProcessor::wrapperType_Standalone)
     {
-        MachineAssets::ensureLoaded();
+        ui::MachineAssets::ensureLoaded();
         auto& p = processor();
         for (int pad = 0; pad < 32; ++pad)
             if (p.getPadManager().padParameters(pad).getSampleId().isNotEmpty())
                 p.getPadManager().padParameters(pad).resetSampleInfo({});
-        MixerViewModel::Sources sources;
+        ui::MixerViewModel::Sources sources;
         sources.pads = &p.getPadManager();
         sources.groups = &p.getMixerGroups();
         sources.master = &p.getMasterStrip();
@@ -35,8 +35,8 @@ struct DeskRig
         sources.chainTreeFor = [&effects = p.getEffectsController()](EffectChainTarget target, int index)
         { return effects.findChainTree(target, index); };
         sources.root = p.getProjectState();
-        model = std::make_unique<MixerViewModel>(std::move(sources));
-        desk = std::make_unique<MixerDeskComponent>();
+        model = std::make_unique<ui::MixerViewModel>(std::move(sources));
+        desk = std::make_unique<ui::MixerDeskComponent>();
         desk->setServices(makeServices());
         desk->setModel(model.get());
         // Shown (though on no screen), so that it follows the model at once.
@@ -45,19 +45,20 @@ struct DeskRig
     ~DeskRig()
     {
         desk.reset();
-        MachineAssets::releaseAll();
+        ui::MachineAssets::releaseAll();
     }
 
-    MixerDeskComponent::Services makeServices()
+    ui::MixerDeskComponent::Services makeServices()
     {
-        MixerDeskComponent::Services s;
-        s.readMeter = [this](const MixerStripRef& strip, bool pre)
+        ui::MixerDeskComponent::Services s;
+        s.readMeter = [this](const ui::MixerStripRef& strip, bool pre)
         {
             ++reads;
             const auto found = levels.find(key(strip, pre));
             return found != levels.end() ? found->second : MeterTap::Reading();
         };
-        s.clearMeterClip = [this](const MixerStripRef& strip, bool) { log.add("clear clip " + name(strip)); };
+        s.clearMeterClip = [this](const ui::MixerStripRef& strip, bool)
+        { log.add("clear clip " + name(strip)); };
         s.chainTree = [&effects = processor().getEffectsController()](EffectChainTarget target, int index)
         { return effects.findChainTree(target, index); };
         s.openEffectSlot = [this](EffectChainTarget, int index, int slot)
@@ -65,10 +66,10 @@ struct DeskRig
         s.openEffectsRack = [this](EffectChainTarget, int index) { log.add("rack " + juce::String(index)); };
         s.openPluginEditor = [this](EffectChainTarget, int, juce::int64 id)
         { log.add("plugin " + juce::String(id)); };
-        s.beginStripEdit = [this](const MixerStripRef& strip, StripField f, float)
+        s.beginStripEdit = [this](const ui::MixerStripRef& strip, StripField f, float)
         { log.add("begin " + name(strip) + " " + juce::String(stripFieldIndex(f))); };
-        s.setStripValue = [this](const MixerStripRef&, StripField, float) { ++values; };
-        s.endStripEdit = [this](const MixerStripRef& strip, StripField f, float)
+        s.setStripValue = [this](const ui::MixerStripRef&, StripField, float) { ++values; };
+        s.endStripEdit = [this](const ui::MixerStripRef& strip, StripField f, float)
         { log.add("end " + name(strip) + " " + juce::String(stripFieldIndex(f))); };
         s.finishStripEdits = [this] { log.add("finish"); };
         s.togglePlay = [this] { log.add("play"); };
@@ -81,9 +82,9 @@ struct DeskRig
         s.stepPadGroup = [this](int pad, int delta)
         { log.add("step " + juce::String(pad) + " " + juce::String(delta)); };
         s.currentSp1200Mode = [this] { return sp1200Mode; };
-        s.toggleMute = [this](const MixerStripRef& strip) { log.add("mute " + name(strip)); };
-        s.toggleSolo = [this](const MixerStripRef& strip) { log.add("solo " + name(strip)); };
-        s.renameStrip = [this](const MixerStripRef& strip) { log.add("rename " + name(strip)); };
+        s.toggleMute = [this](const ui::MixerStripRef& strip) { log.add("mute " + name(strip)); };
+        s.toggleSolo = [this](const ui::MixerStripRef& strip) { log.add("solo " + name(strip)); };
+        s.renameStrip = [this](const ui::MixerStripRef& strip) { log.add("rename " + name(strip)); };
         s.readDarkMode = [this] { return dark; };
         s.writeDarkMode = [this](bool on) { dark = on; };
         s.exportMixdown = [this] { log.add("mixdown"); };
@@ -91,14 +92,14 @@ struct DeskRig
         return s;
     }
 
-    static int key(const MixerStripRef& strip, bool pre)
+    static int key(const ui::MixerStripRef& strip, bool pre)
     {
         return strip.kind * 1000 + strip.index + (pre ? 100 : 0);
     }
-    static juce::String name(const MixerStripRef& strip)
+    static juce::String name(const ui::MixerStripRef& strip)
     {
-        return strip.kind == MixerStripRef::Master  ? juce::String("master")
-               : strip.kind == MixerStripRef::Group ? "G" + juce::String(strip.index)
+        return strip.kind == ui::MixerStripRef::Master  ? juce::String("master")
+               : strip.kind == ui::MixerStripRef::Group ? "G" + juce::String(strip.index)
                                                     : "P" + juce::String(strip.index);
     }
 
@@ -117,13 +118,16 @@ struct DeskRig
             processor().getMixerGroups().setStripParam(g, StripField::fader, 0.9f);
     }
     // Sizes the desk for the number of strip slots beside the master at full scale.
-    void fitSlots(int slots) { desk->setSize(443 + 298 * slots, MixerDeskComponent::headerHeight + 1686); }
-    MixerStripComponent* shown(const MixerStripRef& ref) { return desk->stripShowing(ref); }
+    void fitSlots(int slots)
+    {
+        desk->setSize(443 + 298 * slots, ui::MixerDeskComponent::headerHeight + 1686);
+    }
+    ui::MixerStripComponent* shown(const ui::MixerStripRef& ref) { return desk->stripShowing(ref); }
 
     TempFolder folder;
     ProcessorWithOwnSettings owner;
-    std::unique_ptr<MixerViewModel> model;
-    std::unique_ptr<MixerDeskComponent> desk;
+    std::unique_ptr<ui::MixerViewModel> model;
+    std::unique_ptr<ui::MixerDeskComponent> desk;
     std::map<int, MeterTap::Reading> levels;
     juce::StringArray log;
     int reads = 0;

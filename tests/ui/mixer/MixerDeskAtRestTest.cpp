@@ -10,9 +10,9 @@
 
 namespace
 {
-using ovra::MixerHeaderComponent;
-using ovra::MixerMeterComponent;
-using ovra::MixerStripRef;
+using ovra::ui::MixerHeaderComponent;
+using ovra::ui::MixerMeterComponent;
+using ovra::ui::MixerStripRef;
 using ovra::test::DeskRig;
 using ovra::test::UiDriver;
 } // namespace

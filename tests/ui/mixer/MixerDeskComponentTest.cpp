@@ -14,8 +14,8 @@
 
 namespace
 {
-using ovra::MixerDeskComponent;
-using ovra::MixerStripRef;
+using ovra::ui::MixerDeskComponent;
+using ovra::ui::MixerStripRef;
 using ovra::StripField;
 using ovra::test::ComponentSnapshot;
 using ovra::test::DeskRig;
@@ -113,10 +113,10 @@ TEST(MixerDesk, TheEmptyConsoleSaysWhy)
     rig.model->setBankFilter(1);
     EXPECT_EQ(rig.desk->emptyMessage(), "No channels in bank B");
     EXPECT_EQ(rig.desk->header().bankText(), "B");
-    rig.model->setBankFilter(ovra::MixerViewModel::groupsOnly);
+    rig.model->setBankFilter(ovra::ui::MixerViewModel::groupsOnly);
     EXPECT_EQ(rig.desk->emptyMessage(), "No group channels");
     EXPECT_EQ(rig.desk->header().bankText(), "Groups");
-    rig.model->setBankFilter(ovra::MixerViewModel::allPads);
+    rig.model->setBankFilter(ovra::ui::MixerViewModel::allPads);
     EXPECT_EQ(rig.desk->header().bankText(), "All");
 }
 
@@ -177,13 +177,13 @@ TEST(MixerDesk, StripsShowTheirChannelsValuesGroupsAndEffects)
     const auto pad0 = rig.desk->stripDisplay({MixerStripRef::Pad, 0});
     EXPECT_EQ(pad0.shortLabel, "A1");
     EXPECT_EQ(pad0.groupLabel, "3 - Drums");
-    EXPECT_EQ(pad0.groupColour, ovra::mixerGroupColour(3)) << "group 3 holds pads 0 and 2";
+    EXPECT_EQ(pad0.groupColour, ovra::ui::mixerGroupColour(3)) << "group 3 holds pads 0 and 2";
     EXPECT_EQ(pad0.values[StripField::eqLow], -5.0f);
     EXPECT_FLOAT_EQ(pad0.padVolume, 0.4f);
     EXPECT_FLOAT_EQ(rig.shown({MixerStripRef::Pad, 0})->knob(StripField::gain)->getValue(), 0.4f);
     EXPECT_EQ(rig.desk->stripDisplay({MixerStripRef::Pad, 1}).groupColour, 0u)
         << "a group of one pad has no colour";
-    EXPECT_EQ(rig.desk->stripDisplay({MixerStripRef::Group, 3}).groupColour, ovra::mixerGroupColour(3));
+    EXPECT_EQ(rig.desk->stripDisplay({MixerStripRef::Group, 3}).groupColour, ovra::ui::mixerGroupColour(3));
     EXPECT_EQ(rig.desk->stripDisplay(master).fxSummary, ovra::effectMenuName(19) + " > Hosted Plugin");
 
     // A group's own colour wins; a soloed pad silences the strips that are not soloed.
@@ -231,7 +231,7 @@ TEST(MixerDesk, MenusActOnTheStripTheyWereOpenedForAndOnlyWhileItIsListed)
     // The group menu of pad 1, opened by a click on its group display.
     auto* strip = rig.shown({MixerStripRef::Pad, 1});
     ASSERT_NE(strip, nullptr);
-    const auto lcd = strip->zoneBounds(ovra::mixerstrip::Zone::GroupLcd).getCentre().toInt();
+    const auto lcd = strip->zoneBounds(ovra::ui::mixerstrip::Zone::GroupLcd).getCentre().toInt();
     driver.click(inDesk(*rig.desk, *strip, lcd));
     auto items = OpenMenu::items();
     ASSERT_EQ(items.size(), 32u);
@@ -262,7 +262,7 @@ TEST(MixerDesk, MenusActOnTheStripTheyWereOpenedForAndOnlyWhileItIsListed)
     chain.appendChild(slot, nullptr);
     rig.desk->refreshStrips();
     strip = rig.shown({MixerStripRef::Pad, 1});
-    const auto fx = strip->zoneBounds(ovra::mixerstrip::Zone::Fx).getCentre().toInt();
+    const auto fx = strip->zoneBounds(ovra::ui::mixerstrip::Zone::Fx).getCentre().toInt();
     driver.click(inDesk(*rig.desk, *strip, fx));
     const auto reverb = ovra::effectMenuName(19);
     EXPECT_EQ(OpenMenu::texts(), juce::StringArray(reverb, "Open Effects Rack"));
@@ -279,7 +279,7 @@ TEST(MixerDesk, MenusActOnTheStripTheyWereOpenedForAndOnlyWhileItIsListed)
     rig.log.clear();
 
     // The meter menu: channel and tap position stay with the strip across scrolling.
-    const auto meter = strip->zoneBounds(ovra::mixerstrip::Zone::Meter).getCentre().toInt();
+    const auto meter = strip->zoneBounds(ovra::ui::mixerstrip::Zone::Meter).getCentre().toInt();
     driver.click(inDesk(*rig.desk, *strip, meter));
     ASSERT_TRUE(OpenMenu::choose("Pre-fader"));
     driver.click(inDesk(*rig.desk, *strip, meter));
@@ -310,7 +310,7 @@ TEST(MixerDesk, TheBankAndExportMenusFollowTheFilterAndTheServices)
     rig.desk->setVisible(true);
     UiDriver driver(*rig.desk);
     auto& header = rig.desk->header();
-    const auto bank = header.elementBounds(ovra::MixerHeaderComponent::Element::Bank).getCentre();
+    const auto bank = header.elementBounds(ovra::ui::MixerHeaderComponent::Element::Bank).getCentre();
     driver.click(bank);
     EXPECT_EQ(OpenMenu::texts(), juce::StringArray({"Bank A", "Bank B", "Bank C", "Bank D", "All (32 pads)"}))
         << "no group is in use: no Groups entry";
@@ -323,9 +323,10 @@ TEST(MixerDesk, TheBankAndExportMenusFollowTheFilterAndTheServices)
     ASSERT_EQ(items.size(), 6u);
     EXPECT_TRUE(items[1].ticked);
     ASSERT_TRUE(OpenMenu::choose("Groups"));
-    EXPECT_EQ(rig.model->bankFilter(), ovra::MixerViewModel::groupsOnly);
+    EXPECT_EQ(rig.model->bankFilter(), ovra::ui::MixerViewModel::groupsOnly);
 
-    const auto exportButton = header.elementBounds(ovra::MixerHeaderComponent::Element::Export).getCentre();
+    const auto exportButton =
+        header.elementBounds(ovra::ui::MixerHeaderComponent::Element::Export).getCentre();
     driver.click(exportButton);
     ASSERT_TRUE(OpenMenu::choose("Stems"));
     driver.click(exportButton);
@@ -360,7 +361,7 @@ TEST(MixerDesk, MetersRepaintOnlyThemselvesAndNothingTicksAtRest)
     ASSERT_TRUE(ovra::test::waitForWindowSystem());
     for (int settled = 0, last = -1; settled < 3;)
     {
-        ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(ovra::MixerMeterComponent::pollMs, 3));
+        ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(ovra::ui::MixerMeterComponent::pollMs, 3));
         settled = rig.desk->paintCount() == last && last > 0 ? settled + 1 : 0;
         last = rig.desk->paintCount();
     }
@@ -374,7 +375,7 @@ TEST(MixerDesk, MetersRepaintOnlyThemselvesAndNothingTicksAtRest)
     const int masterPaints = rig.desk->masterStrip().paintCount();
     const int meterPaints = strip->meter().paintCount();
     // Fifteen polls of the meters, each followed by the window's round of paints.
-    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(ovra::MixerMeterComponent::pollMs, 15));
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(ovra::ui::MixerMeterComponent::pollMs, 15));
     EXPECT_EQ(strip->meter().paintCount(), meterPaints);
     EXPECT_EQ(rig.desk->masterStrip().paintCount(), masterPaints) << "the master's refresh draws nothing new";
     EXPECT_GT(rig.reads, 0) << "the meters poll";
@@ -389,7 +390,7 @@ TEST(MixerDesk, MetersRepaintOnlyThemselvesAndNothingTicksAtRest)
         ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rig.reads > read; }, 30.0)) << "the meters poll";
         ASSERT_LT(step, 900) << "the meter never painted the moving levels";
     }
-    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(ovra::MixerMeterComponent::pollMs, 1));
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(ovra::ui::MixerMeterComponent::pollMs, 1));
     // Each meter paint that reached the strip or the desk would paint them too; the window may
     // still be exposed once by the display (a whole repaint, desk and strips alike).
     const int meterDelta = strip->meter().paintCount() - meterPaints;
@@ -402,7 +403,7 @@ TEST(MixerDesk, MetersRepaintOnlyThemselvesAndNothingTicksAtRest)
     rig.desk->setVisible(false);
     EXPECT_FALSE(strip->meter().isPolling());
     const int reads = rig.reads;
-    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(ovra::MixerMeterComponent::pollMs, 9));
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(ovra::ui::MixerMeterComponent::pollMs, 9));
     EXPECT_EQ(rig.reads, reads);
     rig.desk->setVisible(true);
     EXPECT_TRUE(strip->meter().isPolling());
@@ -441,7 +442,7 @@ TEST(MixerDesk, AtRestTheTimerSlowsAndALevelOrThePlayButtonBringsItBack)
     ASSERT_TRUE(ovra::test::pumpMessagesUntil(
         [&rig] { return rig.desk->timerInterval() == MixerDeskComponent::restTimerMs; }, 30.0));
     driver.click(rig.desk->getLocalArea(&rig.desk->masterStrip(),
-                                        rig.desk->masterStrip().zoneBounds(ovra::MixerStripComponent::Zone::RunStop))
+                                        rig.desk->masterStrip().zoneBounds(ovra::ui::MixerStripComponent::Zone::RunStop))
                      .getCentre()
                      .toInt());
     EXPECT_TRUE(playing);
@@ -465,7 +466,7 @@ TEST(MixerDesk, DragsWheelsAndTheBarScrollByWholeStrips)
     auto& first = rig.desk->poolStrip(0);
     const auto blank = inDesk(*rig.desk, first, {first.getWidth() / 2, first.getHeight() / 40});
     ASSERT_EQ(first.zoneAt(first.getLocalPoint(rig.desk.get(), blank).toFloat()),
-              ovra::mixerstrip::Zone::None);
+              ovra::ui::mixerstrip::Zone::None);
 
     // 23 pixels do not pan; the 24th does, counted from the press: one strip per strip width.
     driver.press(blank.translated(30, 0));
@@ -479,7 +480,7 @@ TEST(MixerDesk, DragsWheelsAndTheBarScrollByWholeStrips)
     // A press on a mute button never pans, however far it goes.
     const auto mute =
         inDesk(*rig.desk, rig.desk->poolStrip(1),
-               rig.desk->poolStrip(1).zoneBounds(ovra::mixerstrip::Zone::Mute).getCentre().toInt());
+               rig.desk->poolStrip(1).zoneBounds(ovra::ui::mixerstrip::Zone::Mute).getCentre().toInt());
     driver.press(mute);
     driver.dragTo(mute.translated(-100, 0));
     driver.release(mute.translated(-100, 0));

@@ -7,7 +7,7 @@
 
 namespace
 {
-using ovra::MixerHeaderComponent;
+using ovra::ui::MixerHeaderComponent;
 using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
 using Element = MixerHeaderComponent::Element;
@@ -17,7 +17,7 @@ struct HeaderRig
 {
     HeaderRig()
     {
-        ovra::MachineAssets::ensureLoaded();
+        ovra::ui::MachineAssets::ensureLoaded();
         header.onBank = [this] { log.add("bank"); };
         header.onStepMix = [this](int step) { log.add("step " + juce::String(step)); };
         header.onLoad = [this] { log.add("load"); };
@@ -30,7 +30,7 @@ struct HeaderRig
         header.onClose = [this] { log.add("close"); };
         header.setSize(1000, 36);
     }
-    ~HeaderRig() { ovra::MachineAssets::releaseAll(); }
+    ~HeaderRig() { ovra::ui::MachineAssets::releaseAll(); }
 
     juce::Point<int> centre(Element e) const { return header.elementBounds(e).getCentre(); }
     // The colour a point of a render shows, within one step of rounding.

@@ -13,7 +13,7 @@
 namespace
 {
 using ovra::MeterTap;
-using ovra::MixerMeterComponent;
+using ovra::ui::MixerMeterComponent;
 
 // A meter that always polls, fed with whatever reading the test puts in `next`.
 struct MeterRig
@@ -22,7 +22,7 @@ struct MeterRig
     {
         meter.setSize(60, 400);
         meter.isActive = [this] { return active; };
-        meter.setSegmentLayout(ovra::mixerstrip::meterSegments(ovra::assignTargets::DeskTier::group));
+        meter.setSegmentLayout(ovra::ui::mixerstrip::meterSegments(ovra::assignTargets::DeskTier::group));
         meter.onClipExpired = [this] { ++expired; };
         meter.setReadingSource(
             [this]

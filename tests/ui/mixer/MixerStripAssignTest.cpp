@@ -11,8 +11,8 @@
 namespace
 {
 using ovra::ControlAddress;
-using ovra::MixerStripComponent;
-using ovra::MixerStripRef;
+using ovra::ui::MixerStripComponent;
+using ovra::ui::MixerStripRef;
 using ovra::StripField;
 using ovra::test::UiDriver;
 using DeskTier = ovra::assignTargets::DeskTier;
@@ -23,7 +23,7 @@ struct AssignStrip
 {
     AssignStrip()
     {
-        ovra::MachineAssets::ensureLoaded();
+        ovra::ui::MachineAssets::ensureLoaded();
         strip.setStrip(DeskTier::pad, {MixerStripRef::Pad, 4});
         strip.setSize(150, 1000);
         strip.onMuteClicked = [this] { ++mutes; };
@@ -35,7 +35,7 @@ struct AssignStrip
     ~AssignStrip()
     {
         strip.setMidiAssignController(nullptr);
-        ovra::MachineAssets::releaseAll();
+        ovra::ui::MachineAssets::releaseAll();
     }
 
     void registerTarget(const ControlAddress& address)
@@ -142,7 +142,7 @@ TEST(MixerStripAssign, ClicksArmLearnRightClicksClearAndUnknownTargetsActAsUsual
 
 TEST(MixerStripAssign, HelpNamesTheControlUnderThePoint)
 {
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
     MixerStripComponent strip;
     strip.setSize(100, 1000);
     struct Case
@@ -182,5 +182,5 @@ TEST(MixerStripAssign, HelpNamesTheControlUnderThePoint)
     const auto* knob = strip.knob(StripField::gain);
     EXPECT_EQ(gain.area.getCentre(), knob->getBounds().getCentre());
     EXPECT_NEAR(gain.area.getWidth(), knob->getWidth() * knob->sizeScale(), 1.5) << "the knob's visible area";
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
 }

@@ -10,8 +10,8 @@
 
 namespace
 {
-using ovra::MixerStripComponent;
-using ovra::MixerStripRef;
+using ovra::ui::MixerStripComponent;
+using ovra::ui::MixerStripRef;
 using ovra::StripField;
 using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
@@ -21,8 +21,8 @@ using Zone = MixerStripComponent::Zone;
 // The machine's art, loaded for the strips' drawing.
 struct StripArt : ::testing::Test
 {
-    StripArt() { ovra::MachineAssets::ensureLoaded(); }
-    ~StripArt() override { ovra::MachineAssets::releaseAll(); }
+    StripArt() { ovra::ui::MachineAssets::ensureLoaded(); }
+    ~StripArt() override { ovra::ui::MachineAssets::releaseAll(); }
 };
 
 // Records what a strip reports.
@@ -331,11 +331,11 @@ TEST_F(MixerStrip, TheStripDrawsItsArtworkTextsLedsAndVeil)
               20);
 
     // Without the machine's art the strip draws nothing of its own.
-    ovra::MachineAssets::releaseAll();
+    ovra::ui::MachineAssets::releaseAll();
     strip.setStrip(DeskTier::pad, {MixerStripRef::Pad, 0});
     const auto bare = ComponentSnapshot::render(strip);
     EXPECT_EQ(ComponentSnapshot::colourAt(bare, {20, 20}).getAlpha(), 0);
-    ovra::MachineAssets::ensureLoaded();
+    ovra::ui::MachineAssets::ensureLoaded();
 }
 
 // The meter copies the strip's picture behind it as its backdrop: only the part of the picture

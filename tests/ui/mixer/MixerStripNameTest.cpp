@@ -60,9 +60,9 @@ InkMeasure measureInk(const juce::Image& image, juce::Rectangle<int> area)
 // The size of a pad strip on the desk in a window of the default size.
 juce::Rectangle<int> defaultPadStripSize()
 {
-    const auto layout = MixerDeskLayout::compute(894, 671, 1);
-    return {juce::roundToInt(MixerDeskLayout::stripWidth * layout.scale),
-            juce::roundToInt(MixerDeskLayout::consoleHeight * layout.scale)};
+    const auto layout = ui::MixerDeskLayout::compute(894, 671, 1);
+    return {juce::roundToInt(ui::MixerDeskLayout::stripWidth * layout.scale),
+            juce::roundToInt(ui::MixerDeskLayout::consoleHeight * layout.scale)};
 }
 
 // A legend the strip must show, and the area of its snapshot where its ink is looked for.
@@ -76,7 +76,7 @@ struct ExpectedLegend
 // EQ on its rule, GROUP (between the pad's group buttons, over a group's meter), the master's
 // TRIM and COMP under their knobs and RUN / STOP under its button, and every fader mark's number
 // right of its tick.
-std::vector<ExpectedLegend> expectedLegends(const MixerStripComponent& strip, float w, float h)
+std::vector<ExpectedLegend> expectedLegends(const ui::MixerStripComponent& strip, float w, float h)
 {
     using assignTargets::DeskTier;
     const auto tier = strip.tier();
@@ -92,11 +92,11 @@ std::vector<ExpectedLegend> expectedLegends(const MixerStripComponent& strip, fl
     {
         for (const auto& [field, text] : {std::pair{StripField::gain, "TRIM"}, std::pair{StripField::compressor, "COMP"}})
         {
-            const auto place = mixerstrip::knobPlace(tier, field, dark);
+            const auto place = ui::mixerstrip::knobPlace(tier, field, dark);
             const float top = place.y * h + 1.2f * place.r * w;
             add(text, (place.x - 0.3f) * w, (place.x + 0.3f) * w, top, top + 18.0f);
         }
-        const auto button = strip.zoneBounds(MixerStripComponent::Zone::RunStop);
+        const auto button = strip.zoneBounds(ui::MixerStripComponent::Zone::RunStop);
         add("RUN / STOP", 0.05f * w, 0.95f * w, button.getBottom() + 1.0f, button.getBottom() + 19.0f);
     }
     else
@@ -107,7 +107,7 @@ std::vector<ExpectedLegend> expectedLegends(const MixerStripComponent& strip, fl
         for (const auto& [field, text] : knobs)
         {
             // Left of the knob's tick ring, about its centre.
-            const auto place = mixerstrip::knobPlace(tier, field, dark);
+            const auto place = ui::mixerstrip::knobPlace(tier, field, dark);
             add(text, 0.01f * w, (place.x - 1.3f * place.r) * w, place.y * h - 9.0f, place.y * h + 9.0f);
         }
         // On the rule between the dynamics and the bands, right of the knobs.
@@ -115,8 +115,8 @@ std::vector<ExpectedLegend> expectedLegends(const MixerStripComponent& strip, fl
         if (tier == DeskTier::pad)
         {
             // Between the group's minus and plus, clear of both.
-            const auto down = strip.zoneBounds(MixerStripComponent::Zone::GroupDown);
-            const auto up = strip.zoneBounds(MixerStripComponent::Zone::GroupUp);
+            const auto down = strip.zoneBounds(ui::MixerStripComponent::Zone::GroupDown);
+            const auto up = strip.zoneBounds(ui::MixerStripComponent::Zone::GroupUp);
             add("GROUP", down.getRight() + 2.0f, up.getX() - 2.0f, down.getCentreY() - 9.0f,
                 down.getCentreY() + 9.0f);
         }
@@ -127,15 +127,15 @@ std::vector<ExpectedLegend> expectedLegends(const MixerStripComponent& strip, fl
     }
     // The fader's marks, bottom to top: each number between its neighbours' halfway rows.
     const char* marks[] = {"-\xe2\x88\x9e", "-40", "-30", "-20", "-15", "-10", "-5", "0", "+5", "+10"};
-    const auto track = mixerstrip::faderTrack(tier, dark);
+    const auto track = ui::mixerstrip::faderTrack(tier, dark);
     const auto& scale = strip.faderScale();
     const auto rowOf = [&](size_t k)
     { return (track.bottom - scale.positions[k] * (track.bottom - track.top)) * h; };
-    for (size_t k = 0; k < MixerFaderScale::markCount; ++k)
+    for (size_t k = 0; k < ui::MixerFaderScale::markCount; ++k)
     {
         const float y = rowOf(k);
         const float below = k == 0 ? y + 9.0f : std::min(y + 9.0f, (y + rowOf(k - 1)) / 2.0f);
-        const float above = k + 1 == MixerFaderScale::markCount ? y - 9.0f : std::max(y - 9.0f, (y + rowOf(k + 1)) / 2.0f);
+        const float above = k + 1 == ui::MixerFaderScale::markCount ? y - 9.0f : std::max(y - 9.0f, (y + rowOf(k + 1)) / 2.0f);
         add(juce::String::fromUTF8(marks[k]), (track.cx + 0.17f) * w, 0.98f * w, above, below);
     }
     return out;
@@ -145,7 +145,7 @@ std::vector<ExpectedLegend> expectedLegends(const MixerStripComponent& strip, fl
 float smallestInkHeight(const juce::String& text)
 {
     juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText(MachineAssets::boldFont(9.0f), text, 0.0f, 0.0f);
+    glyphs.addLineOfText(ui::MachineAssets::boldFont(9.0f), text, 0.0f, 0.0f);
     juce::Path outline;
     glyphs.createPath(outline);
     return outline.getBounds().getHeight() - 1.0f;
@@ -155,36 +155,36 @@ float smallestInkHeight(const juce::String& text)
 TEST(MixerStripName, LegendsReadAtEveryWindowSizeAndTheControlsStayPut)
 {
     using assignTargets::DeskTier;
-    MachineAssets::ensureLoaded();
+    ui::MachineAssets::ensureLoaded();
     struct Tier
     {
         DeskTier tier;
-        MixerStripRef ref;
+        ui::MixerStripRef ref;
         float designWidth;
         std::vector<StripField> knobs;
     };
     const Tier tiers[] = {
-        {DeskTier::pad, {MixerStripRef::Pad, 0}, MixerDeskLayout::stripWidth,
+        {DeskTier::pad, {ui::MixerStripRef::Pad, 0}, ui::MixerDeskLayout::stripWidth,
          {StripField::gain, StripField::compressor, StripField::eqHigh, StripField::eqHighMid,
           StripField::eqLowMid, StripField::eqLow}},
-        {DeskTier::group, {MixerStripRef::Group, 1}, MixerDeskLayout::stripWidth,
+        {DeskTier::group, {ui::MixerStripRef::Group, 1}, ui::MixerDeskLayout::stripWidth,
          {StripField::gain, StripField::compressor, StripField::eqHigh, StripField::eqHighMid,
           StripField::eqLowMid, StripField::eqLow}},
-        {DeskTier::master, {MixerStripRef::Master, -1}, MixerDeskLayout::masterWidth,
+        {DeskTier::master, {ui::MixerStripRef::Master, -1}, ui::MixerDeskLayout::masterWidth,
          {StripField::gain, StripField::compressor}}};
     for (const auto& window : {juce::Point<int>(894, 671), juce::Point<int>(1920, 1080), juce::Point<int>(700, 1000)})
         for (const auto& tier : tiers)
             for (const bool dark : {false, true})
             {
-                const auto layout = MixerDeskLayout::compute(window.x, window.y, 1);
+                const auto layout = ui::MixerDeskLayout::compute(window.x, window.y, 1);
                 const int width = juce::roundToInt(tier.designWidth * layout.scale);
-                const int height = juce::roundToInt(MixerDeskLayout::consoleHeight * layout.scale);
+                const int height = juce::roundToInt(ui::MixerDeskLayout::consoleHeight * layout.scale);
                 ASSERT_GT(width, 0);
-                MixerStripComponent strip;
+                ui::MixerStripComponent strip;
                 strip.setStrip(tier.tier, tier.ref);
                 strip.setDarkMode(dark);
                 strip.setSize(width, height);
-                MixerStripComponent::DisplayState state;
+                ui::MixerStripComponent::DisplayState state;
                 state.shortLabel = "A1";
                 state.displayName = "Kick";
                 strip.setDisplayState(state);
@@ -200,9 +200,9 @@ TEST(MixerStripName, LegendsReadAtEveryWindowSizeAndTheControlsStayPut)
                 {
                     auto* knob = strip.knob(field);
                     ASSERT_NE(knob, nullptr) << where;
-                    EXPECT_EQ(knob->getBounds(), mixerstrip::knobBox(tier.tier, field, dark, w, h).bounds) << where;
+                    EXPECT_EQ(knob->getBounds(), ui::mixerstrip::knobBox(tier.tier, field, dark, w, h).bounds) << where;
                 }
-                EXPECT_EQ(strip.fader().getBounds(), mixerstrip::faderBox(tier.tier, dark, w, h).bounds) << where;
+                EXPECT_EQ(strip.fader().getBounds(), ui::mixerstrip::faderBox(tier.tier, dark, w, h).bounds) << where;
                 for (const auto& legend : expectedLegends(strip, w, h))
                 {
                     SCOPED_TRACE(legend.text + " in the " + where);
@@ -213,18 +213,19 @@ TEST(MixerStripName, LegendsReadAtEveryWindowSizeAndTheControlsStayPut)
                     EXPECT_GE(static_cast<float>(ink.bottom - ink.top), smallestInkHeight(legend.text));
                     EXPECT_GE(ink.contrast, 4.5);
                     // Whole: as wide as the text at the smallest readable size, narrowed at most to 70 %.
-                    const float whole = MachineAssets::boldFont(9.0f).getStringWidthFloat(legend.text) * 0.7f;
+                    const float whole =
+                        ui::MachineAssets::boldFont(9.0f).getStringWidthFloat(legend.text) * 0.7f;
                     EXPECT_GE(static_cast<float>(ink.right - ink.left), whole - 2.0f) << "the legend is cut";
                 }
             }
-    MachineAssets::releaseAll();
+    ui::MachineAssets::releaseAll();
 }
 
 TEST(MixerStripName, AtTheDefaultSizeNamesReadWholeOrKeepTheirDistinguishingEnd)
 {
     const auto size = defaultPadStripSize();
     ASSERT_FALSE(size.isEmpty());
-    MachineAssets::ensureLoaded();
+    ui::MachineAssets::ensureLoaded();
     struct Case
     {
         const char* name;
@@ -233,10 +234,10 @@ TEST(MixerStripName, AtTheDefaultSizeNamesReadWholeOrKeepTheirDistinguishingEnd)
     for (const auto& c : {Case{"Ghost Kick 01", ""}, Case{"Ghost Kick 02", ""}, Case{"Snare Rim", ""},
                           Case{"Ghost Kick Layered Long 07", "07"}, Case{"Open Hat Long Tail Take", "Take"}})
     {
-        MixerStripComponent strip;
-        strip.setStrip(assignTargets::DeskTier::pad, {MixerStripRef::Pad, 0});
+        ui::MixerStripComponent strip;
+        strip.setStrip(assignTargets::DeskTier::pad, {ui::MixerStripRef::Pad, 0});
         strip.setSize(size.getWidth(), size.getHeight());
-        MixerStripComponent::DisplayState state;
+        ui::MixerStripComponent::DisplayState state;
         state.shortLabel = "A1";
         state.displayName = c.name;
         strip.setDisplayState(state);
@@ -253,13 +254,13 @@ TEST(MixerStripName, AtTheDefaultSizeNamesReadWholeOrKeepTheirDistinguishingEnd)
         }
         const auto image = ComponentSnapshot::renderAndWrite(
             strip, "mixer-strip-name-" + name.replaceCharacter(' ', '-').toLowerCase());
-        const auto box = strip.zoneBounds(MixerStripComponent::Zone::Name).toNearestInt();
+        const auto box = strip.zoneBounds(ui::MixerStripComponent::Zone::Name).toNearestInt();
         const auto ink = measureInk(image, box);
         ASSERT_GE(ink.top, 0) << name << ": no text drawn";
         // Capitals and ascenders over descenders: at least 9 pixels for a readable size.
         EXPECT_GE(ink.bottom - ink.top, 9) << name;
         EXPECT_GE(ink.contrast, 4.5) << name;
     }
-    MachineAssets::releaseAll();
+    ui::MachineAssets::releaseAll();
 }
 } // namespace ovra::test

@@ -18,7 +18,7 @@
 
 namespace
 {
-using ovra::MixerStripRef;
+using ovra::ui::MixerStripRef;
 
 // A model over a processor of the test's own, with no pad holding a sound.
 struct ModelRig
@@ -30,7 +30,7 @@ struct ModelRig
         for (int pad = 0; pad < 32; ++pad)
             if (p.getPadManager().padParameters(pad).getSampleId().isNotEmpty())
                 p.getPadManager().padParameters(pad).resetSampleInfo({});
-        ovra::MixerViewModel::Sources sources;
+        ovra::ui::MixerViewModel::Sources sources;
         sources.pads = &p.getPadManager();
         sources.groups = &p.getMixerGroups();
         sources.master = &p.getMasterStrip();
@@ -39,7 +39,7 @@ struct ModelRig
             [&effects = p.getEffectsController()](ovra::EffectChainTarget target, int index)
         { return effects.findChainTree(target, index); };
         sources.root = p.getProjectState();
-        model = std::make_unique<ovra::MixerViewModel>(std::move(sources));
+        model = std::make_unique<ovra::ui::MixerViewModel>(std::move(sources));
     }
 
     ovra::PluginProcessor& processor() { return *owner.processor; }
@@ -47,10 +47,10 @@ struct ModelRig
 
     ovra::test::TempFolder folder;
     ovra::test::ProcessorWithOwnSettings owner;
-    std::unique_ptr<ovra::MixerViewModel> model;
+    std::unique_ptr<ovra::ui::MixerViewModel> model;
 };
 
-struct CountingListener : ovra::MixerViewModel::Listener
+struct CountingListener : ovra::ui::MixerViewModel::Listener
 {
     void mixerChanged() override { ++changes; }
     int changes = 0;
@@ -144,7 +144,7 @@ TEST(MixerViewModel, MixerEditsNotifyAndPatternEditsDoNot)
 TEST(MixerViewModel, TheDeskFollowsTheMachinesBankOnlyWhileItShowsOne)
 {
     ModelRig rig;
-    struct BankListener : ovra::MixerViewModel::Listener
+    struct BankListener : ovra::ui::MixerViewModel::Listener
     {
         void mixerChanged() override {}
         void padBankSelected(int bank) override { banks.push_back(bank); }
@@ -155,7 +155,7 @@ TEST(MixerViewModel, TheDeskFollowsTheMachinesBankOnlyWhileItShowsOne)
 
     pads.setActiveBank(1);
     ovra::test::deliverQueuedMessages();
-    EXPECT_EQ(rig.model->bankFilter(), ovra::MixerViewModel::allPads);
+    EXPECT_EQ(rig.model->bankFilter(), ovra::ui::MixerViewModel::allPads);
     rig.model->setBankFilter(0);
     ovra::test::deliverQueuedMessages();
     pads.setActiveBank(3);
@@ -193,21 +193,21 @@ TEST(MixerViewModel, StripValuesGroupLabelsAndGroupColours)
     EXPECT_EQ(rig.model->stripValues({MixerStripRef::Pad, 32}), ovra::StripValues());
     EXPECT_EQ(rig.model->stripValues({MixerStripRef::Group, 0}), ovra::StripValues());
 
-    EXPECT_EQ(ovra::mixerGroupColour(1), 0xFFD82A2Au);
-    EXPECT_EQ(ovra::mixerGroupColour(6), 0xFF8A45C8u);
-    EXPECT_EQ(ovra::mixerGroupColour(33), ovra::mixerGroupColour(32));
-    EXPECT_EQ(ovra::mixerGroupColour(0), ovra::mixerGroupColour(1));
+    EXPECT_EQ(ovra::ui::mixerGroupColour(1), 0xFFD82A2Au);
+    EXPECT_EQ(ovra::ui::mixerGroupColour(6), 0xFF8A45C8u);
+    EXPECT_EQ(ovra::ui::mixerGroupColour(33), ovra::ui::mixerGroupColour(32));
+    EXPECT_EQ(ovra::ui::mixerGroupColour(0), ovra::ui::mixerGroupColour(1));
     // Group 7 is the red of group 1 a little further round the hue circle and brighter, group 13
     // the same red darker.
-    const juce::Colour red(ovra::mixerGroupColour(1));
-    const juce::Colour seven(ovra::mixerGroupColour(7));
-    const juce::Colour thirteen(ovra::mixerGroupColour(13));
+    const juce::Colour red(ovra::ui::mixerGroupColour(1));
+    const juce::Colour seven(ovra::ui::mixerGroupColour(7));
+    const juce::Colour thirteen(ovra::ui::mixerGroupColour(13));
     EXPECT_NEAR(seven.getHue() - red.getHue(), 0.028f, 0.01f);
     EXPECT_GT(seven.getBrightness(), red.getBrightness());
     EXPECT_LT(thirteen.getBrightness(), red.getBrightness());
     EXPECT_NEAR(thirteen.getHue() - red.getHue(), 0.056f, 0.01f);
     for (int group = 1; group <= 32; ++group)
-        EXPECT_EQ(ovra::mixerGroupColour(group) >> 24, 0xFFu) << group;
+        EXPECT_EQ(ovra::ui::mixerGroupColour(group) >> 24, 0xFFu) << group;
 }
 
 TEST(MixerViewModel, TheBankFilterKeepsOneBankAndCountsWhatItHides)
@@ -254,7 +254,7 @@ TEST(MixerViewModel, TheBankFilterKeepsOneBankAndCountsWhatItHides)
     }
     EXPECT_EQ(rig.processor().getPadManager().getActiveBank(), 0) << "the two lists leave the bank alone";
 
-    rig.model->setBankFilter(ovra::MixerViewModel::groupsOnly);
+    rig.model->setBankFilter(ovra::ui::MixerViewModel::groupsOnly);
     const auto groups = rig.model->buildStripList();
     const std::vector<MixerStripRef> groupList{
         {MixerStripRef::Master, -1}, {MixerStripRef::Group, 9}, {MixerStripRef::Group, 12}};

@@ -54,13 +54,13 @@ struct OverlayEditor : juce::Component, ovra::ui::IEditorOverlayHost
     bool isModalDialogShowing() override { return false; }
     bool isPortraitFullCover() override { return false; }
     juce::Component* helpIntroAnchor() override { return &helpButton; }
-    ovra::help::HelpContext helpContext() override { return {}; }
+    ovra::ui::help::HelpContext helpContext() override { return {}; }
     bool wasPluginScanOffered() override { return false; }
     juce::Component* mainViewComponent() override { return &mainView; }
 
     juce::Component mainView;
     juce::TextButton helpButton{"?"};
-    ovra::help::HelpModeViewModel helpMode;
+    ovra::ui::help::HelpModeViewModel helpMode;
     juce::StringArray opened;
     std::unique_ptr<ovra::ui::EditorOverlays> overlays;
 };

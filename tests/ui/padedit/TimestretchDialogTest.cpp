@@ -15,7 +15,7 @@ namespace ovra
 namespace
 {
 // The main view's part: hosts help mode and lays the dialog over its whole area.
-struct DialogHost : juce::Component, help::HelpModeHost
+struct DialogHost : juce::Component, ui::help::HelpModeHost
 {
     DialogHost()
     {
@@ -23,11 +23,11 @@ struct DialogHost : juce::Component, help::HelpModeHost
         dialog.projectBpm = [this] { return projectTempo; };
         setSize(640, 480);
     }
-    help::HelpModeViewModel& getHelpModeViewModel() override { return help; }
+    ui::help::HelpModeViewModel& getHelpModeViewModel() override { return help; }
     void resized() override { dialog.setBounds(getLocalBounds()); }
 
-    help::HelpModeViewModel help;
-    TimestretchDialog dialog;
+    ui::help::HelpModeViewModel help;
+    ui::TimestretchDialog dialog;
     double projectTempo = 120.0;
 };
 

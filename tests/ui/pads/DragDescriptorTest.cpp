@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dd = ovra::DragDescriptor;
+namespace dd = ovra::ui::DragDescriptor;
 
 TEST(DragDescriptor, PadNumbersReadOnlyFromPlainDigits)
 {
@@ -71,7 +71,7 @@ TEST(DragDescriptor, MakersAndPluginReadersRoundTrip)
 namespace
 {
 // The controllers behind a plug-in drop, recording what they were asked.
-struct RecordingPluginTarget : ovra::IPadPluginTarget
+struct RecordingPluginTarget : ovra::ui::IPadPluginTarget
 {
     juce::ValueTree root{ovra::ids::projectState};
     ovra::PadManager pads{root};
@@ -122,18 +122,18 @@ TEST(PluginDrop, EffectsAppendAndReportTheirSlot)
     addKnownPlugin(list, "Echo");
     const auto id = list.getTypes()[0].createIdentifierString();
 
-    auto first = ovra::applyHostedEffectDrop(target, list, 4, id);
+    auto first = ovra::ui::applyHostedEffectDrop(target, list, 4, id);
     EXPECT_TRUE(first.added);
     EXPECT_EQ(first.instanceId, 42);
     EXPECT_EQ(first.slotIndex, 0);
-    EXPECT_EQ(ovra::applyHostedEffectDrop(target, list, 4, id).slotIndex, 1);
+    EXPECT_EQ(ovra::ui::applyHostedEffectDrop(target, list, 4, id).slotIndex, 1);
 
-    EXPECT_FALSE(ovra::applyHostedEffectDrop(target, list, 4, "").added);
-    EXPECT_FALSE(ovra::applyHostedEffectDrop(target, list, 4, "VST3-Unknown-1").added);
+    EXPECT_FALSE(ovra::ui::applyHostedEffectDrop(target, list, 4, "").added);
+    EXPECT_FALSE(ovra::ui::applyHostedEffectDrop(target, list, 4, "VST3-Unknown-1").added);
     EXPECT_EQ(target.effectCalls, 2);
 
     target.addSlot = false;
-    const auto unplaced = ovra::applyHostedEffectDrop(target, list, 4, id);
+    const auto unplaced = ovra::ui::applyHostedEffectDrop(target, list, 4, id);
     EXPECT_TRUE(unplaced.added);
     EXPECT_EQ(unplaced.slotIndex, -1);
 }
@@ -144,10 +144,10 @@ TEST(PluginDrop, AnInstrumentNeverReplacesOne)
     juce::KnownPluginList list;
     addKnownPlugin(list, "Synth");
     const auto id = list.getTypes()[0].createIdentifierString();
-    EXPECT_FALSE(ovra::applyHostedInstrumentDrop(target, list, 3, ""));
-    EXPECT_FALSE(ovra::applyHostedInstrumentDrop(target, list, 3, "VST3-Unknown-1"));
-    EXPECT_TRUE(ovra::applyHostedInstrumentDrop(target, list, 3, id));
-    EXPECT_FALSE(ovra::applyHostedInstrumentDrop(target, list, 3, id));
+    EXPECT_FALSE(ovra::ui::applyHostedInstrumentDrop(target, list, 3, ""));
+    EXPECT_FALSE(ovra::ui::applyHostedInstrumentDrop(target, list, 3, "VST3-Unknown-1"));
+    EXPECT_TRUE(ovra::ui::applyHostedInstrumentDrop(target, list, 3, id));
+    EXPECT_FALSE(ovra::ui::applyHostedInstrumentDrop(target, list, 3, id));
     EXPECT_EQ(target.instrumentCalls, 1);
 }
 
@@ -163,9 +163,9 @@ TEST(PluginDrop, SlotsAreFoundByInstanceId)
             slot.setProperty(ovra::ids::slotIndex, i * 10, nullptr);
         chain.appendChild(slot, nullptr);
     }
-    EXPECT_EQ(ovra::slotIndexOfInstance(chain, 100), 0);
-    EXPECT_EQ(ovra::slotIndexOfInstance(chain, 101), -1);
-    EXPECT_EQ(ovra::slotIndexOfInstance(chain, 102), 20);
-    EXPECT_EQ(ovra::slotIndexOfInstance(chain, 0), -1);
-    EXPECT_EQ(ovra::slotIndexOfInstance({}, 100), -1);
+    EXPECT_EQ(ovra::ui::slotIndexOfInstance(chain, 100), 0);
+    EXPECT_EQ(ovra::ui::slotIndexOfInstance(chain, 101), -1);
+    EXPECT_EQ(ovra::ui::slotIndexOfInstance(chain, 102), 20);
+    EXPECT_EQ(ovra::ui::slotIndexOfInstance(chain, 0), -1);
+    EXPECT_EQ(ovra::ui::slotIndexOfInstance({}, 100), -1);
 }

@@ -156,7 +156,7 @@ TEST_F(PadOnStage, ATouchHeldHalfASecondOpensTheMenuWhileThePadStaysPressed)
     ovra::test::pressFinger(stage, {190, 200}, t1);
     ovra::test::sendFinger(stage, {202, 200}, true, t1 + 20);
     // A long press still armed would have fired before a timer of its length started now.
-    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(PadComponent::longPressMs));
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(ovra::ui::PadComponent::longPressMs));
     EXPECT_TRUE(menus.empty());
     ovra::test::sendFinger(stage, {202, 200}, false, t1 + 700);
 }
@@ -219,7 +219,7 @@ TEST_F(DraggingPads, APadDraggedOntoAnotherHandsItsContentOver)
     EXPECT_FALSE(first.isDragHovering());
     driver->release({80, 100});
     // A drop taken would have been handed on before a timer of the delay started now.
-    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(PadComponent::dropDelayMs));
+    ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(ovra::ui::PadComponent::dropDelayMs));
     EXPECT_EQ(transfers.size(), 1u);
 }
 

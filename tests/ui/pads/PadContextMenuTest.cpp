@@ -14,7 +14,7 @@
 
 #include <map>
 
-using ovra::PadContextMenu;
+using ovra::ui::PadContextMenu;
 using ovra::test::deliverQueuedMessages;
 
 namespace
@@ -158,7 +158,7 @@ struct MenuOnScreen : MenuRig
 {
     ovra::test::RecordingPadTrigger trigger;
     ovra::test::FaceStage stage{8 * 80 + 32 + 40, 500};
-    PadGridComponent grid{pads, nullptr, trigger};
+    ovra::ui::PadGridComponent grid{pads, nullptr, trigger};
     std::unique_ptr<ovra::test::UiDriver> driver;
 
     MenuOnScreen()
@@ -249,7 +249,7 @@ TEST_F(MenuOnScreen, AMenuOpenWhenTheGridGoesIsDismissedFirst)
 TEST(PadMenuLook, TheTopLevelPanelHasItsBandAndPointer)
 {
     ovra::test::LoadedFaceAssets assets;
-    PadMenuLookAndFeel look(true);
+    ovra::ui::PadMenuLookAndFeel look(true);
     look.mHeaderHeight = 32;
     const int w = 200;
     const int h = 300;
@@ -283,5 +283,5 @@ TEST(PadMenuLook, TheTopLevelPanelHasItsBandAndPointer)
     EXPECT_EQ(idealHeight, 34);
     look.getIdealPopupMenuItemSize({}, true, 20, idealWidth, idealHeight);
     EXPECT_EQ(idealHeight, 10);
-    EXPECT_EQ(PadMenuLookAndFeel::brighterRow(juce::Colour(0x80ff9f43)).getARGB(), 0x80ffac5cu);
+    EXPECT_EQ(ovra::ui::PadMenuLookAndFeel::brighterRow(juce::Colour(0x80ff9f43)).getARGB(), 0x80ffac5cu);
 }

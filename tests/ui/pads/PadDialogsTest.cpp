@@ -18,14 +18,14 @@ namespace
 template <typename Dialog>
 struct DialogHost : ::testing::Test
 {
-    struct Host : ovra::test::FaceStage, ovra::help::HelpModeHost
+    struct Host : ovra::test::FaceStage, ovra::ui::help::HelpModeHost
     {
         Host()
             : ovra::test::FaceStage(800, 600)
         {
         }
-        ovra::help::HelpModeViewModel help;
-        ovra::help::HelpModeViewModel& getHelpModeViewModel() override { return help; }
+        ovra::ui::help::HelpModeViewModel help;
+        ovra::ui::help::HelpModeViewModel& getHelpModeViewModel() override { return help; }
     };
 
     ovra::test::LoadedFaceAssets assets;
@@ -83,9 +83,9 @@ struct DialogHost : ::testing::Test
     }
 };
 
-using FinePitch = DialogHost<ovra::FinePitchDialog>;
-using Rename = DialogHost<ovra::RenamePadDialog>;
-using LoadSource = DialogHost<ovra::LoadSoundSourceDialog>;
+using FinePitch = DialogHost<ovra::ui::FinePitchDialog>;
+using Rename = DialogHost<ovra::ui::RenamePadDialog>;
+using LoadSource = DialogHost<ovra::ui::LoadSoundSourceDialog>;
 } // namespace
 
 TEST_F(FinePitch, OpensOnItsValueInACentredCard)
@@ -234,7 +234,8 @@ TEST_F(Rename, TheFieldTakesSixtyFourPrintableCharacters)
     type(dialog.nameField(), juce::String::repeatedString("a", 64));
     type(dialog.nameField(), "b");
     EXPECT_EQ(dialog.nameField().getText().length(), 64);
-    EXPECT_EQ(ovra::RenamePadDialog::trimmedText(juce::String::fromUTF8("Caf\xc3\xa9\t Loop ")), "Caf Loop");
+    EXPECT_EQ(ovra::ui::RenamePadDialog::trimmedText(juce::String::fromUTF8("Caf\xc3\xa9\t Loop ")),
+              "Caf Loop");
 
     int closed = 0;
     dialog.onClosed = [&] { ++closed; };

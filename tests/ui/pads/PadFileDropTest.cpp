@@ -18,7 +18,7 @@ struct FileDrops : ovra::test::EngineTestRig
     ovra::test::TempFolder folder;
     ovra::test::RecordingLoadUi ui;
     ovra::test::FaceStage stage{8 * 80 + 32 + 40, 200};
-    PadGridComponent grid{pads, &engine, engine};
+    ovra::ui::PadGridComponent grid{pads, &engine, engine};
     std::unique_ptr<ovra::test::UiDriver> driver;
 
     FileDrops()
@@ -106,6 +106,6 @@ TEST_F(FileDrops, OnlySoundFilesAreTakenWhileDragging)
     EXPECT_TRUE(grid.pad(0)->isInterestedInFileDrag({wav("a.wav"), "/x/readme.txt"}));
     EXPECT_FALSE(grid.pad(0)->isInterestedInFileDrag({"/x/readme.txt", "/x/notes.pdf"}));
     EXPECT_FALSE(grid.pad(0)->isInterestedInFileDrag({}));
-    PadComponent withoutLoader(pads.padParameters(0), 0, 0, nullptr, &pads);
+    ovra::ui::PadComponent withoutLoader(pads.padParameters(0), 0, 0, nullptr, &pads);
     EXPECT_FALSE(withoutLoader.isInterestedInFileDrag({wav("a.wav")}));
 }

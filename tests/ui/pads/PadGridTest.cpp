@@ -19,7 +19,7 @@ struct GridLogic : ::testing::Test
     juce::ValueTree root{ovra::ids::projectState};
     ovra::PadManager pads{root};
     ovra::test::RecordingPadTrigger trigger;
-    PadGridComponent grid{pads, nullptr, trigger};
+    ovra::ui::PadGridComponent grid{pads, nullptr, trigger};
 
     void switchBank(int bank)
     {
@@ -143,7 +143,7 @@ struct GridOnEngine : ovra::test::EngineTestRig
 {
     ovra::test::LoadedFaceAssets assets;
     ovra::test::FaceStage stage{8 * 80 + 32 + 40, 200};
-    PadGridComponent grid{pads, nullptr, engine};
+    ovra::ui::PadGridComponent grid{pads, nullptr, engine};
     std::unique_ptr<ovra::test::UiDriver> driver;
 
     GridOnEngine()

@@ -40,8 +40,8 @@ struct LibraryDrops : ::testing::Test
         auto& view = rig.open(420, 700);
         rig.openNode("All Samples");
         auto& engine = rig.processor->getEngine();
-        grid = std::make_unique<PadGridComponent>(rig.processor->getPadManager(), &engine, engine);
-        wiring = std::make_unique<ovra::PadGridWiring>(*rig.processor, nullptr);
+        grid = std::make_unique<ovra::ui::PadGridComponent>(rig.processor->getPadManager(), &engine, engine);
+        wiring = std::make_unique<ovra::ui::PadGridWiring>(*rig.processor, nullptr);
         wiring->attach(*grid);
         wiring->setLibraryBrowser(&view);
         stage.setSize(420 + 8 * 80 + 32, 700);
@@ -83,8 +83,8 @@ struct LibraryDrops : ::testing::Test
     ovra::test::TempFolder sounds;
     ovra::test::LibraryBrowserRig rig;
     LibraryDropStage stage;
-    std::unique_ptr<PadGridComponent> grid;
-    std::unique_ptr<ovra::PadGridWiring> wiring;
+    std::unique_ptr<ovra::ui::PadGridComponent> grid;
+    std::unique_ptr<ovra::ui::PadGridWiring> wiring;
     std::unique_ptr<UiDriver> driver;
 };
 

@@ -13,7 +13,7 @@ namespace
 struct LabelWrap : ::testing::Test
 {
     ovra::test::LoadedFaceAssets assets;
-    juce::Font font = ovra::MachineAssets::regularFont(14.4f);
+    juce::Font font = ovra::ui::MachineAssets::regularFont(14.4f);
     float width(const juce::String& text) const { return font.getStringWidthFloat(text); }
 };
 } // namespace
@@ -21,11 +21,11 @@ struct LabelWrap : ::testing::Test
 TEST_F(LabelWrap, NamesBreakAfterTheLastUsableBreakOutsideTheFirstThird)
 {
     const float w = 64.0f;
-    EXPECT_EQ(ovra::wrapPadLabel("Kick", font, w), "Kick");
-    EXPECT_EQ(ovra::wrapPadLabel("", font, w), "");
+    EXPECT_EQ(ovra::ui::wrapPadLabel("Kick", font, w), "Kick");
+    EXPECT_EQ(ovra::ui::wrapPadLabel("", font, w), "");
 
     // Every line fits, the breaks come after a space, "-", "." or "_".
-    const auto wrapped = ovra::wrapPadLabel("Snare_Tight-Room.Long", font, w);
+    const auto wrapped = ovra::ui::wrapPadLabel("Snare_Tight-Room.Long", font, w);
     const auto lines = juce::StringArray::fromLines(wrapped);
     ASSERT_GE(lines.size(), 2);
     for (const auto& line : lines)
@@ -34,32 +34,32 @@ TEST_F(LabelWrap, NamesBreakAfterTheLastUsableBreakOutsideTheFirstThird)
 
     // A break in the first third of the fitting part is not taken: the line is cut where it
     // stops fitting.
-    const auto early = ovra::wrapPadLabel("A iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii", font, w);
+    const auto early = ovra::ui::wrapPadLabel("A iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii", font, w);
     EXPECT_GT(juce::StringArray::fromLines(early)[0].length(), 6) << early;
 }
 
 TEST_F(LabelWrap, ThreeLinesAtMostTheLastEndingInAnEllipsis)
 {
     const float w = 64.0f;
-    const auto wrapped = ovra::wrapPadLabel("one two three four five six seven eight nine ten", font, w);
+    const auto wrapped = ovra::ui::wrapPadLabel("one two three four five six seven eight nine ten", font, w);
     const auto lines = juce::StringArray::fromLines(wrapped);
     ASSERT_EQ(lines.size(), 3) << wrapped;
     EXPECT_TRUE(lines[2].endsWith("...")) << wrapped;
     EXPECT_LE(width(lines[2]), w);
 
     // Nothing but "..." fits: as many characters as fit (none) precede it.
-    const auto narrow = ovra::wrapPadLabel("WWWWWWWWWWWWWWWWWWWWW", font, width("W...") - 1.0f);
+    const auto narrow = ovra::ui::wrapPadLabel("WWWWWWWWWWWWWWWWWWWWW", font, width("W...") - 1.0f);
     EXPECT_EQ(narrow, "W\nW\n...");
 }
 
 TEST_F(LabelWrap, TabsAndLineFeedsBecomeSpacesWhileCarriageReturnsStay)
 {
-    EXPECT_EQ(ovra::wrapPadLabel("Hi\tHat", font, 200.0f), "Hi Hat");
-    EXPECT_EQ(ovra::wrapPadLabel("Hi\nHat", font, 200.0f), "Hi Hat");
-    EXPECT_EQ(ovra::wrapPadLabel("Hi\rHat", font, 200.0f), "Hi\rHat");
+    EXPECT_EQ(ovra::ui::wrapPadLabel("Hi\tHat", font, 200.0f), "Hi Hat");
+    EXPECT_EQ(ovra::ui::wrapPadLabel("Hi\nHat", font, 200.0f), "Hi Hat");
+    EXPECT_EQ(ovra::ui::wrapPadLabel("Hi\rHat", font, 200.0f), "Hi\rHat");
     // No width: wraps at 63.97 px; a width that fits nothing still shows one character.
-    EXPECT_EQ(ovra::wrapPadLabel("Clap", font, 0.0f), "Clap");
-    EXPECT_EQ(juce::StringArray::fromLines(ovra::wrapPadLabel("WWW", font, 1.0f))[0], "W");
+    EXPECT_EQ(ovra::ui::wrapPadLabel("Clap", font, 0.0f), "Clap");
+    EXPECT_EQ(juce::StringArray::fromLines(ovra::ui::wrapPadLabel("WWW", font, 1.0f))[0], "W");
 }
 
 namespace
@@ -78,7 +78,7 @@ struct DropPlan : ::testing::Test
     std::vector<int> plannedPads(int start, int count)
     {
         std::vector<int> result;
-        for (const auto& [pad, url] : ovra::machine::planDropOntoPads(start, sounds(count), pads))
+        for (const auto& [pad, url] : ovra::ui::machine::planDropOntoPads(start, sounds(count), pads))
             result.push_back(pad);
         return result;
     }
@@ -106,7 +106,7 @@ TEST_F(DropPlan, SoundsGoOntoTheDropPadAndThenTheNextFreePads)
 
 TEST(DropSummary, OneMessageForEachOutcome)
 {
-    using ovra::machine::dropSummaryText;
+    using ovra::ui::machine::dropSummaryText;
     EXPECT_EQ(dropSummaryText(1, 1, {}, true, 9), "Loaded to pad B2");
     EXPECT_EQ(dropSummaryText(1, 1, {}, true, 30), "Loaded to pad D7");
     EXPECT_EQ(dropSummaryText(0, 1, "bad file", true, 9), "Load failed: bad file");

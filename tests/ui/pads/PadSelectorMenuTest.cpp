@@ -38,20 +38,20 @@ struct Selector : ::testing::Test
 
 TEST_F(Selector, OnlyPadsWithASampleAreListedByBank)
 {
-    EXPECT_TRUE(describe(ovra::PadSelectorMenu::build(pads, false, nullptr, 0)).isEmpty());
+    EXPECT_TRUE(describe(ovra::ui::PadSelectorMenu::build(pads, false, nullptr, 0)).isEmpty());
     pads.padParameters(20).resetSampleInfo("file:///kick.wav");
     pads.padParameters(20).setPadName("Kick");
     pads.padParameters(3).resetSampleInfo("mystery");
     pads.padParameters(3).getTree().setProperty(ovra::ids::sampleSource, "", nullptr);
 
-    EXPECT_EQ(describe(ovra::PadSelectorMenu::build(pads, false, nullptr, 20)),
+    EXPECT_EQ(describe(ovra::ui::PadSelectorMenu::build(pads, false, nullptr, 20)),
               juce::StringArray("<Bank A>", "  A4 - mystery#4", "<Bank C>", "  C5 - Kick#21*"));
-    EXPECT_EQ(describe(ovra::PadSelectorMenu::build(pads, true, nullptr, -1)),
+    EXPECT_EQ(describe(ovra::ui::PadSelectorMenu::build(pads, true, nullptr, -1)),
               juce::StringArray("[Bank A]", "A4 - mystery#4", "[Bank C]", "C5 - Kick#21"));
-    EXPECT_EQ(ovra::PadSelectorMenu::itemName(pads, 20), "Kick");
-    EXPECT_EQ(ovra::PadSelectorMenu::itemName(pads, 21), "");
-    EXPECT_EQ(ovra::PadSelectorMenu::itemName(pads, 32), "");
-    EXPECT_EQ(ovra::PadSelectorMenu::itemName(pads, -1), "");
+    EXPECT_EQ(ovra::ui::PadSelectorMenu::itemName(pads, 20), "Kick");
+    EXPECT_EQ(ovra::ui::PadSelectorMenu::itemName(pads, 21), "");
+    EXPECT_EQ(ovra::ui::PadSelectorMenu::itemName(pads, 32), "");
+    EXPECT_EQ(ovra::ui::PadSelectorMenu::itemName(pads, -1), "");
 }
 
 TEST_F(Selector, AMultiModeBankListsEveryPadAfterItsSource)
@@ -64,9 +64,9 @@ TEST_F(Selector, AMultiModeBankListsEveryPadAfterItsSource)
     const int source = 8 + multi.getSourcePad();
     pads.padParameters(source).resetSampleInfo("file:///snare.wav");
     pads.padParameters(source).setPadName("Snare");
-    const auto rows = describe(ovra::PadSelectorMenu::build(pads, false, nullptr, 12));
+    const auto rows = describe(ovra::ui::PadSelectorMenu::build(pads, false, nullptr, 12));
     ASSERT_EQ(rows.size(), 9);
     EXPECT_EQ(rows[1], "  B1 - Snare#9");
     EXPECT_EQ(rows[5], "  B5 - Snare#13*");
-    EXPECT_EQ(ovra::PadSelectorMenu::displayName(pads, 15), "Snare");
+    EXPECT_EQ(ovra::ui::PadSelectorMenu::displayName(pads, 15), "Snare");
 }

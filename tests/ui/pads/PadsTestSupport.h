@@ -32,14 +32,14 @@ struct ScriptedActivity : IPadActivitySource
     }
 };
 
-struct RecordingLoadUi : ISampleLoadUI
+struct RecordingLoadUi : ui::ISampleLoadUI
 {
     juce::StringArray messages;
     void showMessage(const juce::String& text) override { messages.add(text); }
 };
 
 // Pad verbs that remember what was asked ("mute 3") and answer from fields.
-struct RecordingPadActions : IPadContextActions
+struct RecordingPadActions : ui::IPadContextActions
 {
     juce::StringArray calls;
     std::array<bool, 32> muted{};
@@ -101,9 +101,9 @@ inline void pressFinger(juce::Component& window, juce::Point<int> at, juce::int6
 }
 
 // A pad that takes pen input for a finger (see sendFinger).
-struct FingerPad : PadComponent
+struct FingerPad : ui::PadComponent
 {
-    using PadComponent::PadComponent;
+    using ui::PadComponent::PadComponent;
 
 protected:
     bool isTouchInput(const juce::MouseEvent& e) const override

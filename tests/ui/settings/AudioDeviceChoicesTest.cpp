@@ -5,7 +5,7 @@
 
 namespace
 {
-using namespace ovra::audiochoices;
+using namespace ovra::ui::audiochoices;
 
 juce::StringArray textsOf(const std::vector<InputChoice>& list)
 {

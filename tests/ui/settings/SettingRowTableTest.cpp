@@ -7,7 +7,7 @@
 
 namespace
 {
-using namespace ovra::settingrows;
+using namespace ovra::ui::settingrows;
 
 TEST(SettingRowTable, LabelsComeFromTheTableElseTheKeysOwnName)
 {

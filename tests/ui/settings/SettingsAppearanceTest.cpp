@@ -21,7 +21,7 @@
 
 namespace
 {
-using ovra::SettingsView;
+using ovra::ui::SettingsView;
 using ovra::test::ComponentSnapshot;
 using ovra::test::SettingsRig;
 using ovra::test::UiDriver;
@@ -32,9 +32,9 @@ struct AppearanceRig : SettingsRig
 {
     explicit AppearanceRig(bool withTextures = true)
     {
-        backgrounds = std::make_unique<ovra::appearance::ImageCatalogue>(
-            ovra::appearance::makeBackgroundsCatalogue(face.folder.path().getChildFile("Backgrounds")));
-        textures = ovra::appearance::makeTexturesCatalogue(face.folder.path().getChildFile("Textures"));
+        backgrounds = std::make_unique<ovra::ui::appearance::ImageCatalogue>(
+            ovra::ui::appearance::makeBackgroundsCatalogue(face.folder.path().getChildFile("Backgrounds")));
+        textures = ovra::ui::appearance::makeTexturesCatalogue(face.folder.path().getChildFile("Textures"));
         view->setBackgroundCatalogue(backgrounds.get());
         if (withTextures)
             view->setTextureCatalogue(textures.get());
@@ -53,9 +53,9 @@ struct AppearanceRig : SettingsRig
         if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating())
             modal->cancelAllModalComponents();
         ovra::test::deliverQueuedMessages();
-        ovra::MachineAssets::setTintColour(ovra::MachineAssets::TintKind::Button, std::nullopt);
-        ovra::MachineAssets::setTintColour(ovra::MachineAssets::TintKind::RedButton, std::nullopt);
-        ovra::MachineAssets::setTintColour(ovra::MachineAssets::TintKind::Pad, std::nullopt);
+        ovra::ui::MachineAssets::setTintColour(ovra::ui::MachineAssets::TintKind::Button, std::nullopt);
+        ovra::ui::MachineAssets::setTintColour(ovra::ui::MachineAssets::TintKind::RedButton, std::nullopt);
+        ovra::ui::MachineAssets::setTintColour(ovra::ui::MachineAssets::TintKind::Pad, std::nullopt);
     }
 
     juce::File picture(const juce::String& name, int w, int h, juce::Colour colour)
@@ -98,8 +98,8 @@ struct AppearanceRig : SettingsRig
         ovra::test::deliverQueuedMessages();
     }
 
-    std::unique_ptr<ovra::appearance::ImageCatalogue> backgrounds;
-    std::unique_ptr<ovra::appearance::ImageCatalogue> textures;
+    std::unique_ptr<ovra::ui::appearance::ImageCatalogue> backgrounds;
+    std::unique_ptr<ovra::ui::appearance::ImageCatalogue> textures;
     int snapshots = 0;
 };
 
@@ -189,11 +189,13 @@ TEST(SettingsAppearancePage, ASixDigitButtonColourTintsAndTwoLettersLeaveTheImag
         rig.settings().set(ids::buttonColor, juce::String("00ff00"));
         rig.settings().set(ids::padColor, juce::String("zz"));
         rig.open(Tab::appearance);
-        EXPECT_TRUE(ovra::MachineAssets::tintedImage(ovra::MachineAssets::TintKind::Button, false).isValid());
-        EXPECT_FALSE(ovra::MachineAssets::tintedImage(ovra::MachineAssets::TintKind::Pad, false).isValid());
+        EXPECT_TRUE(
+            ovra::ui::MachineAssets::tintedImage(ovra::ui::MachineAssets::TintKind::Button, false).isValid());
+        EXPECT_FALSE(
+            ovra::ui::MachineAssets::tintedImage(ovra::ui::MachineAssets::TintKind::Pad, false).isValid());
         EXPECT_EQ(rig.view->machineColourButton(0)->findColour(juce::TextButton::buttonColourId), juce::Colour(0xff00ff00));
-        const auto average = ovra::MachineAssets::averageColour(
-            ovra::MachineAssets::image(ovra::MachineImage::pad_jpg));
+        const auto average = ovra::ui::MachineAssets::averageColour(
+            ovra::ui::MachineAssets::image(ovra::ui::MachineImage::pad_jpg));
         EXPECT_EQ(rig.view->machineColourButton(2)->findColour(juce::TextButton::buttonColourId), average);
     }
 }
@@ -434,7 +436,7 @@ TEST(SettingsTextureControls, TileIsStoredAtOnceAndDeletingTheTextureInUseBrings
     rig.commitName();
     ASSERT_TRUE(rig.chooseItem(*rig.view->textureFitBox(), "Tile"));
     EXPECT_EQ(juce::JSON::parse(rig.textures->folder().getChildFile("textures.json"))[0]["fit"].toString(), "tile");
-    EXPECT_EQ(rig.textures->customEntries().front().fit, ovra::appearance::ImageFit::Tile);
+    EXPECT_EQ(rig.textures->customEntries().front().fit, ovra::ui::appearance::ImageFit::Tile);
 
     auto& row = *picker.rows.back();
     rig.reveal(row);
@@ -447,7 +449,7 @@ TEST(SettingsTextureControls, TileIsStoredAtOnceAndDeletingTheTextureInUseBrings
 
 TEST(BackgroundRowGeometry, ThePartsOfARowFollowItsSize)
 {
-    ovra::BackgroundRow row("custom-x", "Mine", true, {}, "settings.appearance.background-delete");
+    ovra::ui::BackgroundRow row("custom-x", "Mine", true, {}, "settings.appearance.background-delete");
     row.setSize(320, 48);
     EXPECT_EQ(row.deleteSquare(), juce::Rectangle<int>(320 - 36 + 4, 10, 28, 28));
     EXPECT_EQ(row.thumbnailBox(), juce::Rectangle<int>(4, 4, 74, 40));

@@ -15,7 +15,7 @@
 
 namespace
 {
-using ovra::SettingsView;
+using ovra::ui::SettingsView;
 using ovra::test::ComponentSnapshot;
 using ovra::test::SettingsRig;
 using ovra::test::UiDriver;

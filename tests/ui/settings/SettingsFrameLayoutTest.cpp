@@ -5,7 +5,7 @@
 
 namespace
 {
-using namespace ovra::settingsframe;
+using namespace ovra::ui::settingsframe;
 
 TEST(SettingsFrameLayout, TheInsetMovesTheCloseCornerAndTheHelpButton)
 {

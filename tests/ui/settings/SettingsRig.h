@@ -21,11 +21,11 @@
 namespace ovra::test
 {
 // The view's parent: the help-mode host the view walks up to.
-struct SettingsStage : juce::Component, help::HelpModeHost
+struct SettingsStage : juce::Component, ui::help::HelpModeHost
 {
-    help::HelpModeViewModel& getHelpModeViewModel() override { return helpMode; }
+    ui::help::HelpModeViewModel& getHelpModeViewModel() override { return helpMode; }
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
-    help::HelpModeViewModel helpMode;
+    ui::help::HelpModeViewModel helpMode;
 };
 
 struct SettingsRig
@@ -34,7 +34,7 @@ struct SettingsRig
                          int width = 894, int height = 671)
         : face(type)
     {
-        view = std::make_unique<SettingsView>(processor());
+        view = std::make_unique<ui::SettingsView>(processor());
         view->setShellDialogs(&dialogs);
         stage.setSize(width, height);
         stage.addChildComponent(*view);
@@ -51,7 +51,7 @@ struct SettingsRig
     SettingsStore& settings() { return processor().getSettingsStore(); }
 
     // Puts the stage on the test display and opens the view on a tab.
-    UiDriver& open(SettingsView::Tab tab)
+    UiDriver& open(ui::SettingsView::Tab tab)
     {
         if (driver == nullptr)
         {
@@ -184,7 +184,7 @@ struct SettingsRig
     std::shared_ptr<ScriptedShellDialogs::Log> log = std::make_shared<ScriptedShellDialogs::Log>();
     ScriptedShellDialogs dialogs{log};
     SettingsStage stage;
-    std::unique_ptr<SettingsView> view;
+    std::unique_ptr<ui::SettingsView> view;
     std::unique_ptr<UiDriver> driver;
 };
 } // namespace ovra::test

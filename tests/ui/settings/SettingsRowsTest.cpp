@@ -16,7 +16,7 @@
 
 namespace
 {
-using ovra::SettingsView;
+using ovra::ui::SettingsView;
 using ovra::test::ComponentSnapshot;
 using ovra::test::SettingsRig;
 using ovra::test::UiDriver;
@@ -60,7 +60,7 @@ int visibleCount(SettingsRig& rig, int kind, int group)
     for (const auto& entry : rig.view->layoutEntries())
         if (entry.kind == kind && entry.group == group)
         {
-            auto* c = kind == ovra::settingsframe::settingRowKind ? rig.view->rowControl(entry.index)
+            auto* c = kind == ovra::ui::settingsframe::settingRowKind ? rig.view->rowControl(entry.index)
                                                                   : rig.view->header(entry.index);
             n += c->isVisible() ? 1 : 0;
         }
@@ -73,10 +73,10 @@ TEST(SettingsEnginePage, ANewPageShowsFiveHeadersTwoStagesAndNoDetail)
     rig.open(Tab::engine);
     int sectionHeaders = 0;
     for (const auto& entry : rig.view->layoutEntries())
-        sectionHeaders += entry.kind == ovra::settingsframe::sectionHeaderKind ? 1 : 0;
+        sectionHeaders += entry.kind == ovra::ui::settingsframe::sectionHeaderKind ? 1 : 0;
     EXPECT_EQ(sectionHeaders, 5);
-    EXPECT_EQ(visibleCount(rig, ovra::settingsframe::subHeaderKind, 1), 0);
-    EXPECT_EQ(visibleCount(rig, ovra::settingsframe::settingRowKind, 1), 0);
+    EXPECT_EQ(visibleCount(rig, ovra::ui::settingsframe::subHeaderKind, 1), 0);
+    EXPECT_EQ(visibleCount(rig, ovra::ui::settingsframe::settingRowKind, 1), 0);
     EXPECT_EQ(rig.view->advancedButton(0)->getButtonText(), "Advanced...");
     ComponentSnapshot::renderAndWrite(rig.stage, "settings-engine");
 }
@@ -87,16 +87,16 @@ TEST(SettingsEnginePage, AdvancedShowsTheInputStagesFiveSubHeadersAndThirteenRow
     rig.open(Tab::engine);
     openAdvanced(rig, 0);
     EXPECT_EQ(rig.view->advancedButton(0)->getButtonText(), "Advanced (hide)");
-    EXPECT_EQ(visibleCount(rig, ovra::settingsframe::subHeaderKind, 1), 5);
-    EXPECT_EQ(visibleCount(rig, ovra::settingsframe::settingRowKind, 1), 13);
-    EXPECT_EQ(visibleCount(rig, ovra::settingsframe::settingRowKind, 2), 0) << "the output stage stays collapsed";
+    EXPECT_EQ(visibleCount(rig, ovra::ui::settingsframe::subHeaderKind, 1), 5);
+    EXPECT_EQ(visibleCount(rig, ovra::ui::settingsframe::settingRowKind, 1), 13);
+    EXPECT_EQ(visibleCount(rig, ovra::ui::settingsframe::settingRowKind, 2), 0) << "the output stage stays collapsed";
     const auto* stageLabel = labelOf(rig, ids::inputStageEnabled);
     const auto* detailLabel = labelOf(rig, ids::inputSlewEnabled);
     EXPECT_EQ(detailLabel->getX() - stageLabel->getX(), 18);
     ComponentSnapshot::renderAndWrite(rig.stage, "settings-engine-advanced");
 
     rig.view->rebuildPage();
-    EXPECT_EQ(visibleCount(rig, ovra::settingsframe::settingRowKind, 1), 0) << "a rebuild collapses the stages";
+    EXPECT_EQ(visibleCount(rig, ovra::ui::settingsframe::settingRowKind, 1), 0) << "a rebuild collapses the stages";
 }
 
 TEST(SettingsEnginePage, AtSixteenBitsTheConverterTogglesAreDimAndIgnoreClicks)
@@ -148,7 +148,7 @@ TEST(SettingsEnginePage, InSp1200ModeLockPitchIsOnAndDimAndSixteenthSwingIsGreye
     EXPECT_TRUE(swing.isItemEnabled(1));
     EXPECT_FALSE(swing.isItemEnabled(2)) << "1/16";
     EXPECT_FALSE(rig.chooseItem(swing, "1/16")) << "a greyed item cannot be chosen";
-    auto& stock = as<ovra::StockSamplesRow>(controlOf(rig, ids::loadStockSamplesOnStartup));
+    auto& stock = as<ovra::ui::StockSamplesRow>(controlOf(rig, ids::loadStockSamplesOnStartup));
     EXPECT_FALSE(stock.loadButton.isEnabled());
 }
 
@@ -162,7 +162,7 @@ TEST(SettingsEnginePage, SwitchingTheInputStageSwitchesItsDetailButPhaseInversio
     EXPECT_FALSE(static_cast<bool>(rig.fileValue(ids::inputSlewEnabled)));
     rig.settings().set(ids::inputPhaseInversionEnabled, true);
     rig.clickOn(stage); // on
-    for (const auto& step : ovra::settingrows::inputStageCascade())
+    for (const auto& step : ovra::ui::settingrows::inputStageCascade())
         EXPECT_EQ(static_cast<bool>(rig.fileValue(step.key)), step.followsStage) << step.key.toString();
     EXPECT_FALSE(static_cast<bool>(rig.fileValue(ids::dcRemovalEnabled))) << "not part of the stage";
 }
@@ -204,7 +204,7 @@ TEST(SettingsMetronomePage, ACustomClickThatIsNoAudioIsRefusedAndAWavIsTaken)
 {
     SettingsRig rig;
     rig.open(Tab::metronome);
-    auto& sound = as<ovra::SoundRow>(controlOf(rig, ids::metronomeSound));
+    auto& sound = as<ovra::ui::SoundRow>(controlOf(rig, ids::metronomeSound));
     EXPECT_EQ(sound.choice.getText(), "Classic") << "the default reads as Classic";
 
     const auto text = rig.face.folder.path().getChildFile("notes.wav");
@@ -215,7 +215,7 @@ TEST(SettingsMetronomePage, ACustomClickThatIsNoAudioIsRefusedAndAWavIsTaken)
     rig.log->choose(text);
     ASSERT_NE(rig.log->last(), nullptr);
     EXPECT_EQ(rig.log->last()->title, "Couldn't load click");
-    EXPECT_EQ(rig.log->last()->icon, ovra::ShellDialogs::Icon::warning);
+    EXPECT_EQ(rig.log->last()->icon, ovra::ui::ShellDialogs::Icon::warning);
     EXPECT_EQ(rig.fileValue(ids::metronomeSound).toString(), "") << "nothing written";
 
     const auto wav = rig.face.folder.path().getChildFile("click.wav");
@@ -231,7 +231,7 @@ TEST(SettingsEnginePage, LoadNowAsksFirstAndFillsOnlyEmptyPads)
     SettingsRig rig;
     rig.open(Tab::engine);
     rig.processor().getEngine().clearStockSamples();
-    auto& stock = as<ovra::StockSamplesRow>(controlOf(rig, ids::loadStockSamplesOnStartup));
+    auto& stock = as<ovra::ui::StockSamplesRow>(controlOf(rig, ids::loadStockSamplesOnStartup));
     rig.clickOn(stock.loadButton);
     auto& confirm = rig.view->confirmDialog();
     ASSERT_TRUE(confirm.isVisible());
@@ -274,7 +274,7 @@ TEST(SettingsRowsRoundTrip, EveryRowWritesWhatItShowsToTheSettingsFile)
                     rig.clickOn(*toggle); // the stage back on, its detail with it
                 continue;
             }
-            if (auto* stock = dynamic_cast<ovra::StockSamplesRow*>(control))
+            if (auto* stock = dynamic_cast<ovra::ui::StockSamplesRow*>(control))
             {
                 const bool before = static_cast<bool>(rig.settings().get(key));
                 rig.clickOn(stock->toggle);
@@ -282,7 +282,7 @@ TEST(SettingsRowsRoundTrip, EveryRowWritesWhatItShowsToTheSettingsFile)
                 continue;
             }
             juce::ComboBox* combo = dynamic_cast<juce::ComboBox*>(control);
-            if (auto* sound = dynamic_cast<ovra::SoundRow*>(control))
+            if (auto* sound = dynamic_cast<ovra::ui::SoundRow*>(control))
                 combo = &sound->choice;
             if (combo != nullptr)
             {
@@ -296,9 +296,9 @@ TEST(SettingsRowsRoundTrip, EveryRowWritesWhatItShowsToTheSettingsFile)
                 // A project's own keys never reach the file.
                 const auto stored = descriptor->projectScoped ? rig.settings().get(key) : rig.fileValue(key);
                 if (descriptor->kind == ovra::SettingKind::Int)
-                    EXPECT_EQ(static_cast<int>(stored), ovra::settingrows::intChoicesFor(key)[static_cast<size_t>(index)].value);
+                    EXPECT_EQ(static_cast<int>(stored), ovra::ui::settingrows::intChoicesFor(key)[static_cast<size_t>(index)].value);
                 else
-                    EXPECT_EQ(stored.toString(), ovra::settingrows::textChoicesFor(key)[static_cast<size_t>(index)].value);
+                    EXPECT_EQ(stored.toString(), ovra::ui::settingrows::textChoicesFor(key)[static_cast<size_t>(index)].value);
                 continue;
             }
             auto& slider = as<juce::Slider>(control);

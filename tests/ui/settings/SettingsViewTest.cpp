@@ -16,7 +16,7 @@
 
 namespace
 {
-using ovra::SettingsView;
+using ovra::ui::SettingsView;
 using ovra::test::ComponentSnapshot;
 using ovra::test::SettingsRig;
 using ovra::test::UiDriver;
@@ -259,8 +259,8 @@ void collectIds(juce::Component& component, juce::StringArray& ids)
 TEST(SettingsViewFrame, EveryControlOfEveryPageHasAHelpText)
 {
     SettingsRig rig;
-    const auto textures = ovra::appearance::makeTexturesCatalogue(rig.face.folder.path().getChildFile("Textures"));
-    auto backgrounds = ovra::appearance::makeBackgroundsCatalogue(rig.face.folder.path().getChildFile("Backgrounds"));
+    const auto textures = ovra::ui::appearance::makeTexturesCatalogue(rig.face.folder.path().getChildFile("Textures"));
+    auto backgrounds = ovra::ui::appearance::makeBackgroundsCatalogue(rig.face.folder.path().getChildFile("Backgrounds"));
     rig.view->setBackgroundCatalogue(&backgrounds);
     rig.view->setTextureCatalogue(textures.get());
     rig.open(Tab::engine);
@@ -274,7 +274,7 @@ TEST(SettingsViewFrame, EveryControlOfEveryPageHasAHelpText)
     }
     EXPECT_GT(ids.size(), 80);
     for (const auto& id : ids)
-        EXPECT_TRUE(ovra::help::hasHelpForTarget(id)) << id;
+        EXPECT_TRUE(ovra::ui::help::hasHelpForTarget(id)) << id;
 }
 
 TEST(SettingsHeadings, ATitleEndsWhereItsLastWordEndsAndAShortHeaderStillUnderlines)
@@ -283,7 +283,7 @@ TEST(SettingsHeadings, ATitleEndsWhereItsLastWordEndsAndAShortHeaderStillUnderli
     ovra::ui::SettingsSectionHeader header("Group Routing");
     header.setSize(300, 32);
     const auto image = header.createComponentSnapshot(header.getLocalBounds(), true, 1.0f);
-    EXPECT_NEAR(header.textEnd(), ovra::settingsHeadingWidth("Group Routing", 19.0f), 0.01f);
+    EXPECT_NEAR(header.textEnd(), ovra::ui::settingsHeadingWidth("Group Routing", 19.0f), 0.01f);
     const int end = juce::roundToInt(header.textEnd());
     EXPECT_EQ(image.getPixelAt(end - 2, 31), juce::Colour(0xff2796dd));
     EXPECT_EQ(image.getPixelAt(end + 3, 31).getAlpha(), 0);

@@ -7,7 +7,7 @@
 
 namespace
 {
-using ovra::StorageListModel;
+using ovra::ui::StorageListModel;
 
 constexpr juce::int64 minute = 60000;
 constexpr juce::int64 day = 86400000;
@@ -44,13 +44,13 @@ TEST(StorageListModel, SizesAndAgesReadAsTheirUnits)
         {-5, "-5 B"},
     };
     for (const auto& [bytes, text] : sizes)
-        EXPECT_EQ(ovra::formatByteSize(bytes), text) << bytes;
+        EXPECT_EQ(ovra::ui::formatByteSize(bytes), text) << bytes;
     const juce::int64 now = 1'000'000'000'000;
     const std::pair<juce::int64, const char*> ages[] = {
         {59, "now"}, {60, "1m"}, {3599, "59m"}, {3600, "1h"}, {86399, "23h"}, {86400, "1d"}, {-100, "now"},
     };
     for (const auto& [seconds, text] : ages)
-        EXPECT_EQ(ovra::formatStorageAge(now - seconds * 1000, now), text) << seconds;
+        EXPECT_EQ(ovra::ui::formatStorageAge(now - seconds * 1000, now), text) << seconds;
 }
 
 TEST(StorageListModel, RowsInUseAndBusyStagingFilesCannotBeTicked)

@@ -10,7 +10,7 @@
 
 namespace
 {
-using ovra::StoragePanel;
+using ovra::ui::StoragePanel;
 using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
 

@@ -97,7 +97,7 @@ TEST(SongTimelineComponent, DraggingABlocksRightEdgeSetsItsRepeatsAndAShortDragO
     auto& rig = shown.rig;
     const auto block = rig.view.blockBoundsOf(0);
     const auto rows = rig.rows();
-    const double pxPerTick = ovra::songtimeline::pixelsPerTick(rows, rig.view.blockRowArea().getWidth());
+    const double pxPerTick = ovra::ui::songtimeline::pixelsPerTick(rows, rig.view.blockRowArea().getWidth());
     const int repeatWidth = static_cast<int>(std::lround(rows[0].lengthTicks * pxPerTick));
     const juce::Point<int> handle(static_cast<int>(block.getRight()) - 3, static_cast<int>(block.getCentreY()));
 
@@ -148,7 +148,7 @@ TEST(SongTimelineComponent, ABlocksPlayButtonPlaysFromItsStepAndKeepsTheSelectio
     ShownTimeline shown;
     auto& rig = shown.rig;
     rig.model.selectStep(shown.ids[0]);
-    const auto button = ovra::songtimeline::blockPlayButtonBounds(rig.view.blockBoundsOf(2));
+    const auto button = ovra::ui::songtimeline::blockPlayButtonBounds(rig.view.blockBoundsOf(2));
     ASSERT_FALSE(button.isEmpty());
     shown.driver.click(button.getCentre());
     EXPECT_EQ(rig.played, std::vector<int>{2});
@@ -285,7 +285,7 @@ TEST(SongTimelineComponent, AVeryLongSongKeepsEveryBlockAndAFinitePlayhead)
     for (const long long position : {0LL, static_cast<long long>(rows[0].lengthTicks / 2),
                                      std::numeric_limits<long long>::max() - 1})
     {
-        const double x = ovra::songtimeline::playheadX(rows, slots, position);
+        const double x = ovra::ui::songtimeline::playheadX(rows, slots, position);
         EXPECT_TRUE(std::isfinite(x));
         EXPECT_GE(x, row.getX()) << position;
         EXPECT_LE(x, row.getRight()) << position;
@@ -323,7 +323,7 @@ TEST(SongTimelineComponent, TheViewOffersItsActionsOnlyWhileOpenAndItsCloseActio
     ShownTimeline shown;
     auto& rig = shown.rig;
     EXPECT_EQ(rig.view.registration().addresses().size(), 18u);
-    for (const auto& entry : ovra::songViewActions::timelineTable())
+    for (const auto& entry : ovra::ui::songViewActions::timelineTable())
         EXPECT_NE(rig.descriptor(entry.id), nullptr) << entry.id;
 
     rig.descriptor("songTlClose")->setter(1.0f);

@@ -331,7 +331,7 @@ TEST(SongTrackerComponent, TheModeIconIsTheTrackersOwnNotThePianoRolls)
         juce::Graphics g(piano);
         g.setColour(ComponentSnapshot::colourAt(image, {area.getX() + 1, area.getY() + 1}));
         g.fillRect(area);
-        const auto icon = ovra::MachineAssets::waveIcon(ovra::MachineAssets::WaveIcon::SwitchPiano);
+        const auto icon = ovra::ui::MachineAssets::waveIcon(ovra::ui::MachineAssets::WaveIcon::SwitchPiano);
         ASSERT_TRUE(icon.isValid());
         g.drawImageWithin(icon, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                           juce::RectanglePlacement::centred);

@@ -21,7 +21,7 @@ void expectCataloguedHelp(Rig& rig, int& named)
             if (const auto id = rig.view.helpTargetAt({x, y}).id; id.isNotEmpty())
             {
                 ++named;
-                EXPECT_TRUE(ovra::help::hasHelpForTarget(id)) << id;
+                EXPECT_TRUE(ovra::ui::help::hasHelpForTarget(id)) << id;
             }
 }
 } // namespace

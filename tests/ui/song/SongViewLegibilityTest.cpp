@@ -17,7 +17,7 @@ namespace
 using ovra::test::ComponentSnapshot;
 using ovra::test::TimelineRig;
 using ovra::test::TrackerRig;
-namespace songkit = ovra::songkit;
+namespace songkit = ovra::ui::songkit;
 
 // The median luminance of the area (the plate) and the pixel farthest from it (the ink).
 std::pair<double, double> plateAndInk(const juce::Image& image, juce::Rectangle<int> area)
@@ -121,7 +121,7 @@ TEST(SongViewLegibility, TheTimelineReadsWholeAndClear)
         {
             const auto block = rig.view.blockBoundsOf(i).toNearestInt().reduced(6);
             const auto [plate, ink] = plateAndInk(image, block);
-            const double drawnInk = ovra::ui::relativeLuminance(ovra::SongTimelineComponent::blockLabelInk(rows[static_cast<size_t>(i)]));
+            const double drawnInk = ovra::ui::relativeLuminance(ovra::ui::SongTimelineComponent::blockLabelInk(rows[static_cast<size_t>(i)]));
             EXPECT_GE(ovra::ui::contrastRatio(plate, drawnInk), 4.5) << "label of block " << i << " at " << name;
             EXPECT_GE(ovra::ui::contrastRatio(plate, ink), 4.5) << "block " << i << " at " << name;
         }

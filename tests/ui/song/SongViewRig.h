@@ -19,16 +19,16 @@
 
 namespace ovra::test
 {
-struct SongViewWindow : juce::Component, help::HelpModeHost
+struct SongViewWindow : juce::Component, ui::help::HelpModeHost
 {
-    help::HelpModeViewModel& getHelpModeViewModel() override { return help; }
+    ui::help::HelpModeViewModel& getHelpModeViewModel() override { return help; }
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
     void resized() override
     {
         for (auto* child : getChildren())
             child->setBounds(getLocalBounds());
     }
-    help::HelpModeViewModel help;
+    ui::help::HelpModeViewModel help;
 };
 
 template <typename Model, typename View>
@@ -80,7 +80,7 @@ struct SongViewRig
     bool playing = false;
 };
 
-struct TimelineRig : SongViewRig<SongTimelineViewModel, SongTimelineComponent>
+struct TimelineRig : SongViewRig<SongTimelineViewModel, ui::SongTimelineComponent>
 {
     explicit TimelineRig(int width = 1317, int height = 839)
         : SongViewRig(width, height)
@@ -92,7 +92,7 @@ struct TimelineRig : SongViewRig<SongTimelineViewModel, SongTimelineComponent>
     long long position = -1;
 };
 
-struct TrackerRig : SongViewRig<SongTrackerViewModel, SongTrackerComponent>
+struct TrackerRig : SongViewRig<SongTrackerViewModel, ui::SongTrackerComponent>
 {
     explicit TrackerRig(int width = 1317, int height = 839)
         : SongViewRig(width, height)

@@ -6,7 +6,7 @@
 
 namespace
 {
-using ovra::CloseAffordanceComponent;
+using ovra::ui::CloseAffordanceComponent;
 using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
 

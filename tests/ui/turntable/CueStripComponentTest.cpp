@@ -12,7 +12,7 @@
 
 namespace
 {
-using ovra::CueStripComponent;
+using ovra::ui::CueStripComponent;
 using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
 

@@ -13,8 +13,8 @@
 
 namespace
 {
-using Hit = ovra::MixerComponent::Hit;
-using ovra::MixerComponent;
+using Hit = ovra::ui::MixerComponent::Hit;
+using ovra::ui::MixerComponent;
 using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
 
@@ -233,7 +233,7 @@ TEST(TurntableMixer, ANewSoundInAReusedBufferOfTheSameLengthIsShownAnew)
     rig.model.soundVersion = 2;
     rig.mixer.refreshFromModel();
     EXPECT_EQ(rig.mixer.pyramidBuilds(), 2);
-    std::vector<ovra::WaveformPeakPyramid::Peak> peaks;
+    std::vector<ovra::ui::WaveformPeakPyramid::Peak> peaks;
     rig.mixer.waveform().mPeaks.getPeaks(0, 0, 4000, 40, peaks);
     for (const auto& peak : peaks)
         EXPECT_EQ(peak.max, 0.0f) << "the new, silent sound";

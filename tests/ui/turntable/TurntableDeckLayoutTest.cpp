@@ -5,7 +5,7 @@
 namespace
 {
 using ovra::test::TurntableDeckRig;
-using ovra::turntable::DeckLayout;
+using ovra::ui::turntable::DeckLayout;
 
 TEST(TurntableDeckLayout, ThreePanelsShareOneHeightAndStandCentredTogether)
 {

@@ -16,12 +16,12 @@
 namespace ovra::test
 {
 // The deck that writes down the areas it was asked to paint.
-struct RecordingDeck : TurntableComponent
+struct RecordingDeck : ui::TurntableComponent
 {
     void paint(juce::Graphics& g) override
     {
         painted.push_back(g.getClipBounds());
-        TurntableComponent::paint(g);
+        ui::TurntableComponent::paint(g);
     }
     std::vector<juce::Rectangle<int>> painted;
 };
@@ -46,16 +46,16 @@ struct PointerAway
 };
 
 // The window the deck lives in, as the main view holds it: a help mode host around it.
-struct DeckWindow : juce::Component, help::HelpModeHost
+struct DeckWindow : juce::Component, ui::help::HelpModeHost
 {
-    help::HelpModeViewModel& getHelpModeViewModel() override { return help; }
+    ui::help::HelpModeViewModel& getHelpModeViewModel() override { return help; }
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
     void resized() override
     {
         for (auto* child : getChildren())
             child->setBounds(getLocalBounds());
     }
-    help::HelpModeViewModel help;
+    ui::help::HelpModeViewModel help;
 };
 
 // The turntable deck at the size the main view gives it in an 1317 x 839 window at the top left

@@ -16,13 +16,13 @@ namespace ovra::test
 {
 // The turntable's model over a project tree of its own and a real pad manager, with services
 // that write down every call (as text, in order) and answer what the test sets. Headless.
-struct TurntableModelRig : TurntableViewModel::Listener
+struct TurntableModelRig : ui::TurntableViewModel::Listener
 {
     explicit TurntableModelRig(bool withNode = true)
     {
         if (withNode)
             project::ensureTurntableState(root);
-        model = std::make_unique<TurntableViewModel>(&pads);
+        model = std::make_unique<ui::TurntableViewModel>(&pads);
         model->addListener(this);
         model->attach(root.getChildWithName(ids::turntable));
         model->setServices(recordingServices());
@@ -33,9 +33,9 @@ struct TurntableModelRig : TurntableViewModel::Listener
 
     void stateChanged() override { ++notices; }
 
-    TurntableViewModel::Callbacks recordingServices()
+    ui::TurntableViewModel::Callbacks recordingServices()
     {
-        TurntableViewModel::Callbacks c;
+        ui::TurntableViewModel::Callbacks c;
         const auto f = [](float v) { return juce::String(v, 4); };
         c.setMotor = [this](bool on) { calls.add("motor " + juce::String(on ? "on" : "off")); };
         c.brakeMotor = [this] { calls.add("brake"); };
@@ -58,7 +58,7 @@ struct TurntableModelRig : TurntableViewModel::Listener
         c.isSpinning = [this] { return spinning; };
         c.boundPadSample = [this]
         {
-            TurntableViewModel::BoundPadSample s;
+            ui::TurntableViewModel::BoundPadSample s;
             if (sampleLength > 0)
             {
                 s.buffer = &sound;
@@ -78,7 +78,7 @@ struct TurntableModelRig : TurntableViewModel::Listener
     juce::ValueTree root{ids::projectState};
     RetireList retireList{nullptr, 0};
     PadManager pads{root, &retireList};
-    std::unique_ptr<TurntableViewModel> model;
+    std::unique_ptr<ui::TurntableViewModel> model;
     juce::StringArray calls;
     int notices = 0;
 

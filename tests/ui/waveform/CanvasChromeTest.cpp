@@ -6,7 +6,7 @@
 
 TEST(CanvasChrome, TakesNoClicksAndPaintsOnlyItsCallback)
 {
-    ovra::WaveformEditorComponent::CanvasChrome chrome;
+    ovra::ui::WaveformEditorComponent::CanvasChrome chrome;
     chrome.setSize(40, 30);
     EXPECT_EQ(chrome.getComponentID(), "waveformCanvasChrome");
     bool self = true;

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using ovra::WaveformPadSelectorLookAndFeel;
+using ovra::ui::WaveformPadSelectorLookAndFeel;
 
 namespace
 {
@@ -45,7 +45,7 @@ TEST(PadSelectorLook, RowsAreLowerAndTheMenuHasNoBorder)
 {
     ovra::test::LoadedFaceAssets assets;
     WaveformPadSelectorLookAndFeel look;
-    PadMenuLookAndFeel padMenus(false);
+    ovra::ui::PadMenuLookAndFeel padMenus(false);
     int width = 0;
     int height = 0;
     look.getIdealPopupMenuItemSize("A1 - Kick", false, 20, width, height);
@@ -82,7 +82,7 @@ TEST(PadSelectorLook, ThePadPartIsBoldAndTheRestRegular)
                                    g.setFont(font);
                                    g.drawText("A1 - Kick", area, juce::Justification::centredLeft, false);
                                });
-    const auto bold = ovra::MachineAssets::boldFont(font.getHeight());
+    const auto bold = ovra::ui::MachineAssets::boldFont(font.getHeight());
     const int column = juce::roundToInt(bold.getStringWidthFloat("A1")) + 1;
     EXPECT_GT(inkIn(item, 0, column - 1), inkIn(regular, 0, column - 1));
     EXPECT_GT(inkIn(item, column, 200), 0);

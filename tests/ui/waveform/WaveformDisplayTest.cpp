@@ -13,10 +13,10 @@
 #include <cmath>
 #include <map>
 
-using ovra::WaveformDisplayComponent;
+using ovra::ui::WaveformDisplayComponent;
 using ovra::test::closeColour;
 using ovra::test::ComponentSnapshot;
-namespace wp = ovra::waveformPalette;
+namespace wp = ovra::ui::waveformPalette;
 
 namespace
 {
@@ -340,7 +340,7 @@ TEST_F(Canvas, ASelectionOfAFewHundredSamplesShowsItsLengthInMilliseconds)
         if (countNear(image, {x, 273, 1, 18}, wp::durationText, 40) > 0)
             right = x;
     ASSERT_GT(right, xs);
-    const auto font = ovra::MachineAssets::regularFont(13.5f);
+    const auto font = ovra::ui::MachineAssets::regularFont(13.5f);
     const int wanted = juce::roundToInt(font.getStringWidthFloat("Duration: 37 ms"));
     EXPECT_NEAR(right - xs, wanted, 4) << "drawn " << right - xs << " px";
     EXPECT_GT(wanted - juce::roundToInt(font.getStringWidthFloat("Duration: 0.0s")), 4);

@@ -19,15 +19,15 @@ namespace ovra::test
 {
 namespace
 {
-class EditorWindow : public FaceStage, public help::HelpModeHost
+class EditorWindow : public FaceStage, public ui::help::HelpModeHost
 {
 public:
     EditorWindow()
         : FaceStage(894, 671)
     {
     }
-    help::HelpModeViewModel& getHelpModeViewModel() override { return helpMode; }
-    help::HelpModeViewModel helpMode;
+    ui::help::HelpModeViewModel& getHelpModeViewModel() override { return helpMode; }
+    ui::help::HelpModeViewModel helpMode;
 };
 
 // The editor in a window of its own, worked through that window.
@@ -55,7 +55,7 @@ struct Screen
         deliverQueuedMessages();
     }
 
-    const WaveformEditorComponent::ControlBounds& c() const { return rig.editor.mControls; }
+    const ui::WaveformEditorComponent::ControlBounds& c() const { return rig.editor.mControls; }
 
     void click(const juce::Rectangle<int>& area) { driver->click(area.getCentre()); }
 
@@ -100,7 +100,7 @@ float clicks(int, int index)
 struct ControlCase
 {
     const char* name;
-    juce::Rectangle<int> WaveformEditorComponent::ControlBounds::*area;
+    juce::Rectangle<int> ui::WaveformEditorComponent::ControlBounds::*area;
     // Brings the editor to where the control's test fails (false) or holds (true).
     std::function<void(Screen&, bool usable)> prepare;
     // Whether the click did the control's action.
@@ -108,7 +108,7 @@ struct ControlCase
 };
 
 const ControlCase controlCases[] = {
-    {"zoom in", &WaveformEditorComponent::ControlBounds::zoomIn,
+    {"zoom in", &ui::WaveformEditorComponent::ControlBounds::zoomIn,
      [](Screen& s, bool usable)
      {
          if (usable)
@@ -116,7 +116,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen& s) { return s.rig.editor.view().end - s.rig.editor.view().start == 8000; }},
-    {"undo", &WaveformEditorComponent::ControlBounds::undo,
+    {"undo", &ui::WaveformEditorComponent::ControlBounds::undo,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -126,7 +126,7 @@ const ControlCase controlCases[] = {
              s.rig.editor.addChop();
      },
      [](Screen& s) { return s.rig.pad(0).regionCount() == 0 && s.rig.editor.canRedoNow(); }},
-    {"redo", &WaveformEditorComponent::ControlBounds::redo,
+    {"redo", &ui::WaveformEditorComponent::ControlBounds::redo,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -141,7 +141,7 @@ const ControlCase controlCases[] = {
          return s.rig.stepCount() == 1 && !s.rig.editor.canRedoNow() &&
                 !s.rig.notices.empty() && s.rig.notices.back().startsWith("Redo");
      }},
-    {"move", &WaveformEditorComponent::ControlBounds::move,
+    {"move", &ui::WaveformEditorComponent::ControlBounds::move,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -150,7 +150,7 @@ const ControlCase controlCases[] = {
              s.rig.setPlayRange(0, 100, 999);
      },
      [](Screen& s) { return !s.rig.editor.isMoveMode(); }},
-    {"cut", &WaveformEditorComponent::ControlBounds::cut,
+    {"cut", &ui::WaveformEditorComponent::ControlBounds::cut,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -159,7 +159,7 @@ const ControlCase controlCases[] = {
              s.rig.setPlayRange(0, 100, 999);
      },
      [](Screen& s) { return s.rig.soundOf(0)->getNumSamples() == 2100; }},
-    {"copy", &WaveformEditorComponent::ControlBounds::copy,
+    {"copy", &ui::WaveformEditorComponent::ControlBounds::copy,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -168,7 +168,7 @@ const ControlCase controlCases[] = {
              s.rig.setPlayRange(0, 100, 999);
      },
      [](Screen& s) { return s.rig.editor.statusText() == "Copied 900 samples"; }},
-    {"paste", &WaveformEditorComponent::ControlBounds::paste,
+    {"paste", &ui::WaveformEditorComponent::ControlBounds::paste,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -179,7 +179,7 @@ const ControlCase controlCases[] = {
          s.rig.setPlayRange(0, 100, 199);
      },
      [](Screen& s) { return s.rig.soundOf(0)->getNumSamples() != 3000; }},
-    {"add", &WaveformEditorComponent::ControlBounds::add,
+    {"add", &ui::WaveformEditorComponent::ControlBounds::add,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -190,7 +190,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen& s) { return s.rig.pad(0).regionCount() == 1; }},
-    {"remove", &WaveformEditorComponent::ControlBounds::remove,
+    {"remove", &ui::WaveformEditorComponent::ControlBounds::remove,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -200,7 +200,7 @@ const ControlCase controlCases[] = {
              s.rig.editor.selectChop(0);
      },
      [](Screen& s) { return s.rig.pad(0).regionCount() == 0; }},
-    {"trim", &WaveformEditorComponent::ControlBounds::trim,
+    {"trim", &ui::WaveformEditorComponent::ControlBounds::trim,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -209,7 +209,7 @@ const ControlCase controlCases[] = {
              s.rig.setPlayRange(0, 100, 999);
      },
      [](Screen& s) { return s.rig.soundOf(0)->getNumSamples() == 900; }},
-    {"trim silence", &WaveformEditorComponent::ControlBounds::trimSilence,
+    {"trim silence", &ui::WaveformEditorComponent::ControlBounds::trimSilence,
      [](Screen& s, bool usable)
      {
          if (!usable)
@@ -220,7 +220,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen& s) { return s.rig.lastStepName() == "Trim Silence"; }},
-    {"set loop", &WaveformEditorComponent::ControlBounds::setLoop,
+    {"set loop", &ui::WaveformEditorComponent::ControlBounds::setLoop,
      [](Screen& s, bool usable)
      {
          if (usable)
@@ -228,7 +228,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen& s) { return s.rig.editor.isSetLoopMode(); }},
-    {"auto-chop", &WaveformEditorComponent::ControlBounds::autoChop,
+    {"auto-chop", &ui::WaveformEditorComponent::ControlBounds::autoChop,
      [](Screen& s, bool usable)
      {
          if (!usable)
@@ -238,7 +238,7 @@ const ControlCase controlCases[] = {
      },
      [](Screen& s)
      { return s.rig.editor.statusText() == "Analyzing..." || s.rig.lastStepName() == "Auto-Chop"; }},
-    {"export to bank", &WaveformEditorComponent::ControlBounds::exportToBank,
+    {"export to bank", &ui::WaveformEditorComponent::ControlBounds::exportToBank,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -247,7 +247,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen&) { return Screen::closedAMenu(); }},
-    {"grid division", &WaveformEditorComponent::ControlBounds::gridDivision,
+    {"grid division", &ui::WaveformEditorComponent::ControlBounds::gridDivision,
      [](Screen& s, bool usable)
      {
          if (!usable)
@@ -256,7 +256,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen&) { return Screen::closedAMenu(); }},
-    {"grid chop", &WaveformEditorComponent::ControlBounds::gridChop,
+    {"grid chop", &ui::WaveformEditorComponent::ControlBounds::gridChop,
      [](Screen& s, bool usable)
      {
          if (!usable)
@@ -266,7 +266,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen& s) { return s.rig.lastStepName() == "Grid-Chop"; }},
-    {"make-up gain", &WaveformEditorComponent::ControlBounds::makeupGain,
+    {"make-up gain", &ui::WaveformEditorComponent::ControlBounds::makeupGain,
      [](Screen& s, bool usable)
      {
          s.rig.editor.mIsInputStageEnabled = [usable] { return usable; };
@@ -274,7 +274,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen& s) { return !s.rig.pads.processor.getPadManager().isMakeupGainEnabled(); }},
-    {"normalize", &WaveformEditorComponent::ControlBounds::normalize,
+    {"normalize", &ui::WaveformEditorComponent::ControlBounds::normalize,
      [](Screen& s, bool usable)
      {
          if (!usable)
@@ -283,7 +283,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen& s) { return s.rig.lastStepName() == "Normalize"; }},
-    {"reverse", &WaveformEditorComponent::ControlBounds::reverse,
+    {"reverse", &ui::WaveformEditorComponent::ControlBounds::reverse,
      [](Screen& s, bool usable)
      {
          if (!usable)
@@ -292,7 +292,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen& s) { return s.rig.lastStepName() == "Reverse"; }},
-    {"delete pad", &WaveformEditorComponent::ControlBounds::deletePad,
+    {"delete pad", &ui::WaveformEditorComponent::ControlBounds::deletePad,
      [](Screen& s, bool usable)
      {
          if (!usable)
@@ -301,21 +301,21 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen& s) { return s.rig.editor.isConfirmationOpen() && s.rig.editor.isConfirmDelete(); }},
-    {"play", &WaveformEditorComponent::ControlBounds::play,
+    {"play", &ui::WaveformEditorComponent::ControlBounds::play,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
          s.open(usable ? 0 : 5);
      },
      [](Screen& s) { return s.rig.editor.isPlaying(); }},
-    {"BPM read-out", &WaveformEditorComponent::ControlBounds::bpmReadout,
+    {"BPM read-out", &ui::WaveformEditorComponent::ControlBounds::bpmReadout,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
          s.open(usable ? 0 : 5);
      },
      [](Screen& s) { return s.rig.editor.isBpmEditing(); }},
-    {"KEY read-out", &WaveformEditorComponent::ControlBounds::keyReadout,
+    {"KEY read-out", &ui::WaveformEditorComponent::ControlBounds::keyReadout,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -358,10 +358,10 @@ TEST(WaveformEditorControls, TheAlwaysUsableControlsActAtOnce)
     s.open(0);
     s.rig.editor.zoomIn();
     s.click(s.c().zoomOut);
-    EXPECT_EQ(s.rig.editor.view(), (ViewRange{10000, 0, 10000}));
+    EXPECT_EQ(s.rig.editor.view(), (ui::ViewRange{10000, 0, 10000}));
     s.rig.editor.zoomIn();
     s.click(s.c().fit);
-    EXPECT_EQ(s.rig.editor.view(), (ViewRange{10000, 0, 10000}));
+    EXPECT_EQ(s.rig.editor.view(), (ui::ViewRange{10000, 0, 10000}));
     const bool snap = s.rig.editor.isZeroCrossingSnap();
     s.click(s.c().zeroCross);
     EXPECT_NE(s.rig.editor.isZeroCrossingSnap(), snap);
@@ -390,9 +390,9 @@ TEST(WaveformEditorControls, TheConfirmationTakesOnlyItsAnswersAndItsKeys)
     EXPECT_EQ(s.rig.editor.view(), view);
     EXPECT_EQ(s.rig.stepCount(), 0);
     s.driver->move(s.c().zoomIn.getCentre());
-    EXPECT_FALSE(s.rig.editor.isHovered(WaveformEditorComponent::Hover::zoomIn));
+    EXPECT_FALSE(s.rig.editor.isHovered(ui::WaveformEditorComponent::Hover::zoomIn));
     s.driver->move(s.c().confirmYes.getCentre());
-    EXPECT_TRUE(s.rig.editor.isHovered(WaveformEditorComponent::Hover::confirmYes));
+    EXPECT_TRUE(s.rig.editor.isHovered(ui::WaveformEditorComponent::Hover::confirmYes));
 
     // The box flips, Escape closes, Return confirms.
     s.click(s.c().sameChannel);
@@ -433,9 +433,9 @@ TEST(WaveformEditorControls, MenusOpenAtTheControlThatOpensThem)
     s.rig.loadBusy(0, 3000);
     s.rig.pad(0).replaceRegions({{0.0f, 0.3f, 0, "Chop 1"}, {0.3f, 0.6f, 1, "Chop 2"}});
     s.open(0);
-    for (const auto area : {&WaveformEditorComponent::ControlBounds::padSelector,
-                            &WaveformEditorComponent::ControlBounds::exportToBank,
-                            &WaveformEditorComponent::ControlBounds::keyReadout})
+    for (const auto area : {&ui::WaveformEditorComponent::ControlBounds::padSelector,
+                            &ui::WaveformEditorComponent::ControlBounds::exportToBank,
+                            &ui::WaveformEditorComponent::ControlBounds::keyReadout})
     {
         const auto control = s.rig.editor.localAreaToGlobal(s.c().*area);
         s.click(s.c().*area);
@@ -505,7 +505,7 @@ TEST(WaveformEditorControls, TheOverviewTheWheelAndThePinchMoveTheView)
     const int width = editor.display().getWidth();
     editor.zoomAround(width, 0.0, 0.2);
     editor.zoomAround(width, 0.0, 0.5);
-    ASSERT_EQ(editor.view(), (ViewRange{10000, 0, 1000}));
+    ASSERT_EQ(editor.view(), (ui::ViewRange{10000, 0, 1000}));
 
     // A click on the overview centres the view there.
     const auto strip = editor.overview().getBounds();
@@ -560,7 +560,7 @@ TEST(WaveformEditorControls, DeleteAndBackspaceTakeADraggedSelectionOutAsOneStep
         s.rig.loadBusy(0, 10000);
         s.open(0);
         auto& editor = s.rig.editor;
-        WaveformClipboard::instance().store({}, 0.0);
+        ui::WaveformClipboard::instance().store({}, 0.0);
         const auto canvas = s.window.getLocalArea(&editor.display(), editor.display().getLocalBounds());
         const int y = canvas.getCentreY();
         s.driver->press({canvas.getX() + canvas.getWidth() * 3 / 10, y});
@@ -582,7 +582,7 @@ TEST(WaveformEditorControls, DeleteAndBackspaceTakeADraggedSelectionOutAsOneStep
         EXPECT_EQ(s.rig.stepCount(), steps + 1);
         EXPECT_EQ(s.rig.lastStepName(), "Delete");
         EXPECT_EQ(editor.statusText(), "Deleted " + juce::String(10000 - length) + " samples");
-        EXPECT_FALSE(WaveformClipboard::instance().hasAudio()) << "a delete leaves the clipboard alone";
+        EXPECT_FALSE(ui::WaveformClipboard::instance().hasAudio()) << "a delete leaves the clipboard alone";
         const auto drawnAfter = ComponentSnapshot::render(s.window);
         int changed = 0;
         for (int x = canvas.getX(); x < canvas.getRight(); x += 2)
@@ -624,7 +624,7 @@ TEST(WaveformEditorControls, EveryToolIsReachableAtTheDefaultSizeAndUpright)
         s.rig.pad(0).replaceRegions({{0.0f, 0.3f, 0, "Chop 1"}, {0.3f, 0.6f, 1, "Chop 2"}});
         s.open(0);
         auto& editor = s.rig.editor;
-        const auto& tools = WaveformEditorComponent::overflowTools();
+        const auto& tools = ui::WaveformEditorComponent::overflowTools();
 
         // A tool shown has its whole button, inside the editor, over no other; the others wait
         // in the overflow menu.

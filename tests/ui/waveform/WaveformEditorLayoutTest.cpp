@@ -9,7 +9,7 @@ namespace ovra::test
 {
 namespace
 {
-using Bounds = WaveformEditorComponent::ControlBounds;
+using Bounds = ui::WaveformEditorComponent::ControlBounds;
 
 std::vector<std::pair<const char*, juce::Rectangle<int>>> drawnControls(const Bounds& c)
 {
@@ -213,8 +213,8 @@ TEST_F(Layout, TheCloseCornerInsetMovesTheCloseCrossAndTheHelpToggle)
 
 TEST(WaveformEditorLayoutWithoutAssets, EveryLabelledSlotWants48Pixels)
 {
-    ASSERT_FALSE(MachineAssets::isLoaded());
-    WaveformEditorComponent editor;
+    ASSERT_FALSE(ui::MachineAssets::isLoaded());
+    ui::WaveformEditorComponent editor;
     editor.setSize(894, 671);
     const auto& c = editor.mControls;
     // From x = 42, slots of 48 and gaps of 8: the 30-pixel buttons stand 9 pixels into theirs.

@@ -13,15 +13,15 @@ namespace ovra::test
 namespace
 {
 // The main view's part: a window that hosts help mode, with the editor over all of it.
-class EditorStage : public FaceStage, public help::HelpModeHost
+class EditorStage : public FaceStage, public ui::help::HelpModeHost
 {
 public:
     EditorStage()
         : FaceStage(894, 671)
     {
     }
-    help::HelpModeViewModel& getHelpModeViewModel() override { return helpMode; }
-    help::HelpModeViewModel helpMode;
+    ui::help::HelpModeViewModel& getHelpModeViewModel() override { return helpMode; }
+    ui::help::HelpModeViewModel helpMode;
 };
 
 struct OnScreen : ::testing::Test
@@ -144,7 +144,7 @@ TEST_F(OnScreen, ARegionMovedRightStopsAtTheEnd)
     driver->dragTo(canvasPoint(990) + juce::Point<int>(60, 0));
     driver->release(canvasPoint(990) + juce::Point<int>(60, 0));
     deliverQueuedMessages();
-    EXPECT_EQ(rig.editor.regionSampleRanges(rig.pad(0))[0], (SampleRange{899, 999}));
+    EXPECT_EQ(rig.editor.regionSampleRanges(rig.pad(0))[0], (ui::SampleRange{899, 999}));
     EXPECT_EQ(rig.lastStepName(), "Move Region");
 
     // Pressed and let go without moving: no step, the regions as they were.
@@ -152,7 +152,7 @@ TEST_F(OnScreen, ARegionMovedRightStopsAtTheEnd)
     driver->click(canvasPoint(950));
     deliverQueuedMessages();
     EXPECT_EQ(rig.stepCount(), steps);
-    EXPECT_EQ(rig.editor.regionSampleRanges(rig.pad(0))[0], (SampleRange{899, 999}));
+    EXPECT_EQ(rig.editor.regionSampleRanges(rig.pad(0))[0], (ui::SampleRange{899, 999}));
 }
 
 TEST_F(OnScreen, AHeldTouchDrawsARegion)
@@ -160,7 +160,7 @@ TEST_F(OnScreen, AHeldTouchDrawsARegion)
     rig.loadBusy(0, 1000);
     open(0);
     auto& canvas = rig.editor.display();
-    using Phase = WaveformDisplayComponent::TouchPhase;
+    using Phase = ui::WaveformDisplayComponent::TouchPhase;
     const auto at = [&](int64_t sample) { return juce::Point<float>(static_cast<float>(rig.xOf(sample)), 60.0f); };
     canvas.handleTouch(Phase::down, 0, at(300));
     UiDriver::runFor(600);
@@ -198,7 +198,7 @@ TEST_F(OnScreen, TheDrawnControlsActOnlyWhenTheirTestPasses)
     driver->click(at(controls.zoomIn));
     EXPECT_EQ(rig.editor.view().end - rig.editor.view().start, 800);
     driver->click(at(controls.fit));
-    EXPECT_EQ(rig.editor.view(), (ViewRange{1000, 0, 1000}));
+    EXPECT_EQ(rig.editor.view(), (ui::ViewRange{1000, 0, 1000}));
     driver->click(at(controls.loop));
     EXPECT_TRUE(rig.editor.isLoopPlayback());
 
@@ -306,8 +306,9 @@ TEST_F(OnScreen, ThePadShowsWithItsRangeChopsGridAndLoop)
     EXPECT_EQ(canvas.mRegions.size(), 2u);
     EXPECT_TRUE(canvas.mLoopVisible);
     EXPECT_FALSE(canvas.mGridLines.empty());
-    EXPECT_EQ(ComponentSnapshot::colourAt(image, canvasPixel(9765, 100)), waveformPalette::loopPoint);
-    EXPECT_EQ(ComponentSnapshot::colourAt(image, canvasPixel(3255, 200)), waveformPalette::selectionStart);
+    EXPECT_EQ(ComponentSnapshot::colourAt(image, canvasPixel(9765, 100)), ui::waveformPalette::loopPoint);
+    EXPECT_EQ(ComponentSnapshot::colourAt(image, canvasPixel(3255, 200)),
+              ui::waveformPalette::selectionStart);
 }
 
 TEST_F(OnScreen, ADragInsideTheSelectionMovesItThroughTheEditModel)
@@ -340,6 +341,6 @@ TEST_F(OnScreen, ADragInsideTheSelectionMovesItThroughTheEditModel)
     stage.flushRepaints();
     const auto image = ComponentSnapshot::render(stage);
     EXPECT_EQ(ComponentSnapshot::colourAt(image, canvasPixel(canvas.mSelectionStart, 200)),
-              waveformPalette::selectionStart);
+              ui::waveformPalette::selectionStart);
 }
 } // namespace ovra::test

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+using ovra::ui::drawEditorPanel;
+using ovra::ui::parseKeyName;
+
 namespace ovra::test
 {
 namespace

@@ -51,7 +51,7 @@ struct QuickActions : ::testing::Test
     {
         const auto calledAt = juce::Time::getMillisecondCounterHiRes();
         ASSERT_TRUE(waitUntil([calledAt]
-                              { return juce::Time::getMillisecondCounterHiRes() - calledAt > WaveformEditorComponent::inputGainRestMs; }));
+                              { return juce::Time::getMillisecondCounterHiRes() - calledAt > ui::WaveformEditorComponent::inputGainRestMs; }));
         tick(1);
         deliverQueuedMessages();
         EXPECT_FALSE(rig.editor.isInputGainPending());

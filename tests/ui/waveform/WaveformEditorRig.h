@@ -25,7 +25,7 @@ struct WaveformEditorRig
     LoadedFaceAssets assets;
     PadEditRig pads;
     PadAnalysisController analysis;
-    WaveformEditorComponent editor;
+    ui::WaveformEditorComponent editor;
     std::vector<juce::String> notices;
     std::vector<juce::String> checkpoints;
     int allowance = -1;
@@ -54,10 +54,10 @@ struct WaveformEditorRig
         editor.mDeletePad = [&processor](int pad) { processor.getSampleLoader().deletePadSample(pad); };
         editor.mShowNotice = [this](const juce::String& text) { notices.push_back(text); };
         editor.setSize(894, 671);
-        WaveformClipboard::instance().store({}, 0.0);
+        ui::WaveformClipboard::instance().store({}, 0.0);
     }
 
-    ~WaveformEditorRig() { WaveformClipboard::instance().store({}, 0.0); }
+    ~WaveformEditorRig() { ui::WaveformClipboard::instance().store({}, 0.0); }
 
     // A 24-bit WAV file at the machine rate whose samples are given by fill, loaded onto the pad.
     void loadSound(int pad, int channels, int samples, const std::function<float(int channel, int index)>& fill,

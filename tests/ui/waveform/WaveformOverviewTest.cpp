@@ -20,8 +20,8 @@ const juce::Colour windowOutline{0xff2796dd};
 
 struct OverviewStrip : ::testing::Test
 {
-    WaveformPeakPyramid peaks;
-    WaveformOverviewComponent strip;
+    ui::WaveformPeakPyramid peaks;
+    ui::WaveformOverviewComponent strip;
     std::vector<std::pair<int64_t, int64_t>> requests;
 
     OverviewStrip()

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-using ovra::WaveformPeakPyramid;
-using ovra::WaveformViewRange;
+using ovra::ui::WaveformPeakPyramid;
+using ovra::ui::WaveformViewRange;
 using Peak = WaveformPeakPyramid::Peak;
 
 namespace
@@ -228,7 +228,7 @@ TEST(ZoomViewRange, ZoomsAroundTheCentreInsideTheSample)
     for (const auto& c : cases)
     {
         auto view = c.before;
-        ovra::zoomViewRange(view, c.factor);
+        ovra::ui::zoomViewRange(view, c.factor);
         EXPECT_EQ(view, c.after) << c.before.start << ".." << c.before.end << " x " << c.factor;
     }
 }

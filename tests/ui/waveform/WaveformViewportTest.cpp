@@ -11,8 +11,8 @@
 
 namespace
 {
-using ovra::ViewRange;
-using ovra::WaveformViewport;
+using ovra::ui::ViewRange;
+using ovra::ui::WaveformViewport;
 
 // A 10000-sample sound showing [start, end).
 WaveformViewport viewportShowing(int64_t start, int64_t end, int64_t length = 10000)

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -188,4 +188,4 @@ EffectPickerModel rackEffectPickerModel(PluginSettings& plugins, const juce::Str
         [](EffectType t) { return effectDisplayName(static_cast<int>(t)); }, plugins.knownPlugins(),
         plugins.blacklistCopy(), plugins.favourites(), searchText);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -11,7 +11,10 @@
 namespace ovra
 {
 class PluginSettings;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The model the rack's add-effect picker shows for one search text: the built-in effects by
 // category (after an "All" group), the scanned effect plug-ins by vendor (after their
 // favourites), and every favourite of both kinds. Rebuilt in full on each call; no cache.
@@ -46,4 +49,4 @@ EffectPickerModel buildEffectPickerModel(const std::vector<EffectType>& offered,
 // names, with the plug-in settings' lists.
 EffectPickerModel rackEffectPickerModel(PluginSettings& plugins, const juce::String& searchText,
                                         const std::function<bool(EffectType)>& hasFaceplate = {});
-} // namespace ovra
+} // namespace ovra::ui

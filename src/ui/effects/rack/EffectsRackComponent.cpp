@@ -24,7 +24,7 @@
 #include "ui/pads/PadSelectorMenu.h"
 #include "ui/pads/PluginDropAppliers.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -469,4 +469,4 @@ void EffectsRackComponent::sidechainChosen()
         source = "channel:" + juce::String(n - 33);
     effects.setSidechainSource(mTargetKind, mTargetIndex, id, source);
 }
-} // namespace ovra
+} // namespace ovra::ui

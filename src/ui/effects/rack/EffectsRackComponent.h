@@ -22,6 +22,10 @@
 namespace ovra
 {
 class PluginProcessor;
+} // namespace ovra
+
+namespace ovra::ui
+{
 class EffectPickerComponent;
 class RackMenuLookAndFeel;
 
@@ -314,4 +318,4 @@ private:
     EffectsRackComponent& mOwner;
     juce::String mShown;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -15,7 +15,7 @@
 
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -288,4 +288,4 @@ void EffectsRackComponent::wireHostedFaceplate(int p)
             showHostedKnobParamMenu(p, knob, area);
     };
 }
-} // namespace ovra
+} // namespace ovra::ui

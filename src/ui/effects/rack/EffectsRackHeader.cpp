@@ -7,7 +7,7 @@
 #include "ui/effects/rack/RackMenuLookAndFeel.h"
 #include "ui/help/HelpModeViewModel.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -162,4 +162,4 @@ bool EffectsRackComponent::keyPressed(const juce::KeyPress& key)
     }
     return false;
 }
-} // namespace ovra
+} // namespace ovra::ui

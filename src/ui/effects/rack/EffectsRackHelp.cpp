@@ -4,7 +4,7 @@
 
 #include "ui/effects/EffectPickerComponent.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -104,4 +104,4 @@ help::HelpTarget EffectsRackComponent::stripHelpTargetAt(juce::Point<int> p) con
     }
     return {};
 }
-} // namespace ovra
+} // namespace ovra::ui

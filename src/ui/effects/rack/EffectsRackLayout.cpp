@@ -5,7 +5,7 @@
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/face/MachineAssets.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -205,4 +205,4 @@ void EffectsRackComponent::layoutSlotRows()
         place(row.wetDrySlider.get(), rest);
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -287,4 +287,4 @@ void EffectsRackComponent::timerCallback()
     rebuild();
     repaint();
 }
-} // namespace ovra
+} // namespace ovra::ui

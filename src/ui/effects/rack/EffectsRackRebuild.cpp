@@ -17,7 +17,7 @@
 
 #include <cmath>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -292,4 +292,4 @@ void EffectsRackComponent::rebuildSelectedSlot(bool readOnly)
     setVisibleIfChanged(*mSidechainBox, sidechainShown);
     mSidechainBox->setEnabled(!readOnly);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -9,7 +9,7 @@
 #include "ui/face/ScaledImageCache.h"
 #include "ui/face/StaticLayer.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -225,4 +225,4 @@ void EffectsRackComponent::LcdChipButton::setShownText(const juce::String& text)
     mShown = text;
     repaint();
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -269,4 +269,4 @@ void FaceplateChoiceMenus::showHostedKnobParamMenu(EffectChainTarget target, int
     auto menu = hostedKnobParamMenu(target, index, instanceId, knob, result);
     show(std::move(menu), screenArea, std::move(result));
 }
-} // namespace ovra
+} // namespace ovra::ui

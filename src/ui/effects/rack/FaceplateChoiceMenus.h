@@ -11,7 +11,10 @@ namespace ovra
 {
 class EffectsController;
 class HostedEffect;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The menus a faceplate's choice controls open: the sidechain source of an effect that has a
 // sidechain input, the value of the enumerated parameter a built-in faceplate shows as a choice,
 // and the plug-in parameter a hosted faceplate's knob controls. Each choice is one undoable edit
@@ -67,4 +70,4 @@ private:
     juce::LookAndFeel* mMenuLook = nullptr;
     JUCE_DECLARE_WEAK_REFERENCEABLE(FaceplateChoiceMenus)
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -4,7 +4,7 @@
 
 #include "effects/EffectType.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace faceplatespecs
 {
@@ -361,4 +361,4 @@ const FaceplateSpec* faceplateSpecFor(int effectType)
     static const Table table;
     return &table.specs[effectType];
 }
-} // namespace ovra
+} // namespace ovra::ui

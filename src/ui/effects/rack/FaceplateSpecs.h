@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-namespace ovra
+namespace ovra::ui
 {
 // The drawn front plate of each built-in effect type: built once on first use and never changed;
 // the same object on every call. Null for the types without a plate (mono maker, hosted
@@ -42,4 +42,4 @@ struct PlacedKnob
 };
 void addKnobs(FaceplateSpec& spec, std::initializer_list<PlacedKnob> knobs, int style = 0);
 } // namespace faceplatespecs
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 // filter, over-compensator, transient shaper, tape machine and sub enhancer.
 #include "ui/effects/rack/FaceplateSpecs.h"
 
-namespace ovra::faceplatespecs
+namespace ovra::ui::faceplatespecs
 {
 namespace
 {
@@ -134,4 +134,4 @@ FaceplateSpec zavoz()
     spec.knobs.push_back(mix);
     return spec;
 }
-} // namespace ovra::faceplatespecs
+} // namespace ovra::ui::faceplatespecs

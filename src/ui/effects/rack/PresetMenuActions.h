@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace ovra
+namespace ovra::ui
 {
 // A pop-up menu whose items are bound to callbacks, not to hand-numbered ids: the id of an
 // action is its 1-based place in the list, so 0 (a dismissed menu) names none. The actions are
@@ -37,4 +37,4 @@ struct MenuActionList
     juce::PopupMenu& menu;
     std::shared_ptr<std::vector<std::function<void()>>> actions = std::make_shared<std::vector<std::function<void()>>>();
 };
-} // namespace ovra
+} // namespace ovra::ui

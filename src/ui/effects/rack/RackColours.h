@@ -3,7 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 // The effects rack's colours, shared with the main view.
-namespace ovra::RackColours
+namespace ovra::ui::RackColours
 {
 inline const juce::Colour background{0xFF1E1E1E};
 inline const juce::Colour panel{0xFF333333};
@@ -16,4 +16,4 @@ inline const juce::Colour ink{0xFF343434};
 inline const juce::Colour headerInk{0xFFE0E0E0}; // the title and close cross on the header texture
 inline const juce::Colour lcdGreen{0xFF459A90};
 inline const juce::Colour lcdInk{0xFF07130F}; // 5.6:1 on the LCD green
-} // namespace ovra::RackColours
+} // namespace ovra::ui::RackColours

@@ -5,7 +5,7 @@
 #include "ui/face/FaceLabel.h"
 #include "ui/face/MachineAssets.h"
 
-namespace ovra
+namespace ovra::ui
 {
 ui::FaceLabel lcdChipLabel(juce::Rectangle<int> bounds, const juce::String& text)
 {
@@ -43,4 +43,4 @@ void drawLcdChip(juce::Graphics& g, juce::Rectangle<int> bounds, const juce::Str
         g.fillRect(bounds);
     }
 }
-} // namespace ovra
+} // namespace ovra::ui

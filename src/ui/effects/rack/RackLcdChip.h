@@ -4,7 +4,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace ovra
+namespace ovra::ui
 {
 // The rack's small LCD-style chip: green face, black outline, the text in the machine's mono
 // font, a drop-down arrow at the right and, when dimmed, a dark veil. Nothing for an empty area
@@ -13,4 +13,4 @@ namespace ovra
 // font and box.
 ui::FaceLabel lcdChipLabel(juce::Rectangle<int> bounds, const juce::String& text);
 void drawLcdChip(juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& text, bool dimmed);
-} // namespace ovra
+} // namespace ovra::ui

@@ -1,6 +1,6 @@
 #include "ui/effects/rack/RackMenuLookAndFeel.h"
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -66,4 +66,4 @@ void RackMenuLookAndFeel::addSectionHeaderItem(juce::PopupMenu& menu, RackMenuLo
     item.customComponent = new RackSectionHeader(look, name);
     menu.addItem(std::move(item));
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -2,7 +2,7 @@
 
 #include "ui/pads/PadMenuLookAndFeel.h"
 
-namespace ovra
+namespace ovra::ui
 {
 // The look of every popup menu the effects rack opens: the pad menus' look, with section
 // headers of its own: bold white text over an accent rule, 30 px tall with the 18 px menu font.
@@ -25,4 +25,4 @@ public:
     // Adds a section header that this look draws and sizes.
     static void addSectionHeaderItem(juce::PopupMenu& menu, RackMenuLookAndFeel& look, const juce::String& name);
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -11,7 +11,7 @@
 #include "ui/effects/rack/RackLcdChip.h"
 #include "ui/effects/rack/RackMenuLookAndFeel.h"
 
-namespace ovra
+namespace ovra::ui
 {
 RackMenusAndPicker::RackMenusAndPicker(EffectsRackComponent& rack, PluginProcessor& processor)
     : mRack(rack)
@@ -91,4 +91,4 @@ RackMenusAndPicker::~RackMenusAndPicker()
     mRack.loadedSlotPresetName = nullptr;
     mRack.loadedChainPresetName = nullptr;
 }
-} // namespace ovra
+} // namespace ovra::ui

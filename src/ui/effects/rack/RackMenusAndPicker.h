@@ -8,8 +8,12 @@
 
 namespace ovra
 {
-class EffectsRackComponent;
 class PluginProcessor;
+} // namespace ovra
+
+namespace ovra::ui
+{
+class EffectsRackComponent;
 
 // What the effects rack opens from its hooks: the add-effect picker of an empty slot, the preset
 // menus of a slot and of the chain, and the faceplates' choice menus. Each takes the rack's
@@ -32,4 +36,4 @@ private:
     FaceplateChoiceMenus mChoices;
     std::unique_ptr<RackPickerSession> mPicker;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -5,7 +5,7 @@
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/rack/AddEffectPickerModel.h"
 
-namespace ovra
+namespace ovra::ui
 {
 struct RackPickerSession::State
 {
@@ -148,4 +148,4 @@ void RackPickerSession::addPlugin(const juce::String& identifier)
         s.services.onAdded(slot);
     close();
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -10,9 +10,13 @@
 
 namespace ovra
 {
-class EffectPickerComponent;
 class EffectsController;
 class PluginSettings;
+} // namespace ovra
+
+namespace ovra::ui
+{
+class EffectPickerComponent;
 
 // The add-effect picker at work for the rack: it fills the picker's callbacks, opens it for one
 // empty slot of one chain, and adds the effect chosen there at that slot. A failed add leaves
@@ -80,4 +84,4 @@ private:
     EffectPickerComponent& mPicker;
     std::shared_ptr<State> mState;
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -1,6 +1,6 @@
 #include "ui/effects/rack/RackPresetDialogs.h"
 
-namespace ovra
+namespace ovra::ui
 {
 RackPresetDialogs::~RackPresetDialogs() = default;
 
@@ -56,4 +56,4 @@ void RackPresetDialogs::reportNotSaved(const juce::File& file)
                                                "the file may be written, then try again.",
                                            "OK");
 }
-} // namespace ovra
+} // namespace ovra::ui

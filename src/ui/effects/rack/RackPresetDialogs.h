@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-namespace ovra
+namespace ovra::ui
 {
 // The windows the rack's preset menus open: the name prompt of a save, the OK/Cancel question
 // that guards overwriting and deleting, and the box that says a preset could not be written.
@@ -40,4 +40,4 @@ private:
     std::unique_ptr<juce::AlertWindow> mPresetNameWindow;
     JUCE_DECLARE_WEAK_REFERENCEABLE(RackPresetDialogs)
 };
-} // namespace ovra
+} // namespace ovra::ui

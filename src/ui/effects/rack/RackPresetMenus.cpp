@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::ui
 {
 namespace
 {
@@ -354,4 +354,4 @@ void RackPresetMenus::showChainPresetMenu(EffectChainTarget target, int index, j
     menu.setLookAndFeel(mMenuLook);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea(screenArea), result);
 }
-} // namespace ovra
+} // namespace ovra::ui

@@ -11,7 +11,10 @@
 namespace ovra
 {
 class EffectsController;
+} // namespace ovra
 
+namespace ovra::ui
+{
 // The presets the program carries.
 struct FactoryParam
 {
@@ -107,4 +110,4 @@ private:
     std::vector<LoadedPreset> mLoaded;
     JUCE_DECLARE_WEAK_REFERENCEABLE(RackPresetMenus)
 };
-} // namespace ovra
+} // namespace ovra::ui

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using ovra::EffectPickerModel;
+using ovra::ui::EffectPickerModel;
 
 namespace
 {
@@ -44,7 +44,7 @@ struct RackModel : testing::Test
 {
     EffectPickerModel model(const juce::String& search = {})
     {
-        return ovra::rackEffectPickerModel(plugins, search);
+        return ovra::ui::rackEffectPickerModel(plugins, search);
     }
     ovra::test::TempFolder folder;
     ovra::PluginSettings plugins{folder.file("settings.xml")};
@@ -109,7 +109,7 @@ TEST_F(RackModel, TheSearchFindsNamesLabelsAndDisplayNamesAndBlanksAreNoSearch)
 // the settings file once, and unstarring a key that is not there writes nothing.
 TEST_F(RackModel, AStarredBuiltInShowsInItsCategoryAllAndFavoritesAndIsStoredOnce)
 {
-    const auto group = ovra::builtInFavouriteGroup();
+    const auto group = ovra::ui::builtInFavouriteGroup();
     plugins.setFavourite(group, "saturation", true);
     plugins.setFavourite(group, "saturation", true);
 
@@ -150,7 +150,7 @@ TEST_F(RackModel, PluginsStandByVendorWithTheirFavouritesFirst)
         known.addType(d);
     plugins.blacklistPlugin("/plugins/VST3/Banned");
     plugins.setFavourite("Acme", "Gain", true);
-    plugins.setFavourite(ovra::builtInFavouriteGroup(), "gain", true);
+    plugins.setFavourite(ovra::ui::builtInFavouriteGroup(), "gain", true);
 
     const auto m = model();
     EXPECT_EQ(pickerGroupsOf(m.sections[1]), "Favorites 1 mirror open, Acme 1, Zeta 1");

@@ -33,7 +33,7 @@ struct RackRig : FaceRig
 {
     RackRig()
     {
-        rack = std::make_unique<EffectsRackComponent>(processor());
+        rack = std::make_unique<ui::EffectsRackComponent>(processor());
         rack->setSize(1000, 800);
         rack->onUndo = [this] { ++undos; };
         rack->onRedo = [this] { ++redos; };
@@ -55,7 +55,7 @@ struct RackRig : FaceRig
         return EffectsController::findSlotById(effects().findChainTree(kind, index), id);
     }
 
-    std::unique_ptr<EffectsRackComponent> rack;
+    std::unique_ptr<ui::EffectsRackComponent> rack;
     int undos = 0;
     int redos = 0;
 };
@@ -77,7 +77,7 @@ TEST(EffectsRackTest, APadChainShowsFacesInItsFirstEightSlotsOnly)
     rig.show(EffectChainTarget::Pad, 2);
     auto& rack = *rig.rack;
 
-    for (int p = 0; p < EffectsRackComponent::slotCount; ++p)
+    for (int p = 0; p < ui::EffectsRackComponent::slotCount; ++p)
     {
         const bool filled = p == 0 || p == 3;
         EXPECT_EQ(rack.row(p).faceplate->isVisible(), filled) << p;
@@ -109,7 +109,7 @@ TEST(EffectsRackTest, AnEmptyMasterHasNoIndexChipAndNoSolo)
     EXPECT_TRUE(rack.indexChipBounds().isEmpty());
     EXPECT_TRUE(rack.soloBounds().isEmpty());
     EXPECT_EQ(rack.chainPresetChipBounds().getRight(), 16 + 1000 - 32);
-    for (int p = 0; p < EffectsRackComponent::slotCount; ++p)
+    for (int p = 0; p < ui::EffectsRackComponent::slotCount; ++p)
         EXPECT_FALSE(rack.row(p).nameButton->isVisible());
 }
 
@@ -313,8 +313,8 @@ TEST(EffectsRackTest, TheDspMeterNamesTheLoadAndWarnsFromEightyPercent)
                  {-0.3f, "DSP 0%", 0xFF2796DD}};
     for (const auto& c : cases)
     {
-        EXPECT_EQ(EffectsRackComponent::dspMeterText(c.load), c.text) << c.load;
-        EXPECT_EQ(EffectsRackComponent::dspMeterColour(c.load).getARGB(), c.colour) << c.load;
+        EXPECT_EQ(ui::EffectsRackComponent::dspMeterText(c.load), c.text) << c.load;
+        EXPECT_EQ(ui::EffectsRackComponent::dspMeterColour(c.load).getARGB(), c.colour) << c.load;
     }
 }
 
@@ -452,10 +452,10 @@ TEST(EffectsRackTest, AKnobDragHoldsItsTargetWhileThePadsPlayAndAPlayingMixCance
 }
 TEST(EffectsRackTest, EscapeLeavesHelpModeFirstAndThenClosesTheRack)
 {
-    struct HelpHost : juce::Component, help::HelpModeHost
+    struct HelpHost : juce::Component, ui::help::HelpModeHost
     {
-        help::HelpModeViewModel& getHelpModeViewModel() override { return model; }
-        help::HelpModeViewModel model;
+        ui::help::HelpModeViewModel& getHelpModeViewModel() override { return model; }
+        ui::help::HelpModeViewModel model;
     };
     // The host's help mode outlives the rack whose help button listens to it.
     HelpHost host;

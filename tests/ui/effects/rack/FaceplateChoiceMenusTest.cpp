@@ -57,7 +57,7 @@ struct ChoiceMenus : testing::Test
     juce::KnownPluginList known;
     juce::StringArray blacklist;
     ProjectModel model;
-    ovra::FaceplateChoiceMenus menus{model.effects};
+    ovra::ui::FaceplateChoiceMenus menus{model.effects};
 };
 } // namespace
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using ovra::ui::faceplateSpecFor;
+
 namespace ovra
 {
 TEST(FaceplateSpecsTest, OnlyTheBuiltInEffectsWithAPlateHaveOne)
@@ -57,7 +59,7 @@ TEST(FaceplateSpecsTest, ModesOfTheDelayAndTheAutoWah)
     const auto* wah = faceplateSpecFor(static_cast<int>(EffectType::autoWah));
     ASSERT_EQ(wah->modes.size(), 2u);
     EXPECT_EQ(wah->modeParamKey, "mode");
-    const auto shownIn = [](const FaceplateKnobSpec& knob, int mode) { return knob.modeMask == 0 || (knob.modeMask & (1 << mode)) != 0; };
+    const auto shownIn = [](const ui::FaceplateKnobSpec& knob, int mode) { return knob.modeMask == 0 || (knob.modeMask & (1 << mode)) != 0; };
     for (const auto& knob : wah->knobs)
     {
         const bool lfoOnly = knob.key == "rate" || knob.key == "sync";
@@ -68,7 +70,7 @@ TEST(FaceplateSpecsTest, ModesOfTheDelayAndTheAutoWah)
     const auto* delay = faceplateSpecFor(static_cast<int>(EffectType::delay));
     ASSERT_EQ(delay->modes.size(), 3u);
     EXPECT_EQ(delay->defaultMode, 1);
-    EXPECT_EQ(delay->modes[1].faceActive, &MachineAssets::image(MachineImage::fpdelaytapeactive_jpg));
+    EXPECT_EQ(delay->modes[1].faceActive, &ui::MachineAssets::image(ui::MachineImage::fpdelaytapeactive_jpg));
     const auto* zavidevedo = faceplateSpecFor(static_cast<int>(EffectType::zavidevedo));
     EXPECT_FLOAT_EQ(zavidevedo->knobs[0].halfAngle, 0.9075712f);
     EXPECT_FLOAT_EQ(zavidevedo->defaultHalfAngle, 2.5307274f);
@@ -78,8 +80,8 @@ TEST(FaceplateSpecsTest, ModesOfTheDelayAndTheAutoWah)
 // wet/dry knob; the style goes to every row.
 TEST(FaceplateSpecsTest, AKnobTableRowIsARotaryOfItsKeyOrTheWetDryKnob)
 {
-    FaceplateSpec spec;
-    faceplatespecs::addKnobs(spec, {{0.25f, 0.5f, 0.1f, "rate"}, {0.75f, 0.55f, 0.12f, ""}}, 1);
+    ui::FaceplateSpec spec;
+    ui::faceplatespecs::addKnobs(spec, {{0.25f, 0.5f, 0.1f, "rate"}, {0.75f, 0.55f, 0.12f, ""}}, 1);
     ASSERT_EQ(spec.knobs.size(), 2u);
     EXPECT_EQ(spec.knobs[0].key, "rate");
     EXPECT_EQ(spec.knobs[0].role, 0);

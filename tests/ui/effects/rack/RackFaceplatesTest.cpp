@@ -31,6 +31,8 @@
 #include <cmath>
 #include <vector>
 
+using ovra::ui::faceplateSpecFor;
+
 namespace ovra::test
 {
 namespace
@@ -167,7 +169,7 @@ TEST(RackLegibility, EveryBuiltInFaceplateShowsItsControlsLegendsAndNameAtEveryS
                     *rack, "rack-plate-" + sizeName + "-" + effectIdFromType(type));
                 // What else the rack shows over a plate's edge: the other slots' preset chips.
                 std::vector<juce::Rectangle<float>> chips;
-                for (int q = 0; q < EffectsRackComponent::slotCount; ++q)
+                for (int q = 0; q < ui::EffectsRackComponent::slotCount; ++q)
                     if (const auto& chip = *rack->row(q).presetChip; chip.isVisible() && rack->row(q).faceplate->isVisible())
                         chips.push_back(rack->getLocalArea(&chip, chip.getLocalBounds()).toFloat());
                 EXPECT_EQ(plate.getTitle(), effectMenuName(type)) << "the plate and the picker use one name";
@@ -350,9 +352,9 @@ TEST(RackEditorWindows, TheOpenEditorButtonOpensRaisesAndClosesWithTheRack)
     EXPECT_GE(lit, 3) << "the bypass switch is not drawn";
 
     auto& windows = view.hostedEditorWindows();
-    const auto keyA = HostedEditorWindowManager::Key::chainEffect(EffectChainTarget::Pad, 0, first);
-    const auto keyB = HostedEditorWindowManager::Key::chainEffect(EffectChainTarget::Pad, 0, second);
-    const auto buttonCentre = [](HostedFaceplateComponent& plate) { return plate.openEditorArea().getCentre().roundToInt(); };
+    const auto keyA = ui::HostedEditorWindowManager::Key::chainEffect(EffectChainTarget::Pad, 0, first);
+    const auto keyB = ui::HostedEditorWindowManager::Key::chainEffect(EffectChainTarget::Pad, 0, second);
+    const auto buttonCentre = [](ui::HostedFaceplateComponent& plate) { return plate.openEditorArea().getCentre().roundToInt(); };
 
     ASSERT_TRUE(rackClickAt(plateA, buttonCentre(plateA)));
     ASSERT_TRUE(rig.waitFor([&] { return windows.findWindow(keyA) != nullptr; }));

@@ -31,7 +31,7 @@ double loadedChipMismatch(const juce::Image& shot, juce::Rectangle<int> area, co
     juce::Image alone(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
     {
         juce::Graphics g(alone);
-        ovra::drawLcdChip(g, alone.getBounds(), text, false);
+        ovra::ui::drawLcdChip(g, alone.getBounds(), text, false);
     }
     int differing = 0;
     for (int y = 0; y < area.getHeight(); ++y)
@@ -65,8 +65,8 @@ struct LoadedPresetRack : testing::Test
     }
     ~LoadedPresetRack() override { OpenMenu::dismiss(); }
 
-    ovra::EffectsRackComponent& rack() { return *view.effectsRack(); }
-    ovra::EffectsRackComponent::LcdChipButton& slotChip() { return *rack().row(0).presetChip; }
+    ovra::ui::EffectsRackComponent& rack() { return *view.effectsRack(); }
+    ovra::ui::EffectsRackComponent::LcdChipButton& slotChip() { return *rack().row(0).presetChip; }
     ovra::EffectsController& effects() { return rig.rig.processor().getEffectsController(); }
     juce::UndoManager& undo() { return rig.rig.processor().getEditHistory().getUndoManager(); }
     juce::Point<int> inView(juce::Component& c, juce::Point<int> p) { return view.getLocalPoint(&c, p); }
@@ -97,7 +97,7 @@ struct LoadedPresetRack : testing::Test
     }
 
     ovra::test::MainViewRig rig;
-    MachineView& view = *rig.view;
+    ovra::ui::MachineView& view = *rig.view;
     UiDriver driver{view};
     int64_t instance = 0;
 };

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 using ovra::EffectChainTarget;
-using ovra::RackPickerSession;
-using Row = ovra::EffectPickerComponent::DisplayRow;
+using ovra::ui::RackPickerSession;
+using Row = ovra::ui::EffectPickerComponent::DisplayRow;
 
 namespace
 {
@@ -76,7 +76,7 @@ struct PickerOnAChain : testing::Test
     ovra::PluginSettings plugins{folder.file("settings.xml")};
     ProjectModel model;
     PickerHost host;
-    ovra::EffectPickerComponent picker;
+    ovra::ui::EffectPickerComponent picker;
     bool mixPlaying = false;
     std::vector<int> added;
     std::vector<int> closed;
@@ -183,7 +183,7 @@ TEST_F(PickerOnAChain, AStarIsStoredAndEscapeDismisses)
     const auto parts = picker.entryParts(row(Row::entry, ovra::effectMenuName(19)));
     ASSERT_FALSE(parts.star.isEmpty());
     driver.click(host.getLocalPoint(&picker.getRowsComponent(), parts.star.getCentre()));
-    EXPECT_TRUE(plugins.isFavourite(ovra::builtInFavouriteGroup(), "reverb"));
+    EXPECT_TRUE(plugins.isFavourite(ovra::ui::builtInFavouriteGroup(), "reverb"));
     EXPECT_GE(picker.rowIndexOf(Row::entry, ovra::effectMenuName(19)), 0);
 
     picker.getSearchBox().grabKeyboardFocus();

@@ -119,7 +119,7 @@ struct PresetMenus : testing::Test
     ovra::test::LoadedFaceAssets assets;
     ovra::test::TempFolder folder;
     ProjectModel model;
-    ovra::RackPresetMenus menus{model.effects};
+    ovra::ui::RackPresetMenus menus{model.effects};
     PresetMenuHost host;
     juce::TextButton chip{"Preset"};
 };
@@ -139,7 +139,7 @@ const juce::String saveChainAsText = juce::String::fromUTF8("Save chain as\u2026
 TEST(PresetMenuActions, TheChosenIdRunsItsActionOnceAndADismissRunsNone)
 {
     juce::PopupMenu menu;
-    ovra::MenuActionList list(menu);
+    ovra::ui::MenuActionList list(menu);
     std::vector<int> ran;
     for (int i = 1; i <= 3; ++i)
         list.addAction("Item " + juce::String(i), [&ran, i] { ran.push_back(i); });
