@@ -200,10 +200,13 @@ TEST(StandaloneMultiOutPlayer, PlaysThroughARunningDeviceAndAnnouncesItsOutputCo
     EXPECT_EQ(rig.processor.getSampleRate(), 48000.0);
 
     // A loaded machine may start the device's thread late: wait for five blocks, up to 30 s.
+    // They are counted from here: the device plays from the manager's start, and the blocks it
+    // played before the player was added (or while it was added) are silence.
+    const int startBlocks = record->blocks.load();
     const auto until = juce::Time::getMillisecondCounter() + 30000;
-    while (record->blocks.load() < 5 && juce::Time::getMillisecondCounter() < until)
+    while (record->blocks.load() - startBlocks < 5 && juce::Time::getMillisecondCounter() < until)
         juce::Thread::sleep(2);
-    const auto blocks = record->blocks.load();
+    const auto blocks = record->blocks.load() - startBlocks;
     const auto block = record->snapshot();
     manager.removeAudioCallback(&rig.player);
     manager.closeAudioDevice();
