@@ -309,6 +309,11 @@ TEST_F(WindowWithMainView, TheSampleMenusSampleFromFileOpensTheChooserAndSamples
         20000))
         << lcd();
 
+    // The panel hears that the file was taken in by a message of its own, which may come after
+    // the sound is on the pad; until then the speed page shows "Loading..." and keeps the Tempo
+    // key.
+    ASSERT_TRUE(waitFor([&] { return !lcd().contains("Set Speed"); }, 20000)) << lcd();
+
     // Leaving the sampling pages ends the file's playing through the sampler: the output falls
     // silent.
     if (view->faceplate().top().performanceMode().getMode() == 10)
