@@ -49,4 +49,20 @@ public:
 
     virtual int getRebuildCount() const = 0;
 };
+
+// Moves `listener` from the bank switches of the manager `listened` points at to those of
+// `next` (either may be null) and leaves `listened` pointing at `next`; false, with nothing
+// done, when `next` is the manager listened to already. A view calls it from its setter and
+// with null from its destructor.
+inline bool listenToBankSwitches(IPadManager*& listened, IPadManager* next, BankSwitchListener* listener)
+{
+    if (next == listened)
+        return false;
+    if (listened != nullptr)
+        listened->removeBankSwitchListener(listener);
+    listened = next;
+    if (listened != nullptr)
+        listened->addBankSwitchListener(listener);
+    return true;
+}
 } // namespace ovra

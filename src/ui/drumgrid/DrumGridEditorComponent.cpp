@@ -149,13 +149,7 @@ DrumGridEditorComponent::~DrumGridEditorComponent()
 
 void DrumGridEditorComponent::setPadManager(IPadManager* padManager)
 {
-    if (padManager == mPadManager)
-        return;
-    if (mPadManager != nullptr)
-        mPadManager->removeBankSwitchListener(this);
-    mPadManager = padManager;
-    if (mPadManager != nullptr)
-        mPadManager->addBankSwitchListener(this);
+    listenToBankSwitches(mPadManager, padManager, this);
 }
 
 void DrumGridEditorComponent::setMinimumHeights(int row, int lane)

@@ -93,11 +93,7 @@ void PerformanceComponent::setPerformanceModeManager(performance::PerformanceMod
 
 void PerformanceComponent::setPadManager(ovra::IPadManager* padManager)
 {
-    if (mPadManager != nullptr)
-        mPadManager->removeBankSwitchListener(this);
-    mPadManager = padManager;
-    if (padManager != nullptr)
-        padManager->addBankSwitchListener(this);
+    listenToBankSwitches(mPadManager, padManager, this);
 }
 
 void PerformanceComponent::setMidiAssignController(ovra::MidiAssignController& controller)

@@ -178,13 +178,7 @@ void WaveformEditorComponent::wireChildren()
 //==============================================================================
 void WaveformEditorComponent::setPadManager(IPadManager* padManager)
 {
-    if (padManager == mPadManager)
-        return;
-    if (mPadManager != nullptr)
-        mPadManager->removeBankSwitchListener(this);
-    mPadManager = padManager;
-    if (mPadManager != nullptr)
-        mPadManager->addBankSwitchListener(this);
+    listenToBankSwitches(mPadManager, padManager, this);
 }
 
 void WaveformEditorComponent::setAnalysisController(PadAnalysisController* controller)
