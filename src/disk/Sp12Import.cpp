@@ -172,12 +172,8 @@ DiskResult importSp12Image(const juce::MemoryBlock& payload, ProjectBundle& bund
     }
 
     ProjectBundle result;
-    juce::ValueTree state(ids::projectState);
-    juce::ValueTree metadata(ids::metadata);
-    metadata.setProperty(ids::name, "Imported Project", nullptr);
-    metadata.setProperty(ids::bpm, 90.0, nullptr);
-    metadata.setProperty(ids::createdAt, juce::Time::getCurrentTime().toISO8601(true), nullptr);
-    state.appendChild(metadata, nullptr);
+    auto state = makeImportedProjectState("Imported Project", 90.0);
+    auto metadata = state.getChildWithName(ids::metadata);
 
     auto pads = makeEmptyPadsTree();
     for (const auto& sound : image.sounds)

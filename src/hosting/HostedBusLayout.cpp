@@ -2,33 +2,37 @@
 
 namespace ovra::hosted
 {
+namespace
+{
+// The first bus stereo, every other one off.
+void stereoOnFirstBusOnly(juce::Array<juce::AudioChannelSet>& buses)
+{
+    for (int bus = 0; bus < buses.size(); ++bus)
+        buses.getReference(bus) = bus == 0 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::disabled();
+}
+
+// Makes the first bus, when there is one, stereo; true when it was not.
+bool makeFirstBusStereo(juce::Array<juce::AudioChannelSet>& buses)
+{
+    if (buses.isEmpty() || buses.getReference(0) == juce::AudioChannelSet::stereo())
+        return false;
+    buses.getReference(0) = juce::AudioChannelSet::stereo();
+    return true;
+}
+} // namespace
+
 void applyEffectBusLayout(juce::AudioPluginInstance& instance)
 {
     auto layout = instance.getBusesLayout();
-    for (int bus = 0; bus < layout.inputBuses.size(); ++bus)
-        layout.inputBuses.getReference(bus) =
-            bus == 0 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::disabled();
-    for (int bus = 0; bus < layout.outputBuses.size(); ++bus)
-        layout.outputBuses.getReference(bus) =
-            bus == 0 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::disabled();
+    stereoOnFirstBusOnly(layout.inputBuses);
+    stereoOnFirstBusOnly(layout.outputBuses);
     if (instance.setBusesLayout(layout))
         return;
 
     auto current = instance.getBusesLayout();
-    bool changed = false;
-    if (!current.inputBuses.isEmpty() &&
-        current.inputBuses.getReference(0) != juce::AudioChannelSet::stereo())
-    {
-        current.inputBuses.getReference(0) = juce::AudioChannelSet::stereo();
-        changed = true;
-    }
-    if (!current.outputBuses.isEmpty() &&
-        current.outputBuses.getReference(0) != juce::AudioChannelSet::stereo())
-    {
-        current.outputBuses.getReference(0) = juce::AudioChannelSet::stereo();
-        changed = true;
-    }
-    if (changed)
+    const bool inputChanged = makeFirstBusStereo(current.inputBuses);
+    const bool outputChanged = makeFirstBusStereo(current.outputBuses);
+    if (inputChanged || outputChanged)
         instance.setBusesLayout(current);
 }
 
@@ -37,16 +41,12 @@ void applyInstrumentBusLayout(juce::AudioPluginInstance& instance)
     auto layout = instance.getBusesLayout();
     for (auto& input : layout.inputBuses)
         input = juce::AudioChannelSet::disabled();
-    for (int bus = 0; bus < layout.outputBuses.size(); ++bus)
-        layout.outputBuses.getReference(bus) =
-            bus == 0 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::disabled();
+    stereoOnFirstBusOnly(layout.outputBuses);
     if (instance.setBusesLayout(layout))
         return;
 
     auto current = instance.getBusesLayout();
-    if (!current.outputBuses.isEmpty() &&
-        current.outputBuses.getReference(0) != juce::AudioChannelSet::stereo())
-        current.outputBuses.getReference(0) = juce::AudioChannelSet::stereo();
+    makeFirstBusStereo(current.outputBuses);
     instance.setBusesLayout(current);
 }
 

@@ -136,6 +136,8 @@ void ScanController::run()
     mCancelled.store(result.cancelled);
     mHelperUnavailable.store(result.helperUnavailable);
     mStandaloneOnly.store(result.standaloneOnly);
+    // Counted before the run stops showing as running: whoever sees it ended sees it counted.
+    mFinishedRuns.fetch_add(1);
     mRunning.store(false);
 
     CompletionCallback completion;

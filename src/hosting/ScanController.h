@@ -62,6 +62,9 @@ public:
     bool wasCancelled() const noexcept { return mCancelled.load(); }
     bool wasHelperUnavailable() const noexcept { return mHelperUnavailable.load(); }
     bool wasStandaloneOnly() const noexcept { return mStandaloneOnly.load(); }
+    // How many runs have ended since the controller was made; the last one's outcome stays
+    // readable (wasCancelled, wasHelperUnavailable, the plug-ins it found) until the next begins.
+    int finishedRuns() const noexcept { return mFinishedRuns.load(); }
     void setCompletionCallback(CompletionCallback callback);
     void offerFirstRunScanIfNeeded(juce::Component* parent);
 
@@ -93,6 +96,7 @@ private:
     std::atomic<bool> mCancelled{false};
     std::atomic<bool> mHelperUnavailable{false};
     std::atomic<bool> mStandaloneOnly{false};
+    std::atomic<int> mFinishedRuns{0};
     mutable juce::SpinLock mItemLock;
     juce::String mCurrentItem;
     std::recursive_mutex mCallbackMutex;

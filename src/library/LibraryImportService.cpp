@@ -71,12 +71,8 @@ void LibraryImportService::bumpAnalysisPriority(int64_t sampleId)
         const juce::ScopedLock lock(mQueueLock);
         if (mStopping)
             return;
-        const auto queued =
-            std::find_if(mAnalysisQueue.begin(), mAnalysisQueue.end(),
-                         [sampleId](const AnalysisItem& item) { return item.sampleId == sampleId; });
-        if (queued == mAnalysisQueue.end())
+        if (!bumpQueuedAnalysisLocked(sampleId))
             return;
-        queued->sequence = ++mSequenceCounter;
     }
     notify();
 }
@@ -100,14 +96,7 @@ void LibraryImportService::reanalyze(int64_t sampleId, const juce::String& path,
         const juce::ScopedLock lock(mQueueLock);
         if (mStopping)
             return;
-        const auto queued =
-            std::find_if(mAnalysisQueue.begin(), mAnalysisQueue.end(),
-                         [sampleId](const AnalysisItem& item) { return item.sampleId == sampleId; });
-        if (queued != mAnalysisQueue.end())
-        {
-            queued->sequence = ++mSequenceCounter;
-        }
-        else
+        if (!bumpQueuedAnalysisLocked(sampleId))
         {
             if (!mImportActive)
                 mCancelRequested = false; // as a new import: an earlier cancel is not for this job
@@ -363,6 +352,16 @@ void LibraryImportService::queueAnalysisLocked(int64_t sampleId, const juce::Str
                                                bool keepResultsOnFailure)
 {
     mAnalysisQueue.push_back({sampleId, path, ++mSequenceCounter, keepResultsOnFailure});
+}
+
+bool LibraryImportService::bumpQueuedAnalysisLocked(int64_t sampleId)
+{
+    const auto queued = std::find_if(mAnalysisQueue.begin(), mAnalysisQueue.end(),
+                                     [sampleId](const AnalysisItem& item) { return item.sampleId == sampleId; });
+    if (queued == mAnalysisQueue.end())
+        return false;
+    queued->sequence = ++mSequenceCounter;
+    return true;
 }
 
 void LibraryImportService::runCancelCleanUpLocked()

@@ -120,6 +120,8 @@ private:
     Summary finishJobLocked();
     void postImportFinished(const Summary& summary);
     void queueAnalysisLocked(int64_t sampleId, const juce::String& path, bool keepResultsOnFailure);
+    // Makes the sample's queued analysis the next one taken (the newest); false when none is queued.
+    bool bumpQueuedAnalysisLocked(int64_t sampleId);
     void queuePendingRowsOnce();
 
     // Folder import (LibraryFolderImport.cpp).

@@ -46,16 +46,9 @@ public:
         Failed = 3,   // closed store, refused argument, unprepared statement, no row changed...
     };
 
-    // One row of `samples` (never with its waveform blob).
-    struct Record
+    // The analysis columns of one row; absent values store NULL.
+    struct AnalysisColumns
     {
-        int64_t id = -1;
-        juce::String path;
-        juce::String name;
-        juce::String format;
-        int64_t fileSize = 0;
-        int64_t mtime = 0;
-        int64_t createdAt = 0;
         std::optional<int64_t> hash;
         juce::String analysisStatus;
         std::optional<double> durationSeconds;
@@ -70,6 +63,21 @@ public:
         std::optional<double> energy;
         std::optional<juce::String> sampleClass;
         std::optional<double> classConfidence;
+    };
+    // What updateAnalysis writes.
+    using AnalysisUpdate = AnalysisColumns;
+
+    // One row of `samples` (never with its waveform blob): the file, its analysis columns and the
+    // user's marks.
+    struct Record : AnalysisColumns
+    {
+        int64_t id = -1;
+        juce::String path;
+        juce::String name;
+        juce::String format;
+        int64_t fileSize = 0;
+        int64_t mtime = 0;
+        int64_t createdAt = 0;
         int favorite = 0;
         std::optional<juce::String> tags;
         int present = 1;
@@ -84,25 +92,6 @@ public:
         int64_t fileSize = 0;
         int64_t mtime = 0; // ms since 1970
         std::optional<juce::String> tags;
-    };
-
-    // The analysis columns of one row; absent values store NULL.
-    struct AnalysisUpdate
-    {
-        std::optional<int64_t> hash;
-        juce::String analysisStatus;
-        std::optional<double> durationSeconds;
-        std::optional<int> sampleRate;
-        std::optional<int> numChannels;
-        std::optional<double> bpm;
-        std::optional<int> keyPc;
-        std::optional<int> keyMode;
-        std::optional<int> tonal;
-        std::optional<double> keyConfidence;
-        std::optional<double> centroid;
-        std::optional<double> energy;
-        std::optional<juce::String> sampleClass;
-        std::optional<double> classConfidence;
     };
 
     struct PendingSample

@@ -23,4 +23,15 @@ juce::ValueTree makeEmptyPadsTree()
     }
     return pads;
 }
+
+juce::ValueTree makeImportedProjectState(const juce::String& name, double bpm)
+{
+    juce::ValueTree state(ids::projectState);
+    juce::ValueTree metadata(ids::metadata);
+    metadata.setProperty(ids::name, name, nullptr);
+    metadata.setProperty(ids::bpm, bpm, nullptr);
+    metadata.setProperty(ids::createdAt, juce::Time::getCurrentTime().toISO8601(true), nullptr);
+    state.appendChild(metadata, nullptr);
+    return state;
+}
 } // namespace ovra

@@ -229,71 +229,81 @@ inline void wavStore24Stereo(uint8_t* out, __m128i left, __m128i right) noexcept
 }
 #endif
 
-// 16 bits, one or two channels: straight from the floats to the frames' bytes.
-int wavMono16(const float* __restrict in, int n, uint8_t* __restrict out) noexcept
+// Converts n frames: the vector loop as far as it goes (SSE2 on a little-endian machine;
+// vector: a callable taking the lanes' conversion and giving the frames it covered, as
+// wavVectorBlock runs it), then the rest one frame at a time (scalar: the frame's index and the
+// clipped count). Gives the clipped samples.
+template <int Bits, typename Vector, typename Scalar>
+int wavFrames(int n, [[maybe_unused]] Vector vector, Scalar scalar) noexcept
 {
     int clipped = 0;
     int i = 0;
 #if defined(__SSE2__)
     if constexpr (std::endian::native == std::endian::little)
-        i = wavVectorBlock<16>(
-            [&](auto& lanes)
-            {
-                int k = 0;
-                for (; k + 8 <= n; k += 8)
-                {
-                    const __m128i a = lanes(_mm_loadu_ps(in + k));
-                    const __m128i b = lanes(_mm_loadu_ps(in + k + 4));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * static_cast<ptrdiff_t>(k)),
-                                     _mm_packs_epi32(a, b));
-                }
-                return k;
-            },
-            clipped);
+        i = wavVectorBlock<Bits>(vector, clipped);
 #endif
     for (; i < n; ++i)
-    {
-        const auto v = wavLittle(static_cast<uint16_t>(wavInt16(in[i], clipped)));
-        std::memcpy(out + 2 * static_cast<ptrdiff_t>(i), &v, 2);
-    }
+        scalar(i, clipped);
     return clipped;
+}
+
+// 16 bits, one or two channels: straight from the floats to the frames' bytes.
+int wavMono16(const float* __restrict in, int n, uint8_t* __restrict out) noexcept
+{
+    return wavFrames<16>(
+        n,
+        [&]([[maybe_unused]] auto& lanes)
+        {
+            int k = 0;
+#if defined(__SSE2__)
+            for (; k + 8 <= n; k += 8)
+            {
+                const __m128i a = lanes(_mm_loadu_ps(in + k));
+                const __m128i b = lanes(_mm_loadu_ps(in + k + 4));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * static_cast<ptrdiff_t>(k)),
+                                 _mm_packs_epi32(a, b));
+            }
+#endif
+            return k;
+        },
+        [&](int i, int& clipped)
+        {
+            const auto v = wavLittle(static_cast<uint16_t>(wavInt16(in[i], clipped)));
+            std::memcpy(out + 2 * static_cast<ptrdiff_t>(i), &v, 2);
+        });
 }
 
 int wavStereo16(const float* __restrict left, const float* __restrict right, int n,
                 uint8_t* __restrict out) noexcept
 {
-    int clipped = 0;
-    int i = 0;
+    return wavFrames<16>(
+        n,
+        [&]([[maybe_unused]] auto& lanes)
+        {
+            int k = 0;
 #if defined(__SSE2__)
-    if constexpr (std::endian::native == std::endian::little)
-        i = wavVectorBlock<16>(
-            [&](auto& lanes)
+            for (; k + 8 <= n; k += 8)
             {
-                int k = 0;
-                for (; k + 8 <= n; k += 8)
-                {
-                    const __m128i l0 = lanes(_mm_loadu_ps(left + k));
-                    const __m128i r0 = lanes(_mm_loadu_ps(right + k));
-                    const __m128i l1 = lanes(_mm_loadu_ps(left + k + 4));
-                    const __m128i r1 = lanes(_mm_loadu_ps(right + k + 4));
-                    const __m128i l = _mm_packs_epi32(l0, l1);
-                    const __m128i r = _mm_packs_epi32(r0, r1);
-                    auto* frame = out + 4 * static_cast<ptrdiff_t>(k);
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(frame), _mm_unpacklo_epi16(l, r));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + 16), _mm_unpackhi_epi16(l, r));
-                }
-                return k;
-            },
-            clipped);
+                const __m128i l0 = lanes(_mm_loadu_ps(left + k));
+                const __m128i r0 = lanes(_mm_loadu_ps(right + k));
+                const __m128i l1 = lanes(_mm_loadu_ps(left + k + 4));
+                const __m128i r1 = lanes(_mm_loadu_ps(right + k + 4));
+                const __m128i l = _mm_packs_epi32(l0, l1);
+                const __m128i r = _mm_packs_epi32(r0, r1);
+                auto* frame = out + 4 * static_cast<ptrdiff_t>(k);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(frame), _mm_unpacklo_epi16(l, r));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + 16), _mm_unpackhi_epi16(l, r));
+            }
 #endif
-    for (; i < n; ++i)
-    {
-        const auto l = wavLittle(static_cast<uint16_t>(wavInt16(left[i], clipped)));
-        const auto r = wavLittle(static_cast<uint16_t>(wavInt16(right[i], clipped)));
-        std::memcpy(out + 4 * static_cast<ptrdiff_t>(i), &l, 2);
-        std::memcpy(out + 4 * static_cast<ptrdiff_t>(i) + 2, &r, 2);
-    }
-    return clipped;
+            return k;
+        },
+        [&](int i, int& clipped)
+        {
+            const auto l = wavLittle(static_cast<uint16_t>(wavInt16(left[i], clipped)));
+            const auto r = wavLittle(static_cast<uint16_t>(wavInt16(right[i], clipped)));
+            std::memcpy(out + 4 * static_cast<ptrdiff_t>(i), &l, 2);
+            std::memcpy(out + 4 * static_cast<ptrdiff_t>(i) + 2, &r, 2);
+        });
 }
 
 // 24 bits, one or two channels, straight to the bytes. A sample's scalar store writes four
@@ -302,57 +312,49 @@ int wavStereo16(const float* __restrict left, const float* __restrict right, int
 // two bytes of zeros.
 int wavMono24(const float* __restrict in, int n, uint8_t* __restrict out) noexcept
 {
-    int clipped = 0;
-    int i = 0;
+    return wavFrames<24>(
+        n,
+        [&]([[maybe_unused]] auto& lanes)
+        {
+            int k = 0;
 #if defined(__SSE2__)
-    if constexpr (std::endian::native == std::endian::little)
-        i = wavVectorBlock<24>(
-            [&](auto& lanes)
-            {
-                int k = 0;
-                for (; k + 4 < n; k += 4)
-                    wavStore24Pairs(out + 3 * static_cast<ptrdiff_t>(k), lanes(_mm_loadu_ps(in + k)));
-                return k;
-            },
-            clipped);
+            for (; k + 4 < n; k += 4)
+                wavStore24Pairs(out + 3 * static_cast<ptrdiff_t>(k), lanes(_mm_loadu_ps(in + k)));
 #endif
-    for (; i < n; ++i)
-    {
-        const auto v = wavLittle(static_cast<uint32_t>(wavInt24(in[i], clipped)));
-        std::memcpy(out + 3 * static_cast<ptrdiff_t>(i), &v, 4);
-    }
-    return clipped;
+            return k;
+        },
+        [&](int i, int& clipped)
+        {
+            const auto v = wavLittle(static_cast<uint32_t>(wavInt24(in[i], clipped)));
+            std::memcpy(out + 3 * static_cast<ptrdiff_t>(i), &v, 4);
+        });
 }
 
 int wavStereo24(const float* __restrict left, const float* __restrict right, int n,
                 uint8_t* __restrict out) noexcept
 {
-    int clipped = 0;
-    int i = 0;
+    return wavFrames<24>(
+        n,
+        [&]([[maybe_unused]] auto& lanes)
+        {
+            int k = 0;
 #if defined(__SSE2__)
-    if constexpr (std::endian::native == std::endian::little)
-        i = wavVectorBlock<24>(
-            [&](auto& lanes)
+            for (; k + 4 < n; k += 4)
             {
-                int k = 0;
-                for (; k + 4 < n; k += 4)
-                {
-                    const __m128i l = lanes(_mm_loadu_ps(left + k));
-                    const __m128i r = lanes(_mm_loadu_ps(right + k));
-                    wavStore24Stereo(out + 6 * static_cast<ptrdiff_t>(k), l, r);
-                }
-                return k;
-            },
-            clipped);
+                const __m128i l = lanes(_mm_loadu_ps(left + k));
+                const __m128i r = lanes(_mm_loadu_ps(right + k));
+                wavStore24Stereo(out + 6 * static_cast<ptrdiff_t>(k), l, r);
+            }
 #endif
-    for (; i < n; ++i)
-    {
-        const auto l = wavLittle(static_cast<uint32_t>(wavInt24(left[i], clipped)));
-        const auto r = wavLittle(static_cast<uint32_t>(wavInt24(right[i], clipped)));
-        std::memcpy(out + 6 * static_cast<ptrdiff_t>(i), &l, 4);
-        std::memcpy(out + 6 * static_cast<ptrdiff_t>(i) + 3, &r, 4);
-    }
-    return clipped;
+            return k;
+        },
+        [&](int i, int& clipped)
+        {
+            const auto l = wavLittle(static_cast<uint32_t>(wavInt24(left[i], clipped)));
+            const auto r = wavLittle(static_cast<uint32_t>(wavInt24(right[i], clipped)));
+            std::memcpy(out + 6 * static_cast<ptrdiff_t>(i), &l, 4);
+            std::memcpy(out + 6 * static_cast<ptrdiff_t>(i) + 3, &r, 4);
+        });
 }
 
 // Any depth and channel count: a channel's integers, then placed into the frames.

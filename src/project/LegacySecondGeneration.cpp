@@ -161,12 +161,7 @@ LoadResult importSecondGeneration(const juce::var& config, juce::ZipFile& zip, P
         target.label = {};
     }
 
-    juce::ValueTree state(ids::projectState);
-    juce::ValueTree metadata(ids::metadata);
-    metadata.setProperty(ids::name, legacyString(config, "projectName", "Imported Project"), nullptr);
-    metadata.setProperty(ids::bpm, legacyDouble(config, "bpm", 90.0), nullptr);
-    metadata.setProperty(ids::createdAt, juce::Time::getCurrentTime().toISO8601(true), nullptr);
-    state.appendChild(metadata, nullptr);
+    auto state = makeImportedProjectState(legacyString(config, "projectName", "Imported Project"), legacyDouble(config, "bpm", 90.0));
 
     auto padsTree = makeEmptyPadsTree();
     const auto* padArray = pads.getArray();

@@ -285,12 +285,7 @@ LoadResult import3rdGen(const juce::var& config, juce::ZipFile& zip, ProjectBund
     LegacyAudioTable audio;
     decodeThirdGenerationAudio(zip, audio, notes, budget);
 
-    juce::ValueTree state(ids::projectState);
-    juce::ValueTree metadata(ids::metadata);
-    metadata.setProperty(ids::name, legacyString(interaction, "projectName", "Imported Project"), nullptr);
-    metadata.setProperty(ids::bpm, legacyDouble(transport, "bpm", 90.0), nullptr);
-    metadata.setProperty(ids::createdAt, juce::Time::getCurrentTime().toISO8601(true), nullptr);
-    state.appendChild(metadata, nullptr);
+    auto state = makeImportedProjectState(legacyString(interaction, "projectName", "Imported Project"), legacyDouble(transport, "bpm", 90.0));
 
     auto padsTree = makeEmptyPadsTree();
     std::array<int, 32> padLength{};

@@ -13,6 +13,26 @@ namespace sanitise
 namespace
 {
 const juce::String nonNumeric = "non-numeric or non-finite -> default";
+
+// Looks at a list's children from the last, so that a drop leaves the others' indexes: one not
+// of `type` is dropped ("not a <type> child"); any other is handed to `check` with its path,
+// which gives the reason to drop it, or nothing to keep it (repairing it as it sees fit).
+template <typename Check>
+void sanitiseChildrenOfType(juce::ValueTree& list, const juce::Identifier& type, const juce::String& listPath,
+                            SanitiseReport& report, Check check)
+{
+    for (int k = list.getNumChildren(); --k >= 0;)
+    {
+        const auto path = listPath + index(k);
+        auto child = list.getChild(k);
+        const juce::String drop = child.hasType(type) ? check(child, path) : "not a " + type.toString() + " child";
+        if (drop.isNotEmpty())
+        {
+            list.removeChild(k, nullptr);
+            addDropNote(report, path, drop);
+        }
+    }
+}
 } // namespace
 
 juce::String index(int i)
@@ -140,57 +160,38 @@ void sanitisePad(juce::ValueTree& node, const juce::String& nodePath, SanitiseRe
     requireNumberProperty(node, ids::pan, nodePath, report);
 
     auto regions = node.getChildWithName(ids::regions);
-    for (int k = regions.getNumChildren(); --k >= 0;)
-    {
-        const auto path = nodePath + "/regions" + index(k);
-        auto region = regions.getChild(k);
-        if (!region.hasType(ids::region))
-        {
-            regions.removeChild(k, nullptr);
-            addDropNote(report, path, "not a region child");
-            continue;
-        }
-        double rs = 0.0;
-        double re = 0.0;
-        const bool fits = region.hasProperty(ids::regionStart) && region.hasProperty(ids::regionEnd)
-                          && readFiniteNumber(region.getProperty(ids::regionStart), rs)
-                          && readFiniteNumber(region.getProperty(ids::regionEnd), re) && rs >= 0.0 && rs < re
-                          && re <= 1.0;
-        if (!fits)
-        {
-            regions.removeChild(k, nullptr);
-            addDropNote(report, path, "region range invalid (needs 0 <= start < end <= 1)");
-            continue;
-        }
-        clampIntProperty(region, ids::regionColorIndex, 0, 7, path, report);
-    }
+    sanitiseChildrenOfType(regions, ids::region, nodePath + "/regions", report,
+                           [&report](juce::ValueTree& region, const juce::String& path) -> juce::String
+                           {
+                               double rs = 0.0;
+                               double re = 0.0;
+                               const bool fits =
+                                   region.hasProperty(ids::regionStart) && region.hasProperty(ids::regionEnd)
+                                   && readFiniteNumber(region.getProperty(ids::regionStart), rs)
+                                   && readFiniteNumber(region.getProperty(ids::regionEnd), re) && rs >= 0.0
+                                   && rs < re && re <= 1.0;
+                               if (!fits)
+                                   return "region range invalid (needs 0 <= start < end <= 1)";
+                               clampIntProperty(region, ids::regionColorIndex, 0, 7, path, report);
+                               return {};
+                           });
 
     auto cuePoints = node.getChildWithName(ids::cuePoints);
-    for (int k = cuePoints.getNumChildren(); --k >= 0;)
-    {
-        const auto path = nodePath + "/cuePoints" + index(k);
-        auto cue = cuePoints.getChild(k);
-        if (!cue.hasType(ids::cuePoint))
-        {
-            cuePoints.removeChild(k, nullptr);
-            addDropNote(report, path, "not a cuePoint child");
-            continue;
-        }
-        if (!cue.hasProperty(ids::cuePosition))
-            continue;
-        double position = 0.0;
-        if (!readFiniteNumber(cue.getProperty(ids::cuePosition), position) || position > 1.0)
-        {
-            cuePoints.removeChild(k, nullptr);
-            addDropNote(report, path, "cuePosition invalid");
-            continue;
-        }
-        if (position < 0.0 && position != -1.0)
-        {
-            cue.setProperty(ids::cuePosition, -1.0, nullptr);
-            addRepairNote(report, path, "negative cuePosition -> tombstone");
-        }
-    }
+    sanitiseChildrenOfType(cuePoints, ids::cuePoint, nodePath + "/cuePoints", report,
+                           [&report](juce::ValueTree& cue, const juce::String& path) -> juce::String
+                           {
+                               if (!cue.hasProperty(ids::cuePosition))
+                                   return {};
+                               double position = 0.0;
+                               if (!readFiniteNumber(cue.getProperty(ids::cuePosition), position) || position > 1.0)
+                                   return "cuePosition invalid";
+                               if (position < 0.0 && position != -1.0)
+                               {
+                                   cue.setProperty(ids::cuePosition, -1.0, nullptr);
+                                   addRepairNote(report, path, "negative cuePosition -> tombstone");
+                               }
+                               return {};
+                           });
 }
 
 void sanitiseEffectChain(juce::ValueTree& chain, const juce::String& chainPath, SanitiseReport& report)
@@ -272,14 +273,8 @@ void sanitisePads(juce::ValueTree& root, SanitiseReport& report)
     if (!pads.isValid())
         return;
     clampIntProperty(pads, ids::activeBank, 0, 3, "pads", report);
-    for (int i = pads.getNumChildren(); --i >= 0;)
-    {
-        if (!pads.getChild(i).hasType(ids::bank))
-        {
-            pads.removeChild(i, nullptr);
-            addDropNote(report, "pads" + index(i), "not a bank child");
-        }
-    }
+    sanitiseChildrenOfType(pads, ids::bank, "pads", report,
+                           [](juce::ValueTree&, const juce::String&) { return juce::String(); });
     while (pads.getNumChildren() > 4)
     {
         pads.removeChild(pads.getNumChildren() - 1, nullptr);

@@ -92,6 +92,19 @@ void FilterEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, con
     bool valid = mCoefficientsValid;
     float s1 = mState[0], s2 = mState[1], z1 = mState[2], z2 = mState[3];
 
+    // One sample of a channel through its filter state (first, second), mixed by
+    // the mode weights of the moment.
+    const auto filtered = [&](float x, float& first, float& second) noexcept
+    {
+        const float d = x - second;
+        const float band = a1 * first + a2 * d;
+        const float low = second + a2 * first + a3 * d;
+        first = 2.0f * band - first;
+        second = 2.0f * low - second;
+        const float high = x - k * band - low;
+        return wLow * low + wHigh * high + wNotch * (low + high);
+    };
+
     for (int i = 0; i < n; ++i)
     {
         if (std::abs(t.logCutoff - logCutoffNow) > 1.0e-5f || std::abs(t.q - qNow) > 1.0e-5f || !valid)
@@ -115,27 +128,9 @@ void FilterEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, con
         wHigh += (t.high - wHigh) * mModeSmoothing;
         wNotch += (t.notch - wNotch) * mModeSmoothing;
 
-        {
-            const float x = x0[i];
-            const float d = x - s2;
-            const float band = a1 * s1 + a2 * d;
-            const float low = s2 + a2 * s1 + a3 * d;
-            s1 = 2.0f * band - s1;
-            s2 = 2.0f * low - s2;
-            const float high = x - k * band - low;
-            x0[i] = wLow * low + wHigh * high + wNotch * (low + high);
-        }
+        x0[i] = filtered(x0[i], s1, s2);
         if (x1 != nullptr)
-        {
-            const float x = x1[i];
-            const float d = x - z2;
-            const float band = a1 * z1 + a2 * d;
-            const float low = z2 + a2 * z1 + a3 * d;
-            z1 = 2.0f * band - z1;
-            z2 = 2.0f * low - z2;
-            const float high = x - k * band - low;
-            x1[i] = wLow * low + wHigh * high + wNotch * (low + high);
-        }
+            x1[i] = filtered(x1[i], z1, z2);
     }
 
     mLogCutoff = logCutoffNow;

@@ -123,7 +123,8 @@ public:
     ovra::ui::RenamePadDialog& renamePadDialog() noexcept { return *mRenamePadDialog; }
     ovra::ui::MainViewToast& toast() noexcept { return *mToast; }
     // Shows the plug-in scan that runs (one started from the first-run question) in the toast
-    // until it ends: how far it is, then what it found. Does nothing while no scan runs.
+    // until it ends: how far it is, then what it found. A scan that has already ended is told
+    // at once by what it found; before any scan has run it does nothing.
     void followPluginScan();
     ovra::ui::help::HelpModeViewModel& getHelpModeViewModel() override { return mHelpMode; }
     // The message boxes and file choosers the verbs use (the framework's own unless replaced).

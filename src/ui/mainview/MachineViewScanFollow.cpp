@@ -76,6 +76,9 @@ void MachineView::followPluginScan()
     if (!scans.isScanning())
     {
         mScanFollower.reset();
+        // A fast scan can end before its follow begins: what it found is kept, so say it.
+        if (scans.finishedRuns() > 0)
+            mToast->show(scanFoundText(scans, settings), scanResultTicks);
         return;
     }
     mToast->show("Scanning plug-ins...", scanToastTicks);

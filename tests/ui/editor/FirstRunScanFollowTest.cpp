@@ -4,6 +4,7 @@
 #include "hosting/PluginSettings.h"
 #include "hosting/ScanController.h"
 #include "model/Identifiers.h"
+#include "platform/SettingsFileAccess.h"
 #include "processor/settings/SettingsStore.h"
 #include "support/MessagePump.h"
 #include "support/ProgramWindowRig.h"
@@ -49,13 +50,20 @@ TEST_F(FirstRunScanFollow, TheAnsweredScanSaysItRunsAndThenWhatItFound)
 
     // What the toast said while the scan ran, and last.
     juce::StringArray said;
-    dialogs->answer(0);
     const auto listen = [&]
     {
         const auto& text = view->toast().text();
         if (said.isEmpty() || said[said.size() - 1] != text)
             said.add(text);
     };
+    {
+        // The scan reads the settings file before it looks for plug-ins: held here, it keeps
+        // the scan running until the follow has begun, however fast the scan would be.
+        const juce::ScopedLock holdScan(ovra::platform::settingsFileMutex());
+        dialogs->answer(0);
+        ASSERT_TRUE(scans.isScanning());
+        listen();
+    }
     ASSERT_TRUE(ovra::test::pumpMessagesUntil(
         [&]
         {
@@ -88,5 +96,48 @@ TEST_F(FirstRunScanFollow, TheAnsweredScanSaysItRunsAndThenWhatItFound)
     {
         EXPECT_TRUE(found.startsWith("Plug-in scan finished: " + juce::String(effects) + " effect")) << found;
     }
+}
+
+// A fast scan can end before the answer's follow begins: the follow still says what it found.
+TEST_F(FirstRunScanFollow, AScanThatEndedBeforeTheFollowSaysWhatItFound)
+{
+    auto& processor = *owner.processor;
+    auto& scans = processor.getScanController();
+    auto& plugins = processor.getPluginSettings();
+    plugins.knownPlugins().clear();
+    auto* view = window->mainView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return view->isShowing(); }, 30.0));
+
+    // Before any scan has run the follow has nothing to say.
+    view->followPluginScan();
+    EXPECT_FALSE(view->toast().isShowingNotice()) << view->toast().text();
+
+    scans.startScan(false);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !scans.isScanning(); }, 180.0));
+    view->followPluginScan();
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
+        [&] { return view->toast().isShowingNotice() && view->toast().isShowing(); }, 20.0))
+        << view->toast().text();
+
+    int effects = 0;
+    int instruments = 0;
+    for (const auto& type : plugins.knownPlugins().getTypes())
+        ++(type.isInstrument ? instruments : effects);
+    const auto found = view->toast().text();
+    if (effects + instruments == 0)
+        EXPECT_EQ(found, "Plug-in scan finished: no plug-ins found");
+    else
+        EXPECT_TRUE(found.startsWith("Plug-in scan finished: " + juce::String(effects) + " effect")) << found;
+
+    // Drawn: the notice's light text stands in its dark box on the view.
+    auto& toast = view->toast();
+    const auto shot = view->createComponentSnapshot(toast.getBounds(), false);
+    int light = 0;
+    for (int y = 0; y < shot.getHeight(); ++y)
+        for (int x = 0; x < shot.getWidth(); ++x)
+            if (shot.getPixelAt(x, y).getPerceivedBrightness() > 0.8f)
+                ++light;
+    EXPECT_GT(light, 40) << found;
 }
 } // namespace
