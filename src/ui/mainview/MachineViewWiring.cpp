@@ -12,6 +12,8 @@
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/EmbeddedPluginEditorOverlay.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
+#include "ui/face/FaceServices.h"
+#include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/plugins/PluginBrowserComponent.h"
@@ -39,7 +41,7 @@ void MachineViewWiring::connect(MachineView& view, PluginProcessor& processor, j
     view.mMachineArea.setComponentID("contentContainer");
     view.addAndMakeVisible(view.mMachineArea);
     view.mHeader = std::make_unique<HeaderComponent>();
-    view.mFaceplate = std::make_unique<FaceplateComponent>(processor);
+    view.mFaceplate = std::make_unique<FaceplateComponent>(faceServices(processor));
     view.mFooter = std::make_unique<FooterComponent>();
     view.mMachineArea.addAndMakeVisible(*view.mHeader);
     view.mMachineArea.addAndMakeVisible(*view.mFaceplate);
@@ -275,6 +277,27 @@ MixStepServices MachineViewWiring::mixStepServices(PluginProcessor& processor)
             processor.getEditHistory(),
             processor.getEngine(),
             [&processor] { processor.pushMixStateToEngine(false); }};
+}
+
+FaceServices MachineViewWiring::faceServices(PluginProcessor& processor)
+{
+    return {processor.getEngine(),
+            processor.getPadManager(),
+            processor.getSequencerState(),
+            processor.getSongState(),
+            processor.getStoredMixes(),
+            processor.getEditHistory(),
+            processor.getDerivedSamples(),
+            processor.getEffectsController(),
+            processor.getRecorder(),
+            processor.getSampleLoader(),
+            processor.getProjectDocument(),
+            processor.getControlRegistry(),
+            processor.getControlSurfaceBinder(),
+            processor.getActivityWake(),
+            processor,
+            processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone,
+            [&processor](MasterControlComponent& panel) { panel.setProcessor(&processor); }};
 }
 
 void MachineViewWiring::bindLcdLook(MachineView& view, PluginProcessor& processor)

@@ -14,6 +14,7 @@ class PluginProcessor;
 
 namespace ovra::ui
 {
+struct FaceServices;
 struct MixStepServices;
 } // namespace ovra::ui
 
@@ -35,6 +36,8 @@ public:
     static void disconnect(MachineView& view, PluginProcessor& processor);
     // The mixer's and the stored mixes' steps over the processor's mix and its engine hand-over.
     static MixStepServices mixStepServices(PluginProcessor& processor);
+    // The drawn machine's services and the processor's own calls it makes.
+    static FaceServices faceServices(PluginProcessor& processor);
 
 private:
     // The face's LCD reads its look (glare, inversion, colours) from the machine settings.
