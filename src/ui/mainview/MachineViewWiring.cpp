@@ -16,6 +16,8 @@
 #include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/pads/PadGridServices.h"
+#include "ui/pads/PadPluginTarget.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 #include "ui/waveform/WaveformEditorComponent.h"
 
@@ -156,7 +158,8 @@ void MachineViewWiring::connect(MachineView& view, PluginProcessor& processor, j
     // The pads of the lower face: the processor's services, the context menu's verbs and the
     // rename dialog of this view.
     auto& padGrid = view.mFaceplate->bottom().padGrid();
-    view.mPadWiring = std::make_unique<PadGridWiring>(processor, &view);
+    view.mPadWiring =
+        std::make_unique<PadGridWiring>(padGridServices(processor), padPluginTarget(processor), &view);
     view.mPadWiring->attach(padGrid);
     view.mPadWiring->setLibraryBrowser(view.mLibraryBrowser.get());
     view.mPadWiring->verbs().onRename = [&view](int pad) { view.openPadRename(pad); };
@@ -298,6 +301,22 @@ FaceServices MachineViewWiring::faceServices(PluginProcessor& processor)
             processor,
             processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone,
             [&processor](MasterControlComponent& panel) { panel.setProcessor(&processor); }};
+}
+
+PadGridServices MachineViewWiring::padGridServices(PluginProcessor& processor)
+{
+    return {processor.getPadManager(),   processor.getEngine(),
+            processor.getEditHistory(),  processor.getDerivedSamples(),
+            processor.getSampleLoader(), processor.getSequencerState(),
+            processor.getMixerGroups(),  processor.getEffectsController(),
+            processor.getMidiRouter(),   processor.getPluginSettings(),
+            processor.getLibraryStore(), processor.getLibraryImportService(),
+            processor.getActivityWake(), processor.getRecorder()};
+}
+
+std::unique_ptr<IPadPluginTarget> MachineViewWiring::padPluginTarget(PluginProcessor& processor)
+{
+    return std::make_unique<ProcessorPadPluginTarget>(processor);
 }
 
 void MachineViewWiring::bindLcdLook(MachineView& view, PluginProcessor& processor)

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 namespace ovra::ui
 {
 class MachineView;
@@ -14,8 +16,10 @@ class PluginProcessor;
 
 namespace ovra::ui
 {
+class IPadPluginTarget;
 struct FaceServices;
 struct MixStepServices;
+struct PadGridServices;
 } // namespace ovra::ui
 
 namespace ovra::ui::mainview
@@ -38,6 +42,10 @@ public:
     static MixStepServices mixStepServices(PluginProcessor& processor);
     // The drawn machine's services and the processor's own calls it makes.
     static FaceServices faceServices(PluginProcessor& processor);
+    // What a pad grid is wired over, and the processor's controllers that take the plug-ins
+    // dropped on its pads.
+    static PadGridServices padGridServices(PluginProcessor& processor);
+    static std::unique_ptr<IPadPluginTarget> padPluginTarget(PluginProcessor& processor);
 
 private:
     // The face's LCD reads its look (glare, inversion, colours) from the machine settings.
