@@ -204,11 +204,11 @@ void MachineViewWiring::connect(MachineView& view, PluginProcessor& processor, j
 
     view.mToast = std::make_unique<MainViewToast>();
     view.addChildComponent(*view.mToast);
-    view.buildConnectPrompt();
+    buildConnectPrompt(view);
     view.buildMidiDialogs();
-    view.buildMixerDesk();
-    view.buildTurntable();
-    view.buildSongViews();
+    buildMixerDesk(view, processor);
+    buildTurntable(view, processor);
+    buildSongViews(view, processor);
 
     // The assign controller's results show as notices; the face's controls, its pads and the
     // launcher take part in assign mode.
@@ -223,9 +223,9 @@ void MachineViewWiring::connect(MachineView& view, PluginProcessor& processor, j
     view.attachTurntableTargets();
     view.attachSongViewTargets();
     view.attachDeskTargets();
-    view.buildWaveformEditor();
-    view.buildDrumGridEditor();
-    view.buildResampleService();
+    buildWaveformEditor(view, processor);
+    buildDrumGridEditor(view, processor);
+    buildResampleService(view, processor);
     view.buildSettingsView();
     header.onSettingsClicked = [&view] { view.showSettings(); };
     // The settings gears offer the settings screen only once it exists.

@@ -50,5 +50,16 @@ public:
 private:
     // The face's LCD reads its look (glare, inversion, colours) from the machine settings.
     static void bindLcdLook(MachineView& view, PluginProcessor& processor);
+
+    // The view's parts over the processor's services, hidden until the view opens them, each
+    // connected to the view's verbs (MachineViewWiringParts.cpp).
+    static void buildConnectPrompt(MachineView& view);
+    static void buildMixerDesk(MachineView& view, PluginProcessor& processor);
+    static void buildTurntable(MachineView& view, PluginProcessor& processor);
+    static void buildSongViews(MachineView& view, PluginProcessor& processor);
+    static void buildWaveformEditor(MachineView& view, PluginProcessor& processor);
+    static void buildDrumGridEditor(MachineView& view, PluginProcessor& processor);
+    // After the waveform editor: the service hands the edited pad to it.
+    static void buildResampleService(MachineView& view, PluginProcessor& processor);
 };
 } // namespace ovra::ui::mainview
