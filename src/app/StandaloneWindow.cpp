@@ -10,7 +10,10 @@
 #include "ui/editor/PluginEditor.h"
 #include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/mainview/MachineViewWiring.h"
 #include "ui/pads/MachinePadsView.h"
+#include "ui/pads/PadGridServices.h"
+#include "ui/pads/PadPluginTarget.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
@@ -124,7 +127,9 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
         // Without an editor the window shows the active bank's pads.
         std::unique_ptr<juce::Component> content;
         if (auto* processor = dynamic_cast<ovra::PluginProcessor*>(mParts.processor))
-            content = std::make_unique<ovra::ui::MachinePadsView>(*processor);
+            content = std::make_unique<ovra::ui::MachinePadsView>(
+                ovra::ui::mainview::MachineViewWiring::padGridServices(*processor),
+                ovra::ui::mainview::MachineViewWiring::padPluginTarget(*processor));
         else
             content = std::make_unique<juce::Component>();
         content->setSize(ovra::app::defaultWindowWidth, ovra::app::defaultWindowHeight);

@@ -12,6 +12,7 @@
 #include "model/EditHistory.h"
 #include "model/EffectChainTarget.h"
 #include "processor/ActivityWake.h"
+#include "processor/IMachineFaceHost.h"
 #include "processor/LiveInputHandOver.h"
 #include "processor/MacroSlotMapping.h"
 #include "processor/ProjectOutputStageOverride.h"
@@ -26,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ovra
@@ -100,7 +102,8 @@ class PluginProcessor : public juce::AudioProcessor,
                         public juce::Timer,
                         public juce::ChangeListener,
                         public project::IProjectProcessor,
-                        public project::IOfflineRenderHost
+                        public project::IOfflineRenderHost,
+                        public IMachineFaceHost
 {
 public:
     // The editor comes from the user-interface layer, which installs this factory at start-up;
@@ -387,6 +390,16 @@ public:
     std::function<bool()> faceRecordQuery;
     std::function<bool()> faceRunStopOverride;
     std::function<void()> faceSwingChanged;
+    // IMachineFaceHost: its other functions are the processor's own of those names.
+    void setFaceRunStopOverride(std::function<bool()> overrides) override
+    {
+        faceRunStopOverride = std::move(overrides);
+    }
+    bool faceOverridesRunStop() override { return faceRunStopOverride && faceRunStopOverride(); }
+    void setFaceSwingChanged(std::function<void()> changed) override
+    {
+        faceSwingChanged = std::move(changed);
+    }
     // Called after a machine-mode change conformed the project (with the new mode).
     std::function<void(int)> onMachineModeConformed;
 

@@ -3,7 +3,7 @@
 #include "engine/AudioEngine.h"
 #include "model/PadManager.h"
 #include "padedit/UndoableSampleLoader.h"
-#include "processor/PluginProcessor.h"
+#include "processor/IMachineFaceHost.h"
 #include "processor/Recorder.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MachinePalette.h"
@@ -20,14 +20,14 @@ void stopTransportAtStart(ovra::AudioEngine& engine)
 }
 } // namespace
 
-FaceBottomComponent::FaceBottomComponent(ovra::PluginProcessor& processor)
-    : mProcessor(processor)
+FaceBottomComponent::FaceBottomComponent(const FaceServices& services)
+    : mServices(services)
 {
     setComponentID("faceBottom");
-    auto& pads = processor.getPadManager();
+    auto& pads = services.pads;
     mBankSelector = std::make_unique<BankSelectorComponent>(pads);
     addAndMakeVisible(*mBankSelector);
-    mPadGrid = std::make_unique<PadGridComponent>(pads, &processor.getSampleLoader(), processor.getEngine());
+    mPadGrid = std::make_unique<PadGridComponent>(pads, &services.sampleLoader, services.engine);
     addAndMakeVisible(*mPadGrid);
 
     mTapKey = std::make_unique<ButtonComponent>(ButtonType::Pad);
@@ -49,7 +49,7 @@ FaceBottomComponent::FaceBottomComponent(ovra::PluginProcessor& processor)
     mRunKey = std::make_unique<ButtonComponent>(ButtonType::Pad);
     mRunKey->setComponentID("button-run-stop");
     mRunKey->onPress = [this] { runStopAction(); };
-    mRunKey->onLongPress = [this] { mProcessor.stopAllPads(); };
+    mRunKey->onLongPress = [this] { mServices.host.stopAllPads(); };
     addAndMakeVisible(*mRunKey);
 
     mRecKey = std::make_unique<ButtonComponent>(ButtonType::Red);
@@ -57,7 +57,7 @@ FaceBottomComponent::FaceBottomComponent(ovra::PluginProcessor& processor)
     mRecKey->onPress = [this] { recordAction(); };
     addAndMakeVisible(*mRecKey);
 
-    mProcessor.setFaceCallbacks(
+    mServices.host.setFaceCallbacks(
         [this]
         {
             recordAction();
@@ -90,13 +90,13 @@ FaceBottomComponent::FaceBottomComponent(ovra::PluginProcessor& processor)
         addChildComponent(*lamp);
     }
     startTimer(lampTickMs);
-    mLampTick.attach(&mProcessor.getActivityWake());
+    mLampTick.attach(&mServices.wake);
 }
 
 FaceBottomComponent::~FaceBottomComponent()
 {
     mLampTick.attach(nullptr);
-    mProcessor.setFaceCallbacks({}, {});
+    mServices.host.setFaceCallbacks({}, {});
     stopTimer();
 }
 
@@ -110,21 +110,21 @@ void FaceBottomComponent::timerCallback()
 
 bool FaceBottomComponent::recording() const
 {
-    return mProcessor.getRecorder().isRecording();
+    return mServices.recorder.isRecording();
 }
 
 void FaceBottomComponent::runStopAction()
 {
-    if (mProcessor.faceRunStopOverride && mProcessor.faceRunStopOverride())
+    if (mServices.host.faceOverridesRunStop())
     {
-        mProcessor.stopAllPads();
+        mServices.host.stopAllPads();
         return;
     }
-    auto& engine = mProcessor.getEngine();
+    auto& engine = mServices.engine;
     auto& transport = engine.getInternalTransport();
     if (recording())
     {
-        mProcessor.getRecorder().stop();
+        mServices.recorder.stop();
         stopTransportAtStart(engine);
     }
     else if (transport.playing.load())
@@ -135,7 +135,7 @@ void FaceBottomComponent::runStopAction()
         transport.position.store(0.0);
         transport.playing.store(true);
     }
-    mProcessor.getActivityWake().raise();
+    mServices.wake.raise();
     updateLamps();
 }
 
@@ -143,18 +143,18 @@ void FaceBottomComponent::recordAction()
 {
     if (recEditInterceptor && recEditInterceptor())
         return;
-    auto& recorder = mProcessor.getRecorder();
+    auto& recorder = mServices.recorder;
     if (recorder.isRecording())
         recorder.stop();
     else
         recorder.start();
-    mProcessor.getActivityWake().raise();
+    mServices.wake.raise();
     updateLamps();
 }
 
 void FaceBottomComponent::updateLamps()
 {
-    const bool playing = mProcessor.getEngine().getInternalTransport().playing.load();
+    const bool playing = mServices.engine.getInternalTransport().playing.load();
     const bool engaged = recording() || (editEngagedProvider && editEngagedProvider());
     if (mRunLamp->isLit() != playing)
         mRunLamp->setLit(playing);

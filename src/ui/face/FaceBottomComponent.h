@@ -4,6 +4,7 @@
 #include "ui/face/BankSelectorComponent.h"
 #include "ui/face/ButtonComponent.h"
 #include "ui/face/FaceLabel.h"
+#include "ui/face/FaceServices.h"
 #include "ui/face/LedIndicatorComponent.h"
 #include "ui/help/HelpTargetProvider.h"
 #include "ui/pads/PadGridComponent.h"
@@ -13,11 +14,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-
-namespace ovra
-{
-class PluginProcessor;
-}
 
 namespace ovra::ui
 {
@@ -36,7 +32,7 @@ class FaceBottomComponent : public juce::Component,
 public:
     static constexpr int lampTickMs = 33;
 
-    explicit FaceBottomComponent(ovra::PluginProcessor& processor);
+    explicit FaceBottomComponent(const FaceServices& services);
     ~FaceBottomComponent() override;
 
     bool largeLabels = false;
@@ -91,7 +87,7 @@ private:
     void writeLandscapeGridMetrics();
     bool recording() const;
 
-    ovra::PluginProcessor& mProcessor;
+    FaceServices mServices;
     ovra::ActivityTick mLampTick{*this, lampTickMs, 1000.0};
     std::unique_ptr<BankSelectorComponent> mBankSelector;
     std::unique_ptr<PadGridComponent> mPadGrid;

@@ -9,7 +9,7 @@
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
-#include "processor/PluginProcessor.h"
+#include "processor/IMachineFaceHost.h"
 #include "processor/Recorder.h"
 
 #include <cmath>
@@ -63,7 +63,7 @@ ovra::MachineActionHooks FaceTopComponent::makeMachineActionHooks()
     ovra::MachineActionHooks hooks;
     auto& pressed = hooks.press;
     auto& released = hooks.release;
-    pressed[0] = [this] { mProcessor.getPadManager().cycleBank(); };
+    pressed[0] = [this] { mServices.pads.cycleBank(); };
     for (int menu = 0; menu < 4; ++menu)
         pressed[static_cast<size_t>(1 + menu)] = [this, menu] { clickLedButton(mMenus->menuKey(menu)); };
 
@@ -133,23 +133,22 @@ ovra::MachineActionHooks FaceTopComponent::makeMachineActionHooks()
 
 void FaceTopComponent::attachMachineActionRegistrar()
 {
-    mMachineActions.attach(mProcessor.getControlRegistry(), makeMachineActionHooks());
+    mMachineActions.attach(mServices.controls, makeMachineActionHooks());
 }
 
 int FaceTopComponent::regionAllowance(int pad)
 {
-    const int allowance = mProcessor.sp1200RegionAllowanceSpSamples(pad);
+    const int allowance = mServices.host.sp1200RegionAllowanceSpSamples(pad);
     if (allowance < 0 || allowance == 2147483647)
         return -1;
     double ratio = 1.0;
     if (ovra::isValidPadNumber(pad))
     {
-        const float pitch =
-            mProcessor.getPadManager().padParameters(pad).mirror().getFloat(ovra::PadMirrorField::pitch);
+        const float pitch = mServices.pads.padParameters(pad).mirror().getFloat(ovra::PadMirrorField::pitch);
         if (std::isfinite(pitch) && pitch != 0.0f)
             ratio = std::pow(2.0, juce::jlimit(-120.0, 120.0, static_cast<double>(pitch)) / 12.0);
     }
-    double rate = mProcessor.getEngine().getEngineRate();
+    double rate = mServices.engine.getEngineRate();
     if (rate <= 0.0)
         rate = 26040.0;
     const double e = ratio * rate;
@@ -162,15 +161,16 @@ int FaceTopComponent::regionAllowance(int pad)
 
 void FaceTopComponent::installCallbacks()
 {
-    mProcessor.faceRunStopOverride = [this] { return mMasterControl->enterKey().isLit(); };
-    mProcessor.faceSwingChanged = [this]
-    {
-        if (mPerformanceMode->getMode() == frontpanel::PerformanceModeState::swingScreen)
-            mMasterControl->refreshLcd();
-    };
+    mServices.host.setFaceRunStopOverride([this] { return mMasterControl->enterKey().isLit(); });
+    mServices.host.setFaceSwingChanged(
+        [this]
+        {
+            if (mPerformanceMode->getMode() == frontpanel::PerformanceModeState::swingScreen)
+                mMasterControl->refreshLcd();
+        });
     auto& performanceMode = *mPerformanceMode;
     performanceMode.maxPadSpanFrames = [this](int pad) { return regionAllowance(pad); };
-    performanceMode.isSp1200Mode = [this] { return mProcessor.getEngine().getMachineMode() != 0; };
+    performanceMode.isSp1200Mode = [this] { return mServices.engine.getMachineMode() != 0; };
     const auto refreshFaders = [this]
     {
         if (mPerformanceMode->getMode() == frontpanel::PerformanceModeState::filterMode)
@@ -245,7 +245,7 @@ void FaceTopComponent::programmingKeyPressed(int key)
             return;
         case 7:
         {
-            auto& history = mProcessor.getEditHistory();
+            auto& history = mServices.history;
             if (history.getUndoManager().canUndo())
                 history.undo();
             else if (history.getUndoManager().canRedo())
@@ -282,7 +282,7 @@ void FaceTopComponent::eraseLongPress()
         mLiveErase->stop();
     else if (mMasterControl->closeSegmentPrompt(MasterControlComponent::Page::erase))
         return;
-    else if (mProcessor.getRecorder().isRecording())
+    else if (mServices.recorder.isRecording())
         mLiveErase->start();
     else
         mMasterControl->beginErasePrompt();

@@ -5,14 +5,14 @@
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
 #include "model/SongState.h"
-#include "processor/PluginProcessor.h"
+#include "processor/IMachineFaceHost.h"
 #include "processor/Recorder.h"
 #include "project/ProjectDocument.h"
 
 namespace ovra::ui
 {
-FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
-    : mProcessor(processor)
+FaceTopComponent::FaceTopComponent(const FaceServices& services)
+    : mServices(services)
 {
     setComponentID("faceTop");
     mMenus = std::make_unique<MainMenusComponent>();
@@ -21,11 +21,11 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
     mMasterControl = std::make_unique<MasterControlComponent>();
     mMenuNavigation = std::make_unique<frontpanel::MenuNavigationManager>();
 
-    auto& engine = processor.getEngine();
-    auto& pads = processor.getPadManager();
+    auto& engine = services.engine;
+    auto& pads = services.pads;
     mMenus->setMenuNavigationManager(mMenuNavigation.get());
     mMenus->onSampleGainChanged = [this](float gain)
-    { mProcessor.getEngine().getLiveSampler().setSampleGain(juce::jlimit(0.0f, 2.0f, gain)); };
+    { mServices.engine.getLiveSampler().setSampleGain(juce::jlimit(0.0f, 2.0f, gain)); };
     engine.getLiveSampler().setSampleGain(juce::jlimit(
         0.0f, 2.0f, static_cast<float>(static_cast<int>(mMenus->sampleGainKnob().getValue())) / 64.0f));
 
@@ -35,24 +35,25 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
     mScreenMode = std::make_unique<frontpanel::ScreenModeManager>();
     mMasterControl->setScreenModeManager(mScreenMode.get());
     mProgramming->setScreenModeManager(mScreenMode.get());
-    mSongModeActivator = std::make_unique<frontpanel::SongModeActivator>(*mScreenMode,
-                                                             [this](bool song)
-                                                             {
-                                                                 if (mProcessor.isSongModeOn() == song)
-                                                                     return;
-                                                                 mProcessor.setSongModeOn(song);
-                                                                 mProcessor.publishSequence();
-                                                             });
+    mSongModeActivator =
+        std::make_unique<frontpanel::SongModeActivator>(*mScreenMode,
+                                                        [this](bool song)
+                                                        {
+                                                            if (mServices.host.isSongModeOn() == song)
+                                                                return;
+                                                            mServices.host.setSongModeOn(song);
+                                                            mServices.host.publishSequence();
+                                                        });
 
     mSongEditor = std::make_unique<ovra::SongEditViewModel>();
-    mSongEditor->songState = &processor.getSongState();
-    mSongEditor->sequencerState = &processor.getSequencerState();
-    mSongEditor->mixes = &processor.getStoredMixes();
-    mSongEditor->setEditHistory(&processor.getEditHistory());
-    mSongEditor->tempoSource = [this] { return mProcessor.getProjectBpm(); };
-    mSongEditor->machineModeSource = [this] { return mProcessor.getEngine().getMachineMode(); };
-    mSongEditor->tempoEditable = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
-    mMasterControl->setSongState(&processor.getSongState());
+    mSongEditor->songState = &services.song;
+    mSongEditor->sequencerState = &services.sequencer;
+    mSongEditor->mixes = &services.mixes;
+    mSongEditor->setEditHistory(&services.history);
+    mSongEditor->tempoSource = [this] { return mServices.host.getProjectBpm(); };
+    mSongEditor->machineModeSource = [this] { return mServices.engine.getMachineMode(); };
+    mSongEditor->tempoEditable = services.tempoEditable;
+    mMasterControl->setSongState(&services.song);
     mMasterControl->setSongEditViewModel(mSongEditor.get());
 
     mProgramming->onButtonPressed = [this](int key) { programmingKeyPressed(key); };
@@ -61,25 +62,25 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
     mPerformanceMode = std::make_unique<performance::PerformanceModeManager>(pads);
     mPerformanceMode->setSampleCache(&engine.getSampleCache());
     mPerformanceMode->setSampleCommitter(&engine);
-    mPerformanceMode->setDerivedSamples(&processor.getDerivedSamples());
-    mPerformanceMode->setEditHistory(&processor.getEditHistory());
-    mPerformanceMode->setEffectsController(&processor.getEffectsController());
+    mPerformanceMode->setDerivedSamples(&services.derivedSamples);
+    mPerformanceMode->setEditHistory(&services.history);
+    mPerformanceMode->setEffectsController(&services.effects);
     mPerformance->setPerformanceModeManager(mPerformanceMode.get());
     mPerformance->setPadManager(&pads);
     mMasterControl->setPerformanceModeManager(mPerformanceMode.get());
-    mMasterControl->setProcessor(&processor);
+    if (services.attachPanel)
+        services.attachPanel(*mMasterControl);
 
     const auto checkpoint = [this](const juce::String& name) -> std::optional<int>
-    { return mProcessor.getProjectDocument().createCheckpoint(name, true); };
+    { return mServices.document.createCheckpoint(name, true); };
     mMasterControl->services.history.checkpointCreator = checkpoint;
 
-    processor.getControlSurfaceBinder().attach(mPerformanceMode.get(), mMenuNavigation.get(),
-                                               mScreenMode.get());
+    services.surfaceBinder.attach(mPerformanceMode.get(), mMenuNavigation.get(), mScreenMode.get());
     attachMachineActionRegistrar();
     installCallbacks();
 
-    mLiveErase = std::make_unique<LiveEraseController>(
-        processor.getRecorder(), engine, processor.getEditHistory(), processor.getSequencerState(), pads);
+    mLiveErase = std::make_unique<LiveEraseController>(services.recorder, engine, services.history,
+                                                       services.sequencer, pads);
     mLiveErase->onStarted = [this] { mMasterControl->showLiveEraseHint(); };
     mLiveErase->onStopped = [this] { mMasterControl->hideLiveEraseHint(); };
     mMasterControl->services.sequence.liveEraseStopCallback = [this] { mLiveErase->stop(); };
@@ -110,9 +111,9 @@ FaceTopComponent::FaceTopComponent(ovra::PluginProcessor& processor)
     mMasterControl->lcd().onContentChanged = [this] { wakeFollowers(); };
 
     mSongFollowTimer.startTimer(songFollowMs);
-    mSongFollowTick.attach(&mProcessor.getActivityWake());
+    mSongFollowTick.attach(&mServices.wake);
     mNumpadFollowTick.setEnabled(false);
-    mNumpadFollowTick.attach(&mProcessor.getActivityWake());
+    mNumpadFollowTick.attach(&mServices.wake);
 }
 
 FaceTopComponent::~FaceTopComponent()
@@ -120,10 +121,10 @@ FaceTopComponent::~FaceTopComponent()
     mSongFollowTick.attach(nullptr);
     mNumpadFollowTick.attach(nullptr);
     mMasterControl->lcd().onContentChanged = nullptr;
-    mProcessor.getControlSurfaceBinder().detach();
+    mServices.surfaceBinder.detach();
     mMachineActions.detach();
-    mProcessor.faceSwingChanged = nullptr;
-    mProcessor.faceRunStopOverride = nullptr;
+    mServices.host.setFaceSwingChanged({});
+    mServices.host.setFaceRunStopOverride({});
     mPortraitNumpadTimer.stopTimer();
     mSongFollowTimer.stopTimer();
     mEraseLongPressTimer.stopTimer();
@@ -274,7 +275,7 @@ void FaceTopComponent::wakeFollowers()
 
 bool FaceTopComponent::followsSomething()
 {
-    return mProcessor.getEngine().getInternalTransport().playing.load() || mProcessor.getRecorder().isRecording() ||
+    return mServices.engine.getInternalTransport().playing.load() || mServices.recorder.isRecording() ||
            mLiveErase->isActive();
 }
 
@@ -304,7 +305,7 @@ void FaceTopComponent::followSong()
         mMasterControl->followSongPosition();
         mMasterControl->drawSongTime();
     }
-    auto& engine = mProcessor.getEngine();
+    auto& engine = mServices.engine;
     const int step = engine.getSequencerEngine().getCurrentStepIndex();
     if (mScreenMode->mode != frontpanel::ScreenModeManager::songMode || !mSongEditor->active ||
         !engine.getInternalTransport().playing.load() || step < 0)
@@ -337,13 +338,13 @@ bool FaceTopComponent::muteOrSoloPad(int pad)
         mMasterControl->requestMutePad(pad);
     else
         mMasterControl->requestSoloPad(pad);
-    mProcessor.getPadManager().setSelectedPad(pad);
+    mServices.pads.setSelectedPad(pad);
     return true;
 }
 
 bool FaceTopComponent::muteSoloPadAtPosition(int position)
 {
-    return muteOrSoloPad(position + 8 * mProcessor.getPadManager().getActiveBank());
+    return muteOrSoloPad(position + 8 * mServices.pads.getActiveBank());
 }
 
 bool FaceTopComponent::interceptPadPress(int pad)

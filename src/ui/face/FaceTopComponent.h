@@ -4,6 +4,7 @@
 #include "controls/MachineActionRegistrar.h"
 #include "processor/ActivityWake.h"
 #include "sequencer/SongEditViewModel.h"
+#include "ui/face/FaceServices.h"
 #include "ui/face/LiveEraseController.h"
 #include "ui/face/PadSampleEditContext.h"
 #include "ui/face/PerformanceComponent.h"
@@ -19,11 +20,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
-
-namespace ovra
-{
-class PluginProcessor;
-}
 
 namespace ovra::ui
 {
@@ -42,7 +38,7 @@ public:
     static constexpr int songFollowMs = 33;
     static constexpr int portraitNumpadMs = 100;
 
-    explicit FaceTopComponent(ovra::PluginProcessor& processor);
+    explicit FaceTopComponent(const FaceServices& services);
     ~FaceTopComponent() override;
 
     void setLabelScale(bool large);
@@ -73,7 +69,6 @@ public:
     // The lower face's Tap/Repeat key, set by the faceplate once both faces exist.
     ButtonComponent* tapButton = nullptr;
 
-    ovra::PluginProcessor& processor() noexcept { return mProcessor; }
     MainMenusComponent& menus() noexcept { return *mMenus; }
     ProgrammingComponent& programming() noexcept { return *mProgramming; }
     PerformanceComponent& performance() noexcept { return *mPerformance; }
@@ -122,7 +117,7 @@ private:
     void setFader(int index, float value);
     int regionAllowance(int pad);
 
-    ovra::PluginProcessor& mProcessor;
+    FaceServices mServices;
     std::unique_ptr<frontpanel::MenuNavigationManager> mMenuNavigation;
     std::unique_ptr<frontpanel::ScreenModeManager> mScreenMode;
     std::unique_ptr<frontpanel::SongModeActivator> mSongModeActivator;

@@ -3,26 +3,24 @@
 #include "engine/AudioEngine.h"
 #include "model/BankMultiMode.h"
 #include "model/PadManager.h"
-#include "processor/PluginProcessor.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MachinePalette.h"
 
 namespace ovra::ui
 {
-FaceplateComponent::FaceplateComponent(ovra::PluginProcessor& owner)
-    : processor(owner)
+FaceplateComponent::FaceplateComponent(const FaceServices& services)
+    : mServices(services)
 {
     setComponentID("faceplate");
-    auto& engine = processor.getEngine();
-    mPadRepeat = std::make_unique<ovra::ui::PadRepeatState>(engine, processor.getSequencerState(),
-                                                       processor.getPadManager());
-    mTop = std::make_unique<FaceTopComponent>(processor);
-    mBottom = std::make_unique<FaceBottomComponent>(processor);
+    auto& engine = mServices.engine;
+    mPadRepeat = std::make_unique<ovra::ui::PadRepeatState>(engine, mServices.sequencer, mServices.pads);
+    mTop = std::make_unique<FaceTopComponent>(services);
+    mBottom = std::make_unique<FaceBottomComponent>(services);
     installHooks();
     engine.setPadPressInterceptors([this](int pad) { return mTop->interceptPadPress(pad); },
                                    [this](int pad) { mTop->liveErase().padReleased(pad); });
     startTimer(padHitTickMs);
-    mPadHitTick.attach(&processor.getActivityWake());
+    mPadHitTick.attach(&mServices.wake);
     mTop->tapButton = &mBottom->tapRepeatKey();
 
     auto& performance = mTop->performance();
@@ -42,7 +40,7 @@ FaceplateComponent::~FaceplateComponent()
 {
     stopTimer();
     mPadHitTick.attach(nullptr);
-    processor.getEngine().setPadPressInterceptors({}, {});
+    mServices.engine.setPadPressInterceptors({}, {});
     mBottom.reset();
     mTop.reset();
     mPadRepeat.reset();
@@ -53,7 +51,7 @@ void FaceplateComponent::installHooks()
     auto& top = *mTop;
     auto& panel = top.masterControl();
     auto& grid = mBottom->padGrid();
-    auto& pads = processor.getPadManager();
+    auto& pads = mServices.pads;
 
     mBottom->editEngagedProvider = [&top]
     { return top.screenMode().mode == frontpanel::ScreenModeManager::songMode && top.songEditor().active; };
@@ -120,7 +118,7 @@ void FaceplateComponent::timerCallback()
 
 void FaceplateComponent::takePadHits()
 {
-    auto& engine = processor.getEngine();
+    auto& engine = mServices.engine;
     engine.setPadPressInterception(faceTakesPadHits());
     engine.pollPadActivity();
 }

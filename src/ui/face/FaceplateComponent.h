@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ui/face/FaceBottomComponent.h"
 #include "processor/ActivityWake.h"
+#include "ui/face/FaceBottomComponent.h"
+#include "ui/face/FaceServices.h"
 #include "ui/face/FaceTopComponent.h"
 #include "ui/face/PadRepeatState.h"
 #include "ui/face/StaticLayer.h"
@@ -11,11 +12,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-namespace ovra
-{
-class PluginProcessor;
-}
 
 namespace ovra::ui
 {
@@ -30,7 +26,7 @@ class FaceplateComponent : public juce::Component, private juce::Timer
 public:
     static constexpr int padHitTickMs = 16;
 
-    explicit FaceplateComponent(ovra::PluginProcessor& processor);
+    explicit FaceplateComponent(const FaceServices& services);
     ~FaceplateComponent() override;
 
     void setLabelScale(bool large);
@@ -48,7 +44,6 @@ public:
     // One tick of the pad-hit timer.
     void takePadHits();
 
-    ovra::PluginProcessor& processor;
     bool largeLabels = false;
     bool portrait = false;
 
@@ -62,6 +57,8 @@ public:
 private:
     void timerCallback() override;
     void installHooks();
+
+    FaceServices mServices;
 
     std::unique_ptr<ovra::ui::PadRepeatState> mPadRepeat;
     std::unique_ptr<FaceTopComponent> mTop;

@@ -281,7 +281,6 @@ private:
         juce::String identifier;
         juce::String name;
     };
-    void buildConnectPrompt();
     void buildMidiDialogs();
     std::unique_ptr<ovra::ui::PadMidiDialog> mPadMidiDialog;
     std::unique_ptr<ovra::ui::MidiAssignToggle> mAssignOverlay;
@@ -494,13 +493,9 @@ private:
     uint32_t livePressSerial();
     void attachDeskTargets();
     void layOutPortraitColumn(const juce::Rectangle<float>& column, float scale);
-    void buildMixerDesk();
     ovra::MeterTap::Reading readMeterTap(const ovra::ui::MixerStripRef& strip, bool preFader);
     void clearMeterTapClip(const ovra::ui::MixerStripRef& strip, bool preFader);
     void buildEffectsRack();
-    void buildResampleService();
-    void buildWaveformEditor();
-    void buildDrumGridEditor();
     // The faders and the LCD re-read the pads after an edit of a pad's sound from a view.
     void refreshFaceAfterPadEdit();
     void buildPluginViews();
@@ -510,8 +505,6 @@ private:
     void markTurntableActivity();
     // While a recording counts in, the toast counts its beats down, then says it records.
     void followCountIn();
-    void buildTurntable();
-    void buildSongViews();
     void attachSongViewTargets();
     void tearDownSongViews();
     void attachTurntableTargets();

@@ -60,12 +60,6 @@ constexpr BluetoothNotice bluetoothNotices[] = {
 };
 } // namespace
 
-void MachineView::buildConnectPrompt()
-{
-    mMidiConnectPrompt = std::make_unique<ovra::ui::MidiConnectPromptComponent>();
-    addChildComponent(*mMidiConnectPrompt);
-}
-
 ovra::ui::MidiSettingsViewModel& MachineView::midiSettingsModel()
 {
     if (mMidiSettingsModel == nullptr)

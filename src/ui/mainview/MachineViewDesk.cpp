@@ -1,17 +1,13 @@
-// The mixer desk: its model, its services, and its assign targets: mute, solo and group steps of
-// every strip, and the desk's slots, which follow the strips the desk shows.
-#include "effectcontrol/EffectsController.h"
+// The mixer desk (built by the wiring, MachineViewWiringParts.cpp): its meters, renames and
+// assign targets: mute, solo and group steps of every strip, and the desk's slots, which follow
+// the strips the desk shows.
 #include "engine/AudioEngine.h"
 #include "engine/MeterTap.h"
-#include "model/Identifiers.h"
-#include "model/MasterStrip.h"
 #include "model/MixerGroups.h"
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
-#include "model/SequencerState.h"
 #include "model/StripNameCommand.h"
 #include "processor/PluginProcessor.h"
-#include "processor/settings/SettingsStore.h"
 #include "ui/mainview/MachineView.h"
 
 namespace ovra::ui
@@ -48,84 +44,6 @@ void MachineView::clearMeterTapClip(const ovra::ui::MixerStripRef& strip, bool p
 {
     if (auto* tap = mProcessor.getEngine().meterTap(tapOfStrip(strip), preFader))
         tap->clip.store(false, std::memory_order_relaxed);
-}
-
-void MachineView::buildMixerDesk()
-{
-    auto& p = mProcessor;
-    const auto chainTree = [&effects = p.getEffectsController()](ovra::EffectChainTarget target, int index)
-    { return effects.findChainTree(target, index); };
-    ovra::ui::MixerViewModel::Sources sources;
-    sources.pads = &p.getPadManager();
-    sources.groups = &p.getMixerGroups();
-    sources.master = &p.getMasterStrip();
-    sources.sequencer = &p.getSequencerState();
-    sources.chainTreeFor = chainTree;
-    sources.root = p.getProjectState();
-    mMixerModel = std::make_unique<ovra::ui::MixerViewModel>(std::move(sources));
-    mMixerDesk = std::make_unique<ovra::ui::MixerDeskComponent>();
-
-    ovra::ui::MixerDeskComponent::Services services;
-    services.readMeter = [this](const ovra::ui::MixerStripRef& strip, bool preFader)
-    { return readMeterTap(strip, preFader); };
-    services.clearMeterClip = [this](const ovra::ui::MixerStripRef& strip, bool preFader)
-    { clearMeterTapClip(strip, preFader); };
-    services.chainTree = chainTree;
-    // openPluginEditor: the plug-in editor windows fill it when they join the screen.
-    services.openEffectSlot = [this](ovra::EffectChainTarget target, int index, int slot)
-    { openEffectsRack(target, index, slot); };
-    services.openEffectsRack = [this](ovra::EffectChainTarget target, int index)
-    { openEffectsRack(target, index, -1); };
-    services.beginStripEdit = [this](const ovra::ui::MixerStripRef& strip, ovra::StripField field,
-                                     float value) { mStripEdits.beginStripGesture(strip, field, value); };
-    services.setStripValue = [this](const ovra::ui::MixerStripRef& strip, ovra::StripField field, float value)
-    { mStripEdits.updateStripGesture(strip, field, value); };
-    services.endStripEdit = [this](const ovra::ui::MixerStripRef& strip, ovra::StripField field, float value)
-    { mStripEdits.endStripGesture(strip, field, value); };
-    services.finishStripEdits = [this] { mStripEdits.commitOpenGestures(); };
-    // Run/stop as the machine's own button: the front panel's override, the recorder, the
-    // transport from the top.
-    services.togglePlay = [this] { mProcessor.setPlaying(!mProcessor.isPlaying()); };
-    services.isPlaying = [this] { return mProcessor.getEngine().getInternalTransport().playing.load(); };
-    services.stepPadGroup = [this](int pad, int delta) { mStripEdits.stepPadGroup(pad, delta); };
-    services.setPadGroup = [this](int pad, int group) { mStripEdits.setPadMixGroup(pad, group); };
-    services.currentSp1200Mode = [this] { return mProcessor.getEngine().getMachineMode(); };
-    services.renameStrip = [this](const ovra::ui::MixerStripRef& strip) { requestRename(strip); };
-    services.toggleMute = [this](const ovra::ui::MixerStripRef& strip)
-    { mStripEdits.toggleMixerMuteSolo(strip, true); };
-    services.toggleSolo = [this](const ovra::ui::MixerStripRef& strip)
-    { mStripEdits.toggleMixerMuteSolo(strip, false); };
-    services.saveMix = [this] { saveMixerMix(); };
-    services.compareMix = [this] { toggleMixerAb(); };
-    services.stepMix = [this](int step) { stepCompareTarget(step); };
-    services.loadMix = [this] { applyMixerCompareTarget(); };
-    services.renameMix = [this] { requestRenameMixerCompareTarget(); };
-    services.abState = [this] { return abState(); };
-    services.resetCompare = [this] { resetCompareState(); };
-    services.exportMixdown = [this] { exportMixdownVerb(); };
-    services.exportStems = [this] { exportStemsVerb(); };
-    services.showNotice = [this](const juce::String& text)
-    {
-        if (mToast != nullptr)
-            mToast->show(text);
-    };
-    services.readDarkMode = [this]
-    { return static_cast<bool>(mProcessor.getSettingsStore().get(ovra::ids::mixerDarkMode)); };
-    services.writeDarkMode = [this](bool dark)
-    { mProcessor.getSettingsStore().set(ovra::ids::mixerDarkMode, dark); };
-    mMixerDesk->setServices(std::move(services));
-    mMixerDesk->setModel(mMixerModel.get());
-    addChildComponent(*mMixerDesk);
-    mMixerDesk->addComponentListener(this);
-    // Mute, solo and group moves refresh the desk's strips, and so do the stored mixes.
-    mStripEdits.onMixChanged = [this]
-    {
-        if (mMixerDesk != nullptr)
-            mMixerDesk->refreshStrips();
-    };
-    mMixCompare.refreshDeskStrips = mStripEdits.onMixChanged;
-    // Nothing to store while the desk would list only the master.
-    mMixCompare.deskListsOnlyMaster = [this] { return mMixerModel->buildStripList().strips.size() <= 1; };
 }
 
 void MachineView::requestRename(const ovra::ui::MixerStripRef& strip)

@@ -1,16 +1,11 @@
-// The drum grid editor of the main view: made once, hidden, wired to the processor's pads,
-// sequencer, history, engine, recorder and document, and opened over the machine as the
-// sequencer grid (view 0) or the piano roll (view 1).
+// The drum grid editor of the main view (built hidden by the wiring, MachineViewWiringParts.cpp):
+// opened over the machine as the sequencer grid (view 0) or the piano roll (view 1), its record
+// key, and the count-in the toast shows.
 #include "engine/AudioEngine.h"
-#include "model/Identifiers.h"
-#include "model/SongState.h"
-#include "model/SongSteps.h"
 #include "processor/PluginProcessor.h"
 #include "processor/Recorder.h"
-#include "sequencer/ProjectSequencingLookups.h"
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 #include "ui/mainview/MachineView.h"
-#include "ui/mainview/MixerStripEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,71 +39,6 @@ void MachineView::followCountIn()
         mToast->show("Count-in " + juce::String(beatsLeft));
     else if (wasCounting && recording)
         mToast->show("Recording");
-}
-
-void MachineView::buildDrumGridEditor()
-{
-    auto& p = mProcessor;
-    auto& engine = p.getEngine();
-    mDrumGridEditor = std::make_unique<ovra::ui::DrumGridEditorComponent>();
-    auto& grid = *mDrumGridEditor;
-    grid.setPadManager(&p.getPadManager());
-    grid.mSequencerState = &p.getSequencerState();
-    grid.mEditHistory = &p.getEditHistory();
-    grid.mTransport = &engine.getInternalTransport();
-    grid.mPadTrigger = &engine;
-    grid.mSampleCache = &engine.getSampleCache();
-    grid.setActivityWake(&p.getActivityWake());
-
-    grid.createCheckpoint = [&p](const juce::String& name) { return p.getProjectDocument().createCheckpoint(name, true); };
-    grid.onSequenceEdited = [&p] { p.publishSequence(); };
-    grid.isRecording = [&p] { return p.getRecorder().isRecording(); };
-    grid.onStartRecording = [this, &p]
-    {
-        p.getRecorder().start();
-        // The count-in shows from the first tick.
-        p.getActivityWake().raise();
-        followCountIn();
-    };
-    grid.onStopRecording = [&p] { p.getRecorder().stop(); };
-    grid.showToast = [this](const juce::String& text)
-    {
-        if (mToast != nullptr)
-            mToast->show(text);
-    };
-    grid.isSp1200Mode = [&engine] { return engine.getMachineMode() != 0; };
-    grid.isPlaying = [&engine] { return engine.isLastBlockPlaying(); };
-    // A count-in runs before the segment's start: the playhead waits there meanwhile.
-    grid.getPlayPosition = [&engine] { return std::max(0.0, engine.getLastBlockPosition()); };
-    grid.isExternalTempo = [&engine] { return engine.isTransportExternal(); };
-    grid.getExternalTempo = [&engine] { return engine.getLastBlockTempo(); };
-    grid.getSongStep = [&p, &engine]
-    { return p.isSongModeOn() ? static_cast<int>(engine.getSequencerEngine().getCurrentStepIndex()) : -1; };
-    grid.segmentForSongStep = [&p](int step)
-    {
-        if (step < 0)
-            return -1;
-        const auto steps = ovra::activeSongTree(p.getSongState()).getChildWithName(ovra::ids::steps);
-        if (!steps.isValid() || step >= steps.getNumChildren())
-            return -1;
-        return ovra::SongSteps::readStep(steps.getChild(step)).segmentRef;
-    };
-    grid.onMuteSoloEdited = [&p] { ovra::ui::MixerStripEdits::copyMuteSoloToEngine(p.getSequencerState(), p.getEngine()); };
-    grid.getProjectTempo = [&p] { return p.getProjectBpm(); };
-    grid.setProjectTempo = [&p](double bpm) { p.setProjectBpm(bpm); };
-
-    addChildComponent(grid);
-    grid.addComponentListener(this);
-    grid.helpButton().setViewModel(&mHelpMode);
-    grid.mControlRegistry = &p.getControlRegistry();
-    grid.setMidiAssignController(&p.getMidiAssignController());
-
-    if (auto* panel = programmingPanel())
-        panel->services.sequence.onQuantizeChanged = [this](int quantize)
-        {
-            if (mDrumGridEditor != nullptr)
-                mDrumGridEditor->setDivisionFromQuantize(quantize);
-        };
 }
 
 void MachineView::openDrumGrid(bool pianoRoll)

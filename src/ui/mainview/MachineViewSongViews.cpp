@@ -1,5 +1,5 @@
-// The song views: the timeline and its model over the project's active song, their callbacks,
-// and the song preview the views share (play from the top or from a step, end it restoring the
+// The song views (built by the wiring, MachineViewWiringParts.cpp): their assign targets, their
+// teardown, and the song preview the views share (play from the top or from a step, end it restoring the
 // song mode, hand over to the other song view keeping it).
 #include "engine/AudioEngine.h"
 #include "processor/PluginProcessor.h"
@@ -8,68 +8,6 @@
 
 namespace ovra::ui
 {
-void MachineView::buildSongViews()
-{
-    auto& engine = mProcessor.getEngine();
-    const bool standalone = mProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
-
-    mSongTimelineModel = std::make_unique<ovra::SongTimelineViewModel>();
-    auto& model = *mSongTimelineModel;
-    model.songState = &mProcessor.getSongState();
-    model.sequencerState = &mProcessor.getSequencerState();
-    model.mixPool = &mProcessor.getStoredMixes();
-    model.projectTempo = [this] { return mProcessor.getProjectBpm(); };
-    model.machineMode = [&engine] { return engine.getMachineMode(); };
-    model.tempoEditable = standalone;
-    model.undoInterceptor = [this] { undo(); };
-    model.redoInterceptor = [this] { redo(); };
-    model.setEditHistory(mEditHistory);
-
-    mSongTimeline = std::make_unique<ovra::ui::SongTimelineComponent>();
-    auto& timeline = *mSongTimeline;
-    timeline.setViewModel(&model);
-    timeline.songPositionProvider = [&engine]
-    { return static_cast<long long>(engine.getSequencerEngine().getSongTickForDisplay()); };
-    timeline.onTogglePlay = [this] { songPreviewTogglePlay(); };
-    timeline.isPlayingProvider = [&engine] { return engine.getInternalTransport().playing.load(); };
-    timeline.onClosed = [this]
-    {
-        if (mSwitchingSongViews)
-            return;
-        endSongPreview();
-        grabFocusIfShowing();
-    };
-    timeline.onSwitchView = [this] { switchSongView(true); };
-    timeline.onPlayStep = [this](int step) { songPreviewFromStep(step); };
-    timeline.helpButton().setViewModel(&mHelpMode);
-    addChildComponent(timeline);
-    timeline.addComponentListener(this);
-
-    mSongTrackerModel = std::make_unique<ovra::SongTrackerViewModel>();
-    auto& tracker = *mSongTrackerModel;
-    tracker.songState = model.songState;
-    tracker.sequencerState = model.sequencerState;
-    tracker.mixPool = model.mixPool;
-    tracker.projectTempo = model.projectTempo;
-    tracker.machineMode = model.machineMode;
-    tracker.tempoEditable = standalone;
-    tracker.undoInterceptor = model.undoInterceptor;
-    tracker.redoInterceptor = model.redoInterceptor;
-    tracker.setEditHistory(mEditHistory);
-
-    mSongTracker = std::make_unique<ovra::ui::SongTrackerComponent>();
-    auto& view = *mSongTracker;
-    view.setViewModel(&tracker);
-    view.playingStepProvider = [&engine] { return engine.getSequencerEngine().getCurrentStepIndex(); };
-    view.onTogglePlay = timeline.onTogglePlay;
-    view.isPlayingProvider = timeline.isPlayingProvider;
-    view.onClosed = timeline.onClosed;
-    view.onSwitchView = [this] { switchSongView(false); };
-    view.helpButton().setViewModel(&mHelpMode);
-    addChildComponent(view);
-    view.addComponentListener(this);
-}
-
 void MachineView::attachSongViewTargets()
 {
     if (mSongTimeline != nullptr)

@@ -1,19 +1,15 @@
-// The turntable: its model over the project's turntable state, the services that drive the
-// engine's deck and mixer, the analysis hooks, and the deck view with its callbacks.
+// The turntable (built by the wiring, MachineViewWiringParts.cpp): the pad sample the deck
+// shows, its assign targets, its teardown and the loads onto the deck's pad.
 #include "engine/AudioEngine.h"
 #include "engine/SampleCache.h"
-#include "engine/TurntableDeck.h"
 #include "library/AudioFileTypes.h"
 #include "model/BankMultiMode.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
-#include "padedit/PadAnalysisController.h"
 #include "padedit/UndoableSampleLoader.h"
 #include "processor/PluginProcessor.h"
-#include "processor/settings/SettingsStore.h"
-#include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/mainview/MachineView.h"
 
 #include <algorithm>
@@ -22,11 +18,6 @@ namespace ovra::ui
 {
 namespace
 {
-float unitValue(float value)
-{
-    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
-}
-
 // The pad whose sample a pad plays: its bank's source pad while the bank is in a multi mode.
 int soundingPadOf(ovra::IPadManager& pads, int pad)
 {
@@ -55,77 +46,6 @@ ovra::ui::TurntableViewModel::BoundPadSample MachineView::turntableBoundSample()
     sample.sampleId = id;
     sample.version = cache.getVersion(id);
     return sample;
-}
-
-void MachineView::buildTurntable()
-{
-    auto& pads = mProcessor.getPadManager();
-    mTurntableModel = std::make_unique<ovra::ui::TurntableViewModel>(&pads);
-    mTurntableModel->attach(mProcessor.getProjectState().getChildWithName(ovra::ids::turntable));
-    // The deck's speed is the pad's: its changes are undo steps of the project.
-    mTurntableModel->setEditHistory(mEditHistory);
-
-    auto& deck = mProcessor.getEngine().getTurntableDeck();
-    ovra::ui::TurntableViewModel::Callbacks services;
-    services.setMotor = [&deck](bool on) { deck.setMotorOn(on); };
-    services.brakeMotor = [&deck] { deck.applyBrake(); };
-    services.setTouch = [&deck](bool touching, float speed) { deck.setScratch(speed, touching); };
-    services.setDeckPad = [&deck](int pad) { deck.setDeckPad(pad); };
-    services.platterSpeed = [&deck] { return static_cast<float>(deck.getPlatterSpeed()); };
-    services.playFraction = [&deck] { return deck.getRevolutionFraction(); };
-    services.setMixEngaged = [&deck](bool engaged) { deck.setMixerOn(engaged); };
-    services.setCrossfader = [&deck](float position) { deck.setCrossfader(unitValue(position)); };
-    services.setCurve = [&deck](float curve) { deck.setCrossfaderCurve(unitValue(curve)); };
-    services.setHamster = [&deck](bool reversed) { deck.setCrossfaderReverse(reversed); };
-    services.setUpfader = [&deck](int channel, float level)
-    { deck.setUpfader(channel != 0 ? 1 : 0, unitValue(level)); };
-    services.setEq = [&deck](int channel, int band, float value)
-    {
-        if (channel >= 0 && channel <= 1 && band >= 0 && band <= 2)
-            deck.setEq(channel, band, unitValue(value));
-    };
-    services.playPosition = [&deck] { return deck.getPlayPosition(); };
-    services.waveformSpan = [&deck] { return deck.getRevolutionLength(); };
-    services.seek = [&deck](int64_t sample) { deck.requestSeek(sample); };
-    services.isSpinning = [&deck] { return deck.isMoving(); };
-    services.boundPadSample = [this] { return turntableBoundSample(); };
-    mTurntableModel->setServices(std::move(services));
-
-    // The programming panel's analysis controller tells the deck's tempo and key.
-    if (auto* panel = programmingPanel())
-    {
-        auto& analysis = panel->padAnalysis();
-        if (analysis.padManager == nullptr)
-            analysis.padManager = &pads;
-        if (analysis.sampleCache == nullptr)
-            analysis.sampleCache = &mProcessor.getEngine().getSampleCache();
-        mTurntableModel->setAnalysisHooks(
-            {[&analysis](int pad) { analysis.requestAnalysis(pad); },
-             [&analysis](int pad) { return ovra::isValidPadNumber(pad) && analysis.isInFlight(pad); }});
-    }
-
-    mTurntable = std::make_unique<ovra::ui::TurntableComponent>();
-    mTurntable->setViewModel(mTurntableModel.get());
-    mTurntable->reverseCrossfaderProvider = [this]
-    { return static_cast<bool>(mProcessor.getSettingsStore().get(ovra::ids::reverseCrossfader)); };
-    mTurntable->onLoadSoundRequested = [this]
-    {
-        if (mTurntableModel == nullptr || mTurntableModel->selectedPad() < 0)
-            return;
-        if (auto* panel = programmingPanel())
-            panel->requestLoadSound(mTurntableModel->selectedPad());
-    };
-    mTurntable->onFilesDropped = [this](const juce::StringArray& paths) { loadFilesOntoDeckPad(paths); };
-    mTurntable->onClosed = [this]
-    {
-        if (mTurntableModel != nullptr)
-            mTurntableModel->scratch(false, 0.0f);
-        grabFocusIfShowing();
-    };
-    addChildComponent(*mTurntable);
-    mTurntable->addComponentListener(this);
-
-    pads.addBankSwitchListener(mTurntableModel.get());
 }
 
 void MachineView::attachTurntableTargets()

@@ -12,8 +12,12 @@
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/EmbeddedPluginEditorOverlay.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
+#include "ui/face/FaceServices.h"
+#include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/pads/PadGridServices.h"
+#include "ui/pads/PadPluginTarget.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 #include "ui/waveform/WaveformEditorComponent.h"
 
@@ -39,7 +43,7 @@ void MachineViewWiring::connect(MachineView& view, PluginProcessor& processor, j
     view.mMachineArea.setComponentID("contentContainer");
     view.addAndMakeVisible(view.mMachineArea);
     view.mHeader = std::make_unique<HeaderComponent>();
-    view.mFaceplate = std::make_unique<FaceplateComponent>(processor);
+    view.mFaceplate = std::make_unique<FaceplateComponent>(faceServices(processor));
     view.mFooter = std::make_unique<FooterComponent>();
     view.mMachineArea.addAndMakeVisible(*view.mHeader);
     view.mMachineArea.addAndMakeVisible(*view.mFaceplate);
@@ -154,7 +158,8 @@ void MachineViewWiring::connect(MachineView& view, PluginProcessor& processor, j
     // The pads of the lower face: the processor's services, the context menu's verbs and the
     // rename dialog of this view.
     auto& padGrid = view.mFaceplate->bottom().padGrid();
-    view.mPadWiring = std::make_unique<PadGridWiring>(processor, &view);
+    view.mPadWiring =
+        std::make_unique<PadGridWiring>(padGridServices(processor), padPluginTarget(processor), &view);
     view.mPadWiring->attach(padGrid);
     view.mPadWiring->setLibraryBrowser(view.mLibraryBrowser.get());
     view.mPadWiring->verbs().onRename = [&view](int pad) { view.openPadRename(pad); };
@@ -199,11 +204,11 @@ void MachineViewWiring::connect(MachineView& view, PluginProcessor& processor, j
 
     view.mToast = std::make_unique<MainViewToast>();
     view.addChildComponent(*view.mToast);
-    view.buildConnectPrompt();
+    buildConnectPrompt(view);
     view.buildMidiDialogs();
-    view.buildMixerDesk();
-    view.buildTurntable();
-    view.buildSongViews();
+    buildMixerDesk(view, processor);
+    buildTurntable(view, processor);
+    buildSongViews(view, processor);
 
     // The assign controller's results show as notices; the face's controls, its pads and the
     // launcher take part in assign mode.
@@ -218,9 +223,9 @@ void MachineViewWiring::connect(MachineView& view, PluginProcessor& processor, j
     view.attachTurntableTargets();
     view.attachSongViewTargets();
     view.attachDeskTargets();
-    view.buildWaveformEditor();
-    view.buildDrumGridEditor();
-    view.buildResampleService();
+    buildWaveformEditor(view, processor);
+    buildDrumGridEditor(view, processor);
+    buildResampleService(view, processor);
     view.buildSettingsView();
     header.onSettingsClicked = [&view] { view.showSettings(); };
     // The settings gears offer the settings screen only once it exists.
@@ -275,6 +280,43 @@ MixStepServices MachineViewWiring::mixStepServices(PluginProcessor& processor)
             processor.getEditHistory(),
             processor.getEngine(),
             [&processor] { processor.pushMixStateToEngine(false); }};
+}
+
+FaceServices MachineViewWiring::faceServices(PluginProcessor& processor)
+{
+    return {processor.getEngine(),
+            processor.getPadManager(),
+            processor.getSequencerState(),
+            processor.getSongState(),
+            processor.getStoredMixes(),
+            processor.getEditHistory(),
+            processor.getDerivedSamples(),
+            processor.getEffectsController(),
+            processor.getRecorder(),
+            processor.getSampleLoader(),
+            processor.getProjectDocument(),
+            processor.getControlRegistry(),
+            processor.getControlSurfaceBinder(),
+            processor.getActivityWake(),
+            processor,
+            processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone,
+            [&processor](MasterControlComponent& panel) { panel.setProcessor(&processor); }};
+}
+
+PadGridServices MachineViewWiring::padGridServices(PluginProcessor& processor)
+{
+    return {processor.getPadManager(),   processor.getEngine(),
+            processor.getEditHistory(),  processor.getDerivedSamples(),
+            processor.getSampleLoader(), processor.getSequencerState(),
+            processor.getMixerGroups(),  processor.getEffectsController(),
+            processor.getMidiRouter(),   processor.getPluginSettings(),
+            processor.getLibraryStore(), processor.getLibraryImportService(),
+            processor.getActivityWake(), processor.getRecorder()};
+}
+
+std::unique_ptr<IPadPluginTarget> MachineViewWiring::padPluginTarget(PluginProcessor& processor)
+{
+    return std::make_unique<ProcessorPadPluginTarget>(processor);
 }
 
 void MachineViewWiring::bindLcdLook(MachineView& view, PluginProcessor& processor)

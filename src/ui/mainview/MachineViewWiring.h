@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 namespace ovra::ui
 {
 class MachineView;
@@ -14,7 +16,10 @@ class PluginProcessor;
 
 namespace ovra::ui
 {
+class IPadPluginTarget;
+struct FaceServices;
 struct MixStepServices;
+struct PadGridServices;
 } // namespace ovra::ui
 
 namespace ovra::ui::mainview
@@ -35,9 +40,26 @@ public:
     static void disconnect(MachineView& view, PluginProcessor& processor);
     // The mixer's and the stored mixes' steps over the processor's mix and its engine hand-over.
     static MixStepServices mixStepServices(PluginProcessor& processor);
+    // The drawn machine's services and the processor's own calls it makes.
+    static FaceServices faceServices(PluginProcessor& processor);
+    // What a pad grid is wired over, and the processor's controllers that take the plug-ins
+    // dropped on its pads.
+    static PadGridServices padGridServices(PluginProcessor& processor);
+    static std::unique_ptr<IPadPluginTarget> padPluginTarget(PluginProcessor& processor);
 
 private:
     // The face's LCD reads its look (glare, inversion, colours) from the machine settings.
     static void bindLcdLook(MachineView& view, PluginProcessor& processor);
+
+    // The view's parts over the processor's services, hidden until the view opens them, each
+    // connected to the view's verbs (MachineViewWiringParts.cpp).
+    static void buildConnectPrompt(MachineView& view);
+    static void buildMixerDesk(MachineView& view, PluginProcessor& processor);
+    static void buildTurntable(MachineView& view, PluginProcessor& processor);
+    static void buildSongViews(MachineView& view, PluginProcessor& processor);
+    static void buildWaveformEditor(MachineView& view, PluginProcessor& processor);
+    static void buildDrumGridEditor(MachineView& view, PluginProcessor& processor);
+    // After the waveform editor: the service hands the edited pad to it.
+    static void buildResampleService(MachineView& view, PluginProcessor& processor);
 };
 } // namespace ovra::ui::mainview

@@ -3,16 +3,17 @@
 #include "engine/AudioEngine.h"
 #include "model/PadManager.h"
 #include "padedit/UndoableSampleLoader.h"
-#include "processor/PluginProcessor.h"
 #include "ui/face/DialogStyle.h"
+#include "ui/pads/PadPluginTarget.h"
+
+#include <utility>
 
 namespace ovra::ui
 {
-MachinePadsView::MachinePadsView(PluginProcessor& processor)
-    : mProcessor(processor)
-    , mWiring(processor, this)
-    , mGrid(std::make_unique<PadGridComponent>(processor.getPadManager(), &processor.getSampleLoader(),
-                                               processor.getEngine()))
+MachinePadsView::MachinePadsView(const PadGridServices& services,
+                                 std::unique_ptr<IPadPluginTarget> pluginTarget)
+    : mWiring(services, std::move(pluginTarget), this)
+    , mGrid(std::make_unique<PadGridComponent>(services.pads, &services.sampleLoader, services.engine))
 {
     mWiring.attach(*mGrid);
     mWiring.verbs().onRename = [this](int pad) { openRename(pad); };

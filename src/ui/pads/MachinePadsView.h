@@ -3,6 +3,7 @@
 #include "ui/pads/ISampleLoadUI.h"
 #include "ui/pads/LoadSoundSourceDialog.h"
 #include "ui/pads/PadGridComponent.h"
+#include "ui/pads/PadGridServices.h"
 #include "ui/pads/PadGridWiring.h"
 #include "ui/pads/RenamePadDialog.h"
 
@@ -10,14 +11,9 @@
 
 #include <memory>
 
-namespace ovra
-{
-class PluginProcessor;
-} // namespace ovra
-
 namespace ovra::ui
 {
-// The active bank's eight pads on a plain ground, wired to the processor: they play the
+// The active bank's eight pads on a plain ground, wired to the machine's services: they play the
 // engine, light while it sounds them, take files, library samples, plug-ins and other pads
 // dropped on them, and offer their context menu, the rename dialog and a line for load
 // messages. What the standalone window shows while no editor is installed.
@@ -31,7 +27,7 @@ class MachinePadsView : public juce::Component,
 public:
     static constexpr int messageMs = 1500;
 
-    explicit MachinePadsView(PluginProcessor& processor);
+    MachinePadsView(const PadGridServices& services, std::unique_ptr<IPadPluginTarget> pluginTarget);
     ~MachinePadsView() override;
 
     PadGridComponent& grid() noexcept { return *mGrid; }
@@ -47,7 +43,6 @@ public:
 
 private:
     void timerCallback() override;
-    PluginProcessor& mProcessor;
     PadGridWiring mWiring;
     std::unique_ptr<PadGridComponent> mGrid;
     RenamePadDialog mRename;

@@ -14,7 +14,6 @@
 #include "model/PadParameters.h"
 #include "padedit/PadTransferCommand.h"
 #include "padedit/UndoableSampleLoader.h"
-#include "processor/PluginProcessor.h"
 #include "processor/Recorder.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/pads/PadDropAuthoring.h"
@@ -32,24 +31,25 @@ namespace ovra::ui
 {
 namespace
 {
-// The pads' sample edits over the processor's pads, cache, history and derived-sound ledger.
-PadSampleServices padVerbSampleServices(PluginProcessor& processor)
+// The pads' sample edits over the pads, cache, history and derived-sound ledger.
+PadSampleServices padVerbSampleServices(const PadGridServices& services)
 {
-    PadSampleServices services;
-    services.padManager = &processor.getPadManager();
-    services.sampleCache = &processor.getEngine().getSampleCache();
-    services.committer = &processor.getEngine();
-    services.history = &processor.getEditHistory();
-    services.derived = &processor.getDerivedSamples();
-    return services;
+    PadSampleServices sample;
+    sample.padManager = &services.pads;
+    sample.sampleCache = &services.engine.getSampleCache();
+    sample.committer = &services.engine;
+    sample.history = &services.history;
+    sample.derived = &services.derivedSamples;
+    return sample;
 }
 } // namespace
 
-PadGridWiring::PadGridWiring(PluginProcessor& processor, ISampleLoadUI* ui)
-    : mProcessor(processor)
+PadGridWiring::PadGridWiring(const PadGridServices& services, std::unique_ptr<IPadPluginTarget> pluginTarget,
+                             ISampleLoadUI* ui)
+    : mServices(services)
     , mUi(ui)
-    , mPluginTarget(std::make_unique<ProcessorPadPluginTarget>(processor))
-    , mVerbs(padVerbSampleServices(processor), processor.getSampleLoader(), processor.getSequencerState(), ui)
+    , mPluginTarget(std::move(pluginTarget))
+    , mVerbs(padVerbSampleServices(services), services.sampleLoader, services.sequencer, ui)
 {
 }
 
@@ -57,69 +57,62 @@ PadGridWiring::~PadGridWiring() = default;
 
 void PadGridWiring::attach(ovra::ui::PadGridComponent& grid)
 {
-    auto& processor = mProcessor;
+    auto& services = mServices;
     grid.setSampleLoadUi(mUi);
-    grid.setEditHistory(&processor.getEditHistory());
-    grid.setGroupResetContext({&processor.getMixerGroups(), &processor.getEffectsController(), {}});
-    grid.setSp1200ModeQuery(
-        [&processor] { return static_cast<int>(processor.getEngine().getEngineSettings().machineMode); });
+    grid.setEditHistory(&services.history);
+    grid.setGroupResetContext({&services.groups, &services.effects, {}});
+    grid.setSp1200ModeQuery([&services]
+                            { return static_cast<int>(services.engine.getEngineSettings().machineMode); });
     // Notes reach every pad in the absolute trigger mode, else only the router's bank.
     grid.setPadReceivesMidiNotes(
-        [&processor](int pad)
+        [&services](int pad)
         {
-            const auto map = processor.getMidiRouter().getNoteMap();
+            const auto map = services.midiRouter.getNoteMap();
             return map.absolute || bankOfPad(pad) == map.activeBank;
         });
     grid.setHostedEffectDropHandler(
         [this](int pad, juce::String id)
         {
             const auto result =
-                applyHostedEffectDrop(*mPluginTarget, mProcessor.getPluginSettings().knownPlugins(), pad, id);
+                applyHostedEffectDrop(*mPluginTarget, mServices.plugins.knownPlugins(), pad, id);
             if (result.added && onHostedEffectAdded)
                 onHostedEffectAdded(pad, result.instanceId);
             return result.added;
         });
     grid.setHostedInstrumentDropHandler(
         [this](int pad, juce::String id)
-        {
-            return applyHostedInstrumentDrop(*mPluginTarget, mProcessor.getPluginSettings().knownPlugins(),
-                                             pad, id);
-        });
+        { return applyHostedInstrumentDrop(*mPluginTarget, mServices.plugins.knownPlugins(), pad, id); });
     grid.setLibrarySamplesDropHandler([this](int pad, std::vector<int64_t> ids)
                                       { return dropLibrarySamples(pad, ids); });
     grid.setPadTransferHandler(
         [this](int from, int to)
         {
-            auto& pads = mProcessor.getPadManager();
+            auto& pads = mServices.pads;
             if (!PadTransferCommand::canTransfer(pads, from, to))
                 return;
             if (auto command = PadTransferCommand::makeCopy(pads, from, to))
-                mProcessor.getEditHistory().perform(command.release(), to, "Copy Pad");
+                mServices.history.perform(command.release(), to, "Copy Pad");
         });
     grid.attachContextActions(&mVerbs);
     // A running sequence or recording keeps the poll awake between its hits.
-    grid.setActivityWake(&processor.getActivityWake(),
-                         [&processor]
+    grid.setActivityWake(&services.wake,
+                         [&services]
                          {
-                             auto& engine = processor.getEngine();
-                             return engine.getInternalTransport().playing.load() || engine.isTransportExternal() ||
-                                    processor.getRecorder().isRecording();
+                             auto& engine = services.engine;
+                             return engine.getInternalTransport().playing.load() ||
+                                    engine.isTransportExternal() || services.recorder.isRecording();
                          });
-    grid.setActivitySource(&processor.getEngine());
+    grid.setActivitySource(&services.engine);
 }
 
 void PadGridWiring::openRename(RenamePadDialog& dialog, int pad)
 {
     if (!isValidPadNumber(pad))
         return;
-    const auto current = mProcessor.getPadManager().padParameters(pad).getPadName();
+    const auto current = mServices.pads.padParameters(pad).getPadName();
     dialog.onRename = [this, pad, current](const juce::String& name)
-    {
-        mProcessor.getEditHistory().perform(
-            new PadNameCommand(mProcessor.getPadManager(), pad, current, name), pad, "Rename Pad");
-    };
-    dialog.show("Rename Pad " + padDisplayName(pad),
-                PadSelectorMenu::displayName(mProcessor.getPadManager(), pad));
+    { mServices.history.perform(new PadNameCommand(mServices.pads, pad, current, name), pad, "Rename Pad"); };
+    dialog.show("Rename Pad " + padDisplayName(pad), PadSelectorMenu::displayName(mServices.pads, pad));
 }
 
 void PadGridWiring::setLibraryBrowser(LibraryBrowserComponent* browser)
@@ -130,7 +123,7 @@ void PadGridWiring::setLibraryBrowser(LibraryBrowserComponent* browser)
 
 bool PadGridWiring::dropLibrarySamples(int pad, const std::vector<int64_t>& ids)
 {
-    auto* store = mProcessor.getLibraryStore();
+    auto* store = mServices.libraryStore;
     if (store == nullptr || ids.empty())
         return false;
     std::vector<library::LibraryStore::Record> records;
@@ -147,8 +140,8 @@ bool PadGridWiring::dropLibrarySamples(int pad, const std::vector<int64_t>& ids)
     // Which record each planned pad loads: filled once the drop is planned, read by the loads'
     // results.
     auto padRecords = std::make_shared<std::map<int, library::LibraryStore::Record>>();
-    auto& pads = mProcessor.getPadManager();
-    auto* service = mProcessor.getLibraryImportService();
+    auto& pads = mServices.pads;
+    auto* service = mServices.libraryImporter;
     auto browser = mLibraryBrowser;
     auto completion = [&pads, service, browser, padRecords](int loadedPad, const LoadResult& result)
     {
@@ -179,7 +172,7 @@ bool PadGridWiring::dropLibrarySamples(int pad, const std::vector<int64_t>& ids)
     };
     fill(machine::planDropOntoPads(pad, sounds, pads));
     const auto planned =
-        machine::authorDropOntoPads(pad, sounds, mProcessor.getSampleLoader(), pads, mUi, std::move(completion));
+        machine::authorDropOntoPads(pad, sounds, mServices.sampleLoader, pads, mUi, std::move(completion));
     fill(planned);
     if (!planned.empty())
         if (auto* target = mLibraryBrowser ? mLibraryBrowser() : nullptr)

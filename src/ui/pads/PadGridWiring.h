@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/pads/PadGridServices.h"
 #include "ui/pads/PadVerbs.h"
 
 #include <cstdint>
@@ -12,19 +13,14 @@ namespace ovra::ui
 class PadGridComponent;
 } // namespace ovra::ui
 
-namespace ovra
-{
-class PluginProcessor;
-} // namespace ovra
-
 namespace ovra::ui
 {
 class ISampleLoadUI;
 class LibraryBrowserComponent;
-class ProcessorPadPluginTarget;
+class IPadPluginTarget;
 class RenamePadDialog;
 
-// Joins a pad grid to the processor: the edit history, the group reset context, the SP-1200
+// Joins a pad grid to the machine's services: the edit history, the group reset context, the SP-1200
 // mode and MIDI reachability queries, the engine's pad activity, the drops of plug-ins, library
 // samples and other pads, and the context menu's verbs. Every view that shows the pads (the
 // main machine view, the bare pads view) wires its grid through one of these, which must
@@ -32,7 +28,9 @@ class RenamePadDialog;
 class PadGridWiring
 {
 public:
-    PadGridWiring(PluginProcessor& processor, ISampleLoadUI* ui);
+    // pluginTarget takes the plug-ins dropped on the pads.
+    PadGridWiring(const PadGridServices& services, std::unique_ptr<IPadPluginTarget> pluginTarget,
+                  ISampleLoadUI* ui);
     ~PadGridWiring();
 
     void attach(ovra::ui::PadGridComponent& grid);
@@ -50,9 +48,9 @@ public:
     std::function<void(int pad, int64_t instanceId)> onHostedEffectAdded;
 
 private:
-    PluginProcessor& mProcessor;
+    PadGridServices mServices;
     ISampleLoadUI* mUi;
-    std::unique_ptr<ProcessorPadPluginTarget> mPluginTarget;
+    std::unique_ptr<IPadPluginTarget> mPluginTarget;
     PadVerbs mVerbs;
     std::function<LibraryBrowserComponent*()> mLibraryBrowser;
 };

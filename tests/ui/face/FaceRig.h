@@ -12,6 +12,8 @@
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/TempFolder.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/face/FaceServices.h"
+#include "ui/mainview/MachineViewWiring.h"
 
 #include <memory>
 
@@ -26,6 +28,8 @@ struct FaceRig
 
     PluginProcessor& processor() { return *owner.processor; }
     AudioEngine& engine() { return processor().getEngine(); }
+    // What the main view gives the drawn machine of this processor.
+    ui::FaceServices faceServices() { return ui::mainview::MachineViewWiring::faceServices(processor()); }
 
     // Appends a hit of the pad at the tick to the segment.
     void addHit(int segment, int pad, int tick)

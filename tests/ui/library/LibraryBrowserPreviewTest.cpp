@@ -11,7 +11,10 @@
 #include "support/EngineJobs.h"
 #include "support/SampleLibraryCorpus.h"
 #include "ui/library/LibraryBrowserWidgets.h"
+#include "ui/mainview/MachineViewWiring.h"
+#include "ui/pads/PadGridServices.h"
 #include "ui/pads/PadGridWiring.h"
+#include "ui/pads/PadPluginTarget.h"
 
 #include "LibraryPanelRig.h"
 
@@ -265,7 +268,9 @@ TEST_F(LibraryPreview, APadLoadedWhileTheAnalysisRunsGetsTheHashWhenItEndsUnless
         });
     ASSERT_EQ(rig.store().getRecord(ids[0])->analysisStatus, "pending");
 
-    ovra::ui::PadGridWiring wiring(*rig.processor, nullptr);
+    ovra::ui::PadGridWiring wiring(ovra::ui::mainview::MachineViewWiring::padGridServices(*rig.processor),
+                                   ovra::ui::mainview::MachineViewWiring::padPluginTarget(*rig.processor),
+                                   nullptr);
     wiring.setLibraryBrowser(&view());
     auto& pads = rig.processor->getPadManager();
     constexpr int c2 = 17;

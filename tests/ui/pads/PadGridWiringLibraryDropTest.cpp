@@ -8,9 +8,12 @@
 #include "support/ComponentSnapshot.h"
 #include "support/SampleLibraryCorpus.h"
 #include "ui/library/LibraryPanelRig.h"
+#include "ui/mainview/MachineViewWiring.h"
 #include "ui/pads/PadComponent.h"
 #include "ui/pads/PadGridComponent.h"
+#include "ui/pads/PadGridServices.h"
 #include "ui/pads/PadGridWiring.h"
+#include "ui/pads/PadPluginTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +44,9 @@ struct LibraryDrops : ::testing::Test
         rig.openNode("All Samples");
         auto& engine = rig.processor->getEngine();
         grid = std::make_unique<ovra::ui::PadGridComponent>(rig.processor->getPadManager(), &engine, engine);
-        wiring = std::make_unique<ovra::ui::PadGridWiring>(*rig.processor, nullptr);
+        wiring = std::make_unique<ovra::ui::PadGridWiring>(
+            ovra::ui::mainview::MachineViewWiring::padGridServices(*rig.processor),
+            ovra::ui::mainview::MachineViewWiring::padPluginTarget(*rig.processor), nullptr);
         wiring->attach(*grid);
         wiring->setLibraryBrowser(&view);
         stage.setSize(420 + 8 * 80 + 32, 700);

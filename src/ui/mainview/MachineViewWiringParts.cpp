@@ -1,0 +1,447 @@
+// The main view's full-screen views and services built over the processor's services: the
+// mixer desk, the turntable, the song views, the waveform and drum grid editors, the resample
+// service and the controller's connect prompt, each connected to the view's verbs.
+#include "ui/mainview/MachineViewWiring.h"
+
+#include "effectcontrol/EffectsController.h"
+#include "engine/AudioEngine.h"
+#include "engine/SampleCache.h"
+#include "engine/TurntableDeck.h"
+#include "model/Identifiers.h"
+#include "model/MasterStrip.h"
+#include "model/MixerGroups.h"
+#include "model/PadManager.h"
+#include "model/PadNumbering.h"
+#include "model/PadParameters.h"
+#include "model/SequencerState.h"
+#include "model/SongState.h"
+#include "model/SongSteps.h"
+#include "padedit/EngineResampleRunner.h"
+#include "padedit/PadAnalysisController.h"
+#include "padedit/PadSampleServices.h"
+#include "padedit/UndoableSampleLoader.h"
+#include "processor/PluginProcessor.h"
+#include "processor/Recorder.h"
+#include "processor/settings/SettingsStore.h"
+#include "sequencer/ProjectSequencingLookups.h"
+#include "sequencer/SequenceEditCommand.h"
+#include "sequencer/SequencerEngine.h"
+#include "ui/drumgrid/DrumGridEditorComponent.h"
+#include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/mainview/MachineView.h"
+#include "ui/mainview/MixerStripEdits.h"
+#include "ui/mainview/ResampleAllowance.h"
+#include "ui/waveform/WaveformEditorComponent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace ovra::ui::mainview
+{
+namespace
+{
+float unitValue(float value)
+{
+    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+}
+} // namespace
+
+void MachineViewWiring::buildConnectPrompt(MachineView& view)
+{
+    view.mMidiConnectPrompt = std::make_unique<ovra::ui::MidiConnectPromptComponent>();
+    view.addChildComponent(*view.mMidiConnectPrompt);
+}
+
+void MachineViewWiring::buildMixerDesk(MachineView& view, PluginProcessor& processor)
+{
+    auto& p = processor;
+    const auto chainTree = [&effects = p.getEffectsController()](ovra::EffectChainTarget target, int index)
+    { return effects.findChainTree(target, index); };
+    ovra::ui::MixerViewModel::Sources sources;
+    sources.pads = &p.getPadManager();
+    sources.groups = &p.getMixerGroups();
+    sources.master = &p.getMasterStrip();
+    sources.sequencer = &p.getSequencerState();
+    sources.chainTreeFor = chainTree;
+    sources.root = p.getProjectState();
+    view.mMixerModel = std::make_unique<ovra::ui::MixerViewModel>(std::move(sources));
+    view.mMixerDesk = std::make_unique<ovra::ui::MixerDeskComponent>();
+
+    ovra::ui::MixerDeskComponent::Services services;
+    services.readMeter = [&view](const ovra::ui::MixerStripRef& strip, bool preFader)
+    { return view.readMeterTap(strip, preFader); };
+    services.clearMeterClip = [&view](const ovra::ui::MixerStripRef& strip, bool preFader)
+    { view.clearMeterTapClip(strip, preFader); };
+    services.chainTree = chainTree;
+    // openPluginEditor: the plug-in editor windows fill it when they join the screen.
+    services.openEffectSlot = [&view](ovra::EffectChainTarget target, int index, int slot)
+    { view.openEffectsRack(target, index, slot); };
+    services.openEffectsRack = [&view](ovra::EffectChainTarget target, int index)
+    { view.openEffectsRack(target, index, -1); };
+    services.beginStripEdit =
+        [&view](const ovra::ui::MixerStripRef& strip, ovra::StripField field, float value)
+    { view.mStripEdits.beginStripGesture(strip, field, value); };
+    services.setStripValue =
+        [&view](const ovra::ui::MixerStripRef& strip, ovra::StripField field, float value)
+    { view.mStripEdits.updateStripGesture(strip, field, value); };
+    services.endStripEdit = [&view](const ovra::ui::MixerStripRef& strip, ovra::StripField field, float value)
+    { view.mStripEdits.endStripGesture(strip, field, value); };
+    services.finishStripEdits = [&view] { view.mStripEdits.commitOpenGestures(); };
+    // Run/stop as the machine's own button: the front panel's override, the recorder, the
+    // transport from the top.
+    services.togglePlay = [&processor] { processor.setPlaying(!processor.isPlaying()); };
+    services.isPlaying = [&processor] { return processor.getEngine().getInternalTransport().playing.load(); };
+    services.stepPadGroup = [&view](int pad, int delta) { view.mStripEdits.stepPadGroup(pad, delta); };
+    services.setPadGroup = [&view](int pad, int group) { view.mStripEdits.setPadMixGroup(pad, group); };
+    services.currentSp1200Mode = [&processor] { return processor.getEngine().getMachineMode(); };
+    services.renameStrip = [&view](const ovra::ui::MixerStripRef& strip) { view.requestRename(strip); };
+    services.toggleMute = [&view](const ovra::ui::MixerStripRef& strip)
+    { view.mStripEdits.toggleMixerMuteSolo(strip, true); };
+    services.toggleSolo = [&view](const ovra::ui::MixerStripRef& strip)
+    { view.mStripEdits.toggleMixerMuteSolo(strip, false); };
+    services.saveMix = [&view] { view.saveMixerMix(); };
+    services.compareMix = [&view] { view.toggleMixerAb(); };
+    services.stepMix = [&view](int step) { view.stepCompareTarget(step); };
+    services.loadMix = [&view] { view.applyMixerCompareTarget(); };
+    services.renameMix = [&view] { view.requestRenameMixerCompareTarget(); };
+    services.abState = [&view] { return view.abState(); };
+    services.resetCompare = [&view] { view.resetCompareState(); };
+    services.exportMixdown = [&view] { view.exportMixdownVerb(); };
+    services.exportStems = [&view] { view.exportStemsVerb(); };
+    services.showNotice = [&view](const juce::String& text)
+    {
+        if (view.mToast != nullptr)
+            view.mToast->show(text);
+    };
+    services.readDarkMode = [&processor]
+    { return static_cast<bool>(processor.getSettingsStore().get(ovra::ids::mixerDarkMode)); };
+    services.writeDarkMode = [&processor](bool dark)
+    { processor.getSettingsStore().set(ovra::ids::mixerDarkMode, dark); };
+    view.mMixerDesk->setServices(std::move(services));
+    view.mMixerDesk->setModel(view.mMixerModel.get());
+    view.addChildComponent(*view.mMixerDesk);
+    view.mMixerDesk->addComponentListener(&view);
+    // Mute, solo and group moves refresh the desk's strips, and so do the stored mixes.
+    view.mStripEdits.onMixChanged = [&view]
+    {
+        if (view.mMixerDesk != nullptr)
+            view.mMixerDesk->refreshStrips();
+    };
+    view.mMixCompare.refreshDeskStrips = view.mStripEdits.onMixChanged;
+    // Nothing to store while the desk would list only the master.
+    view.mMixCompare.deskListsOnlyMaster = [&view]
+    { return view.mMixerModel->buildStripList().strips.size() <= 1; };
+}
+
+void MachineViewWiring::buildTurntable(MachineView& view, PluginProcessor& processor)
+{
+    auto& pads = processor.getPadManager();
+    view.mTurntableModel = std::make_unique<ovra::ui::TurntableViewModel>(&pads);
+    view.mTurntableModel->attach(processor.getProjectState().getChildWithName(ovra::ids::turntable));
+    // The deck's speed is the pad's: its changes are undo steps of the project.
+    view.mTurntableModel->setEditHistory(view.mEditHistory);
+
+    auto& deck = processor.getEngine().getTurntableDeck();
+    ovra::ui::TurntableViewModel::Callbacks services;
+    services.setMotor = [&deck](bool on) { deck.setMotorOn(on); };
+    services.brakeMotor = [&deck] { deck.applyBrake(); };
+    services.setTouch = [&deck](bool touching, float speed) { deck.setScratch(speed, touching); };
+    services.setDeckPad = [&deck](int pad) { deck.setDeckPad(pad); };
+    services.platterSpeed = [&deck] { return static_cast<float>(deck.getPlatterSpeed()); };
+    services.playFraction = [&deck] { return deck.getRevolutionFraction(); };
+    services.setMixEngaged = [&deck](bool engaged) { deck.setMixerOn(engaged); };
+    services.setCrossfader = [&deck](float position) { deck.setCrossfader(unitValue(position)); };
+    services.setCurve = [&deck](float curve) { deck.setCrossfaderCurve(unitValue(curve)); };
+    services.setHamster = [&deck](bool reversed) { deck.setCrossfaderReverse(reversed); };
+    services.setUpfader = [&deck](int channel, float level)
+    { deck.setUpfader(channel != 0 ? 1 : 0, unitValue(level)); };
+    services.setEq = [&deck](int channel, int band, float value)
+    {
+        if (channel >= 0 && channel <= 1 && band >= 0 && band <= 2)
+            deck.setEq(channel, band, unitValue(value));
+    };
+    services.playPosition = [&deck] { return deck.getPlayPosition(); };
+    services.waveformSpan = [&deck] { return deck.getRevolutionLength(); };
+    services.seek = [&deck](int64_t sample) { deck.requestSeek(sample); };
+    services.isSpinning = [&deck] { return deck.isMoving(); };
+    services.boundPadSample = [&view] { return view.turntableBoundSample(); };
+    view.mTurntableModel->setServices(std::move(services));
+
+    // The programming panel's analysis controller tells the deck's tempo and key.
+    if (auto* panel = view.programmingPanel())
+    {
+        auto& analysis = panel->padAnalysis();
+        if (analysis.padManager == nullptr)
+            analysis.padManager = &pads;
+        if (analysis.sampleCache == nullptr)
+            analysis.sampleCache = &processor.getEngine().getSampleCache();
+        view.mTurntableModel->setAnalysisHooks(
+            {[&analysis](int pad) { analysis.requestAnalysis(pad); },
+             [&analysis](int pad) { return ovra::isValidPadNumber(pad) && analysis.isInFlight(pad); }});
+    }
+
+    view.mTurntable = std::make_unique<ovra::ui::TurntableComponent>();
+    view.mTurntable->setViewModel(view.mTurntableModel.get());
+    view.mTurntable->reverseCrossfaderProvider = [&processor]
+    { return static_cast<bool>(processor.getSettingsStore().get(ovra::ids::reverseCrossfader)); };
+    view.mTurntable->onLoadSoundRequested = [&view]
+    {
+        if (view.mTurntableModel == nullptr || view.mTurntableModel->selectedPad() < 0)
+            return;
+        if (auto* panel = view.programmingPanel())
+            panel->requestLoadSound(view.mTurntableModel->selectedPad());
+    };
+    view.mTurntable->onFilesDropped = [&view](const juce::StringArray& paths)
+    { view.loadFilesOntoDeckPad(paths); };
+    view.mTurntable->onClosed = [&view]
+    {
+        if (view.mTurntableModel != nullptr)
+            view.mTurntableModel->scratch(false, 0.0f);
+        view.grabFocusIfShowing();
+    };
+    view.addChildComponent(*view.mTurntable);
+    view.mTurntable->addComponentListener(&view);
+
+    pads.addBankSwitchListener(view.mTurntableModel.get());
+}
+
+void MachineViewWiring::buildSongViews(MachineView& view, PluginProcessor& processor)
+{
+    auto& engine = processor.getEngine();
+    const bool standalone = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+
+    view.mSongTimelineModel = std::make_unique<ovra::SongTimelineViewModel>();
+    auto& model = *view.mSongTimelineModel;
+    model.songState = &processor.getSongState();
+    model.sequencerState = &processor.getSequencerState();
+    model.mixPool = &processor.getStoredMixes();
+    model.projectTempo = [&processor] { return processor.getProjectBpm(); };
+    model.machineMode = [&engine] { return engine.getMachineMode(); };
+    model.tempoEditable = standalone;
+    model.undoInterceptor = [&view] { view.undo(); };
+    model.redoInterceptor = [&view] { view.redo(); };
+    model.setEditHistory(view.mEditHistory);
+
+    view.mSongTimeline = std::make_unique<ovra::ui::SongTimelineComponent>();
+    auto& timeline = *view.mSongTimeline;
+    timeline.setViewModel(&model);
+    timeline.songPositionProvider = [&engine]
+    { return static_cast<long long>(engine.getSequencerEngine().getSongTickForDisplay()); };
+    timeline.onTogglePlay = [&view] { view.songPreviewTogglePlay(); };
+    timeline.isPlayingProvider = [&engine] { return engine.getInternalTransport().playing.load(); };
+    timeline.onClosed = [&view]
+    {
+        if (view.mSwitchingSongViews)
+            return;
+        view.endSongPreview();
+        view.grabFocusIfShowing();
+    };
+    timeline.onSwitchView = [&view] { view.switchSongView(true); };
+    timeline.onPlayStep = [&view](int step) { view.songPreviewFromStep(step); };
+    timeline.helpButton().setViewModel(&view.mHelpMode);
+    view.addChildComponent(timeline);
+    timeline.addComponentListener(&view);
+
+    view.mSongTrackerModel = std::make_unique<ovra::SongTrackerViewModel>();
+    auto& tracker = *view.mSongTrackerModel;
+    tracker.songState = model.songState;
+    tracker.sequencerState = model.sequencerState;
+    tracker.mixPool = model.mixPool;
+    tracker.projectTempo = model.projectTempo;
+    tracker.machineMode = model.machineMode;
+    tracker.tempoEditable = standalone;
+    tracker.undoInterceptor = model.undoInterceptor;
+    tracker.redoInterceptor = model.redoInterceptor;
+    tracker.setEditHistory(view.mEditHistory);
+
+    view.mSongTracker = std::make_unique<ovra::ui::SongTrackerComponent>();
+    auto& trackerView = *view.mSongTracker;
+    trackerView.setViewModel(&tracker);
+    trackerView.playingStepProvider = [&engine] { return engine.getSequencerEngine().getCurrentStepIndex(); };
+    trackerView.onTogglePlay = timeline.onTogglePlay;
+    trackerView.isPlayingProvider = timeline.isPlayingProvider;
+    trackerView.onClosed = timeline.onClosed;
+    trackerView.onSwitchView = [&view] { view.switchSongView(false); };
+    trackerView.helpButton().setViewModel(&view.mHelpMode);
+    view.addChildComponent(trackerView);
+    trackerView.addComponentListener(&view);
+}
+
+void MachineViewWiring::buildWaveformEditor(MachineView& view, PluginProcessor& processor)
+{
+    auto& p = processor;
+    auto& engine = p.getEngine();
+    const auto checkpoint = [&p](const juce::String& label)
+    { return p.getProjectDocument().createCheckpoint(label, true); };
+    // The frames of a pad's sound that fit its share of the SP-1200 memory; -1 without a limit.
+    const auto allowance = [&p](int pad)
+    {
+        const float clean = ovra::isValidPadNumber(pad)
+                                ? p.getPadManager().padParameters(pad).mirror().getFloat(
+                                      ovra::PadMirrorField::turntableCleanPitch)
+                                : 0.0f;
+        return ovra::ui::mainview::padFramesAllowance(
+            p.sp1200RegionAllowanceSpSamples(pad), clean,
+            static_cast<double>(p.getEngine().getEngineSettings().machineRate));
+    };
+
+    view.mWaveformSampleServices = std::make_unique<ovra::PadSampleServices>();
+    auto& services = *view.mWaveformSampleServices;
+    services.createCheckpoint = checkpoint;
+    services.padManager = &p.getPadManager();
+    services.sampleCache = &engine.getSampleCache();
+    services.committer = &engine;
+    services.history = &p.getEditHistory();
+    services.derived = &p.getDerivedSamples();
+
+    view.mWaveformEditor = std::make_unique<ovra::ui::WaveformEditorComponent>();
+    auto& editor = *view.mWaveformEditor;
+    editor.setPadManager(&p.getPadManager());
+    editor.mSampleCache = &engine.getSampleCache();
+    editor.mPlayback = &engine;
+    editor.mSampleCommitter = &engine;
+    editor.setEditHistory(&p.getEditHistory());
+    if (auto* panel = view.programmingPanel())
+    {
+        auto& analysis = panel->padAnalysis();
+        analysis.padManager = &p.getPadManager();
+        analysis.sampleCache = &engine.getSampleCache();
+        editor.setAnalysisController(&analysis);
+    }
+    editor.mSampleServices = &services;
+    editor.mChopExportServices.createCheckpoint = checkpoint;
+    editor.mChopExportServices.padManager = &p.getPadManager();
+    editor.mChopExportServices.sampleCache = &engine.getSampleCache();
+    editor.mChopExportServices.padSampleAllowance = allowance;
+    editor.mChopExportServices.sampleCommitter = &engine;
+    editor.mChopExportServices.derived = &p.getDerivedSamples();
+    editor.mCreateCheckpoint = checkpoint;
+    editor.mPadSampleAllowance = allowance;
+    editor.mDeletePad = [&p](int pad) { p.getSampleLoader().deletePadSample(pad); };
+    editor.mIsInputStageEnabled = [&engine] { return engine.getEngineSettings().inputStage.values[0]; };
+    editor.mOnEditHistoryChanged = [&view] { view.refreshFaceAfterPadEdit(); };
+    editor.mShowNotice = [&view](const juce::String& text)
+    {
+        if (view.mToast != nullptr)
+            view.mToast->show(text);
+    };
+    editor.timestretchDialog().projectBpm = [&p] { return p.getProjectBpm(); };
+    editor.timestretchDialog().refreshLabels();
+    view.addChildComponent(editor);
+    editor.addComponentListener(&view);
+    editor.mControlRegistry = &p.getControlRegistry();
+    editor.setMidiAssignController(&p.getMidiAssignController());
+
+    if (auto* panel = view.programmingPanel())
+        panel->services.pads.onEditWaveform = [&view](int pad) { view.openWaveformEditor(pad); };
+}
+
+void MachineViewWiring::buildDrumGridEditor(MachineView& view, PluginProcessor& processor)
+{
+    auto& p = processor;
+    auto& engine = p.getEngine();
+    view.mDrumGridEditor = std::make_unique<ovra::ui::DrumGridEditorComponent>();
+    auto& grid = *view.mDrumGridEditor;
+    grid.setPadManager(&p.getPadManager());
+    grid.mSequencerState = &p.getSequencerState();
+    grid.mEditHistory = &p.getEditHistory();
+    grid.mTransport = &engine.getInternalTransport();
+    grid.mPadTrigger = &engine;
+    grid.mSampleCache = &engine.getSampleCache();
+    grid.setActivityWake(&p.getActivityWake());
+
+    grid.createCheckpoint = [&p](const juce::String& name)
+    { return p.getProjectDocument().createCheckpoint(name, true); };
+    grid.onSequenceEdited = [&p] { p.publishSequence(); };
+    grid.isRecording = [&p] { return p.getRecorder().isRecording(); };
+    grid.onStartRecording = [&view, &p]
+    {
+        p.getRecorder().start();
+        // The count-in shows from the first tick.
+        p.getActivityWake().raise();
+        view.followCountIn();
+    };
+    grid.onStopRecording = [&p] { p.getRecorder().stop(); };
+    grid.showToast = [&view](const juce::String& text)
+    {
+        if (view.mToast != nullptr)
+            view.mToast->show(text);
+    };
+    grid.isSp1200Mode = [&engine] { return engine.getMachineMode() != 0; };
+    grid.isPlaying = [&engine] { return engine.isLastBlockPlaying(); };
+    // A count-in runs before the segment's start: the playhead waits there meanwhile.
+    grid.getPlayPosition = [&engine] { return std::max(0.0, engine.getLastBlockPosition()); };
+    grid.isExternalTempo = [&engine] { return engine.isTransportExternal(); };
+    grid.getExternalTempo = [&engine] { return engine.getLastBlockTempo(); };
+    grid.getSongStep = [&p, &engine]
+    { return p.isSongModeOn() ? static_cast<int>(engine.getSequencerEngine().getCurrentStepIndex()) : -1; };
+    grid.segmentForSongStep = [&p](int step)
+    {
+        if (step < 0)
+            return -1;
+        const auto steps = ovra::activeSongTree(p.getSongState()).getChildWithName(ovra::ids::steps);
+        if (!steps.isValid() || step >= steps.getNumChildren())
+            return -1;
+        return ovra::SongSteps::readStep(steps.getChild(step)).segmentRef;
+    };
+    grid.onMuteSoloEdited = [&p]
+    { ovra::ui::MixerStripEdits::copyMuteSoloToEngine(p.getSequencerState(), p.getEngine()); };
+    grid.getProjectTempo = [&p] { return p.getProjectBpm(); };
+    grid.setProjectTempo = [&p](double bpm) { p.setProjectBpm(bpm); };
+
+    view.addChildComponent(grid);
+    grid.addComponentListener(&view);
+    grid.helpButton().setViewModel(&view.mHelpMode);
+    grid.mControlRegistry = &p.getControlRegistry();
+    grid.setMidiAssignController(&p.getMidiAssignController());
+
+    if (auto* panel = view.programmingPanel())
+        panel->services.sequence.onQuantizeChanged = [&view](int quantize)
+        {
+            if (view.mDrumGridEditor != nullptr)
+                view.mDrumGridEditor->setDivisionFromQuantize(quantize);
+        };
+}
+
+void MachineViewWiring::buildResampleService(MachineView& view, PluginProcessor& processor)
+{
+    auto& p = processor;
+    view.mResampleService = std::make_unique<ovra::ResampleService>();
+    auto& service = *view.mResampleService;
+    service.padManager = &p.getPadManager();
+    service.editor = view.mWaveformEditor.get();
+    service.action.padManager = &p.getPadManager();
+    service.action.committer = &p.getEngine();
+    service.action.sampleCache = &p.getEngine().getSampleCache();
+    service.action.derived = &p.getDerivedSamples();
+    service.action.createCheckpoint = [&p](const juce::String& label)
+    { return p.getProjectDocument().createCheckpoint(label, true); };
+    service.action.rebasePitch = [&p](int pad, float delta)
+    {
+        std::vector<juce::UndoableAction*> edits;
+        for (auto& command :
+             ovra::SequenceEditCommand::rebaseCapturedPitch(&p.getSequencerState(), pad, delta))
+        {
+            command->onApplied = [&p] { p.publishSequence(); };
+            edits.push_back(command.release());
+        }
+        return edits;
+    };
+    service.action.regionAllowance = [&p](int pad, double rate)
+    { return ovra::ui::mainview::resampleFramesAtRate(p.sp1200RegionAllowanceSpSamples(pad), rate); };
+    service.setChainAccess(
+        [&p](int pad)
+        {
+            auto chain = p.getEffectsController().findChainTree(ovra::EffectChainTarget::Pad, pad);
+            return chain.isValid() ? chain.createCopy() : juce::ValueTree();
+        },
+        [&p](int pad, const juce::ValueTree& state)
+        { p.getEffectsController().applyChainState(ovra::EffectChainTarget::Pad, pad, state); });
+    service.runner = ovra::engineResampleRunner(p.getEngine());
+    service.notify = [&view](const juce::String& text) { view.lcdLines({text}, 1500); };
+    // After a resample the faders read the pad's new values (the filter mode's caps first back
+    // at their rest positions) and the LCD follows.
+    service.onPadResampled = [&view](int) { view.refreshFaceAfterPadEdit(); };
+}
+} // namespace ovra::ui::mainview
