@@ -1,0 +1,23 @@
+#include "ui/mainview/PanelServices.h"
+
+#include "processor/PluginProcessor.h"
+
+namespace ovra::ui::mainview
+{
+EffectsRackServices effectsRackServices(PluginProcessor& processor)
+{
+    return {processor.getEffectsController(),
+            processor.getPadManager(),
+            processor.getEditHistory(),
+            processor.getEngine(),
+            processor.getStoredMixes(),
+            processor.getSequencerState(),
+            processor.getMixerGroups(),
+            [&processor](bool playing) { processor.setPlaying(playing); }};
+}
+
+RackMenuServices rackMenuServices(PluginProcessor& processor)
+{
+    return {processor.getEffectsController(), processor.getPluginSettings(), processor.isStandalone()};
+}
+} // namespace ovra::ui::mainview

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ui/effects/rack/EffectsRackServices.h"
+
+namespace ovra
+{
+class PluginProcessor;
+} // namespace ovra
+
+namespace ovra::ui::mainview
+{
+// The service records of the rack and the settings panels, filled from the processor's parts:
+// the one place that knows which part of the processor each service is.
+EffectsRackServices effectsRackServices(PluginProcessor& processor);
+RackMenuServices rackMenuServices(PluginProcessor& processor);
+} // namespace ovra::ui::mainview
