@@ -20,4 +20,15 @@ RackMenuServices rackMenuServices(PluginProcessor& processor)
 {
     return {processor.getEffectsController(), processor.getPluginSettings(), processor.isStandalone()};
 }
+
+MidiSettingsServices midiSettingsServices(PluginProcessor& processor)
+{
+    return {processor.getControlRegistry(),
+            processor.getMidiRouter(),
+            processor.getMidiMappingStore(),
+            processor.getMidiMappingEditor(),
+            processor.getSettingsStore(),
+            processor.getDeviceMidiOutputPort(),
+            processor.getMidiOutputPort()};
+}
 } // namespace ovra::ui::mainview

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/effects/rack/EffectsRackServices.h"
+#include "ui/midi/MidiSettingsServices.h"
 
 namespace ovra
 {
@@ -13,4 +14,5 @@ namespace ovra::ui::mainview
 // the one place that knows which part of the processor each service is.
 EffectsRackServices effectsRackServices(PluginProcessor& processor);
 RackMenuServices rackMenuServices(PluginProcessor& processor);
+MidiSettingsServices midiSettingsServices(PluginProcessor& processor);
 } // namespace ovra::ui::mainview

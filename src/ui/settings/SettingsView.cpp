@@ -6,6 +6,7 @@
 #include "ui/face/ConfirmDialog.h"
 #include "ui/face/LCDDisplayComponent.h"
 #include "ui/help/HelpModeViewModel.h"
+#include "ui/mainview/PanelServices.h"
 #include "ui/mainview/ShellDialogs.h"
 #include "ui/midi/MidiSettingsPanel.h"
 #include "ui/pads/RenamePadDialog.h"
@@ -273,7 +274,7 @@ void SettingsView::rebuildPage()
             break;
         case Tab::midi:
             if (mMidiPanel == nullptr)
-                mMidiPanel = std::make_unique<MidiSettingsPanel>(mProcessor);
+                mMidiPanel = std::make_unique<MidiSettingsPanel>(mainview::midiSettingsServices(mProcessor));
             mPageContent.addAndMakeVisible(*mMidiPanel);
             break;
         case Tab::plugins:
