@@ -31,4 +31,10 @@ MidiSettingsServices midiSettingsServices(PluginProcessor& processor)
             processor.getDeviceMidiOutputPort(),
             processor.getMidiOutputPort()};
 }
+
+HostSlotsServices hostSlotsServices(PluginProcessor& processor)
+{
+    return {processor.getHostSlots(), processor.getControlRegistry(), processor.getEffectsController(),
+            processor};
+}
 } // namespace ovra::ui::mainview

@@ -2,6 +2,7 @@
 
 #include "ui/effects/rack/EffectsRackServices.h"
 #include "ui/midi/MidiSettingsServices.h"
+#include "ui/settings/HostSlotsServices.h"
 
 namespace ovra
 {
@@ -15,4 +16,5 @@ namespace ovra::ui::mainview
 EffectsRackServices effectsRackServices(PluginProcessor& processor);
 RackMenuServices rackMenuServices(PluginProcessor& processor);
 MidiSettingsServices midiSettingsServices(PluginProcessor& processor);
+HostSlotsServices hostSlotsServices(PluginProcessor& processor);
 } // namespace ovra::ui::mainview

@@ -6,6 +6,7 @@
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectFolders.h"
 #include "ui/face/ConfirmDialog.h"
+#include "ui/mainview/PanelServices.h"
 #include "ui/mainview/ShellDialogs.h"
 #include "ui/settings/HostSlotsPanel.h"
 #include "ui/settings/SettingsPageLook.h"
@@ -109,7 +110,7 @@ void SettingsView::buildMacrosTab()
     if (mMacrosPanel == nullptr)
     {
         mMacrosPanel = std::make_unique<HostSlotsPanel>(
-            mProcessor,
+            mainview::hostSlotsServices(mProcessor),
             [weak = juce::WeakReference<SettingsView>(this)](const juce::String& text, std::function<void()> action)
             {
                 if (weak == nullptr || weak->mConfirmDialog == nullptr)
