@@ -48,7 +48,7 @@ PadSampleServices padVerbSampleServices(PluginProcessor& processor)
 PadGridWiring::PadGridWiring(PluginProcessor& processor, ISampleLoadUI* ui)
     : mProcessor(processor)
     , mUi(ui)
-    , mPluginTarget(std::make_unique<ProcessorPadPluginTarget>(processor))
+    , mPluginTarget(std::make_unique<ProcessorPadPluginTarget>(processor.getPadManager(), processor))
     , mVerbs(padVerbSampleServices(processor), processor.getSampleLoader(), processor.getSequencerState(), ui)
 {
 }
