@@ -37,4 +37,18 @@ HostSlotsServices hostSlotsServices(PluginProcessor& processor)
     return {processor.getHostSlots(), processor.getControlRegistry(), processor.getEffectsController(),
             processor};
 }
+
+SettingsViewServices settingsViewServices(PluginProcessor& processor)
+{
+    return {processor.getSettingsStore(),
+            processor.getEngine(),
+            processor,
+            processor.getOutputStageOverride(),
+            processor.getProjectDocument(),
+            processor.getPluginSettings(),
+            processor.getScanController(),
+            processor.isStandalone(),
+            midiSettingsServices(processor),
+            hostSlotsServices(processor)};
+}
 } // namespace ovra::ui::mainview

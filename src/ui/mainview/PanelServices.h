@@ -3,6 +3,7 @@
 #include "ui/effects/rack/EffectsRackServices.h"
 #include "ui/midi/MidiSettingsServices.h"
 #include "ui/settings/HostSlotsServices.h"
+#include "ui/settings/SettingsViewServices.h"
 
 namespace ovra
 {
@@ -17,4 +18,5 @@ EffectsRackServices effectsRackServices(PluginProcessor& processor);
 RackMenuServices rackMenuServices(PluginProcessor& processor);
 MidiSettingsServices midiSettingsServices(PluginProcessor& processor);
 HostSlotsServices hostSlotsServices(PluginProcessor& processor);
+SettingsViewServices settingsViewServices(PluginProcessor& processor);
 } // namespace ovra::ui::mainview
