@@ -4,6 +4,7 @@
 #include "support/ProcessorStubs.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestControlTargets.h"
+#include "ui/mainview/PanelServices.h"
 #include "ui/settings/HostSlotsPanel.h"
 #include "ui/settings/MacroTargetPickerBuilder.h"
 
@@ -101,7 +102,8 @@ struct MacrosPage
         : settings("OVRA_SETTINGS_DIR", folder.getFullPathName().toRawUTF8())
     {
         processor = std::make_unique<ovra::PluginProcessor>();
-        panel = std::make_unique<ovra::ui::HostSlotsPanel>(*processor, nullptr);
+        panel = std::make_unique<ovra::ui::HostSlotsPanel>(ovra::ui::mainview::hostSlotsServices(*processor),
+                                                           nullptr);
         panel->setBounds(0, 0, 900, 600);
     }
 

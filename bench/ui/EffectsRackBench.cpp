@@ -9,6 +9,7 @@
 #include "ui/RunMessageLoop.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/mainview/PanelServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,8 @@ struct RackScene
                                           ovra::EffectType::vinyl,   ovra::EffectType::filter,  ovra::EffectType::zavoz};
         for (int slot = 0; slot < 8; ++slot)
             effects.addEffect(ovra::EffectChainTarget::Master, 0, types[slot], slot);
-        rack = std::make_unique<ovra::ui::EffectsRackComponent>(*owner.processor);
+        rack = std::make_unique<ovra::ui::EffectsRackComponent>(
+            ovra::ui::mainview::effectsRackServices(*owner.processor));
         rack->setSize(1000, 800);
         rack->open();
     }

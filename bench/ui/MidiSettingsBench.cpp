@@ -12,6 +12,7 @@
 #include "ui/RunMessageLoop.h"
 #include "ui/face/FaceRig.h"
 #include "ui/midi/MidiSettingsPanel.h"
+#include "ui/mainview/PanelServices.h"
 #include "ui/midi/MidiSettingsViewModel.h"
 
 #include <benchmark/benchmark.h>
@@ -61,7 +62,7 @@ void BM_MidiSettingsRebuild(benchmark::State& state)
 {
     MidiSettingsScene scene(100);
     scene.bindMany(1, 1000);
-    ovra::ui::MidiSettingsViewModel model(scene.processor());
+    ovra::ui::MidiSettingsViewModel model(ovra::ui::mainview::midiSettingsServices(scene.processor()));
     for (auto _ : state)
         model.rebuild();
     state.counters["rows"] = static_cast<double>(model.bindingRows(1).size());
@@ -75,9 +76,9 @@ void BM_MidiSettingsRegistrationBurst(benchmark::State& state)
 {
     MidiSettingsScene scene(100);
     scene.bindMany(1, 200);
-    ovra::ui::MidiSettingsViewModel first(scene.processor());
-    ovra::ui::MidiSettingsViewModel second(scene.processor());
-    ovra::ui::MidiSettingsViewModel third(scene.processor());
+    ovra::ui::MidiSettingsViewModel first(ovra::ui::mainview::midiSettingsServices(scene.processor()));
+    ovra::ui::MidiSettingsViewModel second(ovra::ui::mainview::midiSettingsServices(scene.processor()));
+    ovra::ui::MidiSettingsViewModel third(ovra::ui::mainview::midiSettingsServices(scene.processor()));
     auto& registry = scene.processor().getControlRegistry();
     float value = 0.0f;
     for (auto _ : state)
@@ -126,7 +127,7 @@ void BM_MidiSettingsPanelRepaint(benchmark::State& state)
 {
     MidiSettingsScene scene(100);
     scene.bindMany(1, 200);
-    ovra::ui::MidiSettingsPanel panel(scene.processor());
+    ovra::ui::MidiSettingsPanel panel(ovra::ui::mainview::midiSettingsServices(scene.processor()));
     panel.setSize(700, 900);
     panel.setVisible(true);
     for (auto _ : state)
@@ -157,7 +158,7 @@ void BM_MidiSettingsPanelIdleLoad(benchmark::State& state)
         plainShare = ovra::bench::idleCoreShare(10000);
         plain.removeFromDesktop();
     }
-    ovra::ui::MidiSettingsPanel panel(scene.processor());
+    ovra::ui::MidiSettingsPanel panel(ovra::ui::mainview::midiSettingsServices(scene.processor()));
     panel.setSize(700, 900);
     panel.addToDesktop(0);
     panel.setVisible(true);

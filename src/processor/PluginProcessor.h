@@ -12,7 +12,10 @@
 #include "model/EditHistory.h"
 #include "model/EffectChainTarget.h"
 #include "processor/ActivityWake.h"
+#include "processor/IAudioOutputs.h"
 #include "processor/IMachineFaceHost.h"
+#include "processor/IMacroMapping.h"
+#include "processor/IPluginPlacement.h"
 #include "processor/LiveInputHandOver.h"
 #include "processor/MacroSlotMapping.h"
 #include "processor/ProjectOutputStageOverride.h"
@@ -103,7 +106,10 @@ class PluginProcessor : public juce::AudioProcessor,
                         public juce::ChangeListener,
                         public project::IProjectProcessor,
                         public project::IOfflineRenderHost,
-                        public IMachineFaceHost
+                        public IMachineFaceHost,
+                        public IMacroMapping,
+                        public IPluginPlacement,
+                        public IAudioOutputs
 {
 public:
     // The editor comes from the user-interface layer, which installs this factory at start-up;
@@ -175,7 +181,7 @@ public:
     MixPool& getStoredMixes() override { return *mStoredMixes; }
     MixerGroups& getMixerGroups() override { return *mMixerGroups; }
     MasterStrip& getMasterStrip() override { return *mMasterStrip; }
-    OutputRouting& getOutputRouting() { return *mOutputRouting; }
+    OutputRouting& getOutputRouting() override { return *mOutputRouting; }
     Recorder& getRecorder() { return *mRecorder; }
     EffectsController& getEffectsController() { return *mEffectsController; }
     InstrumentController& getInstrumentController() { return *mInstrumentController; }
@@ -246,10 +252,11 @@ public:
     // group (1..32) or the master as one undo step (the effects controller's addHostedEffect at
     // the lowest free position). The new slot's instance id, or 0 when the description names no
     // plug-in or the chain is full.
-    int64_t addHostedEffect(EffectChainTarget target, int index, const juce::PluginDescription& description);
+    int64_t addHostedEffect(EffectChainTarget target, int index,
+                            const juce::PluginDescription& description) override;
     // Puts the described instrument plug-in on a pad (0..31) as one undo step; false when the
     // instrument controller refused.
-    bool setPadInstrument(int pad, const juce::PluginDescription& description);
+    bool setPadInstrument(int pad, const juce::PluginDescription& description) override;
 
     // True when the framework's wrapper is the standalone application.
     bool isStandalone() const noexcept;
@@ -271,32 +278,30 @@ public:
     void setAudioDeviceRunning(bool running) noexcept { mAudioDeviceRunning.store(running); }
     bool isAudioDeviceRunning() const override { return mAudioDeviceRunning.load(); }
     // The number of output channels the callback serves.
-    int outputChannelCount() const noexcept;
+    int outputChannelCount() const noexcept override;
     // The MIDI clock sync source is external (its settings applier writes it).
     void setFollowExternalClock(bool follow) noexcept { mFollowExternalClock.store(follow); }
     bool isFollowingExternalClock() const noexcept { return mFollowExternalClock.load(); }
     // The output pair that carries the main mix (its settings applier writes it).
     void setMainOutputChannel(int channel);
-    int getMainOutputChannel() const noexcept { return mMainOutputChannel.load(std::memory_order_relaxed); }
+    int getMainOutputChannel() const noexcept override
+    {
+        return mMainOutputChannel.load(std::memory_order_relaxed);
+    }
 
     // Output routing. Output-bus numbers count the processor's outputs, channels 0 and 1
     // always the main pair. In the standalone application with the main pair on device
     // channels m and m + 1 (m even, m + 1 below the output count), device channels 0 and 1
     // take bus numbers m and m + 1; every other channel keeps its number.
-    struct OutputChoice
-    {
-        int bus = 0;
-        int width = 2;
-        juce::String name;
-    };
+    using OutputChoice = ovra::OutputChoice;
     // The first device channel of the main pair (0 in a plug-in).
     int mainPairDeviceChannel() const;
     // The output bus that the device channel plays, and the reverse (the same swap).
     int outputBusOfDeviceChannel(int deviceChannel) const;
     // The group numbers 1..32 that at least one pad is assigned to, ascending.
-    std::vector<int> groupChannelList() const;
+    std::vector<int> groupChannelList() const override;
     // The outputs a group can be sent to: the main pair, the other pairs, then every channel.
-    std::vector<OutputChoice> outputChannelPairNames() const;
+    std::vector<OutputChoice> outputChannelPairNames() const override;
 
     // A change of the engine rate asks for a re-prepare, done by the next timer tick.
     void requestReprepare() override
@@ -495,14 +500,14 @@ public:
 
     // Checks a batch of Macro changes and performs it as one undoable step named after the
     // action; false when refused or when nothing would change.
-    bool mapMacroTargets(std::vector<HostSlotMappingChange> changes, MacroMapAction action);
+    bool mapMacroTargets(std::vector<HostSlotMappingChange> changes, MacroMapAction action) override;
     // The host slots' 16 ms synchronisation: host values to targets, targets to the host, the
     // slots' names; tells the host when parameter information changed. Skipped while a
     // restore runs.
     void runHostSlotSync();
     // Starts learning Macro 1..64 by touching a control on screen; false when nothing can
     // take the assignment (this build has no assign controller yet).
-    bool beginMacroAssign(int macro);
+    bool beginMacroAssign(int macro) override;
     // The lower machine face's record button; empty functions uninstall them.
     void setFaceCallbacks(std::function<void()> recordToggle, std::function<bool()> recordQuery);
 

@@ -2,6 +2,7 @@
 
 #include "controls/HostSlots.h"
 #include "processor/PluginProcessor.h"
+#include "ui/mainview/PanelServices.h"
 #include "support/MessagePump.h"
 #include "support/TestControlTargets.h"
 
@@ -54,7 +55,7 @@ struct HostSlotsPanelTest : testing::Test
             processor.getControlRegistry().registerControl(
                 ovra::test::testTargetOn(values[static_cast<size_t>(pad)], ovra::padScope(pad), "pitch",
                                          "Pad " + juce::String(pad + 1) + " Pitch"));
-        panel = std::make_unique<HostSlotsPanel>(processor, nullptr);
+        panel = std::make_unique<HostSlotsPanel>(ovra::ui::mainview::hostSlotsServices(processor), nullptr);
         window.setBounds(0, 0, 900, 600);
         panel->setBounds(window.getLocalBounds());
         window.addAndMakeVisible(*panel);
@@ -204,7 +205,7 @@ TEST_F(HostSlotsPanelTest, ResetAllAsksFirstAndDoesNothingOnceThePanelIsGone)
     std::function<void()> pending;
     juce::String asked;
     auto confirmed =
-        std::make_unique<HostSlotsPanel>(processor,
+        std::make_unique<HostSlotsPanel>(ovra::ui::mainview::hostSlotsServices(processor),
                                          [&](const juce::String& message, std::function<void()> run)
                                          {
                                              asked = message;

@@ -3,6 +3,7 @@
 #include "controls/HostSlots.h"
 #include "controls/assign/MidiAssignController.h"
 #include "processor/PluginProcessor.h"
+#include "ui/mainview/PanelServices.h"
 #include "support/TestControlTargets.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ struct HostSlotsViewModelTest : testing::Test
             processor.getControlRegistry().unregisterControl(ovra::ControlAddress::stable(ovra::padScope(pad), "pitch"));
         for (int pad = 0; pad < 4; ++pad)
             registerPitch(pad);
-        model = std::make_unique<HostSlotsViewModel>(processor);
+        model = std::make_unique<HostSlotsViewModel>(ovra::ui::mainview::hostSlotsServices(processor));
         model->addListener(&listener);
     }
 
@@ -177,4 +178,20 @@ TEST_F(HostSlotsViewModelTest, CandidatesAreTheMappableStableTargets)
     const auto picker = model->buildPickerModel(candidates, "");
     EXPECT_EQ(picker.sections[ovra::ui::MacroTargetPickerModel::pads].groups.size(), 32u)
         << "one group per pad";
+}
+
+// Where the program keeps no host slot table, the page has no rows and offers no target; its
+// edits still go to the Macro mapping it was given.
+TEST_F(HostSlotsViewModelTest, WithoutASlotTableThereAreNoRowsAndNoTargets)
+{
+    auto services = ovra::ui::mainview::hostSlotsServices(processor);
+    services.slots = nullptr;
+    HostSlotsViewModel bare(services);
+    EXPECT_TRUE(bare.rows().empty());
+    EXPECT_TRUE(bare.pickerCandidates().empty());
+    EXPECT_FALSE(bare.mapSlot(65, "pad.1", "pitch"));
+    EXPECT_TRUE(bare.mapSlot(7, "pad.2", "pitch")) << "the processor's mapping took it";
+    EXPECT_EQ(processor.getEditHistory().getUndoManager().getUndoDescription(), "Map Macro");
+    EXPECT_EQ(processor.getHostSlots()->addressText(7), "pad.2/pitch");
+    EXPECT_TRUE(bare.rows().empty());
 }

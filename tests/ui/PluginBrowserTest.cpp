@@ -16,6 +16,7 @@
 
 #include "effectcontrol/EffectsController.h"
 #include "model/Identifiers.h"
+#include "model/PadManager.h"
 
 #include <gtest/gtest.h>
 
@@ -236,7 +237,7 @@ TEST_F(Browser, ARowDroppedOnAPadAddsTheEffect)
         void itemDropped(const SourceDetails& details) override
         {
             dropped = details.description.toString();
-            ovra::ui::ProcessorPadPluginTarget target(processor);
+            ovra::ui::ProcessorPadPluginTarget target(processor.getPadManager(), processor);
             accepted = ovra::ui::applyPluginDropOnPad(target, processor.getPluginSettings().knownPlugins(), 0,
                                                       dropped);
         }
@@ -293,7 +294,7 @@ TEST_F(Browser, ARowDroppedOnAPadAddsTheEffect)
     EXPECT_EQ(slot.getProperty(ovra::ids::effectType).toString(), "hostedPlugin");
     EXPECT_EQ(slot.getChildWithName(ovra::ids::hostedPlugin).getProperty(ovra::ids::pluginName).toString(),
               "OvraTestGain");
-    ovra::ui::ProcessorPadPluginTarget target(*processor);
+    ovra::ui::ProcessorPadPluginTarget target(processor->getPadManager(), *processor);
     EXPECT_FALSE(ovra::ui::applyPluginDropOnPad(target, processor->getPluginSettings().knownPlugins(), 0,
                                             "librarySample:12"));
     window.removeFromDesktop();

@@ -10,6 +10,7 @@
 #include "platform/BluetoothRadio.h"
 #include "processor/PluginProcessor.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/mainview/PanelServices.h"
 #include "ui/midi/PrintableDeviceName.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -63,7 +64,8 @@ constexpr BluetoothNotice bluetoothNotices[] = {
 ovra::ui::MidiSettingsViewModel& MachineView::midiSettingsModel()
 {
     if (mMidiSettingsModel == nullptr)
-        mMidiSettingsModel = std::make_unique<ovra::ui::MidiSettingsViewModel>(mProcessor);
+        mMidiSettingsModel = std::make_unique<ovra::ui::MidiSettingsViewModel>(
+            ovra::ui::mainview::midiSettingsServices(mProcessor));
     return *mMidiSettingsModel;
 }
 

@@ -60,7 +60,7 @@ void MachineView::buildPluginViews()
     mEffectPicker->scanAvailable = [&p] { return p.isStandalone(); };
     mEffectPicker->onPluginChosen = [this](const juce::String& id)
     {
-        ovra::ui::ProcessorPadPluginTarget target(mProcessor);
+        ovra::ui::ProcessorPadPluginTarget target(mProcessor.getPadManager(), mProcessor);
         if (ovra::ui::applyHostedInstrumentDrop(target, mProcessor.getPluginSettings().knownPlugins(),
                                             mInstrumentPickerPad, id))
         {

@@ -4,13 +4,14 @@
 #include "processor/PluginProcessor.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/mainview/MappingFileTransfer.h"
+#include "ui/mainview/PanelServices.h"
 #include "ui/midi/MidiSettingsViewModel.h"
 
 namespace ovra::ui
 {
 juce::StringArray MachineView::listMidiDevices()
 {
-    ovra::ui::MidiSettingsViewModel model(mProcessor);
+    ovra::ui::MidiSettingsViewModel model(ovra::ui::mainview::midiSettingsServices(mProcessor));
     juce::StringArray names;
     for (const auto& row : model.deviceRows())
         if (!row.isHost && row.name.isNotEmpty())
@@ -20,7 +21,7 @@ juce::StringArray MachineView::listMidiDevices()
 
 juce::String MachineView::runMidiMappingVerb(int verb, const juce::String& device)
 {
-    ovra::ui::MidiSettingsViewModel model(mProcessor);
+    ovra::ui::MidiSettingsViewModel model(ovra::ui::mainview::midiSettingsServices(mProcessor));
     ovra::ui::MidiSettingsViewModel::ActionResult result;
     switch (verb)
     {
@@ -85,7 +86,8 @@ void MachineView::importMidiMappingFromFile(const juce::String& device)
                     safe->lcdLines({"Could not read file"}, 1500);
                 else
                 {
-                    ovra::ui::MidiSettingsViewModel model(safe->mProcessor);
+                    ovra::ui::MidiSettingsViewModel model(
+                        ovra::ui::mainview::midiSettingsServices(safe->mProcessor));
                     safe->lcdLines({ovra::ui::mainview::applyMappingFileText(model, device, *text)}, 1500);
                 }
             }

@@ -8,13 +8,15 @@
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/effects/rack/RackMenusAndPicker.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/mainview/PanelServices.h"
 #include "ui/mixer/MixerStripRef.h"
 
 namespace ovra::ui
 {
 void MachineView::buildEffectsRack()
 {
-    mEffectsRack = std::make_unique<ovra::ui::EffectsRackComponent>(mProcessor);
+    mEffectsRack =
+        std::make_unique<ovra::ui::EffectsRackComponent>(ovra::ui::mainview::effectsRackServices(mProcessor));
     auto& rack = *mEffectsRack;
     rack.onOpenPluginEditor = [this](ovra::EffectChainTarget target, int index, long long instanceId)
     {
@@ -41,7 +43,8 @@ void MachineView::buildEffectsRack()
     };
     rack.onUndo = [this] { undo(); };
     rack.onRedo = [this] { redo(); };
-    mRackMenus = std::make_unique<ovra::ui::RackMenusAndPicker>(rack, mProcessor);
+    mRackMenus =
+        std::make_unique<ovra::ui::RackMenusAndPicker>(rack, ovra::ui::mainview::rackMenuServices(mProcessor));
     rack.helpButton().setViewModel(&mHelpMode);
     rack.addComponentListener(this);
     addChildComponent(rack);

@@ -6,6 +6,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/face/MachineAssets.h"
+#include "ui/mainview/PanelServices.h"
 
 namespace ovra::ui
 {
@@ -29,7 +30,8 @@ void MachineView::applyColourOverrides()
 
 void MachineView::buildSettingsView()
 {
-    mSettingsView = std::make_unique<ovra::ui::SettingsView>(mProcessor);
+    mSettingsView =
+        std::make_unique<ovra::ui::SettingsView>(ovra::ui::mainview::settingsViewServices(mProcessor));
     addChildComponent(*mSettingsView);
     mSettingsView->setShellDialogs(mDialogs.get());
     mSettingsView->mChromeSnapshotProvider = [this](int width) { return machineChromeSnapshot(width); };

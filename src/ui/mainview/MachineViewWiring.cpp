@@ -316,7 +316,7 @@ PadGridServices MachineViewWiring::padGridServices(PluginProcessor& processor)
 
 std::unique_ptr<IPadPluginTarget> MachineViewWiring::padPluginTarget(PluginProcessor& processor)
 {
-    return std::make_unique<ProcessorPadPluginTarget>(processor);
+    return std::make_unique<ProcessorPadPluginTarget>(processor.getPadManager(), processor);
 }
 
 void MachineViewWiring::bindLcdLook(MachineView& view, PluginProcessor& processor)

@@ -1,7 +1,6 @@
 #include "ui/midi/MidiSettingsPanel.h"
 
 #include "midi/StandaloneDeviceMidiOutputPort.h"
-#include "processor/PluginProcessor.h"
 #include "ui/settings/SettingsHeadings.h"
 
 #include <algorithm>
@@ -20,12 +19,12 @@ const juce::String slotSevenNote =
     "also handled here, so a Thru setting would pass them on unexpectedly.";
 } // namespace
 
-MidiSettingsPanel::MidiSettingsPanel(PluginProcessor& processor)
-    : mProcessor(processor)
+MidiSettingsPanel::MidiSettingsPanel(MidiSettingsServices services)
+    : mServices(services)
 {
     using namespace midiPanel;
-    mViewModel = std::make_unique<MidiSettingsViewModel>(processor);
-    mActivityModel = std::make_unique<MidiActivityViewModel>(processor.getMidiRouter(), processor.getMidiOutputPort());
+    mViewModel = std::make_unique<MidiSettingsViewModel>(services);
+    mActivityModel = std::make_unique<MidiActivityViewModel>(services.router, services.engineOutput);
     mViewModel->addListener(this);
     mActivityModel->addListener(this);
 
@@ -194,7 +193,7 @@ void MidiSettingsPanel::buildDeviceRows()
     mSlotStatus->setText(status, juce::dontSendNotification);
 
     juce::StringArray warnings{mViewModel->deviceLimitWarning(), mViewModel->duplicateDeviceWarning()};
-    if (mProcessor.getDeviceMidiOutputPort() == nullptr)
+    if (mServices.deviceOutput == nullptr)
         warnings.add(plugInWarning);
     juce::StringArray kept;
     for (const auto& entry : warnings)
@@ -254,7 +253,7 @@ void MidiSettingsPanel::rebuildRouteSection()
 void MidiSettingsPanel::buildOutputSection()
 {
     const juce::ScopedValueSetter<bool> updating(mUpdating, true);
-    auto* port = mProcessor.getDeviceMidiOutputPort();
+    auto* port = mServices.deviceOutput;
     const bool hasPort = port != nullptr;
     mOutputCaption->setVisible(hasPort);
     mOutputChoice->setVisible(hasPort);

@@ -2,16 +2,12 @@
 
 #include "ui/midi/MidiActivityViewModel.h"
 #include "ui/midi/MidiSettingsRows.h"
+#include "ui/midi/MidiSettingsServices.h"
 #include "ui/midi/MidiSettingsViewModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
-
-namespace ovra
-{
-class PluginProcessor;
-} // namespace ovra
 
 namespace ovra::ui
 {
@@ -31,7 +27,7 @@ class MidiSettingsPanel : public juce::Component,
                           private MidiActivityViewModel::Listener
 {
 public:
-    explicit MidiSettingsPanel(PluginProcessor& processor);
+    explicit MidiSettingsPanel(MidiSettingsServices services);
     ~MidiSettingsPanel() override;
 
     // One step of the settings screen's timer: the monitor and device polls, then a refresh that
@@ -93,7 +89,7 @@ private:
     juce::Label& addLabel(std::unique_ptr<juce::Label>& slot, const juce::String& text, juce::Colour colour,
                           float height, const juce::String& componentId);
 
-    PluginProcessor& mProcessor;
+    MidiSettingsServices mServices;
     std::unique_ptr<MidiSettingsViewModel> mViewModel;
     std::unique_ptr<MidiActivityViewModel> mActivityModel;
     juce::Viewport mOuterViewport;

@@ -10,7 +10,6 @@
 #include "model/Identifiers.h"
 #include "platform/AtomicFileWrite.h"
 #include "platform/LogLine.h"
-#include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/midi/PrintableDeviceName.h"
 
@@ -48,16 +47,16 @@ juce::String skippedMessage(int skipped)
 }
 } // namespace
 
-MidiSettingsViewModel::MidiSettingsViewModel(PluginProcessor& processor)
-    : mProcessor(processor)
+MidiSettingsViewModel::MidiSettingsViewModel(MidiSettingsServices services)
+    : mServices(services)
 {
-    mProcessor.getControlRegistry().addListener(this);
+    mServices.controls.addListener(this);
     rebuild();
 }
 
 MidiSettingsViewModel::~MidiSettingsViewModel()
 {
-    mProcessor.getControlRegistry().removeListener(this);
+    mServices.controls.removeListener(this);
     mListeners.clear();
 }
 
@@ -85,7 +84,7 @@ void MidiSettingsViewModel::rebuild()
     if (mRebuilding)
         return;
     mRebuilding = true;
-    auto& router = mProcessor.getMidiRouter();
+    auto& router = mServices.router;
     mRows.clear();
     for (const auto& record : router.getDeviceManager().getDevices())
         mRows.push_back({record.identifier, record.name, record.slot, record.enabled, record.slot == 0});
@@ -101,11 +100,11 @@ void MidiSettingsViewModel::registryChanged()
     // A control that came or went changes only the target labels: while the table and the
     // device list are the ones the rows were built from, the labels are read afresh in place,
     // which gives the rows a full rebuild would (a view opening registers its controls in a burst).
-    if (mRebuilding || mProcessor.getMidiRouter().tablePublications() != mTableSeen ||
+    if (mRebuilding || mServices.router.tablePublications() != mTableSeen ||
         !deviceListMatchesRows())
         return rebuild();
-    const auto& registry = mProcessor.getControlRegistry();
-    const auto& table = mProcessor.getMidiRouter().getTable();
+    const auto& registry = mServices.controls;
+    const auto& table = mServices.router.getTable();
     for (auto& rows : mBindingRows)
         for (auto& row : rows)
         {
@@ -120,7 +119,7 @@ void MidiSettingsViewModel::registryChanged()
 
 bool MidiSettingsViewModel::deviceListMatchesRows() const
 {
-    const auto& devices = mProcessor.getMidiRouter().getDeviceManager().getDevices();
+    const auto& devices = mServices.router.getDeviceManager().getDevices();
     if (devices.size() != mRows.size())
         return false;
     for (size_t i = 0; i < devices.size(); ++i)
@@ -136,33 +135,33 @@ bool MidiSettingsViewModel::deviceListMatchesRows() const
 
 void MidiSettingsViewModel::pollDevices()
 {
-    if (mProcessor.getMidiRouter().tablePublications() == mTableSeen && deviceListMatchesRows())
+    if (mServices.router.tablePublications() == mTableSeen && deviceListMatchesRows())
         return;
     rebuild();
 }
 
 bool MidiSettingsViewModel::hasBuiltInMapping(const juce::String& device)
 {
-    const auto& maps = mProcessor.getMidiMappingStore().enumerateFactoryMaps();
+    const auto& maps = mServices.mappings.enumerateFactoryMaps();
     return std::any_of(maps.begin(), maps.end(),
                        [&](const MappingReadResult& map) { return map.profile.device == device; });
 }
 
 int MidiSettingsViewModel::mappingSource(const juce::String& device)
 {
-    if (mProcessor.getMidiMappingStore().loadUserMap(device).has_value())
+    if (mServices.mappings.loadUserMap(device).has_value())
         return 2;
     return hasBuiltInMapping(device) ? 1 : 0;
 }
 
 bool MidiSettingsViewModel::hasUserMapFile(const juce::String& device) const
 {
-    return mProcessor.getMidiMappingStore().fileForDevice(device).existsAsFile();
+    return mServices.mappings.fileForDevice(device).existsAsFile();
 }
 
 MidiSettingsViewModel::ActionResult MidiSettingsViewModel::saveMappingFile(const juce::String& device)
 {
-    auto& store = mProcessor.getMidiMappingStore();
+    auto& store = mServices.mappings;
     // An empty mapping is saved too (it stands in for a built-in one), but never silently.
     const auto profile = store.profileForDevice(device);
     const bool empty = profile.bindings.empty() && profile.routes.empty();
@@ -178,8 +177,8 @@ MidiSettingsViewModel::ActionResult MidiSettingsViewModel::saveMappingFile(const
 
 MidiSettingsViewModel::ActionResult MidiSettingsViewModel::loadMappingFile(const juce::String& device)
 {
-    auto& store = mProcessor.getMidiMappingStore();
-    if (mProcessor.getMidiMappingEditor().loadMapForDevice(device))
+    auto& store = mServices.mappings;
+    if (mServices.mappingEditor.loadMapForDevice(device))
     {
         rebuild();
         std::optional<MappingReadResult> applied = store.loadUserMap(device);
@@ -225,7 +224,7 @@ MidiSettingsViewModel::ActionResult MidiSettingsViewModel::applyLoadedMapping(co
     const int skipped = map->skipped;
     map->profile.device = device;
 
-    const auto target = mProcessor.getMidiMappingStore().fileForDevice(device);
+    const auto target = mServices.mappings.fileForDevice(device);
     const auto folder = target.getParentDirectory();
     if (!folder.isDirectory() && !folder.createDirectory())
         return {false, couldNotWrite(device)};
@@ -262,14 +261,14 @@ MidiSettingsViewModel::ActionResult MidiSettingsViewModel::findConnectedDevice(c
                                    [&](const DeviceRow& row) { return !row.isHost && row.name == device; });
     if (!found)
         return {false, "No connected device is named " + quotedDevice(device) + "."};
-    if (auto* thru = mProcessor.getMidiRouter().getThruSink())
+    if (auto* thru = mServices.router.getThruSink())
         thru->requestReleaseAll();
     return {true, {}};
 }
 
 MidiSettingsViewModel::ActionResult MidiSettingsViewModel::clearMapping(const juce::String& device)
 {
-    if (!mProcessor.getMidiMappingEditor().clearMappingForDevice(device))
+    if (!mServices.mappingEditor.clearMappingForDevice(device))
         return {false, "There was nothing to clear for " + quotedDevice(device) + "."};
     rebuild();
     return {true,
@@ -315,8 +314,8 @@ juce::String MidiSettingsViewModel::routeKindName(RouteKind kind)
 std::vector<MidiSettingsViewModel::BindingRow> MidiSettingsViewModel::buildBindingRows(int slot) const
 {
     std::vector<BindingRow> rows;
-    const auto& table = mProcessor.getMidiRouter().getTable();
-    const auto& registry = mProcessor.getControlRegistry();
+    const auto& table = mServices.router.getTable();
+    const auto& registry = mServices.controls;
     CompiledBindingTable::forEachLocationOfSlot(
         slot,
         [&](const BindingLocation& location)
@@ -361,7 +360,7 @@ std::vector<MidiSettingsViewModel::RouteRow> MidiSettingsViewModel::routeRows(in
     std::vector<RouteRow> rows;
     if (slot < 0 || slot >= numSlots)
         return rows;
-    const auto& table = mProcessor.getMidiRouter().getTable();
+    const auto& table = mServices.router.getTable();
     for (int channel = 1; channel <= CompiledBindingTable::numChannels; ++channel)
     {
         const auto word = table.routeWord(slot, channel);
@@ -374,7 +373,7 @@ std::vector<MidiSettingsViewModel::RouteRow> MidiSettingsViewModel::routeRows(in
 
 juce::String MidiSettingsViewModel::deviceLimitWarning() const
 {
-    const int n = mProcessor.getMidiRouter().getDeviceManager().getOverflowDevices().size();
+    const int n = mServices.router.getDeviceManager().getOverflowDevices().size();
     if (n <= 0)
         return {};
     return juce::String(n) +
@@ -386,7 +385,7 @@ juce::String MidiSettingsViewModel::deviceLimitWarning() const
 juce::String MidiSettingsViewModel::duplicateDeviceWarning() const
 {
     juce::StringArray parts;
-    for (const auto& entry : mProcessor.getMidiMappingStore().collectDeviceEntries())
+    for (const auto& entry : mServices.mappings.collectDeviceEntries())
         parts.add(
             "Two or more units named " + quotedDevice(entry.name) + " are connected (" +
             juce::String(static_cast<int>(entry.slots.size())) +
@@ -397,7 +396,7 @@ juce::String MidiSettingsViewModel::duplicateDeviceWarning() const
 
 MidiSettingsViewModel::ActionResult MidiSettingsViewModel::removeBinding(const BindingRow& row)
 {
-    if (!mProcessor.getMidiMappingEditor().removeBinding(
+    if (!mServices.mappingEditor.removeBinding(
             {row.slot, row.messageClass, row.channel, row.number}))
         return {false, "That binding could not be removed."};
     rebuild();
@@ -412,7 +411,7 @@ MidiSettingsViewModel::ActionResult MidiSettingsViewModel::updateBinding(const B
     const uint8_t flags = static_cast<uint8_t>((invert ? BindingFlags::invert : 0) |
                                                (softTakeover ? BindingFlags::softTakeover : 0) |
                                                (row.isLsbHalf ? BindingFlags::isLsbHalf : 0));
-    if (!mProcessor.getMidiMappingEditor().editBinding({row.slot, row.messageClass, row.channel, row.number},
+    if (!mServices.mappingEditor.editBinding({row.slot, row.messageClass, row.channel, row.number},
                                                        static_cast<uint8_t>(mode), relativeEncoding, flags))
         return {false, "Nothing changed."};
     rebuild();
@@ -424,7 +423,7 @@ juce::String MidiSettingsViewModel::resetConfirmationText(const juce::String& de
     auto text = "Reset " + quotedDevice(device) + " to its built-in mapping?";
     if (hasUserMapFile(device))
         text << " This DELETES your saved file "
-             << mProcessor.getMidiMappingStore().fileForDevice(device).getFileName()
+             << mServices.mappings.fileForDevice(device).getFileName()
              << " permanently. Undo will restore the live mapping, but it cannot bring the file back.";
     return text;
 }
@@ -434,7 +433,7 @@ MidiSettingsViewModel::ActionResult MidiSettingsViewModel::resetToBuiltIn(const 
     if (!hasBuiltInMapping(device))
         return {false, "There is no built-in mapping for " + quotedDevice(device) +
                            ", so there is nothing to reset to. Use Clear instead."};
-    if (!mProcessor.getMidiMappingEditor().resetToFactoryForDevice(device))
+    if (!mServices.mappingEditor.resetToFactoryForDevice(device))
         return {false, "Could not reset " + quotedDevice(device) + "."};
     rebuild();
     return {true, "Reset " + quotedDevice(device) + " to its built-in mapping."};
@@ -482,7 +481,7 @@ MidiSettingsViewModel::ActionResult MidiSettingsViewModel::setRoutes(int slot,
 {
     if (changes.empty())
         return {false, "Nothing to change."};
-    const auto& table = mProcessor.getMidiRouter().getTable();
+    const auto& table = mServices.router.getTable();
     std::vector<MidiRouter::RouteEdit> settings;
     for (const auto& change : changes)
     {
@@ -504,7 +503,7 @@ MidiSettingsViewModel::ActionResult MidiSettingsViewModel::setRoutes(int slot,
                                             : CompiledBindingTable::routeThru(word);
         settings.push_back(setting);
     }
-    if (!mProcessor.getMidiMappingEditor().setRoutes(slot, std::move(settings)))
+    if (!mServices.mappingEditor.setRoutes(slot, std::move(settings)))
         return {false, "Nothing changed."};
     rebuild();
     if (changes.size() == 1)
@@ -516,7 +515,7 @@ MidiSettingsViewModel::ActionResult MidiSettingsViewModel::setRoutes(int slot,
 std::vector<MidiSettingsViewModel::OutputOption> MidiSettingsViewModel::outputDevices() const
 {
     std::vector<OutputOption> options;
-    if (const auto* port = mProcessor.getDeviceMidiOutputPort())
+    if (const auto* port = mServices.deviceOutput)
         for (const auto& device : port->availableDevices())
             options.push_back({device.identifier, device.name});
     return options;
@@ -554,7 +553,7 @@ juce::String MidiSettingsViewModel::outputFeedbackWarning(const juce::String& id
 
 MidiSettingsViewModel::ActionResult MidiSettingsViewModel::setOutputDevice(const juce::String& identifier)
 {
-    auto* port = mProcessor.getDeviceMidiOutputPort();
+    auto* port = mServices.deviceOutput;
     if (port == nullptr)
         return {false, hostCarriesOutput};
     if (identifier.isEmpty())
@@ -562,7 +561,7 @@ MidiSettingsViewModel::ActionResult MidiSettingsViewModel::setOutputDevice(const
     if (!port->openDevice(identifier))
         return {false, "Could not open that MIDI output device."};
     const auto opened = port->deviceIdentifier;
-    mProcessor.getSettingsStore().set(ids::midiOutputDevice, opened);
+    mServices.settings.set(ids::midiOutputDevice, opened);
     notifyListeners();
     const auto warning = outputFeedbackWarning(opened);
     if (warning.isNotEmpty())
@@ -572,11 +571,11 @@ MidiSettingsViewModel::ActionResult MidiSettingsViewModel::setOutputDevice(const
 
 MidiSettingsViewModel::ActionResult MidiSettingsViewModel::closeOutput()
 {
-    auto* port = mProcessor.getDeviceMidiOutputPort();
+    auto* port = mServices.deviceOutput;
     if (port == nullptr)
         return {false, hostCarriesOutput};
     port->close();
-    mProcessor.getSettingsStore().set(ids::midiOutputDevice, juce::String());
+    mServices.settings.set(ids::midiOutputDevice, juce::String());
     notifyListeners();
     return {true, "MIDI output closed."};
 }

@@ -2,17 +2,13 @@
 
 #include "controls/ControlRegistry.h"
 #include "midi/BindingRecords.h"
+#include "ui/midi/MidiSettingsServices.h"
 
 #include <juce_core/juce_core.h>
 
 #include <array>
 #include <cstdint>
 #include <vector>
-
-namespace ovra
-{
-class PluginProcessor;
-} // namespace ovra
 
 namespace ovra::ui
 {
@@ -89,7 +85,7 @@ public:
         virtual void midiSettingsChanged() = 0;
     };
 
-    explicit MidiSettingsViewModel(PluginProcessor& processor);
+    explicit MidiSettingsViewModel(MidiSettingsServices services);
     ~MidiSettingsViewModel() override;
 
     MidiSettingsViewModel(const MidiSettingsViewModel&) = delete;
@@ -166,7 +162,7 @@ private:
     std::vector<BindingRow> buildBindingRows(int slot) const;
     ActionResult setRoutes(int slot, const std::vector<RouteRow>& changes);
 
-    PluginProcessor& mProcessor;
+    MidiSettingsServices mServices;
     std::vector<DeviceRow> mRows;
     std::array<std::vector<BindingRow>, numSlots> mBindingRows;
     std::vector<Listener*> mListeners;

@@ -3,26 +3,26 @@
 #include "model/EffectChainTarget.h"
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
-#include "processor/PluginProcessor.h"
+#include "processor/IPluginPlacement.h"
 
 namespace ovra::ui
 {
 IPadManager& ProcessorPadPluginTarget::padManager()
 {
-    return mProcessor.getPadManager();
+    return mPads;
 }
 
 int64_t ProcessorPadPluginTarget::addHostedEffect(int pad, const juce::PluginDescription& description)
 {
     if (!isValidPadNumber(pad))
         return 0;
-    return mProcessor.addHostedEffect(EffectChainTarget::Pad, pad, description);
+    return mPlacement.addHostedEffect(EffectChainTarget::Pad, pad, description);
 }
 
 bool ProcessorPadPluginTarget::setInstrument(int pad, const juce::PluginDescription& description)
 {
     if (!isValidPadNumber(pad))
         return false;
-    return mProcessor.setPadInstrument(pad, description);
+    return mPlacement.setPadInstrument(pad, description);
 }
 } // namespace ovra::ui

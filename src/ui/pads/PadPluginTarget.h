@@ -7,7 +7,7 @@
 namespace ovra
 {
 class IPadManager;
-class PluginProcessor;
+class IPluginPlacement;
 } // namespace ovra
 
 namespace ovra::ui
@@ -27,12 +27,13 @@ public:
     virtual bool setInstrument(int pad, const juce::PluginDescription& description) = 0;
 };
 
-// The processor's controllers as the drop target.
+// The processor's pads and its plug-in placement as the drop target.
 class ProcessorPadPluginTarget : public IPadPluginTarget
 {
 public:
-    explicit ProcessorPadPluginTarget(PluginProcessor& processor)
-        : mProcessor(processor)
+    ProcessorPadPluginTarget(IPadManager& pads, IPluginPlacement& placement)
+        : mPads(pads)
+        , mPlacement(placement)
     {
     }
 
@@ -41,6 +42,7 @@ public:
     bool setInstrument(int pad, const juce::PluginDescription& description) override;
 
 private:
-    PluginProcessor& mProcessor;
+    IPadManager& mPads;
+    IPluginPlacement& mPlacement;
 };
 } // namespace ovra::ui

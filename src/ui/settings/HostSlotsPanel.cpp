@@ -167,8 +167,8 @@ void HostSlotsPanel::SlotRow::resized()
 }
 
 //==============================================================================
-HostSlotsPanel::HostSlotsPanel(PluginProcessor& processor, ConfirmFunction confirm)
-    : mViewModel(processor)
+HostSlotsPanel::HostSlotsPanel(HostSlotsServices services, ConfirmFunction confirm)
+    : mViewModel(services)
     , mConfirm(std::move(confirm))
 {
     mViewModel.onLearnStarted = [this]

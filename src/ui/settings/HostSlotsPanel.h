@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/effects/MacroTargetPickerComponent.h"
+#include "ui/settings/HostSlotsServices.h"
 #include "ui/settings/HostSlotsViewModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,11 +9,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace ovra
-{
-class PluginProcessor;
-} // namespace ovra
 
 namespace ovra::ui
 {
@@ -29,7 +25,7 @@ public:
     static constexpr int headerHeight = 56;
     static constexpr int rowHeight = 48;
 
-    HostSlotsPanel(PluginProcessor& processor, ConfirmFunction confirm);
+    HostSlotsPanel(HostSlotsServices services, ConfirmFunction confirm);
     ~HostSlotsPanel() override;
 
     // Called when a Macro learn was started from a row.

@@ -3,7 +3,7 @@
 #include "controls/HostSlots.h"
 #include "effectcontrol/EffectsController.h"
 #include "model/HostParams.h"
-#include "processor/PluginProcessor.h"
+#include "processor/IMacroMapping.h"
 #include "ui/settings/MacroTargetPickerBuilder.h"
 
 #include <algorithm>
@@ -25,8 +25,8 @@ HostSlotMappingChange defaultMappingOf(const HostSlotMappingSnapshot& defaults, 
 }
 } // namespace
 
-HostSlotsViewModel::HostSlotsViewModel(PluginProcessor& processor)
-    : mProcessor(processor)
+HostSlotsViewModel::HostSlotsViewModel(HostSlotsServices services)
+    : mServices(services)
     , mRows(buildRows())
 {
 }
@@ -34,10 +34,10 @@ HostSlotsViewModel::HostSlotsViewModel(PluginProcessor& processor)
 std::vector<HostSlotsViewModel::Row> HostSlotsViewModel::buildRows() const
 {
     std::vector<Row> rows;
-    const auto* slots = mProcessor.getHostSlots();
+    const auto* slots = mServices.slots;
     if (slots == nullptr)
         return rows;
-    const auto& registry = mProcessor.getControlRegistry();
+    const auto& registry = mServices.controls;
     const auto defaults = HostParams::defaultSlotTable();
     rows.reserve(HostSlots::macroCount);
     for (int macro = 1; macro <= HostSlots::macroCount; ++macro)
@@ -92,10 +92,10 @@ void HostSlotsViewModel::refreshSlots()
 std::vector<MacroTargetPickerModel::Candidate> HostSlotsViewModel::pickerCandidates() const
 {
     std::vector<MacroTargetPickerModel::Candidate> candidates;
-    const auto* slots = mProcessor.getHostSlots();
+    const auto* slots = mServices.slots;
     if (slots == nullptr)
         return candidates;
-    for (const auto& descriptor : mProcessor.getControlRegistry().snapshot())
+    for (const auto& descriptor : mServices.controls.snapshot())
     {
         const auto& address = descriptor.address;
         if (address.kind == ControlAddressKind::stableIdentity &&
@@ -109,7 +109,7 @@ MacroTargetPickerModel
 HostSlotsViewModel::buildPickerModel(const std::vector<MacroTargetPickerModel::Candidate>& candidates,
                                      const juce::String& query) const
 {
-    auto& effects = mProcessor.getEffectsController();
+    auto& effects = mServices.effects;
     return buildMacroTargetPickerModel(
         candidates, query, [&effects](int64_t instanceId) { return effects.describeAllChains(instanceId); });
 }
@@ -122,7 +122,7 @@ bool HostSlotsViewModel::mapSlot(int slot, const juce::String& scope, const juce
     change.slot = slot;
     change.newScope = scope;
     change.newId = id;
-    const bool done = mProcessor.mapMacroTargets({change}, PluginProcessor::MacroMapAction::map);
+    const bool done = mServices.macros.mapMacroTargets({change}, MacroMapAction::map);
     refreshSlots();
     return done;
 }
@@ -131,7 +131,7 @@ bool HostSlotsViewModel::clearSlot(int slot)
 {
     HostSlotMappingChange change;
     change.slot = slot;
-    const bool done = mProcessor.mapMacroTargets({change}, PluginProcessor::MacroMapAction::clear);
+    const bool done = mServices.macros.mapMacroTargets({change}, MacroMapAction::clear);
     refreshSlots();
     return done;
 }
@@ -140,8 +140,8 @@ bool HostSlotsViewModel::resetSlotToDefault(int slot)
 {
     if (slot < 1 || slot > HostSlots::macroCount)
         return false;
-    const bool done = mProcessor.mapMacroTargets({defaultMappingOf(HostParams::defaultSlotTable(), slot)},
-                                                 PluginProcessor::MacroMapAction::restoreDefault);
+    const bool done = mServices.macros.mapMacroTargets(
+        {defaultMappingOf(HostParams::defaultSlotTable(), slot)}, MacroMapAction::restoreDefault);
     refreshSlots();
     return done;
 }
@@ -153,7 +153,7 @@ bool HostSlotsViewModel::resetAllToDefault()
     for (int slot = 1; slot <= HostSlots::macroCount; ++slot)
         changes.push_back(defaultMappingOf(defaults, slot));
     const bool done =
-        mProcessor.mapMacroTargets(std::move(changes), PluginProcessor::MacroMapAction::resetAll);
+        mServices.macros.mapMacroTargets(std::move(changes), MacroMapAction::resetAll);
     refreshSlots();
     return done;
 }
@@ -162,7 +162,7 @@ void HostSlotsViewModel::learnSlot(int slot)
 {
     if (slot < 1 || slot > HostSlots::macroCount)
         return;
-    if (!mProcessor.beginMacroAssign(slot))
+    if (!mServices.macros.beginMacroAssign(slot))
         return;
     if (onLearnStarted)
         onLearnStarted();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/settings/HostSlotsServices.h"
 #include "ui/settings/MacroTargetPickerModel.h"
 
 #include <juce_core/juce_core.h>
@@ -7,16 +8,11 @@
 #include <functional>
 #include <vector>
 
-namespace ovra
-{
-class PluginProcessor;
-} // namespace ovra
-
 namespace ovra::ui
 {
 // The model of the Macros page: the 64 host Macros as display rows, the controls a Macro may
 // drive, the picker's searchable model, and the five edits of a Macro (map, clear, default,
-// reset all, learn). Every edit but learning is one undoable step through the processor. The
+// reset all, learn). Every edit but learning is one undoable step of the Macro mapping. The
 // host slot table stays the one source of truth: the model keeps only the rows it last
 // published, its listeners and its learn callback.
 //
@@ -50,7 +46,7 @@ public:
     };
 
     // Reads the table at once; nobody is told.
-    explicit HostSlotsViewModel(PluginProcessor& processor);
+    explicit HostSlotsViewModel(HostSlotsServices services);
 
     HostSlotsViewModel(const HostSlotsViewModel&) = delete;
     HostSlotsViewModel& operator=(const HostSlotsViewModel&) = delete;
@@ -82,7 +78,7 @@ public:
 private:
     std::vector<Row> buildRows() const;
 
-    PluginProcessor& mProcessor;
+    HostSlotsServices mServices;
     std::vector<Row> mRows;
     std::vector<Listener*> mListeners;
 };

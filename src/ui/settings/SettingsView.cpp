@@ -1,7 +1,7 @@
 // The settings screen's frame: tabs, page life, the header, input, help targets and the timer.
 #include "ui/settings/SettingsView.h"
 
-#include "processor/PluginProcessor.h"
+#include "processor/ProjectOutputStageOverride.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/face/ConfirmDialog.h"
 #include "ui/face/LCDDisplayComponent.h"
@@ -48,8 +48,8 @@ int badgeTextWidth()
 }
 } // namespace
 
-SettingsView::SettingsView(PluginProcessor& processor)
-    : mProcessor(processor)
+SettingsView::SettingsView(SettingsViewServices services)
+    : mServices(std::move(services))
 {
     setComponentID("settingsView");
     setWantsKeyboardFocus(true);
@@ -119,7 +119,7 @@ SettingsView::~SettingsView()
 
 bool SettingsView::isStandalone() const
 {
-    return mProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    return mServices.standalone;
 }
 
 ShellDialogs& SettingsView::dialogs()
@@ -206,7 +206,7 @@ void SettingsView::close()
 
 void SettingsView::refreshProjectBadge()
 {
-    const bool applied = mProcessor.getOutputStageOverride().isApplied();
+    const bool applied = mServices.projectOutputStage.isApplied();
     if (applied == mProjectOverrideShown)
         return;
     mProjectOverrideShown = applied;
@@ -273,13 +273,13 @@ void SettingsView::rebuildPage()
             break;
         case Tab::midi:
             if (mMidiPanel == nullptr)
-                mMidiPanel = std::make_unique<MidiSettingsPanel>(mProcessor);
+                mMidiPanel = std::make_unique<MidiSettingsPanel>(mServices.midi);
             mPageContent.addAndMakeVisible(*mMidiPanel);
             break;
         case Tab::plugins:
             if (mPluginsPanel == nullptr)
                 mPluginsPanel = std::make_unique<PluginsSettingsPanel>(
-                    mProcessor.getPluginSettings(), mProcessor.getScanController(), mProcessor.isStandalone());
+                    mServices.plugins, mServices.scans, mServices.standalone);
             mPageContent.addAndMakeVisible(*mPluginsPanel);
             break;
         case Tab::macros:
@@ -540,7 +540,7 @@ void SettingsView::changeListenerCallback(juce::ChangeBroadcaster* source)
     }
     if (mDeviceManager != nullptr && source == mDeviceManager)
     {
-        mProcessor.getSettingsStore().save();
+        mServices.settings.save();
         if (!mDeviceSyncGuard && mCurrentTab == Tab::audio)
             postRebuild();
     }

@@ -5,6 +5,7 @@
 #include "ui/help/HelpToggleButton.h"
 #include "ui/settings/SettingsFrameLayout.h"
 #include "ui/settings/SettingsHeadings.h"
+#include "ui/settings/SettingsViewServices.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,7 +23,6 @@ class LCDDisplayComponent;
 
 namespace ovra
 {
-class PluginProcessor;
 struct SettingDescriptor;
 } // namespace ovra
 
@@ -103,7 +103,7 @@ public:
         std::function<void()> onChanged;
     };
 
-    explicit SettingsView(PluginProcessor& processor);
+    explicit SettingsView(SettingsViewServices services);
     ~SettingsView() override;
 
     // Set by the owner; each may stay empty.
@@ -308,7 +308,7 @@ private:
     int pickerSectionHeight(const ImagePicker& picker, bool texture, int column) const;
     void layoutPicker(ImagePicker& picker, int x, int width, int& y, int bottom, bool texture);
 
-    PluginProcessor& mProcessor;
+    SettingsViewServices mServices;
     Tab mCurrentTab = Tab::engine;
     bool mApcMiniConnected = false;
     bool mProjectOverrideShown = false;

@@ -3,7 +3,6 @@
 #include "ui/settings/SettingsView.h"
 
 #include "model/Identifiers.h"
-#include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/face/ShortcutHints.h"
 #include "ui/face/LCDDisplayComponent.h"
@@ -175,7 +174,7 @@ void SettingsView::destroyAppearancePage()
 
 void SettingsView::buildAppearanceSection()
 {
-    auto& settings = mProcessor.getSettingsStore();
+    auto& settings = mServices.settings;
     mLcdTextColour = lcdColourFromText(settings.get(ids::lcdTextColor).toString());
 
     mLcdHeader = std::make_unique<ui::SettingsSectionHeader>("LCD");
@@ -227,12 +226,12 @@ void SettingsView::buildAppearanceSection()
     // The callbacks come after every initial value, so building writes no setting.
     mLcdGlareToggle->onClick = [this]
     {
-        mProcessor.getSettingsStore().set(ids::lcdGlare, mLcdGlareToggle->getToggleState());
+        mServices.settings.set(ids::lcdGlare, mLcdGlareToggle->getToggleState());
         mLcdPreview->repaint();
     };
     mLcdInvertToggle->onClick = [this]
     {
-        mProcessor.getSettingsStore().set(ids::lcdInvert, mLcdInvertToggle->getToggleState());
+        mServices.settings.set(ids::lcdInvert, mLcdInvertToggle->getToggleState());
         mLcdTextColourButton->setColour(juce::TextButton::buttonColourId, shownLcdColour());
         if (auto* selector = dynamic_cast<juce::ColourSelector*>(mLcdColourSelector.getComponent()))
             selector->setCurrentColour(shownLcdColour(), juce::dontSendNotification);
@@ -242,13 +241,13 @@ void SettingsView::buildAppearanceSection()
     mLcdHueSlider->onValueChange = [this]
     {
         const auto hue = static_cast<float>(mLcdHueSlider->getValue() / 360.0);
-        mProcessor.getSettingsStore().set(ids::lcdBgHue, static_cast<double>(hue));
+        mServices.settings.set(ids::lcdBgHue, static_cast<double>(hue));
         mLcdPreview->repaint();
     };
     mLcdSaturationSlider->onValueChange = [this]
     {
         const auto saturation = static_cast<float>(mLcdSaturationSlider->getValue() / 100.0);
-        mProcessor.getSettingsStore().set(ids::lcdBgSat, static_cast<double>(saturation));
+        mServices.settings.set(ids::lcdBgSat, static_cast<double>(saturation));
         mLcdPreview->repaint();
     };
     mLcdTextColourButton->onClick = [this] { openColourSelector(-1); };
@@ -271,7 +270,7 @@ void SettingsView::buildAppearanceSection()
 
 void SettingsView::buildButtonsPadsSection()
 {
-    auto& settings = mProcessor.getSettingsStore();
+    auto& settings = mServices.settings;
     mButtonsPadsHeader = std::make_unique<ui::SettingsSectionHeader>("Buttons & Pads");
     mPageContent.addAndMakeVisible(*mButtonsPadsHeader);
     for (int slot = 0; slot < 3; ++slot)
@@ -304,12 +303,12 @@ void SettingsView::buildShortcutsSection()
     mShortcutHintsLabel->setComponentID("setting.showShortcutHints");
     mShortcutHintsToggle = makeAppearanceToggle("setting.showShortcutHints");
     mShortcutHintsToggle->setTitle("Show Shortcuts on Hover");
-    mShortcutHintsToggle->setToggleState(static_cast<bool>(mProcessor.getSettingsStore().get(ids::showShortcutHints)),
+    mShortcutHintsToggle->setToggleState(static_cast<bool>(mServices.settings.get(ids::showShortcutHints)),
                                          juce::dontSendNotification);
     mShortcutHintsToggle->onClick = [this]
     {
         const bool on = mShortcutHintsToggle->getToggleState();
-        mProcessor.getSettingsStore().set(ids::showShortcutHints, on);
+        mServices.settings.set(ids::showShortcutHints, on);
         ui::shortcutHintsEnabled = on;
     };
 }
@@ -320,7 +319,7 @@ void SettingsView::applyMachineColour(int slot, std::optional<juce::Colour> colo
     const auto& info = machineColourSlots[slot];
     if (colour)
         colour = colour->withAlpha(static_cast<juce::uint8>(0xff));
-    mProcessor.getSettingsStore().set(juce::Identifier(info.key), colour ? hexText(*colour) : juce::String());
+    mServices.settings.set(juce::Identifier(info.key), colour ? hexText(*colour) : juce::String());
     MachineAssets::setTintColour(info.kind, colour);
     if (auto& button = mMachineColourButtons[static_cast<size_t>(slot)])
         button->setColour(juce::TextButton::buttonColourId, effectiveMachineColour(slot));
@@ -368,7 +367,7 @@ void SettingsView::lcdColourChosen(juce::Colour colour)
 {
     const bool inverted = mLcdInvertToggle != nullptr && mLcdInvertToggle->getToggleState();
     mLcdTextColour = inverted ? invertedRgb(colour) : colour;
-    mProcessor.getSettingsStore().set(ids::lcdTextColor, hexText(mLcdTextColour));
+    mServices.settings.set(ids::lcdTextColor, hexText(mLcdTextColour));
     if (mLcdTextColourButton != nullptr)
         mLcdTextColourButton->setColour(juce::TextButton::buttonColourId, colour);
     if (mLcdPreview != nullptr)

@@ -5,7 +5,7 @@
 #include "model/Identifiers.h"
 #include "model/MixerGroups.h"
 #include "platform/LogLine.h"
-#include "processor/PluginProcessor.h"
+#include "processor/IAudioOutputs.h"
 #include "processor/settings/OutputRouting.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/settings/AudioDeviceChoices.h"
@@ -63,11 +63,11 @@ void SettingsView::buildAudioDevicePanel()
     }
 
     mDeviceManager = manager;
-    auto& settings = mProcessor.getSettingsStore();
+    auto& settings = mServices.settings;
     auto* type = currentDeviceType(*manager);
     auto* device = manager->getCurrentAudioDevice();
     const auto setup = manager->getAudioDeviceSetup();
-    const int n = mProcessor.outputChannelCount();
+    const int n = mServices.outputs.outputChannelCount();
 
     if (type != nullptr)
     {
@@ -81,7 +81,7 @@ void SettingsView::buildAudioDevicePanel()
             auto* m = mDeviceManager;
             if (m == nullptr)
                 return;
-            auto& store = mProcessor.getSettingsStore();
+            auto& store = mServices.settings;
             const auto previous = store.get(ids::selectedOutputDevice).toString();
             const int id = output->getSelectedId();
             juce::String name;
@@ -117,13 +117,13 @@ void SettingsView::buildAudioDevicePanel()
         {
             auto* main = addChoiceRow("Main Output", "setting.mainOutputChannel");
             addItems(*main, audiochoices::mainOutputItems(n));
-            main->setSelectedId(audiochoices::mainOutputSelection(mProcessor.getMainOutputChannel(), n),
-                                juce::dontSendNotification);
+            const int mainChannel = mServices.outputs.getMainOutputChannel();
+            main->setSelectedId(audiochoices::mainOutputSelection(mainChannel, n), juce::dontSendNotification);
             main->onChange = [this, main]
             {
                 const int id = main->getSelectedId();
                 if (id > 0)
-                    mProcessor.getSettingsStore().set(ids::mainOutputChannel, (id - 1) * 2);
+                    mServices.settings.set(ids::mainOutputChannel, (id - 1) * 2);
                 postRebuild();
             };
         }
@@ -150,7 +150,7 @@ void SettingsView::buildAudioDevicePanel()
                                  juce::dontSendNotification);
             input->onChange = [this, input, list]
             {
-                auto& store = mProcessor.getSettingsStore();
+                auto& store = mServices.settings;
                 const int id = input->getSelectedId();
                 if (id > 1 && id - 2 < static_cast<int>(list.size()))
                 {
@@ -182,7 +182,8 @@ void SettingsView::buildAudioDevicePanel()
                 return;
             auto next = mDeviceManager->getAudioDeviceSetup();
             next.sampleRate = rates[id - 1];
-            applyDeviceSetup(*mDeviceManager, next, mProcessor.getSettingsStore().get(ids::selectedOutputDevice).toString());
+            applyDeviceSetup(*mDeviceManager, next,
+                             mServices.settings.get(ids::selectedOutputDevice).toString());
         };
 
         const auto sizes = device->getAvailableBufferSizes();
@@ -197,7 +198,8 @@ void SettingsView::buildAudioDevicePanel()
                 return;
             auto next = mDeviceManager->getAudioDeviceSetup();
             next.bufferSize = sizes[id - 1];
-            applyDeviceSetup(*mDeviceManager, next, mProcessor.getSettingsStore().get(ids::selectedOutputDevice).toString());
+            applyDeviceSetup(*mDeviceManager, next,
+                             mServices.settings.get(ids::selectedOutputDevice).toString());
         };
     }
 
@@ -221,7 +223,7 @@ void SettingsView::applyDeviceSetup(juce::AudioDeviceManager& manager,
     // A device that does not open leaves none open: the one that played before comes back, and
     // the setting names it again.
     const auto restored = hadDevice ? manager.setAudioDeviceSetup(previous, true) : juce::String();
-    auto& settings = mProcessor.getSettingsStore();
+    auto& settings = mServices.settings;
     if (settings.get(ids::selectedOutputDevice).toString() != previousOutputSetting)
         settings.set(ids::selectedOutputDevice, previousOutputSetting);
     util::logLine("Settings", "could not switch the audio device to \"" + setup.outputDeviceName + "\" (" + error +
@@ -242,8 +244,8 @@ void SettingsView::buildRoutingSection()
     mRoutingViewport->setScrollBarsShown(true, false, false, false);
     mPageContent.addAndMakeVisible(*mRoutingViewport);
 
-    const auto groups = mProcessor.groupChannelList();
-    const auto choices = mProcessor.outputChannelPairNames();
+    const auto groups = mServices.outputs.groupChannelList();
+    const auto choices = mServices.outputs.outputChannelPairNames();
     if (choices.empty())
     {
         auto* label = new juce::Label({}, "No audio outputs available.");
@@ -254,7 +256,7 @@ void SettingsView::buildRoutingSection()
         return;
     }
 
-    auto& routing = mProcessor.getOutputRouting();
+    auto& routing = mServices.outputs.getOutputRouting();
     for (const int g : groups)
     {
         auto* label = new juce::Label({}, MixerGroups::defaultName(g));
@@ -288,8 +290,8 @@ void SettingsView::buildRoutingSection()
             if (id < 1 || id > static_cast<int>(choices.size()))
                 return;
             const auto& picked = choices[static_cast<size_t>(id - 1)];
-            mProcessor.getOutputRouting().setChannelOutput(g - 1, picked.bus, picked.width);
-            mProcessor.pushOutputRoutingToEngine();
+            mServices.outputs.getOutputRouting().setChannelOutput(g - 1, picked.bus, picked.width);
+            mServices.outputs.pushOutputRoutingToEngine();
         };
         mRoutingContent->addAndMakeVisible(choice);
         mRoutingChoices.add(choice);

@@ -2,7 +2,6 @@
 #include "ui/settings/SettingsView.h"
 
 #include "model/Identifiers.h"
-#include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectFolders.h"
 #include "ui/face/ConfirmDialog.h"
@@ -98,7 +97,7 @@ void SettingsView::setOvraFolderLocation(const juce::String& path)
     if (p.isNotEmpty() &&
         p.equalsIgnoreCase(juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getFullPathName()))
         p = {};
-    mProcessor.getSettingsStore().set(ids::ovraFolderLocation, p);
+    mServices.settings.set(ids::ovraFolderLocation, p);
     for (auto& refresher : mRowRefreshers)
         refresher();
     refreshProjectBadge();
@@ -109,7 +108,7 @@ void SettingsView::buildMacrosTab()
     if (mMacrosPanel == nullptr)
     {
         mMacrosPanel = std::make_unique<HostSlotsPanel>(
-            mProcessor,
+            mServices.macros,
             [weak = juce::WeakReference<SettingsView>(this)](const juce::String& text, std::function<void()> action)
             {
                 if (weak == nullptr || weak->mConfirmDialog == nullptr)
@@ -136,7 +135,7 @@ void SettingsView::buildHelpTab()
 void SettingsView::buildStorageTab()
 {
     mStoragePanel = std::make_unique<StoragePanel>(
-        mProcessor.getProjectDocument(),
+        mServices.document,
         [weak = juce::WeakReference<SettingsView>(this)](const juce::String& text, std::function<void()> action)
         {
             if (weak == nullptr || weak->mConfirmDialog == nullptr)

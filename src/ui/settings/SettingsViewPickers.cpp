@@ -2,7 +2,6 @@
 // texture, each from its catalogue of built-in pictures and the user's own.
 #include "ui/settings/SettingsView.h"
 
-#include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/face/ConfirmDialog.h"
 #include "ui/face/ImageCatalogue.h"
@@ -67,7 +66,7 @@ void SettingsView::rebuildImagePickerRows(ImagePicker& picker)
     if (picker.catalogue == nullptr || picker.header == nullptr)
         return;
     auto& catalogue = *picker.catalogue;
-    const auto chosen = catalogue.effectiveId(mProcessor.getSettingsStore().get(picker.settingKey).toString());
+    const auto chosen = catalogue.effectiveId(mServices.settings.get(picker.settingKey).toString());
     for (const auto& entry : catalogue.listEntries())
     {
         auto row = std::make_unique<BackgroundRow>(entry.id, entry.name, entry.isCustom,
@@ -88,7 +87,7 @@ void SettingsView::rebuildImagePickerRows(ImagePicker& picker)
 
 void SettingsView::pickImage(ImagePicker& picker, const juce::String& id)
 {
-    mProcessor.getSettingsStore().set(picker.settingKey, id);
+    mServices.settings.set(picker.settingKey, id);
     const auto shown = picker.catalogue != nullptr ? picker.catalogue->effectiveId(id) : id;
     for (auto& row : picker.rows)
         row->setSelected(row->entryId() == shown);
@@ -141,7 +140,7 @@ void SettingsView::imageFileChosen(ImagePicker& picker, const juce::File& file)
         const auto result = picker.catalogue->importImage(in, name);
         if (!result.ok)
             return view.reportImageProblem("Couldn't Add " + picker.kindLabel, result.error);
-        view.mProcessor.getSettingsStore().set(picker.settingKey, result.id);
+        view.mServices.settings.set(picker.settingKey, result.id);
         view.rebuildImagePickerRows(picker);
         view.repaintWindow();
     };
@@ -182,7 +181,7 @@ void SettingsView::requestDeleteImage(ImagePicker& picker, const juce::String& i
                 });
             return;
         }
-        auto& settings = view.mProcessor.getSettingsStore();
+        auto& settings = view.mServices.settings;
         if (settings.get(picker.settingKey).toString() == id)
             settings.set(picker.settingKey, picker.catalogue->defaultId());
         view.rebuildImagePickerRows(picker);

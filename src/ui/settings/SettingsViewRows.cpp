@@ -5,7 +5,6 @@
 #include "engine/AudioEngine.h"
 #include "library/AudioFileTypes.h"
 #include "model/Identifiers.h"
-#include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsSchema.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/face/ConfirmDialog.h"
@@ -127,7 +126,7 @@ void SettingsView::addToggleRow(const juce::Identifier& key, juce::Label& label)
     mPageContent.addAndMakeVisible(toggle);
     mRowControls.add(toggle);
 
-    auto& settings = mProcessor.getSettingsStore();
+    auto& settings = mServices.settings;
     const bool converterDetail = settingrows::isConverterDetail(key);
     const auto refresh = [toggle, labelPointer = &label, &settings, key, converterDetail]
     {
@@ -154,7 +153,7 @@ void SettingsView::addToggleRow(const juce::Identifier& key, juce::Label& label)
 
     toggle->onClick = [this, toggle, key, converterDetail]
     {
-        auto& store = mProcessor.getSettingsStore();
+        auto& store = mServices.settings;
         if ((key == ids::lockPitchOnRecord && storedInt(store, ids::sp1200Mode) != 0) ||
             (converterDetail && storedInt(store, ids::engineBitDepth) != 12))
             return;
@@ -184,7 +183,7 @@ void SettingsView::addIntChoiceRow(const juce::Identifier& key)
     mPageContent.addAndMakeVisible(combo);
     mRowControls.add(combo);
 
-    auto& settings = mProcessor.getSettingsStore();
+    auto& settings = mServices.settings;
     const auto refresh = [combo, items, &settings, key]
     {
         const int stored = storedInt(settings, key);
@@ -213,7 +212,7 @@ void SettingsView::addIntChoiceRow(const juce::Identifier& key)
             if (key == ids::sp1200Mode && onSp1200ModeRequest)
                 onSp1200ModeRequest(value);
             else
-                mProcessor.getSettingsStore().set(key, value);
+                mServices.settings.set(key, value);
         }
         refreshRows();
     };
@@ -230,7 +229,7 @@ void SettingsView::addRateRow(const juce::Identifier& key)
     mPageContent.addAndMakeVisible(combo);
     mRowControls.add(combo);
 
-    auto& settings = mProcessor.getSettingsStore();
+    auto& settings = mServices.settings;
     showStoredRate(*combo, settings);
     mRowRefreshers.push_back(
         [combo, &settings]
@@ -252,7 +251,7 @@ void SettingsView::addSliderRow(const SettingDescriptor& descriptor)
 {
     auto* slider = new juce::Slider();
     const auto key = descriptor.key;
-    auto& settings = mProcessor.getSettingsStore();
+    auto& settings = mServices.settings;
     std::function<double()> shown;
     std::function<juce::var(double)> written;
     switch (descriptor.kind)
@@ -306,7 +305,7 @@ void SettingsView::addTextChoiceRow(const juce::Identifier& key, juce::ComboBox&
         if (items[i].label.isNotEmpty())
             combo.addItem(items[i].label, static_cast<int>(i) + 1);
 
-    auto& settings = mProcessor.getSettingsStore();
+    auto& settings = mServices.settings;
     auto* box = &combo;
     const auto refresh = [box, items, &settings, key]
     {
@@ -343,8 +342,8 @@ void SettingsView::addStockSamplesRow(const juce::Identifier& key)
     mPageContent.addAndMakeVisible(row);
     mRowControls.add(row);
 
-    auto& settings = mProcessor.getSettingsStore();
-    auto& engine = mProcessor.getEngine();
+    auto& settings = mServices.settings;
+    auto& engine = mServices.engine;
     row->toggle.setToggleState(static_cast<bool>(settings.get(key)), juce::dontSendNotification);
     row->toggle.onClick = [row, &settings, key] { settings.set(key, row->toggle.getToggleState()); };
     row->loadButton.onClick = [this, &engine]
@@ -388,7 +387,7 @@ void SettingsView::addSoundRow(const juce::Identifier& key)
     mRowControls.add(row);
     addTextChoiceRow(key, row->choice);
     row->choice.setComponentID("setting." + key.toString());
-    row->previewButton.onClick = [this] { mProcessor.getEngine().previewMetronomeSound(); };
+    row->previewButton.onClick = [this] { mServices.engine.previewMetronomeSound(); };
     row->loadCustomButton.onClick = [this] { launchCustomMetronomeChooser(); };
 }
 
@@ -404,7 +403,7 @@ void SettingsView::launchCustomMetronomeChooser()
                              if (weak == nullptr || file == juce::File())
                                  return;
                              auto& view = *weak;
-                             if (!view.mProcessor.getEngine().writeCustomMetronomeSound(file))
+                             if (!view.mServices.engine.writeCustomMetronomeSound(file))
                              {
                                  view.dialogs().showMessage(
                                      ShellDialogs::Icon::warning, "Couldn't load click",
@@ -412,7 +411,7 @@ void SettingsView::launchCustomMetronomeChooser()
                                      &view, {});
                                  return;
                              }
-                             view.mProcessor.getSettingsStore().set(ids::metronomeSound, juce::String("custom"));
+                             view.mServices.settings.set(ids::metronomeSound, juce::String("custom"));
                              view.refreshRows();
                          });
 }

@@ -3,7 +3,6 @@
 #include "ui/settings/SettingsView.h"
 
 #include "model/Identifiers.h"
-#include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/face/ImageCatalogue.h"
 #include "ui/settings/MachineTexturePreview.h"
@@ -36,7 +35,7 @@ void SettingsView::buildTextureSection()
     auto& catalogue = *mTexturePicker.catalogue;
     mTexturePreview = std::make_unique<MachineTexturePreview>(
         mChromeSnapshot.image, mChromeSnapshot.sourceArea, mChromeSnapshot.faceplateBounds, catalogue,
-        [this] { return mProcessor.getSettingsStore().get(ids::machineTexture).toString(); });
+        [this] { return mServices.settings.get(ids::machineTexture).toString(); });
     mTexturePreview->setComponentID("settings.appearance.texture-preview");
     mPageContent.addAndMakeVisible(*mTexturePreview);
 
@@ -92,7 +91,7 @@ juce::String SettingsView::currentTextureId() const
 {
     if (mTexturePicker.catalogue == nullptr)
         return "stock";
-    return mTexturePicker.catalogue->effectiveId(mProcessor.getSettingsStore().get(ids::machineTexture).toString());
+    return mTexturePicker.catalogue->effectiveId(mServices.settings.get(ids::machineTexture).toString());
 }
 
 bool SettingsView::textureControlsShown() const

@@ -11,6 +11,7 @@
 #include "ui/help/HelpLookup.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/face/FaceRig.h"
+#include "ui/mainview/PanelServices.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ struct PanelRig
 
     MidiSettingsPanel& open(int width = 520, int height = 700)
     {
-        panel = std::make_unique<MidiSettingsPanel>(processor());
+        panel = std::make_unique<MidiSettingsPanel>(ovra::ui::mainview::midiSettingsServices(processor()));
         panel->setSize(width, height);
         panel->addToDesktop(0);
         panel->setVisible(true);
@@ -344,7 +345,7 @@ TEST(MidiSettingsPanel, TheMonitorListsIncomingMidiWhileThePanelIsVisible)
     EXPECT_EQ(panel.activityModel().rows().size(), 0u);
 
     // A second monitor is refused: its status line says where the first one is.
-    MidiSettingsPanel second(rig.processor());
+    MidiSettingsPanel second(ovra::ui::mainview::midiSettingsServices(rig.processor()));
     second.setVisible(true);
     second.tick();
     EXPECT_EQ(second.activityStatusLine().getText(), "The MIDI monitor is already open somewhere else.");

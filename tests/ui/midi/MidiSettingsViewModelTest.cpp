@@ -1,13 +1,17 @@
 #include "ui/midi/MidiSettingsViewModel.h"
 
+#include "controls/ControlRegistry.h"
+#include "midi/MidiMappingEditor.h"
 #include "midi/MidiMappingFile.h"
 #include "midi/MidiMappingStore.h"
 #include "midi/MidiRouter.h"
 #include "model/EditHistory.h"
 #include "processor/PluginProcessor.h"
+#include "processor/settings/SettingsStore.h"
 #include "support/ScriptedMidiDevices.h"
 #include "support/TestControlTargets.h"
 #include "ui/face/FaceRig.h"
+#include "ui/mainview/PanelServices.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +31,10 @@ struct SettingsModelRig
     }
 
     ovra::PluginProcessor& processor() { return face.processor(); }
+    ovra::ui::MidiSettingsServices services()
+    {
+        return ovra::ui::mainview::midiSettingsServices(processor());
+    }
     ovra::MidiMappingStore& store() { return processor().getMidiMappingStore(); }
     juce::String undoName() { return processor().getEditHistory().getUndoManager().getUndoDescription(); }
     juce::File saveMap(const juce::String& fileDevice, const juce::String& forDevice, bool withRoute = true)
@@ -82,7 +90,7 @@ juce::MemoryBlock fileBytes(const juce::File& file)
 TEST(MidiSettingsViewModel, RowsFollowTheDeviceListAndAPollWithoutChangeTellsNobody)
 {
     SettingsModelRig rig;
-    MidiSettingsViewModel model(rig.processor());
+    MidiSettingsViewModel model(rig.services());
     ASSERT_EQ(model.deviceRows().size(), 1u);
     EXPECT_TRUE(model.deviceRows()[0].isHost);
     EXPECT_EQ(model.deviceRows()[0].name, "Host");
@@ -126,7 +134,7 @@ TEST(MidiSettingsViewModel, MappingSourcesAndLoadsSayWhatHappened)
     SettingsModelRig rig;
     rig.controllers.plug("TestPad", "20-0");
     rig.controllers.plug("Ovra Example Controller", "21-0");
-    MidiSettingsViewModel model(rig.processor());
+    MidiSettingsViewModel model(rig.services());
 
     EXPECT_EQ(model.mappingSource("TestPad"), 0);
     EXPECT_EQ(model.mappingSource("Ovra Example Controller"), 1);
@@ -185,7 +193,7 @@ TEST(MidiSettingsViewModel, AnImportThatDoesNotLoadLeavesTheSavedMapAsItWas)
 {
     SettingsModelRig rig;
     rig.controllers.plug("TestPad", "20-0");
-    MidiSettingsViewModel model(rig.processor());
+    MidiSettingsViewModel model(rig.services());
     SettingsChangeCounter listener;
     model.addListener(&listener);
 
@@ -229,7 +237,7 @@ TEST(MidiSettingsViewModel, BindingRowsNameTheMessageAndTheControlItMoves)
     rig.bind(2, C::controlChange, 3, 7, rig.idOf("notYet"));
     rig.bind(2, C::channelPressure, 4, 0, 0);
     rig.bind(2, C::programChange, 5, 0, 100000);
-    MidiSettingsViewModel model(rig.processor());
+    MidiSettingsViewModel model(rig.services());
 
     const auto rows = model.bindingRows(2);
     ASSERT_EQ(rows.size(), 5u);
@@ -280,7 +288,7 @@ TEST(MidiSettingsViewModel, BindingEditsAreUndoableAndSayWhatTheyDid)
     float value = 0.0f;
     rig.processor().getControlRegistry().registerControl(ovra::test::testTargetOn(value, "app", "testFader"));
     rig.bind(0, ovra::BindingClass::controlChange, 1, 7, rig.idOf("testFader"), ovra::BindingFlags::isLsbHalf);
-    MidiSettingsViewModel model(rig.processor());
+    MidiSettingsViewModel model(rig.services());
     SettingsChangeCounter listener;
     model.addListener(&listener);
     const auto row = model.bindingRows(0).at(0);
@@ -316,7 +324,7 @@ TEST(MidiSettingsViewModel, BindingEditsAreUndoableAndSayWhatTheyDid)
 TEST(MidiSettingsViewModel, RouteEditsCheckTheirArgumentsAndKeepWhatTheyDoNotChange)
 {
     SettingsModelRig rig;
-    MidiSettingsViewModel model(rig.processor());
+    MidiSettingsViewModel model(rig.services());
     using K = ovra::RouteKind;
     ASSERT_EQ(model.routeRows(3).size(), 16u);
     EXPECT_TRUE(model.routeRows(8).empty());
@@ -365,7 +373,7 @@ TEST(MidiSettingsViewModel, RouteEditsCheckTheirArgumentsAndKeepWhatTheyDoNotCha
 TEST(MidiSettingsViewModel, WarningsNameDevicesWithoutASlotAndUnitsThatShareAName)
 {
     SettingsModelRig rig;
-    MidiSettingsViewModel model(rig.processor());
+    MidiSettingsViewModel model(rig.services());
     EXPECT_EQ(model.deviceLimitWarning(), "");
     EXPECT_EQ(model.duplicateDeviceWarning(), "");
     rig.controllers.plug("Twin", "40-0");
@@ -395,7 +403,7 @@ TEST(MidiSettingsViewModel, ResetAsksFirstAndTakesTheBuiltInMapOnly)
     SettingsModelRig rig;
     rig.controllers.plug("Ovra Example Controller", "21-0");
     rig.controllers.plug("TestPad", "20-0");
-    MidiSettingsViewModel model(rig.processor());
+    MidiSettingsViewModel model(rig.services());
     EXPECT_EQ(model.resetConfirmationText("Ovra Example Controller"),
               "Reset \"Ovra Example Controller\" to its built-in mapping?");
     ASSERT_TRUE(model.saveMappingFile("Ovra Example Controller").ok);
@@ -422,7 +430,7 @@ TEST(MidiSettingsViewModel, MessagesShowADevicesControlCharactersAsQuestionMarks
     SettingsModelRig rig;
     const auto name = juce::String("Pad") + juce::String::charToString(0x1b) + "[2J";
     rig.controllers.plug(name, "20-0");
-    MidiSettingsViewModel model(rig.processor());
+    MidiSettingsViewModel model(rig.services());
     EXPECT_EQ(model.loadMappingFile(name).message, "There is no saved or built-in mapping for \"Pad?[2J\".");
     EXPECT_TRUE(model.findConnectedDevice(name).ok);
     const auto saved = model.saveMappingFile(name);
@@ -437,7 +445,7 @@ TEST(MidiSettingsViewModel, TheOutputIsOpenedStoredAndClosedWithAWarningForALoop
     devices.add({"Loop Box", "out-2"});
     SettingsModelRig rig(devices);
     rig.controllers.plug("Loop Box", "in-9");
-    MidiSettingsViewModel model(rig.processor());
+    MidiSettingsViewModel model(rig.services());
     auto& settings = rig.processor().getSettingsStore();
     auto* port = ovra::test::ScopedScriptedMidiOutputs::of(rig.processor());
     ASSERT_NE(port, nullptr);
@@ -478,11 +486,55 @@ TEST(MidiSettingsViewModel, TheOutputIsOpenedStoredAndClosedWithAWarningForALoop
 TEST(MidiSettingsViewModel, APlugInBuildHasNoOutputToChoose)
 {
     SettingsModelRig rig({}, juce::AudioProcessor::wrapperType_VST3);
-    MidiSettingsViewModel model(rig.processor());
+    MidiSettingsViewModel model(rig.services());
     EXPECT_TRUE(model.outputDevices().empty());
     const auto refused = model.setOutputDevice("out-1");
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message,
               "Your host carries MIDI out of this plugin. Pick a MIDI output device in the standalone app.");
     EXPECT_EQ(model.closeOutput().message, refused.message);
+}
+
+// The model needs the MIDI parts only: a router, the controls, mapping files in a folder of their
+// own, the edit history and the settings, without a processor or an output device. Its rows,
+// edits and answers are the same as over the whole machine.
+TEST(MidiSettingsViewModel, WorksOverTheMidiPartsAloneWithoutAnOutput)
+{
+    const juce::TemporaryFile folder;
+    const juce::TemporaryFile settingsFile(".settings");
+    ovra::ControlRegistry controls;
+    ovra::MidiRouter router;
+    ovra::EditHistory history;
+    ovra::MidiMappingStore mappings(router, controls, folder.getFile());
+    ovra::MidiMappingEditor editor(router, history, controls);
+    ovra::SettingsStore settings(settingsFile.getFile());
+    float value = 0.0f;
+    controls.registerControl(ovra::test::testTargetOn(value, "app", "testFader", "Test Fader"));
+    const auto id = controls.internAddress(ovra::ControlAddress::stable("app", "testFader"));
+    ovra::MidiRouter::TableEdit edit;
+    const auto entry = ovra::CompiledBindingTable::packEntry(id, ovra::BindingMode::absolute7Bit,
+                                                             ovra::RelativeEncoding::twosComplement, 0);
+    edit.bindings.push_back({0, static_cast<uint8_t>(ovra::BindingClass::controlChange), 1, 7, entry});
+    ASSERT_TRUE(router.editTable(edit));
+
+    MidiSettingsViewModel model({controls, router, mappings, editor, settings});
+    ASSERT_EQ(model.deviceRows().size(), 1u);
+    EXPECT_TRUE(model.deviceRows()[0].isHost);
+    const auto rows = model.bindingRows(0);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].number, 7);
+    EXPECT_EQ(rows[0].targetLabel, "Test Fader");
+
+    const auto removed = model.removeBinding(rows[0]);
+    EXPECT_TRUE(removed.ok);
+    EXPECT_EQ(removed.message, "Removed Ch 1 CC 7.");
+    EXPECT_EQ(history.getUndoManager().getUndoDescription(), "Clear MIDI Binding");
+    EXPECT_TRUE(model.bindingRows(0).empty());
+    ASSERT_TRUE(history.undo());
+    model.pollDevices();
+    EXPECT_EQ(model.bindingRows(0).size(), 1u);
+
+    EXPECT_TRUE(model.outputDevices().empty());
+    EXPECT_EQ(model.setOutputDevice("out-1").message,
+              "Your host carries MIDI out of this plugin. Pick a MIDI output device in the standalone app.");
 }

@@ -213,6 +213,25 @@ TEST_F(AudioPage, AfterAnotherTabDeviceChangesNoLongerReachTheView)
     EXPECT_EQ(rig.view->listenedDeviceManager(), nullptr);
 }
 
+// The view asks its services which program it is in, not the processor's wrapper: over the same
+// standalone processor and sound card, a view told it is a plug-in shows the plug-in's page.
+TEST(AudioPageInAHost, TheServicesSayWhichProgramThePageIsFor)
+{
+    ScriptedSoundCard card;
+    SettingsRig rig;
+    for (const bool standalone : {true, false})
+    {
+        auto services = ovra::ui::mainview::settingsViewServices(rig.processor());
+        services.standalone = standalone;
+        rig.makeView(services);
+        rig.open(Tab::audio);
+        EXPECT_EQ(rig.view->hostAudioLabel() != nullptr, !standalone) << standalone;
+        EXPECT_EQ(rig.view->rowCount() > 0, standalone) << standalone;
+        EXPECT_EQ(rig.view->listenedDeviceManager() == &card.manager, standalone) << standalone;
+        EXPECT_NE(rig.view->routingHeader(), nullptr) << standalone;
+    }
+}
+
 TEST(AudioPageInAHost, OnlyTheNoteAndTheRouting)
 {
     SettingsRig rig(juce::AudioProcessor::wrapperType_VST3);

@@ -10,6 +10,7 @@
 #include "ui/UiWaits.h"
 #include "ui/face/FaceRig.h"
 #include "ui/help/HelpModeViewModel.h"
+#include "ui/mainview/PanelServices.h"
 #include "ui/settings/SettingsView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -34,9 +35,15 @@ struct SettingsRig
                          int width = 894, int height = 671)
         : face(type)
     {
-        view = std::make_unique<ui::SettingsView>(processor());
-        view->setShellDialogs(&dialogs);
         stage.setSize(width, height);
+        makeView(ui::mainview::settingsViewServices(processor()));
+    }
+
+    // Replaces the view with one over these services.
+    void makeView(ui::SettingsViewServices services)
+    {
+        view = std::make_unique<ui::SettingsView>(std::move(services));
+        view->setShellDialogs(&dialogs);
         stage.addChildComponent(*view);
         view->setBounds(stage.getLocalBounds());
     }

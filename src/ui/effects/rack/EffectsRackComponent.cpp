@@ -16,7 +16,6 @@
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
 #include "model/SequencerState.h"
-#include "processor/PluginProcessor.h"
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/rack/RackColours.h"
 #include "ui/effects/rack/RackMenuLookAndFeel.h"
@@ -45,8 +44,8 @@ std::function<void()> forwardClick(EffectsRackComponent& rack, std::function<voi
 }
 } // namespace
 
-EffectsRackComponent::EffectsRackComponent(PluginProcessor& processor)
-    : mProcessor(processor)
+EffectsRackComponent::EffectsRackComponent(EffectsRackServices services)
+    : mServices(std::move(services))
 {
     setWantsKeyboardFocus(true);
     mRackLookAndFeel = std::make_unique<qoru::ui::FocusedCaretLookAndFeel>();
@@ -84,8 +83,8 @@ EffectsRackComponent::EffectsRackComponent(PluginProcessor& processor)
     for (int position = 0; position < slotCount; ++position)
         buildRow(position);
 
-    mProcessor.getPadManager().addBankSwitchListener(this);
-    mProcessor.getEffectsController().addChainListener(this);
+    mServices.pads.addBankSwitchListener(this);
+    mServices.effects.addChainListener(this);
     addAndMakeVisible(mHelpButton);
 
     mPicker = std::make_unique<EffectPickerComponent>();
@@ -108,9 +107,9 @@ EffectsRackComponent::EffectsRackComponent(PluginProcessor& processor)
 
 EffectsRackComponent::~EffectsRackComponent()
 {
-    mProcessor.getPadManager().removeBankSwitchListener(this);
-    mProcessor.getEditHistory().endTransaction();
-    mProcessor.getEffectsController().removeChainListener(this);
+    mServices.pads.removeBankSwitchListener(this);
+    mServices.history.endTransaction();
+    mServices.effects.removeChainListener(this);
     juce::PopupMenu::dismissAllActiveMenus();
     stopTimer();
     // The rows go before the looks they use.
@@ -176,7 +175,7 @@ void EffectsRackComponent::buildRow(int p)
             return;
         const auto value = static_cast<float>(slider->getValue());
         if (gestureCommits(slider, value, false))
-            mProcessor.getEffectsController().setWetDry(mGestureTarget, mGestureIndex, mGestureInstanceId, value);
+            mServices.effects.setWetDry(mGestureTarget, mGestureIndex, mGestureInstanceId, value);
         endGesture();
     };
     strip.addChildComponent(*slider);
@@ -222,14 +221,14 @@ void EffectsRackComponent::open()
     mFlashLevel = 0;
     resized();
     repaint();
-    MixPool::refreshChainView(mPlayingMix, mProcessor.getEngine().getSequencerEngine().getMixIdForViews(),
-                              mProcessor.getStoredMixes(), static_cast<int>(mTargetKind), mTargetIndex);
+    MixPool::refreshChainView(mPlayingMix, mServices.engine.getSequencerEngine().getMixIdForViews(),
+                              mServices.mixes, static_cast<int>(mTargetKind), mTargetIndex);
     rebuild();
     setVisible(true);
     toFront(true);
     if (isShowing())
         grabKeyboardFocus();
-    auto& engine = mProcessor.getEngine();
+    auto& engine = mServices.engine;
     mLastEnginePad = engine.getLastTriggeredPad();
     mTransportPlaying = engine.getInternalTransport().playing.load(std::memory_order_relaxed);
     mTargetSoloed = targetIsSoloed();
@@ -240,7 +239,7 @@ void EffectsRackComponent::dismiss()
 {
     // A gesture cut short by the dismissal must not absorb later edits.
     cancelGesture();
-    mProcessor.getEditHistory().endTransaction();
+    mServices.history.endTransaction();
     if (mPicker != nullptr)
         mPicker->setVisible(false);
     const int slot = mInsertSlot;
@@ -261,7 +260,7 @@ void EffectsRackComponent::revealSlotForInstance(long long instanceId)
 {
     if (instanceId == 0)
         return;
-    const auto chain = mProcessor.getEffectsController().findChainTree(mTargetKind, mTargetIndex);
+    const auto chain = mServices.effects.findChainTree(mTargetKind, mTargetIndex);
     const int position = slotIndexOfInstance(chain, instanceId);
     if (position < 0 || position >= slotCount)
         return;
@@ -277,7 +276,7 @@ void EffectsRackComponent::revealSlotForInstance(long long instanceId)
 juce::ValueTree EffectsRackComponent::slotTreeAt(int position) const
 {
     if (!mPlayingMix.active)
-        return mProcessor.getEffectsController().findSlotAt(mTargetKind, mTargetIndex, position);
+        return mServices.effects.findSlotAt(mTargetKind, mTargetIndex, position);
     int n = 0;
     for (const auto& child : mPlayingMix.chain)
     {
@@ -305,12 +304,12 @@ int EffectsRackComponent::slotEffectType(int position) const
 
 bool EffectsRackComponent::targetIsSoloed() const
 {
-    auto& sequencer = mProcessor.getSequencerState();
+    auto& sequencer = mServices.sequencer;
     if (mTargetKind == EffectChainTarget::Pad)
         return isValidPadNumber(mTargetIndex) && sequencer.isPadSoloed(mTargetIndex);
     if (mTargetKind == EffectChainTarget::Group)
     {
-        for (int pad : mProcessor.getMixerGroups().padsOfGroup(mTargetIndex))
+        for (int pad : mServices.groups.padsOfGroup(mTargetIndex))
             if (sequencer.isPadSoloed(pad))
                 return true;
     }
@@ -343,7 +342,7 @@ juce::String EffectsRackComponent::sidechainSourceLabel(int itemId) const
     {
         const int pad = itemId - 2;
         auto text = "Pad " + padLabel(pad);
-        const auto name = PadSelectorMenu::itemName(mProcessor.getPadManager(), pad).trim();
+        const auto name = PadSelectorMenu::itemName(mServices.pads, pad).trim();
         if (name.isNotEmpty())
             text << " - " << name;
         return text;
@@ -352,7 +351,7 @@ juce::String EffectsRackComponent::sidechainSourceLabel(int itemId) const
     {
         const int group = itemId - 33;
         auto text = "Group " + juce::String(group);
-        auto& groups = mProcessor.getMixerGroups();
+        auto& groups = mServices.groups;
         if (groups.hasCustomName(group))
         {
             const auto name = groups.displayName(group).trim();
@@ -381,7 +380,7 @@ void EffectsRackComponent::bankChanged(int) {}
 
 void EffectsRackComponent::selectedPadChanged(int)
 {
-    followPad(mProcessor.getPadManager().getSelectedPad());
+    followPad(mServices.pads.getSelectedPad());
 }
 
 bool EffectsRackComponent::followPad(int pad)
@@ -423,7 +422,7 @@ void EffectsRackComponent::toggleBypassAt(int p)
     const auto id = slotInstanceId(p);
     if (id == 0 || mPlayingMix.active)
         return;
-    auto& effects = mProcessor.getEffectsController();
+    auto& effects = mServices.effects;
     const bool bypassed = static_cast<bool>(effects.findSlotAt(mTargetKind, mTargetIndex, p).getProperty(ids::bypass, false));
     effects.setBypass(mTargetKind, mTargetIndex, id, !bypassed);
 }
@@ -432,7 +431,7 @@ void EffectsRackComponent::removeAt(int p)
 {
     const auto id = slotInstanceId(p);
     if (id != 0 && !mPlayingMix.active)
-        mProcessor.getEffectsController().removeEffect(mTargetKind, mTargetIndex, id);
+        mServices.effects.removeEffect(mTargetKind, mTargetIndex, id);
     if (mSelectedSlot == p)
         mSelectedSlot = -1;
 }
@@ -445,7 +444,7 @@ void EffectsRackComponent::moveBy(int p, int delta)
     const int to = p + delta;
     if (to < 0 || to > slotCount - 1)
         return;
-    mProcessor.getEffectsController().reorderEffect(mTargetKind, mTargetIndex, id, to);
+    mServices.effects.reorderEffect(mTargetKind, mTargetIndex, id, to);
 }
 
 void EffectsRackComponent::sidechainChosen()
@@ -456,7 +455,7 @@ void EffectsRackComponent::sidechainChosen()
     const auto id = slotInstanceId(p);
     if (id == 0)
         return;
-    auto& effects = mProcessor.getEffectsController();
+    auto& effects = mServices.effects;
     const auto type = effectTypeFromId(effects.findSlotAt(mTargetKind, mTargetIndex, p).getProperty(ids::effectType).toString());
     const auto probe = createEffect(static_cast<EffectType>(type));
     if (probe == nullptr || !probe->usesSidechain())

@@ -6,6 +6,7 @@
 #include "model/MixChainView.h"
 #include "ui/effects/EffectFaceplateComponent.h"
 #include "ui/effects/HostedFaceplateComponent.h"
+#include "ui/effects/rack/EffectsRackServices.h"
 #include "ui/face/ButtonComponent.h"
 #include "ui/face/ScaledImageCache.h"
 #include "ui/face/StaticLayer.h"
@@ -18,11 +19,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace ovra
-{
-class PluginProcessor;
-} // namespace ovra
 
 namespace ovra::ui
 {
@@ -56,7 +52,7 @@ public:
     static constexpr int slotCount = 8;
     static constexpr int tickMs = 66;
 
-    explicit EffectsRackComponent(PluginProcessor& processor);
+    explicit EffectsRackComponent(EffectsRackServices services);
     ~EffectsRackComponent() override;
 
     // Set by the main view right after construction; each may stay empty.
@@ -235,7 +231,7 @@ private:
     int mLastEnginePad = -1;
     int mInsertSlot = -1;
     std::unique_ptr<EffectPickerComponent> mPicker;
-    PluginProcessor& mProcessor;
+    EffectsRackServices mServices;
     int mFlashSlot = -1;
     int mFlashLevel = 0;
     std::unique_ptr<juce::LookAndFeel_V4> mRackLookAndFeel;

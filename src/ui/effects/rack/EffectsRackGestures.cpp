@@ -10,7 +10,6 @@
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "model/PadNumbering.h"
-#include "processor/PluginProcessor.h"
 #include "ui/pads/PluginDropAppliers.h"
 
 #include <cmath>
@@ -52,7 +51,7 @@ void EffectsRackComponent::beginGesture(const juce::String& undoName, int positi
     mGestureIndex = mTargetIndex;
     mGestureSlot = position;
     mGestureControl = control;
-    mProcessor.getEditHistory().beginTransaction(undoName);
+    mServices.history.beginTransaction(undoName);
 }
 
 bool EffectsRackComponent::gestureCommits(juce::Component* control, float value, bool requireChange) const
@@ -60,7 +59,7 @@ bool EffectsRackComponent::gestureCommits(juce::Component* control, float value,
     if (!mKnobGestureActive || mGestureControl != control || mPlayingMix.active)
         return false;
     // Only the effect the drag began on, wherever it sits now in the chain it began in.
-    const auto chain = mProcessor.getEffectsController().findChainTree(mGestureTarget, mGestureIndex);
+    const auto chain = mServices.effects.findChainTree(mGestureTarget, mGestureIndex);
     if (slotIndexOfInstance(chain, mGestureInstanceId) < 0)
         return false;
     if (!requireChange)
@@ -77,7 +76,7 @@ void EffectsRackComponent::endGesture()
     mGestureControl = nullptr;
     mGestureSlot = -1;
     if (was)
-        mProcessor.getEditHistory().endTransaction();
+        mServices.history.endTransaction();
 }
 
 void EffectsRackComponent::cancelGesture()
@@ -88,7 +87,7 @@ void EffectsRackComponent::cancelGesture()
 
 void EffectsRackComponent::setWetDryLive(EffectChainTarget target, int index, long long instanceId, float value)
 {
-    if (auto* effect = mProcessor.getEffectsController().findRunningEffect(target, index, instanceId))
+    if (auto* effect = mServices.effects.findRunningEffect(target, index, instanceId))
         effect->setMix(unitMix(value));
 }
 
@@ -107,7 +106,7 @@ void EffectsRackComponent::knobValue(int p, const FaceplateKnobSpec& knob, float
     auto* plate = mSlotRows[static_cast<size_t>(p)].faceplate.get();
     if (!mKnobGestureActive || mGestureControl != plate || plate->isReadOnly() || mPlayingMix.active)
         return;
-    auto& effects = mProcessor.getEffectsController();
+    auto& effects = mServices.effects;
     const float m = juce::jmin(value, 1.0f);
     if (knob.role == 2)
     {
@@ -127,7 +126,7 @@ void EffectsRackComponent::knobEnd(int p, const FaceplateKnobSpec& knob, float v
         return;
     if (!plate->isReadOnly() && gestureCommits(plate, value, true))
     {
-        auto& effects = mProcessor.getEffectsController();
+        auto& effects = mServices.effects;
         const float m = juce::jmin(value, 1.0f);
         if (knob.role == 2)
         {
@@ -160,7 +159,7 @@ void EffectsRackComponent::hostedKnobValue(int p, int knob, const juce::String& 
     if (knob == HostedFaceplateComponent::wetDryKnob)
         setWetDryLive(mGestureTarget, mGestureIndex, mGestureInstanceId, value);
     else
-        mProcessor.getEffectsController().setParamLive(mGestureTarget, mGestureIndex, mGestureInstanceId, paramId, value);
+        mServices.effects.setParamLive(mGestureTarget, mGestureIndex, mGestureInstanceId, paramId, value);
 }
 
 void EffectsRackComponent::hostedKnobEnd(int p, int knob, const juce::String& paramId, float value)
@@ -170,7 +169,7 @@ void EffectsRackComponent::hostedKnobEnd(int p, int knob, const juce::String& pa
         return;
     if (!plate->isReadOnly() && gestureCommits(plate, value, true))
     {
-        auto& effects = mProcessor.getEffectsController();
+        auto& effects = mServices.effects;
         if (knob == HostedFaceplateComponent::wetDryKnob)
             effects.setWetDry(mGestureTarget, mGestureIndex, mGestureInstanceId, value);
         else
@@ -182,7 +181,7 @@ void EffectsRackComponent::hostedKnobEnd(int p, int knob, const juce::String& pa
 //==============================================================================
 float EffectsRackComponent::meterReading(int p) const
 {
-    return mProcessor.getEffectsController().runningChain(mTargetKind, mTargetIndex).meterDbOf(slotInstanceId(p));
+    return mServices.effects.runningChain(mTargetKind, mTargetIndex).meterDbOf(slotInstanceId(p));
 }
 
 juce::String EffectsRackComponent::sidechainText(int p) const
@@ -215,7 +214,7 @@ void EffectsRackComponent::selectMode(int p, int mode)
     const int current = n > 0 ? juce::jlimit(0, n - 1, modeOf(p)) : 0;
     if (mode == current)
         return;
-    mProcessor.getEffectsController().setParam(mTargetKind, mTargetIndex, id, spec->modeParamKey, static_cast<float>(mode));
+    mServices.effects.setParam(mTargetKind, mTargetIndex, id, spec->modeParamKey, static_cast<float>(mode));
 }
 
 void EffectsRackComponent::wireFaceplate(int p)
@@ -251,14 +250,14 @@ void EffectsRackComponent::wireHostedFaceplate(int p)
     auto& plate = *mSlotRows[static_cast<size_t>(p)].hostedFaceplate;
     plate.getInstanceId = [this, p] { return static_cast<int64_t>(slotInstanceId(p)); };
     plate.getEffect = [this, p]() -> const Effect*
-    { return mProcessor.getEffectsController().findRunningEffect(mTargetKind, mTargetIndex, slotInstanceId(p)); };
+    { return mServices.effects.findRunningEffect(mTargetKind, mTargetIndex, slotInstanceId(p)); };
     plate.getSlotState = [this, p] { return slotTreeAt(p); };
     plate.getMeterDb = [this, p] { return meterReading(p); };
     plate.isBypassed = [this, p] { return static_cast<bool>(slotTreeAt(p).getProperty(ids::bypass, false)); };
     plate.getLatency = [this, p]
     {
         HostedFaceplateComponent::LatencyReading reading;
-        auto* effect = mProcessor.getEffectsController().findRunningEffect(mTargetKind, mTargetIndex, slotInstanceId(p));
+        auto* effect = mServices.effects.findRunningEffect(mTargetKind, mTargetIndex, slotInstanceId(p));
         if (auto* hosted = dynamic_cast<HostedEffect*>(effect))
             if (auto* instance = hosted->getInstanceIfLoaded())
             {

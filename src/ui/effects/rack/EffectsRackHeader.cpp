@@ -2,8 +2,8 @@
 // target chip; the target and number menus; and the rack's keys.
 #include "ui/effects/rack/EffectsRackComponent.h"
 
+#include "engine/AudioEngine.h"
 #include "model/PadManager.h"
-#include "processor/PluginProcessor.h"
 #include "ui/effects/rack/RackMenuLookAndFeel.h"
 #include "ui/help/HelpModeViewModel.h"
 
@@ -19,7 +19,7 @@ bool containsPoint(juce::Rectangle<int> r, juce::Point<int> p)
 
 void EffectsRackComponent::togglePlayStop()
 {
-    mProcessor.setPlaying(!mProcessor.isPlaying());
+    mServices.setPlaying(!mServices.engine.getInternalTransport().playing.load());
 }
 
 void EffectsRackComponent::mouseDown(const juce::MouseEvent& event)
@@ -67,7 +67,7 @@ void EffectsRackComponent::applyTargetChoice(int result)
     if (result == 3)
     {
         mTargetKind = EffectChainTarget::Pad;
-        mTargetIndex = mProcessor.getPadManager().getSelectedPad();
+        mTargetIndex = mServices.pads.getSelectedPad();
     }
     else if (result == 2)
     {

@@ -6,7 +6,6 @@
 #include "model/MixPool.h"
 #include "model/MixerGroups.h"
 #include "model/PadNumbering.h"
-#include "processor/PluginProcessor.h"
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/rack/RackColours.h"
 #include "ui/effects/rack/RackLcdChip.h"
@@ -148,7 +147,7 @@ void EffectsRackComponent::paint(juce::Graphics& g)
     mSoloBounds = {};
     const bool soloShown = (mTargetKind == EffectChainTarget::Pad && isValidPadNumber(mTargetIndex)) ||
                            (mTargetKind == EffectChainTarget::Group &&
-                            !mProcessor.getMixerGroups().padsOfGroup(mTargetIndex).empty());
+                            !mServices.groups.padsOfGroup(mTargetIndex).empty());
     if (soloShown)
     {
         const juce::Rectangle<int> s(tx + 36 + 10, ty, 64, 36);
@@ -248,7 +247,7 @@ void EffectsRackComponent::timerCallback()
         repaintSlot(flashing);
     }
 
-    auto& engine = mProcessor.getEngine();
+    auto& engine = mServices.engine;
     const float load = engine.getRenderLoad();
     if (std::abs(load - mDspLoad) > 0.005f)
     {
@@ -281,7 +280,7 @@ void EffectsRackComponent::timerCallback()
     }
 
     if (!MixPool::refreshChainView(mPlayingMix, engine.getSequencerEngine().getMixIdForViews(),
-                                   mProcessor.getStoredMixes(), static_cast<int>(mTargetKind), mTargetIndex))
+                                   mServices.mixes, static_cast<int>(mTargetKind), mTargetIndex))
         return;
     closePickerForChange();
     rebuild();

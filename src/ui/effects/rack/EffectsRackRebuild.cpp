@@ -9,7 +9,6 @@
 #include "effects/EffectType.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
-#include "processor/PluginProcessor.h"
 #include "ui/effects/FaceplateKnob.h"
 #include "ui/effects/rack/FaceplateSpecs.h"
 #include "ui/effects/rack/RackColours.h"
@@ -270,7 +269,7 @@ void EffectsRackComponent::rebuildSelectedSlot(bool readOnly)
                     slider->onValueChange = [this, slider, key]
                     {
                         if (mKnobGestureActive && mGestureControl == slider)
-                            mProcessor.getEffectsController().setParamLive(mGestureTarget, mGestureIndex, mGestureInstanceId,
+                            mServices.effects.setParamLive(mGestureTarget, mGestureIndex, mGestureInstanceId,
                                                                            key, static_cast<float>(slider->getValue()));
                     };
                     slider->onDragEnd = [this, slider, key]
@@ -279,7 +278,7 @@ void EffectsRackComponent::rebuildSelectedSlot(bool readOnly)
                             return;
                         const auto value = static_cast<float>(slider->getValue());
                         if (gestureCommits(slider, value, false))
-                            mProcessor.getEffectsController().setParam(mGestureTarget, mGestureIndex, mGestureInstanceId,
+                            mServices.effects.setParam(mGestureTarget, mGestureIndex, mGestureInstanceId,
                                                                        key, value);
                         endGesture();
                     };

@@ -2,7 +2,6 @@
 
 #include "effectcontrol/EffectsController.h"
 #include "hosting/PluginSettings.h"
-#include "processor/PluginProcessor.h"
 #include "ui/effects/EffectFaceplateComponent.h"
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/FaceplateSpec.h"
@@ -13,10 +12,10 @@
 
 namespace ovra::ui
 {
-RackMenusAndPicker::RackMenusAndPicker(EffectsRackComponent& rack, PluginProcessor& processor)
+RackMenusAndPicker::RackMenusAndPicker(EffectsRackComponent& rack, const RackMenuServices& services)
     : mRack(rack)
-    , mPresets(processor.getEffectsController(), &rack.menuLook())
-    , mChoices(processor.getEffectsController(), &rack.menuLook())
+    , mPresets(services.effects, &rack.menuLook())
+    , mChoices(services.effects, &rack.menuLook())
 {
     mChoices.sourceLabel = [&rack](int source) { return rack.sidechainSourceLabel(source + 2); };
 
@@ -71,17 +70,17 @@ RackMenusAndPicker::RackMenusAndPicker(EffectsRackComponent& rack, PluginProcess
 
     if (auto* picker = rack.picker())
     {
-        RackPickerSession::Services services{
-            processor.getEffectsController(),
-            processor.getPluginSettings(),
-            [&processor] { return processor.isStandalone(); },
+        RackPickerSession::Services pickerServices{
+            services.effects,
+            services.plugins,
+            [standalone = services.standalone] { return standalone; },
             [this] { return mRack.playingMix().active; },
             [](EffectType type) { return faceplateSpecFor(static_cast<int>(type)) != nullptr; },
             [this](int slot) { mRack.mSelectedSlot = slot; },
             {},
             [this] { return RackPickerSession::Insertion{mRack.mTargetKind, mRack.mTargetIndex, mRack.insertSlot()}; },
             picker->onDismiss};
-        mPicker = std::make_unique<RackPickerSession>(*picker, std::move(services));
+        mPicker = std::make_unique<RackPickerSession>(*picker, std::move(pickerServices));
     }
 }
 

@@ -1,15 +1,11 @@
 #pragma once
 
+#include "ui/effects/rack/EffectsRackServices.h"
 #include "ui/effects/rack/FaceplateChoiceMenus.h"
 #include "ui/effects/rack/RackPickerSession.h"
 #include "ui/effects/rack/RackPresetMenus.h"
 
 #include <memory>
-
-namespace ovra
-{
-class PluginProcessor;
-} // namespace ovra
 
 namespace ovra::ui
 {
@@ -21,7 +17,7 @@ class EffectsRackComponent;
 class RackMenusAndPicker
 {
 public:
-    RackMenusAndPicker(EffectsRackComponent& rack, PluginProcessor& processor);
+    RackMenusAndPicker(EffectsRackComponent& rack, const RackMenuServices& services);
     ~RackMenusAndPicker();
 
     RackMenusAndPicker(const RackMenusAndPicker&) = delete;

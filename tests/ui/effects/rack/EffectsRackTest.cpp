@@ -18,11 +18,13 @@
 #include "ui/effects/FaceplateKnob.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/face/FaceRig.h"
+#include "ui/mainview/PanelServices.h"
 #include "ui/help/HelpModeViewModel.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace ovra::test
@@ -33,7 +35,7 @@ struct RackRig : FaceRig
 {
     RackRig()
     {
-        rack = std::make_unique<ui::EffectsRackComponent>(processor());
+        rack = std::make_unique<ui::EffectsRackComponent>(ui::mainview::effectsRackServices(processor()));
         rack->setSize(1000, 800);
         rack->onUndo = [this] { ++undos; };
         rack->onRedo = [this] { ++redos; };
@@ -284,6 +286,59 @@ TEST(EffectsRackTest, KeysDismissAndUndo)
     EXPECT_FALSE(rig.rack->keyPressed(juce::KeyPress(juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_TRUE(rig.rack->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(rig.rack->isVisible());
+}
+
+// The transport square works the machine's run/stop as the face's own button does: a click
+// starts the song and the next stops it, and while the face holds run/stop the click only
+// silences the pads. The square shows its stop sign while the transport runs.
+TEST(EffectsRackTest, TheTransportSquareRunsAndStopsTheMachineAsItsOwnButtonDoes)
+{
+    const struct
+    {
+        bool faceHoldsRunStop;
+        bool playingAfterFirstClick;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases)
+    {
+        RackRig rig;
+        auto& processor = rig.processor();
+        if (c.faceHoldsRunStop)
+            processor.faceRunStopOverride = [] { return true; };
+        rig.show(EffectChainTarget::Pad, 0);
+        auto& rack = *rig.rack;
+        const auto stopped = ComponentSnapshot::render(rack);
+        const auto square = rack.transportBounds();
+        ASSERT_FALSE(square.isEmpty());
+        // Pixels of the square that differ from the stopped rack's by more than a few levels.
+        const auto changedInSquare = [&](const juce::Image& image)
+        {
+            int changed = 0;
+            for (int y = square.getY(); y < square.getBottom(); ++y)
+                for (int x = square.getX(); x < square.getRight(); ++x)
+                {
+                    const auto a = stopped.getPixelAt(x, y);
+                    const auto b = image.getPixelAt(x, y);
+                    if (std::abs(a.getRed() - b.getRed()) > 8 || std::abs(a.getGreen() - b.getGreen()) > 8 ||
+                        std::abs(a.getBlue() - b.getBlue()) > 8)
+                        ++changed;
+                }
+            return changed;
+        };
+        auto& transport = processor.getEngine().getInternalTransport();
+
+        SyntheticMouse mouse(rack);
+        mouse.click(square.getCentre());
+        EXPECT_EQ(transport.playing.load(), c.playingAfterFirstClick) << c.faceHoldsRunStop;
+        rack.timerCallback();
+        EXPECT_EQ(changedInSquare(ComponentSnapshot::render(rack)) > 0, c.playingAfterFirstClick)
+            << "the stop sign shows only while the transport runs";
+
+        mouse.click(square.getCentre());
+        EXPECT_FALSE(transport.playing.load()) << c.faceHoldsRunStop;
+        rack.timerCallback();
+        EXPECT_EQ(changedInSquare(ComponentSnapshot::render(rack)), 0);
+        processor.faceRunStopOverride = nullptr;
+    }
 }
 
 TEST(EffectsRackTest, RevealSelectsAndFlashesTheSlotOfAnEffect)

@@ -1,0 +1,54 @@
+#include "ui/mainview/PanelServices.h"
+
+#include "processor/PluginProcessor.h"
+
+namespace ovra::ui::mainview
+{
+EffectsRackServices effectsRackServices(PluginProcessor& processor)
+{
+    return {processor.getEffectsController(),
+            processor.getPadManager(),
+            processor.getEditHistory(),
+            processor.getEngine(),
+            processor.getStoredMixes(),
+            processor.getSequencerState(),
+            processor.getMixerGroups(),
+            [&processor](bool playing) { processor.setPlaying(playing); }};
+}
+
+RackMenuServices rackMenuServices(PluginProcessor& processor)
+{
+    return {processor.getEffectsController(), processor.getPluginSettings(), processor.isStandalone()};
+}
+
+MidiSettingsServices midiSettingsServices(PluginProcessor& processor)
+{
+    return {processor.getControlRegistry(),
+            processor.getMidiRouter(),
+            processor.getMidiMappingStore(),
+            processor.getMidiMappingEditor(),
+            processor.getSettingsStore(),
+            processor.getDeviceMidiOutputPort(),
+            processor.getMidiOutputPort()};
+}
+
+HostSlotsServices hostSlotsServices(PluginProcessor& processor)
+{
+    return {processor.getHostSlots(), processor.getControlRegistry(), processor.getEffectsController(),
+            processor};
+}
+
+SettingsViewServices settingsViewServices(PluginProcessor& processor)
+{
+    return {processor.getSettingsStore(),
+            processor.getEngine(),
+            processor,
+            processor.getOutputStageOverride(),
+            processor.getProjectDocument(),
+            processor.getPluginSettings(),
+            processor.getScanController(),
+            processor.isStandalone(),
+            midiSettingsServices(processor),
+            hostSlotsServices(processor)};
+}
+} // namespace ovra::ui::mainview
