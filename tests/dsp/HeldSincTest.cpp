@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -73,6 +74,114 @@ TEST(HeldSincTest, StreamingInPiecesMatchesOneCall)
     }
     ASSERT_EQ(actual.size(), expected.size());
     EXPECT_EQ(actual, expected);
+}
+
+// The filter as first written, one tap at a time: what the faster loop must give bit for bit.
+float referenceIntegralAt(const float* t, double u)
+{
+    if (u <= 0.0)
+        return 0.0f;
+    if (u >= static_cast<double>(heldSincTableSize - 1))
+        return 1.0f;
+    const auto i = static_cast<int>(u);
+    const auto f = static_cast<float>(u - i);
+    return t[i] + (t[i + 1] - t[i]) * f;
+}
+
+int referenceResample(HeldSincState& state, const float* t, const float* input, int available, float* output,
+                      int count, double ratio)
+{
+    if (count <= 0)
+        return 0;
+    constexpr int mask = HeldSincState::historySize - 1;
+    const int taps = std::min(static_cast<int>(std::ceil(64.0 * ratio)), 126);
+    const double scale = 1024.0 / ratio;
+    int next = state.nextInputTaken ? 1 : 0;
+    int pos = 0;
+    double frac = state.fraction;
+    auto& history = state.history;
+    for (int n = 0; n < count; ++n)
+    {
+        if (next <= pos)
+        {
+            for (int i = next; i <= pos; ++i)
+            {
+                const float newest = history[static_cast<size_t>(state.writeIndex)];
+                state.writeIndex = (state.writeIndex + 1) & mask;
+                history[static_cast<size_t>(state.writeIndex)] = i < available ? input[i] : newest;
+            }
+            next = pos + 1;
+        }
+        double sum = 0.0;
+        float previous = 0.0f;
+        for (int k = 0; k <= taps + 1; ++k)
+        {
+            const float h = referenceIntegralAt(t, scale * (frac + k));
+            sum += static_cast<double>(h - previous) * history[static_cast<size_t>((state.writeIndex - k) & mask)];
+            previous = h;
+        }
+        output[n] = static_cast<float>(sum);
+        frac += ratio;
+        const double whole = std::floor(frac);
+        pos += static_cast<int>(whole);
+        frac -= whole;
+    }
+    state.fraction = frac;
+    state.nextInputTaken = next > pos;
+    return pos;
+}
+
+// Every ratio the program meets (the machine rate to the usual device rates and back, unity, an
+// odd one, the widest kernel) in blocks of mixed sizes, with loud, tiny, signed-zero and
+// subnormal input: output and state bit for bit as the tap-at-a-time filter leaves them.
+TEST(HeldSincTest, TheFilterIsTheTapAtATimeFilterBitForBit)
+{
+    const double ratios[] = {26040.0 / 44100.0, 26040.0 / 48000.0, 26040.0 / 96000.0, 26040.0 / 22050.0,
+                             1.0, 0.7371, 44100.0 / 22050.0, 1.9999, 48000.0 / 26040.0};
+    std::vector<float> input(6000);
+    for (size_t i = 0; i < input.size(); ++i)
+    {
+        const double x = static_cast<double>(i);
+        float v = static_cast<float>(0.9 * std::sin(0.031 * x) + 0.2 * std::sin(0.77 * x));
+        if (i % 97 == 0)
+            v = -0.0f;
+        if (i % 131 == 0)
+            v = std::bit_cast<float>(std::uint32_t{0x00000123u}); // subnormal
+        if (i % 211 == 0)
+            v = 1e-30f;
+        if (i % 307 == 0)
+            v = 3.5f;
+        input[i] = v;
+    }
+    const int sizes[] = {1, 2, 3, 64, 511, 512, 7, 1000, 33};
+    for (const double ratio : ratios)
+    {
+        for (const double startFraction : {0.0, 0.5, 0.999999})
+        {
+            HeldSincState fast, reference;
+            fast.fraction = reference.fraction = startFraction;
+            int fastOffset = 0, referenceOffset = 0;
+            for (int round = 0; round < 3; ++round)
+                for (const int size : sizes)
+                {
+                    std::vector<float> a(static_cast<size_t>(size)), b(static_cast<size_t>(size));
+                    const int availableA = std::max(0, static_cast<int>(input.size()) - fastOffset);
+                    const int availableB = std::max(0, static_cast<int>(input.size()) - referenceOffset);
+                    fastOffset += resampleHeldSinc(fast, table().data(), input.data() + std::min(fastOffset, 5999),
+                                                   availableA, a.data(), size, ratio);
+                    referenceOffset += referenceResample(reference, table().data(),
+                                                         input.data() + std::min(referenceOffset, 5999), availableB,
+                                                         b.data(), size, ratio);
+                    ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0)
+                        << "ratio " << ratio << " start " << startFraction << " size " << size;
+                    ASSERT_EQ(fastOffset, referenceOffset);
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(fast.fraction), std::bit_cast<std::uint64_t>(reference.fraction));
+                    ASSERT_EQ(fast.writeIndex, reference.writeIndex);
+                    ASSERT_EQ(fast.nextInputTaken, reference.nextInputTaken);
+                    ASSERT_EQ(std::memcmp(fast.history.data(), reference.history.data(), sizeof(fast.history)), 0);
+                }
+        }
+    }
 }
 
 TEST(HeldSincTest, CountOfZeroLeavesStateAlone)
