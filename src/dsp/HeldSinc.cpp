@@ -91,6 +91,13 @@ void integralsAt(const float* table, double scale, double frac, int count, float
 }
 } // namespace
 
+void HeldSincIntegrals::prepare(int samples)
+{
+    // Taps are worked out in pairs: the last sample's room may take one more.
+    values.assign(samples > 0 ? static_cast<size_t>(samples) * mostPerSample + 2 : 0, 0.0f);
+    count = 0;
+}
+
 void HeldSincState::reset()
 {
     fraction = 0.0;
@@ -126,7 +133,7 @@ std::vector<float> buildHeldSincTable()
 }
 
 int resampleHeldSinc(HeldSincState& state, const float* table, const float* input, int available,
-                     float* output, int count, double ratio)
+                     float* output, int count, double ratio, HeldSincIntegrals* shared)
 {
     if (count <= 0)
         return 0;
@@ -168,17 +175,46 @@ int resampleHeldSinc(HeldSincState& state, const float* table, const float* inpu
     constexpr int lanes = 4;
     const bool sideBySide = ratio < 1.0 && frac >= 0.0 && frac < 1.0 && taps + 1 + (lanes - 1) < HeldSincState::historySize;
     std::array<std::array<float, mostIntegrals + 1>, lanes> integrals;
+
+    // The integrals of sample n (lane j of its group): kept ones read back, or worked out (into
+    // the shared store when it has the room, for the next channel).
+    constexpr int stride = HeldSincIntegrals::mostPerSample;
+    static_assert(stride >= 128 && mostIntegrals <= stride + 1);
+    const bool reuse = shared != nullptr && shared->count >= count &&
+                       std::bit_cast<std::uint64_t>(shared->fraction) == std::bit_cast<std::uint64_t>(frac) &&
+                       std::bit_cast<std::uint64_t>(shared->ratio) == std::bit_cast<std::uint64_t>(ratio);
+    // A pair of taps past the last is written: a sample's room takes the last pair whole.
+    const bool keep = !reuse && shared != nullptr &&
+                      shared->values.size() >= static_cast<size_t>(count) * stride + 2;
+    if (reuse)
+        ++shared->reuses;
+    else if (keep)
+    {
+        shared->count = 0; // until the call has worked them all out
+        shared->fraction = frac;
+        shared->ratio = ratio;
+    }
+    const auto integralsOf = [&](int sample, int lane) -> const float*
+    {
+        if (reuse)
+            return shared->values.data() + static_cast<size_t>(sample) * stride;
+        float* h = keep ? shared->values.data() + static_cast<size_t>(sample) * stride
+                        : integrals[static_cast<size_t>(lane)].data();
+        integralsAt(table, scale, frac, taps + 2, h);
+        return h;
+    };
     int n = 0;
     if (sideBySide)
     {
         for (; n + lanes <= count; n += lanes)
         {
             std::array<int, lanes> newest{};
+            std::array<const float*, lanes> h{};
             for (int j = 0; j < lanes; ++j)
             {
                 takeInput();
                 newest[static_cast<size_t>(j)] = state.writeIndex;
-                integralsAt(table, scale, frac, taps + 2, integrals[static_cast<size_t>(j)].data());
+                h[static_cast<size_t>(j)] = integralsOf(n + j, j);
                 step();
             }
             double sum0 = 0.0, sum1 = 0.0, sum2 = 0.0, sum3 = 0.0;
@@ -186,7 +222,7 @@ int resampleHeldSinc(HeldSincState& state, const float* table, const float* inpu
             for (int k = 0; k <= taps + 1; ++k)
             {
                 const auto kk = static_cast<size_t>(k);
-                const float h0 = integrals[0][kk], h1 = integrals[1][kk], h2 = integrals[2][kk], h3 = integrals[3][kk];
+                const float h0 = h[0][kk], h1 = h[1][kk], h2 = h[2][kk], h3 = h[3][kk];
                 sum0 += static_cast<double>(h0 - previous0) * history[static_cast<size_t>((newest[0] - k) & mask)];
                 sum1 += static_cast<double>(h1 - previous1) * history[static_cast<size_t>((newest[1] - k) & mask)];
                 sum2 += static_cast<double>(h2 - previous2) * history[static_cast<size_t>((newest[2] - k) & mask)];
@@ -207,20 +243,20 @@ int resampleHeldSinc(HeldSincState& state, const float* table, const float* inpu
     {
         takeInput();
         // The kernel's integral at every tap first, then the sum over the taps in their order.
-        auto& h = integrals[0];
-        integralsAt(table, scale, frac, taps + 2, h.data());
+        const float* h = integralsOf(n, 0);
         double sum = 0.0;
         float previous = 0.0f;
         for (int k = 0; k <= taps + 1; ++k)
         {
-            sum += static_cast<double>(h[static_cast<size_t>(k)] - previous) *
-                   history[static_cast<size_t>((state.writeIndex - k) & mask)];
-            previous = h[static_cast<size_t>(k)];
+            sum += static_cast<double>(h[k] - previous) * history[static_cast<size_t>((state.writeIndex - k) & mask)];
+            previous = h[k];
         }
         output[n] = static_cast<float>(sum);
         step();
     }
 
+    if (keep)
+        shared->count = count;
     state.fraction = frac;
     state.nextInputTaken = next > pos;
     return pos;

@@ -184,6 +184,52 @@ TEST(HeldSincTest, TheFilterIsTheTapAtATimeFilterBitForBit)
     }
 }
 
+// Channels that start their calls from the same read position share the kernel's integrals:
+// the second channel of every block reads what the first worked out, and each gives the
+// tap-at-a-time filter's bits; a channel at another position works out its own.
+TEST(HeldSincTest, ChannelsAtOnePositionShareTheIntegralsAndKeepTheirBits)
+{
+    const double ratio = 26040.0 / 48000.0;
+    std::vector<float> left(6000), right(6000);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = static_cast<float>(std::sin(0.031 * static_cast<double>(i)));
+        right[i] = static_cast<float>(0.5 * std::cos(0.017 * static_cast<double>(i)) + (i % 50 == 0 ? 0.4 : 0.0));
+    }
+    HeldSincIntegrals shared;
+    shared.prepare(512);
+    HeldSincState fastLeft, fastRight, refLeft, refRight, apart, refApart;
+    apart.fraction = refApart.fraction = 0.25;
+    int offset = 0, apartOffset = 0;
+    int blocks = 0;
+    for (const int size : {512, 512, 100, 512, 1, 511, 512})
+    {
+        std::vector<float> a(512), b(512), ra(512), rb(512), c(512), rc(512);
+        const int availableAt = static_cast<int>(left.size()) - offset;
+        const int used = resampleHeldSinc(fastLeft, table().data(), left.data() + offset, availableAt, a.data(), size,
+                                          ratio, &shared);
+        EXPECT_EQ(resampleHeldSinc(fastRight, table().data(), right.data() + offset, availableAt, b.data(), size,
+                                   ratio, &shared),
+                  used);
+        referenceResample(refLeft, table().data(), left.data() + offset, availableAt, ra.data(), size, ratio);
+        referenceResample(refRight, table().data(), right.data() + offset, availableAt, rb.data(), size, ratio);
+        const long long reusesBefore = shared.reuses;
+        const int apartAvailable = static_cast<int>(left.size()) - apartOffset;
+        referenceResample(refApart, table().data(), left.data() + apartOffset, apartAvailable, rc.data(), size, ratio);
+        apartOffset += resampleHeldSinc(apart, table().data(), left.data() + apartOffset, apartAvailable, c.data(),
+                                        size, ratio, &shared);
+        EXPECT_EQ(shared.reuses, reusesBefore) << "a channel at another position read the kept integrals";
+        offset += used;
+        ++blocks;
+        EXPECT_EQ(std::memcmp(a.data(), ra.data(), 512 * sizeof(float)), 0) << "block " << blocks;
+        EXPECT_EQ(std::memcmp(b.data(), rb.data(), 512 * sizeof(float)), 0) << "block " << blocks;
+        EXPECT_EQ(std::memcmp(c.data(), rc.data(), 512 * sizeof(float)), 0) << "block " << blocks;
+    }
+    // Every block's second channel (the left one's integrals were kept by the channel apart in
+    // between: the left channel worked them out again, and the right one read them).
+    EXPECT_EQ(shared.reuses, blocks);
+}
+
 TEST(HeldSincTest, CountOfZeroLeavesStateAlone)
 {
     HeldSincState state;
