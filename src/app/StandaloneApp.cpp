@@ -65,6 +65,24 @@ ovra::PluginProcessor* programProcessor(juce::StandalonePluginHolder* holder)
 {
     return holder != nullptr ? dynamic_cast<ovra::PluginProcessor*>(holder->processor.get()) : nullptr;
 }
+
+// The holder registers its own player with the device manager, through a private member that
+// cuts blocks to the announced length, and offers no way to take it off again. Left there it
+// plays silence, and the manager runs two callbacks a block: the holder's into the device's
+// buffers, ours into a buffer of its own that is then added to them. The member is named here
+// through an explicit instantiation, where the language does not check access to the names in
+// its arguments; it is a callback of the framework's public type.
+juce::AudioIODeviceCallback& holdersOwnDeviceCallback(juce::StandalonePluginHolder& holder);
+
+template <auto member>
+struct HoldersOwnDeviceCallback
+{
+    friend juce::AudioIODeviceCallback& holdersOwnDeviceCallback(juce::StandalonePluginHolder& holder)
+    {
+        return holder.*member;
+    }
+};
+template struct HoldersOwnDeviceCallback<&juce::StandalonePluginHolder::maxSizeEnforcer>;
 } // namespace
 
 // SIGTERM, SIGINT and SIGHUP (a logout, a session manager, an interrupt) end the program
@@ -242,11 +260,13 @@ void StandaloneApp::initialise(const juce::String& commandLine)
         if (disabledAny)
             processor->getSettingsStore().save();
 
-        // 8. The multi-output player takes over from the holder's own, which stays registered
-        // without a processor and plays silence.
+        // 8. The multi-output player takes over from the holder's own, which leaves the device:
+        // the device's blocks go straight into the processor's render, and nothing else runs
+        // in them.
         mPlayer = std::make_unique<ovra::app::StandaloneMultiOutPlayer>(*processor);
         mHolder->player.setProcessor(nullptr);
         deviceManager.removeMidiInputDeviceCallback({}, &mHolder->player);
+        deviceManager.removeAudioCallback(&holdersOwnDeviceCallback(*mHolder));
         deviceManager.addAudioCallback(mPlayer.get());
 
         // No output device opened (no sound card, or none that opens): the processor is

@@ -29,10 +29,30 @@ struct HeldSincState
 inline constexpr int heldSincTableSize = 65537;
 std::vector<float> buildHeldSincTable();
 
+// The kernel's integrals at the taps of a call's output samples. They depend only on the read
+// position the call starts from, the ratio and the sample's place in the call, so channels that
+// start from the same position (every channel of an output, as a rule) share them: the first
+// call works them out from the table and the others read them back.
+struct HeldSincIntegrals
+{
+    static constexpr int mostPerSample = 128;
+
+    std::vector<float> values; // mostPerSample for each output sample of the longest call
+    double fraction = 0.0;
+    double ratio = 0.0;
+    int count = 0; // 0: nothing kept
+    long long reuses = 0; // calls that read the kept integrals (for tests)
+
+    // Room for calls of up to `samples` output samples (not on the audio thread); keeps nothing.
+    void prepare(int samples);
+};
+
 // Produces `count` output samples at `ratio` input samples per output sample and returns how
 // many input samples were consumed. Input needed beyond `available` repeats the newest sample.
+// With `shared`, the kernel's integrals come from it when it holds those of this start and
+// ratio for as many samples, and are kept there otherwise (when it has the room).
 int resampleHeldSinc(HeldSincState& state, const float* table, const float* input, int available,
-                     float* output, int count, double ratio);
+                     float* output, int count, double ratio, HeldSincIntegrals* shared = nullptr);
 
 // Whether every sample of the history is +0.0f (all bits clear). Fed only such zeros, such a
 // state produces +0.0f and writes +0.0f over +0.0f: only its read position moves.

@@ -2,6 +2,7 @@
 
 #include "dsp/TempoKeyAnalysis.h"
 #include "model/PadNumbering.h"
+#include "realtime/OnDemandThreadPool.h"
 
 #include <juce_events/juce_events.h>
 
@@ -76,7 +77,7 @@ private:
     std::array<uint64_t, numPads> mLastAnalysedVersion{};
     bool mHoldRequests = false;
     std::deque<Job> mPendingJobs;
-    juce::ThreadPool mPool{1};
+    OnDemandThreadPool mPool{1};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PadAnalysisController)
 };

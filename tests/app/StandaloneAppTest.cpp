@@ -7,10 +7,15 @@
 #include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
 #include "support/MessagePump.h"
+#include "support/ProcessorStubs.h"
+#include "support/TestOutputDeviceType.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 namespace
 {
@@ -29,7 +34,7 @@ TEST(StandaloneApp, StartsAsTheMainApplicationWithTheShellInPlace)
     ASSERT_NE(app->holder(), nullptr);
     ASSERT_NE(app->mainWindow(), nullptr);
     ASSERT_NE(app->multiOutPlayer(), nullptr);
-    EXPECT_EQ(app->holder()->player.getCurrentProcessor(), nullptr); // the holder's own plays silence
+    EXPECT_EQ(app->holder()->player.getCurrentProcessor(), nullptr); // the holder's own is off the device
     EXPECT_TRUE(app->mainWindow()->isOnDesktop());
     app->shutdown();
     EXPECT_EQ(app->mainWindow(), nullptr);
@@ -97,5 +102,52 @@ TEST(StandaloneApp, ShutDownKeepsMachineSettingsChangedWhileRunning)
     reread.load();
     EXPECT_EQ(reread.get(ovra::ids::updateDismissedVersion).toString(), "9.9.9");
     EXPECT_TRUE(reopenSettings()->containsKey("shouldMuteInput"));
+}
+
+// Counts the blocks a player gives it.
+struct BlockCountingProcessor : ovra::test::ProcessorStubs<>
+{
+    BlockCountingProcessor()
+        : ProcessorStubs(BusesProperties().withOutput("Out", juce::AudioChannelSet::stereo(), true))
+    {
+    }
+    const juce::String getName() const override { return "Block counter"; }
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        buffer.clear();
+        blocks.fetch_add(1);
+    }
+    std::atomic<int> blocks{0};
+};
+
+// The device's blocks run the program's player alone: the holder's own player, which the
+// framework registers with the device manager, is not called in them (given a processor here,
+// it would count every block the device plays).
+TEST(StandaloneApp, TheDeviceRunsOnlyTheProgramsPlayer)
+{
+    auto app = std::make_unique<ovra::app::StandaloneApp>();
+    app->initialise({});
+    ASSERT_NE(app->holder(), nullptr);
+    ASSERT_NE(app->multiOutPlayer(), nullptr);
+    auto& manager = app->holder()->deviceManager;
+    BlockCountingProcessor holdersProcessor;
+    app->holder()->player.setProcessor(&holdersProcessor);
+
+    auto* type = new ovra::test::TestOutputDeviceType("Test", {{"Device", 2}});
+    const auto record = type->record();
+    manager.addAudioDeviceType(std::unique_ptr<juce::AudioIODeviceType>(type));
+    manager.setCurrentAudioDeviceType("Test", true);
+    ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
+    const int start = record->blocks.load();
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return record->blocks.load() - start >= 20; }));
+
+    manager.closeAudioDevice();
+    EXPECT_EQ(holdersProcessor.blocks.load(), 0);
+    app->holder()->player.setProcessor(nullptr);
+    app->shutdown();
+    app.reset();
+    ovra::test::deliverQueuedMessages();
 }
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -73,6 +74,160 @@ TEST(HeldSincTest, StreamingInPiecesMatchesOneCall)
     }
     ASSERT_EQ(actual.size(), expected.size());
     EXPECT_EQ(actual, expected);
+}
+
+// The filter as first written, one tap at a time: what the faster loop must give bit for bit.
+float referenceIntegralAt(const float* t, double u)
+{
+    if (u <= 0.0)
+        return 0.0f;
+    if (u >= static_cast<double>(heldSincTableSize - 1))
+        return 1.0f;
+    const auto i = static_cast<int>(u);
+    const auto f = static_cast<float>(u - i);
+    return t[i] + (t[i + 1] - t[i]) * f;
+}
+
+int referenceResample(HeldSincState& state, const float* t, const float* input, int available, float* output,
+                      int count, double ratio)
+{
+    if (count <= 0)
+        return 0;
+    constexpr int mask = HeldSincState::historySize - 1;
+    const int taps = std::min(static_cast<int>(std::ceil(64.0 * ratio)), 126);
+    const double scale = 1024.0 / ratio;
+    int next = state.nextInputTaken ? 1 : 0;
+    int pos = 0;
+    double frac = state.fraction;
+    auto& history = state.history;
+    for (int n = 0; n < count; ++n)
+    {
+        if (next <= pos)
+        {
+            for (int i = next; i <= pos; ++i)
+            {
+                const float newest = history[static_cast<size_t>(state.writeIndex)];
+                state.writeIndex = (state.writeIndex + 1) & mask;
+                history[static_cast<size_t>(state.writeIndex)] = i < available ? input[i] : newest;
+            }
+            next = pos + 1;
+        }
+        double sum = 0.0;
+        float previous = 0.0f;
+        for (int k = 0; k <= taps + 1; ++k)
+        {
+            const float h = referenceIntegralAt(t, scale * (frac + k));
+            sum += static_cast<double>(h - previous) * history[static_cast<size_t>((state.writeIndex - k) & mask)];
+            previous = h;
+        }
+        output[n] = static_cast<float>(sum);
+        frac += ratio;
+        const double whole = std::floor(frac);
+        pos += static_cast<int>(whole);
+        frac -= whole;
+    }
+    state.fraction = frac;
+    state.nextInputTaken = next > pos;
+    return pos;
+}
+
+// Every ratio the program meets (the machine rate to the usual device rates and back, unity, an
+// odd one, the widest kernel) in blocks of mixed sizes, with loud, tiny, signed-zero and
+// subnormal input: output and state bit for bit as the tap-at-a-time filter leaves them.
+TEST(HeldSincTest, TheFilterIsTheTapAtATimeFilterBitForBit)
+{
+    const double ratios[] = {26040.0 / 44100.0, 26040.0 / 48000.0, 26040.0 / 96000.0, 26040.0 / 22050.0,
+                             1.0, 0.7371, 44100.0 / 22050.0, 1.9999, 48000.0 / 26040.0};
+    std::vector<float> input(6000);
+    for (size_t i = 0; i < input.size(); ++i)
+    {
+        const double x = static_cast<double>(i);
+        float v = static_cast<float>(0.9 * std::sin(0.031 * x) + 0.2 * std::sin(0.77 * x));
+        if (i % 97 == 0)
+            v = -0.0f;
+        if (i % 131 == 0)
+            v = std::bit_cast<float>(std::uint32_t{0x00000123u}); // subnormal
+        if (i % 211 == 0)
+            v = 1e-30f;
+        if (i % 307 == 0)
+            v = 3.5f;
+        input[i] = v;
+    }
+    const int sizes[] = {1, 2, 3, 64, 511, 512, 7, 1000, 33};
+    for (const double ratio : ratios)
+    {
+        for (const double startFraction : {0.0, 0.5, 0.999999})
+        {
+            HeldSincState fast, reference;
+            fast.fraction = reference.fraction = startFraction;
+            int fastOffset = 0, referenceOffset = 0;
+            for (int round = 0; round < 3; ++round)
+                for (const int size : sizes)
+                {
+                    std::vector<float> a(static_cast<size_t>(size)), b(static_cast<size_t>(size));
+                    const int availableA = std::max(0, static_cast<int>(input.size()) - fastOffset);
+                    const int availableB = std::max(0, static_cast<int>(input.size()) - referenceOffset);
+                    fastOffset += resampleHeldSinc(fast, table().data(), input.data() + std::min(fastOffset, 5999),
+                                                   availableA, a.data(), size, ratio);
+                    referenceOffset += referenceResample(reference, table().data(),
+                                                         input.data() + std::min(referenceOffset, 5999), availableB,
+                                                         b.data(), size, ratio);
+                    ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0)
+                        << "ratio " << ratio << " start " << startFraction << " size " << size;
+                    ASSERT_EQ(fastOffset, referenceOffset);
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(fast.fraction), std::bit_cast<std::uint64_t>(reference.fraction));
+                    ASSERT_EQ(fast.writeIndex, reference.writeIndex);
+                    ASSERT_EQ(fast.nextInputTaken, reference.nextInputTaken);
+                    ASSERT_EQ(std::memcmp(fast.history.data(), reference.history.data(), sizeof(fast.history)), 0);
+                }
+        }
+    }
+}
+
+// Channels that start their calls from the same read position share the kernel's integrals:
+// the second channel of every block reads what the first worked out, and each gives the
+// tap-at-a-time filter's bits; a channel at another position works out its own.
+TEST(HeldSincTest, ChannelsAtOnePositionShareTheIntegralsAndKeepTheirBits)
+{
+    const double ratio = 26040.0 / 48000.0;
+    std::vector<float> left(6000), right(6000);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = static_cast<float>(std::sin(0.031 * static_cast<double>(i)));
+        right[i] = static_cast<float>(0.5 * std::cos(0.017 * static_cast<double>(i)) + (i % 50 == 0 ? 0.4 : 0.0));
+    }
+    HeldSincIntegrals shared;
+    shared.prepare(512);
+    HeldSincState fastLeft, fastRight, refLeft, refRight, apart, refApart;
+    apart.fraction = refApart.fraction = 0.25;
+    int offset = 0, apartOffset = 0;
+    int blocks = 0;
+    for (const int size : {512, 512, 100, 512, 1, 511, 512})
+    {
+        std::vector<float> a(512), b(512), ra(512), rb(512), c(512), rc(512);
+        const int availableAt = static_cast<int>(left.size()) - offset;
+        const int used = resampleHeldSinc(fastLeft, table().data(), left.data() + offset, availableAt, a.data(), size,
+                                          ratio, &shared);
+        EXPECT_EQ(resampleHeldSinc(fastRight, table().data(), right.data() + offset, availableAt, b.data(), size,
+                                   ratio, &shared),
+                  used);
+        referenceResample(refLeft, table().data(), left.data() + offset, availableAt, ra.data(), size, ratio);
+        referenceResample(refRight, table().data(), right.data() + offset, availableAt, rb.data(), size, ratio);
+        const long long reusesBefore = shared.reuses;
+        const int apartAvailable = static_cast<int>(left.size()) - apartOffset;
+        referenceResample(refApart, table().data(), left.data() + apartOffset, apartAvailable, rc.data(), size, ratio);
+        apartOffset += resampleHeldSinc(apart, table().data(), left.data() + apartOffset, apartAvailable, c.data(),
+                                        size, ratio, &shared);
+        EXPECT_EQ(shared.reuses, reusesBefore) << "a channel at another position read the kept integrals";
+        offset += used;
+        ++blocks;
+        EXPECT_EQ(std::memcmp(a.data(), ra.data(), 512 * sizeof(float)), 0) << "block " << blocks;
+        EXPECT_EQ(std::memcmp(b.data(), rb.data(), 512 * sizeof(float)), 0) << "block " << blocks;
+        EXPECT_EQ(std::memcmp(c.data(), rc.data(), 512 * sizeof(float)), 0) << "block " << blocks;
+    }
+    // Every block's second channel (the left one's integrals were kept by the channel apart in
+    // between: the left channel worked them out again, and the right one read them).
+    EXPECT_EQ(shared.reuses, blocks);
 }
 
 TEST(HeldSincTest, CountOfZeroLeavesStateAlone)

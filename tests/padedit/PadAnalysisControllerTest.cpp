@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <set>
 
 namespace ovra::test
 {
@@ -52,7 +54,51 @@ struct AnalysisRig
     Listener listener;
     int delivered = 0;
 };
+
+// The threads of this process, and those of them the framework's job pools run (each idle one
+// wakes twice a second). A pool names its threads from inside them, so a thread is told by its
+// id: one made since an earlier look is new whatever its name is yet.
+std::set<juce::String> threadIds()
+{
+    std::set<juce::String> ids;
+    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+        ids.insert(task.getFileName());
+    return ids;
+}
+
+std::set<juce::String> newPoolWorkers(const std::set<juce::String>& before)
+{
+    std::set<juce::String> workers;
+    for (const auto& id : threadIds())
+        if (before.count(id) == 0 &&
+            juce::File("/proc/self/task").getChildFile(id).getChildFile("comm").loadFileAsString().trim() == "Pool")
+            workers.insert(id);
+    return workers;
+}
 } // namespace
+
+// A controller makes its worker for its first analysis: until one is asked for, it adds no
+// thread that wakes at rest.
+TEST(PadAnalysisController, MakesItsWorkerOnlyForTheFirstAnalysis)
+{
+    PadEditRig rig;
+    const auto before = threadIds();
+    auto analysis = std::make_unique<PadAnalysisController>();
+    analysis->padManager = &rig.processor.getPadManager();
+    analysis->sampleCache = &rig.cache();
+    EXPECT_EQ(threadIds(), before);
+
+    giveClicks(rig, 0, "test:clicks");
+    analysis->requestAnalysis(0);
+    ASSERT_TRUE(PadEditRig::pumpUntil([&] { return !analysis->isInFlight(0); }));
+    EXPECT_TRUE(rig.pad(0).hasPadBpm());
+    // The worker that ran the analysis has named itself by now.
+    const auto workers = newPoolWorkers(before);
+    EXPECT_EQ(workers.size(), 1u);
+    analysis.reset();
+    for (const auto& id : workers)
+        EXPECT_EQ(threadIds().count(id), 0u);
+}
 
 TEST(PadAnalysisController, APadWithAManualTempoAndAKeyIsNeverAnalysed)
 {

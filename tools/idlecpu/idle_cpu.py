@@ -14,14 +14,17 @@ program runs slower meanwhile, so that pass is separate from the time measured, 
 calls are counted, the rates it gives fall short of the true ones alike).
 
     tools/idlecpu/idle_cpu.py [--program PATH] [--seconds 30] [--state shown|minimised|covered]
-                              [--jack] [--click X,Y ...] [--key KEYS ...]
+                              [--jack] [--click X,Y ...] [--key KEYS ...] [--wait S ...]
                               [--sources] [--source-seconds 20] [--display :N] [--keep]
 
 --jack starts a private JACK server (the dummy backend, 48 kHz, 512 frames a period) before the
 program, which then plays through it with the transport stopped. --click (a point in the main
 window, from its top left corner) and --key (keys as xdotool names them) are done in the order
 given once the start is over, to leave a view open (the drum grid, the mixer desk) before the
-measure; each waits a second for what it opens.
+measure; each waits a second for what it opens, and --wait (seconds) waits longer before the
+next. A pattern played with the mixer desk open, at the default window size: --click 824,548 (record)
+--key space --wait 3 (the count-in) --click 323,548 --click 425,548 (two pads, recorded) --click
+824,548 (record off, still playing) --key ctrl+m.
 
 Without a window manager on the private server, "minimised" is what a window manager does to a
 window it minimises (the window marked iconic and unmapped), "covered" is another window laid
@@ -223,6 +226,8 @@ def main():
     parser.add_argument("--click", action="append", default=[], dest="actions",
                         type=lambda v: ("click", v), help="X,Y in the main window")
     parser.add_argument("--key", action="append", dest="actions", type=lambda v: ("key", v))
+    parser.add_argument("--wait", action="append", dest="actions", type=lambda v: ("wait", float(v)),
+                        help="seconds more before the next action (a count-in, a sound)")
     parser.add_argument("--display")
     parser.add_argument("--keep", action="store_true", help="leave the program running")
     args = parser.parse_args()
@@ -287,6 +292,9 @@ def main():
         xdo(display, "mousemove", "1915", "1075")
         time.sleep(args.settle)
         for kind, value in args.actions:
+            if kind == "wait":
+                time.sleep(value)
+                continue
             if kind == "click":
                 x, y = (int(v) for v in value.split(","))
                 g = geometry(display, main_window)

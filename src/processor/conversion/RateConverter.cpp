@@ -71,6 +71,7 @@ void RateConverter::prepare(int channels, int blockSize, double sourceRate, doub
         mHoldStates.resize(count);
         if (mKernelTable.empty())
             mKernelTable = buildHeldSincTable();
+        mSharedIntegrals.prepare(count > 1 ? mBlockSize : 0);
         OnePoleLowPass smoothing;
         designOnePoleLowPass(smoothing, targetRate);
         mSmoothingFilters.assign(count, smoothing);
@@ -226,7 +227,7 @@ void RateConverter::process(const float* const* input, int inputChannels, int in
             else
             {
                 consumed = resampleHeldSinc(state, mKernelTable.data(), queue, available, out, outputSamples,
-                                            mRatio);
+                                            mRatio, &mSharedIntegrals);
                 smoothing.processBlock(out, outputSamples);
             }
         }

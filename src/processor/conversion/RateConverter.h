@@ -101,6 +101,8 @@ private:
 
     std::vector<LagrangeStreamState> mInterpolators;
     std::vector<HeldSincState> mHoldStates;
+    // The kernel's integrals of a block, worked out by its first channel for the others.
+    HeldSincIntegrals mSharedIntegrals;
     std::vector<float> mKernelTable;
     std::vector<AntiAliasLowPass> mAntiAliasFilters;
     std::vector<ButterworthLowPass8> mButterworthFilters;

@@ -10,6 +10,7 @@
 #include "padedit/PadEditCommand.h"
 #include "padedit/PadPointCommands.h"
 #include "padedit/ResampleService.h"
+#include "realtime/OnDemandThreadPool.h"
 #include "ui/assign/AssignableHotspots.h"
 #include "ui/face/KnobComponent.h"
 #include "ui/help/HelpTargetProvider.h"
@@ -578,7 +579,7 @@ private:
     FinePitchDialog mFinePitchDialog;
     EditHistory mOwnHistory;
     juce::TextEditor mBpmEditor;
-    juce::ThreadPool mChopPool{1};
+    OnDemandThreadPool mChopPool{1};
     // The looks of the pad and export-bank menus and of the grid and key menus. Every open menu's
     // callback holds them too, so they outlive a menu window that goes after the editor.
     struct MenuLooks

@@ -1,0 +1,48 @@
+#include "realtime/OnDemandThreadPool.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace ovra
+{
+OnDemandThreadPool::OnDemandThreadPool(int numberOfThreads)
+    : mNumberOfThreads(std::max(1, numberOfThreads))
+{
+}
+
+OnDemandThreadPool::~OnDemandThreadPool() = default;
+
+void OnDemandThreadPool::addJob(std::function<void()> job)
+{
+    juce::ThreadPool* pool = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(mMutex);
+        if (mPool == nullptr)
+            mPool = std::make_unique<juce::ThreadPool>(mNumberOfThreads);
+        pool = mPool.get();
+    }
+    pool->addJob(std::move(job));
+}
+
+bool OnDemandThreadPool::removeAllJobs(bool interruptRunningJobs, int timeOutMs)
+{
+    juce::ThreadPool* pool = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(mMutex);
+        pool = mPool.get();
+    }
+    return pool == nullptr || pool->removeAllJobs(interruptRunningJobs, timeOutMs);
+}
+
+int OnDemandThreadPool::getNumJobs() const
+{
+    const std::lock_guard<std::mutex> guard(mMutex);
+    return mPool != nullptr ? mPool->getNumJobs() : 0;
+}
+
+int OnDemandThreadPool::getNumThreads() const
+{
+    const std::lock_guard<std::mutex> guard(mMutex);
+    return mPool != nullptr ? mPool->getNumThreads() : 0;
+}
+} // namespace ovra
