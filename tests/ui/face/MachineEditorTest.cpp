@@ -3,6 +3,8 @@
 #include "controls/ControlRegistry.h"
 #include "support/ComponentSnapshot.h"
 #include "ui/face/FaceRig.h"
+#include "ui/face/RowBands.h"
+#include "ui/face/StaticLayer.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/turntable/TurntableComponent.h"
 
@@ -153,4 +155,42 @@ TEST(MachineEditor, RepaintsAt2xCopyTheBackgroundAndAResizeLaysOutOnlyTheViewsSh
     // Shown, it follows the window.
     editor.setSize(ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight);
     EXPECT_NE(desk->getBounds(), shown);
+}
+
+// A resize makes the faceplate's plate again at the new scale, in bands of rows on several
+// threads: the window holds what one context draws, pixel for pixel, at 1x and 2x and both sizes.
+TEST(MachineEditor, AResizeDrawsThePlateInBandsAndTheWindowAsOneContextWould)
+{
+    ovra::test::FaceRig rig;
+    ovra::ui::PluginEditor editor(rig.processor());
+    const juce::Point<int> sizes[] = {{ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight},
+                                      {1200, 900}};
+    for (const float scale : {1.0f, 2.0f})
+        for (const auto& size : sizes)
+        {
+            SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
+            editor.setSize(size.x + 1, size.y + 1);
+            ComponentSnapshot::render(editor, scale);
+            editor.setSize(size.x, size.y);
+            const auto banded = ComponentSnapshot::render(editor, scale);
+            const auto& plate = editor.machineView()->faceplate().plateLayer();
+            EXPECT_EQ(plate.lastBandCount(), 4);
+            const int renders = plate.renderCount();
+            juce::Image single;
+            {
+                const ovra::ui::ScopedSingleRowBand oneBand;
+                editor.setSize(size.x + 1, size.y + 1);
+                ComponentSnapshot::render(editor, scale);
+                editor.setSize(size.x, size.y);
+                single = ComponentSnapshot::render(editor, scale);
+                EXPECT_EQ(plate.lastBandCount(), 1);
+            }
+            EXPECT_EQ(plate.renderCount(), renders + 2) << "each size made the plate again";
+            ASSERT_EQ(single.getBounds(), banded.getBounds());
+            int differing = 0;
+            for (int y = 0; y < banded.getHeight(); ++y)
+                for (int x = 0; x < banded.getWidth(); ++x)
+                    differing += banded.getPixelAt(x, y) != single.getPixelAt(x, y) ? 1 : 0;
+            EXPECT_EQ(differing, 0);
+        }
 }
