@@ -4,6 +4,7 @@
 #include "support/ComponentSnapshot.h"
 #include "ui/face/FaceRig.h"
 #include "ui/face/RowBands.h"
+#include "ui/face/SharedDropShadow.h"
 #include "ui/face/StaticLayer.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/turntable/TurntableComponent.h"
@@ -191,6 +192,42 @@ TEST(MachineEditor, AResizeDrawsThePlateInBandsAndTheWindowAsOneContextWould)
             for (int y = 0; y < banded.getHeight(); ++y)
                 for (int x = 0; x < banded.getWidth(); ++x)
                     differing += banded.getPixelAt(x, y) != single.getPixelAt(x, y) ? 1 : 0;
+            EXPECT_EQ(differing, 0);
+        }
+}
+
+// The window after resizes, drawn as it is (the plate in bands, the shadows blurred once and
+// shared) and as it was (one context, every shadow blurred by the framework for its control),
+// at 1x and 2x and three sizes: the same pixels.
+TEST(MachineEditor, AfterAResizeTheWindowIsWhatTheUnsharedOnePassPaintDraws)
+{
+    ovra::test::FaceRig rig;
+    ovra::ui::PluginEditor editor(rig.processor());
+    const juce::Point<int> sizes[] = {{ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight},
+                                      {1200, 900},
+                                      {1000, 760}};
+    for (const float scale : {1.0f, 2.0f})
+        for (const auto& size : sizes)
+        {
+            SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
+            editor.setSize(size.x + 3, size.y + 2);
+            ComponentSnapshot::render(editor, scale);
+            editor.setSize(size.x, size.y);
+            const auto now = ComponentSnapshot::render(editor, scale);
+            juce::Image before;
+            {
+                const ovra::ui::ScopedSingleRowBand oneBand;
+                const ovra::ui::ScopedUnsharedDropShadows unshared;
+                editor.setSize(size.x + 3, size.y + 2);
+                ComponentSnapshot::render(editor, scale);
+                editor.setSize(size.x, size.y);
+                before = ComponentSnapshot::render(editor, scale);
+            }
+            ASSERT_EQ(now.getBounds(), before.getBounds());
+            int differing = 0;
+            for (int y = 0; y < now.getHeight(); ++y)
+                for (int x = 0; x < now.getWidth(); ++x)
+                    differing += now.getPixelAt(x, y) != before.getPixelAt(x, y) ? 1 : 0;
             EXPECT_EQ(differing, 0);
         }
 }
