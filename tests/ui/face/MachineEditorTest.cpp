@@ -158,6 +158,27 @@ TEST(MachineEditor, RepaintsAt2xCopyTheBackgroundAndAResizeLaysOutOnlyTheViewsSh
     EXPECT_NE(desk->getBounds(), shown);
 }
 
+namespace
+{
+// The editor snapshot at the scale right after a resize to size from a size just beside it.
+juce::Image snapshotAfterResize(juce::Component& editor, juce::Point<int> size, float scale)
+{
+    editor.setSize(size.x + 3, size.y + 2);
+    ComponentSnapshot::render(editor, scale);
+    editor.setSize(size.x, size.y);
+    return ComponentSnapshot::render(editor, scale);
+}
+
+int editorPixelsDiffering(const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return differing;
+}
+} // namespace
+
 // A resize makes the faceplate's plate again at the new scale, in bands of rows on several
 // threads: the window holds what one context draws, pixel for pixel, at 1x and 2x and both sizes.
 TEST(MachineEditor, AResizeDrawsThePlateInBandsAndTheWindowAsOneContextWould)
@@ -170,29 +191,19 @@ TEST(MachineEditor, AResizeDrawsThePlateInBandsAndTheWindowAsOneContextWould)
         for (const auto& size : sizes)
         {
             SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
-            editor.setSize(size.x + 1, size.y + 1);
-            ComponentSnapshot::render(editor, scale);
-            editor.setSize(size.x, size.y);
-            const auto banded = ComponentSnapshot::render(editor, scale);
+            const auto banded = snapshotAfterResize(editor, size, scale);
             const auto& plate = editor.machineView()->faceplate().plateLayer();
             EXPECT_EQ(plate.lastBandCount(), 4);
             const int renders = plate.renderCount();
             juce::Image single;
             {
                 const ovra::ui::ScopedSingleRowBand oneBand;
-                editor.setSize(size.x + 1, size.y + 1);
-                ComponentSnapshot::render(editor, scale);
-                editor.setSize(size.x, size.y);
-                single = ComponentSnapshot::render(editor, scale);
+                single = snapshotAfterResize(editor, size, scale);
                 EXPECT_EQ(plate.lastBandCount(), 1);
             }
             EXPECT_EQ(plate.renderCount(), renders + 2) << "each size made the plate again";
             ASSERT_EQ(single.getBounds(), banded.getBounds());
-            int differing = 0;
-            for (int y = 0; y < banded.getHeight(); ++y)
-                for (int x = 0; x < banded.getWidth(); ++x)
-                    differing += banded.getPixelAt(x, y) != single.getPixelAt(x, y) ? 1 : 0;
-            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(editorPixelsDiffering(banded, single), 0);
         }
 }
 
@@ -210,24 +221,14 @@ TEST(MachineEditor, AfterAResizeTheWindowIsWhatTheUnsharedOnePassPaintDraws)
         for (const auto& size : sizes)
         {
             SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
-            editor.setSize(size.x + 3, size.y + 2);
-            ComponentSnapshot::render(editor, scale);
-            editor.setSize(size.x, size.y);
-            const auto now = ComponentSnapshot::render(editor, scale);
+            const auto now = snapshotAfterResize(editor, size, scale);
             juce::Image before;
             {
                 const ovra::ui::ScopedSingleRowBand oneBand;
                 const ovra::ui::ScopedUnsharedDropShadows unshared;
-                editor.setSize(size.x + 3, size.y + 2);
-                ComponentSnapshot::render(editor, scale);
-                editor.setSize(size.x, size.y);
-                before = ComponentSnapshot::render(editor, scale);
+                before = snapshotAfterResize(editor, size, scale);
             }
             ASSERT_EQ(now.getBounds(), before.getBounds());
-            int differing = 0;
-            for (int y = 0; y < now.getHeight(); ++y)
-                for (int x = 0; x < now.getWidth(); ++x)
-                    differing += now.getPixelAt(x, y) != before.getPixelAt(x, y) ? 1 : 0;
-            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(editorPixelsDiffering(now, before), 0);
         }
 }
