@@ -205,17 +205,25 @@ void FaceplateComponent::paint(juce::Graphics& g)
         g, this, getLocalBounds(), key,
         [this, &stock](juce::Graphics& plate)
         {
-            if (!backgroundPainter || !backgroundPainter(plate, getLocalBounds()))
+            if (backgroundPainter && backgroundPainter(plate, getLocalBounds()))
             {
-                if (stock.isValid())
-                {
-                    plate.setTiledImageFill(stock, 0, 0, 1.0f);
-                    plate.fillRect(getLocalBounds());
-                }
-                else
-                    plate.fillAll(juce::Colour(0xFF3A3A3A));
+                plate.fillAll(ovra::ui::palette::plateWash);
+                return;
             }
-            plate.fillAll(ovra::ui::palette::plateWash);
+            // The stock plate, the texture resampled across the whole face, is drawn in bands
+            // of rows side by side: a resize makes it again at the new scale.
+            mPlateLayer.drawInBands(
+                [&stock, bounds = getLocalBounds()](juce::Graphics& band)
+                {
+                    if (stock.isValid())
+                    {
+                        band.setTiledImageFill(stock, 0, 0, 1.0f);
+                        band.fillRect(bounds);
+                    }
+                    else
+                        band.fillAll(juce::Colour(0xFF3A3A3A));
+                    band.fillAll(ovra::ui::palette::plateWash);
+                });
         },
         // The stock texture has no alpha; a custom one may.
         custom == 0 && stock.isValid() && !stock.hasAlphaChannel());

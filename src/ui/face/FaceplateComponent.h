@@ -53,6 +53,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    // The plate's layer under the faces (for tests and benchmarks).
+    const ovra::ui::StaticLayer& plateLayer() const noexcept { return mPlateLayer; }
 
 private:
     void timerCallback() override;

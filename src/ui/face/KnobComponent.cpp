@@ -3,6 +3,7 @@
 #include "ui/assign/AssignBadge.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/ShadowDirection.h"
+#include "ui/face/SharedDropShadow.h"
 
 #include <cmath>
 
@@ -64,7 +65,7 @@ void KnobComponent::drawKnob(juce::Graphics& g, juce::Component& component, juce
                                sg.reduceClipRegion(outside);
                                juce::Path knob;
                                knob.addEllipse(localCircle);
-                               juce::DropShadow(juce::Colour(0x90000100), r2, offset).drawForPath(sg, knob);
+                               ovra::ui::drawSharedDropShadow(sg, juce::Colour(0x90000100), r2, offset, knob);
                            });
     }
     const auto& image = ovra::ui::MachineAssets::image(ovra::ui::MachineImage::knob_png);

@@ -1,5 +1,7 @@
 #include "ui/face/MachineAssets.h"
 
+#include "ui/face/SharedDropShadow.h"
+
 #include "platform/LogLine.h"
 
 #include <BinaryData.h>
@@ -258,6 +260,7 @@ void MachineAssets::releaseAll()
         shared.loaded = false;
         for (auto& image : shared.images)
             image = {};
+        SharedDropShadows::clear();
     }
     for (auto& image : shared.padIcons)
         image = {};

@@ -10,6 +10,7 @@
 #include "ui/face/MachinePalette.h"
 #include "ui/face/SectionTitleScale.h"
 #include "ui/face/ShadowDirection.h"
+#include "ui/face/SharedDropShadow.h"
 
 #include <cmath>
 
@@ -573,7 +574,7 @@ void PerformanceComponent::drawFaderCapShadows(juce::Graphics& g)
             {
                 juce::Path path;
                 path.addRoundedRectangle(capInR, 8.0f);
-                juce::DropShadow(juce::Colour(0x90000100), 14, offset).drawForPath(shadow, path);
+                ovra::ui::drawSharedDropShadow(shadow, juce::Colour(0x90000100), 14, offset, path);
             });
     }
 }

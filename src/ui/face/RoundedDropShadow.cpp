@@ -1,6 +1,7 @@
 #include "ui/face/RoundedDropShadow.h"
 
 #include "ui/face/ShadowDirection.h"
+#include "ui/face/SharedDropShadow.h"
 
 #include <cstdlib>
 
@@ -25,7 +26,7 @@ void renderRoundedDropShadow(juce::Graphics& g, juce::Rectangle<float> area,
 {
     juce::Path shape;
     shape.addRoundedRectangle(area, 8.0f);
-    juce::DropShadow(juce::Colour(0x90000100), geometry.radius, geometry.offset).drawForPath(g, shape);
+    drawSharedDropShadow(g, juce::Colour(0x90000100), geometry.radius, geometry.offset, shape);
 }
 
 void drawRoundedDropShadow(juce::Graphics& g, const juce::Component& control, ShadowCache& cache,

@@ -1,5 +1,7 @@
 #include "ui/face/StaticLayer.h"
 
+#include "ui/face/RowBands.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -64,6 +66,21 @@ StaticLayer::Placement StaticLayer::placementOf(const juce::Graphics& g, const j
     const float windowScale = place.scale / within;
     place.phase = {fractionOf(point.x * windowScale), fractionOf(point.y * windowScale)};
     return place;
+}
+
+int StaticLayer::drawInBands(const std::function<void(juce::Graphics&)>& draw)
+{
+    jassert(mRendering);
+    if (!mRendering || !mImage.isValid() || !draw)
+        return 0;
+    const auto transform = mRenderTransform;
+    mLastBands = drawInRowBands(mImage, rowBandsFor(mImage.getWidth(), mImage.getHeight()),
+                                [&draw, transform](juce::Graphics& band)
+                                {
+                                    band.addTransform(transform);
+                                    draw(band);
+                                });
+    return mLastBands;
 }
 
 void StaticLayer::invalidate() noexcept

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 namespace ovra::ui
 {
@@ -40,9 +41,11 @@ public:
         if (!isCurrent(area, place, key, opaque))
         {
             juce::Graphics layer(begin(area, place, key, opaque));
-            layer.addTransform(juce::AffineTransform::translation((float)-area.getX(), (float)-area.getY())
-                                   .scaled(place.scale)
-                                   .translated(place.phase));
+            const RenderingScope rendering(*this, juce::AffineTransform::translation((float)-area.getX(),
+                                                                                     (float)-area.getY())
+                                                      .scaled(place.scale)
+                                                      .translated(place.phase));
+            layer.addTransform(mRenderTransform);
             render(layer);
         }
         blitAt(g, area.getPosition().toFloat());
@@ -64,11 +67,22 @@ public:
         if (!isCurrent(size, place, key, false))
         {
             juce::Graphics layer(begin(size, place, key, false));
-            layer.addTransform(juce::AffineTransform::scale(place.scale).translated(place.phase));
+            const RenderingScope rendering(*this, juce::AffineTransform::scale(place.scale).translated(place.phase));
+            layer.addTransform(mRenderTransform);
             render(layer);
         }
         blitAt(g, where.getPosition());
     }
+
+    // Only while render runs: draws into the layer through draw, in bands of rows side by side on
+    // several threads at once (one band for a small layer), each band in the coordinates render
+    // draws in but clipped to its rows alone, not to what render's context was clipped to; each
+    // pixel gets what one context would give it. draw runs on every band at the same time, so it
+    // may only draw (fills and pictures that no one changes meanwhile): no caches, no callbacks.
+    // What render draws before and after lands before and after it. Returns the bands drawn.
+    int drawInBands(const std::function<void(juce::Graphics&)>& draw);
+    // How many bands the last drawInBands drew in (for tests and benchmarks).
+    int lastBandCount() const noexcept { return mLastBands; }
 
     // Forgets the image: the next draw renders it again.
     void invalidate() noexcept;
@@ -98,7 +112,25 @@ private:
     juce::Image& begin(juce::Rectangle<int> area, Placement place, std::uint64_t key, bool opaque);
     void blitAt(juce::Graphics& g, juce::Point<float> origin) const;
 
+    // Marks the layer as being rendered through the transform, for drawInBands.
+    struct RenderingScope
+    {
+        RenderingScope(StaticLayer& layer, juce::AffineTransform transform) noexcept
+            : mOwner(layer)
+        {
+            mOwner.mRenderTransform = transform;
+            mOwner.mRendering = true;
+        }
+        ~RenderingScope() { mOwner.mRendering = false; }
+        RenderingScope(const RenderingScope&) = delete;
+        RenderingScope& operator=(const RenderingScope&) = delete;
+        StaticLayer& mOwner;
+    };
+
     juce::Image mImage;
+    juce::AffineTransform mRenderTransform;
+    bool mRendering = false;
+    int mLastBands = 0;
     juce::Rectangle<int> mArea;
     Placement mPlace;
     std::uint64_t mKey = 0;

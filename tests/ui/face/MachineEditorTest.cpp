@@ -3,6 +3,9 @@
 #include "controls/ControlRegistry.h"
 #include "support/ComponentSnapshot.h"
 #include "ui/face/FaceRig.h"
+#include "ui/face/RowBands.h"
+#include "ui/face/SharedDropShadow.h"
+#include "ui/face/StaticLayer.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/turntable/TurntableComponent.h"
 
@@ -153,4 +156,79 @@ TEST(MachineEditor, RepaintsAt2xCopyTheBackgroundAndAResizeLaysOutOnlyTheViewsSh
     // Shown, it follows the window.
     editor.setSize(ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight);
     EXPECT_NE(desk->getBounds(), shown);
+}
+
+namespace
+{
+// The editor snapshot at the scale right after a resize to size from a size just beside it.
+juce::Image snapshotAfterResize(juce::Component& editor, juce::Point<int> size, float scale)
+{
+    editor.setSize(size.x + 3, size.y + 2);
+    ComponentSnapshot::render(editor, scale);
+    editor.setSize(size.x, size.y);
+    return ComponentSnapshot::render(editor, scale);
+}
+
+int editorPixelsDiffering(const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return differing;
+}
+} // namespace
+
+// A resize makes the faceplate's plate again at the new scale, in bands of rows on several
+// threads: the window holds what one context draws, pixel for pixel, at 1x and 2x and both sizes.
+TEST(MachineEditor, AResizeDrawsThePlateInBandsAndTheWindowAsOneContextWould)
+{
+    ovra::test::FaceRig rig;
+    ovra::ui::PluginEditor editor(rig.processor());
+    const juce::Point<int> sizes[] = {{ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight},
+                                      {1200, 900}};
+    for (const float scale : {1.0f, 2.0f})
+        for (const auto& size : sizes)
+        {
+            SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
+            const auto banded = snapshotAfterResize(editor, size, scale);
+            const auto& plate = editor.machineView()->faceplate().plateLayer();
+            EXPECT_EQ(plate.lastBandCount(), 4);
+            const int renders = plate.renderCount();
+            juce::Image single;
+            {
+                const ovra::ui::ScopedSingleRowBand oneBand;
+                single = snapshotAfterResize(editor, size, scale);
+                EXPECT_EQ(plate.lastBandCount(), 1);
+            }
+            EXPECT_EQ(plate.renderCount(), renders + 2) << "each size made the plate again";
+            ASSERT_EQ(single.getBounds(), banded.getBounds());
+            EXPECT_EQ(editorPixelsDiffering(banded, single), 0);
+        }
+}
+
+// The window after resizes, drawn as it is (the plate in bands, the shadows blurred once and
+// shared) and as it was (one context, every shadow blurred by the framework for its control),
+// at 1x and 2x and three sizes: the same pixels.
+TEST(MachineEditor, AfterAResizeTheWindowIsWhatTheUnsharedOnePassPaintDraws)
+{
+    ovra::test::FaceRig rig;
+    ovra::ui::PluginEditor editor(rig.processor());
+    const juce::Point<int> sizes[] = {{ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight},
+                                      {1200, 900},
+                                      {1000, 760}};
+    for (const float scale : {1.0f, 2.0f})
+        for (const auto& size : sizes)
+        {
+            SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
+            const auto now = snapshotAfterResize(editor, size, scale);
+            juce::Image before;
+            {
+                const ovra::ui::ScopedSingleRowBand oneBand;
+                const ovra::ui::ScopedUnsharedDropShadows unshared;
+                before = snapshotAfterResize(editor, size, scale);
+            }
+            ASSERT_EQ(now.getBounds(), before.getBounds());
+            EXPECT_EQ(editorPixelsDiffering(now, before), 0);
+        }
 }

@@ -1,9 +1,13 @@
 #include "ui/face/StaticLayer.h"
+#include "ui/face/RowBands.h"
 #include "ui/face/ShadowCache.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
+#include <set>
+#include <thread>
 
 namespace
 {
@@ -294,6 +298,118 @@ TEST(StaticLayer, UnderAClipOnlyThePartUnderItIsCopiedAndItLandsAsTheWholeCopyWo
     window.view.clip = {200, 0, 10, 10};
     window.createComponentSnapshot(window.getLocalBounds(), true, 2.0f);
     EXPECT_EQ(window.view.layer.copiedPixels(), 0) << "a clip beside the layer copies nothing";
+}
+
+namespace
+{
+// A picture that shows any resampling: pixels of their own colour each, without alpha.
+juce::Image bandTexture()
+{
+    juce::Image texture(juce::Image::RGB, 97, 61, false);
+    juce::Random random(11);
+    for (int y = 0; y < texture.getHeight(); ++y)
+        for (int x = 0; x < texture.getWidth(); ++x)
+            texture.setPixelAt(x, y, juce::Colour(static_cast<juce::uint32>(random.nextInt()) | 0xFF000000u));
+    return texture;
+}
+
+// A view whose layer is a tiled picture under a wash, drawn in bands or (as a reference) in
+// render's own context; it counts the threads its bands ran on.
+class BandedLayerView : public juce::Component
+{
+public:
+    explicit BandedLayerView(bool inBands)
+        : banded(inBands)
+    {
+    }
+    void paint(juce::Graphics& g) override
+    {
+        layer.draw(
+            g, this, getLocalBounds(), 7,
+            [this](juce::Graphics& p)
+            {
+                const auto draw = [this](juce::Graphics& band)
+                {
+                    band.setTiledImageFill(texture, 0, 0, 1.0f);
+                    band.fillRect(getLocalBounds());
+                    band.fillAll(juce::Colour(0x3010A0F0));
+                    band.setColour(juce::Colours::white.withAlpha(0.7f));
+                    band.fillEllipse(getLocalBounds().toFloat().reduced(13.3f, 7.9f));
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    threads.insert(std::this_thread::get_id());
+                };
+                if (banded)
+                    layer.drawInBands(draw);
+                else
+                    draw(p);
+            },
+            true);
+    }
+    bool banded;
+    juce::Image texture = bandTexture();
+    StaticLayer layer;
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+};
+
+struct BandedLayerWindow : juce::Component
+{
+    BandedLayerWindow(bool banded, juce::Rectangle<int> bounds, float groupScale)
+        : view(banded)
+    {
+        setSize(bounds.getRight() + 20, bounds.getBottom() + 20);
+        group.setBounds(getLocalBounds());
+        group.setTransform(juce::AffineTransform::scale(groupScale).translated(3.37f, 1.71f));
+        view.setBounds(bounds);
+        group.addAndMakeVisible(view);
+        addAndMakeVisible(group);
+    }
+    juce::Component group;
+    BandedLayerView view;
+};
+} // namespace
+
+// A large layer drawn in bands of rows on several threads at once holds what one context of
+// the whole layer draws, pixel for pixel, at whole and fractional scales and places; a small
+// one is drawn in one band on the painting thread.
+TEST(StaticLayer, ALargeLayerDrawnInBandsOnSeveralThreadsHoldsWhatOneContextDraws)
+{
+    struct Case
+    {
+        juce::Rectangle<int> bounds;
+        float groupScale, snapshotScale;
+        int bands;
+    };
+    const Case cases[] = {
+        {{11, 7, 1000, 700}, 1.0f, 1.0f, 4},   {{11, 7, 1000, 700}, 1.0f, 2.0f, 4},
+        {{11, 7, 1000, 700}, 0.8317f, 2.0f, 4}, {{5, 3, 1117, 754}, 0.7391f, 1.0f, 4},
+        {{5, 3, 1117, 754}, 0.7391f, 1.5f, 4},  {{9, 9, 300, 200}, 1.0f, 2.0f, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bounds.toString() + " through " + juce::String(c.groupScale) + " at " +
+                     juce::String(c.snapshotScale));
+        BandedLayerWindow banded(true, c.bounds, c.groupScale), direct(false, c.bounds, c.groupScale);
+        const auto shown = banded.createComponentSnapshot(banded.getLocalBounds(), true, c.snapshotScale);
+        const auto expected = direct.createComponentSnapshot(direct.getLocalBounds(), true, c.snapshotScale);
+        EXPECT_EQ(banded.view.layer.lastBandCount(), c.bands);
+        EXPECT_EQ(banded.view.threads.size(), (size_t)c.bands) << "each band on a thread of its own";
+        EXPECT_EQ(banded.view.layer.renderCount(), 1);
+        ASSERT_EQ(banded.view.layer.image().getBounds(), direct.view.layer.image().getBounds());
+        EXPECT_EQ(pixelsDifferingFrom(direct.view.layer.image(), banded.view.layer.image(), {}), 0);
+        EXPECT_EQ(pixelsDifferingFrom(expected, shown, {}), 0);
+        {
+            // Tests can have the bands drawn as one, in one context on the painting thread.
+            const ovra::ui::ScopedSingleRowBand single;
+            BandedLayerWindow one(true, c.bounds, c.groupScale);
+            EXPECT_EQ(pixelsDifferingFrom(expected, one.createComponentSnapshot(one.getLocalBounds(), true,
+                                                                                c.snapshotScale),
+                                          {}),
+                      0);
+            EXPECT_EQ(one.view.layer.lastBandCount(), 1);
+            EXPECT_EQ(one.view.threads.size(), 1u);
+        }
+    }
 }
 
 TEST(StaticLayer, KeysMixEveryBitOfTheirValues)
