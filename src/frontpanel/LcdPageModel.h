@@ -2,6 +2,7 @@
 
 #include "frontpanel/LcdCell.h"
 #include "frontpanel/PanelPage.h"
+#include "frontpanel/SamplingPages.h"
 #include "frontpanel/SegmentPrompts.h"
 
 #include <juce_core/juce_core.h>
@@ -228,5 +229,7 @@ struct LcdPageModel
     // The erase and copy prompts while their pages are open.
     ErasePrompt erase;
     CopyPrompt copy;
+    // The sampling pages of fader mode 10.
+    SamplingPages sampling;
 };
 } // namespace ovra::frontpanel

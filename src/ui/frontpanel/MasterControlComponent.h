@@ -56,12 +56,13 @@ struct PadSampleEditContext;
 
 // The master control panel of the drawn machine: the section "Master Control" with the 4 x 20
 // LCD, the Tempo, left, right and Enter keys, the numpad, the mix and metronome volume knobs
-// and (with large labels) a settings button. Which pages and prompts are open, the typed numbers
-// and the erase and copy prompts live in its page model (frontpanel::LcdPageModel), which says
-// which page takes a key and what the key does there; the rest of the pages' state is still
-// held as plain members. refreshLcd draws the page the state selects. It keeps no model of its own: it
-// reads and edits the project through the attached models and the edit history, and reaches
-// the rest of the program through its service records below (an empty function does nothing).
+// and (with large labels) a settings button. Which pages and prompts are open, the typed numbers,
+// the erase and copy prompts and the sampling pages live in its page model
+// (frontpanel::LcdPageModel), which says which page takes a key and what the key does there; the
+// rest of the pages' state is still held as plain members. refreshLcd draws the page the state
+// selects. It keeps no model of its own: it reads and edits the project through the attached
+// models and the edit history, and reaches the rest of the program through its service records
+// below (an empty function does nothing).
 // The members and operations are split over files by page. Message thread only.
 class MasterControlComponent : public juce::Component,
                                public frontpanel::MenuNavigationManager::Listener,
@@ -444,7 +445,7 @@ public:
     void askExportConfirmation(int item, const juce::String& title, std::function<void()> onYes);
     bool tryOpenDeletePrompt(int pad);
     void showDeletePadPrompt();
-    void openSamplingPage(int page, bool fresh, int source);
+    void openSamplingPage(ovra::frontpanel::SamplingPage page, bool fresh, ovra::frontpanel::SamplingSource source);
     void defineMixFromDesk();
     // The pool's `mixes` node; invalid without a pool.
     juce::ValueTree mixesTree() const;
@@ -476,15 +477,7 @@ public:
     void drawMappingDevicePage();
     void loadSavedMapping(const juce::String& device);
     void runMidiMappingVerb(int verb, const juce::String& device);
-    // The sampling settings as the engine takes them.
-    static float inputGainOfStep(int step);
-    static float thresholdGain(float threshold);
-    static float maxLengthSeconds(float length);
     // Sampling pages.
-    void revertInputGain();
-    void revertThreshold();
-    void revertSampleLength();
-    void cancelFileSampling();
     void launchFileSamplingPicker();
     void chooseAudioFile(const juce::String& title, std::function<void(const juce::File&)> chosen);
     void fileChosenForSampling(const juce::File& file);
@@ -547,11 +540,6 @@ public:
     bool mDeletePromptFromMenu = false;
     int mResamplePad = -1;
     bool mSelectingNow = false;
-    int mSamplingPage = 0;
-    float mThreshold = 0.0f;
-    float mSampleLength = 0.0f;
-    bool mThresholdFaderMoved = false;
-    bool mLengthFaderMoved = false;
 
     // Disk, history and mapping pages.
     juce::Array<juce::File> mProjectFiles;
@@ -563,20 +551,6 @@ public:
     juce::StringArray mMappingEntries;
     bool mMappingLoadFrom = false;
     juce::String mMappingDevice;
-    // Sampling.
-    int mSamplingSource = 0;
-    int mSamplingReturnPage = 1;
-    int mGainIndex = 0;
-    int mGainIndexOnOpen = 0;
-    float mThresholdOnOpen = 0.0f;
-    float mSampleLengthOnOpen = 0.0f;
-    int mFileSamplingToken = 0;
-    bool mFileSamplingLoading = false;
-    juce::File mSampleFile;
-    bool mWasRecording = false;
-    juce::String mInputName;
-    int mSpeedIndex = 2;
-    juce::String mSampleFileName;
 
     //==============================================================================
     // Listener operations.
@@ -670,7 +644,8 @@ private:
     // Sampling pieces.
     void drawInputMeter(int row);
     int samplingTargetPad() const;
-    void showSamplingPage(int page);
+    // Performs what the sampling pages answer for a key, digit or fader.
+    void runSamplingStep(ovra::frontpanel::SamplingStep step);
     // Four lines with the text on row 1.
     void showRowOneMessage(const juce::String& text, int durationMs);
     void onSamplingTempoKey();

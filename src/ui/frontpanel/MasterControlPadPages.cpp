@@ -260,11 +260,7 @@ void MasterControlComponent::performanceFaderChanged(int fader, int value)
         case 9:
             return drawPadFxPage();
         case 10:
-            if (fader == 0 && mSamplingPage == 3)
-                samplingThresholdFaderMoved(value);
-            else if (fader == 0 && mSamplingPage == 4)
-                samplingLengthFaderMoved(value);
-            return;
+            return runSamplingStep(mPages.sampling.fader(fader, value));
         case 11:
         case 12:
         case 13:
@@ -322,12 +318,9 @@ void MasterControlComponent::selectedPadChanged(int pad)
                 services.sampling.setSamplingArmed(false);
             if (services.sampling.setSamplingTargetPad)
                 services.sampling.setSamplingTargetPad(pad);
-            if (mSamplingPage >= 1 && mSamplingPage <= 4 && services.sampling.isLiveRecording && services.sampling.isLiveRecording() &&
+            if (mPages.sampling.choosePadAgain(services.sampling.isLiveRecording && services.sampling.isLiveRecording()) &&
                 services.sampling.discardLiveTake)
                 services.sampling.discardLiveTake();
-            // The pad is chosen again; the page after it is the one left (record after speed).
-            mSamplingReturnPage = mSamplingPage == 5 || mSamplingPage == 0 ? 1 : mSamplingPage;
-            mSamplingPage = 0;
             break;
         default:
             break;
@@ -338,26 +331,12 @@ void MasterControlComponent::selectedPadChanged(int pad)
 //==============================================================================
 void MasterControlComponent::samplingThresholdFaderMoved(int value)
 {
-    const float x = juce::jlimit(0.0f, 1.0f, static_cast<float>(value) / 127.0f);
-    if (x == mThreshold)
-        return;
-    mThreshold = x;
-    mThresholdFaderMoved = true;
-    if (services.sampling.setSamplingThreshold)
-        services.sampling.setSamplingThreshold(thresholdGain(x));
-    refreshSamplingPage();
+    runSamplingStep(mPages.sampling.moveThreshold(value));
 }
 
 void MasterControlComponent::samplingLengthFaderMoved(int value)
 {
-    const float x = juce::jlimit(0.0f, 1.0f, static_cast<float>(value) / 127.0f);
-    if (x == mSampleLength)
-        return;
-    mSampleLength = x;
-    mLengthFaderMoved = true;
-    if (services.sampling.setMaxSampleLength)
-        services.sampling.setMaxSampleLength(maxLengthSeconds(x));
-    refreshSamplingPage();
+    runSamplingStep(mPages.sampling.moveSampleLength(value));
 }
 
 //==============================================================================
