@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frontpanel/LcdCell.h"
+#include "frontpanel/PadPages.h"
 #include "frontpanel/PanelPage.h"
 #include "frontpanel/SamplingPages.h"
 #include "frontpanel/SegmentPrompts.h"
@@ -231,5 +232,7 @@ struct LcdPageModel
     CopyPrompt copy;
     // The sampling pages of fader mode 10.
     SamplingPages sampling;
+    // The pad of the truncate page.
+    TruncatePad truncate;
 };
 } // namespace ovra::frontpanel

@@ -522,7 +522,6 @@ public:
     // Home page.
     frontpanel::TapTempoMeter mTapMeter;
     // Pad pages.
-    int mLastTruncatePad = -1;
     int mNormalizePad = -1;
     // Multi-mode page.
     int mMultiPageKind = 0;

@@ -23,7 +23,7 @@ void MasterControlComponent::performanceModeChanged(int mode)
         closePage(Page::effectRemovePrompt);
     }
     if (mode != 4)
-        mLastTruncatePad = -1;
+        mPages.truncate.end();
     if (mode != 5)
         mPages.channel.clear();
     if (mode == 10)

@@ -76,7 +76,7 @@ void MasterControlComponent::runSetupVerb(int item)
                 showLcdMessageTransient("No sample on Pad " + selectedPadLabel(mPadManager), transientMs);
                 return resetPendingMenu();
             }
-            mLastTruncatePad = pad;
+            mPages.truncate.start(pad);
             return mPerformance->setFaderMode(4);
         }
         case 20:
