@@ -43,7 +43,8 @@ PageRows faderBarsPageRows(int mode)
         rows[1] = {"<  >", false};
     juce::String numbers = "    ";
     for (int fader = 0; fader < 8; ++fader)
-        numbers << juce::String::charToString(static_cast<juce::juce_wchar>('1' + fader)) << (fader < 7 ? " " : "");
+        numbers << juce::String::charToString(static_cast<juce::juce_wchar>('1' + fader))
+                << (fader < 7 ? " " : "");
     rows[3] = {numbers, false};
     return rows;
 }

@@ -145,7 +145,8 @@ bool SamplingPages::leave(bool inputActive) noexcept
 bool SamplingPages::choosePadAgain(bool recording) noexcept
 {
     const bool drop = mPage >= SamplingPage::record && mPage <= SamplingPage::sampleLength && recording;
-    mReturnPage = mPage == SamplingPage::speed || mPage == SamplingPage::selectPad ? SamplingPage::record : mPage;
+    mReturnPage =
+        mPage == SamplingPage::speed || mPage == SamplingPage::selectPad ? SamplingPage::record : mPage;
     mPage = SamplingPage::selectPad;
     return drop;
 }
@@ -167,7 +168,8 @@ SamplingStep SamplingPages::navKey(int key) noexcept
         case SamplingPage::record:
             if (enter)
                 return {SamplingAction::toggleRecording};
-            return mSource == SamplingSource::file ? SamplingStep{} : SamplingStep{SamplingAction::cycleInput, step};
+            return mSource == SamplingSource::file ? SamplingStep{}
+                                                   : SamplingStep{SamplingAction::cycleInput, step};
         case SamplingPage::inputLevel:
             if (enter)
             {
@@ -331,7 +333,8 @@ bool SamplingPages::pickFile(bool fileRunBusy) noexcept
 
 bool SamplingPages::fileChosen(const juce::File& file, bool sampling)
 {
-    if (!file.existsAsFile() || !sampling || mSource != SamplingSource::file || mPage != SamplingPage::selectPad)
+    if (!file.existsAsFile() || !sampling || mSource != SamplingSource::file ||
+        mPage != SamplingPage::selectPad)
         return false;
     mSampleFile = file;
     mSampleFileName = file.getFileName();
@@ -413,7 +416,8 @@ SamplingScreen SamplingPages::screen(const SamplingReadings& readings) const
             rows[3] = {readings.padTaken ? "Overwrite? (yes/no)" : "Confirm? (yes/no)", true};
             break;
         case SamplingPage::record:
-            rows[0] = {readings.padLabel + "   Monitor: " + (readings.monitoring ? "ON " : "OFF") + "(8)", false};
+            rows[0] = {readings.padLabel + "   Monitor: " + (readings.monitoring ? "ON " : "OFF") + "(8)",
+                       false};
             screen.meterRow = 1;
             if (readings.recording)
                 rows[2] = {"[ Enter = Stop ]", true};
@@ -450,8 +454,9 @@ SamplingScreen SamplingPages::screen(const SamplingReadings& readings) const
         }
         case SamplingPage::sampleLength:
             rows[0] = {"Sample Length", true};
-            rows[1] = {mSampleLength <= 0.0f ? juce::String("Length: Free")
-                                             : "Length: " + juce::String(maxLengthSeconds(mSampleLength), 1) + "sec",
+            rows[1] = {mSampleLength <= 0.0f
+                           ? juce::String("Length: Free")
+                           : "Length: " + juce::String(maxLengthSeconds(mSampleLength), 1) + "sec",
                        true};
             rows[2] = {"Use Fader #1", true};
             if (mSampleLength != mSampleLengthOnOpen)

@@ -1,5 +1,7 @@
 #include "frontpanel/PadPages.h"
 
+#include "frontpanel/PageRowsText.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -7,18 +9,6 @@
 #include <vector>
 
 using ovra::frontpanel::FaderRedraw;
-
-namespace
-{
-// The rows as "C:text" (centred) or "L:text" (left), "" for a blank row.
-std::vector<std::string> padRowsText(const ovra::frontpanel::PageRows& rows)
-{
-    std::vector<std::string> out;
-    for (const auto& row : rows)
-        out.push_back(row.text.isEmpty() ? std::string() : (row.centred ? "C:" : "L:") + row.text.toStdString());
-    return out;
-}
-} // namespace
 
 TEST(PadPagesModelFaders, EachModeRedrawsWhatItsFadersSet)
 {
@@ -30,10 +20,10 @@ TEST(PadPagesModelFaders, EachModeRedrawsWhatItsFadersSet)
         const char* faders;
     };
     const Case cases[] = {
-        {0, "--------"},  {1, "bbbbbbbb"},  {2, "bbbbbbbb"},  {3, "bbbbbbbb"},  {4, "tttttt--"},
-        {5, "bbbbbbbb"},  {6, "eeee----"},  {7, "fff-----"},  {8, "mmmmmmmm"},  {9, "pppppppp"},
-        {10, "ssssssss"}, {11, "--------"}, {12, "--------"}, {13, "--------"}, {14, "--------"},
-        {15, "--------"},
+        {0, "--------"},  {1, "bbbbbbbb"},  {2, "bbbbbbbb"},  {3, "bbbbbbbb"},
+        {4, "tttttt--"},  {5, "bbbbbbbb"},  {6, "eeee----"},  {7, "fff-----"},
+        {8, "mmmmmmmm"},  {9, "pppppppp"},  {10, "ssssssss"}, {11, "--------"},
+        {12, "--------"}, {13, "--------"}, {14, "--------"}, {15, "--------"},
     };
     const auto letter = [](FaderRedraw redraw)
     {
@@ -70,16 +60,19 @@ TEST(PadPagesModelFaders, EachModeRedrawsWhatItsFadersSet)
 TEST(PadPagesModelRows, TheBarPagesNameTheirModeAndNumberTheFaders)
 {
     const std::string numbers = "L:    1 2 3 4 5 6 7 8";
-    EXPECT_EQ(padRowsText(ovra::frontpanel::faderBarsPageRows(1)),
+    EXPECT_EQ(ovra::test::pageRowsText(ovra::frontpanel::faderBarsPageRows(1)),
               (std::vector<std::string>{"L:TUNE", "L:<  >", "", numbers}));
-    EXPECT_EQ(padRowsText(ovra::frontpanel::faderBarsPageRows(2)), (std::vector<std::string>{"L:MIX", "", "", numbers}));
-    EXPECT_EQ(padRowsText(ovra::frontpanel::faderBarsPageRows(3)), (std::vector<std::string>{"L:PAN", "", "", numbers}));
+    EXPECT_EQ(ovra::test::pageRowsText(ovra::frontpanel::faderBarsPageRows(2)),
+              (std::vector<std::string>{"L:MIX", "", "", numbers}));
+    EXPECT_EQ(ovra::test::pageRowsText(ovra::frontpanel::faderBarsPageRows(3)),
+              (std::vector<std::string>{"L:PAN", "", "", numbers}));
     // The numbers stand left of their bar's column.
     const auto row = ovra::frontpanel::faderBarsPageRows(2)[3].text;
     for (int fader = 0; fader < 8; ++fader)
     {
         EXPECT_EQ(row[ovra::frontpanel::faderColumn(fader) - 1], static_cast<juce::juce_wchar>('1' + fader));
-        EXPECT_TRUE(ovra::frontpanel::faderColumn(fader) >= row.length() || row[ovra::frontpanel::faderColumn(fader)] == ' ');
+        EXPECT_TRUE(ovra::frontpanel::faderColumn(fader) >= row.length() ||
+                    row[ovra::frontpanel::faderColumn(fader)] == ' ');
     }
 }
 
@@ -97,7 +90,8 @@ TEST(PadPagesModelRows, TheTruncatePageShowsThePointsAsFramesOfTheSample)
         {{"B3", true, 1000, 0.25f, 0.5f, 0.4f},
          {"L:             Pad B3*", "L:START: 250", "L:END  : 500", "L:LOOP : 400"}},
         // No sample: every point at 0, the loop still says whether it is set.
-        {{"A1", false, 0, 0.25f, 0.5f, 0.4f}, {"L:              Pad A1", "L:START: 0", "L:END  : 0", "L:LOOP : 0"}},
+        {{"A1", false, 0, 0.25f, 0.5f, 0.4f},
+         {"L:              Pad A1", "L:START: 0", "L:END  : 0", "L:LOOP : 0"}},
         // Values from files: out of range or not a number stay inside the sample.
         {{"D8", false, 100, -0.5f, 3.0f, nan},
          {"L:              Pad D8", "L:START: 0", "L:END  : 99", "L:LOOP : OFF"}},
@@ -107,7 +101,7 @@ TEST(PadPagesModelRows, TheTruncatePageShowsThePointsAsFramesOfTheSample)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.rows[1] + " / " + c.rows[2]);
-        EXPECT_EQ(padRowsText(ovra::frontpanel::startEndPageRows(c.values)), c.rows);
+        EXPECT_EQ(ovra::test::pageRowsText(ovra::frontpanel::startEndPageRows(c.values)), c.rows);
     }
     EXPECT_EQ(ovra::frontpanel::sampleFrameOf(0.5f, 1), 0);
     EXPECT_EQ(ovra::frontpanel::sampleFrameOf(0.0015f, 1000), 2) << "rounded";
@@ -115,8 +109,9 @@ TEST(PadPagesModelRows, TheTruncatePageShowsThePointsAsFramesOfTheSample)
 
 TEST(PadPagesModelRows, TheEnvelopeAndFilterPagesShowTheSourcePadsValues)
 {
-    EXPECT_EQ(padRowsText(ovra::frontpanel::envelopePageRows("C2", {5, 80, 31, 0})),
-              (std::vector<std::string>{"L:Envelope for Pad C2", "", "L:ATK: 05  |  SUS: 80", "L:DK:  31  |  REL: 00"}));
+    EXPECT_EQ(ovra::test::pageRowsText(ovra::frontpanel::envelopePageRows("C2", {5, 80, 31, 0})),
+              (std::vector<std::string>{"L:Envelope for Pad C2", "", "L:ATK: 05  |  SUS: 80",
+                                        "L:DK:  31  |  REL: 00"}));
 
     ovra::frontpanel::FilterPageValues values;
     values.channelPreset = 3;
@@ -138,12 +133,13 @@ TEST(PadPagesModelRows, TheEnvelopeAndFilterPagesShowTheSourcePadsValues)
     {
         SCOPED_TRACE(c.subPage);
         values.subPage = c.subPage;
-        const auto rows = padRowsText(ovra::frontpanel::filterPageRows("A4", values));
+        const auto rows = ovra::test::pageRowsText(ovra::frontpanel::filterPageRows("A4", values));
         ASSERT_EQ(rows.size(), 4u);
         EXPECT_EQ(rows[0], "L:Filter for Pad A4");
         EXPECT_EQ(rows[1], std::string("C:") + c.title);
-        EXPECT_EQ(rows[2], "L:" + ovra::frontpanel::filterHeaderRow(c.subPage < 0 || c.subPage > 2 ? 0 : c.subPage)
-                                      .toStdString());
+        EXPECT_EQ(rows[2],
+                  "L:" + ovra::frontpanel::filterHeaderRow(c.subPage < 0 || c.subPage > 2 ? 0 : c.subPage)
+                             .toStdString());
         EXPECT_EQ(rows[3], "L:" + c.values);
     }
 }
@@ -161,8 +157,9 @@ TEST(PadPagesModelTruncate, APadWithoutASampleIsRefusedAndTheSelectionGoesBack)
     ovra::frontpanel::TruncatePad truncate;
     EXPECT_EQ(truncate.pad(), -1);
     // Opened without a pad (as after a mode change): a refused pad has nothing to go back to.
-    for (const auto& s : {Step{3, false, false, -1, -1}, Step{3, true, true, -1, 3}, Step{4, false, false, 3, 3},
-                          Step{3, false, false, -1, 3}, Step{5, true, true, -1, 5}})
+    for (const auto& s :
+         {Step{3, false, false, -1, -1}, Step{3, true, true, -1, 3}, Step{4, false, false, 3, 3},
+          Step{3, false, false, -1, 3}, Step{5, true, true, -1, 5}})
     {
         SCOPED_TRACE(s.pad);
         const auto choice = truncate.choose(s.pad, s.hasSample);

@@ -1,6 +1,7 @@
 #include "frontpanel/LcdPageModel.h"
 #include "frontpanel/SamplingPages.h"
 
+#include "frontpanel/PageRowsText.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -80,13 +81,6 @@ struct SamplingRig
     SamplingPages model;
 };
 
-std::vector<std::string> samplingRowsText(const ovra::frontpanel::SamplingScreen& screen)
-{
-    std::vector<std::string> out;
-    for (const auto& row : screen.rows)
-        out.push_back(row.text.isEmpty() ? std::string() : (row.centred ? "C:" : "L:") + row.text.toStdString());
-    return out;
-}
 } // namespace
 
 TEST(SamplingPagesModelKeys, EachDigitAndFunctionKeyOfEachPage)
@@ -135,7 +129,8 @@ TEST(SamplingPagesModelKeys, EachDigitAndFunctionKeyOfEachPage)
         for (const int key : keys)
         {
             SamplingRig rig(c.page, c.source);
-            const auto step = key == ovra::frontpanel::tempoKey ? rig.model.tempoKey() : rig.model.navKey(key);
+            const auto step =
+                key == ovra::frontpanel::tempoKey ? rig.model.tempoKey() : rig.model.navKey(key);
             keyLetters += samplingLetter(step);
             if (step.action == SamplingAction::cycleInput)
             {
@@ -173,15 +168,41 @@ TEST(SamplingPagesModelRows, EachPageShowsItsSettingAndPrompt)
     const auto none = [](SamplingPages&) {};
     const auto right = [](SamplingPages& m) { m.navKey(ovra::frontpanel::rightKey); };
     const Case cases[] = {
-        {"empty pad", P::selectPad, S::input, none, {"B3", false},
-         {"C:Select Pad", "C:B3", "", "C:Confirm? (yes/no)"}, -1, -1},
-        {"taken pad", P::selectPad, S::input, none, {"B3", true},
-         {"C:Select Pad", "C:B3", "", "C:Overwrite? (yes/no)"}, -1, -1},
-        {"record from the input", P::record, S::input, none, {"A1", false, false},
-         {"L:A1   Monitor: OFF(8)", "", "C:[Enter = Record]", "C:<Input: Line In 1 o>"}, 1, -1},
-        {"monitoring and recording", P::record, S::input, none, {"A1", false, true, true, true},
-         {"L:A1   Monitor: ON (8)", "", "C:[ Enter = Stop ]", "C:<Input: Line In 1 o>"}, 1, -1},
-        {"armed at the threshold", P::record, S::input,
+        {"empty pad",
+         P::selectPad,
+         S::input,
+         none,
+         {"B3", false},
+         {"C:Select Pad", "C:B3", "", "C:Confirm? (yes/no)"},
+         -1,
+         -1},
+        {"taken pad",
+         P::selectPad,
+         S::input,
+         none,
+         {"B3", true},
+         {"C:Select Pad", "C:B3", "", "C:Overwrite? (yes/no)"},
+         -1,
+         -1},
+        {"record from the input",
+         P::record,
+         S::input,
+         none,
+         {"A1", false, false},
+         {"L:A1   Monitor: OFF(8)", "", "C:[Enter = Record]", "C:<Input: Line In 1 o>"},
+         1,
+         -1},
+        {"monitoring and recording",
+         P::record,
+         S::input,
+         none,
+         {"A1", false, true, true, true},
+         {"L:A1   Monitor: ON (8)", "", "C:[ Enter = Stop ]", "C:<Input: Line In 1 o>"},
+         1,
+         -1},
+        {"armed at the threshold",
+         P::record,
+         S::input,
          [](SamplingPages& m)
          {
              m.open(P::threshold, false, S::input);
@@ -189,45 +210,110 @@ TEST(SamplingPagesModelRows, EachPageShowsItsSettingAndPrompt)
              m.digit(9);
          },
          {"A1", false, false, false, true},
-         {"L:A1   Monitor: OFF(8)", "", "C:[ Armed  7=cancel ]", "C:<Input: Line In 1 o>"}, 1, 10},
-        {"record from a file", P::speed, S::file,
+         {"L:A1   Monitor: OFF(8)", "", "C:[ Armed  7=cancel ]", "C:<Input: Line In 1 o>"},
+         1,
+         10},
+        {"record from a file",
+         P::speed,
+         S::file,
          [](SamplingPages& m)
          {
              m.startFileRun();
              m.fileRunDone(true, true);
          },
-         {"A1"}, {"L:A1   Monitor: OFF(8)", "", "C:[Enter = Record]", "C:<File: a longer loo>"}, 1, -1},
-        {"level as opened", P::inputLevel, S::input, none, {},
-         {"C:Input Gain +00db", "C:Use < and >", "", ""}, 2, -1},
-        {"level raised twice", P::inputLevel, S::input,
+         {"A1"},
+         {"L:A1   Monitor: OFF(8)", "", "C:[Enter = Record]", "C:<File: a longer loo>"},
+         1,
+         -1},
+        {"level as opened",
+         P::inputLevel,
+         S::input,
+         none,
+         {},
+         {"C:Input Gain +00db", "C:Use < and >", "", ""},
+         2,
+         -1},
+        {"level raised twice",
+         P::inputLevel,
+         S::input,
          [&right](SamplingPages& m)
          {
              right(m);
              right(m);
          },
-         {}, {"C:Input Gain +10db", "C:Use < and >", "", "C:< Confirm? (y/n) >"}, 2, -1},
-        {"threshold before the fader", P::threshold, S::input, none, {},
-         {"C:Set Threshold", "L:| Use Fader #1", "", ""}, 2, -1},
-        {"threshold at the top", P::threshold, S::input, [](SamplingPages& m) { m.moveThreshold(127); }, {},
-         {"C:Set Threshold", "L:                   |", "", "C:Confirm? (yes/no)"}, 2, -1},
-        {"threshold low, moved", P::threshold, S::input, [](SamplingPages& m) { m.moveThreshold(20); }, {},
-         {"C:Set Threshold", "L:   |", "", "C:Confirm? (yes/no)"}, 2, -1},
-        {"free length", P::sampleLength, S::input, none, {},
-         {"C:Sample Length", "C:Length: Free", "C:Use Fader #1", ""}, -1, -1},
-        {"shortest length", P::sampleLength, S::input, [](SamplingPages& m) { m.moveSampleLength(1); }, {},
-         {"C:Sample Length", "C:Length: 0.1sec", "C:Use Fader #1", "C:Confirm? (yes/no)"}, -1, -1},
-        {"longest length", P::sampleLength, S::input, [](SamplingPages& m) { m.moveSampleLength(127); }, {},
-         {"C:Sample Length", "C:Length: 60.0sec", "C:Use Fader #1", "C:Confirm? (yes/no)"}, -1, -1},
-        {"speed as chosen", P::speed, S::file, none, {},
-         {"C:Set Speed", "C:< 33rpm >", "C:a longer loop name.w", "C:Confirm? (yes/no)"}, -1, -1},
-        {"fastest speed loading", P::speed, S::file,
+         {},
+         {"C:Input Gain +10db", "C:Use < and >", "", "C:< Confirm? (y/n) >"},
+         2,
+         -1},
+        {"threshold before the fader",
+         P::threshold,
+         S::input,
+         none,
+         {},
+         {"C:Set Threshold", "L:| Use Fader #1", "", ""},
+         2,
+         -1},
+        {"threshold at the top",
+         P::threshold,
+         S::input,
+         [](SamplingPages& m) { m.moveThreshold(127); },
+         {},
+         {"C:Set Threshold", "L:                   |", "", "C:Confirm? (yes/no)"},
+         2,
+         -1},
+        {"threshold low, moved",
+         P::threshold,
+         S::input,
+         [](SamplingPages& m) { m.moveThreshold(20); },
+         {},
+         {"C:Set Threshold", "L:   |", "", "C:Confirm? (yes/no)"},
+         2,
+         -1},
+        {"free length",
+         P::sampleLength,
+         S::input,
+         none,
+         {},
+         {"C:Sample Length", "C:Length: Free", "C:Use Fader #1", ""},
+         -1,
+         -1},
+        {"shortest length",
+         P::sampleLength,
+         S::input,
+         [](SamplingPages& m) { m.moveSampleLength(1); },
+         {},
+         {"C:Sample Length", "C:Length: 0.1sec", "C:Use Fader #1", "C:Confirm? (yes/no)"},
+         -1,
+         -1},
+        {"longest length",
+         P::sampleLength,
+         S::input,
+         [](SamplingPages& m) { m.moveSampleLength(127); },
+         {},
+         {"C:Sample Length", "C:Length: 60.0sec", "C:Use Fader #1", "C:Confirm? (yes/no)"},
+         -1,
+         -1},
+        {"speed as chosen",
+         P::speed,
+         S::file,
+         none,
+         {},
+         {"C:Set Speed", "C:< 33rpm >", "C:a longer loop name.w", "C:Confirm? (yes/no)"},
+         -1,
+         -1},
+        {"fastest speed loading",
+         P::speed,
+         S::file,
          [&right](SamplingPages& m)
          {
              for (int i = 0; i < 5; ++i)
                  right(m);
              m.startFileRun();
          },
-         {}, {"C:Set Speed", "C:< 78rpm >", "C:a longer loop name.w", "C:Loading..."}, -1, -1},
+         {},
+         {"C:Set Speed", "C:< 78rpm >", "C:a longer loop name.w", "C:Loading..."},
+         -1,
+         -1},
     };
     for (const auto& c : cases)
     {
@@ -235,7 +321,7 @@ TEST(SamplingPagesModelRows, EachPageShowsItsSettingAndPrompt)
         SamplingRig rig(c.page, c.source);
         c.steps(rig.model);
         const auto screen = rig.model.screen(c.readings);
-        EXPECT_EQ(samplingRowsText(screen), c.rows);
+        EXPECT_EQ(ovra::test::pageRowsText(screen.rows), c.rows);
         EXPECT_EQ(screen.meterRow, c.meterRow);
         EXPECT_EQ(screen.marker ? screen.marker->column : -1, c.markerColumn);
         if (screen.marker)
@@ -269,7 +355,8 @@ TEST(SamplingPagesModelValues, TheEngineTakesTheSettingsTheFadersAndStepsGive)
         SamplingPages model;
         model.open(SamplingPage::threshold, true, SamplingSource::input);
         EXPECT_EQ(model.fader(1, c.value).action, SamplingAction::none) << "only fader 1 sets the threshold";
-        EXPECT_EQ(model.fader(0, c.value).action, c.value == 0 ? SamplingAction::none : SamplingAction::sendThreshold);
+        EXPECT_EQ(model.fader(0, c.value).action,
+                  c.value == 0 ? SamplingAction::none : SamplingAction::sendThreshold);
         EXPECT_NEAR(20.0f * std::log10(model.thresholdGainNow()), c.thresholdDb, 1e-3f);
         EXPECT_EQ(ovra::frontpanel::thresholdMarkerColumn(c.threshold), c.markerColumn);
         EXPECT_EQ(model.fader(0, c.value).action, SamplingAction::none) << "the same value again";
@@ -281,7 +368,8 @@ TEST(SamplingPagesModelValues, TheEngineTakesTheSettingsTheFadersAndStepsGive)
     // The level's five steps of 5 dB, clamped at both ends.
     const float gainsDb[] = {0.0f, 5.0f, 10.0f, 15.0f, 20.0f, 20.0f};
     for (int step = 0; step < 6; ++step)
-        EXPECT_NEAR(20.0f * std::log10(ovra::frontpanel::inputGainOfStep(step)), gainsDb[step], 1e-4f) << step;
+        EXPECT_NEAR(20.0f * std::log10(ovra::frontpanel::inputGainOfStep(step)), gainsDb[step], 1e-4f)
+            << step;
     EXPECT_NEAR(ovra::frontpanel::inputGainOfStep(-1), 1.0f, 1e-6f);
     // The meter: 3 dB a cell from -60 dBFS.
     struct MeterCase
@@ -289,8 +377,9 @@ TEST(SamplingPagesModelValues, TheEngineTakesTheSettingsTheFadersAndStepsGive)
         float db;
         int cells;
     };
-    for (const auto& m : {MeterCase{-100.0f, 0}, MeterCase{-60.0f, 0}, MeterCase{-57.0f, 1}, MeterCase{-30.0f, 10},
-                          MeterCase{-3.0f, 19}, MeterCase{0.0f, 20}, MeterCase{6.0f, 20}})
+    for (const auto& m :
+         {MeterCase{-100.0f, 0}, MeterCase{-60.0f, 0}, MeterCase{-57.0f, 1}, MeterCase{-30.0f, 10},
+          MeterCase{-3.0f, 19}, MeterCase{0.0f, 20}, MeterCase{6.0f, 20}})
         EXPECT_EQ(ovra::frontpanel::inputMeterCells(std::pow(10.0f, m.db / 20.0f)), m.cells) << m.db;
     EXPECT_EQ(ovra::frontpanel::inputMeterCells(0.0f), 0);
 }
@@ -442,8 +531,8 @@ TEST(SamplingPagesModelPad, ChoosingAnotherPadShowsThePadPageAndReturnsToThePage
     };
     using P = SamplingPage;
     const Case cases[] = {
-        {P::selectPad, true, false, P::record},   {P::record, true, true, P::record},
-        {P::record, false, false, P::record},     {P::inputLevel, true, true, P::inputLevel},
+        {P::selectPad, true, false, P::record},     {P::record, true, true, P::record},
+        {P::record, false, false, P::record},       {P::inputLevel, true, true, P::inputLevel},
         {P::threshold, false, false, P::threshold}, {P::sampleLength, true, true, P::sampleLength},
         {P::speed, true, false, P::record},
     };

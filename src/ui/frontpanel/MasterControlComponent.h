@@ -445,7 +445,8 @@ public:
     void askExportConfirmation(int item, const juce::String& title, std::function<void()> onYes);
     bool tryOpenDeletePrompt(int pad);
     void showDeletePadPrompt();
-    void openSamplingPage(ovra::frontpanel::SamplingPage page, bool fresh, ovra::frontpanel::SamplingSource source);
+    void openSamplingPage(ovra::frontpanel::SamplingPage page, bool fresh,
+                          ovra::frontpanel::SamplingSource source);
     void defineMixFromDesk();
     // The pool's `mixes` node; invalid without a pool.
     juce::ValueTree mixesTree() const;

@@ -233,7 +233,8 @@ void MasterControlComponent::selectedPadChanged(int pad)
         case 4:
             if (mPadManager != nullptr)
             {
-                const auto choice = mPages.truncate.choose(pad, padSampleIdText(mPadManager, pad).isNotEmpty());
+                const auto choice =
+                    mPages.truncate.choose(pad, padSampleIdText(mPadManager, pad).isNotEmpty());
                 if (!choice.taken)
                 {
                     if (choice.selectBack)
@@ -256,7 +257,8 @@ void MasterControlComponent::selectedPadChanged(int pad)
                 services.sampling.setSamplingArmed(false);
             if (services.sampling.setSamplingTargetPad)
                 services.sampling.setSamplingTargetPad(pad);
-            if (mPages.sampling.choosePadAgain(services.sampling.isLiveRecording && services.sampling.isLiveRecording()) &&
+            if (mPages.sampling.choosePadAgain(services.sampling.isLiveRecording &&
+                                               services.sampling.isLiveRecording()) &&
                 services.sampling.discardLiveTake)
                 services.sampling.discardLiveTake();
             break;

@@ -29,8 +29,8 @@ void MasterControlComponent::showRowOneMessage(const juce::String& text, int dur
 
 int MasterControlComponent::meterCells() const
 {
-    return ovra::frontpanel::inputMeterCells(services.sampling.getInputLevel ? services.sampling.getInputLevel()
-                                                                             : 0.0f);
+    return ovra::frontpanel::inputMeterCells(
+        services.sampling.getInputLevel ? services.sampling.getInputLevel() : 0.0f);
 }
 
 void MasterControlComponent::drawInputMeter(int row)
@@ -148,7 +148,8 @@ void MasterControlComponent::launchFileSamplingPicker()
 {
     if (services.sampling.setSamplingTargetPad && mPadManager != nullptr)
         services.sampling.setSamplingTargetPad(mPadManager->getSelectedPad());
-    if (!mPages.sampling.pickFile(services.sampling.isFileSamplingBusy && services.sampling.isFileSamplingBusy()))
+    if (!mPages.sampling.pickFile(services.sampling.isFileSamplingBusy &&
+                                  services.sampling.isFileSamplingBusy()))
         return refreshSamplingPage();
     const auto label = mPadManager != nullptr ? selectedPadLabel(mPadManager) : juce::String("A1");
     juce::WeakReference<MasterControlComponent> self(this);
@@ -178,7 +179,8 @@ void MasterControlComponent::dispatchFileSamplingDecode()
                                         [self, token = run->token](bool ok, juce::String error)
                                         {
                                             auto* panel = self.get();
-                                            if (panel == nullptr || token != panel->mPages.sampling.fileToken())
+                                            if (panel == nullptr ||
+                                                token != panel->mPages.sampling.fileToken())
                                                 return;
                                             panel->fileSamplingDone(ok, error);
                                         });
@@ -271,7 +273,8 @@ void MasterControlComponent::samplingVuTick()
     if (faderMode() != 10)
         return;
     juce::WeakReference<MasterControlComponent> self(this);
-    const bool inputLost = services.sampling.isSamplingInputActive && !services.sampling.isSamplingInputActive();
+    const bool inputLost =
+        services.sampling.isSamplingInputActive && !services.sampling.isSamplingInputActive();
     const bool recording = services.sampling.isLiveRecording && services.sampling.isLiveRecording();
     switch (mPages.sampling.meterTick(inputLost, recording))
     {
@@ -290,8 +293,8 @@ void MasterControlComponent::samplingVuTick()
                 [self]
                 {
                     auto* panel = self.get();
-                    if (panel == nullptr || panel->faderMode() != 10 || !panel->services.sampling.hasLiveTake ||
-                        !panel->services.sampling.hasLiveTake())
+                    if (panel == nullptr || panel->faderMode() != 10 ||
+                        !panel->services.sampling.hasLiveTake || !panel->services.sampling.hasLiveTake())
                         return;
                     panel->mPages.sampling.forgetRecording();
                     if (panel->services.sampling.commitLiveTake && panel->services.sampling.commitLiveTake())

@@ -163,7 +163,8 @@ TEST(SamplingPages, LevelThresholdAndLengthPages)
     EXPECT_EQ(r.row(3).trim(), "< Confirm? (y/n) >");
     EXPECT_NEAR(sampler.gains.back(), 10.0f, 1e-4f);
     r.clickDigit(9);
-    EXPECT_EQ(r.rig.panel.pages().sampling.page(), SamplingPage::inputLevel) << "9 does nothing on the level page";
+    EXPECT_EQ(r.rig.panel.pages().sampling.page(), SamplingPage::inputLevel)
+        << "9 does nothing on the level page";
     r.clickDigit(3);
     EXPECT_EQ(r.rig.panel.pages().sampling.page(), SamplingPage::inputLevel) << "its own item";
     r.clickKey(ovra::ui::MasterControlComponent::tempoKeyNumber);
