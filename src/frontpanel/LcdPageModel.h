@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frontpanel/HistoryPages.h"
 #include "frontpanel/LcdCell.h"
 #include "frontpanel/PadPages.h"
 #include "frontpanel/PanelPage.h"
@@ -234,5 +235,7 @@ struct LcdPageModel
     SamplingPages sampling;
     // The pad of the truncate page.
     TruncatePad truncate;
+    // The undo history page's checkpoints and restore.
+    UndoHistoryPage undoHistory;
 };
 } // namespace ovra::frontpanel

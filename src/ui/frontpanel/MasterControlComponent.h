@@ -14,10 +14,12 @@
 #include "ui/pads/ISampleLoadUI.h"
 
 #include "frontpanel/DiskPages.h"
+#include "frontpanel/HistoryPages.h"
 #include "frontpanel/LcdPageModel.h"
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/NumpadInputManager.h"
 #include "frontpanel/PageRows.h"
+#include "frontpanel/SamplingPages.h"
 #include "frontpanel/ScreenModeManager.h"
 #include "frontpanel/SyncPages.h"
 #include "frontpanel/TapTempoMeter.h"
@@ -140,13 +142,7 @@ public:
     bool mClockSourceSelectable = false;
 
     // One row of the undo history page.
-    struct HistoryRow
-    {
-        int id = 0;
-        int number = 0;
-        juce::String label;
-        bool audioMissing = false;
-    };
+    using HistoryRow = ovra::frontpanel::HistoryRow;
 
     //==============================================================================
     // What the panel asks of the rest of the program, one record per family of pages; an empty
@@ -472,7 +468,6 @@ public:
     // Undo history and MIDI mapping pages.
     void refreshHistoryRows();
     void drawUndoHistoryPage();
-    static juce::String formatHistoryRow(const HistoryRow& row);
     void openMappingDevicePage(int verb);
     void openMappingLoadFromPage(const juce::String& device);
     void drawMappingDevicePage();
@@ -534,7 +529,6 @@ public:
     int mMixHighlight = 0;
     int mSaveOption = 0;
     bool mProjectListBusy = false;
-    bool mHistoryRestoring = false;
     int mClockPageRow = 0;
     int mDeletePad = -1;
     bool mDeletePromptFromMenu = false;
@@ -546,7 +540,6 @@ public:
     bool mDiscardAfterLoad = false;
     juce::String mExportTitle;
     juce::String mExportDetail;
-    std::vector<HistoryRow> mHistoryRows;
     int mMappingVerb = 0;
     juce::StringArray mMappingEntries;
     bool mMappingLoadFrom = false;
@@ -629,7 +622,6 @@ private:
     // List pages.
     // A text longer than 18 characters becomes its first 17 and "~".
     static juce::String cutTo18(const juce::String& text);
-    static juce::String listTitleRow(const juce::String& title, int selected, int count);
     void drawListRows(const juce::StringArray& entries, int selected, int top);
     void showFailureLines(const juce::String& heading, const juce::String& error, int ms);
     void closeProjectList();

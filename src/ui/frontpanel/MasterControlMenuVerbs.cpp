@@ -200,7 +200,7 @@ void MasterControlComponent::runDiskVerb(int item)
             mPages.historyList.start(0);
             refreshHistoryRows();
             openPage(Page::history);
-            mHistoryRestoring = false;
+            mPages.undoHistory.setRestoring(false);
             return drawUndoHistoryPage();
         default:
             return;
