@@ -82,4 +82,60 @@ PageRows UndoHistoryPage::restoringRows(const HistoryRow& row)
     rows[2] = {confirmSubjectRow(row.label), true};
     return rows;
 }
+//==============================================================================
+void MappingListPage::openDevices(int verb, const juce::StringArray& devices)
+{
+    mEntries = devices;
+    mLoadFrom = false;
+    mDevice = {};
+    mVerb = verb;
+}
+
+void MappingListPage::openLoadFrom(const juce::String& device)
+{
+    mEntries = {"Saved mapping", "From file..."};
+    mLoadFrom = true;
+    mDevice = device;
+    mVerb = loadVerb;
+}
+
+void MappingListPage::close()
+{
+    mVerb = 0;
+    mEntries.clear();
+    mLoadFrom = false;
+    mDevice = {};
+}
+
+MappingListPage::Digit MappingListPage::digit(int digit, int selected, bool pageOpen) const
+{
+    using Action = Digit::Action;
+    if (digit == 9 && selected >= 0 && selected < count())
+    {
+        if (mLoadFrom)
+            return {selected == 1 ? Action::importFromFile : Action::loadSaved, loadVerb, mDevice};
+        const auto device = mEntries[selected];
+        if (mVerb == loadVerb)
+            return {Action::chooseLoadSource, mVerb, device};
+        return {Action::runVerb, mVerb, device};
+    }
+    if (digit == 0 && pageOpen)
+        return {Action::close, 0, {}};
+    return {};
+}
+
+PageRows MappingListPage::pageRows(int selected, int top) const
+{
+    const juce::String title = mLoadFrom           ? "Load From"
+                               : mVerb == saveVerb ? "Save Mapping"
+                               : mVerb == loadVerb ? "Load Mapping"
+                                                   : "Clear Mapping";
+    PageRows rows;
+    rows[0] = {listTitleRow(title, selected, count()), false};
+    juce::StringArray entries;
+    for (const auto& entry : mEntries)
+        entries.add(confirmSubjectRow(entry));
+    putListRows(rows, entries, selected, top);
+    return rows;
+}
 } // namespace ovra::frontpanel

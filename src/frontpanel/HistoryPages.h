@@ -6,11 +6,12 @@
 
 #include <vector>
 
-// The undo history page of the programming panel without a window: the project's checkpoints as
-// the page lists them, what 7 (clear), 9 (restore) and 0 (exit) do there, and the page shown
-// while a restore runs. The panel asks the document for the checkpoints, performs the clear or
-// restore and keeps the list's selection. Also the title row and the rows of the panel's list
-// pages. Message thread only.
+// The undo history page and the MIDI mapping pages of the programming panel without a window:
+// the project's checkpoints as the page lists them, what 7 (clear), 9 (restore) and 0 (exit) do
+// there, and the page shown while a restore runs; the mapping pages' devices (or the load's
+// choice of source) and what 9 and 0 do there. The panel asks the document and the MIDI side,
+// performs the answer and keeps the lists' selections. Also the title row and the rows of the
+// panel's list pages. Message thread only.
 namespace ovra::frontpanel
 {
 // "Title" at the left of the row and "n/count" (the selection, from 1) at its right.
@@ -72,5 +73,50 @@ public:
 private:
     std::vector<HistoryRow> mRows;
     bool mRestoring = false;
+};
+
+// The mapping pages of the MIDI menu: the device list of a verb (2 save, 3 load, 4 clear a
+// controller's mapping), and for a load the choice between the saved mapping and a file.
+class MappingListPage
+{
+public:
+    static constexpr int saveVerb = 2;
+    static constexpr int loadVerb = 3;
+    static constexpr int clearVerb = 4;
+
+    // What 9 or 0 does on the page.
+    struct Digit
+    {
+        enum class Action
+        {
+            none,
+            // The load-from page for the device.
+            chooseLoadSource,
+            // The page closes and the device's saved mapping is loaded.
+            loadSaved,
+            // The page closes and a mapping file is imported for the device.
+            importFromFile,
+            // The page closes and the verb runs for the device.
+            runVerb,
+            close,
+        };
+        Action action = Action::none;
+        int verb = 0;
+        juce::String device;
+    };
+
+    void openDevices(int verb, const juce::StringArray& devices);
+    void openLoadFrom(const juce::String& device);
+    void close();
+
+    Digit digit(int digit, int selected, bool pageOpen) const;
+    PageRows pageRows(int selected, int top) const;
+    int count() const noexcept { return mEntries.size(); }
+
+private:
+    int mVerb = 0;
+    juce::StringArray mEntries;
+    bool mLoadFrom = false;
+    juce::String mDevice;
 };
 } // namespace ovra::frontpanel

@@ -237,5 +237,7 @@ struct LcdPageModel
     TruncatePad truncate;
     // The undo history page's checkpoints and restore.
     UndoHistoryPage undoHistory;
+    // The MIDI mapping pages' devices or sources.
+    MappingListPage mapping;
 };
 } // namespace ovra::frontpanel

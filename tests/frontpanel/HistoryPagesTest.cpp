@@ -117,3 +117,75 @@ TEST(HistoryPagesDigits, SevenClearsNineRestoresTheSelectedAndZeroLeaves)
     closed.close();
     EXPECT_FALSE(closed.isRestoring());
 }
+
+TEST(MappingPagesModel, EachVerbListsTheDevicesAndNineRunsItOrAsksForTheLoadsSource)
+{
+    using ovra::frontpanel::MappingListPage;
+    using Action = MappingListPage::Digit::Action;
+    const juce::StringArray devices{"Pad Ctrl", "A controller with a long name", "Keys 49", "Drums"};
+    struct Case
+    {
+        int verb;
+        int selected, top;
+        std::vector<std::string> rows;
+        Action nine;
+        const char* device;
+    };
+    const Case cases[] = {
+        {MappingListPage::saveVerb,
+         0,
+         0,
+         {"L:Save Mapping     1/4", "L:>Pad Ctrl", "L: A controller with~", "L: Keys 49"},
+         Action::runVerb,
+         "Pad Ctrl"},
+        {MappingListPage::loadVerb,
+         1,
+         0,
+         {"L:Load Mapping     2/4", "L: Pad Ctrl", "L:>A controller with~", "L: Keys 49"},
+         Action::chooseLoadSource,
+         "A controller with a long name"},
+        {MappingListPage::clearVerb,
+         3,
+         1,
+         {"L:Clear Mapping    4/4", "L: A controller with~", "L: Keys 49", "L:>Drums"},
+         Action::runVerb,
+         "Drums"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.verb);
+        MappingListPage page;
+        page.openDevices(c.verb, devices);
+        EXPECT_EQ(page.count(), 4);
+        EXPECT_EQ(ovra::test::pageRowsText(page.pageRows(c.selected, c.top)), c.rows);
+        const auto nine = page.digit(9, c.selected, true);
+        EXPECT_EQ(nine.action, c.nine);
+        EXPECT_EQ(nine.verb, c.verb);
+        EXPECT_EQ(nine.device, juce::String(c.device));
+        EXPECT_EQ(page.digit(9, 4, true).action, Action::none) << "no entry selected";
+        EXPECT_EQ(page.digit(5, c.selected, true).action, Action::none);
+        EXPECT_EQ(page.digit(0, c.selected, true).action, Action::close);
+        EXPECT_EQ(page.digit(0, c.selected, false).action, Action::none);
+    }
+
+    // The load's source: the saved mapping or a file, for the device chosen before.
+    MappingListPage page;
+    page.openLoadFrom("Keys 49");
+    EXPECT_EQ(
+        ovra::test::pageRowsText(page.pageRows(0, 0)),
+        (std::vector<std::string>{"L:Load From        1/2", "L:>Saved mapping", "L: From file...", ""}));
+    struct Source
+    {
+        int selected;
+        Action action;
+    };
+    for (const auto& s : {Source{0, Action::loadSaved}, Source{1, Action::importFromFile}})
+    {
+        const auto nine = page.digit(9, s.selected, true);
+        EXPECT_EQ(nine.action, s.action) << s.selected;
+        EXPECT_EQ(nine.device, "Keys 49");
+    }
+    page.close();
+    EXPECT_EQ(page.count(), 0);
+    EXPECT_EQ(page.digit(9, 0, true).action, Action::none);
+}

@@ -540,10 +540,6 @@ public:
     bool mDiscardAfterLoad = false;
     juce::String mExportTitle;
     juce::String mExportDetail;
-    int mMappingVerb = 0;
-    juce::StringArray mMappingEntries;
-    bool mMappingLoadFrom = false;
-    juce::String mMappingDevice;
 
     //==============================================================================
     // Listener operations.

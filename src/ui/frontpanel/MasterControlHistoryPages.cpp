@@ -134,13 +134,12 @@ void MasterControlComponent::beginRestore(const HistoryRow& row)
 void MasterControlComponent::openMappingDevicePage(int verb)
 {
     endTransient();
-    mMappingEntries = services.midi.listMidiDevices ? services.midi.listMidiDevices() : juce::StringArray();
-    if (mMappingEntries.isEmpty())
+    const auto devices =
+        services.midi.listMidiDevices ? services.midi.listMidiDevices() : juce::StringArray();
+    if (devices.isEmpty())
         return showLcdMessageTransient("No MIDI device", transientMs);
-    mMappingLoadFrom = false;
-    mMappingDevice = {};
-    mMappingVerb = verb;
-    mPages.mappingList.start(mMappingEntries.size());
+    mPages.mapping.openDevices(verb, devices);
+    mPages.mappingList.start(mPages.mapping.count());
     openPage(Page::mappingList);
     drawMappingDevicePage();
 }
@@ -148,40 +147,22 @@ void MasterControlComponent::openMappingDevicePage(int verb)
 void MasterControlComponent::openMappingLoadFromPage(const juce::String& device)
 {
     endTransient();
-    mMappingEntries = {"Saved mapping", "From file..."};
-    mMappingLoadFrom = true;
-    mMappingDevice = device;
-    mMappingVerb = 3;
-    mPages.mappingList.start(2);
+    mPages.mapping.openLoadFrom(device);
+    mPages.mappingList.start(mPages.mapping.count());
     openPage(Page::mappingList);
     drawMappingDevicePage();
 }
 
 void MasterControlComponent::drawMappingDevicePage()
 {
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    const juce::String title = mMappingLoadFrom    ? "Load From"
-                               : mMappingVerb == 2 ? "Save Mapping"
-                               : mMappingVerb == 3 ? "Load Mapping"
-                                                   : "Clear Mapping";
-    mLcd->setLine(
-        0, ovra::frontpanel::listTitleRow(title, mPages.mappingList.selected(), mMappingEntries.size()),
-        alignLeft);
-    juce::StringArray entries;
-    for (const auto& entry : mMappingEntries)
-        entries.add(cutTo18(entry));
-    drawListRows(entries, mPages.mappingList.selected(), mPages.mappingList.top());
+    drawPageRows(mPages.mapping.pageRows(mPages.mappingList.selected(), mPages.mappingList.top()));
 }
 
 void MasterControlComponent::closeMappingPage()
 {
     closePage(Page::mappingList);
-    mMappingVerb = 0;
+    mPages.mapping.close();
     mPages.mappingList.start(0);
-    mMappingEntries.clear();
-    mMappingLoadFrom = false;
-    mMappingDevice = {};
     if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::midiMenu)
         return mMenuNav->closeMenu();
     refreshHomePage();
@@ -189,34 +170,30 @@ void MasterControlComponent::closeMappingPage()
 
 void MasterControlComponent::mappingListDigit(int digit)
 {
-    const int n = mMappingEntries.size();
-    if (digit == 9 && mPages.mappingList.selected() >= 0 && mPages.mappingList.selected() < n)
+    using Action = ovra::frontpanel::MappingListPage::Digit::Action;
+    const auto answer =
+        mPages.mapping.digit(digit, mPages.mappingList.selected(), isPageOpen(Page::mappingList));
+    switch (answer.action)
     {
-        if (mMappingLoadFrom)
-        {
-            const auto device = mMappingDevice;
-            const bool fromFile = mPages.mappingList.selected() == 1;
+        case Action::none:
+            return;
+        case Action::chooseLoadSource:
+            return openMappingLoadFromPage(answer.device);
+        case Action::loadSaved:
+        case Action::importFromFile:
+        case Action::runVerb:
             if (isPageOpen(Page::mappingList))
                 closeMappingPage();
-            if (fromFile)
-            {
-                if (services.midi.importMidiMappingFromFile)
-                    services.midi.importMidiMappingFromFile(device);
-            }
-            else
-                loadSavedMapping(device);
+            if (answer.action == Action::runVerb)
+                return runMidiMappingVerb(answer.verb, answer.device);
+            if (answer.action == Action::loadSaved)
+                return loadSavedMapping(answer.device);
+            if (services.midi.importMidiMappingFromFile)
+                services.midi.importMidiMappingFromFile(answer.device);
             return;
-        }
-        const auto device = mMappingEntries[mPages.mappingList.selected()];
-        const int verb = mMappingVerb;
-        if (verb == 3)
-            return openMappingLoadFromPage(device);
-        if (isPageOpen(Page::mappingList))
-            closeMappingPage();
-        return runMidiMappingVerb(verb, device);
+        case Action::close:
+            return closeMappingPage();
     }
-    if (digit == 0 && isPageOpen(Page::mappingList))
-        closeMappingPage();
 }
 
 void MasterControlComponent::loadSavedMapping(const juce::String& device)
