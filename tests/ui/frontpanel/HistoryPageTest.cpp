@@ -35,19 +35,6 @@ struct ScriptedHistory
     int clears = 0;
 };
 
-bool historyRowsShow(const MenusRig& r, const juce::String& text)
-{
-    for (int row = 0; row < 4; ++row)
-        if (r.row(row).trim() == text)
-            return true;
-    return false;
-}
-
-void waitForThePage(MenusRig& r)
-{
-    ASSERT_TRUE(
-        ovra::test::waitUntil([&] { return !r.rig.panel.isTransientShowing(); }, ovra::test::uiWaitLimitMs));
-}
 } // namespace
 
 TEST(HistoryPage, NineRestoresTheSelectedCheckpointAfterItsPromptAndSevenClearsTheList)
@@ -69,18 +56,18 @@ TEST(HistoryPage, NineRestoresTheSelectedCheckpointAfterItsPromptAndSevenClearsT
     EXPECT_EQ(r.row(2).trimEnd(), ">2 Second Beat!");
     EXPECT_EQ(r.rig.panel.pages().historyList.selected(), 1);
     r.clickDigit(9);
-    EXPECT_TRUE(historyRowsShow(r, "Checkpoint audio"));
-    EXPECT_TRUE(historyRowsShow(r, "missing"));
+    EXPECT_TRUE(r.showsRow("Checkpoint audio"));
+    EXPECT_TRUE(r.showsRow("missing"));
     EXPECT_FALSE(r.rig.panel.isConfirmPromptOpen());
-    waitForThePage(r);
+    ASSERT_TRUE(r.waitForThePage());
     EXPECT_EQ(r.row(0).trimEnd(), "Undo History     2/3");
 
     // The prompt names the checkpoint; yes restores it and the page closes.
     r.clickKey(ovra::ui::MasterControlComponent::rightKeyNumber);
     r.clickDigit(9);
     ASSERT_TRUE(r.rig.panel.isConfirmPromptOpen());
-    EXPECT_TRUE(historyRowsShow(r, "Restore?"));
-    EXPECT_TRUE(historyRowsShow(r, "3 Third Beat"));
+    EXPECT_TRUE(r.showsRow("Restore?"));
+    EXPECT_TRUE(r.showsRow("3 Third Beat"));
     EXPECT_TRUE(history.restored.empty());
     r.clickDigit(9);
     ASSERT_TRUE(
@@ -89,9 +76,9 @@ TEST(HistoryPage, NineRestoresTheSelectedCheckpointAfterItsPromptAndSevenClearsT
     EXPECT_EQ(history.shownWhileRestoring[1].trim(), "Restoring");
     EXPECT_EQ(history.shownWhileRestoring[2].trim(), "Third Beat");
     ASSERT_TRUE(
-        ovra::test::waitUntil([&] { return historyRowsShow(r, "Restored"); }, ovra::test::uiWaitLimitMs));
+        ovra::test::waitUntil([&] { return r.showsRow("Restored"); }, ovra::test::uiWaitLimitMs));
     EXPECT_FALSE(r.rig.panel.isPageOpen(Page::history));
-    waitForThePage(r);
+    ASSERT_TRUE(r.waitForThePage());
 
     // 7 asks to clear the whole list; yes clears it and the page says there is none.
     r.clickRow(1, 14);
@@ -99,12 +86,12 @@ TEST(HistoryPage, NineRestoresTheSelectedCheckpointAfterItsPromptAndSevenClearsT
     EXPECT_EQ(r.row(1).trimEnd(), ">1 First Beat") << "the page opens on the first checkpoint";
     r.clickDigit(7);
     ASSERT_TRUE(r.rig.panel.isConfirmPromptOpen());
-    EXPECT_TRUE(historyRowsShow(r, "Clear history?"));
-    EXPECT_TRUE(historyRowsShow(r, "3 checkpoints"));
+    EXPECT_TRUE(r.showsRow("Clear history?"));
+    EXPECT_TRUE(r.showsRow("3 checkpoints"));
     r.clickDigit(9);
     EXPECT_EQ(history.clears, 1);
-    EXPECT_TRUE(historyRowsShow(r, "History cleared"));
-    waitForThePage(r);
+    EXPECT_TRUE(r.showsRow("History cleared"));
+    ASSERT_TRUE(r.waitForThePage());
     EXPECT_EQ(r.row(0).trimEnd(), "Undo History");
     EXPECT_EQ(r.row(1).trimEnd(), "No history");
     EXPECT_EQ(r.row(3).trimEnd(), "0=Exit");

@@ -27,19 +27,6 @@ struct ScriptedMappings
     juce::StringArray imports;
 };
 
-bool mappingRowsShow(const MenusRig& r, const juce::String& text)
-{
-    for (int row = 0; row < 4; ++row)
-        if (r.row(row).trim() == text)
-            return true;
-    return false;
-}
-
-void waitForTheMappingPage(MenusRig& r)
-{
-    ASSERT_TRUE(
-        ovra::test::waitUntil([&] { return !r.rig.panel.isTransientShowing(); }, ovra::test::uiWaitLimitMs));
-}
 } // namespace
 
 TEST(MappingPages, SaveLoadAndClearGoThroughTheDeviceList)
@@ -61,8 +48,8 @@ TEST(MappingPages, SaveLoadAndClearGoThroughTheDeviceList)
     r.clickDigit(9);
     EXPECT_EQ(mappings.runs, juce::StringArray("2 Keys 49"));
     EXPECT_FALSE(r.rig.panel.isPageOpen(Page::mappingList));
-    EXPECT_TRUE(mappingRowsShow(r, "Saved Keys 49"));
-    waitForTheMappingPage(r);
+    EXPECT_TRUE(r.showsRow("Saved Keys 49"));
+    ASSERT_TRUE(r.waitForThePage());
 
     // Load: the device, then the saved mapping or a file.
     r.clickRow(2, 2); // "3. Load Mapping"
@@ -75,8 +62,8 @@ TEST(MappingPages, SaveLoadAndClearGoThroughTheDeviceList)
     r.clickDigit(9);
     EXPECT_EQ(mappings.runs[1], "3 Pad Ctrl");
     EXPECT_FALSE(r.rig.panel.isPageOpen(Page::mappingList));
-    EXPECT_TRUE(mappingRowsShow(r, "Loaded Pad Ctrl"));
-    waitForTheMappingPage(r);
+    EXPECT_TRUE(r.showsRow("Loaded Pad Ctrl"));
+    ASSERT_TRUE(r.waitForThePage());
     r.clickRow(2, 2);
     r.clickKey(ovra::ui::MasterControlComponent::rightKeyNumber);
     r.clickDigit(9);
@@ -91,12 +78,12 @@ TEST(MappingPages, SaveLoadAndClearGoThroughTheDeviceList)
     EXPECT_EQ(r.row(0).trimEnd(), "Clear Mapping    1/2");
     r.clickDigit(9);
     ASSERT_TRUE(r.rig.panel.isConfirmPromptOpen());
-    EXPECT_TRUE(mappingRowsShow(r, "Clear mapping?"));
-    EXPECT_TRUE(mappingRowsShow(r, "Pad Ctrl"));
+    EXPECT_TRUE(r.showsRow("Clear mapping?"));
+    EXPECT_TRUE(r.showsRow("Pad Ctrl"));
     r.clickDigit(9);
     EXPECT_EQ(mappings.runs[2], "4 Pad Ctrl");
-    EXPECT_TRUE(mappingRowsShow(r, "Cleared Pad Ctrl"));
-    waitForTheMappingPage(r);
+    EXPECT_TRUE(r.showsRow("Cleared Pad Ctrl"));
+    ASSERT_TRUE(r.waitForThePage());
 
     // 0 leaves the list without a verb.
     r.clickRow(2, 1);

@@ -81,14 +81,6 @@ int litCells(const MenusRig& r, int row)
             ++lit;
     return lit;
 }
-
-bool rowsShow(const MenusRig& r, const juce::String& text)
-{
-    for (int row = 0; row < 4; ++row)
-        if (r.row(row).trim() == text)
-            return true;
-    return false;
-}
 } // namespace
 
 TEST(SamplingPages, MeterRecordAndTheTakeOnThePad)
@@ -122,7 +114,7 @@ TEST(SamplingPages, MeterRecordAndTheTakeOnThePad)
     EXPECT_EQ(r.row(2).trim(), "[ Enter = Stop ]");
     r.clickKey(ovra::ui::MasterControlComponent::enterKeyNumber);
     EXPECT_EQ(sampler.committed, juce::StringArray("A1"));
-    EXPECT_TRUE(rowsShow(r, "Sample is good"));
+    EXPECT_TRUE(r.showsRow("Sample is good"));
     EXPECT_EQ(r.rig.performance.getMode(), 0);
     EXPECT_EQ(sampler.stops, 1) << "leaving sampling mode closes the input";
 }
