@@ -75,8 +75,7 @@ TEST(HistoryPage, NineRestoresTheSelectedCheckpointAfterItsPromptAndSevenClearsT
     EXPECT_EQ(history.restored[0], 23);
     EXPECT_EQ(history.shownWhileRestoring[1].trim(), "Restoring");
     EXPECT_EQ(history.shownWhileRestoring[2].trim(), "Third Beat");
-    ASSERT_TRUE(
-        ovra::test::waitUntil([&] { return r.showsRow("Restored"); }, ovra::test::uiWaitLimitMs));
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return r.showsRow("Restored"); }, ovra::test::uiWaitLimitMs));
     EXPECT_FALSE(r.rig.panel.isPageOpen(Page::history));
     ASSERT_TRUE(r.waitForThePage());
 
