@@ -81,7 +81,8 @@ void BM_SamplingMeterCpu(benchmark::State& state)
     scene.panel.services.sampling.isSamplingInputActive = [] { return true; };
     scene.panel.services.sampling.isLiveRecording = [] { return false; };
     scene.panel.services.sampling.getInputLevel = [&tick] { return 0.02f + 0.01f * (float)(++tick % 10); };
-    scene.panel.openSamplingPage(0, true, 0);
+    scene.panel.openSamplingPage(ovra::frontpanel::SamplingPage::selectPad, true,
+                                 ovra::frontpanel::SamplingSource::input);
     scene.panel.onNumpadDigit(9); // the pad is confirmed: the record page with its meter
     for (auto _ : state)
         state.counters["process_cpu_percent"] = scene.cpuPercentOverTenSeconds();

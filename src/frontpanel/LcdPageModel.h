@@ -1,7 +1,10 @@
 #pragma once
 
+#include "frontpanel/HistoryPages.h"
 #include "frontpanel/LcdCell.h"
+#include "frontpanel/PadPages.h"
 #include "frontpanel/PanelPage.h"
+#include "frontpanel/SamplingPages.h"
 #include "frontpanel/SegmentPrompts.h"
 
 #include <juce_core/juce_core.h>
@@ -228,5 +231,13 @@ struct LcdPageModel
     // The erase and copy prompts while their pages are open.
     ErasePrompt erase;
     CopyPrompt copy;
+    // The sampling pages of fader mode 10.
+    SamplingPages sampling;
+    // The pad of the truncate page.
+    TruncatePad truncate;
+    // The undo history page's checkpoints and restore.
+    UndoHistoryPage undoHistory;
+    // The MIDI mapping pages' devices or sources.
+    MappingListPage mapping;
 };
 } // namespace ovra::frontpanel

@@ -1,5 +1,7 @@
 #include "frontpanel/DiskPages.h"
 
+#include "frontpanel/PageRowsText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,15 +11,6 @@ using ovra::frontpanel::PageRows;
 
 namespace
 {
-// The rows as "C:text" (centred) or "L:text" (left), "" for a blank row.
-std::vector<std::string> diskRowsAsText(const PageRows& rows)
-{
-    std::vector<std::string> out;
-    for (const auto& row : rows)
-        out.push_back(row.text.isEmpty() ? std::string() : (row.centred ? "C:" : "L:") + row.text.toStdString());
-    return out;
-}
-
 std::vector<std::string> diskLinesAsText(const juce::StringArray& lines)
 {
     std::vector<std::string> out;
@@ -61,7 +54,7 @@ TEST(DiskPagesSave, TheSavePageShowsItsOptionsOrTheRunningSaveAndNineStartsTheCh
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(diskRowsAsText(ovra::frontpanel::savePageRows(c.state)), c.rows);
+        EXPECT_EQ(ovra::test::pageRowsText(ovra::frontpanel::savePageRows(c.state)), c.rows);
         EXPECT_EQ(ovra::frontpanel::chooseSaveOption(c.state), c.choice);
     }
 }
@@ -155,9 +148,12 @@ TEST(DiskPagesExport, TheProgressPageShowsTheCaptureStateOrTheRenderingBar)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.state);
-        EXPECT_EQ(diskRowsAsText(ovra::frontpanel::exportProgressRows("Bounce", "Song 1", c.state, c.progress)), c.rows);
+        EXPECT_EQ(ovra::test::pageRowsText(
+                      ovra::frontpanel::exportProgressRows("Bounce", "Song 1", c.state, c.progress)),
+                  c.rows);
     }
-    EXPECT_EQ(diskRowsAsText(ovra::frontpanel::exportProgressRows("Bounce", "A detail of many words here", -1, 0.0f))[2],
+    EXPECT_EQ(ovra::test::pageRowsText(
+                  ovra::frontpanel::exportProgressRows("Bounce", "A detail of many words here", -1, 0.0f))[2],
               "C:A detail of many ~");
 }
 

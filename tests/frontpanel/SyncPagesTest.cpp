@@ -1,21 +1,11 @@
 #include "frontpanel/SyncPages.h"
 
+#include "frontpanel/PageRowsText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-namespace
-{
-// The rows as "C:text" (centred) or "L:text" (left), "" for a blank row.
-std::vector<std::string> syncRowsAsText(const ovra::frontpanel::PageRows& rows)
-{
-    std::vector<std::string> out;
-    for (const auto& row : rows)
-        out.push_back(row.text.isEmpty() ? std::string() : (row.centred ? "C:" : "L:") + row.text.toStdString());
-    return out;
-}
-} // namespace
 
 TEST(SyncPagesClock, TheSyncPageShowsTheSourceAndSendAndAStepFlipsTheHighlightedOne)
 {
@@ -46,7 +36,7 @@ TEST(SyncPagesClock, TheSyncPageShowsTheSourceAndSendAndAStepFlipsTheHighlighted
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.rows[1] + " / " + c.rows[2]);
-        EXPECT_EQ(syncRowsAsText(ovra::frontpanel::clockPageRows(c.state)), c.rows);
+        EXPECT_EQ(ovra::test::pageRowsText(ovra::frontpanel::clockPageRows(c.state)), c.rows);
         const auto change = ovra::frontpanel::clockPageStep(c.state);
         EXPECT_EQ(change.setting, c.setting);
         EXPECT_EQ(change.send, c.send);
@@ -70,7 +60,7 @@ TEST(SyncPagesMode, TheModePageNamesTheModeAndStepsGoRoundTheThree)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.mode);
-        EXPECT_EQ(syncRowsAsText(ovra::frontpanel::sp1200ModePageRows(c.mode)),
+        EXPECT_EQ(ovra::test::pageRowsText(ovra::frontpanel::sp1200ModePageRows(c.mode)),
                   (std::vector<std::string>{"C:SP-1200 Mode", c.row, "", "C:Tempo=Exit"}));
         EXPECT_EQ(ovra::frontpanel::steppedSp1200Mode(c.mode, 1), c.up);
         EXPECT_EQ(ovra::frontpanel::steppedSp1200Mode(c.mode, -1), c.down);
@@ -79,8 +69,8 @@ TEST(SyncPagesMode, TheModePageNamesTheModeAndStepsGoRoundTheThree)
 
 TEST(SyncPagesMix, TheMixPageShowsTheHighlightedMixOrThatNoneIsDefined)
 {
-    EXPECT_EQ(syncRowsAsText(ovra::frontpanel::mixSelectPageRows("", 0, 0)),
+    EXPECT_EQ(ovra::test::pageRowsText(ovra::frontpanel::mixSelectPageRows("", 0, 0)),
               (std::vector<std::string>{"C:Select Mix", "", "C:No mixes defined", ""}));
-    EXPECT_EQ(syncRowsAsText(ovra::frontpanel::mixSelectPageRows("Verse", 1, 3)),
+    EXPECT_EQ(ovra::test::pageRowsText(ovra::frontpanel::mixSelectPageRows("Verse", 1, 3)),
               (std::vector<std::string>{"C:Select Mix", "C:Verse", "C:2 / 3", "C:< Apply Enter >"}));
 }

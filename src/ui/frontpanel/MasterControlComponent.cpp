@@ -326,7 +326,7 @@ bool MasterControlComponent::wantsNumpad() const
     if (mode == 8 || mode == 9)
         return false;
     if (mode == 10)
-        return mSamplingPage != 2;
+        return mPages.sampling.takesNumpad();
     if (mPages.tempo.isActive())
         return true;
     if (mode >= 11 && mode <= 15)

@@ -14,10 +14,12 @@
 #include "ui/pads/ISampleLoadUI.h"
 
 #include "frontpanel/DiskPages.h"
+#include "frontpanel/HistoryPages.h"
 #include "frontpanel/LcdPageModel.h"
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/NumpadInputManager.h"
 #include "frontpanel/PageRows.h"
+#include "frontpanel/SamplingPages.h"
 #include "frontpanel/ScreenModeManager.h"
 #include "frontpanel/SyncPages.h"
 #include "frontpanel/TapTempoMeter.h"
@@ -56,12 +58,13 @@ struct PadSampleEditContext;
 
 // The master control panel of the drawn machine: the section "Master Control" with the 4 x 20
 // LCD, the Tempo, left, right and Enter keys, the numpad, the mix and metronome volume knobs
-// and (with large labels) a settings button. Which pages and prompts are open, the typed numbers
-// and the erase and copy prompts live in its page model (frontpanel::LcdPageModel), which says
-// which page takes a key and what the key does there; the rest of the pages' state is still
-// held as plain members. refreshLcd draws the page the state selects. It keeps no model of its own: it
-// reads and edits the project through the attached models and the edit history, and reaches
-// the rest of the program through its service records below (an empty function does nothing).
+// and (with large labels) a settings button. Which pages and prompts are open, the typed numbers,
+// the erase and copy prompts and the sampling pages live in its page model
+// (frontpanel::LcdPageModel), which says which page takes a key and what the key does there; the
+// rest of the pages' state is still held as plain members. refreshLcd draws the page the state
+// selects. It keeps no model of its own: it reads and edits the project through the attached
+// models and the edit history, and reaches the rest of the program through its service records
+// below (an empty function does nothing).
 // The members and operations are split over files by page. Message thread only.
 class MasterControlComponent : public juce::Component,
                                public frontpanel::MenuNavigationManager::Listener,
@@ -139,13 +142,7 @@ public:
     bool mClockSourceSelectable = false;
 
     // One row of the undo history page.
-    struct HistoryRow
-    {
-        int id = 0;
-        int number = 0;
-        juce::String label;
-        bool audioMissing = false;
-    };
+    using HistoryRow = ovra::frontpanel::HistoryRow;
 
     //==============================================================================
     // What the panel asks of the rest of the program, one record per family of pages; an empty
@@ -444,7 +441,8 @@ public:
     void askExportConfirmation(int item, const juce::String& title, std::function<void()> onYes);
     bool tryOpenDeletePrompt(int pad);
     void showDeletePadPrompt();
-    void openSamplingPage(int page, bool fresh, int source);
+    void openSamplingPage(ovra::frontpanel::SamplingPage page, bool fresh,
+                          ovra::frontpanel::SamplingSource source);
     void defineMixFromDesk();
     // The pool's `mixes` node; invalid without a pool.
     juce::ValueTree mixesTree() const;
@@ -470,21 +468,12 @@ public:
     // Undo history and MIDI mapping pages.
     void refreshHistoryRows();
     void drawUndoHistoryPage();
-    static juce::String formatHistoryRow(const HistoryRow& row);
     void openMappingDevicePage(int verb);
     void openMappingLoadFromPage(const juce::String& device);
     void drawMappingDevicePage();
     void loadSavedMapping(const juce::String& device);
     void runMidiMappingVerb(int verb, const juce::String& device);
-    // The sampling settings as the engine takes them.
-    static float inputGainOfStep(int step);
-    static float thresholdGain(float threshold);
-    static float maxLengthSeconds(float length);
     // Sampling pages.
-    void revertInputGain();
-    void revertThreshold();
-    void revertSampleLength();
-    void cancelFileSampling();
     void launchFileSamplingPicker();
     void chooseAudioFile(const juce::String& title, std::function<void(const juce::File&)> chosen);
     void fileChosenForSampling(const juce::File& file);
@@ -529,7 +518,6 @@ public:
     // Home page.
     frontpanel::TapTempoMeter mTapMeter;
     // Pad pages.
-    int mLastTruncatePad = -1;
     int mNormalizePad = -1;
     // Multi-mode page.
     int mMultiPageKind = 0;
@@ -541,42 +529,17 @@ public:
     int mMixHighlight = 0;
     int mSaveOption = 0;
     bool mProjectListBusy = false;
-    bool mHistoryRestoring = false;
     int mClockPageRow = 0;
     int mDeletePad = -1;
     bool mDeletePromptFromMenu = false;
     int mResamplePad = -1;
     bool mSelectingNow = false;
-    int mSamplingPage = 0;
-    float mThreshold = 0.0f;
-    float mSampleLength = 0.0f;
-    bool mThresholdFaderMoved = false;
-    bool mLengthFaderMoved = false;
 
     // Disk, history and mapping pages.
     juce::Array<juce::File> mProjectFiles;
     bool mDiscardAfterLoad = false;
     juce::String mExportTitle;
     juce::String mExportDetail;
-    std::vector<HistoryRow> mHistoryRows;
-    int mMappingVerb = 0;
-    juce::StringArray mMappingEntries;
-    bool mMappingLoadFrom = false;
-    juce::String mMappingDevice;
-    // Sampling.
-    int mSamplingSource = 0;
-    int mSamplingReturnPage = 1;
-    int mGainIndex = 0;
-    int mGainIndexOnOpen = 0;
-    float mThresholdOnOpen = 0.0f;
-    float mSampleLengthOnOpen = 0.0f;
-    int mFileSamplingToken = 0;
-    bool mFileSamplingLoading = false;
-    juce::File mSampleFile;
-    bool mWasRecording = false;
-    juce::String mInputName;
-    int mSpeedIndex = 2;
-    juce::String mSampleFileName;
 
     //==============================================================================
     // Listener operations.
@@ -655,7 +618,6 @@ private:
     // List pages.
     // A text longer than 18 characters becomes its first 17 and "~".
     static juce::String cutTo18(const juce::String& text);
-    static juce::String listTitleRow(const juce::String& title, int selected, int count);
     void drawListRows(const juce::StringArray& entries, int selected, int top);
     void showFailureLines(const juce::String& heading, const juce::String& error, int ms);
     void closeProjectList();
@@ -670,7 +632,8 @@ private:
     // Sampling pieces.
     void drawInputMeter(int row);
     int samplingTargetPad() const;
-    void showSamplingPage(int page);
+    // Performs what the sampling pages answer for a key, digit or fader.
+    void runSamplingStep(ovra::frontpanel::SamplingStep step);
     // Four lines with the text on row 1.
     void showRowOneMessage(const juce::String& text, int durationMs);
     void onSamplingTempoKey();

@@ -122,7 +122,8 @@ void MasterControlComponent::drawProjectListPage()
         mLcd->setLine(3, "0=Exit", alignLeft);
         return;
     }
-    mLcd->setLine(0, listTitleRow("Load Project", mPages.projectList.selected(), n), alignLeft);
+    mLcd->setLine(0, ovra::frontpanel::listTitleRow("Load Project", mPages.projectList.selected(), n),
+                  alignLeft);
     juce::StringArray entries;
     if (browseRow == 1)
         entries.add("From Disk");

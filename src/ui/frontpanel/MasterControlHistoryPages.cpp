@@ -22,21 +22,13 @@ juce::String MasterControlComponent::cutTo18(const juce::String& text)
     return ovra::frontpanel::confirmSubjectRow(text);
 }
 
-juce::String MasterControlComponent::listTitleRow(const juce::String& title, int selected, int count)
-{
-    const auto counter = juce::String(selected + 1) + "/" + juce::String(count);
-    const int spaces = juce::jmax(0, 20 - title.length() - counter.length());
-    return title + juce::String::repeatedString(" ", spaces) + counter;
-}
-
 void MasterControlComponent::drawListRows(const juce::StringArray& entries, int selected, int top)
 {
-    for (int row = 0; row < 3; ++row)
-    {
-        const int index = top + row;
-        if (index < entries.size())
-            mLcd->setLine(1 + row, juce::String(index == selected ? ">" : " ") + entries[index], alignLeft);
-    }
+    ovra::frontpanel::PageRows rows;
+    ovra::frontpanel::putListRows(rows, entries, selected, top);
+    for (int row = 1; row < 4; ++row)
+        if (const auto& line = rows[static_cast<size_t>(row)]; line.text.isNotEmpty())
+            mLcd->setLine(row, line.text, alignLeft);
 }
 
 void MasterControlComponent::showFailureLines(const juce::String& heading, const juce::String& error, int ms)
@@ -51,97 +43,68 @@ void MasterControlComponent::showFailureLines(const juce::String& heading, const
 //==============================================================================
 void MasterControlComponent::refreshHistoryRows()
 {
-    mHistoryRows = services.history.getHistoryRows ? services.history.getHistoryRows() : std::vector<HistoryRow>();
-    const int n = static_cast<int>(mHistoryRows.size());
-    mPages.historyList.keepWithin(n);
-}
-
-juce::String MasterControlComponent::formatHistoryRow(const HistoryRow& row)
-{
-    const juce::String mark = row.audioMissing ? "!" : "";
-    auto text = juce::String(row.number) + " " + row.label;
-    if (text.length() > 18 - mark.length())
-        text = text.substring(0, 17 - mark.length()) + "~";
-    return text + mark;
+    mPages.undoHistory.setRows(services.history.getHistoryRows ? services.history.getHistoryRows()
+                                                               : std::vector<HistoryRow>());
+    mPages.historyList.keepWithin(mPages.undoHistory.count());
 }
 
 void MasterControlComponent::drawUndoHistoryPage()
 {
-    if (mHistoryRestoring)
+    if (mPages.undoHistory.isRestoring())
         return;
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    const int n = static_cast<int>(mHistoryRows.size());
-    if (n == 0)
-    {
-        mLcd->setLine(0, "Undo History", alignLeft);
-        mLcd->setLine(1, "No history", alignLeft);
-        mLcd->setLine(3, "0=Exit", alignLeft);
-        return;
-    }
-    mLcd->setLine(0, listTitleRow("Undo History", mPages.historyList.selected(), n), alignLeft);
-    juce::StringArray entries;
-    for (const auto& row : mHistoryRows)
-        entries.add(formatHistoryRow(row));
-    drawListRows(entries, mPages.historyList.selected(), mPages.historyList.top());
+    drawPageRows(mPages.undoHistory.pageRows(mPages.historyList.selected(), mPages.historyList.top()));
 }
 
 void MasterControlComponent::closeHistoryPage()
 {
     closePage(Page::history);
-    mHistoryRestoring = false;
-    mHistoryRows.clear();
+    mPages.undoHistory.close();
     mPages.historyList.start(0);
     refreshHomePage();
 }
 
 void MasterControlComponent::undoHistoryDigit(int digit)
 {
-    if (mHistoryRestoring)
-        return;
-    const int n = static_cast<int>(mHistoryRows.size());
+    using Action = ovra::frontpanel::UndoHistoryPage::Digit::Action;
+    const auto answer =
+        mPages.undoHistory.digit(digit, mPages.historyList.selected(), isPageOpen(Page::history));
     juce::WeakReference<MasterControlComponent> self(this);
-    if (digit == 7 && n > 0)
+    switch (answer.action)
     {
-        showConfirmPrompt("Clear history?", juce::String(n) + (n == 1 ? " checkpoint" : " checkpoints"),
-                          [self]
-                          {
-                              auto* panel = self.get();
-                              if (panel == nullptr)
-                                  return;
-                              if (panel->services.history.clearHistory)
-                                  panel->services.history.clearHistory();
-                              panel->refreshHistoryRows();
-                              panel->showLcdLinesTransient({"History cleared"}, transientMs);
-                          },
-                          {});
-        return;
-    }
-    if (digit == 9 && mPages.historyList.selected() >= 0 && mPages.historyList.selected() < n)
-    {
-        const auto row = mHistoryRows[static_cast<size_t>(mPages.historyList.selected())];
-        if (row.audioMissing)
+        case Action::none:
+            return;
+        case Action::askClear:
+            return showConfirmPrompt("Clear history?", answer.subject,
+                                     [self]
+                                     {
+                                         auto* panel = self.get();
+                                         if (panel == nullptr)
+                                             return;
+                                         if (panel->services.history.clearHistory)
+                                             panel->services.history.clearHistory();
+                                         panel->refreshHistoryRows();
+                                         panel->showLcdLinesTransient({"History cleared"}, transientMs);
+                                     },
+                                     {});
+        case Action::audioMissing:
             return showLcdLinesTransient({"Checkpoint audio", "missing"}, 2000);
-        showConfirmPrompt("Restore?", juce::String(row.number) + " " + row.label,
-                          [self, row]
-                          {
-                              if (auto* panel = self.get())
-                                  panel->beginRestore(row);
-                          },
-                          {});
-        return;
+        case Action::askRestore:
+            return showConfirmPrompt("Restore?", answer.subject,
+                                     [self, row = answer.row]
+                                     {
+                                         if (auto* panel = self.get())
+                                             panel->beginRestore(row);
+                                     },
+                                     {});
+        case Action::close:
+            return closeHistoryPage();
     }
-    if (digit == 0 && isPageOpen(Page::history))
-        closeHistoryPage();
 }
 
 void MasterControlComponent::beginRestore(const HistoryRow& row)
 {
-    mHistoryRestoring = true;
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    mLcd->setLine(1, "Restoring", alignCentre);
-    mLcd->setLine(2, cutTo18(row.label), alignCentre);
+    mPages.undoHistory.setRestoring(true);
+    drawPageRows(ovra::frontpanel::UndoHistoryPage::restoringRows(row));
     juce::WeakReference<MasterControlComponent> self(this);
     const int id = row.id;
     juce::MessageManager::callAsync(
@@ -150,9 +113,10 @@ void MasterControlComponent::beginRestore(const HistoryRow& row)
             auto* panel = self.get();
             if (panel == nullptr)
                 return;
-            const auto result = panel->services.history.restoreCheckpoint ? panel->services.history.restoreCheckpoint(id)
-                                                         : ovra::LoadResult::failure("Restore unavailable");
-            panel->mHistoryRestoring = false;
+            const auto result = panel->services.history.restoreCheckpoint
+                                    ? panel->services.history.restoreCheckpoint(id)
+                                    : ovra::LoadResult::failure("Restore unavailable");
+            panel->mPages.undoHistory.setRestoring(false);
             if (!result.ok)
             {
                 panel->refreshHistoryRows();
@@ -170,13 +134,12 @@ void MasterControlComponent::beginRestore(const HistoryRow& row)
 void MasterControlComponent::openMappingDevicePage(int verb)
 {
     endTransient();
-    mMappingEntries = services.midi.listMidiDevices ? services.midi.listMidiDevices() : juce::StringArray();
-    if (mMappingEntries.isEmpty())
+    const auto devices =
+        services.midi.listMidiDevices ? services.midi.listMidiDevices() : juce::StringArray();
+    if (devices.isEmpty())
         return showLcdMessageTransient("No MIDI device", transientMs);
-    mMappingLoadFrom = false;
-    mMappingDevice = {};
-    mMappingVerb = verb;
-    mPages.mappingList.start(mMappingEntries.size());
+    mPages.mapping.openDevices(verb, devices);
+    mPages.mappingList.start(mPages.mapping.count());
     openPage(Page::mappingList);
     drawMappingDevicePage();
 }
@@ -184,38 +147,22 @@ void MasterControlComponent::openMappingDevicePage(int verb)
 void MasterControlComponent::openMappingLoadFromPage(const juce::String& device)
 {
     endTransient();
-    mMappingEntries = {"Saved mapping", "From file..."};
-    mMappingLoadFrom = true;
-    mMappingDevice = device;
-    mMappingVerb = 3;
-    mPages.mappingList.start(2);
+    mPages.mapping.openLoadFrom(device);
+    mPages.mappingList.start(mPages.mapping.count());
     openPage(Page::mappingList);
     drawMappingDevicePage();
 }
 
 void MasterControlComponent::drawMappingDevicePage()
 {
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    const juce::String title = mMappingLoadFrom    ? "Load From"
-                               : mMappingVerb == 2 ? "Save Mapping"
-                               : mMappingVerb == 3 ? "Load Mapping"
-                                                   : "Clear Mapping";
-    mLcd->setLine(0, listTitleRow(title, mPages.mappingList.selected(), mMappingEntries.size()), alignLeft);
-    juce::StringArray entries;
-    for (const auto& entry : mMappingEntries)
-        entries.add(cutTo18(entry));
-    drawListRows(entries, mPages.mappingList.selected(), mPages.mappingList.top());
+    drawPageRows(mPages.mapping.pageRows(mPages.mappingList.selected(), mPages.mappingList.top()));
 }
 
 void MasterControlComponent::closeMappingPage()
 {
     closePage(Page::mappingList);
-    mMappingVerb = 0;
+    mPages.mapping.close();
     mPages.mappingList.start(0);
-    mMappingEntries.clear();
-    mMappingLoadFrom = false;
-    mMappingDevice = {};
     if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::midiMenu)
         return mMenuNav->closeMenu();
     refreshHomePage();
@@ -223,34 +170,30 @@ void MasterControlComponent::closeMappingPage()
 
 void MasterControlComponent::mappingListDigit(int digit)
 {
-    const int n = mMappingEntries.size();
-    if (digit == 9 && mPages.mappingList.selected() >= 0 && mPages.mappingList.selected() < n)
+    using Action = ovra::frontpanel::MappingListPage::Digit::Action;
+    const auto answer =
+        mPages.mapping.digit(digit, mPages.mappingList.selected(), isPageOpen(Page::mappingList));
+    switch (answer.action)
     {
-        if (mMappingLoadFrom)
-        {
-            const auto device = mMappingDevice;
-            const bool fromFile = mPages.mappingList.selected() == 1;
+        case Action::none:
+            return;
+        case Action::chooseLoadSource:
+            return openMappingLoadFromPage(answer.device);
+        case Action::loadSaved:
+        case Action::importFromFile:
+        case Action::runVerb:
             if (isPageOpen(Page::mappingList))
                 closeMappingPage();
-            if (fromFile)
-            {
-                if (services.midi.importMidiMappingFromFile)
-                    services.midi.importMidiMappingFromFile(device);
-            }
-            else
-                loadSavedMapping(device);
+            if (answer.action == Action::runVerb)
+                return runMidiMappingVerb(answer.verb, answer.device);
+            if (answer.action == Action::loadSaved)
+                return loadSavedMapping(answer.device);
+            if (services.midi.importMidiMappingFromFile)
+                services.midi.importMidiMappingFromFile(answer.device);
             return;
-        }
-        const auto device = mMappingEntries[mPages.mappingList.selected()];
-        const int verb = mMappingVerb;
-        if (verb == 3)
-            return openMappingLoadFromPage(device);
-        if (isPageOpen(Page::mappingList))
-            closeMappingPage();
-        return runMidiMappingVerb(verb, device);
+        case Action::close:
+            return closeMappingPage();
     }
-    if (digit == 0 && isPageOpen(Page::mappingList))
-        closeMappingPage();
 }
 
 void MasterControlComponent::loadSavedMapping(const juce::String& device)

@@ -110,7 +110,7 @@ void MasterControlComponent::runPageAction(Page page, PageAction action, int dig
         case Page::history:
             if (action == PageAction::ownDigit)
                 return undoHistoryDigit(digit);
-            return navigateList(page, action, mPages.historyList, mHistoryRestoring && !no);
+            return navigateList(page, action, mPages.historyList, mPages.undoHistory.isRestoring() && !no);
         case Page::midiClock:
             if (action == PageAction::toggleRow)
             {

@@ -294,7 +294,7 @@ void MasterControlComponent::answerConfirmPrompt(bool yes)
     juce::WeakReference<MasterControlComponent> self(this);
     if (action)
         action();
-    if (self == nullptr || mProjectListBusy || mHistoryRestoring || isTransientShowing())
+    if (self == nullptr || mProjectListBusy || mPages.undoHistory.isRestoring() || isTransientShowing())
         return;
     if (isPageOpen(Page::save))
         return drawSavePage();

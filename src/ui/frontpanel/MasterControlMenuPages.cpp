@@ -23,7 +23,7 @@ void MasterControlComponent::performanceModeChanged(int mode)
         closePage(Page::effectRemovePrompt);
     }
     if (mode != 4)
-        mLastTruncatePad = -1;
+        mPages.truncate.end();
     if (mode != 5)
         mPages.channel.clear();
     if (mode == 10)
@@ -42,9 +42,8 @@ void MasterControlComponent::performanceModeChanged(int mode)
         // Leaving the sampling pages ends the sampling they started: from the input, or a file
         // playing through the sampler.
         const bool inputActive = services.sampling.isSamplingInputActive && services.sampling.isSamplingInputActive();
-        if ((inputActive || mSamplingSource == 1) && services.sampling.stopLiveSampling)
+        if (mPages.sampling.leave(inputActive) && services.sampling.stopLiveSampling)
             services.sampling.stopLiveSampling();
-        mSamplingSource = 0;
     }
     if (mode != 0)
     {

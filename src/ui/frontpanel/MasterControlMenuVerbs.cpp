@@ -76,7 +76,7 @@ void MasterControlComponent::runSetupVerb(int item)
                 showLcdMessageTransient("No sample on Pad " + selectedPadLabel(mPadManager), transientMs);
                 return resetPendingMenu();
             }
-            mLastTruncatePad = pad;
+            mPages.truncate.start(pad);
             return mPerformance->setFaderMode(4);
         }
         case 20:
@@ -200,7 +200,7 @@ void MasterControlComponent::runDiskVerb(int item)
             mPages.historyList.start(0);
             refreshHistoryRows();
             openPage(Page::history);
-            mHistoryRestoring = false;
+            mPages.undoHistory.setRestoring(false);
             return drawUndoHistoryPage();
         default:
             return;
@@ -324,50 +324,19 @@ void MasterControlComponent::runMidiVerb(int item)
 void MasterControlComponent::runSampleVerb(int item)
 {
     const bool sampling = mPerformance != nullptr && mPerformance->getMode() == 10;
-    const int source = sampling ? mSamplingSource : 0;
-    const bool fileSetting = sampling && source == 1 && item >= 3 && item <= 5;
-    if (sampling && !fileSetting)
+    const auto verb = ovra::frontpanel::samplingVerb(item, sampling, mPages.sampling.source());
+    if (verb.leaveFirst)
         mPerformance->setFaderMode(0);
-    switch (item)
-    {
-        case 1:
-            return openSamplingPage(0, !sampling, 0);
-        case 2:
-            return openSamplingPage(0, !sampling, 1);
-        case 3:
-            return openSamplingPage(2, !sampling, source);
-        case 4:
-            return openSamplingPage(3, !sampling, source);
-        case 5:
-            return openSamplingPage(4, !sampling, source);
-        default:
-            return;
-    }
+    if (verb.opens)
+        openSamplingPage(verb.page, verb.fresh, verb.source);
 }
 
-float MasterControlComponent::inputGainOfStep(int step)
-{
-    return std::pow(10.0f, static_cast<float>(juce::jlimit(0, 4, step) * 5) / 20.0f);
-}
-
-float MasterControlComponent::thresholdGain(float threshold)
-{
-    return std::pow(10.0f, (juce::jlimit(0.0f, 1.0f, threshold) * 60.0f - 60.0f) / 20.0f);
-}
-
-float MasterControlComponent::maxLengthSeconds(float length)
-{
-    if (length <= 0.0f)
-        return 0.0f;
-    const double seconds = std::pow(600.0, juce::jmin(1.0, static_cast<double>(length))) * 0.1;
-    return static_cast<float>(juce::jlimit(0.1, 60.0, std::round(seconds * 10.0) / 10.0));
-}
-
-void MasterControlComponent::openSamplingPage(int page, bool fresh, int source)
+void MasterControlComponent::openSamplingPage(ovra::frontpanel::SamplingPage page, bool fresh,
+                                              ovra::frontpanel::SamplingSource source)
 {
     if (mPerformance == nullptr)
         return;
-    if (source != 0)
+    if (source != ovra::frontpanel::SamplingSource::input)
     {
         if (!services.sampling.prepareFileSampling || !services.sampling.prepareFileSampling())
             return;
@@ -379,50 +348,16 @@ void MasterControlComponent::openSamplingPage(int page, bool fresh, int source)
         if (const int opened = services.sampling.openSamplingInput(); opened != 0)
             return showRowOneMessage(opened == 1 ? "Standalone only" : "No input device", 1200);
     }
-    mSamplingSource = source;
-    if (fresh)
-    {
-        mSamplingPage = 1;
-        mGainIndex = 0;
-        mGainIndexOnOpen = 0;
-        mThresholdOnOpen = mThreshold;
-        mThresholdFaderMoved = false;
-        mSampleLengthOnOpen = mSampleLength;
-        mLengthFaderMoved = false;
-        ++mFileSamplingToken;
-        mFileSamplingLoading = false;
-        mSampleFile = juce::File();
-    }
-    mWasRecording = false;
+    auto& sampling = mPages.sampling;
+    sampling.open(page, fresh, source);
     if (services.sampling.setInputGain)
-        services.sampling.setInputGain(inputGainOfStep(mGainIndex));
+        services.sampling.setInputGain(sampling.inputGain());
     if (services.sampling.setSamplingThreshold)
-        services.sampling.setSamplingThreshold(thresholdGain(mThreshold));
+        services.sampling.setSamplingThreshold(sampling.thresholdGainNow());
     if (services.sampling.setMaxSampleLength)
-        services.sampling.setMaxSampleLength(maxLengthSeconds(mSampleLength));
-    if (source == 0 && services.sampling.getInputDeviceName)
-        mInputName = services.sampling.getInputDeviceName();
-    switch (page)
-    {
-        case 4:
-            mSamplingPage = 4;
-            mSampleLengthOnOpen = mSampleLength;
-            mLengthFaderMoved = false;
-            break;
-        case 3:
-            mSamplingPage = 3;
-            mThresholdOnOpen = mThreshold;
-            mThresholdFaderMoved = false;
-            break;
-        case 2:
-            mSamplingPage = 2;
-            mGainIndexOnOpen = mGainIndex;
-            break;
-        default:
-            mSamplingPage = 0;
-            mSamplingReturnPage = 1;
-            break;
-    }
+        services.sampling.setMaxSampleLength(sampling.maxSeconds());
+    if (source == ovra::frontpanel::SamplingSource::input && services.sampling.getInputDeviceName)
+        sampling.setInputName(services.sampling.getInputDeviceName());
     if (services.sampling.setSamplingTargetPad && mPadManager != nullptr)
         services.sampling.setSamplingTargetPad(mPadManager->getSelectedPad());
     if (mPerformance->getMode() != 10)

@@ -37,15 +37,6 @@ bool hasAllInstances(const ovra::BankMultiMode& multi)
             return false;
     return true;
 }
-
-// A fraction of the sample to its frame, clamped to the sample.
-int frameOf(float fraction, int length)
-{
-    if (!std::isfinite(fraction))
-        return 0;
-    const double frame = std::round(juce::jlimit(-1.0, 2.0, static_cast<double>(fraction)) * length);
-    return juce::jlimit(0, length - 1, static_cast<int>(frame));
-}
 } // namespace
 
 juce::String MasterControlComponent::padLabel(int pad)
@@ -112,21 +103,9 @@ void MasterControlComponent::drawFaderColumn(int fader, int position)
 
 void MasterControlComponent::drawFaderBarsPage(int mode)
 {
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    const char* const titles[] = {"", "TUNE", "MIX", "PAN"};
-    if (mode >= 1 && mode <= 3)
-        mLcd->setLine(0, titles[mode], 0);
-    if (mode == 1)
-    {
-        mLcd->setCell(0, 1, '<');
-        mLcd->setCell(3, 1, '>');
-    }
+    drawPageRows(ovra::frontpanel::faderBarsPageRows(mode));
     for (int fader = 0; fader < 8; ++fader)
-    {
-        mLcd->setCell(4 + 2 * fader, 3, static_cast<juce::juce_wchar>('1' + fader));
         drawFaderColumn(fader, mPerformance != nullptr ? mPerformance->faderPosition(fader) : 0);
-    }
 }
 
 void MasterControlComponent::drawStartEndPage()
@@ -135,56 +114,38 @@ void MasterControlComponent::drawStartEndPage()
         return;
     bool isInstance = false;
     const auto* parameters = instanceViewParameters(isInstance);
-    mLcd->clear();
-    mLcd->setBlinking(false);
     const int pad = mPadManager->getSelectedPad();
-    const auto title = "Pad " + padLabel(pad) + (isInstance ? "*" : "");
-    for (int k = 0; k < title.length(); ++k)
-        if (k + juce::jmax(20 - title.length(), 0) <= 19)
-            mLcd->setCell(k + juce::jmax(20 - title.length(), 0), 0, title[k]);
     if (parameters == nullptr)
         parameters = &mPadManager->padParameters(juce::jlimit(0, 31, pad));
-
-    int length = 0;
+    ovra::frontpanel::StartEndValues values;
+    values.padLabel = padLabel(pad);
+    values.instance = isInstance;
     const auto id = padSampleIdText(mPadManager, pad);
     if (id.isNotEmpty() && mSampleCache != nullptr)
         if (const auto* buffer = mSampleCache->getBuffer(id))
-            length = buffer->getNumSamples();
+            values.length = buffer->getNumSamples();
     const auto& mirror = parameters->mirror();
-    const float loopPoint = mirror.getFloat(Field::loopPoint);
-    int start = 0;
-    int end = 0;
-    int loop = 0;
-    if (length >= 1)
-    {
-        start = frameOf(mirror.getFloat(Field::startPoint), length);
-        end = frameOf(mirror.getFloat(Field::endPoint), length);
-        loop = frameOf(loopPoint, length);
-    }
-    mLcd->setLine(1, "START: " + juce::String(start), 0);
-    mLcd->setLine(2, "END  : " + juce::String(end), 0);
-    mLcd->setLine(3, "LOOP : " + (!(loopPoint > 0.0f) ? juce::String("OFF") : juce::String(loop)), 0);
+    values.start = mirror.getFloat(Field::startPoint);
+    values.end = mirror.getFloat(Field::endPoint);
+    values.loop = mirror.getFloat(Field::loopPoint);
+    drawPageRows(ovra::frontpanel::startEndPageRows(values));
 }
 
 void MasterControlComponent::drawEnvelopePage()
 {
     if (mPadManager == nullptr)
         return;
-    mLcd->clear();
-    mLcd->setBlinking(false);
     const int pad = sourceViewPad(true);
     if (mPadManager->getSelectedPad() > 31 || pad < 0 || pad > 31)
+    {
+        mLcd->clear();
+        mLcd->setBlinking(false);
         return;
+    }
     const auto& mirror = mPadManager->padParameters(pad).mirror();
-    mLcd->setLine(0, "Envelope for Pad " + padLabel(pad), 0);
-    mLcd->setLine(2,
-                  ovra::frontpanel::envelopeAttackRow(mirror.getInt(Field::attackTime),
-                                                      mirror.getInt(Field::sustainLevel)),
-                  0);
-    mLcd->setLine(3,
-                  ovra::frontpanel::envelopeDecayRow(mirror.getInt(Field::decayTime),
-                                                     mirror.getInt(Field::releaseTime)),
-                  0);
+    drawPageRows(ovra::frontpanel::envelopePageRows(
+        padLabel(pad), {mirror.getInt(Field::attackTime), mirror.getInt(Field::sustainLevel),
+                        mirror.getInt(Field::decayTime), mirror.getInt(Field::releaseTime)}));
 }
 
 void MasterControlComponent::drawFilterPage()
@@ -195,28 +156,16 @@ void MasterControlComponent::drawFilterPage()
     const int pad = sourceViewPad(true);
     if (selected < 0 || selected > 31 || pad < 0 || pad > 31)
         return;
-    mLcd->clear();
-    mLcd->setBlinking(false);
     const auto& mirror = mPadManager->padParameters(pad).mirror();
-    int subPage = mPerformance->getFilterSubMode();
-    if (subPage < 0 || subPage > 2)
-        subPage = 0;
-    mLcd->setLine(0, "Filter for Pad " + padLabel(pad), 0);
-    mLcd->setLine(1, ovra::frontpanel::filterSubPageTitle(subPage), 1);
-    mLcd->setLine(2, ovra::frontpanel::filterHeaderRow(subPage), 0);
-    juce::String row;
-    if (subPage == 1)
-        row = ovra::frontpanel::channelFilterRow(mirror.getInt(Field::chebyshevPreset),
-                                                 mirror.getBool(Field::chebyshevBypass));
-    else if (subPage == 2)
-        row = ovra::frontpanel::multiFilterRow(
-            {mirror.getFloat(Field::multiFilterCutoff), mirror.getFloat(Field::multiFilterResonance),
-             mirror.getInt(Field::multiFilterMode), mirror.getBool(Field::multiFilterBypass)});
-    else
-        row = ovra::frontpanel::ssmFilterRow(
-            {mirror.getFloat(Field::filterCutoff), mirror.getFloat(Field::filterResonance),
-             mirror.getFloat(Field::filterEnvAmount), mirror.getBool(Field::ssm2044Bypass)});
-    mLcd->setLine(3, row, 0);
+    ovra::frontpanel::FilterPageValues values;
+    values.subPage = mPerformance->getFilterSubMode();
+    values.ssm = {mirror.getFloat(Field::filterCutoff), mirror.getFloat(Field::filterResonance),
+                  mirror.getFloat(Field::filterEnvAmount), mirror.getBool(Field::ssm2044Bypass)};
+    values.channelPreset = mirror.getInt(Field::chebyshevPreset);
+    values.channelBypass = mirror.getBool(Field::chebyshevBypass);
+    values.multi = {mirror.getFloat(Field::multiFilterCutoff), mirror.getFloat(Field::multiFilterResonance),
+                    mirror.getInt(Field::multiFilterMode), mirror.getBool(Field::multiFilterBypass)};
+    drawPageRows(ovra::frontpanel::filterPageRows(padLabel(pad), values));
 }
 
 void MasterControlComponent::drawMasterFxPage()
@@ -239,39 +188,24 @@ void MasterControlComponent::performanceFaderChanged(int fader, int value)
 {
     if (mPerformance == nullptr || fader < 0 || fader > 7 || isPageOpen(Page::truncatePrompt))
         return;
-    switch (mPerformance->getMode())
+    using Redraw = ovra::frontpanel::FaderRedraw;
+    switch (ovra::frontpanel::faderRedraw(mPerformance->getMode(), fader))
     {
-        case 0:
+        case Redraw::none:
             return;
-        case 4:
-            if (fader <= 5)
-                drawStartEndPage();
-            return;
-        case 6:
-            if (fader <= 3)
-                drawEnvelopePage();
-            return;
-        case 7:
-            if (fader <= 2)
-                drawFilterPage();
-            return;
-        case 8:
+        case Redraw::startEndPage:
+            return drawStartEndPage();
+        case Redraw::envelopePage:
+            return drawEnvelopePage();
+        case Redraw::filterPage:
+            return drawFilterPage();
+        case Redraw::masterEffectsPage:
             return drawMasterFxPage();
-        case 9:
+        case Redraw::padEffectsPage:
             return drawPadFxPage();
-        case 10:
-            if (fader == 0 && mSamplingPage == 3)
-                samplingThresholdFaderMoved(value);
-            else if (fader == 0 && mSamplingPage == 4)
-                samplingLengthFaderMoved(value);
-            return;
-        case 11:
-        case 12:
-        case 13:
-        case 14:
-        case 15:
-            return;
-        default:
+        case Redraw::samplingPage:
+            return runSamplingStep(mPages.sampling.fader(fader, value));
+        case Redraw::faderColumn:
             if (!isMenuOpen())
                 drawFaderColumn(fader, value);
             return;
@@ -299,13 +233,14 @@ void MasterControlComponent::selectedPadChanged(int pad)
         case 4:
             if (mPadManager != nullptr)
             {
-                if (padSampleIdText(mPadManager, pad).isEmpty())
+                const auto choice =
+                    mPages.truncate.choose(pad, padSampleIdText(mPadManager, pad).isNotEmpty());
+                if (!choice.taken)
                 {
-                    if (mLastTruncatePad >= 0 && mLastTruncatePad != pad)
-                        mPadManager->setSelectedPad(mLastTruncatePad);
+                    if (choice.selectBack)
+                        mPadManager->setSelectedPad(*choice.selectBack);
                     return showLcdMessageTransient("No sample on Pad " + padLabel(pad), transientMs);
                 }
-                mLastTruncatePad = pad;
                 mPerformance->selectedPadChanged();
             }
             break;
@@ -322,12 +257,10 @@ void MasterControlComponent::selectedPadChanged(int pad)
                 services.sampling.setSamplingArmed(false);
             if (services.sampling.setSamplingTargetPad)
                 services.sampling.setSamplingTargetPad(pad);
-            if (mSamplingPage >= 1 && mSamplingPage <= 4 && services.sampling.isLiveRecording && services.sampling.isLiveRecording() &&
+            if (mPages.sampling.choosePadAgain(services.sampling.isLiveRecording &&
+                                               services.sampling.isLiveRecording()) &&
                 services.sampling.discardLiveTake)
                 services.sampling.discardLiveTake();
-            // The pad is chosen again; the page after it is the one left (record after speed).
-            mSamplingReturnPage = mSamplingPage == 5 || mSamplingPage == 0 ? 1 : mSamplingPage;
-            mSamplingPage = 0;
             break;
         default:
             break;
@@ -338,26 +271,12 @@ void MasterControlComponent::selectedPadChanged(int pad)
 //==============================================================================
 void MasterControlComponent::samplingThresholdFaderMoved(int value)
 {
-    const float x = juce::jlimit(0.0f, 1.0f, static_cast<float>(value) / 127.0f);
-    if (x == mThreshold)
-        return;
-    mThreshold = x;
-    mThresholdFaderMoved = true;
-    if (services.sampling.setSamplingThreshold)
-        services.sampling.setSamplingThreshold(thresholdGain(x));
-    refreshSamplingPage();
+    runSamplingStep(mPages.sampling.moveThreshold(value));
 }
 
 void MasterControlComponent::samplingLengthFaderMoved(int value)
 {
-    const float x = juce::jlimit(0.0f, 1.0f, static_cast<float>(value) / 127.0f);
-    if (x == mSampleLength)
-        return;
-    mSampleLength = x;
-    mLengthFaderMoved = true;
-    if (services.sampling.setMaxSampleLength)
-        services.sampling.setMaxSampleLength(maxLengthSeconds(x));
-    refreshSamplingPage();
+    runSamplingStep(mPages.sampling.moveSampleLength(value));
 }
 
 //==============================================================================

@@ -8,29 +8,16 @@
 #include "model/Identifiers.h"
 #include "model/PadParameters.h"
 
-#include "frontpanel/LcdTexts.h"
-
-#include <cmath>
-
 namespace ovra::ui
 {
 namespace
 {
-struct SpeedRow
-{
-    const char* label;
-    double factor;
-};
-constexpr SpeedRow speedRows[7] = {{"33rpm -16%", 0.84}, {"33rpm -8%", 0.92},  {"33rpm", 1.0},
-                                   {"45rpm", 1.35},      {"45rpm +8%", 1.458}, {"45rpm +16%", 1.566},
-                                   {"78rpm", 2.34}};
 constexpr juce::juce_wchar fullBlock = 0x2588;
-
-int markerColumn(float threshold)
-{
-    return juce::jlimit(0, 19, static_cast<int>(std::floor(20.0f * juce::jlimit(0.0f, 1.0f, threshold))));
-}
 } // namespace
+
+using ovra::frontpanel::SamplingAction;
+using ovra::frontpanel::SamplingPage;
+using ovra::frontpanel::SamplingSource;
 
 void MasterControlComponent::showRowOneMessage(const juce::String& text, int durationMs)
 {
@@ -42,11 +29,8 @@ void MasterControlComponent::showRowOneMessage(const juce::String& text, int dur
 
 int MasterControlComponent::meterCells() const
 {
-    const float level = services.sampling.getInputLevel ? services.sampling.getInputLevel() : 0.0f;
-    const double db =
-        level > 0.0f ? juce::jmax(20.0 * std::log10(static_cast<double>(level)), -100.0) + 60.0 : -40.0;
-    // A hair of tolerance so that a level stored as a float still lights the cell it stands on.
-    return static_cast<int>(std::floor(20.0 * juce::jlimit(0.0, 1.0, db / 60.0) + 1e-6));
+    return ovra::frontpanel::inputMeterCells(
+        services.sampling.getInputLevel ? services.sampling.getInputLevel() : 0.0f);
 }
 
 void MasterControlComponent::drawInputMeter(int row)
@@ -73,232 +57,90 @@ int MasterControlComponent::samplingTargetPad() const
 
 void MasterControlComponent::refreshSamplingPage()
 {
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    const auto label = mPadManager != nullptr ? selectedPadLabel(mPadManager) : juce::String("A1");
-    switch (mSamplingPage)
+    const auto& sampling = mPages.sampling;
+    ovra::frontpanel::SamplingReadings readings;
+    if (mPadManager != nullptr)
+        readings.padLabel = selectedPadLabel(mPadManager);
+    if (sampling.page() == SamplingPage::selectPad)
     {
-        case 0:
-        {
-            mLcd->setLine(0, "Select Pad", alignCentre);
-            mLcd->setLine(1, label, alignCentre);
-            const int target = samplingTargetPad();
-            const bool taken = mPadManager != nullptr && (padSampleIdText(mPadManager, target).isNotEmpty() ||
-                                                          padHostsInstrument(target));
-            mLcd->setLine(3, taken ? "Overwrite? (yes/no)" : "Confirm? (yes/no)", alignCentre);
-            return;
-        }
-        case 1:
-        {
-            const bool monitoring = services.sampling.isInputMonitoring && services.sampling.isInputMonitoring();
-            mLcd->setLine(0, label + "   Monitor: " + (monitoring ? "ON " : "OFF") + "(8)", alignLeft);
-            drawInputMeter(1);
-            if (services.sampling.isLiveRecording && services.sampling.isLiveRecording())
-                mLcd->setLine(2, "[ Enter = Stop ]", alignCentre);
-            else if (services.sampling.isSamplingArmed && services.sampling.isSamplingArmed())
-            {
-                mLcd->setCell(markerColumn(mThreshold), 1, '|');
-                mLcd->setLine(2, "[ Armed  7=cancel ]", alignCentre);
-            }
-            else
-                mLcd->setLine(2, "[Enter = Record]", alignCentre);
-            mLcd->setLine(3,
-                          mSamplingSource == 1 ? "<File: " + mSampleFileName.substring(0, 12) + ">"
-                                               : "<Input: " + mInputName.substring(0, 11) + ">",
-                          alignCentre);
-            return;
-        }
-        case 2:
-            mLcd->setLine(0, "Input Gain +" + ovra::frontpanel::twoDigits(mGainIndex * 5) + "db",
-                          alignCentre);
-            mLcd->setLine(1, "Use < and >", alignCentre);
-            drawInputMeter(2);
-            if (mGainIndex != mGainIndexOnOpen)
-                mLcd->setLine(3, "< Confirm? (y/n) >", alignCentre);
-            return;
-        case 3:
-        {
-            mLcd->setLine(0, "Set Threshold", alignCentre);
-            const int column = markerColumn(mThreshold);
-            auto text = juce::String::repeatedString(" ", column) + "|";
-            if (!mThresholdFaderMoved && column <= 6)
-                text += " Use Fader #1";
-            mLcd->setLine(1, text.substring(0, 20), alignLeft);
-            drawInputMeter(2);
-            if (mThreshold != mThresholdOnOpen)
-                mLcd->setLine(3, "Confirm? (yes/no)", alignCentre);
-            return;
-        }
-        case 4:
-            mLcd->setLine(0, "Sample Length", alignCentre);
-            mLcd->setLine(1,
-                          mSampleLength <= 0.0f
-                              ? juce::String("Length: Free")
-                              : "Length: " + juce::String(maxLengthSeconds(mSampleLength), 1) + "sec",
-                          alignCentre);
-            mLcd->setLine(2, "Use Fader #1", alignCentre);
-            if (mSampleLength != mSampleLengthOnOpen)
-                mLcd->setLine(3, "Confirm? (yes/no)", alignCentre);
-            return;
-        case 5:
-            mLcd->setLine(0, "Set Speed", alignCentre);
-            mLcd->setLine(1, juce::String("< ") + speedRows[juce::jlimit(0, 6, mSpeedIndex)].label + " >",
-                          alignCentre);
-            mLcd->setLine(2, mSampleFileName.substring(0, 20), alignCentre);
-            mLcd->setLine(3, mFileSamplingLoading ? "Loading..." : "Confirm? (yes/no)", alignCentre);
-            return;
-        default:
-            return;
+        const int target = samplingTargetPad();
+        readings.padTaken = mPadManager != nullptr &&
+                            (padSampleIdText(mPadManager, target).isNotEmpty() || padHostsInstrument(target));
     }
+    else if (sampling.page() == SamplingPage::record)
+    {
+        readings.monitoring = services.sampling.isInputMonitoring && services.sampling.isInputMonitoring();
+        readings.recording = services.sampling.isLiveRecording && services.sampling.isLiveRecording();
+        readings.armed =
+            !readings.recording && services.sampling.isSamplingArmed && services.sampling.isSamplingArmed();
+    }
+    const auto screen = sampling.screen(readings);
+    drawPageRows(screen.rows);
+    if (screen.meterRow >= 0)
+        drawInputMeter(screen.meterRow);
+    if (screen.marker)
+        mLcd->setCell(screen.marker->column, screen.marker->row, screen.marker->character);
 }
 
-void MasterControlComponent::showSamplingPage(int page)
+void MasterControlComponent::runSamplingStep(ovra::frontpanel::SamplingStep step)
 {
-    mSamplingPage = page;
-    refreshSamplingPage();
+    switch (step.action)
+    {
+        case SamplingAction::none:
+            return;
+        case SamplingAction::redraw:
+            return refreshSamplingPage();
+        case SamplingAction::sendInputGain:
+            if (services.sampling.setInputGain)
+                services.sampling.setInputGain(mPages.sampling.inputGain());
+            return refreshSamplingPage();
+        case SamplingAction::sendThreshold:
+            if (services.sampling.setSamplingThreshold)
+                services.sampling.setSamplingThreshold(mPages.sampling.thresholdGainNow());
+            return refreshSamplingPage();
+        case SamplingAction::sendSampleLength:
+            if (services.sampling.setMaxSampleLength)
+                services.sampling.setMaxSampleLength(mPages.sampling.maxSeconds());
+            return refreshSamplingPage();
+        case SamplingAction::chooseFile:
+            return launchFileSamplingPicker();
+        case SamplingAction::toggleRecording:
+            return toggleLiveRecording();
+        case SamplingAction::cycleInput:
+            return cycleSamplingInput(step.value);
+        case SamplingAction::startFileRun:
+            return dispatchFileSamplingDecode();
+        case SamplingAction::toggleArm:
+            return toggleSamplingArm();
+        case SamplingAction::toggleMonitor:
+            return toggleSamplingMonitor();
+        case SamplingAction::leave:
+            if (mPerformance != nullptr)
+                mPerformance->setFaderMode(0);
+            return;
+        case SamplingAction::openMenuItem:
+            if (mMenuNav == nullptr)
+                return;
+            for (const auto& item : mMenuNav->menu(frontpanel::MenuNavigationManager::sampleMenu)->items)
+                if (item.number == step.value)
+                    return submenuSelected(frontpanel::MenuNavigationManager::sampleMenu, step.value);
+            return;
+    }
 }
 
 void MasterControlComponent::onSamplingNavKey(int key)
 {
-    const int step = key == leftKeyNumber ? -1 : 1;
-    switch (mSamplingPage)
-    {
-        case 0:
-            if (key == enterKeyNumber)
-                launchFileSamplingPicker();
-            return;
-        case 1:
-            if (key == enterKeyNumber)
-                return toggleLiveRecording();
-            return cycleSamplingInput(step);
-        case 2:
-            if (key == enterKeyNumber)
-                return showSamplingPage(1);
-            if (const int next = juce::jlimit(0, 4, mGainIndex + step); next != mGainIndex)
-            {
-                mGainIndex = next;
-                if (services.sampling.setInputGain)
-                    services.sampling.setInputGain(inputGainOfStep(mGainIndex));
-            }
-            return refreshSamplingPage();
-        case 3:
-        case 4:
-            if (key == enterKeyNumber)
-                showSamplingPage(1);
-            return;
-        case 5:
-            if (key == enterKeyNumber)
-                return dispatchFileSamplingDecode();
-            if (!mFileSamplingLoading)
-                if (const int next = juce::jlimit(0, 6, mSpeedIndex + step); next != mSpeedIndex)
-                {
-                    mSpeedIndex = next;
-                    refreshSamplingPage();
-                }
-            return;
-        default:
-            return;
-    }
+    runSamplingStep(mPages.sampling.navKey(key));
 }
 
 void MasterControlComponent::onSamplingTempoKey()
 {
-    switch (mSamplingPage)
-    {
-        case 2:
-            return revertInputGain();
-        case 3:
-            return revertThreshold();
-        case 4:
-            return revertSampleLength();
-        case 5:
-            if (!mFileSamplingLoading)
-                cancelFileSampling();
-            return;
-        default:
-            mPerformance->setFaderMode(0);
-            return;
-    }
+    runSamplingStep(mPages.sampling.tempoKey());
 }
 
 void MasterControlComponent::routeSamplingDigit(int digit)
 {
-    switch (mSamplingPage)
-    {
-        case 0:
-            if (digit == 7)
-                return mPerformance->setFaderMode(0);
-            if (digit == 9)
-                return launchFileSamplingPicker();
-            break;
-        case 1:
-            if (digit == 7)
-                return toggleSamplingArm();
-            if (digit == 8)
-                return toggleSamplingMonitor();
-            if (digit == 9)
-                return toggleLiveRecording();
-            break;
-        case 3:
-            if (digit == 7)
-                return revertThreshold();
-            if (digit == 9)
-                return showSamplingPage(1);
-            break;
-        case 4:
-            if (digit == 7)
-                return revertSampleLength();
-            if (digit == 9)
-                return showSamplingPage(1);
-            break;
-        case 5:
-            if (digit == 7)
-                return cancelFileSampling();
-            if (digit == 9)
-                return dispatchFileSamplingDecode();
-            break;
-        default:
-            break;
-    }
-    const int ownItem[6] = {1, 1, 3, 4, 5, 2};
-    if (mSamplingPage < 0 || mSamplingPage > 5 || digit == ownItem[mSamplingPage] || mMenuNav == nullptr)
-        return;
-    for (const auto& item : mMenuNav->menu(frontpanel::MenuNavigationManager::sampleMenu)->items)
-        if (item.number == digit)
-            return submenuSelected(frontpanel::MenuNavigationManager::sampleMenu, digit);
-}
-
-void MasterControlComponent::revertInputGain()
-{
-    mGainIndex = mGainIndexOnOpen;
-    if (services.sampling.setInputGain)
-        services.sampling.setInputGain(inputGainOfStep(mGainIndex));
-    showSamplingPage(1);
-}
-
-void MasterControlComponent::revertThreshold()
-{
-    mThreshold = mThresholdOnOpen;
-    if (services.sampling.setSamplingThreshold)
-        services.sampling.setSamplingThreshold(thresholdGain(mThreshold));
-    showSamplingPage(1);
-}
-
-void MasterControlComponent::revertSampleLength()
-{
-    mSampleLength = mSampleLengthOnOpen;
-    if (services.sampling.setMaxSampleLength)
-        services.sampling.setMaxSampleLength(maxLengthSeconds(mSampleLength));
-    showSamplingPage(1);
-}
-
-void MasterControlComponent::cancelFileSampling()
-{
-    if (mFileSamplingLoading)
-        return;
-    mSampleFile = juce::File();
-    mSamplingReturnPage = 1;
-    showSamplingPage(0);
+    runSamplingStep(mPages.sampling.digit(digit));
 }
 
 //==============================================================================
@@ -306,8 +148,9 @@ void MasterControlComponent::launchFileSamplingPicker()
 {
     if (services.sampling.setSamplingTargetPad && mPadManager != nullptr)
         services.sampling.setSamplingTargetPad(mPadManager->getSelectedPad());
-    if (mSamplingSource == 0 || (services.sampling.isFileSamplingBusy && services.sampling.isFileSamplingBusy()))
-        return showSamplingPage(mSamplingReturnPage);
+    if (!mPages.sampling.pickFile(services.sampling.isFileSamplingBusy &&
+                                  services.sampling.isFileSamplingBusy()))
+        return refreshSamplingPage();
     const auto label = mPadManager != nullptr ? selectedPadLabel(mPadManager) : juce::String("A1");
     juce::WeakReference<MasterControlComponent> self(this);
     chooseAudioFile("Sample from file to pad " + label,
@@ -320,50 +163,41 @@ void MasterControlComponent::launchFileSamplingPicker()
 
 void MasterControlComponent::fileChosenForSampling(const juce::File& file)
 {
-    if (!file.existsAsFile() || faderMode() != 10 || mSamplingSource != 1 || mSamplingPage != 0)
-        return;
-    mSampleFile = file;
-    mSampleFileName = file.getFileName();
-    mSpeedIndex = 2;
-    showSamplingPage(5);
+    if (mPages.sampling.fileChosen(file, faderMode() == 10))
+        refreshSamplingPage();
 }
 
 void MasterControlComponent::dispatchFileSamplingDecode()
 {
-    if (mFileSamplingLoading || !mSampleFile.existsAsFile() || !services.sampling.startFileSampling)
+    if (!services.sampling.startFileSampling)
         return;
-    mSampleFileName = mSampleFile.getFileName();
-    const int token = ++mFileSamplingToken;
-    mFileSamplingLoading = true;
+    const auto run = mPages.sampling.startFileRun();
+    if (!run)
+        return;
     juce::WeakReference<MasterControlComponent> self(this);
-    services.sampling.startFileSampling(mSampleFile, speedRows[juce::jlimit(0, 6, mSpeedIndex)].factor,
-                      [self, token](bool ok, juce::String error)
-                      {
-                          auto* panel = self.get();
-                          if (panel == nullptr || token != panel->mFileSamplingToken)
-                              return;
-                          panel->fileSamplingDone(ok, error);
-                      });
+    services.sampling.startFileSampling(run->file, run->speed,
+                                        [self, token = run->token](bool ok, juce::String error)
+                                        {
+                                            auto* panel = self.get();
+                                            if (panel == nullptr ||
+                                                token != panel->mPages.sampling.fileToken())
+                                                return;
+                                            panel->fileSamplingDone(ok, error);
+                                        });
     refreshSamplingPage();
 }
 
 void MasterControlComponent::fileSamplingDone(bool ok, const juce::String& error)
 {
-    mFileSamplingLoading = false;
-    mSampleFile = juce::File();
-    if (faderMode() != 10 || mSamplingSource != 1)
-        return;
-    if (ok)
+    switch (mPages.sampling.fileRunDone(ok, faderMode() == 10))
     {
-        if (mSamplingPage == 5)
-            mSamplingPage = 1;
-        else if (mSamplingPage == 0)
-            mSamplingPage = mSamplingReturnPage;
-        return refreshSamplingPage();
+        case ovra::frontpanel::SamplingFileEnd::ignored:
+            return;
+        case ovra::frontpanel::SamplingFileEnd::redraw:
+            return refreshSamplingPage();
+        case ovra::frontpanel::SamplingFileEnd::failed:
+            return showRowOneMessage(error.isNotEmpty() ? error : juce::String("Decode failed"), 1400);
     }
-    mSamplingPage = 0;
-    mSamplingReturnPage = 1;
-    showRowOneMessage(error.isNotEmpty() ? error : juce::String("Decode failed"), 1400);
 }
 
 void MasterControlComponent::toggleLiveRecording()
@@ -372,7 +206,7 @@ void MasterControlComponent::toggleLiveRecording()
         return;
     if (services.sampling.isLiveRecording() || (services.sampling.hasLiveTake && services.sampling.hasLiveTake()))
     {
-        mWasRecording = false;
+        mPages.sampling.forgetRecording();
         if (services.sampling.commitLiveTake && services.sampling.commitLiveTake())
             return finishLiveSampling();
         return refreshSamplingPage();
@@ -400,15 +234,13 @@ void MasterControlComponent::toggleSamplingMonitor()
 
 void MasterControlComponent::cycleSamplingInput(int direction)
 {
-    if (mSamplingSource == 1)
-        return;
     if (services.sampling.cycleInputDevice && !services.sampling.cycleInputDevice(direction))
     {
         mPerformance->setFaderMode(0);
         return showRowOneMessage("No input device", 1200);
     }
     if (services.sampling.getInputDeviceName)
-        mInputName = services.sampling.getInputDeviceName();
+        mPages.sampling.setInputName(services.sampling.getInputDeviceName());
     refreshSamplingPage();
 }
 
@@ -441,43 +273,39 @@ void MasterControlComponent::samplingVuTick()
     if (faderMode() != 10)
         return;
     juce::WeakReference<MasterControlComponent> self(this);
-    // A lost input device ends sampling from the input; a file plays without one.
-    if (mSamplingSource == 0 && services.sampling.isSamplingInputActive && !services.sampling.isSamplingInputActive())
-    {
-        mWasRecording = false;
-        juce::MessageManager::callAsync(
-            [self]
-            {
-                if (auto* panel = self.get(); panel != nullptr && panel->faderMode() == 10)
-                    panel->mPerformance->setFaderMode(0);
-            });
-        return;
-    }
+    const bool inputLost =
+        services.sampling.isSamplingInputActive && !services.sampling.isSamplingInputActive();
     const bool recording = services.sampling.isLiveRecording && services.sampling.isLiveRecording();
-    if (mSamplingPage == 0 || mSamplingPage == 5)
+    switch (mPages.sampling.meterTick(inputLost, recording))
     {
-        mWasRecording = false;
-        return;
+        case ovra::frontpanel::SamplingTick::idle:
+            return;
+        case ovra::frontpanel::SamplingTick::leave:
+            juce::MessageManager::callAsync(
+                [self]
+                {
+                    if (auto* panel = self.get(); panel != nullptr && panel->faderMode() == 10)
+                        panel->mPerformance->setFaderMode(0);
+                });
+            return;
+        case ovra::frontpanel::SamplingTick::commitTake:
+            juce::MessageManager::callAsync(
+                [self]
+                {
+                    auto* panel = self.get();
+                    if (panel == nullptr || panel->faderMode() != 10 ||
+                        !panel->services.sampling.hasLiveTake || !panel->services.sampling.hasLiveTake())
+                        return;
+                    panel->mPages.sampling.forgetRecording();
+                    if (panel->services.sampling.commitLiveTake && panel->services.sampling.commitLiveTake())
+                        return panel->finishLiveSampling();
+                    panel->refreshSamplingPage();
+                });
+            return;
+        case ovra::frontpanel::SamplingTick::redraw:
+            if (!isTransientShowing())
+                refreshSamplingPage();
+            return;
     }
-    if (mSamplingPage == 1 && mWasRecording && !recording)
-    {
-        mWasRecording = false;
-        juce::MessageManager::callAsync(
-            [self]
-            {
-                auto* panel = self.get();
-                if (panel == nullptr || panel->faderMode() != 10 || !panel->services.sampling.hasLiveTake ||
-                    !panel->services.sampling.hasLiveTake())
-                    return;
-                panel->mWasRecording = false;
-                if (panel->services.sampling.commitLiveTake && panel->services.sampling.commitLiveTake())
-                    return panel->finishLiveSampling();
-                panel->refreshSamplingPage();
-            });
-        return;
-    }
-    mWasRecording = recording;
-    if (!isTransientShowing())
-        refreshSamplingPage();
 }
 } // namespace ovra::ui

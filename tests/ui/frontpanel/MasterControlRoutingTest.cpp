@@ -369,7 +369,7 @@ TEST(MasterControlRouting, ASoundlessPadKeepsTheTruncatePageOfThePreviousOne)
     rig.project.pads.setSelectedPad(1);
     ovra::test::deliverQueuedMessages(); // the selection is told as a message
     EXPECT_EQ(rig.project.pads.getSelectedPad(), 0) << "the selection snaps back";
-    EXPECT_EQ(rig.panel.mLastTruncatePad, 0);
+    EXPECT_EQ(rig.panel.pages().truncate.pad(), 0);
     EXPECT_EQ(rig.row(0), rightRow("Pad A1")) << "the page of the previous pad";
     EXPECT_EQ(rig.row(2), leftRow("END  : 999"));
 }

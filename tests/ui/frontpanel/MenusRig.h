@@ -109,6 +109,20 @@ struct MenusRig
     void clickRow(int section, int index) { click(menusPanel.row(section, index)); }
 
     juce::String row(int index) const { return rig.row(index); }
+    // One of the four rows shows the text (trimmed).
+    bool showsRow(const juce::String& text) const
+    {
+        for (int index = 0; index < 4; ++index)
+            if (row(index).trim() == text)
+                return true;
+        return false;
+    }
+    // Waits until a transient message has gone and the page is back.
+    bool waitForThePage() const
+    {
+        return ovra::test::waitUntil([this] { return !rig.panel.isTransientShowing(); },
+                                     ovra::test::uiWaitLimitMs);
+    }
     juce::StringArray undoNames() { return rig.undoNames(); }
 
     PanelRig rig;

@@ -10,6 +10,8 @@
 #include <cmath>
 
 using namespace ovra::test;
+using ovra::frontpanel::SamplingPage;
+using ovra::frontpanel::SamplingSource;
 
 namespace
 {
@@ -79,14 +81,6 @@ int litCells(const MenusRig& r, int row)
             ++lit;
     return lit;
 }
-
-bool rowsShow(const MenusRig& r, const juce::String& text)
-{
-    for (int row = 0; row < 4; ++row)
-        if (r.row(row).trim() == text)
-            return true;
-    return false;
-}
 } // namespace
 
 TEST(SamplingPages, MeterRecordAndTheTakeOnThePad)
@@ -104,7 +98,7 @@ TEST(SamplingPages, MeterRecordAndTheTakeOnThePad)
     EXPECT_EQ(r.row(1).trim(), "A1");
     EXPECT_EQ(r.row(3).trim(), "Confirm? (yes/no)");
     r.clickDigit(9);
-    EXPECT_EQ(r.rig.panel.mSamplingPage, 1);
+    EXPECT_EQ(r.rig.panel.pages().sampling.page(), SamplingPage::record);
     EXPECT_EQ(r.row(0), "A1   Monitor: OFF(8)");
     EXPECT_EQ(r.row(2).trim(), "[Enter = Record]");
     EXPECT_EQ(r.row(3).trim(), "<Input: Scripted In>");
@@ -120,7 +114,7 @@ TEST(SamplingPages, MeterRecordAndTheTakeOnThePad)
     EXPECT_EQ(r.row(2).trim(), "[ Enter = Stop ]");
     r.clickKey(ovra::ui::MasterControlComponent::enterKeyNumber);
     EXPECT_EQ(sampler.committed, juce::StringArray("A1"));
-    EXPECT_TRUE(rowsShow(r, "Sample is good"));
+    EXPECT_TRUE(r.showsRow("Sample is good"));
     EXPECT_EQ(r.rig.performance.getMode(), 0);
     EXPECT_EQ(sampler.stops, 1) << "leaving sampling mode closes the input";
 }
@@ -131,7 +125,7 @@ TEST(SamplingPages, ARecordingThatEndsByItselfIsCommittedByTheMeterTick)
     MenusRig r;
     r.show();
     ScriptedSampler sampler(r.rig.panel);
-    r.rig.panel.openSamplingPage(0, true, 0);
+    r.rig.panel.openSamplingPage(SamplingPage::selectPad, true, SamplingSource::input);
     r.clickDigit(9);
     r.clickDigit(9); // record
     ASSERT_TRUE(sampler.recording);
@@ -151,7 +145,7 @@ TEST(SamplingPages, LevelThresholdAndLengthPages)
     MenusRig r;
     r.show();
     ScriptedSampler sampler(r.rig.panel);
-    r.rig.panel.openSamplingPage(0, true, 0);
+    r.rig.panel.openSamplingPage(SamplingPage::selectPad, true, SamplingSource::input);
     r.clickDigit(9);
     r.clickDigit(3); // the level page
     EXPECT_EQ(r.row(0).trim(), "Input Gain +00db");
@@ -161,11 +155,12 @@ TEST(SamplingPages, LevelThresholdAndLengthPages)
     EXPECT_EQ(r.row(3).trim(), "< Confirm? (y/n) >");
     EXPECT_NEAR(sampler.gains.back(), 10.0f, 1e-4f);
     r.clickDigit(9);
-    EXPECT_EQ(r.rig.panel.mSamplingPage, 2) << "9 does nothing on the level page";
+    EXPECT_EQ(r.rig.panel.pages().sampling.page(), SamplingPage::inputLevel)
+        << "9 does nothing on the level page";
     r.clickDigit(3);
-    EXPECT_EQ(r.rig.panel.mSamplingPage, 2) << "its own item";
+    EXPECT_EQ(r.rig.panel.pages().sampling.page(), SamplingPage::inputLevel) << "its own item";
     r.clickKey(ovra::ui::MasterControlComponent::tempoKeyNumber);
-    EXPECT_EQ(r.rig.panel.mSamplingPage, 1);
+    EXPECT_EQ(r.rig.panel.pages().sampling.page(), SamplingPage::record);
     EXPECT_NEAR(sampler.gains.back(), 1.0f, 1e-6f) << "reverted";
 
     r.clickDigit(4);
@@ -175,7 +170,7 @@ TEST(SamplingPages, LevelThresholdAndLengthPages)
     EXPECT_EQ(r.row(1).trimEnd(), juce::String::repeatedString(" ", 19) + "|");
     EXPECT_EQ(r.row(3).trim(), "Confirm? (yes/no)");
     r.clickDigit(9);
-    EXPECT_EQ(r.rig.panel.mSamplingPage, 1);
+    EXPECT_EQ(r.rig.panel.pages().sampling.page(), SamplingPage::record);
 
     r.clickDigit(5);
     EXPECT_EQ(r.row(1).trim(), "Length: Free");
@@ -191,9 +186,9 @@ TEST(SamplingPages, LevelThresholdAndLengthPages)
         EXPECT_EQ(r.row(1).trim(), c.text);
         EXPECT_NEAR(sampler.lengths.back(), c.seconds, 1e-4f);
     }
-    EXPECT_FLOAT_EQ(ovra::ui::MasterControlComponent::maxLengthSeconds(0.5f), 2.4f);
-    EXPECT_FLOAT_EQ(ovra::ui::MasterControlComponent::maxLengthSeconds(0.001f), 0.1f);
-    EXPECT_FLOAT_EQ(ovra::ui::MasterControlComponent::maxLengthSeconds(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(ovra::frontpanel::maxLengthSeconds(0.5f), 2.4f);
+    EXPECT_FLOAT_EQ(ovra::frontpanel::maxLengthSeconds(0.001f), 0.1f);
+    EXPECT_FLOAT_EQ(ovra::frontpanel::maxLengthSeconds(0.0f), 0.0f);
 }
 
 TEST(SamplingPages, InputRefusalsAndFileSamplingResults)
@@ -217,7 +212,7 @@ TEST(SamplingPages, InputRefusalsAndFileSamplingResults)
     TempFolder folder;
     const auto file = folder.file("loop.wav");
     ASSERT_TRUE(file.replaceWithText("not audio"));
-    r.rig.panel.openSamplingPage(0, true, 1);
+    r.rig.panel.openSamplingPage(SamplingPage::selectPad, true, SamplingSource::file);
     r.rig.panel.fileChosenForSampling(file);
     EXPECT_EQ(r.row(0).trim(), "Set Speed");
     EXPECT_EQ(r.row(1).trim(), "< 33rpm >");
@@ -233,13 +228,13 @@ TEST(SamplingPages, InputRefusalsAndFileSamplingResults)
     auto done = std::move(sampler.pendingDone);
     done(false, {});
     EXPECT_EQ(r.row(1).trim(), "Decode failed");
-    EXPECT_EQ(r.rig.panel.mSamplingPage, 0);
+    EXPECT_EQ(r.rig.panel.pages().sampling.page(), SamplingPage::selectPad);
 
     // A late result of an earlier run is dropped.
     r.rig.panel.fileChosenForSampling(file);
     r.clickDigit(9);
     auto stale = std::move(sampler.pendingDone);
-    r.rig.panel.openSamplingPage(0, true, 1); // a fresh run
+    r.rig.panel.openSamplingPage(SamplingPage::selectPad, true, SamplingSource::file); // a fresh run
     stale(true, {});
-    EXPECT_EQ(r.rig.panel.mSamplingPage, 0);
+    EXPECT_EQ(r.rig.panel.pages().sampling.page(), SamplingPage::selectPad);
 }
