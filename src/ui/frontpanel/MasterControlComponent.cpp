@@ -207,11 +207,7 @@ void MasterControlComponent::setSongEditViewModel(ovra::SongEditViewModel* model
 
 void MasterControlComponent::setPadManager(ovra::IPadManager* pads)
 {
-    if (mPadManager != nullptr)
-        mPadManager->removeBankSwitchListener(this);
-    mPadManager = pads;
-    if (mPadManager != nullptr)
-        mPadManager->addBankSwitchListener(this);
+    listenToBankSwitches(mPadManager, pads, this);
 }
 
 void MasterControlComponent::setEditHistory(ovra::EditHistory* history)

@@ -1,6 +1,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/EngineTestRig.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/MessagePump.h"
 #include "support/TempFolder.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/pads/PadGridComponent.h"
@@ -98,7 +99,10 @@ TEST_F(FileDrops, ASoundFromTheNetworkLoadsAndAFailureIsCounted)
     ASSERT_TRUE(waitForMessage());
     EXPECT_EQ(ui.messages, juce::StringArray("Loaded 1/2"));
     EXPECT_TRUE(idOf(0).startsWith("http://127.0.0.1"));
-    EXPECT_GE(server.requestsServed(), 1);
+    // The server counts a request once it has closed the connection, which can come after the
+    // loader has read the whole body and the pad has announced it.
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return server.requestsServed() >= 1; }, 10000))
+        << server.requestsServed();
 }
 
 TEST_F(FileDrops, OnlySoundFilesAreTakenWhileDragging)
