@@ -57,8 +57,15 @@ juce::Image resampledToCover(const juce::Image& source, float physicalWidth, flo
 void ScaledImageCache::draw(juce::Graphics& g, const juce::Image& source, juce::Rectangle<float> area,
                             float scale)
 {
+    if (const auto& scaled = scaledFor(source, area, scale); scaled.isValid())
+        g.drawImage(scaled, area, juce::RectanglePlacement::stretchToFit, false);
+}
+
+const juce::Image& ScaledImageCache::scaledFor(const juce::Image& source, juce::Rectangle<float> area, float scale)
+{
+    static const juce::Image none;
     if (!source.isValid() || area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
-        return;
+        return none;
     const float s = scale > 0.0f ? scale : 1.0f;
     const float physicalWidth = area.getWidth() * s;
     const float physicalHeight = area.getHeight() * s;
@@ -74,6 +81,6 @@ void ScaledImageCache::draw(juce::Graphics& g, const juce::Image& source, juce::
         mScaled = rescaledSmoothly(source, targetWidth, targetHeight);
         ++mRebuilds;
     }
-    g.drawImage(mScaled, area, juce::RectanglePlacement::stretchToFit, false);
+    return mScaled;
 }
 } // namespace ovra::ui

@@ -26,6 +26,10 @@ public:
     // Draws source stretched into area; scale is physical pixels per logical pixel (0 or less
     // counts as 1).
     void draw(juce::Graphics& g, const juce::Image& source, juce::Rectangle<float> area, float scale);
+    // The copy draw would stretch into area, made first when it is not current. Drawing it with
+    // drawImage(copy, area, stretchToFit) is what draw does, and reads nothing else: bands of rows
+    // drawn side by side may share it.
+    const juce::Image& scaledFor(const juce::Image& source, juce::Rectangle<float> area, float scale);
 
     // The pixel size the copy was made at (0 x 0 before the first draw).
     juce::Point<int> scaledSize() const noexcept { return {mWidth, mHeight}; }

@@ -554,11 +554,8 @@ void MachineView::paint(juce::Graphics& g)
             key = ovra::ui::mixLayerKey(key, ovra::ui::layerKeyBits(machineCovers ? edge : 0.0f));
         mBackgroundLayer.draw(
             g, this, getLocalBounds(), key,
-            [this, picture, pictureScale, machineCovers, &excludeMachine](juce::Graphics& ground)
+            [this, picture, pictureScale, machineCovers, &excludeMachine](juce::Graphics&)
             {
-                if (machineCovers)
-                    excludeMachine(ground, 2.0f);
-                ground.fillAll(juce::Colour(viewBackground));
                 const auto W = static_cast<float>(getWidth());
                 const auto H = static_cast<float>(getHeight());
                 const auto iw = static_cast<float>(picture->getWidth());
@@ -566,7 +563,19 @@ void MachineView::paint(juce::Graphics& g)
                 const auto c = juce::jmax(W / iw, H / ih);
                 const juce::Rectangle<float> area(W / 2.0f - iw * c / 2.0f, H / 2.0f - ih * c / 2.0f, iw * c,
                                                   ih * c);
-                mBackgroundImageCache.draw(ground, *picture, area, pictureScale);
+                // The picture is rescaled first (in bands of its own), then the ground and the
+                // stretch of it land in bands of the layer's rows side by side, each band leaving
+                // out what the machine covers.
+                const auto& scaled = mBackgroundImageCache.scaledFor(*picture, area, pictureScale);
+                mBackgroundLayer.drawInBands(
+                    [&scaled, area, machineCovers, &excludeMachine](juce::Graphics& band)
+                    {
+                        if (machineCovers)
+                            excludeMachine(band, 2.0f);
+                        band.fillAll(juce::Colour(viewBackground));
+                        if (scaled.isValid())
+                            band.drawImage(scaled, area, juce::RectanglePlacement::stretchToFit, false);
+                    });
             },
             true);
     }

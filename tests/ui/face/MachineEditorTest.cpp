@@ -232,3 +232,37 @@ TEST(MachineEditor, AfterAResizeTheWindowIsWhatTheUnsharedOnePassPaintDraws)
             EXPECT_EQ(editorPixelsDiffering(now, before), 0);
         }
 }
+
+// A resize makes the background layer again: the ground and the stretched picture land in bands
+// of rows on several threads, each leaving out what the machine covers, and the layer and the
+// window hold what one context draws, pixel for pixel, at 1x and 2x and three sizes.
+TEST(MachineEditor, AResizeDrawsTheBackgroundInBandsAroundTheMachineAsOneContextWould)
+{
+    ovra::test::FaceRig rig;
+    ovra::ui::PluginEditor editor(rig.processor());
+    const juce::Point<int> sizes[] = {{ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight},
+                                      {1200, 900},
+                                      {894, 671}};
+    const auto& background = editor.machineView()->backgroundLayer();
+    for (const float scale : {1.0f, 2.0f})
+        for (const auto& size : sizes)
+        {
+            SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
+            const auto banded = snapshotAfterResize(editor, size, scale);
+            EXPECT_EQ(background.lastBandCount(), 4);
+            const auto bandedLayer = background.image();
+            const int renders = background.renderCount();
+            juce::Image single;
+            {
+                const ovra::ui::ScopedSingleRowBand oneBand;
+                single = snapshotAfterResize(editor, size, scale);
+                EXPECT_EQ(background.lastBandCount(), 1);
+            }
+            EXPECT_EQ(background.renderCount(), renders + 2) << "each size made the layer again";
+            ASSERT_TRUE(bandedLayer.isValid());
+            ASSERT_EQ(background.image().getBounds(), bandedLayer.getBounds());
+            EXPECT_EQ(editorPixelsDiffering(bandedLayer, background.image()), 0);
+            ASSERT_EQ(single.getBounds(), banded.getBounds());
+            EXPECT_EQ(editorPixelsDiffering(banded, single), 0);
+        }
+}
