@@ -215,6 +215,7 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     mRecorder = std::make_unique<Recorder>(*mSequencerState, mEditHistory, *mEngine, [this] { publishSequence(); });
     mRecorder->remainingNoteCapacity = [this] { return mRemainingNoteCapacity.load(); };
     mRecorder->noteLimitActive = [this] { return getSp1200Mode(); };
+    mRecorder->followWake(mActivityWake.get());
 
     project::ensureMetadata(mProjectState);
     project::ensureTurntableState(mProjectState);

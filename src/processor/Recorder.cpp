@@ -77,10 +77,12 @@ Recorder::Recorder(SequencerState& sequencerState, EditHistory& editHistory, Aud
     , mEngine(engine)
     , mOnLoopArmed(std::move(onLoopArmed))
 {
+    mTick.setEnabled(false);
 }
 
 Recorder::~Recorder()
 {
+    mTick.attach(nullptr);
     stopTimer();
     if (mRecording)
     {
@@ -160,7 +162,9 @@ void Recorder::start()
     const int64_t length = patternLengthTicks();
     mLastPass = length > 0 ? floorDiv(tick, length) : 0;
     mRecording = true;
+    mTick.setEnabled(true);
     startTimer(timerIntervalMs);
+    mTick.wake();
 }
 
 void Recorder::timerCallback()
@@ -168,6 +172,8 @@ void Recorder::timerCallback()
     drainPadEvents();
     if (!mRecording)
         return;
+    // A press drained, a pad still held or a hit waiting for its pass end keeps the drain going.
+    const juce::ScopeGuard sleep{[this] { mTick.tickEnded(mDrained || mLoopChanged || anyHeld()); }};
     const int64_t length = patternLengthTicks();
     if (length <= 0)
         return;
@@ -197,9 +203,11 @@ void Recorder::drainPadEvents()
     if (!mRecording)
         return;
     std::vector<AudioEngine::RecorderPadEvent> batch(drainBatch);
+    mDrained = false;
     for (;;)
     {
         const int n = mEngine.drainRecorderEvents(batch.data(), drainBatch);
+        mDrained = mDrained || n > 0;
         for (int i = 0; i < n; ++i)
             handleEvent(fromEngine(batch[static_cast<size_t>(i)]));
         if (n < drainBatch)
@@ -207,6 +215,13 @@ void Recorder::drainPadEvents()
     }
     // Presses the ring dropped when full are counted by the ring and not reported: a dropped
     // press leaves no hit, a dropped release lets the hit run to the pad's next press.
+}
+
+bool Recorder::anyHeld() const noexcept
+{
+    const auto active = [](const HoldSlot& slot) { return slot.active; };
+    return std::any_of(mPadHolds.begin(), mPadHolds.end(), active) ||
+           std::any_of(mNoteHolds.begin(), mNoteHolds.end(), active);
 }
 
 void Recorder::commitSlot(HoldSlot& slot, int64_t duration)
@@ -371,6 +386,7 @@ void Recorder::stop()
 {
     if (!mRecording)
         return;
+    mTick.setEnabled(false);
     stopTimer();
     drainPadEvents();
     const int64_t now = ticksAt(mEngine.getLastBlockPosition(), ticksPerQuarter());

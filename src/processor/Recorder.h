@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/ActivityWake.h"
+
 #include <juce_events/juce_events.h>
 
 #include <array>
@@ -20,6 +22,9 @@ class SequencerState;
 // whole pass is one undo step named "Record". When a pass ends after the recorder changed
 // the segment, it asks for the sequence to be published again so the new hits play from
 // the next pass on. It also erases a pad's hits at the playhead (live erase).
+// Following the machine's wake, the drain runs while something is pressed, held or waits for
+// its pass to end, and a little after; a recording that nobody plays into sleeps until the
+// next press wakes the machine (every press does: a click, a key, a MIDI message).
 // Message thread only.
 class Recorder : private juce::Timer
 {
@@ -71,6 +76,13 @@ public:
     // Installed by the main view: shows that the memory is full.
     std::function<void()> onMemoryFull;
 
+    // Sleeps at rest and is woken by this wake (null: ticks all through a recording).
+    void followWake(ActivityWake* wake) { mTick.attach(wake); }
+    // The clock the rest linger runs on (tests drive their own).
+    void setTickClock(std::function<double()> clockMs) { mTick.setClock(std::move(clockMs)); }
+    // Whether the drain's timer runs.
+    bool isTicking() const noexcept { return isTimerRunning(); }
+
     void start();
     void stop();
     bool isRecording() const noexcept { return mRecording; }
@@ -98,6 +110,7 @@ public:
 
 private:
     void commitSlot(HoldSlot& slot, int64_t duration);
+    bool anyHeld() const noexcept;
     int ticksPerQuarter() const;
 
     SequencerState& mSequencerState;
@@ -112,5 +125,8 @@ private:
     std::array<HoldSlot, 64> mNoteHolds{};
     int64_t mLastPass = 0;
     bool mLoopChanged = false;
+    // Whether the last drain took events.
+    bool mDrained = false;
+    ActivityTick mTick{*this, timerIntervalMs, 1500.0};
 };
 } // namespace ovra

@@ -3,8 +3,10 @@
 #include "model/EditHistory.h"
 #include "model/SequencerState.h"
 #include "model/TreeValues.h"
+#include "processor/ActivityWake.h"
 #include "sequencer/SequenceEvent.h"
 #include "support/EngineTestRig.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -242,4 +244,56 @@ TEST_F(RecorderRig, LiveEraseTakesHitsNearThePlayheadAroundThePatternEnd)
     EXPECT_EQ(republishes, 2) << "outside a recording each erase republishes at once";
     recorder.eraseHeld(40);
     EXPECT_EQ(hits().size(), 2u);
+}
+
+TEST_F(RecorderRig, ARecordingNobodyPlaysIntoSleepsAndAPressWakesTheDrain)
+{
+    ActivityWake wake(false);
+    double nowMs = 0.0;
+    recorder.setTickClock([&nowMs] { return nowMs; });
+    recorder.followWake(&wake);
+    transport(true, 0.0, 120.0);
+    render();
+    recorder.start();
+    ASSERT_TRUE(recorder.isTicking());
+
+    // Nothing pressed: within the linger the drain goes on, after it the next step stops it.
+    nowMs = 1000.0;
+    recorder.timerCallback();
+    EXPECT_TRUE(recorder.isTicking());
+    nowMs = 2000.0;
+    recorder.timerCallback();
+    EXPECT_FALSE(recorder.isTicking()) << "a recording nobody plays into still drains";
+
+    // A press wakes the machine, and the drain with it; a held pad keeps it going.
+    giveConstantSound(1, "test:1");
+    intents.pending.push_back({0, 1, 1.0f, true, -1});
+    render();
+    wake.raise();
+    ASSERT_TRUE(test::waitUntil([&] { return wake.deliveries() > 0; }));
+    EXPECT_TRUE(recorder.isTicking());
+    nowMs = 10000.0;
+    recorder.timerCallback();
+    nowMs = 15000.0;
+    recorder.timerCallback();
+    EXPECT_TRUE(recorder.isTicking()) << "the held pad is still to be written";
+
+    // Released and written: the hit waits for its pass end, which republishes; then it sleeps.
+    intents.pending.push_back({0, 1, 0.0f, false, -1});
+    render();
+    nowMs = 20000.0;
+    recorder.timerCallback();
+    ASSERT_EQ(hits().size(), 1u);
+    nowMs = 30000.0;
+    recorder.timerCallback();
+    EXPECT_TRUE(recorder.isTicking()) << "the new hit waits for the pass end";
+    engine.getInternalTransport().position.store(8.5);
+    render();
+    recorder.timerCallback();
+    EXPECT_EQ(republishes, 1);
+    nowMs = 40000.0;
+    recorder.timerCallback();
+    EXPECT_FALSE(recorder.isTicking());
+    recorder.stop();
+    EXPECT_FALSE(recorder.isTicking());
 }

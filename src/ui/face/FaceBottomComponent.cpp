@@ -102,10 +102,26 @@ FaceBottomComponent::~FaceBottomComponent()
 
 void FaceBottomComponent::timerCallback()
 {
+    ++mLampSteps;
     updateLamps();
     // The lamps follow while the transport runs or something is recorded or edited, and a
     // second after.
     mLampTick.tickEnded(mRunLamp->isLit() || mRecordLamp->isLit());
+}
+
+void FaceBottomComponent::setShown(bool shown)
+{
+    if (shown == mShown)
+        return;
+    mShown = shown;
+    mLampTick.setEnabled(shown);
+    if (!shown)
+    {
+        stopTimer();
+        return;
+    }
+    updateLamps();
+    mLampTick.wake();
 }
 
 bool FaceBottomComponent::recording() const

@@ -60,6 +60,12 @@ public:
     void recordAction();
     // One step of the lamp timer.
     void updateLamps();
+    // While something covers the face its lamps stop following; shown again they catch up at
+    // once and follow as before.
+    void setShown(bool shown);
+    // Whether the lamp timer runs, and how many steps it took (for tests).
+    bool lampsFollow() const noexcept { return isTimerRunning(); }
+    int lampSteps() const noexcept { return mLampSteps; }
 
     BankSelectorComponent& bankSelector() noexcept { return *mBankSelector; }
     PadGridComponent& padGrid() noexcept { return *mPadGrid; }
@@ -89,6 +95,8 @@ private:
 
     FaceServices mServices;
     ovra::ActivityTick mLampTick{*this, lampTickMs, 1000.0};
+    bool mShown = true;
+    int mLampSteps = 0;
     std::unique_ptr<BankSelectorComponent> mBankSelector;
     std::unique_ptr<PadGridComponent> mPadGrid;
     std::unique_ptr<ButtonComponent> mTapKey;

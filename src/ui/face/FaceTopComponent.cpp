@@ -296,8 +296,24 @@ void FaceTopComponent::followNumpadWish()
         mPortraitNumpad->setVisible(false);
 }
 
+void FaceTopComponent::setShown(bool shown)
+{
+    if (shown == mShown)
+        return;
+    mShown = shown;
+    mSongFollowTick.setEnabled(shown);
+    if (!shown)
+    {
+        mSongFollowTimer.stopTimer();
+        return;
+    }
+    followSong();
+    mSongFollowTick.wake();
+}
+
 void FaceTopComponent::followSong()
 {
+    ++mSongFollowSteps;
     const juce::ScopeGuard sleep{[this] { mSongFollowTick.tickEnded(followsSomething()); }};
     mLiveErase->stopWhenNotRecording();
     if (mMasterControl->canFollowSong())

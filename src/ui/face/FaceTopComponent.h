@@ -57,6 +57,12 @@ public:
     void followSong();
     // One step of the portrait numpad timer.
     void followNumpadWish();
+    // While something covers the face the song follow stops; shown again it takes its step at
+    // once and follows as before.
+    void setShown(bool shown);
+    // Whether the song follow runs, and how many steps it took (for tests).
+    bool followsSong() const noexcept { return mSongFollowTimer.isTimerRunning(); }
+    int songFollowSteps() const noexcept { return mSongFollowSteps; }
     // The hooks the registrar drives (exposed for the tests).
     ovra::MachineActionHooks makeMachineActionHooks();
 
@@ -136,5 +142,7 @@ private:
     FaceTimer mPortraitNumpadTimer{*this, &FaceTopComponent::followNumpadWish};
     ovra::ActivityTick mSongFollowTick{mSongFollowTimer, songFollowMs, 1500.0};
     ovra::ActivityTick mNumpadFollowTick{mPortraitNumpadTimer, portraitNumpadMs, 1500.0};
+    bool mShown = true;
+    int mSongFollowSteps = 0;
 };
 } // namespace ovra::ui

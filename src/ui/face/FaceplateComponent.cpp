@@ -6,6 +6,8 @@
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MachinePalette.h"
 
+#include <algorithm>
+
 namespace ovra::ui
 {
 FaceplateComponent::FaceplateComponent(const FaceServices& services)
@@ -38,6 +40,7 @@ FaceplateComponent::FaceplateComponent(const FaceServices& services)
 
 FaceplateComponent::~FaceplateComponent()
 {
+    unwatchAncestors();
     stopTimer();
     mPadHitTick.attach(nullptr);
     mServices.engine.setPadPressInterceptors({}, {});
@@ -114,6 +117,64 @@ void FaceplateComponent::timerCallback()
     // While a gesture takes the hits the tick goes on; after it, once the switch is off and what
     // came meanwhile is handed over, it sleeps.
     mPadHitTick.tickEnded(faceTakesPadHits());
+}
+
+void FaceplateComponent::parentHierarchyChanged()
+{
+    watchAncestors();
+    followShown();
+}
+
+void FaceplateComponent::visibilityChanged()
+{
+    followShown();
+}
+
+void FaceplateComponent::componentVisibilityChanged(juce::Component&)
+{
+    followShown();
+}
+
+void FaceplateComponent::componentBeingDeleted(juce::Component& component)
+{
+    component.removeComponentListener(this);
+    mWatchedAncestors.erase(std::remove_if(mWatchedAncestors.begin(), mWatchedAncestors.end(),
+                                           [&component](const auto& watched)
+                                           { return watched == nullptr || watched.getComponent() == &component; }),
+                            mWatchedAncestors.end());
+}
+
+void FaceplateComponent::watchAncestors()
+{
+    unwatchAncestors();
+    for (auto* ancestor = getParentComponent(); ancestor != nullptr; ancestor = ancestor->getParentComponent())
+    {
+        ancestor->addComponentListener(this);
+        mWatchedAncestors.emplace_back(ancestor);
+    }
+}
+
+void FaceplateComponent::unwatchAncestors()
+{
+    for (auto& watched : mWatchedAncestors)
+        if (auto* ancestor = watched.getComponent())
+            ancestor->removeComponentListener(this);
+    mWatchedAncestors.clear();
+}
+
+void FaceplateComponent::followShown()
+{
+    // The outermost component's own visibility is left aside: a window not yet put on the
+    // screen still runs its machine (and one that is hidden is the shell's business).
+    bool shown = isVisible();
+    for (auto* ancestor = getParentComponent(); shown && ancestor != nullptr && ancestor->getParentComponent() != nullptr;
+         ancestor = ancestor->getParentComponent())
+        shown = ancestor->isVisible();
+    if (shown == mFacesShown)
+        return;
+    mFacesShown = shown;
+    mTop->setShown(shown);
+    mBottom->setShown(shown);
 }
 
 void FaceplateComponent::takePadHits()

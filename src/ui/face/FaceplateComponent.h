@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ovra::ui
 {
@@ -20,8 +21,10 @@ namespace ovra::ui
 // erase, the mute and solo gesture and note repeat, mirrors the performance section's mode lamps
 // on the lower face, and every 16 ms lets the face take pad hits that arrive from MIDI while a
 // face gesture needs them (at rest in the standalone program that tick sleeps until the
-// machine's wake is raised, and runs while a gesture could need the hits). Message thread only.
-class FaceplateComponent : public juce::Component, private juce::Timer
+// machine's wake is raised, and runs while a gesture could need the hits). While it or a
+// component above it is hidden (a full-window view covers the machine) the faces' lamps and song
+// follow stop, and catch up at once when it shows again. Message thread only.
+class FaceplateComponent : public juce::Component, private juce::Timer, private juce::ComponentListener
 {
 public:
     static constexpr int padHitTickMs = 16;
@@ -51,6 +54,9 @@ public:
     FaceBottomComponent& bottom() noexcept { return *mBottom; }
     ovra::ui::PadRepeatState& padRepeat() noexcept { return *mPadRepeat; }
 
+    // Whether it and every component above it are visible (the faces follow the machine).
+    bool facesShown() const noexcept { return mFacesShown; }
+
     void paint(juce::Graphics& g) override;
     void resized() override;
     // The plate's layer under the faces (for tests and benchmarks).
@@ -59,6 +65,14 @@ public:
 private:
     void timerCallback() override;
     void installHooks();
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
+    void componentVisibilityChanged(juce::Component& component) override;
+    void componentBeingDeleted(juce::Component& component) override;
+    // Listens to the visibility of every component above it, and follows whether it shows.
+    void watchAncestors();
+    void unwatchAncestors();
+    void followShown();
 
     FaceServices mServices;
 
@@ -68,5 +82,7 @@ private:
     ovra::ActivityTick mPadHitTick{*this, padHitTickMs, 1000.0};
     // The textured plate under the two faces, made once per size and scale.
     ovra::ui::StaticLayer mPlateLayer;
+    std::vector<juce::Component::SafePointer<juce::Component>> mWatchedAncestors;
+    bool mFacesShown = true;
 };
 } // namespace ovra::ui

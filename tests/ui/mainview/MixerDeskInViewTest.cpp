@@ -1,6 +1,7 @@
 // The mixer desk in the main view, worked with the mouse and the keys as a user works it.
 #include "controls/AssignAddresses.h"
 #include "controls/ControlRegistry.h"
+#include "engine/AudioEngine.h"
 #include "midi/MidiLearnController.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
@@ -9,7 +10,9 @@
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
 #include "processor/PluginProcessor.h"
+#include "support/MessageOrder.h"
 #include "support/MessagePump.h"
+#include "ui/face/FaceplateComponent.h"
 #include "ui/mainview/MainViewRig.h"
 #include "ui/mixer/MixerDeskComponent.h"
 #include "ui/turntable/TouchPointers.h"
@@ -296,4 +299,49 @@ TEST(MixerDeskInView, KeysFindTheDeskAgainAfterTheFocusLeftIt)
     EXPECT_TRUE(d.desk().hasKeyboardFocus(true));
     EXPECT_TRUE(d.ui->key(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(d.desk().isVisible());
+}
+
+TEST(MixerDeskInView, TheFaceBehindTheDeskStopsFollowingAndCatchesUpAtOnceWhenItCloses)
+{
+    DeskInView d;
+    auto& face = d.rig.view->faceplate();
+    auto& bottom = face.bottom();
+    auto& top = face.top();
+    auto& lamp = bottom.runLamp();
+    EXPECT_FALSE(face.facesShown()) << "the desk covers the machine";
+    ASSERT_FALSE(lamp.isLit());
+    const auto unlit = lamp.createComponentSnapshot(lamp.getLocalBounds());
+
+    // Started from the desk: the machine wakes, but the face it covers does not tick.
+    EXPECT_TRUE(d.ui->key(juce::KeyPress(juce::KeyPress::spaceKey)));
+    auto& transport = d.rig.rig.engine().getInternalTransport();
+    ASSERT_TRUE(transport.playing.load());
+    const int lampSteps = bottom.lampSteps();
+    const int songSteps = top.songFollowSteps();
+    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(ovra::ui::FaceBottomComponent::lampTickMs, 4));
+    EXPECT_EQ(bottom.lampSteps(), lampSteps) << "the covered lamps took steps";
+    EXPECT_EQ(top.songFollowSteps(), songSteps) << "the covered song follow took steps";
+    EXPECT_FALSE(bottom.lampsFollow());
+    EXPECT_FALSE(top.followsSong());
+    EXPECT_FALSE(lamp.isLit()) << "nothing moved behind the desk";
+
+    // Closed: the run lamp shows the running transport before any tick, and both follow again.
+    d.desk().grabKeyboardFocus();
+    ASSERT_TRUE(d.desk().hasKeyboardFocus(true));
+    EXPECT_TRUE(d.ui->key(juce::KeyPress(juce::KeyPress::escapeKey)));
+    ASSERT_FALSE(d.desk().isVisible());
+    EXPECT_TRUE(face.facesShown());
+    EXPECT_TRUE(lamp.isLit()) << "the lamp waited for a tick";
+    EXPECT_TRUE(bottom.lampsFollow());
+    EXPECT_TRUE(top.followsSong());
+    const auto lit = lamp.createComponentSnapshot(lamp.getLocalBounds());
+    bool drawnLit = false;
+    for (int y = 0; y < lit.getHeight() && !drawnLit; ++y)
+        for (int x = 0; x < lit.getWidth() && !drawnLit; ++x)
+            drawnLit = lit.getPixelAt(x, y) != unlit.getPixelAt(x, y);
+    EXPECT_TRUE(drawnLit) << "the lit lamp draws as the unlit one";
+    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(ovra::ui::FaceBottomComponent::lampTickMs, 3));
+    EXPECT_GT(bottom.lampSteps(), lampSteps) << "the lamps follow the transport again";
+    EXPECT_GT(top.songFollowSteps(), songSteps);
+    transport.playing.store(false);
 }
