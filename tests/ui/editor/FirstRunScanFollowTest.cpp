@@ -28,6 +28,19 @@ struct FirstRunScanFollow : ::testing::Test, ovra::test::ProgramWindowRig
     }
 };
 
+// The notice's last words name what the scan found: the effects and instruments now known.
+void expectSaysWhatWasFound(ovra::PluginSettings& plugins, const juce::String& found)
+{
+    int effects = 0;
+    int instruments = 0;
+    for (const auto& type : plugins.knownPlugins().getTypes())
+        ++(type.isInstrument ? instruments : effects);
+    if (effects + instruments == 0)
+        EXPECT_EQ(found, "Plug-in scan finished: no plug-ins found");
+    else
+        EXPECT_TRUE(found.startsWith("Plug-in scan finished: " + juce::String(effects) + " effect")) << found;
+}
+
 TEST_F(FirstRunScanFollow, TheAnsweredScanSaysItRunsAndThenWhatItFound)
 {
     auto& processor = *owner.processor;
@@ -83,19 +96,7 @@ TEST_F(FirstRunScanFollow, TheAnsweredScanSaysItRunsAndThenWhatItFound)
     ASSERT_FALSE(said.isEmpty());
     EXPECT_TRUE(said[0].startsWith("Scanning plug-ins")) << said.joinIntoString(" | ");
     EXPECT_TRUE(view->toast().isShowingNotice());
-    int effects = 0;
-    int instruments = 0;
-    for (const auto& type : plugins.knownPlugins().getTypes())
-        ++(type.isInstrument ? instruments : effects);
-    const auto found = view->toast().text();
-    if (effects + instruments == 0)
-    {
-        EXPECT_EQ(found, "Plug-in scan finished: no plug-ins found");
-    }
-    else
-    {
-        EXPECT_TRUE(found.startsWith("Plug-in scan finished: " + juce::String(effects) + " effect")) << found;
-    }
+    expectSaysWhatWasFound(plugins, view->toast().text());
 }
 
 // A fast scan can end before the answer's follow begins: the follow still says what it found.
@@ -120,15 +121,7 @@ TEST_F(FirstRunScanFollow, AScanThatEndedBeforeTheFollowSaysWhatItFound)
         [&] { return view->toast().isShowingNotice() && view->toast().isShowing(); }, 20.0))
         << view->toast().text();
 
-    int effects = 0;
-    int instruments = 0;
-    for (const auto& type : plugins.knownPlugins().getTypes())
-        ++(type.isInstrument ? instruments : effects);
-    const auto found = view->toast().text();
-    if (effects + instruments == 0)
-        EXPECT_EQ(found, "Plug-in scan finished: no plug-ins found");
-    else
-        EXPECT_TRUE(found.startsWith("Plug-in scan finished: " + juce::String(effects) + " effect")) << found;
+    expectSaysWhatWasFound(plugins, view->toast().text());
 
     // Drawn: the notice's light text stands in its dark box on the view.
     auto& toast = view->toast();
@@ -138,6 +131,6 @@ TEST_F(FirstRunScanFollow, AScanThatEndedBeforeTheFollowSaysWhatItFound)
         for (int x = 0; x < shot.getWidth(); ++x)
             if (shot.getPixelAt(x, y).getPerceivedBrightness() > 0.8f)
                 ++light;
-    EXPECT_GT(light, 40) << found;
+    EXPECT_GT(light, 40) << toast.text();
 }
 } // namespace
