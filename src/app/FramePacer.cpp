@@ -1,6 +1,7 @@
 #include "app/FramePacer.h"
 
 #include <cmath>
+#include <utility>
 
 namespace ovra::app
 {
@@ -105,11 +106,11 @@ private:
 FramePacer::FramePacer()
     : mPointerPollGate(std::make_unique<PointerPollGate>())
 {
-    // The pacer's own frames keep the displays' real rate (the framework's 100 Hz where none).
+    // The pacer's own frames keep the displays' real rate, the fastest one's.
     double hz = 0.0;
     for (const auto& display : displayList())
         hz = std::max(hz, display.verticalFrequencyHz.value_or(0.0));
-    const int rate = juce::roundToInt(hz) > 0 ? juce::roundToInt(hz) : 100;
+    const int rate = juce::roundToInt(hz) > 0 ? juce::roundToInt(hz) : fallbackFrameHz;
     mFrameMs = juce::jmax(1, juce::roundToInt(1000.0 / rate));
     for (const auto& display : displayList())
         mSavedRates.push_back(display.verticalFrequencyHz);
@@ -186,7 +187,6 @@ void FramePacer::repaintRequested()
 
 void FramePacer::wake()
 {
-    mQuietFrames = 0;
     if (isTimerRunning())
         return;
     // A refresh of the displays (a screen added or changed) brings back their real rates.
@@ -198,9 +198,17 @@ void FramePacer::timerCallback()
 {
     ++mFrames;
     const bool asked = std::exchange(mAskedSinceFrame, false);
-    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
-        if (auto* peer = juce::ComponentPeer::getPeer(i))
-            peer->performAnyPendingRepaintsNow();
+    mPaintedInFrame = false;
+    {
+        const juce::ScopedValueSetter<bool> inFrame(mInFrame, true);
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            if (auto* peer = juce::ComponentPeer::getPeer(i))
+                peer->performAnyPendingRepaintsNow();
+    }
+    // What was asked for while the frame painted (from a paint: an animation) is still to be
+    // painted, whatever the window's paint said when it ended.
+    if (mAskedSinceFrame)
+        mWaitingForPaint = true;
     mPointerPollGate->settle();
     if (mWaitingForPaint && !isWindowHidden())
     {
@@ -211,15 +219,15 @@ void FramePacer::timerCallback()
         if (mUnpaintedFrames >= giveUpFrames)
             framePainted();
     }
-    // Another window of the program (a menu, a dialog, a message box) asks for its repaints
-    // where the pacer does not hear: while one is open its frames keep coming.
-    if (asked || juce::ComponentPeer::getNumPeers() > 1)
-    {
-        mQuietFrames = 0;
+    // A repaint asked for since the frame began, or one the frame did not paint (the X server was
+    // still busy with the last), is painted at the next. Another window of the program (a menu, a
+    // dialog, a message box) asks for its repaints where the pacer does not hear: while one is open
+    // its frames keep coming.
+    if (mAskedSinceFrame || (asked && !mPaintedInFrame) || (mWaitingForPaint && !isWindowHidden()) ||
+        juce::ComponentPeer::getNumPeers() > 1)
         return;
-    }
-    if (++mQuietFrames >= tailFrames && !(mWaitingForPaint && !isWindowHidden()))
-        stopTimer();
+    // Nothing is left to paint: the next repaint asked for wakes the pacer again.
+    stopTimer();
 }
 
 bool FramePacer::isPointerPolled() noexcept

@@ -17,9 +17,11 @@ namespace ovra::app
 // anything waits to be painted or not: at rest that timer alone wakes the program a hundred
 // times a second. The pacer tells the framework that the displays refresh at restFrameHz, so
 // that its timers (of every window) tick that seldom, and takes over: every repaint asked of the
-// window wakes it, and it then paints what is pending, every window's, at the display's real
-// rate until a few frames pass with nothing new (and for as long as another window of the program
-// is open: its repaints are not seen). An area the X server asks to be painted again wakes it
+// window wakes it, and a frame later it paints what is pending, every window's, and goes on at the
+// display's real rate (fallbackFrameHz when no display names one) for as long as repaints keep
+// being asked between its frames, a paint waits for the X server, or another window of the program
+// is open (its repaints are not seen); a frame that leaves nothing pending is the last. An area
+// the X server asks to be painted again wakes it
 // too, and while the window is unmapped (minimised) or wholly covered it waits for the server to
 // show the window again. A paint that does not come (the framework waits to hear that its last
 // paint reached the server, and a message may sit unread in its queue) is helped along by a
@@ -37,9 +39,9 @@ class FramePacer : private juce::Timer, private ui::x11::WindowEvents::Listener
 public:
     // The rate the framework's own timers are left with.
     static constexpr int restFrameHz = 2;
-    // Frames painted after the last repaint asked for (a paint the X server was still busy with
-    // is done at the next).
-    static constexpr int tailFrames = 3;
+    // The pacer's rate where no display names one (a virtual or remote display, as a rule driven
+    // at 60 Hz).
+    static constexpr int fallbackFrameHz = 60;
     // Frames after which a repaint that was not painted is left to the framework's timer.
     static constexpr int giveUpFrames = 30;
 
@@ -53,7 +55,12 @@ public:
     // What the window's repaints call (through its cached-image hook).
     void repaintRequested();
     // What the window calls when it has painted (from its paint).
-    void framePainted() noexcept { mUnpaintedFrames = 0; mWaitingForPaint = false; }
+    void framePainted() noexcept
+    {
+        mUnpaintedFrames = 0;
+        mWaitingForPaint = false;
+        mPaintedInFrame = mPaintedInFrame || mInFrame;
+    }
 
     bool isTicking() const noexcept { return isTimerRunning(); }
     int frameIntervalMs() const noexcept { return mFrameMs; }
@@ -79,10 +86,12 @@ private:
     std::uintptr_t mWatched = 0;
     ui::x11::WindowEvents* mEvents = nullptr;
     std::vector<std::optional<double>> mSavedRates;
-    int mFrameMs = 10;
-    int mQuietFrames = 0;
+    int mFrameMs = 1000 / fallbackFrameHz;
     int mFrames = 0;
     bool mAskedSinceFrame = false;
+    // Whether a frame is painting, and whether the window's paint came in it.
+    bool mInFrame = false;
+    bool mPaintedInFrame = false;
     // A repaint asked for and not painted yet, and for how many frames.
     bool mWaitingForPaint = false;
     int mUnpaintedFrames = 0;

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -23,6 +26,8 @@ public:
     void paintOverChildren(juce::Graphics&) override
     {
         ++paints;
+        if (onPaint)
+            onPaint();
         if (pacer != nullptr)
         {
             framesAtLastPaint = pacer->frameCount();
@@ -38,6 +43,7 @@ public:
 
     Lamp lamp;
     ovra::app::FramePacer* pacer = nullptr;
+    std::function<void()> onPaint;
     int paints = 0;
     int framesAtLastPaint = 0;
 };
@@ -49,6 +55,36 @@ bool displaysRefreshAt(double hz)
             return false;
     return true;
 }
+
+// The displays' refresh rates as the framework lists them (plain data it refreshes when the
+// displays change), set for a test and given back after it.
+class ScopedDisplayRates
+{
+public:
+    explicit ScopedDisplayRates(std::optional<double> hz)
+    {
+        for (auto& display : list())
+        {
+            mSaved.push_back(display.verticalFrequencyHz);
+            display.verticalFrequencyHz = hz;
+        }
+    }
+    ~ScopedDisplayRates()
+    {
+        auto& displays = list();
+        for (int i = 0; i < displays.size() && i < static_cast<int>(mSaved.size()); ++i)
+            displays.getReference(i).verticalFrequencyHz = mSaved[static_cast<size_t>(i)];
+    }
+    ScopedDisplayRates(const ScopedDisplayRates&) = delete;
+    ScopedDisplayRates& operator=(const ScopedDisplayRates&) = delete;
+
+private:
+    static juce::Array<juce::Displays::Display>& list()
+    {
+        return const_cast<juce::Displays&>(juce::Desktop::getInstance().getDisplays()).displays;
+    }
+    std::vector<std::optional<double>> mSaved;
+};
 
 } // namespace
 
@@ -183,6 +219,70 @@ TEST(FramePacer, TheFrameworksPointerPollStopsAtRestAndRunsWhileAButtonIsHeldOrA
         << "once it is gone the next paint stops the poll";
 
     field.reset();
+    pacer->detach();
+    window.pacer = nullptr;
+    window.removeFromDesktop();
+    pacer.reset();
+}
+
+TEST(FramePacer, FramesComeAtTheDisplaysNamedRateAndAtSixtyWhereNoneIsNamed)
+{
+    ASSERT_GT(juce::Desktop::getInstance().getDisplays().displays.size(), 0);
+    struct Case
+    {
+        std::optional<double> hz;
+        int frameMs;
+    };
+    const Case cases[] = {{std::nullopt, 17}, {0.0, 17}, {60.0, 17}, {59.94, 17}, {75.0, 13}, {100.0, 10}, {144.0, 7}};
+    for (const auto& c : cases)
+    {
+        const ScopedDisplayRates rates(c.hz);
+        const ovra::app::FramePacer pacer;
+        EXPECT_EQ(pacer.frameIntervalMs(), c.frameMs) << "a display that names " << c.hz.value_or(-1.0) << " Hz";
+    }
+}
+
+TEST(FramePacer, TheFrameThatPaintsTheLastRepaintIsTheLast)
+{
+    auto pacer = std::make_unique<ovra::app::FramePacer>();
+    PacedWindow window;
+    window.pacer = pacer.get();
+    window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    window.setVisible(true);
+    pacer->attach(window);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return window.paints > 0 && !pacer->isTicking(); }, 60.0));
+
+    // Counted in the pacer's own frames: the one that painted, and any after it.
+    for (int repaint = 0; repaint < 5; ++repaint)
+    {
+        const int paintsBefore = window.paints;
+        window.lamp.lit = !window.lamp.lit;
+        window.lamp.repaint();
+        ASSERT_TRUE(pacer->isTicking());
+        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return window.paints > paintsBefore && !pacer->isTicking(); }, 60.0));
+        EXPECT_EQ(pacer->frameCount() - window.framesAtLastPaint, 0)
+            << "frames after the paint with nothing left to paint (repaint " << repaint << ")";
+    }
+
+    // A repaint asked for from a paint (an animation) is painted at the next frame, and the
+    // frames end with the last.
+    int chained = 3;
+    window.onPaint = [&] {
+        if (chained > 0)
+        {
+            --chained;
+            window.lamp.repaint();
+        }
+    };
+    const int paintsBefore = window.paints;
+    const int framesBefore = pacer->frameCount();
+    window.lamp.repaint();
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return chained == 0 && !pacer->isTicking(); }, 60.0));
+    EXPECT_EQ(window.paints - paintsBefore, 4) << "the repaint and the three asked from paints";
+    EXPECT_GE(pacer->frameCount() - framesBefore, 4);
+    EXPECT_EQ(pacer->frameCount() - window.framesAtLastPaint, 0);
+    window.onPaint = nullptr;
+
     pacer->detach();
     window.pacer = nullptr;
     window.removeFromDesktop();
