@@ -76,6 +76,7 @@ Recorder::Recorder(SequencerState& sequencerState, EditHistory& editHistory, Aud
     , mEditHistory(editHistory)
     , mEngine(engine)
     , mOnLoopArmed(std::move(onLoopArmed))
+    , mDrainBatch(drainBatch)
 {
     mTick.setEnabled(false);
 }
@@ -202,7 +203,12 @@ void Recorder::drainPadEvents()
 {
     if (!mRecording)
         return;
-    std::vector<AudioEngine::RecorderPadEvent> batch(drainBatch);
+    // A drain asked for by what a drained hit sets off takes a buffer of its own.
+    std::vector<RecorderPadEvent> nested;
+    if (mDraining)
+        nested.resize(drainBatch);
+    auto& batch = mDraining ? nested : mDrainBatch;
+    const juce::ScopedValueSetter<bool> draining(mDraining, true);
     mDrained = false;
     for (;;)
     {

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace ovra
 {
 class AudioEngine;
 class EditHistory;
 class SequencerState;
+struct RecorderPadEvent;
 
 // Turns pads played during playback into hits of the active segment. The engine stamps
 // every press and release with its sequencer tick and pushes it into its pad-event ring;
@@ -127,6 +129,9 @@ private:
     bool mLoopChanged = false;
     // Whether the last drain took events.
     bool mDrained = false;
+    // What a drain takes from the engine's ring (drainBatch events, made once).
+    std::vector<RecorderPadEvent> mDrainBatch;
+    bool mDraining = false;
     ActivityTick mTick{*this, timerIntervalMs, 1500.0};
 };
 } // namespace ovra

@@ -5,6 +5,7 @@
 #include "model/TreeValues.h"
 #include "processor/ActivityWake.h"
 #include "sequencer/SequenceEvent.h"
+#include "support/AllocationCounter.h"
 #include "support/EngineTestRig.h"
 #include "support/MessagePump.h"
 
@@ -296,4 +297,31 @@ TEST_F(RecorderRig, ARecordingNobodyPlaysIntoSleepsAndAPressWakesTheDrain)
     EXPECT_FALSE(recorder.isTicking());
     recorder.stop();
     EXPECT_FALSE(recorder.isTicking());
+}
+
+TEST_F(RecorderRig, TheDrainOfARecordingAllocatesNothing)
+{
+    transport(true, 0.0, 120.0);
+    render();
+    recorder.start();
+    recorder.timerCallback();
+
+    // A hundred ticks' drains with nothing played.
+    int allocations = 0;
+    {
+        test::AllocationCounter counter;
+        for (int tick = 0; tick < 100; ++tick)
+            recorder.drainPadEvents();
+        allocations = counter.count();
+    }
+    EXPECT_EQ(allocations, 0) << "the drain's buffer is made once";
+
+    // The drain still takes what is played.
+    giveConstantSound(1, "test:1");
+    intents.pending.push_back({0, 1, 1.0f, true, -1});
+    intents.pending.push_back({260, 1, 0.0f, false, -1});
+    render();
+    recorder.timerCallback();
+    EXPECT_EQ(hits().size(), 1u);
+    recorder.stop();
 }
