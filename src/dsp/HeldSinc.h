@@ -17,7 +17,7 @@ struct HeldSincState
     static constexpr int historySize = 128;
 
     double fraction = 0.0;
-    int writeIndex = 0; // the newest sample in history
+    int writeIndex = 0;          // the newest sample in history
     bool nextInputTaken = false; // input index 0 of the next call is already in history
     std::array<float, historySize> history{};
 
@@ -36,11 +36,17 @@ std::vector<float> buildHeldSincTable();
 struct HeldSincIntegrals
 {
     static constexpr int mostPerSample = 128;
+    // Room past the last sample for integrals worked out several at a time.
+    static constexpr int padding = 4;
 
-    std::vector<float> values; // mostPerSample for each output sample of the longest call
+    // Tap by tap: mostPerSample rows of capacity samples (the longest call).
+    std::vector<float> values;
+    // The read position of each sample of the call that worked them out.
+    std::vector<double> fractions;
+    int capacity = 0;
     double fraction = 0.0;
     double ratio = 0.0;
-    int count = 0; // 0: nothing kept
+    int count = 0;        // 0: nothing kept
     long long reuses = 0; // calls that read the kept integrals (for tests)
 
     // Room for calls of up to `samples` output samples (not on the audio thread); keeps nothing.

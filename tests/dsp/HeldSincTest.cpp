@@ -133,7 +133,8 @@ int referenceResample(HeldSincState& state, const float* t, const float* input, 
 
 // Every ratio the program meets (the machine rate to the usual device rates and back, unity, an
 // odd one, the widest kernel) in blocks of mixed sizes, with loud, tiny, signed-zero and
-// subnormal input: output and state bit for bit as the tap-at-a-time filter leaves them.
+// subnormal input, working out the kernel's integrals alone and into a store kept for other
+// channels: output and state bit for bit as the tap-at-a-time filter leaves them.
 TEST(HeldSincTest, TheFilterIsTheTapAtATimeFilterBitForBit)
 {
     const double ratios[] = {26040.0 / 44100.0, 26040.0 / 48000.0, 26040.0 / 96000.0, 26040.0 / 22050.0,
@@ -154,34 +155,42 @@ TEST(HeldSincTest, TheFilterIsTheTapAtATimeFilterBitForBit)
         input[i] = v;
     }
     const int sizes[] = {1, 2, 3, 64, 511, 512, 7, 1000, 33};
-    for (const double ratio : ratios)
-    {
-        for (const double startFraction : {0.0, 0.5, 0.999999})
+    HeldSincIntegrals store;
+    store.prepare(1000);
+    for (const bool kept : {false, true})
+        for (const double ratio : ratios)
         {
-            HeldSincState fast, reference;
-            fast.fraction = reference.fraction = startFraction;
-            int fastOffset = 0, referenceOffset = 0;
-            for (int round = 0; round < 3; ++round)
-                for (const int size : sizes)
-                {
-                    std::vector<float> a(static_cast<size_t>(size)), b(static_cast<size_t>(size));
-                    const int availableA = std::max(0, static_cast<int>(input.size()) - fastOffset);
-                    const int availableB = std::max(0, static_cast<int>(input.size()) - referenceOffset);
-                    fastOffset += resampleHeldSinc(fast, table().data(), input.data() + std::min(fastOffset, 5999),
-                                                   availableA, a.data(), size, ratio);
-                    referenceOffset += referenceResample(reference, table().data(),
-                                                         input.data() + std::min(referenceOffset, 5999), availableB,
-                                                         b.data(), size, ratio);
-                    ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0)
-                        << "ratio " << ratio << " start " << startFraction << " size " << size;
-                    ASSERT_EQ(fastOffset, referenceOffset);
-                    ASSERT_EQ(std::bit_cast<std::uint64_t>(fast.fraction), std::bit_cast<std::uint64_t>(reference.fraction));
-                    ASSERT_EQ(fast.writeIndex, reference.writeIndex);
-                    ASSERT_EQ(fast.nextInputTaken, reference.nextInputTaken);
-                    ASSERT_EQ(std::memcmp(fast.history.data(), reference.history.data(), sizeof(fast.history)), 0);
-                }
+            for (const double startFraction : {0.0, 0.5, 0.999999})
+            {
+                HeldSincState fast, reference;
+                fast.fraction = reference.fraction = startFraction;
+                int fastOffset = 0, referenceOffset = 0;
+                for (int round = 0; round < 3; ++round)
+                    for (const int size : sizes)
+                    {
+                        std::vector<float> a(static_cast<size_t>(size)), b(static_cast<size_t>(size));
+                        const int availableA = std::max(0, static_cast<int>(input.size()) - fastOffset);
+                        const int availableB = std::max(0, static_cast<int>(input.size()) - referenceOffset);
+                        fastOffset +=
+                            resampleHeldSinc(fast, table().data(), input.data() + std::min(fastOffset, 5999),
+                                             availableA, a.data(), size, ratio, kept ? &store : nullptr);
+                        referenceOffset += referenceResample(reference, table().data(),
+                                                             input.data() + std::min(referenceOffset, 5999),
+                                                             availableB, b.data(), size, ratio);
+                        ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0)
+                            << "ratio " << ratio << " start " << startFraction << " size " << size << " kept "
+                            << kept;
+                        ASSERT_EQ(fastOffset, referenceOffset);
+                        ASSERT_EQ(std::bit_cast<std::uint64_t>(fast.fraction),
+                                  std::bit_cast<std::uint64_t>(reference.fraction));
+                        ASSERT_EQ(fast.writeIndex, reference.writeIndex);
+                        ASSERT_EQ(fast.nextInputTaken, reference.nextInputTaken);
+                        ASSERT_EQ(
+                            std::memcmp(fast.history.data(), reference.history.data(), sizeof(fast.history)),
+                            0);
+                    }
+            }
         }
-    }
 }
 
 // Channels that start their calls from the same read position share the kernel's integrals:
