@@ -73,6 +73,7 @@ void MachineViewWiring::buildMixerDesk(MachineView& view, PluginProcessor& proce
     { return view.readMeterTap(strip, preFader); };
     services.clearMeterClip = [&view](const ovra::ui::MixerStripRef& strip, bool preFader)
     { view.clearMeterTapClip(strip, preFader); };
+    services.takeMeterSound = [&p] { return p.getEngine().takeMeterSound(); };
     services.chainTree = chainTree;
     // openPluginEditor: the plug-in editor windows fill it when they join the screen.
     services.openEffectSlot = [&view](ovra::EffectChainTarget target, int index, int slot)

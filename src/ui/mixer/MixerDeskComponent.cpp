@@ -528,6 +528,14 @@ void MixerDeskComponent::timerCallback()
 {
     // The header and the strips follow the model through mixerChanged; a tick reads only what
     // changes without telling: the master's live values and the meters' taps.
+    const bool playing = mServices.isPlaying && mServices.isPlaying();
+    // Every tick takes the taps' sound flag, so that a rest tick sees only what sounded since
+    // the one before.
+    const bool sounded = !mServices.takeMeterSound || mServices.takeMeterSound();
+    // At rest nothing changes until a tap measures a level or the transport runs: the tick
+    // reads no meter, no model and no window state (a minimised window's desk rests the same).
+    if (mQuietTicks >= restTicks && !playing && !sounded && !mWindowMinimised)
+        return;
     // At the rest rate a tick stands for several of the full rate's.
     mTicksToWindowCheck -= std::max(1, getTimerInterval() / timerMs);
     if (mWindowMinimised || mTicksToWindowCheck <= 0)
@@ -538,6 +546,7 @@ void MixerDeskComponent::timerCallback()
     }
     if (!showsOnScreen())
         return;
+    ++mPollingTicks;
     if (mModel != nullptr)
         updateStripFromModel(*mMasterStrip);
     const auto poll = [](MixerStripComponent& strip)
@@ -557,7 +566,7 @@ void MixerDeskComponent::timerCallback()
         return !strip.isVisible() || !meter.isPolling() ||
                (meter.levelDb() <= MixerMeterComponent::lowestShownDb && !meter.drawnClip());
     };
-    bool quiet = !(mServices.isPlaying && mServices.isPlaying()) && dark(*mMasterStrip);
+    bool quiet = !playing && dark(*mMasterStrip);
     for (const auto& strip : mStripPool)
         quiet = quiet && dark(*strip);
     mQuietTicks = quiet ? std::min(mQuietTicks + 1, restTicks) : 0;

@@ -44,6 +44,9 @@ public:
     {
         std::function<MeterTap::Reading(const MixerStripRef& strip, bool preFader)> readMeter;
         std::function<void(const MixerStripRef& strip, bool preFader)> clearMeterClip;
+        // Whether any meter tap measured a level since the last call (and forgets it). Without
+        // it the desk polls its meters at rest as it does at the full rate.
+        std::function<bool()> takeMeterSound;
         std::function<juce::ValueTree(EffectChainTarget target, int index)> chainTree;
         std::function<void(EffectChainTarget target, int index, juce::int64 instanceId)> openPluginEditor;
         std::function<void(EffectChainTarget target, int index, int slot)> openEffectSlot;
@@ -117,7 +120,8 @@ public:
     static constexpr int minimisedTimerMs = 1000;
     // At rest (the transport stopped and no meter lighting a segment) for this many ticks in a
     // row, the timer slows to restTimerMs until a meter reads a level, the transport runs or the
-    // desk is pressed, shown or played from.
+    // desk is pressed, shown or played from. A rest tick asks only whether a tap measured a
+    // level or the transport runs: it polls the meters and reads the master's values only then.
     static constexpr int restTicks = 30;
     static constexpr int restTimerMs = 200;
     // The drag that starts panning the strips, in pixels.
@@ -215,6 +219,10 @@ public:
     void checkWindowMinimised();
     // The desk timer's period now (0 while it is stopped).
     int timerInterval() const noexcept { return getTimerInterval(); }
+    // How many ticks polled the meters and read the master's values, for the rest checks.
+    int pollingTickCount() const noexcept { return mPollingTicks; }
+    // One tick of the desk's timer, as the timer makes it (for tests that count ticks).
+    void tickNow() { timerCallback(); }
     // Back to the full rate at once, for what the desk is about to show.
     void wakeTimer();
 
@@ -291,5 +299,6 @@ private:
     bool mWindowMinimised = false;
     int mTicksToWindowCheck = 0;
     int mQuietTicks = 0;
+    int mPollingTicks = 0;
 };
 } // namespace ovra::ui
