@@ -121,6 +121,7 @@ void MachineViewWiring::buildMixerDesk(MachineView& view, PluginProcessor& proce
     { processor.getSettingsStore().set(ovra::ids::mixerDarkMode, dark); };
     view.mMixerDesk->setServices(std::move(services));
     view.mMixerDesk->setModel(view.mMixerModel.get());
+    view.mMixerDesk->setActivityWake(&p.getActivityWake());
     view.addChildComponent(*view.mMixerDesk);
     view.mMixerDesk->addComponentListener(&view);
     // Mute, solo and group moves refresh the desk's strips, and so do the stored mixes.

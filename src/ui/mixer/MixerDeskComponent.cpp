@@ -102,6 +102,7 @@ MixerDeskComponent::MixerDeskComponent()
 
 MixerDeskComponent::~MixerDeskComponent()
 {
+    setActivityWake(nullptr);
     stopTimer();
     juce::PopupMenu::dismissAllActiveMenus();
     if (mModel != nullptr)
@@ -570,16 +571,34 @@ void MixerDeskComponent::timerCallback()
     for (const auto& strip : mStripPool)
         quiet = quiet && dark(*strip);
     mQuietTicks = quiet ? std::min(mQuietTicks + 1, restTicks) : 0;
-    const int interval = mQuietTicks >= restTicks ? restTimerMs : timerMs;
+    const int interval = mQuietTicks >= restTicks ? restInterval() : timerMs;
     if (getTimerInterval() != interval)
         startTimer(interval);
 }
 
 void MixerDeskComponent::wakeTimer()
 {
+    // A hidden desk's timer is off and a minimised window's only watches for it to return.
     mQuietTicks = 0;
-    if (getTimerInterval() == restTimerMs)
+    if (!mWindowMinimised && getTimerInterval() == restInterval())
         startTimer(timerMs);
+}
+
+int MixerDeskComponent::restInterval() const noexcept
+{
+    return mActivityWake != nullptr && !mActivityWake->isAlwaysAwake() ? wokenRestTimerMs : restTimerMs;
+}
+
+void MixerDeskComponent::setActivityWake(ActivityWake* wake)
+{
+    if (mActivityWake != nullptr)
+        mActivityWake->removeWatcher(&mRestWake);
+    const bool resting = mQuietTicks >= restTicks && getTimerInterval() == restInterval();
+    mActivityWake = wake;
+    if (mActivityWake != nullptr)
+        mActivityWake->addWatcher(&mRestWake);
+    if (resting && getTimerInterval() != restInterval())
+        startTimer(restInterval());
 }
 
 bool MixerDeskComponent::keyPressed(const juce::KeyPress& key)

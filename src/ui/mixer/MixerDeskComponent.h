@@ -4,6 +4,7 @@
 #include "engine/MeterTap.h"
 #include "model/EffectChainTarget.h"
 #include "model/StripField.h"
+#include "processor/ActivityWake.h"
 #include "ui/help/HelpTargetProvider.h"
 #include "ui/mixer/MixerDeskLayout.h"
 #include "ui/mixer/MixerHeaderComponent.h"
@@ -124,6 +125,10 @@ public:
     // level or the transport runs: it polls the meters and reads the master's values only then.
     static constexpr int restTicks = 30;
     static constexpr int restTimerMs = 200;
+    // Where an activity wake tells of MIDI, keys, clicks and edits (the standalone program), the
+    // rest tick only looks out for what comes without one (a level from an input, a transport
+    // that another program starts), once in this period, and the wake brings the full rate.
+    static constexpr int wokenRestTimerMs = 1000;
     // The drag that starts panning the strips, in pixels.
     static constexpr float panThreshold = 24.0f;
     // The menus' item ids.
@@ -144,6 +149,8 @@ public:
     void setModel(MixerViewModel* model);
     MixerViewModel* model() const noexcept { return mModel; }
     void setMidiAssignController(MidiAssignController* controller);
+    // Follows this wake (null: none): each raise brings the full rate back at once.
+    void setActivityWake(ActivityWake* wake);
     MidiAssignController* midiAssignController() const noexcept { return mAssignController; }
 
     // Rebuilds the strip list and the whole layout.
@@ -225,6 +232,8 @@ public:
     void tickNow() { timerCallback(); }
     // Back to the full rate at once, for what the desk is about to show.
     void wakeTimer();
+    // The period of a tick at rest: longer while a wake that sleeps tells of activity.
+    int restInterval() const noexcept;
 
     help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
@@ -244,6 +253,19 @@ private:
     void mixerReset() override;
     void timerCallback() override;
     void padBankSelected(int bank) override;
+
+    class RestWake final : public ActivityWake::Watcher
+    {
+    public:
+        explicit RestWake(MixerDeskComponent& desk)
+            : mDesk(desk)
+        {
+        }
+        void activityRaised() override { mDesk.wakeTimer(); }
+
+    private:
+        MixerDeskComponent& mDesk;
+    };
 
     void toggleTheme();
     void refreshHeaderState();
@@ -300,5 +322,7 @@ private:
     int mTicksToWindowCheck = 0;
     int mQuietTicks = 0;
     int mPollingTicks = 0;
+    ActivityWake* mActivityWake = nullptr;
+    RestWake mRestWake{*this};
 };
 } // namespace ovra::ui

@@ -185,3 +185,58 @@ TEST(MixerDeskAtRest, ARestTickReadsNothingUntilATapSoundsOrTheTransportRuns)
     EXPECT_EQ(rig.desk->timerInterval(), MixerDeskComponent::timerMs);
     rig.desk->removeFromDesktop();
 }
+
+// Where an activity wake tells of MIDI, keys, clicks and edits, the desk at rest looks out for a
+// level only once a second, and a raise of the wake brings the full rate at once; inside a host
+// (a wake that never sleeps) the rest period stays the short one.
+TEST(MixerDeskAtRest, AWakeThatSleepsLengthensTheRestTickAndARaiseEndsIt)
+{
+    using ovra::ui::MixerDeskComponent;
+    struct Case
+    {
+        bool alwaysAwake;
+        int restMs;
+    };
+    for (const Case c : {Case{false, MixerDeskComponent::wokenRestTimerMs}, Case{true, MixerDeskComponent::restTimerMs}})
+    {
+        SCOPED_TRACE(c.alwaysAwake ? "inside a host" : "standalone");
+        DeskRig rig;
+        rig.sound(0, 3);
+        bool sounded = false;
+        auto services = rig.makeServices();
+        services.takeMeterSound = [&sounded] { return std::exchange(sounded, false); };
+        rig.desk->setServices(services);
+        ovra::ActivityWake wake(c.alwaysAwake);
+        rig.desk->setActivityWake(&wake);
+        rig.desk->setSize(1200, 889);
+        UiDriver driver(*rig.desk);
+        rig.desk->refreshStrips();
+        ASSERT_TRUE(rig.desk->showsOnScreen());
+        for (int i = 0; i < MixerDeskComponent::restTicks; ++i)
+            rig.desk->tickNow();
+        ASSERT_EQ(rig.desk->timerInterval(), c.restMs);
+        const int reads = rig.reads;
+        for (int i = 0; i < 20; ++i)
+            rig.desk->tickNow();
+        EXPECT_EQ(rig.reads, reads) << "a rest tick reads no meter";
+
+        if (!c.alwaysAwake)
+        {
+            const int delivered = wake.deliveries();
+            wake.raise();
+            ASSERT_TRUE(ovra::test::waitUntil([&] { return wake.deliveries() > delivered; }));
+            EXPECT_EQ(rig.desk->timerInterval(), MixerDeskComponent::timerMs) << "the raise wakes the desk";
+            for (int i = 0; i < MixerDeskComponent::restTicks; ++i)
+                rig.desk->tickNow();
+            EXPECT_EQ(rig.desk->timerInterval(), c.restMs) << "and it rests again";
+        }
+        // A level still wakes it without any raise.
+        sounded = true;
+        rig.levels[DeskRig::key({MixerStripRef::Pad, 1}, false)] = {0.5f, false, 0.5f, 0.5f};
+        rig.desk->tickNow();
+        EXPECT_GT(rig.reads, reads);
+        EXPECT_EQ(rig.desk->timerInterval(), MixerDeskComponent::timerMs);
+        rig.desk->setActivityWake(nullptr);
+        rig.desk->removeFromDesktop();
+    }
+}
