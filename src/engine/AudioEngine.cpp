@@ -55,6 +55,7 @@ AudioEngine::AudioEngine(PadManager& padManager)
     HostedEffect::installAsEffectMaker();
     wireEffectChains();
     collectRetirers();
+    linkMeterTaps();
 
     // Replaced bank records go to the engine's retirer, held while a voice reads them.
     mPadManager.setRetireList(&mBankRetirer);

@@ -311,6 +311,9 @@ public:
     // faders (preFader) or after them; null outside 0..64. The render raises it; any thread
     // may take it (MeterTap::take).
     PeakMeter* meterTap(int tap, bool preFader) noexcept;
+    // Whether any tap of either set was raised with a level above 0 since the last call; lowers
+    // the flag. One reader (the mixer desk at rest); any thread but the audio thread.
+    bool takeMeterSound() noexcept { return mMeterSound.exchange(false, std::memory_order_relaxed); }
 
     // The last block's transport as the voices and chains saw it.
     BlockTransportInfo getBlockTransport() const noexcept { return mBlockTransport; }
@@ -624,6 +627,8 @@ private:
          [this](int pad) { releasePressPath(pad); }, [this](int pad) { releasePad(pad); }}};
     BlockTransportInfo mBlockTransport;
     std::atomic<bool> mTransportExternal{false};
+    // Raised by every meter tap that measures a level (linkMeterTaps), lowered by takeMeterSound.
+    std::atomic<bool> mMeterSound{false};
     std::shared_ptr<juce::ThreadPool> mJobPool;
     std::shared_ptr<int> mLiveness;
     std::atomic<double> mEngineRate{0.0};
@@ -852,6 +857,8 @@ private:
     // one pass. Filled at construction.
     RetirerSet mRetirers;
     void collectRetirers();
+    // Points every meter tap at the engine's sound flag.
+    void linkMeterTaps() noexcept;
     // True while a pad voice or the deck voice still reads parameters of the bank record.
     bool bankInUse(const PadManager::Bank& bank) const noexcept;
 };

@@ -17,4 +17,11 @@ PeakMeter* AudioEngine::meterTap(int tap, bool preFader) noexcept
     return &mRenderer.meter(preFader ? PadRenderer::groupPreFaderMeter(group)
                                      : PadRenderer::groupMeter(group));
 }
+
+void AudioEngine::linkMeterTaps() noexcept
+{
+    for (int tap = 0; tap < MeterTap::tapsPerSet; ++tap)
+        for (const bool preFader : {false, true})
+            meterTap(tap, preFader)->soundFlag = &mMeterSound;
+}
 } // namespace ovra

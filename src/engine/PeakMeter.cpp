@@ -267,6 +267,10 @@ void PeakMeter::raise(const Span& span) noexcept
     raiseTo(leftPeak, span.left);
     raiseTo(rightPeak, span.right);
     raiseTo(monoPeak, span.mono);
+    // A silent span writes nothing shared; a sounding one writes the flag only when it is down.
+    if (soundFlag != nullptr && (span.left > 0.0f || span.right > 0.0f || span.mono > 0.0f) &&
+        !soundFlag->load(std::memory_order_relaxed))
+        soundFlag->store(true, std::memory_order_relaxed);
     if (span.left >= 1.0f || span.right >= 1.0f)
         clip.store(true, std::memory_order_relaxed);
 }

@@ -14,6 +14,9 @@ struct PeakMeter
     std::atomic<float> rightPeak{0.0f};
     std::atomic<float> monoPeak{0.0f};
     std::atomic<bool> clip{false};
+    // Shared by the meters of one engine: raised with any level above 0, lowered by the one
+    // reader that asks whether anything sounded since it last asked (AudioEngine::takeMeterSound).
+    std::atomic<bool>* soundFlag = nullptr;
 
     // Audio thread: raises the peaks with those of the span [firstSample, firstSample +
     // numSamples) of the buffer, cut to the buffer's end. A mono buffer feeds all three

@@ -27,7 +27,13 @@ void MidiSlotCollector::addMessage(const uint8_t* data, int size, double timeSec
 
 int MidiSlotCollector::removeNextBlockOfMessages(SlotEvent* out, int maxEvents, int numSamples) noexcept
 {
-    const double now = juce::Time::getMillisecondCounterHiRes();
+    return removeNextBlockOfMessages(out, maxEvents, numSamples, juce::Time::getMillisecondCounterHiRes());
+}
+
+int MidiSlotCollector::removeNextBlockOfMessages(SlotEvent* out, int maxEvents, int numSamples,
+                                                 double blockStartMs) noexcept
+{
+    const double now = blockStartMs;
     const double previous = mLastBlockMs;
     mLastBlockMs = now;
     if (numSamples <= 0 || out == nullptr)
@@ -35,6 +41,9 @@ int MidiSlotCollector::removeNextBlockOfMessages(SlotEvent* out, int maxEvents, 
         mRing.skipAll();
         return 0;
     }
+    // Nothing came: nothing to place.
+    if (mRing.waiting() == 0)
+        return 0;
     const double rate = mSampleRate.load(std::memory_order_relaxed);
     const double elapsedMs = now - previous;
 

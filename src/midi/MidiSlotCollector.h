@@ -38,6 +38,9 @@ public:
     // Audio thread: the messages that arrived since the previous call, placed in a block of
     // numSamples, into out (at most maxEvents; the rest are counted as dropped). Returns how many.
     int removeNextBlockOfMessages(SlotEvent* out, int maxEvents, int numSamples) noexcept;
+    // The same for a block that starts at blockStartMs on the high-resolution counter, so that
+    // the collectors of one block share one reading of the clock.
+    int removeNextBlockOfMessages(SlotEvent* out, int maxEvents, int numSamples, double blockStartMs) noexcept;
     // The consumer side (audio thread, or any thread while no block is taken): forgets what waits.
     void discardAll() noexcept { mRing.skipAll(); }
 

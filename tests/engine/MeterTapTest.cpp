@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -114,6 +115,37 @@ TEST_F(MeterTaps, TakenLevelsThatMakeNoSenseReadAsZero)
         EXPECT_EQ(reading.sum, c.reads);
         EXPECT_EQ(tap.leftPeak.load(), 0.0f);
     }
+}
+
+// The engine's sound flag: raised by the render whenever a tap measures a level, by every tap
+// of both sets, never by silence; taking it lowers it.
+TEST_F(MeterTaps, AnyTapMeasuringALevelRaisesTheSoundFlagAndSilenceNever)
+{
+    (void)engine.takeMeterSound();
+    for (int block = 0; block < 4; ++block)
+        render();
+    EXPECT_FALSE(engine.takeMeterSound()) << "a silent render raises nothing";
+
+    engine.getPadCommands().triggerPad(5, 1.0f);
+    render();
+    EXPECT_TRUE(engine.takeMeterSound()) << "a pad sounding raises it";
+    EXPECT_FALSE(engine.takeMeterSound()) << "taking it lowers it";
+
+    const float* silent[2] = {nullptr, nullptr};
+    const std::vector<float> zeros(64, 0.0f);
+    const std::vector<float> quiet(64, 1.0e-6f);
+    for (const bool preFader : {true, false})
+        for (int tap = 0; tap < ovra::MeterTap::tapsPerSet; ++tap)
+        {
+            auto& meter = *engine.meterTap(tap, preFader);
+            silent[0] = silent[1] = zeros.data();
+            meter.raise(ovra::PeakMeter::measure(silent, 2, 64, 0, 64));
+            EXPECT_FALSE(engine.takeMeterSound()) << "tap " << tap << ": a silent span";
+            silent[0] = silent[1] = quiet.data();
+            meter.raise(ovra::PeakMeter::measure(silent, 2, 64, 0, 64));
+            EXPECT_TRUE(engine.takeMeterSound()) << "tap " << tap << (preFader ? " before" : " after")
+                                                 << " the fader: a quiet span";
+        }
 }
 
 // The render raises the taps of 32 pads and groups and the master in long blocks while another

@@ -168,6 +168,26 @@ TEST(MidiDeviceManager, ADevicesNotesPlayThePadsAndItsGatePadEndsWhenItGoes)
     rig.manager().closeAllDevices();
 }
 
+// The router reads the clock once per block and hands that time to every slot's collector: a
+// message lands where the given block times put it, whenever the call is made.
+TEST(MidiSlotCollector, ABlockPlacesItsMessagesByTheStartTimeItIsGiven)
+{
+    ovra::MidiSlotCollector collector;
+    collector.reset(48000.0);
+    std::array<ovra::SlotEvent, 8> events{};
+    EXPECT_EQ(collector.removeNextBlockOfMessages(events.data(), 8, 512, 1000.0), 0) << "nothing came";
+    const uint8_t clock = 0xF8;
+    // 1/1024 s and 4/1024 s after the first block's start: 46.875 and 187.5 samples.
+    collector.addMessage(&clock, 1, 1.0 + 1.0 / 1024.0);
+    collector.addMessage(&clock, 1, 1.0 + 4.0 / 1024.0);
+    // The next block starts 512 samples (10.667 ms) later: the span is the block itself.
+    ASSERT_EQ(collector.removeNextBlockOfMessages(events.data(), 8, 512, 1000.0 + 512.0 / 48.0), 2);
+    EXPECT_EQ(events[0].position, 46);
+    EXPECT_EQ(events[1].position, 187);
+    EXPECT_EQ(collector.removeNextBlockOfMessages(events.data(), 8, 512, 1000.0 + 1024.0 / 48.0), 0);
+    EXPECT_EQ(collector.waiting(), 0);
+}
+
 TEST(MidiSlotCollector, MessagesKeepTheirSpacingInsideTheBlock)
 {
     ovra::MidiSlotCollector collector;

@@ -73,6 +73,7 @@ void MachineViewWiring::buildMixerDesk(MachineView& view, PluginProcessor& proce
     { return view.readMeterTap(strip, preFader); };
     services.clearMeterClip = [&view](const ovra::ui::MixerStripRef& strip, bool preFader)
     { view.clearMeterTapClip(strip, preFader); };
+    services.takeMeterSound = [&p] { return p.getEngine().takeMeterSound(); };
     services.chainTree = chainTree;
     // openPluginEditor: the plug-in editor windows fill it when they join the screen.
     services.openEffectSlot = [&view](ovra::EffectChainTarget target, int index, int slot)
@@ -120,6 +121,7 @@ void MachineViewWiring::buildMixerDesk(MachineView& view, PluginProcessor& proce
     { processor.getSettingsStore().set(ovra::ids::mixerDarkMode, dark); };
     view.mMixerDesk->setServices(std::move(services));
     view.mMixerDesk->setModel(view.mMixerModel.get());
+    view.mMixerDesk->setActivityWake(&p.getActivityWake());
     view.addChildComponent(*view.mMixerDesk);
     view.mMixerDesk->addComponentListener(&view);
     // Mute, solo and group moves refresh the desk's strips, and so do the stored mixes.

@@ -102,6 +102,7 @@ MixerDeskComponent::MixerDeskComponent()
 
 MixerDeskComponent::~MixerDeskComponent()
 {
+    setActivityWake(nullptr);
     stopTimer();
     juce::PopupMenu::dismissAllActiveMenus();
     if (mModel != nullptr)
@@ -528,6 +529,14 @@ void MixerDeskComponent::timerCallback()
 {
     // The header and the strips follow the model through mixerChanged; a tick reads only what
     // changes without telling: the master's live values and the meters' taps.
+    const bool playing = mServices.isPlaying && mServices.isPlaying();
+    // Every tick takes the taps' sound flag, so that a rest tick sees only what sounded since
+    // the one before.
+    const bool sounded = !mServices.takeMeterSound || mServices.takeMeterSound();
+    // At rest nothing changes until a tap measures a level or the transport runs: the tick
+    // reads no meter, no model and no window state (a minimised window's desk rests the same).
+    if (mQuietTicks >= restTicks && !playing && !sounded && !mWindowMinimised)
+        return;
     // At the rest rate a tick stands for several of the full rate's.
     mTicksToWindowCheck -= std::max(1, getTimerInterval() / timerMs);
     if (mWindowMinimised || mTicksToWindowCheck <= 0)
@@ -538,6 +547,7 @@ void MixerDeskComponent::timerCallback()
     }
     if (!showsOnScreen())
         return;
+    ++mPollingTicks;
     if (mModel != nullptr)
         updateStripFromModel(*mMasterStrip);
     const auto poll = [](MixerStripComponent& strip)
@@ -557,20 +567,38 @@ void MixerDeskComponent::timerCallback()
         return !strip.isVisible() || !meter.isPolling() ||
                (meter.levelDb() <= MixerMeterComponent::lowestShownDb && !meter.drawnClip());
     };
-    bool quiet = !(mServices.isPlaying && mServices.isPlaying()) && dark(*mMasterStrip);
+    bool quiet = !playing && dark(*mMasterStrip);
     for (const auto& strip : mStripPool)
         quiet = quiet && dark(*strip);
     mQuietTicks = quiet ? std::min(mQuietTicks + 1, restTicks) : 0;
-    const int interval = mQuietTicks >= restTicks ? restTimerMs : timerMs;
+    const int interval = mQuietTicks >= restTicks ? restInterval() : timerMs;
     if (getTimerInterval() != interval)
         startTimer(interval);
 }
 
 void MixerDeskComponent::wakeTimer()
 {
+    // A hidden desk's timer is off and a minimised window's only watches for it to return.
     mQuietTicks = 0;
-    if (getTimerInterval() == restTimerMs)
+    if (!mWindowMinimised && getTimerInterval() == restInterval())
         startTimer(timerMs);
+}
+
+int MixerDeskComponent::restInterval() const noexcept
+{
+    return mActivityWake != nullptr && !mActivityWake->isAlwaysAwake() ? wokenRestTimerMs : restTimerMs;
+}
+
+void MixerDeskComponent::setActivityWake(ActivityWake* wake)
+{
+    if (mActivityWake != nullptr)
+        mActivityWake->removeWatcher(&mRestWake);
+    const bool resting = mQuietTicks >= restTicks && getTimerInterval() == restInterval();
+    mActivityWake = wake;
+    if (mActivityWake != nullptr)
+        mActivityWake->addWatcher(&mRestWake);
+    if (resting && getTimerInterval() != restInterval())
+        startTimer(restInterval());
 }
 
 bool MixerDeskComponent::keyPressed(const juce::KeyPress& key)

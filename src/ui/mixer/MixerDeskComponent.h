@@ -4,6 +4,7 @@
 #include "engine/MeterTap.h"
 #include "model/EffectChainTarget.h"
 #include "model/StripField.h"
+#include "processor/ActivityWake.h"
 #include "ui/help/HelpTargetProvider.h"
 #include "ui/mixer/MixerDeskLayout.h"
 #include "ui/mixer/MixerHeaderComponent.h"
@@ -44,6 +45,9 @@ public:
     {
         std::function<MeterTap::Reading(const MixerStripRef& strip, bool preFader)> readMeter;
         std::function<void(const MixerStripRef& strip, bool preFader)> clearMeterClip;
+        // Whether any meter tap measured a level since the last call (and forgets it). Without
+        // it the desk polls its meters at rest as it does at the full rate.
+        std::function<bool()> takeMeterSound;
         std::function<juce::ValueTree(EffectChainTarget target, int index)> chainTree;
         std::function<void(EffectChainTarget target, int index, juce::int64 instanceId)> openPluginEditor;
         std::function<void(EffectChainTarget target, int index, int slot)> openEffectSlot;
@@ -117,9 +121,14 @@ public:
     static constexpr int minimisedTimerMs = 1000;
     // At rest (the transport stopped and no meter lighting a segment) for this many ticks in a
     // row, the timer slows to restTimerMs until a meter reads a level, the transport runs or the
-    // desk is pressed, shown or played from.
+    // desk is pressed, shown or played from. A rest tick asks only whether a tap measured a
+    // level or the transport runs: it polls the meters and reads the master's values only then.
     static constexpr int restTicks = 30;
     static constexpr int restTimerMs = 200;
+    // Where an activity wake tells of MIDI, keys, clicks and edits (the standalone program), the
+    // rest tick only looks out for what comes without one (a level from an input, a transport
+    // that another program starts), once in this period, and the wake brings the full rate.
+    static constexpr int wokenRestTimerMs = 1000;
     // The drag that starts panning the strips, in pixels.
     static constexpr float panThreshold = 24.0f;
     // The menus' item ids.
@@ -140,6 +149,8 @@ public:
     void setModel(MixerViewModel* model);
     MixerViewModel* model() const noexcept { return mModel; }
     void setMidiAssignController(MidiAssignController* controller);
+    // Follows this wake (null: none): each raise brings the full rate back at once.
+    void setActivityWake(ActivityWake* wake);
     MidiAssignController* midiAssignController() const noexcept { return mAssignController; }
 
     // Rebuilds the strip list and the whole layout.
@@ -215,8 +226,14 @@ public:
     void checkWindowMinimised();
     // The desk timer's period now (0 while it is stopped).
     int timerInterval() const noexcept { return getTimerInterval(); }
+    // How many ticks polled the meters and read the master's values, for the rest checks.
+    int pollingTickCount() const noexcept { return mPollingTicks; }
+    // One tick of the desk's timer, as the timer makes it (for tests that count ticks).
+    void tickNow() { timerCallback(); }
     // Back to the full rate at once, for what the desk is about to show.
     void wakeTimer();
+    // The period of a tick at rest: longer while a wake that sleeps tells of activity.
+    int restInterval() const noexcept;
 
     help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
@@ -236,6 +253,19 @@ private:
     void mixerReset() override;
     void timerCallback() override;
     void padBankSelected(int bank) override;
+
+    class RestWake final : public ActivityWake::Watcher
+    {
+    public:
+        explicit RestWake(MixerDeskComponent& desk)
+            : mDesk(desk)
+        {
+        }
+        void activityRaised() override { mDesk.wakeTimer(); }
+
+    private:
+        MixerDeskComponent& mDesk;
+    };
 
     void toggleTheme();
     void refreshHeaderState();
@@ -291,5 +321,8 @@ private:
     bool mWindowMinimised = false;
     int mTicksToWindowCheck = 0;
     int mQuietTicks = 0;
+    int mPollingTicks = 0;
+    ActivityWake* mActivityWake = nullptr;
+    RestWake mRestWake{*this};
 };
 } // namespace ovra::ui

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -135,6 +136,24 @@ TEST(MixerDeskServices, MetersGiveTheirPeaksOnceAndKeepTheClipFlagUntilCleared)
         EXPECT_EQ(reading.left, 0.0f) << level;
         EXPECT_EQ(reading.sum, 0.0f);
     }
+}
+
+// The desk at rest hears of a level through the engine's one sound flag, and of everything else
+// through the machine's activity wake, which lengthens its rest tick.
+TEST(MixerDeskServices, TheDeskTakesTheTapsSoundFlagAndFollowsTheMachinesWake)
+{
+    MainViewRig rig;
+    const auto& services = servicesOf(rig);
+    ASSERT_TRUE(services.takeMeterSound);
+    (void)services.takeMeterSound();
+    EXPECT_FALSE(services.takeMeterSound());
+    const std::vector<float> quiet(32, 0.01f);
+    const float* channels[2] = {quiet.data(), quiet.data()};
+    tapOf(rig, ovra::MeterTap::groupTap(5), true).raise(ovra::PeakMeter::measure(channels, 2, 32, 0, 32));
+    EXPECT_TRUE(services.takeMeterSound());
+    EXPECT_FALSE(services.takeMeterSound()) << "taking it lowers it";
+    ASSERT_FALSE(rig.rig.processor().getActivityWake().isAlwaysAwake());
+    EXPECT_EQ(deskOf(rig).restInterval(), ovra::ui::MixerDeskComponent::wokenRestTimerMs);
 }
 
 TEST(MixerDeskServices, StripsOutsideThePadsAndGroupsReadZerosAndTouchNoTap)
