@@ -2,6 +2,11 @@
 
 #include "ui/face/RowBands.h"
 
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
 namespace ovra::ui
 {
 juce::Image rescaledSmoothly(const juce::Image& source, int width, int height)
@@ -54,6 +59,109 @@ juce::Image resampledToCover(const juce::Image& source, float physicalWidth, flo
     return rescaledSmoothly(source, size.x, size.y);
 }
 
+namespace
+{
+// One resampled copy: the source it was made from (kept, so that no other picture can take its
+// place meanwhile), the size it was made at and when it was last asked for.
+struct SharedCopy
+{
+    juce::Image source;
+    int width = 0;
+    int height = 0;
+    juce::Image scaled;
+    std::uint64_t lastUse = 0;
+};
+
+struct SharedCopies
+{
+    std::mutex lock;
+    std::vector<SharedCopy> kept;
+    std::size_t bytes = 0;
+    std::uint64_t uses = 0;
+    int resamples = 0;
+
+    static std::size_t bytesOf(const SharedCopy& copy)
+    {
+        const std::size_t pixel = copy.scaled.getFormat() == juce::Image::SingleChannel ? 1u : 4u;
+        return (std::size_t)copy.scaled.getWidth() * (std::size_t)copy.scaled.getHeight() * pixel;
+    }
+
+    // Whether nobody but this holds the copy's source: it can never be asked for again.
+    static bool orphaned(const SharedCopy& copy)
+    {
+        return copy.source.getPixelData()->getReferenceCount() <= 1;
+    }
+
+    juce::Image find(const juce::Image& source, int width, int height)
+    {
+        for (auto& copy : kept)
+            if (copy.width == width && copy.height == height && copy.source.getPixelData() == source.getPixelData())
+            {
+                copy.lastUse = ++uses;
+                return copy.scaled;
+            }
+        return {};
+    }
+
+    std::vector<SharedCopy>::iterator drop(std::vector<SharedCopy>::iterator it)
+    {
+        bytes -= bytesOf(*it);
+        return kept.erase(it);
+    }
+
+    void keep(const juce::Image& source, int width, int height, const juce::Image& scaled)
+    {
+        SharedCopy copy{source, width, height, scaled, ++uses};
+        const auto size = bytesOf(copy);
+        if (size > SharedScaledImages::maxBytes)
+            return;
+        for (auto it = kept.begin(); it != kept.end();)
+            it = orphaned(*it) ? drop(it) : it + 1;
+        while (!kept.empty() &&
+               ((int)kept.size() >= SharedScaledImages::maxCopies || bytes + size > SharedScaledImages::maxBytes))
+        {
+            auto oldest = kept.begin();
+            for (auto it = kept.begin(); it != kept.end(); ++it)
+                if (it->lastUse < oldest->lastUse)
+                    oldest = it;
+            drop(oldest);
+        }
+        kept.push_back(std::move(copy));
+        bytes += size;
+    }
+};
+
+SharedCopies& sharedCopies()
+{
+    static SharedCopies instance;
+    return instance;
+}
+
+std::atomic<int> unsharedScaledScopes{0};
+
+// The copy of source at width x height: the source itself at its own size, else the one shared
+// when kept, else resampled now (and kept).
+juce::Image sharedCopyOf(const juce::Image& source, int width, int height)
+{
+    if (source.getWidth() == width && source.getHeight() == height)
+        return source;
+    auto& copies = sharedCopies();
+    const bool shared = unsharedScaledScopes.load() == 0;
+    if (shared)
+    {
+        const std::lock_guard<std::mutex> guard(copies.lock);
+        if (auto found = copies.find(source, width, height); found.isValid())
+            return found;
+    }
+    auto scaled = rescaledSmoothly(source, width, height);
+    const std::lock_guard<std::mutex> guard(copies.lock);
+    ++copies.resamples;
+    if (shared)
+        copies.keep(source, width, height, scaled);
+    return scaled;
+}
+} // namespace
+
 void ScaledImageCache::draw(juce::Graphics& g, const juce::Image& source, juce::Rectangle<float> area,
                             float scale)
 {
@@ -78,9 +186,44 @@ const juce::Image& ScaledImageCache::scaledFor(const juce::Image& source, juce::
         mSource = source;
         mWidth = targetWidth;
         mHeight = targetHeight;
-        mScaled = rescaledSmoothly(source, targetWidth, targetHeight);
+        mScaled = sharedCopyOf(source, targetWidth, targetHeight);
         ++mRebuilds;
     }
     return mScaled;
+}
+
+ScopedUnsharedScaledImages::ScopedUnsharedScaledImages() noexcept
+{
+    ++unsharedScaledScopes;
+}
+
+ScopedUnsharedScaledImages::~ScopedUnsharedScaledImages()
+{
+    --unsharedScaledScopes;
+}
+
+int SharedScaledImages::resampleCount()
+{
+    const std::lock_guard<std::mutex> guard(sharedCopies().lock);
+    return sharedCopies().resamples;
+}
+
+int SharedScaledImages::copyCount()
+{
+    const std::lock_guard<std::mutex> guard(sharedCopies().lock);
+    return (int)sharedCopies().kept.size();
+}
+
+std::size_t SharedScaledImages::keptBytes()
+{
+    const std::lock_guard<std::mutex> guard(sharedCopies().lock);
+    return sharedCopies().bytes;
+}
+
+void SharedScaledImages::clear()
+{
+    const std::lock_guard<std::mutex> guard(sharedCopies().lock);
+    sharedCopies().kept.clear();
+    sharedCopies().bytes = 0;
 }
 } // namespace ovra::ui
