@@ -61,18 +61,22 @@ juce::Image resampledToCover(const juce::Image& source, float physicalWidth, flo
 
 namespace
 {
-// One resampled copy: the source it was made from (kept, so that no other picture can take its
-// place meanwhile), the size it was made at and when it was last asked for.
+// One resampled copy: the pixels it was made from (not kept: the copy is forgotten when they
+// change or go), the size it was made at and when it was last asked for.
 struct SharedCopy
 {
-    juce::Image source;
+    juce::ImagePixelData* source = nullptr;
     int width = 0;
     int height = 0;
     juce::Image scaled;
     std::uint64_t lastUse = 0;
 };
 
-struct SharedCopies
+// Copies dropped while the lock is held are released after it: releasing pixels tells their
+// listeners, and this may be one of them.
+using ReleasedCopies = std::vector<juce::Image>;
+
+struct SharedCopies : juce::ImagePixelData::Listener
 {
     std::mutex lock;
     std::vector<SharedCopy> kept;
@@ -80,22 +84,22 @@ struct SharedCopies
     std::uint64_t uses = 0;
     int resamples = 0;
 
+    ~SharedCopies() override
+    {
+        ReleasedCopies released;
+        forgetAll(released);
+    }
+
     static std::size_t bytesOf(const SharedCopy& copy)
     {
         const std::size_t pixel = copy.scaled.getFormat() == juce::Image::SingleChannel ? 1u : 4u;
         return (std::size_t)copy.scaled.getWidth() * (std::size_t)copy.scaled.getHeight() * pixel;
     }
 
-    // Whether nobody but this holds the copy's source: it can never be asked for again.
-    static bool orphaned(const SharedCopy& copy)
-    {
-        return copy.source.getPixelData()->getReferenceCount() <= 1;
-    }
-
     juce::Image find(const juce::Image& source, int width, int height)
     {
         for (auto& copy : kept)
-            if (copy.width == width && copy.height == height && copy.source.getPixelData() == source.getPixelData())
+            if (copy.width == width && copy.height == height && copy.source == source.getPixelData())
             {
                 copy.lastUse = ++uses;
                 return copy.scaled;
@@ -103,20 +107,31 @@ struct SharedCopies
         return {};
     }
 
-    std::vector<SharedCopy>::iterator drop(std::vector<SharedCopy>::iterator it)
+    std::vector<SharedCopy>::iterator drop(std::vector<SharedCopy>::iterator it, ReleasedCopies& released)
     {
         bytes -= bytesOf(*it);
+        released.push_back(std::move(it->scaled));
         return kept.erase(it);
     }
 
-    void keep(const juce::Image& source, int width, int height, const juce::Image& scaled)
+    // Drops a copy, and stops listening to its source when no other copy is of it.
+    void dropAndUnlisten(std::vector<SharedCopy>::iterator it, ReleasedCopies& released)
     {
-        SharedCopy copy{source, width, height, scaled, ++uses};
+        auto* source = it->source;
+        drop(it, released);
+        for (const auto& copy : kept)
+            if (copy.source == source)
+                return;
+        source->listeners.remove(this);
+    }
+
+    void keep(const juce::Image& source, int width, int height, const juce::Image& scaled,
+              ReleasedCopies& released)
+    {
+        SharedCopy copy{source.getPixelData(), width, height, scaled, ++uses};
         const auto size = bytesOf(copy);
         if (size > SharedScaledImages::maxBytes)
             return;
-        for (auto it = kept.begin(); it != kept.end();)
-            it = orphaned(*it) ? drop(it) : it + 1;
         while (!kept.empty() &&
                ((int)kept.size() >= SharedScaledImages::maxCopies || bytes + size > SharedScaledImages::maxBytes))
         {
@@ -124,11 +139,30 @@ struct SharedCopies
             for (auto it = kept.begin(); it != kept.end(); ++it)
                 if (it->lastUse < oldest->lastUse)
                     oldest = it;
-            drop(oldest);
+            dropAndUnlisten(oldest, released);
         }
+        copy.source->listeners.add(this);
         kept.push_back(std::move(copy));
         bytes += size;
     }
+
+    void forgetAll(ReleasedCopies& released)
+    {
+        while (!kept.empty())
+            dropAndUnlisten(kept.end() - 1, released);
+    }
+
+    // Pixels drawn into or about to go: their copies can never be asked for again.
+    void forget(juce::ImagePixelData* source)
+    {
+        ReleasedCopies released;
+        const std::lock_guard<std::mutex> guard(lock);
+        for (auto it = kept.begin(); it != kept.end();)
+            it = it->source == source ? drop(it, released) : it + 1;
+        source->listeners.remove(this);
+    }
+    void imageDataChanged(juce::ImagePixelData* source) override { forget(source); }
+    void imageDataBeingDeleted(juce::ImagePixelData* source) override { forget(source); }
 };
 
 SharedCopies& sharedCopies()
@@ -154,10 +188,11 @@ juce::Image sharedCopyOf(const juce::Image& source, int width, int height)
             return found;
     }
     auto scaled = rescaledSmoothly(source, width, height);
+    ReleasedCopies released;
     const std::lock_guard<std::mutex> guard(copies.lock);
     ++copies.resamples;
     if (shared)
-        copies.keep(source, width, height, scaled);
+        copies.keep(source, width, height, scaled, released);
     return scaled;
 }
 } // namespace
@@ -222,8 +257,8 @@ std::size_t SharedScaledImages::keptBytes()
 
 void SharedScaledImages::clear()
 {
+    ReleasedCopies released;
     const std::lock_guard<std::mutex> guard(sharedCopies().lock);
-    sharedCopies().kept.clear();
-    sharedCopies().bytes = 0;
+    sharedCopies().forgetAll(released);
 }
 } // namespace ovra::ui

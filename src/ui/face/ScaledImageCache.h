@@ -50,8 +50,9 @@ private:
 };
 
 // The resampled copies every ScaledImageCache shares, one per source and pixel size: at most
-// maxCopies of them and maxBytes of pixels, the least recently asked for going first; a copy
-// whose source only this keeps goes at once. Message thread (paint), though safe anywhere.
+// maxCopies of them and maxBytes of pixels, the least recently asked for going first. The
+// sources are not kept: a copy goes as soon as its source is drawn into or released. Message
+// thread (paint).
 struct SharedScaledImages
 {
     static constexpr int maxCopies = 128;

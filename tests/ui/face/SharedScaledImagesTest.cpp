@@ -67,6 +67,16 @@ struct PictureGrid
     }
     juce::Image snapshot(float scale) { return grid.createComponentSnapshot(grid.getLocalBounds(), true, scale); }
 };
+
+// Nothing shared yet, a picture, a target to draw it into and one control's cache.
+struct SharedScaledPicture : ::testing::Test
+{
+    SharedScaledPicture() { SharedScaledImages::clear(); }
+    juce::Image picture = sharedScalePicture(120, 80, 0xFF604020);
+    juce::Image target{juce::Image::ARGB, 200, 200, true};
+    juce::Graphics g{target};
+    ScaledImageCache cache;
+};
 } // namespace
 
 // Thirty-two controls showing one picture at one size resample it once at each scale, hold the
@@ -110,13 +120,8 @@ TEST(SharedScaledImages, ControlsShowingOnePictureAtOneSizeShareOneResample)
 
 // The copies kept are bounded: the least recently asked for go first, and a copy of a picture
 // nobody holds any more goes at once.
-TEST(SharedScaledImages, KeepsAtMostItsBoundAndDropsCopiesOfPicturesNobodyHolds)
+TEST_F(SharedScaledPicture, KeepsAtMostItsBoundAndDropsCopiesOfPicturesNobodyHolds)
 {
-    SharedScaledImages::clear();
-    const auto picture = sharedScalePicture(120, 80, 0xFF604020);
-    juce::Image target(juce::Image::ARGB, 200, 200, true);
-    juce::Graphics g(target);
-    ScaledImageCache cache;
     for (int i = 0; i < SharedScaledImages::maxCopies + 8; ++i)
         cache.draw(g, picture, {0.0f, 0.0f, 20.0f + (float)(i % 100), 10.0f + (float)(i / 100)}, 1.0f);
     EXPECT_EQ(SharedScaledImages::copyCount(), SharedScaledImages::maxCopies);
@@ -132,13 +137,36 @@ TEST(SharedScaledImages, KeepsAtMostItsBoundAndDropsCopiesOfPicturesNobodyHolds)
     {
         ScaledImageCache passing;
         passing.draw(g, sharedScalePicture(90, 60, 0xFF204060), {0.0f, 0.0f, 30.0f, 20.0f}, 1.0f);
+        EXPECT_EQ(SharedScaledImages::copyCount(), 1);
     }
-    EXPECT_EQ(SharedScaledImages::copyCount(), 1);
+    EXPECT_EQ(SharedScaledImages::copyCount(), 0) << "the passing picture's copy went with it";
     cache.draw(g, picture, {0.0f, 0.0f, 33.0f, 22.0f}, 1.0f);
-    EXPECT_EQ(SharedScaledImages::copyCount(), 1) << "the passing picture's copy went";
+    EXPECT_EQ(SharedScaledImages::copyCount(), 1);
     EXPECT_EQ(SharedScaledImages::keptBytes(), (std::size_t)33 * 22 * 4);
+}
 
-    // A copy at the source's own size is the source: nothing is resampled or kept.
+// A picture drawn into after its copy was made is resampled again: another control showing it
+// at that size shows what it holds now.
+TEST_F(SharedScaledPicture, APictureDrawnIntoIsResampledAgain)
+{
+    const juce::Rectangle<float> area(0.0f, 0.0f, 40.0f, 30.0f);
+    cache.draw(g, picture, area, 1.0f);
+    EXPECT_EQ(SharedScaledImages::copyCount(), 1);
+    {
+        juce::Graphics paint(picture);
+        paint.fillAll(juce::Colours::red);
+    }
+    EXPECT_EQ(SharedScaledImages::copyCount(), 0);
+    const int resamples = SharedScaledImages::resampleCount();
+    ScaledImageCache second;
+    const auto& now = second.scaledFor(picture, area, 1.0f);
+    EXPECT_EQ(SharedScaledImages::resampleCount(), resamples + 1);
+    EXPECT_EQ(now.getPixelAt(20, 15), juce::Colours::red);
+}
+
+// A copy at the source's own size is the source: nothing is resampled or kept.
+TEST_F(SharedScaledPicture, ACopyAtTheSourcesOwnSizeIsTheSource)
+{
     const int before = SharedScaledImages::resampleCount();
     cache.draw(g, picture, {0.0f, 0.0f, 120.0f, 80.0f}, 1.0f);
     EXPECT_EQ(SharedScaledImages::resampleCount(), before);
