@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstddef>
+
 namespace ovra::ui
 {
 // Physical pixels per logical pixel of a component on its screen: every transform and the
@@ -19,7 +21,10 @@ juce::Image rescaledSmoothly(const juce::Image& source, int width, int height);
 
 // A copy of a source image resampled to the physical pixel size at which it is shown, kept
 // until the source or that size changes. Never larger than the source: a small source keeps
-// its own resolution. A plain value member of its control; used inside paint.
+// its own resolution. A plain value member of its control; used inside paint. The copies are
+// shared: every cache that shows one source at one pixel size holds the same copy, resampled
+// once (the pads of a grid, the buttons of a row), and a size shown before is found again
+// while it is kept (see SharedScaledImages).
 class ScaledImageCache
 {
 public:
@@ -33,7 +38,7 @@ public:
 
     // The pixel size the copy was made at (0 x 0 before the first draw).
     juce::Point<int> scaledSize() const noexcept { return {mWidth, mHeight}; }
-    // How often the copy was made (for tests).
+    // How often the copy changed: resampled here or taken from those shared (for tests).
     int rebuildCount() const noexcept { return mRebuilds; }
 
 private:
@@ -42,5 +47,33 @@ private:
     int mWidth = 0;
     int mHeight = 0;
     int mRebuilds = 0;
+};
+
+// The resampled copies every ScaledImageCache shares, one per source and pixel size: at most
+// maxCopies of them and maxBytes of pixels, the least recently asked for going first. The
+// sources are not kept: a copy goes as soon as its source is drawn into or released. Message
+// thread (paint).
+struct SharedScaledImages
+{
+    static constexpr int maxCopies = 128;
+    static constexpr std::size_t maxBytes = 32u * 1024u * 1024u;
+    // How many copies the caches resampled since the program started (for tests and benchmarks).
+    static int resampleCount();
+    // How many copies are kept now, and their pixels' size in bytes.
+    static int copyCount();
+    static std::size_t keptBytes();
+    // Forgets every copy (tests).
+    static void clear();
+};
+
+// While one lives, every ScaledImageCache resamples its own copy and shares none (for tests
+// that compare the two).
+class ScopedUnsharedScaledImages
+{
+public:
+    ScopedUnsharedScaledImages() noexcept;
+    ~ScopedUnsharedScaledImages();
+    ScopedUnsharedScaledImages(const ScopedUnsharedScaledImages&) = delete;
+    ScopedUnsharedScaledImages& operator=(const ScopedUnsharedScaledImages&) = delete;
 };
 } // namespace ovra::ui

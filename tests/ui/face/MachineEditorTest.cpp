@@ -4,6 +4,7 @@
 #include "support/ComponentSnapshot.h"
 #include "ui/face/FaceRig.h"
 #include "ui/face/RowBands.h"
+#include "ui/face/ScaledImageCache.h"
 #include "ui/face/SharedDropShadow.h"
 #include "ui/face/StaticLayer.h"
 #include "ui/mainview/MachineView.h"
@@ -208,8 +209,9 @@ TEST(MachineEditor, AResizeDrawsThePlateInBandsAndTheWindowAsOneContextWould)
 }
 
 // The window after resizes, drawn as it is (the plate in bands, the shadows blurred once and
-// shared) and as it was (one context, every shadow blurred by the framework for its control),
-// at 1x and 2x and three sizes: the same pixels.
+// shared, the pictures resampled once for every control showing them at one size) and as it was
+// (one context, every shadow blurred by the framework and every picture resampled for its
+// control), at 1x and 2x and three sizes: the same pixels.
 TEST(MachineEditor, AfterAResizeTheWindowIsWhatTheUnsharedOnePassPaintDraws)
 {
     ovra::test::FaceRig rig;
@@ -226,11 +228,38 @@ TEST(MachineEditor, AfterAResizeTheWindowIsWhatTheUnsharedOnePassPaintDraws)
             {
                 const ovra::ui::ScopedSingleRowBand oneBand;
                 const ovra::ui::ScopedUnsharedDropShadows unshared;
+                const ovra::ui::ScopedUnsharedScaledImages ownCopies;
                 before = snapshotAfterResize(editor, size, scale);
             }
             ASSERT_EQ(now.getBounds(), before.getBounds());
             EXPECT_EQ(editorPixelsDiffering(now, before), 0);
         }
+}
+
+// A resize back to a size the window showed before, at a scale it showed, resamples no picture:
+// every control finds its copy again among those shared.
+TEST(MachineEditor, AResizeBackToASizeShownBeforeResamplesNoPicture)
+{
+    ovra::test::FaceRig rig;
+    ovra::ui::PluginEditor editor(rig.processor());
+    const juce::Point<int> sizes[] = {{ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight},
+                                      {1200, 900}};
+    const auto showEverySize = [&]
+    {
+        for (const float scale : {1.0f, 2.0f})
+            for (const auto& size : sizes)
+            {
+                editor.setSize(size.x, size.y);
+                ComponentSnapshot::render(editor, scale);
+            }
+    };
+    ovra::ui::SharedScaledImages::clear();
+    const int first = ovra::ui::SharedScaledImages::resampleCount();
+    showEverySize();
+    const int resamples = ovra::ui::SharedScaledImages::resampleCount();
+    EXPECT_GT(resamples, first);
+    showEverySize();
+    EXPECT_EQ(ovra::ui::SharedScaledImages::resampleCount(), resamples);
 }
 
 // A resize makes the background layer again: the ground and the stretched picture land in bands

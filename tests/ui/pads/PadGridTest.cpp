@@ -4,6 +4,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/EngineTestRig.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/face/ScaledImageCache.h"
 #include "ui/pads/PadGridComponent.h"
 #include "ui/pads/PadsTestSupport.h"
 
@@ -117,6 +118,25 @@ TEST_F(GridLogic, PadsArePlacedInOneRowOrTwo)
     grid.setSize(30, 120);
     grid.resized();
     EXPECT_EQ(grid.pad(3)->getX(), -36);
+}
+
+// The eight pads of a row show their face at one size: the picture is resampled once at each
+// scale for all of them, and a scale shown before resamples nothing.
+TEST_F(GridLogic, PadsOfOneSizeResampleTheirFaceOnceAtEachScale)
+{
+    const ovra::test::LoadedFaceAssets assets;
+    grid.setSize(8 * 80 + 32, 120);
+    grid.mPadSize = 72.0f;
+    grid.resized();
+    ovra::ui::SharedScaledImages::clear();
+    const int resamples = ovra::ui::SharedScaledImages::resampleCount();
+    grid.createComponentSnapshot(grid.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ(ovra::ui::SharedScaledImages::resampleCount(), resamples + 1);
+    grid.createComponentSnapshot(grid.getLocalBounds(), true, 2.0f);
+    EXPECT_EQ(ovra::ui::SharedScaledImages::resampleCount(), resamples + 2);
+    grid.createComponentSnapshot(grid.getLocalBounds(), true, 1.0f);
+    grid.createComponentSnapshot(grid.getLocalBounds(), true, 2.0f);
+    EXPECT_EQ(ovra::ui::SharedScaledImages::resampleCount(), resamples + 2) << "scales shown before";
 }
 
 TEST_F(GridLogic, TheActiveBanksPadsFollowSwitchesAndRebuilds)
