@@ -1,5 +1,6 @@
 #include "ui/face/BilinearRescale.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -238,7 +239,116 @@ private:
     std::vector<juce::PixelARGB> mSpan;
     std::vector<std::uint32_t> mColumns;
 };
+// Where each pixel of a span lands in a texture tiled from the origin: its column (wrapped into
+// the texture) and its fraction of a column in 1/256 steps, as the framework's tiled fill steps.
+struct TiledColumns
+{
+    std::vector<int> column;
+    std::vector<std::uint32_t> fraction;
+};
+
+TiledColumns tiledColumnsFor(const juce::AffineTransform& inverse, int x, int width, float rowCentre, int textureWidth)
+{
+    float x1 = (float)x + 0.5f;
+    float y1 = rowCentre;
+    float x2 = x1 + (float)width;
+    float y2 = y1;
+    inverse.transformPoints(x1, y1, x2, y2);
+    FixedPointSteps xs((int)(x1 * 256.0f), (int)(x2 * 256.0f), width, -128);
+    TiledColumns columns;
+    columns.column.resize((size_t)width);
+    columns.fraction.resize((size_t)width);
+    for (int i = 0; i < width; ++i)
+    {
+        const int hi = xs.next();
+        columns.column[(size_t)i] = juce::negativeAwareModulo(hi >> 8, textureWidth);
+        columns.fraction[(size_t)i] = (std::uint32_t)(hi & 255);
+    }
+    return columns;
+}
 } // namespace
+
+bool fillsTiledBilinear(juce::Image::PixelFormat format, const juce::Image& texture,
+                        const juce::AffineTransform& transform)
+{
+    // The renderer takes a transform this near a translation for one and copies pixels instead.
+    constexpr float nearTranslation = 0.002f;
+    const bool translation = std::abs(transform.mat00 - 1.0f) < nearTranslation &&
+                             std::abs(transform.mat11 - 1.0f) < nearTranslation;
+    return format == juce::Image::RGB && texture.isValid() && texture.getFormat() == juce::Image::RGB &&
+           transform.mat01 == 0.0f && transform.mat10 == 0.0f && transform.mat00 > 0.0f && transform.mat11 > 0.0f &&
+           std::isfinite(transform.mat00) && std::isfinite(transform.mat11) && std::isfinite(transform.mat02) &&
+           std::isfinite(transform.mat12) && !translation;
+}
+
+bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom, juce::Rectangle<int> area,
+                       const juce::Image& texture, const juce::AffineTransform& transform)
+{
+    if (rows.pixelFormat != juce::Image::RGB || !fillsTiledBilinear(rows.pixelFormat, texture, transform))
+        return false;
+    // The renderer fills the area's whole device pixels (its transformed bounds rounded), one span
+    // a row from its left edge.
+    const auto span = area.transformedBy(transform)
+                          .getIntersection({0, 0, rows.width, rows.height})
+                          .getIntersection({0, top, rows.width, bottom - top});
+    if (span.isEmpty())
+        return true;
+    const juce::Image::BitmapData src(texture, juce::Image::BitmapData::readOnly);
+    const auto inverse = transform.inverted();
+    const int width = src.width;
+    const int maxX = src.width - 1;
+    const int maxY = src.height - 1;
+    const int pixel = src.pixelStride;
+    // The steps along a span do not depend on its row: the transform has no rotation.
+    const auto columns = tiledColumnsFor(inverse, span.getX(), span.getWidth(), (float)span.getY() + 0.5f, width);
+    std::vector<std::uint32_t> weighed((size_t)(3 * width));
+    for (int y = span.getY(); y < span.getBottom(); ++y)
+    {
+        float x1 = (float)span.getX() + 0.5f;
+        float y1 = (float)y + 0.5f;
+        inverse.transformPoint(x1, y1);
+        const int hiY = (int)(y1 * 256.0f) - 128;
+        const int row = juce::negativeAwareModulo(hiY >> 8, src.height);
+        const auto subY = (std::uint32_t)(hiY & 255);
+        const std::uint8_t* const upper = src.getLinePointer(row);
+        auto* out = rows.getLinePointer(y) + span.getX() * rows.pixelStride;
+        if (row >= maxY)
+        {
+            // On the texture's last row the renderer takes the nearest pixel, with no neighbour.
+            for (int i = 0; i < span.getWidth(); ++i, out += rows.pixelStride)
+            {
+                const auto* s = upper + columns.column[(size_t)i] * pixel;
+                out[0] = s[0];
+                out[1] = s[1];
+                out[2] = s[2];
+            }
+            continue;
+        }
+        const std::uint8_t* const lower = upper + src.lineStride;
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                weighed[(size_t)(3 * x + c)] = (256 - subY) * upper[x * pixel + c] + subY * lower[x * pixel + c];
+        for (int i = 0; i < span.getWidth(); ++i, out += rows.pixelStride)
+        {
+            const int column = columns.column[(size_t)i];
+            if (column < maxX)
+            {
+                const auto subX = columns.fraction[(size_t)i];
+                const std::uint32_t* v = weighed.data() + 3 * column;
+                out[0] = (std::uint8_t)((256 * 128 + (256 - subX) * v[0] + subX * v[3]) >> 16);
+                out[1] = (std::uint8_t)((256 * 128 + (256 - subX) * v[1] + subX * v[4]) >> 16);
+                out[2] = (std::uint8_t)((256 * 128 + (256 - subX) * v[2] + subX * v[5]) >> 16);
+                continue;
+            }
+            // In the texture's last column: the nearest pixel.
+            const auto* s = upper + column * pixel;
+            out[0] = s[0];
+            out[1] = s[1];
+            out[2] = s[2];
+        }
+    }
+    return true;
+}
 
 bool drawBilinear(juce::Image& destination, const juce::RectangleList<int>& area, const juce::Image& source,
                   const juce::AffineTransform& transform)

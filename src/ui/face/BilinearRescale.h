@@ -16,4 +16,18 @@ juce::Image rescaledBilinear(const juce::Image& source, int width, int height);
 // pixel. False (and nothing drawn) for another format or a singular transform.
 bool drawBilinear(juce::Image& destination, const juce::RectangleList<int>& area, const juce::Image& source,
                   const juce::AffineTransform& transform);
+
+// Whether fillTiledBilinear draws the texture through the transform into a picture of the format.
+bool fillsTiledBilinear(juce::Image::PixelFormat format, const juce::Image& texture,
+                        const juce::AffineTransform& transform);
+
+// Fills the rows [top, bottom) of an RGB picture as a context of the picture clipped to those rows
+// does when it fills `area` through the transform with an RGB texture tiled from the origin (at
+// the bilinear quality, the default): pixel for pixel, the rest of the rows left as they are.
+// The same spans, fixed-point steps and weights, without the generic renderer's work per pixel:
+// each span's steps through the texture are worked out once for all its rows, and each row weighs
+// the texture's two rows once per column. False (and nothing drawn) where fillsTiledBilinear is
+// false (a rotation, a mere translation, another format).
+bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom, juce::Rectangle<int> area,
+                       const juce::Image& texture, const juce::AffineTransform& transform);
 } // namespace ovra::ui

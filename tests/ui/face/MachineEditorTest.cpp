@@ -3,6 +3,8 @@
 #include "controls/ControlRegistry.h"
 #include "support/ComponentSnapshot.h"
 #include "ui/face/FaceRig.h"
+#include "ui/face/MachineAssets.h"
+#include "ui/face/MachinePalette.h"
 #include "ui/face/RowBands.h"
 #include "ui/face/SharedDropShadow.h"
 #include "ui/face/StaticLayer.h"
@@ -11,6 +13,8 @@
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -204,6 +208,58 @@ TEST(MachineEditor, AResizeDrawsThePlateInBandsAndTheWindowAsOneContextWould)
             EXPECT_EQ(plate.renderCount(), renders + 2) << "each size made the plate again";
             ASSERT_EQ(single.getBounds(), banded.getBounds());
             EXPECT_EQ(editorPixelsDiffering(banded, single), 0);
+        }
+}
+
+namespace
+{
+// How many rows of two pictures of one size and format differ in any byte.
+int rowsDiffering(const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData one(a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData two(b, juce::Image::BitmapData::readOnly);
+    const auto bytes = (size_t)one.width * (size_t)one.pixelStride;
+    int differing = 0;
+    for (int y = 0; y < one.height; ++y)
+        differing += std::memcmp(one.getLinePointer(y), two.getLinePointer(y), bytes) != 0 ? 1 : 0;
+    return differing;
+}
+} // namespace
+
+// A resize fills the stock plate's rows straight away, and the plate's layer holds what one
+// context drawing the texture tiled over the whole face gives, byte for byte, at 1x, 2x and 1.5x
+// and four sizes.
+TEST(MachineEditor, AResizeFillsThePlatesRowsWithWhatTheTiledTextureDraws)
+{
+    ovra::test::FaceRig rig;
+    ovra::ui::PluginEditor editor(rig.processor());
+    const juce::Point<int> sizes[] = {{ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight},
+                                      {1200, 900},
+                                      {1000, 760},
+                                      {894, 671}};
+    auto& face = editor.machineView()->faceplate();
+    const auto& stock = ovra::ui::MachineAssets::backgroundTexture();
+    ASSERT_TRUE(stock.isValid());
+    for (const float scale : {1.0f, 2.0f, 1.5f})
+        for (const auto& size : sizes)
+        {
+            SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
+            const int fills = face.plateRowFills();
+            snapshotAfterResize(editor, size, scale);
+            EXPECT_EQ(face.plateRowFills(), fills + 2) << "each size filled the plate's rows";
+            const auto& plate = face.plateLayer();
+            const auto& layer = plate.image();
+            ASSERT_TRUE(layer.isValid());
+            juce::Image expected(layer.getFormat(), layer.getWidth(), layer.getHeight(), true,
+                                 juce::SoftwareImageType());
+            {
+                juce::Graphics g(expected);
+                g.addTransform(juce::AffineTransform::scale(plate.scale()).translated(plate.phase()));
+                g.setTiledImageFill(stock, 0, 0, 1.0f);
+                g.fillRect(face.getLocalBounds());
+                g.fillAll(ovra::ui::palette::plateWash);
+            }
+            EXPECT_EQ(rowsDiffering(layer, expected), 0);
         }
 }
 
