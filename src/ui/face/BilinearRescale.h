@@ -17,6 +17,17 @@ juce::Image rescaledBilinear(const juce::Image& source, int width, int height);
 bool drawBilinear(juce::Image& destination, const juce::RectangleList<int>& area, const juce::Image& source,
                   const juce::AffineTransform& transform);
 
+// The same into the rows of a picture (of the source's format) seen through its bitmap data, the
+// area in its pixels: an ARGB source into an empty picture, or an RGB one over whatever the
+// picture holds, as a context of it clipped to the area (whole pixels) draws it. Several threads
+// may draw into areas of their own rows at once. False (and nothing drawn) for another format, a
+// singular transform, or one so near a translation that the renderer would copy pixels instead
+// (drawsBilinearRows says beforehand whether it draws).
+bool drawsBilinearRows(juce::Image::PixelFormat format, const juce::Image& source,
+                       const juce::AffineTransform& transform);
+bool drawBilinearRows(const juce::Image::BitmapData& destination, const juce::RectangleList<int>& area,
+                      const juce::Image& source, const juce::AffineTransform& transform);
+
 // Whether fillTiledBilinear draws the texture through the transform into a picture of the format.
 bool fillsTiledBilinear(juce::Image::PixelFormat format, const juce::Image& texture,
                         const juce::AffineTransform& transform);
@@ -30,4 +41,15 @@ bool fillsTiledBilinear(juce::Image::PixelFormat format, const juce::Image& text
 // false (a rotation, a mere translation, another format).
 bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom, juce::Rectangle<int> area,
                        const juce::Image& texture, const juce::AffineTransform& transform);
+
+// While one lives, fillsTiledBilinear and drawsBilinearRows say no: the plate and the background
+// go through the framework's renderer (for tests that compare the two).
+class ScopedFrameworkResampling
+{
+public:
+    ScopedFrameworkResampling() noexcept;
+    ~ScopedFrameworkResampling();
+    ScopedFrameworkResampling(const ScopedFrameworkResampling&) = delete;
+    ScopedFrameworkResampling& operator=(const ScopedFrameworkResampling&) = delete;
+};
 } // namespace ovra::ui

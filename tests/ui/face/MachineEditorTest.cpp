@@ -2,6 +2,7 @@
 
 #include "controls/ControlRegistry.h"
 #include "support/ComponentSnapshot.h"
+#include "ui/face/BilinearRescale.h"
 #include "ui/face/FaceRig.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MachinePalette.h"
@@ -260,6 +261,48 @@ TEST(MachineEditor, AResizeFillsThePlatesRowsWithWhatTheTiledTextureDraws)
                 g.fillAll(ovra::ui::palette::plateWash);
             }
             EXPECT_EQ(rowsDiffering(layer, expected), 0);
+        }
+}
+
+// A resize draws the background's stretched picture straight into the layer's rows, around the
+// machine, at 2x and 1.5x (at 1x the picture is rescaled to the pixels it covers, and the renderer
+// copies it): the layer and the window hold what the framework's renderer gives, byte for byte,
+// at the three scales and three sizes.
+TEST(MachineEditor, AResizeDrawsTheBackgroundPictureIntoTheRowsAsTheRendererWould)
+{
+    ovra::test::FaceRig rig;
+    ovra::ui::PluginEditor editor(rig.processor());
+    const juce::Point<int> sizes[] = {{ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight},
+                                      {1200, 900},
+                                      {1000, 760}};
+    struct Case
+    {
+        float scale;
+        int rowDraws;
+    };
+    auto& view = *editor.machineView();
+    for (const auto c : {Case{1.0f, 0}, Case{2.0f, 2}, Case{1.5f, 2}})
+        for (const auto& size : sizes)
+        {
+            const float scale = c.scale;
+            SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
+            const int draws = view.backgroundRowDraws();
+            const auto window = snapshotAfterResize(editor, size, scale);
+            EXPECT_EQ(view.backgroundRowDraws(), draws + c.rowDraws) << "each size drew the picture into the rows";
+            const auto layer = view.backgroundLayer().image().createCopy();
+            const int fills = view.faceplate().plateRowFills();
+            juce::Image rendered;
+            {
+                const ovra::ui::ScopedFrameworkResampling framework;
+                rendered = snapshotAfterResize(editor, size, scale);
+            }
+            EXPECT_EQ(view.backgroundRowDraws(), draws + c.rowDraws) << "the renderer drew it";
+            EXPECT_EQ(view.faceplate().plateRowFills(), fills);
+            const auto& renderedLayer = view.backgroundLayer().image();
+            ASSERT_EQ(layer.getBounds(), renderedLayer.getBounds());
+            EXPECT_EQ(rowsDiffering(layer, renderedLayer), 0);
+            ASSERT_EQ(window.getBounds(), rendered.getBounds());
+            EXPECT_EQ(rowsDiffering(window, rendered), 0);
         }
 }
 
