@@ -242,13 +242,18 @@ private:
 
 std::atomic<int> frameworkResamplingScopes{0};
 
-// Whether the renderer may take the transform for a translation (and copy pixels instead of
-// weighing them).
-bool rendererTakesForTranslation(const juce::AffineTransform& transform) noexcept
+// Whether the renderer takes the transform for a translation and copies pixels instead of
+// weighing them: when it is that near one and lands within an eighth of a pixel of whole ones (at
+// the bilinear quality).
+bool rendererCopiesThrough(const juce::AffineTransform& transform) noexcept
 {
     constexpr float tolerance = 0.002f;
-    return std::abs(transform.mat01) < tolerance && std::abs(transform.mat10) < tolerance &&
-           std::abs(transform.mat00 - 1.0f) < tolerance && std::abs(transform.mat11 - 1.0f) < tolerance;
+    const bool nearTranslation = std::abs(transform.mat01) < tolerance && std::abs(transform.mat10) < tolerance &&
+                                 std::abs(transform.mat00 - 1.0f) < tolerance &&
+                                 std::abs(transform.mat11 - 1.0f) < tolerance;
+    const int tx = (int)(transform.getTranslationX() * 256.0f);
+    const int ty = (int)(transform.getTranslationY() * 256.0f);
+    return nearTranslation && ((tx | ty) & 224) == 0;
 }
 
 // Where each pixel of a span lands in a texture tiled from the origin: its column (wrapped into
@@ -296,7 +301,7 @@ bool fillsTiledBilinear(juce::Image::PixelFormat format, const juce::Image& text
     return frameworkResamplingScopes.load() == 0 && format == juce::Image::RGB && texture.isValid() && texture.getFormat() == juce::Image::RGB &&
            transform.mat01 == 0.0f && transform.mat10 == 0.0f && transform.mat00 > 0.0f && transform.mat11 > 0.0f &&
            std::isfinite(transform.mat00) && std::isfinite(transform.mat11) && std::isfinite(transform.mat02) &&
-           std::isfinite(transform.mat12) && !rendererTakesForTranslation(transform);
+           std::isfinite(transform.mat12) && !rendererCopiesThrough(transform);
 }
 
 bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom, juce::Rectangle<int> area,
@@ -372,7 +377,7 @@ bool drawsBilinearRows(juce::Image::PixelFormat format, const juce::Image& sourc
                        const juce::AffineTransform& transform)
 {
     return frameworkResamplingScopes.load() == 0 && source.isValid() && source.getFormat() == format &&
-           (format == juce::Image::ARGB || format == juce::Image::RGB) && !transform.isSingularity() && !rendererTakesForTranslation(transform);
+           (format == juce::Image::ARGB || format == juce::Image::RGB) && !transform.isSingularity() && !rendererCopiesThrough(transform);
 }
 
 bool drawBilinearRows(const juce::Image::BitmapData& destination, const juce::RectangleList<int>& area,

@@ -21,8 +21,8 @@ bool drawBilinear(juce::Image& destination, const juce::RectangleList<int>& area
 // area in its pixels: an ARGB source into an empty picture, or an RGB one over whatever the
 // picture holds, as a context of it clipped to the area (whole pixels) draws it. Several threads
 // may draw into areas of their own rows at once. False (and nothing drawn) for another format, a
-// singular transform, or one so near a translation that the renderer would copy pixels instead
-// (drawsBilinearRows says beforehand whether it draws).
+// singular transform, or one so near a translation and whole pixels that the renderer copies
+// pixels instead (drawsBilinearRows says beforehand whether it draws).
 bool drawsBilinearRows(juce::Image::PixelFormat format, const juce::Image& source,
                        const juce::AffineTransform& transform);
 bool drawBilinearRows(const juce::Image::BitmapData& destination, const juce::RectangleList<int>& area,
@@ -38,7 +38,7 @@ bool fillsTiledBilinear(juce::Image::PixelFormat format, const juce::Image& text
 // The same spans, fixed-point steps and weights, without the generic renderer's work per pixel:
 // each span's steps through the texture are worked out once for all its rows, and each row weighs
 // the texture's two rows once per column. False (and nothing drawn) where fillsTiledBilinear is
-// false (a rotation, a mere translation, another format).
+// false (a rotation, a translation the renderer copies pixels through, another format).
 bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom, juce::Rectangle<int> area,
                        const juce::Image& texture, const juce::AffineTransform& transform);
 

@@ -265,9 +265,9 @@ TEST(MachineEditor, AResizeFillsThePlatesRowsWithWhatTheTiledTextureDraws)
 }
 
 // A resize draws the background's stretched picture straight into the layer's rows, around the
-// machine, at 2x and 1.5x (at 1x the picture is rescaled to the pixels it covers, and the renderer
-// copies it): the layer and the window hold what the framework's renderer gives, byte for byte,
-// at the three scales and three sizes.
+// machine (at 1x only where the picture does not land within an eighth of whole pixels, which the
+// renderer copies): the layer and the window hold what the framework's renderer gives, byte for
+// byte, at 1x, 2x and 1.5x and three sizes.
 TEST(MachineEditor, AResizeDrawsTheBackgroundPictureIntoTheRowsAsTheRendererWould)
 {
     ovra::test::FaceRig rig;
@@ -278,17 +278,23 @@ TEST(MachineEditor, AResizeDrawsTheBackgroundPictureIntoTheRowsAsTheRendererWoul
     struct Case
     {
         float scale;
-        int rowDraws;
+        bool everySize;
     };
     auto& view = *editor.machineView();
-    for (const auto c : {Case{1.0f, 0}, Case{2.0f, 2}, Case{1.5f, 2}})
+    for (const auto c : {Case{1.0f, false}, Case{2.0f, true}, Case{1.5f, true}})
+    {
+        const int before = view.backgroundRowDraws();
         for (const auto& size : sizes)
         {
             const float scale = c.scale;
             SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
             const int draws = view.backgroundRowDraws();
             const auto window = snapshotAfterResize(editor, size, scale);
-            EXPECT_EQ(view.backgroundRowDraws(), draws + c.rowDraws) << "each size drew the picture into the rows";
+            const int drawn = view.backgroundRowDraws() - draws;
+            if (c.everySize)
+                EXPECT_EQ(drawn, 2) << "each size drew the picture into the rows";
+            else
+                EXPECT_LE(drawn, 2);
             const auto layer = view.backgroundLayer().image().createCopy();
             const int fills = view.faceplate().plateRowFills();
             juce::Image rendered;
@@ -296,7 +302,7 @@ TEST(MachineEditor, AResizeDrawsTheBackgroundPictureIntoTheRowsAsTheRendererWoul
                 const ovra::ui::ScopedFrameworkResampling framework;
                 rendered = snapshotAfterResize(editor, size, scale);
             }
-            EXPECT_EQ(view.backgroundRowDraws(), draws + c.rowDraws) << "the renderer drew it";
+            EXPECT_EQ(view.backgroundRowDraws(), draws + drawn) << "the renderer drew it";
             EXPECT_EQ(view.faceplate().plateRowFills(), fills);
             const auto& renderedLayer = view.backgroundLayer().image();
             ASSERT_EQ(layer.getBounds(), renderedLayer.getBounds());
@@ -304,6 +310,8 @@ TEST(MachineEditor, AResizeDrawsTheBackgroundPictureIntoTheRowsAsTheRendererWoul
             ASSERT_EQ(window.getBounds(), rendered.getBounds());
             EXPECT_EQ(rowsDiffering(window, rendered), 0);
         }
+        EXPECT_GT(view.backgroundRowDraws(), before) << "at " << c.scale;
+    }
 }
 
 // The window after resizes, drawn as it is (the plate in bands, the shadows blurred once and
