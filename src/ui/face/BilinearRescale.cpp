@@ -1,5 +1,7 @@
 #include "ui/face/BilinearRescale.h"
 
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -51,10 +53,16 @@ private:
 // Fills the spans of an edge table with the source resampled as the framework's transformed image
 // fill does at its bilinear quality: the inverse transform maps pixel centres to the source, the
 // four (at an edge two, at a corner one) nearest source pixels are weighed in 1/256 steps, and
-// each span is blended as that fill blends it (into a picture that starts empty, as the framework's own).
+// each span is blended as that fill blends it (an ARGB source into a picture that starts empty, as
+// the framework's own; an RGB source, opaque, over whatever the picture holds). Pixel is the
+// picture's and the source's pixel type; each byte is weighed on its own, as the framework does.
+template <typename Pixel>
 class BilinearSpans
 {
 public:
+    static constexpr int channels = (int)sizeof(Pixel);
+    static_assert(channels == 3 || channels == 4);
+
     BilinearSpans(const juce::Image::BitmapData& dest, const juce::Image::BitmapData& src,
                   const juce::AffineTransform& transform)
         : mDest(dest)
@@ -68,19 +76,19 @@ public:
     void setEdgeTableYPos(int y) noexcept
     {
         mY = y;
-        mLine = reinterpret_cast<juce::PixelARGB*>(mDest.getLinePointer(y));
+        mLine = reinterpret_cast<Pixel*>(mDest.getLinePointer(y));
     }
 
     void handleEdgeTablePixel(int x, int alphaLevel) noexcept
     {
-        juce::PixelARGB p;
+        Pixel p;
         generate(&p, x, 1);
         mLine[x].blend(p, (std::uint32_t)alphaLevel);
     }
 
     void handleEdgeTablePixelFull(int x) noexcept
     {
-        juce::PixelARGB p;
+        Pixel p;
         generate(&p, x, 1);
         mLine[x].blend(p, 256u);
     }
@@ -90,7 +98,8 @@ public:
         auto* dest = mLine + x;
         if (alphaLevel >= 0xfe)
         {
-            // Blending over the empty picture copies: the span goes straight in.
+            // Blending over the empty picture (or an opaque source over any) copies: the span
+            // goes straight in.
             generate(dest, x, width);
             return;
         }
@@ -104,7 +113,16 @@ public:
     void handleEdgeTableLineFull(int x, int width) noexcept { handleEdgeTableLine(x, width, 255); }
 
 private:
-    void generate(juce::PixelARGB* out, int x, int numPixels) noexcept
+    // Writes each byte of a pixel from the weighing of that byte.
+    template <typename Weigh>
+    static void store(Pixel& pixel, Weigh&& weigh) noexcept
+    {
+        auto* bytes = reinterpret_cast<std::uint8_t*>(&pixel);
+        for (int c = 0; c < channels; ++c)
+            bytes[c] = (std::uint8_t)weigh(c);
+    }
+
+    void generate(Pixel* out, int x, int numPixels) noexcept
     {
         float x1 = (float)x + 0.5f;
         float y1 = (float)mY + 0.5f;
@@ -127,8 +145,6 @@ private:
         const int maxX = mMaxX;
         const int maxY = mMaxY;
         const auto at = [=](int px, int py) { return data + py * line + px * pixel; };
-        const auto pack = [](std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint32_t a)
-        { return juce::PixelARGB((juce::uint8)a, (juce::uint8)r, (juce::uint8)g, (juce::uint8)b); };
         for (int i = 0; i < numPixels; ++i)
         {
             const int hiX = xs.next();
@@ -147,43 +163,36 @@ private:
                     const std::uint32_t w10 = subX * (256 - subY);
                     const std::uint32_t w11 = subX * subY;
                     const std::uint32_t w01 = (256 - subX) * subY;
-                    const auto channel = [&](int c) {
-                        return (256 * 128 + w00 * s[c] + w10 * s[pixel + c] + w11 * t[pixel + c] +
-                                w01 * t[c]) >>
+                    store(out[i], [&](int c) {
+                        return (256 * 128 + w00 * s[c] + w10 * s[pixel + c] + w11 * t[pixel + c] + w01 * t[c]) >>
                                16;
-                    };
-                    out[i] = pack(channel(0), channel(1), channel(2), channel(3));
+                    });
                     continue;
                 }
                 // At the top or bottom edge.
                 const auto* s = at(loX, loY < 0 ? 0 : maxY);
-                const auto channel = [&](int c)
-                { return (128 + (256 - subX) * s[c] + subX * s[pixel + c]) >> 8; };
-                out[i] = pack(channel(0), channel(1), channel(2), channel(3));
+                store(out[i], [&](int c) { return (128 + (256 - subX) * s[c] + subX * s[pixel + c]) >> 8; });
                 continue;
             }
             if (juce::isPositiveAndBelow(loY, maxY))
             {
                 // At the left or right edge.
                 const auto* s = at(loX < 0 ? 0 : maxX, loY);
-                const auto channel = [&](int c)
-                { return (128 + (256 - subY) * s[c] + subY * s[line + c]) >> 8; };
-                out[i] = pack(channel(0), channel(1), channel(2), channel(3));
+                store(out[i], [&](int c) { return (128 + (256 - subY) * s[c] + subY * s[line + c]) >> 8; });
                 continue;
             }
             // In a corner: the nearest pixel.
             loX = juce::jlimit(0, maxX, loX);
             loY = juce::jlimit(0, maxY, loY);
             const auto* s = at(loX, loY);
-            out[i] = pack(s[0], s[1], s[2], s[3]);
+            store(out[i], [&](int c) { return (std::uint32_t)s[c]; });
         }
     }
 
     // A span that keeps to one pair of source rows (a scale without rotation, the rows inside the
     // source): each source column's two pixels are weighed once, (256 - subY) x upper + subY x
     // lower, and each pixel then weighs two columns; the integer sums are the framework's own.
-    void generateAlongRow(juce::PixelARGB* out, FixedPointSteps xs, int numPixels, int hiY,
-                          int lastHiX) noexcept
+    void generateAlongRow(Pixel* out, FixedPointSteps xs, int numPixels, int hiY, int lastHiX) noexcept
     {
         const int loY = hiY >> 8;
         const auto subY = (std::uint32_t)(hiY & 255);
@@ -191,40 +200,32 @@ private:
         const std::uint8_t* const lower = upper + mSrc.lineStride;
         const int pixel = mSrc.pixelStride;
         const int maxX = mMaxX;
-        if ((int)mColumns.size() < 4 * (maxX + 1))
-            mColumns.resize((size_t)(4 * (maxX + 1)));
+        if ((int)mColumns.size() < channels * (maxX + 1))
+            mColumns.resize((size_t)(channels * (maxX + 1)));
         std::uint32_t* const columns = mColumns.data();
         // The columns the span reads, from its first step to past its last (the steps only grow).
         FixedPointSteps probe = xs;
         const int from = juce::jlimit(0, maxX, probe.next() >> 8);
         const int to = juce::jlimit(0, maxX, (lastHiX >> 8) + 1);
         for (int x = from; x <= to; ++x)
-            for (int c = 0; c < 4; ++c)
-                columns[4 * x + c] = (256 - subY) * upper[x * pixel + c] + subY * lower[x * pixel + c];
+            for (int c = 0; c < channels; ++c)
+                columns[channels * x + c] = (256 - subY) * upper[x * pixel + c] + subY * lower[x * pixel + c];
         for (int i = 0; i < numPixels; ++i)
         {
             const int hiX = xs.next();
             const int loX = hiX >> 8;
-            std::uint32_t b, g, r, a;
             if (juce::isPositiveAndBelow(loX, maxX))
             {
                 const auto subX = (std::uint32_t)(hiX & 255);
-                const std::uint32_t* v = columns + 4 * loX;
-                b = (256 * 128 + (256 - subX) * v[0] + subX * v[4]) >> 16;
-                g = (256 * 128 + (256 - subX) * v[1] + subX * v[5]) >> 16;
-                r = (256 * 128 + (256 - subX) * v[2] + subX * v[6]) >> 16;
-                a = (256 * 128 + (256 - subX) * v[3] + subX * v[7]) >> 16;
+                const std::uint32_t* v = columns + channels * loX;
+                store(out[i], [&](int c) { return (256 * 128 + (256 - subX) * v[c] + subX * v[channels + c]) >> 16; });
             }
             else
             {
                 // At the left or right edge: the column's own two pixels.
-                const std::uint32_t* v = columns + 4 * (loX < 0 ? 0 : maxX);
-                b = (128 + v[0]) >> 8;
-                g = (128 + v[1]) >> 8;
-                r = (128 + v[2]) >> 8;
-                a = (128 + v[3]) >> 8;
+                const std::uint32_t* v = columns + channels * (loX < 0 ? 0 : maxX);
+                store(out[i], [&](int c) { return (128 + v[c]) >> 8; });
             }
-            out[i] = juce::PixelARGB((juce::uint8)a, (juce::uint8)r, (juce::uint8)g, (juce::uint8)b);
         }
     }
 
@@ -234,31 +235,187 @@ private:
     const int mMaxX;
     const int mMaxY;
     int mY = 0;
-    juce::PixelARGB* mLine = nullptr;
-    std::vector<juce::PixelARGB> mSpan;
+    Pixel* mLine = nullptr;
+    std::vector<Pixel> mSpan;
     std::vector<std::uint32_t> mColumns;
 };
+
+std::atomic<int> frameworkResamplingScopes{0};
+
+// Whether the renderer takes the transform for a translation and copies pixels instead of
+// weighing them: when it is that near one and lands within an eighth of a pixel of whole ones (at
+// the bilinear quality).
+bool rendererCopiesThrough(const juce::AffineTransform& transform) noexcept
+{
+    constexpr float tolerance = 0.002f;
+    const bool nearTranslation = std::abs(transform.mat01) < tolerance && std::abs(transform.mat10) < tolerance &&
+                                 std::abs(transform.mat00 - 1.0f) < tolerance &&
+                                 std::abs(transform.mat11 - 1.0f) < tolerance;
+    const int tx = (int)(transform.getTranslationX() * 256.0f);
+    const int ty = (int)(transform.getTranslationY() * 256.0f);
+    return nearTranslation && ((tx | ty) & 224) == 0;
+}
+
+// Where each pixel of a span lands in a texture tiled from the origin: its column (wrapped into
+// the texture) and its fraction of a column in 1/256 steps, as the framework's tiled fill steps.
+struct TiledColumns
+{
+    std::vector<int> column;
+    std::vector<std::uint32_t> fraction;
+};
+
+TiledColumns tiledColumnsFor(const juce::AffineTransform& inverse, int x, int width, float rowCentre, int textureWidth)
+{
+    float x1 = (float)x + 0.5f;
+    float y1 = rowCentre;
+    float x2 = x1 + (float)width;
+    float y2 = y1;
+    inverse.transformPoints(x1, y1, x2, y2);
+    FixedPointSteps xs((int)(x1 * 256.0f), (int)(x2 * 256.0f), width, -128);
+    TiledColumns columns;
+    columns.column.resize((size_t)width);
+    columns.fraction.resize((size_t)width);
+    for (int i = 0; i < width; ++i)
+    {
+        const int hi = xs.next();
+        columns.column[(size_t)i] = juce::negativeAwareModulo(hi >> 8, textureWidth);
+        columns.fraction[(size_t)i] = (std::uint32_t)(hi & 255);
+    }
+    return columns;
+}
 } // namespace
 
-bool drawBilinear(juce::Image& destination, const juce::RectangleList<int>& area, const juce::Image& source,
-                  const juce::AffineTransform& transform)
+ScopedFrameworkResampling::ScopedFrameworkResampling() noexcept
 {
-    if (!source.isValid() || !destination.isValid() || source.getFormat() != juce::Image::ARGB ||
-        destination.getFormat() != juce::Image::ARGB || transform.isSingularity())
+    ++frameworkResamplingScopes;
+}
+
+ScopedFrameworkResampling::~ScopedFrameworkResampling()
+{
+    --frameworkResamplingScopes;
+}
+
+bool fillsTiledBilinear(juce::Image::PixelFormat format, const juce::Image& texture,
+                        const juce::AffineTransform& transform)
+{
+    return frameworkResamplingScopes.load() == 0 && format == juce::Image::RGB && texture.isValid() && texture.getFormat() == juce::Image::RGB &&
+           transform.mat01 == 0.0f && transform.mat10 == 0.0f && transform.mat00 > 0.0f && transform.mat11 > 0.0f &&
+           std::isfinite(transform.mat00) && std::isfinite(transform.mat11) && std::isfinite(transform.mat02) &&
+           std::isfinite(transform.mat12) && !rendererCopiesThrough(transform);
+}
+
+bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom, juce::Rectangle<int> area,
+                       const juce::Image& texture, const juce::AffineTransform& transform)
+{
+    if (rows.pixelFormat != juce::Image::RGB || !fillsTiledBilinear(rows.pixelFormat, texture, transform))
+        return false;
+    // The renderer fills the area's whole device pixels (its transformed bounds rounded), one span
+    // a row from its left edge.
+    const auto span = area.transformedBy(transform)
+                          .getIntersection({0, 0, rows.width, rows.height})
+                          .getIntersection({0, top, rows.width, bottom - top});
+    if (span.isEmpty())
+        return true;
+    const juce::Image::BitmapData src(texture, juce::Image::BitmapData::readOnly);
+    const auto inverse = transform.inverted();
+    const int width = src.width;
+    const int maxX = src.width - 1;
+    const int maxY = src.height - 1;
+    const int pixel = src.pixelStride;
+    // The steps along a span do not depend on its row: the transform has no rotation.
+    const auto columns = tiledColumnsFor(inverse, span.getX(), span.getWidth(), (float)span.getY() + 0.5f, width);
+    std::vector<std::uint32_t> weighed((size_t)(3 * width));
+    for (int y = span.getY(); y < span.getBottom(); ++y)
+    {
+        float x1 = (float)span.getX() + 0.5f;
+        float y1 = (float)y + 0.5f;
+        inverse.transformPoint(x1, y1);
+        const int hiY = (int)(y1 * 256.0f) - 128;
+        const int row = juce::negativeAwareModulo(hiY >> 8, src.height);
+        const auto subY = (std::uint32_t)(hiY & 255);
+        const std::uint8_t* const upper = src.getLinePointer(row);
+        auto* out = rows.getLinePointer(y) + span.getX() * rows.pixelStride;
+        if (row >= maxY)
+        {
+            // On the texture's last row the renderer takes the nearest pixel, with no neighbour.
+            for (int i = 0; i < span.getWidth(); ++i, out += rows.pixelStride)
+            {
+                const auto* s = upper + columns.column[(size_t)i] * pixel;
+                out[0] = s[0];
+                out[1] = s[1];
+                out[2] = s[2];
+            }
+            continue;
+        }
+        const std::uint8_t* const lower = upper + src.lineStride;
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                weighed[(size_t)(3 * x + c)] = (256 - subY) * upper[x * pixel + c] + subY * lower[x * pixel + c];
+        for (int i = 0; i < span.getWidth(); ++i, out += rows.pixelStride)
+        {
+            const int column = columns.column[(size_t)i];
+            if (column < maxX)
+            {
+                const auto subX = columns.fraction[(size_t)i];
+                const std::uint32_t* v = weighed.data() + 3 * column;
+                out[0] = (std::uint8_t)((256 * 128 + (256 - subX) * v[0] + subX * v[3]) >> 16);
+                out[1] = (std::uint8_t)((256 * 128 + (256 - subX) * v[1] + subX * v[4]) >> 16);
+                out[2] = (std::uint8_t)((256 * 128 + (256 - subX) * v[2] + subX * v[5]) >> 16);
+                continue;
+            }
+            // In the texture's last column: the nearest pixel.
+            const auto* s = upper + column * pixel;
+            out[0] = s[0];
+            out[1] = s[1];
+            out[2] = s[2];
+        }
+    }
+    return true;
+}
+
+bool drawsBilinearRows(juce::Image::PixelFormat format, const juce::Image& source,
+                       const juce::AffineTransform& transform)
+{
+    return frameworkResamplingScopes.load() == 0 && source.isValid() && source.getFormat() == format &&
+           (format == juce::Image::ARGB || format == juce::Image::RGB) && !transform.isSingularity() && !rendererCopiesThrough(transform);
+}
+
+bool drawBilinearRows(const juce::Image::BitmapData& destination, const juce::RectangleList<int>& area,
+                      const juce::Image& source, const juce::AffineTransform& transform)
+{
+    if (!drawsBilinearRows(destination.pixelFormat, source, transform))
         return false;
     // The pixels the framework's fill covers, and how far: the area as a clip, narrowed to the
     // source's outline through the transform.
     juce::RectangleList<int> clip(area);
-    clip.clipTo(destination.getBounds());
+    clip.clipTo(juce::Rectangle<int>(destination.width, destination.height));
+    if (clip.isEmpty())
+        return true;
     juce::EdgeTable covered{clip};
     juce::Path outline;
     outline.addRectangle(source.getBounds());
     covered.clipToEdgeTable(juce::EdgeTable(covered.getMaximumBounds(), outline, transform));
     const juce::Image::BitmapData src(source, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData dest(destination, juce::Image::BitmapData::readWrite);
-    BilinearSpans spans(dest, src, transform);
-    covered.iterate(spans);
+    if (source.getFormat() == juce::Image::ARGB)
+    {
+        BilinearSpans<juce::PixelARGB> spans(destination, src, transform);
+        covered.iterate(spans);
+    }
+    else
+    {
+        BilinearSpans<juce::PixelRGB> spans(destination, src, transform);
+        covered.iterate(spans);
+    }
     return true;
+}
+
+bool drawBilinear(juce::Image& destination, const juce::RectangleList<int>& area, const juce::Image& source,
+                  const juce::AffineTransform& transform)
+{
+    if (!destination.isValid() || destination.getFormat() != juce::Image::ARGB)
+        return false;
+    const juce::Image::BitmapData dest(destination, juce::Image::BitmapData::readWrite);
+    return drawBilinearRows(dest, area, source, transform);
 }
 
 juce::Image rescaledBilinear(const juce::Image& source, int width, int height)

@@ -16,4 +16,40 @@ juce::Image rescaledBilinear(const juce::Image& source, int width, int height);
 // pixel. False (and nothing drawn) for another format or a singular transform.
 bool drawBilinear(juce::Image& destination, const juce::RectangleList<int>& area, const juce::Image& source,
                   const juce::AffineTransform& transform);
+
+// The same into the rows of a picture (of the source's format) seen through its bitmap data, the
+// area in its pixels: an ARGB source into an empty picture, or an RGB one over whatever the
+// picture holds, as a context of it clipped to the area (whole pixels) draws it. Several threads
+// may draw into areas of their own rows at once. False (and nothing drawn) for another format, a
+// singular transform, or one so near a translation and whole pixels that the renderer copies
+// pixels instead (drawsBilinearRows says beforehand whether it draws).
+bool drawsBilinearRows(juce::Image::PixelFormat format, const juce::Image& source,
+                       const juce::AffineTransform& transform);
+bool drawBilinearRows(const juce::Image::BitmapData& destination, const juce::RectangleList<int>& area,
+                      const juce::Image& source, const juce::AffineTransform& transform);
+
+// Whether fillTiledBilinear draws the texture through the transform into a picture of the format.
+bool fillsTiledBilinear(juce::Image::PixelFormat format, const juce::Image& texture,
+                        const juce::AffineTransform& transform);
+
+// Fills the rows [top, bottom) of an RGB picture as a context of the picture clipped to those rows
+// does when it fills `area` through the transform with an RGB texture tiled from the origin (at
+// the bilinear quality, the default): pixel for pixel, the rest of the rows left as they are.
+// The same spans, fixed-point steps and weights, without the generic renderer's work per pixel:
+// each span's steps through the texture are worked out once for all its rows, and each row weighs
+// the texture's two rows once per column. False (and nothing drawn) where fillsTiledBilinear is
+// false (a rotation, a translation the renderer copies pixels through, another format).
+bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom, juce::Rectangle<int> area,
+                       const juce::Image& texture, const juce::AffineTransform& transform);
+
+// While one lives, fillsTiledBilinear and drawsBilinearRows say no: the plate and the background
+// go through the framework's renderer (for tests that compare the two).
+class ScopedFrameworkResampling
+{
+public:
+    ScopedFrameworkResampling() noexcept;
+    ~ScopedFrameworkResampling();
+    ScopedFrameworkResampling(const ScopedFrameworkResampling&) = delete;
+    ScopedFrameworkResampling& operator=(const ScopedFrameworkResampling&) = delete;
+};
 } // namespace ovra::ui

@@ -5,6 +5,7 @@
 #include "model/PadManager.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MachinePalette.h"
+#include "ui/face/MachinePlate.h"
 
 #include <algorithm>
 
@@ -271,20 +272,21 @@ void FaceplateComponent::paint(juce::Graphics& g)
                 plate.fillAll(ovra::ui::palette::plateWash);
                 return;
             }
-            // The stock plate, the texture resampled across the whole face, is drawn in bands
-            // of rows side by side: a resize makes it again at the new scale.
-            mPlateLayer.drawInBands(
-                [&stock, bounds = getLocalBounds()](juce::Graphics& band)
-                {
-                    if (stock.isValid())
-                    {
-                        band.setTiledImageFill(stock, 0, 0, 1.0f);
-                        band.fillRect(bounds);
-                    }
-                    else
-                        band.fillAll(juce::Colour(0xFF3A3A3A));
-                    band.fillAll(ovra::ui::palette::plateWash);
-                });
+            // The stock plate, the texture resampled across the whole face, is drawn in bands of
+            // rows side by side: a resize makes it again at the new scale. Where the texture's
+            // format and the scale allow, the bands fill its rows straight away.
+            const auto transform = mPlateLayer.renderTransform();
+            const auto bounds = getLocalBounds();
+            if (ovra::ui::fillsStockPlateRows(mPlateLayer.image().getFormat(), stock, transform))
+            {
+                mPlateLayer.fillRowsInBands(
+                    [&stock, transform, bounds](const juce::Image::BitmapData& rows, int top, int bottom)
+                    { ovra::ui::fillStockPlateRows(rows, top, bottom, bounds, stock, transform); });
+                ++mPlateRowFills;
+                return;
+            }
+            mPlateLayer.drawInBands([&stock, bounds](juce::Graphics& band)
+                                    { ovra::ui::paintStockPlate(band, bounds, stock); });
         },
         // The stock texture has no alpha; a custom one may.
         custom == 0 && stock.isValid() && !stock.hasAlphaChannel());

@@ -61,6 +61,8 @@ public:
     void resized() override;
     // The plate's layer under the faces (for tests and benchmarks).
     const ovra::ui::StaticLayer& plateLayer() const noexcept { return mPlateLayer; }
+    // How often the stock plate's rows were filled straight away (for tests and benchmarks).
+    int plateRowFills() const noexcept { return mPlateRowFills; }
 
 private:
     void timerCallback() override;
@@ -82,6 +84,7 @@ private:
     ovra::ActivityTick mPadHitTick{*this, padHitTickMs, 1000.0};
     // The textured plate under the two faces, made once per size and scale.
     ovra::ui::StaticLayer mPlateLayer;
+    int mPlateRowFills = 0;
     std::vector<juce::Component::SafePointer<juce::Component>> mWatchedAncestors;
     bool mFacesShown = true;
 };

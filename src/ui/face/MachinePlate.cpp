@@ -1,6 +1,11 @@
 #include "ui/face/MachinePlate.h"
 
 #include "ui/face/MachineAssets.h"
+#include "ui/face/MachinePalette.h"
+#include "ui/face/BilinearRescale.h"
+
+#include <array>
+#include <cstdint>
 
 namespace ovra::ui
 {
@@ -23,5 +28,63 @@ void paintMachinePlate(juce::Graphics& g, float width, float height, bool roundT
         g.setColour(juce::Colour(0xFF2A2A2A));
         g.fillRect(area);
     }
+}
+
+void paintStockPlate(juce::Graphics& g, juce::Rectangle<int> bounds, const juce::Image& texture)
+{
+    if (texture.isValid())
+    {
+        g.setTiledImageFill(texture, 0, 0, 1.0f);
+        g.fillRect(bounds);
+    }
+    else
+        g.fillAll(juce::Colour(0xFF3A3A3A));
+    g.fillAll(palette::plateWash);
+}
+
+namespace
+{
+// What blending the colour over each value of each byte of an RGB pixel gives (the channels
+// blend apart, so a table per byte is the blend exactly).
+struct ColourOverRgb
+{
+    explicit ColourOverRgb(juce::Colour colour)
+    {
+        const auto over = colour.getPixelARGB();
+        for (int value = 0; value < 256; ++value)
+        {
+            juce::PixelRGB pixel;
+            pixel.setARGB(255, (juce::uint8)value, (juce::uint8)value, (juce::uint8)value);
+            pixel.blend(over);
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(&pixel);
+            for (int byte = 0; byte < 3; ++byte)
+                table[(size_t)byte][(size_t)value] = bytes[byte];
+        }
+    }
+    std::array<std::array<std::uint8_t, 256>, 3> table{};
+};
+} // namespace
+
+bool fillsStockPlateRows(juce::Image::PixelFormat format, const juce::Image& texture,
+                         const juce::AffineTransform& transform)
+{
+    return fillsTiledBilinear(format, texture, transform);
+}
+
+bool fillStockPlateRows(const juce::Image::BitmapData& rows, int top, int bottom, juce::Rectangle<int> bounds,
+                        const juce::Image& texture, const juce::AffineTransform& transform)
+{
+    if (!fillTiledBilinear(rows, top, bottom, bounds, texture, transform))
+        return false;
+    // The wash covers the whole rows, what the texture left black as well.
+    static const ColourOverRgb wash(palette::plateWash);
+    for (int y = juce::jmax(0, top); y < juce::jmin(bottom, rows.height); ++y)
+    {
+        auto* pixel = rows.getLinePointer(y);
+        for (int x = 0; x < rows.width; ++x, pixel += rows.pixelStride)
+            for (int byte = 0; byte < 3; ++byte)
+                pixel[byte] = wash.table[(size_t)byte][pixel[byte]];
+    }
+    return true;
 }
 } // namespace ovra::ui

@@ -8,4 +8,20 @@ namespace ovra::ui
 // origin), or plain 0xFF2A2A2A without it, clipped to a rounded outline of 16 px corners that
 // curves only the top two corners (top) or only the bottom two.
 void paintMachinePlate(juce::Graphics& g, float width, float height, bool roundTop);
+
+// The faceplate's stock plate over bounds: the texture tiled from the origin (plain 0xFF3A3A3A
+// without it) under the plate's wash.
+void paintStockPlate(juce::Graphics& g, juce::Rectangle<int> bounds, const juce::Image& texture);
+
+// Whether fillStockPlateRows draws the stock plate with that texture through the transform into
+// a picture of the format.
+bool fillsStockPlateRows(juce::Image::PixelFormat format, const juce::Image& texture,
+                         const juce::AffineTransform& transform);
+
+// The rows [top, bottom) of an empty (black) picture as paintStockPlate over bounds through the
+// transform draws them, clipped to those rows: pixel for pixel, without the generic renderer's
+// work per pixel. False (and nothing drawn) where fillsStockPlateRows is false. Several threads
+// may fill bands of one picture at once.
+bool fillStockPlateRows(const juce::Image::BitmapData& rows, int top, int bottom, juce::Rectangle<int> bounds,
+                        const juce::Image& texture, const juce::AffineTransform& transform);
 } // namespace ovra::ui

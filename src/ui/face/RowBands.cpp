@@ -71,6 +71,21 @@ int rowBandsFor(int width, int height) noexcept
     return (std::int64_t)width * height < 256 * 1024 || height < 16 ? 1 : 4;
 }
 
+int inRowBands(int height, int bands, const std::function<void(int top, int bottom)>& work)
+{
+    if (height <= 0)
+        return 0;
+    const int count = singleBandScopes.load() > 0 ? 1 : juce::jlimit(1, height, bands);
+    const auto band = [height, count, &work](int index) { work(height * index / count, height * (index + 1) / count); };
+    std::vector<std::thread> workers;
+    for (int index = 1; index < count; ++index)
+        workers.emplace_back(band, index);
+    band(0);
+    for (auto& worker : workers)
+        worker.join();
+    return count;
+}
+
 int drawInRowBands(juce::Image& image, int bands, const std::function<void(juce::Graphics&)>& draw)
 {
     if (!image.isValid())
@@ -89,14 +104,8 @@ int drawInRowBands(juce::Image& image, int bands, const std::function<void(juce:
         g->reduceClipRegion(0, top, width, bottom - top);
         contexts.push_back(std::move(g));
     }
-    {
-        std::vector<std::thread> workers;
-        for (int band = 1; band < count; ++band)
-            workers.emplace_back([&, band] { draw(*contexts[(size_t)band]); });
-        draw(*contexts.front());
-        for (auto& worker : workers)
-            worker.join();
-    }
+    // The bands are the contexts' clips: band i draws through context i.
+    inRowBands(count, count, [&draw, &contexts](int band, int) { draw(*contexts[(size_t)band]); });
     contexts.clear();
     return count;
 }

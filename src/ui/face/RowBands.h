@@ -19,6 +19,11 @@ int rowBandsFor(int width, int height) noexcept;
 // calling thread. Returns the number of bands drawn (0 for an empty image).
 int drawInRowBands(juce::Image& image, int bands, const std::function<void(juce::Graphics&)>& draw);
 
+// Runs work on `bands` bands of the rows 0 to height side by side, [top, bottom) each, the first
+// on the calling thread and the others each on a thread of its own, and returns when all are
+// done (the number of bands, 0 for no rows). work runs on every band at the same time.
+int inRowBands(int height, int bands, const std::function<void(int top, int bottom)>& work);
+
 // While one lives, every drawing in bands takes a single band, the whole image in one context on
 // the calling thread (for tests that compare the two).
 class ScopedSingleRowBand

@@ -83,6 +83,18 @@ int StaticLayer::drawInBands(const std::function<void(juce::Graphics&)>& draw)
     return mLastBands;
 }
 
+int StaticLayer::fillRowsInBands(
+    const std::function<void(const juce::Image::BitmapData& rows, int top, int bottom)>& fill)
+{
+    jassert(mRendering);
+    if (!mRendering || !mImage.isValid() || !fill)
+        return 0;
+    const juce::Image::BitmapData rows(mImage, juce::Image::BitmapData::readWrite);
+    mLastBands = inRowBands(mImage.getHeight(), rowBandsFor(mImage.getWidth(), mImage.getHeight()),
+                            [&rows, &fill](int top, int bottom) { fill(rows, top, bottom); });
+    return mLastBands;
+}
+
 void StaticLayer::invalidate() noexcept
 {
     mImage = {};

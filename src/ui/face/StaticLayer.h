@@ -81,6 +81,13 @@ public:
     // may only draw (fills and pictures that no one changes meanwhile): no caches, no callbacks.
     // What render draws before and after lands before and after it. Returns the bands drawn.
     int drawInBands(const std::function<void(juce::Graphics&)>& draw);
+    // Only while render runs: hands the layer's rows (its device pixels) to fill in bands side by
+    // side on several threads at once, as drawInBands does, [top, bottom) each; fill may only
+    // write those rows. Returns the bands filled.
+    int fillRowsInBands(const std::function<void(const juce::Image::BitmapData& rows, int top, int bottom)>& fill);
+    // Only while render runs: the transform from the coordinates render draws in to the layer's
+    // device pixels.
+    const juce::AffineTransform& renderTransform() const noexcept { return mRenderTransform; }
     // How many bands the last drawInBands drew in (for tests and benchmarks).
     int lastBandCount() const noexcept { return mLastBands; }
 

@@ -16,12 +16,14 @@
 #include "ui/effects/HostedEditorWindowManager.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/effects/rack/RackMenusAndPicker.h"
+#include "ui/face/BilinearRescale.h"
 #include "ui/mainview/MachineViewWiring.h"
 #include "ui/mainview/ViewIds.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 #include "ui/waveform/WaveformEditorComponent.h"
 
+#include <array>
 #include <cmath>
 
 namespace ovra::ui
@@ -513,7 +515,9 @@ void MachineView::paint(juce::Graphics& g)
     // The machine's plates cover all of its bounds but their rounded corners: what lies two
     // pixels inside that outline is painted by them alone.
     const bool machineCovers = machineShown && mMachineArea.isVisible();
-    const auto excludeMachine = [m](juce::Graphics& target, float inset)
+    // The two rectangles inside the machine's outline, `inset` further in, that its plates alone
+    // paint.
+    const auto machineInside = [m](float inset)
     {
         const auto inside = [](juce::Rectangle<float> r)
         {
@@ -524,8 +528,13 @@ void MachineView::paint(juce::Graphics& g)
                                                             juce::jmax(top, (int)std::floor(r.getBottom())));
         };
         const auto c = 16.0f * m.getWidth() / ovra::ui::mainview::machineFitWidth + 2.0f;
-        target.excludeClipRegion(inside(m.reduced(c + inset, 2.0f + inset)));
-        target.excludeClipRegion(inside(m.reduced(2.0f + inset, c + inset)));
+        return std::array<juce::Rectangle<int>, 2>{inside(m.reduced(c + inset, 2.0f + inset)),
+                                                   inside(m.reduced(2.0f + inset, c + inset))};
+    };
+    const auto excludeMachine = [&machineInside](juce::Graphics& target, float inset)
+    {
+        for (const auto& inside : machineInside(inset))
+            target.excludeClipRegion(inside);
     };
     if (machineCovers)
         excludeMachine(g, 0.0f);
@@ -554,7 +563,7 @@ void MachineView::paint(juce::Graphics& g)
             key = ovra::ui::mixLayerKey(key, ovra::ui::layerKeyBits(machineCovers ? edge : 0.0f));
         mBackgroundLayer.draw(
             g, this, getLocalBounds(), key,
-            [this, picture, pictureScale, machineCovers, &excludeMachine](juce::Graphics&)
+            [this, picture, pictureScale, machineCovers, &excludeMachine, &machineInside](juce::Graphics&)
             {
                 const auto W = static_cast<float>(getWidth());
                 const auto H = static_cast<float>(getHeight());
@@ -565,16 +574,46 @@ void MachineView::paint(juce::Graphics& g)
                                                   ih * c);
                 // The picture is rescaled first (in bands of its own), then the ground and the
                 // stretch of it land in bands of the layer's rows side by side, each band leaving
-                // out what the machine covers.
+                // out what the machine covers. Without a rotation the stretch goes straight into
+                // the rows, in the framework's own steps and weights.
                 const auto& scaled = mBackgroundImageCache.scaledFor(*picture, area, pictureScale);
+                const auto toLayer = mBackgroundLayer.renderTransform();
+                const auto stretch = scaled.isValid()
+                                         ? juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit)
+                                               .getTransformToFit(scaled.getBounds().toFloat(), area)
+                                               .followedBy(toLayer)
+                                         : juce::AffineTransform();
+                const bool intoRows = scaled.isValid() && toLayer.mat01 == 0.0f && toLayer.mat10 == 0.0f &&
+                                      ovra::ui::drawsBilinearRows(mBackgroundLayer.image().getFormat(), scaled, stretch);
                 mBackgroundLayer.drawInBands(
-                    [&scaled, area, machineCovers, &excludeMachine](juce::Graphics& band)
+                    [&scaled, area, machineCovers, intoRows, &excludeMachine](juce::Graphics& band)
                     {
                         if (machineCovers)
                             excludeMachine(band, 2.0f);
                         band.fillAll(juce::Colour(viewBackground));
-                        if (scaled.isValid())
+                        if (scaled.isValid() && !intoRows)
                             band.drawImage(scaled, area, juce::RectanglePlacement::stretchToFit, false);
+                    });
+                if (!intoRows)
+                    return;
+                ++mBackgroundRowDraws;
+                mBackgroundLayer.fillRowsInBands(
+                    [&scaled, &stretch, &toLayer, machineCovers, &machineInside](const juce::Image::BitmapData& rows,
+                                                                                 int top, int bottom)
+                    {
+                        // The band's clip as its context would hold it: its rows but the whole
+                        // device pixels inside what the machine covers.
+                        juce::RectangleList<int> clip(juce::Rectangle<int>(0, top, rows.width, bottom - top));
+                        if (machineCovers)
+                            for (const auto& inside : machineInside(2.0f))
+                            {
+                                const auto r = inside.toFloat().transformedBy(toLayer);
+                                const int x1 = (int)std::ceil(r.getX());
+                                const int y1 = (int)std::ceil(r.getY());
+                                clip.subtract(juce::Rectangle<int>(x1, y1, (int)std::floor(r.getRight()) - x1,
+                                                                   (int)std::floor(r.getBottom()) - y1));
+                            }
+                        ovra::ui::drawBilinearRows(rows, clip, scaled, stretch);
                     });
             },
             true);

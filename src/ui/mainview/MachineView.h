@@ -135,6 +135,8 @@ public:
     ovra::ui::appearance::ImageCatalogue* backgroundsCatalogue() noexcept { return mBackgrounds.get(); }
     const ovra::ui::ScaledImageCache& backgroundImageCache() const noexcept { return mBackgroundImageCache; }
     const ovra::ui::StaticLayer& backgroundLayer() const noexcept { return mBackgroundLayer; }
+    // How often the background's picture was drawn straight into the layer's rows (for tests).
+    int backgroundRowDraws() const noexcept { return mBackgroundRowDraws; }
     // The settings screen, a hidden child until showSettings.
     ovra::ui::SettingsView& settingsView() noexcept { return *mSettingsView; }
     bool isSettingsViewVisible() const noexcept { return mSettingsView != nullptr && mSettingsView->isVisible(); }
@@ -539,6 +541,7 @@ private:
     ovra::ui::ScaledImageCache mBackgroundImageCache;
     // The view's ground with the chosen background over it, made once per size and scale.
     ovra::ui::StaticLayer mBackgroundLayer;
+    int mBackgroundRowDraws = 0;
     std::unique_ptr<ovra::ui::SettingsView> mSettingsView;
     std::unique_ptr<ovra::ui::EditorLauncherComponent> mEditorLauncher;
     std::unique_ptr<ovra::ui::PluginBrowserComponent> mPluginBrowser;

@@ -2,7 +2,10 @@
 
 #include "controls/ControlRegistry.h"
 #include "support/ComponentSnapshot.h"
+#include "ui/face/BilinearRescale.h"
 #include "ui/face/FaceRig.h"
+#include "ui/face/MachineAssets.h"
+#include "ui/face/MachinePalette.h"
 #include "ui/face/RowBands.h"
 #include "ui/face/ScaledImageCache.h"
 #include "ui/face/SharedDropShadow.h"
@@ -12,6 +15,8 @@
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -206,6 +211,108 @@ TEST(MachineEditor, AResizeDrawsThePlateInBandsAndTheWindowAsOneContextWould)
             ASSERT_EQ(single.getBounds(), banded.getBounds());
             EXPECT_EQ(editorPixelsDiffering(banded, single), 0);
         }
+}
+
+namespace
+{
+// How many rows of two pictures of one size and format differ in any byte.
+int rowsDiffering(const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData one(a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData two(b, juce::Image::BitmapData::readOnly);
+    const auto bytes = (size_t)one.width * (size_t)one.pixelStride;
+    int differing = 0;
+    for (int y = 0; y < one.height; ++y)
+        differing += std::memcmp(one.getLinePointer(y), two.getLinePointer(y), bytes) != 0 ? 1 : 0;
+    return differing;
+}
+} // namespace
+
+// A resize fills the stock plate's rows straight away, and the plate's layer holds what one
+// context drawing the texture tiled over the whole face gives, byte for byte, at 1x, 2x and 1.5x
+// and four sizes.
+TEST(MachineEditor, AResizeFillsThePlatesRowsWithWhatTheTiledTextureDraws)
+{
+    ovra::test::FaceRig rig;
+    ovra::ui::PluginEditor editor(rig.processor());
+    const juce::Point<int> sizes[] = {{ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight},
+                                      {1200, 900},
+                                      {1000, 760},
+                                      {894, 671}};
+    auto& face = editor.machineView()->faceplate();
+    const auto& stock = ovra::ui::MachineAssets::backgroundTexture();
+    ASSERT_TRUE(stock.isValid());
+    for (const float scale : {1.0f, 2.0f, 1.5f})
+        for (const auto& size : sizes)
+        {
+            SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
+            const int fills = face.plateRowFills();
+            snapshotAfterResize(editor, size, scale);
+            EXPECT_EQ(face.plateRowFills(), fills + 2) << "each size filled the plate's rows";
+            const auto& plate = face.plateLayer();
+            const auto& layer = plate.image();
+            ASSERT_TRUE(layer.isValid());
+            juce::Image expected(layer.getFormat(), layer.getWidth(), layer.getHeight(), true,
+                                 juce::SoftwareImageType());
+            {
+                juce::Graphics g(expected);
+                g.addTransform(juce::AffineTransform::scale(plate.scale()).translated(plate.phase()));
+                g.setTiledImageFill(stock, 0, 0, 1.0f);
+                g.fillRect(face.getLocalBounds());
+                g.fillAll(ovra::ui::palette::plateWash);
+            }
+            EXPECT_EQ(rowsDiffering(layer, expected), 0);
+        }
+}
+
+// A resize draws the background's stretched picture straight into the layer's rows, around the
+// machine (at 1x only where the picture does not land within an eighth of whole pixels, which the
+// renderer copies): the layer and the window hold what the framework's renderer gives, byte for
+// byte, at 1x, 2x and 1.5x and three sizes.
+TEST(MachineEditor, AResizeDrawsTheBackgroundPictureIntoTheRowsAsTheRendererWould)
+{
+    ovra::test::FaceRig rig;
+    ovra::ui::PluginEditor editor(rig.processor());
+    const juce::Point<int> sizes[] = {{ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight},
+                                      {1200, 900},
+                                      {1000, 760}};
+    struct Case
+    {
+        float scale;
+        bool everySize;
+    };
+    auto& view = *editor.machineView();
+    for (const auto c : {Case{1.0f, false}, Case{2.0f, true}, Case{1.5f, true}})
+    {
+        const int before = view.backgroundRowDraws();
+        for (const auto& size : sizes)
+        {
+            const float scale = c.scale;
+            SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
+            const int draws = view.backgroundRowDraws();
+            const auto window = snapshotAfterResize(editor, size, scale);
+            const int drawn = view.backgroundRowDraws() - draws;
+            if (c.everySize)
+                EXPECT_EQ(drawn, 2) << "each size drew the picture into the rows";
+            else
+                EXPECT_LE(drawn, 2);
+            const auto layer = view.backgroundLayer().image().createCopy();
+            const int fills = view.faceplate().plateRowFills();
+            juce::Image rendered;
+            {
+                const ovra::ui::ScopedFrameworkResampling framework;
+                rendered = snapshotAfterResize(editor, size, scale);
+            }
+            EXPECT_EQ(view.backgroundRowDraws(), draws + drawn) << "the renderer drew it";
+            EXPECT_EQ(view.faceplate().plateRowFills(), fills);
+            const auto& renderedLayer = view.backgroundLayer().image();
+            ASSERT_EQ(layer.getBounds(), renderedLayer.getBounds());
+            EXPECT_EQ(rowsDiffering(layer, renderedLayer), 0);
+            ASSERT_EQ(window.getBounds(), rendered.getBounds());
+            EXPECT_EQ(rowsDiffering(window, rendered), 0);
+        }
+        EXPECT_GT(view.backgroundRowDraws(), before) << "at " << c.scale;
+    }
 }
 
 // The window after resizes, drawn as it is (the plate in bands, the shadows blurred once and
