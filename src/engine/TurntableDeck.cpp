@@ -182,10 +182,15 @@ void TurntableDeck::updateSpeed(int n) noexcept
     bool engaged = false;
     unpackScratch(mScratchWord.load(std::memory_order_relaxed), scratch, engaged);
     mScratching.store(engaged, std::memory_order_relaxed);
-    const double speed =
-        engaged ? clampRate(static_cast<double>(scratch))
-                : nextPlatterSpeed(mPlatterSpeed.load(std::memory_order_relaxed), mMotor.load(std::memory_order_relaxed),
-                                   mBrake.load(std::memory_order_relaxed), n, mSamplePeriod);
+    double speed = mPlatterSpeed.load(std::memory_order_relaxed);
+    if (engaged)
+        speed = clampRate(static_cast<double>(scratch));
+    else if (const bool motorOn = mMotor.load(std::memory_order_relaxed); speed != (motorOn ? 1.0 : 0.0))
+    {
+        // A platter at its target speed stays there exactly: the step would add 0 to it.
+        speed = nextPlatterSpeed(speed, motorOn, mBrake.load(std::memory_order_relaxed), n, mSamplePeriod);
+        ++mPlatterSteps;
+    }
     mPlatterSpeed.store(speed, std::memory_order_relaxed);
 
     const float depth = mWowDepth.load(std::memory_order_relaxed);

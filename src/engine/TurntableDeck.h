@@ -163,6 +163,8 @@ public:
     // State (audio thread; tests read it between blocks).
     double getExactDeckRate() const noexcept { return mDeckRate; }
     double getSamplePeriod() const noexcept { return mSamplePeriod; }
+    // How many blocks moved the platter towards its motor's target speed.
+    int64_t getPlatterSteps() const noexcept { return mPlatterSteps; }
     bool isVoiceReleasing() const noexcept { return mReleasing; }
     const VoiceRenderer& voice() const noexcept { return mVoice; }
     VoiceRenderer& voice() noexcept { return mVoice; }
@@ -207,6 +209,7 @@ private:
     // Written by the render, read by the display on the message thread.
     std::atomic<double> mPlatterSpeed{0.0};
     double mWowPhase = 0.0;
+    int64_t mPlatterSteps = 0;
     double mDeckRate = 0.0; // the deck voice follows this value
     std::atomic<float> mDeckRateDisplay{0.0f};
     std::atomic<bool> mScratching{false};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hosting/IPluginScanTransport.h"
+#include "realtime/OnDemandThreadPool.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -61,6 +62,8 @@ public:
 
     // How many trials went to a scanner child so far (tests).
     int childTrialCount() const noexcept { return mShared->childTrials.load(); }
+    // The trial threads made so far: none before the first trial (tests).
+    int trialThreadCount() const { return mPool.getNumThreads(); }
 
     // The key of a (plug-in, state) pair.
     static juce::String trialKey(const juce::PluginDescription& description, const juce::MemoryBlock& state);
@@ -86,6 +89,7 @@ private:
                   std::shared_ptr<std::atomic<bool>> alive, Outcome outcome);
 
     std::shared_ptr<Shared> mShared;
-    juce::ThreadPool mPool;
+    // Its threads are made for the first trial: most sessions try no plug-in.
+    OnDemandThreadPool mPool;
 };
 } // namespace ovra::hosted

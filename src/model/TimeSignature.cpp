@@ -22,8 +22,9 @@ TimeSignatureParts parseTimeSignature(const juce::String& text)
         parts.numerator = leadingInteger(text);
         return parts;
     }
-    parts.numerator = leadingInteger(text.substring(0, slash));
-    parts.denominator = leadingInteger(text.substring(slash + 1));
+    // The numerator's digits end at the slash at the latest, so both numbers are read in place.
+    parts.numerator = leadingInteger(text);
+    parts.denominator = leadingInteger(text.getCharPointer() + slash + 1);
     return parts;
 }
 

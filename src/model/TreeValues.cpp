@@ -13,7 +13,11 @@ constexpr auto int64Min = std::numeric_limits<int64_t>::min();
 
 int64_t leadingInteger(const juce::String& text)
 {
-    auto p = text.getCharPointer();
+    return leadingInteger(text.getCharPointer());
+}
+
+int64_t leadingInteger(juce::String::CharPointerType p)
+{
     while (!p.isEmpty() && p.isWhitespace())
         ++p;
 

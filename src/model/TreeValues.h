@@ -13,6 +13,8 @@ namespace ovra
 // decimal digits up to the first other character; 0 when there are no digits.
 // Saturates at the limits of 64 bits.
 int64_t leadingInteger(const juce::String& text);
+// The same, read from p up to the text's end.
+int64_t leadingInteger(juce::String::CharPointerType p);
 
 // A value read as a 64-bit integer: numbers truncate towards zero (NaN gives 0, values
 // beyond 64 bits saturate), texts give their leading integer, bools 0 or 1, anything

@@ -137,7 +137,7 @@ ProjectDocument::ProjectDocument(IProjectProcessor& processor)
     : mProcessor(processor)
     , mObserver(std::make_unique<Observer>(*this))
     , mUntitledName(makeUntitledName())
-    , mPool(std::make_unique<juce::ThreadPool>(1))
+    , mPool(std::make_unique<OnDemandThreadPool>(1))
 {
     mObserver->attach();
 }

@@ -11,6 +11,7 @@
 #include "project/RenderRequest.h"
 #include "project/StateChunkCache.h"
 #include "project/UnresolvedReceipts.h"
+#include "realtime/OnDemandThreadPool.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -99,6 +100,8 @@ public:
     bool isAutosaving() const { return mSaving[1]; }
     bool isExporting() const { return mExporting; }
     bool isLoading() const { return mLoading; }
+    // The job threads made so far: none before the first load, save or export (tests).
+    int jobThreadCount() const { return mPool->getNumThreads(); }
     bool isRestoring() const { return mRestoring; }
     int loadDone() const { return mLoadDone.load(std::memory_order_relaxed); }
     int loadTotal() const { return mLoadTotal.load(std::memory_order_relaxed); }
@@ -287,7 +290,8 @@ private:
     bool mStaleTempSwept = false;
     juce::String mUntitledName;
     std::vector<Listener*> mListeners;
-    std::unique_ptr<juce::ThreadPool> mPool;
+    // Loads, saves and exports run here; its thread is made for the first of them.
+    std::unique_ptr<OnDemandThreadPool> mPool;
 };
 
 // The project to open at start-up: the last opened one when the setting asks for it and

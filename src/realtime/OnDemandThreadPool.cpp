@@ -12,16 +12,22 @@ OnDemandThreadPool::OnDemandThreadPool(int numberOfThreads)
 
 OnDemandThreadPool::~OnDemandThreadPool() = default;
 
+juce::ThreadPool& OnDemandThreadPool::workers()
+{
+    const std::lock_guard<std::mutex> guard(mMutex);
+    if (mPool == nullptr)
+        mPool = std::make_unique<juce::ThreadPool>(mNumberOfThreads);
+    return *mPool;
+}
+
 void OnDemandThreadPool::addJob(std::function<void()> job)
 {
-    juce::ThreadPool* pool = nullptr;
-    {
-        const std::lock_guard<std::mutex> guard(mMutex);
-        if (mPool == nullptr)
-            mPool = std::make_unique<juce::ThreadPool>(mNumberOfThreads);
-        pool = mPool.get();
-    }
-    pool->addJob(std::move(job));
+    workers().addJob(std::move(job));
+}
+
+void OnDemandThreadPool::addJob(juce::ThreadPoolJob* job, bool deleteJobWhenFinished)
+{
+    workers().addJob(job, deleteJobWhenFinished);
 }
 
 bool OnDemandThreadPool::removeAllJobs(bool interruptRunningJobs, int timeOutMs)

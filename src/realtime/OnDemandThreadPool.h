@@ -20,6 +20,8 @@ public:
 
     // Queues the job, making the workers first when there are none yet.
     void addJob(std::function<void()> job);
+    // The same for a job object, as the framework pool's addJob takes it.
+    void addJob(juce::ThreadPoolJob* job, bool deleteJobWhenFinished);
 
     // As the framework pool's removeAllJobs: true when no job is left (always, before the first).
     bool removeAllJobs(bool interruptRunningJobs, int timeOutMs);
@@ -31,6 +33,8 @@ public:
     int getNumThreads() const;
 
 private:
+    juce::ThreadPool& workers();
+
     const int mNumberOfThreads;
     mutable std::mutex mMutex;
     std::unique_ptr<juce::ThreadPool> mPool;

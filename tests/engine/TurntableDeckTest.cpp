@@ -184,6 +184,39 @@ TEST_F(Deck, MotorOffWithBrakeStopsThePlatterAndReleasesTheVoice)
     EXPECT_FALSE(deck.isBraking()) << "the motor lets go of the brake";
 }
 
+TEST_F(Deck, APlatterAtItsTargetSpeedTakesNoStepAndMovesTheSameWay)
+{
+    // At rest (motor off, platter still) no block works out a step.
+    renderBlocks(50);
+    EXPECT_EQ(deck.getPlatterSteps(), 0);
+    EXPECT_EQ(deck.getPlatterSpeed(), 0.0);
+
+    // The motor's run-up steps block by block as the arithmetic says, and ends at 1 exactly.
+    deck.setMotorOn(true);
+    double expected = 0.0;
+    int64_t steps = 0;
+    for (int b = 0; b < 20; ++b)
+    {
+        const double before = expected;
+        expected = ovra::TurntableDeck::nextPlatterSpeed(expected, true, false, deckBlock, deck.getSamplePeriod());
+        if (before != 1.0)
+            ++steps;
+        renderBlocks(1);
+        ASSERT_EQ(deck.getPlatterSpeed(), expected) << "block " << b;
+    }
+    ASSERT_EQ(deck.getPlatterSpeed(), 1.0);
+    EXPECT_EQ(deck.getPlatterSteps(), steps);
+    EXPECT_LT(steps, 20);
+
+    // Turning at speed takes no step either; the brake steps again.
+    renderBlocks(50);
+    EXPECT_EQ(deck.getPlatterSteps(), steps);
+    deck.applyBrake();
+    renderBlocks(1);
+    EXPECT_EQ(deck.getPlatterSteps(), steps + 1);
+    EXPECT_LT(deck.getPlatterSpeed(), 1.0);
+}
+
 TEST_F(Deck, ScratchingSetsTheRateWithoutInertia)
 {
     deck.setDeckPad(3);

@@ -179,12 +179,14 @@ void expectHalvedAfterLatency(ovra::HostedEffect& effect)
 TEST_F(HostedPlugins, AnEffectRunsAfterItsTrialAndHalvesAtHalfGain)
 {
     enableTrials();
+    EXPECT_EQ(settings.creationTrials().trialThreadCount(), 0) << "no trial thread before the first trial";
     const auto description = know(ovra::test::gainFixture());
     auto effect = loadEffect(slotFor(description));
     EXPECT_TRUE(effect->isLoading());
     ASSERT_TRUE(settle(*effect));
     ASSERT_TRUE(effect->isLoaded()) << effect->getErrorText();
     EXPECT_EQ(effect->getLatencySamples(), 32);
+    EXPECT_EQ(settings.creationTrials().trialThreadCount(), 2);
 
     // 20 parameters (and the bypass the plug-in's wrapper adds): the first 16 are exposed, all
     // are listed.

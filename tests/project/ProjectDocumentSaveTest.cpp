@@ -59,6 +59,18 @@ TEST_F(DocumentTest, SaveAsGivesNameAndFileAndRemembersIt)
     EXPECT_EQ(processor.settings.get(ids::lastOpenedProject).toString(), target.getFullPathName());
 }
 
+TEST_F(DocumentTest, TheJobThreadIsMadeForTheFirstSave)
+{
+    EXPECT_EQ(document->jobThreadCount(), 0) << "a document at rest holds no job thread";
+    setName("Threaded");
+    const auto target = temp.file("Threaded.ovra");
+    ASSERT_TRUE(document->saveTo(target).ok);
+    EXPECT_EQ(document->jobThreadCount(), 1);
+    ASSERT_TRUE(waitForSave());
+    EXPECT_TRUE(listener.lastSave.ok);
+    EXPECT_EQ(savedName(target), "Threaded");
+}
+
 TEST_F(DocumentTest, EditDuringASaveKeepsTheDocumentDirty)
 {
     setName("Captured");

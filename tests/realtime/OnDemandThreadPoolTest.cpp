@@ -46,3 +46,33 @@ TEST(OnDemandThreadPool, MakesTheNumberOfWorkersAskedFor)
     EXPECT_EQ(pool.getNumThreads(), 3);
     ASSERT_TRUE(ovra::test::waitUntil([&] { return ran.load(); }));
 }
+
+TEST(OnDemandThreadPool, RunsAJobObjectOnTheWorkersItMakesForIt)
+{
+    struct CountedJob : juce::ThreadPoolJob
+    {
+        CountedJob(std::atomic<int>& runs, std::atomic<int>& deleted)
+            : juce::ThreadPoolJob("counted")
+            , mRuns(runs)
+            , mDeleted(deleted)
+        {
+        }
+        ~CountedJob() override { mDeleted.fetch_add(1); }
+        JobStatus runJob() override
+        {
+            mRuns.fetch_add(1);
+            return jobHasFinished;
+        }
+        std::atomic<int>& mRuns;
+        std::atomic<int>& mDeleted;
+    };
+
+    std::atomic<int> runs{0};
+    std::atomic<int> deleted{0};
+    ovra::OnDemandThreadPool pool(2);
+    EXPECT_EQ(pool.getNumThreads(), 0);
+    pool.addJob(new CountedJob(runs, deleted), true);
+    EXPECT_EQ(pool.getNumThreads(), 2);
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return deleted.load() == 1; }));
+    EXPECT_EQ(runs.load(), 1);
+}
