@@ -4,6 +4,8 @@
 #include "support/ComponentSnapshot.h"
 #include "ui/face/BilinearRescale.h"
 #include "ui/face/FaceRig.h"
+#include "ui/face/FooterComponent.h"
+#include "ui/face/HeaderComponent.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MachinePalette.h"
 #include "ui/face/RowBands.h"
@@ -216,6 +218,13 @@ TEST(MachineEditor, AResizeDrawsThePlateInBandsAndTheWindowAsOneContextWould)
 namespace
 {
 // How many rows of two pictures of one size and format differ in any byte.
+int rowsDiffering(const juce::Image& a, const juce::Image& b);
+
+// The default size, a large one, a middling one and the small one the window opens at on a
+// small screen.
+const juce::Point<int> fourEditorSizes[] = {
+    {ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight}, {1200, 900}, {1000, 760}, {894, 671}};
+
 int rowsDiffering(const juce::Image& a, const juce::Image& b)
 {
     const juce::Image::BitmapData one(a, juce::Image::BitmapData::readOnly);
@@ -235,10 +244,7 @@ TEST(MachineEditor, AResizeFillsThePlatesRowsWithWhatTheTiledTextureDraws)
 {
     ovra::test::FaceRig rig;
     ovra::ui::PluginEditor editor(rig.processor());
-    const juce::Point<int> sizes[] = {{ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight},
-                                      {1200, 900},
-                                      {1000, 760},
-                                      {894, 671}};
+    const auto& sizes = fourEditorSizes;
     auto& face = editor.machineView()->faceplate();
     const auto& stock = ovra::ui::MachineAssets::backgroundTexture();
     ASSERT_TRUE(stock.isValid());
@@ -262,6 +268,45 @@ TEST(MachineEditor, AResizeFillsThePlatesRowsWithWhatTheTiledTextureDraws)
                 g.fillAll(ovra::ui::palette::plateWash);
             }
             EXPECT_EQ(rowsDiffering(layer, expected), 0);
+        }
+}
+
+// A resize fills the header's and the footer's plates straight into their layers' rows wherever
+// the renderer weighs the texture (at 2x, 1.5x and 1.25x; at 1x it copies pixels), rounded
+// corners and all: each layer and the window hold what the framework's renderer gives, byte for
+// byte, at four sizes.
+TEST(MachineEditor, AResizeFillsTheHeaderAndFooterPlatesRowsAsTheRendererWould)
+{
+    ovra::test::FaceRig rig;
+    ovra::ui::PluginEditor editor(rig.processor());
+    const auto& sizes = fourEditorSizes;
+    auto& view = *editor.machineView();
+    auto& header = view.header();
+    auto& footer = view.footer();
+    for (const float scale : {2.0f, 1.5f, 1.25f})
+        for (const auto& size : sizes)
+        {
+            SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
+            const int headerFills = header.plateRowFills();
+            const int footerFills = footer.plateRowFills();
+            const auto window = snapshotAfterResize(editor, size, scale);
+            EXPECT_EQ(header.plateRowFills(), headerFills + 2) << "each size filled the header's rows";
+            EXPECT_EQ(footer.plateRowFills(), footerFills + 2) << "each size filled the footer's rows";
+            const auto headerLayer = header.plateLayer().image().createCopy();
+            const auto footerLayer = footer.plateLayer().image().createCopy();
+            juce::Image rendered;
+            {
+                const ovra::ui::ScopedFrameworkResampling framework;
+                rendered = snapshotAfterResize(editor, size, scale);
+            }
+            EXPECT_EQ(header.plateRowFills(), headerFills + 2) << "the renderer drew them";
+            EXPECT_EQ(footer.plateRowFills(), footerFills + 2);
+            ASSERT_EQ(headerLayer.getBounds(), header.plateLayer().image().getBounds());
+            EXPECT_EQ(rowsDiffering(headerLayer, header.plateLayer().image()), 0);
+            ASSERT_EQ(footerLayer.getBounds(), footer.plateLayer().image().getBounds());
+            EXPECT_EQ(rowsDiffering(footerLayer, footer.plateLayer().image()), 0);
+            ASSERT_EQ(window.getBounds(), rendered.getBounds());
+            EXPECT_EQ(rowsDiffering(window, rendered), 0);
         }
 }
 
