@@ -526,8 +526,12 @@ bool fillsTiledBilinearCovered(juce::Image::PixelFormat format, const juce::Imag
            weighsTiledThrough(transform);
 }
 
-bool fillTiledBilinearCovered(const juce::Image::BitmapData& rows, int top, int bottom, const juce::EdgeTable& covered,
-                              const juce::Image& texture, const juce::AffineTransform& transform)
+namespace
+{
+// Runs the spans of the tiled fill (for the texture's pixel type) through iterate.
+template <typename Iterate>
+bool fillTiledCoveredBy(const juce::Image::BitmapData& rows, int top, int bottom, const juce::Image& texture,
+                        const juce::AffineTransform& transform, Iterate&& iterate)
 {
     if (!fillsTiledBilinearCovered(rows.pixelFormat, texture, transform))
         return false;
@@ -539,14 +543,39 @@ bool fillTiledBilinearCovered(const juce::Image::BitmapData& rows, int top, int 
     if (texture.getFormat() == juce::Image::RGB)
     {
         TiledCoveredSpans<juce::PixelRGB> spans(rows, from, to, src, transform);
-        covered.iterate(spans);
+        iterate(spans);
     }
     else
     {
         TiledCoveredSpans<juce::PixelARGB> spans(rows, from, to, src, transform);
-        covered.iterate(spans);
+        iterate(spans);
     }
     return true;
+}
+} // namespace
+
+bool fillTiledBilinearCovered(const juce::Image::BitmapData& rows, int top, int bottom, const juce::EdgeTable& covered,
+                              const juce::Image& texture, const juce::AffineTransform& transform)
+{
+    return fillTiledCoveredBy(rows, top, bottom, texture, transform, [&covered](auto& spans) { covered.iterate(spans); });
+}
+
+bool fillTiledBilinearCovered(const juce::Image::BitmapData& rows, int top, int bottom, juce::Rectangle<int> covered,
+                              const juce::Image& texture, const juce::AffineTransform& transform)
+{
+    // A rectangle goes as one whole span a row (an edge table would take its first pixel apart).
+    covered = covered.getIntersection({rows.width, rows.height});
+    return fillTiledCoveredBy(rows, top, bottom, texture, transform,
+                              [covered](auto& spans)
+                              {
+                                  if (covered.isEmpty())
+                                      return;
+                                  for (int y = covered.getY(); y < covered.getBottom(); ++y)
+                                  {
+                                      spans.setEdgeTableYPos(y);
+                                      spans.handleEdgeTableLineFull(covered.getX(), covered.getWidth());
+                                  }
+                              });
 }
 
 bool drawsBilinearRows(juce::Image::PixelFormat format, const juce::Image& source,

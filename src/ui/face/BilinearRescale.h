@@ -56,6 +56,10 @@ bool fillsTiledBilinearCovered(juce::Image::PixelFormat format, const juce::Imag
 // through, another format).
 bool fillTiledBilinearCovered(const juce::Image::BitmapData& rows, int top, int bottom, const juce::EdgeTable& covered,
                               const juce::Image& texture, const juce::AffineTransform& transform);
+// The same over a rectangle, filled as the renderer fills a rectangle of its clip: one whole span
+// a row.
+bool fillTiledBilinearCovered(const juce::Image::BitmapData& rows, int top, int bottom, juce::Rectangle<int> covered,
+                              const juce::Image& texture, const juce::AffineTransform& transform);
 
 // While one lives, fillsTiledBilinear, fillsTiledBilinearCovered and drawsBilinearRows say no: the
 // plates and the background go through the framework's renderer (for tests that compare the two).

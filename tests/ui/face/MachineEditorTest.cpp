@@ -8,6 +8,7 @@
 #include "ui/face/HeaderComponent.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MachinePalette.h"
+#include "ui/face/PerformanceComponent.h"
 #include "ui/face/RowBands.h"
 #include "ui/face/ScaledImageCache.h"
 #include "ui/face/SharedDropShadow.h"
@@ -19,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 namespace
 {
@@ -271,40 +275,56 @@ TEST(MachineEditor, AResizeFillsThePlatesRowsWithWhatTheTiledTextureDraws)
         }
 }
 
-// A resize fills the header's and the footer's plates straight into their layers' rows wherever
-// the renderer weighs the texture (at 2x, 1.5x and 1.25x; at 1x it copies pixels), rounded
-// corners and all: each layer and the window hold what the framework's renderer gives, byte for
-// byte, at four sizes.
-TEST(MachineEditor, AResizeFillsTheHeaderAndFooterPlatesRowsAsTheRendererWould)
+// A resize fills the header's and the footer's plates and the fader panel straight into their
+// layers' rows wherever the renderer weighs the textures (at 2x, 1.5x and 1.25x; at 1x it copies
+// pixels), rounded corners and all: each layer and the window hold what the framework's renderer
+// gives, byte for byte, at four sizes.
+TEST(MachineEditor, AResizeFillsTheHeaderFooterAndPanelRowsAsTheRendererWould)
 {
     ovra::test::FaceRig rig;
     ovra::ui::PluginEditor editor(rig.processor());
     const auto& sizes = fourEditorSizes;
     auto& view = *editor.machineView();
-    auto& header = view.header();
-    auto& footer = view.footer();
+    auto* panel = dynamic_cast<ovra::ui::PerformanceComponent*>(ComponentSnapshot::findById(editor, "performance"));
+    ASSERT_NE(panel, nullptr);
+    struct Layer
+    {
+        const char* name;
+        std::function<int()> fills;
+        const ovra::ui::StaticLayer& layer;
+    };
+    const Layer layers[] = {
+        {"header", [&] { return view.header().plateRowFills(); }, view.header().plateLayer()},
+        {"footer", [&] { return view.footer().plateRowFills(); }, view.footer().plateLayer()},
+        {"panel", [&] { return panel->panelRowFills(); }, panel->panelLayer()},
+    };
     for (const float scale : {2.0f, 1.5f, 1.25f})
         for (const auto& size : sizes)
         {
             SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
-            const int headerFills = header.plateRowFills();
-            const int footerFills = footer.plateRowFills();
+            std::vector<int> fills;
+            for (const auto& layer : layers)
+                fills.push_back(layer.fills());
             const auto window = snapshotAfterResize(editor, size, scale);
-            EXPECT_EQ(header.plateRowFills(), headerFills + 2) << "each size filled the header's rows";
-            EXPECT_EQ(footer.plateRowFills(), footerFills + 2) << "each size filled the footer's rows";
-            const auto headerLayer = header.plateLayer().image().createCopy();
-            const auto footerLayer = footer.plateLayer().image().createCopy();
+            std::vector<juce::Image> filled;
+            for (size_t i = 0; i < std::size(layers); ++i)
+            {
+                EXPECT_EQ(layers[i].fills(), fills[i] + 2) << "each size filled the " << layers[i].name << "'s rows";
+                filled.push_back(layers[i].layer.image().createCopy());
+            }
             juce::Image rendered;
             {
                 const ovra::ui::ScopedFrameworkResampling framework;
                 rendered = snapshotAfterResize(editor, size, scale);
             }
-            EXPECT_EQ(header.plateRowFills(), headerFills + 2) << "the renderer drew them";
-            EXPECT_EQ(footer.plateRowFills(), footerFills + 2);
-            ASSERT_EQ(headerLayer.getBounds(), header.plateLayer().image().getBounds());
-            EXPECT_EQ(rowsDiffering(headerLayer, header.plateLayer().image()), 0);
-            ASSERT_EQ(footerLayer.getBounds(), footer.plateLayer().image().getBounds());
-            EXPECT_EQ(rowsDiffering(footerLayer, footer.plateLayer().image()), 0);
+            for (size_t i = 0; i < std::size(layers); ++i)
+            {
+                SCOPED_TRACE(layers[i].name);
+                EXPECT_EQ(layers[i].fills(), fills[i] + 2) << "the renderer drew it";
+                const auto& drawn = layers[i].layer.image();
+                ASSERT_EQ(filled[i].getBounds(), drawn.getBounds());
+                EXPECT_EQ(rowsDiffering(filled[i], drawn), 0);
+            }
             ASSERT_EQ(window.getBounds(), rendered.getBounds());
             EXPECT_EQ(rowsDiffering(window, rendered), 0);
         }
