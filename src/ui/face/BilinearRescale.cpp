@@ -50,6 +50,27 @@ private:
     int mValue;
 };
 
+// Where a span of pixels from (x, y) starts and ends in the source, in 1/256 pixel: the inverse
+// transform of its first pixel's centre and of the centre just past its last, as the renderer
+// steps along a span.
+struct SpanEnds
+{
+    int x1;
+    int y1;
+    int x2;
+    int y2;
+};
+
+SpanEnds spanEndsOf(const juce::AffineTransform& inverse, int x, float rowCentre, int numPixels) noexcept
+{
+    float x1 = (float)x + 0.5f;
+    float y1 = rowCentre;
+    float x2 = x1 + (float)numPixels;
+    float y2 = y1;
+    inverse.transformPoints(x1, y1, x2, y2);
+    return {(int)(x1 * 256.0f), (int)(y1 * 256.0f), (int)(x2 * 256.0f), (int)(y2 * 256.0f)};
+}
+
 // Fills the spans of an edge table with the source resampled as the framework's transformed image
 // fill does at its bilinear quality: the inverse transform maps pixel centres to the source, the
 // four (at an edge two, at a corner one) nearest source pixels are weighed in 1/256 steps, and
@@ -124,20 +145,15 @@ private:
 
     void generate(Pixel* out, int x, int numPixels) noexcept
     {
-        float x1 = (float)x + 0.5f;
-        float y1 = (float)mY + 0.5f;
-        float x2 = x1 + (float)numPixels;
-        float y2 = y1;
-        mInverse.transformPoints(x1, y1, x2, y2);
-        FixedPointSteps xs((int)(x1 * 256.0f), (int)(x2 * 256.0f), numPixels, -128);
-        const int rowY = (int)(y1 * 256.0f) - 128;
-        if ((int)(y1 * 256.0f) == (int)(y2 * 256.0f) && juce::isPositiveAndBelow(rowY >> 8, mMaxY) &&
-            x2 >= x1)
+        const auto ends = spanEndsOf(mInverse, x, (float)mY + 0.5f, numPixels);
+        FixedPointSteps xs(ends.x1, ends.x2, numPixels, -128);
+        const int rowY = ends.y1 - 128;
+        if (ends.y1 == ends.y2 && juce::isPositiveAndBelow(rowY >> 8, mMaxY) && ends.x2 >= ends.x1)
         {
-            generateAlongRow(out, xs, numPixels, rowY, (int)(x2 * 256.0f) - 128);
+            generateAlongRow(out, xs, numPixels, rowY, ends.x2 - 128);
             return;
         }
-        FixedPointSteps ys((int)(y1 * 256.0f), (int)(y2 * 256.0f), numPixels, -128);
+        FixedPointSteps ys(ends.y1, ends.y2, numPixels, -128);
         // Locals, so that the stores below are not taken to touch them.
         const std::uint8_t* const data = mSrc.data;
         const int pixel = mSrc.pixelStride;
@@ -256,6 +272,16 @@ bool rendererCopiesThrough(const juce::AffineTransform& transform) noexcept
     return nearTranslation && ((tx | ty) & 224) == 0;
 }
 
+// Whether a tiled fill through the transform is one of those filled here: the renderer weighs the
+// texture (no translation it copies pixels through), without rotation or mirroring.
+bool weighsTiledThrough(const juce::AffineTransform& transform) noexcept
+{
+    return frameworkResamplingScopes.load() == 0 && transform.mat01 == 0.0f && transform.mat10 == 0.0f &&
+           transform.mat00 > 0.0f && transform.mat11 > 0.0f && std::isfinite(transform.mat00) &&
+           std::isfinite(transform.mat11) && std::isfinite(transform.mat02) && std::isfinite(transform.mat12) &&
+           !rendererCopiesThrough(transform);
+}
+
 // Where each pixel of a span lands in a texture tiled from the origin: its column (wrapped into
 // the texture) and its fraction of a column in 1/256 steps, as the framework's tiled fill steps.
 struct TiledColumns
@@ -266,12 +292,8 @@ struct TiledColumns
 
 TiledColumns tiledColumnsFor(const juce::AffineTransform& inverse, int x, int width, float rowCentre, int textureWidth)
 {
-    float x1 = (float)x + 0.5f;
-    float y1 = rowCentre;
-    float x2 = x1 + (float)width;
-    float y2 = y1;
-    inverse.transformPoints(x1, y1, x2, y2);
-    FixedPointSteps xs((int)(x1 * 256.0f), (int)(x2 * 256.0f), width, -128);
+    const auto ends = spanEndsOf(inverse, x, rowCentre, width);
+    FixedPointSteps xs(ends.x1, ends.x2, width, -128);
     TiledColumns columns;
     columns.column.resize((size_t)width);
     columns.fraction.resize((size_t)width);
@@ -283,6 +305,131 @@ TiledColumns tiledColumnsFor(const juce::AffineTransform& inverse, int x, int wi
     }
     return columns;
 }
+
+// Fills the spans of an edge table with a texture tiled from the origin into an empty ARGB
+// picture, as the renderer's tiled transformed fill does at its bilinear quality: each span steps
+// through the texture from its own first pixel centre, the pixels inside the texture weigh four
+// neighbours (the last row and column take the nearest pixel, which tiling leaves without one),
+// and each span is blended as that fill blends it. Only the rows [top, bottom) are drawn; the
+// transform has no rotation, so every pixel of a row reads the same two rows of the texture,
+// weighed once per row.
+template <typename Pixel>
+class TiledCoveredSpans
+{
+public:
+    static constexpr int channels = (int)sizeof(Pixel);
+    static_assert(channels == 3 || channels == 4);
+
+    TiledCoveredSpans(const juce::Image::BitmapData& dest, int top, int bottom, const juce::Image::BitmapData& src,
+                      const juce::AffineTransform& transform)
+        : mDest(dest)
+        , mSrc(src)
+        , mInverse(transform.inverted())
+        , mTop(top)
+        , mBottom(bottom)
+        , mMaxX(src.width - 1)
+        , mMaxY(src.height - 1)
+        , mColumns((size_t)(channels * src.width))
+    {
+    }
+
+    void setEdgeTableYPos(int y) noexcept
+    {
+        mY = y;
+        mInside = y >= mTop && y < mBottom;
+        mLine = reinterpret_cast<juce::PixelARGB*>(mDest.getLinePointer(y));
+        mWeighed = false;
+    }
+
+    void handleEdgeTablePixel(int x, int alphaLevel) noexcept
+    {
+        if (!mInside)
+            return;
+        Pixel p;
+        generate(&p, x, 1);
+        mLine[x].blend(p, (std::uint32_t)alphaLevel);
+    }
+
+    void handleEdgeTablePixelFull(int x) noexcept
+    {
+        if (!mInside)
+            return;
+        Pixel p;
+        generate(&p, x, 1);
+        mLine[x].blend(p, 256u);
+    }
+
+    void handleEdgeTableLine(int x, int width, int alphaLevel) noexcept
+    {
+        if (!mInside)
+            return;
+        if ((int)mSpan.size() < width)
+            mSpan.resize((size_t)width);
+        generate(mSpan.data(), x, width);
+        auto* dest = mLine + x;
+        if (alphaLevel < 0xfe)
+            for (int i = 0; i < width; ++i)
+                dest[i].blend(mSpan[(size_t)i], (std::uint32_t)alphaLevel);
+        else
+            for (int i = 0; i < width; ++i)
+                dest[i].blend(mSpan[(size_t)i]);
+    }
+
+    void handleEdgeTableLineFull(int x, int width) noexcept { handleEdgeTableLine(x, width, 255); }
+
+private:
+    void generate(Pixel* out, int x, int numPixels) noexcept
+    {
+        const auto ends = spanEndsOf(mInverse, x, (float)mY + 0.5f, numPixels);
+        FixedPointSteps xs(ends.x1, ends.x2, numPixels, -128);
+        const int hiY = ends.y1 - 128;
+        const int row = juce::negativeAwareModulo(hiY >> 8, mSrc.height);
+        const std::uint8_t* const upper = mSrc.getLinePointer(row);
+        const int pixel = mSrc.pixelStride;
+        if (row < mMaxY && !mWeighed)
+        {
+            const auto subY = (std::uint32_t)(hiY & 255);
+            const std::uint8_t* const lower = upper + mSrc.lineStride;
+            for (int column = 0; column <= mMaxX; ++column)
+                for (int c = 0; c < channels; ++c)
+                    mColumns[(size_t)(channels * column + c)] =
+                        (256 - subY) * upper[column * pixel + c] + subY * lower[column * pixel + c];
+            mWeighed = true;
+        }
+        for (int i = 0; i < numPixels; ++i)
+        {
+            const int hi = xs.next();
+            const int column = juce::negativeAwareModulo(hi >> 8, mSrc.width);
+            auto* bytes = reinterpret_cast<std::uint8_t*>(out + i);
+            if (column < mMaxX && row < mMaxY)
+            {
+                const auto subX = (std::uint32_t)(hi & 255);
+                const std::uint32_t* v = mColumns.data() + channels * column;
+                for (int c = 0; c < channels; ++c)
+                    bytes[c] = (std::uint8_t)((256 * 128 + (256 - subX) * v[c] + subX * v[channels + c]) >> 16);
+                continue;
+            }
+            // In the texture's last row or column: the nearest pixel.
+            const auto* s = upper + column * pixel;
+            for (int c = 0; c < channels; ++c)
+                bytes[c] = s[c];
+        }
+    }
+
+    const juce::Image::BitmapData& mDest;
+    const juce::Image::BitmapData& mSrc;
+    const juce::AffineTransform mInverse;
+    const int mTop;
+    const int mBottom;
+    const int mMaxX;
+    const int mMaxY;
+    int mY = 0;
+    bool mInside = false;
+    bool mWeighed = false;
+    juce::PixelARGB* mLine = nullptr;
+    std::vector<Pixel> mSpan;
+    std::vector<std::uint32_t> mColumns;
+};
 } // namespace
 
 ScopedFrameworkResampling::ScopedFrameworkResampling() noexcept
@@ -298,10 +445,8 @@ ScopedFrameworkResampling::~ScopedFrameworkResampling()
 bool fillsTiledBilinear(juce::Image::PixelFormat format, const juce::Image& texture,
                         const juce::AffineTransform& transform)
 {
-    return frameworkResamplingScopes.load() == 0 && format == juce::Image::RGB && texture.isValid() && texture.getFormat() == juce::Image::RGB &&
-           transform.mat01 == 0.0f && transform.mat10 == 0.0f && transform.mat00 > 0.0f && transform.mat11 > 0.0f &&
-           std::isfinite(transform.mat00) && std::isfinite(transform.mat11) && std::isfinite(transform.mat02) &&
-           std::isfinite(transform.mat12) && !rendererCopiesThrough(transform);
+    return format == juce::Image::RGB && texture.isValid() && texture.getFormat() == juce::Image::RGB &&
+           weighsTiledThrough(transform);
 }
 
 bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom, juce::Rectangle<int> area,
@@ -371,6 +516,66 @@ bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom,
         }
     }
     return true;
+}
+
+bool fillsTiledBilinearCovered(juce::Image::PixelFormat format, const juce::Image& texture,
+                               const juce::AffineTransform& transform)
+{
+    return format == juce::Image::ARGB && texture.isValid() &&
+           (texture.getFormat() == juce::Image::RGB || texture.getFormat() == juce::Image::ARGB) &&
+           weighsTiledThrough(transform);
+}
+
+namespace
+{
+// Runs the spans of the tiled fill (for the texture's pixel type) through iterate.
+template <typename Iterate>
+bool fillTiledCoveredBy(const juce::Image::BitmapData& rows, int top, int bottom, const juce::Image& texture,
+                        const juce::AffineTransform& transform, Iterate&& iterate)
+{
+    if (!fillsTiledBilinearCovered(rows.pixelFormat, texture, transform))
+        return false;
+    const juce::Image::BitmapData src(texture, juce::Image::BitmapData::readOnly);
+    const int from = juce::jmax(0, top);
+    const int to = juce::jmin(bottom, rows.height);
+    if (from >= to)
+        return true;
+    if (texture.getFormat() == juce::Image::RGB)
+    {
+        TiledCoveredSpans<juce::PixelRGB> spans(rows, from, to, src, transform);
+        iterate(spans);
+    }
+    else
+    {
+        TiledCoveredSpans<juce::PixelARGB> spans(rows, from, to, src, transform);
+        iterate(spans);
+    }
+    return true;
+}
+} // namespace
+
+bool fillTiledBilinearCovered(const juce::Image::BitmapData& rows, int top, int bottom, const juce::EdgeTable& covered,
+                              const juce::Image& texture, const juce::AffineTransform& transform)
+{
+    return fillTiledCoveredBy(rows, top, bottom, texture, transform, [&covered](auto& spans) { covered.iterate(spans); });
+}
+
+bool fillTiledBilinearCovered(const juce::Image::BitmapData& rows, int top, int bottom, juce::Rectangle<int> covered,
+                              const juce::Image& texture, const juce::AffineTransform& transform)
+{
+    // A rectangle goes as one whole span a row (an edge table would take its first pixel apart).
+    covered = covered.getIntersection({rows.width, rows.height});
+    return fillTiledCoveredBy(rows, top, bottom, texture, transform,
+                              [covered](auto& spans)
+                              {
+                                  if (covered.isEmpty())
+                                      return;
+                                  for (int y = covered.getY(); y < covered.getBottom(); ++y)
+                                  {
+                                      spans.setEdgeTableYPos(y);
+                                      spans.handleEdgeTableLineFull(covered.getX(), covered.getWidth());
+                                  }
+                              });
 }
 
 bool drawsBilinearRows(juce::Image::PixelFormat format, const juce::Image& source,

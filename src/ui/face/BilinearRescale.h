@@ -42,8 +42,27 @@ bool fillsTiledBilinear(juce::Image::PixelFormat format, const juce::Image& text
 bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom, juce::Rectangle<int> area,
                        const juce::Image& texture, const juce::AffineTransform& transform);
 
-// While one lives, fillsTiledBilinear and drawsBilinearRows say no: the plate and the background
-// go through the framework's renderer (for tests that compare the two).
+// Whether fillTiledBilinearCovered draws the texture through the transform into a picture of the
+// format.
+bool fillsTiledBilinearCovered(juce::Image::PixelFormat format, const juce::Image& texture,
+                               const juce::AffineTransform& transform);
+
+// Fills what the edge table covers of the rows [top, bottom) of an empty (cleared) ARGB picture
+// as the renderer fills that table with a texture (RGB or ARGB) tiled from the origin through the
+// transform at the bilinear quality: each span stepped through the texture from its own start,
+// the texture's two rows weighed once per row, each span blended as the renderer blends it at its
+// coverage. The rest of the rows is left as it is. False (and nothing drawn) where
+// fillsTiledBilinearCovered is false (a rotation, a translation the renderer copies pixels
+// through, another format).
+bool fillTiledBilinearCovered(const juce::Image::BitmapData& rows, int top, int bottom, const juce::EdgeTable& covered,
+                              const juce::Image& texture, const juce::AffineTransform& transform);
+// The same over a rectangle, filled as the renderer fills a rectangle of its clip: one whole span
+// a row.
+bool fillTiledBilinearCovered(const juce::Image::BitmapData& rows, int top, int bottom, juce::Rectangle<int> covered,
+                              const juce::Image& texture, const juce::AffineTransform& transform);
+
+// While one lives, fillsTiledBilinear, fillsTiledBilinearCovered and drawsBilinearRows say no: the
+// plates and the background go through the framework's renderer (for tests that compare the two).
 class ScopedFrameworkResampling
 {
 public:

@@ -30,8 +30,9 @@ void FooterComponent::paint(juce::Graphics& g)
     mPlateLayer.draw(g, this, getLocalBounds(), key,
                      [this](juce::Graphics& plate)
                      {
-                         ovra::ui::paintMachinePlate(plate, static_cast<float>(getWidth()),
-                                                     static_cast<float>(getHeight()), false);
+                         if (ovra::ui::paintMachinePlateRows(mPlateLayer, plate, static_cast<float>(getWidth()),
+                                                             static_cast<float>(getHeight()), false))
+                             ++mPlateRowFills;
                          for (const auto& label : faceLabels())
                              ovra::ui::drawFaceLabel(plate, label);
                      });

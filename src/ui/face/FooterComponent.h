@@ -21,9 +21,13 @@ public:
     void resized() override {}
     // The maker's name.
     std::vector<ovra::ui::FaceLabel> faceLabels() const override;
+    // How often the plate's layer was made by filling its rows straight away (for tests).
+    int plateRowFills() const noexcept { return mPlateRowFills; }
+    const ovra::ui::StaticLayer& plateLayer() const noexcept { return mPlateLayer; }
 
 private:
     // The plate and the name, made once per size and scale.
     ovra::ui::StaticLayer mPlateLayer;
+    int mPlateRowFills = 0;
 };
 } // namespace ovra::ui

@@ -353,11 +353,12 @@ std::vector<ovra::ui::FaceLabel> HeaderComponent::faceLabels() const
     return labels;
 }
 
-void HeaderComponent::paintPlate(juce::Graphics& g) const
+void HeaderComponent::paintPlate(juce::Graphics& g)
 {
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
-    ovra::ui::paintMachinePlate(g, w, h, true);
+    if (ovra::ui::paintMachinePlateRows(mPlateLayer, g, w, h, true))
+        ++mPlateRowFills;
 
     const auto labels = faceLabels();
     for (size_t i = 0; i < labels.size(); ++i)

@@ -80,6 +80,9 @@ public:
     void setReservedRightWidth(float px);
     // How often the readout asked for a repaint (tests).
     int readoutRepaints() const noexcept { return mReadoutRepaints; }
+    // How often the plate's layer was made by filling its rows straight away (for tests).
+    int plateRowFills() const noexcept { return mPlateRowFills; }
+    const ovra::ui::StaticLayer& plateLayer() const noexcept { return mPlateLayer; }
     // The readout's meter in this header's coordinates.
     juce::Rectangle<float> meterArea() const;
     // Where the word mark ends (the pen after its last letter).
@@ -98,9 +101,10 @@ private:
     float wordMarkStart() const;
     float subtitleEnd() const;
     // What stays until the layout changes: the plate, the word mark, the subtitle and the legends.
-    void paintPlate(juce::Graphics& g) const;
+    void paintPlate(juce::Graphics& g);
 
     int mReadoutRepaints = 0;
+    int mPlateRowFills = 0;
     ovra::ui::StaticLayer mPlateLayer;
 };
 } // namespace ovra::ui

@@ -9,13 +9,22 @@
 
 namespace ovra::ui
 {
-void paintMachinePlate(juce::Graphics& g, float width, float height, bool roundTop)
+namespace
+{
+// The plate's outline: 16 px corners on the top two corners (top) or the bottom two.
+juce::Path machinePlateOutline(float width, float height, bool roundTop)
 {
     juce::Path plate;
     plate.addRoundedRectangle(0.0f, 0.0f, width, height, 16.0f, 16.0f, roundTop, roundTop, !roundTop,
                               !roundTop);
+    return plate;
+}
+} // namespace
+
+void paintMachinePlate(juce::Graphics& g, float width, float height, bool roundTop)
+{
     juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion(plate);
+    g.reduceClipRegion(machinePlateOutline(width, height, roundTop));
     const auto& texture = MachineAssets::image(MachineImage::headerfooterbg_png);
     const auto area = juce::Rectangle<float>(0.0f, 0.0f, width, height).toNearestInt();
     if (texture.isValid())
@@ -28,6 +37,47 @@ void paintMachinePlate(juce::Graphics& g, float width, float height, bool roundT
         g.setColour(juce::Colour(0xFF2A2A2A));
         g.fillRect(area);
     }
+}
+
+bool fillTiledLayerRows(ovra::ui::StaticLayer& layer, juce::Rectangle<int> area, const juce::Image& texture,
+                        juce::Point<int> anchor, const juce::Path* outline)
+{
+    const auto transform = layer.renderTransform();
+    const auto fill = juce::AffineTransform::translation((float)anchor.x, (float)anchor.y).followedBy(transform);
+    if (!fillsTiledBilinearCovered(layer.image().getFormat(), texture, fill))
+        return false;
+    // What the renderer fills: the layer's clip (narrowed to the outline), and of that the area
+    // in whole device pixels.
+    layer.fillRowsInBands(
+        [outline, &texture, transform, fill, area](const juce::Image::BitmapData& rows, int top, int bottom)
+        {
+            if (outline == nullptr)
+            {
+                // The layer's clip is its whole picture, a rectangle.
+                fillTiledBilinearCovered(rows, top, bottom, area.transformedBy(transform), texture, fill);
+                return;
+            }
+            juce::EdgeTable clip{juce::RectangleList<int>(juce::Rectangle<int>(rows.width, rows.height))};
+            clip.clipToEdgeTable(juce::EdgeTable(clip.getMaximumBounds(), *outline, transform));
+            const auto filled = clip.getMaximumBounds().getIntersection(area.transformedBy(transform));
+            if (filled.isEmpty())
+                return;
+            juce::EdgeTable covered{juce::RectangleList<int>(filled)};
+            covered.clipToEdgeTable(clip);
+            fillTiledBilinearCovered(rows, top, bottom, covered, texture, fill);
+        });
+    return true;
+}
+
+bool paintMachinePlateRows(ovra::ui::StaticLayer& layer, juce::Graphics& g, float width, float height, bool roundTop)
+{
+    const auto& texture = MachineAssets::image(MachineImage::headerfooterbg_png);
+    const auto outline = machinePlateOutline(width, height, roundTop);
+    const auto area = juce::Rectangle<float>(0.0f, 0.0f, width, height).toNearestInt();
+    if (fillTiledLayerRows(layer, area, texture, {}, &outline))
+        return true;
+    paintMachinePlate(g, width, height, roundTop);
+    return false;
 }
 
 void paintStockPlate(juce::Graphics& g, juce::Rectangle<int> bounds, const juce::Image& texture)

@@ -8,6 +8,7 @@
 #include "performance/FaderScales.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MachinePalette.h"
+#include "ui/face/MachinePlate.h"
 #include "ui/face/SectionTitleScale.h"
 #include "ui/face/ShadowDirection.h"
 #include "ui/face/SharedDropShadow.h"
@@ -513,7 +514,7 @@ void PerformanceComponent::paint(juce::Graphics& g)
     drawFaderCapShadows(g);
 }
 
-void PerformanceComponent::paintPanel(juce::Graphics& g) const
+void PerformanceComponent::paintPanel(juce::Graphics& g)
 {
     const auto l = landscape();
     for (const auto& label : faceLabels())
@@ -521,7 +522,11 @@ void PerformanceComponent::paintPanel(juce::Graphics& g) const
 
     const juce::Rectangle<int> panel(l.panelX, l.panelY, l.panelWidth, l.panelHeight);
     const auto& image = ovra::ui::MachineAssets::image(ovra::ui::MachineImage::fadersbg_png);
-    if (image.isValid())
+    // Where the scale has the renderer weigh the texture, the panel goes straight into the
+    // layer's rows.
+    if (ovra::ui::fillTiledLayerRows(mPanelLayer, panel, image, {l.panelX, l.panelY}))
+        ++mPanelRowFills;
+    else if (image.isValid())
     {
         g.setTiledImageFill(image, l.panelX, l.panelY, 1.0f);
         g.fillRect(panel);

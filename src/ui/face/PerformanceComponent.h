@@ -76,6 +76,9 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    // How often the panel's layer was made with the panel filled straight into its rows (for tests).
+    int panelRowFills() const noexcept { return mPanelRowFills; }
+    const ovra::ui::StaticLayer& panelLayer() const noexcept { return mPanelLayer; }
     // The words beside the mode lamps.
     std::vector<ovra::ui::FaceLabel> faceLabels() const override;
 
@@ -116,7 +119,7 @@ private:
     void setRestPositions(const std::array<double, numFaders>& positions);
     void drawFaderCapShadows(juce::Graphics& g);
     // The legends, the fader panel and its slots.
-    void paintPanel(juce::Graphics& g) const;
+    void paintPanel(juce::Graphics& g);
 
     SectionTitle mTitle{"Performance"};
     juce::StringArray mLedLabels{"Tune", "Mix", "Pan", "Multi"};
@@ -128,6 +131,7 @@ private:
     std::array<std::unique_ptr<FaderComponent>, numFaders> mFaders;
     std::array<ovra::ui::ShadowCache, numFaders> mCapShadows;
     ovra::ui::StaticLayer mPanelLayer;
+    int mPanelRowFills = 0;
     int mCurrentBank = 0;
     bool mLargeLabels = false;
     bool mPortrait = false;

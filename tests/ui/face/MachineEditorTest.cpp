@@ -4,8 +4,11 @@
 #include "support/ComponentSnapshot.h"
 #include "ui/face/BilinearRescale.h"
 #include "ui/face/FaceRig.h"
+#include "ui/face/FooterComponent.h"
+#include "ui/face/HeaderComponent.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MachinePalette.h"
+#include "ui/face/PerformanceComponent.h"
 #include "ui/face/RowBands.h"
 #include "ui/face/ScaledImageCache.h"
 #include "ui/face/SharedDropShadow.h"
@@ -17,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 namespace
 {
@@ -216,6 +222,13 @@ TEST(MachineEditor, AResizeDrawsThePlateInBandsAndTheWindowAsOneContextWould)
 namespace
 {
 // How many rows of two pictures of one size and format differ in any byte.
+int rowsDiffering(const juce::Image& a, const juce::Image& b);
+
+// The default size, a large one, a middling one and the small one the window opens at on a
+// small screen.
+const juce::Point<int> fourEditorSizes[] = {
+    {ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight}, {1200, 900}, {1000, 760}, {894, 671}};
+
 int rowsDiffering(const juce::Image& a, const juce::Image& b)
 {
     const juce::Image::BitmapData one(a, juce::Image::BitmapData::readOnly);
@@ -235,10 +248,7 @@ TEST(MachineEditor, AResizeFillsThePlatesRowsWithWhatTheTiledTextureDraws)
 {
     ovra::test::FaceRig rig;
     ovra::ui::PluginEditor editor(rig.processor());
-    const juce::Point<int> sizes[] = {{ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight},
-                                      {1200, 900},
-                                      {1000, 760},
-                                      {894, 671}};
+    const auto& sizes = fourEditorSizes;
     auto& face = editor.machineView()->faceplate();
     const auto& stock = ovra::ui::MachineAssets::backgroundTexture();
     ASSERT_TRUE(stock.isValid());
@@ -262,6 +272,61 @@ TEST(MachineEditor, AResizeFillsThePlatesRowsWithWhatTheTiledTextureDraws)
                 g.fillAll(ovra::ui::palette::plateWash);
             }
             EXPECT_EQ(rowsDiffering(layer, expected), 0);
+        }
+}
+
+// A resize fills the header's and the footer's plates and the fader panel straight into their
+// layers' rows wherever the renderer weighs the textures (at 2x, 1.5x and 1.25x; at 1x it copies
+// pixels), rounded corners and all: each layer and the window hold what the framework's renderer
+// gives, byte for byte, at four sizes.
+TEST(MachineEditor, AResizeFillsTheHeaderFooterAndPanelRowsAsTheRendererWould)
+{
+    ovra::test::FaceRig rig;
+    ovra::ui::PluginEditor editor(rig.processor());
+    const auto& sizes = fourEditorSizes;
+    auto& view = *editor.machineView();
+    auto* panel = dynamic_cast<ovra::ui::PerformanceComponent*>(ComponentSnapshot::findById(editor, "performance"));
+    ASSERT_NE(panel, nullptr);
+    struct Layer
+    {
+        const char* name;
+        std::function<int()> fills;
+        const ovra::ui::StaticLayer& layer;
+    };
+    const Layer layers[] = {
+        {"header", [&] { return view.header().plateRowFills(); }, view.header().plateLayer()},
+        {"footer", [&] { return view.footer().plateRowFills(); }, view.footer().plateLayer()},
+        {"panel", [&] { return panel->panelRowFills(); }, panel->panelLayer()},
+    };
+    for (const float scale : {2.0f, 1.5f, 1.25f})
+        for (const auto& size : sizes)
+        {
+            SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
+            std::vector<int> fills;
+            for (const auto& layer : layers)
+                fills.push_back(layer.fills());
+            const auto window = snapshotAfterResize(editor, size, scale);
+            std::vector<juce::Image> filled;
+            for (size_t i = 0; i < std::size(layers); ++i)
+            {
+                EXPECT_EQ(layers[i].fills(), fills[i] + 2) << "each size filled the " << layers[i].name << "'s rows";
+                filled.push_back(layers[i].layer.image().createCopy());
+            }
+            juce::Image rendered;
+            {
+                const ovra::ui::ScopedFrameworkResampling framework;
+                rendered = snapshotAfterResize(editor, size, scale);
+            }
+            for (size_t i = 0; i < std::size(layers); ++i)
+            {
+                SCOPED_TRACE(layers[i].name);
+                EXPECT_EQ(layers[i].fills(), fills[i] + 2) << "the renderer drew it";
+                const auto& drawn = layers[i].layer.image();
+                ASSERT_EQ(filled[i].getBounds(), drawn.getBounds());
+                EXPECT_EQ(rowsDiffering(filled[i], drawn), 0);
+            }
+            ASSERT_EQ(window.getBounds(), rendered.getBounds());
+            EXPECT_EQ(rowsDiffering(window, rendered), 0);
         }
 }
 
