@@ -65,6 +65,24 @@ void BM_MachineEditorResizeAndRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_MachineEditorResizeAndRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// A resize as a drag of the window's corner makes it: every step a size not shown before (a few
+// pixels wider and taller each time, 400 steps before a size comes back, counted on across
+// repetitions), so nothing kept from an earlier size can be used again, and its first whole repaint.
+void BM_MachineEditorDragResizeAndRepaint(benchmark::State& state)
+{
+    MachineEditorScene scene(static_cast<float>(state.range(0)));
+    constexpr int steps = 400;
+    static int step = 0;
+    for (auto _ : state)
+    {
+        step = (step + 1) % steps;
+        scene.editor.setSize(ovra::ui::PluginEditor::defaultWidth + step,
+                             ovra::ui::PluginEditor::defaultHeight + (step * 3) / 4);
+        scene.paint();
+    }
+}
+BENCHMARK(BM_MachineEditorDragResizeAndRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // Preparing a 1920 x 1080 face texture with the strongest blur (target: under 30 ms).
 void BM_MachineTextureRebuild(benchmark::State& state)
 {
