@@ -286,6 +286,8 @@ public:
     PadManager& getPadManager() noexcept { return mPadManager; }
     PadRenderer& getRenderer() noexcept { return mRenderer; }
     const PadRenderer& getRenderer() const noexcept { return mRenderer; }
+    // Voice slots the blocks' filter refresh has looked at so far (the work of a block at rest).
+    int64_t voiceFilterVisits() const noexcept { return mVoiceFilterVisits.load(std::memory_order_relaxed); }
     SampleCache& getSampleCache() noexcept { return mSampleCache; }
     SequencerEngine& getSequencerEngine() noexcept { return mSequencer; }
     std::weak_ptr<int> getLivenessToken() const { return mLiveness; }
@@ -699,6 +701,7 @@ private:
     void exitBlock() noexcept;
     void refreshRoutingWords() noexcept;
     void refreshVoiceFilters() noexcept;
+    std::atomic<int64_t> mVoiceFilterVisits{0};
     void handlePlayingEdge(const TransportPosition& position, bool external) noexcept;
     void applyPadCommand(const PadCommandContext& context, const PadCommand& command) noexcept;
     void mergeEvents(float* const* outputs, int numOutputs, const SequencerTrigger* triggers, int numTriggers,

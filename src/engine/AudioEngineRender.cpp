@@ -236,9 +236,9 @@ void AudioEngine::exitBlock() noexcept
         return;
     }
     uint32_t mask = 0;
-    for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
+    for (uint32_t active = mRenderer.activeVoiceMask(); active != 0; active &= active - 1)
     {
-        const auto& v = mRenderer.voice(slot);
+        const auto& v = mRenderer.voice(std::countr_zero(active));
         if (v.isActive() && isValidPadNumber(v.getPad()))
             mask |= 1u << v.getPad();
     }
@@ -273,9 +273,10 @@ void AudioEngine::refreshRoutingWords() noexcept
 void AudioEngine::refreshVoiceFilters() noexcept
 {
     using F = PadMirrorField;
-    for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
+    for (uint32_t active = mRenderer.activeVoiceMask(); active != 0; active &= active - 1)
     {
-        auto& v = mRenderer.voice(slot);
+        auto& v = mRenderer.voice(std::countr_zero(active));
+        mVoiceFilterVisits.fetch_add(1, std::memory_order_relaxed);
         const int pad = v.getParameterPad();
         if (!v.isActive() || v.hasFixedParameters() || !isValidPadNumber(pad))
             continue;

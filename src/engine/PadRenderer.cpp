@@ -12,6 +12,8 @@ namespace ovra
 {
 PadRenderer::PadRenderer()
 {
+    for (int slot = 0; slot < numVoices; ++slot)
+        mVoices[static_cast<size_t>(slot)].setActiveMask(&mActiveVoices, slot);
     for (auto& entry : mAssignments)
         entry.store(2u, std::memory_order_relaxed);
     for (int row = 0; row < numStripRows; ++row)
@@ -329,9 +331,8 @@ void PadRenderer::refreshStrips(bool mixBlock, const MixOverlay* mix) noexcept
 
 bool PadRenderer::spanRests() const noexcept
 {
-    for (const auto& v : mVoices)
-        if (v.isActive())
-            return false;
+    if (activeVoiceMask() != 0)
+        return false;
     for (int pad = 0; pad < numPads; ++pad)
     {
         const auto index = static_cast<size_t>(pad);
@@ -633,8 +634,9 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
 
     // The sounding voices of each pad, in slot order.
     std::array<uint32_t, numPads> padVoices{};
-    for (int slot = 0; slot < numVoices; ++slot)
+    for (uint32_t active = activeVoiceMask(); active != 0; active &= active - 1)
     {
+        const int slot = std::countr_zero(active);
         const auto& v = mVoices[static_cast<size_t>(slot)];
         if (!v.isActive())
             continue;

@@ -173,6 +173,8 @@ public:
     // Voice slots (audio thread for changes).
     VoiceRenderer& voice(int slot) noexcept { return mVoices[static_cast<size_t>(slot)]; }
     const VoiceRenderer& voice(int slot) const noexcept { return mVoices[static_cast<size_t>(slot)]; }
+    // The slots whose voices are active, bit per slot.
+    uint32_t activeVoiceMask() const noexcept { return mActiveVoices.load(std::memory_order_acquire); }
     int allocateVoice() const noexcept;
     void markStarted(int slot) noexcept;
     // Any thread: the housekeeping's in-use tests compare these with a captured serial.
@@ -239,6 +241,7 @@ private:
     void renderInstrument(int pad, HostedInstrument& instrument, juce::AudioBuffer<float>& bus,
                           int n) noexcept;
 
+    std::atomic<uint32_t> mActiveVoices{0}; // bit per slot, set while its voice is active
     std::array<VoiceRenderer, numVoices> mVoices;
     std::array<std::atomic<uint64_t>, numVoices> mStartStamps{};
     std::atomic<uint64_t> mStampCounter{0};

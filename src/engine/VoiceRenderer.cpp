@@ -236,12 +236,32 @@ void VoiceRenderer::clearToIdle() noexcept
     mGateFadeStartGain = 1.0f;
 }
 
+void VoiceRenderer::setActiveMask(std::atomic<uint32_t>* mask, int slot) noexcept
+{
+    if (mActiveMask != nullptr)
+        mActiveMask->fetch_and(~mActiveBit, std::memory_order_acq_rel);
+    mActiveMask = mask;
+    mActiveBit = (slot >= 0 && slot < 32) ? 1u << slot : 0u;
+    setActive(isActive());
+}
+
+void VoiceRenderer::setActive(bool active) noexcept
+{
+    mActive.store(active, std::memory_order_release);
+    if (mActiveMask == nullptr)
+        return;
+    if (active)
+        mActiveMask->fetch_or(mActiveBit, std::memory_order_acq_rel);
+    else
+        mActiveMask->fetch_and(~mActiveBit, std::memory_order_acq_rel);
+}
+
 void VoiceRenderer::reset() noexcept
 {
     clearToIdle();
     mPad.store(-1, std::memory_order_release);
     mParameterPad.store(-1, std::memory_order_release);
-    mActive.store(false, std::memory_order_release);
+    setActive(false);
     mReportedPosition.store(-1, std::memory_order_relaxed);
 }
 
@@ -324,7 +344,7 @@ void VoiceRenderer::start(const StartSettings& settings) noexcept
     mVelocity = std::isfinite(velocity) ? velocity : 0.0f;
     mPad.store(pad, std::memory_order_release);
     mParameterPad.store(parameterPad < 0 ? pad : parameterPad, std::memory_order_release);
-    mActive.store(true, std::memory_order_release);
+    setActive(true);
 
     const float regionSeconds =
         (sound != nullptr && mSampleRate > 0.0)

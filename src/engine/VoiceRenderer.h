@@ -202,6 +202,9 @@ public:
     void setLoopLimit(int32_t limit) noexcept;
 
     bool isActive() const noexcept { return mActive.load(std::memory_order_acquire); }
+    // A word of the owner's that holds this voice's bit set exactly while it is active (so
+    // that an owner finds its sounding voices without looking at every one). Null: none.
+    void setActiveMask(std::atomic<uint32_t>* mask, int slot) noexcept;
     int32_t getPad() const noexcept { return mPad.load(std::memory_order_acquire); }
     int32_t getParameterPad() const noexcept { return mParameterPad.load(std::memory_order_acquire); }
     int64_t getReportedPosition() const noexcept { return mReportedPosition.load(std::memory_order_relaxed); }
@@ -290,6 +293,9 @@ private:
     std::atomic<int32_t> mPad{-1};
     std::atomic<int32_t> mParameterPad{-1};
     std::atomic<bool> mActive{false};
+    std::atomic<uint32_t>* mActiveMask = nullptr;
+    uint32_t mActiveBit = 0;
+    void setActive(bool active) noexcept;
     std::atomic<int64_t> mReportedPosition{-1};
     std::atomic<float> mRevolutionFraction{-1.0f};
     std::atomic<int64_t> mRevolutionLength{-1};

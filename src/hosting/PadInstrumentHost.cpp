@@ -332,6 +332,7 @@ void PadInstrumentHost::noteOn(int pad, int note, int velocity, int durationSamp
         if (t.pad < 0)
         {
             t = {pad, note, durationSamples};
+            mMayHoldTimedNotes = true;
             return;
         }
     // No room for its note-off: the note ends at once rather than hang.
@@ -366,8 +367,10 @@ void PadInstrumentHost::flushPendingNoteOffs(int numSamples) noexcept
         if ((clears >> pad) & 1u)
             clearPadNotes(pad);
 
-    if (numSamples < 1)
+    if (numSamples < 1 || !mMayHoldTimedNotes)
         return;
+    ++mTimedNoteScans;
+    bool anyLeft = false;
     for (auto& t : mTimedNotes)
     {
         if (t.pad < 0)
@@ -375,6 +378,7 @@ void PadInstrumentHost::flushPendingNoteOffs(int numSamples) noexcept
         if (t.remaining > 0)
         {
             t.remaining -= numSamples;
+            anyLeft = true;
             continue;
         }
         const int pad = t.pad;
@@ -387,5 +391,6 @@ void PadInstrumentHost::flushPendingNoteOffs(int numSamples) noexcept
         }
         freeTimedNotes(pad, note);
     }
+    mMayHoldTimedNotes = anyLeft;
 }
 } // namespace ovra

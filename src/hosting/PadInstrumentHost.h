@@ -143,6 +143,8 @@ public:
     int noteCount(int pad, int note) const noexcept;
     int lastNote(int pad) const noexcept { return isPad(pad) ? mLastNote[static_cast<size_t>(pad)] : -1; }
     int timedNotesInUse() const noexcept;
+    // Blocks whose flush walked the timed notes (a flush with none to end walks none).
+    int64_t timedNoteScans() const noexcept { return mTimedNoteScans; }
     // Samples left before the pad's timed note ends, -1 when the note has none.
     int timedNoteRemaining(int pad, int note) const noexcept;
 
@@ -180,6 +182,8 @@ private:
     std::array<std::array<uint8_t, 128>, numPads> mNoteCounts{};
     std::array<int32_t, numPads> mLastNote{};
     std::array<TimedNote, numTimedNotes> mTimedNotes{};
+    bool mMayHoldTimedNotes = false; // false: no entry of mTimedNotes is in use
+    int64_t mTimedNoteScans = 0;
 
     std::array<std::atomic<int>, numPads> mRootNotes;
     std::array<std::atomic<uint32_t>, numPads> mRoutingWords;

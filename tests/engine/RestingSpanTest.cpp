@@ -143,3 +143,46 @@ TEST(RestingSpan, ASoundAfterSilentBlocksGivesTheWholePathsBytes)
         EXPECT_GT(loudest, 0.05f) << "the last hit sounds (the comparison is not of two silences)";
     }
 }
+
+// A block with no voice sounding refreshes no voice's filter: the refresh looks only at the
+// voices that sound, and the next hit is refreshed as before.
+TEST(RestingSpan, ABlockWithNoVoiceSoundingRefreshesNoVoiceFilter)
+{
+    RestRig rig;
+    rig.giveTones();
+    juce::AudioBuffer<float> block(2, 512);
+    auto soundingSlots = [&rig]
+    {
+        int count = 0;
+        for (int slot = 0; slot < ovra::PadRenderer::numVoices; ++slot)
+            count += rig.engine.getRenderer().voice(slot).isActive() ? 1 : 0;
+        return count;
+    };
+    for (int b = 0; b < 4; ++b)
+        rig.render(block);
+    EXPECT_EQ(rig.engine.voiceFilterVisits(), 0) << "silent blocks look at no voice";
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        rig.hit(0, 100);
+        rig.hit(1, 300);
+        rig.render(block);
+        ASSERT_EQ(soundingSlots(), 2);
+        const int64_t afterHit = rig.engine.voiceFilterVisits();
+        rig.render(block);
+        EXPECT_EQ(rig.engine.voiceFilterVisits() - afterHit, 2) << "the two sounding voices, and no other";
+
+        int blocks = 0;
+        while (soundingSlots() > 0 && blocks < 40)
+        {
+            rig.render(block);
+            ++blocks;
+        }
+        ASSERT_EQ(soundingSlots(), 0) << "the tones end";
+        const int64_t atRest = rig.engine.voiceFilterVisits();
+        for (int b = 0; b < 6; ++b)
+            rig.render(block);
+        EXPECT_EQ(rig.engine.voiceFilterVisits(), atRest) << "blocks at rest look at no voice";
+    }
+}

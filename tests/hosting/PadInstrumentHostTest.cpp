@@ -251,3 +251,23 @@ TEST_F(Host, SilencingEveryPadEndsEveryNote)
     EXPECT_FALSE(synth->isHeld(60));
     EXPECT_EQ(synth->withStatus(0xB0).size(), 3u) << "sustain off, all notes off, all sound off";
 }
+
+TEST_F(Host, AFlushWithNoTimedNoteWalksNone)
+{
+    auto* synth = ovra::test::installTestInstrument(host, 2);
+    for (int b = 0; b < 5; ++b)
+        renderBlock(2);
+    EXPECT_EQ(host.timedNoteScans(), 0) << "nothing timed: no walk";
+
+    host.noteOn(2, 64, 100, hostBlock, false);
+    renderBlock(2);
+    EXPECT_TRUE(host.isNoteHeld(2, 64));
+    renderBlock(2);
+    EXPECT_FALSE(host.isNoteHeld(2, 64)) << "the timed note still ends on time";
+    ASSERT_EQ(synth->withStatus(0x80).size(), 1u);
+    const int64_t scans = host.timedNoteScans();
+    EXPECT_EQ(scans, 2);
+    for (int b = 0; b < 5; ++b)
+        renderBlock(2);
+    EXPECT_EQ(host.timedNoteScans(), scans) << "the table is empty again: no walk";
+}
