@@ -356,8 +356,8 @@ public:
     // Rebuilds (song mode) or resets the chains of the stored mixes the active song names.
     void refreshSongMixChains();
     // The machine face's song-mode switch: publishing plays the active song while it is on.
-    void setSongModeOn(bool on) noexcept { mSongModeOn.store(on); }
-    bool isSongModeOn() const noexcept { return mSongModeOn.load(); }
+    void setSongModeOn(bool on) noexcept override { mSongModeOn.store(on); }
+    bool isSongModeOn() const noexcept override { return mSongModeOn.load(); }
 
     // Project tempo and machine mode.
     double getProjectBpm() override;
@@ -372,7 +372,7 @@ public:
     void applyPadFilterTypes();
     // Machine samples a new sound on the pad may still use: -1 when no machine mode is on,
     // 2147483647 when the kit cannot be measured yet.
-    int sp1200RegionAllowanceSpSamples(int pad);
+    int sp1200RegionAllowanceSpSamples(int pad) override;
     // The length of each pad's sound as the sample cache holds it, for the memory budget.
     project::SpModeBudget::LengthFunction padLengthFunction();
 
@@ -385,7 +385,7 @@ public:
     int swingIndex();
     void setSwingIndex(int index);
     // Every pad falls silent (the machine face's run/stop override).
-    void stopAllPads();
+    void stopAllPads() override;
     // The hits that still fit in the machine's sequence memory (written by the main view).
     void setRemainingNoteCapacity(int capacity) noexcept { mRemainingNoteCapacity.store(capacity); }
     int getRemainingNoteCapacity() const noexcept { return mRemainingNoteCapacity.load(); }
@@ -509,7 +509,7 @@ public:
     // take the assignment (this build has no assign controller yet).
     bool beginMacroAssign(int macro) override;
     // The lower machine face's record button; empty functions uninstall them.
-    void setFaceCallbacks(std::function<void()> recordToggle, std::function<bool()> recordQuery);
+    void setFaceCallbacks(std::function<void()> recordToggle, std::function<bool()> recordQuery) override;
 
     //==============================================================================
     // The project's own settings (PluginProcessorProjectSettings.cpp).
