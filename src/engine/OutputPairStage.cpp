@@ -168,6 +168,22 @@ void storeChannel(const ChannelStage& channel, OutputShaper& shaper, FilterPair*
         }
 }
 
+// Whether every channel's cycle is +0.0 with period 1: the first step of the search, without
+// the search's tables (filling those cost more than the step). Such a cycle leaves the samples
+// (+0.0 already) and the state as they are.
+bool atRest(const OutputShaper& shaper, const FilterPair* lowMid, const FilterPair* presence, int channels,
+            const ChannelSwitches& switches) noexcept
+{
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const ChannelStage start = channelOf(shaper, lowMid, presence, ch == 1);
+        ChannelStage channel = start;
+        if (bitsOf(stepSilence(shaper, channel, switches)) != 0 || !channel.sameStateAs(start))
+            return false;
+    }
+    return true;
+}
+
 // A block of +0.0 on every channel, met by channels in a silence cycle: played from the cycle.
 // Returns false (touching nothing) when a channel is in none; silent tells whether every
 // sample played is +0.0.
@@ -175,8 +191,13 @@ bool playSilenceCycles(OutputShaper& shaper, FilterPair* lowMid, FilterPair* pre
                        int numSamples, bool saturation, bool slew, bool& silent) noexcept
 {
     const ChannelSwitches switches{lowMid != nullptr, presence != nullptr, saturation, slew};
-    SilenceCycle cycles[2];
     const int channels = right != nullptr ? 2 : 1;
+    if (atRest(shaper, lowMid, presence, channels, switches))
+    {
+        silent = true;
+        return true;
+    }
+    SilenceCycle cycles[2];
     for (int ch = 0; ch < channels; ++ch)
         if (!cycles[ch].find(shaper, channelOf(shaper, lowMid, presence, ch == 1), switches))
             return false;
