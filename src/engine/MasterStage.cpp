@@ -251,6 +251,7 @@ void MasterStage::renderMetronome(float* const* view, int viewChannels, int n,
     context.recording = block.recording;
     context.offline = block.offline;
     context.clickHasSound = click.isPlayable();
+    context.voiceSounding = mClickVoice.isSounding();
     mClickVoice.beginPiece(target, channels, &click);
     mClicks.render(mClickVoice, context);
     if (block.separate && mClickVoice.renderedAny())

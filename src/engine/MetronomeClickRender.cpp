@@ -71,6 +71,14 @@ void MetronomeClickRender::render(Voice& voice, const BlockContext& ctx) noexcep
     const bool gridRuns = !ctx.offline && active && pos.playing && std::isfinite(pos.tempo) &&
                           pos.tempo > 0.0 && std::isfinite(pos.positionQuarters);
 
+    // A silent voice with no click due and no preview waiting: the block would only render
+    // the silent voice. The request is looked at first with a load, so the block at rest
+    // does no read-modify-write; a request stored after the load is served next block, as
+    // one stored after the exchange below would be.
+    if (!gridRuns && !ctx.voiceSounding && mPreviewClicksLeft == 0 &&
+        !mPreviewRequest.load(std::memory_order_acquire))
+        return;
+
     if (gridRuns)
     {
         runGrid(voice, ctx);

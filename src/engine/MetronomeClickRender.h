@@ -52,6 +52,9 @@ public:
         bool recording = false; // the engine's recording switch
         bool offline = false;
         bool clickHasSound = false; // the live click slot holds samples at a positive rate
+        // Whether the voice may still add anything to the block; false lets a block with no
+        // click due skip the voice altogether.
+        bool voiceSounding = true;
     };
 
     // Message thread: plays one bar of preview clicks from the next block on.

@@ -260,3 +260,50 @@ TEST(MetronomeClickRender, LongRunsAllocateNothing)
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(voice.tiled);
 }
+
+namespace
+{
+// Counts the spans a block asks the voice for.
+class CountingVoice : public ovra::MetronomeClickRender::Voice
+{
+public:
+    void renderSpan(int, int) noexcept override { ++spans; }
+    void startClick(const ovra::MetronomeClickRender::ClickStart&) noexcept override { ++clicks; }
+    int spans = 0;
+    int clicks = 0;
+};
+
+struct IdleCase
+{
+    const char* name;
+    bool playing;
+    bool voiceSounding;
+    bool preview;
+    int spans;
+    int clicks;
+};
+} // namespace
+
+TEST(MetronomeClickRender, ABlockWithNothingDueAsksTheSilentVoiceForNothing)
+{
+    const IdleCase cases[] = {
+        {"stopped, silent voice, nothing waiting", false, false, false, 0, 0},
+        {"stopped, a click still sounding", false, true, false, 1, 0},
+        {"stopped, a preview requested", false, false, true, 1, 1},
+        {"playing on the grid", true, false, false, 1, 1},
+    };
+    for (const auto& c : cases)
+    {
+        ovra::MetronomeClickRender render;
+        if (c.preview)
+            render.requestPreview();
+        auto ctx = playingContext(0.0, 120.0, 512, 48000.0);
+        ctx.position.playing = c.playing;
+        ctx.voiceSounding = c.voiceSounding;
+        CountingVoice voice;
+        render.render(voice, ctx);
+        EXPECT_EQ(voice.spans, c.spans) << c.name;
+        EXPECT_EQ(voice.clicks, c.clicks) << c.name;
+        EXPECT_EQ(render.previewRequested(), false) << c.name;
+    }
+}
