@@ -195,13 +195,15 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
 
     // Mute and solo glide each pad's gain towards 0 or 1.
     const bool anySolo = getSoloCount() > 0;
+    uint32_t openPads = 0;
     for (int pad = 0; pad < numPads; ++pad)
     {
         const auto index = static_cast<size_t>(pad);
         const bool open = !mMuted[index].load(std::memory_order_relaxed) &&
                           (!anySolo || mSoloed[index].load(std::memory_order_relaxed));
-        mRenderer.setMuteTarget(pad, open ? 1.0f : 0.0f);
+        openPads |= (open ? 1u : 0u) << pad;
     }
+    mRenderer.setMuteTargets(openPads);
 
     mergeEvents(outputs, numOutputs, mSequencer.triggers(), numTriggers, intents.data,
                 static_cast<int>(intents.count));

@@ -244,11 +244,17 @@ void PadRenderer::carryOutPendingResets() noexcept
             strip.reset();
 }
 
-void PadRenderer::setMuteTarget(int pad, float gain) noexcept
+void PadRenderer::setMuteTargets(uint32_t openPads) noexcept
 {
-    if (pad < 0 || pad >= numPads)
-        return;
-    mMuteRamps[static_cast<size_t>(pad)].setTarget(gain);
+    // A ramp given the target it has changes nothing, so the pads whose bit stayed are left.
+    static_assert(numPads == 32);
+    for (uint32_t changed = openPads ^ mMuteOpenPads; changed != 0; changed &= changed - 1)
+    {
+        const int pad = std::countr_zero(changed);
+        mMuteRamps[static_cast<size_t>(pad)].setTarget(((openPads >> pad) & 1u) != 0 ? 1.0f : 0.0f);
+        ++mMuteTargetChanges;
+    }
+    mMuteOpenPads = openPads;
 }
 
 int PadRenderer::allocateVoice() const noexcept

@@ -153,8 +153,11 @@ public:
     // carried out.
     void beginBlock(const BlockTransportInfo& transport) noexcept;
 
-    // The gain a pad's mute ramp glides to (0 muted, 1 open).
-    void setMuteTarget(int pad, float gain) noexcept;
+    // The gains the pads' mute ramps glide to: 1 for a pad whose bit is set (open), 0 for the
+    // rest (muted). Only the pads whose bit changed since the last call are touched.
+    void setMuteTargets(uint32_t openPads) noexcept;
+    // How many ramps were given a new target so far (tests).
+    int64_t muteTargetChanges() const noexcept { return mMuteTargetChanges; }
 
     // Renders [startSample, startSample + numSamples) of the block into the outputs
     // (numOutputs channel pointers, each for the whole block). In a mix block the span
@@ -269,6 +272,9 @@ private:
     std::atomic<bool> mCompressorFirst{false};
 
     std::array<BlockRamp, numPads> mMuteRamps{};
+    // Bit p set: pad p's ramp targets 1, else 0. Nothing but setMuteTargets changes a target.
+    uint32_t mMuteOpenPads = ~0u;
+    int64_t mMuteTargetChanges = 0;
     bool mSkipsRestingSpans = true;
     std::atomic<int64_t> mRestingSpans{0};
     // Nothing sounds in the span about to render, and nothing that a sounding span reads

@@ -52,3 +52,23 @@ TEST_F(PerformanceState, PrepareBringsLightsHeldCountsAndRepeatsToRest)
     EXPECT_TRUE(padEvents(true).empty()) << "no repeat slot survived the prepare";
     EXPECT_EQ(engine.triggerCount(6), 1) << "trigger counts only grow";
 }
+
+TEST_F(PerformanceState, BlocksTouchOnlyTheMuteRampsWhoseTargetChanged)
+{
+    const auto changesAfter = [this](int blocks)
+    {
+        const int64_t before = engine.getRenderer().muteTargetChanges();
+        for (int i = 0; i < blocks; ++i)
+            render();
+        return engine.getRenderer().muteTargetChanges() - before;
+    };
+    EXPECT_EQ(changesAfter(10), 0) << "every pad open, as the ramps start";
+    engine.setPadMuted(5, true);
+    EXPECT_EQ(changesAfter(10), 1);
+    engine.setPadSoloed(2, true); // every other pad closes; 5 stays closed
+    EXPECT_EQ(changesAfter(10), 30);
+    engine.setPadSoloed(2, false);
+    engine.setPadMuted(5, false);
+    EXPECT_EQ(changesAfter(10), 31);
+    EXPECT_EQ(changesAfter(10), 0);
+}
