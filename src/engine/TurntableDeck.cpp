@@ -215,14 +215,26 @@ void TurntableDeck::releaseVoice() noexcept
     }
 }
 
+bool TurntableDeck::engaged() const noexcept
+{
+    return mMotor.load(std::memory_order_relaxed) || mScratching.load(std::memory_order_relaxed) ||
+           std::fabs(mDeckRate) > engagedRate;
+}
+
+void TurntableDeck::followEqKnobs() noexcept
+{
+    for (int channel = 0; channel < 2; ++channel)
+        for (int band = 0; band < DeckChannelEq::numBands; ++band)
+            mEq[static_cast<size_t>(channel)].setKnob(
+                band, knobValue(mEqKnobs[static_cast<size_t>(channel * DeckChannelEq::numBands + band)].load(
+                          std::memory_order_relaxed)));
+}
+
 void TurntableDeck::followDeckPad(Host& host) noexcept
 {
-    const bool engaged =
-        mMotor.load(std::memory_order_relaxed) || mScratching.load(std::memory_order_relaxed) ||
-        std::fabs(mDeckRate) > engagedRate;
     const int deckPad = mDeckPad.load(std::memory_order_relaxed);
 
-    if (!engaged)
+    if (!engaged())
     {
         releaseVoice();
         mVoicePad = -1;
@@ -297,18 +309,24 @@ void TurntableDeck::render(float* const* view, int viewChannels, int n, Host& ho
     if (n <= 0)
         return;
     updateSpeed(n);
+    mGate.setTarget(mMixerOn.load(std::memory_order_relaxed) ? 1.0f : 0.0f);
+    const bool mixerActive = mGate.isMoving() || mGate.current > 0.0f;
+    if (!mixerActive && !mVoice.isActive() && !engaged())
+    {
+        // A stopped deck with no voice and the mixer closed: what the steps below would do
+        // comes down to forgetting the pad and any seek (a seek finds no voice to move), and
+        // the knobs' targets.
+        ++mRestBlocks;
+        mVoicePad = -1;
+        mSeek.store(-1, std::memory_order_relaxed);
+        mVoicePadDisplay.store(-1, std::memory_order_relaxed);
+        followEqKnobs();
+        return;
+    }
     followDeckPad(host);
     followPadSpeed(host);
     serveSeek();
-
-    mGate.setTarget(mMixerOn.load(std::memory_order_relaxed) ? 1.0f : 0.0f);
-    const bool mixerActive = mGate.isMoving() || mGate.current > 0.0f;
-
-    for (int channel = 0; channel < 2; ++channel)
-        for (int band = 0; band < DeckChannelEq::numBands; ++band)
-            mEq[static_cast<size_t>(channel)].setKnob(
-                band, knobValue(mEqKnobs[static_cast<size_t>(channel * DeckChannelEq::numBands + band)].load(
-                          std::memory_order_relaxed)));
+    followEqKnobs();
 
     const int channels = std::min(viewChannels, 2);
     if (channels <= 0)

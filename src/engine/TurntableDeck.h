@@ -166,6 +166,8 @@ public:
     // How many blocks moved the platter towards its motor's target speed.
     int64_t getPlatterSteps() const noexcept { return mPlatterSteps; }
     bool isVoiceReleasing() const noexcept { return mReleasing; }
+    // Blocks that found the deck stopped, without a voice and with the mixer closed (tests).
+    int64_t restBlocks() const noexcept { return mRestBlocks; }
     const VoiceRenderer& voice() const noexcept { return mVoice; }
     VoiceRenderer& voice() noexcept { return mVoice; }
     float getGate() const noexcept { return mGate.current; }
@@ -184,6 +186,9 @@ private:
     };
 
     void updateSpeed(int n) noexcept;
+    // The motor runs, a hand holds the platter or the platter still turns.
+    bool engaged() const noexcept;
+    void followEqKnobs() noexcept;
     void followDeckPad(Host& host) noexcept;
     void followPadSpeed(Host& host) noexcept;
     void serveSeek() noexcept;
@@ -215,6 +220,7 @@ private:
     std::atomic<bool> mScratching{false};
     VoiceRenderer mVoice;
     int mVoicePad = -1;
+    int64_t mRestBlocks = 0;
     std::atomic<int> mVoicePadDisplay{-1};
     bool mReleasing = false;
 

@@ -519,3 +519,36 @@ TEST_F(EngineDeck, APadWithoutACachedSoundLeavesTheDeckSilent)
     render();
     EXPECT_EQ(deck.getDeckVoicePad(), -1);
 }
+
+TEST_F(Deck, AStoppedDeckWithoutAVoiceAndWithTheMixerClosedRests)
+{
+    const auto restsIn = [this](int blocks)
+    {
+        const int64_t before = deck.restBlocks();
+        renderBlocks(blocks);
+        return deck.restBlocks() - before;
+    };
+    EXPECT_EQ(restsIn(5), 5);
+    deck.setDeckPad(3);
+    deck.setMotorOn(true);
+    EXPECT_EQ(restsIn(2), 0) << "the motor runs";
+    ASSERT_TRUE(deck.voice().isActive());
+    deck.applyBrake();
+    int blocks = 0;
+    while (deck.voice().isActive() && blocks < 1000)
+    {
+        EXPECT_EQ(restsIn(1), 0) << "a voice still sounds";
+        ++blocks;
+    }
+    EXPECT_EQ(restsIn(3), 3);
+    EXPECT_EQ(deck.getDeckVoicePad(), -1);
+    deck.setMixerOn(true);
+    EXPECT_EQ(restsIn(3), 0) << "the mixer's gate is open";
+    deck.setMixerOn(false);
+    while (deck.getGate() > 0.0f && blocks < 2000)
+    {
+        renderBlocks(1);
+        ++blocks;
+    }
+    EXPECT_EQ(restsIn(1), 1) << "the gate closed again";
+}
