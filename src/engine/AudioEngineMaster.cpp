@@ -25,7 +25,8 @@ void AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     float* const* view = outputs;
     const auto stage = mMaster.readStage();
 
-    if (mMasterSideReset.exchange(false, std::memory_order_acq_rel))
+    if (mMasterSideReset.load(std::memory_order_relaxed) &&
+        mMasterSideReset.exchange(false, std::memory_order_acq_rel))
     {
         mMaster.resetStrip();
         mMaster.resetOutputStage(stage);

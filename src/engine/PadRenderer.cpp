@@ -232,14 +232,18 @@ void PadRenderer::beginBlock(const BlockTransportInfo& transport) noexcept
 
 void PadRenderer::carryOutPendingResets() noexcept
 {
-    if (mChainRebuildRequest.exchange(false, std::memory_order_acq_rel))
+    // Each request is looked at with a load first, so a block with none does no
+    // read-modify-write; the exchange that takes a request orders what follows it.
+    if (mChainRebuildRequest.load(std::memory_order_relaxed) &&
+        mChainRebuildRequest.exchange(false, std::memory_order_acq_rel))
     {
         // Tails stop and strips start afresh on their next use.
         mStripInUse.fill(false);
         mPadTail.fill(0);
         mTailChainId.fill(0);
     }
-    if (mStripResetRequest.exchange(false, std::memory_order_acq_rel))
+    if (mStripResetRequest.load(std::memory_order_relaxed) &&
+        mStripResetRequest.exchange(false, std::memory_order_acq_rel))
         for (auto& strip : mStrips)
             strip.reset();
 }

@@ -64,7 +64,9 @@ void PreviewPlayer::release(bool keep)
 void PreviewPlayer::renderStep(float* const* view, int viewChannels, int numSamples, bool viewClear) noexcept
 {
     auto& voice = mVoice;
-    if (mStopRequest.exchange(false, std::memory_order_acq_rel))
+    // Looked at with a load first: a block with no request does no read-modify-write.
+    if (mStopRequest.load(std::memory_order_relaxed) &&
+        mStopRequest.exchange(false, std::memory_order_acq_rel))
     {
         if (voice.isActive())
             voice.releaseGate();
