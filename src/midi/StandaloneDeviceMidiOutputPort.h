@@ -18,10 +18,11 @@ namespace ovra
 // queues it in a lock-free ring of 1024; a drain thread ("Ovra MIDI out") takes the ring every
 // millisecond and hands it to the device as one scheduled block.
 //
-// Timing: after every block the audio thread publishes the sample clock of the block's start
-// and the time its callback ran, smoothed into a line from sample clock to milliseconds; a
-// message stamped s leaves at line(s) + one (the longest) block + 1 ms, so messages keep their
-// sample distance across drain passes and blocks (nothing restarts at "now").
+// Timing: after every block on an open device the audio thread publishes the sample clock of
+// the block's start and the time its callback ran, smoothed into a line from sample clock to
+// milliseconds; a message stamped s leaves at line(s) + one (the longest) block + 1 ms, so
+// messages keep their sample distance across drain passes and blocks (nothing restarts at
+// "now"). A closed port's blocks only move the sample clock: they read no time.
 //
 // While closed the port refuses every timed message. Forwarded messages meet a reserve: with
 // 896 messages waiting only note-offs and the port's own messages get in.
