@@ -185,7 +185,7 @@ void StandaloneDeviceMidiOutputPort::flushPendingNoteOffs(int32_t numSamples) no
     // With no device open no message needs a place on the line: the clock is not read, and
     // the first block on a device starts a line of its own.
     if (isOpen())
-        publishLine(start, clock(), numSamples);
+        publishLine(start, mBlockClock != nullptr ? mBlockClock->take() : clock(), numSamples);
     else
         mFitted = false;
     mSampleClock.store(start + numSamples, std::memory_order_release);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi/MidiOutputPort.h"
+#include "realtime/BlockClock.h"
 #include "realtime/SpscRing.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -77,6 +78,10 @@ public:
 
     // The time in milliseconds on the high-resolution counter (set before the port opens).
     std::function<double()> clock;
+    // Where the block's reading of the clock is left by what ran before in the block: the end
+    // of a block takes the time from there instead of reading `clock` (set while no block
+    // renders; null for none).
+    void setBlockClock(BlockClock* blockClock) noexcept { mBlockClock = blockClock; }
 
 protected:
     // Opens the device and starts its sending thread; false when it cannot be opened.
@@ -105,6 +110,7 @@ private:
     std::atomic<int64_t> mSampleClock{0};
     juce::MidiBuffer mDrainBuffer;
     std::atomic<bool> mOpen{false};
+    BlockClock* mBlockClock = nullptr;
     std::unique_ptr<juce::MidiOutput> mOutput;
     std::unique_ptr<DrainThread> mDrainThread;
     juce::String mLastError;

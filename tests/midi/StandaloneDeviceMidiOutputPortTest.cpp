@@ -199,3 +199,41 @@ TEST(StandaloneDeviceMidiOutputPort, BlocksOfAClosedPortReadNoClockAndTheFirstOp
             port.flushPendingNoteOffs(512);
     }
 }
+
+TEST(StandaloneDeviceMidiOutputPort, TheEndOfABlockTakesTheBlocksReadingOfTheClock)
+{
+    ScriptedDeviceMidiOutputPort port;
+    port.manualDrain = true;
+    int portReads = 0;
+    port.clock = [&]
+    {
+        ++portReads;
+        return 0.0;
+    };
+    ovra::BlockClock blockClock;
+    double nowMs = 7000.0;
+    int blockReads = 0;
+    blockClock.source = [&]
+    {
+        ++blockReads;
+        return nowMs;
+    };
+    port.setBlockClock(&blockClock);
+    port.prepare(26040.0, 512);
+    ASSERT_TRUE(port.openDevice("scripted"));
+    for (int block = 0; block < 20; ++block)
+    {
+        blockClock.read(); // the router, where the block begins
+        port.flushPendingNoteOffs(512);
+        nowMs += 512 * 1000.0 / 26040.0;
+    }
+    EXPECT_EQ(portReads, 0);
+    EXPECT_EQ(blockReads, 20) << "one reading a block, shared";
+
+    // The line runs through the blocks' readings.
+    port.send(0, 0xF8, 0, 0, false);
+    EXPECT_EQ(port.drainOnce(), 1);
+    const double stampMs = 7000.0 + 20 * 512 * 1000.0 / 26040.0;
+    EXPECT_NEAR(port.sent().back().atMs, stampMs + 512 * 1000.0 / 26040.0 + 1.0, 1e-6);
+    port.close();
+}
