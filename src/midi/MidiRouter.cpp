@@ -349,7 +349,8 @@ MidiIntentSource::Intents MidiRouter::process(const juce::MidiBuffer& midi, int 
         return {mIntents.data(), static_cast<size_t>(mIntentCount)};
 
     // One reading of the clock places the messages of every slot.
-    const double blockStartMs = juce::Time::getMillisecondCounterHiRes();
+    const double blockStartMs =
+        mBlockClock != nullptr ? mBlockClock->read() : juce::Time::getMillisecondCounterHiRes();
     for (int slot = 1; slot < MidiDeviceManager::numSlots; ++slot)
         mSlotEventCount[static_cast<size_t>(slot)] = mDeviceManager.collector(slot).removeNextBlockOfMessages(
             mSlotEvents[static_cast<size_t>(slot)].data(), maxSlotEventsPerBlock, numSamples, blockStartMs);

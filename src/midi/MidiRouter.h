@@ -6,6 +6,7 @@
 #include "midi/MidiIntentSource.h"
 #include "midi/MidiSlotCollector.h"
 #include "midi/MidiThruSink.h"
+#include "realtime/BlockClock.h"
 #include "realtime/PublishedSnapshot.h"
 #include "realtime/RenderCounters.h"
 #include "realtime/Retirer.h"
@@ -126,6 +127,10 @@ public:
     // A sink that is replaced is first asked to release the notes it echoed.
     void setThruSink(MidiThruSink* sink) noexcept;
     MidiThruSink* getThruSink() const noexcept { return mThruSink.load(std::memory_order_acquire); }
+    // The block's one reading of the clock, which the router takes where a block begins and
+    // leaves for the rest of the block (set while no block renders; null: the router reads the
+    // clock for itself alone).
+    void setBlockClock(BlockClock* clock) noexcept { mBlockClock = clock; }
 
     // The published table (message thread: the one the router owns; never written again).
     const CompiledBindingTable& getTable() const noexcept { return *mTable.current(); }
@@ -202,6 +207,7 @@ private:
     std::atomic<int> mActiveBank{0};
     std::atomic<MidiClockSink*> mClockSink{nullptr};
     std::atomic<MidiThruSink*> mThruSink{nullptr};
+    BlockClock* mBlockClock = nullptr;
     TransportSnapshot mTransport{0.0, 120.0, 44100.0, 960};
 
     std::array<Intent, maxIntentsPerBlock> mIntents{};

@@ -102,6 +102,9 @@ bool StandaloneDeviceMidiOutputPort::openDevice(const juce::String& identifier)
         const std::lock_guard<std::recursive_mutex> lock(mLock);
         mRing.skipAll();
     }
+    // The line of a device open earlier has not followed the blocks since: the first block on
+    // this one draws it again.
+    mHaveLine.store(false, std::memory_order_release);
     mOpen.store(true, std::memory_order_release);
     if (startsDrainThread())
     {
@@ -179,7 +182,12 @@ void StandaloneDeviceMidiOutputPort::flushPendingNoteOffs(int32_t numSamples) no
     if (numSamples <= 0)
         return;
     const int64_t start = mSampleClock.load(std::memory_order_relaxed);
-    publishLine(start, clock(), numSamples);
+    // With no device open no message needs a place on the line: the clock is not read, and
+    // the first block on a device starts a line of its own.
+    if (isOpen())
+        publishLine(start, mBlockClock != nullptr ? mBlockClock->take() : clock(), numSamples);
+    else
+        mFitted = false;
     mSampleClock.store(start + numSamples, std::memory_order_release);
 }
 

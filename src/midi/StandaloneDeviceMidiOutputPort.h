@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi/MidiOutputPort.h"
+#include "realtime/BlockClock.h"
 #include "realtime/SpscRing.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -18,10 +19,11 @@ namespace ovra
 // queues it in a lock-free ring of 1024; a drain thread ("Ovra MIDI out") takes the ring every
 // millisecond and hands it to the device as one scheduled block.
 //
-// Timing: after every block the audio thread publishes the sample clock of the block's start
-// and the time its callback ran, smoothed into a line from sample clock to milliseconds; a
-// message stamped s leaves at line(s) + one (the longest) block + 1 ms, so messages keep their
-// sample distance across drain passes and blocks (nothing restarts at "now").
+// Timing: after every block on an open device the audio thread publishes the sample clock of
+// the block's start and the time its callback ran, smoothed into a line from sample clock to
+// milliseconds; a message stamped s leaves at line(s) + one (the longest) block + 1 ms, so
+// messages keep their sample distance across drain passes and blocks (nothing restarts at
+// "now"). A closed port's blocks only move the sample clock: they read no time.
 //
 // While closed the port refuses every timed message. Forwarded messages meet a reserve: with
 // 896 messages waiting only note-offs and the port's own messages get in.
@@ -76,6 +78,10 @@ public:
 
     // The time in milliseconds on the high-resolution counter (set before the port opens).
     std::function<double()> clock;
+    // Where the block's reading of the clock is left by what ran before in the block: the end
+    // of a block takes the time from there instead of reading `clock` (set while no block
+    // renders; null for none).
+    void setBlockClock(BlockClock* blockClock) noexcept { mBlockClock = blockClock; }
 
 protected:
     // Opens the device and starts its sending thread; false when it cannot be opened.
@@ -104,6 +110,7 @@ private:
     std::atomic<int64_t> mSampleClock{0};
     juce::MidiBuffer mDrainBuffer;
     std::atomic<bool> mOpen{false};
+    BlockClock* mBlockClock = nullptr;
     std::unique_ptr<juce::MidiOutput> mOutput;
     std::unique_ptr<DrainThread> mDrainThread;
     juce::String mLastError;

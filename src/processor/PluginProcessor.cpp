@@ -253,6 +253,9 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     }
     mEngine->setMidiOutputPort(mMidiOutputPort.get());
     mMidiRouter->setThruSink(mMidiOutputPort.get());
+    mMidiRouter->setBlockClock(&mBlockClock);
+    if (mDevicePort != nullptr)
+        mDevicePort->setBlockClock(&mBlockClock);
     mMidiClockSender = std::make_unique<MidiClockSender>(mMidiOutputPort.get());
     mEngine->setMidiClockSender(mMidiClockSender.get());
     if (isStandalone())

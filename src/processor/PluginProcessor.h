@@ -22,6 +22,7 @@
 #include "processor/conversion/RateConverter.h"
 #include "project/IOfflineRenderHost.h"
 #include "project/IProjectProcessor.h"
+#include "realtime/BlockClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -599,6 +600,8 @@ private:
 
     EditHistory mEditHistory;
     ControlRegistry mControlRegistry;
+    // The audio block's one reading of the clock, for the router and the device output port.
+    BlockClock mBlockClock;
     std::unique_ptr<MidiRouter> mMidiRouter;
     std::unique_ptr<MidiMappingPusher> mMidiMappingPusher;
     std::unique_ptr<MidiOutputPort> mMidiOutputPort;

@@ -160,3 +160,80 @@ TEST(StandaloneDeviceMidiOutputPort, CloseSendsAllNotesOffToTheOldDevice)
     port.close();
     EXPECT_FALSE(port.sendNow(0xB0, 1, 2));
 }
+
+TEST(StandaloneDeviceMidiOutputPort, BlocksOfAClosedPortReadNoClockAndTheFirstOpenBlockDrawsTheLine)
+{
+    ScriptedDeviceMidiOutputPort port;
+    port.manualDrain = true;
+    double now = 2000.0;
+    int clockReads = 0;
+    port.clock = [&]
+    {
+        ++clockReads;
+        return now;
+    };
+    port.prepare(26040.0, 512);
+    for (int block = 0; block < 100; ++block)
+        port.flushPendingNoteOffs(512);
+    EXPECT_EQ(clockReads, 0) << "no device: nothing to time";
+    EXPECT_EQ(port.getSampleClock(), 100 * 512) << "the sample clock runs all the same";
+
+    // Open, closed again for a while (the time jumps), open once more: the line is drawn from
+    // the first block on the device, not followed on from the earlier one.
+    for (const double openedAt : {9000.0, 60000.0})
+    {
+        now = openedAt;
+        ASSERT_TRUE(port.openDevice("scripted"));
+        port.send(0, 0xF8, 0, 0, false);
+        EXPECT_EQ(port.drainOnce(), 0) << "no block has ended on this device yet";
+        clockReads = 0;
+        port.flushPendingNoteOffs(512);
+        EXPECT_EQ(clockReads, 1);
+        port.clearSent();
+        EXPECT_EQ(port.drainOnce(), 1);
+        const auto sent = port.sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_NEAR(sent[0].atMs, openedAt + 512 * 1000.0 / 26040.0 + 1.0, 1e-6);
+        port.close();
+        for (int block = 0; block < 10; ++block)
+            port.flushPendingNoteOffs(512);
+    }
+}
+
+TEST(StandaloneDeviceMidiOutputPort, TheEndOfABlockTakesTheBlocksReadingOfTheClock)
+{
+    ScriptedDeviceMidiOutputPort port;
+    port.manualDrain = true;
+    int portReads = 0;
+    port.clock = [&]
+    {
+        ++portReads;
+        return 0.0;
+    };
+    ovra::BlockClock blockClock;
+    double nowMs = 7000.0;
+    int blockReads = 0;
+    blockClock.source = [&]
+    {
+        ++blockReads;
+        return nowMs;
+    };
+    port.setBlockClock(&blockClock);
+    port.prepare(26040.0, 512);
+    ASSERT_TRUE(port.openDevice("scripted"));
+    for (int block = 0; block < 20; ++block)
+    {
+        blockClock.read(); // the router, where the block begins
+        port.flushPendingNoteOffs(512);
+        nowMs += 512 * 1000.0 / 26040.0;
+    }
+    EXPECT_EQ(portReads, 0);
+    EXPECT_EQ(blockReads, 20) << "one reading a block, shared";
+
+    // The line runs through the blocks' readings.
+    port.send(0, 0xF8, 0, 0, false);
+    EXPECT_EQ(port.drainOnce(), 1);
+    const double stampMs = 7000.0 + 20 * 512 * 1000.0 / 26040.0;
+    EXPECT_NEAR(port.sent().back().atMs, stampMs + 512 * 1000.0 / 26040.0 + 1.0, 1e-6);
+    port.close();
+}

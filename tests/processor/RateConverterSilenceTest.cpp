@@ -115,12 +115,14 @@ TEST(RateConverterSilence, TheSilentPathGivesTheFiltersBytesBeforeDuringAndAfter
         plain.prepare(c.channels, 512, c.source, c.target);
         const auto expected = run(plain, input, total, c.chunks, maskOf);
         EXPECT_EQ(plain.silentChannelBlocks(), 0);
+        EXPECT_EQ(plain.settledChannelBlocks(), 0);
 
         RateConverter fast(RateConverter::HeldSinc);
         ASSERT_TRUE(fast.skipsSilence()) << "on by default";
         fast.prepare(c.channels, 512, c.source, c.target);
         const auto actual = run(fast, input, total, c.chunks, maskOf);
         EXPECT_GT(fast.silentChannelBlocks(), 0) << "the silence took the silent path";
+        EXPECT_GT(fast.settledChannelBlocks(), 0) << "and most of it found the channels settled";
 
         EXPECT_EQ(actual.waiting, expected.waiting) << "the same input is consumed at every call";
         for (int ch = 0; ch < c.channels; ++ch)
@@ -150,4 +152,45 @@ TEST(RateConverterSilence, ASilenceShorterThanTheHistoryNeverTakesTheSilentPath)
     EXPECT_EQ(converter.silentChannelBlocks(), 0);
     converter.reset();
     EXPECT_EQ(converter.silentChannelBlocks(), 0);
+}
+
+TEST(RateConverterSilence, BlocksOfSilenceAfterTheFirstCopyAndScanNoQueuedSample)
+{
+    // The program at rest: the engine's silence converted to the device rate, block after block,
+    // then a sound and silence again. Only the block that finds the silence looks at the history
+    // and the queue; the others look at their new input alone.
+    constexpr int channels = 2;
+    constexpr int block = 512;
+    RateConverter converter(RateConverter::HeldSinc);
+    converter.prepare(channels, block, 26040.0, 48000.0);
+    std::vector<std::vector<float>> input(channels, std::vector<float>(static_cast<size_t>(block)));
+    juce::AudioBuffer<float> out(channels, block);
+    const auto convert = [&](float level)
+    {
+        const int feed = static_cast<int>(std::ceil(converter.ratio() * block)) - converter.waitingSamples() + 8;
+        std::vector<const float*> pointers;
+        for (auto& channel : input)
+        {
+            for (int i = 0; i < feed; ++i)
+                channel[static_cast<size_t>(i)] = level == 0.0f ? 0.0f : level * static_cast<float>(std::sin(0.05 * i));
+            pointers.push_back(channel.data());
+        }
+        converter.process(pointers.data(), channels, feed, out, block);
+    };
+
+    for (int b = 0; b < 100; ++b)
+        convert(0.0f);
+    EXPECT_EQ(converter.silentChannelBlocks(), 100 * channels);
+    EXPECT_EQ(converter.settledChannelBlocks(), 100 * channels) << "a prepared converter starts settled";
+
+    convert(0.5f);
+    const auto settledBefore = converter.settledChannelBlocks();
+    const auto silentBefore = converter.silentChannelBlocks();
+    EXPECT_EQ(silentBefore, 100 * channels) << "the sound took the filters";
+    for (int b = 0; b < 100; ++b)
+        convert(0.0f);
+    const auto silent = converter.silentChannelBlocks() - silentBefore;
+    const auto settled = converter.settledChannelBlocks() - settledBefore;
+    EXPECT_GT(silent, 90 * channels) << "the smoothing ran down within a few blocks";
+    EXPECT_EQ(settled, silent - channels) << "one block per channel found the silence, the rest were settled";
 }

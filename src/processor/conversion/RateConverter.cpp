@@ -52,6 +52,12 @@ bool smoothingAtRest(const OnePoleLowPass& filter) noexcept
 {
     return filter.x1 == 0.0f && filter.y1 == 0.0f && !std::signbit(filter.g);
 }
+
+// The bits of channels 0 to count - 1 (at most 64).
+std::uint64_t lowChannelBits(int count) noexcept
+{
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << std::max(0, count)) - 1;
+}
 } // namespace
 
 void RateConverter::prepare(int channels, int blockSize, double sourceRate, double targetRate)
@@ -122,6 +128,9 @@ void RateConverter::reset()
     mWaiting = 0;
     mSilentChannels = 0;
     mSilentChannelBlocks = 0;
+    // Cleared history and queue: every channel starts settled.
+    mSettledChannels = usesHeldSinc() ? lowChannelBits(mChannels) : 0;
+    mSettledChannelBlocks = 0;
 }
 
 void RateConverter::process(const float* const* input, int inputChannels, int inputSamples,
@@ -158,6 +167,7 @@ void RateConverter::process(const float* const* input, int inputChannels, int in
             if (mWaiting > 0)
                 mQueue.clear(j, 0, mWaiting);
             mSilentChannels &= ~bit;
+            mSettledChannels &= ~bit;
         }
     }
 
@@ -184,7 +194,14 @@ void RateConverter::process(const float* const* input, int inputChannels, int in
         }
 
         float* queue = mQueue.getWritePointer(j);
-        if (accepted > 0)
+        const std::uint64_t channelBit = j < 64 ? std::uint64_t{1} << j : 0;
+        // A settled channel given silence again: its queue already holds the zeros the copy
+        // would write, and nothing queued needs to move.
+        const bool settled = hold && mSkipsSilence && (mSettledChannels & channelBit) != 0 &&
+                             (accepted <= 0 || holdsOnlyZeros(input[std::max(0, std::min(j, inputChannels - 1))], accepted));
+        if (!settled)
+            mSettledChannels &= ~channelBit;
+        if (accepted > 0 && !settled)
         {
             const float* source = input[std::max(0, std::min(j, inputChannels - 1))];
             std::copy(source, source + accepted, queue + mWaiting);
@@ -193,15 +210,18 @@ void RateConverter::process(const float* const* input, int inputChannels, int in
         }
 
         float* out = output[j];
+        bool rested = false;
         if (hold)
         {
             auto& state = mHoldStates[index];
             auto& smoothing = mSmoothingFilters[index];
-            if (mSkipsSilence && isHeldSincAtRest(state) && holdsOnlyZeros(queue, available))
+            if (mSkipsSilence &&
+                (settled || (isHeldSincAtRest(state) && holdsOnlyZeros(queue, available))))
             {
                 // Silence in, silence out: the held sinc would sum zeros and the smoothing
                 // would run down to zeros (or run once more over them when not yet at rest).
                 ++mSilentChannelBlocks;
+                rested = true;
                 if (restMove.made && heldSincPositionOf(state) == restMove.before)
                 {
                     placeHeldSincAt(state, restMove.after);
@@ -252,10 +272,27 @@ void RateConverter::process(const float* const* input, int inputChannels, int in
         }
 
         const int remaining = available - consumed;
+        if (settled)
+        {
+            // Zeros onto zeros.
+            ++mSettledChannelBlocks;
+            if (remaining <= 0)
+                mHoldStates[index].nextInputTaken = false;
+            continue;
+        }
         if (remaining > 0)
             std::copy(queue + consumed, queue + available, queue);
         else if (hold)
             mHoldStates[index].nextInputTaken = false;
+        if (rested && channelBit != 0)
+        {
+            // A silent block leaves zeros in the history and waiting: the rest of the queue is
+            // cleared once, so that the blocks of silence that follow find the channel settled.
+            const int kept = std::max(0, remaining);
+            if (kept < queueLength)
+                juce::FloatVectorOperations::clear(queue + kept, queueLength - kept);
+            mSettledChannels |= channelBit;
+        }
     }
 
     mWaiting = std::max(0, available - consumed);

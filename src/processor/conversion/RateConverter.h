@@ -68,6 +68,10 @@ public:
     bool skipsSilence() const noexcept { return mSkipsSilence; }
     // How many channel blocks took the silent path since prepare or reset.
     std::int64_t silentChannelBlocks() const noexcept { return mSilentChannelBlocks; }
+    // Of those, how many found the channel settled (channels 0 to 63 whose history and whole
+    // queue are known to hold only +0.0f since an earlier block): such a block looks at its new
+    // input only, and copies and moves no queued sample.
+    std::int64_t settledChannelBlocks() const noexcept { return mSettledChannelBlocks; }
 
     // The converter's delay in output samples (worked out when the mode or the rates change,
     // not at every block that asks).
@@ -96,6 +100,9 @@ private:
     int mAntiAliasLatency = 0;
     int mLatency = 0;
     std::uint64_t mSilentChannels = 0;
+    // Channels whose history and whole queue hold only +0.0f (see settledChannelBlocks).
+    std::uint64_t mSettledChannels = 0;
+    std::int64_t mSettledChannelBlocks = 0;
     bool mSkipsSilence = true;
     std::int64_t mSilentChannelBlocks = 0;
 
