@@ -1,5 +1,7 @@
 #include "ui/face/StaticLayer.h"
 
+#include "ui/face/DirectBlit.h"
+#include "ui/face/LayerPixels.h"
 #include "ui/face/RowBands.h"
 
 #include <cmath>
@@ -115,9 +117,13 @@ juce::Image& StaticLayer::begin(juce::Rectangle<int> area, Placement place, std:
     mPlace = place;
     mKey = key;
     mOpaque = opaque;
-    mImage = juce::Image(opaque ? juce::Image::RGB : juce::Image::ARGB,
-                         devicePixels(area.getWidth(), place.scale, place.phase.x),
-                         devicePixels(area.getHeight(), place.scale, place.phase.y), true);
+    // The pixels of the last image are drawn again when no one else holds them. An opaque
+    // layer's render covers its area, so only its rim, where the area may end within a device
+    // pixel, is cleared first; a transparent layer starts clear.
+    mImage = LayerPixels::remake(mImage, opaque ? juce::Image::RGB : juce::Image::ARGB,
+                                 devicePixels(area.getWidth(), place.scale, place.phase.x),
+                                 devicePixels(area.getHeight(), place.scale, place.phase.y),
+                                 opaque ? LayerPixels::Start::ClearedRim : LayerPixels::Start::Cleared);
     ++mRenders;
     return mImage;
 }
@@ -146,13 +152,15 @@ void StaticLayer::blitAt(juce::Graphics& g, juce::Point<float> origin) const
     // resampling quality makes the framework copy them (to the nearest whole pixel when the
     // place was not known) instead of interpolating. The part's first pixel lands where it lies
     // in the whole image.
-    juce::Graphics::ScopedSaveState state(g);
-    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed(part == mImage.getBounds() ? mImage : mImage.getClippedImage(part),
-                           juce::AffineTransform::translation((float)part.getX() - mPlace.phase.x,
+    const auto transform = juce::AffineTransform::translation((float)part.getX() - mPlace.phase.x,
                                                               (float)part.getY() - mPlace.phase.y)
                                .scaled(1.0f / mPlace.scale)
-                               .translated(origin.x, origin.y));
+                               .translated(origin.x, origin.y);
     mCopiedPixels = part.getWidth() * part.getHeight();
+    if (blitDirectly(g, mImage, part, transform))
+        return;
+    juce::Graphics::ScopedSaveState state(g);
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed(part == mImage.getBounds() ? mImage : mImage.getClippedImage(part), transform);
 }
 } // namespace ovra::ui

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstddef>
+
+namespace ovra::ui
+{
+// The pixels of a static layer's image, laid out as the framework's software images lay theirs
+// out (so its renderer draws into them as into its own), in a block that outlives the image: a
+// layer made again at a new size views the block it had through a new image when only that
+// layer holds it and it is large enough, instead of allocating, faulting in and clearing a new
+// one. Message thread only.
+class LayerPixels
+{
+public:
+    // How the pixels of an image made again start out.
+    enum class Start
+    {
+        Cleared,    // every pixel of the new size transparent black
+        ClearedRim, // the first and last row and column black, the rest as the block held them
+    };
+
+    // An image of the format and size. It is made on the pixels of `previous` (which is then
+    // left empty) when `previous` is such an image, nothing but `previous` holds it and its block
+    // holds the new size without being more than four times as large; otherwise on a new block,
+    // with room for a quarter more.
+    static juce::Image remake(juce::Image& previous, juce::Image::PixelFormat format, int width, int height,
+                              Start start);
+
+    // How many blocks remake allocated (for tests and benchmarks).
+    static long long allocations() noexcept;
+    // How many bytes remake cleared (for tests and benchmarks).
+    static long long clearedBytes() noexcept;
+    // The bytes of the block behind an image remake made (0 for any other image).
+    static std::size_t capacityOf(const juce::Image& image) noexcept;
+
+    // While one lives, remake first sets every byte of the new size in a block it takes over to
+    // `marker`, so that a test sees any pixel a render leaves as an earlier image had it.
+    class ScopedStaleMarker
+    {
+    public:
+        explicit ScopedStaleMarker(juce::uint8 marker) noexcept;
+        ~ScopedStaleMarker();
+        ScopedStaleMarker(const ScopedStaleMarker&) = delete;
+        ScopedStaleMarker& operator=(const ScopedStaleMarker&) = delete;
+    };
+};
+} // namespace ovra::ui

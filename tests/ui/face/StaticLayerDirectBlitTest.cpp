@@ -1,0 +1,115 @@
+#include "ui/face/DirectBlit.h"
+#include "ui/face/StaticLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+namespace
+{
+using ovra::ui::blitDirectly;
+
+// An image of any bytes, with runs of empty and of opaque pixels among them when it has alpha.
+juce::Image noisyPixels(juce::Image::PixelFormat format, int width, int height, unsigned seed)
+{
+    juce::Image image(format, width, height, false, juce::SoftwareImageType());
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
+    std::mt19937 random(seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            auto* pixel = pixels.getPixelPointer(x, y);
+            for (int byte = 0; byte < pixels.pixelStride; ++byte)
+                pixel[byte] = (juce::uint8)(random() & 0xFF);
+            if (format == juce::Image::ARGB && (x / 7 + y / 5) % 3 == 0)
+                reinterpret_cast<juce::PixelARGB*>(pixel)->setARGB(0, 0, 0, 0);
+            else if (format == juce::Image::ARGB && (x / 7 + y / 5) % 3 == 1)
+                pixel[3] = 0xFF;
+        }
+    return image;
+}
+
+int blitBytesDiffering(const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData one(a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData two(b, juce::Image::BitmapData::readOnly);
+    int differing = 0;
+    for (int y = 0; y < one.height; ++y)
+        for (int x = 0; x < one.width * one.pixelStride; ++x)
+            differing += one.getLinePointer(y)[x] != two.getLinePointer(y)[x] ? 1 : 0;
+    return differing;
+}
+
+struct DirectBlitCase
+{
+    const char* name;
+    juce::Image::PixelFormat source, target;
+    std::function<void(juce::Graphics&)> prepare; // the context's transform, clip and opacity
+    juce::AffineTransform transform;
+    bool direct; // whether the direct route applies
+};
+
+// The direct route gives the target what the framework's renderer gives it, byte for byte,
+// under clips of several rectangles and through translations it rounds, and declines what it
+// does not handle (the framework then draws as before).
+TEST(StaticLayerDirectBlit, CopiesWhatTheRendererWouldOrLeavesItToTheRenderer)
+{
+    const auto clipped = [](juce::Graphics& g)
+    {
+        g.reduceClipRegion(5, 3, 150, 100);
+        g.excludeClipRegion({40, 20, 30, 25});
+        g.excludeClipRegion({100, 60, 70, 8});
+    };
+    const auto shifted = juce::AffineTransform::translation(17.0f, 9.0f);
+    const DirectBlitCase cases[] = {
+        {"transparent", juce::Image::ARGB, juce::Image::RGB, clipped, shifted, true},
+        {"opaque", juce::Image::RGB, juce::Image::RGB, clipped, shifted, true},
+        {"rounded translation", juce::Image::ARGB, juce::Image::RGB,
+         [](juce::Graphics& g) { g.addTransform(juce::AffineTransform::translation(0.4f, -0.6f)); },
+         juce::AffineTransform::translation(-3.3f, 2.45f), true},
+        {"scaled context, image through its inverse", juce::Image::ARGB, juce::Image::RGB,
+         [](juce::Graphics& g) { g.addTransform(juce::AffineTransform::scale(1.5f)); },
+         juce::AffineTransform::translation(3.0f, 3.0f).scaled(1.0f / 1.5f).translated(10.0f, 4.0f), true},
+        {"partly off the target", juce::Image::ARGB, juce::Image::RGB, clipped,
+         juce::AffineTransform::translation(-20.0f, 90.0f), true},
+        {"half opacity", juce::Image::ARGB, juce::Image::RGB, [](juce::Graphics& g) { g.setOpacity(0.5f); },
+         shifted, false},
+        {"a target with alpha", juce::Image::ARGB, juce::Image::ARGB, clipped, shifted, false},
+        {"a scale", juce::Image::ARGB, juce::Image::RGB, clipped, shifted.scaled(1.25f), false},
+        {"a clip with soft edges", juce::Image::ARGB, juce::Image::RGB,
+         [](juce::Graphics& g)
+         {
+             juce::Path round;
+             round.addEllipse(10.3f, 5.7f, 120.0f, 70.0f);
+             g.reduceClipRegion(round);
+         },
+         shifted, false},
+    };
+    const juce::Rectangle<int> part(6, 4, 90, 60);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto image = noisyPixels(c.source, 120, 80, 3);
+        const auto ground = noisyPixels(c.target, 180, 120, 5);
+        auto direct = ground.createCopy();
+        auto framework = ground.createCopy();
+        {
+            juce::Graphics g(direct);
+            c.prepare(g);
+            EXPECT_EQ(blitDirectly(g, image, part, c.transform), c.direct);
+        }
+        EXPECT_EQ(blitBytesDiffering(direct, c.direct ? direct : ground), 0) << "a declined copy draws nothing";
+        if (!c.direct)
+            continue;
+        {
+            juce::Graphics g(framework);
+            c.prepare(g);
+            g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+            g.drawImageTransformed(image.getClippedImage(part), c.transform);
+        }
+        EXPECT_GT(blitBytesDiffering(framework, ground), 1000) << "the case draws";
+        EXPECT_EQ(blitBytesDiffering(direct, framework), 0);
+    }
+}
+} // namespace

@@ -1,0 +1,146 @@
+#include "ui/face/LayerPixels.h"
+#include "ui/face/StaticLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+using ovra::ui::LayerPixels;
+using ovra::ui::StaticLayer;
+
+// A byte no render here leaves in a pixel: reused pixels are set to it before a render.
+constexpr juce::uint8 reuseStaleByte = 0xA7;
+
+// An opaque picture: a ground over the whole area, then stripes, a soft ellipse and a bar that
+// end within device pixels at most scales.
+void paintOpaqueLayer(juce::Graphics& g, juce::Rectangle<int> area)
+{
+    g.setColour(juce::Colour(0xFF405060));
+    g.fillRect(area);
+    for (int x = area.getX(); x < area.getRight(); x += 3)
+    {
+        g.setColour(x % 2 == 0 ? juce::Colour(0xFFE03020) : juce::Colour(0xFF2050D0));
+        g.fillRect(juce::Rectangle<float>((float)x + 0.4f, (float)area.getY() + 1.3f, 1.2f,
+                                          (float)area.getHeight() * 0.6f));
+    }
+    g.setColour(juce::Colours::white.withAlpha(0.6f));
+    g.fillEllipse(area.toFloat().reduced(7.3f, 3.1f));
+}
+
+// A transparent picture: soft shapes over part of the area only.
+void paintTransparentLayer(juce::Graphics& g, juce::Rectangle<int> area)
+{
+    g.setColour(juce::Colours::darkorange.withAlpha(0.8f));
+    g.fillRoundedRectangle(area.toFloat().reduced(2.5f, 1.25f), 5.0f);
+    g.setColour(juce::Colours::black.withAlpha(0.4f));
+    g.fillEllipse(area.toFloat().withWidth((float)area.getWidth() * 0.45f).reduced(0.7f));
+}
+
+// The window's pixels after `layer` drew the picture of `area` through the scale, onto a
+// window's ground, the layer's origin `phase` into a device pixel.
+juce::Image windowAfterLayerDraw(StaticLayer& layer, juce::Rectangle<int> area, float scale, float phase, bool opaque,
+                         std::uint64_t key)
+{
+    juce::Image window(juce::Image::RGB, 400, 260, false, juce::SoftwareImageType());
+    juce::Graphics g(window);
+    g.fillAll(juce::Colour(0xFF181C20));
+    g.addTransform(juce::AffineTransform::scale(scale).translated(phase, phase));
+    layer.draw(
+        g, nullptr, area, key,
+        [area, opaque](juce::Graphics& p) { opaque ? paintOpaqueLayer(p, area) : paintTransparentLayer(p, area); }, opaque);
+    return window;
+}
+
+int reusedBytesDiffering(const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData one(a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData two(b, juce::Image::BitmapData::readOnly);
+    int differing = 0;
+    for (int y = 0; y < one.height; ++y)
+        for (int x = 0; x < one.width * one.pixelStride; ++x)
+            differing += one.getLinePointer(y)[x] != two.getLinePointer(y)[x] ? 1 : 0;
+    return differing;
+}
+
+TEST(StaticLayerReuse, ALayerMadeAgainAtASizeThatFitsAllocatesNothingAndClearsOnlyWhatItMust)
+{
+    for (const bool opaque : {false, true})
+    {
+        SCOPED_TRACE(opaque ? "opaque" : "transparent");
+        StaticLayer layer;
+        windowAfterLayerDraw(layer, {10, 10, 200, 120}, 1.5f, 0.0f, opaque, 1);
+        const auto allocations = LayerPixels::allocations();
+        const auto cleared = LayerPixels::clearedBytes();
+        windowAfterLayerDraw(layer, {10, 10, 190, 110}, 1.5f, 0.0f, opaque, 1);
+        EXPECT_EQ(layer.renderCount(), 2);
+        EXPECT_EQ(LayerPixels::allocations(), allocations) << "the smaller size fits the kept pixels";
+        const juce::Image::BitmapData pixels(layer.image(), juce::Image::BitmapData::readOnly);
+        const long long rows = pixels.height, rowBytes = pixels.width * pixels.pixelStride;
+        if (opaque)
+            EXPECT_EQ(LayerPixels::clearedBytes() - cleared, 2 * rowBytes + 2 * (rows - 2) * pixels.pixelStride)
+                << "the render covers an opaque layer: only its rim is cleared";
+        else
+            EXPECT_EQ(LayerPixels::clearedBytes() - cleared, rows * pixels.lineStride)
+                << "the rows of the new size, not the whole kept block";
+        windowAfterLayerDraw(layer, {10, 10, 210, 125}, 1.5f, 0.0f, opaque, 1);
+        EXPECT_EQ(LayerPixels::allocations(), allocations) << "a new block leaves room to grow";
+        windowAfterLayerDraw(layer, {10, 10, 260, 150}, 1.5f, 0.0f, opaque, 1);
+        EXPECT_EQ(LayerPixels::allocations(), allocations + 1) << "a much larger size needs more pixels";
+    }
+}
+
+// Pixels kept from a larger and from a smaller earlier size, set to a marker first, never show:
+// the window holds what a layer made on fresh pixels gives, byte for byte, at four scales and
+// two places within a device pixel.
+TEST(StaticLayerReuse, AReusedLayerDrawsWhatAFreshOneDrawsAndNoStalePixelShows)
+{
+    const LayerPixels::ScopedStaleMarker marker(reuseStaleByte);
+    const juce::Rectangle<int> area(13, 9, 150, 90);
+    for (const bool opaque : {false, true})
+        for (const float scale : {1.0f, 1.25f, 1.5f, 2.0f})
+            for (const float phase : {0.0f, 0.37f})
+                for (const auto& earlier : {area.expanded(6, 4), area.reduced(4, 2)})
+                {
+                    SCOPED_TRACE(juce::String(opaque ? "opaque" : "transparent") + " at " + juce::String(scale) +
+                                 ", phase " + juce::String(phase) + ", earlier " + earlier.toString());
+                    StaticLayer reused;
+                    windowAfterLayerDraw(reused, earlier, scale, phase, opaque, 1);
+                    const auto allocations = LayerPixels::allocations();
+                    const auto window = windowAfterLayerDraw(reused, area, scale, phase, opaque, 2);
+                    if (earlier.contains(area))
+                    {
+                        EXPECT_EQ(LayerPixels::allocations(), allocations) << "the kept pixels were drawn again";
+                    }
+                    StaticLayer fresh;
+                    const auto expected = windowAfterLayerDraw(fresh, area, scale, phase, opaque, 2);
+                    EXPECT_EQ(reusedBytesDiffering(window, expected), 0);
+                    EXPECT_EQ(reusedBytesDiffering(reused.image(), fresh.image()), 0) << "the layers hold the same bytes";
+                }
+}
+
+// An image of the layer someone still holds (a snapshot, a picture handed on) keeps its pixels:
+// the layer is made again on pixels of its own.
+TEST(StaticLayerReuse, ALayersImageHeldElsewhereIsNotOverwritten)
+{
+    for (const bool opaque : {false, true})
+    {
+        SCOPED_TRACE(opaque ? "opaque" : "transparent");
+        StaticLayer layer;
+        windowAfterLayerDraw(layer, {10, 10, 200, 120}, 1.25f, 0.0f, opaque, 1);
+        const juce::Image held = layer.image();
+        const auto before = held.createCopy();
+        const auto allocations = LayerPixels::allocations();
+        windowAfterLayerDraw(layer, {20, 30, 180, 100}, 1.25f, 0.0f, opaque, 2);
+        EXPECT_EQ(LayerPixels::allocations(), allocations + 1);
+        EXPECT_NE(layer.image().getPixelData(), held.getPixelData());
+        EXPECT_EQ(reusedBytesDiffering(held, before), 0) << "the held image is as it was";
+        // Once let go, its pixels serve the layer again.
+        const auto kept = LayerPixels::capacityOf(layer.image());
+        windowAfterLayerDraw(layer, {20, 30, 170, 100}, 1.25f, 0.0f, opaque, 3);
+        EXPECT_EQ(LayerPixels::allocations(), allocations + 1);
+        EXPECT_EQ(LayerPixels::capacityOf(layer.image()), kept);
+    }
+}
+} // namespace
