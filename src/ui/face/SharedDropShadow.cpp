@@ -1,5 +1,6 @@
 #include "ui/face/SharedDropShadow.h"
 
+#include "ui/face/ShadowBlur.h"
 #include "ui/face/StaticLayer.h"
 
 #include <atomic>
@@ -12,35 +13,6 @@ namespace ovra::ui
 {
 namespace
 {
-// One pass of the shadow's blur over a run of count pixels step bytes apart: each becomes the
-// rounded mean of itself and its neighbours, the ends of the run of the two they have.
-void blurRun(std::uint8_t* d, int count, int step) noexcept
-{
-    std::uint32_t last = d[0];
-    d[0] = (std::uint8_t)((d[0] + d[step] + 1) / 3);
-    d += step;
-    for (int n = count - 2; n > 0; --n)
-    {
-        const std::uint32_t current = d[0];
-        d[0] = (std::uint8_t)((last + d[0] + d[step] + 1) / 3);
-        d += step;
-        last = current;
-    }
-    d[0] = (std::uint8_t)((last + d[0] + 1) / 3);
-}
-
-// The blur of a drop shadow: `repetitions` passes along every row, then along every column.
-void blurShape(juce::Image& image, int repetitions)
-{
-    const juce::Image::BitmapData bitmap(image, juce::Image::BitmapData::readWrite);
-    for (int y = 0; y < bitmap.height; ++y)
-        for (int i = 0; i < repetitions; ++i)
-            blurRun(bitmap.data + (std::ptrdiff_t)bitmap.lineStride * y, bitmap.width, 1);
-    for (int x = 0; x < bitmap.width; ++x)
-        for (int i = 0; i < repetitions; ++i)
-            blurRun(bitmap.data + x, bitmap.height, bitmap.lineStride);
-}
-
 // What the blurred shape is made from, exactly: the path's elements and winding, where it is
 // drawn within the shape's image, the image's size and the radius.
 struct ShapeKey
@@ -195,7 +167,7 @@ void drawSharedDropShadow(juce::Graphics& g, juce::Colour colour, int radius, ju
             shape.setColour(juce::Colours::white);
             shape.fillPath(path, juce::AffineTransform::translation(translation.x, translation.y));
         }
-        blurShape(blurred, 2 * radius);
+        blurShadowShape(juce::Image::BitmapData(blurred, juce::Image::BitmapData::readWrite), 2 * radius);
         const std::lock_guard<std::mutex> guard(kept.lock);
         ++kept.blurs;
         kept.keep(std::move(key), blurred);

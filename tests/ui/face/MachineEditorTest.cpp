@@ -383,7 +383,7 @@ TEST(MachineEditor, AResizeDrawsTheBackgroundPictureIntoTheRowsAsTheRendererWoul
 // The window after resizes, drawn as it is (the plate in bands, the shadows blurred once and
 // shared, the pictures resampled once for every control showing them at one size) and as it was
 // (one context, every shadow blurred by the framework and every picture resampled for its
-// control), at 1x and 2x and three sizes: the same pixels.
+// control), at 1x, 1.25x, 1.5x and 2x and three sizes: the same pixels.
 TEST(MachineEditor, AfterAResizeTheWindowIsWhatTheUnsharedOnePassPaintDraws)
 {
     ovra::test::FaceRig rig;
@@ -391,7 +391,7 @@ TEST(MachineEditor, AfterAResizeTheWindowIsWhatTheUnsharedOnePassPaintDraws)
     const juce::Point<int> sizes[] = {{ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight},
                                       {1200, 900},
                                       {1000, 760}};
-    for (const float scale : {1.0f, 2.0f})
+    for (const float scale : {1.0f, 1.25f, 1.5f, 2.0f})
         for (const auto& size : sizes)
         {
             SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
