@@ -1,5 +1,7 @@
 #include "ui/face/BilinearRescale.h"
 
+#include "ui/face/RowBands.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -257,6 +259,7 @@ private:
 };
 
 std::atomic<int> frameworkResamplingScopes{0};
+std::atomic<int> rowBandDraws{0};
 
 // Whether the renderer takes the transform for a translation and copies pixels instead of
 // weighing them: when it is that near one and lands within an eighth of a pixel of whole ones (at
@@ -612,6 +615,28 @@ bool drawBilinearRows(const juce::Image::BitmapData& destination, const juce::Re
         covered.iterate(spans);
     }
     return true;
+}
+
+bool drawBilinearInRowBands(juce::Image& destination, const juce::Image& source,
+                            const juce::AffineTransform& transform)
+{
+    if (!destination.isValid() || !drawsBilinearRows(destination.getFormat(), source, transform))
+        return false;
+    const juce::Image::BitmapData rows(destination, juce::Image::BitmapData::readWrite);
+    const int width = destination.getWidth();
+    inRowBands(destination.getHeight(), rowBandsFor(width, destination.getHeight()),
+               [&rows, &source, &transform, width](int top, int bottom)
+               {
+                   drawBilinearRows(rows, juce::RectangleList<int>(juce::Rectangle<int>(0, top, width, bottom - top)),
+                                    source, transform);
+               });
+    ++rowBandDraws;
+    return true;
+}
+
+int bilinearRowBandDraws() noexcept
+{
+    return rowBandDraws.load();
 }
 
 bool drawBilinear(juce::Image& destination, const juce::RectangleList<int>& area, const juce::Image& source,
