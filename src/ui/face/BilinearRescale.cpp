@@ -2,6 +2,7 @@
 
 #include "ui/face/RowBands.h"
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -209,7 +210,9 @@ private:
 
     // A span that keeps to one pair of source rows (a scale without rotation, the rows inside the
     // source): each source column's two pixels are weighed once, (256 - subY) x upper + subY x
-    // lower, and each pixel then weighs two columns; the integer sums are the framework's own.
+    // lower, and each pixel then weighs two columns; the integer sums are the framework's own. At
+    // the left and right edges the renderer takes the column's own two pixels, (128 + v) >> 8,
+    // which is the same sum with the second column weighed 0: (256 x 128 + 256 x v) >> 16.
     void generateAlongRow(Pixel* out, FixedPointSteps xs, int numPixels, int hiY, int lastHiX) noexcept
     {
         const int loY = hiY >> 8;
@@ -218,33 +221,77 @@ private:
         const std::uint8_t* const lower = upper + mSrc.lineStride;
         const int pixel = mSrc.pixelStride;
         const int maxX = mMaxX;
-        if ((int)mColumns.size() < channels * (maxX + 1))
-            mColumns.resize((size_t)(channels * (maxX + 1)));
+        // One column to spare past the last: the edges read it weighed 0.
+        if ((int)mColumns.size() < channels * (maxX + 2))
+            mColumns.resize((size_t)(channels * (maxX + 2)));
         std::uint32_t* const columns = mColumns.data();
+        const auto& steps = stepsAlong(xs, numPixels, lastHiX);
         // The columns the span reads, from its first step to past its last (the steps only grow).
-        FixedPointSteps probe = xs;
-        const int from = juce::jlimit(0, maxX, probe.next() >> 8);
-        const int to = juce::jlimit(0, maxX, (lastHiX >> 8) + 1);
-        for (int x = from; x <= to; ++x)
+        const int from = steps.from;
+        const int to = steps.to;
+        if (pixel == channels)
+        {
+            // The pixels lie side by side: one run of bytes.
+            const auto upperWeight = 256 - subY;
+            for (int k = channels * from; k < channels * (to + 1); ++k)
+                columns[k] = upperWeight * upper[k] + subY * lower[k];
+        }
+        else
+            for (int x = from; x <= to; ++x)
+                for (int c = 0; c < channels; ++c)
+                    columns[channels * x + c] = (256 - subY) * upper[x * pixel + c] + subY * lower[x * pixel + c];
+        const int* const at = steps.column.data();
+        const std::uint32_t* const weight = steps.weight.data();
+        auto* bytes = reinterpret_cast<std::uint8_t*>(out);
+        for (int i = 0; i < numPixels; ++i, bytes += channels)
+        {
+            const std::uint32_t* v = columns + at[i];
+            const auto subX = weight[i];
             for (int c = 0; c < channels; ++c)
-                columns[channels * x + c] = (256 - subY) * upper[x * pixel + c] + subY * lower[x * pixel + c];
+                bytes[c] = (std::uint8_t)((256 * 128 + (256 - subX) * v[c] + subX * v[channels + c]) >> 16);
+        }
+    }
+
+    // Where each pixel of a span reads its columns (as an index into the weighed columns, the
+    // edges clamped to the first or last column) and how far the second weighs (0 at the edges).
+    struct Steps
+    {
+        int count = -1;
+        int first = 0;
+        int last = 0;
+        int from = 0;
+        int to = 0;
+        std::vector<int> column;
+        std::vector<std::uint32_t> weight;
+    };
+
+    // The steps of a span: the same for every row of a span that starts and ends alike, so worked
+    // out once for the few spans a row holds (the parts of a row either side of what is left out).
+    const Steps& stepsAlong(const FixedPointSteps& first, int numPixels, int lastHiX)
+    {
+        const int firstHiX = FixedPointSteps(first).next();
+        for (const auto& known : mSteps)
+            if (known.count == numPixels && known.first == firstHiX && known.last == lastHiX)
+                return known;
+        auto& steps = mSteps[mNextSteps];
+        mNextSteps = (mNextSteps + 1) % mSteps.size();
+        steps.count = numPixels;
+        steps.first = firstHiX;
+        steps.last = lastHiX;
+        steps.from = juce::jlimit(0, mMaxX, firstHiX >> 8);
+        steps.to = juce::jlimit(0, mMaxX, (lastHiX >> 8) + 1);
+        steps.column.resize((size_t)numPixels);
+        steps.weight.resize((size_t)numPixels);
+        FixedPointSteps xs = first;
         for (int i = 0; i < numPixels; ++i)
         {
             const int hiX = xs.next();
             const int loX = hiX >> 8;
-            if (juce::isPositiveAndBelow(loX, maxX))
-            {
-                const auto subX = (std::uint32_t)(hiX & 255);
-                const std::uint32_t* v = columns + channels * loX;
-                store(out[i], [&](int c) { return (256 * 128 + (256 - subX) * v[c] + subX * v[channels + c]) >> 16; });
-            }
-            else
-            {
-                // At the left or right edge: the column's own two pixels.
-                const std::uint32_t* v = columns + channels * (loX < 0 ? 0 : maxX);
-                store(out[i], [&](int c) { return (128 + v[c]) >> 8; });
-            }
+            const bool inside = juce::isPositiveAndBelow(loX, mMaxX);
+            steps.column[(size_t)i] = channels * (inside ? loX : (loX < 0 ? 0 : mMaxX));
+            steps.weight[(size_t)i] = inside ? (std::uint32_t)(hiX & 255) : 0u;
         }
+        return steps;
     }
 
     const juce::Image::BitmapData& mDest;
@@ -256,6 +303,8 @@ private:
     Pixel* mLine = nullptr;
     std::vector<Pixel> mSpan;
     std::vector<std::uint32_t> mColumns;
+    std::array<Steps, 4> mSteps;
+    size_t mNextSteps = 0;
 };
 
 std::atomic<int> frameworkResamplingScopes{0};
@@ -470,9 +519,20 @@ bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom,
     const int maxX = src.width - 1;
     const int maxY = src.height - 1;
     const int pixel = src.pixelStride;
-    // The steps along a span do not depend on its row: the transform has no rotation.
+    // The steps along a span do not depend on its row: the transform has no rotation. Each pixel
+    // reads its two columns at an index into the row's weighed columns; one in the texture's last
+    // column takes the nearest pixel, which is the slot past the last column (256 x the upper
+    // row's pixel) weighed alone: (256 x 128 + 256 x 256 x p) >> 16 is p.
     const auto columns = tiledColumnsFor(inverse, span.getX(), span.getWidth(), (float)span.getY() + 0.5f, width);
-    std::vector<std::uint32_t> weighed((size_t)(3 * width));
+    std::vector<int> at((size_t)span.getWidth());
+    std::vector<std::uint32_t> weight((size_t)span.getWidth());
+    for (size_t i = 0; i < at.size(); ++i)
+    {
+        const bool last = columns.column[i] >= maxX;
+        at[i] = 3 * (last ? width : columns.column[i]);
+        weight[i] = last ? 0u : columns.fraction[i];
+    }
+    std::vector<std::uint32_t> weighed((size_t)(3 * (width + 2)));
     for (int y = span.getY(); y < span.getBottom(); ++y)
     {
         float x1 = (float)span.getX() + 0.5f;
@@ -496,26 +556,28 @@ bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom,
             continue;
         }
         const std::uint8_t* const lower = upper + src.lineStride;
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c)
-                weighed[(size_t)(3 * x + c)] = (256 - subY) * upper[x * pixel + c] + subY * lower[x * pixel + c];
-        for (int i = 0; i < span.getWidth(); ++i, out += rows.pixelStride)
+        std::uint32_t* const v = weighed.data();
+        if (pixel == 3)
         {
-            const int column = columns.column[(size_t)i];
-            if (column < maxX)
-            {
-                const auto subX = columns.fraction[(size_t)i];
-                const std::uint32_t* v = weighed.data() + 3 * column;
-                out[0] = (std::uint8_t)((256 * 128 + (256 - subX) * v[0] + subX * v[3]) >> 16);
-                out[1] = (std::uint8_t)((256 * 128 + (256 - subX) * v[1] + subX * v[4]) >> 16);
-                out[2] = (std::uint8_t)((256 * 128 + (256 - subX) * v[2] + subX * v[5]) >> 16);
-                continue;
-            }
-            // In the texture's last column: the nearest pixel.
-            const auto* s = upper + column * pixel;
-            out[0] = s[0];
-            out[1] = s[1];
-            out[2] = s[2];
+            // The pixels lie side by side: one run of bytes.
+            const auto upperWeight = 256 - subY;
+            for (int k = 0; k < 3 * width; ++k)
+                v[k] = upperWeight * upper[k] + subY * lower[k];
+        }
+        else
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    v[3 * x + c] = (256 - subY) * upper[x * pixel + c] + subY * lower[x * pixel + c];
+        for (int c = 0; c < 3; ++c)
+            v[3 * width + c] = 256u * upper[maxX * pixel + c];
+        const int outStride = rows.pixelStride;
+        for (int i = 0; i < span.getWidth(); ++i, out += outStride)
+        {
+            const std::uint32_t* w = v + at[(size_t)i];
+            const auto subX = weight[(size_t)i];
+            out[0] = (std::uint8_t)((256 * 128 + (256 - subX) * w[0] + subX * w[3]) >> 16);
+            out[1] = (std::uint8_t)((256 * 128 + (256 - subX) * w[1] + subX * w[4]) >> 16);
+            out[2] = (std::uint8_t)((256 * 128 + (256 - subX) * w[2] + subX * w[5]) >> 16);
         }
     }
     return true;
