@@ -381,7 +381,7 @@ public:
         , mBottom(bottom)
         , mMaxX(src.width - 1)
         , mMaxY(src.height - 1)
-        , mColumns((size_t)(channels * src.width))
+        , mColumns((size_t)(channels * (src.width + 2)))
     {
     }
 
@@ -433,39 +433,94 @@ private:
     void generate(Pixel* out, int x, int numPixels) noexcept
     {
         const auto ends = spanEndsOf(mInverse, x, (float)mY + 0.5f, numPixels);
-        FixedPointSteps xs(ends.x1, ends.x2, numPixels, -128);
         const int hiY = ends.y1 - 128;
         const int row = juce::negativeAwareModulo(hiY >> 8, mSrc.height);
         const std::uint8_t* const upper = mSrc.getLinePointer(row);
         const int pixel = mSrc.pixelStride;
-        if (row < mMaxY && !mWeighed)
+        const auto& steps = stepsAlong(ends, numPixels);
+        auto* bytes = reinterpret_cast<std::uint8_t*>(out);
+        if (row >= mMaxY)
+        {
+            // In the texture's last row: the nearest pixel.
+            for (int i = 0; i < numPixels; ++i, bytes += channels)
+            {
+                const auto* s = upper + steps.column[(size_t)i] * pixel;
+                for (int c = 0; c < channels; ++c)
+                    bytes[c] = s[c];
+            }
+            return;
+        }
+        std::uint32_t* const v = mColumns.data();
+        if (!mWeighed)
         {
             const auto subY = (std::uint32_t)(hiY & 255);
             const std::uint8_t* const lower = upper + mSrc.lineStride;
-            for (int column = 0; column <= mMaxX; ++column)
-                for (int c = 0; c < channels; ++c)
-                    mColumns[(size_t)(channels * column + c)] =
-                        (256 - subY) * upper[column * pixel + c] + subY * lower[column * pixel + c];
+            if (pixel == channels)
+            {
+                // The pixels lie side by side: one run of bytes.
+                const auto upperWeight = 256 - subY;
+                for (int k = 0; k < channels * mSrc.width; ++k)
+                    v[k] = upperWeight * upper[k] + subY * lower[k];
+            }
+            else
+                for (int column = 0; column <= mMaxX; ++column)
+                    for (int c = 0; c < channels; ++c)
+                        v[channels * column + c] =
+                            (256 - subY) * upper[column * pixel + c] + subY * lower[column * pixel + c];
+            // The slot past the last column: its nearest pixel, 256 x the upper row's, read alone.
+            for (int c = 0; c < channels; ++c)
+                v[channels * mSrc.width + c] = 256u * upper[mMaxX * pixel + c];
             mWeighed = true;
         }
+        const int* const at = steps.at.data();
+        const std::uint32_t* const weight = steps.weight.data();
+        for (int i = 0; i < numPixels; ++i, bytes += channels)
+        {
+            const std::uint32_t* w = v + at[i];
+            const auto subX = weight[i];
+            for (int c = 0; c < channels; ++c)
+                bytes[c] = (std::uint8_t)((256 * 128 + (256 - subX) * w[c] + subX * w[channels + c]) >> 16);
+        }
+    }
+
+    // Where each pixel of a span lands in the texture: its column, and where it reads its two
+    // weighed columns with how far the second weighs; a pixel in the last column (which tiling
+    // leaves without a neighbour) reads the slot past the columns alone. The same for every row
+    // of a span that starts and ends alike, so worked out once for the few spans a row holds.
+    struct Steps
+    {
+        int count = -1;
+        int x1 = 0;
+        int x2 = 0;
+        std::vector<int> column;
+        std::vector<int> at;
+        std::vector<std::uint32_t> weight;
+    };
+
+    const Steps& stepsAlong(const SpanEnds& ends, int numPixels)
+    {
+        for (const auto& known : mSteps)
+            if (known.count == numPixels && known.x1 == ends.x1 && known.x2 == ends.x2)
+                return known;
+        auto& steps = mSteps[mNextSteps];
+        mNextSteps = (mNextSteps + 1) % mSteps.size();
+        steps.count = numPixels;
+        steps.x1 = ends.x1;
+        steps.x2 = ends.x2;
+        steps.column.resize((size_t)numPixels);
+        steps.at.resize((size_t)numPixels);
+        steps.weight.resize((size_t)numPixels);
+        FixedPointSteps xs(ends.x1, ends.x2, numPixels, -128);
         for (int i = 0; i < numPixels; ++i)
         {
             const int hi = xs.next();
             const int column = juce::negativeAwareModulo(hi >> 8, mSrc.width);
-            auto* bytes = reinterpret_cast<std::uint8_t*>(out + i);
-            if (column < mMaxX && row < mMaxY)
-            {
-                const auto subX = (std::uint32_t)(hi & 255);
-                const std::uint32_t* v = mColumns.data() + channels * column;
-                for (int c = 0; c < channels; ++c)
-                    bytes[c] = (std::uint8_t)((256 * 128 + (256 - subX) * v[c] + subX * v[channels + c]) >> 16);
-                continue;
-            }
-            // In the texture's last row or column: the nearest pixel.
-            const auto* s = upper + column * pixel;
-            for (int c = 0; c < channels; ++c)
-                bytes[c] = s[c];
+            const bool last = column >= mMaxX;
+            steps.column[(size_t)i] = column;
+            steps.at[(size_t)i] = channels * (last ? mSrc.width : column);
+            steps.weight[(size_t)i] = last ? 0u : (std::uint32_t)(hi & 255);
         }
+        return steps;
     }
 
     const juce::Image::BitmapData& mDest;
@@ -481,6 +536,8 @@ private:
     juce::PixelARGB* mLine = nullptr;
     std::vector<Pixel> mSpan;
     std::vector<std::uint32_t> mColumns;
+    std::array<Steps, 4> mSteps;
+    size_t mNextSteps = 0;
 };
 } // namespace
 
