@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ovra::ui
 {
 namespace
@@ -52,6 +56,47 @@ private:
     int mModulo;
     int mValue;
 };
+
+// Weighs two rows of bytes into one, byte by byte: out[k] = (256 - subY) x upper[k] + subY x
+// lower[k]. Every sum fits 16 bits (at most 256 x 255), so SSE2 weighs sixteen bytes at a time in
+// 16-bit lanes, exactly.
+void weighTwoRows(const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t subY, std::uint32_t* out,
+                  int count) noexcept
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i upperWeight = _mm_set1_epi16((short)(256 - subY));
+    const __m128i lowerWeight = _mm_set1_epi16((short)subY);
+    for (; k + 16 <= count; k += 16)
+    {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + k));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + k));
+        const __m128i first = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), upperWeight),
+                                            _mm_mullo_epi16(_mm_unpacklo_epi8(l, zero), lowerWeight));
+        const __m128i second = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), upperWeight),
+                                             _mm_mullo_epi16(_mm_unpackhi_epi8(l, zero), lowerWeight));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi16(first, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 4), _mm_unpackhi_epi16(first, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpacklo_epi16(second, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 12), _mm_unpackhi_epi16(second, zero));
+    }
+#endif
+    for (; k < count; ++k)
+        out[k] = (256 - subY) * upper[k] + subY * lower[k];
+}
+
+// One pixel's bytes from its two weighed columns, the second weighed subX in 256.
+template <int channels>
+inline void weighTwoColumns(std::uint8_t* bytes, const std::uint32_t* v, std::uint32_t subX) noexcept
+{
+    const auto first = 256 - subX;
+    bytes[0] = (std::uint8_t)((256 * 128 + first * v[0] + subX * v[channels]) >> 16);
+    bytes[1] = (std::uint8_t)((256 * 128 + first * v[1] + subX * v[channels + 1]) >> 16);
+    bytes[2] = (std::uint8_t)((256 * 128 + first * v[2] + subX * v[channels + 2]) >> 16);
+    if constexpr (channels == 4)
+        bytes[3] = (std::uint8_t)((256 * 128 + first * v[3] + subX * v[channels + 3]) >> 16);
+}
 
 // Where a span of pixels from (x, y) starts and ends in the source, in 1/256 pixel: the inverse
 // transform of its first pixel's centre and of the centre just past its last, as the renderer
@@ -232,9 +277,8 @@ private:
         if (pixel == channels)
         {
             // The pixels lie side by side: one run of bytes.
-            const auto upperWeight = 256 - subY;
-            for (int k = channels * from; k < channels * (to + 1); ++k)
-                columns[k] = upperWeight * upper[k] + subY * lower[k];
+            weighTwoRows(upper + channels * from, lower + channels * from, subY, columns + channels * from,
+                         channels * (to + 1 - from));
         }
         else
             for (int x = from; x <= to; ++x)
@@ -247,8 +291,7 @@ private:
         {
             const std::uint32_t* v = columns + at[i];
             const auto subX = weight[i];
-            for (int c = 0; c < channels; ++c)
-                bytes[c] = (std::uint8_t)((256 * 128 + (256 - subX) * v[c] + subX * v[channels + c]) >> 16);
+            weighTwoColumns<channels>(bytes, v, subX);
         }
     }
 
@@ -458,9 +501,7 @@ private:
             if (pixel == channels)
             {
                 // The pixels lie side by side: one run of bytes.
-                const auto upperWeight = 256 - subY;
-                for (int k = 0; k < channels * mSrc.width; ++k)
-                    v[k] = upperWeight * upper[k] + subY * lower[k];
+                weighTwoRows(upper, lower, subY, v, channels * mSrc.width);
             }
             else
                 for (int column = 0; column <= mMaxX; ++column)
@@ -478,8 +519,7 @@ private:
         {
             const std::uint32_t* w = v + at[i];
             const auto subX = weight[i];
-            for (int c = 0; c < channels; ++c)
-                bytes[c] = (std::uint8_t)((256 * 128 + (256 - subX) * w[c] + subX * w[channels + c]) >> 16);
+            weighTwoColumns<channels>(bytes, w, subX);
         }
     }
 
@@ -617,9 +657,7 @@ bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom,
         if (pixel == 3)
         {
             // The pixels lie side by side: one run of bytes.
-            const auto upperWeight = 256 - subY;
-            for (int k = 0; k < 3 * width; ++k)
-                v[k] = upperWeight * upper[k] + subY * lower[k];
+            weighTwoRows(upper, lower, subY, v, 3 * width);
         }
         else
             for (int x = 0; x < width; ++x)
@@ -632,9 +670,7 @@ bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom,
         {
             const std::uint32_t* w = v + at[(size_t)i];
             const auto subX = weight[(size_t)i];
-            out[0] = (std::uint8_t)((256 * 128 + (256 - subX) * w[0] + subX * w[3]) >> 16);
-            out[1] = (std::uint8_t)((256 * 128 + (256 - subX) * w[1] + subX * w[4]) >> 16);
-            out[2] = (std::uint8_t)((256 * 128 + (256 - subX) * w[2] + subX * w[5]) >> 16);
+            weighTwoColumns<3>(out, w, subX);
         }
     }
     return true;
