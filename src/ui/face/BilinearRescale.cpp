@@ -1,9 +1,16 @@
 #include "ui/face/BilinearRescale.h"
 
+#include "ui/face/RowBands.h"
+
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ovra::ui
 {
@@ -49,6 +56,47 @@ private:
     int mModulo;
     int mValue;
 };
+
+// Weighs two rows of bytes into one, byte by byte: out[k] = (256 - subY) x upper[k] + subY x
+// lower[k]. Every sum fits 16 bits (at most 256 x 255), so SSE2 weighs sixteen bytes at a time in
+// 16-bit lanes, exactly.
+void weighTwoRows(const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t subY, std::uint32_t* out,
+                  int count) noexcept
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i upperWeight = _mm_set1_epi16((short)(256 - subY));
+    const __m128i lowerWeight = _mm_set1_epi16((short)subY);
+    for (; k + 16 <= count; k += 16)
+    {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + k));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + k));
+        const __m128i first = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), upperWeight),
+                                            _mm_mullo_epi16(_mm_unpacklo_epi8(l, zero), lowerWeight));
+        const __m128i second = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), upperWeight),
+                                             _mm_mullo_epi16(_mm_unpackhi_epi8(l, zero), lowerWeight));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi16(first, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 4), _mm_unpackhi_epi16(first, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpacklo_epi16(second, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 12), _mm_unpackhi_epi16(second, zero));
+    }
+#endif
+    for (; k < count; ++k)
+        out[k] = (256 - subY) * upper[k] + subY * lower[k];
+}
+
+// One pixel's bytes from its two weighed columns, the second weighed subX in 256.
+template <int channels>
+inline void weighTwoColumns(std::uint8_t* bytes, const std::uint32_t* v, std::uint32_t subX) noexcept
+{
+    const auto first = 256 - subX;
+    bytes[0] = (std::uint8_t)((256 * 128 + first * v[0] + subX * v[channels]) >> 16);
+    bytes[1] = (std::uint8_t)((256 * 128 + first * v[1] + subX * v[channels + 1]) >> 16);
+    bytes[2] = (std::uint8_t)((256 * 128 + first * v[2] + subX * v[channels + 2]) >> 16);
+    if constexpr (channels == 4)
+        bytes[3] = (std::uint8_t)((256 * 128 + first * v[3] + subX * v[channels + 3]) >> 16);
+}
 
 // Where a span of pixels from (x, y) starts and ends in the source, in 1/256 pixel: the inverse
 // transform of its first pixel's centre and of the centre just past its last, as the renderer
@@ -207,7 +255,9 @@ private:
 
     // A span that keeps to one pair of source rows (a scale without rotation, the rows inside the
     // source): each source column's two pixels are weighed once, (256 - subY) x upper + subY x
-    // lower, and each pixel then weighs two columns; the integer sums are the framework's own.
+    // lower, and each pixel then weighs two columns; the integer sums are the framework's own. At
+    // the left and right edges the renderer takes the column's own two pixels, (128 + v) >> 8,
+    // which is the same sum with the second column weighed 0: (256 x 128 + 256 x v) >> 16.
     void generateAlongRow(Pixel* out, FixedPointSteps xs, int numPixels, int hiY, int lastHiX) noexcept
     {
         const int loY = hiY >> 8;
@@ -216,33 +266,75 @@ private:
         const std::uint8_t* const lower = upper + mSrc.lineStride;
         const int pixel = mSrc.pixelStride;
         const int maxX = mMaxX;
-        if ((int)mColumns.size() < channels * (maxX + 1))
-            mColumns.resize((size_t)(channels * (maxX + 1)));
+        // One column to spare past the last: the edges read it weighed 0.
+        if ((int)mColumns.size() < channels * (maxX + 2))
+            mColumns.resize((size_t)(channels * (maxX + 2)));
         std::uint32_t* const columns = mColumns.data();
+        const auto& steps = stepsAlong(xs, numPixels, lastHiX);
         // The columns the span reads, from its first step to past its last (the steps only grow).
-        FixedPointSteps probe = xs;
-        const int from = juce::jlimit(0, maxX, probe.next() >> 8);
-        const int to = juce::jlimit(0, maxX, (lastHiX >> 8) + 1);
-        for (int x = from; x <= to; ++x)
-            for (int c = 0; c < channels; ++c)
-                columns[channels * x + c] = (256 - subY) * upper[x * pixel + c] + subY * lower[x * pixel + c];
+        const int from = steps.from;
+        const int to = steps.to;
+        if (pixel == channels)
+        {
+            // The pixels lie side by side: one run of bytes.
+            weighTwoRows(upper + channels * from, lower + channels * from, subY, columns + channels * from,
+                         channels * (to + 1 - from));
+        }
+        else
+            for (int x = from; x <= to; ++x)
+                for (int c = 0; c < channels; ++c)
+                    columns[channels * x + c] = (256 - subY) * upper[x * pixel + c] + subY * lower[x * pixel + c];
+        const int* const at = steps.column.data();
+        const std::uint32_t* const weight = steps.weight.data();
+        auto* bytes = reinterpret_cast<std::uint8_t*>(out);
+        for (int i = 0; i < numPixels; ++i, bytes += channels)
+        {
+            const std::uint32_t* v = columns + at[i];
+            const auto subX = weight[i];
+            weighTwoColumns<channels>(bytes, v, subX);
+        }
+    }
+
+    // Where each pixel of a span reads its columns (as an index into the weighed columns, the
+    // edges clamped to the first or last column) and how far the second weighs (0 at the edges).
+    struct Steps
+    {
+        int count = -1;
+        int first = 0;
+        int last = 0;
+        int from = 0;
+        int to = 0;
+        std::vector<int> column;
+        std::vector<std::uint32_t> weight;
+    };
+
+    // The steps of a span: the same for every row of a span that starts and ends alike, so worked
+    // out once for the few spans a row holds (the parts of a row either side of what is left out).
+    const Steps& stepsAlong(const FixedPointSteps& first, int numPixels, int lastHiX)
+    {
+        const int firstHiX = FixedPointSteps(first).next();
+        for (const auto& known : mSteps)
+            if (known.count == numPixels && known.first == firstHiX && known.last == lastHiX)
+                return known;
+        auto& steps = mSteps[mNextSteps];
+        mNextSteps = (mNextSteps + 1) % mSteps.size();
+        steps.count = numPixels;
+        steps.first = firstHiX;
+        steps.last = lastHiX;
+        steps.from = juce::jlimit(0, mMaxX, firstHiX >> 8);
+        steps.to = juce::jlimit(0, mMaxX, (lastHiX >> 8) + 1);
+        steps.column.resize((size_t)numPixels);
+        steps.weight.resize((size_t)numPixels);
+        FixedPointSteps xs = first;
         for (int i = 0; i < numPixels; ++i)
         {
             const int hiX = xs.next();
             const int loX = hiX >> 8;
-            if (juce::isPositiveAndBelow(loX, maxX))
-            {
-                const auto subX = (std::uint32_t)(hiX & 255);
-                const std::uint32_t* v = columns + channels * loX;
-                store(out[i], [&](int c) { return (256 * 128 + (256 - subX) * v[c] + subX * v[channels + c]) >> 16; });
-            }
-            else
-            {
-                // At the left or right edge: the column's own two pixels.
-                const std::uint32_t* v = columns + channels * (loX < 0 ? 0 : maxX);
-                store(out[i], [&](int c) { return (128 + v[c]) >> 8; });
-            }
+            const bool inside = juce::isPositiveAndBelow(loX, mMaxX);
+            steps.column[(size_t)i] = channels * (inside ? loX : (loX < 0 ? 0 : mMaxX));
+            steps.weight[(size_t)i] = inside ? (std::uint32_t)(hiX & 255) : 0u;
         }
+        return steps;
     }
 
     const juce::Image::BitmapData& mDest;
@@ -254,9 +346,12 @@ private:
     Pixel* mLine = nullptr;
     std::vector<Pixel> mSpan;
     std::vector<std::uint32_t> mColumns;
+    std::array<Steps, 4> mSteps;
+    size_t mNextSteps = 0;
 };
 
 std::atomic<int> frameworkResamplingScopes{0};
+std::atomic<int> rowBandDraws{0};
 
 // Whether the renderer takes the transform for a translation and copies pixels instead of
 // weighing them: when it is that near one and lands within an eighth of a pixel of whole ones (at
@@ -329,7 +424,7 @@ public:
         , mBottom(bottom)
         , mMaxX(src.width - 1)
         , mMaxY(src.height - 1)
-        , mColumns((size_t)(channels * src.width))
+        , mColumns((size_t)(channels * (src.width + 2)))
     {
     }
 
@@ -381,39 +476,91 @@ private:
     void generate(Pixel* out, int x, int numPixels) noexcept
     {
         const auto ends = spanEndsOf(mInverse, x, (float)mY + 0.5f, numPixels);
-        FixedPointSteps xs(ends.x1, ends.x2, numPixels, -128);
         const int hiY = ends.y1 - 128;
         const int row = juce::negativeAwareModulo(hiY >> 8, mSrc.height);
         const std::uint8_t* const upper = mSrc.getLinePointer(row);
         const int pixel = mSrc.pixelStride;
-        if (row < mMaxY && !mWeighed)
+        const auto& steps = stepsAlong(ends, numPixels);
+        auto* bytes = reinterpret_cast<std::uint8_t*>(out);
+        if (row >= mMaxY)
+        {
+            // In the texture's last row: the nearest pixel.
+            for (int i = 0; i < numPixels; ++i, bytes += channels)
+            {
+                const auto* s = upper + steps.column[(size_t)i] * pixel;
+                for (int c = 0; c < channels; ++c)
+                    bytes[c] = s[c];
+            }
+            return;
+        }
+        std::uint32_t* const v = mColumns.data();
+        if (!mWeighed)
         {
             const auto subY = (std::uint32_t)(hiY & 255);
             const std::uint8_t* const lower = upper + mSrc.lineStride;
-            for (int column = 0; column <= mMaxX; ++column)
-                for (int c = 0; c < channels; ++c)
-                    mColumns[(size_t)(channels * column + c)] =
-                        (256 - subY) * upper[column * pixel + c] + subY * lower[column * pixel + c];
+            if (pixel == channels)
+            {
+                // The pixels lie side by side: one run of bytes.
+                weighTwoRows(upper, lower, subY, v, channels * mSrc.width);
+            }
+            else
+                for (int column = 0; column <= mMaxX; ++column)
+                    for (int c = 0; c < channels; ++c)
+                        v[channels * column + c] =
+                            (256 - subY) * upper[column * pixel + c] + subY * lower[column * pixel + c];
+            // The slot past the last column: its nearest pixel, 256 x the upper row's, read alone.
+            for (int c = 0; c < channels; ++c)
+                v[channels * mSrc.width + c] = 256u * upper[mMaxX * pixel + c];
             mWeighed = true;
         }
+        const int* const at = steps.at.data();
+        const std::uint32_t* const weight = steps.weight.data();
+        for (int i = 0; i < numPixels; ++i, bytes += channels)
+        {
+            const std::uint32_t* w = v + at[i];
+            const auto subX = weight[i];
+            weighTwoColumns<channels>(bytes, w, subX);
+        }
+    }
+
+    // Where each pixel of a span lands in the texture: its column, and where it reads its two
+    // weighed columns with how far the second weighs; a pixel in the last column (which tiling
+    // leaves without a neighbour) reads the slot past the columns alone. The same for every row
+    // of a span that starts and ends alike, so worked out once for the few spans a row holds.
+    struct Steps
+    {
+        int count = -1;
+        int x1 = 0;
+        int x2 = 0;
+        std::vector<int> column;
+        std::vector<int> at;
+        std::vector<std::uint32_t> weight;
+    };
+
+    const Steps& stepsAlong(const SpanEnds& ends, int numPixels)
+    {
+        for (const auto& known : mSteps)
+            if (known.count == numPixels && known.x1 == ends.x1 && known.x2 == ends.x2)
+                return known;
+        auto& steps = mSteps[mNextSteps];
+        mNextSteps = (mNextSteps + 1) % mSteps.size();
+        steps.count = numPixels;
+        steps.x1 = ends.x1;
+        steps.x2 = ends.x2;
+        steps.column.resize((size_t)numPixels);
+        steps.at.resize((size_t)numPixels);
+        steps.weight.resize((size_t)numPixels);
+        FixedPointSteps xs(ends.x1, ends.x2, numPixels, -128);
         for (int i = 0; i < numPixels; ++i)
         {
             const int hi = xs.next();
             const int column = juce::negativeAwareModulo(hi >> 8, mSrc.width);
-            auto* bytes = reinterpret_cast<std::uint8_t*>(out + i);
-            if (column < mMaxX && row < mMaxY)
-            {
-                const auto subX = (std::uint32_t)(hi & 255);
-                const std::uint32_t* v = mColumns.data() + channels * column;
-                for (int c = 0; c < channels; ++c)
-                    bytes[c] = (std::uint8_t)((256 * 128 + (256 - subX) * v[c] + subX * v[channels + c]) >> 16);
-                continue;
-            }
-            // In the texture's last row or column: the nearest pixel.
-            const auto* s = upper + column * pixel;
-            for (int c = 0; c < channels; ++c)
-                bytes[c] = s[c];
+            const bool last = column >= mMaxX;
+            steps.column[(size_t)i] = column;
+            steps.at[(size_t)i] = channels * (last ? mSrc.width : column);
+            steps.weight[(size_t)i] = last ? 0u : (std::uint32_t)(hi & 255);
         }
+        return steps;
     }
 
     const juce::Image::BitmapData& mDest;
@@ -429,6 +576,8 @@ private:
     juce::PixelARGB* mLine = nullptr;
     std::vector<Pixel> mSpan;
     std::vector<std::uint32_t> mColumns;
+    std::array<Steps, 4> mSteps;
+    size_t mNextSteps = 0;
 };
 } // namespace
 
@@ -467,9 +616,20 @@ bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom,
     const int maxX = src.width - 1;
     const int maxY = src.height - 1;
     const int pixel = src.pixelStride;
-    // The steps along a span do not depend on its row: the transform has no rotation.
+    // The steps along a span do not depend on its row: the transform has no rotation. Each pixel
+    // reads its two columns at an index into the row's weighed columns; one in the texture's last
+    // column takes the nearest pixel, which is the slot past the last column (256 x the upper
+    // row's pixel) weighed alone: (256 x 128 + 256 x 256 x p) >> 16 is p.
     const auto columns = tiledColumnsFor(inverse, span.getX(), span.getWidth(), (float)span.getY() + 0.5f, width);
-    std::vector<std::uint32_t> weighed((size_t)(3 * width));
+    std::vector<int> at((size_t)span.getWidth());
+    std::vector<std::uint32_t> weight((size_t)span.getWidth());
+    for (size_t i = 0; i < at.size(); ++i)
+    {
+        const bool last = columns.column[i] >= maxX;
+        at[i] = 3 * (last ? width : columns.column[i]);
+        weight[i] = last ? 0u : columns.fraction[i];
+    }
+    std::vector<std::uint32_t> weighed((size_t)(3 * (width + 2)));
     for (int y = span.getY(); y < span.getBottom(); ++y)
     {
         float x1 = (float)span.getX() + 0.5f;
@@ -493,26 +653,24 @@ bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom,
             continue;
         }
         const std::uint8_t* const lower = upper + src.lineStride;
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c)
-                weighed[(size_t)(3 * x + c)] = (256 - subY) * upper[x * pixel + c] + subY * lower[x * pixel + c];
-        for (int i = 0; i < span.getWidth(); ++i, out += rows.pixelStride)
+        std::uint32_t* const v = weighed.data();
+        if (pixel == 3)
         {
-            const int column = columns.column[(size_t)i];
-            if (column < maxX)
-            {
-                const auto subX = columns.fraction[(size_t)i];
-                const std::uint32_t* v = weighed.data() + 3 * column;
-                out[0] = (std::uint8_t)((256 * 128 + (256 - subX) * v[0] + subX * v[3]) >> 16);
-                out[1] = (std::uint8_t)((256 * 128 + (256 - subX) * v[1] + subX * v[4]) >> 16);
-                out[2] = (std::uint8_t)((256 * 128 + (256 - subX) * v[2] + subX * v[5]) >> 16);
-                continue;
-            }
-            // In the texture's last column: the nearest pixel.
-            const auto* s = upper + column * pixel;
-            out[0] = s[0];
-            out[1] = s[1];
-            out[2] = s[2];
+            // The pixels lie side by side: one run of bytes.
+            weighTwoRows(upper, lower, subY, v, 3 * width);
+        }
+        else
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    v[3 * x + c] = (256 - subY) * upper[x * pixel + c] + subY * lower[x * pixel + c];
+        for (int c = 0; c < 3; ++c)
+            v[3 * width + c] = 256u * upper[maxX * pixel + c];
+        const int outStride = rows.pixelStride;
+        for (int i = 0; i < span.getWidth(); ++i, out += outStride)
+        {
+            const std::uint32_t* w = v + at[(size_t)i];
+            const auto subX = weight[(size_t)i];
+            weighTwoColumns<3>(out, w, subX);
         }
     }
     return true;
@@ -612,6 +770,28 @@ bool drawBilinearRows(const juce::Image::BitmapData& destination, const juce::Re
         covered.iterate(spans);
     }
     return true;
+}
+
+bool drawBilinearInRowBands(juce::Image& destination, const juce::Image& source,
+                            const juce::AffineTransform& transform)
+{
+    if (!destination.isValid() || !drawsBilinearRows(destination.getFormat(), source, transform))
+        return false;
+    const juce::Image::BitmapData rows(destination, juce::Image::BitmapData::readWrite);
+    const int width = destination.getWidth();
+    inRowBands(destination.getHeight(), rowBandsFor(width, destination.getHeight()),
+               [&rows, &source, &transform, width](int top, int bottom)
+               {
+                   drawBilinearRows(rows, juce::RectangleList<int>(juce::Rectangle<int>(0, top, width, bottom - top)),
+                                    source, transform);
+               });
+    ++rowBandDraws;
+    return true;
+}
+
+int bilinearRowBandDraws() noexcept
+{
+    return rowBandDraws.load();
 }
 
 bool drawBilinear(juce::Image& destination, const juce::RectangleList<int>& area, const juce::Image& source,

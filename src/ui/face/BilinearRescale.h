@@ -28,6 +28,15 @@ bool drawsBilinearRows(juce::Image::PixelFormat format, const juce::Image& sourc
 bool drawBilinearRows(const juce::Image::BitmapData& destination, const juce::RectangleList<int>& area,
                       const juce::Image& source, const juce::AffineTransform& transform);
 
+// Draws the source through the transform into the whole of an empty (cleared) picture of the
+// source's format in bands of rows side by side (as many as rowBandsFor gives the picture), each
+// band as drawBilinearRows draws it: what one context of the picture draws at the high quality,
+// pixel for pixel. False (and nothing drawn) where drawsBilinearRows is false.
+bool drawBilinearInRowBands(juce::Image& destination, const juce::Image& source,
+                            const juce::AffineTransform& transform);
+// How many pictures drawBilinearInRowBands has drawn (for tests that see the route taken).
+int bilinearRowBandDraws() noexcept;
+
 // Whether fillTiledBilinear draws the texture through the transform into a picture of the format.
 bool fillsTiledBilinear(juce::Image::PixelFormat format, const juce::Image& texture,
                         const juce::AffineTransform& transform);

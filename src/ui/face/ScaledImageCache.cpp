@@ -1,5 +1,6 @@
 #include "ui/face/ScaledImageCache.h"
 
+#include "ui/face/BilinearRescale.h"
 #include "ui/face/RowBands.h"
 
 #include <atomic>
@@ -20,7 +21,9 @@ juce::Image rescaledSmoothly(const juce::Image& source, int width, int height)
     const auto transform = juce::AffineTransform::scale((float)width / (float)source.getWidth(),
                                                         (float)height / (float)source.getHeight());
     // A large picture is drawn in bands of rows side by side: every pixel gets the arithmetic
-    // of a single pass.
+    // of a single pass. Where the format and the scale allow, the bands weigh the rows straight.
+    if (drawBilinearInRowBands(result, source, transform))
+        return result;
     drawInRowBands(result, rowBandsFor(width, height),
                    [&source, transform](juce::Graphics& band)
                    {

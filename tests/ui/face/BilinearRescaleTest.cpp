@@ -1,5 +1,7 @@
 #include "ui/face/BilinearRescale.h"
 
+#include "ui/face/ScaledImageCache.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -37,6 +39,20 @@ int differingPixelsOf(const juce::Image& a, const juce::Image& b)
     return differing;
 }
 
+// The bytes of the two pictures' pixels that differ, row by row in their own pixel stride.
+int differingBytesOf(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+        return -1;
+    const juce::Image::BitmapData da(a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db(b, juce::Image::BitmapData::readOnly);
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int i = 0; i < a.getWidth() * da.pixelStride; ++i)
+            differing += da.getLinePointer(y)[i] != db.getLinePointer(y)[i] ? 1 : 0;
+    return differing;
+}
+
 TEST(BilinearRescale, GivesTheFrameworksBilinearPicturePixelForPixel)
 {
     struct Case
@@ -66,5 +82,42 @@ TEST(BilinearRescale, AnRgbPictureAndAnEmptyOneFollowTheFramework)
     EXPECT_FALSE(ovra::ui::rescaledBilinear({}, 10, 10).isValid());
     const auto same = noisyPicture(8, 8, 3);
     EXPECT_EQ(ovra::ui::rescaledBilinear(same, 8, 8).getPixelData(), same.getPixelData());
+}
+// A picture resampled smoothly (the background's, the controls') is weighed straight in the
+// rows of its bands wherever the renderer would weigh it, RGB and ARGB alike, up and down and at
+// the window's scales: byte for byte what the framework's renderer draws. Where the renderer
+// copies pixels (a size within an eighth of a pixel of the picture's) the framework draws it.
+TEST(BilinearRescale, APictureResampledSmoothlyIsWeighedInTheRowsAsTheRendererWould)
+{
+    struct Case
+    {
+        juce::Image::PixelFormat format;
+        int fromWidth, fromHeight, toWidth, toHeight;
+        bool inRows;
+    };
+    const Case cases[] = {
+        {juce::Image::RGB, 400, 250, 800, 500, true},   {juce::Image::RGB, 400, 250, 600, 375, true},
+        {juce::Image::RGB, 400, 250, 500, 313, true},   {juce::Image::RGB, 1600, 1000, 1117, 698, true},
+        {juce::Image::RGB, 397, 251, 1203, 911, true},  {juce::Image::ARGB, 300, 200, 600, 400, true},
+        {juce::Image::ARGB, 300, 200, 375, 250, true},  {juce::Image::ARGB, 640, 360, 161, 91, true},
+        {juce::Image::RGB, 1000, 200, 1001, 200, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.format == juce::Image::RGB ? "RGB " : "ARGB ") + juce::String(c.fromWidth) + "x" +
+                     juce::String(c.fromHeight) + " to " + juce::String(c.toWidth) + "x" + juce::String(c.toHeight));
+        const auto source = noisyPicture(c.fromWidth, c.fromHeight, c.toWidth * 13 + c.fromHeight)
+                                .convertedToFormat(c.format);
+        const int before = ovra::ui::bilinearRowBandDraws();
+        const auto scaled = ovra::ui::rescaledSmoothly(source, c.toWidth, c.toHeight);
+        EXPECT_EQ(ovra::ui::bilinearRowBandDraws(), before + (c.inRows ? 1 : 0));
+        juce::Image expected;
+        {
+            const ovra::ui::ScopedFrameworkResampling framework;
+            expected = ovra::ui::rescaledSmoothly(source, c.toWidth, c.toHeight);
+        }
+        EXPECT_EQ(ovra::ui::bilinearRowBandDraws(), before + (c.inRows ? 1 : 0)) << "the renderer drew it";
+        EXPECT_EQ(differingBytesOf(scaled, expected), 0);
+    }
 }
 } // namespace
