@@ -93,25 +93,9 @@ private:
     const int mPixelStride, mLineStride;
 };
 
-void clearRim(const LayerPixelData& pixels, int pixelStride)
-{
-    const int width = pixels.width, height = pixels.height, stride = pixels.lineStride();
-    auto* const bytes = pixels.bytes();
-    const auto rowBytes = (std::size_t)(width * pixelStride);
-    std::memset(bytes, 0, rowBytes);
-    std::memset(bytes + (std::size_t)(height - 1) * (std::size_t)stride, 0, rowBytes);
-    for (int y = 1; y < height - 1; ++y)
-    {
-        auto* const row = bytes + (std::size_t)y * (std::size_t)stride;
-        std::memset(row, 0, (std::size_t)pixelStride);
-        std::memset(row + (std::size_t)((width - 1) * pixelStride), 0, (std::size_t)pixelStride);
-    }
-    bytesCleared += (long long)(2 * rowBytes + (std::size_t)(2 * juce::jmax(0, height - 2) * pixelStride));
-}
 } // namespace
 
-juce::Image LayerPixels::remake(juce::Image& previous, juce::Image::PixelFormat format, int width, int height,
-                                Start start)
+juce::Image LayerPixels::remake(juce::Image& previous, juce::Image::PixelFormat format, int width, int height)
 {
     width = juce::jmax(1, width);
     height = juce::jmax(1, height);
@@ -140,13 +124,8 @@ juce::Image LayerPixels::remake(juce::Image& previous, juce::Image::PixelFormat 
         return image;
     if (const int marker = staleMarker.load(); marker >= 0)
         std::memset(pixels->bytes(), marker, needed);
-    if (start == Start::Cleared)
-    {
-        std::memset(pixels->bytes(), 0, needed);
-        bytesCleared += (long long)needed;
-    }
-    else
-        clearRim(*pixels, pixelStrideOf(format));
+    std::memset(pixels->bytes(), 0, needed);
+    bytesCleared += (long long)needed;
     return image;
 }
 

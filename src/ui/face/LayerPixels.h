@@ -14,19 +14,12 @@ namespace ovra::ui
 class LayerPixels
 {
 public:
-    // How the pixels of an image made again start out.
-    enum class Start
-    {
-        Cleared,    // every pixel of the new size transparent black
-        ClearedRim, // the first and last row and column black, the rest as the block held them
-    };
-
     // An image of the format and size. It is made on the pixels of `previous` (which is then
     // left empty) when `previous` is such an image, nothing but `previous` holds it and its block
     // holds the new size without being more than four times as large; otherwise on a new block,
-    // with room for a quarter more.
-    static juce::Image remake(juce::Image& previous, juce::Image::PixelFormat format, int width, int height,
-                              Start start);
+    // with room for a quarter more. Every pixel of the new size starts transparent black, as in
+    // a new image: a view may leave part of an opaque layer unpainted where something covers it.
+    static juce::Image remake(juce::Image& previous, juce::Image::PixelFormat format, int width, int height);
 
     // How many blocks remake allocated (for tests and benchmarks).
     static long long allocations() noexcept;

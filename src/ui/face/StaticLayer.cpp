@@ -117,13 +117,10 @@ juce::Image& StaticLayer::begin(juce::Rectangle<int> area, Placement place, std:
     mPlace = place;
     mKey = key;
     mOpaque = opaque;
-    // The pixels of the last image are drawn again when no one else holds them. An opaque
-    // layer's render covers its area, so only its rim, where the area may end within a device
-    // pixel, is cleared first; a transparent layer starts clear.
+    // The pixels of the last image are drawn again when no one else holds them, cleared first.
     mImage = LayerPixels::remake(mImage, opaque ? juce::Image::RGB : juce::Image::ARGB,
                                  devicePixels(area.getWidth(), place.scale, place.phase.x),
-                                 devicePixels(area.getHeight(), place.scale, place.phase.y),
-                                 opaque ? LayerPixels::Start::ClearedRim : LayerPixels::Start::Cleared);
+                                 devicePixels(area.getHeight(), place.scale, place.phase.y));
     ++mRenders;
     return mImage;
 }

@@ -29,9 +29,8 @@ class StaticLayer
 public:
     // Draws the layer of `area` (in the owner's coordinates, which the context draws in now),
     // rendering it first through render(juce::Graphics&) when it is not current. An opaque layer
-    // is kept without alpha, so render must cover its whole area: the layer may be drawn on the
-    // pixels of its last image, of which only the rim (the device pixels its area may end within)
-    // starts black. The current opacity applies, as to any image drawn.
+    // is kept without alpha (black where render leaves it empty), so render must cover its whole
+    // area. The current opacity applies, as to any image drawn.
     template <typename Render>
     void draw(juce::Graphics& g, const juce::Component* owner, juce::Rectangle<int> area, std::uint64_t key,
               Render&& render, bool opaque = false)

@@ -64,7 +64,7 @@ int reusedBytesDiffering(const juce::Image& a, const juce::Image& b)
     return differing;
 }
 
-TEST(StaticLayerReuse, ALayerMadeAgainAtASizeThatFitsAllocatesNothingAndClearsOnlyWhatItMust)
+TEST(StaticLayerReuse, ALayerMadeAgainAtASizeThatFitsAllocatesNothingAndClearsOnlyItsNewSize)
 {
     for (const bool opaque : {false, true})
     {
@@ -77,13 +77,8 @@ TEST(StaticLayerReuse, ALayerMadeAgainAtASizeThatFitsAllocatesNothingAndClearsOn
         EXPECT_EQ(layer.renderCount(), 2);
         EXPECT_EQ(LayerPixels::allocations(), allocations) << "the smaller size fits the kept pixels";
         const juce::Image::BitmapData pixels(layer.image(), juce::Image::BitmapData::readOnly);
-        const long long rows = pixels.height, rowBytes = pixels.width * pixels.pixelStride;
-        if (opaque)
-            EXPECT_EQ(LayerPixels::clearedBytes() - cleared, 2 * rowBytes + 2 * (rows - 2) * pixels.pixelStride)
-                << "the render covers an opaque layer: only its rim is cleared";
-        else
-            EXPECT_EQ(LayerPixels::clearedBytes() - cleared, rows * pixels.lineStride)
-                << "the rows of the new size, not the whole kept block";
+        EXPECT_EQ(LayerPixels::clearedBytes() - cleared, (long long)pixels.height * pixels.lineStride)
+            << "the rows of the new size, not the whole kept block";
         windowAfterLayerDraw(layer, {10, 10, 210, 125}, 1.5f, 0.0f, opaque, 1);
         EXPECT_EQ(LayerPixels::allocations(), allocations) << "a new block leaves room to grow";
         windowAfterLayerDraw(layer, {10, 10, 260, 150}, 1.5f, 0.0f, opaque, 1);
