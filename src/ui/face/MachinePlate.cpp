@@ -7,6 +7,10 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ovra::ui
 {
 namespace
@@ -113,6 +117,62 @@ struct ColourOverRgb
     }
     std::array<std::array<std::uint8_t, 256>, 3> table{};
 };
+
+// The same blend over a run of RGB bytes, sixteen pixels at a time: the colour's premultiplied
+// byte plus the byte weighed by 256 - the colour's alpha (>> 8), at most 255, as the renderer
+// blends each byte. Used only where it gives the table's every value (checked once).
+struct ColourOverRgbRun
+{
+    explicit ColourOverRgbRun(const ColourOverRgb& blend, juce::Colour colour)
+        : table(blend)
+        , keep((std::uint32_t)(256 - colour.getPixelARGB().getAlpha()))
+    {
+        for (int byte = 0; byte < 3; ++byte)
+            added[(size_t)byte] = blend.table[(size_t)byte][0];
+        exact = true;
+        for (int byte = 0; byte < 3; ++byte)
+            for (std::uint32_t value = 0; value < 256; ++value)
+                exact = exact && blend.table[(size_t)byte][value] ==
+                                     (std::uint8_t)juce::jmin(255u, added[(size_t)byte] + ((value * keep) >> 8));
+    }
+
+    void over(std::uint8_t* bytes, int count) const noexcept
+    {
+        int k = 0;
+#if defined(__SSE2__)
+        if (exact)
+        {
+            // The colour's bytes for each place in 48 bytes (16 pixels), in 16-bit lanes.
+            alignas(16) std::uint16_t pattern[48];
+            for (int i = 0; i < 48; ++i)
+                pattern[i] = added[(size_t)(i % 3)];
+            __m128i adds[6];
+            for (int i = 0; i < 6; ++i)
+                adds[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 8 * i));
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i weight = _mm_set1_epi16((short)keep);
+            for (; k + 48 <= count; k += 48)
+                for (int part = 0; part < 3; ++part)
+                {
+                    auto* at = reinterpret_cast<__m128i*>(bytes + k + 16 * part);
+                    const __m128i v = _mm_loadu_si128(at);
+                    const __m128i low = _mm_add_epi16(
+                        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), weight), 8), adds[2 * part]);
+                    const __m128i high = _mm_add_epi16(
+                        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), weight), 8), adds[2 * part + 1]);
+                    _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+                }
+        }
+#endif
+        for (; k < count; ++k)
+            bytes[k] = table.table[(size_t)(k % 3)][bytes[k]];
+    }
+
+    const ColourOverRgb& table;
+    std::uint32_t keep;
+    std::array<std::uint32_t, 3> added{};
+    bool exact = false;
+};
 } // namespace
 
 bool fillsStockPlateRows(juce::Image::PixelFormat format, const juce::Image& texture,
@@ -128,9 +188,15 @@ bool fillStockPlateRows(const juce::Image::BitmapData& rows, int top, int bottom
         return false;
     // The wash covers the whole rows, what the texture left black as well.
     static const ColourOverRgb wash(palette::plateWash);
+    static const ColourOverRgbRun washRun(wash, palette::plateWash);
     for (int y = juce::jmax(0, top); y < juce::jmin(bottom, rows.height); ++y)
     {
         auto* pixel = rows.getLinePointer(y);
+        if (rows.pixelStride == 3)
+        {
+            washRun.over(pixel, 3 * rows.width);
+            continue;
+        }
         for (int x = 0; x < rows.width; ++x, pixel += rows.pixelStride)
             for (int byte = 0; byte < 3; ++byte)
                 pixel[byte] = wash.table[(size_t)byte][pixel[byte]];
