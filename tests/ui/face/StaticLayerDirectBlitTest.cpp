@@ -1,6 +1,8 @@
 #include "ui/face/DirectBlit.h"
 #include "ui/face/StaticLayer.h"
 
+#include "support/ImageBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,17 +30,6 @@ juce::Image noisyPixels(juce::Image::PixelFormat format, int width, int height, 
                 pixel[3] = 0xFF;
         }
     return image;
-}
-
-int blitBytesDiffering(const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData one(a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData two(b, juce::Image::BitmapData::readOnly);
-    int differing = 0;
-    for (int y = 0; y < one.height; ++y)
-        for (int x = 0; x < one.width * one.pixelStride; ++x)
-            differing += one.getLinePointer(y)[x] != two.getLinePointer(y)[x] ? 1 : 0;
-    return differing;
 }
 
 struct DirectBlitCase
@@ -99,7 +90,7 @@ TEST(StaticLayerDirectBlit, CopiesWhatTheRendererWouldOrLeavesItToTheRenderer)
             c.prepare(g);
             EXPECT_EQ(blitDirectly(g, image, part, c.transform), c.direct);
         }
-        EXPECT_EQ(blitBytesDiffering(direct, c.direct ? direct : ground), 0) << "a declined copy draws nothing";
+        EXPECT_EQ(ovra::test::imageBytesDiffering(direct, c.direct ? direct : ground), 0) << "a declined copy draws nothing";
         if (!c.direct)
             continue;
         {
@@ -108,8 +99,8 @@ TEST(StaticLayerDirectBlit, CopiesWhatTheRendererWouldOrLeavesItToTheRenderer)
             g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
             g.drawImageTransformed(image.getClippedImage(part), c.transform);
         }
-        EXPECT_GT(blitBytesDiffering(framework, ground), 1000) << "the case draws";
-        EXPECT_EQ(blitBytesDiffering(direct, framework), 0);
+        EXPECT_GT(ovra::test::imageBytesDiffering(framework, ground), 1000) << "the case draws";
+        EXPECT_EQ(ovra::test::imageBytesDiffering(direct, framework), 0);
     }
 }
 } // namespace

@@ -1,6 +1,8 @@
 #include "ui/face/LayerPixels.h"
 #include "ui/face/StaticLayer.h"
 
+#include "support/ImageBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -53,17 +55,6 @@ juce::Image windowAfterLayerDraw(StaticLayer& layer, juce::Rectangle<int> area, 
     return window;
 }
 
-int reusedBytesDiffering(const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData one(a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData two(b, juce::Image::BitmapData::readOnly);
-    int differing = 0;
-    for (int y = 0; y < one.height; ++y)
-        for (int x = 0; x < one.width * one.pixelStride; ++x)
-            differing += one.getLinePointer(y)[x] != two.getLinePointer(y)[x] ? 1 : 0;
-    return differing;
-}
-
 TEST(StaticLayerReuse, ALayerMadeAgainAtASizeThatFitsAllocatesNothingAndClearsOnlyItsNewSize)
 {
     for (const bool opaque : {false, true})
@@ -110,8 +101,8 @@ TEST(StaticLayerReuse, AReusedLayerDrawsWhatAFreshOneDrawsAndNoStalePixelShows)
                     }
                     StaticLayer fresh;
                     const auto expected = windowAfterLayerDraw(fresh, area, scale, phase, opaque, 2);
-                    EXPECT_EQ(reusedBytesDiffering(window, expected), 0);
-                    EXPECT_EQ(reusedBytesDiffering(reused.image(), fresh.image()), 0) << "the layers hold the same bytes";
+                    EXPECT_EQ(ovra::test::imageBytesDiffering(window, expected), 0);
+                    EXPECT_EQ(ovra::test::imageBytesDiffering(reused.image(), fresh.image()), 0) << "the layers hold the same bytes";
                 }
 }
 
@@ -130,7 +121,7 @@ TEST(StaticLayerReuse, ALayersImageHeldElsewhereIsNotOverwritten)
         windowAfterLayerDraw(layer, {20, 30, 180, 100}, 1.25f, 0.0f, opaque, 2);
         EXPECT_EQ(LayerPixels::allocations(), allocations + 1);
         EXPECT_NE(layer.image().getPixelData(), held.getPixelData());
-        EXPECT_EQ(reusedBytesDiffering(held, before), 0) << "the held image is as it was";
+        EXPECT_EQ(ovra::test::imageBytesDiffering(held, before), 0) << "the held image is as it was";
         // Once let go, its pixels serve the layer again.
         const auto kept = LayerPixels::capacityOf(layer.image());
         windowAfterLayerDraw(layer, {20, 30, 170, 100}, 1.25f, 0.0f, opaque, 3);
