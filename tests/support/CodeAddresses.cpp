@@ -36,4 +36,9 @@ bool isFrameworkVst3EventListCode(const juce::String& description)
            description.contains("Array<Steinberg::Vst::Event, juce::CriticalSection") ||
            description.contains("HeapBlock<Steinberg::Vst::Event");
 }
+
+bool isFrameworkMessageThreadCheck(const juce::String& description)
+{
+    return description.contains("juce::MessageManager::isThisTheMessageThread");
+}
 } // namespace ovra::test

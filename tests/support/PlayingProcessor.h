@@ -55,11 +55,15 @@ public:
     int64_t pluginAllocations() const noexcept { return mPluginAllocations.load(); }
 
     // The code of the render that locked or allocated, named, leaving out the framework's VST3
-    // host in a plug-in instance's event lists; call once stopped.
-    std::vector<juce::String> lockingCodeOutsideEventLists() const { return namedOutsideEventLists(mLockCallers); }
+    // host in a plug-in instance's event lists (and, for locks, the framework's message-thread
+    // check, which that host makes for the parameter values it passes); call once stopped.
+    std::vector<juce::String> lockingCodeOutsideEventLists() const
+    {
+        return namedOutsideEventLists(mLockCallers, &isFrameworkMessageThreadCheck);
+    }
     std::vector<juce::String> allocatingCodeOutsideEventLists() const
     {
-        return namedOutsideEventLists(mAllocationCallers);
+        return namedOutsideEventLists(mAllocationCallers, nullptr);
     }
 
 private:
@@ -122,13 +126,15 @@ private:
         int count = 0;
     };
 
-    static std::vector<juce::String> namedOutsideEventLists(const Callers& callers)
+    static std::vector<juce::String> namedOutsideEventLists(const Callers& callers,
+                                                           bool (*alsoLeftOut)(const juce::String&))
     {
         std::vector<juce::String> named;
         for (int i = 0; i < callers.count; ++i)
         {
             const auto description = describeCode(callers.addresses[i]);
-            if (!isFrameworkVst3EventListCode(description))
+            if (!isFrameworkVst3EventListCode(description) &&
+                (alsoLeftOut == nullptr || !alsoLeftOut(description)))
                 named.push_back(description);
         }
         return named;

@@ -270,7 +270,8 @@ TEST_F(PluginViews, EditorsSurviveManyCyclesOfRemovalUndoClearLoadAndDeviceResta
     overlay.close();
     audio.stop();
     EXPECT_GT(audio.blocks(), 1000);
-    // What locks or allocates is the framework's VST3 host in each instance's event lists.
+    // What locks or allocates is the framework's VST3 host in each instance's event lists, and
+    // its message-thread check for a parameter value passed to or from a plug-in.
     EXPECT_EQ(audio.lockingCodeOutsideEventLists(), std::vector<juce::String>{});
     EXPECT_EQ(audio.allocatingCodeOutsideEventLists(), std::vector<juce::String>{});
 }
