@@ -2,6 +2,7 @@
 
 #include "controls/ControlRegistry.h"
 #include "support/ComponentSnapshot.h"
+#include "support/ImageBytes.h"
 #include "ui/face/BilinearRescale.h"
 #include "ui/face/FaceRig.h"
 #include "ui/face/FooterComponent.h"
@@ -221,24 +222,10 @@ TEST(MachineEditor, AResizeDrawsThePlateInBandsAndTheWindowAsOneContextWould)
 
 namespace
 {
-// How many rows of two pictures of one size and format differ in any byte.
-int rowsDiffering(const juce::Image& a, const juce::Image& b);
-
 // The default size, a large one, a middling one and the small one the window opens at on a
 // small screen.
 const juce::Point<int> fourEditorSizes[] = {
     {ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight}, {1200, 900}, {1000, 760}, {894, 671}};
-
-int rowsDiffering(const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData one(a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData two(b, juce::Image::BitmapData::readOnly);
-    const auto bytes = (size_t)one.width * (size_t)one.pixelStride;
-    int differing = 0;
-    for (int y = 0; y < one.height; ++y)
-        differing += std::memcmp(one.getLinePointer(y), two.getLinePointer(y), bytes) != 0 ? 1 : 0;
-    return differing;
-}
 } // namespace
 
 // A resize fills the stock plate's rows straight away, and the plate's layer holds what one
@@ -271,7 +258,7 @@ TEST(MachineEditor, AResizeFillsThePlatesRowsWithWhatTheTiledTextureDraws)
                 g.fillRect(face.getLocalBounds());
                 g.fillAll(ovra::ui::palette::plateWash);
             }
-            EXPECT_EQ(rowsDiffering(layer, expected), 0);
+            EXPECT_EQ(ovra::test::imageRowsDiffering(layer, expected), 0);
         }
 }
 
@@ -323,10 +310,10 @@ TEST(MachineEditor, AResizeFillsTheHeaderFooterAndPanelRowsAsTheRendererWould)
                 EXPECT_EQ(layers[i].fills(), fills[i] + 2) << "the renderer drew it";
                 const auto& drawn = layers[i].layer.image();
                 ASSERT_EQ(filled[i].getBounds(), drawn.getBounds());
-                EXPECT_EQ(rowsDiffering(filled[i], drawn), 0);
+                EXPECT_EQ(ovra::test::imageRowsDiffering(filled[i], drawn), 0);
             }
             ASSERT_EQ(window.getBounds(), rendered.getBounds());
-            EXPECT_EQ(rowsDiffering(window, rendered), 0);
+            EXPECT_EQ(ovra::test::imageRowsDiffering(window, rendered), 0);
         }
 }
 
@@ -372,9 +359,9 @@ TEST(MachineEditor, AResizeDrawsTheBackgroundPictureIntoTheRowsAsTheRendererWoul
             EXPECT_EQ(view.faceplate().plateRowFills(), fills);
             const auto& renderedLayer = view.backgroundLayer().image();
             ASSERT_EQ(layer.getBounds(), renderedLayer.getBounds());
-            EXPECT_EQ(rowsDiffering(layer, renderedLayer), 0);
+            EXPECT_EQ(ovra::test::imageRowsDiffering(layer, renderedLayer), 0);
             ASSERT_EQ(window.getBounds(), rendered.getBounds());
-            EXPECT_EQ(rowsDiffering(window, rendered), 0);
+            EXPECT_EQ(ovra::test::imageRowsDiffering(window, rendered), 0);
         }
         EXPECT_GT(view.backgroundRowDraws(), before) << "at " << c.scale;
     }

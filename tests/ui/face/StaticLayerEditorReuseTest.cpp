@@ -1,4 +1,5 @@
 #include "support/ComponentSnapshot.h"
+#include "support/ImageBytes.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/face/FaceRig.h"
 #include "ui/face/LayerPixels.h"
@@ -11,17 +12,6 @@
 namespace
 {
 using ovra::test::ComponentSnapshot;
-
-int draggedRowsDiffering(const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData one(a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData two(b, juce::Image::BitmapData::readOnly);
-    const auto bytes = (size_t)one.width * (size_t)one.pixelStride;
-    int differing = 0;
-    for (int y = 0; y < one.height; ++y)
-        differing += std::memcmp(one.getLinePointer(y), two.getLinePointer(y), bytes) != 0 ? 1 : 0;
-    return differing;
-}
 
 // Every layer of the machine made again through a drag of the window's corner draws on the
 // pixels of its earlier sizes, set to a marker first: the window shows what a window opened at
@@ -59,7 +49,7 @@ TEST(StaticLayerEditorReuse, AWindowDraggedToASizeShowsWhatOneOpenedAtThatSizeSh
             }
             EXPECT_EQ(lastStepAllocations, 0) << "a smaller window's layers fit the pixels they had";
             ASSERT_EQ(shown.getBounds(), expected->getBounds());
-            EXPECT_EQ(draggedRowsDiffering(shown, *expected), 0);
+            EXPECT_EQ(ovra::test::imageRowsDiffering(shown, *expected), 0);
             ++expected;
         }
 }
