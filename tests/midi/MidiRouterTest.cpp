@@ -1,5 +1,6 @@
 #include "midi/MidiRouter.h"
 #include "support/AllocationCounter.h"
+#include "support/CountedBlockClock.h"
 #include "support/LockCounter.h"
 #include "support/RecordingMidiOutputPort.h"
 
@@ -369,26 +370,21 @@ TEST(MidiRouter, DeviceMessagesArePlacedByTheBlocksOneReadingOfTheClock)
     constexpr int block = 512;
     MidiRouter router;
     router.prepare(block, rate);
-    ovra::BlockClock clock;
-    double nowMs = 1000.0;
-    int reads = 0;
-    clock.source = [&]
-    {
-        ++reads;
-        return nowMs;
-    };
-    router.setBlockClock(&clock);
+    ovra::test::CountedBlockClock counted;
+    counted.nowMs = 1000.0;
+    const int& reads = counted.reads;
+    router.setBlockClock(&counted.clock);
     run(router, {}, block);
     EXPECT_EQ(reads, 1);
 
     // A note 5 ms after that block began, placed in the next one, a block later.
     const auto note = juce::MidiMessage::noteOn(1, 38, static_cast<uint8_t>(100));
     router.getDeviceManager().collector(3).addMessage(note.getRawData(), note.getRawDataSize(), 1.005);
-    nowMs = 1000.0 + block * 1000.0 / rate;
+    counted.nowMs = 1000.0 + block * 1000.0 / rate;
     const auto played = run(router, {}, block);
     EXPECT_EQ(reads, 2) << "one reading a block";
     ASSERT_EQ(played.size(), 1u);
     EXPECT_NEAR(played[0].sampleOffset, 240, 1);
-    EXPECT_EQ(clock.take(), nowMs) << "the block's reading is left for what runs after the router";
+    EXPECT_EQ(counted.clock.take(), counted.nowMs) << "the block's reading is left for what runs after the router";
     EXPECT_EQ(reads, 2);
 }

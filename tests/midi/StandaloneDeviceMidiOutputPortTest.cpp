@@ -1,4 +1,5 @@
 #include "midi/StandaloneDeviceMidiOutputPort.h"
+#include "support/CountedBlockClock.h"
 #include "support/ScriptedMidiDevices.h"
 
 #include <gtest/gtest.h>
@@ -210,14 +211,11 @@ TEST(StandaloneDeviceMidiOutputPort, TheEndOfABlockTakesTheBlocksReadingOfTheClo
         ++portReads;
         return 0.0;
     };
-    ovra::BlockClock blockClock;
-    double nowMs = 7000.0;
-    int blockReads = 0;
-    blockClock.source = [&]
-    {
-        ++blockReads;
-        return nowMs;
-    };
+    ovra::test::CountedBlockClock counted;
+    counted.nowMs = 7000.0;
+    auto& blockClock = counted.clock;
+    auto& nowMs = counted.nowMs;
+    const int& blockReads = counted.reads;
     port.setBlockClock(&blockClock);
     port.prepare(26040.0, 512);
     ASSERT_TRUE(port.openDevice("scripted"));
