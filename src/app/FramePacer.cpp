@@ -104,7 +104,8 @@ private:
 };
 
 FramePacer::FramePacer()
-    : mPointerPollGate(std::make_unique<PointerPollGate>())
+    : ui::FrameTimer(Place::endOfFrame)
+    , mPointerPollGate(std::make_unique<PointerPollGate>())
 {
     // The pacer's own frames keep the displays' real rate, the fastest one's.
     double hz = 0.0;
@@ -112,6 +113,7 @@ FramePacer::FramePacer()
         hz = std::max(hz, display.verticalFrequencyHz.value_or(0.0));
     const int rate = juce::roundToInt(hz) > 0 ? juce::roundToInt(hz) : fallbackFrameHz;
     mFrameMs = juce::jmax(1, juce::roundToInt(1000.0 / rate));
+    clock().setFrameMs(1000.0 / rate);
     for (const auto& display : displayList())
         mSavedRates.push_back(display.verticalFrequencyHz);
     applyRestRate();
@@ -187,7 +189,9 @@ void FramePacer::repaintRequested()
 
 void FramePacer::wake()
 {
-    if (isTimerRunning())
+    // Asked from a tick of the frame clock (a view's timer), the frame is the end of that tick,
+    // even where the pacer was due at the next; asked from its own frame, the next.
+    if (isTimerRunning() && (!clock().isTicking() || mInFrame))
         return;
     // A refresh of the displays (a screen added or changed) brings back their real rates.
     applyRestRate();

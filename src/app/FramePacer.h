@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/editor/X11WindowEvents.h"
+#include "ui/timing/FrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,8 +34,12 @@ namespace ovra::app
 // them of moves the window system reports anyway. The pacer keeps that poll stopped while no
 // button is held, no modal component and no second window of the program is open.
 //
+// Its frames are the views' shared frame clock's, set to the display's rate: a frame ends every
+// tick of the clock, so what the views' timers asked to be repainted in a tick is painted at its
+// end, in the same wake-up.
+//
 // The standalone program has one, made before its window. Message thread only.
-class FramePacer : private juce::Timer, private ui::x11::WindowEvents::Listener
+class FramePacer : private ui::FrameTimer, private ui::x11::WindowEvents::Listener
 {
 public:
     // The rate the framework's own timers are left with.

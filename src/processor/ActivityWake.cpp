@@ -39,8 +39,8 @@ void ActivityTick::wake()
     if (!mEnabled)
         return;
     mLinger.touch(nowMs());
-    if (!mTimer.isTimerRunning())
-        mTimer.startTimer(mIntervalMs);
+    if (!mIsRunning())
+        mStart(mIntervalMs);
 }
 
 void ActivityTick::tickEnded(bool busy)
@@ -51,6 +51,6 @@ void ActivityTick::tickEnded(bool busy)
     if (busy)
         mLinger.touch(now);
     else if (!mLinger.lingers(now))
-        mTimer.stopTimer();
+        mStop();
 }
 } // namespace ovra

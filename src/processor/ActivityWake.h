@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -86,10 +87,21 @@ class ActivityTick final : private ActivityWake::Watcher
 {
 public:
     ActivityTick(juce::Timer& timer, int intervalMs, double lingerMs)
-        : mTimer(timer)
-        , mIntervalMs(intervalMs)
-        , mLinger(lingerMs)
+        : ActivityTick(intervalMs, lingerMs)
     {
+        mIsRunning = [&timer] { return timer.isTimerRunning(); };
+        mStart = [&timer](int ms) { timer.startTimer(ms); };
+        mStop = [&timer] { timer.stopTimer(); };
+    }
+    // A timer of another kind with the same three calls (isTimerRunning, startTimer, stopTimer).
+    template <typename OtherTimer>
+        requires(!std::is_base_of_v<juce::Timer, OtherTimer>)
+    ActivityTick(OtherTimer& timer, int intervalMs, double lingerMs)
+        : ActivityTick(intervalMs, lingerMs)
+    {
+        mIsRunning = [&timer] { return timer.isTimerRunning(); };
+        mStart = [&timer](int ms) { timer.startTimer(ms); };
+        mStop = [&timer] { timer.stopTimer(); };
     }
     ~ActivityTick() override { attach(nullptr); }
 
@@ -112,10 +124,17 @@ public:
     void setClock(std::function<double()> clockMs) { mNowMs = std::move(clockMs); }
 
 private:
+    ActivityTick(int intervalMs, double lingerMs)
+        : mIntervalMs(intervalMs)
+        , mLinger(lingerMs)
+    {
+    }
     void activityRaised() override { wake(); }
     double nowMs() const { return mNowMs ? mNowMs() : juce::Time::getMillisecondCounterHiRes(); }
 
-    juce::Timer& mTimer;
+    std::function<bool()> mIsRunning;
+    std::function<void(int)> mStart;
+    std::function<void()> mStop;
     const int mIntervalMs;
     ActivityLinger mLinger;
     ActivityWake* mWake = nullptr;

@@ -288,3 +288,61 @@ TEST(FramePacer, TheFrameThatPaintsTheLastRepaintIsTheLast)
     window.removeFromDesktop();
     pacer.reset();
 }
+
+// A view's timer on the frame clock repaints a lamp at every tick, as the mixer desk's meters do:
+// the pacer paints it at the end of that same tick, so the program wakes once for the poll and
+// its paint instead of once for each.
+TEST(FramePacer, AViewTimersRepaintIsPaintedInTheTickThatAskedForIt)
+{
+    auto pacer = std::make_unique<ovra::app::FramePacer>();
+    PacedWindow window;
+    window.pacer = pacer.get();
+    window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    window.setVisible(true);
+    pacer->attach(window);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return window.paints > 0 && !pacer->isTicking(); }, 60.0));
+
+    const ovra::ui::FrameClock::Shared shared;
+    auto& clock = shared.clock();
+    struct Blinker final : ovra::ui::FrameTimer
+    {
+        void timerCallback() override
+        {
+            ++ticks;
+            tickOfClock = clock().tickCount();
+            window->lamp.lit = !window->lamp.lit;
+            window->lamp.repaint();
+        }
+        PacedWindow* window = nullptr;
+        int ticks = 0;
+        int tickOfClock = -1;
+    } blinker;
+    blinker.window = &window;
+    int paintsInBlinkTicks = 0;
+    window.onPaint = [&]
+    {
+        if (clock.tickCount() == blinker.tickOfClock)
+            ++paintsInBlinkTicks;
+    };
+    const int clockTicksBefore = clock.tickCount();
+    const int paintsBefore = window.paints;
+    blinker.startTimer(33);
+    constexpr int blinks = 30;
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return blinker.ticks >= blinks; }, 60.0));
+    blinker.stopTimer();
+    const int paints = window.paints - paintsBefore;
+    const int clockTicks = clock.tickCount() - clockTicksBefore;
+    // The framework skips a paint while the X server has not yet told that the last reached it
+    // (the pacer's frames go on until it does): a test that only delivers messages hears of it
+    // late, and about every other blink is painted with the next.
+    EXPECT_GE(paints, blinks / 3);
+    EXPECT_GE(paintsInBlinkTicks, paints - 1) << "painted in the blink's own tick";
+    // A pacer of its own timer woke once for each blink, after the blink's own wake-up.
+    EXPECT_LT(clockTicks, 2 * blinks) << "no wake-up of the pacer's own after each blink";
+    window.onPaint = nullptr;
+
+    pacer->detach();
+    window.pacer = nullptr;
+    window.removeFromDesktop();
+    pacer.reset();
+}

@@ -8,6 +8,7 @@
 #include "ui/face/LedIndicatorComponent.h"
 #include "ui/help/HelpTargetProvider.h"
 #include "ui/pads/PadGridComponent.h"
+#include "ui/timing/FrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,7 +28,7 @@ namespace ovra::ui
 class FaceBottomComponent : public juce::Component,
                             public ovra::ui::help::HelpTargetProvider,
                             public ovra::ui::FaceLabelSource,
-                            private juce::Timer
+                            private FrameTimer
 {
 public:
     static constexpr int lampTickMs = 33;
@@ -94,7 +95,7 @@ private:
     bool recording() const;
 
     FaceServices mServices;
-    ovra::ActivityTick mLampTick{*this, lampTickMs, 1000.0};
+    ovra::ActivityTick mLampTick{static_cast<FrameTimer&>(*this), lampTickMs, 1000.0};
     bool mShown = true;
     int mLampSteps = 0;
     std::unique_ptr<BankSelectorComponent> mBankSelector;

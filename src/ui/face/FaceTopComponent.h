@@ -16,6 +16,7 @@
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/ScreenModeManager.h"
 #include "frontpanel/SongModeActivator.h"
+#include "ui/timing/FrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -93,7 +94,7 @@ public:
 
 private:
     // Runs one step of its face; nothing else.
-    class FaceTimer : public juce::Timer
+    class FaceTimer : public FrameTimer
     {
     public:
         FaceTimer(FaceTopComponent& face, void (FaceTopComponent::*step)())

@@ -6,6 +6,7 @@
 #include "ui/face/FaceTopComponent.h"
 #include "ui/face/PadRepeatState.h"
 #include "ui/face/StaticLayer.h"
+#include "ui/timing/FrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,7 +25,7 @@ namespace ovra::ui
 // machine's wake is raised, and runs while a gesture could need the hits). While it or a
 // component above it is hidden (a full-window view covers the machine) the faces' lamps and song
 // follow stop, and catch up at once when it shows again. Message thread only.
-class FaceplateComponent : public juce::Component, private juce::Timer, private juce::ComponentListener
+class FaceplateComponent : public juce::Component, private FrameTimer, private juce::ComponentListener
 {
 public:
     static constexpr int padHitTickMs = 16;
@@ -81,7 +82,7 @@ private:
     std::unique_ptr<ovra::ui::PadRepeatState> mPadRepeat;
     std::unique_ptr<FaceTopComponent> mTop;
     std::unique_ptr<FaceBottomComponent> mBottom;
-    ovra::ActivityTick mPadHitTick{*this, padHitTickMs, 1000.0};
+    ovra::ActivityTick mPadHitTick{static_cast<FrameTimer&>(*this), padHitTickMs, 1000.0};
     // The textured plate under the two faces, made once per size and scale.
     ovra::ui::StaticLayer mPlateLayer;
     int mPlateRowFills = 0;

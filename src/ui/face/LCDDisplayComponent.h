@@ -2,6 +2,7 @@
 
 #include "ui/face/ScaledImageCache.h"
 #include "ui/face/StaticLayer.h"
+#include "ui/timing/FrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,7 +18,7 @@ namespace ovra::ui
 // pattern in eighths of a cell on one row, a blinking cursor) and draws it; its look (glare,
 // backlight hue and saturation, character colour, inverted screen) comes from providers read
 // at every paint. Out-of-range rows and columns are ignored. Message thread only.
-class LCDDisplayComponent : public juce::Component, private juce::Timer
+class LCDDisplayComponent : public juce::Component, private FrameTimer
 {
 public:
     static constexpr int rows = 4;

@@ -41,6 +41,7 @@
 #include "ui/settings/SettingsView.h"
 #include "ui/song/SongTimelineComponent.h"
 #include "ui/song/SongTrackerComponent.h"
+#include "ui/timing/FrameClock.h"
 #include "ui/turntable/TurntableComponent.h"
 #include "ui/turntable/TurntableViewModel.h"
 
@@ -90,7 +91,7 @@ class MachineView : public juce::Component,
                     public juce::ComponentListener,
                     public juce::DragAndDropContainer,
                     public ovra::ui::help::HelpModeHost,
-                    private juce::Timer,
+                    private ovra::ui::FrameTimer,
                     private ovra::project::ProjectDocument::Listener,
                     private ovra::MidiAssignController::Listener,
                     public ovra::ui::ISampleLoadUI,
@@ -615,7 +616,7 @@ private:
     int mSeqMeasureCountdown = 0;
     uint32_t mEngineCounterSnapshot = 0;
     bool mTurntableActiveMark = false;
-    ovra::ActivityTick mDutyTick{*this, timerMs, 2000.0};
+    ovra::ActivityTick mDutyTick{static_cast<ovra::ui::FrameTimer&>(*this), timerMs, 2000.0};
     double mLastDutyMs = 0.0;
     // The sampling page's length (0 or below: none) and pad (above 31: the selected pad).
     float mSampleLengthSeconds = 0.0f;

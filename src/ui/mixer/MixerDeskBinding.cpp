@@ -133,7 +133,7 @@ void MixerDeskComponent::pointStrip(MixerStripComponent& strip, const MixerStrip
     auto* target = &strip;
     strip.meter().isActive = [this, target]
     {
-        if (!showsOnScreen() || !target->isVisible())
+        if (!(mShownThisTick || showsOnScreen()) || !target->isVisible())
             return false;
         if (target == mMasterStrip.get())
             return true;
@@ -204,6 +204,20 @@ void MixerDeskComponent::updateStripFromModel(MixerStripComponent& strip)
     state.fxSummary = effectsSummary(ref);
     if (ref.kind == MixerStripRef::Pad)
         state.groupLabel = mModel->groupMenuLabel(groupOfPad(sources.pads, ref.index));
+    strip.setDisplayState(state);
+}
+
+void MixerDeskComponent::refreshLiveValues(MixerStripComponent& strip)
+{
+    // The strip's names, group, mute and effects follow the model through mixerChanged; what
+    // moves without telling is its values (the master's, set by a controller or the host) and
+    // the transport's run lamp.
+    if (mModel == nullptr)
+        return;
+    auto state = strip.displayState();
+    state.values = mModel->stripValues(strip.ref());
+    state.faderGain = state.values[StripField::fader];
+    state.running = mServices.isPlaying ? mServices.isPlaying() : false;
     strip.setDisplayState(state);
 }
 

@@ -548,16 +548,19 @@ void MixerDeskComponent::timerCallback()
     if (!showsOnScreen())
         return;
     ++mPollingTicks;
-    if (mModel != nullptr)
-        updateStripFromModel(*mMasterStrip);
+    refreshLiveValues(*mMasterStrip);
     const auto poll = [](MixerStripComponent& strip)
     {
         if (auto& meter = strip.meter(); meter.isPolling())
             meter.poll();
     };
-    poll(*mMasterStrip);
-    for (auto& strip : mStripPool)
-        poll(*strip);
+    {
+        // The meters ask whether the desk shows: it was asked just now.
+        const juce::ScopedValueSetter<bool> shown(mShownThisTick, true);
+        poll(*mMasterStrip);
+        for (auto& strip : mStripPool)
+            poll(*strip);
+    }
 
     // Nothing to follow at the full rate while the transport is stopped and no meter lights a
     // segment: a level that comes up is read at the next, slower tick and brings the rate back.

@@ -11,6 +11,7 @@
 #include "ui/mixer/MixerStripComponent.h"
 #include "ui/mixer/MixerStripRef.h"
 #include "ui/mixer/MixerViewModel.h"
+#include "ui/timing/FrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,7 +38,7 @@ class MixerDeskComponent : public juce::Component,
                            public help::HelpTargetProvider,
                            private MixerViewModel::Listener,
                            private MidiAssignController::Listener,
-                           private juce::Timer
+                           private FrameTimer
 {
 public:
     // The application's functions, in this order; an empty one is skipped.
@@ -170,6 +171,9 @@ public:
     void pointStrip(MixerStripComponent& strip, const MixerStripRef& ref);
     // Fills a strip from the model.
     void updateStripFromModel(MixerStripComponent& strip);
+    // Refreshes only what a strip shows that changes without the model telling: its values
+    // and the run lamp (what a tick does for the master).
+    void refreshLiveValues(MixerStripComponent& strip);
     // Connects a strip's callbacks to the desk.
     void wireStrip(MixerStripComponent& strip);
     // Where a strip's meter listens: before (true) or after its fader.
@@ -322,6 +326,8 @@ private:
     int mTicksToWindowCheck = 0;
     int mQuietTicks = 0;
     int mPollingTicks = 0;
+    // Set while a tick, which found the desk on screen, polls the meters.
+    bool mShownThisTick = false;
     ActivityWake* mActivityWake = nullptr;
     RestWake mRestWake{*this};
 };

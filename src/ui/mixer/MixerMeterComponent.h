@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/MeterTap.h"
+#include "ui/timing/FrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,7 +16,7 @@ namespace ovra::ui
 // with a 300 ms time constant, holds a clip for at most 2.5 s, and repaints its own bounds only
 // when what it shows has changed. It never takes a click: presses reach the strip beneath.
 // Message thread only.
-class MixerMeterComponent : public juce::Component, private juce::Timer
+class MixerMeterComponent : public juce::Component, private FrameTimer
 {
 public:
     // Where the segments lie, as fractions of the meter's width (x) and height (y).
