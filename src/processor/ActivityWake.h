@@ -89,19 +89,17 @@ public:
     ActivityTick(juce::Timer& timer, int intervalMs, double lingerMs)
         : ActivityTick(intervalMs, lingerMs)
     {
-        mIsRunning = [&timer] { return timer.isTimerRunning(); };
-        mStart = [&timer](int ms) { timer.startTimer(ms); };
-        mStop = [&timer] { timer.stopTimer(); };
+        follow(timer);
     }
     // A timer of another kind with the same three calls (isTimerRunning, startTimer, stopTimer).
+    // (A class that inherits the framework's timer privately passes it as one: its calls are not
+    // reachable from here through the class.)
     template <typename OtherTimer>
         requires(!std::is_base_of_v<juce::Timer, OtherTimer>)
     ActivityTick(OtherTimer& timer, int intervalMs, double lingerMs)
         : ActivityTick(intervalMs, lingerMs)
     {
-        mIsRunning = [&timer] { return timer.isTimerRunning(); };
-        mStart = [&timer](int ms) { timer.startTimer(ms); };
-        mStop = [&timer] { timer.stopTimer(); };
+        follow(timer);
     }
     ~ActivityTick() override { attach(nullptr); }
 
@@ -128,6 +126,13 @@ private:
         : mIntervalMs(intervalMs)
         , mLinger(lingerMs)
     {
+    }
+    template <typename Timer>
+    void follow(Timer& timer)
+    {
+        mIsRunning = [&timer] { return timer.isTimerRunning(); };
+        mStart = [&timer](int ms) { timer.startTimer(ms); };
+        mStop = [&timer] { timer.stopTimer(); };
     }
     void activityRaised() override { wake(); }
     double nowMs() const { return mNowMs ? mNowMs() : juce::Time::getMillisecondCounterHiRes(); }
