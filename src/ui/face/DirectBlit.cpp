@@ -1,6 +1,11 @@
 #include "ui/face/DirectBlit.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ovra::ui
 {
@@ -24,22 +29,89 @@ struct RendererState : StackContext
     }
 };
 
-// The renderer's blend of a premultiplied pixel onto one without alpha leaves the target as it
-// is under an empty pixel and puts the pixel's colour there under an opaque one.
+// The renderer's blend of a premultiplied pixel onto one without alpha: each channel becomes
+// min(255, source + ((target x (256 - alpha)) >> 8)), which leaves the target as it is under an
+// empty pixel and puts the pixel's colour there under an opaque one.
+void blendPixel(juce::PixelRGB& target, const juce::PixelARGB& source) noexcept
+{
+    const auto argb = source.getNativeARGB();
+    if (argb == 0)
+        return;
+    if ((argb >> 24) == 0xFFu)
+        target.set(source);
+    else
+        target.blend(source);
+}
+
+#if defined(__SSE2__)
+// Four pixels without alpha (twelve bytes) as four 32-bit lanes, their top bytes zero, and back.
+__m128i loadFourRGB(const juce::uint8* from) noexcept
+{
+    std::uint64_t low = 0;
+    std::uint32_t high = 0;
+    std::memcpy(&low, from, sizeof low);
+    std::memcpy(&high, from + sizeof low, sizeof high);
+    const auto p0 = (std::uint32_t)(low & 0xFFFFFFu);
+    const auto p1 = (std::uint32_t)((low >> 24) & 0xFFFFFFu);
+    const auto p2 = (std::uint32_t)(((low >> 48) | ((std::uint64_t)high << 16)) & 0xFFFFFFu);
+    const auto p3 = high >> 8;
+    return _mm_set_epi32((int)p3, (int)p2, (int)p1, (int)p0);
+}
+
+void storeFourRGB(juce::uint8* to, __m128i pixels) noexcept
+{
+    const auto p0 = (std::uint32_t)_mm_cvtsi128_si32(pixels);
+    const auto p1 = (std::uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(pixels, 4));
+    const auto p2 = (std::uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(pixels, 8));
+    const auto p3 = (std::uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(pixels, 12));
+    const std::uint64_t low = (std::uint64_t)(p0 & 0xFFFFFFu) | ((std::uint64_t)(p1 & 0xFFFFFFu) << 24) |
+                              ((std::uint64_t)p2 << 48);
+    const std::uint32_t high = ((p2 >> 16) & 0xFFu) | (p3 << 8);
+    std::memcpy(to, &low, sizeof low);
+    std::memcpy(to + sizeof low, &high, sizeof high);
+}
+
+// That blend for two pixels' channels in 16-bit lanes: every product fits (at most 255 x 256)
+// and packing the sums back to bytes saturates them at 255 as the renderer clamps them.
+__m128i blendTwo(__m128i source, __m128i target) noexcept
+{
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)),
+                                              _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i remaining = _mm_sub_epi16(_mm_set1_epi16(256), alpha);
+    return _mm_add_epi16(source, _mm_srli_epi16(_mm_mullo_epi16(target, remaining), 8));
+}
+#endif
+
+// Blends a row of premultiplied pixels onto a row without alpha. Four at a time: four empty
+// ones are left alone, four opaque ones copied and any others blended in 16-bit lanes, each
+// channel as the renderer works it out.
 void blendRow(juce::uint8* to, const juce::uint8* from, int width) noexcept
 {
-    auto* target = reinterpret_cast<juce::PixelRGB*>(to);
-    const auto* source = reinterpret_cast<const juce::PixelARGB*>(from);
-    for (int x = 0; x < width; ++x, ++target, ++source)
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaBytes = _mm_set1_epi32((int)0xFF000000u);
+    for (; x + 4 <= width; x += 4)
     {
-        const auto argb = source->getNativeARGB();
-        if (argb == 0)
+        auto* target = to + 3 * x;
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(source, zero)) == 0xFFFF)
             continue;
-        if ((argb >> 24) == 0xFFu)
-            target->set(*source);
-        else
-            target->blend(*source);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(source, alphaBytes), alphaBytes)) == 0xFFFF)
+        {
+            storeFourRGB(target, source);
+            continue;
+        }
+        const __m128i ground = loadFourRGB(target);
+        const __m128i first = blendTwo(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(ground, zero));
+        const __m128i second = blendTwo(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(ground, zero));
+        storeFourRGB(target, _mm_packus_epi16(first, second));
     }
+#endif
+    auto* target = reinterpret_cast<juce::PixelRGB*>(to) + x;
+    const auto* source = reinterpret_cast<const juce::PixelARGB*>(from) + x;
+    for (; x < width; ++x, ++target, ++source)
+        blendPixel(*target, *source);
 }
 } // namespace
 

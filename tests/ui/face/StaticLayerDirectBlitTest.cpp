@@ -103,4 +103,77 @@ TEST(StaticLayerDirectBlit, CopiesWhatTheRendererWouldOrLeavesItToTheRenderer)
         EXPECT_EQ(ovra::test::imageBytesDiffering(direct, framework), 0);
     }
 }
+// A source row for every alpha value side by side, and rows of whole runs of four empty, four
+// opaque and four partly covered pixels: the channels random, some over their alpha (the blend
+// then clamps them), on a ground of random bytes.
+juce::Image everyAlpha(int height, unsigned seed)
+{
+    juce::Image image(juce::Image::ARGB, 256, height, false, juce::SoftwareImageType());
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
+    std::mt19937 random(seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 256; ++x)
+        {
+            const int run = (x / 4 + y) % 3;
+            const int alpha = y % 2 == 0 ? x : (run == 0 ? 0 : run == 1 ? 0xFF : x);
+            auto* pixel = pixels.getPixelPointer(x, y);
+            const bool premultiplied = random() % 4 != 0;
+            for (int channel = 0; channel < 3; ++channel)
+                pixel[channel] = (juce::uint8)(premultiplied ? (int)(random() % (unsigned)(alpha + 1))
+                                                             : (int)(random() & 0xFF));
+            pixel[3] = (juce::uint8)alpha;
+            if (alpha == 0 && random() % 2 == 0)
+                reinterpret_cast<juce::PixelARGB*>(pixel)->setARGB(0, 0, 0, 0);
+        }
+    return image;
+}
+
+struct BlendRowCase
+{
+    int first; // the part's first column: where its runs of four start
+    int width;
+};
+
+// Every alpha value, empty, opaque and partly covered pixels in runs that start anywhere and rows
+// of any length: each target pixel is what the framework's own blend makes of it and what its
+// renderer draws there.
+TEST(StaticLayerDirectBlit, BlendsEveryAlphaAsTheRendererDoes)
+{
+    constexpr int rows = 24;
+    const auto image = everyAlpha(rows, 11);
+    const BlendRowCase cases[] = {{0, 256}, {1, 255}, {2, 254}, {3, 253}, {0, 1}, {5, 2}, {6, 3},
+                                  {7, 5}, {9, 7}, {13, 243}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "from " << c.first << ", " << c.width << " wide");
+        const juce::Rectangle<int> part(c.first, 0, c.width, rows);
+        const auto ground = noisyPixels(juce::Image::RGB, 270, rows + 4, 13);
+        auto direct = ground.createCopy();
+        auto framework = ground.createCopy();
+        const auto transform = juce::AffineTransform::translation(4.0f, 2.0f);
+        {
+            juce::Graphics g(direct);
+            ASSERT_TRUE(blitDirectly(g, image, part, transform));
+        }
+        {
+            juce::Graphics g(framework);
+            g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+            g.drawImageTransformed(image.getClippedImage(part), transform);
+        }
+        EXPECT_EQ(ovra::test::imageBytesDiffering(direct, framework), 0);
+        const juce::Image::BitmapData from(image, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData before(ground, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData after(direct, juce::Image::BitmapData::readOnly);
+        int wrong = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < c.width; ++x)
+            {
+                auto expected = *reinterpret_cast<const juce::PixelRGB*>(before.getPixelPointer(x + 4, y + 2));
+                expected.blend(*reinterpret_cast<const juce::PixelARGB*>(from.getPixelPointer(x + c.first, y)));
+                const auto drawn = *reinterpret_cast<const juce::PixelRGB*>(after.getPixelPointer(x + 4, y + 2));
+                wrong += drawn.getNativeARGB() != expected.getNativeARGB() ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
 } // namespace
