@@ -206,8 +206,10 @@ void ButtonComponent::paintFace(juce::Graphics& g, const juce::Image& image, juc
                 const float sx = area.getWidth() / (float)image.getWidth();
                 const float sy = area.getHeight() / (float)image.getHeight();
                 face.addTransform(juce::AffineTransform::scale(sx, sy).translated(area.getX(), area.getY()));
-                ovra::ui::drawPictureShadow(
-                    face, image, juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x54)), 15, offset);
+                // The shadow is the first thing drawn into the layer, which begins cleared.
+                ovra::ui::drawPictureShadow(face, image,
+                                            juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x54)), 15,
+                                            offset, ovra::ui::ShadowGround::empty);
             }
             else if (shadow == Shadow::rounded)
             {

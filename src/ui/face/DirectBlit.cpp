@@ -1,5 +1,7 @@
 #include "ui/face/DirectBlit.h"
 
+#include "ui/face/BilinearRescale.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -157,5 +159,40 @@ bool blitDirectly(juce::Graphics& g, const juce::Image& image, juce::Rectangle<i
         }
     }
     return true;
+}
+bool drawOntoEmptyDirectly(juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+{
+    auto* state = RendererState::of(g.getInternalContext());
+    if (state == nullptr || state->clip == nullptr || !image.isValid())
+        return false;
+    const auto* clip = dynamic_cast<const RectangleClip*>(state->clip.get());
+    if (clip == nullptr || state->fillType.colour.getAlpha() != 0xFF ||
+        state->interpolationQuality == juce::Graphics::lowResamplingQuality ||
+        state->image.getFormat() != juce::Image::ARGB || image.getFormat() != juce::Image::ARGB)
+        return false;
+    // The transform the renderer resamples through; a translation by whole pixels (to within an
+    // eighth), which it copies pixels through instead, is left to it.
+    const auto t = state->transform.getTransformWith(transform);
+    if (!drawsBilinearRows(juce::Image::ARGB, image, t))
+        return false;
+    const juce::Image::BitmapData to(state->image, juce::Image::BitmapData::readWrite);
+    return drawBilinearRows(to, clip->clip, image, t);
+}
+
+void drawImageOntoEmpty(juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+{
+    if (!image.isValid() || g.isClipEmpty())
+        return;
+    if (!drawOntoEmptyDirectly(g, image, transform))
+        g.drawImageTransformed(image, transform);
+}
+
+void drawImageOntoEmpty(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area)
+{
+    if (!image.isValid())
+        return;
+    drawImageOntoEmpty(g, image,
+                       juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit)
+                           .getTransformToFit(image.getBounds().toFloat(), area));
 }
 } // namespace ovra::ui

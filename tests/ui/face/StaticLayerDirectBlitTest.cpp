@@ -177,3 +177,94 @@ TEST(StaticLayerDirectBlit, BlendsEveryAlphaAsTheRendererDoes)
     }
 }
 } // namespace
+
+namespace
+{
+using ovra::ui::drawOntoEmptyDirectly;
+
+// Premultiplied pixels of any colour, with runs of empty and of opaque ones among them.
+juce::Image premultipliedPixels(int width, int height, unsigned seed)
+{
+    auto image = noisyPixels(juce::Image::ARGB, width, height, seed);
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            reinterpret_cast<juce::PixelARGB*>(pixels.getPixelPointer(x, y))->premultiply();
+    return image;
+}
+
+struct OntoEmptyCase
+{
+    const char* name;
+    juce::Image::PixelFormat target;
+    std::function<void(juce::Graphics&)> prepare; // the context's transform, clip, opacity, quality
+    juce::AffineTransform transform;
+    bool direct; // whether the direct route applies
+};
+
+// Resampled straight into an empty target, a picture lands as the framework's renderer draws it
+// there, byte for byte, through the scales a window is shown at and places between pixels, under
+// clips of several rectangles; what the route does not handle is declined and left undrawn.
+TEST(StaticLayerDirectBlit, ResamplesOntoAnEmptyTargetAsTheRendererDoesOrLeavesItToTheRenderer)
+{
+    const auto scaled = [](float scale)
+    { return [scale](juce::Graphics& g) { g.addTransform(juce::AffineTransform::scale(scale).translated(0.3f, 0.6f)); }; };
+    const auto clipped = [](juce::Graphics& g)
+    {
+        g.addTransform(juce::AffineTransform::scale(1.5f));
+        g.reduceClipRegion(5, 3, 100, 70);
+        g.excludeClipRegion({40, 20, 30, 25});
+    };
+    const auto stretch = juce::AffineTransform::scale(0.8f, 0.65f).translated(6.2f, 3.7f);
+    const OntoEmptyCase cases[] = {
+        {"1x", juce::Image::ARGB, scaled(1.0f), stretch, true},
+        {"1.25x", juce::Image::ARGB, scaled(1.25f), stretch, true},
+        {"1.5x", juce::Image::ARGB, scaled(1.5f), stretch, true},
+        {"2x", juce::Image::ARGB, scaled(2.0f), stretch, true},
+        {"between pixels", juce::Image::ARGB, [](juce::Graphics&) {},
+         juce::AffineTransform::translation(7.4f, 3.3f), true},
+        {"clipped to rectangles", juce::Image::ARGB, clipped, stretch, true},
+        {"high quality", juce::Image::ARGB,
+         [](juce::Graphics& g) { g.setImageResamplingQuality(juce::Graphics::highResamplingQuality); }, stretch,
+         true},
+        {"whole pixels", juce::Image::ARGB, [](juce::Graphics&) {}, juce::AffineTransform::translation(7.0f, 3.0f),
+         false},
+        {"low quality", juce::Image::ARGB,
+         [](juce::Graphics& g) { g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality); }, stretch,
+         false},
+        {"half opacity", juce::Image::ARGB, [](juce::Graphics& g) { g.setOpacity(0.5f); }, stretch, false},
+        {"a target without alpha", juce::Image::RGB, scaled(1.5f), stretch, false},
+        {"a clip with soft edges", juce::Image::ARGB,
+         [](juce::Graphics& g)
+         {
+             juce::Path round;
+             round.addEllipse(10.3f, 5.7f, 120.0f, 70.0f);
+             g.reduceClipRegion(round);
+         },
+         stretch, false},
+    };
+    const auto image = premultipliedPixels(150, 110, 17);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const juce::Image empty(c.target, 200, 150, true, juce::SoftwareImageType());
+        auto direct = empty.createCopy();
+        auto framework = empty.createCopy();
+        {
+            juce::Graphics g(direct);
+            c.prepare(g);
+            EXPECT_EQ(drawOntoEmptyDirectly(g, image, c.transform), c.direct);
+        }
+        EXPECT_EQ(ovra::test::imageBytesDiffering(direct, c.direct ? direct : empty), 0) << "a declined draw draws nothing";
+        if (!c.direct)
+            continue;
+        {
+            juce::Graphics g(framework);
+            c.prepare(g);
+            g.drawImageTransformed(image, c.transform);
+        }
+        EXPECT_GT(ovra::test::imageBytesDiffering(framework, empty), 10000) << "the case draws";
+        EXPECT_EQ(ovra::test::imageBytesDiffering(direct, framework), 0);
+    }
+}
+} // namespace
