@@ -2,6 +2,7 @@
 
 #include "ui/assign/AssignBadge.h"
 #include "ui/editor/KeyHintText.h"
+#include "ui/face/DirectBlit.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/PictureShadow.h"
 #include "ui/face/RepaintAround.h"
@@ -217,7 +218,9 @@ void ButtonComponent::paintFace(juce::Graphics& g, const juce::Image& image, juc
                 juce::Graphics::ScopedSaveState state(face);
                 ovra::ui::renderRoundedDropShadow(face, area, rounded);
             }
-            mImageCache.draw(face, image, area, ovra::ui::physicalScaleOf(face));
+            // The picture lands on its shadow, resampled and blended as the framework would.
+            ovra::ui::drawImageStretched(face, mImageCache.scaledFor(image, area, ovra::ui::physicalScaleOf(face)),
+                                         area);
         });
 }
 

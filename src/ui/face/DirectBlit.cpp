@@ -47,7 +47,7 @@ void blendPixel(juce::PixelRGB& target, const juce::PixelARGB& source) noexcept
 
 #if defined(__SSE2__)
 // Four pixels without alpha (twelve bytes) as four 32-bit lanes, their top bytes zero, and back.
-__m128i loadFourRGB(const juce::uint8* from) noexcept
+forcedinline __m128i loadFourRGB(const juce::uint8* from) noexcept
 {
     std::uint64_t low = 0;
     std::uint32_t high = 0;
@@ -60,7 +60,7 @@ __m128i loadFourRGB(const juce::uint8* from) noexcept
     return _mm_set_epi32((int)p3, (int)p2, (int)p1, (int)p0);
 }
 
-void storeFourRGB(juce::uint8* to, __m128i pixels) noexcept
+forcedinline void storeFourRGB(juce::uint8* to, __m128i pixels) noexcept
 {
     const auto p0 = (std::uint32_t)_mm_cvtsi128_si32(pixels);
     const auto p1 = (std::uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(pixels, 4));
@@ -75,7 +75,7 @@ void storeFourRGB(juce::uint8* to, __m128i pixels) noexcept
 
 // That blend for two pixels' channels in 16-bit lanes: every product fits (at most 255 x 256)
 // and packing the sums back to bytes saturates them at 255 as the renderer clamps them.
-__m128i blendTwo(__m128i source, __m128i target) noexcept
+forcedinline __m128i blendTwo(__m128i source, __m128i target) noexcept
 {
     const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)),
                                               _MM_SHUFFLE(3, 3, 3, 3));
@@ -160,23 +160,111 @@ bool blitDirectly(juce::Graphics& g, const juce::Image& image, juce::Rectangle<i
     }
     return true;
 }
-bool drawOntoEmptyDirectly(juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+namespace
+{
+// The renderer's state and the transform it resamples the image through, where the image can be
+// resampled straight into the target's rows as the renderer would; null otherwise.
+struct ResamplingTarget
+{
+    SoftwareState* state = nullptr;
+    const RectangleClip* clip = nullptr;
+    juce::AffineTransform transform;
+};
+
+ResamplingTarget resamplingTargetOf(juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
 {
     auto* state = RendererState::of(g.getInternalContext());
     if (state == nullptr || state->clip == nullptr || !image.isValid())
-        return false;
+        return {};
     const auto* clip = dynamic_cast<const RectangleClip*>(state->clip.get());
     if (clip == nullptr || state->fillType.colour.getAlpha() != 0xFF ||
         state->interpolationQuality == juce::Graphics::lowResamplingQuality ||
         state->image.getFormat() != juce::Image::ARGB || image.getFormat() != juce::Image::ARGB)
-        return false;
-    // The transform the renderer resamples through; a translation by whole pixels (to within an
-    // eighth), which it copies pixels through instead, is left to it.
+        return {};
+    // A translation by whole pixels (to within an eighth), which the renderer copies pixels
+    // through instead, is left to it.
     const auto t = state->transform.getTransformWith(transform);
     if (!drawsBilinearRows(juce::Image::ARGB, image, t))
+        return {};
+    return {state, clip, t};
+}
+
+// The renderer's blend of premultiplied pixels onto premultiplied ones: each channel, alpha too,
+// becomes min(255, source + ((target x (256 - source alpha)) >> 8)).
+void blendArgbRow(juce::uint8* to, const juce::uint8* from, int width) noexcept
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= width; x += 4)
+    {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(source, zero)) == 0xFFFF)
+            continue;
+        auto* target = reinterpret_cast<__m128i*>(to + 4 * x);
+        const __m128i ground = _mm_loadu_si128(target);
+        const __m128i first = blendTwo(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(ground, zero));
+        const __m128i second = blendTwo(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(ground, zero));
+        _mm_storeu_si128(target, _mm_packus_epi16(first, second));
+    }
+#endif
+    auto* target = reinterpret_cast<juce::PixelARGB*>(to) + x;
+    const auto* source = reinterpret_cast<const juce::PixelARGB*>(from) + x;
+    for (; x < width; ++x, ++target, ++source)
+        target->blend(*source);
+}
+
+// An ARGB image of at least the size asked for, its pixels left as they are: the scratch the
+// message thread resamples pictures onto before blending them.
+juce::Image& scratchOfAtLeast(int width, int height)
+{
+    static thread_local juce::Image scratch;
+    if (!scratch.isValid() || scratch.getWidth() < width || scratch.getHeight() < height)
+        scratch = juce::Image(juce::Image::ARGB, juce::jmax(width, scratch.isValid() ? scratch.getWidth() : 0),
+                              juce::jmax(height, scratch.isValid() ? scratch.getHeight() : 0), false,
+                              juce::SoftwareImageType());
+    return scratch;
+}
+} // namespace
+
+bool drawOntoEmptyDirectly(juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+{
+    const auto target = resamplingTargetOf(g, image, transform);
+    if (target.state == nullptr)
         return false;
-    const juce::Image::BitmapData to(state->image, juce::Image::BitmapData::readWrite);
-    return drawBilinearRows(to, clip->clip, image, t);
+    const juce::Image::BitmapData to(target.state->image, juce::Image::BitmapData::readWrite);
+    return drawBilinearRows(to, target.clip->clip, image, target.transform);
+}
+
+bool drawImageDirectly(juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+{
+    const auto target = resamplingTargetOf(g, image, transform);
+    if (target.state == nullptr)
+        return false;
+    const auto& destination = target.state->image;
+    // The device pixels the renderer may touch: the image's outline through the transform, a
+    // pixel to spare, under the clip.
+    auto area = image.getBounds()
+                    .toFloat()
+                    .transformedBy(target.transform)
+                    .getSmallestIntegerContainer()
+                    .expanded(1)
+                    .getIntersection(target.clip->clip.getBounds())
+                    .getIntersection(destination.getBounds());
+    if (area.isEmpty())
+        return true;
+    auto& scratch = scratchOfAtLeast(destination.getWidth(), destination.getHeight());
+    const juce::Image::BitmapData rows(scratch, juce::Image::BitmapData::readWrite);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        std::memset(rows.getPixelPointer(area.getX(), y), 0, (size_t)area.getWidth() * 4u);
+    // Under the whole clip, as the renderer builds its edge table: what the outline covers lies
+    // within the area cleared.
+    if (!drawBilinearRows(rows, target.clip->clip, image, target.transform))
+        return false;
+    const juce::Image::BitmapData to(destination, juce::Image::BitmapData::readWrite);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        blendArgbRow(to.getPixelPointer(area.getX(), y), rows.getPixelPointer(area.getX(), y), area.getWidth());
+    return true;
 }
 
 void drawImageOntoEmpty(juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
@@ -194,5 +282,15 @@ void drawImageOntoEmpty(juce::Graphics& g, const juce::Image& image, juce::Recta
     drawImageOntoEmpty(g, image,
                        juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit)
                            .getTransformToFit(image.getBounds().toFloat(), area));
+}
+
+void drawImageStretched(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area)
+{
+    if (!image.isValid() || g.isClipEmpty())
+        return;
+    const auto transform = juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit)
+                               .getTransformToFit(image.getBounds().toFloat(), area);
+    if (!drawImageDirectly(g, image, transform))
+        g.drawImageTransformed(image, transform);
 }
 } // namespace ovra::ui

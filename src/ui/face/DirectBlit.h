@@ -24,9 +24,18 @@ bool blitDirectly(juce::Graphics& g, const juce::Image& image, juce::Rectangle<i
 // false, having drawn nothing, wherever any of that does not hold.
 bool drawOntoEmptyDirectly(juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
 
+// The same onto a target with alpha holding anything: the picture is resampled onto an empty
+// scratch image of the target's size first, then blended onto the target with the renderer's
+// blend. What the renderer blends onto a pixel is what it would leave on an empty one (its
+// source pixel at the coverage, or nothing), so the two steps give the target the same bytes.
+bool drawImageDirectly(juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
+
 // g.drawImageTransformed(image, transform) onto a target that holds nothing where the image
 // lands, through drawOntoEmptyDirectly where it applies.
 void drawImageOntoEmpty(juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
 // g.drawImage(image, area, stretchToFit) onto a target that holds nothing there, the same way.
 void drawImageOntoEmpty(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area);
+// g.drawImage(image, area, stretchToFit) onto a target holding anything, through
+// drawImageDirectly where it applies (a small layer: the scratch takes the target's size).
+void drawImageStretched(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area);
 } // namespace ovra::ui

@@ -202,10 +202,11 @@ struct OntoEmptyCase
     bool direct; // whether the direct route applies
 };
 
-// Resampled straight into an empty target, a picture lands as the framework's renderer draws it
-// there, byte for byte, through the scales a window is shown at and places between pixels, under
-// clips of several rectangles; what the route does not handle is declined and left undrawn.
-TEST(StaticLayerDirectBlit, ResamplesOntoAnEmptyTargetAsTheRendererDoesOrLeavesItToTheRenderer)
+// Resampled straight into an empty target, or onto a scratch and blended onto any, a picture
+// lands as the framework's renderer draws it there, byte for byte, through the scales a window is
+// shown at and places between pixels, under clips of several rectangles; what the route does not
+// handle is declined and left undrawn.
+TEST(StaticLayerDirectBlit, ResamplesOntoATargetAsTheRendererDoesOrLeavesItToTheRenderer)
 {
     const auto scaled = [](float scale)
     { return [scale](juce::Graphics& g) { g.addTransform(juce::AffineTransform::scale(scale).translated(0.3f, 0.6f)); }; };
@@ -244,27 +245,41 @@ TEST(StaticLayerDirectBlit, ResamplesOntoAnEmptyTargetAsTheRendererDoesOrLeavesI
          stretch, false},
     };
     const auto image = premultipliedPixels(150, 110, 17);
-    for (const auto& c : cases)
+    // Onto an empty target straight, and onto any ground through the scratch (an empty one too).
+    struct Route
     {
-        SCOPED_TRACE(c.name);
-        const juce::Image empty(c.target, 200, 150, true, juce::SoftwareImageType());
-        auto direct = empty.createCopy();
-        auto framework = empty.createCopy();
+        const char* name;
+        bool (*draw)(juce::Graphics&, const juce::Image&, const juce::AffineTransform&);
+        bool emptyGround;
+    };
+    const Route routes[] = {{"onto empty", drawOntoEmptyDirectly, true},
+                            {"through the scratch onto empty", ovra::ui::drawImageDirectly, true},
+                            {"through the scratch onto pixels", ovra::ui::drawImageDirectly, false}};
+    for (const auto& route : routes)
+        for (const auto& c : cases)
         {
-            juce::Graphics g(direct);
-            c.prepare(g);
-            EXPECT_EQ(drawOntoEmptyDirectly(g, image, c.transform), c.direct);
+            SCOPED_TRACE(testing::Message() << route.name << ", " << c.name);
+            const auto ground = route.emptyGround ? juce::Image(c.target, 200, 150, true, juce::SoftwareImageType())
+                                : c.target == juce::Image::ARGB ? premultipliedPixels(200, 150, 19)
+                                                                : noisyPixels(c.target, 200, 150, 19);
+            auto direct = ground.createCopy();
+            auto framework = ground.createCopy();
+            {
+                juce::Graphics g(direct);
+                c.prepare(g);
+                EXPECT_EQ(route.draw(g, image, c.transform), c.direct);
+            }
+            EXPECT_EQ(ovra::test::imageBytesDiffering(direct, c.direct ? direct : ground), 0)
+                << "a declined draw draws nothing";
+            if (!c.direct)
+                continue;
+            {
+                juce::Graphics g(framework);
+                c.prepare(g);
+                g.drawImageTransformed(image, c.transform);
+            }
+            EXPECT_GT(ovra::test::imageBytesDiffering(framework, ground), 10000) << "the case draws";
+            EXPECT_EQ(ovra::test::imageBytesDiffering(direct, framework), 0);
         }
-        EXPECT_EQ(ovra::test::imageBytesDiffering(direct, c.direct ? direct : empty), 0) << "a declined draw draws nothing";
-        if (!c.direct)
-            continue;
-        {
-            juce::Graphics g(framework);
-            c.prepare(g);
-            g.drawImageTransformed(image, c.transform);
-        }
-        EXPECT_GT(ovra::test::imageBytesDiffering(framework, empty), 10000) << "the case draws";
-        EXPECT_EQ(ovra::test::imageBytesDiffering(direct, framework), 0);
-    }
 }
 } // namespace
