@@ -2,6 +2,7 @@
 
 #include "ui/assign/AssignBadge.h"
 #include "ui/editor/KeyHintText.h"
+#include "ui/face/DirectBlit.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/PictureShadow.h"
 #include "ui/face/RepaintAround.h"
@@ -206,8 +207,10 @@ void ButtonComponent::paintFace(juce::Graphics& g, const juce::Image& image, juc
                 const float sx = area.getWidth() / (float)image.getWidth();
                 const float sy = area.getHeight() / (float)image.getHeight();
                 face.addTransform(juce::AffineTransform::scale(sx, sy).translated(area.getX(), area.getY()));
-                ovra::ui::drawPictureShadow(
-                    face, image, juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x54)), 15, offset);
+                // The shadow is the first thing drawn into the layer, which begins cleared.
+                ovra::ui::drawPictureShadow(face, image,
+                                            juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x54)), 15,
+                                            offset, ovra::ui::ShadowGround::empty);
             }
             else if (shadow == Shadow::rounded)
             {
@@ -215,7 +218,9 @@ void ButtonComponent::paintFace(juce::Graphics& g, const juce::Image& image, juc
                 juce::Graphics::ScopedSaveState state(face);
                 ovra::ui::renderRoundedDropShadow(face, area, rounded);
             }
-            mImageCache.draw(face, image, area, ovra::ui::physicalScaleOf(face));
+            // The picture lands on its shadow, resampled and blended as the framework would.
+            ovra::ui::drawImageStretched(face, mImageCache.scaledFor(image, area, ovra::ui::physicalScaleOf(face)),
+                                         area);
         });
 }
 

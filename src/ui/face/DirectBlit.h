@@ -14,4 +14,28 @@ namespace ovra::ui
 // any of that does not hold: the caller draws through the framework then.
 bool blitDirectly(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> part,
                   const juce::AffineTransform& transform);
+
+// Draws an image with alpha through a transform onto an image with alpha that holds nothing
+// where it lands (a layer just cleared, before anything else is drawn into it), as
+// drawImageTransformed at the medium or high resampling quality would, byte for byte, with the
+// framework's own spans and weights (drawBilinearRows) but without its generic work per pixel:
+// by the framework's software renderer, at full opacity, under a clip of whole rectangles,
+// through a transform that resamples (not one the renderer copies pixels through). Returns
+// false, having drawn nothing, wherever any of that does not hold.
+bool drawOntoEmptyDirectly(juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
+
+// The same onto a target with alpha holding anything: the picture is resampled onto an empty
+// scratch image of the target's size first, then blended onto the target with the renderer's
+// blend. What the renderer blends onto a pixel is what it would leave on an empty one (its
+// source pixel at the coverage, or nothing), so the two steps give the target the same bytes.
+bool drawImageDirectly(juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
+
+// g.drawImageTransformed(image, transform) onto a target that holds nothing where the image
+// lands, through drawOntoEmptyDirectly where it applies.
+void drawImageOntoEmpty(juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
+// g.drawImage(image, area, stretchToFit) onto a target that holds nothing there, the same way.
+void drawImageOntoEmpty(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area);
+// g.drawImage(image, area, stretchToFit) onto a target holding anything, through
+// drawImageDirectly where it applies (a small layer: the scratch takes the target's size).
+void drawImageStretched(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area);
 } // namespace ovra::ui

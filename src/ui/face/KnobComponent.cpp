@@ -1,6 +1,7 @@
 #include "ui/face/KnobComponent.h"
 
 #include "ui/assign/AssignBadge.h"
+#include "ui/face/DirectBlit.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/ShadowDirection.h"
 #include "ui/face/SharedDropShadow.h"
@@ -76,7 +77,7 @@ void KnobComponent::drawKnob(juce::Graphics& g, juce::Component& component, juce
         layers.cap.drawAt(
             g, &component, bounds, ovra::ui::layerKeyOf(image),
             [&](juce::Graphics& cap)
-            { cap.drawImage(image, bounds.withZeroOrigin(), juce::RectanglePlacement::stretchToFit); });
+            { ovra::ui::drawImageOntoEmpty(cap, image, bounds.withZeroOrigin()); });
     }
     else
     {

@@ -430,7 +430,8 @@ void LCDDisplayComponent::paintGlass(juce::Graphics& g, bool glare, bool invert,
             }
             toDraw = &mRecoloured;
         }
-        mPictureCache.draw(g, *toDraw, bounds, ovra::ui::physicalScaleOf(g));
+        // The glass is the first thing drawn into its layer, which begins cleared.
+        mPictureCache.drawOntoEmpty(g, *toDraw, bounds, ovra::ui::physicalScaleOf(g));
     }
     else
     {

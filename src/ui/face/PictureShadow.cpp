@@ -1,5 +1,7 @@
 #include "ui/face/PictureShadow.h"
 
+#include "ui/face/DirectBlit.h"
+
 #include <vector>
 
 namespace ovra::ui
@@ -39,13 +41,16 @@ juce::Image pictureShadowOf(const juce::Image& picture, juce::Colour colour, int
 }
 
 void drawPictureShadow(juce::Graphics& g, const juce::Image& picture, juce::Colour colour, int radius,
-                       juce::Point<int> offset)
+                       juce::Point<int> offset, ShadowGround ground)
 {
     const auto shadow = pictureShadowOf(picture, colour, radius);
     if (!shadow.isValid())
         return;
     juce::Graphics::ScopedSaveState state(g);
     g.setOpacity(1.0f);
-    g.drawImageAt(shadow, offset.x, offset.y);
+    if (ground == ShadowGround::empty)
+        drawImageOntoEmpty(g, shadow, juce::AffineTransform::translation((float)offset.x, (float)offset.y));
+    else
+        g.drawImageAt(shadow, offset.x, offset.y);
 }
 } // namespace ovra::ui

@@ -11,8 +11,16 @@ namespace ovra::ui
 // are all made again when the window's scale changes, then blur their common picture once
 // instead of once each. Sampled through the transform after its colour is applied rather than
 // before, a pixel can differ from the framework's by one step. Message thread only.
+// With ShadowGround::empty the caller promises that the context's target holds nothing where
+// the shadow lands (a layer just cleared): it is then resampled straight into it, as the
+// framework would draw it there.
+enum class ShadowGround
+{
+    any,
+    empty,
+};
 void drawPictureShadow(juce::Graphics& g, const juce::Image& picture, juce::Colour colour, int radius,
-                       juce::Point<int> offset);
+                       juce::Point<int> offset, ShadowGround ground = ShadowGround::any);
 
 // The shared shadow itself (at the picture's size, offset 0); empty for an empty picture.
 juce::Image pictureShadowOf(const juce::Image& picture, juce::Colour colour, int radius);

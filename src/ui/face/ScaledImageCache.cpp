@@ -1,6 +1,7 @@
 #include "ui/face/ScaledImageCache.h"
 
 #include "ui/face/BilinearRescale.h"
+#include "ui/face/DirectBlit.h"
 #include "ui/face/RowBands.h"
 
 #include <atomic>
@@ -205,6 +206,13 @@ void ScaledImageCache::draw(juce::Graphics& g, const juce::Image& source, juce::
 {
     if (const auto& scaled = scaledFor(source, area, scale); scaled.isValid())
         g.drawImage(scaled, area, juce::RectanglePlacement::stretchToFit, false);
+}
+
+void ScaledImageCache::drawOntoEmpty(juce::Graphics& g, const juce::Image& source, juce::Rectangle<float> area,
+                                     float scale)
+{
+    if (const auto& scaled = scaledFor(source, area, scale); scaled.isValid())
+        drawImageOntoEmpty(g, scaled, area);
 }
 
 const juce::Image& ScaledImageCache::scaledFor(const juce::Image& source, juce::Rectangle<float> area, float scale)

@@ -31,6 +31,9 @@ public:
     // Draws source stretched into area; scale is physical pixels per logical pixel (0 or less
     // counts as 1).
     void draw(juce::Graphics& g, const juce::Image& source, juce::Rectangle<float> area, float scale);
+    // The same onto a target that holds nothing in the area (a layer just cleared): the copy is
+    // resampled straight into it (drawImageOntoEmpty), as the framework would draw it there.
+    void drawOntoEmpty(juce::Graphics& g, const juce::Image& source, juce::Rectangle<float> area, float scale);
     // The copy draw would stretch into area, made first when it is not current. Drawing it with
     // drawImage(copy, area, stretchToFit) is what draw does, and reads nothing else: bands of rows
     // drawn side by side may share it.
