@@ -1,0 +1,62 @@
+// A block at rest as the program meets it on an audio device: every block comes after a
+// period in which other work went through the caches, so what the block costs is mostly the
+// memory it touches. Each block here follows a sweep through a buffer larger than the last
+// level cache; only the block is timed. Arg 1: blocks at rest take the resting path; arg 0:
+// every block takes every step (the comparison).
+#include "engine/AudioEngine.h"
+#include "processor/PluginProcessor.h"
+#include "support/ScopedEnvironment.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace
+{
+void evictCaches(std::vector<std::uint64_t>& sweep)
+{
+    std::uint64_t sum = 0;
+    for (size_t i = 0; i < sweep.size(); i += 8) // one word of every cache line
+    {
+        sweep[i] += 1;
+        sum += sweep[i];
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
+void BM_ColdBlockAtRest(benchmark::State& state)
+{
+    const juce::File folder = juce::File::createTempFile("ovra-bench-settings");
+    folder.createDirectory();
+    const ovra::test::ScopedEnvironment settings("OVRA_SETTINGS_DIR", folder.getFullPathName().toRawUTF8());
+    {
+        auto processor = std::make_unique<ovra::PluginProcessor>();
+        processor->prepareToPlay(48000.0, 512);
+        processor->getEngine().setSkipsRestingBlocks(state.range(0) != 0);
+        juce::AudioBuffer<float> buffer(2, 512);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < 100; ++b) // settles
+            processor->processBlock(buffer, midi);
+        std::vector<std::uint64_t> sweep(std::size_t{64} << 17, 0); // 64 MiB
+        const int64_t restsBefore = processor->getEngine().restingBlocks();
+        for (auto _ : state)
+        {
+            evictCaches(sweep);
+            const auto start = std::chrono::steady_clock::now();
+            processor->processBlock(buffer, midi);
+            benchmark::DoNotOptimize(buffer.getReadPointer(0));
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        state.counters["restingShare"] =
+            static_cast<double>(processor->getEngine().restingBlocks() - restsBefore) /
+            static_cast<double>(state.iterations());
+        processor->releaseResources();
+    }
+    folder.deleteRecursively();
+}
+} // namespace
+
+BENCHMARK(BM_ColdBlockAtRest)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
