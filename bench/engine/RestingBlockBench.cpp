@@ -40,7 +40,7 @@ void BM_ColdBlockAtRest(benchmark::State& state)
         juce::MidiBuffer midi;
         for (int b = 0; b < 100; ++b) // settles
             processor->processBlock(buffer, midi);
-        std::vector<std::uint64_t> sweep(std::size_t{64} << 17, 0); // 64 MiB
+        std::vector<std::uint64_t> sweep(std::size_t{48} << 17, 0); // 48 MiB
         const int64_t restsBefore = processor->getEngine().restingBlocks();
         for (auto _ : state)
         {
@@ -59,4 +59,4 @@ void BM_ColdBlockAtRest(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_ColdBlockAtRest)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ColdBlockAtRest)->Arg(0)->Arg(1)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
