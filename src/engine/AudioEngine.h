@@ -713,8 +713,8 @@ private:
     // Steps 2 to 26 of a block; may throw only what allocation throws.
     void runBlockSteps(float* const* outputs, int numOutputs, int numSamples, const juce::MidiBuffer& midi);
     void exitBlock() noexcept;
-    // Whether the block may start at rest: see setSkipsRestingBlocks (audio thread, before
-    // the block's first step).
+    // Whether a block whose position shows the engine's own transport stopped may start at
+    // rest: see setSkipsRestingBlocks (audio thread, once the block has read its position).
     bool blockMayRest(int numSamples, const juce::MidiBuffer& midi) const noexcept;
     bool mSkipsRestingBlocks = true;
     std::atomic<int64_t> mRestingBlocks{0};

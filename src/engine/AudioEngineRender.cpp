@@ -116,13 +116,13 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
     const bool offline = mOffline.load(std::memory_order_acquire);
     const double rate = mEngineRate.load(std::memory_order_acquire);
 
-    // A block at rest reads no clock: the load counts it as taking no time.
-    bool resting = blockMayRest(n, midi);
-    double startMs = resting ? 0.0 : juce::Time::getMillisecondCounterHiRes();
-
     TransportSource* current = mCurrentTransport.load(std::memory_order_acquire);
     TransportSource* transport = current != nullptr ? current : &mInternalTransport;
     const TransportPosition position = transport->getPosition();
+    // The block rests only on the engine's own transport, stopped in the position it reads.
+    bool resting = transport == &mInternalTransport && !position.isPlaying && blockMayRest(n, midi);
+    // A block at rest reads no clock: the load counts it as taking no time.
+    double startMs = resting ? 0.0 : juce::Time::getMillisecondCounterHiRes();
     if (!offline && mClockSender != nullptr)
         mClockSender->emit(position, n, rate);
 

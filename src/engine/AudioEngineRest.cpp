@@ -2,9 +2,10 @@
 
 namespace ovra
 {
-// Whether a block may start at rest (audio thread). Every test is a load of a word the block
-// would otherwise read first thing; the steps the rest leaves out are those these words show
-// to have nothing to do:
+// Whether a block on the engine's own transport, stopped, and stopped in the block before too,
+// may start at rest (audio thread). Every test is a load of a word the block would otherwise
+// read first thing; the steps the rest leaves out are those these words show to have nothing
+// to do:
 // - the pad commands, the cuts and the note-repeat clear: none waits;
 // - the note repeat: no slot holds a pad, so no hit is due;
 // - the voices' filter settings and the pads' routing words: no voice sounds, and the
@@ -16,10 +17,7 @@ bool AudioEngine::blockMayRest(int numSamples, const juce::MidiBuffer& midi) con
 {
     if (!mSkipsRestingBlocks || numSamples <= 0 || mOffline.load(std::memory_order_acquire))
         return false;
-    const TransportSource* current = mCurrentTransport.load(std::memory_order_acquire);
-    if (current != nullptr && current != &mInternalTransport)
-        return false;
-    if (mPreviousBlockPlaying || mInternalTransport.playing.load(std::memory_order_relaxed))
+    if (mPreviousBlockPlaying)
         return false;
     if (!midi.isEmpty() || !mPadCommands.isQuiet() || mRenderer.activeVoiceMask() != 0)
         return false;
