@@ -1,8 +1,8 @@
 // A block at rest as the program meets it on an audio device: every block comes after a
 // period in which other work went through the caches, so what the block costs is mostly the
 // memory it touches. Each block here follows a sweep through a buffer larger than the last
-// level cache; only the block is timed. Arg 1: blocks at rest take the resting path; arg 0:
-// every block takes every step (the comparison).
+// level cache; only the block is timed. Blocks that take the resting path (the time reported,
+// restingUs) and blocks that take every step (wholeUs) take turns.
 #include "engine/AudioEngine.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScopedEnvironment.h"
@@ -35,28 +35,40 @@ void BM_ColdBlockAtRest(benchmark::State& state)
     {
         auto processor = std::make_unique<ovra::PluginProcessor>();
         processor->prepareToPlay(48000.0, 512);
-        processor->getEngine().setSkipsRestingBlocks(state.range(0) != 0);
+        auto& engine = processor->getEngine();
         juce::AudioBuffer<float> buffer(2, 512);
         juce::MidiBuffer midi;
         for (int b = 0; b < 100; ++b) // settles
             processor->processBlock(buffer, midi);
         std::vector<std::uint64_t> sweep(std::size_t{48} << 17, 0); // 48 MiB
-        const int64_t restsBefore = processor->getEngine().restingBlocks();
-        for (auto _ : state)
+        const auto coldBlock = [&](bool skips)
         {
+            engine.setSkipsRestingBlocks(skips);
             evictCaches(sweep);
             const auto start = std::chrono::steady_clock::now();
             processor->processBlock(buffer, midi);
             benchmark::DoNotOptimize(buffer.getReadPointer(0));
-            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        // The two kinds of block take turns, so that both meet the same load on the machine.
+        double whole = 0.0;
+        double resting = 0.0;
+        const int64_t restsBefore = engine.restingBlocks();
+        for (auto _ : state)
+        {
+            whole += coldBlock(false);
+            const double r = coldBlock(true);
+            resting += r;
+            state.SetIterationTime(r);
         }
-        state.counters["restingShare"] =
-            static_cast<double>(processor->getEngine().restingBlocks() - restsBefore) /
-            static_cast<double>(state.iterations());
+        const auto n = static_cast<double>(state.iterations());
+        state.counters["wholeUs"] = 1.0e6 * whole / n;
+        state.counters["restingUs"] = 1.0e6 * resting / n;
+        state.counters["restingShare"] = static_cast<double>(engine.restingBlocks() - restsBefore) / n;
         processor->releaseResources();
     }
     folder.deleteRecursively();
 }
 } // namespace
 
-BENCHMARK(BM_ColdBlockAtRest)->Arg(0)->Arg(1)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ColdBlockAtRest)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
