@@ -30,6 +30,7 @@ StandaloneMultiOutPlayer::StandaloneMultiOutPlayer(PluginProcessor& processor)
           [&processor](int count) { processor.setDeviceOutputChannelCount(count); },
           [&processor](bool running) { processor.setAudioDeviceRunning(running); })
 {
+    mProgram = &processor;
 }
 
 StandaloneMultiOutPlayer::~StandaloneMultiOutPlayer() = default;
@@ -57,7 +58,7 @@ void StandaloneMultiOutPlayer::audioDeviceIOCallbackWithContext(const float* con
                                                                 const juce::AudioIODeviceCallbackContext&)
 {
     const int n = juce::jlimit(0, maxOutputs, numOutputChannels);
-    int m = mMainOutputChannel();
+    int m = mProgram != nullptr ? mProgram->PluginProcessor::getMainOutputChannel() : mMainOutputChannel();
     if (m < 0 || (m % 2) != 0 || m + 1 >= n)
         m = 0;
 

@@ -64,6 +64,9 @@ private:
     void rebuildView(int channels, int samples);
 
     juce::AudioProcessor& mProcessor;
+    // The program's processor, whose main output channel each block reads straight from it
+    // (one load) rather than through a function object; null for a plain audio processor.
+    const PluginProcessor* mProgram = nullptr;
     std::function<int()> mMainOutputChannel;
     std::function<void(int)> mSetDeviceOutputCount;
     std::function<void(bool)> mSetDeviceRunning;

@@ -288,6 +288,19 @@ public:
     const PadRenderer& getRenderer() const noexcept { return mRenderer; }
     // Voice slots the blocks' filter refresh has looked at so far (the work of a block at rest).
     int64_t voiceFilterVisits() const noexcept { return mVoiceFilterVisits.load(std::memory_order_relaxed); }
+
+    // A block at rest (the engine's own transport stopped since the block before, no MIDI, no
+    // command waiting, no voice, no note repeat) leaves out the steps that would find nothing
+    // to do, and every later step that finds nothing to do after all: it reads no clock, and
+    // its silent output passes no meter, capture or output stage that would only give +0.0
+    // back. A step that finds something to do ends the rest, and the block goes on as a whole
+    // one. On by default; turned off, every block takes every step (the two give the same
+    // samples and leave the same state; the render load counts a resting block as taking no
+    // time). Set while no block renders.
+    void setSkipsRestingBlocks(bool skips) noexcept { mSkipsRestingBlocks = skips; }
+    bool skipsRestingBlocks() const noexcept { return mSkipsRestingBlocks; }
+    // Blocks that stayed at rest to their end since construction (audio thread writes).
+    int64_t restingBlocks() const noexcept { return mRestingBlocks.load(std::memory_order_relaxed); }
     SampleCache& getSampleCache() noexcept { return mSampleCache; }
     SequencerEngine& getSequencerEngine() noexcept { return mSequencer; }
     std::weak_ptr<int> getLivenessToken() const { return mLiveness; }
@@ -656,6 +669,7 @@ private:
         bool mixBlock = false;
         const MixOverlay* mix = nullptr;
         double startMs = 0.0; // when the block began, on the millisecond clock
+        bool resting = false; // nothing has sounded in the block so far (see blockMayRest)
     };
     // Prepare: per-pad performance state and the note-repeat slots back to rest.
     void resetPerformanceState() noexcept;
@@ -699,6 +713,11 @@ private:
     // Steps 2 to 26 of a block; may throw only what allocation throws.
     void runBlockSteps(float* const* outputs, int numOutputs, int numSamples, const juce::MidiBuffer& midi);
     void exitBlock() noexcept;
+    // Whether a block whose position shows the engine's own transport stopped may start at
+    // rest: see setSkipsRestingBlocks (audio thread, once the block has read its position).
+    bool blockMayRest(int numSamples, const juce::MidiBuffer& midi) const noexcept;
+    bool mSkipsRestingBlocks = true;
+    std::atomic<int64_t> mRestingBlocks{0};
     void refreshRoutingWords() noexcept;
     void refreshVoiceFilters() noexcept;
     std::atomic<int64_t> mVoiceFilterVisits{0};
@@ -754,7 +773,9 @@ private:
     // Prepare/release/housekeeping, master and output stage, turntable, live and file sampling.
     // Audio thread: the second half of a block (master strip and chain, metronome, preview, output
     // stage, meters, master volume, capture, monitor, polarity, load meter).
-    void renderMasterSection(float* const* outputs, int numOutputs, const BlockContext& block) noexcept;
+    // A resting block stays at rest while every step finds nothing to do; returns whether it
+    // did.
+    bool renderMasterSection(float* const* outputs, int numOutputs, const BlockContext& block) noexcept;
     // Audio thread: plays the looped file-sampling source into the live sampler.
     void renderFileSamplingStep(int numSamples) noexcept;
     // Every meter record of the renderer and the master back to 0.

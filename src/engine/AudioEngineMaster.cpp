@@ -5,6 +5,7 @@
 #include "model/PadParameters.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ovra
 {
@@ -13,12 +14,15 @@ namespace ovra
 // capture, separate metronome, input monitor, polarity and load meter. Also the file step
 // of the first half, and the engine's turntable, sampling and metronome operations.
 
-void AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
+bool AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
                                       const BlockContext& block) noexcept
 {
     const int n = block.numSamples;
     if (n <= 0)
-        return;
+        return false;
+    // At rest the outputs hold +0.0 only, and stay so while every step below finds nothing to
+    // do; the steps after the last one that could make a sound are then left out.
+    bool resting = block.resting;
 
     // The output view: the main pair (or the one channel there is).
     const int viewChannels = std::min(numOutputs, 2);
@@ -35,7 +39,11 @@ void AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     }
 
     if (!block.offline && viewChannels > 0)
+    {
+        const int64_t deckRests = mDeck.restBlocks();
         mDeck.render(view, viewChannels, n, mDeckHost);
+        resting = resting && mDeck.restBlocks() != deckRests;
+    }
 
     // In a mix block the stored mix's master strip and chain stand in for the project's (with
     // no record for the mix: a neutral strip and no chain).
@@ -46,6 +54,8 @@ void AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     else
         mMaster.applyStripSettings(block.mixBlock, nullptr, 0);
     mMaster.processStrip(view, viewChannels, n, mRenderer.getStripOrderCompressorFirst());
+    // A neutral strip leaves the samples alone.
+    resting = resting && mMaster.strip().isNeutral();
 
     EffectChain* chain =
         block.mixBlock ? (mix != nullptr ? mix->getMasterChain() : nullptr) : &mMaster.masterChain();
@@ -53,7 +63,11 @@ void AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     {
         // A view of the main pair; it keeps its channel pointers inside the object.
         juce::AudioBuffer<float> mainPair(view, viewChannels, n);
+        // A chain with no active effect leaves the samples alone; the list it ran is the one
+        // seen before and after (a replaced list waits for the render to leave the block).
+        const auto* list = chain->getPublishedList();
         chain->process(mainPair, n, 0, &mBlockTransport);
+        resting = resting && list == chain->getPublishedList() && (list == nullptr || list->count == 0);
     }
 
     // While a capture is armed or running the click is kept out of it and added afterwards.
@@ -66,10 +80,20 @@ void AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     click.offline = block.offline;
     click.separate = captureState == CaptureTap::armed || captureState == CaptureTap::capturing;
     mMaster.renderMetronome(view, viewChannels, n, click);
+    resting = resting && !mMaster.clickVoice().renderedAny();
 
     if (!block.offline)
+    {
+        // A preview that neither played at the block's start nor started in it added nothing.
+        const bool previewWasPlaying = mPreview.isPlaying();
+        const int32_t previewStarts = mPreview.startCount();
         renderPreviewStep(view, viewChannels, n, false);
+        resting = resting && !previewWasPlaying && mPreview.startCount() == previewStarts;
+    }
 
+    // At rest the view holds +0.0 only up to the output stage. A pair at rest gives +0.0 back
+    // for +0.0 and keeps its state; one that rings out a cycle of subnormals plays it (the
+    // block still rests: the cycle is all it plays).
     bool mainPairSilent = false;
     if (stage.runs && viewChannels > 0)
         mainPairSilent = mMaster.processPair(0, view[0], viewChannels > 1 ? view[1] : nullptr, n, stage);
@@ -77,9 +101,14 @@ void AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     mMaster.processExtraPairs(outputs, numOutputs, n, stage);
 
     const float volume = mMasterOutputGain.load(std::memory_order_relaxed);
-    mMaster.applyVolumeBetweenMeters(view, viewChannels, n, volume, mainPairSilent);
+    // A view of +0.0 only raises no meter, and a finite volume keeps every sample +0.0.
+    const bool viewSilent = resting && (!stage.runs || mainPairSilent || viewChannels <= 0);
+    if (!viewSilent || !std::isfinite(volume))
+        mMaster.applyVolumeBetweenMeters(view, viewChannels, n, volume, mainPairSilent);
 
-    mCaptureTap.writeBlock(view, viewChannels, n, block.position.isPlaying, stage.invert);
+    // A capture that is not running takes a stopped block without a change.
+    if (!resting || mCaptureTap.getState() == CaptureTap::capturing)
+        mCaptureTap.writeBlock(view, viewChannels, n, block.position.isPlaying, stage.invert);
 
     mMaster.addSeparateMetronome(view, viewChannels, n, volume);
     mMonitorRing.mixMonitor(view, viewChannels, n);
@@ -88,8 +117,11 @@ void AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
         for (int ch = 0; ch < numOutputs; ++ch)
             juce::FloatVectorOperations::negate(outputs[ch], outputs[ch], n);
 
-    if (block.startMs > 0.0)
+    if (resting)
+        mMaster.updateLoad(n, block.rate, 0.0);
+    else if (block.startMs > 0.0)
         mMaster.updateLoad(n, block.rate, juce::Time::getMillisecondCounterHiRes() - block.startMs);
+    return resting;
 
     // The sidechain key buses exchange once per block, where the block begins (the render's
     // first steps end the previous block's keys and begin this one's).

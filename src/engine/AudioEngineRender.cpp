@@ -116,11 +116,13 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
     const bool offline = mOffline.load(std::memory_order_acquire);
     const double rate = mEngineRate.load(std::memory_order_acquire);
 
-    const double startMs = juce::Time::getMillisecondCounterHiRes();
-
     TransportSource* current = mCurrentTransport.load(std::memory_order_acquire);
     TransportSource* transport = current != nullptr ? current : &mInternalTransport;
     const TransportPosition position = transport->getPosition();
+    // The block rests only on the engine's own transport, stopped in the position it reads.
+    bool resting = transport == &mInternalTransport && !position.isPlaying && blockMayRest(n, midi);
+    // A block at rest reads no clock: the load counts it as taking no time.
+    double startMs = resting ? 0.0 : juce::Time::getMillisecondCounterHiRes();
     if (!offline && mClockSender != nullptr)
         mClockSender->emit(position, n, rate);
 
@@ -130,7 +132,8 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
     for (int pad = 0; pad < numPads; ++pad)
         if ((cleared >> pad) & 1u)
             host.clearPadNotes(pad);
-    refreshRoutingWords();
+    if (!resting)
+        refreshRoutingWords();
 
     mRecorder.beginBlock(position, rate);
     const bool recordingAndPlaying = mRecorder.recordingAndPlaying();
@@ -140,23 +143,26 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
     mBlock.position = position;
     mBlock.offline = offline;
 
-    // Every waiting command plays at sample 0.
-    PadCommandContext context;
-    context.engine = this;
-    context.recordingAndPlaying = recordingAndPlaying;
-    context.startTick = mRecorder.blockStartTick();
-    context.position = position;
-    context.offline = offline;
-    mPadCommands.drain([this, &context](const PadCommand& command) { applyPadCommand(context, command); });
+    if (!resting)
+    {
+        // Every waiting command plays at sample 0.
+        PadCommandContext context;
+        context.engine = this;
+        context.recordingAndPlaying = recordingAndPlaying;
+        context.startTick = mRecorder.blockStartTick();
+        context.position = position;
+        context.offline = offline;
+        mPadCommands.drain([this, &context](const PadCommand& command) { applyPadCommand(context, command); });
 
-    for (uint32_t cuts = mPadCommands.takePendingCuts(); cuts != 0; cuts &= cuts - 1)
-        applyPadCommand(context, PadCommand::makeCut(std::countr_zero(cuts)));
-    if (mPadCommands.takeClearRepeatRequest())
-        mNoteRepeat.clear();
-    mRepeatIndex = 0;
-    mNoteRepeat.generate(repeatBlock(), [this](int pad) { return padCanSound(pad); });
+        for (uint32_t cuts = mPadCommands.takePendingCuts(); cuts != 0; cuts &= cuts - 1)
+            applyPadCommand(context, PadCommand::makeCut(std::countr_zero(cuts)));
+        if (mPadCommands.takeClearRepeatRequest())
+            mNoteRepeat.clear();
+        mRepeatIndex = 0;
+        mNoteRepeat.generate(repeatBlock(), [this](int pad) { return padCanSound(pad); });
 
-    refreshVoiceFilters();
+        refreshVoiceFilters();
+    }
 
     BlockTransportInfo transportInfo;
     transportInfo.bpm = position.bpm;
@@ -205,8 +211,23 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
     }
     mRenderer.setMuteTargets(openPads);
 
-    mergeEvents(outputs, numOutputs, mSequencer.triggers(), numTriggers, intents.data,
-                static_cast<int>(intents.count));
+    if (resting && (numTriggers > 0 || intents.count > 0 || mBlock.mixBlock || mBlock.sequenceEnded ||
+                    !mRenderer.spanRests()))
+    {
+        // Something to play after all: the block goes on as a whole one, with the steps the
+        // rest left out that its hits read (commands that came meanwhile wait for the next
+        // block, as if they had come after its start).
+        resting = false;
+        startMs = juce::Time::getMillisecondCounterHiRes();
+        refreshRoutingWords();
+        mRepeatIndex = 0;
+        mNoteRepeat.generate(repeatBlock(), [this](int pad) { return padCanSound(pad); });
+    }
+    if (resting)
+        mRenderer.renderSpan(outputs, numOutputs, 0, n, false, nullptr); // no hit: the whole block
+    else
+        mergeEvents(outputs, numOutputs, mSequencer.triggers(), numTriggers, intents.data,
+                    static_cast<int>(intents.count));
 
     if (position.isPlaying && rate > 0.0 && position.bpm > 0.0 && !mBlock.sequenceEnded)
         transport->nudge(position.bpm / 60.0 * n / rate);
@@ -221,13 +242,16 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
         block.mixBlock = mBlock.mixBlock;
         block.mix = mBlock.mix;
         block.startMs = startMs;
-        renderMasterSection(outputs, numOutputs, block);
+        block.resting = resting;
+        resting = renderMasterSection(outputs, numOutputs, block);
     }
 
     // After the block: the requested releases go out, and a device output moves its sample
     // clock on by the block, so that everything sent in it was stamped from the block's start.
     if (!offline && mMidiOutput != nullptr)
         mMidiOutput->flushPendingNoteOffs(n);
+    if (resting)
+        mRestingBlocks.fetch_add(1, std::memory_order_relaxed);
 }
 
 void AudioEngine::exitBlock() noexcept

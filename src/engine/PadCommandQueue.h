@@ -81,6 +81,13 @@ public:
     bool push(const PadCommand& command) noexcept { return pushFor(command.pad, command); }
 
     int waiting() const noexcept { return mRing.waiting(); }
+    // Audio thread: nothing waits for the next block (no command, no cut, no clear), looked at
+    // with loads only.
+    bool isQuiet() const noexcept
+    {
+        return mRing.waiting() == 0 && mPendingCuts.load(std::memory_order_acquire) == 0 &&
+               !mClearRepeatRequest.load(std::memory_order_acquire);
+    }
 
 private:
     bool pushFor(int pad, const PadCommand& command) noexcept

@@ -172,6 +172,9 @@ public:
     bool skipsRestingSpans() const noexcept { return mSkipsRestingSpans; }
     // Spans that took the resting path since construction (audio thread writes).
     int64_t restingSpans() const noexcept { return mRestingSpans.load(std::memory_order_relaxed); }
+    // Nothing sounds in the span about to render, and nothing that a sounding span reads
+    // would move in it (audio thread).
+    bool spanRests() const noexcept;
 
     // Voice slots (audio thread for changes).
     VoiceRenderer& voice(int slot) noexcept { return mVoices[static_cast<size_t>(slot)]; }
@@ -277,9 +280,6 @@ private:
     int64_t mMuteTargetChanges = 0;
     bool mSkipsRestingSpans = true;
     std::atomic<int64_t> mRestingSpans{0};
-    // Nothing sounds in the span about to render, and nothing that a sounding span reads
-    // would move in it.
-    bool spanRests() const noexcept;
     std::array<float, numPads> mSpanStartGain{};
     std::array<float, numPads> mSpanEndGain{};
 

@@ -1,5 +1,10 @@
 #include "app/StandaloneMultiOutPlayer.h"
 
+#include "engine/AudioEngine.h"
+#include "model/PadManager.h"
+#include "model/PadParameters.h"
+#include "processor/PluginProcessor.h"
+
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
 #include "support/ProcessorStubs.h"
@@ -220,3 +225,41 @@ TEST(StandaloneMultiOutPlayer, PlaysThroughARunningDeviceAndAnnouncesItsOutputCo
     EXPECT_GE(rig.processor.releases.load(), 1);
 }
 } // namespace
+
+// The program's own processor is asked for its main output channel straight, every block: a
+// change reaches the next block.
+TEST(StandaloneMultiOutPlayer, TheProgramsProcessorMovesItsMainPairWithTheNextBlock)
+{
+    ovra::PluginProcessor processor;
+    ovra::app::StandaloneMultiOutPlayer player{processor};
+    constexpr int outputs = 4;
+    constexpr int blockSize = 256;
+    processor.setDeviceOutputChannelCount(outputs);
+    processor.prepareToPlay(26040.0, blockSize);
+    player.prepareViews(outputs, blockSize);
+    auto sound = std::make_unique<juce::AudioBuffer<float>>(1, 26040);
+    juce::FloatVectorOperations::fill(sound->getWritePointer(0), 0.5f, 26040);
+    auto& engine = processor.getEngine();
+    ASSERT_TRUE(engine.getSampleCache().insertProcessed("sound:main", sound, 26040.0).ok);
+    processor.getPadManager().padParameters(0).resetSampleInfo("sound:main");
+
+    std::vector<std::vector<float>> device(outputs, std::vector<float>(blockSize));
+    std::vector<float*> pointers;
+    for (auto& channel : device)
+        pointers.push_back(channel.data());
+    const auto loudOutputs = [&]
+    {
+        std::vector<int> loud;
+        for (int k = 0; k < outputs; ++k)
+            if (juce::FloatVectorOperations::findMaximum(device[(size_t) k].data(), blockSize) > 0.01f)
+                loud.push_back(k);
+        return loud;
+    };
+    engine.triggerPad(0, 1.0f);
+    for (const auto& [main, expected] : {std::pair{2, std::vector<int>{2, 3}}, {0, {0, 1}}, {2, {2, 3}}})
+    {
+        processor.setMainOutputChannel(main);
+        player.audioDeviceIOCallbackWithContext(nullptr, 0, pointers.data(), outputs, blockSize, {});
+        EXPECT_EQ(loudOutputs(), expected) << "main " << main;
+    }
+}

@@ -1,0 +1,74 @@
+// A block at rest as the program meets it on an audio device: every block comes after a
+// period in which other work went through the caches, so what the block costs is mostly the
+// memory it touches. Each block here follows a sweep through a buffer larger than the last
+// level cache; only the block is timed. Blocks that take the resting path (the time reported,
+// restingUs) and blocks that take every step (wholeUs) take turns.
+#include "engine/AudioEngine.h"
+#include "processor/PluginProcessor.h"
+#include "support/ScopedEnvironment.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace
+{
+void evictCaches(std::vector<std::uint64_t>& sweep)
+{
+    std::uint64_t sum = 0;
+    for (size_t i = 0; i < sweep.size(); i += 8) // one word of every cache line
+    {
+        sweep[i] += 1;
+        sum += sweep[i];
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
+void BM_ColdBlockAtRest(benchmark::State& state)
+{
+    const juce::File folder = juce::File::createTempFile("ovra-bench-settings");
+    folder.createDirectory();
+    const ovra::test::ScopedEnvironment settings("OVRA_SETTINGS_DIR", folder.getFullPathName().toRawUTF8());
+    {
+        auto processor = std::make_unique<ovra::PluginProcessor>();
+        processor->prepareToPlay(48000.0, 512);
+        auto& engine = processor->getEngine();
+        juce::AudioBuffer<float> buffer(2, 512);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < 100; ++b) // settles
+            processor->processBlock(buffer, midi);
+        std::vector<std::uint64_t> sweep(std::size_t{48} << 17, 0); // 48 MiB
+        const auto coldBlock = [&](bool skips)
+        {
+            engine.setSkipsRestingBlocks(skips);
+            evictCaches(sweep);
+            const auto start = std::chrono::steady_clock::now();
+            processor->processBlock(buffer, midi);
+            benchmark::DoNotOptimize(buffer.getReadPointer(0));
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        // The two kinds of block take turns, so that both meet the same load on the machine.
+        double whole = 0.0;
+        double resting = 0.0;
+        const int64_t restsBefore = engine.restingBlocks();
+        for (auto _ : state)
+        {
+            whole += coldBlock(false);
+            const double r = coldBlock(true);
+            resting += r;
+            state.SetIterationTime(r);
+        }
+        const auto n = static_cast<double>(state.iterations());
+        state.counters["wholeUs"] = 1.0e6 * whole / n;
+        state.counters["restingUs"] = 1.0e6 * resting / n;
+        state.counters["restingShare"] = static_cast<double>(engine.restingBlocks() - restsBefore) / n;
+        processor->releaseResources();
+    }
+    folder.deleteRecursively();
+}
+} // namespace
+
+BENCHMARK(BM_ColdBlockAtRest)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
