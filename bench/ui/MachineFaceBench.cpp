@@ -2,6 +2,7 @@
 //   with-display.sh build/test/bench/ovra_benchmarks --benchmark_filter=Machine
 #include "ui/editor/PluginEditor.h"
 #include "ui/face/FaceTextureRenderer.h"
+#include "ui/face/MachinePlate.h"
 
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorWithOwnSettings.h"
@@ -9,6 +10,8 @@
 #include "ui/face/MachineAssets.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace
 {
@@ -82,6 +85,25 @@ void BM_MachineEditorDragResizeAndRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MachineEditorDragResizeAndRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The faceplate's stock plate filled into the rows of a face of 894 x 560 at a fitted scale of
+// 1.0734 through the snapshot's scale (1x, 2x), on one thread: the texture tiled, weighed and
+// washed.
+void BM_StockPlateRowsFill(benchmark::State& state)
+{
+    const MachineAssetsLoaded assets;
+    const auto& texture = ovra::ui::MachineAssets::backgroundTexture();
+    const float scale = 1.0734f * static_cast<float>(state.range(0));
+    const juce::Rectangle<int> bounds(0, 0, 894, 560);
+    const auto transform = juce::AffineTransform::scale(scale).translated(0.37f, 0.61f);
+    juce::Image picture(juce::Image::RGB, (int)std::ceil(894 * scale + 1), (int)std::ceil(560 * scale + 1), true,
+                        juce::SoftwareImageType());
+    const juce::Image::BitmapData rows(picture, juce::Image::BitmapData::readWrite);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            ovra::ui::fillStockPlateRows(rows, 0, picture.getHeight(), bounds, texture, transform));
+}
+BENCHMARK(BM_StockPlateRowsFill)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Preparing a 1920 x 1080 face texture with the strongest blur (target: under 30 ms).
 void BM_MachineTextureRebuild(benchmark::State& state)

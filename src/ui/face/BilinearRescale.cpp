@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -96,6 +97,41 @@ inline void weighTwoColumns(std::uint8_t* bytes, const std::uint32_t* v, std::ui
     bytes[2] = (std::uint8_t)((256 * 128 + first * v[2] + subX * v[channels + 2]) >> 16);
     if constexpr (channels == 4)
         bytes[3] = (std::uint8_t)((256 * 128 + first * v[3] + subX * v[channels + 3]) >> 16);
+}
+
+// One row of bytes from two rows of a texture each weighed along the row (as weighTwoColumns
+// weighs, without its rounding and shift): out[k] = (256 x 128 + (256 - subY) x upper[k] + subY x
+// lower[k]) >> 16, the sum weighTwoColumns makes of the same four pixels and weights, taken in the
+// other order. A weighed value is at most 256 x 255, so it fits 16 bits and SSE2 multiplies eight
+// at a time into their full 32-bit products.
+void weighTwoWeighedRows(const std::uint16_t* upper, const std::uint16_t* lower, std::uint32_t subY, std::uint8_t* out,
+                         int count) noexcept
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i upperWeight = _mm_set1_epi16((short)(256 - subY));
+    const __m128i lowerWeight = _mm_set1_epi16((short)subY);
+    const __m128i half = _mm_set1_epi32(256 * 128);
+    const auto weighEight = [&](int at)
+    {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + at));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + at));
+        const __m128i uLow = _mm_mullo_epi16(u, upperWeight);
+        const __m128i uHigh = _mm_mulhi_epu16(u, upperWeight);
+        const __m128i lLow = _mm_mullo_epi16(l, lowerWeight);
+        const __m128i lHigh = _mm_mulhi_epu16(l, lowerWeight);
+        const __m128i first = _mm_srli_epi32(
+            _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(uLow, uHigh), _mm_unpacklo_epi16(lLow, lHigh)), half), 16);
+        const __m128i second = _mm_srli_epi32(
+            _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(uLow, uHigh), _mm_unpackhi_epi16(lLow, lHigh)), half), 16);
+        // Every value is at most 255: the signed packs keep them as they are.
+        return _mm_packs_epi32(first, second);
+    };
+    for (; k + 16 <= count; k += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(weighEight(k), weighEight(k + 8)));
+#endif
+    for (; k < count; ++k)
+        out[k] = (std::uint8_t)((256 * 128 + (256 - subY) * upper[k] + subY * lower[k]) >> 16);
 }
 
 // Where a span of pixels from (x, y) starts and ends in the source, in 1/256 pixel: the inverse
@@ -630,6 +666,39 @@ bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom,
         weight[i] = last ? 0u : columns.fraction[i];
     }
     std::vector<std::uint32_t> weighed((size_t)(3 * (width + 2)));
+    // Where the texture's pixels and the picture's rows both lie side by side and the scale has
+    // several picture rows read each texture row (above 1.25 that pays for the second pass), each
+    // texture row is weighed along the span once, for all the picture rows that read it, and each
+    // picture row weighs its two weighed rows down the columns. A pixel in the texture's last
+    // column reads the upper row's pixel alone: it is put back afterwards.
+    const bool alongRowsFirst = pixel == 3 && rows.pixelStride == 3 && transform.mat11 > 1.25f;
+    const int count = 3 * span.getWidth();
+    std::vector<std::uint16_t> alongUpper(alongRowsFirst ? (size_t)count : 0);
+    std::vector<std::uint16_t> alongLower(alongUpper.size());
+    int upperRow = -1;
+    int lowerRow = -1;
+    std::vector<int> lastColumnPixels;
+    if (alongRowsFirst)
+        for (int i = 0; i < span.getWidth(); ++i)
+            if (columns.column[(size_t)i] >= maxX)
+                lastColumnPixels.push_back(i);
+    const auto weighAlong = [&](int row, std::vector<std::uint16_t>& along)
+    {
+        const std::uint8_t* const texels = src.getLinePointer(row);
+        auto* h = along.data();
+        for (int i = 0; i < span.getWidth(); ++i, h += 3)
+        {
+            const int column = columns.column[(size_t)i];
+            const auto* s = texels + 3 * column;
+            // The last column has no neighbour: it is weighed with itself (and put back later).
+            const auto* t = column >= maxX ? s : s + 3;
+            const auto subX = columns.fraction[(size_t)i];
+            const auto first = 256 - subX;
+            h[0] = (std::uint16_t)(first * s[0] + subX * t[0]);
+            h[1] = (std::uint16_t)(first * s[1] + subX * t[1]);
+            h[2] = (std::uint16_t)(first * s[2] + subX * t[2]);
+        }
+    };
     for (int y = span.getY(); y < span.getBottom(); ++y)
     {
         float x1 = (float)span.getX() + 0.5f;
@@ -649,6 +718,36 @@ bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom,
                 out[0] = s[0];
                 out[1] = s[1];
                 out[2] = s[2];
+            }
+            continue;
+        }
+        if (alongRowsFirst)
+        {
+            if (upperRow != row)
+            {
+                if (lowerRow == row)
+                {
+                    std::swap(alongUpper, alongLower);
+                    std::swap(upperRow, lowerRow);
+                }
+                else
+                {
+                    weighAlong(row, alongUpper);
+                    upperRow = row;
+                }
+            }
+            if (lowerRow != row + 1)
+            {
+                weighAlong(row + 1, alongLower);
+                lowerRow = row + 1;
+            }
+            weighTwoWeighedRows(alongUpper.data(), alongLower.data(), subY, out, count);
+            const auto* nearest = upper + maxX * 3;
+            for (const int i : lastColumnPixels)
+            {
+                out[3 * i] = nearest[0];
+                out[3 * i + 1] = nearest[1];
+                out[3 * i + 2] = nearest[2];
             }
             continue;
         }

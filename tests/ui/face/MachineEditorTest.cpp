@@ -229,8 +229,8 @@ const juce::Point<int> fourEditorSizes[] = {
 } // namespace
 
 // A resize fills the stock plate's rows straight away, and the plate's layer holds what one
-// context drawing the texture tiled over the whole face gives, byte for byte, at 1x, 2x and 1.5x
-// and four sizes.
+// context drawing the texture tiled over the whole face gives, byte for byte, at 1x, 2x, 1.5x and
+// 1.25x and four sizes.
 TEST(MachineEditor, AResizeFillsThePlatesRowsWithWhatTheTiledTextureDraws)
 {
     ovra::test::FaceRig rig;
@@ -239,7 +239,7 @@ TEST(MachineEditor, AResizeFillsThePlatesRowsWithWhatTheTiledTextureDraws)
     auto& face = editor.machineView()->faceplate();
     const auto& stock = ovra::ui::MachineAssets::backgroundTexture();
     ASSERT_TRUE(stock.isValid());
-    for (const float scale : {1.0f, 2.0f, 1.5f})
+    for (const float scale : {1.0f, 2.0f, 1.5f, 1.25f})
         for (const auto& size : sizes)
         {
             SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
