@@ -189,11 +189,20 @@ private:
                 continue;
             }
             // Idle: waits for a drawing until the limit (which may change meanwhile) has passed.
+            // Only the time decides the end: the bands of a drawing are claimed without the
+            // mutex, so one seen with bands to take may have none a moment later.
             const auto idleSince = std::chrono::steady_clock::now();
-            while (!mStopping && jobWithUnclaimedBands() == nullptr &&
-                   std::chrono::steady_clock::now() < idleSince + mIdleLimit)
+            bool idleTooLong = false;
+            while (!mStopping && jobWithUnclaimedBands() == nullptr)
+            {
+                if (std::chrono::steady_clock::now() >= idleSince + mIdleLimit)
+                {
+                    idleTooLong = true;
+                    break;
+                }
                 mWake.wait_until(lock, idleSince + mIdleLimit);
-            if (!mStopping && jobWithUnclaimedBands() == nullptr)
+            }
+            if (idleTooLong)
                 break;
         }
         self.ended = true;
