@@ -101,6 +101,9 @@ TEST(BilinearRescale, APictureResampledSmoothlyIsWeighedInTheRowsAsTheRendererWo
         {juce::Image::RGB, 397, 251, 1203, 911, true},  {juce::Image::ARGB, 300, 200, 600, 400, true},
         {juce::Image::ARGB, 300, 200, 375, 250, true},  {juce::Image::ARGB, 640, 360, 161, 91, true},
         {juce::Image::RGB, 1000, 200, 1001, 200, false},
+        // Near the picture's own size, where most pixels read the columns just past the last's.
+        {juce::Image::RGB, 1000, 300, 1004, 301, true}, {juce::Image::RGB, 1777, 60, 1788, 61, true},
+        {juce::Image::ARGB, 700, 300, 703, 302, true},  {juce::Image::RGB, 1003, 40, 1000, 40, true},
     };
     for (const auto& c : cases)
     {
