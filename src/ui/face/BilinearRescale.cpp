@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -87,8 +88,8 @@ void weighTwoRows(const std::uint8_t* upper, const std::uint8_t* lower, std::uin
 }
 
 // One pixel's bytes from its two weighed columns, the second weighed subX in 256.
-template <int channels>
-inline void weighTwoColumns(std::uint8_t* bytes, const std::uint32_t* v, std::uint32_t subX) noexcept
+template <int channels, typename Value>
+inline void weighTwoColumns(std::uint8_t* bytes, const Value* v, std::uint32_t subX) noexcept
 {
     const auto first = 256 - subX;
     bytes[0] = (std::uint8_t)((256 * 128 + first * v[0] + subX * v[channels]) >> 16);
@@ -96,6 +97,99 @@ inline void weighTwoColumns(std::uint8_t* bytes, const std::uint32_t* v, std::ui
     bytes[2] = (std::uint8_t)((256 * 128 + first * v[2] + subX * v[channels + 2]) >> 16);
     if constexpr (channels == 4)
         bytes[3] = (std::uint8_t)((256 * 128 + first * v[3] + subX * v[channels + 3]) >> 16);
+}
+
+// One row of bytes from two rows of a texture each weighed along the row (as weighTwoColumns
+// weighs, without its rounding and shift): out[k] = (256 x 128 + (256 - subY) x upper[k] + subY x
+// lower[k]) >> 16, the sum weighTwoColumns makes of the same four pixels and weights, taken in the
+// other order. A weighed value is at most 256 x 255, so it fits 16 bits and SSE2 multiplies eight
+// at a time into their full 32-bit products.
+void weighTwoWeighedRows(const std::uint16_t* upper, const std::uint16_t* lower, std::uint32_t subY, std::uint8_t* out,
+                         int count) noexcept
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i upperWeight = _mm_set1_epi16((short)(256 - subY));
+    const __m128i lowerWeight = _mm_set1_epi16((short)subY);
+    const __m128i half = _mm_set1_epi32(256 * 128);
+    const auto weighEight = [&](int at)
+    {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + at));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + at));
+        const __m128i uLow = _mm_mullo_epi16(u, upperWeight);
+        const __m128i uHigh = _mm_mulhi_epu16(u, upperWeight);
+        const __m128i lLow = _mm_mullo_epi16(l, lowerWeight);
+        const __m128i lHigh = _mm_mulhi_epu16(l, lowerWeight);
+        const __m128i first = _mm_srli_epi32(
+            _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(uLow, uHigh), _mm_unpacklo_epi16(lLow, lHigh)), half), 16);
+        const __m128i second = _mm_srli_epi32(
+            _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(uLow, uHigh), _mm_unpackhi_epi16(lLow, lHigh)), half), 16);
+        // Every value is at most 255: the signed packs keep them as they are.
+        return _mm_packs_epi32(first, second);
+    };
+    for (; k + 16 <= count; k += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(weighEight(k), weighEight(k + 8)));
+#endif
+    for (; k < count; ++k)
+        out[k] = (std::uint8_t)((256 * 128 + (256 - subY) * upper[k] + subY * lower[k]) >> 16);
+}
+
+// weighTwoRows into 16-bit values: (256 - subY) x upper[k] + subY x lower[k] is at most 256 x 255,
+// so each product and their sum fit 16 bits exactly.
+void weighTwoRows16(const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t subY, std::uint16_t* out,
+                    int count) noexcept
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i upperWeight = _mm_set1_epi16((short)(256 - subY));
+    const __m128i lowerWeight = _mm_set1_epi16((short)subY);
+    for (; k + 16 <= count; k += 16)
+    {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + k));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                         _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), upperWeight),
+                                       _mm_mullo_epi16(_mm_unpacklo_epi8(l, zero), lowerWeight)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8),
+                         _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), upperWeight),
+                                       _mm_mullo_epi16(_mm_unpackhi_epi8(l, zero), lowerWeight)));
+    }
+#endif
+    for (; k < count; ++k)
+        out[k] = (std::uint16_t)((256 - subY) * upper[k] + subY * lower[k]);
+}
+
+// A run of pixels that read neighbouring columns one after another, byte by byte: out[k] = (256 x
+// 128 + (256 - w[k]) x v[k] + w[k] x v[k + step]) >> 16, with v the weighed columns from the run's
+// first, step the bytes of one pixel and w each byte's pixel's weight: what weighTwoColumns gives
+// each pixel of the run, eight bytes at a time.
+void weighColumnRun(const std::uint16_t* v, int step, const std::uint16_t* w, std::uint8_t* out, int count) noexcept
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i whole = _mm_set1_epi16(256);
+    const __m128i half = _mm_set1_epi32(256 * 128);
+    for (; k + 8 <= count; k += 8)
+    {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k + step));
+        const __m128i wb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + k));
+        const __m128i wa = _mm_sub_epi16(whole, wb);
+        const __m128i aLow = _mm_mullo_epi16(a, wa);
+        const __m128i aHigh = _mm_mulhi_epu16(a, wa);
+        const __m128i bLow = _mm_mullo_epi16(b, wb);
+        const __m128i bHigh = _mm_mulhi_epu16(b, wb);
+        const __m128i first = _mm_srli_epi32(
+            _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(aLow, aHigh), _mm_unpacklo_epi16(bLow, bHigh)), half), 16);
+        const __m128i second = _mm_srli_epi32(
+            _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(aLow, aHigh), _mm_unpackhi_epi16(bLow, bHigh)), half), 16);
+        const __m128i words = _mm_packs_epi32(first, second);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(words, words));
+    }
+#endif
+    for (; k < count; ++k)
+        out[k] = (std::uint8_t)((256 * 128 + (256u - w[k]) * v[k] + (std::uint32_t)w[k] * v[k + step]) >> 16);
 }
 
 // Where a span of pixels from (x, y) starts and ends in the source, in 1/256 pixel: the inverse
@@ -269,7 +363,7 @@ private:
         // One column to spare past the last: the edges read it weighed 0.
         if ((int)mColumns.size() < channels * (maxX + 2))
             mColumns.resize((size_t)(channels * (maxX + 2)));
-        std::uint32_t* const columns = mColumns.data();
+        std::uint16_t* const columns = mColumns.data();
         const auto& steps = stepsAlong(xs, numPixels, lastHiX);
         // The columns the span reads, from its first step to past its last (the steps only grow).
         const int from = steps.from;
@@ -277,26 +371,36 @@ private:
         if (pixel == channels)
         {
             // The pixels lie side by side: one run of bytes.
-            weighTwoRows(upper + channels * from, lower + channels * from, subY, columns + channels * from,
-                         channels * (to + 1 - from));
+            weighTwoRows16(upper + channels * from, lower + channels * from, subY, columns + channels * from,
+                           channels * (to + 1 - from));
         }
         else
             for (int x = from; x <= to; ++x)
                 for (int c = 0; c < channels; ++c)
-                    columns[channels * x + c] = (256 - subY) * upper[x * pixel + c] + subY * lower[x * pixel + c];
+                    columns[channels * x + c] =
+                        (std::uint16_t)((256 - subY) * upper[x * pixel + c] + subY * lower[x * pixel + c]);
         const int* const at = steps.column.data();
         const std::uint32_t* const weight = steps.weight.data();
-        auto* bytes = reinterpret_cast<std::uint8_t*>(out);
-        for (int i = 0; i < numPixels; ++i, bytes += channels)
+        auto* const bytes = reinterpret_cast<std::uint8_t*>(out);
+        const auto onePixel = [&](int i)
+        { weighTwoColumns<channels>(bytes + channels * i, columns + at[i], weight[(size_t)i]); };
+        int i = 0;
+        for (const auto& run : steps.runs)
         {
-            const std::uint32_t* v = columns + at[i];
-            const auto subX = weight[i];
-            weighTwoColumns<channels>(bytes, v, subX);
+            for (; i < run.first; ++i)
+                onePixel(i);
+            weighColumnRun(columns + at[run.first], channels, steps.byteWeight.data() + channels * run.first,
+                           bytes + channels * run.first, channels * (run.second - run.first));
+            i = run.second;
         }
+        for (; i < numPixels; ++i)
+            onePixel(i);
     }
 
     // Where each pixel of a span reads its columns (as an index into the weighed columns, the
-    // edges clamped to the first or last column) and how far the second weighs (0 at the edges).
+    // edges clamped to the first or last column) and how far the second weighs (0 at the edges);
+    // the runs [first, second) of pixels each of which reads the columns just past the last one's
+    // (as near the picture's own size most of a span does), and each byte's pixel's weight for them.
     struct Steps
     {
         int count = -1;
@@ -306,7 +410,11 @@ private:
         int to = 0;
         std::vector<int> column;
         std::vector<std::uint32_t> weight;
+        std::vector<std::pair<int, int>> runs;
+        std::vector<std::uint16_t> byteWeight;
     };
+    // Runs shorter than this are weighed a pixel at a time.
+    static constexpr int shortestRun = 8;
 
     // The steps of a span: the same for every row of a span that starts and ends alike, so worked
     // out once for the few spans a row holds (the parts of a row either side of what is left out).
@@ -334,6 +442,20 @@ private:
             steps.column[(size_t)i] = channels * (inside ? loX : (loX < 0 ? 0 : mMaxX));
             steps.weight[(size_t)i] = inside ? (std::uint32_t)(hiX & 255) : 0u;
         }
+        steps.runs.clear();
+        steps.byteWeight.resize((size_t)(channels * numPixels));
+        for (int i = 0; i < numPixels; ++i)
+            for (int c = 0; c < channels; ++c)
+                steps.byteWeight[(size_t)(channels * i + c)] = (std::uint16_t)steps.weight[(size_t)i];
+        for (int start = 0; start < numPixels;)
+        {
+            int end = start + 1;
+            while (end < numPixels && steps.column[(size_t)end] == steps.column[(size_t)end - 1] + channels)
+                ++end;
+            if (end - start >= shortestRun)
+                steps.runs.emplace_back(start, end);
+            start = end;
+        }
         return steps;
     }
 
@@ -345,7 +467,7 @@ private:
     int mY = 0;
     Pixel* mLine = nullptr;
     std::vector<Pixel> mSpan;
-    std::vector<std::uint32_t> mColumns;
+    std::vector<std::uint16_t> mColumns;
     std::array<Steps, 4> mSteps;
     size_t mNextSteps = 0;
 };
@@ -630,6 +752,39 @@ bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom,
         weight[i] = last ? 0u : columns.fraction[i];
     }
     std::vector<std::uint32_t> weighed((size_t)(3 * (width + 2)));
+    // Where the texture's pixels and the picture's rows both lie side by side and the scale has
+    // several picture rows read each texture row (above 1.25 that pays for the second pass), each
+    // texture row is weighed along the span once, for all the picture rows that read it, and each
+    // picture row weighs its two weighed rows down the columns. A pixel in the texture's last
+    // column reads the upper row's pixel alone: it is put back afterwards.
+    const bool alongRowsFirst = pixel == 3 && rows.pixelStride == 3 && transform.mat11 > 1.25f;
+    const int count = 3 * span.getWidth();
+    std::vector<std::uint16_t> alongUpper(alongRowsFirst ? (size_t)count : 0);
+    std::vector<std::uint16_t> alongLower(alongUpper.size());
+    int upperRow = -1;
+    int lowerRow = -1;
+    std::vector<int> lastColumnPixels;
+    if (alongRowsFirst)
+        for (int i = 0; i < span.getWidth(); ++i)
+            if (columns.column[(size_t)i] >= maxX)
+                lastColumnPixels.push_back(i);
+    const auto weighAlong = [&](int row, std::vector<std::uint16_t>& along)
+    {
+        const std::uint8_t* const texels = src.getLinePointer(row);
+        auto* h = along.data();
+        for (int i = 0; i < span.getWidth(); ++i, h += 3)
+        {
+            const int column = columns.column[(size_t)i];
+            const auto* s = texels + 3 * column;
+            // The last column has no neighbour: it is weighed with itself (and put back later).
+            const auto* t = column >= maxX ? s : s + 3;
+            const auto subX = columns.fraction[(size_t)i];
+            const auto first = 256 - subX;
+            h[0] = (std::uint16_t)(first * s[0] + subX * t[0]);
+            h[1] = (std::uint16_t)(first * s[1] + subX * t[1]);
+            h[2] = (std::uint16_t)(first * s[2] + subX * t[2]);
+        }
+    };
     for (int y = span.getY(); y < span.getBottom(); ++y)
     {
         float x1 = (float)span.getX() + 0.5f;
@@ -649,6 +804,36 @@ bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom,
                 out[0] = s[0];
                 out[1] = s[1];
                 out[2] = s[2];
+            }
+            continue;
+        }
+        if (alongRowsFirst)
+        {
+            if (upperRow != row)
+            {
+                if (lowerRow == row)
+                {
+                    std::swap(alongUpper, alongLower);
+                    std::swap(upperRow, lowerRow);
+                }
+                else
+                {
+                    weighAlong(row, alongUpper);
+                    upperRow = row;
+                }
+            }
+            if (lowerRow != row + 1)
+            {
+                weighAlong(row + 1, alongLower);
+                lowerRow = row + 1;
+            }
+            weighTwoWeighedRows(alongUpper.data(), alongLower.data(), subY, out, count);
+            const auto* nearest = upper + maxX * 3;
+            for (const int i : lastColumnPixels)
+            {
+                out[3 * i] = nearest[0];
+                out[3 * i + 1] = nearest[1];
+                out[3 * i + 2] = nearest[2];
             }
             continue;
         }

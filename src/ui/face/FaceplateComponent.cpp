@@ -274,12 +274,12 @@ void FaceplateComponent::paint(juce::Graphics& g)
             }
             // The stock plate, the texture resampled across the whole face, is drawn in bands of
             // rows side by side: a resize makes it again at the new scale. Where the texture's
-            // format and the scale allow, the bands fill its rows straight away.
+            // format and the scale allow, the bands fill its rows straight away, every pixel.
             const auto transform = mPlateLayer.renderTransform();
             const auto bounds = getLocalBounds();
             if (ovra::ui::fillsStockPlateRows(mPlateLayer.image().getFormat(), stock, transform))
             {
-                mPlateLayer.fillRowsInBands(
+                mPlateLayer.fillEveryRowInBands(
                     [&stock, transform, bounds](const juce::Image::BitmapData& rows, int top, int bottom)
                     { ovra::ui::fillStockPlateRows(rows, top, bottom, bounds, stock, transform); });
                 ++mPlateRowFills;

@@ -59,6 +59,9 @@ public:
     void initialiseBitmapData(juce::Image::BitmapData& bitmap, int x, int y,
                               juce::Image::BitmapData::ReadWriteMode mode) override
     {
+        // Every drawing, read and copy of the pixels goes through here (the renderer takes bitmap
+        // data for each fill): the first one clears what was left to clear.
+        clearIfDue();
         const auto offset = (std::size_t)x * (std::size_t)mPixelStride + (std::size_t)y * (std::size_t)mLineStride;
         bitmap.data = mBlock.bytes + offset;
         bitmap.size = (std::size_t)(height * mLineStride) - offset;
@@ -71,6 +74,7 @@ public:
 
     juce::ImagePixelData::Ptr clone() override
     {
+        clearIfDue();
         Block copy;
         copy.capacity = bytesFor(pixelFormat, width, height);
         copy.bytes.malloc(copy.capacity);
@@ -88,9 +92,24 @@ public:
     int lineStride() const noexcept { return mLineStride; }
     Block release() noexcept { return std::exchange(mBlock, {}); }
 
+    // The pixels are cleared when first reached, or not at all when a render covers them all.
+    void clearWhenReached() noexcept { mClearDue = true; }
+    void coverEveryPixel() noexcept { mClearDue = false; }
+
 private:
+    void clearIfDue() noexcept
+    {
+        if (!mClearDue)
+            return;
+        mClearDue = false;
+        const auto bytes = bytesFor(pixelFormat, width, height);
+        std::memset(mBlock.bytes, 0, bytes);
+        bytesCleared += (long long)bytes;
+    }
+
     Block mBlock;
     const int mPixelStride, mLineStride;
+    bool mClearDue = false;
 };
 
 } // namespace
@@ -124,9 +143,14 @@ juce::Image LayerPixels::remake(juce::Image& previous, juce::Image::PixelFormat 
         return image;
     if (const int marker = staleMarker.load(); marker >= 0)
         std::memset(pixels->bytes(), marker, needed);
-    std::memset(pixels->bytes(), 0, needed);
-    bytesCleared += (long long)needed;
+    pixels->clearWhenReached();
     return image;
+}
+
+void LayerPixels::coverEveryPixel(const juce::Image& image) noexcept
+{
+    if (auto* pixels = dynamic_cast<LayerPixelData*>(image.getPixelData()))
+        pixels->coverEveryPixel();
 }
 
 LayerPixels::ScopedStaleMarker::ScopedStaleMarker(juce::uint8 marker) noexcept

@@ -19,7 +19,13 @@ public:
     // holds the new size without being more than four times as large; otherwise on a new block,
     // with room for a quarter more. Every pixel of the new size starts transparent black, as in
     // a new image: a view may leave part of an opaque layer unpainted where something covers it.
+    // A block taken over is cleared when its pixels are first reached (a context drawing into
+    // it, bitmap data of it, a copy), so a render that writes every pixel can do without.
     static juce::Image remake(juce::Image& previous, juce::Image::PixelFormat format, int width, int height);
+
+    // For a render about to write every pixel of an image remake made without reading one: the
+    // clear still due on its pixels is left out. Nothing for any other image.
+    static void coverEveryPixel(const juce::Image& image) noexcept;
 
     // How many blocks remake allocated (for tests and benchmarks).
     static long long allocations() noexcept;

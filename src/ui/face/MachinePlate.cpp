@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -184,12 +185,31 @@ bool fillsStockPlateRows(juce::Image::PixelFormat format, const juce::Image& tex
 bool fillStockPlateRows(const juce::Image::BitmapData& rows, int top, int bottom, juce::Rectangle<int> bounds,
                         const juce::Image& texture, const juce::AffineTransform& transform)
 {
-    if (!fillTiledBilinear(rows, top, bottom, bounds, texture, transform))
+    if (!fillsStockPlateRows(rows.pixelFormat, texture, transform))
         return false;
+    // What the texture leaves of the rows is black, as in an empty picture: the texture fills the
+    // area's whole device pixels.
+    const int from = juce::jmax(0, top);
+    const int to = juce::jmin(bottom, rows.height);
+    const auto textured = bounds.transformedBy(transform).getIntersection({0, from, rows.width, juce::jmax(0, to - from)});
+    for (int y = from; y < to; ++y)
+    {
+        auto* line = rows.getLinePointer(y);
+        const auto rowBytes = (size_t)(rows.width * rows.pixelStride);
+        if (textured.isEmpty() || y < textured.getY() || y >= textured.getBottom())
+        {
+            std::memset(line, 0, rowBytes);
+            continue;
+        }
+        std::memset(line, 0, (size_t)(textured.getX() * rows.pixelStride));
+        std::memset(line + textured.getRight() * rows.pixelStride, 0,
+                    rowBytes - (size_t)(textured.getRight() * rows.pixelStride));
+    }
+    fillTiledBilinear(rows, top, bottom, bounds, texture, transform);
     // The wash covers the whole rows, what the texture left black as well.
     static const ColourOverRgb wash(palette::plateWash);
     static const ColourOverRgbRun washRun(wash, palette::plateWash);
-    for (int y = juce::jmax(0, top); y < juce::jmin(bottom, rows.height); ++y)
+    for (int y = from; y < to; ++y)
     {
         auto* pixel = rows.getLinePointer(y);
         if (rows.pixelStride == 3)

@@ -35,10 +35,11 @@ void paintStockPlate(juce::Graphics& g, juce::Rectangle<int> bounds, const juce:
 bool fillsStockPlateRows(juce::Image::PixelFormat format, const juce::Image& texture,
                          const juce::AffineTransform& transform);
 
-// The rows [top, bottom) of an empty (black) picture as paintStockPlate over bounds through the
-// transform draws them, clipped to those rows: pixel for pixel, without the generic renderer's
-// work per pixel. False (and nothing drawn) where fillsStockPlateRows is false. Several threads
-// may fill bands of one picture at once.
+// The rows [top, bottom) of a picture, whatever they held, as paintStockPlate over bounds through
+// the transform draws them into an empty (black) one, clipped to those rows: pixel for pixel,
+// every pixel of the rows written, without the generic renderer's work per pixel. False (and
+// nothing drawn) where fillsStockPlateRows is false. Several threads may fill bands of one
+// picture at once.
 bool fillStockPlateRows(const juce::Image::BitmapData& rows, int top, int bottom, juce::Rectangle<int> bounds,
                         const juce::Image& texture, const juce::AffineTransform& transform);
 } // namespace ovra::ui

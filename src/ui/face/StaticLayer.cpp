@@ -97,6 +97,16 @@ int StaticLayer::fillRowsInBands(
     return mLastBands;
 }
 
+int StaticLayer::fillEveryRowInBands(
+    const std::function<void(const juce::Image::BitmapData& rows, int top, int bottom)>& fill)
+{
+    jassert(mRendering);
+    if (!mRendering || !mImage.isValid() || !fill)
+        return 0;
+    LayerPixels::coverEveryPixel(mImage);
+    return fillRowsInBands(fill);
+}
+
 void StaticLayer::invalidate() noexcept
 {
     mImage = {};
@@ -117,7 +127,8 @@ juce::Image& StaticLayer::begin(juce::Rectangle<int> area, Placement place, std:
     mPlace = place;
     mKey = key;
     mOpaque = opaque;
-    // The pixels of the last image are drawn again when no one else holds them, cleared first.
+    // The pixels of the last image are drawn again when no one else holds them, cleared first
+    // (as the render first reaches them).
     mImage = LayerPixels::remake(mImage, opaque ? juce::Image::RGB : juce::Image::ARGB,
                                  devicePixels(area.getWidth(), place.scale, place.phase.x),
                                  devicePixels(area.getHeight(), place.scale, place.phase.y));

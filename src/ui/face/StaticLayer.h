@@ -85,6 +85,9 @@ public:
     // side on several threads at once, as drawInBands does, [top, bottom) each; fill may only
     // write those rows. Returns the bands filled.
     int fillRowsInBands(const std::function<void(const juce::Image::BitmapData& rows, int top, int bottom)>& fill);
+    // The same for a fill that writes every pixel of its rows without reading one: the layer's
+    // pixels are not cleared for it first.
+    int fillEveryRowInBands(const std::function<void(const juce::Image::BitmapData& rows, int top, int bottom)>& fill);
     // Only while render runs: the transform from the coordinates render draws in to the layer's
     // device pixels.
     const juce::AffineTransform& renderTransform() const noexcept { return mRenderTransform; }

@@ -101,6 +101,9 @@ TEST(BilinearRescale, APictureResampledSmoothlyIsWeighedInTheRowsAsTheRendererWo
         {juce::Image::RGB, 397, 251, 1203, 911, true},  {juce::Image::ARGB, 300, 200, 600, 400, true},
         {juce::Image::ARGB, 300, 200, 375, 250, true},  {juce::Image::ARGB, 640, 360, 161, 91, true},
         {juce::Image::RGB, 1000, 200, 1001, 200, false},
+        // Near the picture's own size, where most pixels read the columns just past the last's.
+        {juce::Image::RGB, 1000, 300, 1004, 301, true}, {juce::Image::RGB, 1777, 60, 1788, 61, true},
+        {juce::Image::ARGB, 700, 300, 703, 302, true},  {juce::Image::RGB, 1003, 40, 1000, 40, true},
     };
     for (const auto& c : cases)
     {
@@ -121,3 +124,66 @@ TEST(BilinearRescale, APictureResampledSmoothlyIsWeighedInTheRowsAsTheRendererWo
     }
 }
 } // namespace
+
+namespace
+{
+// Random opaque RGB pixels.
+juce::Image noisyRgbTexture(int width, int height, int seed)
+{
+    juce::Image image(juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+    juce::Random random(seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt(x, y,
+                             juce::Colour(static_cast<juce::uint8>(random.nextInt(256)),
+                                          static_cast<juce::uint8>(random.nextInt(256)),
+                                          static_cast<juce::uint8>(random.nextInt(256))));
+    return image;
+}
+} // namespace
+
+// A texture tiled over an area through a scale fills a band of a picture's rows as a context of
+// the picture clipped to that band fills it, byte for byte, the rest of the picture untouched: at
+// 1x (placed between whole pixels), 1.25x, 1.5x and 2x and at the odd scales a fitted window
+// gives, with a texture small enough that the fill wraps it and meets its last row and column
+// many times over.
+TEST(BilinearRescale, ATiledTextureFillsABandOfRowsAsTheFrameworkFillsIt)
+{
+    struct Case
+    {
+        float scale;
+        juce::Point<float> offset;
+    };
+    const Case cases[] = {{1.0f, {0.37f, 0.61f}}, {1.25f, {0.0f, 0.0f}},     {1.5f, {0.5f, 0.25f}},
+                          {2.0f, {0.0f, 0.0f}},   {2.0f, {0.37f, 0.61f}},    {1.0734f, {0.13f, 0.87f}},
+                          {0.7391f, {0.3f, 0.2f}}, {2.0f * 0.8317f, {0.7f, 0.05f}}};
+    const auto texture = noisyRgbTexture(37, 23, 11);
+    const juce::Rectangle<int> area(3, 2, 150, 90);
+    for (const auto& c : cases)
+        for (const auto& band : {juce::Range<int>(0, 400), juce::Range<int>(7, 113)})
+        {
+            SCOPED_TRACE("scale " + juce::String(c.scale) + ", rows " + juce::String(band.getStart()) + " to " +
+                         juce::String(band.getEnd()));
+            const auto transform = juce::AffineTransform::scale(c.scale).translated(c.offset);
+            ASSERT_TRUE(ovra::ui::fillsTiledBilinear(juce::Image::RGB, texture, transform));
+            const auto ground = [] {
+                juce::Image picture(juce::Image::RGB, 340, 220, false, juce::SoftwareImageType());
+                picture.clear(picture.getBounds(), juce::Colour(0xFF5A6B7C));
+                return picture;
+            };
+            auto filled = ground();
+            {
+                const juce::Image::BitmapData rows(filled, juce::Image::BitmapData::readWrite);
+                ASSERT_TRUE(ovra::ui::fillTiledBilinear(rows, band.getStart(), band.getEnd(), area, texture, transform));
+            }
+            auto expected = ground();
+            {
+                juce::Graphics g(expected);
+                g.reduceClipRegion(0, band.getStart(), expected.getWidth(), band.getLength());
+                g.addTransform(transform);
+                g.setTiledImageFill(texture, 0, 0, 1.0f);
+                g.fillRect(area);
+            }
+            EXPECT_EQ(differingBytesOf(filled, expected), 0);
+        }
+}

@@ -7,6 +7,7 @@
 #include "ui/face/FaceRig.h"
 #include "ui/face/FooterComponent.h"
 #include "ui/face/HeaderComponent.h"
+#include "ui/face/LayerPixels.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MachinePalette.h"
 #include "ui/face/PerformanceComponent.h"
@@ -228,18 +229,20 @@ const juce::Point<int> fourEditorSizes[] = {
     {ovra::ui::PluginEditor::defaultWidth, ovra::ui::PluginEditor::defaultHeight}, {1200, 900}, {1000, 760}, {894, 671}};
 } // namespace
 
-// A resize fills the stock plate's rows straight away, and the plate's layer holds what one
-// context drawing the texture tiled over the whole face gives, byte for byte, at 1x, 2x and 1.5x
-// and four sizes.
+// A resize fills the stock plate's rows straight away, every pixel of them (the pixels the layer
+// kept from the size before, set to a marker first, are not cleared for it), and the plate's
+// layer holds what one context drawing the texture tiled over the whole face gives, byte for
+// byte, at 1x, 2x, 1.5x and 1.25x and four sizes.
 TEST(MachineEditor, AResizeFillsThePlatesRowsWithWhatTheTiledTextureDraws)
 {
+    const ovra::ui::LayerPixels::ScopedStaleMarker marker(0xA7);
     ovra::test::FaceRig rig;
     ovra::ui::PluginEditor editor(rig.processor());
     const auto& sizes = fourEditorSizes;
     auto& face = editor.machineView()->faceplate();
     const auto& stock = ovra::ui::MachineAssets::backgroundTexture();
     ASSERT_TRUE(stock.isValid());
-    for (const float scale : {1.0f, 2.0f, 1.5f})
+    for (const float scale : {1.0f, 2.0f, 1.5f, 1.25f})
         for (const auto& size : sizes)
         {
             SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));

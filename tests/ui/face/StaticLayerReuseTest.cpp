@@ -130,3 +130,49 @@ TEST(StaticLayerReuse, ALayersImageHeldElsewhereIsNotOverwritten)
     }
 }
 } // namespace
+
+// A render that writes every pixel of the layer's rows itself has them not cleared for it: the
+// kept pixels are written once, not cleared and written. One that leaves pixels unwritten (here:
+// draws nothing at all) finds them cleared, as on fresh pixels.
+TEST(StaticLayerReuse, ARenderWritingEveryPixelIsNotClearedForAndOneThatLeavesPixelsIs)
+{
+    const LayerPixels::ScopedStaleMarker marker(reuseStaleByte);
+    const juce::Rectangle<int> area(0, 0, 300, 200);
+    const auto drawn = [&area](StaticLayer& layer, std::uint64_t key, bool writeEveryPixel)
+    {
+        juce::Image window(juce::Image::RGB, 700, 500, true, juce::SoftwareImageType());
+        juce::Graphics g(window);
+        g.addTransform(juce::AffineTransform::scale(2.0f));
+        layer.draw(
+            g, nullptr, area, key,
+            [&layer, writeEveryPixel](juce::Graphics&)
+            {
+                if (writeEveryPixel)
+                    layer.fillEveryRowInBands(
+                        [](const juce::Image::BitmapData& rows, int top, int bottom)
+                        {
+                            for (int y = top; y < bottom; ++y)
+                                std::memset(rows.getLinePointer(y), 0x5A, (size_t)(rows.width * rows.pixelStride));
+                        });
+            },
+            true);
+        return window;
+    };
+    StaticLayer layer;
+    drawn(layer, 1, false);
+    const auto rows = [&layer] { return layer.image().getHeight(); };
+    for (const bool writeEveryPixel : {true, false})
+    {
+        SCOPED_TRACE(writeEveryPixel ? "every pixel written" : "nothing drawn");
+        const auto cleared = LayerPixels::clearedBytes();
+        const auto allocations = LayerPixels::allocations();
+        const auto window = drawn(layer, writeEveryPixel ? 2 : 3, writeEveryPixel);
+        EXPECT_EQ(LayerPixels::allocations(), allocations) << "the kept pixels were drawn again";
+        const juce::Image::BitmapData pixels(layer.image(), juce::Image::BitmapData::readOnly);
+        EXPECT_EQ(LayerPixels::clearedBytes() - cleared, writeEveryPixel ? 0 : (long long)rows() * pixels.lineStride);
+        StaticLayer fresh;
+        const auto expected = drawn(fresh, writeEveryPixel ? 2 : 3, writeEveryPixel);
+        EXPECT_EQ(ovra::test::imageBytesDiffering(layer.image(), fresh.image()), 0);
+        EXPECT_EQ(ovra::test::imageBytesDiffering(window, expected), 0);
+    }
+}

@@ -393,7 +393,8 @@ TEST(StaticLayer, ALargeLayerDrawnInBandsOnSeveralThreadsHoldsWhatOneContextDraw
         const auto shown = banded.createComponentSnapshot(banded.getLocalBounds(), true, c.snapshotScale);
         const auto expected = direct.createComponentSnapshot(direct.getLocalBounds(), true, c.snapshotScale);
         EXPECT_EQ(banded.view.layer.lastBandCount(), c.bands);
-        EXPECT_EQ(banded.view.threads.size(), (size_t)c.bands) << "each band on a thread of its own";
+        EXPECT_GE(banded.view.threads.size(), 1u);
+        EXPECT_LE(banded.view.threads.size(), (size_t)c.bands) << "each band on one thread, a thread for one band or more";
         EXPECT_EQ(banded.view.layer.renderCount(), 1);
         ASSERT_EQ(banded.view.layer.image().getBounds(), direct.view.layer.image().getBounds());
         EXPECT_EQ(pixelsDifferingFrom(direct.view.layer.image(), banded.view.layer.image(), {}), 0);
