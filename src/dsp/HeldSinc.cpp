@@ -107,6 +107,36 @@ __attribute__((target("avx2"))) inline __m128 integralsOfFourInside(const float*
     return interpolateFour(table, _mm256_cvttpd_epi32(u), _mm256_cvtpd_ps(fraction));
 }
 
+// The cache lines of the table that a tap's samples read (u from scale * k to scale * (k + 1)),
+// as far as the table goes. A block's taps read nearly all of the table, which the rest of the
+// program pushes out of the cache between blocks: the lines of the next tap are fetched while
+// those of one tap are read.
+struct TableWindow
+{
+    const float* first = nullptr;
+    int lines = 0;
+};
+
+constexpr int floatsPerLine = 16;
+
+TableWindow tableWindowOf(const float* table, double scale, double k)
+{
+    const double at = scale * k;
+    if (!(at >= 0.0 && at < static_cast<double>(heldSincTableSize)))
+        return {};
+    const int from = static_cast<int>(at);
+    const double wanted = scale / floatsPerLine + 2.0;
+    const int left = (heldSincTableSize - from + floatsPerLine - 1) / floatsPerLine;
+    return {table + from, wanted < left ? static_cast<int>(wanted) : left};
+}
+
+// (The window by value: GCC 12 drops the prefetch of a window passed by reference.)
+inline void prefetchLine(TableWindow window, int line)
+{
+    if (line < window.lines)
+        _mm_prefetch(reinterpret_cast<const char*>(window.first + line * floatsPerLine), _MM_HINT_T0);
+}
+
 // u = scale * (frac + k) for k = 0..count-1 into h (up to three values past count are written).
 __attribute__((target("avx2"))) void integralsAtWide(const float* table, double scale, double frac, int count,
                                                      float* h)
@@ -128,16 +158,24 @@ __attribute__((target("avx2"))) void integralsAcrossWide(const float* table, dou
 {
     const __m256d scales = _mm256_set1_pd(scale);
     const __m256d tap = _mm256_set1_pd(k);
+    // A line of the next tap's table window for every four samples.
+    const TableWindow next = tableWindowOf(table, scale, k + 1.0);
     if (inside)
         for (int n = 0; n < count; n += 4)
+        {
+            prefetchLine(next, n / 4);
             _mm_storeu_ps(h + n,
                           integralsOfFourInside(
                               table, _mm256_mul_pd(scales, _mm256_add_pd(_mm256_loadu_pd(fracs + n), tap))));
+        }
     else
         for (int n = 0; n < count; n += 4)
+        {
+            prefetchLine(next, n / 4);
             _mm_storeu_ps(h + n,
                           integralsOfFour(
                               table, _mm256_mul_pd(scales, _mm256_add_pd(_mm256_loadu_pd(fracs + n), tap))));
+        }
 }
 
 // The sums of neighbouring samples side by side (four or eight), each over its taps in their
