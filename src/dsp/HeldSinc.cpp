@@ -56,6 +56,26 @@ constexpr int mostIntegrals = 129;
 // bounds (those take 0 or 1). Two (four) values of u at a time, each the same operations in the
 // same order, so every form gives the same bits.
 #if OVRA_WIDE_VECTORS
+// The two neighbouring table values at each of four indices (which lie below the table's last
+// value), and their linear interpolation at t: table[i] and table[i + 1] in one eight-byte read
+// each. Plain loads, not a gather: this processor family runs gathers as slow microcode.
+__attribute__((target("avx2"))) inline __m128 interpolateFour(const float* table, __m128i whole, __m128 t)
+{
+    const auto i01 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(whole));
+    const auto i23 = static_cast<std::uint64_t>(_mm_extract_epi64(whole, 1));
+    // (The two-float loads take pointers of the types that may alias anything.)
+    const auto pairs = [table](std::uint64_t i, std::uint64_t j)
+    {
+        return _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(table + i))),
+                            reinterpret_cast<const __m64*>(table + j));
+    };
+    const __m128 pairs01 = pairs(i01 & 0xffffffffu, i01 >> 32);
+    const __m128 pairs23 = pairs(i23 & 0xffffffffu, i23 >> 32);
+    const __m128 a = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 b = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1));
+    return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), t));
+}
+
 __attribute__((target("avx2"))) inline __m128 integralsOfFour(const float* table, __m256d u)
 {
     const __m256d zero = _mm256_setzero_pd();
@@ -67,14 +87,7 @@ __attribute__((target("avx2"))) inline __m128 integralsOfFour(const float* table
     const __m256d clamped = _mm256_min_pd(_mm256_max_pd(u, zero), highest);
     const __m128i whole = _mm256_cvttpd_epi32(clamped);
     const __m128 t = _mm256_cvtpd_ps(_mm256_sub_pd(clamped, _mm256_cvtepi32_pd(whole)));
-    // table[i] and table[i + 1] of each u in one eight-byte read, then the four first values and
-    // the four second ones.
-    const __m256 both = _mm256_permutevar8x32_ps(
-        _mm256_castsi256_ps(_mm256_i32gather_epi64(reinterpret_cast<const long long*>(table), whole, 4)),
-        evensFirst);
-    const __m128 a = _mm256_castps256_ps128(both);
-    const __m128 b = _mm256_extractf128_ps(both, 1);
-    __m128 v = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), t));
+    __m128 v = interpolateFour(table, whole, t);
     // Each double mask as a float mask.
     const __m256 below =
         _mm256_permutevar8x32_ps(_mm256_castpd_ps(_mm256_cmp_pd(u, zero, _CMP_LE_OS)), evensFirst);
@@ -83,6 +96,45 @@ __attribute__((target("avx2"))) inline __m128 integralsOfFour(const float* table
     v = _mm_andnot_ps(_mm256_castps256_ps128(below), v);
     const __m128 aboveLow = _mm256_castps256_ps128(above);
     return _mm_or_ps(_mm_andnot_ps(aboveLow, v), _mm_and_ps(aboveLow, _mm_set1_ps(1.0f)));
+}
+
+// The same for four u known to lie inside the table (0 < u < its last index): the clamps and the
+// masks would leave every lane as it is.
+__attribute__((target("avx2"))) inline __m128 integralsOfFourInside(const float* table, __m256d u)
+{
+    // u less its whole part, as the clamped form works it out (the whole part back as a double).
+    const __m256d fraction = _mm256_sub_pd(u, _mm256_round_pd(u, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+    return interpolateFour(table, _mm256_cvttpd_epi32(u), _mm256_cvtpd_ps(fraction));
+}
+
+// The cache lines of the table that a tap's samples read (u from scale * k to scale * (k + 1)),
+// as far as the table goes. A block's taps read nearly all of the table, which the rest of the
+// program pushes out of the cache between blocks: the lines of the next tap are fetched while
+// those of one tap are read.
+struct TableWindow
+{
+    const float* first = nullptr;
+    int lines = 0;
+};
+
+constexpr int floatsPerLine = 16;
+
+TableWindow tableWindowOf(const float* table, double scale, double k)
+{
+    const double at = scale * k;
+    if (!(at >= 0.0 && at < static_cast<double>(heldSincTableSize)))
+        return {};
+    const int from = static_cast<int>(at);
+    const double wanted = scale / floatsPerLine + 2.0;
+    const int left = (heldSincTableSize - from + floatsPerLine - 1) / floatsPerLine;
+    return {table + from, wanted < left ? static_cast<int>(wanted) : left};
+}
+
+// (The window by value: GCC 12 drops the prefetch of a window passed by reference.)
+inline void prefetchLine(TableWindow window, int line)
+{
+    if (line < window.lines)
+        _mm_prefetch(reinterpret_cast<const char*>(window.first + line * floatsPerLine), _MM_HINT_T0);
 }
 
 // u = scale * (frac + k) for k = 0..count-1 into h (up to three values past count are written).
@@ -99,44 +151,142 @@ __attribute__((target("avx2"))) void integralsAtWide(const float* table, double 
 }
 
 // u = scale * (fracs[n] + k) for n = 0..count-1 into h (up to three values past count are
-// written, from as many fractions past count).
+// written, from as many fractions past count); `inside` when every such u lies inside the table.
 __attribute__((target("avx2"))) void integralsAcrossWide(const float* table, double scale,
-                                                         const double* fracs, double k, int count, float* h)
+                                                         const double* fracs, double k, int count,
+                                                         bool inside, float* h)
 {
     const __m256d scales = _mm256_set1_pd(scale);
     const __m256d tap = _mm256_set1_pd(k);
-    for (int n = 0; n < count; n += 4)
-        _mm_storeu_ps(
-            h + n,
-            integralsOfFour(table, _mm256_mul_pd(scales, _mm256_add_pd(_mm256_loadu_pd(fracs + n), tap))));
+    // A line of the next tap's table window for every four samples.
+    const TableWindow next = tableWindowOf(table, scale, k + 1.0);
+    if (inside)
+        for (int n = 0; n < count; n += 4)
+        {
+            prefetchLine(next, n / 4);
+            _mm_storeu_ps(h + n,
+                          integralsOfFourInside(
+                              table, _mm256_mul_pd(scales, _mm256_add_pd(_mm256_loadu_pd(fracs + n), tap))));
+        }
+    else
+        for (int n = 0; n < count; n += 4)
+        {
+            prefetchLine(next, n / 4);
+            _mm_storeu_ps(h + n,
+                          integralsOfFour(
+                              table, _mm256_mul_pd(scales, _mm256_add_pd(_mm256_loadu_pd(fracs + n), tap))));
+        }
 }
 
-// The sums of four neighbouring samples side by side, each over its taps in their order: tap k's
-// integrals of the four lie in a row at h + k * tapStride, and the newest history sample of lane j
-// at newest + offsets[j] (0 to 3 on from the first lane's). The same operations per lane as the
-// sum of one sample, so the same bits.
+// The sums of neighbouring samples side by side (four or eight), each over its taps in their
+// order: tap k's integrals of the samples lie in a row at h + k * tapStride, and the newest
+// history sample of lane j at newest + offsets[j] (0 to lanes - 1 on from the first lane's). The
+// same operations per lane as the sum of one sample, so the same bits.
+//
+// The lanes' samples at a tap lie within `lanes` places of the ring from the first lane's: one
+// load, put in lane order, except at the taps where they run past the ring's end. The taps run in
+// stretches of the one kind and the other, so no tap decides which load it takes.
+template <int Lanes, class Direct, class Wrapping>
+__attribute__((target("avx2"))) inline void forEachTapInStretches(int newest, int lastTap, Direct direct,
+                                                                  Wrapping wrapping)
+{
+    constexpr int mask = HeldSincState::historySize - 1;
+    constexpr int lastDirect = mask - (Lanes - 1); // the last first place whose lanes do not wrap
+    int k = 0;
+    while (k <= lastTap)
+    {
+        const int first = (newest - k) & mask;
+        if (first <= lastDirect)
+        {
+            // The first place falls to 0, then wraps to the ring's end.
+            const int stop = std::min(lastTap + 1, k + first + 1);
+            for (; k < stop; ++k)
+                direct(k, (newest - k) & mask);
+        }
+        else
+        {
+            const int stop = std::min(lastTap + 1, k + first - lastDirect);
+            for (; k < stop; ++k)
+                wrapping(k, (newest - k) & mask);
+        }
+    }
+}
+
+__attribute__((target("avx2"))) inline void addTapOfFour(const float* hk, __m128 x, __m128& previous,
+                                                         __m256d& sums)
+{
+    const __m128 h = _mm_loadu_ps(hk);
+    sums = _mm256_add_pd(sums, _mm256_mul_pd(_mm256_cvtps_pd(_mm_sub_ps(h, previous)), _mm256_cvtps_pd(x)));
+    previous = h;
+}
+
+__attribute__((target("avx2"))) inline void addTapOfEight(const float* hk, __m256 x, __m256& previous,
+                                                          __m256d& low, __m256d& high)
+{
+    const __m256 h = _mm256_loadu_ps(hk);
+    const __m256 weights = _mm256_sub_ps(h, previous);
+    low = _mm256_add_pd(low, _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(weights)),
+                                           _mm256_cvtps_pd(_mm256_castps256_ps128(x))));
+    high = _mm256_add_pd(high, _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(weights, 1)),
+                                             _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1))));
+    previous = h;
+}
+
 __attribute__((target("avx2"))) void sumFourWide(const float* h, size_t tapStride, const float* history,
                                                  int newest, const int* offsets, int lastTap, float* out)
 {
     constexpr int mask = HeldSincState::historySize - 1;
     const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets));
+    // Where the lanes run past the ring's end, they take from its last four samples and its first
+    // four: lane j's sample lies (first + offsets[j]) - (mask - 3) places into the two.
+    const __m128 ringEnd = _mm_loadu_ps(history + mask - 3);
+    const __m128 ringStart = _mm_loadu_ps(history);
     __m256d sums = _mm256_setzero_pd();
     __m128 previous = _mm_setzero_ps();
-    for (int k = 0; k <= lastTap; ++k)
-    {
-        const __m128 hk = _mm_loadu_ps(h + static_cast<size_t>(k) * tapStride);
-        // The first lane's sample at this tap; the others are up to three on from it.
-        const int first = (newest - k) & mask;
-        const __m128 x =
-            first + 3 <= mask
-                ? _mm_permutevar_ps(_mm_loadu_ps(history + first), lanes)
-                : _mm_setr_ps(history[(first + offsets[0]) & mask], history[(first + offsets[1]) & mask],
-                              history[(first + offsets[2]) & mask], history[(first + offsets[3]) & mask]);
-        sums =
-            _mm256_add_pd(sums, _mm256_mul_pd(_mm256_cvtps_pd(_mm_sub_ps(hk, previous)), _mm256_cvtps_pd(x)));
-        previous = hk;
-    }
+    forEachTapInStretches<4>(
+        newest, lastTap,
+        [&](int k, int first) __attribute__((target("avx2"))) {
+            addTapOfFour(h + static_cast<size_t>(k) * tapStride,
+                         _mm_permutevar_ps(_mm_loadu_ps(history + first), lanes), previous, sums);
+        },
+        [&](int k, int first) __attribute__((target("avx2"))) {
+            const __m128i into = _mm_add_epi32(_mm_set1_epi32(first - (mask - 3)), lanes);
+            const __m128 past = _mm_castsi128_ps(_mm_cmpgt_epi32(into, _mm_set1_epi32(3)));
+            addTapOfFour(
+                h + static_cast<size_t>(k) * tapStride,
+                _mm_blendv_ps(_mm_permutevar_ps(ringEnd, into), _mm_permutevar_ps(ringStart, into), past),
+                previous, sums);
+        });
     _mm_storeu_ps(out, _mm256_cvtpd_ps(sums));
+}
+
+// Eight samples in two chains of additions, which run side by side.
+__attribute__((target("avx2"))) void sumEightWide(const float* h, size_t tapStride, const float* history,
+                                                  int newest, const int* offsets, int lastTap, float* out)
+{
+    constexpr int mask = HeldSincState::historySize - 1;
+    const __m256i lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets));
+    const __m256 ringEnd = _mm256_loadu_ps(history + mask - 7);
+    const __m256 ringStart = _mm256_loadu_ps(history);
+    __m256d low = _mm256_setzero_pd(), high = _mm256_setzero_pd();
+    __m256 previous = _mm256_setzero_ps();
+    forEachTapInStretches<8>(
+        newest, lastTap,
+        [&](int k, int first) __attribute__((target("avx2"))) {
+            addTapOfEight(h + static_cast<size_t>(k) * tapStride,
+                          _mm256_permutevar8x32_ps(_mm256_loadu_ps(history + first), lanes), previous, low,
+                          high);
+        },
+        [&](int k, int first) __attribute__((target("avx2"))) {
+            const __m256i into = _mm256_add_epi32(_mm256_set1_epi32(first - (mask - 7)), lanes);
+            const __m256 past = _mm256_castsi256_ps(_mm256_cmpgt_epi32(into, _mm256_set1_epi32(7)));
+            addTapOfEight(h + static_cast<size_t>(k) * tapStride,
+                          _mm256_blendv_ps(_mm256_permutevar8x32_ps(ringEnd, into),
+                                           _mm256_permutevar8x32_ps(ringStart, into), past),
+                          previous, low, high);
+        });
+    _mm_storeu_ps(out, _mm256_cvtpd_ps(low));
+    _mm_storeu_ps(out + 4, _mm256_cvtpd_ps(high));
 }
 const bool cpuHasWideVectors = widevectors::available();
 #endif
@@ -166,10 +316,10 @@ inline __m128 integralsOfTwo(const float* table, __m128d u)
 
 // The integrals at u = scale * (frac + k) for k = 0..count-1, into h (one value past count may be
 // written; up to three where the processor has the wide vectors).
-void integralsAt(const float* table, double scale, double frac, int count, float* h)
+void integralsAt(const float* table, double scale, double frac, int count, bool wide, float* h)
 {
 #if OVRA_WIDE_VECTORS
-    if (cpuHasWideVectors)
+    if (wide)
     {
         integralsAtWide(table, scale, frac, count, h);
         return;
@@ -190,12 +340,13 @@ void integralsAt(const float* table, double scale, double frac, int count, float
 // The integrals at u = scale * (fracs[n] + k) for n = 0..count-1, into h: one tap of a run of
 // samples, whose table reads stay within one sample's span of the table (up to three values past
 // count may be written, from as many fractions past count).
-void integralsAcross(const float* table, double scale, const double* fracs, double k, int count, float* h)
+void integralsAcross(const float* table, double scale, const double* fracs, double k, int count, bool inside,
+                     bool wide, float* h)
 {
 #if OVRA_WIDE_VECTORS
-    if (cpuHasWideVectors)
+    if (wide)
     {
-        integralsAcrossWide(table, scale, fracs, k, count, h);
+        integralsAcrossWide(table, scale, fracs, k, count, inside, h);
         return;
     }
 #endif
@@ -206,6 +357,7 @@ void integralsAcross(const float* table, double scale, const double* fracs, doub
         _mm_storel_pi(reinterpret_cast<__m64*>(h + n),
                       integralsOfTwo(table, _mm_mul_pd(scales, _mm_add_pd(_mm_loadu_pd(fracs + n), tap))));
 #else
+    static_cast<void>(inside);
     for (int n = 0; n < count; ++n)
         h[n] = integralAt(table, scale * (fracs[n] + k));
 #endif
@@ -218,6 +370,7 @@ void HeldSincIntegrals::prepare(int samples)
     // Samples are worked out four at a time: the last tap's row may take three more.
     values.assign(capacity > 0 ? static_cast<size_t>(capacity) * mostPerSample + padding : 0, 0.0f);
     fractions.assign(capacity > 0 ? static_cast<size_t>(capacity) + padding : 0, 0.0);
+    positions.assign(capacity > 0 ? static_cast<size_t>(capacity) + 1 : 0, 0);
     count = 0;
 }
 
@@ -256,10 +409,18 @@ std::vector<float> buildHeldSincTable()
 }
 
 int resampleHeldSinc(HeldSincState& state, const float* table, const float* input, int available,
-                     float* output, int count, double ratio, HeldSincIntegrals* shared)
+                     float* output, int count, double ratio, HeldSincIntegrals* shared,
+                     HeldSincVectors vectors)
 {
     if (count <= 0)
         return 0;
+
+#if OVRA_WIDE_VECTORS
+    const bool wide = cpuHasWideVectors && vectors == HeldSincVectors::widest;
+#else
+    constexpr bool wide = false;
+    static_cast<void>(vectors);
+#endif
 
     constexpr int mask = HeldSincState::historySize - 1;
     const int taps = std::min(static_cast<int>(std::ceil(64.0 * ratio)), 126);
@@ -292,12 +453,13 @@ int resampleHeldSinc(HeldSincState& state, const float* table, const float* inpu
     };
 
     // Each output sample is a sum over the taps in their order, a chain of additions that cannot
-    // be reordered without changing its rounding. Four samples are summed side by side, each in
-    // its own order, when the input the later three take in (one sample each at most, below unit
-    // ratio) cannot reach the oldest taps of the first.
+    // be reordered without changing its rounding. Four (eight) samples are summed side by side,
+    // each in its own order, when the input the later ones take in (one sample each at most, below
+    // unit ratio) cannot reach the oldest taps of the first.
     constexpr int lanes = 4;
+    constexpr int mostLanes = 8;
     const bool sideBySide =
-        ratio < 1.0 && frac >= 0.0 && frac < 1.0 && taps + 1 + (lanes - 1) < HeldSincState::historySize;
+        ratio < 1.0 && frac >= 0.0 && frac < 1.0 && taps + 1 + (mostLanes - 1) < HeldSincState::historySize;
     std::array<std::array<float, mostIntegrals + 1>, lanes> integrals;
 
     // The integrals of sample n (lane j of its group): kept ones read back, or worked out. The
@@ -314,34 +476,112 @@ int resampleHeldSinc(HeldSincState& state, const float* table, const float* inpu
     {
         shared->fraction = frac;
         shared->ratio = ratio;
-        // The read position of every sample of the call, as the steps below move it.
+        // The read position of every sample of the call, as the steps below move it, and the input
+        // each reaches.
         double* fracs = shared->fractions.data();
+        int* positions = shared->positions.data();
         double f = frac;
-        for (int i = 0; i < count; ++i)
+        int reached = 0;
+        const auto walk = [&](auto floorOf)
         {
-            fracs[i] = f;
-            f += ratio;
-            f -= std::floor(f);
+            for (int i = 0; i < count; ++i)
+            {
+                fracs[i] = f;
+                positions[i] = reached;
+                f += ratio;
+                const double whole = floorOf(f);
+                reached += static_cast<int>(whole);
+                f -= whole;
+            }
+        };
+        // Bounds of the read positions the taps are worked out from (the padding's included).
+        // u = scale * (f + k) rounds up or down but never past the u of a larger f, so a tap whose
+        // u lies inside the table at both reads it inside at every sample.
+        double lowest = 0.0, highest = 1.0;
+        bool ordered = scale > 0.0;
+        if (ratio > 0.0 && ratio < 1.0 && frac >= 0.0 && frac < 1.0)
+            // The position stays in [0, 1) and a step ends below 2: its floor is 0 or 1.
+            walk([](double x) { return x >= 1.0 ? 1.0 : 0.0; });
+        else
+        {
+            walk([](double x) { return std::floor(x); });
+            highest = 0.0;
+            for (int i = 0; i < count; ++i)
+            {
+                ordered = ordered && !std::isnan(fracs[i]);
+                lowest = std::min(lowest, fracs[i]);
+                highest = std::max(highest, fracs[i]);
+            }
         }
+        positions[count] = reached;
+        shared->endFraction = f;
         std::fill(fracs + count, fracs + count + HeldSincIntegrals::padding, 0.0);
         for (int k = 0; k <= taps + 1; ++k)
-            integralsAcross(table, scale, fracs, k, count,
+        {
+            const double tap = k;
+            const bool inside = ordered && scale * (lowest + tap) > 0.0 &&
+                                scale * (highest + tap) < static_cast<double>(heldSincTableSize - 1);
+            integralsAcross(table, scale, fracs, tap, count, inside, wide,
                             shared->values.data() +
                                 static_cast<size_t>(k) * static_cast<size_t>(shared->capacity));
+        }
     }
+    // Kept integrals come with the input every sample reaches: the steps are not taken again.
+    const bool stored = reuse || keep;
+    const int* positions = stored ? shared->positions.data() : nullptr;
+    const auto advance = [&](int sample)
+    {
+        if (stored)
+            pos = positions[sample + 1];
+        else
+            step();
+    };
     // How far apart a sample's integrals at neighbouring taps lie.
-    const size_t tapStride = reuse || keep ? static_cast<size_t>(shared->capacity) : 1;
+    const size_t tapStride = stored ? static_cast<size_t>(shared->capacity) : 1;
     const auto integralsOf = [&](int sample, int lane) -> const float*
     {
-        if (reuse || keep)
+        if (stored)
             return shared->values.data() + sample;
         float* h = integrals[static_cast<size_t>(lane)].data();
-        integralsAt(table, scale, frac, taps + 2, h);
+        integralsAt(table, scale, frac, taps + 2, wide, h);
         return h;
     };
     int n = 0;
     if (sideBySide)
     {
+#if OVRA_WIDE_VECTORS
+        // The samples' integrals in a row (kept tap by tap) are summed eight, then four, in one go.
+        if (wide && stored)
+        {
+            const auto takeLanes = [&](int first, int* offsets, int many)
+            {
+                int newest = 0;
+                for (int j = 0; j < many; ++j)
+                {
+                    takeInput();
+                    if (j == 0)
+                        newest = state.writeIndex;
+                    offsets[j] = (state.writeIndex - newest) & mask;
+                    advance(first + j);
+                }
+                return newest;
+            };
+            std::array<int, mostLanes> offsets{};
+            for (; n + mostLanes <= count; n += mostLanes)
+            {
+                const int newest = takeLanes(n, offsets.data(), mostLanes);
+                sumEightWide(shared->values.data() + n, tapStride, history.data(), newest, offsets.data(),
+                             taps + 1, output + n);
+            }
+            if (n + lanes <= count)
+            {
+                const int newest = takeLanes(n, offsets.data(), lanes);
+                sumFourWide(shared->values.data() + n, tapStride, history.data(), newest, offsets.data(),
+                            taps + 1, output + n);
+                n += lanes;
+            }
+        }
+#endif
         for (; n + lanes <= count; n += lanes)
         {
             std::array<int, lanes> newest{};
@@ -351,19 +591,8 @@ int resampleHeldSinc(HeldSincState& state, const float* table, const float* inpu
                 takeInput();
                 newest[static_cast<size_t>(j)] = state.writeIndex;
                 h[static_cast<size_t>(j)] = integralsOf(n + j, j);
-                step();
+                advance(n + j);
             }
-#if OVRA_WIDE_VECTORS
-            // The four samples' integrals in a row (kept tap by tap) are summed in one go.
-            if (cpuHasWideVectors && tapStride != 1)
-            {
-                std::array<int, lanes> offsets{};
-                for (int j = 0; j < lanes; ++j)
-                    offsets[static_cast<size_t>(j)] = (newest[static_cast<size_t>(j)] - newest[0]) & mask;
-                sumFourWide(h[0], tapStride, history.data(), newest[0], offsets.data(), taps + 1, output + n);
-                continue;
-            }
-#endif
             double sum0 = 0.0, sum1 = 0.0, sum2 = 0.0, sum3 = 0.0;
             float previous0 = 0.0f, previous1 = 0.0f, previous2 = 0.0f, previous3 = 0.0f;
             for (int k = 0; k <= taps + 1; ++k)
@@ -405,11 +634,14 @@ int resampleHeldSinc(HeldSincState& state, const float* table, const float* inpu
             previous = hk;
         }
         output[n] = static_cast<float>(sum);
-        step();
+        advance(n);
     }
 
     if (keep)
         shared->count = count;
+    if (stored)
+        // The read position after the last sample: the next sample's, or where the steps ended.
+        frac = count < shared->count ? shared->fractions[static_cast<size_t>(count)] : shared->endFraction;
     state.fraction = frac;
     state.nextInputTaken = next > pos;
     return pos;

@@ -41,8 +41,12 @@ struct HeldSincIntegrals
 
     // Tap by tap: mostPerSample rows of capacity samples (the longest call).
     std::vector<float> values;
-    // The read position of each sample of the call that worked them out.
+    // The read position of each sample of the call that worked them out, the input sample (from
+    // the call's first) each reaches and the one after the last, and the read position the call
+    // ended at.
     std::vector<double> fractions;
+    std::vector<int> positions;
+    double endFraction = 0.0;
     int capacity = 0;
     double fraction = 0.0;
     double ratio = 0.0;
@@ -53,12 +57,22 @@ struct HeldSincIntegrals
     void prepare(int samples);
 };
 
+// The vector forms a call may take: the widest this processor has, or only the baseline ones
+// (SSE2 where the compiler targets it, plain arithmetic elsewhere). Every form gives the same
+// bits; the baseline is there to check the others against.
+enum class HeldSincVectors
+{
+    widest,
+    baseline,
+};
+
 // Produces `count` output samples at `ratio` input samples per output sample and returns how
 // many input samples were consumed. Input needed beyond `available` repeats the newest sample.
 // With `shared`, the kernel's integrals come from it when it holds those of this start and
 // ratio for as many samples, and are kept there otherwise (when it has the room).
 int resampleHeldSinc(HeldSincState& state, const float* table, const float* input, int available,
-                     float* output, int count, double ratio, HeldSincIntegrals* shared = nullptr);
+                     float* output, int count, double ratio, HeldSincIntegrals* shared = nullptr,
+                     HeldSincVectors vectors = HeldSincVectors::widest);
 
 // Whether every sample of the history is +0.0f (all bits clear). Fed only such zeros, such a
 // state produces +0.0f and writes +0.0f over +0.0f: only its read position moves.
