@@ -37,8 +37,9 @@ bool isFrameworkVst3EventListCode(const juce::String& description)
            description.contains("HeapBlock<Steinberg::Vst::Event");
 }
 
-bool isFrameworkMessageThreadCheck(const juce::String& description)
+bool isFrameworkHostLockOnRender(const juce::String& description)
 {
-    return description.contains("juce::MessageManager::isThisTheMessageThread");
+    return description.contains("juce::MessageManager::isThisTheMessageThread") ||
+           description.contains("juce::AudioProcessorParameter::sendValueChangedMessageToListeners");
 }
 } // namespace ovra::test

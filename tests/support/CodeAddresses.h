@@ -15,9 +15,14 @@ juce::String describeCode(const void* address);
 // other thread uses it, and it grows at its first events).
 bool isFrameworkVst3EventListCode(const juce::String& description);
 
-// Whether the named code is the framework's message-thread check, which takes a mutex in this
-// framework version. Its VST3 host makes that check on the render path for each parameter value
-// passed to or from a plug-in (its edit controller's parameter dispatcher) and for a plug-in's
-// restart request; the program's own render makes it nowhere.
-bool isFrameworkMessageThreadCheck(const juce::String& description);
+// Whether the named code is one of the two locks the framework's VST3 host takes on the render
+// path in this framework version:
+// - its message-thread check (a mutex), made for each parameter value passed to or from a
+//   plug-in (its edit controller's parameter dispatcher) and for a plug-in's restart request;
+// - a parameter's listener lock, taken when a controller message in the block's MIDI moves a
+//   parameter the plug-in maps to that controller (it sets the parameter and tells its
+//   listeners there and then).
+// The program's own render makes neither: it tells its own parameters' listeners on the message
+// thread only.
+bool isFrameworkHostLockOnRender(const juce::String& description);
 } // namespace ovra::test

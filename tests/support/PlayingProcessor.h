@@ -55,11 +55,11 @@ public:
     int64_t pluginAllocations() const noexcept { return mPluginAllocations.load(); }
 
     // The code of the render that locked or allocated, named, leaving out the framework's VST3
-    // host in a plug-in instance's event lists (and, for locks, the framework's message-thread
-    // check, which that host makes for the parameter values it passes); call once stopped.
+    // host in a plug-in instance's event lists (and, for locks, the two that host takes for the
+    // parameter values it passes: see isFrameworkHostLockOnRender); call once stopped.
     std::vector<juce::String> lockingCodeOutsideEventLists() const
     {
-        return namedOutsideEventLists(mLockCallers, &isFrameworkMessageThreadCheck);
+        return namedOutsideEventLists(mLockCallers, &isFrameworkHostLockOnRender);
     }
     std::vector<juce::String> allocatingCodeOutsideEventLists() const
     {
