@@ -59,11 +59,13 @@ private:
 };
 
 // Weighs two rows of bytes into one, byte by byte: out[k] = (256 - subY) x upper[k] + subY x
-// lower[k]. Every sum fits 16 bits (at most 256 x 255), so SSE2 weighs sixteen bytes at a time in
-// 16-bit lanes, exactly.
-void weighTwoRows(const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t subY, std::uint32_t* out,
-                  int count) noexcept
+// lower[k], into 32-bit or 16-bit values. Every sum fits 16 bits (at most 256 x 255), so SSE2
+// weighs sixteen bytes at a time in 16-bit lanes, exactly.
+template <typename Value>
+void weighTwoRows(const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t subY, Value* out,
+                      int count) noexcept
 {
+    static_assert(sizeof(Value) == 2 || sizeof(Value) == 4);
     int k = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -77,14 +79,23 @@ void weighTwoRows(const std::uint8_t* upper, const std::uint8_t* lower, std::uin
                                             _mm_mullo_epi16(_mm_unpacklo_epi8(l, zero), lowerWeight));
         const __m128i second = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), upperWeight),
                                              _mm_mullo_epi16(_mm_unpackhi_epi8(l, zero), lowerWeight));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi16(first, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 4), _mm_unpackhi_epi16(first, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpacklo_epi16(second, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 12), _mm_unpackhi_epi16(second, zero));
+        auto* to = reinterpret_cast<__m128i*>(out + k);
+        if constexpr (sizeof(Value) == 2)
+        {
+            _mm_storeu_si128(to, first);
+            _mm_storeu_si128(to + 1, second);
+        }
+        else
+        {
+            _mm_storeu_si128(to, _mm_unpacklo_epi16(first, zero));
+            _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(first, zero));
+            _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(second, zero));
+            _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(second, zero));
+        }
     }
 #endif
     for (; k < count; ++k)
-        out[k] = (256 - subY) * upper[k] + subY * lower[k];
+        out[k] = (Value)((256 - subY) * upper[k] + subY * lower[k]);
 }
 
 // One pixel's bytes from its two weighed columns, the second weighed subX in 256.
@@ -132,32 +143,6 @@ void weighTwoWeighedRows(const std::uint16_t* upper, const std::uint16_t* lower,
 #endif
     for (; k < count; ++k)
         out[k] = (std::uint8_t)((256 * 128 + (256 - subY) * upper[k] + subY * lower[k]) >> 16);
-}
-
-// weighTwoRows into 16-bit values: (256 - subY) x upper[k] + subY x lower[k] is at most 256 x 255,
-// so each product and their sum fit 16 bits exactly.
-void weighTwoRows16(const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t subY, std::uint16_t* out,
-                    int count) noexcept
-{
-    int k = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i upperWeight = _mm_set1_epi16((short)(256 - subY));
-    const __m128i lowerWeight = _mm_set1_epi16((short)subY);
-    for (; k + 16 <= count; k += 16)
-    {
-        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + k));
-        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + k));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
-                         _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), upperWeight),
-                                       _mm_mullo_epi16(_mm_unpacklo_epi8(l, zero), lowerWeight)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8),
-                         _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), upperWeight),
-                                       _mm_mullo_epi16(_mm_unpackhi_epi8(l, zero), lowerWeight)));
-    }
-#endif
-    for (; k < count; ++k)
-        out[k] = (std::uint16_t)((256 - subY) * upper[k] + subY * lower[k]);
 }
 
 // A run of pixels that read neighbouring columns one after another, byte by byte: out[k] = (256 x
@@ -371,7 +356,7 @@ private:
         if (pixel == channels)
         {
             // The pixels lie side by side: one run of bytes.
-            weighTwoRows16(upper + channels * from, lower + channels * from, subY, columns + channels * from,
+            weighTwoRows(upper + channels * from, lower + channels * from, subY, columns + channels * from,
                            channels * (to + 1 - from));
         }
         else

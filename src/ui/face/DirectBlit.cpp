@@ -82,6 +82,14 @@ forcedinline __m128i blendTwo(__m128i source, __m128i target) noexcept
     const __m128i remaining = _mm_sub_epi16(_mm_set1_epi16(256), alpha);
     return _mm_add_epi16(source, _mm_srli_epi16(_mm_mullo_epi16(target, remaining), 8));
 }
+
+// That blend for four premultiplied pixels onto four others (their bytes in 32-bit lanes).
+forcedinline __m128i blendFour(__m128i source, __m128i target) noexcept
+{
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_packus_epi16(blendTwo(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(target, zero)),
+                            blendTwo(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(target, zero)));
+}
 #endif
 
 // Blends a row of premultiplied pixels onto a row without alpha. Four at a time: four empty
@@ -104,10 +112,7 @@ void blendRow(juce::uint8* to, const juce::uint8* from, int width) noexcept
             storeFourRGB(target, source);
             continue;
         }
-        const __m128i ground = loadFourRGB(target);
-        const __m128i first = blendTwo(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(ground, zero));
-        const __m128i second = blendTwo(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(ground, zero));
-        storeFourRGB(target, _mm_packus_epi16(first, second));
+        storeFourRGB(target, blendFour(source, loadFourRGB(target)));
     }
 #endif
     auto* target = reinterpret_cast<juce::PixelRGB*>(to) + x;
@@ -202,10 +207,7 @@ void blendArgbRow(juce::uint8* to, const juce::uint8* from, int width) noexcept
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(source, zero)) == 0xFFFF)
             continue;
         auto* target = reinterpret_cast<__m128i*>(to + 4 * x);
-        const __m128i ground = _mm_loadu_si128(target);
-        const __m128i first = blendTwo(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(ground, zero));
-        const __m128i second = blendTwo(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(ground, zero));
-        _mm_storeu_si128(target, _mm_packus_epi16(first, second));
+        _mm_storeu_si128(target, blendFour(source, _mm_loadu_si128(target)));
     }
 #endif
     auto* target = reinterpret_cast<juce::PixelARGB*>(to) + x;
