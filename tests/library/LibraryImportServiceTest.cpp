@@ -305,8 +305,21 @@ TEST_F(LibraryImport, AReanalysisThatCannotReadTheFileKeepsTheResultsOnlyWhenAsk
 
     service->reanalyze(a, folder.getChildFile("s0.wav").getFullPathName(), {}, true);
     service->reanalyze(b, folder.getChildFile("s1.wav").getFullPathName(), {}, false);
+    // The service's thread may take the first before the second is asked for: the two fail in
+    // one run of it or in two.
+    const auto failedSinceImport = [&]
+    {
+        int failed = 0;
+        for (size_t i = 1; i < reports.summaries.size(); ++i)
+            failed += reports.summaries[i].failed;
+        return failed;
+    };
     ASSERT_TRUE(reports.waitForSummaries(2));
-    EXPECT_EQ(reports.summaries[1].failed, 2);
+    if (failedSinceImport() < 2)
+    {
+        ASSERT_TRUE(reports.waitForSummaries(3));
+    }
+    EXPECT_EQ(failedSinceImport(), 2);
     const auto kept = store.getRecord(a);
     EXPECT_EQ(kept->analysisStatus, "done");
     EXPECT_EQ(kept->hash, before->hash);
