@@ -48,6 +48,37 @@ public:
     int framesAtLastPaint = 0;
 };
 
+// A paced window on the desktop, painted once and the pacer at rest again; taken off the desktop
+// and the pacer detached at the end.
+struct PacedWindowOnDesktop
+{
+    PacedWindowOnDesktop()
+    {
+        window.pacer = pacer.get();
+        window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        window.setVisible(true);
+        pacer->attach(window);
+    }
+    ~PacedWindowOnDesktop()
+    {
+        window.onPaint = nullptr;
+        pacer->detach();
+        window.pacer = nullptr;
+        window.removeFromDesktop();
+        pacer.reset();
+    }
+    PacedWindowOnDesktop(const PacedWindowOnDesktop&) = delete;
+    PacedWindowOnDesktop& operator=(const PacedWindowOnDesktop&) = delete;
+
+    bool firstPaintDone()
+    {
+        return ovra::test::pumpMessagesUntil([&] { return window.paints > 0 && !pacer->isTicking(); }, 60.0);
+    }
+
+    std::unique_ptr<ovra::app::FramePacer> pacer = std::make_unique<ovra::app::FramePacer>();
+    PacedWindow window;
+};
+
 bool displaysRefreshAt(double hz)
 {
     for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
@@ -244,13 +275,10 @@ TEST(FramePacer, FramesComeAtTheDisplaysNamedRateAndAtSixtyWhereNoneIsNamed)
 
 TEST(FramePacer, TheFrameThatPaintsTheLastRepaintIsTheLast)
 {
-    auto pacer = std::make_unique<ovra::app::FramePacer>();
-    PacedWindow window;
-    window.pacer = pacer.get();
-    window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-    window.setVisible(true);
-    pacer->attach(window);
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return window.paints > 0 && !pacer->isTicking(); }, 60.0));
+    PacedWindowOnDesktop paced;
+    auto& pacer = paced.pacer;
+    auto& window = paced.window;
+    ASSERT_TRUE(paced.firstPaintDone());
 
     // Counted in the pacer's own frames: the one that painted, and any after it.
     for (int repaint = 0; repaint < 5; ++repaint)
@@ -281,12 +309,6 @@ TEST(FramePacer, TheFrameThatPaintsTheLastRepaintIsTheLast)
     EXPECT_EQ(window.paints - paintsBefore, 4) << "the repaint and the three asked from paints";
     EXPECT_GE(pacer->frameCount() - framesBefore, 4);
     EXPECT_EQ(pacer->frameCount() - window.framesAtLastPaint, 0);
-    window.onPaint = nullptr;
-
-    pacer->detach();
-    window.pacer = nullptr;
-    window.removeFromDesktop();
-    pacer.reset();
 }
 
 // A view's timer on the frame clock repaints a lamp at every tick, as the mixer desk's meters do:
@@ -294,13 +316,9 @@ TEST(FramePacer, TheFrameThatPaintsTheLastRepaintIsTheLast)
 // its paint instead of once for each.
 TEST(FramePacer, AViewTimersRepaintIsPaintedInTheTickThatAskedForIt)
 {
-    auto pacer = std::make_unique<ovra::app::FramePacer>();
-    PacedWindow window;
-    window.pacer = pacer.get();
-    window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-    window.setVisible(true);
-    pacer->attach(window);
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return window.paints > 0 && !pacer->isTicking(); }, 60.0));
+    PacedWindowOnDesktop paced;
+    auto& window = paced.window;
+    ASSERT_TRUE(paced.firstPaintDone());
 
     const ovra::ui::FrameClock::Shared shared;
     auto& clock = shared.clock();
@@ -339,10 +357,4 @@ TEST(FramePacer, AViewTimersRepaintIsPaintedInTheTickThatAskedForIt)
     EXPECT_GE(paintsInBlinkTicks, paints - 1) << "painted in the blink's own tick";
     // A pacer of its own timer woke once for each blink, after the blink's own wake-up.
     EXPECT_LT(clockTicks, 2 * blinks) << "no wake-up of the pacer's own after each blink";
-    window.onPaint = nullptr;
-
-    pacer->detach();
-    window.pacer = nullptr;
-    window.removeFromDesktop();
-    pacer.reset();
 }

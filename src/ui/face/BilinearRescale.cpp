@@ -110,6 +110,25 @@ inline void weighTwoColumns(std::uint8_t* bytes, const Value* v, std::uint32_t s
         bytes[3] = (std::uint8_t)((256 * 128 + first * v[3] + subX * v[channels + 3]) >> 16);
 }
 
+#if defined(__SSE2__)
+// Eight rounded weighings of 16-bit values in 16-bit words: (256 x 128 + a x wa + b x wb) >> 16
+// for each lane, the products taken in full 32 bits (a weighed value is at most 256 x 255) and
+// the results at most 255, which the signed pack keeps as they are.
+inline __m128i weighEightPairs(__m128i a, __m128i wa, __m128i b, __m128i wb) noexcept
+{
+    const __m128i half = _mm_set1_epi32(256 * 128);
+    const __m128i aLow = _mm_mullo_epi16(a, wa);
+    const __m128i aHigh = _mm_mulhi_epu16(a, wa);
+    const __m128i bLow = _mm_mullo_epi16(b, wb);
+    const __m128i bHigh = _mm_mulhi_epu16(b, wb);
+    const __m128i first = _mm_srli_epi32(
+        _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(aLow, aHigh), _mm_unpacklo_epi16(bLow, bHigh)), half), 16);
+    const __m128i second = _mm_srli_epi32(
+        _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(aLow, aHigh), _mm_unpackhi_epi16(bLow, bHigh)), half), 16);
+    return _mm_packs_epi32(first, second);
+}
+#endif
+
 // One row of bytes from two rows of a texture each weighed along the row (as weighTwoColumns
 // weighs, without its rounding and shift): out[k] = (256 x 128 + (256 - subY) x upper[k] + subY x
 // lower[k]) >> 16, the sum weighTwoColumns makes of the same four pixels and weights, taken in the
@@ -122,21 +141,10 @@ void weighTwoWeighedRows(const std::uint16_t* upper, const std::uint16_t* lower,
 #if defined(__SSE2__)
     const __m128i upperWeight = _mm_set1_epi16((short)(256 - subY));
     const __m128i lowerWeight = _mm_set1_epi16((short)subY);
-    const __m128i half = _mm_set1_epi32(256 * 128);
     const auto weighEight = [&](int at)
     {
-        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + at));
-        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + at));
-        const __m128i uLow = _mm_mullo_epi16(u, upperWeight);
-        const __m128i uHigh = _mm_mulhi_epu16(u, upperWeight);
-        const __m128i lLow = _mm_mullo_epi16(l, lowerWeight);
-        const __m128i lHigh = _mm_mulhi_epu16(l, lowerWeight);
-        const __m128i first = _mm_srli_epi32(
-            _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(uLow, uHigh), _mm_unpacklo_epi16(lLow, lHigh)), half), 16);
-        const __m128i second = _mm_srli_epi32(
-            _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(uLow, uHigh), _mm_unpackhi_epi16(lLow, lHigh)), half), 16);
-        // Every value is at most 255: the signed packs keep them as they are.
-        return _mm_packs_epi32(first, second);
+        return weighEightPairs(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + at)), upperWeight,
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + at)), lowerWeight);
     };
     for (; k + 16 <= count; k += 16)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(weighEight(k), weighEight(k + 8)));
@@ -154,22 +162,12 @@ void weighColumnRun(const std::uint16_t* v, int step, const std::uint16_t* w, st
     int k = 0;
 #if defined(__SSE2__)
     const __m128i whole = _mm_set1_epi16(256);
-    const __m128i half = _mm_set1_epi32(256 * 128);
     for (; k + 8 <= count; k += 8)
     {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k + step));
         const __m128i wb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + k));
-        const __m128i wa = _mm_sub_epi16(whole, wb);
-        const __m128i aLow = _mm_mullo_epi16(a, wa);
-        const __m128i aHigh = _mm_mulhi_epu16(a, wa);
-        const __m128i bLow = _mm_mullo_epi16(b, wb);
-        const __m128i bHigh = _mm_mulhi_epu16(b, wb);
-        const __m128i first = _mm_srli_epi32(
-            _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(aLow, aHigh), _mm_unpacklo_epi16(bLow, bHigh)), half), 16);
-        const __m128i second = _mm_srli_epi32(
-            _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(aLow, aHigh), _mm_unpackhi_epi16(bLow, bHigh)), half), 16);
-        const __m128i words = _mm_packs_epi32(first, second);
+        const __m128i words = weighEightPairs(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k)),
+                                              _mm_sub_epi16(whole, wb),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k + step)), wb);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(words, words));
     }
 #endif
