@@ -10,6 +10,12 @@ pkg_check_modules(OVRA_CODECS REQUIRED IMPORTED_TARGET
 
 pkg_check_modules(OVRA_FFMPEG REQUIRED IMPORTED_TARGET
     libavformat libavcodec libavutil libswresample)
+# The program opens FFmpeg's libraries when it first decodes (src/library/FfmpegLibraries.cpp)
+# rather than linking them: its code sees only their headers.
+add_library(ovra_ffmpeg_headers INTERFACE)
+target_include_directories(ovra_ffmpeg_headers SYSTEM INTERFACE ${OVRA_FFMPEG_INCLUDE_DIRS})
+target_compile_options(ovra_ffmpeg_headers INTERFACE ${OVRA_FFMPEG_CFLAGS_OTHER})
+target_link_libraries(ovra_ffmpeg_headers INTERFACE ${CMAKE_DL_LIBS})
 
 pkg_check_modules(OVRA_SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(OVRA_XXHASH REQUIRED IMPORTED_TARGET libxxhash)

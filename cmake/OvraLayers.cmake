@@ -66,7 +66,7 @@ function(ovra_add_layer name)
     endforeach()
     target_link_libraries(${target} ${scope}
         ovra_juce
-        PkgConfig::OVRA_FFMPEG
+        ovra_ffmpeg_headers
         PkgConfig::OVRA_SQLITE
         PkgConfig::OVRA_XXHASH
         nlohmann_json::nlohmann_json

@@ -2,17 +2,12 @@
 
 #include "realtime/SampleRateRange.h"
 #include "library/AudioFileGuard.h"
+#include "library/FfmpegDecodeFunctions.h"
 #include "library/MediaMemoryReader.h"
 
 extern "C"
 {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/dict.h>
 #include <libavutil/error.h>
-#include <libavutil/mem.h>
-#include <libswresample/swresample.h>
 }
 
 #include <sys/stat.h>
@@ -35,21 +30,27 @@ constexpr int kMemoryReadSize = 32768;
 // grow from there, rather than reserving the whole permitted length for every such file.
 constexpr double kOpenLengthReserveSeconds = 60.0;
 
+// FFmpeg's functions, for code that runs only after its entry point found them.
+const DecodeFunctions& av()
+{
+    return *decodeFunctions();
+}
+
 struct CodecContextFree
 {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+    void operator()(AVCodecContext* c) const { av().avcodec_free_context(&c); }
 };
 struct ResamplerFree
 {
-    void operator()(SwrContext* s) const { swr_free(&s); }
+    void operator()(SwrContext* s) const { av().swr_free(&s); }
 };
 struct PacketFree
 {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
+    void operator()(AVPacket* p) const { av().av_packet_free(&p); }
 };
 struct FrameFree
 {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
+    void operator()(AVFrame* f) const { av().av_frame_free(&f); }
 };
 
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
@@ -61,7 +62,7 @@ using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 struct ScopedChannelLayout
 {
     AVChannelLayout layout{};
-    ~ScopedChannelLayout() { av_channel_layout_uninit(&layout); }
+    ~ScopedChannelLayout() { av().av_channel_layout_uninit(&layout); }
 };
 
 DecodeResult failure(const juce::String& text)
@@ -119,26 +120,26 @@ public:
     bool configure(const AVChannelLayout& inputLayout, int inputFormat)
     {
         ScopedChannelLayout output;
-        av_channel_layout_default(&output.layout, mOutputChannels);
+        av().av_channel_layout_default(&output.layout, mOutputChannels);
         ScopedChannelLayout input; // FFmpeg 5.1 takes the layouts as non-const
-        if (av_channel_layout_copy(&input.layout, &inputLayout) < 0)
+        if (av().av_channel_layout_copy(&input.layout, &inputLayout) < 0)
             return false;
 
         SwrContext* raw = nullptr;
-        if (swr_alloc_set_opts2(&raw, &output.layout, AV_SAMPLE_FMT_FLTP, mSampleRate, &input.layout,
-                                static_cast<AVSampleFormat>(inputFormat), mSampleRate, 0, nullptr)
+        if (av().swr_alloc_set_opts2(&raw, &output.layout, AV_SAMPLE_FMT_FLTP, mSampleRate, &input.layout,
+                                     static_cast<AVSampleFormat>(inputFormat), mSampleRate, 0, nullptr)
                 < 0
             || raw == nullptr)
         {
-            swr_free(&raw);
+            av().swr_free(&raw);
             return false;
         }
         ResamplerPtr resampler(raw);
-        if (swr_init(resampler.get()) < 0)
+        if (av().swr_init(resampler.get()) < 0)
             return false;
 
-        av_channel_layout_uninit(&mInputLayout);
-        if (av_channel_layout_copy(&mInputLayout, &inputLayout) < 0)
+        av().av_channel_layout_uninit(&mInputLayout);
+        if (av().av_channel_layout_copy(&mInputLayout, &inputLayout) < 0)
             return false;
         mInputFormat = inputFormat;
         mResampler = std::move(resampler);
@@ -170,7 +171,7 @@ public:
         {
             if (const auto drained = drain(); drained != Step::ok)
                 return drained;
-            if (frame.ch_layout.nb_channels <= 0 || av_channel_layout_check(&frame.ch_layout) == 0
+            if (frame.ch_layout.nb_channels <= 0 || av().av_channel_layout_check(&frame.ch_layout) == 0
                 || !configure(frame.ch_layout, frame.format))
                 return Step::decodeError;
         }
@@ -203,7 +204,7 @@ public:
         }
     }
 
-    ~FrameCollector() { av_channel_layout_uninit(&mInputLayout); }
+    ~FrameCollector() { av().av_channel_layout_uninit(&mInputLayout); }
 
     FrameCollector(const FrameCollector&) = delete;
     FrameCollector& operator=(const FrameCollector&) = delete;
@@ -211,7 +212,7 @@ public:
 private:
     Step convert(const uint8_t** input, int inputFrames)
     {
-        const int64_t delay = swr_get_delay(mResampler.get(), mSampleRate);
+        const int64_t delay = av().swr_get_delay(mResampler.get(), mSampleRate);
         const int64_t capacity = std::max<int64_t>(1, static_cast<int64_t>(inputFrames) + std::max<int64_t>(delay, 0));
         if (capacity > kMaxDecodedFrames)
             return Step::tooLong;
@@ -228,7 +229,8 @@ private:
         }
 
         auto** output = reinterpret_cast<uint8_t**>(const_cast<float**>(mScratch.getArrayOfWritePointers()));
-        const int converted = swr_convert(mResampler.get(), output, static_cast<int>(capacity), input, inputFrames);
+        const int converted =
+            av().swr_convert(mResampler.get(), output, static_cast<int>(capacity), input, inputFrames);
         if (converted < 0)
             return Step::decodeError;
         if (converted == 0)
@@ -284,14 +286,14 @@ Step receiveAllFrames(AVCodecContext& codec, AVFrame& frame, FrameCollector& col
 {
     for (;;)
     {
-        const int received = avcodec_receive_frame(&codec, &frame);
+        const int received = av().avcodec_receive_frame(&codec, &frame);
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
             return Step::ok;
         if (received < 0)
             return Step::decodeError;
 
         const Step appended = collector.appendFrame(frame);
-        av_frame_unref(&frame);
+        av().av_frame_unref(&frame);
         if (appended != Step::ok)
             return appended;
     }
@@ -304,7 +306,7 @@ Step sendPacket(AVCodecContext& codec, const AVPacket& packet, AVFrame& frame, F
     constexpr int kMaxAttempts = 64;
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt)
     {
-        const int sent = avcodec_send_packet(&codec, &packet);
+        const int sent = av().avcodec_send_packet(&codec, &packet);
         if (sent == 0)
             return receiveAllFrames(codec, frame, collector);
         if (sent != AVERROR(EAGAIN))
@@ -333,12 +335,14 @@ DecodeResult decodeOpenedInput(AVFormatContext* context, int maxChannels, double
 {
     if (context == nullptr)
         return failure("Corrupt file");
+    if (decodeFunctions() == nullptr)
+        return failure(decodeFunctionsProblem());
 
-    if (avformat_find_stream_info(context, nullptr) < 0)
+    if (av().avformat_find_stream_info(context, nullptr) < 0)
         return failure("Corrupt file");
 
     const AVCodec* decoder = nullptr;
-    const int streamIndex = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    const int streamIndex = av().av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (streamIndex < 0 || decoder == nullptr)
         return failure("No audio stream");
     const AVStream& stream = *context->streams[streamIndex];
@@ -347,12 +351,12 @@ DecodeResult decodeOpenedInput(AVFormatContext* context, int maxChannels, double
     if (lengthSeconds > 0.0 && !(lengthSeconds <= maxSeconds))
         return failure(overLengthText(maxSeconds));
 
-    CodecContextPtr codec(avcodec_alloc_context3(decoder));
+    CodecContextPtr codec(av().avcodec_alloc_context3(decoder));
     if (codec == nullptr)
         return failure("Out of memory");
-    if (avcodec_parameters_to_context(codec.get(), stream.codecpar) < 0)
+    if (av().avcodec_parameters_to_context(codec.get(), stream.codecpar) < 0)
         return failure("Codec setup failed");
-    if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
+    if (av().avcodec_open2(codec.get(), decoder, nullptr) < 0)
         return failure("No decoder");
 
     const int decoderChannels = codec->ch_layout.nb_channels;
@@ -381,37 +385,37 @@ DecodeResult decodeOpenedInput(AVFormatContext* context, int maxChannels, double
     {
         ScopedChannelLayout input;
         bool haveInput = false;
-        if (av_channel_layout_check(&codec->ch_layout) != 0)
-            haveInput = av_channel_layout_copy(&input.layout, &codec->ch_layout) == 0;
+        if (av().av_channel_layout_check(&codec->ch_layout) != 0)
+            haveInput = av().av_channel_layout_copy(&input.layout, &codec->ch_layout) == 0;
         if (!haveInput)
         {
-            av_channel_layout_uninit(&input.layout);
-            av_channel_layout_default(&input.layout, decoderChannels);
+            av().av_channel_layout_uninit(&input.layout);
+            av().av_channel_layout_default(&input.layout, decoderChannels);
         }
         if (!collector.configure(input.layout, codec->sample_fmt))
             return failure("Resampler init failed");
     }
 
-    PacketPtr packet(av_packet_alloc());
-    FramePtr frame(av_frame_alloc());
+    PacketPtr packet(av().av_packet_alloc());
+    FramePtr frame(av().av_frame_alloc());
     if (packet == nullptr || frame == nullptr)
         return failure("Out of memory");
 
     double expectedFrames = lengthSeconds > 0.0 ? std::floor(lengthSeconds * rate) + rate
                                                 : kOpenLengthReserveSeconds * rate;
     // A header may claim far more than the input holds: reserve no more than its bytes can be.
-    if (const int64_t inputBytes = context->pb != nullptr ? avio_size(context->pb) : -1; inputBytes > 0)
+    if (const int64_t inputBytes = context->pb != nullptr ? av().avio_size(context->pb) : -1; inputBytes > 0)
         expectedFrames = std::min(expectedFrames, static_cast<double>(inputBytes) * kMaxFramesPerCompressedByte);
     collector.reserve(std::min(frameLimit, static_cast<int64_t>(std::min(expectedFrames, 1.0e12))));
 
     juce::String error;
     for (;;)
     {
-        const int read = av_read_frame(context, packet.get());
+        const int read = av().av_read_frame(context, packet.get());
         if (read == AVERROR_EOF)
         {
             Step step = Step::decodeError;
-            const int flushed = avcodec_send_packet(codec.get(), nullptr);
+            const int flushed = av().avcodec_send_packet(codec.get(), nullptr);
             if (flushed == 0 || flushed == AVERROR_EOF)
                 step = receiveAllFrames(*codec, *frame, collector);
             if (step != Step::ok)
@@ -427,7 +431,7 @@ DecodeResult decodeOpenedInput(AVFormatContext* context, int maxChannels, double
         Step step = Step::ok;
         if (packet->stream_index == streamIndex)
             step = sendPacket(*codec, *packet, *frame, collector);
-        av_packet_unref(packet.get());
+        av().av_packet_unref(packet.get());
         if (step != Step::ok)
         {
             error = textFor(step, maxSeconds);
@@ -467,22 +471,24 @@ DecodeResult decodeFile(const juce::String& path, int maxChannels, double maxSec
         return failure("File not found");
     if (::stat(nativePath.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         return failure("File not found");
+    if (decodeFunctions() == nullptr)
+        return failure(decodeFunctionsProblem());
 
     // The path is named through the file protocol so that a name containing a colon is never
     // taken for another protocol, and nested opens a container asks for (playlists, references)
     // stay on local files: a sound on disk must not make the decoder reach the network.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av().av_dict_set(&options, "protocol_whitelist", "file", 0);
 
     AVFormatContext* context = nullptr;
     const auto url = "file:" + nativePath;
-    const int opened = avformat_open_input(&context, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    const int opened = av().avformat_open_input(&context, url.c_str(), nullptr, &options);
+    av().av_dict_free(&options);
     if (opened < 0)
         return failure(errorText(opened));
 
     auto result = decodeOpenedInput(context, maxChannels, maxSeconds);
-    avformat_close_input(&context);
+    av().avformat_close_input(&context);
     return result;
 }
 
@@ -490,28 +496,30 @@ DecodeResult decodeMemory(juce::MemoryBlock&& bytes, int maxChannels, double max
 {
     if (bytes.isEmpty())
         return failure("Empty container buffer");
+    if (decodeFunctions() == nullptr)
+        return failure(decodeFunctionsProblem());
 
     MediaMemoryReader reader(std::move(bytes));
 
-    auto* ioBuffer = static_cast<unsigned char*>(av_malloc(kMemoryReadSize));
+    auto* ioBuffer = static_cast<unsigned char*>(av().av_malloc(kMemoryReadSize));
     if (ioBuffer == nullptr)
         return failure("Out of memory");
 
-    AVIOContext* io = avio_alloc_context(ioBuffer, kMemoryReadSize, 0, &reader, &MediaMemoryReader::readCallback,
-                                         nullptr, &MediaMemoryReader::seekCallback);
+    AVIOContext* io = av().avio_alloc_context(ioBuffer, kMemoryReadSize, 0, &reader, &MediaMemoryReader::readCallback,
+                                              nullptr, &MediaMemoryReader::seekCallback);
     if (io == nullptr)
     {
-        av_free(ioBuffer);
+        av().av_free(ioBuffer);
         return failure("Out of memory");
     }
 
     // FFmpeg may replace the I/O buffer while reading, so the one it holds at the end is freed.
     const auto releaseIo = [&io] {
-        av_freep(&io->buffer);
-        avio_context_free(&io);
+        av().av_freep(&io->buffer);
+        av().avio_context_free(&io);
     };
 
-    AVFormatContext* context = avformat_alloc_context();
+    AVFormatContext* context = av().avformat_alloc_context();
     if (context == nullptr)
     {
         releaseIo();
@@ -523,11 +531,11 @@ DecodeResult decodeMemory(juce::MemoryBlock&& bytes, int maxChannels, double max
     // The bytes are the whole file: a container that names other inputs (playlists,
     // concatenation lists) gets none, by any protocol.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "none", 0);
+    av().av_dict_set(&options, "protocol_whitelist", "none", 0);
 
     // On failure avformat_open_input frees the format context but leaves the custom I/O.
-    const int opened = avformat_open_input(&context, nullptr, nullptr, &options);
-    av_dict_free(&options);
+    const int opened = av().avformat_open_input(&context, nullptr, nullptr, &options);
+    av().av_dict_free(&options);
     if (opened < 0)
     {
         releaseIo();
@@ -535,7 +543,7 @@ DecodeResult decodeMemory(juce::MemoryBlock&& bytes, int maxChannels, double max
     }
 
     auto result = decodeOpenedInput(context, maxChannels, maxSeconds);
-    avformat_close_input(&context);
+    av().avformat_close_input(&context);
     releaseIo();
     return result;
 }

@@ -1,17 +1,18 @@
 // Media container decoding from memory (FFmpeg through the bounded memory reader).
 #include "FuzzSupport.h"
 
+#include "library/FfmpegDecodeFunctions.h"
 #include "library/MediaDecoder.h"
-
-extern "C"
-{
-#include <libavutil/log.h>
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ovra::fuzz::initialise();
-    static const bool quiet = [] { av_log_set_level(AV_LOG_QUIET); return true; }(); // the demuxers' chatter
+    static const bool quiet = [] // the demuxers' chatter
+    {
+        if (const auto* av = ovra::ffmpeg::decodeFunctions())
+            av->av_log_set_level(AV_LOG_QUIET);
+        return true;
+    }();
     (void) quiet;
     // Short limits keep each run fast; the limit checks themselves are part of what runs.
     auto result = ovra::ffmpeg::decodeMemory(ovra::fuzz::toBlock(data, size), 2, 5.0);

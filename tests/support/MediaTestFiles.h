@@ -8,14 +8,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
+#include "support/FfmpegEncodeFunctions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,43 +73,43 @@ struct OutputFormatCloser
         if (context == nullptr)
             return;
         if (context->pb != nullptr)
-            avio_closep(&context->pb);
-        avformat_free_context(context);
+            encodeFunctions().avio_closep(&context->pb);
+        encodeFunctions().avformat_free_context(context);
     }
 };
 struct EncoderFree
 {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+    void operator()(AVCodecContext* c) const { encodeFunctions().avcodec_free_context(&c); }
 };
 struct ConverterFree
 {
-    void operator()(SwrContext* s) const { swr_free(&s); }
+    void operator()(SwrContext* s) const { encodeFunctions().swr_free(&s); }
 };
 struct FrameFree
 {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
+    void operator()(AVFrame* f) const { encodeFunctions().av_frame_free(&f); }
 };
 struct PacketFree
 {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
+    void operator()(AVPacket* p) const { encodeFunctions().av_packet_free(&p); }
 };
 
 // Sends one frame (or the flush when frame is null) and writes every packet that results.
 inline bool encodeAndWrite(AVCodecContext* encoder, AVFormatContext* output, AVStream* stream, AVFrame* frame,
                            AVPacket* packet)
 {
-    if (avcodec_send_frame(encoder, frame) < 0)
+    if (encodeFunctions().avcodec_send_frame(encoder, frame) < 0)
         return false;
     for (;;)
     {
-        const int received = avcodec_receive_packet(encoder, packet);
+        const int received = encodeFunctions().avcodec_receive_packet(encoder, packet);
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
             return true;
         if (received < 0)
             return false;
-        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+        encodeFunctions().av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
         packet->stream_index = stream->index;
-        if (av_interleaved_write_frame(output, packet) < 0)
+        if (encodeFunctions().av_interleaved_write_frame(output, packet) < 0)
             return false;
     }
 }
@@ -133,14 +126,14 @@ inline bool encodeWithFfmpeg(const juce::File& file, const char* containerName, 
     const auto path = file.getFullPathName().toStdString();
 
     AVFormatContext* rawOutput = nullptr;
-    if (avformat_alloc_output_context2(&rawOutput, nullptr, containerName, path.c_str()) < 0)
+    if (encodeFunctions().avformat_alloc_output_context2(&rawOutput, nullptr, containerName, path.c_str()) < 0)
         return false;
     std::unique_ptr<AVFormatContext, OutputFormatCloser> output(rawOutput);
 
-    const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
+    const AVCodec* codec = encodeFunctions().avcodec_find_encoder_by_name(encoderName);
     if (codec == nullptr)
         return false;
-    std::unique_ptr<AVCodecContext, EncoderFree> encoder(avcodec_alloc_context3(codec));
+    std::unique_ptr<AVCodecContext, EncoderFree> encoder(encodeFunctions().avcodec_alloc_context3(codec));
     if (encoder == nullptr)
         return false;
 
@@ -154,36 +147,36 @@ inline bool encodeWithFfmpeg(const juce::File& file, const char* containerName, 
     }
     encoder->sample_fmt = format;
     encoder->sample_rate = sampleRate;
-    av_channel_layout_default(&encoder->ch_layout, audio.getNumChannels());
+    encodeFunctions().av_channel_layout_default(&encoder->ch_layout, audio.getNumChannels());
     encoder->bit_rate = 160000;
     encoder->time_base = AVRational{1, sampleRate};
     if ((output->oformat->flags & AVFMT_GLOBALHEADER) != 0)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(encoder.get(), codec, nullptr) < 0)
+    if (encodeFunctions().avcodec_open2(encoder.get(), codec, nullptr) < 0)
         return false;
 
-    AVStream* stream = avformat_new_stream(output.get(), nullptr);
-    if (stream == nullptr || avcodec_parameters_from_context(stream->codecpar, encoder.get()) < 0)
+    AVStream* stream = encodeFunctions().avformat_new_stream(output.get(), nullptr);
+    if (stream == nullptr || encodeFunctions().avcodec_parameters_from_context(stream->codecpar, encoder.get()) < 0)
         return false;
     stream->time_base = encoder->time_base;
 
-    if (avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
+    if (encodeFunctions().avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
         return false;
-    if (avformat_write_header(output.get(), nullptr) < 0)
+    if (encodeFunctions().avformat_write_header(output.get(), nullptr) < 0)
         return false;
 
     SwrContext* rawConverter = nullptr;
     AVChannelLayout layout{};
-    av_channel_layout_default(&layout, audio.getNumChannels());
-    const int made = swr_alloc_set_opts2(&rawConverter, &layout, format, sampleRate, &layout, AV_SAMPLE_FMT_FLTP,
-                                         sampleRate, 0, nullptr);
-    av_channel_layout_uninit(&layout);
+    encodeFunctions().av_channel_layout_default(&layout, audio.getNumChannels());
+    const int made = encodeFunctions().swr_alloc_set_opts2(&rawConverter, &layout, format, sampleRate, &layout,
+                                                           AV_SAMPLE_FMT_FLTP, sampleRate, 0, nullptr);
+    encodeFunctions().av_channel_layout_uninit(&layout);
     std::unique_ptr<SwrContext, ConverterFree> converter(rawConverter);
-    if (made < 0 || converter == nullptr || swr_init(converter.get()) < 0)
+    if (made < 0 || converter == nullptr || encodeFunctions().swr_init(converter.get()) < 0)
         return false;
 
-    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameFree> frame(encodeFunctions().av_frame_alloc());
+    std::unique_ptr<AVPacket, PacketFree> packet(encodeFunctions().av_packet_alloc());
     if (frame == nullptr || packet == nullptr)
         return false;
 
@@ -193,21 +186,22 @@ inline bool encodeWithFfmpeg(const juce::File& file, const char* containerName, 
     for (int start = 0; start < audio.getNumSamples(); start += chunk)
     {
         const int count = std::min(chunk, audio.getNumSamples() - start);
-        av_frame_unref(frame.get());
+        encodeFunctions().av_frame_unref(frame.get());
         // A short last frame is padded with silence unless the encoder takes it as it is.
         const bool takesShortLast = (codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) != 0;
         frame->nb_samples = fixedFrameSize && !takesShortLast ? chunk : count;
         frame->format = format;
         frame->sample_rate = sampleRate;
-        if (av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout) < 0
-            || av_frame_get_buffer(frame.get(), 0) < 0)
+        if (encodeFunctions().av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout) < 0
+            || encodeFunctions().av_frame_get_buffer(frame.get(), 0) < 0)
             return false;
-        av_samples_set_silence(frame->extended_data, 0, frame->nb_samples, audio.getNumChannels(), format);
+        encodeFunctions().av_samples_set_silence(frame->extended_data, 0, frame->nb_samples, audio.getNumChannels(),
+                                                 format);
 
         std::vector<const uint8_t*> inputs;
         for (int c = 0; c < audio.getNumChannels(); ++c)
             inputs.push_back(reinterpret_cast<const uint8_t*>(audio.getReadPointer(c, start)));
-        if (swr_convert(converter.get(), frame->extended_data, count, inputs.data(), count) != count)
+        if (encodeFunctions().swr_convert(converter.get(), frame->extended_data, count, inputs.data(), count) != count)
             return false;
         frame->pts = start;
         if (!encodeAndWrite(encoder.get(), output.get(), stream, frame.get(), packet.get()))
@@ -215,7 +209,7 @@ inline bool encodeWithFfmpeg(const juce::File& file, const char* containerName, 
     }
     if (!encodeAndWrite(encoder.get(), output.get(), stream, nullptr, packet.get()))
         return false;
-    return av_write_trailer(output.get()) == 0;
+    return encodeFunctions().av_write_trailer(output.get()) == 0;
 }
 
 // A container holding one short video stream and no audio at all.
@@ -226,14 +220,14 @@ inline bool writeVideoOnlyFile(const juce::File& file, const char* containerName
     const auto path = file.getFullPathName().toStdString();
 
     AVFormatContext* rawOutput = nullptr;
-    if (avformat_alloc_output_context2(&rawOutput, nullptr, containerName, path.c_str()) < 0)
+    if (encodeFunctions().avformat_alloc_output_context2(&rawOutput, nullptr, containerName, path.c_str()) < 0)
         return false;
     std::unique_ptr<AVFormatContext, OutputFormatCloser> output(rawOutput);
 
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    const AVCodec* codec = encodeFunctions().avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (codec == nullptr)
         return false;
-    std::unique_ptr<AVCodecContext, EncoderFree> encoder(avcodec_alloc_context3(codec));
+    std::unique_ptr<AVCodecContext, EncoderFree> encoder(encodeFunctions().avcodec_alloc_context3(codec));
     if (encoder == nullptr)
         return false;
     encoder->width = 64;
@@ -243,29 +237,30 @@ inline bool writeVideoOnlyFile(const juce::File& file, const char* containerName
     encoder->framerate = AVRational{25, 1};
     if ((output->oformat->flags & AVFMT_GLOBALHEADER) != 0)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(encoder.get(), codec, nullptr) < 0)
+    if (encodeFunctions().avcodec_open2(encoder.get(), codec, nullptr) < 0)
         return false;
 
-    AVStream* stream = avformat_new_stream(output.get(), nullptr);
-    if (stream == nullptr || avcodec_parameters_from_context(stream->codecpar, encoder.get()) < 0)
+    AVStream* stream = encodeFunctions().avformat_new_stream(output.get(), nullptr);
+    if (stream == nullptr || encodeFunctions().avcodec_parameters_from_context(stream->codecpar, encoder.get()) < 0)
         return false;
     stream->time_base = encoder->time_base;
-    if (avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(output.get(), nullptr) < 0)
+    if (encodeFunctions().avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) < 0
+        || encodeFunctions().avformat_write_header(output.get(), nullptr) < 0)
         return false;
 
-    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameFree> frame(encodeFunctions().av_frame_alloc());
+    std::unique_ptr<AVPacket, PacketFree> packet(encodeFunctions().av_packet_alloc());
     if (frame == nullptr || packet == nullptr)
         return false;
     frame->format = encoder->pix_fmt;
     frame->width = encoder->width;
     frame->height = encoder->height;
-    if (av_frame_get_buffer(frame.get(), 0) < 0)
+    if (encodeFunctions().av_frame_get_buffer(frame.get(), 0) < 0)
         return false;
 
     for (int index = 0; index < 10; ++index)
     {
-        if (av_frame_make_writable(frame.get()) < 0)
+        if (encodeFunctions().av_frame_make_writable(frame.get()) < 0)
             return false;
         for (int plane = 0; plane < 3; ++plane)
         {
@@ -280,7 +275,7 @@ inline bool writeVideoOnlyFile(const juce::File& file, const char* containerName
     }
     if (!encodeAndWrite(encoder.get(), output.get(), stream, nullptr, packet.get()))
         return false;
-    return av_write_trailer(output.get()) == 0;
+    return encodeFunctions().av_write_trailer(output.get()) == 0;
 }
 
 inline juce::MemoryBlock readBytes(const juce::File& file)

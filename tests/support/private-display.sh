@@ -7,7 +7,9 @@
 set -u
 
 ready=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$ready" 2>/dev/null &
+# Nothing draws through OpenGL: without GLX the server does not load the Mesa driver, which was
+# half of each start.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -extension GLX 3>"$ready" 2>/dev/null &
 server=$!
 # The server goes with the command, also when the command is stopped (a time-out).
 trap 'kill "$server" 2>/dev/null' EXIT

@@ -4,4 +4,4 @@
 if [ -n "${DISPLAY:-}" ]; then
     exec "$@"
 fi
-exec xvfb-run -a --server-args="-screen 0 1920x1080x24 -nolisten tcp" "$@"
+exec xvfb-run -a --server-args="-screen 0 1920x1080x24 -nolisten tcp -extension GLX" "$@"
