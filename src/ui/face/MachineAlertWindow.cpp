@@ -6,11 +6,8 @@ MachineAlertWindow::MachineAlertWindow(const juce::String& title, const juce::St
                                        juce::MessageBoxIconType icon, juce::Component* associatedComponent)
     : juce::AlertWindow(title, message, icon, associatedComponent)
 {
-    setLookAndFeel(&mLookAndFeel.get());
+    setLookAndFeel(&look.get());
 }
 
-MachineAlertWindow::~MachineAlertWindow()
-{
-    setLookAndFeel(nullptr);
-}
+MachineAlertWindow::~MachineAlertWindow() = default;
 } // namespace ovra::ui
