@@ -70,7 +70,11 @@ struct SharedAssets
     std::array<std::optional<juce::Colour>, tintKindCount> averages;
     // Released and pressed tinted image per kind (the pad has no pressed one).
     std::array<std::array<juce::Image, 2>, tintKindCount> tinted;
-    juce::Image stripLeftCrop, stripRightHybrid, stripLowerCrop, stripFootCrop, stripLeftBlank;
+    struct StripPieces
+    {
+        juce::Image leftCrop, rightHybrid, lowerCrop, footCrop, leftBlank;
+        bool made = false;
+    } strips; // made on first use, under decodeMutex
 };
 
 SharedAssets& assets()
@@ -181,6 +185,28 @@ juce::Image hybridStripCrop(const juce::Image& dark, const juce::Image& light)
     }
     return a;
 }
+
+// The mixer strips' pieces are cut from the two strips, decoded for the purpose, when a view
+// first asks for one, so that neither whole strip is decoded before the mixer shows them.
+const SharedAssets::StripPieces& stripPieces()
+{
+    auto& shared = assets();
+    const std::lock_guard lock(shared.decodeMutex);
+    auto& strips = shared.strips;
+    if (!strips.made && shared.loaded.load())
+    {
+        const auto bytesOf = [](MachineImage slot) { return machineImageBytes[static_cast<size_t>(slot)]; };
+        const auto dark = decodeOrPlaceholder(bytesOf(MachineImage::mixerstripdark_jpg));
+        const auto light = decodeOrPlaceholder(bytesOf(MachineImage::mixerstrip_jpg));
+        strips.leftCrop = MachineAssets::cropRelative(dark, {0.201342f, 0.852313f, 0.453020f, 0.893238f});
+        strips.rightHybrid = hybridStripCrop(dark, light);
+        strips.lowerCrop = MachineAssets::cropRelative(dark, {0.288591f, 0.893238f, 0.369128f, 0.907473f});
+        strips.footCrop = MachineAssets::cropRelative(dark, {0.033557f, 0.963820f, 0.966443f, 0.985172f});
+        strips.leftBlank = blankedStripCrop(dark);
+        strips.made = true;
+    }
+    return strips;
+}
 } // namespace
 
 juce::Image MachineAssets::decodeImageOrMissing(const char* data, int size)
@@ -213,16 +239,6 @@ void MachineAssets::loadAll()
         if (shared.typefaces[i] == nullptr)
             util::logLine("Face", "typeface " + juce::String(static_cast<int>(i)) + " could not be made");
     }
-    // The strips' pieces come from images decoded for the purpose, so that the whole strips stay
-    // undecoded until the mixer shows them.
-    const auto bytesOf = [](MachineImage slot) { return machineImageBytes[static_cast<size_t>(slot)]; };
-    const auto dark = decodeOrPlaceholder(bytesOf(MachineImage::mixerstripdark_jpg));
-    const auto light = decodeOrPlaceholder(bytesOf(MachineImage::mixerstrip_jpg));
-    shared.stripLeftCrop = cropRelative(dark, {0.201342f, 0.852313f, 0.453020f, 0.893238f});
-    shared.stripRightHybrid = hybridStripCrop(dark, light);
-    shared.stripLowerCrop = cropRelative(dark, {0.288591f, 0.893238f, 0.369128f, 0.907473f});
-    shared.stripFootCrop = cropRelative(dark, {0.033557f, 0.963820f, 0.966443f, 0.985172f});
-    shared.stripLeftBlank = blankedStripCrop(dark);
     {
         const std::lock_guard decodeLock(shared.decodeMutex);
         for (size_t i = 0; i < shared.images.size(); ++i)
@@ -260,6 +276,7 @@ void MachineAssets::releaseAll()
         shared.loaded = false;
         for (auto& image : shared.images)
             image = {};
+        shared.strips = {};
         SharedDropShadows::clear();
     }
     for (auto& image : shared.padIcons)
@@ -268,8 +285,6 @@ void MachineAssets::releaseAll()
         image = {};
     for (auto& pair : shared.tinted)
         pair = {};
-    shared.stripLeftCrop = shared.stripRightHybrid = shared.stripLowerCrop = {};
-    shared.stripFootCrop = shared.stripLeftBlank = {};
     for (auto& typeface : shared.typefaces)
         typeface = nullptr;
     shared.tints = {};
@@ -342,23 +357,23 @@ std::pair<juce::Image, juce::Image> MachineAssets::autowahFaceplates(int entry)
 
 const juce::Image& MachineAssets::stripLeftCrop()
 {
-    return assets().stripLeftCrop;
+    return stripPieces().leftCrop;
 }
 const juce::Image& MachineAssets::stripRightHybrid()
 {
-    return assets().stripRightHybrid;
+    return stripPieces().rightHybrid;
 }
 const juce::Image& MachineAssets::stripLowerCrop()
 {
-    return assets().stripLowerCrop;
+    return stripPieces().lowerCrop;
 }
 const juce::Image& MachineAssets::stripFootCrop()
 {
-    return assets().stripFootCrop;
+    return stripPieces().footCrop;
 }
 const juce::Image& MachineAssets::stripLeftBlank()
 {
-    return assets().stripLeftBlank;
+    return stripPieces().leftBlank;
 }
 
 void MachineAssets::setTintColour(TintKind kind, std::optional<juce::Colour> colour)
