@@ -22,7 +22,7 @@ FrameClock::FrameClock() = default;
 
 FrameClock::~FrameClock()
 {
-    stopTimer();
+    mAlarm.cancel();
     for (auto* timer : mTimers)
         if (timer != nullptr)
             timer->mListed = false;
@@ -138,15 +138,10 @@ void FrameClock::schedule()
     const auto next = nextTickMs();
     if (next < 0.0)
     {
-        stopTimer();
+        mAlarm.cancel();
         return;
     }
-    startTimer(std::max(1, juce::roundToInt(next - nowMs())));
-}
-
-void FrameClock::timerCallback()
-{
-    tick();
+    mAlarm.setIn(next - nowMs());
 }
 
 FrameTimer::FrameTimer(Place place)

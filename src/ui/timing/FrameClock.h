@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/timing/MessageThreadAlarm.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cstdint>
@@ -17,8 +19,8 @@ class FrameTimer;
 // The framework's timer thread wakes for every distinct due time of any of its timers, posts a
 // message that wakes the message thread and waits for it to be handled: timers started at their
 // own moments keep their own phases, and a handful of them at 30 to 60 Hz wake both threads
-// hundreds of times a second. The clock is one timer of the framework's that wakes only at the
-// frames where one of its timers is due, and sleeps while none runs.
+// hundreds of times a second. The clock wakes the message thread alone (MessageThreadAlarm),
+// only at the frames where one of its timers is due, and sleeps while none runs.
 //
 // A timer's period is a whole number of frames (its interval rounded to the nearest, one at
 // least), counted from the frame it was started in; one of an even period starts on an even
@@ -29,14 +31,14 @@ class FrameTimer;
 // of that same tick, so what the other timers asked to be repainted is painted in the same wake.
 //
 // Message thread only.
-class FrameClock final : private juce::Timer
+class FrameClock final
 {
 public:
     // The frame where the display names no rate, 60 Hz.
     static constexpr double defaultFrameMs = 1000.0 / 60.0;
 
     FrameClock();
-    ~FrameClock() override;
+    ~FrameClock();
 
     FrameClock(const FrameClock&) = delete;
     FrameClock& operator=(const FrameClock&) = delete;
@@ -54,7 +56,7 @@ public:
     void setTimeSource(std::function<double()> nowMs);
     double nowMs() const { return mNowMs ? mNowMs() : juce::Time::getMillisecondCounterHiRes(); }
 
-    // Ticks now: every timer due at this frame or before ticks once. What the framework's timer
+    // Ticks now: every timer due at this frame or before ticks once. What the clock's alarm
     // calls; a test calls it at the times nextTickMs names.
     void tick();
     // When the clock ticks next (the frame of the first timer due); negative while none runs.
@@ -64,6 +66,9 @@ public:
     int runningTimers() const;
     // Whether a tick is running its timers now.
     bool isTicking() const noexcept { return mTicking; }
+    // Whether the clock's alarm is set (a timer runs and a tick is to come).
+    bool isAwaitingTick() const noexcept { return mAlarm.isSet(); }
+    const MessageThreadAlarm& alarm() const noexcept { return mAlarm; }
 
 private:
     friend class FrameTimer;
@@ -72,7 +77,6 @@ private:
     void add(FrameTimer& timer);
     void remove(FrameTimer& timer);
     void schedule();
-    void timerCallback() override;
 
     std::vector<FrameTimer*> mTimers;
     std::function<double()> mNowMs;
@@ -81,6 +85,7 @@ private:
     int mTicks = 0;
     bool mTicking = false;
     bool mHoles = false;
+    MessageThreadAlarm mAlarm{[this] { tick(); }};
 };
 
 // What a view's timer is, on the shared clock: startTimer, stopTimer, isTimerRunning,
