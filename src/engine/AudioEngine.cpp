@@ -12,9 +12,9 @@ namespace
 {
 // The one job pool every engine of the process shares; the last engine to let go of it
 // destroys it, and the next engine creates a fresh one.
-std::weak_ptr<juce::ThreadPool>& sharedPoolSlot()
+std::weak_ptr<EngineJobPool>& sharedPoolSlot()
 {
-    static std::weak_ptr<juce::ThreadPool> slot;
+    static std::weak_ptr<EngineJobPool> slot;
     return slot;
 }
 
@@ -25,16 +25,15 @@ juce::SpinLock& sharedPoolLock()
 }
 } // namespace
 
-std::shared_ptr<juce::ThreadPool> AudioEngine::obtainJobPool()
+std::shared_ptr<EngineJobPool> AudioEngine::obtainJobPool()
 {
     const juce::SpinLock::ScopedLockType lock(sharedPoolLock());
     if (auto existing = sharedPoolSlot().lock())
         return existing;
     // Its jobs are file decodes, sample conversions and effect bakes handed out a few at a time;
-    // every worker of the framework's pool wakes twice a second while there is none, so one per
-    // core kept a large machine busy at rest for nothing.
+    // its workers are made as jobs come and sleep while there is none.
     constexpr int mostWorkers = 4;
-    auto pool = std::make_shared<juce::ThreadPool>(std::clamp(juce::SystemStats::getNumCpus(), 1, mostWorkers));
+    auto pool = std::make_shared<EngineJobPool>(std::clamp(juce::SystemStats::getNumCpus(), 1, mostWorkers));
     sharedPoolSlot() = pool;
     return pool;
 }

@@ -304,7 +304,7 @@ public:
     SampleCache& getSampleCache() noexcept { return mSampleCache; }
     SequencerEngine& getSequencerEngine() noexcept { return mSequencer; }
     std::weak_ptr<int> getLivenessToken() const { return mLiveness; }
-    std::shared_ptr<juce::ThreadPool> getJobPool() const { return mJobPool; }
+    std::shared_ptr<EngineJobPool> getJobPool() const { return mJobPool; }
 
     // True while any pad voice started no later than the given serial is active, or any
     // active pad voice plays the buffer: the in-use test of retired sample buffers.
@@ -609,7 +609,7 @@ private:
     // The release of a press the press path played: held count, note repeat, voices.
     void releasePressPath(int pad);
 
-    static std::shared_ptr<juce::ThreadPool> obtainJobPool();
+    static std::shared_ptr<EngineJobPool> obtainJobPool();
 
     // First, so that it outlives every effect chain (they hold subscriptions on it).
     SidechainKeyBus mSidechainKeys;
@@ -644,7 +644,7 @@ private:
     std::atomic<bool> mTransportExternal{false};
     // Raised by every meter tap that measures a level (linkMeterTaps), lowered by takeMeterSound.
     std::atomic<bool> mMeterSound{false};
-    std::shared_ptr<juce::ThreadPool> mJobPool;
+    std::shared_ptr<EngineJobPool> mJobPool;
     std::shared_ptr<int> mLiveness;
     std::atomic<double> mEngineRate{0.0};
     std::atomic<int> mBlockSize{0};
@@ -836,7 +836,7 @@ private:
     InputMonitorRing mMonitorRing;
     // File decode jobs run on the engine's shared pool and own a copy of the formats, so a
     // job that outlives the engine still decodes safely (its result is then dropped).
-    std::shared_ptr<juce::ThreadPool> mSamplingPool = obtainJobPool();
+    std::shared_ptr<EngineJobPool> mSamplingPool = obtainJobPool();
     std::shared_ptr<const juce::AudioFormatManager> mSamplingFormats = makeSamplingFormats();
     FileSampler mFileSampler{mLiveSampler, mMonitorRing, mRenderCounters, *mSamplingPool, mSamplingFormats};
     LiveTakeStore mTakeStore{mSampleCache};

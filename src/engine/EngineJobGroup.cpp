@@ -35,7 +35,7 @@ private:
     Body mBody;
 };
 
-class EngineJobGroup::Selector : public juce::ThreadPool::JobSelector
+class EngineJobGroup::Selector : public EngineJobPool::JobSelector
 {
 public:
     explicit Selector(const EngineJobGroup* owner)
@@ -54,7 +54,7 @@ private:
     const EngineJobGroup* mOwner;
 };
 
-EngineJobGroup::EngineJobGroup(std::shared_ptr<juce::ThreadPool> pool)
+EngineJobGroup::EngineJobGroup(std::shared_ptr<EngineJobPool> pool)
     : mPool(std::move(pool))
 {
     jassert(mPool != nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EngineJobPool.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -22,7 +24,7 @@ public:
     using StopTest = std::function<bool()>;
     using Body = std::function<void(const StopTest& shouldStop)>;
 
-    explicit EngineJobGroup(std::shared_ptr<juce::ThreadPool> pool);
+    explicit EngineJobGroup(std::shared_ptr<EngineJobPool> pool);
     ~EngineJobGroup();
 
     EngineJobGroup(const EngineJobGroup&) = delete;
@@ -38,13 +40,13 @@ public:
     // Jobs of this group queued or running.
     int pendingJobs() const;
 
-    juce::ThreadPool& getPool() const noexcept { return *mPool; }
+    EngineJobPool& getPool() const noexcept { return *mPool; }
 
 private:
     class Job;
     class Selector;
 
-    std::shared_ptr<juce::ThreadPool> mPool;
+    std::shared_ptr<EngineJobPool> mPool;
     // Shared with the jobs: a job is deleted by the pool after its owner may have stopped
     // waiting for it.
     std::shared_ptr<std::atomic<int>> mCount = std::make_shared<std::atomic<int>>(0);

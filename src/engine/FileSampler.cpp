@@ -22,7 +22,7 @@ struct FileSampler::JobResult
 };
 
 FileSampler::FileSampler(LiveSampler& sampler, InputMonitorRing& monitor, const RenderCounters& counters,
-                         juce::ThreadPool& jobPool, std::shared_ptr<const juce::AudioFormatManager> formats)
+                         EngineJobPool& jobPool, std::shared_ptr<const juce::AudioFormatManager> formats)
     : mSampler(sampler)
     , mMonitor(monitor)
     , mCounters(counters)

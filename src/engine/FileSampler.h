@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineJobPool.h"
 #include "engine/InputMonitorRing.h"
 #include "engine/LiveSampler.h"
 #include "realtime/RenderCounters.h"
@@ -39,7 +40,7 @@ public:
     static constexpr int minimumScratchSamples = 8192;
 
     FileSampler(LiveSampler& sampler, InputMonitorRing& monitor, const RenderCounters& counters,
-                juce::ThreadPool& jobPool, std::shared_ptr<const juce::AudioFormatManager> formats);
+                EngineJobPool& jobPool, std::shared_ptr<const juce::AudioFormatManager> formats);
     ~FileSampler();
 
     FileSampler(const FileSampler&) = delete;
@@ -98,7 +99,7 @@ private:
     LiveSampler& mSampler;
     InputMonitorRing& mMonitor;
     const RenderCounters& mCounters;
-    juce::ThreadPool& mJobPool;
+    EngineJobPool& mJobPool;
     std::shared_ptr<const juce::AudioFormatManager> mFormats;
 
     std::unique_ptr<juce::AudioBuffer<float>> mFileSource;

@@ -39,7 +39,7 @@ PadResampler::Render failure(const juce::String& error)
 }
 } // namespace
 
-PadResampler::PadResampler(PadManager& pads, SampleCache& cache, std::shared_ptr<juce::ThreadPool> pool,
+PadResampler::PadResampler(PadManager& pads, SampleCache& cache, std::shared_ptr<EngineJobPool> pool,
                            Owner owner)
     : mPads(pads)
     , mCache(cache)

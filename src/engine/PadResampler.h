@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineJobPool.h"
 #include "engine/OfflineVoiceRender.h"
 #include "engine/PadEffectBaker.h"
 #include "engine/PadResampleJobs.h"
@@ -52,7 +53,7 @@ public:
         std::function<const TransportSource*()> transport;
     };
 
-    PadResampler(PadManager& pads, SampleCache& cache, std::shared_ptr<juce::ThreadPool> pool, Owner owner);
+    PadResampler(PadManager& pads, SampleCache& cache, std::shared_ptr<EngineJobPool> pool, Owner owner);
     ~PadResampler();
 
     PadResampler(const PadResampler&) = delete;
@@ -79,7 +80,7 @@ private:
 
     PadManager& mPads;
     SampleCache& mCache;
-    std::shared_ptr<juce::ThreadPool> mPool;
+    std::shared_ptr<EngineJobPool> mPool;
     Owner mOwner;
     std::shared_ptr<int> mLiveness = std::make_shared<int>(0);
     // Resample generations and the running pad effect bakers.

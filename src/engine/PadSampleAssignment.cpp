@@ -88,7 +88,7 @@ bool PadSampleAssignment::padHostsInstrument(int pad) const
 }
 
 PadSampleAssignment::PadSampleAssignment(PadManager& pads, SampleCache& cache,
-                                         std::shared_ptr<juce::ThreadPool> pool, Owner owner)
+                                         std::shared_ptr<EngineJobPool> pool, Owner owner)
     : mPads(pads)
     , mCache(cache)
     , mOwner(std::move(owner))

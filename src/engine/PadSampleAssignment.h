@@ -44,7 +44,7 @@ public:
         std::function<void(double rate)> reresampleCache;
     };
 
-    PadSampleAssignment(PadManager& pads, SampleCache& cache, std::shared_ptr<juce::ThreadPool> pool,
+    PadSampleAssignment(PadManager& pads, SampleCache& cache, std::shared_ptr<EngineJobPool> pool,
                         Owner owner);
     ~PadSampleAssignment();
 

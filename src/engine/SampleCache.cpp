@@ -189,7 +189,7 @@ void SampleCache::attachTwin(const juce::String& id, uint64_t soundSerial, std::
     publish();
 }
 
-void SampleCache::makeLongTwinsOn(std::shared_ptr<juce::ThreadPool> pool)
+void SampleCache::makeLongTwinsOn(std::shared_ptr<EngineJobPool> pool)
 {
     if (pool != nullptr && mTwinJobs == nullptr)
         mTwinJobs = std::make_unique<EngineJobGroup>(std::move(pool));

@@ -117,7 +117,7 @@ public:
 
     // Message thread, once: from now on the twins of sounds longer than maxInPlaceTwinFrames
     // are made on this pool (without one they are made as the sound is stored).
-    void makeLongTwinsOn(std::shared_ptr<juce::ThreadPool> pool);
+    void makeLongTwinsOn(std::shared_ptr<EngineJobPool> pool);
     // Whether the id's sound still waits for its twin.
     bool isTwinPending(const juce::String& id) const;
 

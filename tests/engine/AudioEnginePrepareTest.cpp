@@ -41,7 +41,7 @@ struct EnginePrepare : ::testing::Test
 
     // Lets every re-resample job of the pool finish and its completion arrive: the pool is
     // idle, and everything its jobs posted has been delivered.
-    static void settle(const std::shared_ptr<juce::ThreadPool>& pool)
+    static void settle(const std::shared_ptr<ovra::EngineJobPool>& pool)
     {
         ASSERT_TRUE(ovra::test::waitUntil([&pool] { return pool->getNumJobs() == 0; }));
         ASSERT_TRUE(ovra::test::deliverEverythingPostedSoFar());
@@ -304,18 +304,18 @@ TEST_F(EnginePrepare, CommittedTakesBecomeThePadsSampleWithRunningNames)
     engine.endFileSampling();
 }
 
-// The engines' shared pool keeps few workers (each of the framework's workers wakes twice a
-// second while it has nothing to do) and still runs every job it is given, more jobs than workers
-// at once included.
+// The engines' shared pool keeps few workers, made as jobs come, and still runs every job it is
+// given, more jobs than workers at once included.
 TEST_F(EnginePrepare, TheSharedJobPoolHasFewWorkersAndRunsEveryJob)
 {
     const auto pool = engine.getJobPool();
     EXPECT_LE(pool->getNumThreads(), 4);
-    EXPECT_GE(pool->getNumThreads(), 1);
     std::atomic<int> ran{0};
     constexpr int jobs = 32;
     for (int i = 0; i < jobs; ++i)
         pool->addJob(std::function<void()>([&ran] { ran.fetch_add(1); }));
     ASSERT_TRUE(ovra::test::waitUntil([&] { return ran.load() == jobs && pool->getNumJobs() == 0; }));
     EXPECT_EQ(ran.load(), jobs);
+    EXPECT_GE(pool->getNumThreads(), 1);
+    EXPECT_LE(pool->getNumThreads(), 4);
 }

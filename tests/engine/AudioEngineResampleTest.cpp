@@ -58,7 +58,7 @@ struct AudioEngineResample : ovra::test::EngineTestRig
     }
 
     // Lets every queued job finish and delivers everything they posted.
-    static void settle(juce::ThreadPool& pool)
+    static void settle(ovra::EngineJobPool& pool)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (pool.getNumJobs() > 0 && std::chrono::steady_clock::now() < deadline)

@@ -27,7 +27,7 @@ bool waitFor(Condition condition)
 
 TEST(EngineJobGroup, RunsJobsOnTheSharedPool)
 {
-    auto pool = std::make_shared<juce::ThreadPool>(2);
+    auto pool = std::make_shared<ovra::EngineJobPool>(2);
     ovra::EngineJobGroup group(pool);
     std::atomic<int> ran{0};
     for (int i = 0; i < 5; ++i)
@@ -37,7 +37,7 @@ TEST(EngineJobGroup, RunsJobsOnTheSharedPool)
 
 TEST(EngineJobGroup, DestructionStopsRunningJobsWaitsForThemAndDropsWaitingOnes)
 {
-    auto pool = std::make_shared<juce::ThreadPool>(1);
+    auto pool = std::make_shared<ovra::EngineJobPool>(1);
     std::atomic<bool> started{false};
     std::atomic<bool> sawStop{false};
     std::atomic<bool> returned{false};
@@ -74,7 +74,7 @@ TEST(EngineJobGroup, DestructionStopsRunningJobsWaitsForThemAndDropsWaitingOnes)
 
 TEST(EngineJobGroup, NothingIsQueuedAfterCancelling)
 {
-    auto pool = std::make_shared<juce::ThreadPool>(1);
+    auto pool = std::make_shared<ovra::EngineJobPool>(1);
     ovra::EngineJobGroup group(pool);
     group.cancelAndWait();
     std::atomic<int> ran{0};
@@ -90,10 +90,10 @@ TEST(EngineJobGroup, NothingIsQueuedAfterCancelling)
 
 TEST(EngineJobGroup, ThePoolLivesAsLongAsTheGroup)
 {
-    std::weak_ptr<juce::ThreadPool> weak;
+    std::weak_ptr<ovra::EngineJobPool> weak;
     std::atomic<int> ran{0};
     {
-        auto pool = std::make_shared<juce::ThreadPool>(1);
+        auto pool = std::make_shared<ovra::EngineJobPool>(1);
         weak = pool;
         ovra::EngineJobGroup group(pool);
         pool.reset();

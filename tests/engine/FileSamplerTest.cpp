@@ -77,7 +77,7 @@ struct SamplerRig
         files->renderFileStep(numSamples);
     }
 
-    juce::ThreadPool pool{2};
+    ovra::EngineJobPool pool{2};
     ovra::RenderCounters counters;
     LiveSampler sampler;
     ovra::InputMonitorRing ring;

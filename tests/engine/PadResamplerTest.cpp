@@ -77,7 +77,7 @@ struct ResamplerPart : ::testing::Test
     ovra::PadManager pads{root};
     ovra::SampleCache cache;
     std::array<ovra::EffectChain, ovra::numPads> chains;
-    std::shared_ptr<juce::ThreadPool> pool = std::make_shared<juce::ThreadPool>(2);
+    std::shared_ptr<ovra::EngineJobPool> pool = std::make_shared<ovra::EngineJobPool>(2);
     std::vector<Finished> finished;
     std::unique_ptr<PadResampler> resampler;
 };

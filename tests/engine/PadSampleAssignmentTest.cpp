@@ -78,7 +78,7 @@ struct AssignmentPart : ::testing::Test
     juce::ValueTree root{ids::projectState};
     ovra::PadManager pads{root};
     ovra::SampleCache cache;
-    std::shared_ptr<juce::ThreadPool> pool = std::make_shared<juce::ThreadPool>(2);
+    std::shared_ptr<ovra::EngineJobPool> pool = std::make_shared<ovra::EngineJobPool>(2);
     double engineRate = 0.0;
     std::vector<int> stoppedAuditions;
     std::vector<double> reresampleRates;

@@ -154,7 +154,7 @@ bool twinLands(ovra::SampleCache& cache, const char* id)
 TEST(SampleCacheTwins, ALongSoundPlaysAtOnceAndItsTwinFollowsFromThePool)
 {
     ovra::SampleCache cache;
-    cache.makeLongTwinsOn(std::make_shared<juce::ThreadPool>(2));
+    cache.makeLongTwinsOn(std::make_shared<ovra::EngineJobPool>(2));
 
     auto shortSound = makeRamp(2, ovra::SampleCache::maxInPlaceTwinFrames, 0.5f);
     ASSERT_TRUE(cache.insertProcessed("short", shortSound, 26040.0).ok);
@@ -187,7 +187,7 @@ TEST(SampleCacheTwins, ALongSoundPlaysAtOnceAndItsTwinFollowsFromThePool)
 // sound gets its own twin, never the old one's.
 TEST(SampleCacheTwins, ALateTwinNeverJoinsAnotherSound)
 {
-    auto pool = std::make_shared<juce::ThreadPool>(2);
+    auto pool = std::make_shared<ovra::EngineJobPool>(2);
     ovra::SampleCache cache;
     cache.makeLongTwinsOn(pool);
     auto first = makeRamp(2, longFrames, 0.8f);
@@ -224,7 +224,7 @@ TEST(SampleCacheTwins, ALateTwinNeverJoinsAnotherSound)
 // once the job has let go (a job whose sound is gone gives up at once), it is freed.
 TEST(SampleCacheTwins, ARetiredSoundStaysWhileItsTwinJobMayReadIt)
 {
-    auto pool = std::make_shared<juce::ThreadPool>(1);
+    auto pool = std::make_shared<ovra::EngineJobPool>(1);
     juce::WaitableEvent release;
     std::atomic<bool> blocking{false};
     pool->addJob(
