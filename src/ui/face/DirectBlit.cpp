@@ -269,6 +269,30 @@ bool drawImageDirectly(juce::Graphics& g, const juce::Image& image, const juce::
     return true;
 }
 
+bool fillThroughMaskDirectly(juce::Graphics& g, const juce::Image& mask, const juce::AffineTransform& transform)
+{
+    auto& context = g.getInternalContext();
+    auto* state = RendererState::of(context);
+    if (state == nullptr || state->clip == nullptr || !state->fillType.isColour() ||
+        state->interpolationQuality == juce::Graphics::lowResamplingQuality)
+        return false;
+    const auto* clip = dynamic_cast<const RectangleClip*>(state->clip.get());
+    const auto t = state->transform.getTransformWith(transform);
+    if (clip == nullptr || !clipsToAlphaBilinear(mask, t))
+        return false;
+    // What the renderer does: its clip, as an edge table, narrowed to the mask's alpha, then the
+    // whole of it filled, in a state of its own.
+    using EdgeTableClip = juce::RenderingHelpers::ClipRegions<SoftwareState>::EdgeTableRegion;
+    juce::ReferenceCountedObjectPtr<EdgeTableClip> narrowed(new EdgeTableClip(clip->clip));
+    clipToAlphaBilinear(narrowed->edgeTable, mask, t);
+    context.saveState();
+    if (auto* inner = RendererState::of(context))
+        inner->clip = narrowed->edgeTable.isEmpty() ? nullptr : narrowed.get();
+    context.fillAll();
+    context.restoreState();
+    return true;
+}
+
 void drawImageOntoEmpty(juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
 {
     if (!image.isValid() || g.isClipEmpty())
