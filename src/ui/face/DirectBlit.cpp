@@ -1,6 +1,7 @@
 #include "ui/face/DirectBlit.h"
 
 #include "ui/face/BilinearRescale.h"
+#include "ui/face/RowBands.h"
 
 #include <cstdint>
 #include <cstring>
@@ -153,15 +154,21 @@ bool blitDirectly(juce::Graphics& g, const juce::Image& image, juce::Rectangle<i
         const auto r = rectangle.getIntersection(area);
         if (r.isEmpty())
             continue;
-        for (int y = r.getY(); y < r.getBottom(); ++y)
-        {
-            auto* target = to.getPixelPointer(r.getX(), y);
-            const auto* source = from.getPixelPointer(r.getX() + dx, y + dy);
-            if (format == juce::Image::RGB)
-                std::memcpy(target, source, (size_t)(r.getWidth() * from.pixelStride));
-            else
-                blendRow(target, source, r.getWidth());
-        }
+        // Each row on its own: a large layer (the background, the plates) is copied in bands of
+        // rows side by side.
+        inRowBands(r.getHeight(), rowBandsFor(r.getWidth(), r.getHeight()),
+                   [&](int top, int bottom)
+                   {
+                       for (int y = r.getY() + top; y < r.getY() + bottom; ++y)
+                       {
+                           auto* target = to.getPixelPointer(r.getX(), y);
+                           const auto* source = from.getPixelPointer(r.getX() + dx, y + dy);
+                           if (format == juce::Image::RGB)
+                               std::memcpy(target, source, (size_t)(r.getWidth() * from.pixelStride));
+                           else
+                               blendRow(target, source, r.getWidth());
+                       }
+                   });
     }
     return true;
 }
