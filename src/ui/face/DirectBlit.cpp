@@ -283,14 +283,16 @@ bool fillThroughMaskDirectly(juce::Graphics& g, const juce::Image& mask, const j
     if (state == nullptr || state->clip == nullptr || !state->fillType.isColour() ||
         state->interpolationQuality == juce::Graphics::lowResamplingQuality)
         return false;
-    const auto* clip = dynamic_cast<const RectangleClip*>(state->clip.get());
-    const auto t = state->transform.getTransformWith(transform);
-    if (clip == nullptr || !clipsToAlphaBilinear(mask, t))
-        return false;
-    // What the renderer does: its clip, as an edge table, narrowed to the mask's alpha, then the
-    // whole of it filled, in a state of its own.
     using EdgeTableClip = juce::RenderingHelpers::ClipRegions<SoftwareState>::EdgeTableRegion;
-    juce::ReferenceCountedObjectPtr<EdgeTableClip> narrowed(new EdgeTableClip(clip->clip));
+    const auto* rectangles = dynamic_cast<const RectangleClip*>(state->clip.get());
+    const auto* edges = dynamic_cast<const EdgeTableClip*>(state->clip.get());
+    const auto t = state->transform.getTransformWith(transform);
+    if ((rectangles == nullptr && edges == nullptr) || !clipsToAlphaBilinear(mask, t))
+        return false;
+    // What the renderer does: its clip, as an edge table (a copy of the one it holds), narrowed to
+    // the mask's alpha, then the whole of it filled, in a state of its own.
+    juce::ReferenceCountedObjectPtr<EdgeTableClip> narrowed(
+        rectangles != nullptr ? new EdgeTableClip(rectangles->clip) : new EdgeTableClip(edges->edgeTable));
     clipToAlphaBilinear(narrowed->edgeTable, mask, t);
     context.saveState();
     if (auto* inner = RendererState::of(context))

@@ -33,8 +33,8 @@ bool drawImageDirectly(juce::Graphics& g, const juce::Image& image, const juce::
 // g.drawImageTransformed(mask, transform, true): the context's colour filled through a
 // single-channel mask, as the framework's software renderer fills it, byte for byte, onto any
 // target: its clip narrowed to the mask (clipToAlphaBilinear) and filled by the renderer itself.
-// Under a clip of whole rectangles, at the medium or high resampling quality, with a colour, and
-// through a transform that resamples. Returns false, having drawn nothing, wherever any of that
+// Under a clip of rectangles or of soft edges, at the medium or high resampling quality, with a
+// colour, and through a transform that resamples. Returns false, having drawn nothing, wherever any of that
 // does not hold.
 bool fillThroughMaskDirectly(juce::Graphics& g, const juce::Image& mask, const juce::AffineTransform& transform);
 

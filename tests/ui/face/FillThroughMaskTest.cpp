@@ -112,7 +112,29 @@ TEST(FillThroughMask, FillsWhatTheRendererFillsOrLeavesItToTheRenderer)
              round.addEllipse(10.3f, 5.7f, 60.0f, 40.0f);
              g.reduceClipRegion(round);
          },
-         shifted, false},
+         shifted, true},
+        {"a clip with a hole, as a knob's shadow has, at 1.5x between pixels",
+         juce::Image::ARGB,
+         [&](juce::Graphics& g)
+         {
+             scaled(1.5f, 0.37f, 0.81f)(g);
+             juce::Path outside;
+             outside.addRectangle(2.0f, 1.0f, 110.0f, 80.0f);
+             outside.addEllipse(20.3f, 12.7f, 47.0f, 47.0f);
+             outside.setUsingNonZeroWinding(false);
+             g.reduceClipRegion(outside);
+         },
+         shifted, true},
+        {"a clip with soft edges on a target without alpha",
+         juce::Image::RGB,
+         [&](juce::Graphics& g)
+         {
+             scaled(2.1468f, 0.71f, 0.13f)(g);
+             juce::Path round;
+             round.addRoundedRectangle(8.3f, 4.7f, 70.0f, 45.0f, 8.0f);
+             g.reduceClipRegion(round);
+         },
+         shifted, true},
         {"a gradient",
          juce::Image::ARGB,
          [&](juce::Graphics& g)
