@@ -32,6 +32,9 @@ struct RendererState : StackContext
     }
 };
 
+// The fewest pixels of a copy worth handing to the band workers.
+constexpr std::int64_t bandedCopyPixels = 1 << 20;
+
 // The renderer's blend of a premultiplied pixel onto one without alpha: each channel becomes
 // min(255, source + ((target x (256 - alpha)) >> 8)), which leaves the target as it is under an
 // empty pixel and puts the pixel's colour there under an opaque one.
@@ -154,9 +157,11 @@ bool blitDirectly(juce::Graphics& g, const juce::Image& image, juce::Rectangle<i
         const auto r = rectangle.getIntersection(area);
         if (r.isEmpty())
             continue;
-        // Each row on its own: a large layer (the background, the plates) is copied in bands of
-        // rows side by side.
-        inRowBands(r.getHeight(), rowBandsFor(r.getWidth(), r.getHeight()),
+        // Each row on its own: a layer of a megapixel or more (the background and the plates at
+        // 2x) is copied in bands of rows side by side; a smaller one costs less than waking the
+        // band workers.
+        const bool banded = (std::int64_t)r.getWidth() * r.getHeight() >= bandedCopyPixels;
+        inRowBands(r.getHeight(), banded ? rowBandsFor(r.getWidth(), r.getHeight()) : 1,
                    [&](int top, int bottom)
                    {
                        for (int y = r.getY() + top; y < r.getY() + bottom; ++y)

@@ -182,11 +182,11 @@ TEST(StaticLayerReuse, ARenderWritingEveryPixelIsNotClearedForAndOneThatLeavesPi
 
 namespace
 {
-// A window of the machine's size after a layer drew the picture of `area` at 1x, where the layer is
-// copied straight onto the window's pixels.
+// A window the size of the machine's at 2x after a layer drew the picture of `area` at 1x, where
+// the layer is copied straight onto the window's pixels.
 juce::Image largeWindowAfterLayerDraw(StaticLayer& layer, juce::Rectangle<int> area, bool opaque, std::uint64_t key)
 {
-    juce::Image window(juce::Image::RGB, 720, 560, false, juce::SoftwareImageType());
+    juce::Image window(juce::Image::RGB, 1120, 980, false, juce::SoftwareImageType());
     juce::Graphics g(window);
     g.fillAll(juce::Colour(0xFF181C20));
     layer.draw(
@@ -201,7 +201,7 @@ juce::Image largeWindowAfterLayerDraw(StaticLayer& layer, juce::Rectangle<int> a
 TEST(StaticLayerReuse, ALargeLayerClearedAndCopiedInBandsDrawsWhatOneBandAndAFreshLayerDraw)
 {
     const LayerPixels::ScopedStaleMarker marker(reuseStaleByte);
-    const juce::Rectangle<int> area(11, 7, 690, 530);
+    const juce::Rectangle<int> area(11, 7, 1090, 965); // over a megapixel
     ASSERT_GT(ovra::ui::rowBandsFor(area.getWidth(), area.getHeight()), 1) << "the layer is drawn in bands";
     for (const bool opaque : {false, true})
     {
