@@ -104,6 +104,8 @@ inline void weighTwoColumns(std::uint8_t* bytes, const Value* v, std::uint32_t s
 {
     const auto first = 256 - subX;
     bytes[0] = (std::uint8_t)((256 * 128 + first * v[0] + subX * v[channels]) >> 16);
+    if constexpr (channels == 1)
+        return;
     bytes[1] = (std::uint8_t)((256 * 128 + first * v[1] + subX * v[channels + 1]) >> 16);
     bytes[2] = (std::uint8_t)((256 * 128 + first * v[2] + subX * v[channels + 2]) >> 16);
     if constexpr (channels == 4)
@@ -202,12 +204,13 @@ SpanEnds spanEndsOf(const juce::AffineTransform& inverse, int x, float rowCentre
 // each span is blended as that fill blends it (an ARGB source into a picture that starts empty, as
 // the framework's own; an RGB source, opaque, over whatever the picture holds). Pixel is the
 // picture's and the source's pixel type; each byte is weighed on its own, as the framework does.
+// A single-channel source is only weighed into spans (generateSpan), as a clip to its alpha is.
 template <typename Pixel>
 class BilinearSpans
 {
 public:
     static constexpr int channels = (int)sizeof(Pixel);
-    static_assert(channels == 3 || channels == 4);
+    static_assert(channels == 1 || channels == 3 || channels == 4);
 
     BilinearSpans(const juce::Image::BitmapData& dest, const juce::Image::BitmapData& src,
                   const juce::AffineTransform& transform)
@@ -257,6 +260,13 @@ public:
     }
 
     void handleEdgeTableLineFull(int x, int width) noexcept { handleEdgeTableLine(x, width, 255); }
+
+    // The source weighed for the span of `width` pixels from (x, y), as the fill weighs it.
+    void generateSpan(Pixel* out, int x, int y, int width) noexcept
+    {
+        mY = y;
+        generate(out, x, width);
+    }
 
 private:
     // Writes each byte of a pixel from the weighing of that byte.
@@ -936,6 +946,39 @@ bool drawBilinearRows(const juce::Image::BitmapData& destination, const juce::Re
     {
         BilinearSpans<juce::PixelRGB> spans(destination, src, transform);
         covered.iterate(spans);
+    }
+    return true;
+}
+
+bool clipsToAlphaBilinear(const juce::Image& mask, const juce::AffineTransform& transform)
+{
+    return frameworkResamplingScopes.load() == 0 && mask.isValid() && mask.getFormat() == juce::Image::SingleChannel &&
+           !transform.isSingularity() && !transform.isOnlyTranslation();
+}
+
+bool clipToAlphaBilinear(juce::EdgeTable& table, const juce::Image& mask, const juce::AffineTransform& transform)
+{
+    if (!clipsToAlphaBilinear(mask, transform))
+        return false;
+    const juce::Image::BitmapData src(mask, juce::Image::BitmapData::readOnly);
+    // The outline of the mask through the transform first, then every row of the table's bounds
+    // multiplied by the mask weighed along it.
+    {
+        juce::Path outline;
+        outline.addRectangle(0.0f, 0.0f, (float)src.width, (float)src.height);
+        table.clipToEdgeTable(juce::EdgeTable(table.getMaximumBounds(), outline, transform));
+    }
+    if (table.isEmpty())
+        return true;
+    const auto bounds = table.getMaximumBounds();
+    BilinearSpans<juce::PixelAlpha> spans(src, src, transform);
+    static thread_local std::vector<juce::PixelAlpha> line;
+    if ((int)line.size() < bounds.getWidth())
+        line.resize((size_t)bounds.getWidth());
+    for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
+    {
+        spans.generateSpan(line.data(), bounds.getX(), y, bounds.getWidth());
+        table.clipLineToMask(bounds.getX(), y, reinterpret_cast<const juce::uint8*>(line.data()), 1, bounds.getWidth());
     }
     return true;
 }

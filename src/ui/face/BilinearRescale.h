@@ -28,6 +28,14 @@ bool drawsBilinearRows(juce::Image::PixelFormat format, const juce::Image& sourc
 bool drawBilinearRows(const juce::Image::BitmapData& destination, const juce::RectangleList<int>& area,
                       const juce::Image& source, const juce::AffineTransform& transform);
 
+// Narrows an edge table to a single-channel mask drawn through the transform, as the framework's
+// renderer narrows its clip to an image's alpha at the bilinear quality: to the mask's outline,
+// then every row of the table's bounds multiplied by the mask weighed along it, with the same
+// steps and weights, pixel for pixel. False (and nothing changed) where clipsToAlphaBilinear is
+// false: another format, a singular transform or a translation (which the renderer treats apart).
+bool clipsToAlphaBilinear(const juce::Image& mask, const juce::AffineTransform& transform);
+bool clipToAlphaBilinear(juce::EdgeTable& table, const juce::Image& mask, const juce::AffineTransform& transform);
+
 // Draws the source through the transform into the whole of an empty (cleared) picture of the
 // source's format in bands of rows side by side (as many as rowBandsFor gives the picture), each
 // band as drawBilinearRows draws it: what one context of the picture draws at the high quality,

@@ -1,6 +1,7 @@
 #include "ui/face/DirectBlit.h"
 
 #include "ui/face/BilinearRescale.h"
+#include "ui/face/RowBands.h"
 
 #include <cstdint>
 #include <cstring>
@@ -30,6 +31,9 @@ struct RendererState : StackContext
         return (static_cast<StackContext&>(*renderer).*stackOf).operator->();
     }
 };
+
+// The fewest pixels of a copy worth handing to the band workers.
+constexpr std::int64_t bandedCopyPixels = 1 << 20;
 
 // The renderer's blend of a premultiplied pixel onto one without alpha: each channel becomes
 // min(255, source + ((target x (256 - alpha)) >> 8)), which leaves the target as it is under an
@@ -153,15 +157,23 @@ bool blitDirectly(juce::Graphics& g, const juce::Image& image, juce::Rectangle<i
         const auto r = rectangle.getIntersection(area);
         if (r.isEmpty())
             continue;
-        for (int y = r.getY(); y < r.getBottom(); ++y)
-        {
-            auto* target = to.getPixelPointer(r.getX(), y);
-            const auto* source = from.getPixelPointer(r.getX() + dx, y + dy);
-            if (format == juce::Image::RGB)
-                std::memcpy(target, source, (size_t)(r.getWidth() * from.pixelStride));
-            else
-                blendRow(target, source, r.getWidth());
-        }
+        // Each row on its own: a layer of a megapixel or more (the background and the plates at
+        // 2x) is copied in bands of rows side by side; a smaller one costs less than waking the
+        // band workers.
+        const bool banded = (std::int64_t)r.getWidth() * r.getHeight() >= bandedCopyPixels;
+        inRowBands(r.getHeight(), banded ? rowBandsFor(r.getWidth(), r.getHeight()) : 1,
+                   [&](int top, int bottom)
+                   {
+                       for (int y = r.getY() + top; y < r.getY() + bottom; ++y)
+                       {
+                           auto* target = to.getPixelPointer(r.getX(), y);
+                           const auto* source = from.getPixelPointer(r.getX() + dx, y + dy);
+                           if (format == juce::Image::RGB)
+                               std::memcpy(target, source, (size_t)(r.getWidth() * from.pixelStride));
+                           else
+                               blendRow(target, source, r.getWidth());
+                       }
+                   });
     }
     return true;
 }
@@ -266,6 +278,32 @@ bool drawImageDirectly(juce::Graphics& g, const juce::Image& image, const juce::
     const juce::Image::BitmapData to(destination, juce::Image::BitmapData::readWrite);
     for (int y = area.getY(); y < area.getBottom(); ++y)
         blendArgbRow(to.getPixelPointer(area.getX(), y), rows.getPixelPointer(area.getX(), y), area.getWidth());
+    return true;
+}
+
+bool fillThroughMaskDirectly(juce::Graphics& g, const juce::Image& mask, const juce::AffineTransform& transform)
+{
+    auto& context = g.getInternalContext();
+    auto* state = RendererState::of(context);
+    if (state == nullptr || state->clip == nullptr || !state->fillType.isColour() ||
+        state->interpolationQuality == juce::Graphics::lowResamplingQuality)
+        return false;
+    using EdgeTableClip = juce::RenderingHelpers::ClipRegions<SoftwareState>::EdgeTableRegion;
+    const auto* rectangles = dynamic_cast<const RectangleClip*>(state->clip.get());
+    const auto* edges = dynamic_cast<const EdgeTableClip*>(state->clip.get());
+    const auto t = state->transform.getTransformWith(transform);
+    if ((rectangles == nullptr && edges == nullptr) || !clipsToAlphaBilinear(mask, t))
+        return false;
+    // What the renderer does: its clip, as an edge table (a copy of the one it holds), narrowed to
+    // the mask's alpha, then the whole of it filled, in a state of its own.
+    juce::ReferenceCountedObjectPtr<EdgeTableClip> narrowed(
+        rectangles != nullptr ? new EdgeTableClip(rectangles->clip) : new EdgeTableClip(edges->edgeTable));
+    clipToAlphaBilinear(narrowed->edgeTable, mask, t);
+    context.saveState();
+    if (auto* inner = RendererState::of(context))
+        inner->clip = narrowed->edgeTable.isEmpty() ? nullptr : narrowed.get();
+    context.fillAll();
+    context.restoreState();
     return true;
 }
 

@@ -30,6 +30,14 @@ bool drawOntoEmptyDirectly(juce::Graphics& g, const juce::Image& image, const ju
 // source pixel at the coverage, or nothing), so the two steps give the target the same bytes.
 bool drawImageDirectly(juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
 
+// g.drawImageTransformed(mask, transform, true): the context's colour filled through a
+// single-channel mask, as the framework's software renderer fills it, byte for byte, onto any
+// target: its clip narrowed to the mask (clipToAlphaBilinear) and filled by the renderer itself.
+// Under a clip of rectangles or of soft edges, at the medium or high resampling quality, with a
+// colour, and through a transform that resamples. Returns false, having drawn nothing, wherever any of that
+// does not hold.
+bool fillThroughMaskDirectly(juce::Graphics& g, const juce::Image& mask, const juce::AffineTransform& transform);
+
 // g.drawImageTransformed(image, transform) onto a target that holds nothing where the image
 // lands, through drawOntoEmptyDirectly where it applies.
 void drawImageOntoEmpty(juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);

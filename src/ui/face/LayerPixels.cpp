@@ -1,5 +1,7 @@
 #include "ui/face/LayerPixels.h"
 
+#include "ui/face/RowBands.h"
+
 #include <atomic>
 #include <cstring>
 #include <utility>
@@ -103,7 +105,12 @@ private:
             return;
         mClearDue = false;
         const auto bytes = bytesFor(pixelFormat, width, height);
-        std::memset(mBlock.bytes, 0, bytes);
+        // A large layer is cleared in bands of rows side by side.
+        const auto line = (std::size_t)mLineStride;
+        auto* const start = mBlock.bytes.get();
+        inRowBands(height, rowBandsFor(width, height),
+                   [start, line](int top, int bottom)
+                   { std::memset(start + (std::size_t)top * line, 0, (std::size_t)(bottom - top) * line); });
         bytesCleared += (long long)bytes;
     }
 

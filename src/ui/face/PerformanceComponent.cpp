@@ -14,6 +14,8 @@
 #include "ui/face/SharedDropShadow.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 using ovra::frontpanel::moveFrontPanelListener;
 
@@ -548,6 +550,16 @@ void PerformanceComponent::paintPanel(juce::Graphics& g)
 
 void PerformanceComponent::drawFaderCapShadows(juce::Graphics& g)
 {
+    struct CapShadow
+    {
+        std::size_t fader;
+        juce::Rectangle<int> r;
+        int margin;
+        std::uint64_t key;
+        std::function<void(juce::Graphics&)> render;
+    };
+    std::vector<CapShadow> shadows;
+    shadows.reserve(numFaders);
     for (int j = 0; j < numFaders; ++j)
     {
         const auto& fader = *mFaders[static_cast<std::size_t>(j)];
@@ -573,14 +585,23 @@ void PerformanceComponent::drawFaderCapShadows(juce::Graphics& g)
                          static_cast<std::uint64_t>(juce::jlimit(0, 255, offset.x + 128)) << 32 |
                          static_cast<std::uint64_t>(juce::jlimit(0, 255, offset.y + 128)) << 40;
         const auto capInR = cap.translated(-(float)r.getX(), -(float)r.getY());
-        mCapShadows[static_cast<std::size_t>(j)].draw(
-            g, *this, r.getPosition(), r.getWidth(), r.getHeight(), margin, key,
-            [capInR, offset](juce::Graphics& shadow)
-            {
-                juce::Path path;
-                path.addRoundedRectangle(capInR, 8.0f);
-                ovra::ui::drawSharedDropShadow(shadow, juce::Colour(0x90000100), 14, offset, path);
-            });
+        shadows.push_back({static_cast<std::size_t>(j), r, margin, key,
+                           [capInR, offset](juce::Graphics& shadow)
+                           {
+                               juce::Path path;
+                               path.addRoundedRectangle(capInR, 8.0f);
+                               ovra::ui::drawSharedDropShadow(shadow, juce::Colour(0x90000100), 14, offset, path);
+                           }});
     }
+    // The caps' shadows that a resize made stale are rendered side by side, then all are copied
+    // in order.
+    std::vector<ovra::ui::PendingLayerRender> pending;
+    for (const auto& s : shadows)
+        mCapShadows[s.fader].prepare(g, *this, s.r.getPosition(), s.r.getWidth(), s.r.getHeight(), s.margin, s.key,
+                                     s.render, pending);
+    ovra::ui::renderLayersTogether(pending);
+    for (const auto& s : shadows)
+        mCapShadows[s.fader].draw(g, *this, s.r.getPosition(), s.r.getWidth(), s.r.getHeight(), s.margin, s.key,
+                                  s.render);
 }
 } // namespace ovra::ui

@@ -39,3 +39,17 @@ void drawRoundedDropShadow(juce::Graphics& g, const juce::Component& control, Sh
                [&](juce::Graphics& sg) { renderRoundedDropShadow(sg, area, geometry); });
 }
 } // namespace ovra::ui
+
+namespace ovra::ui
+{
+void prepareRoundedDropShadow(const juce::Graphics& g, const juce::Component& control, ShadowCache& cache,
+                              juce::Rectangle<float> area, ShadowCache::Kind kind,
+                              std::vector<PendingLayerRender>& pending)
+{
+    const auto geometry = roundedShadowGeometry(control, area);
+    const auto key = ShadowCache::makeKey(control.getWidth(), control.getHeight(), geometry.offset.x,
+                                          geometry.offset.y, kind);
+    cache.prepare(g, control, {}, control.getWidth(), control.getHeight(), geometry.margin, key,
+                  [area, geometry](juce::Graphics& sg) { renderRoundedDropShadow(sg, area, geometry); }, pending);
+}
+} // namespace ovra::ui

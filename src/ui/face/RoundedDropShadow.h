@@ -25,4 +25,10 @@ void renderRoundedDropShadow(juce::Graphics& g, juce::Rectangle<float> area,
 // paints unclipped, as the shadow reaches beyond its bounds.
 void drawRoundedDropShadow(juce::Graphics& g, const juce::Component& control, ShadowCache& cache,
                            juce::Rectangle<float> area, ShadowCache::Kind kind);
+// Makes that shadow ready as drawRoundedDropShadow through a context of the same scale would
+// render it, with the render handed on to `pending` (ShadowCache::prepare); g may be the
+// context of the control's parent.
+void prepareRoundedDropShadow(const juce::Graphics& g, const juce::Component& control, ShadowCache& cache,
+                              juce::Rectangle<float> area, ShadowCache::Kind kind,
+                              std::vector<PendingLayerRender>& pending);
 } // namespace ovra::ui

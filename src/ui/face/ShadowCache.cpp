@@ -30,6 +30,24 @@ void ShadowCache::draw(juce::Graphics& g, const juce::Component& owner, juce::Po
     drawFor(g, &owner, origin, width, height, margin, key, render);
 }
 
+void ShadowCache::prepare(const juce::Graphics& g, const juce::Component& owner, juce::Point<int> origin, int width,
+                          int height, int margin, std::uint64_t key, std::function<void(juce::Graphics&)> render,
+                          std::vector<PendingLayerRender>& pending)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const int m = juce::jmax(0, margin);
+    mKey = key;
+    mLayer.prepare(g, &owner, {origin.x - m, origin.y - m, width + 2 * m, height + 2 * m}, key,
+                   [render = std::move(render), origin](juce::Graphics& shadow)
+                   {
+                       shadow.setOrigin(origin);
+                       if (render)
+                           render(shadow);
+                   },
+                   pending);
+}
+
 void ShadowCache::drawFor(juce::Graphics& g, const juce::Component* owner, juce::Point<int> origin, int width,
                           int height, int margin, std::uint64_t key,
                           const std::function<void(juce::Graphics&)>& render)

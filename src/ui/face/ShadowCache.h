@@ -39,6 +39,13 @@ public:
     void draw(juce::Graphics& g, const juce::Component& owner, juce::Point<int> origin, int width, int height,
               int margin, std::uint64_t key, const std::function<void(juce::Graphics&)>& render);
 
+    // Makes the shadow of a part of the owner ready as that draw would render it, with the render
+    // handed on to `pending` (StaticLayer::prepare): the draw that follows the renders only
+    // copies it. Nothing when it is current.
+    void prepare(const juce::Graphics& g, const juce::Component& owner, juce::Point<int> origin, int width,
+                 int height, int margin, std::uint64_t key, std::function<void(juce::Graphics&)> render,
+                 std::vector<PendingLayerRender>& pending);
+
     const juce::Image& image() const noexcept { return mLayer.image(); }
     std::uint64_t key() const noexcept { return mKey; }
     // The physical scale the shadow was rendered at (0 before the first render).

@@ -1,5 +1,6 @@
 #include "ui/face/SharedDropShadow.h"
 
+#include "ui/face/DirectBlit.h"
 #include "ui/face/ShadowBlur.h"
 #include "ui/face/StaticLayer.h"
 
@@ -173,7 +174,9 @@ void drawSharedDropShadow(juce::Graphics& g, juce::Colour colour, int radius, ju
         kept.keep(std::move(key), blurred);
     }
     g.setColour(colour);
-    g.drawImageAt(blurred, area.getX(), area.getY(), true);
+    const auto place = juce::AffineTransform::translation((float)area.getX(), (float)area.getY());
+    if (!fillThroughMaskDirectly(g, blurred, place))
+        g.drawImageTransformed(blurred, place, true);
 }
 
 int SharedDropShadows::blurCount()

@@ -107,6 +107,23 @@ int StaticLayer::fillEveryRowInBands(
     return fillRowsInBands(fill);
 }
 
+void renderLayersTogether(std::vector<PendingLayerRender>& pending)
+{
+    const int count = (int)pending.size();
+    if (count > 0)
+        inRowBands(count, count,
+                   [&pending](int first, int end)
+                   {
+                       for (int index = first; index < end; ++index)
+                       {
+                           auto& job = pending[(size_t)index];
+                           if (job.render)
+                               job.render(*job.context);
+                       }
+                   });
+    pending.clear();
+}
+
 void StaticLayer::invalidate() noexcept
 {
     mImage = {};

@@ -5,9 +5,26 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace ovra::ui
 {
+// The render of a layer made ready on the message thread (its image made, a context of it set up
+// as StaticLayer::draw sets one up) and run later, beside the renders of other layers
+// (renderLayersTogether).
+struct PendingLayerRender
+{
+    std::unique_ptr<juce::Graphics> context;
+    std::function<void(juce::Graphics&)> render;
+};
+
+// Runs the renders side by side, each on one thread (the calling thread and the band workers),
+// then frees their contexts and empties the list. A render may only draw into its own layer
+// (fills, pictures and the shared shadows, which lock what they keep): it runs beside the others,
+// may not draw in bands, and the layer is not marked as rendering.
+void renderLayersTogether(std::vector<PendingLayerRender>& pending);
+
 // Physical pixels per logical pixel of what a graphics context draws now: its transform's scale
 // (the component's own transforms, the desktop scale and the display's or a snapshot's scale).
 float physicalScaleOf(const juce::Graphics& g);
@@ -49,6 +66,26 @@ public:
             render(layer);
         }
         blitAt(g, area.getPosition().toFloat());
+    }
+
+    // Makes the image ready as draw does when the layer is not current, and hands render on to
+    // `pending` instead of running it: once the renders have run, a draw through a context of
+    // the same scale with the same area and key finds the layer current and only copies it.
+    // Nothing when the layer is current.
+    template <typename Render>
+    void prepare(const juce::Graphics& g, const juce::Component* owner, juce::Rectangle<int> area, std::uint64_t key,
+                 Render render, std::vector<PendingLayerRender>& pending, bool opaque = false)
+    {
+        if (area.isEmpty())
+            return;
+        const auto place = placementOf(g, owner, area.getPosition().toFloat());
+        if (isCurrent(area, place, key, opaque))
+            return;
+        auto context = std::make_unique<juce::Graphics>(begin(area, place, key, opaque));
+        context->addTransform(juce::AffineTransform::translation((float)-area.getX(), (float)-area.getY())
+                                  .scaled(place.scale)
+                                  .translated(place.phase));
+        pending.push_back({std::move(context), std::function<void(juce::Graphics&)>(std::move(render))});
     }
 
     // Draws a layer whose picture does not depend on where it lies (a fader's cap): render draws

@@ -108,6 +108,10 @@ public:
     // The 72 x 72 image a drag of this pad carries.
     juce::Image makeDragImage() const;
 
+    // Makes the shadow the next paint casts ready, with its render handed on to `pending`, when
+    // the pad is not sunk and its shadow is stale (g may be the context of the pad's parent).
+    void prepareShadow(const juce::Graphics& g, std::vector<ovra::ui::PendingLayerRender>& pending);
+
     // juce::Component
     void paint(juce::Graphics& g) override;
     void resized() override;

@@ -101,6 +101,14 @@ void PadComponent::paintLabelAndBadge(juce::Graphics& g)
         paintInstrumentBadge(g);
 }
 
+void PadComponent::prepareShadow(const juce::Graphics& g, std::vector<ovra::ui::PendingLayerRender>& pending)
+{
+    if (mPressed || mLit || !isVisible())
+        return;
+    ovra::ui::prepareRoundedDropShadow(g, *this, mShadowCache, getLocalBounds().toFloat(),
+                                       ovra::ui::ShadowCache::buttonRoundedShadow, pending);
+}
+
 void PadComponent::paintShadow(juce::Graphics& g)
 {
     ovra::ui::drawRoundedDropShadow(g, *this, mShadowCache, getLocalBounds().toFloat(),

@@ -10,6 +10,7 @@
 #include "ui/pads/PadPalette.h"
 
 #include <utility>
+#include <vector>
 
 namespace ovra::ui
 {
@@ -511,6 +512,13 @@ void PadGridComponent::resized()
 
 void PadGridComponent::paint(juce::Graphics& g)
 {
+    // The pads' shadows that a resize made stale are rendered side by side before the pads
+    // paint, which then only copy them.
+    std::vector<ovra::ui::PendingLayerRender> pending;
+    for (const auto& p : mPads)
+        if (p != nullptr)
+            p->prepareShadow(g, pending);
+    ovra::ui::renderLayersTogether(pending);
     if (mLabelFontHeight <= 0.0f)
         return;
     g.setColour(ovra::ui::padPalette::gridNumbers);

@@ -1,4 +1,5 @@
 #include "ui/face/LayerPixels.h"
+#include "ui/face/RowBands.h"
 #include "ui/face/StaticLayer.h"
 
 #include "support/ImageBytes.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace
 {
@@ -174,5 +177,58 @@ TEST(StaticLayerReuse, ARenderWritingEveryPixelIsNotClearedForAndOneThatLeavesPi
         const auto expected = drawn(fresh, writeEveryPixel ? 2 : 3, writeEveryPixel);
         EXPECT_EQ(ovra::test::imageBytesDiffering(layer.image(), fresh.image()), 0);
         EXPECT_EQ(ovra::test::imageBytesDiffering(window, expected), 0);
+    }
+}
+
+namespace
+{
+// A window the size of the machine's at 2x after a layer drew the picture of `area` at 1x, where
+// the layer is copied straight onto the window's pixels.
+juce::Image largeWindowAfterLayerDraw(StaticLayer& layer, juce::Rectangle<int> area, bool opaque, std::uint64_t key)
+{
+    juce::Image window(juce::Image::RGB, 1120, 980, false, juce::SoftwareImageType());
+    juce::Graphics g(window);
+    g.fillAll(juce::Colour(0xFF181C20));
+    layer.draw(
+        g, nullptr, area, key,
+        [area, opaque](juce::Graphics& p) { opaque ? paintOpaqueLayer(p, area) : paintTransparentLayer(p, area); }, opaque);
+    return window;
+}
+} // namespace
+
+// A layer large enough to be cleared and copied in bands of rows side by side (kept pixels set to
+// a marker first) leaves the window and itself as one band and as a fresh layer leave them.
+TEST(StaticLayerReuse, ALargeLayerClearedAndCopiedInBandsDrawsWhatOneBandAndAFreshLayerDraw)
+{
+    const LayerPixels::ScopedStaleMarker marker(reuseStaleByte);
+    const juce::Rectangle<int> area(11, 7, 1090, 965); // over a megapixel
+    ASSERT_GT(ovra::ui::rowBandsFor(area.getWidth(), area.getHeight()), 1) << "the layer is drawn in bands";
+    for (const bool opaque : {false, true})
+    {
+        SCOPED_TRACE(opaque ? "opaque" : "transparent");
+        const auto reusedDraw = [&](bool oneBand)
+        {
+            StaticLayer layer;
+            largeWindowAfterLayerDraw(layer, area.expanded(4, 3), opaque, 1);
+            const auto cleared = LayerPixels::clearedBytes();
+            std::unique_ptr<ovra::ui::ScopedSingleRowBand> single;
+            if (oneBand)
+                single = std::make_unique<ovra::ui::ScopedSingleRowBand>();
+            auto window = largeWindowAfterLayerDraw(layer, area, opaque, 2);
+            if (!opaque)
+            {
+                const juce::Image::BitmapData pixels(layer.image(), juce::Image::BitmapData::readOnly);
+                EXPECT_EQ(LayerPixels::clearedBytes() - cleared, (long long)pixels.height * pixels.lineStride);
+            }
+            return std::make_pair(window, layer.image().createCopy());
+        };
+        const auto banded = reusedDraw(false);
+        const auto single = reusedDraw(true);
+        StaticLayer fresh;
+        const auto expected = largeWindowAfterLayerDraw(fresh, area, opaque, 2);
+        EXPECT_EQ(ovra::test::imageBytesDiffering(banded.first, expected), 0);
+        EXPECT_EQ(ovra::test::imageBytesDiffering(single.first, expected), 0);
+        EXPECT_EQ(ovra::test::imageBytesDiffering(banded.second, fresh.image()), 0);
+        EXPECT_EQ(ovra::test::imageBytesDiffering(single.second, fresh.image()), 0);
     }
 }

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -443,3 +448,106 @@ TEST(ShadowCache, IsRenderedAtTheScaleItShowsAtAndAgainWhenThatScaleChanges)
     EXPECT_EQ(renders, 3) << "the same scale twice renders once";
 }
 } // namespace
+
+namespace
+{
+// A control that casts a shadow (a soft ellipse) through its cache, its parent making the shadow
+// ready before the children paint when asked to.
+class ShadowedControl : public juce::Component
+{
+public:
+    ShadowedControl() { setPaintingIsUnclipped(true); }
+    void paint(juce::Graphics& g) override
+    {
+        cache.draw(g, *this, {}, getWidth(), getHeight(), 9, key(), render());
+    }
+    void prepare(const juce::Graphics& g, std::vector<ovra::ui::PendingLayerRender>& pending)
+    {
+        cache.prepare(g, *this, {}, getWidth(), getHeight(), 9, key(), render(), pending);
+    }
+    std::uint64_t key() const
+    {
+        return ovra::ui::ShadowCache::makeKey(getWidth(), getHeight(), 3, 4, ovra::ui::ShadowCache::knobShadow);
+    }
+    std::function<void(juce::Graphics&)> render()
+    {
+        return [this](juce::Graphics& shadow)
+        {
+            ++renders;
+            shadow.setColour(juce::Colour(0x90000100));
+            shadow.fillEllipse(getLocalBounds().toFloat().translated(3.0f, 4.0f).reduced(1.3f));
+        };
+    }
+    ovra::ui::ShadowCache cache;
+    std::atomic<int> renders{0};
+};
+
+class ShadowedRow : public juce::Component
+{
+public:
+    explicit ShadowedRow(bool prepareFirst)
+        : mPrepare(prepareFirst)
+    {
+        for (int i = 0; i < 6; ++i)
+        {
+            controls.push_back(std::make_unique<ShadowedControl>());
+            controls.back()->setBounds(13 + i * 47, 11 + (i % 2) * 5, 37, 31);
+            addAndMakeVisible(*controls.back());
+        }
+        setBounds(0, 0, 320, 70);
+    }
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(juce::Colour(0xFF506070));
+        if (!mPrepare)
+            return;
+        std::vector<ovra::ui::PendingLayerRender> pending;
+        for (auto& c : controls)
+            c->prepare(g, pending);
+        prepared += (int)pending.size();
+        ovra::ui::renderLayersTogether(pending);
+        EXPECT_TRUE(pending.empty());
+    }
+    int renders() const
+    {
+        int total = 0;
+        for (const auto& c : controls)
+            total += c->renders.load();
+        return total;
+    }
+    std::vector<std::unique_ptr<ShadowedControl>> controls;
+    int prepared = 0;
+
+private:
+    bool mPrepare;
+};
+} // namespace
+
+// Shadows made ready by the parent and rendered side by side are current for the children's own
+// paint, which then renders none again, and the window holds what each child rendering its own
+// shadow gives, byte for byte, at the machine's scales; another scale makes them ready again.
+TEST(StaticLayer, LayersRenderedTogetherAreCurrentForTheirOwnersPaintAndDrawWhatTheyWouldHaveDrawn)
+{
+    ShadowedRow together(true);
+    ShadowedRow alone(false);
+    int rendered = 0;
+    for (const float scale : {1.0f, 1.25f, 1.5f, 2.0f, 2.1468f})
+    {
+        SCOPED_TRACE(scale);
+        const auto expected = alone.createComponentSnapshot(alone.getLocalBounds(), true, scale);
+        const auto drawn = together.createComponentSnapshot(together.getLocalBounds(), true, scale);
+        rendered += 6;
+        EXPECT_EQ(together.prepared, rendered) << "every stale shadow was made ready by the parent";
+        EXPECT_EQ(together.renders(), rendered) << "and not rendered again by its control";
+        EXPECT_EQ(alone.renders(), rendered);
+        const juce::Image::BitmapData a(expected, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b(drawn, juce::Image::BitmapData::readOnly);
+        int differing = 0;
+        for (int y = 0; y < a.height; ++y)
+            differing += std::memcmp(a.getLinePointer(y), b.getLinePointer(y), (size_t)(a.width * a.pixelStride)) != 0;
+        EXPECT_EQ(differing, 0);
+    }
+    together.createComponentSnapshot(together.getLocalBounds(), true, 2.1468f);
+    EXPECT_EQ(together.prepared, rendered) << "current shadows are not made ready again";
+    EXPECT_EQ(together.renders(), rendered);
+}
