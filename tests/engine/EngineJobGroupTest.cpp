@@ -1,29 +1,14 @@
 #include "engine/EngineJobGroup.h"
 
+#include "support/PolledWait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-namespace
-{
 using namespace std::chrono_literals;
-
-// Waits (without a message loop) until the condition holds, at most a minute.
-template <typename Condition>
-bool waitFor(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-} // namespace
 
 TEST(EngineJobGroup, RunsJobsOnTheSharedPool)
 {
@@ -32,7 +17,7 @@ TEST(EngineJobGroup, RunsJobsOnTheSharedPool)
     std::atomic<int> ran{0};
     for (int i = 0; i < 5; ++i)
         group.add("job", [&](const ovra::EngineJobGroup::StopTest&) { ++ran; });
-    EXPECT_TRUE(waitFor([&] { return ran == 5 && group.pendingJobs() == 0; }));
+    EXPECT_TRUE(ovra::test::waitWithoutMessages([&] { return ran == 5 && group.pendingJobs() == 0; }));
 }
 
 TEST(EngineJobGroup, DestructionStopsRunningJobsWaitsForThemAndDropsWaitingOnes)
@@ -60,7 +45,7 @@ TEST(EngineJobGroup, DestructionStopsRunningJobsWaitsForThemAndDropsWaitingOnes)
                   });
         // The pool has one thread: this job can only run after the long one.
         group.add("waiting", [&](const ovra::EngineJobGroup::StopTest&) { ++laterRan; });
-        ASSERT_TRUE(waitFor([&] { return started.load(); }));
+        ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return started.load(); }));
     }
     EXPECT_TRUE(sawStop);
     EXPECT_TRUE(returned) << "the owner waited for its running job";
@@ -69,7 +54,7 @@ TEST(EngineJobGroup, DestructionStopsRunningJobsWaitsForThemAndDropsWaitingOnes)
     // Another owner's jobs on the same pool are not touched and still run.
     std::atomic<int> otherRan{0};
     bystander->add("other", [&](const ovra::EngineJobGroup::StopTest&) { ++otherRan; });
-    EXPECT_TRUE(waitFor([&] { return otherRan == 1; }));
+    EXPECT_TRUE(ovra::test::waitWithoutMessages([&] { return otherRan == 1; }));
 }
 
 TEST(EngineJobGroup, NothingIsQueuedAfterCancelling)
@@ -83,7 +68,7 @@ TEST(EngineJobGroup, NothingIsQueuedAfterCancelling)
     // after it would have.
     std::atomic<bool> after{false};
     pool->addJob([&after] { after = true; });
-    ASSERT_TRUE(waitFor([&] { return after.load(); }));
+    ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return after.load(); }));
     EXPECT_EQ(ran, 0);
     EXPECT_EQ(group.pendingJobs(), 0);
 }
@@ -99,7 +84,7 @@ TEST(EngineJobGroup, ThePoolLivesAsLongAsTheGroup)
         pool.reset();
         EXPECT_FALSE(weak.expired());
         group.add("job", [&](const ovra::EngineJobGroup::StopTest&) { ++ran; });
-        EXPECT_TRUE(waitFor([&] { return ran == 1; }));
+        EXPECT_TRUE(ovra::test::waitWithoutMessages([&] { return ran == 1; }));
     }
     EXPECT_TRUE(weak.expired());
 }

@@ -1,5 +1,7 @@
 #include "engine/EngineJobPool.h"
 
+#include "support/PolledWait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,20 +19,6 @@
 namespace
 {
 using namespace std::chrono_literals;
-
-// Waits (without a message loop) until the condition holds, at most a minute.
-template <typename Condition>
-bool eventually(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 // A job that notes its name in a shared log each time it runs, answers "again" for its first
 // `extraRuns` runs and counts its own deletion.
@@ -119,11 +107,11 @@ TEST(EngineJobPool, MakesWorkersAsJobsComeUpToTheMost)
             while (!release)
                 std::this_thread::sleep_for(1ms);
         });
-    ASSERT_TRUE(eventually([&] { return running == 3; }));
+    ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return running == 3; }));
     EXPECT_EQ(pool.getNumThreads(), 3);
     EXPECT_EQ(pool.getNumJobs(), 5);
     release = true;
-    ASSERT_TRUE(eventually([&] { return pool.getNumJobs() == 0; }));
+    ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return pool.getNumJobs() == 0; }));
     EXPECT_EQ(running, 5);
     EXPECT_EQ(pool.getNumThreads(), 3);
 }
@@ -133,12 +121,12 @@ TEST(EngineJobPool, AnIdleWorkerSleepsWithNoTimeOut)
     ovra::EngineJobPool pool(1);
     std::atomic<long> tid{0};
     pool.addJob([&tid] { tid = static_cast<long>(::syscall(SYS_gettid)); });
-    ASSERT_TRUE(eventually([&] { return pool.getNumJobs() == 0 && pool.getWorkerSleeps() == 1; }));
+    ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return pool.getNumJobs() == 0 && pool.getWorkerSleeps() == 1; }));
 
     // Asleep in the kernel: a futex wait whose time-out argument (the fourth) is null. A
     // worker that woke now and then to look for work would wait with a time-out.
     std::vector<std::string> call;
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(ovra::test::waitWithoutMessages([&] {
         call = blockedSystemCall(tid);
         return call.size() >= 5 && call[0] == std::to_string(SYS_futex);
     })) << "the worker is blocked in a futex wait";
@@ -148,7 +136,7 @@ TEST(EngineJobPool, AnIdleWorkerSleepsWithNoTimeOut)
     for (int i = 0; i < 3; ++i)
     {
         pool.addJob([] {});
-        ASSERT_TRUE(eventually([&] { return pool.getNumJobs() == 0 && pool.getWorkerSleeps() == 2 + i; }));
+        ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return pool.getNumJobs() == 0 && pool.getWorkerSleeps() == 2 + i; }));
     }
     EXPECT_EQ(pool.getWorkerSleeps(), 4);
 }
@@ -165,12 +153,12 @@ TEST(EngineJobPool, RunsJobsInOrderAndAJobThatWantsAnotherGoAfterTheOthers)
         // The one worker is held by a first job while the others queue.
         auto* blocker = new UntilStoppedJob(started, blockerDeleted);
         pool.addJob(blocker, true);
-        ASSERT_TRUE(eventually([&] { return started.load(); }));
+        ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return started.load(); }));
         pool.addJob(new OrderLoggingJob("a", log, mutex, deleted, 1), true);
         pool.addJob(new OrderLoggingJob("b", log, mutex, deleted), true);
         pool.addJob(new OrderLoggingJob("c", log, mutex, deleted), true);
         blocker->signalJobShouldExit();
-        ASSERT_TRUE(eventually([&] { return pool.getNumJobs() == 0; }));
+        ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return pool.getNumJobs() == 0; }));
     }
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "a"}));
     EXPECT_EQ(deleted, 3);
@@ -194,7 +182,7 @@ TEST(EngineJobPool, RemovingJobsDropsTheWaitingOnesAndWaitsForTheRunningOnes)
         std::atomic<int> runningDeleted{0};
         ovra::EngineJobPool pool(1);
         pool.addJob(new UntilStoppedJob(started, runningDeleted), true);
-        ASSERT_TRUE(eventually([&] { return started.load(); }));
+        ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return started.load(); }));
         pool.addJob(new OrderLoggingJob("a", log, mutex, deleted), true);
         pool.addJob(new OrderLoggingJob("b", log, mutex, deleted), true);
 
@@ -207,7 +195,7 @@ TEST(EngineJobPool, RemovingJobsDropsTheWaitingOnesAndWaitsForTheRunningOnes)
         } onlyB;
         EXPECT_TRUE(pool.removeAllJobs(true, -1, c.select ? &onlyB : nullptr));
         EXPECT_EQ(runningDeleted, 1) << "the running job returned and was deleted first";
-        ASSERT_TRUE(eventually([&] { return pool.getNumJobs() == 0; }));
+        ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return pool.getNumJobs() == 0; }));
         EXPECT_EQ(log, c.select ? std::vector<std::string>{"a"} : std::vector<std::string>{})
             << "the removed ones went unrun, the others ran";
         EXPECT_EQ(deleted, 2);
@@ -224,13 +212,13 @@ TEST(EngineJobPool, AJobAskedToStopBeforeItStartsIsDroppedUnrun)
     ovra::EngineJobPool pool(1);
     auto* blocker = new UntilStoppedJob(started, blockerDeleted);
     pool.addJob(blocker, true);
-    ASSERT_TRUE(eventually([&] { return started.load(); }));
+    ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return started.load(); }));
     auto* stopped = new OrderLoggingJob("stopped", log, mutex, deleted);
     pool.addJob(stopped, true);
     pool.addJob(new OrderLoggingJob("next", log, mutex, deleted), true);
     stopped->signalJobShouldExit();
     blocker->signalJobShouldExit();
-    ASSERT_TRUE(eventually([&] { return pool.getNumJobs() == 0; }));
+    ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return pool.getNumJobs() == 0; }));
     EXPECT_EQ(log, std::vector<std::string>{"next"});
     EXPECT_EQ(deleted, 2);
 }
@@ -247,7 +235,7 @@ TEST(EngineJobPool, TheEndStopsTheRunningJobDropsTheWaitingOnesAndJoinsTheWorker
         ovra::EngineJobPool pool(1);
         pool.addJob([&tid] { tid = static_cast<long>(::syscall(SYS_gettid)); });
         pool.addJob(new UntilStoppedJob(started, runningDeleted), true);
-        ASSERT_TRUE(eventually([&] { return started.load(); }));
+        ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return started.load(); }));
         pool.addJob(new OrderLoggingJob("late", log, mutex, deleted), true);
         ASSERT_FALSE(blockedSystemCall(tid).empty()) << "the worker runs";
     }
@@ -255,5 +243,5 @@ TEST(EngineJobPool, TheEndStopsTheRunningJobDropsTheWaitingOnesAndJoinsTheWorker
     EXPECT_EQ(deleted, 1);
     EXPECT_TRUE(log.empty());
     // The kernel lets go of a joined thread's entry a moment after the join.
-    EXPECT_TRUE(eventually([&] { return blockedSystemCall(tid).empty(); })) << "the worker's thread ended";
+    EXPECT_TRUE(ovra::test::waitWithoutMessages([&] { return blockedSystemCall(tid).empty(); })) << "the worker's thread ended";
 }

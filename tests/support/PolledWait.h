@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <thread>
+
+namespace ovra::test
+{
+// Waits, without a message loop, until the condition holds; false when the time is up.
+template <typename Condition>
+bool waitWithoutMessages(Condition condition, std::chrono::milliseconds limit = std::chrono::minutes(1))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+} // namespace ovra::test
