@@ -46,7 +46,9 @@ MessageThreadAlarm::MessageThreadAlarm(std::function<void()> onAlarm)
 {
     mOwner->alarm = this;
 #if JUCE_LINUX
-    mFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    // The loop that would poll the descriptor is made with the message manager.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        mFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (mFd >= 0)
     {
         juce::LinuxEventLoop::registerFdCallback(mFd,
