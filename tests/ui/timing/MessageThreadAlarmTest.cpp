@@ -75,7 +75,8 @@ TEST(MessageThreadAlarm, OneDeletedByAnotherInTheSameRoundIsNotCalled)
     second = std::make_unique<MessageThreadAlarm>([&] { ++secondCalls; });
     first.setIn(1.0);
     second->setIn(1.0);
-    // Both are due before the loop looks at either.
+    // Both are due before the loop looks at either. Nothing below depends on this pause: had the
+    // two come in separate rounds, the first would still delete the second before its turn.
     juce::Thread::sleep(20);
     ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return firstCalls > 0; }, 10.0));
     EXPECT_EQ(second, nullptr);
