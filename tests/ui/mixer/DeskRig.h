@@ -7,6 +7,7 @@
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
 #include "processor/PluginProcessor.h"
+#include "support/ComponentSnapshot.h"
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/TempFolder.h"
 #include "ui/face/MachineAssets.h"
@@ -14,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace ovra::test
 {
@@ -44,8 +46,18 @@ struct DeskRig
     }
     ~DeskRig()
     {
+        driver.reset();
         desk.reset();
         ui::MachineAssets::releaseAll();
+    }
+
+    // Puts the desk on the test display with these services, at its own size, its strips made.
+    void showOnScreen(const ui::MixerDeskComponent::Services& services)
+    {
+        desk->setServices(services);
+        desk->setSize(1200, 889);
+        driver.emplace(*desk);
+        desk->refreshStrips();
     }
 
     ui::MixerDeskComponent::Services makeServices()
@@ -131,6 +143,7 @@ struct DeskRig
     std::map<int, MeterTap::Reading> levels;
     juce::StringArray log;
     int reads = 0;
+    std::optional<UiDriver> driver;
     int values = 0;
     int sp1200Mode = 0;
     bool dark = false;

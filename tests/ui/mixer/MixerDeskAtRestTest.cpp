@@ -17,7 +17,6 @@ using ovra::ui::MixerHeaderComponent;
 using ovra::ui::MixerMeterComponent;
 using ovra::ui::MixerStripRef;
 using ovra::test::DeskRig;
-using ovra::test::UiDriver;
 } // namespace
 
 TEST(MixerDeskAtRest, OneTimerPollsTheMetersAndTheHeaderFollowsOnlyTheModel)
@@ -35,10 +34,7 @@ TEST(MixerDeskAtRest, OneTimerPollsTheMetersAndTheHeaderFollowsOnlyTheModel)
         state.mixName = mixName;
         return state;
     };
-    rig.desk->setServices(services);
-    rig.desk->setSize(1200, 889);
-    UiDriver driver(*rig.desk);
-    rig.desk->refreshStrips();
+    rig.showOnScreen(services);
     ASSERT_TRUE(rig.desk->showsOnScreen());
     EXPECT_FALSE(rig.desk->isWindowMinimised());
     EXPECT_EQ(rig.desk->header().abState().mixName, "Mix 1");
@@ -123,10 +119,7 @@ TEST(MixerDeskAtRest, ARestTickReadsNothingUntilATapSoundsOrTheTransportRuns)
     auto services = rig.makeServices();
     services.takeMeterSound = [&sounded] { return std::exchange(sounded, false); };
     services.isPlaying = [&playing] { return playing; };
-    rig.desk->setServices(services);
-    rig.desk->setSize(1200, 889);
-    UiDriver driver(*rig.desk);
-    rig.desk->refreshStrips();
+    rig.showOnScreen(services);
     ASSERT_TRUE(rig.desk->showsOnScreen());
     auto* strip = rig.shown({MixerStripRef::Pad, 2});
     ASSERT_NE(strip, nullptr);
@@ -205,12 +198,9 @@ TEST(MixerDeskAtRest, AWakeThatSleepsLengthensTheRestTickAndARaiseEndsIt)
         bool sounded = false;
         auto services = rig.makeServices();
         services.takeMeterSound = [&sounded] { return std::exchange(sounded, false); };
-        rig.desk->setServices(services);
         ovra::ActivityWake wake(c.alwaysAwake);
         rig.desk->setActivityWake(&wake);
-        rig.desk->setSize(1200, 889);
-        UiDriver driver(*rig.desk);
-        rig.desk->refreshStrips();
+        rig.showOnScreen(services);
         ASSERT_TRUE(rig.desk->showsOnScreen());
         for (int i = 0; i < MixerDeskComponent::restTicks; ++i)
             rig.desk->tickNow();

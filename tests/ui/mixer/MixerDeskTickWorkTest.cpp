@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 using ovra::test::DeskRig;
-using ovra::test::UiDriver;
 using ovra::ui::MixerStripRef;
 
 // While the transport runs, a tick of the desk reads the meters and what changes without the
@@ -27,10 +26,7 @@ TEST(MixerDeskTickWork, APlayingTickReadsTheMetersAndTheMastersValuesAndNoEffect
         return chainTree(target, index);
     };
     services.isPlaying = [&playing] { return playing; };
-    rig.desk->setServices(services);
-    rig.desk->setSize(1200, 889);
-    UiDriver driver(*rig.desk);
-    rig.desk->refreshStrips();
+    rig.showOnScreen(services);
     ASSERT_TRUE(rig.desk->showsOnScreen());
     auto& master = rig.desk->masterStrip();
     ASSERT_TRUE(master.displayState().running);
