@@ -10,6 +10,7 @@
 #include "ui/face/ShadowDirection.h"
 #include "ui/face/ShortcutHints.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace ovra::ui
@@ -49,6 +50,9 @@ std::uint64_t mixAreaKey(std::uint64_t key, juce::Rectangle<float> area)
     key = ovra::ui::mixLayerKey(key, layerKeyBits(area.getX()) | (layerKeyBits(area.getY()) << 32));
     return ovra::ui::mixLayerKey(key, layerKeyBits(area.getWidth()) | (layerKeyBits(area.getHeight()) << 32));
 }
+
+std::atomic<int> facesRenderedInPaintScopes{0};
+std::atomic<int> facesPrepared{0};
 
 bool isPlainAscii(const juce::String& text)
 {
@@ -110,22 +114,27 @@ bool ButtonComponent::hasPressedImage() const
     return mType != ButtonType::Pad && chooseImage(true).isValid();
 }
 
-void ButtonComponent::paint(juce::Graphics& g)
+ButtonComponent::FaceState ButtonComponent::faceState() const
 {
-    const auto area = mFaceBounds.getWidth() > 0.0f && mFaceBounds.getHeight() > 0.0f
-                          ? mFaceBounds
-                          : getLocalBounds().toFloat();
-    const auto look = lookOf(mType);
-    const bool pressed = mLit || mFlashing;
-    juce::Image image;
+    FaceState state;
+    state.area = mFaceBounds.getWidth() > 0.0f && mFaceBounds.getHeight() > 0.0f ? mFaceBounds
+                                                                                 : getLocalBounds().toFloat();
+    state.pressed = mLit || mFlashing;
     if (mType == ButtonType::Pad)
-        image = chooseImage(false);
+        state.image = chooseImage(false);
     else
     {
         const auto pressedImage = chooseImage(true);
-        image = pressed && pressedImage.isValid() ? pressedImage : chooseImage(false);
+        state.image = state.pressed && pressedImage.isValid() ? pressedImage : chooseImage(false);
     }
-    const bool overlay = pressed && !hasPressedImage();
+    state.overlay = state.pressed && !hasPressedImage();
+    return state;
+}
+
+void ButtonComponent::paint(juce::Graphics& g)
+{
+    const auto [image, area, pressed, overlay] = faceState();
+    const auto look = lookOf(mType);
     if (overlay)
         g.addTransform(juce::AffineTransform::scale(0.97f, 0.97f, area.getCentreX(), area.getCentreY()));
 
@@ -152,76 +161,149 @@ void ButtonComponent::paint(juce::Graphics& g)
                                getLocalBounds().toFloat());
 }
 
+ButtonComponent::FacePlan ButtonComponent::planFace(const juce::Image& image, juce::Rectangle<float> area,
+                                                    bool pressed) const
+{
+    FacePlan plan;
+    if (mType != ButtonType::Pad && image.hasAlphaChannel() && !pressed)
+    {
+        plan.shadow = FaceShadow::ofImage;
+        plan.offset = {0, 9};
+        if (getParentComponent() != nullptr)
+        {
+            const auto d = ovra::ui::shadowDirection(*this, area.getCentre()) * 9.0f;
+            plan.offset = {juce::roundToInt(d.x), juce::roundToInt(d.y)};
+        }
+        const float sx = area.getWidth() / (float)image.getWidth();
+        const float sy = area.getHeight() / (float)image.getHeight();
+        plan.margin = juce::roundToInt(juce::jmax(sx, sy) * 24.0f) + 2;
+    }
+    else if (mType == ButtonType::Pad && !pressed)
+    {
+        plan.shadow = FaceShadow::rounded;
+        plan.rounded = ovra::ui::roundedShadowGeometry(*this, area);
+        plan.offset = plan.rounded.offset;
+        plan.margin = plan.rounded.margin;
+    }
+    using ovra::ui::mixLayerKey;
+    auto key = mixLayerKey(ovra::ui::layerKeySeed, ovra::ui::layerKeyOf(image));
+    key = mixAreaKey(key, area);
+    plan.key = mixLayerKey(key, static_cast<std::uint64_t>(plan.shadow) |
+                                    (static_cast<std::uint64_t>(plan.offset.x + 1024) << 8) |
+                                    (static_cast<std::uint64_t>(plan.offset.y + 1024) << 24));
+    plan.layerArea = getLocalBounds().expanded(plan.margin);
+    return plan;
+}
+
+juce::Image ButtonComponent::shadowPictureFor(const FacePlan& plan, const juce::Image& image)
+{
+    return plan.shadow == FaceShadow::ofImage
+               ? ovra::ui::pictureShadowOf(image,
+                                           juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x54)), 15)
+               : juce::Image();
+}
+
+void ButtonComponent::renderFace(juce::Graphics& face, const FacePlan& plan, const juce::Image& image,
+                                 const juce::Image& shadow, const juce::Image& scaled,
+                                 juce::Rectangle<float> area)
+{
+    if (plan.shadow == FaceShadow::ofImage)
+    {
+        juce::Graphics::ScopedSaveState state(face);
+        const float sx = area.getWidth() / (float)image.getWidth();
+        const float sy = area.getHeight() / (float)image.getHeight();
+        face.addTransform(juce::AffineTransform::scale(sx, sy).translated(area.getX(), area.getY()));
+        // The shadow is the first thing drawn into the layer, which begins cleared.
+        ovra::ui::drawPictureShadowImage(face, shadow, plan.offset, ovra::ui::ShadowGround::empty);
+    }
+    else if (plan.shadow == FaceShadow::rounded)
+    {
+        // The shadow sets its own colour; the picture is drawn opaque over it.
+        juce::Graphics::ScopedSaveState state(face);
+        ovra::ui::renderRoundedDropShadow(face, area, plan.rounded);
+    }
+    // The picture lands on its shadow, resampled and blended as the framework would.
+    ovra::ui::drawImageStretched(face, scaled, area);
+}
+
 void ButtonComponent::paintFace(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area,
                                 bool pressed, bool overlayShown)
 {
     // The shadow and the picture of each state stay as one layer until the size, the picture,
     // the shadow's direction or the scale change.
-    enum class Shadow
-    {
-        none,
-        ofImage,
-        rounded
-    };
-    auto shadow = Shadow::none;
-    juce::Point<int> offset;
-    int margin = 0;
-    ovra::ui::RoundedShadowGeometry rounded;
-    if (mType != ButtonType::Pad && image.hasAlphaChannel() && !pressed)
-    {
-        shadow = Shadow::ofImage;
-        offset = {0, 9};
-        if (getParentComponent() != nullptr)
-        {
-            const auto d = ovra::ui::shadowDirection(*this, area.getCentre()) * 9.0f;
-            offset = {juce::roundToInt(d.x), juce::roundToInt(d.y)};
-        }
-        const float sx = area.getWidth() / (float)image.getWidth();
-        const float sy = area.getHeight() / (float)image.getHeight();
-        margin = juce::roundToInt(juce::jmax(sx, sy) * 24.0f) + 2;
-    }
-    else if (mType == ButtonType::Pad && !pressed)
-    {
-        shadow = Shadow::rounded;
-        rounded = ovra::ui::roundedShadowGeometry(*this, area);
-        offset = rounded.offset;
-        margin = rounded.margin;
-    }
-
-    auto& layer = mFaceLayers[pressed ? 1 : 0];
-    using ovra::ui::mixLayerKey;
-    auto key = mixLayerKey(ovra::ui::layerKeySeed, ovra::ui::layerKeyOf(image));
-    key = mixAreaKey(key, area);
-    key = mixLayerKey(key, static_cast<std::uint64_t>(shadow) |
-                               (static_cast<std::uint64_t>(offset.x + 1024) << 8) |
-                               (static_cast<std::uint64_t>(offset.y + 1024) << 24));
+    const auto plan = planFace(image, area, pressed);
     // The layer keeps the picture it shows, so its key never names a picture freed meanwhile.
     mLayerPictures[pressed ? 1 : 0] = image;
-    layer.draw(
-        g, overlayShown ? nullptr : this, getLocalBounds().expanded(margin), key,
+    mFaceLayers[pressed ? 1 : 0].draw(
+        g, overlayShown ? nullptr : this, plan.layerArea, plan.key,
         [&](juce::Graphics& face)
         {
-            if (shadow == Shadow::ofImage)
-            {
-                juce::Graphics::ScopedSaveState state(face);
-                const float sx = area.getWidth() / (float)image.getWidth();
-                const float sy = area.getHeight() / (float)image.getHeight();
-                face.addTransform(juce::AffineTransform::scale(sx, sy).translated(area.getX(), area.getY()));
-                // The shadow is the first thing drawn into the layer, which begins cleared.
-                ovra::ui::drawPictureShadow(face, image,
-                                            juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x54)), 15,
-                                            offset, ovra::ui::ShadowGround::empty);
-            }
-            else if (shadow == Shadow::rounded)
-            {
-                // The shadow sets its own colour; the picture is drawn opaque over it.
-                juce::Graphics::ScopedSaveState state(face);
-                ovra::ui::renderRoundedDropShadow(face, area, rounded);
-            }
-            // The picture lands on its shadow, resampled and blended as the framework would.
-            ovra::ui::drawImageStretched(face, mImageCache.scaledFor(image, area, ovra::ui::physicalScaleOf(face)),
-                                         area);
+            renderFace(face, plan, image, shadowPictureFor(plan, image),
+                       mImageCache.scaledFor(image, area, ovra::ui::physicalScaleOf(face)), area);
         });
+}
+
+void ButtonComponent::prepareFace(const juce::Graphics& g, const juce::Component& drawnBy,
+                                  std::vector<ovra::ui::PendingLayerRender>& pending)
+{
+    const auto state = faceState();
+    // The shrunk pressed look lands on no whole pixel of its own: its paint renders it.
+    if (!state.image.isValid() || state.overlay)
+        return;
+    const auto& image = state.image;
+    const auto area = state.area;
+    const bool pressed = state.pressed;
+    const auto plan = planFace(image, area, pressed);
+    auto& layer = mFaceLayers[pressed ? 1 : 0];
+    if (!drawnBy.getLocalArea(this, plan.layerArea).intersects(g.getClipBounds()) ||
+        layer.isCurrentFor(g, this, plan.layerArea, plan.key))
+        return;
+    mLayerPictures[pressed ? 1 : 0] = image;
+    const auto before = pending.size();
+    // What the render reads is made here, on the message thread: the shared shadow, and the
+    // picture's copy at the scale the layer is made at (the render's own scale).
+    layer.prepare(
+        g, this, plan.layerArea, plan.key,
+        [plan, image = state.image, area, shadow = shadowPictureFor(plan, image),
+         scaled = mImageCache.scaledFor(image, area, ovra::ui::physicalScaleOf(g))](juce::Graphics& face)
+        { renderFace(face, plan, image, shadow, scaled, area); },
+        pending);
+    if (pending.size() > before)
+        ++facesPrepared;
+}
+
+void prepareButtonFaces(const juce::Graphics& g, const juce::Component& root,
+                        std::vector<ovra::ui::PendingLayerRender>& pending)
+{
+    const std::function<void(const juce::Component&)> visit = [&](const juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (!child->isVisible())
+                continue;
+            if (auto* button = dynamic_cast<ButtonComponent*>(child))
+                button->prepareFace(g, root, pending);
+            else
+                visit(*child);
+        }
+    };
+    if (facesRenderedInPaintScopes.load() == 0)
+        visit(root);
+}
+
+int preparedButtonFaces() noexcept
+{
+    return facesPrepared.load();
+}
+
+ScopedButtonFacesRenderedInPaint::ScopedButtonFacesRenderedInPaint() noexcept
+{
+    ++facesRenderedInPaintScopes;
+}
+
+ScopedButtonFacesRenderedInPaint::~ScopedButtonFacesRenderedInPaint()
+{
+    --facesRenderedInPaintScopes;
 }
 
 void ButtonComponent::paintIcon(juce::Graphics& g, juce::Rectangle<float> area, bool overlayShown)

@@ -3,15 +3,18 @@
 #include "controls/assign/MidiAssignController.h"
 #include "ui/editor/PhysicalKey.h"
 #include "ui/face/FaceAssignState.h"
+#include "ui/face/RoundedDropShadow.h"
 #include "ui/face/ScaledImageCache.h"
 #include "ui/face/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace ovra::ui
 {
@@ -106,6 +109,17 @@ public:
     KeyHint keyHint;
 
     void paint(juce::Graphics& g) override;
+    // Makes the face's layer ready as paint would draw it when a resize or a new scale made it
+    // stale, handing its render on to `pending` (see StaticLayer::prepare): g draws `drawnBy`,
+    // an ancestor, whose paint comes before this one's. Nothing when the layer is current, lies
+    // outside g's clip, or shows the shrunk pressed look.
+    void prepareFace(const juce::Graphics& g, const juce::Component& drawnBy,
+                     std::vector<ovra::ui::PendingLayerRender>& pending);
+    // The layer of the released or the pressed look (for tests).
+    const ovra::ui::StaticLayer& faceLayer(bool pressed) const noexcept
+    {
+        return mFaceLayers[pressed ? 1 : 0];
+    }
     void resized() override;
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
@@ -130,6 +144,38 @@ private:
     void stopRepeat();
     juce::Image chooseImage(bool pressed) const;
     bool hasPressedImage() const;
+    // What paint shows: the face's area and picture, whether it looks pressed and whether that
+    // look is the shrunk overlay (the pressed look without a picture of its own).
+    struct FaceState
+    {
+        juce::Image image;
+        juce::Rectangle<float> area;
+        bool pressed = false;
+        bool overlay = false;
+    };
+    FaceState faceState() const;
+    // How a look's layer is made: its shadow, the layer's area and its content key.
+    enum class FaceShadow
+    {
+        none,
+        ofImage,
+        rounded
+    };
+    struct FacePlan
+    {
+        FaceShadow shadow = FaceShadow::none;
+        juce::Point<int> offset;
+        int margin = 0;
+        ovra::ui::RoundedShadowGeometry rounded;
+        std::uint64_t key = 0;
+        juce::Rectangle<int> layerArea;
+    };
+    FacePlan planFace(const juce::Image& image, juce::Rectangle<float> area, bool pressed) const;
+    static juce::Image shadowPictureFor(const FacePlan& plan, const juce::Image& image);
+    // Draws the look into its layer from what it reads (the shadow, the picture's copy), nothing
+    // else: it may run off the message thread.
+    static void renderFace(juce::Graphics& face, const FacePlan& plan, const juce::Image& image,
+                           const juce::Image& shadow, const juce::Image& scaled, juce::Rectangle<float> area);
     // overlayShown: the pressed look without a picture of its own, painted shrunk.
     void paintFace(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area, bool pressed,
                    bool overlayShown);
@@ -158,5 +204,24 @@ private:
     // The icon as drawn at its size and place on the device's pixels.
     ovra::ui::StaticLayer mIconLayer;
     ovra::ui::FaceAssignState mAssign;
+};
+
+// Makes ready, as ButtonComponent::prepareFace does, the faces of the visible buttons among the
+// root's visible descendants (g draws the root): their renders then run side by side
+// (renderLayersTogether) before the buttons paint, which only copy them.
+void prepareButtonFaces(const juce::Graphics& g, const juce::Component& root,
+                        std::vector<ovra::ui::PendingLayerRender>& pending);
+// How many faces prepareButtonFaces has handed on to be rendered (for tests and benchmarks).
+int preparedButtonFaces() noexcept;
+
+// While one lives, prepareButtonFaces makes none ready: every button renders its face in its own
+// paint (for tests that compare the two).
+class ScopedButtonFacesRenderedInPaint
+{
+public:
+    ScopedButtonFacesRenderedInPaint() noexcept;
+    ~ScopedButtonFacesRenderedInPaint();
+    ScopedButtonFacesRenderedInPaint(const ScopedButtonFacesRenderedInPaint&) = delete;
+    ScopedButtonFacesRenderedInPaint& operator=(const ScopedButtonFacesRenderedInPaint&) = delete;
 };
 } // namespace ovra::ui

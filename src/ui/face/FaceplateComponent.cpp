@@ -3,6 +3,7 @@
 #include "engine/AudioEngine.h"
 #include "model/BankMultiMode.h"
 #include "model/PadManager.h"
+#include "ui/face/ButtonComponent.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/face/MachinePalette.h"
 #include "ui/face/MachinePlate.h"
@@ -257,6 +258,11 @@ void FaceplateComponent::resized()
 
 void FaceplateComponent::paint(juce::Graphics& g)
 {
+    // The buttons' faces a resize made stale are rendered side by side before the face's parts
+    // paint, which then only copy them.
+    std::vector<ovra::ui::PendingLayerRender> pending;
+    ovra::ui::prepareButtonFaces(g, *this, pending);
+    ovra::ui::renderLayersTogether(pending);
     if (suppressBackground)
         return;
     const auto& stock = ovra::ui::MachineAssets::backgroundTexture();

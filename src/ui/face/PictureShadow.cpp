@@ -43,7 +43,12 @@ juce::Image pictureShadowOf(const juce::Image& picture, juce::Colour colour, int
 void drawPictureShadow(juce::Graphics& g, const juce::Image& picture, juce::Colour colour, int radius,
                        juce::Point<int> offset, ShadowGround ground)
 {
-    const auto shadow = pictureShadowOf(picture, colour, radius);
+    drawPictureShadowImage(g, pictureShadowOf(picture, colour, radius), offset, ground);
+}
+
+void drawPictureShadowImage(juce::Graphics& g, const juce::Image& shadow, juce::Point<int> offset,
+                            ShadowGround ground)
+{
     if (!shadow.isValid())
         return;
     juce::Graphics::ScopedSaveState state(g);

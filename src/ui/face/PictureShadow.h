@@ -24,4 +24,9 @@ void drawPictureShadow(juce::Graphics& g, const juce::Image& picture, juce::Colo
 
 // The shared shadow itself (at the picture's size, offset 0); empty for an empty picture.
 juce::Image pictureShadowOf(const juce::Image& picture, juce::Colour colour, int radius);
+
+// What drawPictureShadow draws once it has the shadow (pictureShadowOf): it only reads the
+// shadow, so a layer rendered off the message thread may draw one made on it.
+void drawPictureShadowImage(juce::Graphics& g, const juce::Image& shadow, juce::Point<int> offset,
+                            ShadowGround ground = ShadowGround::any);
 } // namespace ovra::ui

@@ -88,6 +88,15 @@ public:
         pending.push_back({std::move(context), std::function<void(juce::Graphics&)>(std::move(render))});
     }
 
+    // Whether a draw through g with that area and key would find the layer current and only copy
+    // it.
+    bool isCurrentFor(const juce::Graphics& g, const juce::Component* owner, juce::Rectangle<int> area,
+                      std::uint64_t key, bool opaque = false) const
+    {
+        return !area.isEmpty() &&
+               isCurrent(area, placementOf(g, owner, area.getPosition().toFloat()), key, opaque);
+    }
+
     // Draws a layer whose picture does not depend on where it lies (a fader's cap): render draws
     // it in the layer's own coordinates, from (0, 0) to the size of `where`, and the image is made
     // again only when that size, the scale, the place within a device pixel or the key change: a

@@ -4,6 +4,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/ImageBytes.h"
 #include "ui/face/BilinearRescale.h"
+#include "ui/face/ButtonComponent.h"
 #include "ui/face/FaceRig.h"
 #include "ui/face/FooterComponent.h"
 #include "ui/face/HeaderComponent.h"
@@ -317,6 +318,57 @@ TEST(MachineEditor, AResizeFillsTheHeaderFooterAndPanelRowsAsTheRendererWould)
             }
             ASSERT_EQ(window.getBounds(), rendered.getBounds());
             EXPECT_EQ(ovra::test::imageRowsDiffering(window, rendered), 0);
+        }
+}
+
+namespace
+{
+// How often the faces of the face's buttons were rendered, both looks.
+int buttonFaceRenders(const juce::Component& face)
+{
+    int renders = 0;
+    std::function<void(const juce::Component&)> visit = [&](const juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* button = dynamic_cast<const ovra::ui::ButtonComponent*>(child))
+                renders += button->faceLayer(false).renderCount() + button->faceLayer(true).renderCount();
+            visit(*child);
+        }
+    };
+    visit(face);
+    return renders;
+}
+} // namespace
+
+// A resize renders the buttons' faces side by side before the face paints, each button's paint
+// then only copying its layer: every face rendered was made ready that way, and the window holds
+// what each button rendering its own face gives, byte for byte, at 1x, 2x, 1.5x and 1.25x and
+// four sizes.
+TEST(MachineEditor, AResizeRendersTheButtonFacesSideBySideAndTheWindowAsEachButtonWould)
+{
+    ovra::test::FaceRig rig;
+    ovra::ui::PluginEditor editor(rig.processor());
+    const auto& face = editor.machineView()->faceplate();
+    for (const float scale : {1.0f, 2.0f, 1.5f, 1.25f})
+        for (const auto& size : fourEditorSizes)
+        {
+            SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
+            const int prepared = ovra::ui::preparedButtonFaces();
+            const int renders = buttonFaceRenders(face);
+            const auto window = snapshotAfterResize(editor, size, scale);
+            const int madeReady = ovra::ui::preparedButtonFaces() - prepared;
+            EXPECT_GT(madeReady, 20) << "both sizes made the faces ready";
+            EXPECT_EQ(buttonFaceRenders(face) - renders, madeReady) << "no paint rendered a face again";
+            juce::Image painted;
+            {
+                const ovra::ui::ScopedButtonFacesRenderedInPaint inPaint;
+                painted = snapshotAfterResize(editor, size, scale);
+            }
+            EXPECT_EQ(ovra::ui::preparedButtonFaces() - prepared, madeReady);
+            EXPECT_EQ(buttonFaceRenders(face) - renders, 2 * madeReady) << "each button rendered its own";
+            ASSERT_EQ(window.getBounds(), painted.getBounds());
+            EXPECT_EQ(ovra::test::imageRowsDiffering(window, painted), 0);
         }
 }
 
