@@ -219,6 +219,7 @@ public:
         , mInverse(transform.inverted())
         , mMaxX(src.width - 1)
         , mMaxY(src.height - 1)
+        , mAlongRowsFirst(std::abs(mInverse.mat11) < 0.8f)
     {
     }
 
@@ -353,11 +354,38 @@ private:
         const std::uint8_t* const lower = upper + mSrc.lineStride;
         const int pixel = mSrc.pixelStride;
         const int maxX = mMaxX;
+        auto& steps = stepsAlong(xs, numPixels, lastHiX);
+        if (steps.alongRowsFirst)
+        {
+            // An enlargement reads each pair of source rows for several rows of pixels: each
+            // source row is weighed along the span once, for every row that reads it, and each
+            // row then weighs its two weighed rows. The sums are the same four products.
+            if (steps.upperRow != loY)
+            {
+                if (steps.lowerRow == loY)
+                {
+                    std::swap(steps.alongUpper, steps.alongLower);
+                    std::swap(steps.upperRow, steps.lowerRow);
+                }
+                else
+                {
+                    weighAlong(steps, upper, steps.alongUpper);
+                    steps.upperRow = loY;
+                }
+            }
+            if (steps.lowerRow != loY + 1)
+            {
+                weighAlong(steps, lower, steps.alongLower);
+                steps.lowerRow = loY + 1;
+            }
+            weighTwoWeighedRows(steps.alongUpper.data(), steps.alongLower.data(), subY,
+                                reinterpret_cast<std::uint8_t*>(out), channels * numPixels);
+            return;
+        }
         // One column to spare past the last: the edges read it weighed 0.
         if ((int)mColumns.size() < channels * (maxX + 2))
             mColumns.resize((size_t)(channels * (maxX + 2)));
         std::uint16_t* const columns = mColumns.data();
-        const auto& steps = stepsAlong(xs, numPixels, lastHiX);
         // The columns the span reads, from its first step to past its last (the steps only grow).
         const int from = steps.from;
         const int to = steps.to;
@@ -394,6 +422,8 @@ private:
     // edges clamped to the first or last column) and how far the second weighs (0 at the edges);
     // the runs [first, second) of pixels each of which reads the columns just past the last one's
     // (as near the picture's own size most of a span does), and each byte's pixel's weight for them.
+    // For an enlargement, the last two source rows weighed along the span (which rows, -1 for
+    // none).
     struct Steps
     {
         int count = -1;
@@ -405,16 +435,43 @@ private:
         std::vector<std::uint32_t> weight;
         std::vector<std::pair<int, int>> runs;
         std::vector<std::uint16_t> byteWeight;
+        bool alongRowsFirst = false;
+        int upperRow = -1;
+        int lowerRow = -1;
+        std::vector<std::uint16_t> alongUpper;
+        std::vector<std::uint16_t> alongLower;
     };
+
+    // One source row weighed along the span, byte by byte: (256 - w) x the pixel's column + w x
+    // the next one's, at most 256 x 255; at an edge, where w is 0, the column alone (its
+    // neighbour is not read: it may lie past the picture).
+    void weighAlong(const Steps& steps, const std::uint8_t* row,
+                    std::vector<std::uint16_t>& along) const noexcept
+    {
+        const int pixel = mSrc.pixelStride;
+        auto* h = along.data();
+        for (int i = 0; i < steps.count; ++i, h += channels)
+        {
+            const auto subX = steps.weight[(size_t)i];
+            const auto* s = row + (steps.column[(size_t)i] / channels) * pixel;
+            const auto* t = subX != 0 ? s + pixel : s;
+            const auto first = 256 - subX;
+            for (int c = 0; c < channels; ++c)
+                h[c] = (std::uint16_t)(first * s[c] + subX * t[c]);
+        }
+    }
     // Runs shorter than this are weighed a pixel at a time.
     static constexpr int shortestRun = 8;
+    // Spans shorter than this (a pixel at a soft edge) are weighed as they come.
+    static constexpr int shortestAlongRowsSpan = 16;
 
     // The steps of a span: the same for every row of a span that starts and ends alike, so worked
-    // out once for the few spans a row holds (the parts of a row either side of what is left out).
-    const Steps& stepsAlong(const FixedPointSteps& first, int numPixels, int lastHiX)
+    // out once for the spans a row holds (the parts of a row either side of what is left out, and
+    // the pixels of soft edges between them, a dozen or more around the machine's corners).
+    Steps& stepsAlong(const FixedPointSteps& first, int numPixels, int lastHiX)
     {
         const int firstHiX = FixedPointSteps(first).next();
-        for (const auto& known : mSteps)
+        for (auto& known : mSteps)
             if (known.count == numPixels && known.first == firstHiX && known.last == lastHiX)
                 return known;
         auto& steps = mSteps[mNextSteps];
@@ -422,6 +479,14 @@ private:
         steps.count = numPixels;
         steps.first = firstHiX;
         steps.last = lastHiX;
+        steps.upperRow = -1;
+        steps.lowerRow = -1;
+        steps.alongRowsFirst = mAlongRowsFirst && numPixels >= shortestAlongRowsSpan;
+        if (steps.alongRowsFirst)
+        {
+            steps.alongUpper.resize((size_t)(channels * numPixels));
+            steps.alongLower.resize((size_t)(channels * numPixels));
+        }
         steps.from = juce::jlimit(0, mMaxX, firstHiX >> 8);
         steps.to = juce::jlimit(0, mMaxX, (lastHiX >> 8) + 1);
         steps.column.resize((size_t)numPixels);
@@ -457,11 +522,14 @@ private:
     const juce::AffineTransform mInverse;
     const int mMaxX;
     const int mMaxY;
+    // Whether the picture is enlarged enough (over 1.25 times down the rows) that weighing
+    // each source row along a span once pays for the second pass.
+    const bool mAlongRowsFirst;
     int mY = 0;
     Pixel* mLine = nullptr;
     std::vector<Pixel> mSpan;
     std::vector<std::uint16_t> mColumns;
-    std::array<Steps, 4> mSteps;
+    std::array<Steps, 32> mSteps;
     size_t mNextSteps = 0;
 };
 

@@ -96,14 +96,26 @@ TEST(BilinearRescale, APictureResampledSmoothlyIsWeighedInTheRowsAsTheRendererWo
         bool inRows;
     };
     const Case cases[] = {
-        {juce::Image::RGB, 400, 250, 800, 500, true},   {juce::Image::RGB, 400, 250, 600, 375, true},
-        {juce::Image::RGB, 400, 250, 500, 313, true},   {juce::Image::RGB, 1600, 1000, 1117, 698, true},
-        {juce::Image::RGB, 397, 251, 1203, 911, true},  {juce::Image::ARGB, 300, 200, 600, 400, true},
-        {juce::Image::ARGB, 300, 200, 375, 250, true},  {juce::Image::ARGB, 640, 360, 161, 91, true},
+        {juce::Image::RGB, 400, 250, 800, 500, true},
+        {juce::Image::RGB, 400, 250, 600, 375, true},
+        {juce::Image::RGB, 400, 250, 500, 313, true},
+        {juce::Image::RGB, 1600, 1000, 1117, 698, true},
+        {juce::Image::RGB, 397, 251, 1203, 911, true},
+        {juce::Image::ARGB, 300, 200, 600, 400, true},
+        {juce::Image::ARGB, 300, 200, 375, 250, true},
+        {juce::Image::ARGB, 640, 360, 161, 91, true},
         {juce::Image::RGB, 1000, 200, 1001, 200, false},
         // Near the picture's own size, where most pixels read the columns just past the last's.
-        {juce::Image::RGB, 1000, 300, 1004, 301, true}, {juce::Image::RGB, 1777, 60, 1788, 61, true},
-        {juce::Image::ARGB, 700, 300, 703, 302, true},  {juce::Image::RGB, 1003, 40, 1000, 40, true},
+        {juce::Image::RGB, 1000, 300, 1004, 301, true},
+        {juce::Image::RGB, 1777, 60, 1788, 61, true},
+        {juce::Image::ARGB, 700, 300, 703, 302, true},
+        {juce::Image::RGB, 1003, 40, 1000, 40, true},
+        // Enlarged enough that each source row is weighed along the row once for all that read it,
+        // and just not.
+        {juce::Image::RGB, 333, 77, 999, 250, true},
+        {juce::Image::ARGB, 64, 48, 81, 61, true},
+        {juce::Image::RGB, 200, 100, 238, 119, true},
+        {juce::Image::RGB, 1074, 671, 2149, 1343, true},
     };
     for (const auto& c : cases)
     {
