@@ -4,8 +4,15 @@
 #include "ui/face/KnobComponent.h"
 #include "ui/face/MachineAssets.h"
 
+#include <atomic>
+
 namespace ovra::ui
 {
+namespace
+{
+std::atomic<int> capsPrepared{0};
+} // namespace
+
 FaderComponent::FaderComponent()
 {
     setSliderStyle(juce::Slider::LinearVertical);
@@ -78,16 +85,7 @@ void FaderComponent::paint(juce::Graphics& g)
     const auto cap = capBounds();
     const auto& image = ovra::ui::MachineAssets::image(ovra::ui::MachineImage::fadercap_png);
     if (image.isValid())
-    {
-        mCapLayer.drawAt(g, this, cap, ovra::ui::layerKeyOf(image),
-                         [&image, size = cap.withZeroOrigin()](juce::Graphics& layer)
-                         {
-                             juce::Path rounded;
-                             rounded.addRoundedRectangle(size, 8.0f);
-                             layer.reduceClipRegion(rounded);
-                             layer.drawImage(image, size, juce::RectanglePlacement::stretchToFit);
-                         });
-    }
+        mCapLayer.drawAt(g, this, cap, ovra::ui::layerKeyOf(image), capRender(image, cap));
     else
     {
         g.setColour(juce::Colour(0xFF666666));
@@ -103,6 +101,35 @@ void FaderComponent::paint(juce::Graphics& g)
     }
     if (mAssign.isAssignMode())
         ovra::ui::paintAssignBadge(g, mAssign.badgeText(), mAssign.highlightState(), 0, cap);
+}
+
+std::function<void(juce::Graphics&)> FaderComponent::capRender(const juce::Image& image,
+                                                               juce::Rectangle<float> cap)
+{
+    return [image, size = cap.withZeroOrigin()](juce::Graphics& layer)
+    {
+        juce::Path rounded;
+        rounded.addRoundedRectangle(size, 8.0f);
+        layer.reduceClipRegion(rounded);
+        layer.drawImage(image, size, juce::RectanglePlacement::stretchToFit);
+    };
+}
+
+void FaderComponent::prepareCap(const juce::Graphics& g, std::vector<ovra::ui::PendingLayerRender>& pending)
+{
+    const auto& image = ovra::ui::MachineAssets::image(ovra::ui::MachineImage::fadercap_png);
+    if (knobMode || !image.isValid() || !isVisible())
+        return;
+    const auto cap = capBounds();
+    const auto before = pending.size();
+    mCapLayer.prepareAt(g, this, cap, ovra::ui::layerKeyOf(image), capRender(image, cap), pending);
+    if (pending.size() > before)
+        ++capsPrepared;
+}
+
+int FaderComponent::preparedCaps() noexcept
+{
+    return capsPrepared.load();
 }
 
 void FaderComponent::mouseDown(const juce::MouseEvent& e)

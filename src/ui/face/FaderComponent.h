@@ -42,6 +42,12 @@ public:
     juce::Rectangle<float> knobSquare() const;
 
     void paint(juce::Graphics& g) override;
+    // Makes the cap's layer ready as paint would draw it when a resize or a new scale made it
+    // stale, handing its render on to `pending` (see StaticLayer::prepareAt). Nothing for a knob.
+    void prepareCap(const juce::Graphics& g, std::vector<ovra::ui::PendingLayerRender>& pending);
+    // The cap's layer, and how many caps prepareCap has handed on to be rendered (for tests).
+    const ovra::ui::StaticLayer& capLayer() const noexcept { return mCapLayer; }
+    static int preparedCaps() noexcept;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
     void startedDragging() override;
@@ -56,6 +62,10 @@ private:
     ovra::ui::FaceAssignState mAssign;
     // The knob of the knob mode; the cap of the fader, drawn 1:1 wherever it slides.
     KnobComponent::Layers mKnobLayers;
+    // Draws the cap's picture into its layer: it reads the picture alone, so it may run off the
+    // message thread.
+    static std::function<void(juce::Graphics&)> capRender(const juce::Image& image,
+                                                          juce::Rectangle<float> cap);
     ovra::ui::StaticLayer mCapLayer;
     bool mResetting = false;
 };

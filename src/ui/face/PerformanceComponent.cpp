@@ -593,12 +593,15 @@ void PerformanceComponent::drawFaderCapShadows(juce::Graphics& g)
                                ovra::ui::drawSharedDropShadow(shadow, juce::Colour(0x90000100), 14, offset, path);
                            }});
     }
-    // The caps' shadows that a resize made stale are rendered side by side, then all are copied
-    // in order.
+    // The caps' shadows and the caps themselves that a resize made stale are rendered side by
+    // side, then the shadows are copied in order (the caps as the faders paint).
     std::vector<ovra::ui::PendingLayerRender> pending;
     for (const auto& s : shadows)
         mCapShadows[s.fader].prepare(g, *this, s.r.getPosition(), s.r.getWidth(), s.r.getHeight(), s.margin, s.key,
                                      s.render, pending);
+    for (const auto& fader : mFaders)
+        if (fader != nullptr && g.clipRegionIntersects(fader->getBounds()))
+            fader->prepareCap(g, pending);
     ovra::ui::renderLayersTogether(pending);
     for (const auto& s : shadows)
         mCapShadows[s.fader].draw(g, *this, s.r.getPosition(), s.r.getWidth(), s.r.getHeight(), s.margin, s.key,

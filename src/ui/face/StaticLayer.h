@@ -97,6 +97,24 @@ public:
                isCurrent(area, placementOf(g, owner, area.getPosition().toFloat()), key, opaque);
     }
 
+    // Makes the image ready as drawAt does when the layer is not current, handing render on to
+    // `pending` as prepare does.
+    template <typename Render>
+    void prepareAt(const juce::Graphics& g, const juce::Component* owner, juce::Rectangle<float> where,
+                   std::uint64_t key, Render render, std::vector<PendingLayerRender>& pending)
+    {
+        const juce::Rectangle<int> size(0, 0, (int)std::ceil(where.getWidth()),
+                                        (int)std::ceil(where.getHeight()));
+        if (size.isEmpty())
+            return;
+        const auto place = placementOf(g, owner, where.getPosition());
+        if (isCurrent(size, place, key, false))
+            return;
+        auto context = std::make_unique<juce::Graphics>(begin(size, place, key, false));
+        context->addTransform(juce::AffineTransform::scale(place.scale).translated(place.phase));
+        pending.push_back({std::move(context), std::function<void(juce::Graphics&)>(std::move(render))});
+    }
+
     // Draws a layer whose picture does not depend on where it lies (a fader's cap): render draws
     // it in the layer's own coordinates, from (0, 0) to the size of `where`, and the image is made
     // again only when that size, the scale, the place within a device pixel or the key change: a

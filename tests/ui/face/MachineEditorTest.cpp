@@ -6,6 +6,7 @@
 #include "ui/face/BilinearRescale.h"
 #include "ui/face/ButtonComponent.h"
 #include "ui/face/FaceRig.h"
+#include "ui/face/FaderComponent.h"
 #include "ui/face/FooterComponent.h"
 #include "ui/face/HeaderComponent.h"
 #include "ui/face/LayerPixels.h"
@@ -369,6 +370,53 @@ TEST(MachineEditor, AResizeRendersTheButtonFacesSideBySideAndTheWindowAsEachButt
             EXPECT_EQ(buttonFaceRenders(face) - renders, 2 * madeReady) << "each button rendered its own";
             ASSERT_EQ(window.getBounds(), painted.getBounds());
             EXPECT_EQ(ovra::test::imageRowsDiffering(window, painted), 0);
+        }
+}
+
+// A resize renders the fader caps beside their shadows before the faders paint, each fader's
+// paint then only copying its cap: every cap is rendered once a size, and its layer holds what
+// the framework draws through the cap's rounded outline at the layer's scale and place, byte for
+// byte, at 1x, 2x, 1.5x and 1.25x and four sizes.
+TEST(MachineEditor, AResizeRendersTheFaderCapsBesideTheirShadowsOnceEach)
+{
+    ovra::test::FaceRig rig;
+    ovra::ui::PluginEditor editor(rig.processor());
+    auto* panel =
+        dynamic_cast<ovra::ui::PerformanceComponent*>(ComponentSnapshot::findById(editor, "performance"));
+    ASSERT_NE(panel, nullptr);
+    const auto& picture = ovra::ui::MachineAssets::image(ovra::ui::MachineImage::fadercap_png);
+    ASSERT_TRUE(picture.isValid());
+    for (const float scale : {1.0f, 2.0f, 1.5f, 1.25f})
+        for (const auto& size : fourEditorSizes)
+        {
+            SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + " at " + juce::String(scale));
+            std::vector<int> renders;
+            for (int i = 0; i < ovra::ui::PerformanceComponent::numFaders; ++i)
+                renders.push_back(panel->fader(i).capLayer().renderCount());
+            const int prepared = ovra::ui::FaderComponent::preparedCaps();
+            snapshotAfterResize(editor, size, scale);
+            EXPECT_EQ(ovra::ui::FaderComponent::preparedCaps() - prepared,
+                      2 * ovra::ui::PerformanceComponent::numFaders)
+                << "both sizes made every cap ready";
+            for (int i = 0; i < ovra::ui::PerformanceComponent::numFaders; ++i)
+            {
+                SCOPED_TRACE(i);
+                const auto& fader = panel->fader(i);
+                const auto& layer = fader.capLayer();
+                EXPECT_EQ(layer.renderCount() - renders[(size_t)i], 2) << "no paint rendered a cap again";
+                const auto capSize = fader.capBounds().withZeroOrigin();
+                juce::Image expected(juce::Image::ARGB, layer.image().getWidth(), layer.image().getHeight(),
+                                     true, juce::SoftwareImageType());
+                {
+                    juce::Graphics g(expected);
+                    g.addTransform(juce::AffineTransform::scale(layer.scale()).translated(layer.phase()));
+                    juce::Path rounded;
+                    rounded.addRoundedRectangle(capSize, 8.0f);
+                    g.reduceClipRegion(rounded);
+                    g.drawImage(picture, capSize, juce::RectanglePlacement::stretchToFit);
+                }
+                EXPECT_EQ(ovra::test::imageRowsDiffering(layer.image(), expected), 0);
+            }
         }
 }
 
