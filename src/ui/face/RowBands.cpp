@@ -234,6 +234,11 @@ int rowBandsFor(int width, int height) noexcept
     return (std::int64_t)width * height < 256 * 1024 || height < 16 ? 1 : 4;
 }
 
+int weighingRowBandsFor(int width, int height) noexcept
+{
+    return (std::int64_t)width * height < 64 * 1024 || height < 16 ? 1 : 4;
+}
+
 int inRowBands(int height, int bands, const std::function<void(int top, int bottom)>& work)
 {
     if (height <= 0)

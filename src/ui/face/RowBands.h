@@ -10,6 +10,10 @@ namespace ovra::ui
 // How many bands of rows an image of that size is drawn in: one for a small image (not worth
 // the workers), four for a large one.
 int rowBandsFor(int width, int height) noexcept;
+// The same for a fill that weighs every pixel it writes (a texture or a picture resampled
+// straight into a layer's rows): its work per pixel pays for waking the workers at a quarter of
+// the pixels (a header's plate at 2x).
+int weighingRowBandsFor(int width, int height) noexcept;
 
 // Draws into the image in `bands` bands of rows side by side, on the calling thread and on the
 // band workers at once (each band on whichever comes to it first), and returns when all are drawn. Each band's

@@ -92,7 +92,7 @@ int StaticLayer::fillRowsInBands(
     if (!mRendering || !mImage.isValid() || !fill)
         return 0;
     const juce::Image::BitmapData rows(mImage, juce::Image::BitmapData::readWrite);
-    mLastBands = inRowBands(mImage.getHeight(), rowBandsFor(mImage.getWidth(), mImage.getHeight()),
+    mLastBands = inRowBands(mImage.getHeight(), weighingRowBandsFor(mImage.getWidth(), mImage.getHeight()),
                             [&rows, &fill](int top, int bottom) { fill(rows, top, bottom); });
     return mLastBands;
 }

@@ -147,7 +147,8 @@ public:
     int drawInBands(const std::function<void(juce::Graphics&)>& draw);
     // Only while render runs: hands the layer's rows (its device pixels) to fill in bands side by
     // side on several threads at once, as drawInBands does, [top, bottom) each; fill may only
-    // write those rows. Returns the bands filled.
+    // write those rows. A fill weighs every pixel it writes, so a smaller layer than drawInBands
+    // bands is filled in bands (weighingRowBandsFor). Returns the bands filled.
     int fillRowsInBands(const std::function<void(const juce::Image::BitmapData& rows, int top, int bottom)>& fill);
     // The same for a fill that writes every pixel of its rows without reading one: the layer's
     // pixels are not cleared for it first.

@@ -302,6 +302,10 @@ TEST(MachineEditor, AResizeFillsTheHeaderFooterAndPanelRowsAsTheRendererWould)
             for (size_t i = 0; i < std::size(layers); ++i)
             {
                 EXPECT_EQ(layers[i].fills(), fills[i] + 2) << "each size filled the " << layers[i].name << "'s rows";
+                if (scale == 2.0f)
+                {
+                    EXPECT_EQ(layers[i].layer.lastBandCount(), 4) << "at 2x the " << layers[i].name << " fills in bands";
+                }
                 filled.push_back(layers[i].layer.image().createCopy());
             }
             juce::Image rendered;
