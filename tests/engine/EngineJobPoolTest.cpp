@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -79,6 +80,37 @@ private:
     std::atomic<int>& mDeleted;
 };
 
+// A pool with one worker, held by a job that runs until it is stopped while the jobs queued
+// behind it log their runs.
+struct HeldPool
+{
+    std::vector<std::string> log;
+    std::mutex mutex;
+    std::atomic<int> deleted{0};
+    std::atomic<bool> started{false};
+    std::atomic<int> blockerDeleted{0};
+    std::optional<ovra::EngineJobPool> pool{std::in_place, 1};
+    UntilStoppedJob* blocker = nullptr;
+
+    // True once the holding job runs.
+    bool hold()
+    {
+        blocker = new UntilStoppedJob(started, blockerDeleted);
+        pool->addJob(blocker, true);
+        return ovra::test::waitWithoutMessages([&] { return started.load(); });
+    }
+    OrderLoggingJob* queue(const char* name, int extraRuns = 0)
+    {
+        auto* job = new OrderLoggingJob(name, log, mutex, deleted, extraRuns);
+        pool->addJob(job, true);
+        return job;
+    }
+    bool drained()
+    {
+        return ovra::test::waitWithoutMessages([&] { return pool->getNumJobs() == 0; });
+    }
+};
+
 // The system call a thread of this process is blocked in, as the kernel shows it: the call's
 // number followed by its six arguments (empty while the thread runs).
 std::vector<std::string> blockedSystemCall(long tid)
@@ -143,26 +175,18 @@ TEST(EngineJobPool, AnIdleWorkerSleepsWithNoTimeOut)
 
 TEST(EngineJobPool, RunsJobsInOrderAndAJobThatWantsAnotherGoAfterTheOthers)
 {
-    std::vector<std::string> log;
-    std::mutex mutex;
-    std::atomic<int> deleted{0};
-    std::atomic<bool> started{false};
-    std::atomic<int> blockerDeleted{0};
-    {
-        ovra::EngineJobPool pool(1);
-        // The one worker is held by a first job while the others queue.
-        auto* blocker = new UntilStoppedJob(started, blockerDeleted);
-        pool.addJob(blocker, true);
-        ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return started.load(); }));
-        pool.addJob(new OrderLoggingJob("a", log, mutex, deleted, 1), true);
-        pool.addJob(new OrderLoggingJob("b", log, mutex, deleted), true);
-        pool.addJob(new OrderLoggingJob("c", log, mutex, deleted), true);
-        blocker->signalJobShouldExit();
-        ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return pool.getNumJobs() == 0; }));
-    }
-    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "a"}));
-    EXPECT_EQ(deleted, 3);
-    EXPECT_EQ(blockerDeleted, 1);
+    HeldPool held;
+    // The one worker is held by a first job while the others queue.
+    ASSERT_TRUE(held.hold());
+    held.queue("a", 1);
+    held.queue("b");
+    held.queue("c");
+    held.blocker->signalJobShouldExit();
+    ASSERT_TRUE(held.drained());
+    held.pool.reset();
+    EXPECT_EQ(held.log, (std::vector<std::string>{"a", "b", "c", "a"}));
+    EXPECT_EQ(held.deleted, 3);
+    EXPECT_EQ(held.blockerDeleted, 1);
 }
 
 TEST(EngineJobPool, RemovingJobsDropsTheWaitingOnesAndWaitsForTheRunningOnes)
@@ -175,16 +199,10 @@ TEST(EngineJobPool, RemovingJobsDropsTheWaitingOnesAndWaitsForTheRunningOnes)
     for (const Case c : {Case{"every job", false}, Case{"selected jobs", true}})
     {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> log;
-        std::mutex mutex;
-        std::atomic<int> deleted{0};
-        std::atomic<bool> started{false};
-        std::atomic<int> runningDeleted{0};
-        ovra::EngineJobPool pool(1);
-        pool.addJob(new UntilStoppedJob(started, runningDeleted), true);
-        ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return started.load(); }));
-        pool.addJob(new OrderLoggingJob("a", log, mutex, deleted), true);
-        pool.addJob(new OrderLoggingJob("b", log, mutex, deleted), true);
+        HeldPool held;
+        ASSERT_TRUE(held.hold());
+        held.queue("a");
+        held.queue("b");
 
         struct OnlyB : ovra::EngineJobPool::JobSelector
         {
@@ -193,34 +211,26 @@ TEST(EngineJobPool, RemovingJobsDropsTheWaitingOnesAndWaitsForTheRunningOnes)
                 return job->getJobName() == "b" || job->getJobName() == "stoppable";
             }
         } onlyB;
-        EXPECT_TRUE(pool.removeAllJobs(true, -1, c.select ? &onlyB : nullptr));
-        EXPECT_EQ(runningDeleted, 1) << "the running job returned and was deleted first";
-        ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return pool.getNumJobs() == 0; }));
-        EXPECT_EQ(log, c.select ? std::vector<std::string>{"a"} : std::vector<std::string>{})
+        EXPECT_TRUE(held.pool->removeAllJobs(true, -1, c.select ? &onlyB : nullptr));
+        EXPECT_EQ(held.blockerDeleted, 1) << "the running job returned and was deleted first";
+        ASSERT_TRUE(held.drained());
+        EXPECT_EQ(held.log, c.select ? std::vector<std::string>{"a"} : std::vector<std::string>{})
             << "the removed ones went unrun, the others ran";
-        EXPECT_EQ(deleted, 2);
+        EXPECT_EQ(held.deleted, 2);
     }
 }
 
 TEST(EngineJobPool, AJobAskedToStopBeforeItStartsIsDroppedUnrun)
 {
-    std::vector<std::string> log;
-    std::mutex mutex;
-    std::atomic<int> deleted{0};
-    std::atomic<bool> started{false};
-    std::atomic<int> blockerDeleted{0};
-    ovra::EngineJobPool pool(1);
-    auto* blocker = new UntilStoppedJob(started, blockerDeleted);
-    pool.addJob(blocker, true);
-    ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return started.load(); }));
-    auto* stopped = new OrderLoggingJob("stopped", log, mutex, deleted);
-    pool.addJob(stopped, true);
-    pool.addJob(new OrderLoggingJob("next", log, mutex, deleted), true);
+    HeldPool held;
+    ASSERT_TRUE(held.hold());
+    auto* stopped = held.queue("stopped");
+    held.queue("next");
     stopped->signalJobShouldExit();
-    blocker->signalJobShouldExit();
-    ASSERT_TRUE(ovra::test::waitWithoutMessages([&] { return pool.getNumJobs() == 0; }));
-    EXPECT_EQ(log, std::vector<std::string>{"next"});
-    EXPECT_EQ(deleted, 2);
+    held.blocker->signalJobShouldExit();
+    ASSERT_TRUE(held.drained());
+    EXPECT_EQ(held.log, std::vector<std::string>{"next"});
+    EXPECT_EQ(held.deleted, 2);
 }
 
 TEST(EngineJobPool, TheEndStopsTheRunningJobDropsTheWaitingOnesAndJoinsTheWorker)
