@@ -14,12 +14,16 @@ program runs slower meanwhile, so that pass is separate from the time measured, 
 calls are counted, the rates it gives fall short of the true ones alike).
 
     tools/idlecpu/idle_cpu.py [--program PATH] [--seconds 30] [--state shown|minimised|covered]
-                              [--jack] [--click X,Y ...] [--key KEYS ...] [--wait S ...]
+                              [--jack [--floor]] [--click X,Y ...] [--key KEYS ...] [--wait S ...]
                               [--sources] [--source-seconds 20] [--display :N] [--keep]
 
 --jack starts a private JACK server (the dummy backend, 48 kHz, 512 frames a period) before the
-program, which then plays through it with the transport stopped. --click (a point in the main
-window, from its top left corner) and --key (keys as xdotool names them) are done in the order
+program, which then plays through it with the transport stopped. With --floor, a bare JACK
+client (tools/idlecpu/jack_floor.c: two output ports zeroed each cycle, nothing else) is first
+measured for as long on the same server: what any client costs on this machine, which the
+program's own figure is then read against (needs a C compiler and JACK's development files).
+
+--click (a point in the main window, from its top left corner) and --key (keys as xdotool names them) are done in the order
 given once the start is over, to leave a view open (the drum grid, the mixer desk) before the
 measure; each waits a second for what it opens, and --wait (seconds) waits longer before the
 next. A pattern played with the mixer desk open, at the default window size: --click 824,548 (record)
@@ -131,7 +135,7 @@ def measure(pid, seconds):
         if vol == 0 and invol == 0 and ns == 0:
             continue
         print("  %10.1f  %11.1f  %6.3f   %s (%s)" % (vol / wall, invol / wall, 100.0 * ns / 1e9 / wall, name, tid))
-    return 100.0 * (cpu1 - cpu0) / wall
+    return 100.0 * total_ns / 1e9 / wall
 
 
 GDB_SCRIPT = r'''
@@ -214,6 +218,35 @@ def count_sources(pid, seconds):
             print("  " + line[len("SOURCE "):])
 
 
+def measure_floor(env, seconds):
+    """Builds the bare client, runs it on the private JACK server and measures it as the program
+    is measured; returns its threads' share of one core."""
+    folder = tempfile.mkdtemp(prefix="ovra-idle-floor.")
+    try:
+        binary = os.path.join(folder, "jack_floor")
+        flags = run(["pkg-config", "--cflags", "--libs", "jack"]).stdout.split()
+        built = run(["cc", "-O2", os.path.join(HERE, "jack_floor.c"), "-o", binary] + flags)
+        if built.returncode != 0:
+            raise SystemExit("--floor: the bare client did not build:\n" + built.stderr)
+        client = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        try:
+            # Measured once its ports are on the server, and after a moment to settle.
+            deadline = time.monotonic() + 30
+            while "ovra-floor:out_1" not in run(["jack_lsp"], env=env).stdout:
+                if time.monotonic() > deadline or client.poll() is not None:
+                    raise SystemExit("--floor: the bare client did not join the server")
+                time.sleep(0.25)
+            time.sleep(2.0)
+            print("floor: a bare JACK client (two ports zeroed each cycle), load %s"
+                  % open("/proc/loadavg").read().strip())
+            return measure(client.pid, seconds)
+        finally:
+            client.terminate()
+            client.wait(timeout=20)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--program", default=os.path.join(ROOT, "build/release/bin/Ovra"))
@@ -223,6 +256,8 @@ def main():
     parser.add_argument("--sources", action="store_true")
     parser.add_argument("--source-seconds", type=float, default=20.0)
     parser.add_argument("--jack", action="store_true", help="play through a private JACK server")
+    parser.add_argument("--floor", action="store_true",
+                        help="with --jack: first measure a bare JACK client on the same server")
     parser.add_argument("--click", action="append", default=[], dest="actions",
                         type=lambda v: ("click", v), help="X,Y in the main window")
     parser.add_argument("--key", action="append", dest="actions", type=lambda v: ("key", v))
@@ -231,6 +266,8 @@ def main():
     parser.add_argument("--display")
     parser.add_argument("--keep", action="store_true", help="leave the program running")
     args = parser.parse_args()
+    if args.floor and not args.jack:
+        parser.error("--floor measures a JACK client: it needs --jack")
 
     display = args.display or free_display()
     server = None
@@ -260,6 +297,16 @@ def main():
                 shutil.rmtree(home, ignore_errors=True)
                 raise SystemExit("the JACK server did not start")
             time.sleep(0.25)
+    floor = None
+    if args.floor:
+        try:
+            floor = measure_floor(dict(env, JACK_NO_START_SERVER="1"), args.seconds)
+        except BaseException:
+            jack.terminate()
+            if server is not None:
+                server.terminate()
+            shutil.rmtree(home, ignore_errors=True)
+            raise
     program = subprocess.Popen([args.program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     cover = None
     try:
@@ -318,7 +365,10 @@ def main():
         print("program %s, window %s, %s%s, load %s" % (args.program, args.state, display,
                                                       ", JACK" if jack is not None else "",
                                                       open("/proc/loadavg").read().strip()))
-        measure(program.pid, args.seconds)
+        spent = measure(program.pid, args.seconds)
+        if floor is not None:
+            print("above the floor: %.3f %% of one core (the program's threads %.3f %%, the bare client's %.3f %%)"
+                  % (spent - floor, spent, floor))
         mem = memory(program.pid)
         print("memory: %.1f MB resident, %.1f MB anonymous" % (mem.get("Rss", 0.0), mem.get("Anonymous", 0.0)))
         if args.sources:
