@@ -5,6 +5,7 @@
 
 #include "disk/Sp12Image.h"
 #include "project/DocumentTestFixture.h"
+#include "support/PolledWait.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,6 @@
 #include <chrono>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -188,9 +188,7 @@ public:
     // killed.
     int waitForExit()
     {
-        const auto until = std::chrono::steady_clock::now() + bound;
-        while (running() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ovra::test::waitWithoutMessages([this] { return !running(); }, bound, std::chrono::milliseconds(20));
         if (!mStatus.has_value() || !WIFEXITED(*mStatus))
             return -1;
         return WEXITSTATUS(*mStatus);
@@ -204,17 +202,11 @@ private:
     std::optional<int> mStatus;
 };
 
+// Asks the display or another process each time: every 50 ms is enough.
 template <typename Condition>
 bool waitFor(Condition condition)
 {
-    const auto until = std::chrono::steady_clock::now() + bound;
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
+    return ovra::test::waitWithoutMessages(condition, bound, std::chrono::milliseconds(50));
 }
 
 struct SecondLaunchTest : DocumentTest
