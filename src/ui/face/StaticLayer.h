@@ -81,11 +81,11 @@ public:
         const auto place = placementOf(g, owner, area.getPosition().toFloat());
         if (isCurrent(area, place, key, opaque))
             return;
-        auto context = std::make_unique<juce::Graphics>(begin(area, place, key, opaque));
-        context->addTransform(juce::AffineTransform::translation((float)-area.getX(), (float)-area.getY())
-                                  .scaled(place.scale)
-                                  .translated(place.phase));
-        pending.push_back({std::move(context), std::function<void(juce::Graphics&)>(std::move(render))});
+        handOn(area, place, key, opaque,
+               juce::AffineTransform::translation((float)-area.getX(), (float)-area.getY())
+                   .scaled(place.scale)
+                   .translated(place.phase),
+               std::move(render), pending);
     }
 
     // Whether a draw through g with that area and key would find the layer current and only copy
@@ -103,16 +103,14 @@ public:
     void prepareAt(const juce::Graphics& g, const juce::Component* owner, juce::Rectangle<float> where,
                    std::uint64_t key, Render render, std::vector<PendingLayerRender>& pending)
     {
-        const juce::Rectangle<int> size(0, 0, (int)std::ceil(where.getWidth()),
-                                        (int)std::ceil(where.getHeight()));
+        const auto size = sizeOf(where);
         if (size.isEmpty())
             return;
         const auto place = placementOf(g, owner, where.getPosition());
         if (isCurrent(size, place, key, false))
             return;
-        auto context = std::make_unique<juce::Graphics>(begin(size, place, key, false));
-        context->addTransform(juce::AffineTransform::scale(place.scale).translated(place.phase));
-        pending.push_back({std::move(context), std::function<void(juce::Graphics&)>(std::move(render))});
+        handOn(size, place, key, false, juce::AffineTransform::scale(place.scale).translated(place.phase),
+               std::move(render), pending);
     }
 
     // Draws a layer whose picture does not depend on where it lies (a fader's cap): render draws
@@ -123,8 +121,7 @@ public:
     void drawAt(juce::Graphics& g, const juce::Component* owner, juce::Rectangle<float> where,
                 std::uint64_t key, Render&& render)
     {
-        const juce::Rectangle<int> size(0, 0, (int)std::ceil(where.getWidth()),
-                                        (int)std::ceil(where.getHeight()));
+        const auto size = sizeOf(where);
         if (size.isEmpty())
             return;
         const auto place = placementOf(g, owner, where.getPosition());
@@ -186,6 +183,20 @@ private:
     bool isCurrent(juce::Rectangle<int> area, Placement place, std::uint64_t key, bool opaque) const noexcept;
     juce::Image& begin(juce::Rectangle<int> area, Placement place, std::uint64_t key, bool opaque);
     void blitAt(juce::Graphics& g, juce::Point<float> origin) const;
+    // The layer's own area for a picture drawn at `where`, whatever its place.
+    static juce::Rectangle<int> sizeOf(juce::Rectangle<float> where) noexcept
+    {
+        return {0, 0, (int)std::ceil(where.getWidth()), (int)std::ceil(where.getHeight())};
+    }
+    // Starts the image for a render that runs later (renderLayersTogether), through toLayer.
+    template <typename Render>
+    void handOn(juce::Rectangle<int> area, Placement place, std::uint64_t key, bool opaque,
+                juce::AffineTransform toLayer, Render render, std::vector<PendingLayerRender>& pending)
+    {
+        auto context = std::make_unique<juce::Graphics>(begin(area, place, key, opaque));
+        context->addTransform(toLayer);
+        pending.push_back({std::move(context), std::function<void(juce::Graphics&)>(std::move(render))});
+    }
 
     // Marks the layer as being rendered through the transform, for drawInBands.
     struct RenderingScope
