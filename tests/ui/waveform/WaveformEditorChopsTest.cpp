@@ -180,7 +180,7 @@ TEST_F(Chops, ExportingChopsToABankIsOneStepBackToThePadsAndTheBank)
     rig.editor.openConfirmation(false, -1, 2);
     rig.editor.acceptConfirmation();
     deliverQueuedMessages();
-    EXPECT_EQ(rig.editor.statusText(), "Exported 3 chops to Bank C");
+    EXPECT_EQ(rig.editor.statusText(), "Exported 3 chops to Bank C, now selected");
     EXPECT_EQ(rig.pads.processor.getPadManager().getActiveBank(), 2);
     EXPECT_FALSE(rig.idOf(16).isEmpty());
     EXPECT_FALSE(rig.idOf(18).isEmpty());
@@ -193,8 +193,12 @@ TEST_F(Chops, ExportingChopsToABankIsOneStepBackToThePadsAndTheBank)
     rig.pads.expectWorld(before, "after undoing the export");
     EXPECT_EQ(rig.pads.processor.getPadManager().getActiveBank(), bankBefore);
 
-    // One chop: the singular.
+    // One chop: the singular. The status tells the bank switch, and only when there is one.
     rig.pad(0).replaceRegions({{0.0f, 0.2f, 0, "Chop 1"}});
+    rig.editor.openConfirmation(false, -1, 3);
+    rig.editor.acceptConfirmation();
+    EXPECT_EQ(rig.editor.statusText(), "Exported 1 chop to Bank D, now selected");
+    deliverQueuedMessages();
     rig.editor.openConfirmation(false, -1, 3);
     rig.editor.acceptConfirmation();
     EXPECT_EQ(rig.editor.statusText(), "Exported 1 chop to Bank D");

@@ -403,7 +403,7 @@ TEST(WaveformEditorControls, TheConfirmationTakesOnlyItsAnswersAndItsKeys)
     s.rig.editor.applyExportBankResult(2);
     EXPECT_TRUE(s.key(juce::KeyPress::returnKey));
     deliverQueuedMessages();
-    EXPECT_EQ(s.rig.editor.statusText(), "Exported 2 chops to Bank B");
+    EXPECT_EQ(s.rig.editor.statusText(), "Exported 2 chops to Bank B, now selected");
 
     // Help mode first: Escape leaves it and the editor stays.
     s.window.helpMode.setHelpMode(true);

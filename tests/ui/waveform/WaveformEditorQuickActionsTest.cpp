@@ -266,7 +266,7 @@ TEST_F(QuickActions, TheExportMenuMarksTheActiveBankAndNeedsTwoChops)
     EXPECT_FALSE(rig.editor.mControls.sameChannel.isEmpty());
     rig.editor.acceptConfirmation();
     deliverQueuedMessages();
-    EXPECT_EQ(rig.editor.statusText(), "Exported 3 chops to Bank C");
+    EXPECT_EQ(rig.editor.statusText(), "Exported 3 chops to Bank C, now selected");
     EXPECT_EQ(manager().getActiveBank(), 2);
     rig.editor.undo();
     deliverQueuedMessages();
