@@ -235,7 +235,9 @@ public:
     void showForPad(int pad);
     void reloadFromPad();
     void closeEditor();
-    void commitBpmEdit();
+    // Ends BPM typing. A value outside 30..400 (or no number) is refused with a status; with
+    // keepOpenWhenRefused the field then stays open, its text selected. False when refused.
+    bool commitBpmEdit(bool keepOpenWhenRefused = false);
 
     // The history the edits go through (the editor's own until another is given; null: own).
     void setEditHistory(EditHistory* history);
