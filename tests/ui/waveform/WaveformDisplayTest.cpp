@@ -345,3 +345,29 @@ TEST_F(Canvas, ASelectionOfAFewHundredSamplesShowsItsLengthInMilliseconds)
     EXPECT_NEAR(right - xs, wanted, 4) << "drawn " << right - xs << " px";
     EXPECT_GT(wanted - juce::roundToInt(font.getStringWidthFloat("Duration: 0.0s")), 4);
 }
+
+// A selection that starts near the canvas's right edge keeps its read-out whole: the text moves
+// back from the edge instead of losing its unit there.
+TEST_F(Canvas, ASelectionNearTheRightEdgeShowsItsWholeDuration)
+{
+    display.mViewStart = 0;
+    display.mViewEnd = 26040;
+    display.mSelectionStart = 24800;
+    display.mSelectionEnd = 24800 + 1200 - 1;
+    display.mSelectionVisible = true;
+    const auto image = ComponentSnapshot::renderAndWrite(display, "waveform-display-selection-at-edge");
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < 800; ++x)
+        if (countNear(image, {x, 273, 1, 18}, wp::durationText, 40) > 0)
+        {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    ASSERT_GE(left, 0) << "the read-out is drawn";
+    const auto font = ovra::ui::MachineAssets::regularFont(13.5f);
+    const auto text = "Duration: " + WaveformDisplayComponent::durationText(1200, 26040.0);
+    EXPECT_TRUE(text.endsWith(" ms")) << text;
+    EXPECT_NEAR(right - left, juce::roundToInt(font.getStringWidthFloat(text)), 4) << "the whole " << text;
+    EXPECT_LT(right, 800 - 4) << "inside the canvas";
+}
