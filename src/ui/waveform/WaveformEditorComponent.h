@@ -293,6 +293,8 @@ public:
     void runAssignAction(AssignAction action);
 
     // The texts of the read-outs ("BPM 120.0", "KEY Am*", "BPM --").
+    // The pad's tempo as the BPM read-out and the stretch dialog show it (0 without one).
+    double shownPadTempo() const;
     juce::String bpmReadoutText() const;
     juce::String keyReadoutText() const;
 

@@ -12,6 +12,7 @@
 #include "ui/face/LampGlow.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/library/KeyColours.h"
+#include "ui/padedit/TempoText.h"
 #include "ui/waveform/WaveformPalette.h"
 
 #include <cmath>
@@ -88,6 +89,18 @@ float WaveformEditorComponent::readoutPitch() const
     return std::isfinite(pitch) ? pitch : 0.0f;
 }
 
+double WaveformEditorComponent::shownPadTempo() const
+{
+    const int pad = selectedPad();
+    if (pad < 0 || pad != mPad || mPadManager == nullptr)
+        return 0.0;
+    const double bpm = mPadManager->padParameters(pad).getPadBpm();
+    if (!std::isfinite(bpm) || !(bpm > 0.0))
+        return 0.0;
+    const double shown = bpm * std::pow(2.0, static_cast<double>(readoutPitch()) / 12.0);
+    return std::isfinite(shown) && shown > 0.0 ? shown : 0.0;
+}
+
 juce::String WaveformEditorComponent::bpmReadoutText() const
 {
     const int pad = selectedPad();
@@ -97,10 +110,10 @@ juce::String WaveformEditorComponent::bpmReadoutText() const
     const double bpm = params.getPadBpm();
     if (std::isfinite(bpm) && bpm > 0.0)
     {
-        const double shown = bpm * std::pow(2.0, static_cast<double>(readoutPitch()) / 12.0);
-        if (!std::isfinite(shown))
+        const double shown = shownPadTempo();
+        if (!(shown > 0.0))
             return "BPM --";
-        return "BPM " + juce::String(shown, 1) + (params.isPadBpmManual() ? "*" : "");
+        return "BPM " + tempoText(shown) + (params.isPadBpmManual() ? "*" : "");
     }
     if (std::isfinite(bpm) && mAnalysisController != nullptr && mAnalysisController->isInFlight(pad))
         return "BPM ...";
