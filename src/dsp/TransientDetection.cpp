@@ -44,6 +44,21 @@ std::int64_t riseStart(const std::vector<float>& e, std::int64_t from, std::int6
         --i;
     return i;
 }
+
+// The sound's first sample: from where its envelope sets out, the first sample that reaches a
+// quarter of the loudest of the sound up to its envelope's peak. A slow swell ahead of the sound
+// (the tail of a filter, a fade) lifts the envelope long before the sound itself begins.
+std::int64_t firstLoudSample(const std::vector<float>& mono, std::int64_t from, std::int64_t to)
+{
+    float loudest = 0.0f;
+    for (std::int64_t i = from; i <= to; ++i)
+        loudest = std::max(loudest, std::abs(mono[static_cast<size_t>(i)]));
+    const float level = 0.25f * loudest;
+    for (std::int64_t i = from; i <= to; ++i)
+        if (std::abs(mono[static_cast<size_t>(i)]) >= level)
+            return i;
+    return from;
+}
 } // namespace
 
 std::vector<TransientRegion> detectTransientRegions(const juce::AudioBuffer<float>& buffer,
@@ -168,7 +183,7 @@ std::vector<TransientRegion> detectTransientRegions(const juce::AudioBuffer<floa
             continue;
         const std::int64_t q = firstMaximum(envelope, a, b);
         const float pk = envelope[static_cast<size_t>(q)];
-        const std::int64_t s = riseStart(envelope, a, q);
+        const std::int64_t s = firstLoudSample(mono, riseStart(envelope, a, q), q);
         if (!(pk >= peakNeeded))
             continue;
 

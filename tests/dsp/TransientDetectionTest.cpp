@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -170,9 +171,10 @@ TEST(TransientDetection, NonFiniteSamplesDoNotPoisonTheResult)
 }
 
 // A two-second loop of four hits as a recording gives them: over a floor of faint noise (the
-// dither of a 16-bit file), each hit either a tone burst that starts at full level or a drum-like
-// sound that rises over a millisecond and a half and rings on into the next hit. Every region
-// starts at its own hit, within 2 ms, not somewhere in the quiet or the tail before it.
+// dither of a 16-bit file), each hit either a tone burst that starts at full level, the same with
+// the slow swell that a converter's filter leaves ahead of each hit, or a drum-like sound that
+// rises over a millisecond and a half and rings on into the next hit. Every region starts at its
+// own hit, within 2 ms, not somewhere in the quiet, the swell or the tail before it.
 TEST(TransientDetection, EveryRegionStartsAtItsHitOverNoiseAndRingingTails)
 {
     struct Material
@@ -180,9 +182,11 @@ TEST(TransientDetection, EveryRegionStartsAtItsHitOverNoiseAndRingingTails)
         const char* name;
         double attackMs;
         double decayMs; // 0: a tone burst a tenth of a second long
+        double swellMs; // a rise from 1 % to 3 % of full scale over this time ahead of each hit
     };
     for (const double rate : {26040.0, 44100.0})
-        for (const Material& material : {Material{"burst", 0.0, 0.0}, Material{"drum", 1.5, 90.0}})
+        for (const Material& material : {Material{"burst", 0.0, 0.0, 0.0}, Material{"swelled burst", 0.0, 0.0, 40.0},
+                                         Material{"drum", 1.5, 90.0, 0.0}})
         {
             const int length = static_cast<int>(2.0 * rate);
             juce::AudioBuffer<float> loop(1, length);
@@ -191,6 +195,10 @@ TEST(TransientDetection, EveryRegionStartsAtItsHitOverNoiseAndRingingTails)
             for (int i = 0; i < length; ++i)
                 loop.setSample(0, i, dither(generator));
             const std::vector<int> hitsAt{0, length / 4, length / 2, 3 * length / 4};
+            const int swell = static_cast<int>(material.swellMs / 1000.0 * rate);
+            for (const int hit : hitsAt)
+                for (int i = std::max(0, hit - swell); i < hit; ++i)
+                    loop.addSample(0, i, 0.01f + 0.02f * static_cast<float>(i - (hit - swell)) / static_cast<float>(swell));
             for (const int hit : hitsAt)
                 for (int i = 0; hit + i < length; ++i)
                 {
