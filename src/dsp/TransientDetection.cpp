@@ -23,22 +23,41 @@ std::int64_t firstMaximum(const std::vector<float>& e, std::int64_t from, std::i
     return best;
 }
 
-// Index of the last smallest value in e[from .. to] (inclusive).
-std::int64_t lastMinimum(const std::vector<float>& e, std::int64_t from, std::int64_t to)
-{
-    std::int64_t best = from;
-    for (std::int64_t i = from + 1; i <= to; ++i)
-        if (e[static_cast<size_t>(i)] <= e[static_cast<size_t>(best)])
-            best = i;
-    return best;
-}
-
 float minimumOf(const std::vector<float>& e, std::int64_t from, std::int64_t to)
 {
     float lowest = e[static_cast<size_t>(from)];
     for (std::int64_t i = from + 1; i <= to; ++i)
         lowest = std::min(lowest, e[static_cast<size_t>(i)]);
     return lowest;
+}
+
+// Where the sound that peaks at `peak` sets out: walking back from the peak, the first point at
+// which the envelope is within a fiftieth of the rise above the lowest point since `from`. The
+// lowest point itself may lie anywhere in the quiet before the sound (faint noise, or the tail
+// of the sound before), tens of milliseconds ahead of it.
+std::int64_t riseStart(const std::vector<float>& e, std::int64_t from, std::int64_t peak)
+{
+    const float low = minimumOf(e, from, peak);
+    const float quiet = low + 0.02f * (e[static_cast<size_t>(peak)] - low);
+    std::int64_t i = peak;
+    while (i > from && e[static_cast<size_t>(i)] > quiet)
+        --i;
+    return i;
+}
+
+// The sound's first sample: from where its envelope sets out, the first sample that reaches a
+// quarter of the loudest of the sound up to its envelope's peak. A slow swell ahead of the sound
+// (the tail of a filter, a fade) lifts the envelope long before the sound itself begins.
+std::int64_t firstLoudSample(const std::vector<float>& mono, std::int64_t from, std::int64_t to)
+{
+    float loudest = 0.0f;
+    for (std::int64_t i = from; i <= to; ++i)
+        loudest = std::max(loudest, std::abs(mono[static_cast<size_t>(i)]));
+    const float level = 0.25f * loudest;
+    for (std::int64_t i = from; i <= to; ++i)
+        if (std::abs(mono[static_cast<size_t>(i)]) >= level)
+            return i;
+    return from;
 }
 } // namespace
 
@@ -164,7 +183,7 @@ std::vector<TransientRegion> detectTransientRegions(const juce::AudioBuffer<floa
             continue;
         const std::int64_t q = firstMaximum(envelope, a, b);
         const float pk = envelope[static_cast<size_t>(q)];
-        const std::int64_t s = lastMinimum(envelope, a, q);
+        const std::int64_t s = firstLoudSample(mono, riseStart(envelope, a, q), q);
         if (!(pk >= peakNeeded))
             continue;
 

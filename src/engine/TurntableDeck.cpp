@@ -258,6 +258,11 @@ void TurntableDeck::followDeckPad(Host& host) noexcept
             VoiceRenderer::FilterSettings filter;
             VoiceRenderer::PlaybackSettings playback;
             host.readPadVoiceParams(deckPad, pitch, envelope, filter, playback);
+            // The record is the pad's whole sample, as the platter and the cues show it: a play
+            // range (a chopped pad's first chop) would leave the rest of the record silent.
+            playback.startPoint = 0.0f;
+            playback.endPoint = 1.0f;
+            playback.loopPoint = 0.0f;
             mVoice.reset();
             mVoice.start({.sound = sound,
                           .envelope = envelope,

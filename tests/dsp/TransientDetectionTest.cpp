@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -167,4 +168,57 @@ TEST(TransientDetection, NonFiniteSamplesDoNotPoisonTheResult)
     const auto regions = ovra::detectTransientRegions(buffer, {}, detectionRate);
     ASSERT_EQ(regions.size(), 2u);
     expectWellFormed(regions, buffer.getNumSamples());
+}
+
+// A two-second loop of four hits as a recording gives them: over a floor of faint noise (the
+// dither of a 16-bit file), each hit either a tone burst that starts at full level, the same with
+// the slow swell that a converter's filter leaves ahead of each hit, or a drum-like sound that
+// rises over a millisecond and a half and rings on into the next hit. Every region starts at its
+// own hit, within 2 ms, not somewhere in the quiet, the swell or the tail before it.
+TEST(TransientDetection, EveryRegionStartsAtItsHitOverNoiseAndRingingTails)
+{
+    struct Material
+    {
+        const char* name;
+        double attackMs;
+        double decayMs; // 0: a tone burst a tenth of a second long
+        double swellMs; // a rise from 1 % to 3 % of full scale over this time ahead of each hit
+    };
+    for (const double rate : {26040.0, 44100.0})
+        for (const Material& material : {Material{"burst", 0.0, 0.0, 0.0}, Material{"swelled burst", 0.0, 0.0, 40.0},
+                                         Material{"drum", 1.5, 90.0, 0.0}})
+        {
+            const int length = static_cast<int>(2.0 * rate);
+            juce::AudioBuffer<float> loop(1, length);
+            std::mt19937 generator(7u);
+            std::uniform_real_distribution<float> dither(-4.0e-5f, 4.0e-5f);
+            for (int i = 0; i < length; ++i)
+                loop.setSample(0, i, dither(generator));
+            const std::vector<int> hitsAt{0, length / 4, length / 2, 3 * length / 4};
+            const int swell = static_cast<int>(material.swellMs / 1000.0 * rate);
+            for (const int hit : hitsAt)
+                for (int i = std::max(0, hit - swell); i < hit; ++i)
+                    loop.addSample(0, i, 0.01f + 0.02f * static_cast<float>(i - (hit - swell)) / static_cast<float>(swell));
+            for (const int hit : hitsAt)
+                for (int i = 0; hit + i < length; ++i)
+                {
+                    const double t = i / rate;
+                    double level = 0.0;
+                    if (material.decayMs <= 0.0)
+                        level = t < 0.1 ? 0.6 : 0.0;
+                    else
+                        level = 0.8 * std::min(1.0, t * 1000.0 / material.attackMs) *
+                                std::exp(-t * 1000.0 / material.decayMs);
+                    if (i > 0 && level <= 0.0)
+                        break;
+                    const double tone = std::sin(2.0 * M_PI * 180.0 * t) + 0.3 * (dither(generator) / 4.0e-5f);
+                    loop.addSample(0, hit + i, static_cast<float>(level * tone));
+                }
+            const auto regions = ovra::detectTransientRegions(loop, {}, rate);
+            ASSERT_EQ(regions.size(), 4u) << material.name << " at " << rate;
+            for (size_t k = 0; k < 4; ++k)
+                EXPECT_NEAR(static_cast<double>(regions[k].start) / rate * 1000.0, hitsAt[k] / rate * 1000.0, 2.0)
+                    << material.name << " at " << rate << ", hit " << k + 1 << " (ms)";
+            expectWellFormed(regions, length);
+        }
 }

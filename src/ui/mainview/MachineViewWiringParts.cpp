@@ -143,6 +143,11 @@ void MachineViewWiring::buildTurntable(MachineView& view, PluginProcessor& proce
     view.mTurntableModel->attach(processor.getProjectState().getChildWithName(ovra::ids::turntable));
     // The deck's speed is the pad's: its changes are undo steps of the project.
     view.mTurntableModel->setEditHistory(view.mEditHistory);
+    view.mTurntableModel->onNotice = [&view](const juce::String& text)
+    {
+        if (view.mToast != nullptr)
+            view.mToast->show(text);
+    };
 
     auto& deck = processor.getEngine().getTurntableDeck();
     ovra::ui::TurntableViewModel::Callbacks services;

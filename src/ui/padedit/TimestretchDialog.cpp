@@ -4,6 +4,7 @@
 #include "padedit/TimestretchTags.h"
 #include "ui/help/HelpModeViewModel.h"
 #include "ui/padedit/PadEditFonts.h"
+#include "ui/padedit/TempoText.h"
 
 #include <cmath>
 
@@ -229,9 +230,10 @@ double TimestretchDialog::knownProjectBpm() const
     return projectBpm ? projectBpm() : 0.0;
 }
 
-void TimestretchDialog::open(TimeStretchEngine::Options options, double sourceBpm)
+void TimestretchDialog::open(TimeStretchEngine::Options options, double sourceBpm, double shownBpm)
 {
     mSourceBpm = sourceBpm;
+    mShownBpm = shownBpm >= 0.0 ? shownBpm : sourceBpm;
     const double percent = heldDialogPercent(options.percent);
     mOpenedPercent = percent;
     const double cycle = heldDialogCycle(options.cycleMs);
@@ -361,8 +363,8 @@ juce::String TimestretchDialog::infoText() const
         return "No pad BPM detected";
     const double project = knownProjectBpm();
     if (project > 0.0)
-        return "Pad " + juce::String(mSourceBpm, 1) + " / Proj " + juce::String(project, 1) + " BPM";
-    return "Pad " + juce::String(mSourceBpm, 1) + " BPM";
+        return "Pad " + tempoText(mShownBpm) + " / Proj " + tempoText(project) + " BPM";
+    return "Pad " + tempoText(mShownBpm) + " BPM";
 }
 
 //==============================================================================

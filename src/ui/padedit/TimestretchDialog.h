@@ -43,8 +43,10 @@ public:
     // The project's tempo in BPM (0 or less: none).
     std::function<double()> projectBpm;
 
-    // Shows the dialog with the pad's current settings and its source tempo.
-    void open(TimeStretchEngine::Options options, double sourceBpm);
+    // Shows the dialog with the pad's current settings and its source tempo (what Sync works
+    // from). The information line reads the pad's tempo as its owner shows it (the source tempo
+    // when not given), so that the two never read differently.
+    void open(TimeStretchEngine::Options options, double sourceBpm, double shownBpm = -1.0);
     void refreshLabels();
     void selectMode(int mode);
     void selectMono(bool mono);
@@ -107,6 +109,7 @@ private:
     int mMode = 0;
     bool mMono = false;
     double mSourceBpm = 0.0;
+    double mShownBpm = 0.0;
     double mOpenedPercent = 100.0;
     juce::String mOpenedTag;
     bool mSyncClamped = false;

@@ -499,10 +499,18 @@ void TurntableViewModel::triggerCue(int cue)
     auto* pad = deckPadParameters();
     if (pad == nullptr || !isCue(cue))
         return;
-    if (pad->effectiveCuePosition(cue).has_value())
+    const bool stored = pad->effectiveCuePosition(cue).has_value();
+    if (!mServices.isSpinning || !mServices.isSpinning())
+    {
+        // A tap on a deck at rest would otherwise pass without a sign.
+        if (onNotice)
+            onNotice("Start the deck to " + juce::String(stored ? "play" : "store") + " cue " +
+                     juce::String(cue + 1));
+        return;
+    }
+    if (stored)
         return jumpToCue(cue);
-    if (!mServices.isSpinning || !mServices.isSpinning() || !mServices.playPosition ||
-        !mServices.boundPadSample)
+    if (!mServices.playPosition || !mServices.boundPadSample)
         return;
     const int64_t position = mServices.playPosition();
     const int64_t n = mServices.boundPadSample().length;

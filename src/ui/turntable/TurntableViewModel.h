@@ -155,9 +155,11 @@ public:
     void setCrossfaderHamster(bool reversed);
 
     // Cue i of the deck pad: a jump while the deck spins, or, for an empty cue, the current spot
-    // stored while it spins.
+    // stored while it spins. On a deck at rest a trigger does neither and says why through
+    // onNotice.
     void jumpToCue(int cue);
     void triggerCue(int cue);
+    std::function<void(const juce::String& text)> onNotice;
 
     // The semitones of a base speed and pitch (33 stands for 33 1/3), within -120..120.
     static double cleanPitchSemitones(int baseRpm, double pitchPercent);

@@ -339,13 +339,16 @@ void WaveformDisplayComponent::paintDuration(juce::Graphics& g, float width, flo
     const float right = std::clamp(static_cast<float>(xForSample(mSelectionEnd)), 0.0f, width);
     if (whole || !(left < right))
         return;
-    const auto text = durationText(mSelectionEnd - mSelectionStart + 1, mSampleRate);
+    const auto text = "Duration: " + durationText(mSelectionEnd - mSelectionStart + 1, mSampleRate);
     g.setColour(wp::durationText);
-    g.setFont(displayRegularFont(13.5f));
-    const juce::Rectangle<int> area(static_cast<int>(roundedEven(left + 8.0f)),
-                                    static_cast<int>(roundedEven(height - 27.0f)),
-                                    static_cast<int>(roundedEven(width - left - 8.0f)), 18);
-    g.drawText("Duration: " + text, area, juce::Justification::bottomLeft, false);
+    const auto font = displayRegularFont(13.5f);
+    g.setFont(font);
+    // Beside the selection's start, moved back from the right edge as far as the whole text needs.
+    const float textWidth = std::ceil(font.getStringWidthFloat(text)) + 2.0f;
+    const float x = std::max(0.0f, std::min(left + 8.0f, width - 8.0f - textWidth));
+    const juce::Rectangle<int> area(static_cast<int>(roundedEven(x)), static_cast<int>(roundedEven(height - 27.0f)),
+                                    static_cast<int>(roundedEven(std::max(width - x, textWidth))), 18);
+    g.drawText(text, area, juce::Justification::bottomLeft, false);
 }
 
 juce::String WaveformDisplayComponent::durationText(int64_t samples, double rate)

@@ -319,8 +319,9 @@ void WaveformEditorComponent::acceptConfirmation()
                                           before, after, bankBefore, bank),
                         "Export Chops");
         }
+        // The pads now play from the bank the chops went to: the status says so.
         setStatus("Exported " + juce::String(count) + (count == 1 ? " chop to Bank " : " chops to Bank ") +
-                  bankLetterOf(bank));
+                  bankLetterOf(bank) + (bank != bankBefore ? ", now selected" : ""));
     }
     repaint();
 }

@@ -158,8 +158,8 @@ void WaveformEditorComponent::wireChildren()
     mBpmEditor.setInputRestrictions(8, "0123456789.");
     mBpmEditor.onReturnKey = [this]
     {
-        commitBpmEdit();
-        takeFocus();
+        if (commitBpmEdit(true))
+            takeFocus();
     };
     mBpmEditor.onFocusLost = [this] { commitBpmEdit(); };
     mBpmEditor.onEscapeKey = [this]

@@ -235,7 +235,9 @@ public:
     void showForPad(int pad);
     void reloadFromPad();
     void closeEditor();
-    void commitBpmEdit();
+    // Ends BPM typing. A value outside 30..400 (or no number) is refused with a status; with
+    // keepOpenWhenRefused the field then stays open, its text selected. False when refused.
+    bool commitBpmEdit(bool keepOpenWhenRefused = false);
 
     // The history the edits go through (the editor's own until another is given; null: own).
     void setEditHistory(EditHistory* history);
@@ -291,6 +293,8 @@ public:
     void runAssignAction(AssignAction action);
 
     // The texts of the read-outs ("BPM 120.0", "KEY Am*", "BPM --").
+    // The pad's tempo as the BPM read-out and the stretch dialog show it (0 without one).
+    double shownPadTempo() const;
     juce::String bpmReadoutText() const;
     juce::String keyReadoutText() const;
 

@@ -5,6 +5,7 @@
 #include "model/BankMultiMode.h"
 #include "model/EditTags.h"
 #include "model/IPadManager.h"
+#include "model/Identifiers.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "padedit/DerivedSampleEdits.h"
@@ -16,6 +17,65 @@
 
 namespace ovra::ui
 {
+namespace
+{
+// A pad's tempo as its tree holds it: the BPM and its set-by-hand mark, each possibly absent.
+struct PadTempo
+{
+    juce::var bpm;
+    juce::var manual;
+
+    static PadTempo of(const PadParameters& pad)
+    {
+        return {pad.getTree().getProperty(ids::padBpm), pad.getTree().getProperty(ids::padBpmManual)};
+    }
+    bool operator==(const PadTempo& other) const { return bpm == other.bpm && manual == other.manual; }
+};
+
+// The undo step of a tempo typed into (or cleared from) the BPM field: the pad's tempo before and
+// after, written back property by property, nothing else of the pad touched.
+class PadTempoStep : public juce::UndoableAction
+{
+public:
+    PadTempoStep(IPadManager* pads, int pad, PadTempo before, PadTempo after)
+        : mPads(pads)
+        , mPad(pad)
+        , mBefore(std::move(before))
+        , mAfter(std::move(after))
+    {
+    }
+    bool perform() override { return write(mAfter); }
+    bool undo() override { return write(mBefore); }
+    int getSizeInUnits() override { return 32; }
+
+private:
+    bool write(const PadTempo& tempo)
+    {
+        if (mPads == nullptr || !isValidPadNumber(mPad))
+            return false;
+        auto tree = mPads->padParameters(mPad).getTree();
+        const auto put = [&tree](const juce::Identifier& id, const juce::var& value)
+        {
+            if (value.isVoid())
+                tree.removeProperty(id, nullptr);
+            else
+                tree.setProperty(id, value, nullptr);
+        };
+        put(ids::padBpm, tempo.bpm);
+        put(ids::padBpmManual, tempo.manual);
+        return true;
+    }
+
+    IPadManager* mPads;
+    int mPad;
+    PadTempo mBefore;
+    PadTempo mAfter;
+};
+
+constexpr double lowestTypedBpm = 30.0;
+constexpr double highestTypedBpm = 400.0;
+} // namespace
+
 void WaveformEditorComponent::showForPad(int pad)
 {
     if (isValidPadNumber(pad) && mPadManager != nullptr)
@@ -212,23 +272,38 @@ void WaveformEditorComponent::closeEditor()
     mAssignRegistration.clear();
 }
 
-void WaveformEditorComponent::commitBpmEdit()
+bool WaveformEditorComponent::commitBpmEdit(bool keepOpenWhenRefused)
 {
     if (!mBpmEditing)
-        return;
+        return true;
+    const int pad = selectedPad();
+    const bool forThisPad = pad >= 0 && pad == mPad;
+    const auto text = mBpmEditor.getText().trim();
+    const double value = text.getDoubleValue();
+    const bool accepted = text.isEmpty() || (text.indexOfChar('.') == text.lastIndexOfChar('.') &&
+                                             value >= lowestTypedBpm && value <= highestTypedBpm);
+    if (forThisPad && !accepted)
+    {
+        // A tempo the pad cannot take is refused where it was typed, and said.
+        setStatus("BPM " + text + " refused: type 30 to 400");
+        if (keepOpenWhenRefused)
+        {
+            mBpmEditor.selectAll();
+            repaint();
+            return false;
+        }
+    }
     mBpmEditing = false;
     mBpmEditor.setVisible(false);
-    const int pad = selectedPad();
-    if (pad < 0 || pad != mPad)
-        return;
+    if (!forThisPad)
+        return true;
     auto& params = mPadManager->padParameters(pad);
-    const auto text = mBpmEditor.getText().trim();
+    const auto before = PadTempo::of(params);
     if (text.isNotEmpty())
     {
-        const double value = text.getDoubleValue();
-        if (text.indexOfChar('.') == text.lastIndexOfChar('.') && value > 0.0)
+        if (accepted)
         {
-            params.setPadBpm(std::clamp(value, 30.0, 400.0));
+            params.setPadBpm(value);
             params.setPadBpmManual(true);
         }
     }
@@ -242,8 +317,12 @@ void WaveformEditorComponent::commitBpmEdit()
                 mAnalysisController->requestAnalysis(pad);
         }
     }
+    // Every change the field makes is a step of the pad it names.
+    if (const auto after = PadTempo::of(params); !(after == before))
+        performEdit(new PadTempoStep(mPadManager, pad, before, after), text.isEmpty() ? "Clear BPM" : "Set BPM");
     rebuildGridLines();
     repaint();
+    return accepted;
 }
 
 void WaveformEditorComponent::applyTimestretch(TimeStretchEngine::Options options)

@@ -12,6 +12,7 @@
 #include "ui/face/LampGlow.h"
 #include "ui/face/MachineAssets.h"
 #include "ui/library/KeyColours.h"
+#include "ui/padedit/TempoText.h"
 #include "ui/waveform/WaveformPalette.h"
 
 #include <cmath>
@@ -33,9 +34,30 @@ const juce::Colour disabledFace{0xffbdc3c7};
 const juce::Colour titleInk{0xffcccccc};
 const juce::Colour titleInkHovered{0xffffffff};
 const juce::Colour readoutFill{0xff459a90};
-const juce::Colour readoutInk{0xff1a3a35};
+// Near black on the teal fill: 5.7 to 1, where the darker teal of the fill's own hue gave 3.7.
+const juce::Colour readoutInk{0xff06100e};
 const juce::Colour keyBoxBase{0xff333333};
 const juce::Colour captionInk{0xffcccccc};
+// The labels over the tools and read-outs sit on the mid-grey panel, where light grey reads at
+// barely 2.3 to 1 (and black at barely 4.5): each stands on a dark plate of its own.
+const juce::Colour legendPlate{0xeb1b1b1b};
+
+// A label centred on a point above its control, on its plate: the plate is as wide as the text
+// and a little more, in the 18 pixels above the control.
+void drawLegend(juce::Graphics& g, const juce::String& text, int centreX, int top, float alpha = 1.0f)
+{
+    if (text.isEmpty())
+        return;
+    const auto font = WaveformEditorComponent::labelFont();
+    const float width = font.getStringWidthFloat(text);
+    g.setColour(legendPlate.withMultipliedAlpha(alpha));
+    g.fillRoundedRectangle(static_cast<float>(centreX) - width / 2.0f - 4.0f, static_cast<float>(top) + 1.0f,
+                           width + 8.0f, 16.0f, 3.0f);
+    g.setColour(captionInk.withMultipliedAlpha(alpha));
+    g.setFont(font);
+    g.drawText(text, centreX - 245, top, 490, 18, juce::Justification::centred, false);
+}
+
 const juce::Colour flatGround{0xff3a3a3a};
 constexpr juce::uint8 dimAlpha = 0x8c;
 constexpr juce::uint8 veilAlpha = 0x9e;
@@ -88,6 +110,18 @@ float WaveformEditorComponent::readoutPitch() const
     return std::isfinite(pitch) ? pitch : 0.0f;
 }
 
+double WaveformEditorComponent::shownPadTempo() const
+{
+    const int pad = selectedPad();
+    if (pad < 0 || pad != mPad || mPadManager == nullptr)
+        return 0.0;
+    const double bpm = mPadManager->padParameters(pad).getPadBpm();
+    if (!std::isfinite(bpm) || !(bpm > 0.0))
+        return 0.0;
+    const double shown = bpm * std::pow(2.0, static_cast<double>(readoutPitch()) / 12.0);
+    return std::isfinite(shown) && shown > 0.0 ? shown : 0.0;
+}
+
 juce::String WaveformEditorComponent::bpmReadoutText() const
 {
     const int pad = selectedPad();
@@ -97,10 +131,10 @@ juce::String WaveformEditorComponent::bpmReadoutText() const
     const double bpm = params.getPadBpm();
     if (std::isfinite(bpm) && bpm > 0.0)
     {
-        const double shown = bpm * std::pow(2.0, static_cast<double>(readoutPitch()) / 12.0);
-        if (!std::isfinite(shown))
+        const double shown = shownPadTempo();
+        if (!(shown > 0.0))
             return "BPM --";
-        return "BPM " + juce::String(shown, 1) + (params.isPadBpmManual() ? "*" : "");
+        return "BPM " + tempoText(shown) + (params.isPadBpmManual() ? "*" : "");
     }
     if (std::isfinite(bpm) && mAnalysisController != nullptr && mAnalysisController->isInFlight(pad))
         return "BPM ...";
@@ -176,10 +210,7 @@ struct ButtonPainter
     {
         if (!assets || text.isEmpty())
             return;
-        g.setColour(captionInk);
-        g.setFont(WaveformEditorComponent::labelFont());
-        g.drawText(text, area.getX() + area.getWidth() / 2 - 100, area.getY() - 20, 200, 18,
-                   juce::Justification::centred, false);
+        drawLegend(g, text, area.getX() + area.getWidth() / 2, area.getY() - 20);
     }
 
     void button(juce::Rectangle<int> area, const juce::Image* image, bool enabled,
@@ -216,10 +247,7 @@ struct ButtonPainter
     {
         if (area.isEmpty())
             return;
-        g.setColour(captionInk);
-        g.setFont(WaveformEditorComponent::labelFont());
-        g.drawText(text, area.getX() + area.getWidth() / 2 - 60, area.getY() - 20, 120, 18,
-                   juce::Justification::centred, false);
+        drawLegend(g, text, area.getX() + area.getWidth() / 2, area.getY() - 20);
     }
 };
 } // namespace
@@ -345,7 +373,8 @@ void WaveformEditorComponent::paintHeader(juce::Graphics& g, const PaintCtx& ctx
         g.setColour(juce::Colours::black);
         g.drawRect(box, 1);
         g.setColour(readoutInk);
-        g.setFont(MachineAssets::monoFont(10.0f));
+        // At the read-outs' size and more: the title is what the header is for.
+        g.setFont(MachineAssets::monoFont(16.0f));
         g.drawText(mPadTitle, box.getX() + 8, box.getY(), std::max(std::max(box.getWidth() - 16, 0) - 18, 0),
                    box.getHeight(), juce::Justification::centredLeft, true);
         const float cx = static_cast<float>(box.getX() + box.getWidth() - 11);
@@ -481,7 +510,7 @@ void WaveformEditorComponent::paintBottomRow(juce::Graphics& g, const PaintCtx& 
         if (const auto r = c.gridStep.toFloat(); !r.isEmpty())
         {
             const float cy = r.getCentreY();
-            g.setColour(captionInk.withAlpha(gridUsable ? 1.0f : 0.4f));
+            g.setColour(legendPlate.withAlpha(gridUsable ? 1.0f : 0.4f));
             g.drawLine(r.getX() + 2.0f, cy, r.getRight() - 2.0f, cy, 1.6f);
             juce::Path head;
             head.addTriangle(r.getRight() - 2.0f, cy, r.getRight() - 6.5f, cy - 3.5f, r.getRight() - 6.5f,
@@ -527,10 +556,7 @@ void WaveformEditorComponent::paintReadouts(juce::Graphics& g, const PaintCtx& c
     if (mChopNameEditor.isVisible())
     {
         const auto field = mChopNameEditor.getBounds();
-        g.setColour(captionInk);
-        g.setFont(WaveformEditorComponent::labelFont());
-        g.drawText("Chop Name", field.getX(), field.getY() - 20, field.getWidth(), 18,
-                   juce::Justification::centred, false);
+        drawLegend(g, "Chop Name", field.getCentreX(), field.getY() - 20);
     }
 
     if (!mIsInputStageEnabled || mIsInputStageEnabled())
@@ -540,10 +566,7 @@ void WaveformEditorComponent::paintReadouts(juce::Graphics& g, const PaintCtx& c
         paint.readout(box, juce::String(juce::roundToInt(mInputGainKnob.getValue())) + "dB", knobOn);
         if (!box.isEmpty())
         {
-            g.setColour(captionInk.withAlpha(knobOn ? 1.0f : 0.5f));
-            g.setFont(WaveformEditorComponent::labelFont());
-            g.drawText("SP Input Gain", box.getCentreX() - 245, box.getY() - 20, 490, 18,
-                       juce::Justification::centred, false);
+            drawLegend(g, "SP Input Gain", box.getCentreX(), box.getY() - 20, knobOn ? 1.0f : 0.5f);
         }
         ui::drawLampGlow(g, mMakeupGain, c.makeupLamp.toFloat());
         paint.button(c.makeupGain, nullptr, true, "Make-up Gain");

@@ -13,6 +13,7 @@
 #include "padedit/PadSampleServices.h"
 #include "padedit/TimestretchTags.h"
 #include "ui/library/KeyColours.h"
+#include "ui/padedit/TempoText.h"
 
 #include <cmath>
 
@@ -92,7 +93,7 @@ void WaveformEditorComponent::openTimeStretchDialog()
     const auto settings = readTimestretchTag(params.sampleIdSnapshot());
     const double tempo = params.getPadBpm();
     const double shown = std::isfinite(tempo) && tempo > 0.0 ? tempo * settings.percent / 100.0 : 0.0;
-    mTimestretchDialog.open(settings, shown);
+    mTimestretchDialog.open(settings, shown, shownPadTempo());
 }
 
 void WaveformEditorComponent::prepareFinePitchDialog()
@@ -123,7 +124,7 @@ void WaveformEditorComponent::beginBpmEdit()
     if (pad < 0 || pad != mPad)
         return;
     const double bpm = mPadManager->padParameters(pad).getPadBpm();
-    mBpmEditor.setText(std::isfinite(bpm) && bpm > 0.0 ? juce::String(bpm, 1) : juce::String(),
+    mBpmEditor.setText(std::isfinite(bpm) && bpm > 0.0 ? tempoText(bpm) : juce::String(),
                        juce::dontSendNotification);
     mBpmEditor.setBounds(mControls.bpmReadout);
     mBpmEditor.setVisible(true);

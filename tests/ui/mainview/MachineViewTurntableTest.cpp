@@ -61,8 +61,10 @@ double frequencyOf(const std::vector<float>& signal, double rate)
 }
 
 // A mono 24-bit WAV of a loop of four hits a quarter of its length apart: each a burst of a sine
-// at the given frequency, a tenth of the loop long, silence between.
-juce::File writeHitLoopWav(const juce::File& file, double hz, double seconds, double rate = 44100.0)
+// at the given frequency (raised by the step from one hit to the next), a tenth of the loop long,
+// silence between.
+juce::File writeHitLoopWav(const juce::File& file, double hz, double seconds, double rate = 44100.0,
+                           double hzStep = 0.0)
 {
     const int samples = static_cast<int>(seconds * rate);
     const int quarter = samples / 4;
@@ -72,8 +74,8 @@ juce::File writeHitLoopWav(const juce::File& file, double hz, double seconds, do
     for (int hit = 0; hit < 4; ++hit)
         for (int i = 0; i < burst; ++i)
             audio.setSample(0, hit * quarter + i,
-                            0.5f * static_cast<float>(
-                                       std::sin(2.0 * juce::MathConstants<double>::pi * hz * i / rate)));
+                            0.5f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi *
+                                                               (hz + hit * hzStep) * i / rate)));
     file.deleteFile();
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer(
@@ -310,6 +312,54 @@ TEST(MachineViewTurntable, TheDeckPlaysItsLoopAtTheSpeedOfItsPlatter)
     EXPECT_NEAR(frequencyOf(std::vector<float>(from, from + 3000), deviceRate), 1000.0, 10.0);
     ASSERT_GE(onsets.size(), 3u);
     EXPECT_NEAR((onsets[1] - onsets[0]) / deviceRate, 0.5, 0.01) << "the fourth hit follows";
+    model.stop();
+}
+
+// A chopped pad keeps its whole record on the deck: chopping leaves the first chop as the pad's
+// play range, yet the deck plays all four hits of the loop, and every cue lit from a chop plays
+// its own hit (each hit has a pitch of its own) at once.
+TEST(MachineViewTurntable, AChoppedPadPlaysItsWholeLoopAndEveryChopsCueAtItsPlace)
+{
+    TurntableOnMainView rig;
+    const auto wav = writeHitLoopWav(rig.rig.folder.path().getChildFile("hits.wav"), 500.0, 2.0,
+                                     deviceRate, 500.0);
+    ASSERT_TRUE(rig.processor().getSampleLoader().loadSampleFile(0, wav).ok);
+    ovra::test::deliverQueuedMessages();
+    auto& pad = rig.pads().padParameters(0);
+    for (int chop = 0; chop < 4; ++chop)
+        pad.addRegion({chop * 0.25f, (chop + 1) * 0.25f, chop, "Chop " + juce::String(chop + 1)});
+    pad.setStartPoint(0.0f);
+    pad.setEndPoint(0.25f);
+    auto& model = rig.model();
+    model.setSelectedPad(0);
+    model.start();
+    rig.render(20);
+    const auto loop = rig.render(static_cast<int>(6.0 * deviceRate / deviceBlock));
+    const auto onsets = onsetsOf(loop, deviceRate);
+    ASSERT_GE(onsets.size(), 11u) << "four hits every two seconds";
+    for (size_t i = 1; i < onsets.size(); ++i)
+        EXPECT_NEAR((onsets[i] - onsets[i - 1]) / deviceRate, 0.5, 0.01) << "hit " << i;
+
+    const auto length = static_cast<double>(model.services().boundPadSample().length);
+    ASSERT_GT(length, 0.0);
+    const auto fraction = [&] { return static_cast<double>(rig.deck().getPlayPosition()) / length; };
+    for (int cue = 0; cue < 4; ++cue)
+    {
+        ASSERT_TRUE(pad.effectiveCuePosition(cue).has_value()) << "cue " << cue + 1 << " is lit";
+        // Tapped in the quiet after a hit, a quarter of the loop away from the cue's own.
+        const double quiet = std::fmod(cue * 0.25 + 0.4, 1.0);
+        for (int block = 0; block < 400 && !(fraction() > quiet && fraction() < quiet + 0.05); ++block)
+            rig.render(1);
+        ASSERT_TRUE(fraction() > quiet && fraction() < quiet + 0.05) << "cue " << cue + 1;
+        model.triggerCue(cue);
+        const auto out = rig.render(static_cast<int>(0.3 * deviceRate / deviceBlock));
+        const auto heard = onsetsOf(out, deviceRate);
+        ASSERT_FALSE(heard.empty()) << "cue " << cue + 1 << " sounds";
+        EXPECT_LT(heard.front() / deviceRate, 0.02) << "cue " << cue + 1 << " at once";
+        const auto from = out.begin() + static_cast<long>(heard.front()) + 400;
+        EXPECT_NEAR(frequencyOf(std::vector<float>(from, from + 3000), deviceRate), 500.0 * (cue + 1), 10.0)
+            << "cue " << cue + 1 << " plays its own hit";
+    }
     model.stop();
 }
 

@@ -192,9 +192,17 @@ TEST(TurntableViewModel, CuesJumpAndStoreOnlyWhileTheDeckSpins)
     rig.sampleLength = 1000;
     rig.position = 250;
 
+    juce::StringArray said;
+    rig.model->onNotice = [&said](const juce::String& text) { said.add(text); };
     rig.model->triggerCue(3);
     EXPECT_FALSE(rig.pad(0).effectiveCuePosition(3).has_value()) << "a stopped deck stores nothing";
     EXPECT_TRUE(rig.calls.isEmpty());
+    rig.pad(0).setCuePoint(1, 0.5f);
+    rig.model->triggerCue(1);
+    EXPECT_TRUE(rig.calls.isEmpty()) << "nor jumps";
+    EXPECT_EQ(said, (juce::StringArray{"Start the deck to store cue 4", "Start the deck to play cue 2"}))
+        << "but says why";
+    rig.pad(0).setCuePoint(1, -1.0f);
 
     rig.spinning = true;
     rig.model->triggerCue(3);
@@ -222,6 +230,7 @@ TEST(TurntableViewModel, CuesJumpAndStoreOnlyWhileTheDeckSpins)
     rig.model->triggerCue(9);
     rig.model->triggerCue(-1);
     EXPECT_EQ(rig.notices, 2);
+    EXPECT_EQ(said.size(), 2) << "a turning deck needs no word";
 }
 
 TEST(TurntableViewModel, StartStopAndScratchDriveTheMotorAndTheHand)

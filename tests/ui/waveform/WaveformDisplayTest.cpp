@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 using ovra::ui::WaveformDisplayComponent;
 using ovra::test::closeColour;
@@ -51,6 +52,27 @@ struct Canvas : ::testing::Test
 
     // The pixel column holding a sample's position.
     int xOf(int64_t sample) const { return static_cast<int>(std::floor(display.xForSample(sample))); }
+
+    // A selection of count samples from start, in a view of the first viewEnd samples, drawn.
+    juce::Image renderSelection(int64_t viewEnd, int64_t start, int64_t count, const juce::String& name)
+    {
+        display.mViewStart = 0;
+        display.mViewEnd = viewEnd;
+        display.mSelectionStart = start;
+        display.mSelectionEnd = start + count - 1;
+        display.mSelectionVisible = true;
+        return ComponentSnapshot::renderAndWrite(display, name);
+    }
+
+    // The first and last pixel columns of the duration read-out's ink (-1 and -1 without any).
+    static std::pair<int, int> durationInk(const juce::Image& image)
+    {
+        std::pair<int, int> columns{-1, -1};
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (countNear(image, {x, 273, 1, 18}, wp::durationText, 40) > 0)
+                columns = {columns.first < 0 ? x : columns.first, x};
+        return columns;
+    }
 };
 
 struct GestureLog
@@ -327,21 +349,27 @@ TEST(WaveformDisplayDuration, BelowASecondTheReadOutCountsMilliseconds)
 
 TEST_F(Canvas, ASelectionOfAFewHundredSamplesShowsItsLengthInMilliseconds)
 {
-    display.mViewStart = 0;
-    display.mViewEnd = 2604;
-    display.mSelectionStart = 500;
-    display.mSelectionEnd = 500 + 963 - 1;
-    display.mSelectionVisible = true;
-    const auto image = ComponentSnapshot::renderAndWrite(display, "waveform-display-short-selection");
+    const auto image = renderSelection(2604, 500, 963, "waveform-display-short-selection");
     // The read-out is as wide as "Duration: 37 ms" in its font, not as "Duration: 0.0s".
     const int xs = static_cast<int>(std::round(display.xForSample(500))) + 8;
-    int right = -1;
-    for (int x = xs; x < 800; ++x)
-        if (countNear(image, {x, 273, 1, 18}, wp::durationText, 40) > 0)
-            right = x;
+    const int right = durationInk(image).second;
     ASSERT_GT(right, xs);
     const auto font = ovra::ui::MachineAssets::regularFont(13.5f);
     const int wanted = juce::roundToInt(font.getStringWidthFloat("Duration: 37 ms"));
     EXPECT_NEAR(right - xs, wanted, 4) << "drawn " << right - xs << " px";
     EXPECT_GT(wanted - juce::roundToInt(font.getStringWidthFloat("Duration: 0.0s")), 4);
+}
+
+// A selection that starts near the canvas's right edge keeps its read-out whole: the text moves
+// back from the edge instead of losing its unit there.
+TEST_F(Canvas, ASelectionNearTheRightEdgeShowsItsWholeDuration)
+{
+    const auto image = renderSelection(26040, 24800, 1200, "waveform-display-selection-at-edge");
+    const auto [left, right] = durationInk(image);
+    ASSERT_GE(left, 0) << "the read-out is drawn";
+    const auto font = ovra::ui::MachineAssets::regularFont(13.5f);
+    const auto text = "Duration: " + WaveformDisplayComponent::durationText(1200, 26040.0);
+    EXPECT_TRUE(text.endsWith(" ms")) << text;
+    EXPECT_NEAR(right - left, juce::roundToInt(font.getStringWidthFloat(text)), 4) << "the whole " << text;
+    EXPECT_LT(right, 800 - 4) << "inside the canvas";
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ovra::test
 {
 namespace
@@ -180,7 +183,7 @@ TEST_F(Chops, ExportingChopsToABankIsOneStepBackToThePadsAndTheBank)
     rig.editor.openConfirmation(false, -1, 2);
     rig.editor.acceptConfirmation();
     deliverQueuedMessages();
-    EXPECT_EQ(rig.editor.statusText(), "Exported 3 chops to Bank C");
+    EXPECT_EQ(rig.editor.statusText(), "Exported 3 chops to Bank C, now selected");
     EXPECT_EQ(rig.pads.processor.getPadManager().getActiveBank(), 2);
     EXPECT_FALSE(rig.idOf(16).isEmpty());
     EXPECT_FALSE(rig.idOf(18).isEmpty());
@@ -193,8 +196,12 @@ TEST_F(Chops, ExportingChopsToABankIsOneStepBackToThePadsAndTheBank)
     rig.pads.expectWorld(before, "after undoing the export");
     EXPECT_EQ(rig.pads.processor.getPadManager().getActiveBank(), bankBefore);
 
-    // One chop: the singular.
+    // One chop: the singular. The status tells the bank switch, and only when there is one.
     rig.pad(0).replaceRegions({{0.0f, 0.2f, 0, "Chop 1"}});
+    rig.editor.openConfirmation(false, -1, 3);
+    rig.editor.acceptConfirmation();
+    EXPECT_EQ(rig.editor.statusText(), "Exported 1 chop to Bank D, now selected");
+    deliverQueuedMessages();
     rig.editor.openConfirmation(false, -1, 3);
     rig.editor.acceptConfirmation();
     EXPECT_EQ(rig.editor.statusText(), "Exported 1 chop to Bank D");
@@ -266,6 +273,50 @@ TEST_F(Chops, AutoChopPutsAChopOnEachTransientUpToEight)
     EXPECT_LT(ranges[7].end, 8 * 5000 - 500) << "the eighth ends with its own sound, not at the ninth";
     EXPECT_EQ(rig.editor.selectedRegion(), 0);
     EXPECT_EQ(labelsOf(rig.pad(0))[7], "Chop 8");
+}
+
+// A two-second loop of four drum-like hits loaded as a user loads it (through the machine's input
+// stage, which leaves a slow swell ahead of each hit): Auto-Chop puts every chop on its hit, within
+// 2 ms, and the chops exported to a bank start there too.
+TEST_F(Chops, AutoChopPutsEveryChopOfALoadedLoopOnItsHit)
+{
+    // The file at 44.1 kHz, as a recording comes; the machine keeps it at its own rate.
+    constexpr double fileRate = 44100.0;
+    constexpr int quarter = 22050;
+    rig.loadSound(
+        0, 1, 4 * quarter,
+        [](int, int index)
+        {
+            const double t = (index % quarter) / fileRate;
+            const double level = 0.6 * std::min(1.0, t / 0.002) * std::exp(-t / 0.08);
+            // A body with a push to one side (as a kick's first swing), which the machine's
+            // input stage answers ahead of the hit.
+            return static_cast<float>(level * (0.6 * std::sin(2.0 * 3.141592653589793 * 180.0 * t) + 0.4));
+        },
+        fileRate);
+    rig.show(0);
+    ASSERT_NE(rig.soundOf(0), nullptr);
+    const double rate = rig.soundOf(0)->getNumSamples() / 2.0;
+    rig.editor.requestAutoChopAsync();
+    ASSERT_TRUE(PadEditRig::pumpUntil([this] { return rig.stepCount() == 1; }));
+    const auto ranges = rangesOf(rig, 0);
+    ASSERT_EQ(ranges.size(), 4u);
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_NEAR(static_cast<double>(ranges[k].start) / rate, 0.5 * static_cast<double>(k), 0.002)
+            << "chop " << k + 1 << " (s)";
+
+    rig.editor.openConfirmation(false, -1, 1);
+    rig.editor.acceptConfirmation();
+    deliverQueuedMessages();
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto* chop = rig.soundOf(8 + k);
+        ASSERT_NE(chop, nullptr) << "B" << k + 1;
+        int first = 0;
+        while (first < chop->getNumSamples() && std::abs(chop->getSample(0, first)) < 0.05f)
+            ++first;
+        EXPECT_LT(first, static_cast<int>(0.003 * rate)) << "B" << k + 1 << " sounds at once";
+    }
 }
 
 TEST_F(Chops, OnlyTheNewestAutoChopCountsAndQueuedCopiesGo)

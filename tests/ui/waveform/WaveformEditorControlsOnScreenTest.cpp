@@ -5,6 +5,7 @@
 #include "ui/waveform/WaveformEditorRig.h"
 
 #include "controls/assign/MidiAssignController.h"
+#include "model/Identifiers.h"
 #include "model/MultiModeSnapshot.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/editor/RealInput.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace ovra::test
 {
@@ -403,7 +406,7 @@ TEST(WaveformEditorControls, TheConfirmationTakesOnlyItsAnswersAndItsKeys)
     s.rig.editor.applyExportBankResult(2);
     EXPECT_TRUE(s.key(juce::KeyPress::returnKey));
     deliverQueuedMessages();
-    EXPECT_EQ(s.rig.editor.statusText(), "Exported 2 chops to Bank B");
+    EXPECT_EQ(s.rig.editor.statusText(), "Exported 2 chops to Bank B, now selected");
 
     // Help mode first: Escape leaves it and the editor stays.
     s.window.helpMode.setHelpMode(true);
@@ -456,44 +459,135 @@ TEST(WaveformEditorControls, MenusOpenAtTheControlThatOpensThem)
     }
 }
 
-TEST(WaveformEditorControls, TheTempoFieldTakesTypedTempos)
+// The tempo field through the window: it opens with the keyboard and its text selected, every key
+// typed goes into it (none reaches the canvas behind), a tempo outside 30..400 is refused with a
+// word and the field stays for another try, and every change is one step of the pad it names.
+TEST(WaveformEditorControls, TheTempoFieldTakesTheKeysRefusesWhatThePadCannotTakeAndIsAStep)
 {
     Screen s;
     s.rig.editor.setAnalysisController(&s.rig.analysis);
+    s.rig.loadBusy(1, 3000);
     s.rig.loadBusy(0, 3000);
+    // An older step of another pad, which no undo here may reach.
+    s.open(1);
+    s.rig.setPlayRange(1, 100, 2000);
+    s.rig.editor.reverse();
+    ASSERT_GE(s.rig.stepCount(), 1);
+    const auto padOneId = s.rig.idOf(1);
     s.open(0);
+    s.rig.setPlayRange(0, 200, 1800);
+    const auto playRange = [&s]
+    {
+        const auto& tree = s.rig.pad(0).getTree();
+        return std::make_pair(static_cast<double>(tree[ids::startPoint]), static_cast<double>(tree[ids::endPoint]));
+    };
+    const auto rangeBefore = playRange();
+    const int steps = s.rig.stepCount();
+
     const struct
     {
-        const char* typed;
-        double bpm;
-        bool manual;
-    } cases[] = {{"120.5", 120.5, true}, {"12", 30.0, true}, {"1.2.3", 30.0, true}, {"999", 400.0, true}};
+        const char* name;
+        bool clickIntoField; // after the field opened
+        std::function<void(Screen&)> keys;
+        const char* fieldText;  // after the keys, before Return
+        bool staysOpen;         // after Return
+        double bpm;             // 0: none
+        int newSteps;
+    } cases[] = {
+        {"120.5", false, [](Screen& x) { x.type("120.5"); }, "120.5", false, 120.5, 1},
+        {"1 is refused", false, [](Screen& x) { x.type("1"); }, "1", true, 120.5, 0},
+        {"12 is refused", false, [](Screen& x) { x.type("12"); }, "12", true, 120.5, 0},
+        {"999 is refused", false, [](Screen& x) { x.type("999"); }, "999", true, 120.5, 0},
+        {"1.2.3 is refused", false, [](Screen& x) { x.type("1.2.3"); }, "1.2.3", true, 120.5, 0},
+        {"Ctrl+A and 90 after a click", true,
+         [](Screen& x)
+         {
+             x.key('a', juce::ModifierKeys::ctrlModifier);
+             x.type("90");
+         },
+         "90", false, 90.0, 1},
+        {"Backspace, Delete and Space stay in the field", false,
+         [](Screen& x)
+         {
+             x.key(juce::KeyPress::backspaceKey);
+             x.key(juce::KeyPress::deleteKey);
+             x.key(juce::KeyPress::spaceKey, 0, ' ');
+             x.type("1");
+         },
+         "1", true, 90.0, 0},
+        {"an emptied field clears the tempo", false, [](Screen& x) { x.key(juce::KeyPress::backspaceKey); }, "",
+         false, 0.0, 1},
+    };
+    int expectedSteps = steps;
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(c.name);
+        auto& field = s.rig.editor.bpmEditor();
         s.click(s.c().bpmReadout);
-        ASSERT_TRUE(s.rig.editor.bpmEditor().hasKeyboardFocus(true));
-        s.type(c.typed);
+        ASSERT_TRUE(field.isVisible());
+        ASSERT_TRUE(field.hasKeyboardFocus(true)) << "the field takes the keyboard";
+        EXPECT_EQ(field.getHighlightedText(), field.getText()) << "with its text selected";
+        if (c.clickIntoField)
+        {
+            s.driver->click(s.rig.editor.getLocalPoint(&field, field.getLocalBounds().getCentre()));
+            ASSERT_TRUE(field.hasKeyboardFocus(true));
+        }
+        c.keys(s);
+        EXPECT_EQ(field.getText(), juce::String(c.fieldText));
+        EXPECT_EQ(playRange(), rangeBefore) << "no key reached the canvas";
+        EXPECT_EQ(s.rig.stepCount(), expectedSteps) << "nothing happened behind the field";
+        s.rig.analysis.setHoldRequests(true); // an emptied field's request waits where the test sees it
         s.key(juce::KeyPress::returnKey);
-        EXPECT_FALSE(s.rig.editor.isBpmEditing());
-        EXPECT_DOUBLE_EQ(s.rig.pad(0).getPadBpm(), c.bpm);
-        EXPECT_EQ(s.rig.pad(0).isPadBpmManual(), c.manual);
+        expectedSteps += c.newSteps;
+        EXPECT_EQ(s.rig.editor.isBpmEditing(), c.staysOpen);
+        EXPECT_EQ(s.rig.pad(0).hasPadBpm(), c.bpm > 0.0);
+        if (c.bpm > 0.0)
+        {
+            EXPECT_DOUBLE_EQ(s.rig.pad(0).getPadBpm(), c.bpm);
+            EXPECT_TRUE(s.rig.pad(0).isPadBpmManual());
+        }
+        EXPECT_EQ(s.rig.stepCount(), expectedSteps);
+        if (c.staysOpen)
+        {
+            EXPECT_TRUE(field.hasKeyboardFocus(true)) << "refused, the field is there for another try";
+            EXPECT_EQ(field.getHighlightedText(), juce::String(c.fieldText));
+            EXPECT_TRUE(s.rig.editor.statusText().contains("30 to 400")) << s.rig.editor.statusText();
+            s.key(juce::KeyPress::escapeKey);
+            EXPECT_FALSE(s.rig.editor.isBpmEditing());
+        }
+        else if (c.newSteps > 0)
+        {
+            EXPECT_EQ(s.rig.lastStepName(), c.bpm > 0.0 ? "Set BPM" : "Clear BPM");
+            EXPECT_EQ(s.rig.history().getLastPad(), 0) << "a step of the pad the field names";
+        }
         EXPECT_TRUE(s.rig.editor.hasKeyboardFocus(false));
+        s.rig.analysis.setHoldRequests(false);
+        ASSERT_TRUE(PadEditRig::pumpUntil([&s] { return !s.rig.analysis.isInFlight(0); }));
+        if (!s.rig.pad(0).hasPadBpm() || s.rig.pad(0).isPadBpmManual())
+            continue;
+        // The analysis found a tempo for the emptied field: it is no step of the field's.
+        s.rig.pad(0).clearPadBpm();
     }
 
-    // Escape leaves the tempo as it was; an emptied field asks the analysis again.
-    s.click(s.c().bpmReadout);
-    s.type("77");
-    s.key(juce::KeyPress::escapeKey);
-    EXPECT_DOUBLE_EQ(s.rig.pad(0).getPadBpm(), 400.0);
-    s.click(s.c().bpmReadout);
-    s.key(juce::KeyPress::backspaceKey);
-    s.rig.analysis.setHoldRequests(true); // the request waits where the test can see it
-    s.key(juce::KeyPress::returnKey);
-    EXPECT_FALSE(s.rig.pad(0).hasPadBpm());
-    EXPECT_TRUE(s.rig.analysis.isInFlight(0));
-    s.rig.analysis.setHoldRequests(false);
-    ASSERT_TRUE(PadEditRig::pumpUntil([&s] { return !s.rig.analysis.isInFlight(0); }));
+    // Ctrl+Z takes the field's steps back one by one on this pad, and the editor stays on it.
+    const struct
+    {
+        bool hasBpm;
+        double bpm;
+    } undone[] = {{true, 90.0}, {true, 120.5}, {false, 0.0}};
+    for (const auto& u : undone)
+    {
+        EXPECT_TRUE(s.key('z', juce::ModifierKeys::ctrlModifier));
+        EXPECT_EQ(s.rig.editor.shownPad(), 0);
+        EXPECT_EQ(s.rig.pads.processor.getPadManager().getSelectedPad(), 0);
+        ASSERT_EQ(s.rig.pad(0).hasPadBpm(), u.hasBpm);
+        if (u.hasBpm)
+        {
+            EXPECT_DOUBLE_EQ(s.rig.pad(0).getPadBpm(), u.bpm);
+        }
+    }
+    EXPECT_EQ(s.rig.stepCount(), steps) << "the steps from before the field are all there";
+    EXPECT_EQ(s.rig.idOf(1), padOneId);
 }
 
 TEST(WaveformEditorControls, TheOverviewTheWheelAndThePinchMoveTheView)

@@ -5,10 +5,13 @@
 #include "ui/waveform/WaveformEditorRig.h"
 
 #include "model/Identifiers.h"
+#include "ui/face/MachineAssets.h"
 #include "ui/library/KeyColours.h"
 #include "ui/waveform/EditorPanelShading.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using ovra::ui::drawEditorPanel;
 using ovra::ui::parseKeyName;
@@ -173,5 +176,36 @@ TEST(EditorPanelShading, BandsFadeFromTheEdgesAndNarrowAreasGetNarrowerBands)
         drawEditorPanel(g, {}, 14.0f, 0.58f);
     }
     EXPECT_EQ(untouched.getPixelAt(5, 5), juce::Colour(0x00000000));
+}
+} // namespace ovra::test
+
+namespace ovra::test
+{
+// A status longer than the bubble's least width is shown whole: the bubble grows to its text.
+TEST(WaveformEditorTexts, ALongStatusIsShownWhole)
+{
+    WaveformEditorRig rig;
+    rig.loadBusy(0, 3000);
+    rig.show(0);
+    rig.pad(0).replaceRegions({{0.0f, 0.5f, 0, "Chop 1"}, {0.5f, 1.0f, 1, "Chop 2"}});
+    rig.editor.reloadFromPad();
+    rig.editor.applyExportBankResult(2);
+    rig.editor.acceptConfirmation();
+    const auto text = rig.editor.statusText();
+    ASSERT_EQ(text, "Exported 2 chops to Bank B, now selected");
+    const auto image = ComponentSnapshot::renderAndWrite(rig.editor, "waveform-editor-long-status");
+    const auto canvas = rig.editor.display().getBounds();
+    int left = image.getWidth();
+    int right = -1;
+    for (int y = canvas.getCentreY() - 12; y <= canvas.getCentreY() + 12; ++y)
+        for (int x = canvas.getX(); x < canvas.getRight(); ++x)
+            if (closeColour(image.getPixelAt(x, y), juce::Colour(0xffcccccc), 24))
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GT(right, left);
+    const int wanted = juce::roundToInt(ui::MachineAssets::regularFont(18.0f).getStringWidthFloat(text));
+    EXPECT_NEAR(right - left, wanted, 6) << "the whole of " << text;
 }
 } // namespace ovra::test

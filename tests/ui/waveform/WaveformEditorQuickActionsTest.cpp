@@ -223,6 +223,39 @@ TEST_F(QuickActions, TheStretchDialogOpensOnTheLastStretchAndTheStretchedTempo)
     EXPECT_EQ(rig.editor.statusText(), "No change");
 }
 
+// The pad's tempo reads the same in the BPM read-out and in the stretch dialog, rounded the one
+// way: after a stretch, at a pitch, and on a tempo a hair below a half tenth in binary.
+TEST_F(QuickActions, TheReadOutAndTheStretchDialogShowOneTempo)
+{
+    rig.loadBusy(0, 3000);
+    rig.show(0);
+    auto& dialog = rig.editor.timestretchDialog();
+    const auto dialogTempo = [&]
+    {
+        rig.editor.openTimeStretchDialog();
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.setVisible(false);
+        return dialog.infoText().fromFirstOccurrenceOf("Pad ", false, false).upToFirstOccurrenceOf(" ", false, false);
+    };
+    const auto readOut = [&] { return rig.editor.bpmReadoutText().fromFirstOccurrenceOf("BPM ", false, false); };
+
+    rig.pad(0).setPadBpm(119.55);
+    EXPECT_EQ(readOut(), "119.6");
+    EXPECT_EQ(dialogTempo(), "119.6");
+
+    rig.pad(0).setPadBpm(100.0);
+    rig.editor.timestretchDialog().onApply({0, 150.0f, 25.0f, false});
+    deliverQueuedMessages();
+    ASSERT_TRUE(rig.idOf(0).contains("#ts:"));
+    EXPECT_EQ(readOut(), "66.7");
+    EXPECT_EQ(dialogTempo(), "66.7") << "the pad's tempo, as the read-out shows it";
+
+    rig.pad(0).setPitch(2.0f);
+    deliverQueuedMessages();
+    EXPECT_EQ(readOut(), "74.8");
+    EXPECT_EQ(dialogTempo(), "74.8");
+}
+
 TEST_F(QuickActions, FinePitchPreviewsLiveAndClosingPutsThePitchBack)
 {
     rig.loadBusy(0, 3000);
@@ -266,7 +299,7 @@ TEST_F(QuickActions, TheExportMenuMarksTheActiveBankAndNeedsTwoChops)
     EXPECT_FALSE(rig.editor.mControls.sameChannel.isEmpty());
     rig.editor.acceptConfirmation();
     deliverQueuedMessages();
-    EXPECT_EQ(rig.editor.statusText(), "Exported 3 chops to Bank C");
+    EXPECT_EQ(rig.editor.statusText(), "Exported 3 chops to Bank C, now selected");
     EXPECT_EQ(manager().getActiveBank(), 2);
     rig.editor.undo();
     deliverQueuedMessages();

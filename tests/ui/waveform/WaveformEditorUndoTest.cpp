@@ -184,7 +184,7 @@ const UndoCase undoCases[] = {
          r.editor.applyExportBankResult(3);
          ASSERT_TRUE(r.editor.isConfirmationOpen());
          r.editor.acceptConfirmation();
-         EXPECT_EQ(r.editor.statusText(), "Exported 3 chops to Bank C");
+         EXPECT_EQ(r.editor.statusText(), "Exported 3 chops to Bank C, now selected");
      },
      "Export Chops"},
     {"delete pad", [](auto& r) { r.loadBusy(0, 3000); r.pad(0).setPadName("Kick"); r.show(0); },
