@@ -43,6 +43,9 @@ BENCHMARK(BM_CrashMarkerApplied)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 } // namespace

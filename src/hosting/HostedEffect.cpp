@@ -138,7 +138,7 @@ bool HostedEffect::adoptInstance(std::unique_ptr<juce::AudioPluginInstance>& ins
 
     applyKnobAssignment();
     if (mStoredState.getSize() > 0)
-        mInstance->setStateInformation(mStoredState.getData(), static_cast<int>(mStoredState.getSize()));
+        restoreStoredState();
 
     for (int n = 0; n < mExposedCount; ++n)
     {

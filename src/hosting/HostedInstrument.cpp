@@ -62,7 +62,7 @@ bool HostedInstrument::adoptInstance(std::unique_ptr<juce::AudioPluginInstance>&
     takeInstance(std::move(instance));
     hosted::buildParameterTable(*mInstance, enabledParameterCount, mParameterTable, mParameters, mParameterEnabled);
     if (mStoredState.getSize() > 0)
-        mInstance->setStateInformation(mStoredState.getData(), static_cast<int>(mStoredState.getSize()));
+        restoreStoredState();
     mNotFound = false;
     return true;
 }

@@ -3,6 +3,8 @@
 #include "hosting/GuardedCreation.h"
 #include "hosting/HostedPluginDescription.h"
 #include "hosting/InstanceEndNotice.h"
+#include "platform/LogLine.h"
+#include "platform/XmlText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,6 +157,17 @@ void HostedPluginHolder::publish()
     mPublished.store(mInstance.get(), std::memory_order_release);
     if (mOnLoaded)
         mOnLoaded();
+}
+
+void HostedPluginHolder::restoreStoredState()
+{
+    if (!util::stateChunkIsSafeToParse(mStoredState.getData(), mStoredState.getSize()))
+    {
+        util::logLine("Hosting", "The stored state of " + mResolved.name +
+                                     " could not be read safely; the plug-in starts from its own defaults");
+        return;
+    }
+    mInstance->setStateInformation(mStoredState.getData(), static_cast<int>(mStoredState.getSize()));
 }
 
 void HostedPluginHolder::announceInstanceEnd()

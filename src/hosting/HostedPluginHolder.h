@@ -99,6 +99,10 @@ protected:
     void failWithException(std::exception_ptr error);
     // Before the owned instance goes (destroyed, replaced or given up): its editors close.
     void announceInstanceEnd();
+    // Hands the stored state to the owned instance, unless the framework's wrapper could not
+    // read it safely (a state in its XML form that is too deep or crafted): then the plug-in
+    // keeps its own defaults, and the log says why.
+    void restoreStoredState();
 
     // Sizes the scratch buffer for the current channel count and block size, cleared.
     void sizeScratch();

@@ -16,6 +16,24 @@ juce::String listText(const juce::StringArray& list)
 {
     return list.joinIntoString("\n");
 }
+
+// The framework's own form of the known-plug-in list with the given blacklist, built without
+// its per-child walks: it appends each child after walking all before it, and adds each item
+// to its blacklist after a search through the whole list.
+std::unique_ptr<juce::XmlElement> knownPluginsXml(const juce::KnownPluginList& list, const juce::StringArray& blacklisted)
+{
+    auto xml = std::make_unique<juce::XmlElement>("KNOWNPLUGINS");
+    for (int i = blacklisted.size(); --i >= 0;)
+    {
+        auto* entry = new juce::XmlElement("BLACKLISTED");
+        entry->setAttribute("id", blacklisted[i]);
+        xml->prependChildElement(entry);
+    }
+    const auto types = list.getTypes();
+    for (int i = types.size(); --i >= 0;)
+        xml->prependChildElement(types.getReference(i).createXml().release());
+    return xml;
+}
 } // namespace
 
 PluginSettings::PluginSettings()
@@ -97,9 +115,13 @@ void PluginSettings::load()
 
     mBlacklist.clear();
     if (const auto text = readable(blacklistKey))
-        mBlacklist = linesOf(*text);
-    for (const auto& entry : mBlacklist)
-        mKnownPlugins.addToBlacklist(entry);
+    {
+        std::unordered_set<juce::String> listed;
+        for (const auto& entry : linesOf(*text))
+            if (listed.insert(entry).second)
+                mBlacklist.add(entry);
+    }
+    addToFrameworkBlacklist(mBlacklist);
 
     mFavourites.clear();
     if (const auto text = readable(favouritesKey))
@@ -122,6 +144,20 @@ void PluginSettings::load()
         util::logLine("Hosting", "Some plug-in settings in " + mFile.getFullPathName() +
                                      " could not be read (" + mUnreadable.getAllKeys().joinIntoString(", ") +
                                      "); their text is kept under \"<key>.unreadable\"");
+}
+
+void PluginSettings::addToFrameworkBlacklist(const juce::StringArray& items)
+{
+    if (items.isEmpty())
+        return;
+    auto blacklisted = mKnownPlugins.getBlacklistedFiles();
+    std::unordered_set<juce::String> listed(blacklisted.begin(), blacklisted.end());
+    const auto before = blacklisted.size();
+    for (const auto& item : items)
+        if (listed.insert(item).second)
+            blacklisted.add(item);
+    if (blacklisted.size() != before)
+        mKnownPlugins.recreateFromXml(*knownPluginsXml(mKnownPlugins, blacklisted));
 }
 
 void PluginSettings::keepUnreadable(juce::PropertiesFile& properties)
@@ -152,8 +188,7 @@ void PluginSettings::writeKeys(const std::function<void(juce::PropertiesFile&)>&
 
 void PluginSettings::save()
 {
-    const auto knownXml = mKnownPlugins.createXml();
-    const auto knownText = knownXml != nullptr ? knownXml->toString() : juce::String();
+    const auto knownText = knownPluginsXml(mKnownPlugins, mKnownPlugins.getBlacklistedFiles())->toString();
     juce::XmlElement config("scanConfig");
     writeKeys(
         [&](juce::PropertiesFile& properties)
@@ -178,7 +213,7 @@ int PluginSettings::blacklistPlugins(const juce::StringArray& items, const std::
     const juce::ScopedLock lock(platform::settingsFileMutex());
     std::unordered_set<juce::String> listed(mBlacklist.begin(), mBlacklist.end());
     int taken = 0;
-    bool added = false;
+    juce::StringArray added;
     for (const auto& item : items)
     {
         if (shouldStop && shouldStop())
@@ -193,12 +228,13 @@ int PluginSettings::blacklistPlugins(const juce::StringArray& items, const std::
             continue;
         }
         listed.insert(item);
-        mBlacklist.add(item);
-        mKnownPlugins.addToBlacklist(item);
-        added = true;
+        added.add(item);
     }
-    if (added)
-        save();
+    if (added.isEmpty())
+        return taken;
+    mBlacklist.addArray(added);
+    addToFrameworkBlacklist(added);
+    save();
     return taken;
 }
 

@@ -100,6 +100,9 @@ private:
     // Under both locks: reloads the file, runs `change` and writes the file.
     void writeKeys(const std::function<void(juce::PropertiesFile&)>& change);
     void keepUnreadable(juce::PropertiesFile& properties);
+    // Adds the items to the framework's blacklist at once (it searches its whole list for each
+    // item it is given one by one).
+    void addToFrameworkBlacklist(const juce::StringArray& items);
     // Removes empty and whitespace-only entries.
     static void removeBlank(juce::StringArray& list);
     static juce::StringArray linesOf(const juce::String& text);

@@ -15,6 +15,7 @@ extern "C"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <vector>
@@ -85,6 +86,7 @@ enum class Step
     decodeError,
     outOfMemory,
     tooLong,
+    outOfProportion,
 };
 
 juce::String textFor(Step step, double maxSeconds)
@@ -99,6 +101,8 @@ juce::String textFor(Step step, double maxSeconds)
             return "Out of memory";
         case Step::tooLong:
             return overLengthText(maxSeconds);
+        case Step::outOfProportion:
+            return "Decodes to far more audio than a file of its size can hold";
     }
     return "Decode error";
 }
@@ -107,10 +111,13 @@ juce::String textFor(Step step, double maxSeconds)
 class FrameCollector
 {
 public:
-    FrameCollector(int outputChannels, int sampleRate, int64_t frameLimit)
+    // Past frameLimit the decode is too long; past proportionLimit (when not negative) it holds
+    // more audio than its bytes can.
+    FrameCollector(int outputChannels, int sampleRate, int64_t frameLimit, int64_t proportionLimit)
         : mOutputChannels(outputChannels)
         , mSampleRate(sampleRate)
         , mFrameLimit(frameLimit)
+        , mProportionLimit(proportionLimit)
         , mChannels(static_cast<size_t>(outputChannels))
     {
     }
@@ -239,6 +246,8 @@ private:
         // Checked before the arrays grow, so an over-long stream never allocates past the limit.
         if (numFrames() + converted > mFrameLimit)
             return Step::tooLong;
+        if (mProportionLimit >= 0 && numFrames() + converted > mProportionLimit)
+            return Step::outOfProportion;
 
         try
         {
@@ -263,6 +272,7 @@ private:
     const int mOutputChannels;
     const int mSampleRate;
     const int64_t mFrameLimit;
+    const int64_t mProportionLimit;
     std::vector<std::vector<float>> mChannels;
     juce::AudioBuffer<float> mScratch;
     ResamplerPtr mResampler;
@@ -381,7 +391,13 @@ DecodeResult decodeOpenedInput(AVFormatContext* context, int maxChannels, double
                                    ? kMaxDecodedFrames
                                    : static_cast<int64_t>(frameLimitExact);
 
-    FrameCollector collector(outputChannels, rate, frameLimit);
+    // A few bytes of a crafted stream can decode to minutes: no real encoding holds more frames
+    // per byte than kMaxFramesPerCompressedByte.
+    const int64_t inputBytes = context->pb != nullptr ? av().avio_size(context->pb) : -1;
+    const int64_t proportionLimit =
+        inputBytes > 0 ? std::min<int64_t>(inputBytes, INT64_MAX / kMaxFramesPerCompressedByte) * kMaxFramesPerCompressedByte
+                       : -1;
+    FrameCollector collector(outputChannels, rate, frameLimit, proportionLimit);
     {
         ScopedChannelLayout input;
         bool haveInput = false;
@@ -404,7 +420,7 @@ DecodeResult decodeOpenedInput(AVFormatContext* context, int maxChannels, double
     double expectedFrames = lengthSeconds > 0.0 ? std::floor(lengthSeconds * rate) + rate
                                                 : kOpenLengthReserveSeconds * rate;
     // A header may claim far more than the input holds: reserve no more than its bytes can be.
-    if (const int64_t inputBytes = context->pb != nullptr ? av().avio_size(context->pb) : -1; inputBytes > 0)
+    if (inputBytes > 0)
         expectedFrames = std::min(expectedFrames, static_cast<double>(inputBytes) * kMaxFramesPerCompressedByte);
     collector.reserve(std::min(frameLimit, static_cast<int64_t>(std::min(expectedFrames, 1.0e12))));
 

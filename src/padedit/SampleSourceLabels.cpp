@@ -4,6 +4,7 @@
 #include "model/Identifiers.h"
 #include "model/PadParameters.h"
 #include "platform/UrlEscapes.h"
+#include "platform/Utf8Text.h"
 
 namespace ovra
 {
@@ -44,10 +45,13 @@ juce::String labelOfPath(const juce::String& id)
 }
 } // namespace
 
-juce::String sampleIdLabel(const juce::String& sampleId)
+juce::String sampleIdLabel(const juce::String& unchecked)
 {
-    if (sampleId.isEmpty())
+    if (unchecked.isEmpty())
         return {};
+    // A path brings whatever bytes its file name holds: the framework's string functions copy
+    // text that is not well-formed UTF-8 past the end of the copy.
+    const auto sampleId = util::wellFormedText(unchecked);
     if (const auto stock = knownStockName(sampleId); stock.isNotEmpty())
         return stock;
     if (sampleId.startsWith("ovra:"))
@@ -61,11 +65,11 @@ juce::String sampleIdLabel(const juce::String& sampleId)
 
 juce::String padSourceLabel(const PadParameters& pad)
 {
-    const auto id = pad.sampleIdSnapshot();
+    const auto id = util::wellFormedText(pad.sampleIdSnapshot());
     if (!id.startsWith("ovra:"))
         return sampleIdLabel(id);
     const auto& tree = pad.getTree();
-    const auto source = tree.getProperty(ids::sampleSource).toString();
+    const auto source = util::wellFormedText(tree.getProperty(ids::sampleSource).toString());
     auto stock = knownStockName(source);
     if (stock.isEmpty())
         stock = knownStockName(id);

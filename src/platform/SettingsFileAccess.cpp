@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <xxhash.h>
 
+#include <cstdint>
 #include <map>
+#include <string>
 #include <thread>
 
 namespace ovra::platform
@@ -80,6 +82,38 @@ bool frameworkCanReadPropertiesFile(const juce::File& file)
     if (doc->getNumChildElements() > maxSettingsFileEntries || !util::xmlAttributesWithinLimit(*doc))
         return false;
     return util::xmlTextsAreWholeText(*doc) && valuesWriteAsOneLine(*doc) && storedTextsWithinLimit(*doc);
+}
+
+// The framework writes every character past ASCII, and a line break or tab in an attribute, as
+// a numeric reference, and its parser copies the whole attribute value again at each reference
+// it reads: a long list of lines or a value in another script would read in time growing with
+// the square of its length. Its parser takes these characters as they are, so they are written
+// as they are (it writes no other numeric references but those of other control characters).
+std::string withCharactersUnescaped(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();)
+    {
+        if (text.compare(i, 2, "&#") == 0)
+        {
+            size_t end = i + 2;
+            std::uint32_t value = 0;
+            while (end < text.size() && end < i + 10 && text[end] >= '0' && text[end] <= '9')
+                value = value * 10 + static_cast<std::uint32_t>(text[end++] - '0');
+            const bool literal = value == '\t' || value == '\n' || value == '\r' ||
+                                 (value >= 0x80 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF));
+            if (end > i + 2 && end < text.size() && text[end] == ';' && literal)
+            {
+                const auto utf8 = juce::String::charToString(static_cast<juce::juce_wchar>(value)).toStdString();
+                out += utf8;
+                i = end + 1;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
 }
 
 // Moves a file the framework must not read to "<name>.unreadable" (or a free name next to it)
@@ -200,7 +234,7 @@ juce::String propertiesFileText(juce::PropertiesFile& properties)
 bool savePropertiesFile(juce::PropertiesFile& properties, const juce::File& file, const char* logArea)
 {
     constexpr int attempts = 3;
-    const auto text = propertiesFileText(properties).toStdString();
+    const auto text = withCharactersUnescaped(propertiesFileText(properties).toStdString());
     juce::String error;
     bool saved = false;
     for (int attempt = 0; attempt < attempts && !saved; ++attempt)

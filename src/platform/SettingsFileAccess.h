@@ -73,12 +73,13 @@ juce::String propertiesFileText(juce::PropertiesFile& properties);
 bool savePropertiesFile(juce::PropertiesFile& properties, const juce::File& file, const char* logArea);
 
 // The most entries a settings file may have. The framework's reader adds each entry after a
-// search through those before it (20,000 entries took minutes). The program writes a few dozen
-// keys and a few more for text it set aside, and keeps the keys of other versions it does not
-// know; a file of thousands still reads in a fraction of a second. A file of more entries than
+// search through those before it (20,000 entries took minutes, 8,192 twenty seconds under the
+// sanitizers). The program writes a few dozen keys and a few more for text it set aside, and
+// keeps the keys of other versions it does not know; a file of a thousand reads in milliseconds.
+// A file of more entries than
 // this is no file of ours and is refused like a damaged one; so is a file with an element (in
 // it, or in the XML text of a value) of more than util::maxXmlAttributes attributes.
-inline constexpr int maxSettingsFileEntries = 8192;
+inline constexpr int maxSettingsFileEntries = 1024;
 
 // How every settings file is opened. The framework reads the file as it opens it, with an XML
 // parser that never returns from some damaged texts (see platform/XmlText.h) and a reader that

@@ -21,6 +21,11 @@ std::optional<juce::String> utf8TextFromBytes(const void* data, size_t size);
 // valid UTF-8.
 std::optional<juce::String> checkedText(const juce::String& unchecked);
 
+// The same text when its bytes are well-formed UTF-8; otherwise its bytes with each one that
+// starts no well-formed sequence replaced by U+FFFD. For a label or name shown of text the
+// framework took in unchecked (a file name, a path, a name a plug-in or a device gave).
+juce::String wellFormedText(const juce::String& unchecked);
+
 // A file's text, or nothing when it cannot be read or is not UTF-8 text.
 std::optional<juce::String> utf8TextOfFile(const juce::File& file);
 } // namespace ovra::util

@@ -2,31 +2,297 @@
 
 #include "platform/Utf8Text.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace ovra::util
 {
 namespace
 {
-// A hex character reference that the end of the text cuts off ("...&#x4"): the parser reads
-// its digits up to the end, then steps over the character after them as if it were the ";",
-// which is the end of the text, and reads on past it.
-bool endsInAnOpenHexReference(const juce::String& text)
+// One pass over the bytes of a text in the framework's own reading of it, checking what its
+// parser cannot bear: it recurses once per open element, parses the text of an entity it does
+// not know as XML again (and that text may end in an open reference), takes any number a
+// reference spells for a character, and builds each attribute value by copying all of it again
+// at every reference. Where the text is not XML the parser gives up, and the scan reads on as
+// if it had not: it may refuse more than needed, never less.
+class XmlPreScan
 {
-    auto rest = text;
-    for (int digits = 0; digits < 8 && rest.isNotEmpty() && juce::CharacterFunctions::getHexDigitValue(rest.getLastCharacter()) >= 0;
-         ++digits)
-        rest = rest.dropLastCharacters(1);
-    return rest.endsWith("&#x") || rest.endsWith("&#X");
-}
+public:
+    XmlPreScan(const char* text, size_t size)
+        : mAt(text)
+        , mEnd(text + size)
+    {
+    }
+
+    bool safe()
+    {
+        skipWhiteSpace();
+        // The declaration, when there is one, is the first thing in the text.
+        if (startsWith("<?"))
+        {
+            if (!skipPast("?>"))
+                return true;
+        }
+        while (mAt < mEnd)
+        {
+            if (*mAt == '&')
+            {
+                if (!reference())
+                    return false;
+                continue;
+            }
+            if (*mAt != '<')
+            {
+                ++mAt;
+                continue;
+            }
+            if (startsWith("</"))
+            {
+                if (mDepth > 0)
+                    --mDepth;
+                if (!skipPast(">"))
+                    return true;
+            }
+            else if (startsWith("<!--"))
+            {
+                if (!skipPast("-->"))
+                    return true;
+            }
+            else if (startsWith("<![CDATA["))
+            {
+                if (!skipPast("]]>"))
+                    return true;
+            }
+            else if (startsWith("<!") || startsWith("<?"))
+            {
+                // A document type (with entities of its own) or an instruction after the
+                // start: none of our files has either.
+                return false;
+            }
+            else if (!tag())
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+    static bool isNameChar(char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == ':' || c == '.';
+    }
+    static int digitValue(char c, bool hex)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (hex && c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (hex && c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    bool startsWith(const char* literal) const
+    {
+        const auto length = std::strlen(literal);
+        return static_cast<size_t>(mEnd - mAt) >= length && std::memcmp(mAt, literal, length) == 0;
+    }
+
+    // Moves past the next occurrence of the literal; false (at the end) when there is none.
+    bool skipPast(const char* literal)
+    {
+        const auto length = std::strlen(literal);
+        for (; mAt < mEnd; ++mAt)
+            if (startsWith(literal))
+            {
+                mAt += length;
+                return true;
+            }
+        return false;
+    }
+
+    void skipWhiteSpace()
+    {
+        while (mAt < mEnd && isSpace(*mAt))
+            ++mAt;
+    }
+
+    // White space and comments, as the parser skips them between the parts of a tag.
+    void skipWhiteSpaceInTag()
+    {
+        for (;;)
+        {
+            skipWhiteSpace();
+            if (!startsWith("<!--") || !skipPast("-->"))
+                return;
+        }
+    }
+
+    // At an '&': one of the five named references or a well-formed reference to a character.
+    bool reference()
+    {
+        ++mAt;
+        for (const char* name : {"amp;", "lt;", "gt;", "quot;", "apos;"})
+        {
+            const auto length = std::strlen(name);
+            // The parser reads the names in any case.
+            if (static_cast<size_t>(mEnd - mAt) >= length && juce::CharPointer_ASCII(name).compareIgnoreCaseUpTo(juce::CharPointer_UTF8(mAt), static_cast<int>(length)) == 0)
+            {
+                mAt += length;
+                return true;
+            }
+        }
+        if (mAt == mEnd || *mAt != '#')
+            return false;
+        ++mAt;
+        const bool hex = mAt < mEnd && (*mAt == 'x' || *mAt == 'X');
+        if (hex)
+            ++mAt;
+        std::uint32_t value = 0;
+        int digits = 0;
+        for (; mAt < mEnd && *mAt != ';'; ++mAt)
+        {
+            const int digit = digitValue(*mAt, hex);
+            if (digit < 0 || ++digits > (hex ? 6 : 7))
+                return false;
+            value = value * (hex ? 16u : 10u) + static_cast<std::uint32_t>(digit);
+        }
+        if (mAt == mEnd || digits == 0)
+            return false;
+        ++mAt;
+        return value > 0 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
+    }
+
+    // At the quote that opens an attribute value.
+    bool quoted()
+    {
+        const char quote = *mAt++;
+        std::int64_t length = 0;
+        while (mAt < mEnd && *mAt != quote)
+        {
+            if (*mAt == '&')
+            {
+                // The text so far is copied once as the run before the reference ends and once
+                // as the reference's character is added.
+                mCopied += 2 * length;
+                if (mCopied > maxXmlValueCopyBytes || !reference())
+                    return false;
+            }
+            else
+            {
+                ++mAt;
+            }
+            ++length;
+        }
+        if (mAt < mEnd)
+            ++mAt;
+        return true;
+    }
+
+    // At the '<' of a start tag: its name and attributes, as the parser reads them.
+    bool tag()
+    {
+        ++mAt;
+        skipWhiteSpaceInTag();
+        if (mAt == mEnd || !isNameChar(*mAt))
+            return nonAsciiIsRefused();
+        while (mAt < mEnd && isNameChar(*mAt))
+            ++mAt;
+        for (;;)
+        {
+            skipWhiteSpaceInTag();
+            if (mAt == mEnd)
+                return true;
+            if (startsWith("/>"))
+            {
+                mAt += 2;
+                return true;
+            }
+            if (*mAt == '>')
+            {
+                ++mAt;
+                return ++mDepth <= maxXmlDepth;
+            }
+            if (!isNameChar(*mAt))
+                return nonAsciiIsRefused();
+            while (mAt < mEnd && isNameChar(*mAt))
+                ++mAt;
+            skipWhiteSpaceInTag();
+            if (mAt == mEnd || *mAt != '=')
+                return nonAsciiIsRefused();
+            ++mAt;
+            skipWhiteSpaceInTag();
+            if (mAt == mEnd || (*mAt != '"' && *mAt != '\''))
+                return nonAsciiIsRefused(); // the element ends here, and the text goes on
+            if (!quoted())
+                return false;
+        }
+    }
+
+    // Where the parser stops reading a tag. Past ASCII its idea of a letter or of white space
+    // depends on the locale, so what it would do there is unknown: such a tag is refused.
+    bool nonAsciiIsRefused() const { return mAt == mEnd || static_cast<unsigned char>(*mAt) < 0x80; }
+
+    const char* mAt;
+    const char* const mEnd;
+    int mDepth = 0;
+    std::int64_t mCopied = 0;
+};
 } // namespace
 
 bool xmlTextIsSafeToParse(const juce::String& text)
 {
-    if (endsInAnOpenHexReference(text))
+    // The string's storage ends in a zero byte whatever it holds, and the parser stops there.
+    const char* bytes = text.getCharPointer().getAddress();
+    const auto size = std::strlen(bytes);
+    if (size > maxXmlTextBytes)
         return false;
     const auto start = text.trimStart();
     // The declaration, when there is one, is the first thing in the text.
     const int searchFrom = start.startsWith("<?") ? 2 : 0;
-    return !start.substring(searchFrom).contains("<?");
+    return !start.substring(searchFrom).contains("<?") && XmlPreScan(bytes, size).safe();
+}
+
+namespace
+{
+constexpr juce::uint32 binaryXmlMagic = 0x21324356;
+
+bool isBinaryXml(const void* data, size_t size)
+{
+    return data != nullptr && size > 8 && juce::ByteOrder::littleEndianInt(data) == binaryXmlMagic;
+}
+} // namespace
+
+std::optional<juce::String> binaryXmlText(const void* data, size_t size)
+{
+    if (!isBinaryXml(data, size))
+        return std::nullopt;
+    const auto* bytes = static_cast<const char*>(data);
+    const auto declared = static_cast<size_t>(juce::ByteOrder::littleEndianInt(bytes + 4));
+    const auto length = std::min(declared, size - 8);
+    // The text ends at its first zero byte, as the framework reads it.
+    const auto* end = static_cast<const char*>(std::memchr(bytes + 8, 0, length));
+    const auto textLength = end != nullptr ? static_cast<size_t>(end - (bytes + 8)) : length;
+    if (textLength == 0)
+        return std::nullopt;
+    return utf8TextFromBytes(bytes + 8, textLength);
+}
+
+bool stateChunkIsSafeToParse(const void* data, size_t size)
+{
+    if (!isBinaryXml(data, size))
+        return true;
+    const auto* bytes = static_cast<const char*>(data);
+    // A length the framework reads as negative or zero makes it parse nothing.
+    const auto declared = static_cast<juce::int32>(juce::ByteOrder::littleEndianInt(bytes + 4));
+    if (declared <= 0 || bytes[8] == 0)
+        return true;
+    const auto text = binaryXmlText(data, size);
+    return text.has_value() && xmlTextIsSafeToParse(*text);
 }
 
 bool xmlTextsAreWholeText(const juce::XmlElement& element)

@@ -2,16 +2,41 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace ovra::util
 {
-// The framework's XML parser never returns from a processing instruction that is followed by
-// text inside an element ("<a><?x?>b</a>"): it skips the instruction, finds text, steps back to
-// read the text, meets the instruction again, and so on. None of our files has a processing
-// instruction after the leading declaration, so text that does is refused before the parser
-// sees it. So is text that ends inside a hex character reference, which the parser reads past.
+// The framework's XML parser cannot bear every text, and what it cannot bear is refused before
+// it sees the text:
+// - it recurses once per open element, so a deep enough nesting overflows the stack;
+// - it parses the text of an entity it does not know as XML again, and reads past the end of
+//   that text when it ends in an open reference; it reads past the end of the whole text after
+//   a hex reference the end cuts off;
+// - it never returns from a processing instruction followed by text inside an element;
+// - it builds an attribute value by copying all of it again at every reference, which takes
+//   time growing with the square of the value's length.
+// So the text is refused when it is longer than maxXmlTextBytes, nests elements deeper than
+// maxXmlDepth, has a document type or an instruction after the leading declaration, a reference
+// that is not one of the five named ones or a well-formed one to a character, or attribute
+// values whose references would make the parser copy more than maxXmlValueCopyBytes. Our own
+// files come nowhere near these limits: a few levels deep, a few hundred kilobytes.
+inline constexpr size_t maxXmlTextBytes = 64u << 20;
+inline constexpr int maxXmlDepth = 256;
+inline constexpr std::int64_t maxXmlValueCopyBytes = std::int64_t{256} << 20;
 bool xmlTextIsSafeToParse(const juce::String& text);
+
+// Whether the framework may read a plug-in state chunk: true unless it is in the framework's
+// binary XML form (a magic number, a length and the text), which its plug-in wrappers parse
+// without any check, and its text is not well-formed UTF-8 or is refused above.
+bool stateChunkIsSafeToParse(const void* data, size_t size);
+
+// The text of a state chunk in the framework's binary XML form, as its reader takes it (up to
+// the declared length or the first zero byte); nothing when the chunk is in another form, or
+// the text is empty or not well-formed UTF-8.
+std::optional<juce::String> binaryXmlText(const void* data, size_t size);
 
 // Whether every name, value and text of the element and all below it is UTF-8 text. The
 // framework's parser turns a character reference into whatever number it spells ("&#xD800;",

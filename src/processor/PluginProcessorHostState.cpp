@@ -55,20 +55,7 @@ bool startsLikeAZipArchive(const void* data, int size)
 // never returns from some texts (platform/XmlText.h).
 std::unique_ptr<juce::XmlElement> xmlFromStateChunk(const void* data, int size)
 {
-    constexpr juce::uint32 binaryXmlMagic = 0x21324356;
-    if (data == nullptr || size <= 8)
-        return nullptr;
-    const auto* bytes = static_cast<const char*>(data);
-    if (juce::ByteOrder::littleEndianInt(bytes) != binaryXmlMagic)
-        return nullptr;
-    const auto declared = juce::ByteOrder::littleEndianInt(bytes + 4);
-    const int length = static_cast<int>(std::min<juce::uint32>(declared, static_cast<juce::uint32>(size - 8)));
-    // The text ends at its first zero byte, as the framework reads it.
-    const auto* end = static_cast<const char*>(std::memchr(bytes + 8, 0, static_cast<size_t>(std::max(length, 0))));
-    const auto textLength = end != nullptr ? end - (bytes + 8) : length;
-    if (textLength <= 0)
-        return nullptr;
-    const auto text = util::utf8TextFromBytes(bytes + 8, static_cast<size_t>(textLength));
+    const auto text = size > 0 ? util::binaryXmlText(data, static_cast<size_t>(size)) : std::nullopt;
     return text ? util::parseXmlText(*text) : nullptr;
 }
 

@@ -269,4 +269,34 @@ TEST(PluginSettings, AnUnreadableMarkerIsMovedAsideNotTakenForItems)
     ASSERT_TRUE(aside.existsAsFile());
     EXPECT_EQ(aside.getSize(), (juce::int64)big.getSize());
 }
+// The blacklist reaches the framework's list at once, and its saved text keeps its line breaks
+// as they are: the framework's parser would copy the whole value again at each written as a
+// reference.
+TEST(PluginSettings, ALongBlacklistIsSavedAsItsLinesAndReadBackWhole)
+{
+    ovra::test::TempFolder folder;
+    const auto file = folder.file("daw-Ovra.settings");
+    juce::StringArray items;
+    for (int i = 0; i < 3000; ++i)
+        items.add(juce::String::fromUTF8("/plug-ins/caf\xc3\xa9-") + juce::String(i % 2000) + ".vst3");
+    {
+        PluginSettings settings(file);
+        settings.knownPlugins().addType(describedPlugin("Kept", "/plug-ins/kept.vst3"));
+        settings.blacklistPlugins(items);
+        EXPECT_EQ(settings.blacklist().size(), 2000);
+        EXPECT_EQ(settings.knownPlugins().getBlacklistedFiles().size(), 2000);
+        EXPECT_EQ(settings.knownPlugins().getNumTypes(), 1);
+    }
+    const auto text = file.loadFileAsString();
+    EXPECT_FALSE(text.contains("&#10;"));
+    EXPECT_FALSE(text.contains("&#233;"));
+
+    PluginSettings reread(file);
+    ASSERT_EQ(reread.blacklist().size(), 2000);
+    EXPECT_EQ(reread.blacklist()[1999], items[1999]);
+    EXPECT_EQ(reread.knownPlugins().getBlacklistedFiles(), reread.blacklist());
+    ASSERT_EQ(reread.knownPlugins().getNumTypes(), 1);
+    EXPECT_EQ(reread.knownPlugins().getTypes()[0].name, "Kept");
+}
+
 } // namespace

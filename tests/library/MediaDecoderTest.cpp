@@ -511,4 +511,20 @@ TEST(MediaDecoderErrorText, MapsFfmpegCodesToUserTexts)
     EXPECT_EQ(ovra::ffmpeg::errorText(AVERROR(ENOENT)), "File not found");
     EXPECT_EQ(ovra::ffmpeg::errorText(AVERROR(EINVAL)), "Could not open file");
 }
+// No real encoding holds more than kMaxFramesPerCompressedByte frames a byte: a stream that
+// decodes to more (the fuzz run's 1,635 bytes that decode to eight minutes of stereo) is refused
+// before it has used the memory of minutes.
+TEST_F(MediaDecoder, AStreamDecodingToFarMoreAudioThanItsBytesCanHoldIsRefused)
+{
+    const juce::File fuzzed(OVRA_TEST_SOURCE_DIR "/fuzz/regressions/DecodeAudioFromMemory/"
+                                                 "mp3-of-1635-bytes-decoding-to-eight-minutes");
+    ASSERT_TRUE(fuzzed.existsAsFile());
+    expectFailure(decodeMemory(ovra::test::readBytes(fuzzed), 2, 600),
+                  "Decodes to far more audio than a file of its size can hold");
+    const auto copy = mFolder.file("fuzzed.mp3");
+    ASSERT_TRUE(fuzzed.copyFileTo(copy));
+    expectFailure(decodeFile(copy.getFullPathName(), 2, 600),
+                  "Decodes to far more audio than a file of its size can hold");
+}
+
 } // namespace

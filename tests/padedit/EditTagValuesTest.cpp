@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace ovra
 {
 TEST(EditTagValues, StretchPercentMultipliesTheRunEndingAtTheLastStretch)
@@ -119,4 +121,24 @@ TEST(FaderPositions, EndFaderPairFollowsTheWorkedExamples)
     EXPECT_EQ(positionToCoarseFine(26040, 52080), std::make_pair(64, 123));
     EXPECT_EQ(positionToCoarseFine(10, 0), std::make_pair(127, 127));
 }
+// A pad's sample id is the full path of the file loaded onto it, and a file name holds any
+// bytes: the framework's copy of a part of text holding overlong forms writes past its end.
+TEST(SampleSourceLabels, PathsThatAreNotUtf8TextGiveRepairedLabels)
+{
+    const struct
+    {
+        const char* id;
+        const char* label;
+    } cases[] = {
+        {"/x/\xf0\x8c\xac\xa8kick.wav", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdkick"},
+        {"/\xf0\x8c\xac\xa8/snare\xc0.wav", "snare\xef\xbf\xbd"},
+        {"file:///x/\xf0\x8c\xac\xa8.wav", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto label = sampleIdLabel(juce::String(juce::CharPointer_UTF8(c.id)));
+        EXPECT_EQ(std::string(label.toRawUTF8()), std::string(c.label)) << c.id;
+    }
+}
+
 } // namespace ovra

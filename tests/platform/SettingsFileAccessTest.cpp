@@ -66,10 +66,18 @@ TEST(SettingsFileAccess, AFileWhoseValuesTheFrameworkCannotHandBackIsSetAsideWho
     }
 }
 
+// Text past ASCII, line breaks and tabs are written as they are (the framework writes them as
+// numeric references, and its parser copies a whole attribute value again at each).
 TEST(SettingsFileAccess, EveryStoredTextComesBackAsWritten)
 {
-    const juce::StringArray values{"<a>t<b><c/></b></a>", "<list><item id=\"1\"/></list>", "<a>t<b x=\"1\" y=\"2\"/></a>",
-                                   "plain text"};
+    const juce::StringArray values{"<a>t<b><c/></b></a>",
+                                   "<list><item id=\"1\"/></list>",
+                                   "<a>t<b x=\"1\" y=\"2\"/></a>",
+                                   "plain text",
+                                   juce::String::fromUTF8("caf\xc3\xa9\n\xe6\x97\xa5\xe6\x9c\xac\r\n\tx"),
+                                   "<a v=\"line&#10;break\"/>",
+                                   "&#10; as text",
+                                   "a < b & \"c\""};
     ovra::test::TempFolder temp;
     const auto file = temp.file("daw-Ovra.settings");
     {
@@ -78,6 +86,10 @@ TEST(SettingsFileAccess, EveryStoredTextComesBackAsWritten)
             properties->setValue("k" + juce::String(i), values[i]);
         ASSERT_TRUE(savePropertiesFile(*properties, file, "Test"));
     }
+    const auto text = file.loadFileAsString();
+    EXPECT_FALSE(text.contains("&#233;")) << text;
+    EXPECT_FALSE(text.contains("&#10;break")) << text;
+    EXPECT_TRUE(text.contains("&amp;#10; as text")) << text;
     const auto reopened = openPropertiesFile(file, settingsFileOptions(), "Test");
     EXPECT_FALSE(asideOf(file).exists());
     for (int i = 0; i < values.size(); ++i)
@@ -177,4 +189,26 @@ TEST(SettingsFileAccess, AFileOfMoreEntriesOrAttributesThanOursCanHaveIsSetAside
         EXPECT_EQ(openPropertiesFile(file, settingsFileOptions(), "Test")->getValue("theme"), "light");
     }
 }
+// A settings file of XML the framework's parser cannot bear is set aside whole, before the
+// parser sees it.
+TEST(SettingsFileAccess, AFileTheParserCannotBearIsSetAsideWhole)
+{
+    juce::String deep;
+    for (int i = 0; i < 32000; ++i)
+        deep << "<a>";
+    const juce::String texts[] = {
+        propertiesText("<VALUE name=\"k\">" + deep + "</VALUE>"),
+        propertiesText("<VALUE name=\"k\"><S>&<d>&#x;</S></VALUE>"),
+    };
+    for (const auto& text : texts)
+    {
+        ovra::test::TempFolder temp;
+        const auto file = temp.file("daw-Ovra.settings");
+        ASSERT_TRUE(write(file, text));
+        const auto properties = openPropertiesFile(file, settingsFileOptions(), "Test");
+        EXPECT_EQ(asideOf(file).loadFileAsString(), text) << text.substring(0, 120);
+        EXPECT_EQ(properties->getValue("other"), "");
+    }
+}
+
 } // namespace

@@ -61,4 +61,30 @@ TEST(Utf8Text, FilesAndFrameworkStringsGoThroughTheSameCheck)
 
     EXPECT_EQ(ovra::util::checkedText("/a b/Beat.ovra"), std::optional<juce::String>("/a b/Beat.ovra"));
 }
+// Labels are made of text the framework took in unchecked (a file name holds any bytes): each
+// byte that starts no well-formed sequence becomes U+FFFD, the rest stays as it is.
+TEST(Utf8Text, TextThatIsNotWellFormedIsRepairedForShowing)
+{
+    const struct
+    {
+        const char* bytes;
+        const char* shown;
+    } cases[] = {
+        {"plain", "plain"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
+        {"\xf0\x8c\xac\xa8x", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdx"},
+        {"a\xc3", "a\xef\xbf\xbd"},
+        {"\xed\xa0\x80!", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd!"},
+        {"\xff\xc3\xa9", "\xef\xbf\xbd\xc3\xa9"},
+    };
+    for (const auto& c : cases)
+    {
+        // As the framework makes a string of a file name: the bytes as they are.
+        const auto unchecked = juce::String(juce::CharPointer_UTF8(c.bytes));
+        const auto shown = ovra::util::wellFormedText(unchecked);
+        EXPECT_EQ(std::string(shown.toRawUTF8()), std::string(c.shown)) << c.bytes;
+        EXPECT_TRUE(ovra::util::checkedText(shown).has_value()) << c.bytes;
+    }
+}
+
 } // namespace

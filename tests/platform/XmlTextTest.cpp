@@ -68,4 +68,88 @@ TEST(XmlText, AnElementOfMoreAttributesThanOursCanHaveIsRefused)
     for (const auto& c : cases)
         EXPECT_EQ(ovra::util::parseXmlText(c.text) != nullptr, c.parses) << c.text.substring(0, 40);
 }
+// What the parser cannot bear is refused before it reads a byte: it recurses once per open
+// element, parses the text of an entity it does not know as XML again (reading past the end of
+// that text when it ends in an open reference), and copies an attribute value whole again at
+// every reference it meets.
+TEST(XmlText, NestingEntitiesAndReferencesTheParserCannotBearAreRefused)
+{
+    const auto nested = [](int depth, bool closed)
+    {
+        juce::String text;
+        for (int i = 0; i < depth; ++i)
+            text << "<a>";
+        for (int i = 0; closed && i < depth; ++i)
+            text << "</a>";
+        return text;
+    };
+    const auto references = [](int count)
+    {
+        juce::String text;
+        for (int i = 0; i < count; ++i)
+            text << "&#65;";
+        return text;
+    };
+    const int depth = ovra::util::maxXmlDepth;
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        bool parses;
+    } cases[] = {
+        {"nested as deep as the limit", nested(depth, true), true},
+        {"one level deeper", nested(depth + 1, true), false},
+        {"32,000 levels never closed", nested(32000, false), false},
+        {"an unknown entity whose text is XML ending in an open reference", "<S>&<d>&#x;", false},
+        {"an unknown named entity", "<a>&nbsp;</a>", false},
+        {"the five named entities, in any case", "<a v=\"&amp;&LT;&gt;&quot;&apos;\">&Amp;</a>", true},
+        {"a reference with no digits", "<a>&#;</a>", false},
+        {"a hex reference with no digits", "<a v=\"&#x;\"/>", false},
+        {"a reference to character zero", "<a>&#0;</a>", false},
+        {"a reference without its semicolon", "<a>&#65 </a>", false},
+        {"a document type of its own entities", "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"<b/>\">]><a>&e;</a>", false},
+        {"comments and character data holding anything", "<a><!-- & <b> --><![CDATA[ &x; <b> ]]></a>", true},
+        {"a name past ASCII between attributes", juce::String::fromUTF8("<a x=\"1\" \xe3\x80\x80 y=\"2\"><a></a></a>"), false},
+        {"text past ASCII in values and text", juce::String::fromUTF8("<a v=\"caf\xc3\xa9\">caf\xc3\xa9</a>"), true},
+        {"an attribute of more references than the copy limit allows", "<a v=\"" + references(20000) + "\"/>", false},
+        {"an attribute of fewer", "<a v=\"" + references(4000) + "\"/>", true},
+        {"as many references as the text of an element", "<a>" + references(20000) + "</a>", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ovra::util::parseXmlText(c.text) != nullptr, c.parses) << c.what;
+}
+
+// The framework's plug-in wrappers parse a state chunk in its binary XML form without a check.
+TEST(XmlText, StateChunksInTheFrameworksXmlFormAreCheckedBeforeItReadsThem)
+{
+    const auto chunk = [](const char* text, size_t size)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt(0x21324356);
+        out.writeInt(static_cast<int>(size + 1));
+        out.write(text, size);
+        out.writeByte(0);
+        return out.getMemoryBlock();
+    };
+    juce::String deep;
+    for (int i = 0; i < 6000; ++i)
+        deep << "<a>";
+    const auto deepText = deep.toStdString();
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        bool safe;
+    } cases[] = {
+        {"a plain document", chunk("<state v=\"1\"/>", 14), true},
+        {"6,000 levels deep", chunk(deepText.data(), deepText.size()), false},
+        {"an entity read again as XML", chunk("<S>&<d>&#x;", 11), false},
+        {"text that is not UTF-8", chunk("<a v=\"\xf0\x8c\xac\xa8\"/>", 11), false},
+        {"a chunk in another form", juce::MemoryBlock("VST3 state", 10), true},
+        {"nothing", juce::MemoryBlock(), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ovra::util::stateChunkIsSafeToParse(c.bytes.getData(), c.bytes.getSize()), c.safe) << c.what;
+}
+
 } // namespace

@@ -274,6 +274,26 @@ TEST_F(SettingsStoreTest, SalvagedValuesKeepTheirOrderAndANameGivenTwiceTakesIts
     EXPECT_EQ(fileTree(file)[ids::theme].toString(), "light");
 }
 
+// A value whose closing tag is lost ends where the next entry starts, not at the end of the file
+// (each such value would otherwise hold all the rest, and be found after a search to the end).
+TEST_F(SettingsStoreTest, ASalvagedValueWithoutItsClosingTagEndsAtTheNextEntry)
+{
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(file.replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                     "<VALUE name=\"first\">one</VALU>\n<VALUE name=\"second\">two</VALUE>\n"
+                                     "<VALUE name=\"third\">three\n<VALUE name=\"fourth\" val=\"d\"/>\n<VAL"));
+    SettingsStore store(file);
+    store.set(ids::theme, "light");
+    store.flush();
+
+    juce::PropertiesFile written(file, settingsFileOptions());
+    written.setNeedsToBeSaved(false);
+    EXPECT_EQ(written.getValue("first"), "one</VALU>");
+    EXPECT_EQ(written.getValue("second"), "two");
+    EXPECT_EQ(written.getValue("third"), "three");
+    EXPECT_EQ(written.getValue("fourth"), "d");
+}
+
 // Texts on which the framework's XML parser never returns: the start goes on from defaults
 // and the text is kept beside the file.
 TEST_F(SettingsStoreTest, TextTheXmlParserCannotFinishIsSetAside)
@@ -470,7 +490,9 @@ juce::String propertiesWithEntries(int entries, bool closed)
 TEST_F(SettingsStoreTest, TheChangesOfOneTurnAreWrittenTogether)
 {
     ASSERT_TRUE(file.getParentDirectory().createDirectory());
-    const auto text = propertiesWithEntries(5000, true);
+    // As many entries as a file may have, the machine settings among them.
+    const int entries = platform::maxSettingsFileEntries - 1;
+    const auto text = propertiesWithEntries(entries, true);
     ASSERT_TRUE(file.replaceWithText(text, false, false, "\n"));
     SettingsStore store(file);
     ASSERT_EQ(store.get(ids::theme).toString(), "light");
@@ -481,8 +503,8 @@ TEST_F(SettingsStoreTest, TheChangesOfOneTurnAreWrittenTogether)
 
     test::deliverQueuedMessages();
     juce::PropertiesFile written(file, settingsFileOptions());
-    EXPECT_EQ(written.getAllProperties().size(), 5001);
-    EXPECT_EQ(written.getValue("e4999"), "4999");
+    EXPECT_EQ(written.getAllProperties().size(), entries + 1);
+    EXPECT_EQ(written.getValue("e" + juce::String(entries - 1)), juce::String(entries - 1));
     const auto tree = fileTree(file);
     EXPECT_EQ(tree[ids::theme].toString(), "light");
     for (int i = 0; i < 1000; ++i)

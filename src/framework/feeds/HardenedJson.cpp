@@ -1,5 +1,6 @@
 #include "framework/feeds/HardenedJson.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -19,6 +20,64 @@ bool refusedBeforeParsing(std::span<const std::uint8_t> bytes, std::size_t maxBy
         return true;
     return std::memchr(bytes.data(), 0, bytes.size()) != nullptr;
 }
+
+// What the parser does not check itself, read in one pass of its own before the document is
+// built: the depth, and a key named twice in one object. (The parser's callback form checks the
+// same while it builds, but walks the whole parent after every value it keeps: a feed of many
+// sibling objects takes time growing with the square of their number.)
+class StructureCheck final : public nlohmann::json_sax<Json>
+{
+public:
+    explicit StructureCheck(int maxDepth)
+        : mMaxDepth(static_cast<std::size_t>(std::max(maxDepth, 0)))
+    {
+    }
+
+    bool null() override { return inside(); }
+    bool boolean(bool) override { return inside(); }
+    bool number_integer(number_integer_t) override { return inside(); }
+    bool number_unsigned(number_unsigned_t) override { return inside(); }
+    bool number_float(number_float_t, const string_t&) override { return inside(); }
+    bool string(string_t&) override { return inside(); }
+    bool binary(binary_t&) override { return inside(); }
+
+    bool start_object(std::size_t) override
+    {
+        if (!open())
+            return false;
+        mKeys.emplace_back();
+        return true;
+    }
+    bool key(string_t& name) override { return inside() && mKeys.back().insert(name).second; }
+    bool end_object() override
+    {
+        mKeys.pop_back();
+        return close();
+    }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    // A value, a key or a container's start is allowed within at most mMaxDepth open containers.
+    bool inside() const { return mOpen <= mMaxDepth; }
+    bool open()
+    {
+        if (!inside())
+            return false;
+        ++mOpen;
+        return true;
+    }
+    bool close()
+    {
+        --mOpen;
+        return true;
+    }
+
+    const std::size_t mMaxDepth;
+    std::size_t mOpen = 0;
+    std::vector<std::set<std::string>> mKeys;
+};
 } // namespace
 
 nlohmann::json parseHardened(std::span<const std::uint8_t> bytes, std::size_t maxBytes, int maxDepth)
@@ -26,39 +85,13 @@ nlohmann::json parseHardened(std::span<const std::uint8_t> bytes, std::size_t ma
     if (refusedBeforeParsing(bytes, maxBytes))
         return Json(Json::value_t::discarded);
 
-    bool aborted = false;
-    std::vector<std::set<std::string>> openObjects;
-    const Json::parser_callback_t check = [&](int depth, Json::parse_event_t event, Json& parsed)
-    {
-        if (depth > maxDepth)
-        {
-            aborted = true;
-            return false;
-        }
-        switch (event)
-        {
-            case Json::parse_event_t::object_start:
-                openObjects.emplace_back();
-                break;
-            case Json::parse_event_t::object_end:
-                if (!openObjects.empty())
-                    openObjects.pop_back();
-                break;
-            case Json::parse_event_t::key:
-                if (!openObjects.empty() &&
-                    !openObjects.back().insert(parsed.get_ref<const std::string&>()).second)
-                    aborted = true;
-                break;
-            default:
-                break;
-        }
-        return true;
-    };
-
     try
     {
-        auto result = Json::parse(bytes.begin(), bytes.end(), check, false, false);
-        if (aborted || result.is_discarded())
+        StructureCheck check(maxDepth);
+        if (!Json::sax_parse(bytes.begin(), bytes.end(), &check, nlohmann::json::input_format_t::json, true, false))
+            return Json(Json::value_t::discarded);
+        auto result = Json::parse(bytes.begin(), bytes.end(), nullptr, false, false);
+        if (result.is_discarded())
             return Json(Json::value_t::discarded);
         return result;
     }

@@ -197,8 +197,11 @@ std::vector<std::pair<juce::String, juce::String>> salvagePropertiesValues(const
     const auto chars = charsOf(text);
     const int length = static_cast<int>(chars.size());
     std::vector<std::pair<juce::String, juce::String>> values;
-    int i = 0;
-    while (static_cast<int>(values.size()) < platform::maxSettingsFileEntries && (i = indexOf(chars, i, "<VALUE")) >= 0)
+    // Where the next closing tag is, found once for all the entries before it (-2: not looked
+    // for yet, -1: there is none).
+    int closingAt = -2;
+    int i = indexOf(chars, 0, "<VALUE");
+    while (static_cast<int>(values.size()) < platform::maxSettingsFileEntries && i >= 0)
     {
         // Attribute values are escaped, so the element ends at the first '>' after it.
         const int close = indexOf(chars, i, '>');
@@ -215,18 +218,24 @@ std::vector<std::pair<juce::String, juce::String>> salvagePropertiesValues(const
                 hasValue = true;
             }
         }
+        const int next = close < 0 ? -1 : indexOf(chars, close + 1, "<VALUE");
         if (name.isNotEmpty() && !hasValue && close > 0 && chars[static_cast<size_t>(close - 1)] != '/')
         {
-            // A value that is itself XML is stored as the element's child.
-            const int closing = indexOf(chars, close, "</VALUE>");
-            value = textOf(chars, close + 1, closing < 0 ? length : closing).trim();
+            // A value that is itself XML is stored as the element's child. One whose closing
+            // tag is lost ends where the next entry starts.
+            if (closingAt != -1 && closingAt < close)
+                closingAt = indexOf(chars, close, "</VALUE>");
+            int stop = closingAt < 0 ? length : closingAt;
+            if (next >= 0)
+                stop = std::min(stop, next);
+            value = textOf(chars, close + 1, stop).trim();
             hasValue = true;
         }
         if (name.isNotEmpty() && hasValue)
             values.emplace_back(name, value);
         if (close < 0)
             break;
-        i = close + 1;
+        i = next;
     }
     return values;
 }

@@ -5,6 +5,7 @@
 #include "model/Identifiers.h"
 #include "model/MixerGroups.h"
 #include "platform/LogLine.h"
+#include "platform/Utf8Text.h"
 #include "processor/IAudioOutputs.h"
 #include "processor/settings/OutputRouting.h"
 #include "processor/settings/SettingsStore.h"
@@ -139,7 +140,7 @@ void SettingsView::buildAudioDevicePanel()
                 if (std::unique_ptr<juce::AudioIODevice> probe{type->createDevice({}, name)})
                     channelNames = probe->getInputChannelNames();
                 if (name.isNotEmpty())
-                    input->addSectionHeading(name);
+                    input->addSectionHeading(util::wellFormedText(name));
                 const auto before = list.size();
                 audiochoices::appendInputChoices(name, channelNames, list);
                 for (auto i = before; i < list.size(); ++i)

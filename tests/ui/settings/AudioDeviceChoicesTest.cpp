@@ -85,4 +85,23 @@ TEST(AudioDeviceChoices, RatesAndBuffersReadAsTheirUnits)
     EXPECT_EQ(bufferSelection({128, 256, 512}, 256), 2);
     EXPECT_EQ(bufferSelection({128}, 100), 0);
 }
+// A device names itself with whatever bytes its driver or another program gave: what the page
+// shows of them is well-formed text, what it selects and opens stays the name as it is.
+TEST(AudioDeviceChoices, NamesThatAreNotUtf8TextAreShownRepaired)
+{
+    const juce::String raw(juce::CharPointer_UTF8("Card\xf0\x8c\xac\xa8"));
+    const juce::String shown = juce::String::fromUTF8("Card\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
+    const juce::StringArray names{raw};
+    const auto items = outputItems(names);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].text, shown);
+    EXPECT_EQ(outputSelection(names, raw), 2);
+
+    std::vector<InputChoice> list;
+    appendInputChoices(raw, {raw}, list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].device, raw);
+    EXPECT_EQ(list[0].text, shown + " - In 1 (" + shown + ")");
+}
+
 } // namespace
