@@ -7,37 +7,28 @@
 #include "processor/PluginProcessor.h"
 #include "ui/editor/X11ErrorScope.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <type_traits>
+
+// The plug-in is linked with the C library's getenv wrapped (src/plugin/CMakeLists.txt): every
+// call from the plug-in's own code, the framework's among them, comes here; the host's calls and
+// the X library's do not. Without a display named, the framework would connect to display 0, so
+// it reads a name that opens none; the host's environment is never changed.
+extern "C" char* __real_getenv(const char* name);
+extern "C" char* __wrap_getenv(const char* name);
+
+extern "C" char* __wrap_getenv(const char* name)
+{
+    char* value = __real_getenv(name);
+    if (name != nullptr && std::strcmp(name, "DISPLAY") == 0 && (value == nullptr || *value == '\0'))
+        return const_cast<char*>(ovra::plugin::noDisplayName);
+    return value;
+}
 
 namespace ovra::plugin
 {
 namespace
 {
-// Loading the plug-in, before the format's factory makes its first instance (and with it the
-// framework's message thread, which opens the display DISPLAY names): without a display named,
-// none is named on purpose, so that nothing connects to display 0. Unloading it gives the host
-// its environment back.
-struct DefaultDisplayGuard
-{
-    DefaultDisplayGuard()
-    {
-        const char* named = std::getenv("DISPLAY");
-        if (named == nullptr || *named == '\0')
-            set = ::setenv("DISPLAY", noDisplayName, 1) == 0;
-    }
-    ~DefaultDisplayGuard()
-    {
-        const char* named = std::getenv("DISPLAY");
-        if (set && named != nullptr && std::strcmp(named, noDisplayName) == 0)
-            ::unsetenv("DISPLAY");
-    }
-    bool set = false;
-};
-
-const DefaultDisplayGuard defaultDisplayGuard;
-
 // One of the framework's X library entries, replaced by one that makes the same call under the
 // plug-in's error scope. The framework reaches the X library only through these entries, so
 // every error the server sends on its connection arrives inside one of them.

@@ -5,8 +5,10 @@
 // editor; rendering, state and parameters need none.
 namespace ovra::plugin
 {
-// The name DISPLAY gets when the host's environment names no display: no display at all, where
-// the framework would otherwise fall back to ":0.0" (a display that may be anyone's).
+// What the framework inside the plug-in reads for DISPLAY when the host's environment names no
+// display: no display at all, where the framework would otherwise fall back to ":0.0" (a display
+// that may be anyone's). Only the plug-in's own code reads it; the host's environment stays as it
+// is.
 constexpr const char* noDisplayName = "ovra-no-display";
 
 // Closes the framework's connection to the display unless an editor of the plug-in is open: the
