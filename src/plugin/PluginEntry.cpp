@@ -11,14 +11,20 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     // What the application installs at start-up, a plug-in installs before its first
-    // processor: the face's shared assets follow the processors, and every editor is the
-    // drawn machine.
+    // processor: the face's shared assets follow the processors.
     static std::once_flag installed;
     std::call_once(installed,
                    []
                    {
                        ovra::ui::installFaceLifetimeHooks();
-                       ovra::ui::installMachineEditor();
+                       // Every editor is the drawn machine, and its windows talk to the display
+                       // through the framework's connection, guarded before the first of them.
+                       ovra::PluginProcessor::setEditorFactory(
+                           [](ovra::PluginProcessor& processor) -> juce::AudioProcessorEditor*
+                           {
+                               ovra::plugin::guardFrameworkDisplay();
+                               return new ovra::ui::PluginEditor(processor);
+                           });
                    });
     // Until a host lends the plug-in its event loop, the framework runs the plug-in's messages
     // on a thread of its own; the processor starts timers and joins listeners while it is

@@ -2,30 +2,79 @@
 // prepared, played, its parameters set and its state saved and restored in a child process of
 // this program, and holds no X display meanwhile; only an editor the host opens needs one.
 //  - With no DISPLAY at all, where the framework would fall back to display 0 (anyone's), the
-//    plug-in names none for it: the child runs through and its DISPLAY says no display.
+//    plug-in names none for it: the child runs through, connects to no X server at all, and its
+//    environment still names no display.
 //  - With DISPLAY naming this test's own display, the framework's wrapper connects while it makes
 //    the instance; the plug-in closes that connection at once, so that once the child has done
 //    its work it holds none: the display has no window more than before the child (the framework
 //    keeps one window for as long as it is connected).
+//  - Either way, loading the plug-in, using it (its editor too, where there is a display) and
+//    letting it go leave the host's process as they found it: its environment, signal handlers,
+//    X error handlers and locale.
 #include "plugin/HostedOvra.h"
-#include "plugin/PluginDisplay.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <locale>
+#include <netinet/in.h>
 #include <spawn.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 extern char** environ;
+
+namespace
+{
+// The connections this process made to an X server (a local socket of the X server's folder, or
+// a TCP port from 6000 on), seen as it makes them.
+std::atomic<int> xServerConnections{0};
+
+bool isXServerAddress(const sockaddr* address, socklen_t length)
+{
+    if (address == nullptr)
+        return false;
+    if (address->sa_family == AF_UNIX && length > static_cast<socklen_t>(offsetof(sockaddr_un, sun_path)))
+    {
+        const auto* local = reinterpret_cast<const sockaddr_un*>(address);
+        const auto pathLength = static_cast<size_t>(length) - offsetof(sockaddr_un, sun_path);
+        // An abstract name starts with a zero byte.
+        const std::string path(local->sun_path, pathLength);
+        return path.find("X11-unix") != std::string::npos;
+    }
+    const auto isXPort = [](std::uint16_t port) { return port >= 6000 && port < 6100; };
+    if (address->sa_family == AF_INET)
+        return isXPort(ntohs(reinterpret_cast<const sockaddr_in*>(address)->sin_port));
+    if (address->sa_family == AF_INET6)
+        return isXPort(ntohs(reinterpret_cast<const sockaddr_in6*>(address)->sin6_port));
+    return false;
+}
+} // namespace
+
+// Every connect of the process, the X library's inside the plug-in among them (the test program
+// exports this one: tests/CMakeLists.txt), counted when it is to an X server and then made.
+extern "C" int connect(int socket, const sockaddr* address, socklen_t length)
+{
+    using Connect = int (*)(int, const sockaddr*, socklen_t);
+    static const auto real = reinterpret_cast<Connect>(::dlsym(RTLD_NEXT, "connect"));
+    if (isXServerAddress(address, length))
+        xServerConnections.fetch_add(1);
+    return real(socket, address, length);
+}
 
 namespace
 {
@@ -85,12 +134,13 @@ std::vector<std::string> childEnvironment(bool keepDisplay, const std::string& m
 class HeadlessChild
 {
 public:
-    HeadlessChild(bool keepDisplay, const std::string& mode, const juce::File& ready)
+    HeadlessChild(bool keepDisplay, const std::string& mode, const juce::File& ready,
+                  const std::string& childTest = "MakePreparePlaySetSaveAndRestore")
     {
         const auto program =
             juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString();
         std::string programCopy = program;
-        std::string filter = "--gtest_filter=OvraPluginHeadlessChild.*";
+        std::string filter = "--gtest_filter=OvraPluginHeadlessChild." + childTest;
         char* argv[] = {programCopy.data(), filter.data(), nullptr};
         auto variables = childEnvironment(keepDisplay, mode, ready.getFullPathName().toStdString());
         std::vector<char*> envp;
@@ -134,7 +184,7 @@ private:
 };
 } // namespace
 
-TEST(OvraPluginHeadless, WithoutADisplayItRunsAndNamesNoneForTheFramework)
+TEST(OvraPluginHeadless, WithoutADisplayItRunsAndConnectsToNoDisplay)
 {
     if (std::getenv(headlessChildVariable) != nullptr)
         GTEST_SKIP() << "the parent's test";
@@ -211,9 +261,8 @@ TEST(OvraPluginHeadlessChild, MakePreparePlaySetSaveAndRestore)
     const juce::String mode(std::getenv(headlessChildVariable));
     if (mode == "none")
     {
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_NE(display, nullptr) << "the plug-in names no display for the framework";
-        EXPECT_STREQ(display, ovra::plugin::noDisplayName);
+        EXPECT_EQ(std::getenv("DISPLAY"), nullptr) << "the host's environment names a display now";
+        EXPECT_EQ(xServerConnections.load(), 0) << "the plug-in connected to an X server";
         return;
     }
     // Done while both instances live: the parent looks at the display now, then takes the mark
@@ -221,4 +270,126 @@ TEST(OvraPluginHeadlessChild, MakePreparePlaySetSaveAndRestore)
     const juce::File ready(juce::String(std::getenv(headlessReadyVariable)));
     ASSERT_TRUE(ready.replaceWithText("ready"));
     EXPECT_TRUE(ovra::test::waitUntil([&] { return !ready.existsAsFile(); }, 120000));
+}
+
+namespace
+{
+// What a plug-in could change for the whole process it is loaded into.
+struct ProcessState
+{
+    std::vector<std::string> environment;
+    // Each signal's handler and flags.
+    std::vector<std::string> signalHandlers;
+    std::string cLocale;
+    std::string globalLocale;
+    // The X library's error and fatal-error handlers.
+    std::uintptr_t xErrorHandler = 0;
+    std::uintptr_t xFatalErrorHandler = 0;
+
+    static ProcessState now()
+    {
+        ProcessState state;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            state.environment.emplace_back(*entry);
+        std::sort(state.environment.begin(), state.environment.end());
+        for (int number = 1; number <= SIGRTMAX; ++number)
+        {
+            struct sigaction action = {};
+            if (::sigaction(number, nullptr, &action) == 0)
+                state.signalHandlers.push_back(
+                    std::to_string(number) + ": " +
+                    std::to_string(reinterpret_cast<std::uintptr_t>(action.sa_handler)) + " flags " +
+                    std::to_string(action.sa_flags));
+        }
+        state.cLocale = std::setlocale(LC_ALL, nullptr);
+        state.globalLocale = std::locale().name();
+        // Each handler is read by setting the default one and putting it back at once.
+        using Handler = void* (*)(void*);
+        if (void* library = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
+        {
+            const auto setError = reinterpret_cast<Handler>(::dlsym(library, "XSetErrorHandler"));
+            const auto setFatal = reinterpret_cast<Handler>(::dlsym(library, "XSetIOErrorHandler"));
+            if (setError != nullptr && setFatal != nullptr)
+            {
+                void* error = setError(nullptr);
+                setError(error);
+                void* fatal = setFatal(nullptr);
+                setFatal(fatal);
+                state.xErrorHandler = reinterpret_cast<std::uintptr_t>(error);
+                state.xFatalErrorHandler = reinterpret_cast<std::uintptr_t>(fatal);
+            }
+            ::dlclose(library);
+        }
+        return state;
+    }
+};
+} // namespace
+
+TEST(OvraPluginHeadless, LoadingUsingAndUnloadingItLeavesTheHostsProcessAsItFoundIt)
+{
+    if (std::getenv(headlessChildVariable) != nullptr)
+        GTEST_SKIP() << "the parent's test";
+    // Without a display (the headless host) and with one, where the editor opens and closes too.
+    for (const bool withDisplay : {false, true})
+    {
+        const auto ready = juce::File::createTempFile("process-ready");
+        HeadlessChild child(withDisplay, withDisplay ? "state-display" : "state-none", ready,
+                            "LeavesTheProcessAsItFoundIt");
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(ovra::test::waitUntil([&] { return child.poll(); }, 180000)) << "the child did not end";
+        EXPECT_EQ(child.exitCode, 0) << "the child's own test failed (" << (withDisplay ? "with" : "without")
+                                     << " a display)";
+        ready.deleteFile();
+    }
+}
+
+// The child's half: the process's state before the plug-in is loaded and after it is let go.
+TEST(OvraPluginHeadlessChild, LeavesTheProcessAsItFoundIt)
+{
+    if (std::getenv(headlessChildVariable) == nullptr)
+        GTEST_SKIP() << "runs as the child of OvraPluginHeadless";
+    const bool withDisplay = juce::String(std::getenv(headlessChildVariable)) == "state-display";
+    // The host's own framework takes its display first: what it changes is the host's.
+    if (withDisplay)
+    {
+        ASSERT_GT(juce::Desktop::getInstance().getDisplays().displays.size(), 0);
+    }
+    const auto before = ProcessState::now();
+
+    {
+        auto ovra = HostedOvra::create();
+        ASSERT_NE(ovra, nullptr);
+        ovra->prepareToPlay(HostedOvra::rate, HostedOvra::block);
+        juce::AudioBuffer<float> buffer(ovra->getTotalNumOutputChannels(), HostedOvra::block);
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::noteOn(1, 36, static_cast<juce::uint8>(127)), 0);
+        for (int block = 0; block < 8; ++block)
+        {
+            ovra->processBlock(buffer, midi);
+            midi.clear();
+        }
+        const auto state = HostedOvra::stateOf(*ovra);
+        ovra->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        if (withDisplay)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor(ovra->createEditorIfNeeded());
+            ASSERT_NE(editor, nullptr);
+            editor->setVisible(true);
+            editor->addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
+            ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return editor->getPeer() != nullptr; }, 60.0));
+            ovra::test::pumpMessagesUntil([] { return false; }, 0.5);
+            editor.reset();
+            ovra::test::deliverQueuedMessages();
+        }
+        ovra->releaseResources();
+    }
+    ovra::test::deliverQueuedMessages();
+
+    const auto after = ProcessState::now();
+    EXPECT_EQ(after.environment, before.environment);
+    EXPECT_EQ(after.signalHandlers, before.signalHandlers);
+    EXPECT_EQ(after.cLocale, before.cLocale);
+    EXPECT_EQ(after.globalLocale, before.globalLocale);
+    EXPECT_EQ(after.xErrorHandler, before.xErrorHandler);
+    EXPECT_EQ(after.xFatalErrorHandler, before.xFatalErrorHandler);
 }

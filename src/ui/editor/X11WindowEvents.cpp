@@ -1,5 +1,7 @@
 #include "ui/editor/X11WindowEvents.h"
 
+#include "ui/editor/X11ErrorScope.h"
+
 #include <juce_events/juce_events.h>
 
 #include <X11/Xlib.h>
@@ -10,31 +12,22 @@ namespace ovra::ui::x11
 {
 namespace
 {
-// Errors for requests about windows another program (or the framework) may have destroyed in
-// the meantime are expected: while a trap is set they are ignored, never fatal.
-int trapError(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
+// Requests about windows another program (or the framework) may have destroyed in the meantime
+// are answered with errors that are expected: they are heard under a scope of the program's own
+// and never reach the process's handler (a host's may end the host). The server answers every
+// request made under the trap before it is lifted.
 class ErrorTrap
 {
 public:
     explicit ErrorTrap(Display* display)
         : mDisplay(display)
-        , mPrevious(XSetErrorHandler(trapError))
     {
     }
-    ~ErrorTrap()
-    {
-        // The server answers the requests made under the trap before it is lifted.
-        XSync(mDisplay, False);
-        XSetErrorHandler(mPrevious);
-    }
+    ~ErrorTrap() { XSync(mDisplay, False); }
 
 private:
     Display* mDisplay;
-    int (*mPrevious)(Display*, XErrorEvent*);
+    ErrorScope mScope;
 };
 
 long eventMaskOf(unsigned interests)
@@ -96,6 +89,7 @@ WindowEvents::WindowEvents()
     mConnection->display = XOpenDisplay(nullptr);
     if (mConnection->display == nullptr)
         return;
+    markOwnConnection(mConnection->display);
     mConnection->fd = ConnectionNumber(mConnection->display);
     juce::LinuxEventLoop::registerFdCallback(mConnection->fd, [this](int) { dispatchPending(); });
 }
@@ -105,7 +99,11 @@ WindowEvents::~WindowEvents()
     if (mConnection->display == nullptr)
         return;
     juce::LinuxEventLoop::unregisterFdCallback(mConnection->fd);
-    XCloseDisplay(mConnection->display);
+    {
+        const ErrorScope scope;
+        XCloseDisplay(mConnection->display);
+    }
+    unmarkOwnConnection(mConnection->display);
 }
 
 void WindowEvents::addListener(Listener* listener)
@@ -199,7 +197,11 @@ void WindowEvents::nudge(std::uintptr_t window)
     auto* display = mConnection->display;
     if (window == 0 || display == nullptr)
         return;
-    static const Atom nudgeType = XInternAtom(display, "OVRA_NUDGE", False);
+    static const Atom nudgeType = [display]
+    {
+        const ErrorScope scope;
+        return XInternAtom(display, "OVRA_NUDGE", False);
+    }();
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = static_cast<::Window>(window);
@@ -218,10 +220,16 @@ void WindowEvents::dispatchPending()
     if (display == nullptr)
         return;
     const auto root = DefaultRootWindow(display);
-    while (XPending(display) > 0)
+    for (;;)
     {
+        // Reading the connection hands over what the server sent, its errors among them.
         XEvent event;
-        XNextEvent(display, &event);
+        {
+            const ErrorScope scope;
+            if (XPending(display) <= 0)
+                break;
+            XNextEvent(display, &event);
+        }
         WindowEvent out;
         switch (event.type)
         {
