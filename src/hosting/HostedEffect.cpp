@@ -271,6 +271,7 @@ void HostedEffect::setParameter(int index, float value)
         return;
     }
     mLastSent[static_cast<size_t>(index)].store(value);
+    takeReportedTail(); // a delay's time, say, sets how long it rings
 }
 
 //==============================================================================

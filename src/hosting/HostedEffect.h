@@ -50,6 +50,14 @@ public:
                  const float* sidechain) noexcept override;
     int getLatencySamples() const noexcept override { return HostedPluginHolder::getLatencySamples(); }
     float getMeterDb() const override { return mMeterDb.load(std::memory_order_relaxed); }
+    // The tail the plug-in reports (taken on the message thread); unreportedTailSeconds when
+    // it reports none, as many do whatever they hold.
+    int getTailSamples() const noexcept override
+    {
+        const int reported = getReportedTailSamples();
+        return reported > 0 ? reported : static_cast<int>(unreportedTailSeconds * getSampleRate());
+    }
+    static constexpr double unreportedTailSeconds = 2.0;
 
     void loadState(const juce::ValueTree& effectNode) override;
     void saveState(juce::ValueTree& effectNode) const override;
