@@ -231,8 +231,8 @@ void StoredMixCompare::applyMixerCompareTarget()
 
     juce::WeakReference<StoredMixCompare> self(this);
     confirmRemoval(compareTargetName() + " does not hold " + taken.joinIntoString(", ") +
-                       ". Loading it removes " + (taken.size() == 1 ? "that effect" : "these effects") +
-                       " (Undo brings them back).",
+                       ". Loading it removes " +
+                       (taken.size() == 1 ? "that effect (Undo brings it back)." : "these effects (Undo brings them back)."),
                    [self]
                    {
                        if (auto* compare = self.get())

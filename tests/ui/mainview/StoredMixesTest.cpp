@@ -342,6 +342,10 @@ TEST_F(StoredMixes, LoadingAMixWithoutTheEffectsAddedSinceAsksAndSaysWhatItRepla
     view.saveMixerMix(); // Mix 1: no effects
     auto& effects = processor.getEffectsController();
     ASSERT_GT(effects.addEffect(ovra::EffectChainTarget::Pad, 3, ovra::EffectType::delay, 0), 0);
+    view.applyMixerCompareTarget();
+    ASSERT_NE(rig.dialogs->last(), nullptr);
+    EXPECT_TRUE(rig.dialogs->last()->text.endsWith("Loading it removes that effect (Undo brings it back).")) << rig.dialogs->last()->text;
+    rig.dialogs->answer(1);
     ASSERT_GT(effects.addEffect(ovra::EffectChainTarget::Master, 0, ovra::EffectType::limiter, 0), 0);
     const auto livePad = effects.findChainTree(ovra::EffectChainTarget::Pad, 3).createCopy();
     const int before = steps();
