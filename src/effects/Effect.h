@@ -56,6 +56,11 @@ public:
                          const EffectTransportInfo* transport, const float* sidechain) noexcept = 0;
 
     virtual int getLatencySamples() const { return 0; }
+    // Audio thread: how long the effect may still sound after its input has ended, in
+    // samples, silent stretches within that time included (an echo that comes later than the
+    // input's end, say); 0 when its output falls silent with its input. No lock, no call
+    // that may block.
+    virtual int getTailSamples() const noexcept { return 0; }
     virtual float getMeterDb() const { return -120.0f; }
     // Drops delay memory. Called instead of process while the slot's mix is effectively 0,
     // and when a bypassed slot is switched on again.

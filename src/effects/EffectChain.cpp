@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <limits>
 
 namespace ovra
 {
@@ -451,6 +452,22 @@ int EffectChain::publishedLatencySamples() const noexcept
             total += effect->getLatencySamples();
     }
     return total;
+}
+
+int EffectChain::publishedTailSamples() const noexcept
+{
+    const auto* list = mPublished.load(std::memory_order_acquire);
+    if (list == nullptr)
+        return 0;
+    // The effects run in series: one's tail runs through the next, so the tails add up.
+    int64_t total = 0;
+    for (int i = 0; i < list->count; ++i)
+    {
+        const auto* effect = list->entries[static_cast<size_t>(i)].effect;
+        if (effect != nullptr && effect->getMix() > mixOff)
+            total += std::max(0, effect->getTailSamples());
+    }
+    return static_cast<int>(std::min<int64_t>(total, std::numeric_limits<int>::max()));
 }
 
 void EffectChain::zeroNonFiniteSamples(juce::AudioBuffer<float>& buffer, int numSamples) noexcept

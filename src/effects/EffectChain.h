@@ -192,6 +192,8 @@ public:
     bool hasActiveSlots() const noexcept;
     // Sum of the latencies of the published entries whose mix is above 0.0001.
     int publishedLatencySamples() const noexcept;
+    // The longest tail the published entries whose mix is above 0.0001 report (samples).
+    int publishedTailSamples() const noexcept;
 
 private:
     // Sets NaN and infinite samples among the first numSamples of every channel to 0.

@@ -46,6 +46,7 @@ void PadRenderer::prepare(double sampleRate, int blockSize)
 
     mLatency.prepare(mBlockSize, sampleRate);
     mTailLength = static_cast<int>(tailSeconds * sampleRate);
+    mMaxReportedTail = static_cast<int>(maxReportedTailSeconds * sampleRate);
     mFadeLength = std::max(1, static_cast<int>(tailFadeSeconds * sampleRate));
     mPadTail.fill(0);
     mTailGroup.fill(1);
@@ -720,8 +721,11 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
             chain->process(bus, n, startSample, &mTransport);
             reshaped = reshaped || chain->hasActiveSlots();
         }
+        const int reported = chain != nullptr ? std::min(chain->publishedTailSamples(), mMaxReportedTail) : 0;
         mTailGroup[index] = group;
-        mPadTail[index] = mTailLength;
+        mPadTail[index] = std::max(mTailLength, reported);
+        mTailReported[index] = reported;
+        mTailQuiet[index] = 0;
         mTailChainId[index] = chain != nullptr ? chain->getChainId() : 0;
 
         // Meters, fader, mute ramp, latency line, stem sink and group bus.
@@ -754,7 +758,8 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
         finishPad(pad, std::clamp(mTailGroup[index], 1, numGroups), bus, padChannels, startSample, n, false, true);
 
         mPadTail[index] = std::max(0, mPadTail[index] - n);
-        if (loudness < tailSilence)
+        mTailQuiet[index] = loudness < tailSilence ? mTailQuiet[index] + n : 0;
+        if (loudness < tailSilence && mTailQuiet[index] >= mTailReported[index])
             mPadTail[index] = 0;
     }
 

@@ -46,9 +46,15 @@ public:
     static constexpr int numGroups = 32;
     static constexpr int numChains = numPads + numGroups;
     static constexpr int maxOutputs = 64;
+    // A pad's chain runs on after the pad falls silent for at most tailSeconds, or for as long
+    // as its effects report a longer tail (up to maxReportedTailSeconds); the last span of a
+    // tail cut off while it sounds fades out over tailFadeSeconds.
     static constexpr int tailSeconds = 4;
+    static constexpr double maxReportedTailSeconds = 30.0;
     static constexpr double tailFadeSeconds = 0.005;
-    // A tail ends once its chain's output (RMS left + RMS right) falls below this.
+    // A tail ends earlier once the chain's output (RMS left + RMS right) has stayed below
+    // tailSilence for as long as its effects report that they may stay silent and still sound
+    // (an echo that comes after a gap; one span when they report nothing).
     static constexpr double tailSilence = 0.00001;
 
     // Rows of strip values: pads 0..31, the master row (read elsewhere), groups 1..32.
@@ -312,7 +318,11 @@ private:
     std::array<int, numPads> mPadTail{};
     std::array<int, numPads> mTailGroup{};
     std::array<uint64_t, numPads> mTailChainId{};
+    // Per pad: the silence its effects' reported tail may hold, and the quiet output so far.
+    std::array<int, numPads> mTailReported{};
+    std::array<int, numPads> mTailQuiet{};
     int mTailLength = 0;
+    int mMaxReportedTail = 0;
     int mFadeLength = 1;
     int mBlockSize = 0;
     double mSampleRate = 0.0;

@@ -50,6 +50,14 @@ public:
                  const float* sidechain) noexcept override;
     int getLatencySamples() const noexcept override { return HostedPluginHolder::getLatencySamples(); }
     float getMeterDb() const override { return mMeterDb.load(std::memory_order_relaxed); }
+    // The tail the plug-in reports (taken on the message thread); unreportedTailSeconds when
+    // it reports none, as many do whatever they hold.
+    int getTailSamples() const noexcept override
+    {
+        const int reported = getReportedTailSamples();
+        return reported > 0 ? reported : static_cast<int>(unreportedTailSeconds * getSampleRate());
+    }
+    static constexpr double unreportedTailSeconds = 2.0;
 
     void loadState(const juce::ValueTree& effectNode) override;
     void saveState(juce::ValueTree& effectNode) const override;
@@ -81,6 +89,11 @@ public:
 
     // Screen state.
     bool isNotFound() const noexcept { return mNotFound; }
+    // Any thread: the plug-in's output has been its input, sample for sample, over the last
+    // passThroughSeconds of sounding input, although it runs: it does not process (a plug-in
+    // that cannot start in the chain's blocks, say). Cleared by the first block it changes.
+    bool passesInputThrough() const noexcept { return mPassesInputThrough.load(std::memory_order_relaxed); }
+    static constexpr double passThroughSeconds = 0.5;
     bool hasNoAudioOutput() const noexcept { return mNoAudioOutput; }
     const juce::PluginDescription& getDescription() const noexcept { return mDescription; }
     int getExposedCount() const noexcept { return mExposedCount; }
@@ -96,6 +109,9 @@ public:
 private:
     bool adoptInstance(std::unique_ptr<juce::AudioPluginInstance>& instance) override;
     void applyKnobAssignment();
+    // Audio thread: compares the plug-in's output (first two channels, n samples) with the input
+    // kept before it ran.
+    void watchPassThrough(const juce::AudioBuffer<float>& buffer, int n, bool inputSilent) noexcept;
 
     // What the slot held when it was read, written back while no plug-in runs.
     juce::ValueTree mStoredParams;
@@ -112,5 +128,11 @@ private:
     std::array<int, maxExposed> mSyncedIndex{};
     std::array<std::atomic<float>, maxExposed> mLastSent{};
     juce::StringArray mKnobIds;
+    // The input of the block being processed (2 x block size), and how many samples of sounding
+    // input in a row came out untouched (audio thread).
+    juce::AudioBuffer<float> mInputCopy;
+    int mUntouchedSamples = 0;
+    int mPassThroughLimit = 1;
+    std::atomic<bool> mPassesInputThrough{false};
 };
 } // namespace ovra

@@ -154,6 +154,7 @@ void HostedPluginHolder::publish()
             return;
         }
     }
+    takeReportedTail();
     mPublished.store(mInstance.get(), std::memory_order_release);
     if (mOnLoaded)
         mOnLoaded();
@@ -190,6 +191,7 @@ void HostedPluginHolder::failWithException(std::exception_ptr error)
         (void) mInstance.release();
     }
     abandonInstance(mInstance, this);
+    mTailSamples.store(0, std::memory_order_relaxed);
     mPrepared = false;
 }
 
@@ -211,7 +213,30 @@ bool HostedPluginHolder::prepareInstance(double sampleRate, int blockSize)
     mPrepared = true;
     mPreparedSampleRate = sampleRate;
     mLatency.store(mInstance->getLatencySamples(), std::memory_order_relaxed);
+    takeReportedTail();
     return true;
+}
+
+void HostedPluginHolder::takeReportedTail() noexcept
+{
+    double seconds = 0.0;
+    double rate = 0.0;
+    if (mInstance != nullptr)
+    {
+        try
+        {
+            seconds = mInstance->getTailLengthSeconds();
+            rate = mInstance->getSampleRate();
+        }
+        catch (...)
+        {
+            seconds = 0.0;
+        }
+    }
+    if (!(seconds > 0.0) || !(rate > 0.0))
+        seconds = 0.0;
+    seconds = std::min(seconds, maxReportedTailSeconds); // an endless tail too
+    mTailSamples.store(static_cast<int>(std::ceil(seconds * rate)), std::memory_order_relaxed);
 }
 
 void HostedPluginHolder::resetInstance()

@@ -65,6 +65,12 @@ public:
     bool isLoading() const noexcept { return mLoading; }
     const juce::String& getErrorText() const noexcept { return mErrorText; }
 
+    // Any thread: the tail the plug-in last reported, in samples at its rate (an endless tail
+    // as maxReportedTailSeconds); 0 without an instance.
+    int getReportedTailSamples() const noexcept { return mTailSamples.load(std::memory_order_relaxed); }
+    // The longest tail taken from a plug-in's report.
+    static constexpr double maxReportedTailSeconds = 30.0;
+
 protected:
     // Resolves the plug-in an owner node names and asks for an instance (nothing happens when
     // the node names none; a plug-in that is not installed, or blacklisted, is "not found").
@@ -104,6 +110,10 @@ protected:
     // keeps its own defaults, and the log says why.
     void restoreStoredState();
 
+    // Message thread: asks the owned instance for its tail (after it was prepared, or after a
+    // parameter changed); a plug-in that throws reports none.
+    void takeReportedTail() noexcept;
+
     // Sizes the scratch buffer for the current channel count and block size, cleared.
     void sizeScratch();
     // Copies the scratch buffer's first `count` samples into every channel of the buffer,
@@ -140,6 +150,7 @@ protected:
     double mPreparedSampleRate = 0.0;
     int mBlockSize = 0;
     std::atomic<int> mLatency{0};
+    std::atomic<int> mTailSamples{0};
     juce::AudioBuffer<float> mScratch;
     int mScratchChannels = 2;
     int mMainOutputChannels = 2;

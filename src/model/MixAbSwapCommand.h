@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ovra
 {
@@ -36,6 +37,13 @@ public:
 
     // Called whenever the recall installs a side, in perform and in undo.
     std::function<void()> onApplied;
+
+    // The chains a press replaces (the live ones before, the other side's after).
+    const std::vector<ChainChange>& chainChanges() const noexcept
+    {
+        static const std::vector<ChainChange> none;
+        return mApply != nullptr ? mApply->chainChanges() : none;
+    }
 
 private:
     juce::ValueTree findScratch() const;

@@ -3,6 +3,7 @@
 // keeps delivering the message thread's messages.
 #pragma once
 
+#include "hosting/CreationTrials.h"
 #include "hosting/SubprocessScanTransport.h"
 #include "support/MessagePump.h"
 
@@ -52,6 +53,12 @@ inline juce::File params40Fixture()
 {
     return fixtureBundle("OvraTestParams40");
 }
+// An echo of its input "time" ms later (no dry share) that reports that time as its tail
+// unless its "tail" parameter is off.
+inline juce::File echoFixture()
+{
+    return fixtureBundle("OvraTestEcho");
+}
 // With editors (EditorFixtureBase.h): an effect and an instrument whose editors follow their
 // "size" parameter and whose "latency" parameter reports 0 or 512 samples, and two effects whose
 // editors crash or throw when made.
@@ -72,8 +79,8 @@ inline juce::File editorThrowFixture()
     return fixtureBundle("OvraTestEditorThrow");
 }
 
-// The description of a fixture that is safe to examine in this process (gain, synth, faulty, and
-// the editor fixtures: theirs fail only when an editor is made).
+// The description of a fixture that is safe to examine in this process (gain, synth, faulty,
+// echo, the pass-through ones and the editor fixtures: theirs fail only when an editor is made).
 inline juce::PluginDescription describeSafeFixture(const juce::File& bundle)
 {
     juce::VST3PluginFormat format;
@@ -105,6 +112,15 @@ inline juce::MemoryBlock faultyFixtureState(const juce::String& mode)
 inline std::unique_ptr<SubprocessScanTransport> programTransport(const std::atomic<bool>* cancel = nullptr)
 {
     return std::make_unique<SubprocessScanTransport>(cancel, juce::File(OVRA_PROGRAM));
+}
+
+// Plug-in trials in real scanner children (the built program), under a limit that only a fault
+// meets on a loaded machine.
+inline void trialInProgram(hosted::CreationTrials& trials)
+{
+    trials.setTimeoutMs(60000);
+    trials.setTransportFactory([](const std::atomic<bool>* cancel) -> std::unique_ptr<IPluginScanTransport>
+                               { return programTransport(cancel); });
 }
 
 // `count` transports to real scanner children, owned, with the plain pointers a run takes.

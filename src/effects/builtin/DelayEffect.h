@@ -28,6 +28,8 @@ public:
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
     void clearBuffers() override;
+    // The echo time of the last block (a silent gap before the echo is part of the tail).
+    int getTailSamples() const noexcept override { return mEchoSamples.load(std::memory_order_relaxed); }
 
     int getLineLength() const noexcept { return mLength; }
     // The largest magnitude held in either line (tests).
@@ -48,5 +50,6 @@ private:
     float mToneA = 0.0f;
     float mToneB = 0.0f;
     std::atomic<bool> mClearRequest{ false };
+    std::atomic<int> mEchoSamples{ 0 };
 };
 } // namespace ovra

@@ -145,7 +145,7 @@ void paintFaderSlot(juce::Graphics& g, float x, float top, float bottom, float w
     }
 }
 
-void paintBypassSwitch(juce::Graphics& g, juce::Rectangle<float> area, bool running)
+void paintBypassSwitch(juce::Graphics& g, juce::Rectangle<float> area, bool running, bool faulty)
 {
     if (!(area.getWidth() > 2.0f) || !(area.getHeight() > 2.0f))
         return;
@@ -163,7 +163,7 @@ void paintBypassSwitch(juce::Graphics& g, juce::Rectangle<float> area, bool runn
     const auto lampBox = wide ? rest.removeFromLeft(area.getWidth() * lampShare) : rest.removeFromTop(area.getHeight() * lampShare);
     const float lampR = 0.36f * std::min(lampBox.getWidth(), lampBox.getHeight());
     const auto lc = lampBox.getCentre();
-    const auto lamp = running ? juce::Colour(0xFF46E06A) : juce::Colour(0xFF3A2A22);
+    const auto lamp = !running ? juce::Colour(0xFF3A2A22) : faulty ? faultyLampColour : juce::Colour(0xFF46E06A);
     if (running)
     {
         g.setColour(lamp.withAlpha(0.35f));

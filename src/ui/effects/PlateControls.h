@@ -21,8 +21,10 @@ void paintKnobBody(juce::Graphics& g, juce::Point<float> c, float r, juce::Colou
 void paintFaderSlot(juce::Graphics& g, float x, float top, float bottom, float width);
 // The bypass switch: a lamp (lit while the effect runs) over a toggle whose lever is up (or
 // left, in a wide area) while running and down (right) while bypassed; at a switch's
-// proportions (1 : 1.8 at most) in the middle of the area.
-void paintBypassSwitch(juce::Graphics& g, juce::Rectangle<float> area, bool running);
+// proportions (1 : 1.8 at most) in the middle of the area. A switch that is on while its effect
+// does not work lights its lamp amber (`faulty`).
+void paintBypassSwitch(juce::Graphics& g, juce::Rectangle<float> area, bool running, bool faulty = false);
+inline const juce::Colour faultyLampColour{0xFFF0A030};
 // A push button's face (its text is drawn by the caller); a lit one glows in the accent colour.
 void paintButton(juce::Graphics& g, juce::Rectangle<float> area, bool lit);
 // The band colour darkened until white text on it reads at 4.5:1 at least.

@@ -16,6 +16,7 @@
 #include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/mainview/ShellDialogs.h"
 #include "ui/pads/PadGridServices.h"
 #include "ui/pads/PadPluginTarget.h"
 #include "ui/plugins/PluginBrowserComponent.h"
@@ -31,6 +32,17 @@ void MachineViewWiring::connect(MachineView& view, PluginProcessor& processor, j
     {
         if (view.mToast != nullptr)
             view.mToast->show(text);
+    };
+    view.mMixCompare.confirmRemoval = [&view](const juce::String& text, std::function<void()> load)
+    {
+        if (view.mDialogs == nullptr)
+            return load();
+        view.mDialogs->ask(ShellDialogs::Icon::question, "Load Mix", text, {"Load", "Cancel"}, nullptr,
+                           [safe = juce::WeakReference<MachineView>(&view), load](int choice)
+                           {
+                               if (safe != nullptr && choice == 0)
+                                   load();
+                           });
     };
     // The machine colours come first: every image the face draws is tinted by then.
     view.applyColourOverrides();

@@ -27,6 +27,7 @@
 #include "sequencer/SequenceEditCommand.h"
 #include "sequencer/SequencerEngine.h"
 #include "ui/drumgrid/DrumGridEditorComponent.h"
+#include "ui/effects/HostedEditorWindowManager.h"
 #include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/mainview/MixerStripEdits.h"
@@ -75,7 +76,22 @@ void MachineViewWiring::buildMixerDesk(MachineView& view, PluginProcessor& proce
     { view.clearMeterTapClip(strip, preFader); };
     services.takeMeterSound = [&p] { return p.getEngine().takeMeterSound(); };
     services.chainTree = chainTree;
-    // openPluginEditor: the plug-in editor windows fill it when they join the screen.
+    // A plug-in's entry opens the rack on its slot, as a built-in effect's does, and the
+    // plug-in's own window, which closes with the rack.
+    services.openPluginEditor = [&view, chainTree](ovra::EffectChainTarget target, int index, juce::int64 instanceId)
+    {
+        const auto chain = chainTree(target, index);
+        int slot = -1;
+        for (int i = 0; i < chain.getNumChildren() && slot < 0; ++i)
+            if (chain.getChild(i).hasType(ovra::ids::effectSlot) &&
+                static_cast<juce::int64>(chain.getChild(i).getProperty(ovra::ids::effectInstanceId, 0)) == instanceId)
+                slot = i;
+        view.openEffectsRack(target, index, slot);
+        if (view.mHostedEditorWindows != nullptr)
+            view.mHostedEditorWindows->openForKey(
+                ovra::ui::HostedEditorWindowManager::Key::chainEffect(target, index, instanceId), false,
+                ovra::ui::HostedEditorWindowManager::Opener::rack);
+    };
     services.openEffectSlot = [&view](ovra::EffectChainTarget target, int index, int slot)
     { view.openEffectsRack(target, index, slot); };
     services.openEffectsRack = [&view](ovra::EffectChainTarget target, int index)

@@ -1,6 +1,7 @@
 #include "ui/mainview/StoredMixCompare.h"
 
 #include "effectcontrol/EffectsController.h"
+#include "effects/EffectType.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "model/MixAbSwapCommand.h"
@@ -24,6 +25,59 @@ constexpr int noMixStep = -1;
 int wrappedPosition(int current, int step, int n)
 {
     return (current + step % n + n) % n;
+}
+
+// The strip a chain belongs to, as the desk labels it: "A1".."D8", "G1".."G32", "Master".
+juce::String chainStripLabel(const ChainChange& change)
+{
+    if (change.target == EffectChainTarget::Pad)
+        return juce::String::charToString(static_cast<juce::juce_wchar>('A' + change.index / 8)) +
+               juce::String(change.index % 8 + 1);
+    if (change.target == EffectChainTarget::Group)
+        return "G" + juce::String(change.index);
+    return "Master";
+}
+
+// A slot's name: the hosted plug-in's own, else the effect's menu name.
+juce::String mixSlotName(const juce::ValueTree& slot)
+{
+    const int type = effectTypeFromId(slot.getProperty(ids::effectType).toString());
+    if (type != hostedPluginEffectType)
+        return effectMenuName(type);
+    const auto name = slot.getChildWithName(ids::hostedPlugin).getProperty(ids::pluginName).toString();
+    return name.isNotEmpty() ? name : juce::String("Hosted Plugin");
+}
+
+bool holdsSlot(const juce::ValueTree& chain, const juce::ValueTree& slot)
+{
+    for (const auto& other : chain)
+        if (other.hasType(ids::effectSlot) &&
+            other.getProperty(ids::effectInstanceId) == slot.getProperty(ids::effectInstanceId) &&
+            other.getProperty(ids::effectType) == slot.getProperty(ids::effectType))
+            return true;
+    return false;
+}
+
+// The live effects a recall takes away (in no slot of the chain it installs), each with its
+// strip: "ZamDelay (A4)".
+juce::StringArray effectsTakenAway(const std::vector<ChainChange>& changes)
+{
+    juce::StringArray taken;
+    for (const auto& change : changes)
+        for (const auto& slot : change.before)
+            if (slot.hasType(ids::effectSlot) && effectTypeFromId(slot.getProperty(ids::effectType).toString()) != 0 &&
+                !holdsSlot(change.after, slot))
+                taken.add(mixSlotName(slot) + " (" + chainStripLabel(change) + ")");
+    return taken;
+}
+
+// The strips whose chains a recall replaces: "A4, G2, Master".
+juce::String stripsOfChanges(const std::vector<ChainChange>& changes)
+{
+    juce::StringArray strips;
+    for (const auto& change : changes)
+        strips.addIfNotAlreadyThere(chainStripLabel(change));
+    return strips.joinIntoString(", ");
 }
 } // namespace
 
@@ -131,7 +185,14 @@ void StoredMixCompare::toggleMixerAb()
         if (auto* compare = self.get())
             compare->refreshDesk();
     };
-    p.history.perform(command.release(), noMixStep, "A/B Mix");
+    const auto taken = effectsTakenAway(command->chainChanges());
+    const auto swapped = stripsOfChanges(command->chainChanges());
+    if (!p.history.perform(command.release(), noMixStep, "A/B Mix"))
+        return;
+    if (!taken.isEmpty())
+        notice("A/B sets aside " + taken.joinIntoString(", "));
+    else if (swapped.isNotEmpty())
+        notice("A/B: effects of " + swapped);
 }
 
 void StoredMixCompare::stepCompareTarget(int step)
@@ -159,6 +220,31 @@ void StoredMixCompare::applyMixerCompareTarget()
     ensureMixCompareTarget();
     if (mMixCompareTargetId == 0)
         return notice("No mix to load");
+    auto& p = mServices;
+    const auto command = MixApplyCommand::create(&p.mixes, &p.pads, &p.sequencer, mMixCompareTargetId,
+                                                 &p.effects, &p.groups, &p.master);
+    if (command == nullptr)
+        return notice("No mix to load");
+    const auto taken = effectsTakenAway(command->chainChanges());
+    if (taken.isEmpty() || !confirmRemoval)
+        return loadCompareTarget();
+
+    juce::WeakReference<StoredMixCompare> self(this);
+    confirmRemoval(compareTargetName() + " does not hold " + taken.joinIntoString(", ") +
+                       ". Loading it removes " +
+                       (taken.size() == 1 ? "that effect (Undo brings it back)." : "these effects (Undo brings them back)."),
+                   [self]
+                   {
+                       if (auto* compare = self.get())
+                           compare->loadCompareTarget();
+                   });
+}
+
+void StoredMixCompare::loadCompareTarget()
+{
+    ensureMixCompareTarget();
+    if (mMixCompareTargetId == 0)
+        return notice("No mix to load");
     const auto name = compareTargetName();
 
     auto& p = mServices;
@@ -167,6 +253,7 @@ void StoredMixCompare::applyMixerCompareTarget()
                                            &p.master);
     if (command == nullptr)
         return notice("No mix to load");
+    const auto replaced = stripsOfChanges(command->chainChanges());
 
     juce::WeakReference<StoredMixCompare> self(this);
     command->onApplied = [self, &sequencer = p.sequencer, &engine = p.engine, push = p.pushMixToEngine]
@@ -183,7 +270,7 @@ void StoredMixCompare::applyMixerCompareTarget()
         return;
     // The comparison is over: its set-aside live mix goes, outside the undo step.
     p.mixes.removeFirstOfType();
-    notice("Loaded " + name);
+    notice("Loaded " + name + (replaced.isEmpty() ? juce::String() : ", effects of " + replaced));
     refreshDesk();
 }
 

@@ -31,6 +31,9 @@ public:
 
     // Shows a notice to the user (the main view's toast).
     std::function<void(const juce::String& text)> onNotice;
+    // Asks the user before a load removes effects the mix does not hold (the text says which);
+    // `load` runs when the user agrees. Unset: the load goes ahead.
+    std::function<void(const juce::String& text, std::function<void()> load)> confirmRemoval;
     // Rebuilds the desk's strips.
     std::function<void()> refreshDeskStrips;
     // The desk lists no strip but the master (no group in use, no pad holding a sound). Set only
@@ -41,11 +44,13 @@ public:
     // "Nothing to save" on a desk that lists only the master and with "Mix pool full" at 99.
     void saveMixerMix();
     // Swaps between the live mix and the target ("A/B Mix"); "No mix to compare" without one.
+    // The notice names the effects a swap sets aside and the strips whose effects it swapped.
     void toggleMixerAb();
     // Another stored mix becomes the target, step positions on, wrapping; not while comparing.
     void stepCompareTarget(int step);
     // Loads the target onto the live state ("Apply Mix"), ending any comparison; "No mix to
-    // load" without one.
+    // load" without one. A mix that does not hold effects of the live chains asks first (they
+    // go with the load); the notice names the strips whose effects the mix replaced.
     void applyMixerCompareTarget();
     // Opens the dialog titled "Rename Mix" on the target's name; "No mix to rename" without a
     // target or a dialog. A committed new name is one step ("Rename Mix").
@@ -69,6 +74,8 @@ private:
     int storedMixCount() const;
     juce::String compareTargetName() const;
     void commitRename(int mixId, const juce::String& currentName, const juce::String& newName);
+    // Loads the target with no question asked.
+    void loadCompareTarget();
 
     MixStepServices mServices;
     int mMixCompareTargetId = 0;

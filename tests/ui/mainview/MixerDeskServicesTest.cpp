@@ -344,8 +344,8 @@ TEST(MixerDeskServices, TheServicesReachTheStripEditsTheExportsAndTheNotices)
     services.showNotice("Hello desk");
     EXPECT_TRUE(rig.view->toast().isVisible());
 
-    // The plug-in editor windows fill their own member when they join the screen.
-    EXPECT_FALSE(services.openPluginEditor);
+    // A plug-in's entry in a strip's effects menu has its service (what it opens: PluginViews).
+    EXPECT_TRUE(services.openPluginEditor);
 
     // The stored mixes through the desk: store, compare, the header's state.
     services.saveMix();

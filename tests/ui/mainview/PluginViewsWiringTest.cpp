@@ -2,6 +2,7 @@
 // instrument items, the instrument picker, the editor windows and the overlay, and the engine's
 // notice that hosted plug-ins went.
 #include "effects/EffectChain.h"
+#include "effects/EffectType.h"
 #include "effectcontrol/EffectsController.h"
 #include "effectcontrol/InstrumentController.h"
 #include "engine/AudioEngine.h"
@@ -19,10 +20,17 @@
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/EmbeddedPluginEditorOverlay.h"
 #include "ui/effects/HostedEditorWindowManager.h"
+#include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/mainview/MainViewRig.h"
+#include "ui/mixer/MixerDeskComponent.h"
+#include "ui/mixer/MixerStripComponent.h"
+#include "ui/mixer/OpenMenu.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 using ovra::EffectChainTarget;
 using ovra::test::ComponentSnapshot;
@@ -161,6 +169,65 @@ TEST_F(PluginViews, TheInstrumentsEditorOpensFromThePadMenuAndClosesWithTheInstr
     panel().services.pads.onClearInstrument(2);
     EXPECT_EQ(lastStep(), "Clear Instrument");
     EXPECT_TRUE(rig.waitFor([&] { return windows.openWindowCount() == 0; })) << "the window closes";
+}
+
+// Each entry of a mixer strip's effects menu does what it names: the plug-in's, as the built-in
+// effect's, opens the rack on its slot, and the plug-in's own window too, which closes with the
+// rack. The menu opens from a click on the strip's effects box in the desk.
+TEST_F(PluginViews, AStripsEffectsMenuOpensTheRackOnAPlugInsSlotAndItsWindow)
+{
+    auto& pads = processor().getPadManager();
+    ASSERT_TRUE(rig.waitFor([&] { return pads.padParameters(2).sampleIdSnapshot().isNotEmpty(); }));
+    auto& effects = processor().getEffectsController();
+    ASSERT_GT(effects.addEffect(EffectChainTarget::Pad, 2, ovra::EffectType::delay, 0), 0);
+    const auto hosted = effects.addHostedEffect(EffectChainTarget::Pad, 2, effect, 1);
+    ASSERT_GT(hosted, 0);
+    ASSERT_TRUE(rig.waitFor(
+        [&]
+        {
+            auto* running = dynamic_cast<ovra::HostedEffect*>(processor().getEngine().padEffectChain(2).findEffect(hosted));
+            return running != nullptr && running->isLoaded();
+        }));
+
+    auto& view = *rig.view;
+    view.openView(ovra::ui::mainview::ViewId::mixerDesk);
+    auto& desk = *view.mixerDesk();
+    const ovra::ui::MixerStripRef ref{ovra::ui::MixerStripRef::Pad, 2};
+    auto& windows = view.hostedEditorWindows();
+    const auto delay = ovra::effectMenuName(static_cast<int>(ovra::EffectType::delay));
+    for (const auto& [entry, slot] : {std::pair<juce::String, int>{delay, 0}, {effect.name, 1}})
+    {
+        SCOPED_TRACE(entry);
+        view.openView(ovra::ui::mainview::ViewId::mixerDesk);
+        ASSERT_TRUE(desk.isVisible());
+        const auto listed = std::find(desk.strips().begin(), desk.strips().end(), ref);
+        ASSERT_NE(listed, desk.strips().end());
+        desk.setScrollIndex(static_cast<int>(listed - desk.strips().begin()) - 1);
+        auto* strip = desk.stripShowing(ref);
+        ASSERT_NE(strip, nullptr);
+        driver->click(view.getLocalPoint(strip, strip->zoneBounds(ovra::ui::mixerstrip::Zone::Fx).getCentre().toInt()));
+        EXPECT_EQ(ovra::test::OpenMenu::texts(), juce::StringArray(delay, effect.name, "Open Effects Rack"));
+        ASSERT_TRUE(ovra::test::OpenMenu::choose(entry));
+
+        auto* rack = view.effectsRack();
+        ASSERT_NE(rack, nullptr);
+        EXPECT_TRUE(rack->isVisible());
+        EXPECT_FALSE(desk.isVisible());
+        EXPECT_EQ(rack->mTargetKind, EffectChainTarget::Pad);
+        EXPECT_EQ(rack->mTargetIndex, 2);
+        EXPECT_EQ(rack->mSelectedSlot, slot);
+        if (slot == 1)
+        {
+            EXPECT_TRUE(rig.waitFor([&] { return windows.findWindow(Key::chainEffect(EffectChainTarget::Pad, 2, hosted)) != nullptr; }))
+                << "the plug-in's window opens";
+        }
+        else
+        {
+            EXPECT_EQ(windows.openWindowCount(), 0);
+        }
+        rack->dismiss();
+        EXPECT_EQ(windows.openWindowCount(), 0) << "the rack's windows close with it";
+    }
 }
 
 // The lookup behind the effect windows clamps the chain index; the engine's release notice

@@ -333,6 +333,65 @@ TEST_F(StoredMixes, AnEffectAddedAfterLoadingAMixTakesAnIdAboveTheMixs)
     EXPECT_GT(added, 900);
 }
 
+// A stored mix carries the chains: loading one that does not hold the effects added since asks
+// first, naming them, and the notice names the strips whose effects it replaced; a swap says
+// which effects it sets aside.
+TEST_F(StoredMixes, LoadingAMixWithoutTheEffectsAddedSinceAsksAndSaysWhatItReplaces)
+{
+    attachDesk();
+    view.saveMixerMix(); // Mix 1: no effects
+    auto& effects = processor.getEffectsController();
+    ASSERT_GT(effects.addEffect(ovra::EffectChainTarget::Pad, 3, ovra::EffectType::delay, 0), 0);
+    view.applyMixerCompareTarget();
+    ASSERT_NE(rig.dialogs->last(), nullptr);
+    EXPECT_TRUE(rig.dialogs->last()->text.endsWith("Loading it removes that effect (Undo brings it back).")) << rig.dialogs->last()->text;
+    rig.dialogs->answer(1);
+    ASSERT_GT(effects.addEffect(ovra::EffectChainTarget::Master, 0, ovra::EffectType::limiter, 0), 0);
+    const auto livePad = effects.findChainTree(ovra::EffectChainTarget::Pad, 3).createCopy();
+    const int before = steps();
+
+    view.applyMixerCompareTarget();
+    const auto* asked = rig.dialogs->last();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->title, "Load Mix");
+    const auto delay = ovra::effectMenuName(static_cast<int>(ovra::EffectType::delay));
+    const auto limiter = ovra::effectMenuName(static_cast<int>(ovra::EffectType::limiter));
+    EXPECT_EQ(asked->text, "Mix 1 does not hold " + limiter + " (Master), " + delay +
+                               " (A4). Loading it removes these effects (Undo brings them back).");
+    EXPECT_EQ(asked->buttons, juce::StringArray("Load", "Cancel"));
+    EXPECT_EQ(steps(), before) << "nothing happens while it asks";
+    rig.dialogs->answer(1);
+    EXPECT_EQ(steps(), before) << "cancelled";
+    EXPECT_TRUE(effects.findChainTree(ovra::EffectChainTarget::Pad, 3).isEquivalentTo(livePad));
+
+    view.applyMixerCompareTarget();
+    rig.dialogs->answer(0);
+    EXPECT_EQ(lastStep(), "Apply Mix");
+    EXPECT_EQ(notice(), "Loaded Mix 1, effects of Master, A4");
+    EXPECT_TRUE(effects.instanceIdsOfChain(ovra::EffectChainTarget::Pad, 3).empty());
+    undo();
+    EXPECT_TRUE(effects.findChainTree(ovra::EffectChainTarget::Pad, 3).isEquivalentTo(livePad));
+
+    // A mix that holds them loads without a question, saying whose effects it put back.
+    view.saveMixerMix(); // Mix 2: the delay and the limiter
+    const int asks = static_cast<int>(rig.dialogs->shown.size());
+    auto slot = effects.findChainTree(ovra::EffectChainTarget::Pad, 3).getChild(0);
+    slot.setProperty(ids::wetDry, 0.25, nullptr);
+    view.applyMixerCompareTarget();
+    EXPECT_EQ(static_cast<int>(rig.dialogs->shown.size()), asks);
+    EXPECT_EQ(notice(), "Loaded Mix 2, effects of A4");
+
+    // Comparing with Mix 1 sets the effects aside and the next press brings them back.
+    view.stepCompareTarget(-1);
+    ASSERT_EQ(view.abState().mixName, "Mix 1");
+    view.toggleMixerAb();
+    EXPECT_EQ(notice(), "A/B sets aside " + limiter + " (Master), " + delay + " (A4)");
+    EXPECT_TRUE(effects.instanceIdsOfChain(ovra::EffectChainTarget::Pad, 3).empty());
+    view.toggleMixerAb();
+    EXPECT_EQ(notice(), "A/B: effects of Master, A4");
+    EXPECT_EQ(effects.instanceIdsOfChain(ovra::EffectChainTarget::Pad, 3).size(), 1u);
+}
+
 TEST(MixerStripEditsLifetime, AMuteAndAGroupMoveUndoneAfterTheViewHasGoneStillReachTheEngine)
 {
     MainViewRig rig;
