@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace ovra::ui
 {
@@ -131,6 +132,7 @@ EffectPickerComponent::EffectPickerComponent()
         if (!leavePickerHelpMode(*this) && onDismiss)
             onDismiss();
     };
+    mSearch.onReturnKey = [this] { pickSearchResult(); };
     addAndMakeVisible(mSearch);
 
     mViewport.setScrollBarsShown(true, false);
@@ -585,6 +587,12 @@ void EffectPickerComponent::paintRows(juce::Graphics& g) const
 //==============================================================================
 bool EffectPickerComponent::keyPressed(const juce::KeyPress& key)
 {
+    // Return from the list (after a tap selected a row) acts as it does in the search box.
+    if (key == juce::KeyPress::returnKey)
+    {
+        pickSearchResult();
+        return true;
+    }
     return handlePickerEscape(*this, key, onDismiss);
 }
 
@@ -680,6 +688,30 @@ void EffectPickerComponent::rowReleased(juce::Point<int> point, juce::Point<int>
         }
         pickRow(row);
     }
+}
+
+void EffectPickerComponent::pickSearchResult()
+{
+    if (!mSearchActive)
+        return;
+    // The selected entry, else the search's only effect (listed once, or again in Favorites).
+    std::optional<DisplayRow> selected, only;
+    juce::StringArray found;
+    for (const auto& row : mList.rows)
+    {
+        if (row.kind != DisplayRow::entry)
+            continue;
+        if (row.key.isNotEmpty() && row.key == mSelectedKey)
+            selected = row;
+        const auto what = row.isPlugin ? "plugin:" + row.favoriteKey1 + "/" + row.favoriteKey2
+                                       : "builtin:" + juce::String(static_cast<int>(row.type));
+        if (found.addIfNotAlreadyThere(what) && found.size() == 1)
+            only = row;
+    }
+    if (selected.has_value())
+        pickRow(*selected);
+    else if (found.size() == 1 && only.has_value())
+        pickRow(*only);
 }
 
 void EffectPickerComponent::toggleRow(int index)

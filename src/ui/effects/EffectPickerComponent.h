@@ -126,6 +126,8 @@ private:
     void setCloseHovered(bool hovered);
     void toggleRow(int index);
     void pickRow(const DisplayRow& row);
+    // Return in the search box: adds the selected entry, or the search's only effect.
+    void pickSearchResult();
 
     EffectPickerModel mModel;
     // The three sections' rows and open state.

@@ -17,6 +17,8 @@ inline const juce::Colour dimText = palette::outline;
 inline const juce::Colour headerBand{0xFF262626};
 inline const juce::Colour white{0xFFFFFFFF};
 inline const juce::Colour waveform{0xFF9A9A9A};
+// Marks of what went wrong (a file the import could not read).
+inline const juce::Colour warning{0xFFFF7A5C};
 
 // The colour with its alpha byte replaced.
 inline juce::Colour withAlphaByte(juce::Colour colour, uint8_t alpha)

@@ -74,9 +74,13 @@ public:
         juce::String key;
         juce::String duration;
         bool analysisPending = false;
+        // The import could not read the file: no sound is known, the row is marked.
+        bool unreadable = false;
         juce::String className;
         bool lowConfidence = false;
     };
+    // The mark a row of a file the import could not read carries at the end of its name.
+    static constexpr const char* unreadableTag = "can't read";
 
     // One built-in smart collection and its sub-collections.
     struct BuiltInCollection

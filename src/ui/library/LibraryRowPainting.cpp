@@ -213,9 +213,9 @@ void LibraryBrowserComponent::paintSampleRow(juce::Graphics& g, const LibraryBro
         g.setColour(libraryui::accent);
         g.fillPath(diamond);
     }
-    else if (record.present == 0)
+    else if (record.present == 0 || record.analysisStatus == "failed")
     {
-        g.setColour(libraryui::dimText);
+        g.setColour(record.present == 0 ? libraryui::dimText : libraryui::warning);
         g.setFont(libraryui::boldFont(10.0f));
         g.drawText("(!)", juce::Rectangle<int>(8, 0, 14, height), juce::Justification::centred, false);
     }
@@ -274,11 +274,14 @@ void LibraryBrowserComponent::paintSampleRow(juce::Graphics& g, const LibraryBro
     {
         g.setFont(libraryui::regularFont(12.0f));
         const int tagWidth = juce::roundToInt(std::ceil(libraryui::regularFont(12.0f).getStringWidthFloat(tag))) + 2;
-        // The name comes first: the tag stands only where the whole name fits beside it.
+        // The name comes first: the tag stands only where the whole name fits beside it. A file
+        // that could not be read is marked whatever its name.
         const float nameWidth = libraryui::regularFont(14.0f).getStringWidthFloat(texts.name);
-        if (static_cast<float>(tagWidth + 6) + nameWidth <= static_cast<float>(nameBox.getWidth()))
+        if (texts.unreadable || static_cast<float>(tagWidth + 6) + nameWidth <= static_cast<float>(nameBox.getWidth()))
         {
-            g.setColour(texts.lowConfidence ? libraryui::withAlphaByte(libraryui::dimText, 0x8C) : libraryui::dimText);
+            g.setColour(texts.unreadable     ? libraryui::warning
+                        : texts.lowConfidence ? libraryui::withAlphaByte(libraryui::dimText, 0x8C)
+                                              : libraryui::dimText);
             g.drawText(tag, nameBox.removeFromRight(tagWidth), juce::Justification::centredRight, false);
             nameBox.removeFromRight(6);
         }

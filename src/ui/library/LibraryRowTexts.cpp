@@ -59,6 +59,7 @@ LibraryBrowserViewModel::formatRowTexts(const library::LibraryStore::Record& rec
         texts.key = keyName(*record.keyPc, record.keyMode && *record.keyMode == 1);
     texts.duration = durationText(record.durationSeconds);
     texts.analysisPending = record.analysisStatus != "done";
+    texts.unreadable = record.analysisStatus == "failed";
     texts.className = record.sampleClass.value_or(juce::String());
     texts.lowConfidence = record.classConfidence && *record.classConfidence < 0.35;
     return texts;
@@ -66,6 +67,8 @@ LibraryBrowserViewModel::formatRowTexts(const library::LibraryStore::Record& rec
 
 juce::String LibraryBrowserViewModel::classTagText(const RowTexts& texts)
 {
+    if (texts.unreadable)
+        return unreadableTag;
     if (texts.className.isEmpty())
         return {};
     return texts.lowConfidence ? texts.className + "?" : texts.className;

@@ -90,7 +90,7 @@ MidiSettingsPanel::MidiSettingsPanel(MidiSettingsServices services)
     addLabel(mStatus, {}, accent, 13.0f, "settings.midi.status");
 
     mDeviceChoice->onChange = [this] { deviceChosen(); };
-    mSave->onClick = [this] { showResult(mViewModel->saveMappingFile(selectedDeviceName())); };
+    mSave->onClick = [this] { saveClicked(); };
     mLoad->onClick = [this] { showResult(mViewModel->loadMappingFile(selectedDeviceName())); };
     mClear->onClick = [this] { showResult(mViewModel->clearMapping(selectedDeviceName())); };
     mReset->onClick = [this] { confirmReset(); };
@@ -332,6 +332,30 @@ void MidiSettingsPanel::confirmReset()
                                  {
                                      if (result == 1 && panel != nullptr)
                                          panel->showResult(panel->mViewModel->resetToBuiltIn(device));
+                                 });
+}
+
+void MidiSettingsPanel::saveClicked()
+{
+    const auto device = selectedDeviceName();
+    const auto question = mViewModel->emptySaveQuestion(device);
+    if (question.isEmpty())
+        return showResult(mViewModel->saveMappingFile(device));
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType(juce::MessageBoxIconType::QuestionIcon)
+                             .withTitle("Save an empty mapping?")
+                             .withMessage(question)
+                             .withButton("Save Empty")
+                             .withButton("Cancel");
+    juce::Component::SafePointer<MidiSettingsPanel> panel(this);
+    juce::AlertWindow::showAsync(options,
+                                 [panel, device](int result)
+                                 {
+                                     if (panel == nullptr)
+                                         return;
+                                     panel->showResult(result == 1 ? panel->mViewModel->saveMappingFile(device)
+                                                                   : MidiSettingsViewModel::ActionResult{
+                                                                         true, "Nothing saved."});
                                  });
 }
 

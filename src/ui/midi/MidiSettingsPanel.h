@@ -85,6 +85,8 @@ private:
     void deviceChosen();
     void outputChosen();
     void confirmReset();
+    // Save, asking first when the mapping it would write holds nothing.
+    void saveClicked();
     void sizeMonitorList();
     juce::Label& addLabel(std::unique_ptr<juce::Label>& slot, const juce::String& text, juce::Colour colour,
                           float height, const juce::String& componentId);

@@ -175,6 +175,18 @@ MidiSettingsViewModel::ActionResult MidiSettingsViewModel::saveMappingFile(const
     return {true, "Saved to " + file + "."};
 }
 
+juce::String MidiSettingsViewModel::emptySaveQuestion(const juce::String& device) const
+{
+    const auto profile = mServices.mappings.profileForDevice(device);
+    if (!profile.bindings.empty() || !profile.routes.empty())
+        return {};
+    auto text = "Nothing is mapped and no channel is routed for " + quotedDevice(device) +
+                ". Saving writes an empty mapping";
+    if (hasUserMapFile(device))
+        text << " over your saved file " << mServices.mappings.fileForDevice(device).getFileName();
+    return text + ", which is loaded for this device in place of any built-in one.";
+}
+
 MidiSettingsViewModel::ActionResult MidiSettingsViewModel::loadMappingFile(const juce::String& device)
 {
     auto& store = mServices.mappings;

@@ -123,6 +123,9 @@ public:
                                bool softTakeover);
 
     ActionResult saveMappingFile(const juce::String& device);
+    // The question asked before a Save that would write a mapping with nothing in it; empty
+    // when something is mapped or routed (the save then asks nothing).
+    juce::String emptySaveQuestion(const juce::String& device) const;
     // The saved map, else the built-in one, into the live mapping as one undoable step.
     ActionResult loadMappingFile(const juce::String& device);
     // Makes a mapping document the device's saved map and loads it; a failed load puts the

@@ -120,8 +120,13 @@ public:
     juce::Rectangle<float> zoneBounds(Zone zone) const;
     // The name as the strip draws it: whole, or shortened when its box is too narrow.
     juce::String shownName() const;
-    // The whole name while the pointer is over a shortened one.
+    // The master's chain as its box shows it: every effect when they fit, else the first and
+    // how many follow ("Delay's +2"), else their count ("3 FX"); "ADD FX" for none.
+    juce::String shownFxSummary() const;
+    // The whole name while the pointer is over a shortened one, the whole chain over a
+    // shortened chain.
     juce::String getTooltip() override;
+    juce::String tooltipAt(juce::Point<float> p) const;
     void rebuildKnobs();
     void refreshAssignTargets();
     void refreshAssignStates();

@@ -27,6 +27,7 @@ constexpr juce::uint8 groupDisplayTint = 0x73;
 constexpr juce::uint8 veilAlpha = 0x40;
 constexpr juce::uint8 plainFaceAlpha = 0x73;
 constexpr float nameHeightFactor = 0.55f;
+constexpr float masterFxHeightFactor = 0.52f;
 
 enum class TextFont
 {
@@ -79,12 +80,39 @@ juce::String MixerStripComponent::shownName() const
     return fitStripBox(text, area, TextFont::name, nameHeightFactor).text;
 }
 
+juce::String MixerStripComponent::shownFxSummary() const
+{
+    const auto& summary = mState.fxSummary;
+    if (summary.isEmpty())
+        return "ADD FX";
+    const auto area = mixerstrip::masterFxBox(mDarkMode, static_cast<float>(getWidth()), static_cast<float>(getHeight()));
+    if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f || !MachineAssets::isLoaded())
+        return summary;
+    const auto fits = [&](const juce::String& text)
+    { return fitStripBox(text, area, TextFont::mono, masterFxHeightFactor).text == text; };
+    const auto names = juce::StringArray::fromLines(summary.replace(" > ", "\n"));
+    for (const auto& candidate :
+         {summary, names.size() > 1 ? names[0] + " +" + juce::String(names.size() - 1) : juce::String(),
+          juce::String(names.size()) + " FX"})
+        if (candidate.isNotEmpty() && fits(candidate))
+            return candidate;
+    return juce::String(names.size()) + " FX";
+}
+
+juce::String MixerStripComponent::tooltipAt(juce::Point<float> p) const
+{
+    // A shortened name or chain reads whole under the pointer.
+    if (zoneAt(p) == Zone::Name && shownName() != mState.displayName)
+        return mState.displayName;
+    if (mTier == DeskTier::master && mState.fxSummary.isNotEmpty() && shownFxSummary() != mState.fxSummary &&
+        mixerstrip::masterFxBox(mDarkMode, static_cast<float>(getWidth()), static_cast<float>(getHeight())).contains(p))
+        return mState.fxSummary;
+    return {};
+}
+
 juce::String MixerStripComponent::getTooltip()
 {
-    // A shortened name reads whole under the pointer.
-    if (zoneAt(getMouseXYRelative().toFloat()) == Zone::Name && shownName() != mState.displayName)
-        return mState.displayName;
-    return {};
+    return tooltipAt(getMouseXYRelative().toFloat());
 }
 
 void MixerStripComponent::resized()
@@ -447,9 +475,8 @@ void MixerStripComponent::paintTexts(juce::Graphics& g) const
     paintLegends(g);
     if (mTier == DeskTier::master)
     {
-        const auto summary = mState.fxSummary.isNotEmpty() ? mState.fxSummary : juce::String("ADD FX");
-        drawStripText(g, summary, mixerstrip::masterFxBox(mDarkMode, w, h), juce::Colour(stripBoxText),
-                      TextFont::mono, 0.52f);
+        drawStripText(g, shownFxSummary(), mixerstrip::masterFxBox(mDarkMode, w, h), juce::Colour(stripBoxText),
+                      TextFont::mono, masterFxHeightFactor);
         return;
     }
     const juce::Colour ink(mDarkMode ? darkText : lightText);

@@ -7,6 +7,8 @@
 #include "ui/pads/DragDescriptor.h"
 #include "ui/plugins/PluginUiStyle.h"
 
+#include <cmath>
+
 namespace ovra::ui
 {
 namespace
@@ -72,7 +74,35 @@ private:
 };
 
 //==============================================================================
-class PluginBrowserComponent::Inner : public juce::Component
+// The status line: its text wraps onto as many lines as the panel gives it (the panel sizes it
+// to its text) instead of being squeezed or cut.
+class PluginBrowserComponent::StatusLabel : public juce::Label
+{
+public:
+    static constexpr float fontHeight = 15.0f;
+    static constexpr int inset = 2;
+
+    // The height the text takes at a width.
+    static int heightFor(const juce::String& text, int width)
+    {
+        if (text.isEmpty())
+            return 0;
+        const auto layout =
+            PluginBrowserViewModel::wrappedText(text, uiFont(fontHeight), pluginui::text, width - 2 * inset);
+        return (int)std::ceil(layout.getHeight()) + 6;
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        const auto area = getLocalBounds().reduced(inset, 0);
+        const auto layout = PluginBrowserViewModel::wrappedText(getText(), uiFont(fontHeight),
+                                                                findColour(juce::Label::textColourId), area.getWidth());
+        layout.draw(g, area.toFloat().withSizeKeepingCentre((float)area.getWidth(), layout.getHeight()));
+    }
+};
+
+//==============================================================================
+class PluginBrowserComponent::Inner : public juce::Component, public juce::TooltipClient
 {
 public:
     explicit Inner(PluginBrowserComponent& owner)
@@ -85,6 +115,17 @@ public:
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
     juce::MouseCursor getMouseCursor() override;
+    // A plug-in row gives its whole name (and maker), however much of it the row shows.
+    juce::String getTooltip() override { return tooltipAt(getMouseXYRelative()); }
+    juce::String tooltipAt(juce::Point<int> position) const
+    {
+        const auto* row = rowAt(mOwner.mModel.rowAt(position));
+        if (row == nullptr)
+            return {};
+        if (row->kind == PluginBrowserViewModel::plugin)
+            return row->vendor.isEmpty() ? row->text : row->text + " (" + row->vendor + ")";
+        return row->kind == PluginBrowserViewModel::vendorHeader ? row->text : juce::String();
+    }
 
 private:
     using Row = PluginBrowserViewModel::DisplayRow;
@@ -147,32 +188,37 @@ void PluginBrowserComponent::Inner::paintRow(juce::Graphics& g, const Row& row)
             ui::fillArrowTriangle(
                 g, row.expanded ? 1 : 3, pluginui::text,
                 juce::Rectangle<float>((float)(indent + 8), (float)(y + h / 2 - 6), 12.0f, 12.0f), 0.18f);
+            // The count keeps its place: a name too long for the rest is cut (its tooltip gives it).
+            const auto count = " (" + juce::String(row.childCount) + ")";
+            const int countWidth = (int)std::ceil(uiFont(14.0f).getStringWidthFloat(count));
+            const int nameRoom = std::max(w - tx - 12 - countWidth, 0);
+            const int nameWidth = std::min((int)uiBoldFont(14.0f).getStringWidthFloat(row.text), nameRoom);
             g.setColour(pluginui::text);
             g.setFont(uiBoldFont(14.0f));
-            g.drawText(row.text, tx, y, w - tx - 8, h, juce::Justification::centredLeft, true);
-            const int nameWidth = (int)uiBoldFont(14.0f).getStringWidthFloat(row.text);
+            g.drawText(row.text, tx, y, nameRoom, h, juce::Justification::centredLeft, true);
             g.setColour(pluginui::dimText);
             g.setFont(uiFont(14.0f));
-            g.drawText(" (" + juce::String(row.childCount) + ")", tx + nameWidth + 4, y,
-                       w - tx - nameWidth - 12, h, juce::Justification::centredLeft, true);
+            g.drawText(count, tx + nameWidth + 4, y, std::max(w - tx - nameWidth - 12, 0), h,
+                       juce::Justification::centredLeft, true);
             break;
         }
         case PluginBrowserViewModel::plugin:
         {
-            const int s = h < 20 ? 12 : std::min(h - 8, 20);
-            paintPluginRows(*mOwner.mIconCache, g, row.formats, row.fileOrIdentifiers, row.formatIndex, row.text,
-                            {(float)(tx + 4), (float)(y + h / 2 - s / 2)}, {(float)s, (float)s},
-                            pluginui::dimText.withAlpha((juce::uint8)0x40),
-                            pluginui::text.withAlpha((juce::uint8)0xCC));
-            const auto star = row.starBounds();
-            const int nx = tx + 4 + s + 6;
-            const int nameWidth = std::max(star.getX() - (tx + 4 + s) - 10, 0);
+            const auto parts = row.pluginParts();
+            if (!parts.icon.isEmpty())
+                paintPluginRows(*mOwner.mIconCache, g, row.formats, row.fileOrIdentifiers, row.formatIndex, row.text,
+                                parts.icon.getPosition().toFloat(), {(float)parts.icon.getWidth(), (float)parts.icon.getHeight()},
+                                pluginui::dimText.withAlpha((juce::uint8)0x40),
+                                pluginui::text.withAlpha((juce::uint8)0xCC));
+            const auto star = parts.star;
+            const int nx = parts.name.getX();
+            const int nameWidth = parts.name.getWidth();
             g.setColour(pluginui::text);
-            g.setFont(uiFont(14.0f));
+            g.setFont(uiFont(PluginBrowserViewModel::nameFontHeight));
             g.drawText(row.text, nx, y, nameWidth, h, juce::Justification::centredLeft, true);
             if (row.category == PluginBrowserViewModel::favouritesCategory)
             {
-                const int n = std::min((int)uiFont(14.0f).getStringWidthFloat(row.text) + 8, nameWidth);
+                const int n = std::min(row.nameWidthNeeded() + 6, nameWidth);
                 if (nameWidth - n > 20)
                 {
                     g.setColour(pluginui::dimText);
@@ -192,7 +238,7 @@ void PluginBrowserComponent::Inner::paintRow(juce::Graphics& g, const Row& row)
                 g.setColour(pluginui::dimText);
                 g.strokePath(path, juce::PathStrokeType(1.2f, juce::PathStrokeType::curved));
             }
-            const auto badge = row.formatBadgeBounds();
+            const auto badge = parts.badge;
             if (!badge.isEmpty())
             {
                 const auto format = row.formats[row.formatIndex];
@@ -205,10 +251,14 @@ void PluginBrowserComponent::Inner::paintRow(juce::Graphics& g, const Row& row)
             break;
         }
         default:
-            g.setColour(pluginui::dimText);
-            g.setFont(uiFont(13.0f));
-            g.drawText(row.text, tx, y, w - tx - 8, h, juce::Justification::centredLeft, true);
+        {
+            // A message wraps onto as many lines as its row was given.
+            const auto area = row.messageArea();
+            const auto layout = PluginBrowserViewModel::wrappedText(
+                row.text, uiFont(PluginBrowserViewModel::messageFontHeight), pluginui::dimText, area.getWidth());
+            layout.draw(g, area.toFloat().withSizeKeepingCentre((float)area.getWidth(), layout.getHeight()));
             break;
+        }
     }
 }
 
@@ -352,11 +402,11 @@ PluginBrowserComponent::PluginBrowserComponent(PluginSettings& settings, ScanCon
     mExpandAll->setComponentID("plugins.expand-all");
     mExpandAll->onClick = [this] { setAllExpanded(true); };
 
-    mStatus.setComponentID("plugins.status");
-    mStatus.setFont(uiFont(15.0f));
-    mStatus.setColour(juce::Label::textColourId, pluginui::text);
-    mStatus.setMinimumHorizontalScale(0.8f);
-    mStatus.setJustificationType(juce::Justification::centredLeft);
+    mStatus = std::make_unique<StatusLabel>();
+    mStatus->setComponentID("plugins.status");
+    mStatus->setFont(uiFont(StatusLabel::fontHeight));
+    mStatus->setColour(juce::Label::textColourId, pluginui::text);
+    mStatus->setJustificationType(juce::Justification::centredLeft);
 
     mList = std::make_unique<Inner>(*this);
     mViewport.setViewedComponent(mList.get(), false);
@@ -371,7 +421,7 @@ PluginBrowserComponent::PluginBrowserComponent(PluginSettings& settings, ScanCon
     mScanNew->setVisible(standalone);
     addAndMakeVisible(*mCollapseAll);
     addAndMakeVisible(*mExpandAll);
-    addAndMakeVisible(mStatus);
+    addAndMakeVisible(*mStatus);
     addAndMakeVisible(mViewport);
     addAndMakeVisible(*mResize);
 
@@ -408,18 +458,40 @@ juce::Component& PluginBrowserComponent::resizeStrip() noexcept
     return *mResize;
 }
 
+juce::Label& PluginBrowserComponent::statusLabel() noexcept
+{
+    return *mStatus;
+}
+
+juce::String PluginBrowserComponent::listTooltipAt(juce::Point<int> position) const
+{
+    return mList->tooltipAt(position);
+}
+
 void PluginBrowserComponent::setStatus(const juce::String& text)
 {
-    mStatus.setText(text, juce::dontSendNotification);
+    if (text == mStatus->getText())
+        return;
+    const bool heightChanges = StatusLabel::heightFor(text, mStatus->getWidth()) != mStatus->getHeight();
+    mStatus->setText(text, juce::dontSendNotification);
+    if (heightChanges)
+        resized();
+}
+
+void PluginBrowserComponent::visibilityChanged()
+{
+    if (!isVisible())
+        mTooltips.reset();
+    else if (mTooltips == nullptr)
+        mTooltips = std::make_unique<juce::TooltipWindow>(this, 700);
 }
 
 void PluginBrowserComponent::relayoutList()
 {
     const int width = std::max(0, mViewport.getWidth() - mViewport.getScrollBarThickness());
     mModel.layoutRows(mViewport.getWidth() > 0 ? width : getWidth());
-    const int rows = (int)mModel.rows().size();
     mList->setSize(mModel.rows().empty() ? width : mModel.rows().front().bounds.getWidth(),
-                   std::max(PluginBrowserViewModel::rowHeight * rows, mViewport.getHeight()));
+                   std::max(mModel.rowsHeight(), mViewport.getHeight()));
     mList->repaint();
 }
 
@@ -572,36 +644,44 @@ void PluginBrowserComponent::resized()
     const int y = hh + 4;
     const int rh = std::min(H - hh, 34);
     const int bh = std::max(rh - 8, 0);
-    int r = cx, x = 8;
-    if (mScan->isVisible())
+    // The tool row: the scan buttons at their own widths when they fit beside the arrows, else
+    // as wide as their words; arrows that still do not fit go to a row of their own below, so
+    // each keeps a face big enough for its glyph.
+    constexpr int arrowWidth = 30, gap = 4;
+    const auto textWidth = [](const juce::String& t) { return (int)std::ceil(uiFont(14.0f).getStringWidthFloat(t)) + 14; };
+    const bool scans = mScan->isVisible();
+    const int arrows = 2 * arrowWidth + gap;
+    int scanWidth = scans ? 60 : 0, scanNewWidth = mScanNew->isVisible() ? 84 : 0;
+    const auto rowWidth = [&] { return scanWidth + (scanNewWidth > 0 ? gap + scanNewWidth : 0) + (scans ? gap : 0) + arrows; };
+    if (rowWidth() > cx)
     {
-        const int width = std::min(r, 60);
-        mScan->setBounds(8, y, width, bh);
-        r -= width;
-        x = 68;
+        scanWidth = scans ? textWidth("Scan") : 0;
+        scanNewWidth = mScanNew->isVisible() ? textWidth("Scan New") : 0;
+    }
+    const bool arrowsBelow = rowWidth() > cx && scans;
+    int x = 8;
+    if (scans)
+    {
+        mScan->setBounds(x, y, std::min(scanWidth, cx), bh);
+        x += scanWidth;
     }
     if (mScanNew->isVisible())
     {
-        const int gap = std::min(r, 4);
         x += gap;
-        r -= gap;
-        const int width = std::min(r, 84);
-        mScanNew->setBounds(x, y, width, bh);
-        r -= width;
-        x += width;
+        mScanNew->setBounds(x, y, std::max(std::min(scanNewWidth, 8 + cx - x), 0), bh);
     }
-    const int e = std::min(r, 30);
-    mExpandAll->setBounds(x + r - e, y, e, bh);
-    r -= e;
-    r -= std::min(r, 4);
-    const int c = std::min(r, 30);
-    mCollapseAll->setBounds(x + r - c, y, c, bh);
+    const int arrowY = arrowsBelow ? y + rh : y;
+    const int e = std::min(cx, arrowWidth);
+    mExpandAll->setBounds(8 + cx - e, arrowY, e, bh);
+    const int c = std::min(std::max(cx - e - gap, 0), arrowWidth);
+    mCollapseAll->setBounds(8 + cx - e - gap - c, arrowY, c, bh);
+    const int tools = arrowsBelow ? 2 * rh : rh;
 
-    // The scan's status right below its buttons, where the click was.
-    int y2 = hh + rh;
-    int rem = H - hh - rh;
-    const int sh = std::min(rem, 24);
-    mStatus.setBounds(8, y2, cx, std::max(sh, 0));
+    // The scan's status right below its buttons, where the click was, as tall as its lines.
+    int y2 = hh + tools;
+    int rem = std::max(H - hh - tools, 0);
+    const int sh = std::min(rem, std::max(StatusLabel::heightFor(mStatus->getText(), cx), 24));
+    mStatus->setBounds(8, y2, cx, std::max(sh, 0));
     y2 += sh;
     rem -= sh;
     const int fh = std::min(rem, 40);

@@ -48,10 +48,11 @@ public:
     void mouseMove(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
     void mouseDown(const juce::MouseEvent& e) override;
+    void visibilityChanged() override;
 
     PluginBrowserViewModel& model() noexcept { return mModel; }
     juce::TextEditor& filterEditor() noexcept { return mFilter; }
-    juce::Label& statusLabel() noexcept { return mStatus; }
+    juce::Label& statusLabel() noexcept;
     juce::Component& list() noexcept;
     juce::Viewport& viewport() noexcept { return mViewport; }
     juce::Rectangle<int> closeBounds() const noexcept { return mCloseBounds; }
@@ -70,6 +71,10 @@ public:
     class ToolButton;
     class Inner;
     class ResizeHandle;
+    class StatusLabel;
+
+    // The list's tooltip at a point of the list (empty for none).
+    juce::String listTooltipAt(juce::Point<int> position) const;
 
 private:
     void timerCallback() override;
@@ -82,7 +87,7 @@ private:
     std::unique_ptr<ToolButton> mScanNew;
     std::unique_ptr<ToolButton> mCollapseAll;
     std::unique_ptr<ToolButton> mExpandAll;
-    juce::Label mStatus;
+    std::unique_ptr<StatusLabel> mStatus;
     juce::Viewport mViewport;
     std::unique_ptr<Inner> mList;
     // The plug-in icons, shared with every other list that shows them.
@@ -91,6 +96,8 @@ private:
     juce::Rectangle<int> mCloseBounds;
     bool mCloseHovered = false;
     int mHeaderHeight = 0;
+    // Shown tooltips while the panel is (the list's names cut at a narrow width).
+    std::unique_ptr<juce::TooltipWindow> mTooltips;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PluginBrowserComponent)
 };

@@ -4,6 +4,9 @@
 #include "hosting/ScanController.h"
 #include "ui/plugins/PluginUiStyle.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ovra::ui
 {
 namespace
@@ -13,21 +16,93 @@ const juce::String keySeparator = juce::String::charToString((juce::juce_wchar)0
 
 juce::Rectangle<int> PluginBrowserViewModel::DisplayRow::formatBadgeBounds() const
 {
-    if (kind != plugin || formatIndex < 0 || formatIndex >= formats.size())
-        return {};
-    const auto label = pluginui::badgeLabel(formats[formatIndex]);
-    int tw = (int)uiFont(badgeFontHeight).getStringWidthFloat(label);
-    if (tw < 19)
-        tw = 18;
-    const auto b = bounds;
-    return {b.getX() + b.getWidth() - tw - 24, b.getY() + b.getHeight() / 2 - 10, tw + 16, 20};
+    return pluginParts().badge;
 }
 
 juce::Rectangle<int> PluginBrowserViewModel::DisplayRow::starBounds() const
 {
-    const auto badge = formatBadgeBounds();
-    const int sx = !badge.isEmpty() ? badge.getX() - 2 - 32 : bounds.getX() + bounds.getWidth() - 8 - 32;
-    return {sx, bounds.getY() + bounds.getHeight() / 2 - 16, 32, 32};
+    return pluginParts().star;
+}
+
+int PluginBrowserViewModel::DisplayRow::nameWidthNeeded() const
+{
+    return (int)std::ceil(uiFont(nameFontHeight).getStringWidthFloat(text)) + 2;
+}
+
+PluginBrowserViewModel::DisplayRow::PluginParts PluginBrowserViewModel::DisplayRow::pluginParts() const
+{
+    PluginParts parts;
+    if (kind != plugin)
+        return parts;
+    const int x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
+    const int need = nameWidthNeeded();
+    const auto starAt = [&](int sx) { return juce::Rectangle<int>(sx, y + h / 2 - 16, 32, 32); };
+
+    // The badge's own place at the right end of the row.
+    juce::Rectangle<int> badge;
+    if (formatIndex >= 0 && formatIndex < formats.size())
+    {
+        const auto label = pluginui::badgeLabel(formats[formatIndex]);
+        int tw = (int)uiFont(badgeFontHeight).getStringWidthFloat(label);
+        if (tw < 19)
+            tw = 18;
+        badge = {x + w - tw - 24, y + h / 2 - 10, tw + 16, 20};
+    }
+    const int tx = x + 14 * depth + 16;
+    const int s = h < 20 ? 12 : std::min(h - 8, 20);
+    const auto withBadge = [&](bool shown) { return shown && !badge.isEmpty() ? badge.getX() - 2 - 32 : x + w - 8 - 32; };
+
+    // Everything in its place, as long as the name shows whole.
+    int sx = withBadge(true);
+    if (sx - (tx + 4 + s) - 10 >= need)
+    {
+        parts.badge = badge;
+        parts.icon = {tx + 4, y + h / 2 - s / 2, s, s};
+        parts.name = {tx + 4 + s + 6, y, sx - (tx + 4 + s) - 10, h};
+        parts.star = starAt(sx);
+        return parts;
+    }
+    sx = withBadge(false);
+    parts.star = starAt(sx);
+    if (sx - (tx + 4 + s) - 10 >= need)
+    {
+        parts.icon = {tx + 4, y + h / 2 - s / 2, s, s};
+        parts.name = {tx + 4 + s + 6, y, sx - (tx + 4 + s) - 10, h};
+        return parts;
+    }
+    // Without the icon, the name moves left into the indent as far as it needs (4 px from the
+    // row's edge at most).
+    const int right = sx - 4;
+    const int nx = std::max(x + 4, std::min(tx + 4, right - need));
+    parts.name = {nx, y, std::max(right - nx, 0), h};
+    return parts;
+}
+
+juce::Rectangle<int> PluginBrowserViewModel::DisplayRow::messageArea() const
+{
+    const int tx = 14 * depth + 28;
+    return {bounds.getX() + tx, bounds.getY(), std::max(bounds.getWidth() - tx - 8, 0), bounds.getHeight()};
+}
+
+juce::TextLayout PluginBrowserViewModel::wrappedText(const juce::String& text, const juce::Font& font,
+                                                     juce::Colour colour, int width)
+{
+    juce::AttributedString attributed;
+    attributed.setWordWrap(juce::AttributedString::byWord);
+    attributed.setJustification(juce::Justification::centredLeft);
+    attributed.append(text, font, colour);
+    juce::TextLayout layout;
+    layout.createLayout(attributed, (float)std::max(width, 1));
+    return layout;
+}
+
+int PluginBrowserViewModel::messageRowHeight(const juce::String& text, int depth, int width)
+{
+    DisplayRow row;
+    row.depth = depth;
+    row.bounds = {0, 0, width, rowHeight};
+    const auto layout = wrappedText(text, uiFont(messageFontHeight), juce::Colours::white, row.messageArea().getWidth());
+    return std::max(rowHeight, (int)std::ceil(layout.getHeight()) + 16);
 }
 
 PluginBrowserViewModel::PluginBrowserViewModel(PluginSettings& settings, ScanController& scans,
@@ -201,8 +276,18 @@ void PluginBrowserViewModel::rebuildRows()
 void PluginBrowserViewModel::layoutRows(int width)
 {
     mWidth = std::max(0, width);
-    for (size_t i = 0; i < mRows.size(); ++i)
-        mRows[i].bounds = {0, rowHeight * static_cast<int>(i), mWidth, rowHeight};
+    int y = 0;
+    for (auto& row : mRows)
+    {
+        const int h = row.kind == message ? messageRowHeight(row.text, row.depth, mWidth) : rowHeight;
+        row.bounds = {0, y, mWidth, h};
+        y += h;
+    }
+}
+
+int PluginBrowserViewModel::rowsHeight() const noexcept
+{
+    return mRows.empty() ? 0 : mRows.back().bounds.getBottom();
 }
 
 int PluginBrowserViewModel::entryCount(int category) const

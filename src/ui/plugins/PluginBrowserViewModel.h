@@ -32,6 +32,8 @@ class PluginBrowserViewModel
 public:
     static constexpr int rowHeight = 40;
     static constexpr float badgeFontHeight = 11.0f;
+    static constexpr float nameFontHeight = 14.0f;
+    static constexpr float messageFontHeight = 13.0f;
 
     enum Kind
     {
@@ -69,15 +71,39 @@ public:
 
         juce::Rectangle<int> formatBadgeBounds() const;
         juce::Rectangle<int> starBounds() const;
+
+        // Where a plug-in row's parts go. The name comes first: when it would be cut, the
+        // format badge gives way, then the icon, then the indent; only a name too long for
+        // the whole row is cut (the list's tooltip then gives it whole). Empty areas for a part
+        // left out, and for rows of other kinds.
+        struct PluginParts
+        {
+            juce::Rectangle<int> icon, name, star, badge;
+        };
+        PluginParts pluginParts() const;
+        // The width the name needs to show whole in its font.
+        int nameWidthNeeded() const;
+        // A message row's text area (its lines wrap inside it).
+        juce::Rectangle<int> messageArea() const;
     };
+
+    // The height a message of the list takes at a width, its lines wrapped (at least a row).
+    static int messageRowHeight(const juce::String& text, int depth, int width);
+    // The lines of a text wrapped at a width in a font, laid out as the list and the status draw
+    // them.
+    static juce::TextLayout wrappedText(const juce::String& text, const juce::Font& font, juce::Colour colour,
+                                        int width);
 
     PluginBrowserViewModel(PluginSettings& settings, ScanController& scans, bool standalone);
 
     // Rebuilds the catalogue with the filter text, then the rows; the status text follows.
     void refreshFromCatalogue(const juce::String& filter);
     void rebuildRows();
-    // Rows stacked 40 px apart across the given width.
+    // Rows stacked across the given width, 40 px each; a message takes as many lines as its
+    // wrapped text needs.
     void layoutRows(int width);
+    // The bottom of the last row.
+    int rowsHeight() const noexcept;
 
     DisplayRow makePluginRow(const CatalogueEntry& entry, int category, int keyPrefix,
                              int depth) const;

@@ -12,7 +12,8 @@ inline const juce::Colour background{0xFF1E1E1E};
 inline const juce::Colour surface{0xFF333333};
 inline const juce::Colour accent{0xFF2796DD};
 inline const juce::Colour text{0xFFCCCCCC};
-inline const juce::Colour dimText{0xFF888888};
+// Light enough to read at 4.5:1 on the header fills as well as on the background.
+inline const juce::Colour dimText{0xFF999999};
 inline const juce::Colour headerFill{0xFF262626};
 inline const juce::Colour white{0xFFFFFFFF};
 inline const juce::Colour favourite{0xFFF2C14E};

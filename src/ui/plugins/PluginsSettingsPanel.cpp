@@ -4,6 +4,8 @@
 #include "hosting/ScanController.h"
 #include "ui/plugins/PluginUiStyle.h"
 
+#include <algorithm>
+
 namespace ovra::ui
 {
 namespace
@@ -51,6 +53,8 @@ PluginsSettingsPanel::PluginsSettingsPanel(PluginSettings& settings, ScanControl
     styleButton(mCancel, "settings.plugins.cancel");
     styleNote(mStatus, "settings.plugins.status");
     mProgressBar = std::make_unique<juce::ProgressBar>(mProgress);
+    // The status line beside it counts the plug-ins done; the bar draws no second count.
+    mProgressBar->setPercentageDisplay(false);
     mProgressBar->setComponentID("settings.plugins.status");
     mProgressBar->setColour(juce::ProgressBar::backgroundColourId, pluginui::background);
     mProgressBar->setColour(juce::ProgressBar::foregroundColourId, pluginui::accent);
@@ -367,8 +371,11 @@ void PluginsSettingsPanel::resized()
     mFormatsHeader.setBounds(takeBottom(area, 22));
     takeBottom(area, 6);
 
+    // The folders and the blacklist take no more than their rows need (one row at least), so
+    // that the known plug-ins' list keeps the rest.
+    const auto rowsNeed = [](int rows) { return 40 * std::max(rows, 1); };
     int R = area.getHeight();
-    auto folders = takeBottom(area, std::min(R / 3, 154));
+    auto folders = takeBottom(area, std::min({R / 3, 154, std::min(R / 3, 30) + rowsNeed(mFolderRows.rows().size())}));
     mFoldersHeader.setBounds(takeBottom(area, 22));
     mAddFolder.setBounds(
         inset2(takeTop(folders, std::min(R / 3, 30)).removeFromLeft(std::min(130, folders.getWidth()))));
@@ -376,7 +383,7 @@ void PluginsSettingsPanel::resized()
     takeBottom(area, 6);
 
     R = area.getHeight();
-    mBlacklistViewport.setBounds(takeBottom(area, std::min(R / 2, 160)));
+    mBlacklistViewport.setBounds(takeBottom(area, std::min({R / 2, 160, rowsNeed(mBlacklistRows.rows().size())})));
     const auto header = takeBottom(area, 24);
     mBlacklistHeader.setBounds(header);
     auto removeAll = header.withLeft(header.getRight() - std::min(header.getWidth(), 110));

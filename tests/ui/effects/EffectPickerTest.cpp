@@ -251,6 +251,38 @@ TEST_F(Picker, TheFirstTapSelectsTheSecondPicksAndADragIsNoTap)
     EXPECT_TRUE(picker.getSelectedKey().isEmpty());
 }
 
+// Return in the search box adds the search's only effect (listed once, or again under
+// Favorites), or the selected one; with several and none selected it adds nothing.
+TEST_F(Picker, ReturnAddsTheOnlyResultOfASearch)
+{
+    host.setVisible(true);
+    UiDriver driver(host);
+    picker.getSearchBox().grabKeyboardFocus();
+    const auto pressReturn = [&] { driver.key(juce::KeyPress(juce::KeyPress::returnKey)); };
+
+    type("a");
+    pressReturn();
+    EXPECT_TRUE(builtIns.empty()) << "several results, none selected";
+    EXPECT_TRUE(plugins.isEmpty());
+
+    type("gat");
+    pressReturn();
+    EXPECT_EQ(builtIns, std::vector<int>{static_cast<int>(ovra::EffectType::gate)});
+
+    favourites.push_back("Spring Box");
+    type("spring b");
+    ASSERT_GE(picker.rowIndexOf(Row::entry, "Spring Box"), 0);
+    pressReturn();
+    EXPECT_EQ(plugins, juce::StringArray("VST3-Spring Box")) << "one plug-in, though listed twice";
+
+    // Several, one selected by a tap: that one.
+    type("e");
+    driver.click(at(row(Row::entry, "Limiter"), {100, 20}));
+    ASSERT_FALSE(picker.getSelectedKey().isEmpty());
+    pressReturn();
+    EXPECT_EQ(builtIns.back(), static_cast<int>(ovra::EffectType::limiter));
+}
+
 TEST_F(Picker, TheFormatBadgeSwitchesTheVariantPerGroup)
 {
     favourites = {"Spring Box"};

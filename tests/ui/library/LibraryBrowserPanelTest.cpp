@@ -395,6 +395,51 @@ TEST_F(LibraryPanel, WhileAnImportRunsTheStatusLineAndCancelShowAndThePollStopsA
     EXPECT_EQ(view.headerBounds().getY(), 136);
 }
 
+// Files the import could not read stay in the list, marked: "can't read" in the warning colour at
+// the end of the name (whatever room the name leaves), which no file that reads carries.
+TEST_F(LibraryPanel, AFileTheImportCouldNotReadIsMarkedNotListedAsASample)
+{
+    ovra::test::TempFolder sounds;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(ovra::test::writeSoundFile(sounds.path().getChildFile("Kick " + juce::String(i) + ".wav"), "wav",
+                                               ovra::test::makeDistinctSound(i, 4410, 1, 44100.0), 44100.0));
+    const auto broken = sounds.path().getChildFile("Kick Broken With A Long Name.wav");
+    ASSERT_TRUE(broken.replaceWithText("RIFF\x10\x00\x00\x00WAVEfmt not a sound at all"));
+    rig.importFolder(sounds.path(), 4);
+    for (const int width : {223, 420})
+    {
+        SCOPED_TRACE(width);
+        auto& view = rig.open(width, 671);
+        rig.openNode("All Samples");
+        const auto image = ComponentSnapshot::renderAndWrite(view, "library-unreadable-" + juce::String(width));
+        int marked = 0;
+        for (const auto* name : {"Kick 0.wav", "Kick 1.wav", "Kick 2.wav", "Kick Broken With A Long Name.wav"})
+        {
+            SCOPED_TRACE(name);
+            const int row = rig.rowOf(name);
+            ASSERT_GE(row, 0);
+            const auto& record = view.viewModel().rows()[static_cast<size_t>(row)].record;
+            const bool unreadable = juce::String(name).contains("Broken");
+            EXPECT_EQ(record.analysisStatus == "failed", unreadable) << record.analysisStatus;
+            const auto texts = ovra::ui::libraryui::LibraryBrowserViewModel::formatRowTexts(record);
+            EXPECT_EQ(texts.unreadable, unreadable);
+            const auto area = view.getLocalArea(&view.list(), view.list().getRowPosition(row, true));
+            const int warm = countNear(image, area, ui::warning, 40);
+            if (unreadable)
+            {
+                EXPECT_EQ(ovra::ui::libraryui::LibraryBrowserViewModel::classTagText(texts), "can't read");
+                EXPECT_GT(warm, 20) << "the mark is drawn";
+                ++marked;
+            }
+            else
+            {
+                EXPECT_EQ(warm, 0) << "a sound that reads is not marked";
+            }
+        }
+        EXPECT_EQ(marked, 1);
+    }
+}
+
 TEST_F(LibraryPanel, AtRestThePanelRunsNoTimer)
 {
     ovra::test::TempFolder sounds;

@@ -109,6 +109,14 @@ juce::AlertWindow* openAlertWindow()
     return nullptr;
 }
 
+// The alert window once it is open (it opens on the next turns of the message loop).
+juce::AlertWindow* waitForAlert()
+{
+    for (int i = 0; i < 250 && openAlertWindow() == nullptr; ++i)
+        UiDriver::runFor(20);
+    return openAlertWindow();
+}
+
 juce::Button* buttonNamed(juce::Component& root, const juce::String& text)
 {
     for (auto* child : root.getChildren())
@@ -256,9 +264,34 @@ TEST(MidiSettingsPanel, TheHostInputIsNoDeviceAnEmptySaveSaysSoAndTargetPadsRead
     EXPECT_FALSE(panel.slotStatusLine().getText().containsIgnoreCase("connected"))
         << "beside \"no device is connected\": " << panel.slotStatusLine().getText();
 
+    // Save with nothing mapped asks first; Cancel writes nothing and says so.
+    const auto file = rig.processor().getMidiMappingStore().fileForDevice("Host");
+    ASSERT_FALSE(file.exists());
     rig.click(panel.saveButton());
+    auto* alert = waitForAlert();
+    ASSERT_NE(alert, nullptr) << "an empty save is asked about";
+    EXPECT_EQ(alert->getName(), "Save an empty mapping?");
+    buttonNamed(*alert, "Cancel")->triggerClick();
+    UiDriver::runFor(100);
+    EXPECT_FALSE(file.exists()) << "cancelled, nothing is written";
+    EXPECT_EQ(panel.statusLine().getText(), "Nothing saved.");
+    // Saved when asked for: the line says that what it wrote is empty.
+    rig.click(panel.saveButton());
+    alert = waitForAlert();
+    ASSERT_NE(alert, nullptr);
+    buttonNamed(*alert, "Save Empty")->triggerClick();
+    UiDriver::runFor(100);
+    EXPECT_TRUE(file.existsAsFile());
     EXPECT_TRUE(panel.statusLine().getText().startsWith("Saved an empty mapping to ")) << panel.statusLine().getText();
     EXPECT_TRUE(panel.statusLine().getText().contains("no control is mapped"));
+    // With something mapped, Save asks nothing.
+    rig.bind(0, ovra::BindingClass::controlChange, 1, 9, "testFader");
+    rig.tick();
+    rig.tick();
+    rig.click(panel.saveButton());
+    UiDriver::runFor(100);
+    EXPECT_EQ(openAlertWindow(), nullptr);
+    EXPECT_TRUE(panel.statusLine().getText().startsWith("Saved to ")) << panel.statusLine().getText();
 
     ASSERT_EQ(panel.routeRowCount(), 16);
     for (int i = 0; i < panel.routeRowCount(); ++i)

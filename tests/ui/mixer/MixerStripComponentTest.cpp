@@ -428,3 +428,29 @@ TEST_F(MixerStrip, AnUnchangedStripRepaintsFromItsPictureAtTheScaleItShowsAt)
     EXPECT_EQ(layer.renderCount(), ++renders) << "another scale";
     EXPECT_EQ(layer.image().getWidth(), 120);
 }
+
+// The master's chain box at the desk's size in the default window: a chain too long for it shows
+// its first effect and how many follow, or their count, never names cut in the middle, and the
+// whole chain is the box's tooltip.
+TEST_F(StripArt, TheMastersChainBoxShortensToWholeWordsAndGivesTheChainAsTooltip)
+{
+    MixerStripComponent strip;
+    strip.setStrip(DeskTier::master, {MixerStripRef::Master, -1});
+    const juce::String chain = "Delay's > ZamDelay > ZamCompX2";
+    for (const auto& [width, height] : {std::pair{110, 600}, std::pair{154, 843}, std::pair{308, 1686}})
+    {
+        SCOPED_TRACE(juce::String(width) + "x" + juce::String(height));
+        strip.setSize(width, height);
+        MixerStripComponent::DisplayState state;
+        strip.setDisplayState(state);
+        EXPECT_EQ(strip.shownFxSummary(), "ADD FX");
+        state.fxSummary = chain;
+        strip.setDisplayState(state);
+        const auto shown = strip.shownFxSummary();
+        EXPECT_FALSE(shown.contains("...")) << shown;
+        EXPECT_TRUE(shown == chain || shown == "Delay's +2" || shown == "3 FX") << shown;
+        const auto box = ovra::ui::mixerstrip::masterFxBox(false, static_cast<float>(width), static_cast<float>(height));
+        EXPECT_EQ(strip.tooltipAt(box.getCentre()), shown == chain ? juce::String() : chain);
+        ComponentSnapshot::renderAndWrite(strip, "mixer-strip-master-chain-" + juce::String(width));
+    }
+}

@@ -1,18 +1,22 @@
 // The settings screen's frame under the test display: its tabs, header, close corner, keys,
 // help targets, badge and timer, driven with real mouse and key events.
 #include "engine/AudioEngine.h"
+#include "hosting/PluginSettings.h"
 #include "model/Identifiers.h"
 #include "processor/ProjectOutputStageOverride.h"
 #include "ui/face/ImageCatalogue.h"
 #include "ui/help/HelpLookup.h"
 #include "ui/midi/MidiSettingsPanel.h"
 #include "ui/plugins/PluginsSettingsPanel.h"
+#include "ui/plugins/PluginUiStyle.h"
 #include "ui/settings/HostSlotsPanel.h"
 #include "ui/settings/SettingsHeadings.h"
 #include "ui/UiWaits.h"
 #include "ui/settings/SettingsRig.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -295,3 +299,57 @@ TEST(SettingsHeadings, ATitleEndsWhereItsLastWordEndsAndAShortHeaderStillUnderli
     EXPECT_EQ(small.getPixelAt(2, 4).getAlpha(), 0);
 }
 } // namespace
+
+namespace
+{
+// Pixels of the area far from both colours (in any channel).
+int inkApartFrom(const juce::Image& image, juce::Rectangle<int> area, juce::Colour a, juce::Colour b)
+{
+    const auto far = [](juce::Colour p, juce::Colour c)
+    {
+        return std::abs(p.getRed() - c.getRed()) > 40 || std::abs(p.getGreen() - c.getGreen()) > 40 ||
+               std::abs(p.getBlue() - c.getBlue()) > 40;
+    };
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += far(image.getPixelAt(x, y), a) && far(image.getPixelAt(x, y), b) ? 1 : 0;
+    return count;
+}
+} // namespace
+
+// At the default window size the plug-ins page gives the known plug-ins a list of several rows
+// (the empty blacklist and the one folder line take what their rows need), and the scan's bar
+// draws no percentage of its own beside the status line's count.
+TEST(SettingsViewFrame, ThePluginsPageListsSeveralPluginsAndItsBarCountsNothingTwice)
+{
+    SettingsRig rig;
+    auto& known = rig.processor().getPluginSettings().knownPlugins();
+    for (int i = 0; i < 17; ++i)
+    {
+        juce::PluginDescription d;
+        d.name = "Effect " + juce::String(i);
+        d.manufacturerName = "Maker";
+        d.pluginFormatName = "VST3";
+        d.fileOrIdentifier = "/plugins/Effect" + juce::String(i) + ".vst3";
+        d.uniqueId = i + 1;
+        known.addType(d);
+    }
+    rig.open(Tab::plugins);
+    auto* plugins = rig.view->pluginsPanel();
+    ASSERT_NE(plugins, nullptr);
+    ASSERT_TRUE(plugins->isShowing());
+    EXPECT_GE(plugins->listViewport().getHeight(), 4 * 40) << "the list shows at least four plug-ins";
+
+    juce::ProgressBar* bar = nullptr;
+    for (auto* child : plugins->getChildren())
+        if (auto* found = dynamic_cast<juce::ProgressBar*>(child))
+            bar = found;
+    ASSERT_NE(bar, nullptr);
+    bar->setVisible(true);
+    ovra::test::UiDriver::runFor(200);
+    const auto image = ComponentSnapshot::renderAndWrite(*bar, "settings-plugins-progress-bar");
+    // The bar's middle, where a percentage would stand, holds only the bar's own two colours.
+    const auto middle = juce::Rectangle<int>(bar->getWidth() / 3, 2, bar->getWidth() / 3, bar->getHeight() - 4);
+    EXPECT_EQ(inkApartFrom(image, middle, ovra::ui::pluginui::background, ovra::ui::pluginui::accent), 0);
+}

@@ -7,6 +7,7 @@
 #include "ui/effects/rack/PresetMenuActions.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ovra::ui
 {
@@ -162,9 +163,13 @@ juce::PopupMenu RackPresetMenus::effectPresetMenu(EffectChainTarget target, int 
     MenuActionList list(menu);
     juce::WeakReference<RackPresetMenus> self(this);
 
-    menu.addSectionHeader("Factory");
+    // A heading only over presets: an effect without factory presets has no "Factory" section.
+    bool factoryHeading = false;
     for (const auto& preset : factoryEffectPresets())
         if (preset.effectType == effectType)
+        {
+            if (!std::exchange(factoryHeading, true))
+                menu.addSectionHeader("Factory");
             list.addAction(preset.name,
                            [self, target, index, instanceId, tree = factoryEffectPresetTree(preset)]
                            {
@@ -174,6 +179,7 @@ juce::PopupMenu RackPresetMenus::effectPresetMenu(EffectChainTarget target, int 
                                    menus->remember(target, index, instanceId, tree[ids::presetName].toString());
                                }
                            });
+        }
 
     const auto names = store.listPresets(effectType);
     if (!names.isEmpty())
@@ -264,7 +270,8 @@ juce::PopupMenu RackPresetMenus::chainPresetMenu(EffectChainTarget target, int i
     MenuActionList list(menu);
     juce::WeakReference<RackPresetMenus> self(this);
 
-    menu.addSectionHeader("Factory");
+    if (!factoryChainPresets().empty())
+        menu.addSectionHeader("Factory");
     for (const auto& preset : factoryChainPresets())
         list.addAction(preset.name,
                        [self, target, index, tree = factoryChainPresetTree(preset)]

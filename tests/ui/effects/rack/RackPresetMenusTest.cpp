@@ -176,7 +176,8 @@ TEST_F(PresetMenus, AVinylSlotOffersItsFactoryPresetsAndWornLpAppliesAsOneStep)
               presetMenuTexts({"Factory", "Gentle Tape", "Old Cassette", "Warped", saveAsText}));
     OpenMenu::dismiss();
     const auto gain = model.effects.addEffect(EffectChainTarget::Pad, 0, EffectType::gain, 2);
-    EXPECT_EQ(openSlotMenu(gain, EffectType::gain), presetMenuTexts({"Factory", saveAsText}));
+    // No factory presets: no "Factory" heading over nothing.
+    EXPECT_EQ(openSlotMenu(gain, EffectType::gain), presetMenuTexts({saveAsText}));
     OpenMenu::dismiss();
     // An empty slot has no menu.
     // A menu opens at the call (its window is made there) or from a message it posts.
@@ -220,7 +221,7 @@ TEST_F(PresetMenus, SavingAsksBeforeOverwritingAUserPresetAndListsItAfterARestar
     // Another store on the same file (the next start) lists it, under "User", with its delete item.
     ovra::EffectPresetStore restarted(folder.file("settings.xml"));
     EXPECT_EQ(restarted.listPresets(17), presetMenuTexts({"Warm"}));
-    EXPECT_EQ(openSlotMenu(delay, EffectType::delay), presetMenuTexts({"Factory", "User", "Warm", saveAsText, "Delete \"Warm\""}));
+    EXPECT_EQ(openSlotMenu(delay, EffectType::delay), presetMenuTexts({"User", "Warm", saveAsText, "Delete \"Warm\""}));
     ASSERT_TRUE(OpenMenu::choose("Delete \"Warm\""));
     auto* confirm = openPresetAlert();
     ASSERT_NE(confirm, nullptr);

@@ -1,0 +1,117 @@
+// Samples of the library dropped onto a pad of the program's window: the pad's loading ring turns
+// while the sound loads and stops when the load ends, whether the sound loaded or could not be read.
+#include "library/LibraryStore.h"
+#include "processor/PluginProcessor.h"
+#include "support/ComponentSnapshot.h"
+#include "support/MessagePump.h"
+#include "support/SampleLibraryCorpus.h"
+#include "support/TempFolder.h"
+#include "ui/library/LibraryBrowserRig.h"
+#include "ui/mainview/MainViewRig.h"
+#include "ui/pads/DragDescriptor.h"
+#include "ui/pads/PadComponent.h"
+
+#include "model/Identifiers.h"
+#include "model/PadManager.h"
+
+#include <gtest/gtest.h>
+
+namespace ovra::test
+{
+namespace
+{
+// Counts the times a pad's tree says a load began and ended.
+struct LoadingTurns : juce::ValueTree::Listener
+{
+    explicit LoadingTurns(juce::ValueTree watched)
+        : tree(std::move(watched))
+    {
+        tree.addListener(this);
+    }
+    ~LoadingTurns() override { tree.removeListener(this); }
+    void valueTreePropertyChanged(juce::ValueTree& changed, const juce::Identifier& property) override
+    {
+        if (property == ids::loading)
+            ++(static_cast<bool>(changed.getProperty(property)) ? began : ended);
+    }
+    juce::ValueTree tree;
+    int began = 0;
+    int ended = 0;
+};
+
+struct PadDropScene
+{
+    PadDropScene()
+    {
+        auto& view = *rig.view;
+        view.setSize(894, 671);
+        view.setVisible(true);
+        deliverQueuedMessages();
+        good = sounds.path().getChildFile("Snare 01.wav");
+        writeSoundFile(good, "wav", makeDistinctSound(1, 4410, 1, 44100.0), 44100.0);
+        bad = sounds.path().getChildFile("Broken 02.wav");
+        bad.replaceWithText("RIFF\x10\x00\x00\x00WAVEfmt garbage that no reader takes");
+    }
+
+    library::LibraryStore* store() { return rig.rig.processor().getLibraryStore(); }
+    ui::PadComponent* pad(int position)
+    {
+        return dynamic_cast<ui::PadComponent*>(
+            ComponentSnapshot::findById(*rig.view, "pad_" + juce::String(position) + "_0"));
+    }
+    // Drops the sample on the pad as the drag from the library ends there.
+    void drop(int position, int64_t id)
+    {
+        auto* target = pad(position);
+        const juce::DragAndDropTarget::SourceDetails details(ui::DragDescriptor::makeLibrarySamples({id}), nullptr, {});
+        ASSERT_TRUE(target->isInterestedInDragSource(details));
+        target->itemDragEnter(details);
+        target->itemDropped(details);
+    }
+
+    MainViewRig rig;
+    TempFolder sounds;
+    juce::File good, bad;
+};
+} // namespace
+
+TEST(LibraryPadDrop, TheLoadingRingEndsWhenTheLoadEndsGoodOrBad)
+{
+    PadDropScene scene;
+    auto* store = scene.store();
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->isOpen());
+    LibrarySampleSpec goodSpec;
+    goodSpec.name = "Snare 01";
+    goodSpec.path = scene.good.getFullPathName();
+    LibrarySampleSpec badSpec;
+    badSpec.name = "Broken 02";
+    badSpec.path = scene.bad.getFullPathName();
+    badSpec.status = "failed";
+    const auto goodId = addLibrarySample(*store, goodSpec);
+    const auto badId = addLibrarySample(*store, badSpec);
+    auto& pads = scene.rig.rig.processor().getPadManager();
+
+    for (const auto& [position, id, loads] : {std::tuple{0, goodId, true}, std::tuple{1, badId, false}})
+    {
+        SCOPED_TRACE(position);
+        auto* pad = scene.pad(position);
+        ASSERT_NE(pad, nullptr);
+        auto& parameters = pads.padParameters(position);
+        const auto before = parameters.getSampleId();
+        LoadingTurns turns(parameters.getTree());
+        scene.drop(position, id);
+        ASSERT_TRUE(scene.rig.waitFor([&] { return turns.began > 0 && turns.ended > 0; })) << "the load ends";
+        EXPECT_FALSE(parameters.isLoading());
+        if (loads)
+        {
+            EXPECT_EQ(parameters.getSampleId(), scene.good.getFullPathName());
+        }
+        else
+        {
+            EXPECT_EQ(parameters.getSampleId(), before) << "a failed load gives the pad back";
+        }
+        EXPECT_TRUE(scene.rig.waitFor([&] { return !pad->isLoading(); }, 5000)) << "the ring still turns";
+    }
+}
+} // namespace ovra::test
