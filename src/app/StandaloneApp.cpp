@@ -38,7 +38,6 @@ namespace ovra::app
 {
 namespace
 {
-constexpr double staleStagingSeconds = 600.0;
 constexpr double staleSnapshotSeconds = 604800.0;
 constexpr int outputChannels = 64;
 constexpr double defaultSampleRate = 44100.0;
@@ -293,8 +292,13 @@ void StandaloneApp::initialise(const juce::String& commandLine)
         if (auto* view = mMainWindow->mainView())
             view->toast().show(noOutputNotice, noOutputNoticeTicks);
 
-    // 10. Staging files left by saves that did not finish.
-    ovra::project::deleteStaleTempFiles(ovra::project::projectsFolder(), staleStagingSeconds);
+    // 10. Staging files left by saves that did not finish, wherever the recent projects lie.
+    {
+        juce::Array<juce::File> folders;
+        for (const auto& recent : ovra::app::recentProjectCandidates(mUserSettings.get()))
+            folders.addIfNotAlreadyThere(recent.getParentDirectory());
+        ovra::project::sweepStaleStagingAtStartup(folders);
+    }
 
     // 11. The start-up prompts.
     if (processor != nullptr)

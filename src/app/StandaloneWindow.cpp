@@ -583,8 +583,12 @@ void StandaloneWindow::recordRecentProject()
 {
     if (mDocument == nullptr)
         return;
+    // A file being written is not yet a project to reopen: a Save As that fails names one that
+    // never existed.
+    if (mDocument->isSaving() || !mDocument->getFile().existsAsFile())
+        return;
     const auto path = mDocument->getFile().getFullPathName();
-    if (path.isEmpty() || path == mLastRecentPath)
+    if (path == mLastRecentPath)
         return;
     mLastRecentPath = path;
     if (mSettings != nullptr)

@@ -3,6 +3,7 @@
 #include "app/WindowSettings.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/DocumentTestFixture.h"
+#include "support/FailingFolders.h"
 #include "support/MessageOrder.h"
 #include "support/MessagePump.h"
 #include "support/ScopedFileSizeCap.h"
@@ -312,5 +313,72 @@ TEST_F(StandaloneWindowTest, ASettingsFileThatCannotBeSavedIsToldOnce)
     EXPECT_EQ(dialogs->last()->title, "Settings");
     EXPECT_TRUE(dialogs->last()->text.startsWith("Could not save the settings file " + file.getFullPathName()))
         << dialogs->last()->text;
+}
+
+// A Save As whose write fails leaves the project as it was: its name, its file, its change mark
+// and the recent list; quitting then asks about the unsaved changes.
+TEST_F(StandaloneWindowTest, ASaveAsThatFailsLeavesTheProjectAsItWas)
+{
+    const auto original = temp.file("Original.ovra");
+    ASSERT_TRUE(document->saveAs(original, "Original").ok);
+    ASSERT_TRUE(waitForSave());
+    ASSERT_TRUE(original.existsAsFile());
+
+    const auto notAFolder = temp.file("plain.txt");
+    ASSERT_TRUE(notAFolder.replaceWithText("a file, not a folder"));
+    const ovra::test::ScopedReadOnlyFolder readOnly(temp.file("locked"));
+    const ovra::test::ScopedFullDisk fullDisk(temp.file("full"));
+    struct Case
+    {
+        const char* what;
+        juce::File target;
+        bool usable;
+        const char* reason; // what the failure says
+    };
+    const Case cases[] = {
+        {"read-only folder", temp.file("locked/newname.ovra"), readOnly.usable(), "newname.ovra"},
+        {"full disk", temp.file("full/newname.ovra"), fullDisk.usable(), "the disk is full"},
+        {"parent is a file", notAFolder.getChildFile("newname.ovra"), true, "plain.txt"},
+        {"name too long", temp.file(juce::String::repeatedString("n", 300) + ".ovra"), true, "too long"},
+    };
+    int tried = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (!c.usable)
+            continue;
+        ++tried;
+        makeDirty();
+        settings->reload();
+        const auto recentBefore = settings->getValue("recentProjects");
+        const auto titleBefore = window->getName();
+        ASSERT_EQ(titleBefore, "Original* - Ovra");
+
+        window->saveProjectAsRequested();
+        ASSERT_FALSE(dialogs->pendingChoices.empty());
+        dialogs->choose(c.target);
+        ASSERT_TRUE(pumpUntil([&] { return listener.count("saveFailed") == tried; }));
+        ASSERT_TRUE(waitForSave());
+        ovra::test::deliverQueuedMessages();
+
+        EXPECT_TRUE(listener.lastSave.error.contains(c.reason)) << listener.lastSave.error;
+        EXPECT_EQ(document->getFile(), original);
+        EXPECT_EQ(document->projectName(), "Original");
+        EXPECT_TRUE(document->isDirty());
+        EXPECT_EQ(window->getName(), titleBefore);
+        EXPECT_FALSE(c.target.existsAsFile());
+        settings->reload();
+        EXPECT_EQ(settings->getValue("recentProjects"), recentBefore);
+
+        const auto shownBefore = dialogs->shown.size();
+        window->requestQuit();
+        EXPECT_EQ(quits, 0);
+        ASSERT_EQ(dialogs->shown.size(), shownBefore + 1);
+        EXPECT_EQ(dialogs->last()->title, "Unsaved changes");
+        dialogs->answer(2);
+        while (!dialogs->pendingAnswers.empty())
+            dialogs->answer(0);
+    }
+    EXPECT_GE(tried, 2);
 }
 } // namespace
