@@ -101,6 +101,15 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
         mDocument->addListener(this);
         updateTitle();
     }
+    if (mParts.autosave != nullptr)
+        mParts.autosave->onSnapshotFailed = [self = juce::Component::SafePointer<StandaloneWindow>(this)](
+                                                const juce::String& reason)
+        {
+            if (self != nullptr)
+                self->warn("Autosave failed",
+                           "The unsaved changes could not be kept safe against a crash: " + reason +
+                               ".\n\nAutosave tries again later; save the project to keep the changes.");
+        };
 
     mMenuModel.mRecentProjectsProvider = [this] { return ovra::app::recentProjectCandidates(mSettings); };
     mMenuModel.mDocumentsAccessDeniedProvider = [] {
@@ -156,6 +165,8 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
 StandaloneWindow::~StandaloneWindow()
 {
     mSettingsSaveFailures.reset();
+    if (mParts.autosave != nullptr)
+        mParts.autosave->onSnapshotFailed = nullptr;
     if (mEditHistory != nullptr)
         mEditHistory->removeChangeListener(this);
     if (mDocument != nullptr)

@@ -2,6 +2,7 @@
 
 #include "app/WindowSettings.h"
 #include "processor/settings/SettingsStore.h"
+#include "project/AutosaveController.h"
 #include "project/DocumentTestFixture.h"
 #include "support/FailingFolders.h"
 #include "support/MessageOrder.h"
@@ -380,5 +381,24 @@ TEST_F(StandaloneWindowTest, ASaveAsThatFailsLeavesTheProjectAsItWas)
             dialogs->answer(0);
     }
     EXPECT_GE(tried, 2);
+}
+
+// A snapshot that cannot be recovered is told, set aside, and not offered at the next start.
+TEST_F(StandaloneWindowTest, AnUnreadableSnapshotIsSetAsideAndNotOfferedAgain)
+{
+    using ovra::project::AutosaveController;
+    const auto folder = ovra::project::ensureFolder(ovra::project::autosaveFolder());
+    const auto snapshot = folder.getChildFile("untitled-0123456789abcdef0123456789abcdef.ovra");
+    ASSERT_TRUE(snapshot.replaceWithText("not a project"));
+    ASSERT_TRUE(AutosaveController::findRecoverableSnapshots(folder, ovra::project::projectsFolder()).has_value());
+
+    int continued = 0;
+    window->recoverAndReport(snapshot, {}, "Untitled", [&] { ++continued; });
+    EXPECT_EQ(continued, 1);
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Could not recover project");
+    EXPECT_TRUE(dialogs->last()->text.contains("not offered again")) << dialogs->last()->text;
+    EXPECT_FALSE(AutosaveController::findRecoverableSnapshots(folder, ovra::project::projectsFolder()).has_value());
+    EXPECT_TRUE(snapshot.getSiblingFile(snapshot.getFileName() + ".unreadable").existsAsFile());
 }
 } // namespace
