@@ -373,6 +373,18 @@ bool StandaloneWindow::isWaitingToQuit() const
     return mQuitTimer != nullptr && mQuitTimer->isTimerRunning();
 }
 
+void StandaloneWindow::requestQuitOnceIdle(std::function<bool()> stillBusy)
+{
+    juce::Component::SafePointer<StandaloneWindow> self(this);
+    startQuitWait(std::move(stillBusy),
+                  [self] {
+                      juce::MessageManager::callAsync([self] {
+                          if (self != nullptr)
+                              self->requestQuit();
+                      });
+                  });
+}
+
 void StandaloneWindow::requestQuit()
 {
     if (mQuitting)
@@ -381,14 +393,16 @@ void StandaloneWindow::requestQuit()
     {
         askExportToStop();
         juce::Component::SafePointer<StandaloneWindow> self(this);
-        startQuitWait([self] { return self != nullptr && self->mDocument->isExporting(); },
-                      [self] {
-                          juce::MessageManager::callAsync([self] {
-                              if (self != nullptr)
-                                  self->requestQuit();
-                          });
-                      });
-        return;
+        return requestQuitOnceIdle([self] { return self != nullptr && self->mDocument->isExporting(); });
+    }
+    // A user save that runs decides what is still unsaved: the question waits for its end and
+    // then asks only about changes the save did not write.
+    if (mDocument != nullptr && mDocument->isSaving() && mDiscardFlowState == DiscardFlowState::Idle)
+    {
+        if (isWaitingToQuit())
+            return;
+        juce::Component::SafePointer<StandaloneWindow> self(this);
+        return requestQuitOnceIdle([self] { return self != nullptr && self->mDocument->isSaving(); });
     }
     mQuitting = true;
     confirmDiscardThen(ovra::project::UnsavedChangesFlow::Quit, "quitting", [this] { finishQuit(); });

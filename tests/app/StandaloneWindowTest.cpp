@@ -45,6 +45,17 @@ struct StandaloneWindowTest : DocumentTest
         ASSERT_TRUE(document->isDirty());
     }
 
+    // A saved project with a change whose save has started and not ended.
+    void startSavingChanges()
+    {
+        const auto file = temp.file("Saved.ovra");
+        ASSERT_TRUE(document->saveAs(file, "Saved").ok);
+        ASSERT_TRUE(waitForSave());
+        makeDirty();
+        ASSERT_TRUE(document->saveTo(file).ok);
+        ASSERT_TRUE(document->isSaving());
+    }
+
     std::shared_ptr<Log> dialogs = std::make_shared<Log>();
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<ovra::app::StandaloneWindow> window;
@@ -381,6 +392,35 @@ TEST_F(StandaloneWindowTest, ASaveAsThatFailsLeavesTheProjectAsItWas)
             dialogs->answer(0);
     }
     EXPECT_GE(tried, 2);
+}
+
+// Quit while a save runs: the quit waits for the save's end, then quits when the save wrote
+// every change ...
+TEST_F(StandaloneWindowTest, AQuitDuringASaveWaitsAndThenAsksNothingWhenAllIsSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(startSavingChanges());
+    window->requestQuit();
+    window->requestQuit();
+    EXPECT_TRUE(dialogs->shown.empty()) << "asked about changes the running save writes";
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return quits == 1; }));
+    EXPECT_TRUE(dialogs->shown.empty());
+}
+
+// ... and asks, once, only about a change made while it ran.
+TEST_F(StandaloneWindowTest, AQuitDuringASaveAsksOnlyAboutWhatTheSaveDidNotWrite)
+{
+    ASSERT_NO_FATAL_FAILURE(startSavingChanges());
+    window->requestQuit();
+    EXPECT_TRUE(dialogs->shown.empty()) << "asked before the save ended";
+    makeDirty(); // after the save took its copy
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !dialogs->shown.empty(); }));
+    ASSERT_TRUE(waitForSave());
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Unsaved changes");
+    EXPECT_EQ(quits, 0);
+    dialogs->answer(1);
+    EXPECT_EQ(quits, 1);
 }
 
 // A snapshot that cannot be recovered is told, set aside, and not offered at the next start.
