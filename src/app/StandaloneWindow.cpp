@@ -275,8 +275,14 @@ void StandaloneWindow::updateTitle()
 
 void StandaloneWindow::restoreBounds()
 {
-    const auto displaysArea = juce::Desktop::getInstance().getDisplays().getTotalBounds(true);
-    const auto placement = ovra::app::restoredWindowPlacement(mSettings, displaysArea);
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    std::vector<juce::Rectangle<int>> areas;
+    if (const auto* primary = displays.getPrimaryDisplay())
+        areas.push_back(primary->userArea);
+    for (const auto& display : displays.displays)
+        if (!display.isMain)
+            areas.push_back(display.userArea);
+    const auto placement = ovra::app::restoredWindowPlacement(mSettings, areas);
     if (placement.centred)
         centreWithSize(placement.bounds.getWidth(), placement.bounds.getHeight());
     else
