@@ -14,13 +14,23 @@ bool isRegularFile(const juce::File& file)
     return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-juce::String documentFromCommandLine(const juce::String& commandLine)
+namespace
 {
-    // The framework builds the command line, and a second launch's message, from bytes it
-    // does not check: a line that is not UTF-8 text names no document.
+bool isDocumentExtension(const juce::String& extension)
+{
+    return extension == ".ovra" || extension == ".sp12" || extension == ".hfe";
+}
+
+// The files a command line names, in order: tokens that begin with "/" or "~" (after trimming
+// and one pair of enclosing quotes), "~" made the home folder. None for a line that is not
+// UTF-8 text: the framework builds the command line, and a second launch's message, from
+// bytes it does not check.
+juce::Array<juce::File> filesNamedOn(const juce::String& commandLine)
+{
+    juce::Array<juce::File> files;
     const auto text = util::checkedText(commandLine);
     if (!text.has_value())
-        return {};
+        return files;
     juce::StringArray tokens;
     tokens.addTokens(*text, " \n\r\t", "\"");
     for (auto token : tokens)
@@ -37,11 +47,36 @@ juce::String documentFromCommandLine(const juce::String& commandLine)
             continue;
         if (token.startsWithChar('~'))
             token = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getFullPathName() + token.substring(1);
-        const juce::File file(token);
-        const auto extension = file.getFileExtension().toLowerCase();
-        if ((extension == ".ovra" || extension == ".sp12" || extension == ".hfe") && isRegularFile(file))
-            return file.getFullPathName();
+        files.add(juce::File(token));
     }
+    return files;
+}
+} // namespace
+
+juce::String documentFromCommandLine(const juce::String& commandLine)
+{
+    for (const auto& file : filesNamedOn(commandLine))
+        if (isDocumentExtension(file.getFileExtension().toLowerCase()) && isRegularFile(file))
+            return file.getFullPathName();
     return {};
+}
+
+juce::String commandLineRefusal(const juce::String& commandLine)
+{
+    if (documentFromCommandLine(commandLine).isNotEmpty())
+        return {};
+    const auto files = filesNamedOn(commandLine);
+    if (files.isEmpty())
+        return {};
+    const auto& file = files.getReference(0);
+    const auto named = "\"" + file.getFullPathName() + "\" was not opened: ";
+    if (file.isDirectory())
+        return named + "it is a folder. Name a project file (.ovra) or an SP-1200 disk (.sp12, .hfe).";
+    if (!file.exists())
+        return named + "there is no such file.";
+    if (!isRegularFile(file))
+        return named + "it is not a regular file.";
+    return named + "Ovra opens project files (.ovra) and SP-1200 disks (.sp12, .hfe). To play a sound, drop it "
+                   "onto a pad.";
 }
 } // namespace ovra::app

@@ -38,7 +38,6 @@ namespace ovra::app
 {
 namespace
 {
-constexpr double staleStagingSeconds = 600.0;
 constexpr double staleSnapshotSeconds = 604800.0;
 constexpr int outputChannels = 64;
 constexpr double defaultSampleRate = 44100.0;
@@ -200,6 +199,7 @@ void StandaloneApp::initialise(const juce::String& commandLine)
 
     // 2. A document named on the command line waits for the start-up prompts.
     mPendingDocument = ovra::app::documentFromCommandLine(commandLine);
+    mCommandLineNotice = ovra::app::commandLineRefusal(commandLine);
     // Plug-in lists show the icons the platform finds (none here: they show lettered tiles).
     ovra::ui::PluginIconCache::setLoader(
         [](const juce::String& format, const juce::String& source, int size)
@@ -292,9 +292,15 @@ void StandaloneApp::initialise(const juce::String& commandLine)
     if (mNoOutputDevice)
         if (auto* view = mMainWindow->mainView())
             view->toast().show(noOutputNotice, noOutputNoticeTicks);
+    tellCommandLineRefusal(std::exchange(mCommandLineNotice, {}));
 
-    // 10. Staging files left by saves that did not finish.
-    ovra::project::deleteStaleTempFiles(ovra::project::projectsFolder(), staleStagingSeconds);
+    // 10. Staging files left by saves that did not finish, wherever the recent projects lie.
+    {
+        juce::Array<juce::File> folders;
+        for (const auto& recent : ovra::app::recentProjectCandidates(mUserSettings.get()))
+            folders.addIfNotAlreadyThere(recent.getParentDirectory());
+        ovra::project::sweepStaleStagingAtStartup(folders);
+    }
 
     // 11. The start-up prompts.
     if (processor != nullptr)
@@ -435,11 +441,20 @@ void StandaloneApp::anotherInstanceStarted(const juce::String& commandLine)
     mMainWindow->toFront(true);
     const auto document = ovra::app::documentFromCommandLine(commandLine);
     if (document.isEmpty())
-        return;
+        return tellCommandLineRefusal(ovra::app::commandLineRefusal(commandLine));
     if (mReadyForDocuments)
         mMainWindow->openDocumentFromOS(juce::File(document));
     else
         mPendingDocument = document;
+}
+
+void StandaloneApp::tellCommandLineRefusal(const juce::String& notice)
+{
+    if (notice.isEmpty() || mMainWindow == nullptr)
+        return;
+    ovra::util::logLine("App", "command line: " + notice);
+    mMainWindow->dialogs().showMessage(ovra::ui::ShellDialogs::Icon::warning, "Could not open", notice,
+                                       mMainWindow.get(), {});
 }
 
 juce::JUCEApplicationBase* standaloneAppFactory()

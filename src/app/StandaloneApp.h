@@ -65,10 +65,15 @@ public:
 private:
     class QuitSignalWatcher;
 
+    // Tells, in a box, why the file a command line named was not opened (nothing when empty).
+    void tellCommandLineRefusal(const juce::String& notice);
+
     // The user settings file (the machine settings file). Declared first so that it dies
     // last: the holder writes the audio setup into it when it goes.
     std::unique_ptr<juce::PropertiesFile> mUserSettings;
     juce::String mPendingDocument;
+    // Why the file the command line named was not opened; told once the window stands.
+    juce::String mCommandLineNotice;
     bool mReadyForDocuments = false;
     bool mNoOutputDevice = false;
     std::unique_ptr<ovra::app::PluginScannerSubprocess> mScannerChild;

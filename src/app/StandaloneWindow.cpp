@@ -101,6 +101,15 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
         mDocument->addListener(this);
         updateTitle();
     }
+    if (mParts.autosave != nullptr)
+        mParts.autosave->onSnapshotFailed = [self = juce::Component::SafePointer<StandaloneWindow>(this)](
+                                                const juce::String& reason)
+        {
+            if (self != nullptr)
+                self->warn("Autosave failed",
+                           "The unsaved changes could not be kept safe against a crash: " + reason +
+                               ".\n\nAutosave tries again later; save the project to keep the changes.");
+        };
 
     mMenuModel.mRecentProjectsProvider = [this] { return ovra::app::recentProjectCandidates(mSettings); };
     mMenuModel.mDocumentsAccessDeniedProvider = [] {
@@ -156,6 +165,8 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
 StandaloneWindow::~StandaloneWindow()
 {
     mSettingsSaveFailures.reset();
+    if (mParts.autosave != nullptr)
+        mParts.autosave->onSnapshotFailed = nullptr;
     if (mEditHistory != nullptr)
         mEditHistory->removeChangeListener(this);
     if (mDocument != nullptr)
@@ -264,8 +275,14 @@ void StandaloneWindow::updateTitle()
 
 void StandaloneWindow::restoreBounds()
 {
-    const auto displaysArea = juce::Desktop::getInstance().getDisplays().getTotalBounds(true);
-    const auto placement = ovra::app::restoredWindowPlacement(mSettings, displaysArea);
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    std::vector<juce::Rectangle<int>> areas;
+    if (const auto* primary = displays.getPrimaryDisplay())
+        areas.push_back(primary->userArea);
+    for (const auto& display : displays.displays)
+        if (!display.isMain)
+            areas.push_back(display.userArea);
+    const auto placement = ovra::app::restoredWindowPlacement(mSettings, areas);
     if (placement.centred)
         centreWithSize(placement.bounds.getWidth(), placement.bounds.getHeight());
     else
@@ -362,6 +379,18 @@ bool StandaloneWindow::isWaitingToQuit() const
     return mQuitTimer != nullptr && mQuitTimer->isTimerRunning();
 }
 
+void StandaloneWindow::requestQuitOnceIdle(std::function<bool()> stillBusy)
+{
+    juce::Component::SafePointer<StandaloneWindow> self(this);
+    startQuitWait(std::move(stillBusy),
+                  [self] {
+                      juce::MessageManager::callAsync([self] {
+                          if (self != nullptr)
+                              self->requestQuit();
+                      });
+                  });
+}
+
 void StandaloneWindow::requestQuit()
 {
     if (mQuitting)
@@ -370,14 +399,16 @@ void StandaloneWindow::requestQuit()
     {
         askExportToStop();
         juce::Component::SafePointer<StandaloneWindow> self(this);
-        startQuitWait([self] { return self != nullptr && self->mDocument->isExporting(); },
-                      [self] {
-                          juce::MessageManager::callAsync([self] {
-                              if (self != nullptr)
-                                  self->requestQuit();
-                          });
-                      });
-        return;
+        return requestQuitOnceIdle([self] { return self != nullptr && self->mDocument->isExporting(); });
+    }
+    // A user save that runs decides what is still unsaved: the question waits for its end and
+    // then asks only about changes the save did not write.
+    if (mDocument != nullptr && mDocument->isSaving() && mDiscardFlowState == DiscardFlowState::Idle)
+    {
+        if (isWaitingToQuit())
+            return;
+        juce::Component::SafePointer<StandaloneWindow> self(this);
+        return requestQuitOnceIdle([self] { return self != nullptr && self->mDocument->isSaving(); });
     }
     mQuitting = true;
     confirmDiscardThen(ovra::project::UnsavedChangesFlow::Quit, "quitting", [this] { finishQuit(); });
@@ -583,8 +614,12 @@ void StandaloneWindow::recordRecentProject()
 {
     if (mDocument == nullptr)
         return;
+    // A file being written is not yet a project to reopen: a Save As that fails names one that
+    // never existed.
+    if (mDocument->isSaving() || !mDocument->getFile().existsAsFile())
+        return;
     const auto path = mDocument->getFile().getFullPathName();
-    if (path.isEmpty() || path == mLastRecentPath)
+    if (path == mLastRecentPath)
         return;
     mLastRecentPath = path;
     if (mSettings != nullptr)

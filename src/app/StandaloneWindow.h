@@ -184,6 +184,8 @@ private:
     bool hasProgramProcessor() const { return mDocument != nullptr; }
     void finishQuit();
     void startQuitWait(std::function<bool()> stillBusy, std::function<void()> whenDone);
+    // Asks for the quit again once `stillBusy` (a running export or save) is false.
+    void requestQuitOnceIdle(std::function<bool()> stillBusy);
     void launchOpenChooser();
     void launchImportChooser(std::function<void()> continuation);
     void importLegacyFileThen(const juce::File& file, std::function<void()> continuation);

@@ -518,7 +518,13 @@ void StandaloneWindow::recoverAndReport(const juce::File& snapshot, const juce::
     }
     else
     {
-        warn("Could not recover project", result.error);
+        // Offered at every start, an unreadable snapshot would ask the same question for ever.
+        const auto aside = ovra::project::AutosaveController::setSnapshotAside(snapshot);
+        warn("Could not recover project",
+             result.error + "\n\n" +
+                 (aside != juce::File() ? "The snapshot was set aside as " + aside.getFullPathName() +
+                                              " and is not offered again."
+                                        : juce::String("The snapshot was removed; it is not offered again.")));
     }
     run(continuation);
 }

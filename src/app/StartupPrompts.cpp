@@ -34,6 +34,16 @@ juce::String StartupPrompts::legacyQuestionText(int count)
 
 void StartupPrompts::start(Context context, std::optional<project::RecoverableSnapshot> snapshot)
 {
+    // A settings file that could not be read cost the user settings: say so first. The boxes
+    // wait for each other, so the chain goes on behind it.
+    if (auto* settings = context.settings ? context.settings() : nullptr)
+        if (const auto damage = settings->takeDamageNotice(); damage.isNotEmpty())
+            post([context, damage]
+                 {
+                     if (targetsAlive(context))
+                         context.window->dialogs().showMessage(Icon::warning, "Settings", damage, context.window,
+                                                               {});
+                 });
     const auto notice = context.takeLibraryNotice ? context.takeLibraryNotice() : juce::String();
     if (notice.isNotEmpty())
     {

@@ -7,11 +7,25 @@
 
 namespace ovra::app
 {
-RestoredWindowPlacement restoredWindowPlacement(const juce::PropertiesFile* settings, juce::Rectangle<int> displaysArea)
+RestoredWindowPlacement restoredWindowPlacement(const juce::PropertiesFile* settings,
+                                                const std::vector<juce::Rectangle<int>>& displayAreas)
 {
     RestoredWindowPlacement placement;
+    const auto mainArea = displayAreas.empty() ? juce::Rectangle<int>() : displayAreas.front();
+    // A size the display cannot hold is cut to its user area (a window from a larger display
+    // would put its menus and edges off this one).
+    const auto fitted = [](juce::Rectangle<int> bounds, juce::Rectangle<int> area)
+    {
+        if (area.isEmpty())
+            return bounds;
+        return bounds.withSize(juce::jmin(bounds.getWidth(), area.getWidth()),
+                               juce::jmin(bounds.getHeight(), area.getHeight()));
+    };
     if (settings == nullptr)
+    {
+        placement.bounds = fitted(placement.bounds, mainArea);
         return placement;
+    }
 
     const int x = settings->getIntValue(windowKeys::x, -1);
     const int y = settings->getIntValue(windowKeys::y, -1);
@@ -20,12 +34,27 @@ RestoredWindowPlacement restoredWindowPlacement(const juce::PropertiesFile* sett
         juce::jlimit(minWindowHeight, maxWindowHeight, settings->getIntValue(windowKeys::height, defaultWindowHeight));
     placement.fullscreen = settings->getBoolValue(windowKeys::fullscreen, false);
 
+    // The window opens on the display that holds most of the stored rectangle.
     const juce::Rectangle<int> stored(x, y, width, height);
-    const bool overlaps = !displaysArea.isEmpty() && stored.getRight() > displaysArea.getX()
-                          && displaysArea.getRight() > stored.getX() && stored.getBottom() > displaysArea.getY()
-                          && displaysArea.getBottom() > stored.getY();
-    placement.centred = (x == -1 && y == -1) || !overlaps;
-    placement.bounds = placement.centred ? juce::Rectangle<int>(0, 0, width, height) : stored;
+    juce::Rectangle<int> home;
+    juce::int64 most = 0;
+    for (const auto& area : displayAreas)
+    {
+        const auto shared = stored.getIntersection(area);
+        const auto size = static_cast<juce::int64>(shared.getWidth()) * shared.getHeight();
+        if (size > most)
+        {
+            most = size;
+            home = area;
+        }
+    }
+    placement.centred = (x == -1 && y == -1) || home.isEmpty();
+    if (placement.centred)
+    {
+        placement.bounds = fitted({0, 0, width, height}, mainArea);
+        return placement;
+    }
+    placement.bounds = fitted(stored, home).constrainedWithin(home);
     return placement;
 }
 

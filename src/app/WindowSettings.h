@@ -7,6 +7,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <vector>
 
 // What the main window keeps in the user settings file between runs: its bounds, whether it
 // was full screen, and the recently opened projects. Message thread only.
@@ -39,11 +40,13 @@ struct RestoredWindowPlacement
     bool fullscreen = false;
 };
 
-// Reads the stored placement (a null file gives the defaults). `displaysArea` is the smallest
-// rectangle holding the user areas of all displays; a stored rectangle that does not overlap
-// it is centred with its (clamped) size.
+// Reads the stored placement (a null file gives the defaults). `displayAreas` are the user
+// areas of the displays, the main display's first. The window goes on the display that holds
+// most of the stored rectangle, with its size cut to that display's user area and moved inside
+// it; a stored rectangle on no display is centred with its (clamped) size, cut to the main
+// display's user area.
 RestoredWindowPlacement restoredWindowPlacement(const juce::PropertiesFile* settings,
-                                                juce::Rectangle<int> displaysArea);
+                                                const std::vector<juce::Rectangle<int>>& displayAreas);
 
 // Runs `change` on the freshly reloaded file under the process-wide settings section and the
 // inter-process settings lock, then saves the file if it changed (savePropertiesFile: a failed

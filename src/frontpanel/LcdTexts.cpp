@@ -40,6 +40,27 @@ juce::String shortenPathMessage(const juce::String& text)
     return head + text.substring(p + 1);
 }
 
+// Rows of at most `columns` characters, broken at spaces; a word longer than a row is broken
+// where the row ends.
+juce::StringArray wrapAtWords(const juce::String& text, int columns)
+{
+    juce::StringArray rows;
+    auto rest = text.trim();
+    while (rest.isNotEmpty())
+    {
+        if (rest.length() <= columns)
+        {
+            rows.add(rest);
+            break;
+        }
+        const int space = rest.substring(0, columns + 1).lastIndexOfChar(' ');
+        const int cut = space > 0 ? space : columns;
+        rows.add(rest.substring(0, cut).trimEnd());
+        rest = rest.substring(cut).trimStart();
+    }
+    return rows;
+}
+
 TransientRows layOutTransientMessage(const juce::String& text)
 {
     auto message = text;
@@ -49,12 +70,30 @@ TransientRows layOutTransientMessage(const juce::String& text)
         if (message.length() > maxMessageLength)
             message = message.substring(0, maxMessageLength - 3) + "...";
     }
-    const int rowCount = juce::jlimit(1, lcdRows, (message.length() + lcdColumns - 1) / lcdColumns);
+    auto rows = wrapAtWords(message, lcdColumns);
+    if (rows.size() > lcdRows)
+    {
+        // Breaking at words took more rows than the LCD has: the rows as the text fills them.
+        rows.clear();
+        for (int i = 0; i < lcdRows && i * lcdColumns < message.length(); ++i)
+            rows.add(message.substring(i * lcdColumns, (i + 1) * lcdColumns));
+    }
+    if (rows.isEmpty())
+        rows.add({});
     TransientRows layout;
-    layout.firstRow = (lcdRows - rowCount) / 2;
-    for (int i = 0; i < rowCount; ++i)
-        layout.rows.add(message.substring(i * lcdColumns, (i + 1) * lcdColumns));
+    layout.firstRow = (lcdRows - rows.size()) / 2;
+    layout.rows = rows;
     return layout;
+}
+
+int transientMessageMs(const juce::String& text, int shortestMs)
+{
+    // A message over more than one row is read, not glanced at: time to read it.
+    constexpr int msPerCharacter = 60;
+    constexpr int msToFindIt = 700;
+    if (text.length() <= lcdColumns)
+        return shortestMs;
+    return juce::jmax(shortestMs, msToFindIt + msPerCharacter * juce::jmin(text.length(), maxMessageLength));
 }
 
 juce::String confirmSubjectRow(const juce::String& subject)

@@ -13,15 +13,20 @@ inline constexpr int lcdRows = 4;
 // The mix knob's gain at 127 (+12 dB).
 inline constexpr float maxMixGain = 3.9810717f;
 
-// A message of up to 80 characters over one to four rows: the first row used and the
-// 20-character pieces in order. A longer message keeps only its path's last element, and when
-// that is still too long becomes its first 77 characters and "...".
+// A message of up to 80 characters over one to four rows: the first row used and the rows,
+// broken at spaces (a word longer than a row is broken where the row ends; a text that would
+// take more than four rows so fills them as it comes). A longer message keeps only its path's
+// last element, and when that is still too long becomes its first 77 characters and "...".
 struct TransientRows
 {
     int firstRow = 1;
     juce::StringArray rows;
 };
 TransientRows layOutTransientMessage(const juce::String& text);
+
+// How long a transient message stays: `shortestMs`, or for a message over more than one row
+// long enough to read it (at least 0.7 s and 60 ms a character).
+int transientMessageMs(const juce::String& text, int shortestMs);
 
 // Cuts a message's trailing path down to its last element (the text before the path's start
 // stays); a text without "/" or "\" is returned as it is.

@@ -2,6 +2,11 @@
 
 #include "platform/AtomicFileWrite.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 #include <thread>
 
@@ -24,6 +29,51 @@ juce::File stagingSiblingFor(const juce::File& target)
         if (!sibling.exists())
             return sibling;
     }
+}
+
+namespace
+{
+// The descriptor still names the file at `path` (it was not unlinked or replaced meanwhile).
+bool descriptorNamesPath(int descriptor, const juce::File& path)
+{
+    struct stat open{};
+    struct stat named{};
+    return ::fstat(descriptor, &open) == 0 && ::stat(path.getFullPathName().toRawUTF8(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+} // namespace
+
+StagingClaim::StagingClaim(const juce::File& staging)
+{
+    const int descriptor = ::open(staging.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    // A sweep that found the file unclaimed holds the lock while it unlinks: once the lock is
+    // ours, the file must still be the one at the name.
+    if (::flock(descriptor, LOCK_EX) != 0 || !descriptorNamesPath(descriptor, staging))
+    {
+        ::close(descriptor);
+        return;
+    }
+    mDescriptor = descriptor;
+}
+
+StagingClaim::~StagingClaim()
+{
+    if (mDescriptor >= 0)
+        ::close(mDescriptor);
+}
+
+bool deleteUnclaimedStaging(const juce::File& staging)
+{
+    const int descriptor = ::open(staging.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return false;
+    bool deleted = false;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && descriptorNamesPath(descriptor, staging))
+        deleted = ::unlink(staging.getFullPathName().toRawUTF8()) == 0;
+    ::close(descriptor);
+    return deleted;
 }
 
 bool replaceFileContent(const juce::File& target, const void* bytes, size_t size)

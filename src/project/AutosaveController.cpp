@@ -153,7 +153,15 @@ bool AutosaveController::startSnapshot()
         return false;
     const auto stem = mDocument.fileStem();
     const auto snapshot = snapshotFileFor(folder, stem, mRunId);
-    const auto started = mDocument.beginSave(snapshot, false, [](const LoadResult&) {}, true);
+    const std::weak_ptr<AutosaveController*> self = mSelf;
+    const auto started = mDocument.beginSave(
+        snapshot, false,
+        [self, snapshot](const LoadResult& result)
+        {
+            if (const auto live = self.lock())
+                (*live)->snapshotWritten(snapshot, result);
+        },
+        true);
     if (!started.ok)
         return false;
     const auto old = mCurrentSnapshot;
@@ -166,6 +174,38 @@ bool AutosaveController::startSnapshot()
         deleteSnapshotIfUnused(old);
     }
     return true;
+}
+
+juce::File AutosaveController::setSnapshotAside(const juce::File& snapshot)
+{
+    deleteOwnerFile(snapshot);
+    const auto aside = snapshot.getSiblingFile(snapshot.getFileName() + ".unreadable").getNonexistentSibling(false);
+    if (snapshot.moveFileTo(aside))
+        return aside;
+    snapshot.deleteFile();
+    return {};
+}
+
+void AutosaveController::snapshotWritten(const juce::File& snapshot, const LoadResult& result)
+{
+    if (result.ok)
+    {
+        mFailureTold = false;
+        return;
+    }
+    // An owner file without its snapshot would claim protection that is not there.
+    if (!snapshot.existsAsFile())
+    {
+        deleteOwnerFile(snapshot);
+        if (sameFile(mCurrentSnapshot, snapshot))
+            mCurrentSnapshot = juce::File();
+    }
+    util::logLine("Autosave", "the snapshot " + snapshot.getFullPathName() + " was not written: " + result.error);
+    if (mFailureTold)
+        return;
+    mFailureTold = true;
+    if (onSnapshotFailed)
+        onSnapshotFailed(result.error);
 }
 
 bool AutosaveController::snapshotNow()

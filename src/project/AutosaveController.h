@@ -80,6 +80,10 @@ public:
     // false while a save, load or export keeps the document busy (ask again later).
     bool snapshotNow();
 
+    // Told, with the reason, when a snapshot could not be written (a full disk, say): the
+    // unsaved work is then not protected. Once, until a snapshot is written again.
+    std::function<void(const juce::String& reason)> onSnapshotFailed;
+
     // Nothing while the document is dirty, else the recovery search.
     std::optional<RecoverableSnapshot> recoverableSnapshots() const;
     // After a successful recoverSnapshot: hold the recovered snapshot.
@@ -102,6 +106,10 @@ public:
     static void writeOwnerFile(const juce::File& snapshot, const juce::File& projectFile = {});
     static void deleteOwnerFile(const juce::File& snapshot);
     static void deleteSnapshotIfUnused(const juce::File& snapshot);
+    // A snapshot that could not be recovered is renamed "<snapshot>.unreadable" (kept for
+    // whoever wants to look into it, never offered again) and loses its owner file. Returns
+    // the new file, or an empty one when it could not be renamed (it is then deleted).
+    static juce::File setSnapshotAside(const juce::File& snapshot);
     static SnapshotOwner readOwnerFile(const juce::File& snapshot);
     // The owner file's bytes: no owner unless they are UTF-8 text.
     static SnapshotOwner parseOwnerBytes(const void* data, size_t size);
@@ -111,6 +119,8 @@ public:
 private:
     // Starts the snapshot save; false when the folder or the save could not be started.
     bool startSnapshot();
+    // The end of a snapshot's write: a failed one keeps no owner file and is told.
+    void snapshotWritten(const juce::File& snapshot, const LoadResult& result);
     void dropSnapshots();
     juce::int64 now() const;
 
@@ -122,5 +132,8 @@ private:
     juce::String mRunId;
     juce::int64 mNextAutosaveDue = 0;
     std::function<juce::int64()> mClock;
+    bool mFailureTold = false;
+    // Lets a write's completion find out whether the controller still lives.
+    std::shared_ptr<AutosaveController*> mSelf = std::make_shared<AutosaveController*>(this);
 };
 } // namespace ovra::project

@@ -18,6 +18,11 @@ SanitiseReport sanitiseBundle(ProjectBundle& bundle)
 {
     auto report = sanitiseStateTree(bundle.state, bundle.embedSettings);
     const auto limit = maxEntrySamples(bundle.engineRate);
+    if (bundle.ignoredPadEntries > 0)
+        addDropNote(report, "manifest/pads",
+                    juce::String(bundle.ignoredPadEntries) +
+                        (bundle.ignoredPadEntries == 1 ? " entry" : " entries") +
+                        " ignored (a pad listed again, or a pad the machine does not have)");
 
     for (auto& entry : bundle.pads)
     {

@@ -11,6 +11,8 @@
 #include "project/ProjectManifest.h"
 #include "project/StateJson.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -195,6 +197,25 @@ void addCount(ContainerSizeCounter& counter, const ProjectBundle& bundle, const 
     }
 }
 
+// The system's reason for a failed write, in words a user acts on where there are some: a full
+// disk says so. The framework hands the reason over as the system's text, so it is compared with
+// the system's own texts for each cause, in whatever language those come.
+juce::String plainWriteCause(const juce::String& systemMessage)
+{
+    const auto is = [&systemMessage](int code) { return systemMessage == juce::String(std::strerror(code)); };
+    if (is(ENOSPC) || is(EDQUOT))
+        return "the disk is full";
+    if (is(EFBIG))
+        return "the file is larger than the disk allows";
+    if (is(EROFS))
+        return "the disk is read-only";
+    if (is(EACCES) || is(EPERM))
+        return "no permission to write in that folder";
+    if (is(ENAMETOOLONG))
+        return "the name is too long";
+    return systemMessage.isEmpty() ? juce::String("the system gave no reason") : systemMessage;
+}
+
 void logHistoryLeftOut(const juce::String& reason)
 {
     std::cerr << "[Ovra:Project] checkpoint history left out of the saved project: " << reason << "\n";
@@ -228,32 +249,48 @@ ContainerWriteResult writeContainerToFile(ProjectBundle& bundle, const juce::Fil
         return result;
     }
 
-    const auto sibling = stagingSiblingFor(target);
-    auto stream = std::make_unique<juce::FileOutputStream>(sibling, 16384);
-    if (stream->failedToOpen())
+    // The staging file is claimed from its creation to its rename, so that a sweep tells it
+    // from one a killed save left. A claim lost to a sweep in between takes another name.
+    juce::File sibling;
+    std::unique_ptr<juce::FileOutputStream> stream;
+    std::unique_ptr<StagingClaim> claim;
+    for (int attempt = 0; attempt < 4 && claim == nullptr; ++attempt)
     {
+        sibling = stagingSiblingFor(target);
+        stream = std::make_unique<juce::FileOutputStream>(sibling, 16384);
+        if (stream->failedToOpen())
+            break;
+        claim = std::make_unique<StagingClaim>(sibling);
+        if (!claim->held())
+        {
+            claim.reset();
+            stream.reset();
+        }
+    }
+    if (claim == nullptr)
+    {
+        const auto reason = stream != nullptr ? stream->getStatus().getErrorMessage() : juce::String();
         stream.reset();
         sibling.deleteFile();
-        result.error = "Could not open " + target.getFileName() + " for writing";
+        result.error = "Could not open " + target.getFileName() + " for writing: " + plainWriteCause(reason);
         return result;
     }
 
     writeContainer(result, bundle, *stream, progress, releaseAudioWhenStaged, cancelSource, false);
+    if (result.ok)
+        stream->flush();
+    if (const auto status = stream->getStatus(); status.failed())
+    {
+        stream.reset();
+        sibling.deleteFile();
+        result.ok = false;
+        result.error = "Could not write " + target.getFileName() + ": " + plainWriteCause(status.getErrorMessage());
+        return result;
+    }
     if (!result.ok)
     {
         stream.reset();
         sibling.deleteFile();
-        return result;
-    }
-
-    stream->flush();
-    if (stream->getStatus().failed())
-    {
-        const auto error = stream->getStatus().getErrorMessage();
-        stream.reset();
-        sibling.deleteFile();
-        result.ok = false;
-        result.error = "Could not write " + target.getFileName() + ": " + error;
         return result;
     }
     const auto written = stream->getPosition();
@@ -264,8 +301,8 @@ ContainerWriteResult writeContainerToFile(ProjectBundle& bundle, const juce::Fil
     {
         sibling.deleteFile();
         result.ok = false;
-        result.error = "Could not write " + target.getFileName() + ": only " + juce::String(landed) + " of " +
-                       juce::String(written) + " bytes reached the disk (is it full?)";
+        result.error = "Could not write " + target.getFileName() + ": the disk is full (only " +
+                       juce::String(landed) + " of " + juce::String(written) + " bytes were written)";
         return result;
     }
 

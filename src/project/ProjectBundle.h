@@ -93,6 +93,9 @@ struct ProjectBundle
     double engineRate = 0.0;
     juce::ValueTree state;
     std::vector<PadAudioEntry> pads;
+    // Pad entries a read left out: a second entry for a pad already read, or one for a pad the
+    // machine does not have (each would cost its sound's memory for nothing).
+    int ignoredPadEntries = 0;
     bool storeAvailable = true;
     std::shared_ptr<const History> history;
     bool historyDropped = false;

@@ -240,6 +240,9 @@ private:
     LoadResult readAndApplyNow(const juce::File& file);
     void applyLoadedBundle(ProjectBundle& bundle, const juce::File& file);
     LoadResult saveRefusal() const;
+    // saveTo, running `undoOnFailure` (may be empty) when the write fails, before the listeners
+    // hear of it.
+    LoadResult saveToThen(const juce::File& target, std::function<void()> undoOnFailure);
     void sweepStaleTempsOnce();
     LoadResult launchSaveJob(std::unique_ptr<ProjectBundle> bundle, const juce::File& target,
                              const juce::String& stamp, SaveCompletion completion, bool isAutosave);

@@ -159,6 +159,9 @@ void ProjectDocument::adoptLoadedFile(const juce::File& file)
     else
     {
         mFile = file;
+        // A project kept outside the projects folder has its killed saves' staging files beside
+        // it: they go when it is opened.
+        deleteStaleTempFiles(file.getParentDirectory(), 600.0);
     }
 
     auto metadata = mProcessor.getProjectState().getChildWithName(ids::metadata);

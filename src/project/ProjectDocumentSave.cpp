@@ -103,6 +103,9 @@ LoadResult ProjectDocument::beginSave(const juce::File& target, bool stampModifi
     if (isStagingShapedTarget(target))
         return LoadResult::failure("Choose a new name");
     sweepStaleTempsOnce();
+    // What a killed save into this folder left behind goes before this save stages its own.
+    if (target.getParentDirectory() != projectsFolder())
+        deleteStaleTempFiles(target.getParentDirectory(), 600.0);
 
     juce::String stamp;
     ++mInternalEditDepth;
@@ -150,11 +153,16 @@ void ProjectDocument::finishSave(const LoadResult& result, const juce::String& s
 
 LoadResult ProjectDocument::saveTo(const juce::File& target)
 {
+    return saveToThen(target, {});
+}
+
+LoadResult ProjectDocument::saveToThen(const juce::File& target, std::function<void()> undoOnFailure)
+{
     const auto counterAtStart = mChangeCounter;
     juce::WeakReference<ProjectDocument> self(this);
     return beginSave(
         target, true,
-        [self, counterAtStart](const LoadResult& result) {
+        [self, counterAtStart, undoOnFailure = std::move(undoOnFailure)](const LoadResult& result) {
             auto* d = self.get();
             if (d == nullptr)
                 return;
@@ -164,11 +172,18 @@ LoadResult ProjectDocument::saveTo(const juce::File& target)
                     d->mDirty = false;
                 d->rememberProjectToReopen(d->mFile);
             }
+            else if (undoOnFailure)
+            {
+                undoOnFailure();
+            }
             d->callListeners([&result](Listener& l) { l.saveFinished(result); });
         },
         false);
 }
 
+// The new name and file are the document's only once the file is written: a write that fails
+// (a read-only folder, a full disk) gives the project back its old name and file, so that the
+// next save asks again and nothing names a file that does not exist.
 LoadResult ProjectDocument::saveAs(const juce::File& target, const juce::String& name)
 {
     if (auto refusal = saveRefusal(); !refusal.ok)
@@ -183,15 +198,21 @@ LoadResult ProjectDocument::saveAs(const juce::File& target, const juce::String&
     const auto oldName = projectName();
     setProjectName(cleanName);
     mFile = target;
-    notifyDocumentStateChanged();
 
-    auto result = saveTo(target);
-    if (!result.ok)
+    juce::WeakReference<ProjectDocument> self(this);
+    const auto undo = [self, oldFile, oldName, target, cleanName]
     {
-        setProjectName(oldName);
-        mFile = oldFile;
-        notifyDocumentStateChanged();
-    }
+        auto* d = self.get();
+        if (d == nullptr)
+            return;
+        if (d->projectName() == cleanName)
+            d->setProjectName(oldName);
+        if (d->mFile == target)
+            d->mFile = oldFile;
+    };
+    auto result = saveToThen(target, undo);
+    if (!result.ok)
+        undo();
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "project/ProjectFolders.h"
 
+#include "project/AtomicReplace.h"
+
 #include "platform/SettingsFolder.h"
 #include "project/FileNames.h"
 
@@ -172,8 +174,17 @@ int deleteStaleTempFiles(const juce::File& folder, double maxAgeSeconds)
     const auto limit = limitFor(maxAgeSeconds);
     int deleted = 0;
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*_temp*"))
-        if (isStagingTempFile(file.getFileName()) && isStaleAt(file, limit) && file.deleteFile())
-            ++deleted;
+    {
+        const auto name = file.getFileName();
+        if (!isStagingTempFile(name))
+            continue;
+        // A project container's writer claims its staging file until the rename: one that nobody
+        // claims was left by a save that did not finish, however young it is; one that is
+        // claimed is being written, however old it is.
+        const bool gone = name.endsWith(".ovra") ? deleteUnclaimedStaging(file)
+                                                 : isStaleAt(file, limit) && file.deleteFile();
+        deleted += gone ? 1 : 0;
+    }
     return deleted;
 }
 
@@ -198,11 +209,14 @@ int deleteStaleSaveFolders(const juce::File& tempRoot, double maxAgeSeconds)
     return deleted;
 }
 
-void sweepStaleStagingAtStartup()
+void sweepStaleStagingAtStartup(const juce::Array<juce::File>& projectFolders)
 {
     constexpr double maxAge = 600.0;
     deleteStaleTempFiles(projectsFolder(), maxAge);
     deleteStaleTempFiles(autosaveFolder(), maxAge);
+    for (const auto& folder : projectFolders)
+        if (folder != projectsFolder() && folder != autosaveFolder())
+            deleteStaleTempFiles(folder, maxAge);
     deleteStaleSaveFolders(juce::File::getSpecialLocation(juce::File::tempDirectory), maxAge);
 }
 } // namespace ovra::project

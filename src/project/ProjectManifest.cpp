@@ -6,6 +6,7 @@
 #include "project/StateJson.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ovra::project
 {
@@ -221,17 +222,27 @@ void parseManifestJson(LoadResult& result, const juce::String& text, ProjectBund
         return;
     }
 
+    // One entry per pad of the machine: the first one read for a pad counts.
     std::vector<PadAudioEntry> pads;
     ReceiptSizes readSizes;
+    int ignoredPads = 0;
+    std::array<bool, 32> padTaken{};
     if (const auto* array = object->getProperty("pads").getArray())
         for (const auto& element : *array)
             if (auto* padObject = element.getDynamicObject())
-                if (auto read = padFromVar(*padObject))
+            {
+                auto read = padFromVar(*padObject);
+                const auto index = read ? static_cast<size_t>(read->entry.bank * 8 + read->entry.pad) : 0u;
+                if (!read || padTaken[index])
                 {
-                    pads.push_back(std::move(read->entry));
-                    readSizes.pad.push_back(read->receiptBytes);
-                    readSizes.base.push_back(read->baseReceiptBytes);
+                    ++ignoredPads;
+                    continue;
                 }
+                padTaken[index] = true;
+                pads.push_back(std::move(read->entry));
+                readSizes.pad.push_back(read->receiptBytes);
+                readSizes.base.push_back(read->baseReceiptBytes);
+            }
 
     bundle.format = formatTag;
     bundle.formatVersion = formatVersion;
@@ -246,6 +257,7 @@ void parseManifestJson(LoadResult& result, const juce::String& text, ProjectBund
     bundle.engineRate = realFromVar(object->getProperty("engineRate"));
     bundle.state = state;
     bundle.pads = std::move(pads);
+    bundle.ignoredPadEntries = ignoredPads;
     if (sizes != nullptr)
         *sizes = std::move(readSizes);
     result = LoadResult::success();

@@ -43,6 +43,41 @@ TEST(CommandLineDocument, FindsTheFirstAcceptableAbsoluteDocument)
         EXPECT_EQ(ovra::app::documentFromCommandLine(c.commandLine), c.expected) << c.commandLine;
 }
 
+// A file that is named but cannot be opened is told, with why; a document or no file at all
+// tells nothing.
+TEST(CommandLineDocument, ANamedFileThatIsNotOpenedIsToldWithWhy)
+{
+    ovra::test::TempFolder temp;
+    temp.file("Beat.ovra").replaceWithText("x");
+    temp.file("loop.wav").replaceWithText("x");
+    temp.file("songs").createDirectory();
+    const auto path = [&](const char* name) { return temp.file(name).getFullPathName(); };
+    struct Case
+    {
+        juce::String commandLine;
+        juce::String told; // what the text says after the file's name; empty: nothing told
+    };
+    const Case cases[] = {
+        {path("missing.ovra"), "there is no such file"},
+        {path("songs"), "it is a folder"},
+        {path("loop.wav"), "drop it onto a pad"},
+        {path("loop.wav") + " " + path("Beat.ovra"), ""},
+        {"--device 3", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+    {
+        const auto told = ovra::app::commandLineRefusal(c.commandLine);
+        if (c.told.isEmpty())
+        {
+            EXPECT_TRUE(told.isEmpty()) << c.commandLine << ": " << told;
+            continue;
+        }
+        EXPECT_TRUE(told.startsWith("\"" + c.commandLine + "\" was not opened")) << told;
+        EXPECT_TRUE(told.contains(c.told)) << told;
+    }
+}
+
 TEST(CommandLineDocument, ATildeStandsForTheHomeFolder)
 {
     ovra::test::TempFolder temp;

@@ -40,6 +40,10 @@ TEST(StandaloneAppNewProject, ANewProjectWithTheStockKitAsksNothingUntilItIsEdit
     const auto kitLoaded = [processor]
     { return processor->getPadManager().padParameters(0).sampleIdSnapshot().isNotEmpty(); };
     ASSERT_TRUE(ovra::test::pumpMessagesUntil(kitLoaded, 60.0));
+    // The first start's plug-in scan offer is answered first: one box at a time.
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([] { return alertTitledOnNew("Scan for plugins") != nullptr; }, 60.0));
+    alertTitledOnNew("Scan for plugins")->exitModalState(2); // Cancel
+    ovra::test::deliverQueuedMessages();
 
     // New, and what the new project's kit brings with it settles: the engine's jobs (the
     // kit's sounds) end and what they posted is delivered.

@@ -2,7 +2,9 @@
 
 #include "app/WindowSettings.h"
 #include "processor/settings/SettingsStore.h"
+#include "project/AutosaveController.h"
 #include "project/DocumentTestFixture.h"
+#include "support/FailingFolders.h"
 #include "support/MessageOrder.h"
 #include "support/MessagePump.h"
 #include "support/ScopedFileSizeCap.h"
@@ -41,6 +43,17 @@ struct StandaloneWindowTest : DocumentTest
     {
         document->markExternalEdit();
         ASSERT_TRUE(document->isDirty());
+    }
+
+    // A saved project with a change whose save has started and not ended.
+    void startSavingChanges()
+    {
+        const auto file = temp.file("Saved.ovra");
+        ASSERT_TRUE(document->saveAs(file, "Saved").ok);
+        ASSERT_TRUE(waitForSave());
+        makeDirty();
+        ASSERT_TRUE(document->saveTo(file).ok);
+        ASSERT_TRUE(document->isSaving());
     }
 
     std::shared_ptr<Log> dialogs = std::make_shared<Log>();
@@ -312,5 +325,120 @@ TEST_F(StandaloneWindowTest, ASettingsFileThatCannotBeSavedIsToldOnce)
     EXPECT_EQ(dialogs->last()->title, "Settings");
     EXPECT_TRUE(dialogs->last()->text.startsWith("Could not save the settings file " + file.getFullPathName()))
         << dialogs->last()->text;
+}
+
+// A Save As whose write fails leaves the project as it was: its name, its file, its change mark
+// and the recent list; quitting then asks about the unsaved changes.
+TEST_F(StandaloneWindowTest, ASaveAsThatFailsLeavesTheProjectAsItWas)
+{
+    const auto original = temp.file("Original.ovra");
+    ASSERT_TRUE(document->saveAs(original, "Original").ok);
+    ASSERT_TRUE(waitForSave());
+    ASSERT_TRUE(original.existsAsFile());
+
+    const auto notAFolder = temp.file("plain.txt");
+    ASSERT_TRUE(notAFolder.replaceWithText("a file, not a folder"));
+    const ovra::test::ScopedReadOnlyFolder readOnly(temp.file("locked"));
+    const ovra::test::ScopedFullDisk fullDisk(temp.file("full"));
+    struct Case
+    {
+        const char* what;
+        juce::File target;
+        bool usable;
+        const char* reason; // what the failure says
+    };
+    const Case cases[] = {
+        {"read-only folder", temp.file("locked/newname.ovra"), readOnly.usable(), "newname.ovra"},
+        {"full disk", temp.file("full/newname.ovra"), fullDisk.usable(), "the disk is full"},
+        {"parent is a file", notAFolder.getChildFile("newname.ovra"), true, "plain.txt"},
+        {"name too long", temp.file(juce::String::repeatedString("n", 300) + ".ovra"), true, "too long"},
+    };
+    int tried = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (!c.usable)
+            continue;
+        ++tried;
+        makeDirty();
+        settings->reload();
+        const auto recentBefore = settings->getValue("recentProjects");
+        const auto titleBefore = window->getName();
+        ASSERT_EQ(titleBefore, "Original* - Ovra");
+
+        window->saveProjectAsRequested();
+        ASSERT_FALSE(dialogs->pendingChoices.empty());
+        dialogs->choose(c.target);
+        ASSERT_TRUE(pumpUntil([&] { return listener.count("saveFailed") == tried; }));
+        ASSERT_TRUE(waitForSave());
+        ovra::test::deliverQueuedMessages();
+
+        EXPECT_TRUE(listener.lastSave.error.contains(c.reason)) << listener.lastSave.error;
+        EXPECT_EQ(document->getFile(), original);
+        EXPECT_EQ(document->projectName(), "Original");
+        EXPECT_TRUE(document->isDirty());
+        EXPECT_EQ(window->getName(), titleBefore);
+        EXPECT_FALSE(c.target.existsAsFile());
+        settings->reload();
+        EXPECT_EQ(settings->getValue("recentProjects"), recentBefore);
+
+        const auto shownBefore = dialogs->shown.size();
+        window->requestQuit();
+        EXPECT_EQ(quits, 0);
+        ASSERT_EQ(dialogs->shown.size(), shownBefore + 1);
+        EXPECT_EQ(dialogs->last()->title, "Unsaved changes");
+        dialogs->answer(2);
+        while (!dialogs->pendingAnswers.empty())
+            dialogs->answer(0);
+    }
+    EXPECT_GE(tried, 2);
+}
+
+// Quit while a save runs: the quit waits for the save's end, then quits when the save wrote
+// every change ...
+TEST_F(StandaloneWindowTest, AQuitDuringASaveWaitsAndThenAsksNothingWhenAllIsSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(startSavingChanges());
+    window->requestQuit();
+    window->requestQuit();
+    EXPECT_TRUE(dialogs->shown.empty()) << "asked about changes the running save writes";
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return quits == 1; }));
+    EXPECT_TRUE(dialogs->shown.empty());
+}
+
+// ... and asks, once, only about a change made while it ran.
+TEST_F(StandaloneWindowTest, AQuitDuringASaveAsksOnlyAboutWhatTheSaveDidNotWrite)
+{
+    ASSERT_NO_FATAL_FAILURE(startSavingChanges());
+    window->requestQuit();
+    EXPECT_TRUE(dialogs->shown.empty()) << "asked before the save ended";
+    makeDirty(); // after the save took its copy
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !dialogs->shown.empty(); }));
+    ASSERT_TRUE(waitForSave());
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Unsaved changes");
+    EXPECT_EQ(quits, 0);
+    dialogs->answer(1);
+    EXPECT_EQ(quits, 1);
+}
+
+// A snapshot that cannot be recovered is told, set aside, and not offered at the next start.
+TEST_F(StandaloneWindowTest, AnUnreadableSnapshotIsSetAsideAndNotOfferedAgain)
+{
+    using ovra::project::AutosaveController;
+    const auto folder = ovra::project::ensureFolder(ovra::project::autosaveFolder());
+    const auto snapshot = folder.getChildFile("untitled-0123456789abcdef0123456789abcdef.ovra");
+    ASSERT_TRUE(snapshot.replaceWithText("not a project"));
+    ASSERT_TRUE(AutosaveController::findRecoverableSnapshots(folder, ovra::project::projectsFolder()).has_value());
+
+    int continued = 0;
+    window->recoverAndReport(snapshot, {}, "Untitled", [&] { ++continued; });
+    EXPECT_EQ(continued, 1);
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Could not recover project");
+    EXPECT_TRUE(dialogs->last()->text.contains("not offered again")) << dialogs->last()->text;
+    EXPECT_FALSE(AutosaveController::findRecoverableSnapshots(folder, ovra::project::projectsFolder()).has_value());
+    EXPECT_TRUE(snapshot.getSiblingFile(snapshot.getFileName() + ".unreadable").existsAsFile());
 }
 } // namespace

@@ -190,3 +190,28 @@ TEST_F(StartupPromptsTest, TheFirstRunScanOfferIsAskedThroughTheWindowsDialogs)
     EXPECT_TRUE(pluginSettings.scanOffered());
     EXPECT_FALSE(scans.isScanning());
 }
+
+// A damaged settings file was read for what it still held and set aside: the user hears of it,
+// once, before the questions.
+TEST_F(StartupPromptsTest, ADamagedSettingsFileIsExplainedOnce)
+{
+    const auto file = temp.file("damaged/Ovra.settings");
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(file.replaceWithText(
+        "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"autosaveEnabled\" val=\"0\"/><VAL"));
+    ovra::SettingsStore damaged(file);
+    damaged.load();
+    auto c = context();
+    c.settings = [&damaged] { return &damaged; };
+
+    ovra::app::StartupPrompts::start(c, std::nullopt);
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Settings");
+    EXPECT_TRUE(dialogs->last()->text.contains("could not be read")) << dialogs->last()->text;
+    EXPECT_TRUE(dialogs->last()->text.contains(".unreadable")) << dialogs->last()->text;
+
+    ovra::app::StartupPrompts::start(c, std::nullopt);
+    ovra::test::deliverQueuedMessages();
+    EXPECT_EQ(dialogs->shown.size(), 1u) << "told again";
+}

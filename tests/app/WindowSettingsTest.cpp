@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <future>
+#include <map>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -29,7 +31,7 @@ juce::File touch(const juce::File& file)
 
 TEST(WindowSettings, RestoredPlacementFollowsTheStoredKeys)
 {
-    const juce::Rectangle<int> display(0, 0, 1920, 1080);
+    const std::vector<juce::Rectangle<int>> display{{0, 0, 1920, 1080}};
     struct Case
     {
         const char* what;
@@ -39,12 +41,16 @@ TEST(WindowSettings, RestoredPlacementFollowsTheStoredKeys)
     };
     const Case cases[] = {
         {"first start", {}, true, {0, 0, 894, 671}},
-        {"sizes clamped", {{"windowX", 10}, {"windowY", 20}, {"windowWidth", 300}, {"windowHeight", 5000}}, false,
-         {10, 20, 560, 1678}},
+        {"sizes clamped, then cut to the display", {{"windowX", 10}, {"windowY", 20}, {"windowWidth", 300},
+                                                    {"windowHeight", 5000}}, false, {10, 0, 560, 1080}},
         {"only both -1 centre", {{"windowX", -1}, {"windowY", 200}, {"windowWidth", 900}, {"windowHeight", 700}},
-         false, {-1, 200, 900, 700}},
+         false, {0, 200, 900, 700}},
         {"off every display", {{"windowX", 5000}, {"windowY", 5000}, {"windowWidth", 1000}, {"windowHeight", 800}},
          true, {0, 0, 1000, 800}},
+        {"from a larger display", {{"windowX", -157}, {"windowY", 40}, {"windowWidth", 2234}, {"windowHeight", 1300}},
+         false, {0, 0, 1920, 1080}},
+        {"hanging over the edge", {{"windowX", 1500}, {"windowY", 900}, {"windowWidth", 894}, {"windowHeight", 671}},
+         false, {1026, 409, 894, 671}},
     };
     for (const auto& c : cases)
     {
@@ -62,6 +68,21 @@ TEST(WindowSettings, RestoredPlacementFollowsTheStoredKeys)
     EXPECT_EQ(none.bounds.getWidth(), 894);
 }
 
+// With two displays the window goes on the one that holds most of it, inside its user area
+// (here a panel takes the top 30 px of the second, smaller display).
+TEST(WindowSettings, AStoredWindowIsPlacedInsideTheDisplayItOpensOn)
+{
+    TempFolder temp;
+    auto settings = settingsIn(temp);
+    const std::vector<juce::Rectangle<int>> displays{{0, 0, 1920, 1080}, {1920, 30, 1280, 994}};
+    for (const auto& [key, value] : std::map<juce::String, juce::var>{
+             {"windowX", 2000}, {"windowY", 10}, {"windowWidth", 2234}, {"windowHeight", 1200}})
+        settings->setValue(key, value);
+    const auto placement = ovra::app::restoredWindowPlacement(settings.get(), displays);
+    EXPECT_FALSE(placement.centred);
+    EXPECT_EQ(placement.bounds, juce::Rectangle<int>(1920, 30, 1280, 994));
+}
+
 TEST(WindowSettings, StoredPlacementSurvivesOtherWritersAndComesBack)
 {
     TempFolder temp;
@@ -76,7 +97,7 @@ TEST(WindowSettings, StoredPlacementSurvivesOtherWritersAndComesBack)
 
     auto reread = settingsIn(temp);
     EXPECT_EQ(reread->getValue("machineSettings"), "kept");
-    const auto placement = ovra::app::restoredWindowPlacement(reread.get(), {0, 0, 1920, 1080});
+    const auto placement = ovra::app::restoredWindowPlacement(reread.get(), {{0, 0, 1920, 1080}});
     EXPECT_FALSE(placement.centred);
     EXPECT_EQ(placement.bounds, juce::Rectangle<int>(40, 50, 1200, 800));
     EXPECT_TRUE(placement.fullscreen);
@@ -109,7 +130,7 @@ TEST(WindowSettings, ASaveOntoAFullDiskKeepsTheOldFile)
     settings = settingsIn(temp);
     ASSERT_TRUE(ovra::app::storeWindowPlacement(*settings, {40, 50, 1200, 800}, false));
     auto reread = settingsIn(temp);
-    EXPECT_EQ(ovra::app::restoredWindowPlacement(reread.get(), {0, 0, 1920, 1080}).bounds,
+    EXPECT_EQ(ovra::app::restoredWindowPlacement(reread.get(), {{0, 0, 1920, 1080}}).bounds,
               juce::Rectangle<int>(40, 50, 1200, 800));
 }
 

@@ -28,13 +28,39 @@ TEST(LcdTexts, MessagesSpreadOverTheRowsFromTheMiddle)
     }
 }
 
+// A message over two rows breaks between words, never inside one, and stays long enough to be
+// read.
+TEST(LcdTexts, MessagesBreakBetweenWordsAndStayToBeRead)
+{
+    struct Case
+    {
+        const char* text;
+        juce::StringArray rows;
+    };
+    const Case cases[] = {
+        {"Load failed: Could not read audio file", {"Load failed: Could", "not read audio file"}},
+        {"Loaded to pad A1", {"Loaded to pad A1"}},
+        {"Could not write Beat.ovra: the disk is full",
+         {"Could not write", "Beat.ovra: the disk", "is full"}},
+        {"Load failed: abcdefghijklmnopqrstuvwxyz", {"Load failed:", "abcdefghijklmnopqrst", "uvwxyz"}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto layout = layOutTransientMessage(c.text);
+        EXPECT_EQ(layout.rows, c.rows) << c.text;
+        EXPECT_EQ(layout.firstRow, (4 - c.rows.size()) / 2) << c.text;
+    }
+    EXPECT_EQ(transientMessageMs("Loaded to pad A1", 1500), 1500);
+    EXPECT_GE(transientMessageMs("Load failed: Could not read audio file", 1500), 2500);
+}
+
 TEST(LcdTexts, LongMessagesKeepTheFileNameOrAreCut)
 {
     const juce::String path = "/home/someone/Music/Samples/very/deep/folder/structure/kick-drum.wav";
     const auto withPath = "Could not load file " + path;
     ASSERT_GT(withPath.length(), 80);
     EXPECT_EQ(shortenPathMessage(withPath), "Could not load file kick-drum.wav");
-    EXPECT_EQ(layOutTransientMessage(withPath).rows.joinIntoString({}), "Could not load file kick-drum.wav");
+    EXPECT_EQ(layOutTransientMessage(withPath).rows.joinIntoString(" "), "Could not load file kick-drum.wav");
 
     const auto plain = juce::String::repeatedString("x", 95);
     const auto cut = layOutTransientMessage(plain).rows.joinIntoString({});

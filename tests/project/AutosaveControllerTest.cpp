@@ -2,6 +2,7 @@
 
 #include "project/AutosaveController.h"
 #include "project/FileNames.h"
+#include "support/FailingFolders.h"
 #include "support/FuzzSeeds.h"
 #include "support/StagingFiles.h"
 
@@ -148,6 +149,32 @@ TEST_F(AutosaveTest, AnEndedRunLeavesItsSnapshotWithTheProjectItBelongsTo)
     ASSERT_TRUE(offer.has_value());
     EXPECT_EQ(offer->projectFile, project);
     EXPECT_EQ(offer->displayName, "Beat");
+}
+
+// Autosave onto a full disk: the snapshot is not written, so no owner file claims one, and the
+// failure is told with its reason, once until a snapshot is written again.
+TEST_F(AutosaveTest, ASnapshotThatCannotBeWrittenIsToldOnceAndClaimsNothing)
+{
+    ASSERT_TRUE(ensureFolder(autosaveFolder()).isDirectory());
+    const ovra::test::ScopedFullDisk full(autosaveFolder(), 8192);
+    if (!full.usable())
+        GTEST_SKIP() << "no file system could be mounted here";
+    processor.giveSound(0, "kick", 20000, 2, 0.5f);
+    std::vector<juce::String> told;
+    controller->onSnapshotFailed = [&](const juce::String& reason) { told.push_back(reason); };
+    controller->start();
+
+    edit();
+    tickAfterInterval();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].contains("the disk is full")) << told[0];
+    EXPECT_EQ(full.filesBesideFiller(), 0) << "an owner file claims a snapshot that is not there";
+    EXPECT_EQ(controller->currentSnapshot(), juce::File());
+
+    edit();
+    tickAfterInterval();
+    EXPECT_EQ(told.size(), 1u) << "told again at every attempt";
+    EXPECT_EQ(full.filesBesideFiller(), 0);
 }
 
 TEST_F(AutosaveTest, TimerPeriodFollowsTheInterval)

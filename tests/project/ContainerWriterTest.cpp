@@ -89,7 +89,7 @@ TEST(ContainerWriter, FailedSavesLeaveTheOldFileAndNothingElse)
     auto bundle = testBundle(2);
     auto result = writeContainerToFile(bundle, longTarget, nullptr, nullptr, true);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, "Could not open " + longName + " for writing");
+    EXPECT_EQ(result.error, "Could not open " + longName + " for writing: the name is too long");
     EXPECT_EQ(test::fileBytes(longTarget), oldLong);
     expectNoLeftovers(longTarget, before);
 

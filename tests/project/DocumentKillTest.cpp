@@ -48,6 +48,26 @@ std::optional<SavedVersion> readVersion(const juce::File& file, juce::String& er
             v.padCrc = pad.crc32;
     return v;
 }
+// Starts the child half, waits until it has begun its save (it made `started`) and kills it
+// at a random point of the next 0.4 s. False when the child ended before it began.
+bool killChildMidSave(const std::string& program, char** argv, const juce::File& started, std::mt19937& random)
+{
+    pid_t child = 0;
+    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return false;
+    while (!started.exists())
+    {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 400000)(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return true;
+}
 } // namespace
 
 // The child half: saves version 2 over the target named by the parent, and is killed
@@ -105,20 +125,8 @@ TEST_F(DocumentTest, KilledSavesLeaveTheOldOrTheNewProjectNeverABrokenOne)
         const auto started = folder.getChildFile("started");
         started.deleteFile();
         ovra::test::ScopedEnvironment env("OVRA_KILL_SAVE_TARGET", target.getFullPathName().toRawUTF8());
-        pid_t child = 0;
-        ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
-        while (!started.exists())
-        {
-            int status = 0;
-            if (::waitpid(child, &status, WNOHANG) == child)
-                FAIL() << "the child ended before saving";
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
         // Only where the kill lands: whichever it is, the project is one whole version.
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 400000)(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(killChildMidSave(program, argv, started, random)) << "the child ended before saving";
 
         if (!target.exists())
         {
@@ -197,4 +205,44 @@ TEST_F(DocumentTest, SaveOntoAFullDiskKeepsTheOldFile)
     EXPECT_EQ(after, before) << "the old project is byte-identical";
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1) << "no staging file left";
     EXPECT_TRUE(childTemp.findChildFiles(juce::File::findDirectories, false, "ovra-save-*").isEmpty());
+}
+
+// Saves of a project kept outside the projects folder, killed at random points: once the
+// program opens the project again, nothing is left beside it but the project, whatever the
+// staging files' age.
+TEST_F(DocumentTest, KilledSavesOutsideTheProjectsFolderLeaveNothingAfterTheNextStart)
+{
+    if (std::getenv("OVRA_KILL_SAVE_TARGET") != nullptr)
+        GTEST_SKIP();
+    const auto folder = temp.file("elsewhere/songs");
+    const auto childTemp = temp.file("child-tmp");
+    ASSERT_TRUE(folder.createDirectory());
+    ASSERT_TRUE(childTemp.createDirectory());
+    const auto target = folder.getChildFile("Beat.ovra");
+    makeVersion(processor, 1);
+    ASSERT_TRUE(saveNow(target).ok);
+
+    std::string program =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString();
+    std::string filter = "--gtest_filter=DocumentTest.ChildSavesVersionTwo";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    ovra::test::ScopedEnvironment tmp("TMPDIR", childTemp.getFullPathName().toRawUTF8());
+    ovra::test::ScopedEnvironment env("OVRA_KILL_SAVE_TARGET", target.getFullPathName().toRawUTF8());
+    std::mt19937 random(95);
+    const auto started = target.getSiblingFile("started");
+    int leftBehind = 0;
+    for (int round = 0; round < 20; ++round)
+    {
+        started.deleteFile();
+        ASSERT_TRUE(killChildMidSave(program, argv, started, random)) << "the child ended before saving";
+        leftBehind = juce::jmax(leftBehind, folder.findChildFiles(juce::File::findFiles, false, "*_temp*").size());
+    }
+    started.deleteFile();
+    std::cerr << "[kill test] staging files beside the project before the next start: up to " << leftBehind << "\n";
+
+    ASSERT_TRUE(document->openNow(target).ok);
+    juce::StringArray left;
+    for (const auto& f : folder.findChildFiles(juce::File::findFilesAndDirectories, false))
+        left.add(f.getFileName());
+    EXPECT_EQ(left, juce::StringArray({"Beat.ovra"}));
 }

@@ -1,4 +1,7 @@
 #include "DocumentTestFixture.h"
+#include "ZipTestArchives.h"
+
+#include "project/ProjectContainer.h"
 
 using namespace ovra;
 using namespace ovra::project;
@@ -181,4 +184,72 @@ TEST_F(DocumentTest, NewProjectLoadsTheStockKitOnlyWhenAskedAndAllowed)
     EXPECT_GT(processor.model.engine.loadStockSamples(), 0);
     EXPECT_GT(document->changeCounter(), before);
     EXPECT_TRUE(document->isDirty());
+}
+
+namespace
+{
+// The process's peak resident memory in kB (VmHWM), 0 when unknown.
+juce::int64 peakResidentKb()
+{
+    for (const auto& line : juce::StringArray::fromLines(juce::File("/proc/self/status").loadFileAsString()))
+        if (line.startsWith("VmHWM:"))
+            return line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue();
+    return 0;
+}
+
+// A copy of a saved project whose manifest lists its pads `times` times over.
+juce::File withPadListRepeated(const juce::File& saved, const juce::File& copy, int times)
+{
+    juce::ZipFile zip(saved);
+    std::vector<ovra::test::ZipItem> items;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto* entry = zip.getEntry(i);
+        std::unique_ptr<juce::InputStream> in(zip.createStreamForEntry(i));
+        ovra::test::ZipItem item{entry->filename, {}, entry->filename.endsWith(".json") ? 9 : 0};
+        in->readIntoMemoryBlock(item.bytes);
+        if (entry->filename == ovra::project::container::manifestEntry)
+        {
+            auto manifest = juce::JSON::parse(item.bytes.toString());
+            const auto pads = *manifest.getProperty("pads", {}).getArray();
+            juce::Array<juce::var> repeated;
+            for (int t = 0; t < times; ++t)
+                repeated.addArray(pads);
+            manifest.getDynamicObject()->setProperty("pads", repeated);
+            item.bytes = ovra::test::bytesOf(juce::JSON::toString(manifest, true));
+        }
+        items.push_back(std::move(item));
+    }
+    const auto bytes = ovra::test::makeZip(items);
+    copy.replaceWithData(bytes.getData(), bytes.getSize());
+    return copy;
+}
+} // namespace
+
+// A project whose pad list names its 32 pads 200 times over loads 32 sounds and says what it
+// left out; the memory it takes, and what stays held once a normal project replaces it, are a
+// normal project's.
+TEST_F(DocumentTest, APadListThatRepeatsItsPadsLoadsEachPadOnceAndSaysSo)
+{
+    for (int pad = 0; pad < 32; ++pad)
+        processor.giveSound(pad, "pad" + juce::String(pad), 4000, 2, 0.01f * static_cast<float>(pad + 1));
+    const auto normal = temp.file("Normal.ovra");
+    ASSERT_TRUE(saveNow(normal).ok);
+    const auto repeated = withPadListRepeated(normal, temp.file("Repeated.ovra"), 200);
+
+    ASSERT_TRUE(document->openNow(normal).ok);
+    const int heldAfterNormal = processor.cache().size();
+    EXPECT_EQ(document->readReport().padsLoaded, 32);
+
+    const auto peakBefore = peakResidentKb();
+    ASSERT_TRUE(document->openNow(repeated).ok);
+    const auto peakGrowthKb = peakResidentKb() - peakBefore;
+    EXPECT_EQ(document->readReport().padsLoaded, 32);
+    const auto& notes = document->readReport().sanitiserReport.notes;
+    EXPECT_TRUE(notes.joinIntoString("\n").contains("6368 entries ignored")) << notes.joinIntoString("\n");
+    // 32 decoded sounds take under 2 MB; 6,400 of them would take 200 times that.
+    EXPECT_LT(peakGrowthKb, 64 * 1024) << "kB";
+
+    ASSERT_TRUE(document->openNow(normal).ok);
+    EXPECT_EQ(processor.cache().size(), heldAfterNormal);
 }

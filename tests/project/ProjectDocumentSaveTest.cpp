@@ -1,5 +1,6 @@
 #include "DocumentTestFixture.h"
 
+#include "project/AtomicReplace.h"
 #include "project/ContainerReader.h"
 #include "support/StagingFiles.h"
 
@@ -223,6 +224,8 @@ TEST_F(DocumentTest, FirstSaveSweepsStaleStagingFilesOnce)
     ovra::test::setAge(old, juce::RelativeTime::seconds(600));
     ovra::test::setAge(young, juce::RelativeTime::seconds(590));
     ovra::test::setAge(user, juce::RelativeTime::seconds(6000));
+    const StagingClaim stillWriting(young); // another save writes it
+    ASSERT_TRUE(stillWriting.held());
     ASSERT_TRUE(saveNow(temp.file("a.ovra")).ok);
     EXPECT_FALSE(old.exists());
     EXPECT_TRUE(young.exists());

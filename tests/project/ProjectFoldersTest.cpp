@@ -1,3 +1,4 @@
+#include "project/AtomicReplace.h"
 #include "project/ProjectFolders.h"
 #include "project/FileNames.h"
 #include "support/ScopedEnvironment.h"
@@ -99,13 +100,21 @@ TEST(ProjectFolders, StaleStagingSweep)
     // An autosave owner file, and the staging sibling a heartbeat write killed midway leaves.
     const auto owner = temp.file("Beat--0a1b.ovra.owner");
     const auto ownerStaging = temp.file("Beat--0a1b.ovra_temp3.owner");
-    for (const auto& f : {kept, gone, wav, user, template_, userNamed, owner, ownerStaging})
+    // A project's staging file goes when no writer claims it, however young; a claimed one
+    // stays, however old. Other staging files go by their age.
+    const auto young = temp.file("Beat_temp3.ovra");
+    const auto youngWav = temp.file("kick_tempfe.wav");
+    for (const auto& f : {kept, gone, wav, user, template_, userNamed, owner, ownerStaging, young, youngWav})
         ASSERT_TRUE(f.replaceWithText("x"));
-    ovra::test::setAge(kept, juce::RelativeTime::seconds(599));
-    for (const auto& f : {gone, wav, user, template_, userNamed, owner, ownerStaging})
+    const StagingClaim writing(kept);
+    ASSERT_TRUE(writing.held());
+    for (const auto& f : {kept, gone, wav, user, template_, userNamed, owner, ownerStaging})
         ovra::test::setAge(f, juce::RelativeTime::seconds(600));
-    EXPECT_EQ(deleteStaleTempFiles(temp.path(), 600.0), 3);
+    ovra::test::setAge(youngWav, juce::RelativeTime::seconds(599));
+    EXPECT_EQ(deleteStaleTempFiles(temp.path(), 600.0), 4);
     EXPECT_TRUE(kept.exists());
+    EXPECT_FALSE(young.exists());
+    EXPECT_TRUE(youngWav.exists());
     EXPECT_FALSE(gone.exists());
     EXPECT_FALSE(wav.exists());
     EXPECT_FALSE(ownerStaging.exists());
@@ -156,14 +165,20 @@ TEST(ProjectFolders, StartUpSweepCoversProjectsAutosaveAndTemporaryFolders)
     const auto saveFolder = temp.file("tmp").getChildFile("ovra-save-1");
     const auto fresh = autosaveFolder().getChildFile("Kit_temp3.ovra");
     ASSERT_TRUE(saveFolder.createDirectory());
-    for (const auto& f : {inProjects, inAutosave, fresh})
+    // A project kept elsewhere, among the recent ones.
+    const auto elsewhere = temp.file("songs/Beat_temp4.ovra");
+    ASSERT_TRUE(temp.file("songs").createDirectory());
+    for (const auto& f : {inProjects, inAutosave, fresh, elsewhere})
         ASSERT_TRUE(f.create());
     for (const auto& f : {inProjects, inAutosave, saveFolder})
         ovra::test::setAge(f, juce::RelativeTime::seconds(600));
-    sweepStaleStagingAtStartup();
+    const StagingClaim writing(fresh);
+    ASSERT_TRUE(writing.held());
+    sweepStaleStagingAtStartup({temp.file("songs")});
     EXPECT_FALSE(inProjects.exists());
     EXPECT_FALSE(inAutosave.exists());
     EXPECT_FALSE(saveFolder.exists());
+    EXPECT_FALSE(elsewhere.exists());
     EXPECT_TRUE(fresh.exists());
 }
 

@@ -179,6 +179,9 @@ void SettingsStore::keepUnreadableText(const juce::String& text, const juce::Str
         }
     }
     mLastKeptText = text;
+    mDamageNotice = "The " + what + " (" + mFile.getFullPathName() +
+                    ") could not be read. The values that could still be read were kept; the others are back "
+                    "at their defaults. The damaged text was set aside as " + side.getFullPathName() + ".";
     util::logLine("Settings", "The " + what + " in " + mFile.getFullPathName() +
                                   " could not be read; kept the readable values and set " +
                                   "the text aside in " + side.getFullPathName());

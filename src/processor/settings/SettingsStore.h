@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace ovra
 {
@@ -80,6 +81,10 @@ public:
     juce::ValueTree& settingsTree() { return mSettingsTree; }
     const juce::File& file() const { return mFile; }
 
+    // What the user is to hear about a settings file that could not be read (what was kept,
+    // where the text went), once; empty when there is nothing to tell.
+    juce::String takeDamageNotice() { return std::exchange(mDamageNotice, {}); }
+
     // The property under which the settings tree is kept in the file.
     static constexpr const char* machineSettingsKey = "machineSettings";
 
@@ -133,6 +138,7 @@ private:
     platform::SettingsFileStamp mKnownStamp;
     bool mKnownStampValid = false;
     juce::String mSalvagedMachineSettings;
+    juce::String mDamageNotice;
 };
 
 } // namespace ovra

@@ -332,7 +332,7 @@ void MasterControlComponent::showLcdMessageTransient(const juce::String& text, i
     for (int row = 0; row < layout.firstRow; ++row)
         lines.add({});
     lines.addArray(layout.rows);
-    showLcdLinesTransient(lines, durationMs);
+    showLcdLinesTransient(lines, ovra::frontpanel::transientMessageMs(text, durationMs));
 }
 
 //==============================================================================

@@ -29,8 +29,10 @@ void MachineView::documentStateChanged()
 // the application's). A lock that stays taken costs one entry, never the view.
 void MachineView::recordRecentProject()
 {
+    if (document().isSaving() || !document().getFile().existsAsFile())
+        return;
     const auto path = document().getFile().getFullPathName();
-    if (path.isEmpty() || path == mLastRecordedProjectPath)
+    if (path == mLastRecordedProjectPath)
         return;
     mLastRecordedProjectPath = path;
     mRecentOptions.getDefaultFile().getParentDirectory().createDirectory();

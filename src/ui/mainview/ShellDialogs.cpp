@@ -2,6 +2,9 @@
 
 #include "ui/face/MachineAlertWindow.h"
 
+#include <deque>
+#include <memory>
+
 namespace ovra::ui
 {
 namespace
@@ -18,6 +21,93 @@ juce::MessageBoxIconType iconType(ShellDialogs::Icon icon)
             return juce::MessageBoxIconType::QuestionIcon;
     }
     return juce::MessageBoxIconType::NoIcon;
+}
+
+// The boxes wait their turn, for the whole program (the window, the main view and the settings
+// each hold dialogs of their own): a box opened over another modal box would take no input
+// while the one under it, which does, stays hidden. So one box is open at a time, the oldest
+// first; the next opens when it is answered. A box for a window that is gone has nobody to
+// answer: it is dropped, or closed when it is open, without calling its answer.
+struct WaitingShellBox
+{
+    ShellDialogs::Icon icon;
+    juce::String title;
+    juce::String text;
+    juce::StringArray buttons;
+    juce::Component::SafePointer<juce::Component> associated;
+    bool associatedGiven = false;
+    std::function<void(int)> answered;
+};
+
+struct OpenShellBox
+{
+    int serial = 0; // 0: none open
+    juce::Component::SafePointer<juce::Component> box;
+    juce::Component::SafePointer<juce::Component> associated;
+    bool associatedGiven = false;
+    std::shared_ptr<std::function<void(int)>> answered;
+};
+
+std::deque<WaitingShellBox>& shellBoxQueue()
+{
+    static std::deque<WaitingShellBox> waiting;
+    return waiting;
+}
+
+OpenShellBox& openShellBox()
+{
+    static OpenShellBox open;
+    return open;
+}
+
+bool shellBoxOpen()
+{
+    auto& open = openShellBox();
+    if (open.serial == 0)
+        return false;
+    if (open.box != nullptr && !(open.associatedGiven && open.associated == nullptr))
+        return true;
+    // Deleted without an answer, or its window is gone.
+    auto* box = open.box.getComponent();
+    if (open.answered != nullptr)
+        *open.answered = nullptr;
+    open = {};
+    if (box != nullptr)
+        box->exitModalState(0);
+    return false;
+}
+
+void openNextShellBox()
+{
+    static int serials = 0;
+    auto& waiting = shellBoxQueue();
+    while (!waiting.empty() && waiting.front().associatedGiven && waiting.front().associated == nullptr)
+        waiting.pop_front();
+    if (waiting.empty())
+        return;
+    auto next = std::move(waiting.front());
+    waiting.pop_front();
+    auto* box = new MachineAlertWindow(next.title, next.text, iconType(next.icon), next.associated.getComponent());
+    for (int i = 0; i < next.buttons.size(); ++i)
+        box->addButton(next.buttons[i], i + 1,
+                       i == 0 ? juce::KeyPress(juce::KeyPress::returnKey) : juce::KeyPress(),
+                       i == next.buttons.size() - 1 ? juce::KeyPress(juce::KeyPress::escapeKey) : juce::KeyPress());
+    const int serial = ++serials;
+    auto answered = std::make_shared<std::function<void(int)>>(std::move(next.answered));
+    openShellBox() = {serial, box, next.associated, next.associatedGiven, answered};
+    box->enterModalState(true,
+                         juce::ModalCallbackFunction::create(
+                             [serial, answered](int result)
+                             {
+                                 if (openShellBox().serial == serial)
+                                     openShellBox() = {};
+                                 if (*answered)
+                                     (*answered)(result - 1);
+                                 // The answer may have opened a box of its own; the rest wait for it.
+                                 if (!shellBoxOpen())
+                                     openNextShellBox();
+                             }),
+                         true);
 }
 
 class NativeShellDialogs : public ShellDialogs
@@ -37,19 +127,9 @@ public:
     void ask(Icon icon, const juce::String& title, const juce::String& text, const juce::StringArray& buttons,
              juce::Component* associated, std::function<void(int)> answered) override
     {
-        auto* box = new MachineAlertWindow(title, text, iconType(icon), associated);
-        for (int i = 0; i < buttons.size(); ++i)
-            box->addButton(
-                buttons[i], i + 1, i == 0 ? juce::KeyPress(juce::KeyPress::returnKey) : juce::KeyPress(),
-                i == buttons.size() - 1 ? juce::KeyPress(juce::KeyPress::escapeKey) : juce::KeyPress());
-        box->enterModalState(true,
-                             juce::ModalCallbackFunction::create(
-                                 [answered = std::move(answered)](int result)
-                                 {
-                                     if (answered)
-                                         answered(result - 1);
-                                 }),
-                             true);
+        shellBoxQueue().push_back({icon, title, text, buttons, associated, associated != nullptr, std::move(answered)});
+        if (!shellBoxOpen())
+            openNextShellBox();
     }
 
     void chooseFile(const FileRequest& request, std::function<void(const juce::File&)> chosen) override

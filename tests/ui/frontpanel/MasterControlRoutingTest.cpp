@@ -351,8 +351,8 @@ TEST(MasterControlRouting, TruncationInAMultiBankIsRefusedAndElsewhereIsOneStep)
     rig.clickKey(3);
     EXPECT_FALSE(rig.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::truncatePrompt));
     EXPECT_FALSE(rig.performance.isFaderInputLocked());
-    EXPECT_EQ(rig.row(1), "Exit Multi mode firs");
-    EXPECT_EQ(rig.row(2), centredRow("t"));
+    EXPECT_EQ(rig.row(1), centredRow("Exit Multi mode"));
+    EXPECT_EQ(rig.row(2), centredRow("first"));
     rig.clickDigit(9);
     EXPECT_EQ(rig.undoNames().size(), stepsBefore);
     EXPECT_EQ(pad.getSampleId(), "kick");

@@ -28,14 +28,16 @@ struct VerbStep
 // A row that reads the text, or a message that runs over several rows.
 bool lcdShows(const MenusRig& r, const juce::String& text)
 {
-    juce::String all;
+    // A message over more than one row breaks between words.
+    juce::StringArray rows;
     for (int row = 0; row < 4; ++row)
     {
         if (r.row(row).trim() == text)
             return true;
-        all += r.row(row).trim();
+        if (r.row(row).trim().isNotEmpty())
+            rows.add(r.row(row).trim());
     }
-    return text.length() > 20 && all.contains(text);
+    return text.length() > 20 && rows.joinIntoString(" ").contains(text);
 }
 
 juce::String lcdDump(const MenusRig& r)

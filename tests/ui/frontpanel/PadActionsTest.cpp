@@ -77,10 +77,12 @@ struct PadActionRig
     // The rows' texts run together: a message that wraps reads whole.
     juce::String shown() const
     {
-        juce::String all;
+        // The rows as one text: a message breaks between words.
+        juce::StringArray rows;
         for (int r = 0; r < 4; ++r)
-            all += row(r).trim();
-        return all;
+            if (row(r).trim().isNotEmpty())
+                rows.add(row(r).trim());
+        return rows.joinIntoString(" ");
     }
     void clickDigit(int digit) { driver->click(driver->centreOf(panel.numpadButton(digit))); }
 
