@@ -63,9 +63,9 @@ DrumGridEditorComponent::DrumGridEditorComponent()
     setUpEntryEditor(mSwingEditor, 5);
     addChildComponent(mTempoEditor);
     addChildComponent(mSwingEditor);
-    mTempoEditor.onReturnKey = [this] { commitTempoEntry(); };
+    mTempoEditor.onReturnKey = [this] { commitTempoEntry(true); };
     mTempoEditor.onFocusLost = [this] { commitTempoEntry(); };
-    mSwingEditor.onReturnKey = [this] { commitSwingEntry(); };
+    mSwingEditor.onReturnKey = [this] { commitSwingEntry(true); };
     mSwingEditor.onFocusLost = [this] { commitSwingEntry(); };
     for (auto* editor : {&mTempoEditor, &mSwingEditor})
         editor->onEscapeKey = [this, editor]

@@ -6,6 +6,7 @@
 #include "model/EventRecord.h"
 #include "processor/ActivityWake.h"
 #include "ui/assign/AssignableHotspots.h"
+#include "ui/drumgrid/DrumGridEntryField.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
@@ -272,9 +273,10 @@ public:
     double activeSegmentSwing() const;
     void setSwingFromUi(double percent);
     void openSwingMenu();
-    void commitSwingEntry();
+    // Return keeps a field open on a value it refuses; a loss of focus closes it either way.
+    void commitSwingEntry(bool onReturn = false);
     void beginTempoEntry();
-    void commitTempoEntry();
+    void commitTempoEntry(bool onReturn = false);
     void setTempoFromUi(double bpm);
 
     // Header menus.
@@ -312,6 +314,9 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     bool keyStateChanged(bool isKeyDown) override;
     void focusLost(FocusChangeType cause) override;
+    void focusGained(FocusChangeType cause) override;
+    // After one of the grid's menus: the keyboard comes back to the grid (or its open field).
+    void takeKeysBackAfterMenu();
     void bankChanged(int newActiveBank) override;
     void selectedPadChanged(int selectedPad) override;
     void banksWillRebuild() override;
@@ -709,8 +714,8 @@ private:
 
     // Children.
     help::HelpToggleButton mHelpButton;
-    juce::TextEditor mTempoEditor;
-    juce::TextEditor mSwingEditor;
+    drumgrid::EntryField mTempoEditor;
+    drumgrid::EntryField mSwingEditor;
     juce::ScrollBar mRowScrollBar{true};
     juce::ScrollBar mTimeScrollBar{false};
     mutable PadMenuLookAndFeel mMenuLook{false};

@@ -216,6 +216,35 @@ void DrumGridEditorComponent::focusLost(FocusChangeType)
     mSpaceHeld = false;
 }
 
+void DrumGridEditorComponent::takeKeysBackAfterMenu()
+{
+    // A menu's window takes the display's keyboard focus and may leave it nowhere when it goes
+    // (a sub-menu's does): once the menu is done, the window asks for it back.
+    juce::MessageManager::callAsync(
+        [weak = juce::WeakReference<DrumGridEditorComponent>(this)]
+        {
+            auto* grid = weak.get();
+            if (grid == nullptr || !grid->isShowing())
+                return;
+            if (auto* peer = grid->getPeer(); peer != nullptr && !peer->isFocused())
+                peer->grabFocus();
+            if (!grid->hasKeyboardFocus(true))
+                grid->grabKeyboardFocus();
+        });
+}
+
+void DrumGridEditorComponent::focusGained(FocusChangeType)
+{
+    // An open entry field keeps the keys: the window hands its focus back to the grid (after a
+    // menu, or when it is raised), and the grid passes it on to the field.
+    for (auto* field : {&mSwingEditor, &mTempoEditor})
+        if (field->isVisible() && field->isShowing())
+        {
+            field->grabKeyboardFocus();
+            return;
+        }
+}
+
 void DrumGridEditorComponent::bankChanged(int) {}
 
 void DrumGridEditorComponent::banksWillRebuild()

@@ -19,8 +19,12 @@ void showFrom(DrumGridEditorComponent& editor, juce::PopupMenu menu, juce::Recta
                            editor.localAreaToGlobal(area)),
                        [weak = juce::WeakReference<DrumGridEditorComponent>(&editor), apply](int result)
                        {
-                           if (auto* target = weak.get(); target != nullptr && result > 0)
+                           auto* target = weak.get();
+                           if (target == nullptr)
+                               return;
+                           if (result > 0)
                                (target->*apply)(result);
+                           target->takeKeysBackAfterMenu();
                        });
 }
 } // namespace

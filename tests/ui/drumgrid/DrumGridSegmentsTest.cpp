@@ -115,20 +115,28 @@ TEST_F(DrumGridSegments, Sp1200SwingSnapsToTheMachineAndTypedValuesAreLimited)
     EXPECT_EQ(rig.toasts.back(), "Set Swing: 54%");
 }
 
-TEST_F(DrumGridSegments, TypedTempoIsLimitedAndAnOutsideTempoIsNotOverwritten)
+TEST_F(DrumGridSegments, TypedTempoOutsideItsRangeIsRefusedAndSaidAndAnOutsideTempoIsNotOverwritten)
 {
     rig.grid.setVisible(true);
+    const double start = rig.pads.processor.getProjectBpm();
+    for (const char* refused : {"20", "0", "401", "1.2.3"})
+    {
+        SCOPED_TRACE(refused);
+        rig.grid.beginTempoEntry();
+        ASSERT_TRUE(rig.grid.tempoEditor().isVisible());
+        EXPECT_EQ(rig.grid.tempoEditor().getText(), juce::String(start, 1));
+        rig.grid.tempoEditor().setText(refused, false);
+        rig.grid.commitTempoEntry();
+        EXPECT_FALSE(rig.grid.tempoEditor().isVisible());
+        EXPECT_DOUBLE_EQ(rig.pads.processor.getProjectBpm(), start);
+        ASSERT_FALSE(rig.toasts.empty());
+        EXPECT_EQ(rig.toasts.back(), "Tempo takes 30-400 BPM: " + juce::String(refused) + " not set");
+    }
     rig.grid.beginTempoEntry();
-    ASSERT_TRUE(rig.grid.tempoEditor().isVisible());
-    EXPECT_EQ(rig.grid.tempoEditor().getText(), juce::String(rig.pads.processor.getProjectBpm(), 1));
-    rig.grid.tempoEditor().setText("20", false);
-    rig.grid.commitTempoEntry();
-    EXPECT_FALSE(rig.grid.tempoEditor().isVisible());
-    EXPECT_DOUBLE_EQ(rig.pads.processor.getProjectBpm(), 30.0);
-    rig.grid.beginTempoEntry();
-    rig.grid.tempoEditor().setText("0", false);
+    rig.grid.tempoEditor().setText("30", false);
     rig.grid.commitTempoEntry();
     EXPECT_DOUBLE_EQ(rig.pads.processor.getProjectBpm(), 30.0);
+    EXPECT_EQ(rig.history().getUndoManager().getUndoDescription(), "Tempo");
 
     rig.grid.isExternalTempo = [] { return true; };
     rig.grid.getExternalTempo = [] { return 133.0; };
