@@ -125,6 +125,9 @@ public:
     static constexpr int maxWaveforms = 256;
     static constexpr int maxWaveformRequests = 64;
     static constexpr int waveformsPerTick = 2;
+    // The pointer travel of a note's whole velocity range in a vertical drag, whatever the rows'
+    // height: about one step of a MIDI velocity per pixel.
+    static constexpr double velocityDragRangePx = 128.0;
     static constexpr double minTempo = 30.0;
     static constexpr double maxTempo = 400.0;
 
@@ -346,6 +349,9 @@ public:
     const std::vector<int>& selectedEventIds() const noexcept { return mSelectedEventIds; }
     int primaryEventId() const noexcept { return mPrimaryEventId; }
     bool isSelectTool() const noexcept { return mSelectTool; }
+    // The velocity a vertical note drag has reached, as shown beside the note ("45%"); empty
+    // while no such drag runs.
+    juce::String velocityDragReadout() const;
     // The type size of the label in a pad tile.
     static float padLabelFontHeight(juce::Rectangle<int> tile) noexcept
     {

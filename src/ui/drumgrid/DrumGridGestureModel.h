@@ -165,7 +165,7 @@ public:
     {
         int64_t tick = 0;        // the tick under the pointer, unsnapped
         int lane = 0;            // the lane under it, limited to the lanes
-        double velocityUnit = 1; // pixels of a full velocity swing over 1.5
+        double velocityUnit = 1; // pixels of the whole velocity range
         int64_t length = 0;      // the segment's length in ticks
         int step = 1;            // the division's step in ticks
         bool pianoRoll = false;

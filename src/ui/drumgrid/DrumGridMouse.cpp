@@ -638,7 +638,7 @@ void DrumGridEditorComponent::dragPressedEvent(const juce::MouseEvent& e)
         at.lanes = pianoLanes();
     }
     else if (mGesture.eventGesture() == EventGesture::Velocity)
-        at.velocityUnit = std::max(1.0, 1.5 * mGridArea.getHeight() / rowCount());
+        at.velocityUnit = velocityDragRangePx;
     else if (mGesture.eventGesture() == EventGesture::TrimStart)
         at.sound = trimSound(*current);
     if (const auto event = mGesture.draggedNote(*current, e.position, at))
