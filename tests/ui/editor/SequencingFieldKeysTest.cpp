@@ -13,6 +13,12 @@
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/mainview/ViewIds.h"
+#include "ui/editor/EditorMainViewSeam.h"
+#include "ui/mixer/MixerDeskComponent.h"
+#include "ui/song/SongTimelineComponent.h"
+#include "ui/song/SongTrackerComponent.h"
+#include "ui/waveform/WaveformEditorComponent.h"
+#include "ui/effects/rack/EffectsRackComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -345,4 +351,74 @@ TEST_F(SequencingFieldKeys, ThePianoRollKeepsItsKeysAfterAChoiceFromItsPadMenu)
     EXPECT_EQ(bench.grid->selectedEventIds().size(), 3u);
     bench.tap(fieldKeyUp);
     EXPECT_FALSE(bench.lastStep().isEmpty()) << "Up shifted the notes";
+}
+
+TEST_F(SequencingFieldKeys, EachViewKeyOfTheMenuShowsItsViewFromEveryView)
+{
+    GridFieldBench bench;
+    auto& view = *bench.editor.machineView();
+    using ovra::ui::mainview::ViewId;
+    // What shows: the full view, or "machine".
+    const auto shown = [&]() -> std::string
+    {
+        if (auto* grid = view.drumGridEditor(); grid != nullptr && grid->isVisible())
+            return grid->view() == DrumGridEditorComponent::ViewMode::PianoRoll ? "piano roll" : "grid";
+        if (view.waveformEditor() != nullptr && view.waveformEditor()->isVisible())
+            return "waveform";
+        if (view.songTimeline() != nullptr && view.songTimeline()->isVisible())
+            return "timeline";
+        if (view.songTracker() != nullptr && view.songTracker()->isVisible())
+            return "tracker";
+        if (view.effectsRack() != nullptr && view.effectsRack()->isVisible())
+            return "effects";
+        if (view.mixerDesk() != nullptr && view.mixerDesk()->isVisible())
+            return "mixer";
+        if (view.isTurntableShowing())
+            return "turntable";
+        return "machine";
+    };
+    struct Key
+    {
+        int x11;
+        const char* shows;
+    };
+    // E G P T K F M D: the view of the item. B asks for the plug-in browser, a side panel, which
+    // shows once the full view is closed.
+    const Key keys[] = {{26, "waveform"}, {42, "grid"},    {33, "piano roll"}, {28, "timeline"}, {45, "tracker"},
+                        {41, "effects"},  {58, "mixer"},   {40, "turntable"},  {56, ""}};
+    struct From
+    {
+        ViewId id;
+        const char* name;
+    };
+    const From froms[] = {{ViewId::drumGrid, "grid"},
+                          {ViewId::waveformEditor, "waveform"},
+                          {ViewId::songTimeline, "timeline"},
+                          {ViewId::songTracker, "tracker"}};
+    for (const auto& from : froms)
+        for (const auto& key : keys)
+        {
+            std::string expected = key.shows[0] != 0 ? key.shows : from.name;
+            // The views' own keys: Ctrl+G in the grid closes it, Ctrl+M in the waveform editor
+            // is its move mode.
+            if (from.id == ViewId::drumGrid && key.x11 == 42)
+                expected = "machine";
+            if (from.id == ViewId::waveformEditor && key.x11 == 58)
+                expected = "waveform";
+            SCOPED_TRACE(std::string("from the ") + from.name + ", X key " + std::to_string(key.x11) + " -> " +
+                         expected);
+            view.closeFullScreenViews(nullptr);
+            view.hidePluginBrowser();
+            view.openView(from.id);
+            ASSERT_TRUE(realinput::waitFor([&] { return shown() == from.name; })) << shown();
+            ASSERT_TRUE(bench.desktop.focus());
+            // Where the view takes the key, the View menu shows none for its item.
+            EXPECT_EQ(view.isViewKeyTaken(ViewId::mixerDesk), from.id == ViewId::waveformEditor);
+            bench.control(key.x11);
+            EXPECT_TRUE(realinput::waitFor([&] { return shown() == expected; })) << shown();
+            if (key.x11 == 56)
+            {
+                EXPECT_EQ(ovra::ui::editorseam::requestedViewId(view), static_cast<int>(ViewId::pluginBrowser));
+            }
+        }
 }
