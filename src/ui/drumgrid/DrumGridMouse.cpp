@@ -617,7 +617,7 @@ void DrumGridEditorComponent::dragPressedEvent(const juce::MouseEvent& e)
         if (!mGesture.startNoteDrag(e.position, piano))
             return;
         // A sideways pull on a one-shot pad's note end would stretch it on a Gate pad: here the
-        // note moves, and the first time the view says why.
+        // note stays where it is, and the first time the view says why.
         if (mGesture.pullsOneShotEnd(e.position) && !mOneShotHintShown)
         {
             mOneShotHintShown = true;
