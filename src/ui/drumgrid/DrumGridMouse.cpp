@@ -234,6 +234,9 @@ bool DrumGridEditorComponent::headerPress(juce::Point<int> p)
         close();
     else if (hit(a.modeSwitch))
         toggleView();
+    else if (hit(a.modeSwitch.expanded(58, 0)))
+        // The labels and lamps either side of the switch: each shows its own view.
+        setView(p.x < a.modeSwitch.getX() ? ViewMode::Grid : ViewMode::PianoRoll);
     else if (hit(a.divisionReadout))
         openDivisionMenu();
     else if (hit(a.bankReadout))

@@ -50,10 +50,13 @@ TEST_F(DrumGridSegments, PastingAppendsWithinNinetyNineBarsAndRefusesBeyond)
     EXPECT_EQ(static_cast<int>(rig.segment(9).getSegmentTree().getProperty(ids::lengthBars)), 2);
     EXPECT_EQ(rig.segment(9).getNumEvents(), 1);
 
-    // Reopening forgets the copy.
+    // The copy outlasts closing and reopening the grid.
+    rig.grid.close();
     rig.open();
+    rig.writeActiveSegmentForTest(10);
     rig.grid.pasteSegment();
-    EXPECT_EQ(rig.toasts.back(), "Nothing copied");
+    EXPECT_EQ(rig.toasts.back(), "Duplicate Segment");
+    EXPECT_EQ(rig.segment(10).getNumEvents(), 1);
 }
 
 TEST_F(DrumGridSegments, ClearingRecordsACheckpointThenOneStep)
