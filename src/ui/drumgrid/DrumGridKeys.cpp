@@ -80,6 +80,15 @@ void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const ju
 
 bool DrumGridEditorComponent::keyPressed(const juce::KeyPress& key)
 {
+    // While an entry field is open every key is the field's, even one that reached the grid
+    // because the window gave the grid the focus back after the field had opened.
+    for (auto* field : {&mSwingEditor, &mTempoEditor})
+        if (field->isVisible())
+        {
+            if (field->isShowing())
+                field->grabKeyboardFocus();
+            return field->keyPressed(key);
+        }
     const auto mods = key.getModifiers();
     const int code = key.getKeyCode();
     const bool command = mods.isCommandDown();

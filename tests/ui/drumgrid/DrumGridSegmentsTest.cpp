@@ -95,6 +95,22 @@ TEST_F(DrumGridSegments, StepsStayWithinTheSegmentsAndLengths)
     EXPECT_EQ(rig.stepCount(), 1);
 }
 
+TEST_F(DrumGridSegments, AKeyThatReachesTheGridWhileAFieldIsOpenIsTheFields)
+{
+    rig.addEvent(0, 0);
+    rig.addEvent(1, 240);
+    rig.grid.setVisible(true);
+    rig.grid.applySwingMenuResult(100);
+    ASSERT_TRUE(rig.grid.swingEditor().isVisible());
+    const auto command = juce::ModifierKeys::commandModifier;
+    EXPECT_TRUE(rig.grid.keyPressed(juce::KeyPress('A', command, 0)));
+    EXPECT_TRUE(rig.grid.selectedEventIds().empty()) << "Ctrl+A selected no notes";
+    EXPECT_TRUE(rig.grid.keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey)));
+    EXPECT_EQ(rig.active().getNumEvents(), 2) << "Backspace deleted none";
+    EXPECT_EQ(rig.grid.swingEditor().getText(), "") << "the field took both keys";
+    EXPECT_EQ(rig.stepCount(), 0);
+}
+
 TEST_F(DrumGridSegments, Sp1200SwingSnapsToTheMachineAndTypedValuesAreLimited)
 {
     rig.sp1200 = true;
