@@ -320,6 +320,12 @@ public:
     void focusGained(FocusChangeType cause) override;
     // After one of the grid's menus: the keyboard comes back to the grid (or its open field).
     void takeKeysBackAfterMenu();
+    // From the moment one of the grid's menus shows until its choice has been applied, keys
+    // that reach the grid wait: a busy program reads those typed straight after the click on
+    // an item together with the click, before the choice comes through (Manual... has not yet
+    // opened its field). Once applied, they go where they would have gone had they come later.
+    void holdKeysUntilMenuChoice();
+    void passOnKeysHeldForMenu();
     void bankChanged(int newActiveBank) override;
     void selectedPadChanged(int selectedPad) override;
     void banksWillRebuild() override;
@@ -722,6 +728,8 @@ private:
     help::HelpToggleButton mHelpButton;
     drumgrid::EntryField mTempoEditor;
     drumgrid::EntryField mSwingEditor;
+    bool mMenuChoicePending = false;
+    std::vector<juce::KeyPress> mKeysHeldForMenu;
     juce::ScrollBar mRowScrollBar{true};
     juce::ScrollBar mTimeScrollBar{false};
     mutable PadMenuLookAndFeel mMenuLook{false};

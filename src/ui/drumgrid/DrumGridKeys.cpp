@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ovra::ui
 {
@@ -80,6 +81,11 @@ void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const ju
 
 bool DrumGridEditorComponent::keyPressed(const juce::KeyPress& key)
 {
+    if (mMenuChoicePending)
+    {
+        mKeysHeldForMenu.push_back(key);
+        return true;
+    }
     // While an entry field is open every key is the field's, even one that reached the grid
     // because the window gave the grid the focus back after the field had opened.
     for (auto* field : {&mSwingEditor, &mTempoEditor})
@@ -242,6 +248,22 @@ void DrumGridEditorComponent::takeKeysBackAfterMenu()
         });
 }
 
+void DrumGridEditorComponent::holdKeysUntilMenuChoice()
+{
+    mMenuChoicePending = true;
+    mKeysHeldForMenu.clear();
+}
+
+void DrumGridEditorComponent::passOnKeysHeldForMenu()
+{
+    mMenuChoicePending = false;
+    const auto keys = std::exchange(mKeysHeldForMenu, {});
+    juce::Component::SafePointer<DrumGridEditorComponent> self(this);
+    for (const auto& key : keys)
+        if (self != nullptr && self->isShowing())
+            self->keyPressed(key);
+}
+
 void DrumGridEditorComponent::focusGained(FocusChangeType)
 {
     // An open entry field keeps the keys: the window hands its focus back to the grid (after a
@@ -276,6 +298,8 @@ void DrumGridEditorComponent::selectedPadChanged(int)
 void DrumGridEditorComponent::close()
 {
     // The entry fields go first: hidden, losing the focus commits nothing.
+    mMenuChoicePending = false;
+    mKeysHeldForMenu.clear();
     mTempoEditor.setVisible(false);
     mSwingEditor.setVisible(false);
     setVisible(false);

@@ -15,6 +15,7 @@ namespace
 void showFrom(DrumGridEditorComponent& editor, juce::PopupMenu menu, juce::Rectangle<int> area,
               void (DrumGridEditorComponent::*apply)(int))
 {
+    editor.holdKeysUntilMenuChoice();
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&editor).withTargetScreenArea(
                            editor.localAreaToGlobal(area)),
                        [weak = juce::WeakReference<DrumGridEditorComponent>(&editor), apply](int result)
@@ -25,6 +26,7 @@ void showFrom(DrumGridEditorComponent& editor, juce::PopupMenu menu, juce::Recta
                            if (result > 0)
                                (target->*apply)(result);
                            target->takeKeysBackAfterMenu();
+                           target->passOnKeysHeldForMenu();
                        });
 }
 } // namespace

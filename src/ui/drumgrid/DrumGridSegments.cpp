@@ -284,25 +284,32 @@ void DrumGridEditorComponent::openSwingMenu()
 {
     auto menu = buildSwingMenu();
     const auto area = localAreaToGlobal(mAreas.swingReadout);
+    holdKeysUntilMenuChoice();
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea(area),
                        [weak = juce::WeakReference<DrumGridEditorComponent>(this)](int result)
                        {
                            if (weak == nullptr)
                                return;
                            weak->takeKeysBackAfterMenu();
-                           if (result == 0)
-                               return;
                            // The menu gives the keyboard back to what had it once this returns:
-                           // the field opens after that, so that it keeps the keys.
+                           // the field opens after that, so that it keeps the keys. The keys
+                           // typed meanwhile are the field's.
                            if (result == 100)
                                juce::MessageManager::callAsync(
                                    [weak]
                                    {
-                                       if (weak != nullptr && weak->isShowing())
+                                       if (weak == nullptr)
+                                           return;
+                                       if (weak->isShowing())
                                            weak->applySwingMenuResult(100);
+                                       weak->passOnKeysHeldForMenu();
                                    });
                            else
-                               weak->applySwingMenuResult(result);
+                           {
+                               if (result != 0)
+                                   weak->applySwingMenuResult(result);
+                               weak->passOnKeysHeldForMenu();
+                           }
                        });
 }
 

@@ -327,6 +327,62 @@ TEST_F(SequencingFieldKeys, TheTempoFieldHasTheKeysAndATypedTempoIsOneStep)
     }
 }
 
+TEST_F(SequencingFieldKeys, KeysTypedAsTheMenuClosesAreTheFieldsItOpens)
+{
+    // A busy program reads the click on Manual... and the keys typed straight after it in one go,
+    // before the menu's choice has come through and the field has opened: the keys wait for the
+    // field and are its, wherever the keyboard focus is when they arrive.
+    GridFieldBench bench;
+    ASSERT_NE(bench.grid, nullptr);
+    auto& field = bench.grid->swingEditor();
+    struct Case
+    {
+        const char* what;
+        bool noFocusedComponent;
+    };
+    const Case cases[] = {
+        {"the grid has the keyboard focus", false},
+        {"no component has the keyboard focus", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        field.setVisible(false);
+        bench.grid->setSwingFromUi(50.0);
+        bench.history().getUndoManager().clearUndoHistory();
+        ASSERT_TRUE(bench.desktop.focus());
+        pointerClick(*bench.grid, bench.grid->areas().swingReadout.getCentre());
+        auto* manual = shownMenuItem(juce::String::fromUTF8("Manual\xe2\x80\xa6"));
+        ASSERT_NE(manual, nullptr);
+        ASSERT_TRUE(realinput::movePointer(manual->localPointToGlobal(manual->getLocalBounds().getCentre())));
+        if (c.noFocusedComponent)
+            juce::Component::unfocusAllComponents();
+        // The click, Ctrl+A and Backspace all reach the display before the program reads any.
+        xtest::sendButton(1, true);
+        xtest::sendButton(1, false);
+        xtest::sendKey(fieldKeyControl, true);
+        xtest::sendKey(fieldKeyA, true);
+        xtest::sendKey(fieldKeyA, false);
+        xtest::sendKey(fieldKeyControl, false);
+        xtest::sendKey(fieldKeyBackspace, true);
+        xtest::sendKey(fieldKeyBackspace, false);
+        ASSERT_TRUE(realinput::settle());
+        ASSERT_TRUE(realinput::waitFor([&] { return field.isVisible(); }));
+        realinput::settle();
+        EXPECT_EQ(bench.noteCount(), 3) << "Backspace deleted no note";
+        EXPECT_TRUE(bench.grid->selectedEventIds().empty()) << "Ctrl+A selected no note";
+        EXPECT_EQ(bench.lastStep(), "") << "no key edited the grid";
+        EXPECT_EQ(field.getText(), "") << "Ctrl+A and Backspace cleared the field";
+        bench.type("60");
+        EXPECT_EQ(field.getText(), "60");
+        bench.tap(fieldKeyReturn);
+        EXPECT_FALSE(field.isVisible());
+        EXPECT_DOUBLE_EQ(bench.swing(), 60.0);
+        EXPECT_EQ(bench.lastStep(), "Set Swing");
+        EXPECT_EQ(bench.noteCount(), 3);
+    }
+}
+
 TEST_F(SequencingFieldKeys, ThePianoRollKeepsItsKeysAfterAChoiceFromItsPadMenu)
 {
     GridFieldBench bench;
