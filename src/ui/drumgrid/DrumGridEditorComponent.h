@@ -324,7 +324,7 @@ public:
     // that reach the grid wait: a busy program reads those typed straight after the click on
     // an item together with the click, before the choice comes through (Manual... has not yet
     // opened its field). Once applied, they go where they would have gone had they come later.
-    void holdKeysUntilMenuChoice();
+    void holdKeysUntilMenuChoice(const juce::PopupMenu& menu);
     void passOnKeysHeldForMenu();
     void bankChanged(int newActiveBank) override;
     void selectedPadChanged(int selectedPad) override;

@@ -248,9 +248,10 @@ void DrumGridEditorComponent::takeKeysBackAfterMenu()
         });
 }
 
-void DrumGridEditorComponent::holdKeysUntilMenuChoice()
+void DrumGridEditorComponent::holdKeysUntilMenuChoice(const juce::PopupMenu& menu)
 {
-    mMenuChoicePending = true;
+    // A menu without items never shows, and its choice never comes.
+    mMenuChoicePending = menu.getNumItems() > 0;
     mKeysHeldForMenu.clear();
 }
 
@@ -260,7 +261,7 @@ void DrumGridEditorComponent::passOnKeysHeldForMenu()
     const auto keys = std::exchange(mKeysHeldForMenu, {});
     juce::Component::SafePointer<DrumGridEditorComponent> self(this);
     for (const auto& key : keys)
-        if (self != nullptr && self->isShowing())
+        if (self != nullptr && self->isVisible())
             self->keyPressed(key);
 }
 

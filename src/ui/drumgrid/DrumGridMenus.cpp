@@ -15,7 +15,7 @@ namespace
 void showFrom(DrumGridEditorComponent& editor, juce::PopupMenu menu, juce::Rectangle<int> area,
               void (DrumGridEditorComponent::*apply)(int))
 {
-    editor.holdKeysUntilMenuChoice();
+    editor.holdKeysUntilMenuChoice(menu);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&editor).withTargetScreenArea(
                            editor.localAreaToGlobal(area)),
                        [weak = juce::WeakReference<DrumGridEditorComponent>(&editor), apply](int result)

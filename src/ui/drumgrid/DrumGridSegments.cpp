@@ -284,7 +284,7 @@ void DrumGridEditorComponent::openSwingMenu()
 {
     auto menu = buildSwingMenu();
     const auto area = localAreaToGlobal(mAreas.swingReadout);
-    holdKeysUntilMenuChoice();
+    holdKeysUntilMenuChoice(menu);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea(area),
                        [weak = juce::WeakReference<DrumGridEditorComponent>(this)](int result)
                        {

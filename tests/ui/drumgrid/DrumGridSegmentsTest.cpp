@@ -111,6 +111,26 @@ TEST_F(DrumGridSegments, AKeyThatReachesTheGridWhileAFieldIsOpenIsTheFields)
     EXPECT_EQ(rig.stepCount(), 0);
 }
 
+TEST_F(DrumGridSegments, KeysWaitForAMenusChoiceOnlyWhileAMenuCanBring)
+{
+    rig.addEvent(0, 0);
+    rig.addEvent(1, 240);
+    rig.grid.setVisible(true);
+    const juce::KeyPress selectAll('A', juce::ModifierKeys::commandModifier, 0);
+    // A menu without items never shows: the keys do not wait for it.
+    rig.grid.holdKeysUntilMenuChoice(juce::PopupMenu());
+    EXPECT_TRUE(rig.grid.keyPressed(selectAll));
+    EXPECT_EQ(rig.grid.selectedEventIds().size(), 2u);
+    // A menu with items: Backspace waits for the choice, then deletes.
+    juce::PopupMenu menu;
+    menu.addItem(1, "One");
+    rig.grid.holdKeysUntilMenuChoice(menu);
+    EXPECT_TRUE(rig.grid.keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey)));
+    EXPECT_EQ(rig.active().getNumEvents(), 2);
+    rig.grid.passOnKeysHeldForMenu();
+    EXPECT_EQ(rig.active().getNumEvents(), 0);
+}
+
 TEST_F(DrumGridSegments, Sp1200SwingSnapsToTheMachineAndTypedValuesAreLimited)
 {
     rig.sp1200 = true;
