@@ -115,6 +115,11 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
     mMenuModel.mDocumentsAccessDeniedProvider = [] {
         return ovra::project::isFolderAccessDenied(ovra::project::projectsFolder());
     };
+    mMenuModel.mViewKeyTakenProvider = [this](int entry)
+    {
+        auto* view = mainView();
+        return view != nullptr && view->isViewKeyTaken(ui::mainview::viewForLauncherEntry(entry));
+    };
     mMenuModel.mRegisterShortcuts = true;
     // The menu bar sits in the window; its shortcuts are key mappings of the window.
     setMenuBar(&mMenuModel, shellMenuBarHeight);

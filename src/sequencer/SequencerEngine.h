@@ -75,6 +75,8 @@ public:
 
     // One entry per compiled step of the latest buffer: its full length in ticks.
     std::vector<int64_t> songStepPositions() const;
+    // The same steps' tempos, as they play (their own, else the song's default).
+    std::vector<double> songStepTempos() const;
 
     // Song play from a step: the next block jumps to the start of the compiled step whose
     // stepIndex is given (the song start when none is).

@@ -190,6 +190,18 @@ std::vector<int64_t> SequencerEngine::songStepPositions() const
     return lengths;
 }
 
+std::vector<double> SequencerEngine::songStepTempos() const
+{
+    std::vector<double> tempos;
+    const PatternBuffer* latest = mPublished.current();
+    if (latest == nullptr)
+        return tempos;
+    tempos.reserve(latest->steps.size());
+    for (const auto& step : latest->steps)
+        tempos.push_back(step.tempo);
+    return tempos;
+}
+
 void SequencerEngine::relocateToStep(int stepIndex)
 {
     int64_t tick = 0;

@@ -63,9 +63,9 @@ DrumGridEditorComponent::DrumGridEditorComponent()
     setUpEntryEditor(mSwingEditor, 5);
     addChildComponent(mTempoEditor);
     addChildComponent(mSwingEditor);
-    mTempoEditor.onReturnKey = [this] { commitTempoEntry(); };
+    mTempoEditor.onReturnKey = [this] { commitTempoEntry(true); };
     mTempoEditor.onFocusLost = [this] { commitTempoEntry(); };
-    mSwingEditor.onReturnKey = [this] { commitSwingEntry(); };
+    mSwingEditor.onReturnKey = [this] { commitSwingEntry(true); };
     mSwingEditor.onFocusLost = [this] { commitSwingEntry(); };
     for (auto* editor : {&mTempoEditor, &mSwingEditor})
         editor->onEscapeKey = [this, editor]
@@ -404,7 +404,9 @@ void DrumGridEditorComponent::centreRow(int row)
         setRowScroll(k < 1 ? 0 : base * k);
         return;
     }
-    setRowScroll(rowTop(row) - h / 2 + rowHeight(row) / 2);
+    // The first row shown starts at the grid's top edge, never cut.
+    const int wanted = std::clamp(rowTop(row) - h / 2 + rowHeight(row) / 2, 0, maxRowScroll());
+    setRowScroll(rowTop(rowAtOffset(wanted)));
 }
 
 //==============================================================================
@@ -891,6 +893,9 @@ void DrumGridEditorComponent::layoutHeader(int w, int v)
 void DrumGridEditorComponent::resized()
 {
     const juce::ScopedValueSetter<bool> inLayout(mInLayout, true);
+    // A new size keeps the row in the grid's middle in view (the rows' height follows the size).
+    const int oldHeight = mGridArea.getHeight();
+    const int anchorRow = oldHeight > 0 ? rowAtOffset(mRowScroll + oldHeight / 2) : -1;
     const int w = std::max(0, getWidth() - 32);
     const int v = std::max(0, getHeight() - 32);
     layoutHeader(w, v);
@@ -907,6 +912,8 @@ void DrumGridEditorComponent::resized()
         mPendingRevealRow = -1;
         centreRow(row);
     }
+    else if (anchorRow >= 0 && mGridArea.getHeight() > 0 && mGridArea.getHeight() != oldHeight)
+        centreRow(anchorRow);
     mTimeZoom = std::clamp(mTimeZoom, drumgrid::minTimeZoom, drumgrid::maxTimeZoom);
     clampTimeView();
     mPlayhead.x = -2;
@@ -942,10 +949,10 @@ void DrumGridEditorComponent::open()
             repaint();
         }
     }
-    mCopiedSegment = -1;
+    // The copied segment and the choice of all pads or one bank outlast a close: the grid
+    // opens on the view it was left in (one bank: the machine's active bank).
     mView = ViewMode::Grid;
     mShownBank = mPadManager != nullptr ? std::clamp(mPadManager->getActiveBank(), 0, 3) : 0;
-    mShowAllPads = true;
     mRowScroll = 0;
     mTimeZoom = 1.0;
     mTimeScroll = 0;

@@ -6,6 +6,7 @@
 #include "model/EventRecord.h"
 #include "processor/ActivityWake.h"
 #include "ui/assign/AssignableHotspots.h"
+#include "ui/drumgrid/DrumGridEntryField.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
@@ -124,6 +125,9 @@ public:
     static constexpr int maxWaveforms = 256;
     static constexpr int maxWaveformRequests = 64;
     static constexpr int waveformsPerTick = 2;
+    // The pointer travel of a note's whole velocity range in a vertical drag, whatever the rows'
+    // height: about one step of a MIDI velocity per pixel.
+    static constexpr double velocityDragRangePx = 128.0;
     static constexpr double minTempo = 30.0;
     static constexpr double maxTempo = 400.0;
 
@@ -272,9 +276,10 @@ public:
     double activeSegmentSwing() const;
     void setSwingFromUi(double percent);
     void openSwingMenu();
-    void commitSwingEntry();
+    // Return keeps a field open on a value it refuses; a loss of focus closes it either way.
+    void commitSwingEntry(bool onReturn = false);
     void beginTempoEntry();
-    void commitTempoEntry();
+    void commitTempoEntry(bool onReturn = false);
     void setTempoFromUi(double bpm);
 
     // Header menus.
@@ -312,6 +317,15 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     bool keyStateChanged(bool isKeyDown) override;
     void focusLost(FocusChangeType cause) override;
+    void focusGained(FocusChangeType cause) override;
+    // After one of the grid's menus: the keyboard comes back to the grid (or its open field).
+    void takeKeysBackAfterMenu();
+    // From the moment one of the grid's menus shows until its choice has been applied, keys
+    // that reach the grid wait: a busy program reads those typed straight after the click on
+    // an item together with the click, before the choice comes through (Manual... has not yet
+    // opened its field). Once applied, they go where they would have gone had they come later.
+    void holdKeysUntilMenuChoice(const juce::PopupMenu& menu);
+    void passOnKeysHeldForMenu();
     void bankChanged(int newActiveBank) override;
     void selectedPadChanged(int selectedPad) override;
     void banksWillRebuild() override;
@@ -341,6 +355,9 @@ public:
     const std::vector<int>& selectedEventIds() const noexcept { return mSelectedEventIds; }
     int primaryEventId() const noexcept { return mPrimaryEventId; }
     bool isSelectTool() const noexcept { return mSelectTool; }
+    // The velocity a vertical note drag has reached, as shown beside the note ("45%"); empty
+    // while no such drag runs.
+    juce::String velocityDragReadout() const;
     // The type size of the label in a pad tile.
     static float padLabelFontHeight(juce::Rectangle<int> tile) noexcept
     {
@@ -709,8 +726,10 @@ private:
 
     // Children.
     help::HelpToggleButton mHelpButton;
-    juce::TextEditor mTempoEditor;
-    juce::TextEditor mSwingEditor;
+    drumgrid::EntryField mTempoEditor;
+    drumgrid::EntryField mSwingEditor;
+    bool mMenuChoicePending = false;
+    std::vector<juce::KeyPress> mKeysHeldForMenu;
     juce::ScrollBar mRowScrollBar{true};
     juce::ScrollBar mTimeScrollBar{false};
     mutable PadMenuLookAndFeel mMenuLook{false};

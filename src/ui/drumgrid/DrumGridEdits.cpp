@@ -310,10 +310,12 @@ void DrumGridEditorComponent::clearPadRow(int row)
             events.push_back(event);
             deselectEvent(event.eventId);
         }
+    // Either way the view says what the clear did.
     if (events.empty())
-        return;
+        return toast("Nothing to clear");
     auto command = listCommand(Command::clearPadRow, mSequencerState, editSegment(), std::move(events));
     commitEdit(std::move(command));
+    toast(mLastEditName);
 }
 
 void DrumGridEditorComponent::nudgeHit(int deltaTicks)

@@ -154,6 +154,7 @@ void GestureModel::pressNote(const EventRecord& note, int64_t pointerTick, NoteE
     mPressedNote = note;
     mGrabOffset = pointerTick - note.tick;
     mPressOnOneShotEnd = edge == NoteEdge::oneShotEnd;
+    mHoldsStill = false;
     mOnGateEndEdge = edge == NoteEdge::gateEnd;
     mOnStartEdge = edge == NoteEdge::start;
 }
@@ -226,6 +227,8 @@ bool GestureModel::startNoteDrag(juce::Point<float> pointer, bool pianoRoll) noe
         mEventGesture = EventGesture::Move;
     else
         mEventGesture = std::abs(dy) <= std::abs(dx) ? EventGesture::Move : EventGesture::Velocity;
+    // A sideways pull at the end of a note without length is no move: there is no end to pull.
+    mHoldsStill = mPressOnOneShotEnd && mEventGesture == EventGesture::Move && std::abs(dy) <= std::abs(dx);
     return true;
 }
 
@@ -262,6 +265,8 @@ bool GestureModel::startSelectionDrag(juce::Point<float> pointer) noexcept
 std::optional<EventRecord> GestureModel::draggedNote(const EventRecord& current, juce::Point<float> pointer,
                                                      const NotePointer& at) const
 {
+    if (mHoldsStill)
+        return std::nullopt;
     auto event = current;
     switch (mEventGesture)
     {
@@ -537,6 +542,7 @@ void GestureModel::reset()
     mPressIsErase = false;
     mPressOnNoteDelete = false;
     mPressOnOneShotEnd = false;
+    mHoldsStill = false;
     mSegment = -1;
 }
 

@@ -156,7 +156,7 @@ public:
     bool beyondThreshold(juce::Point<float> pointer) const noexcept;
     // The first move past the threshold picks the note drag; false until then.
     bool startNoteDrag(juce::Point<float> pointer, bool pianoRoll) noexcept;
-    // The drag pulls a one-shot pad's note end sideways (it moves the note instead).
+    // The drag pulls a one-shot pad's note end sideways (the note stays where it is).
     bool pullsOneShotEnd(juce::Point<float> pointer) const noexcept;
     bool startDraw(juce::Point<float> pointer) noexcept;
     bool startSelectionDrag(juce::Point<float> pointer) noexcept;
@@ -165,7 +165,7 @@ public:
     {
         int64_t tick = 0;        // the tick under the pointer, unsnapped
         int lane = 0;            // the lane under it, limited to the lanes
-        double velocityUnit = 1; // pixels of a full velocity swing over 1.5
+        double velocityUnit = 1; // pixels of the whole velocity range
         int64_t length = 0;      // the segment's length in ticks
         int step = 1;            // the division's step in ticks
         bool pianoRoll = false;
@@ -260,6 +260,7 @@ private:
     bool mPressIsErase = false;
     bool mPressOnNoteDelete = false;
     bool mPressOnOneShotEnd = false;
+    bool mHoldsStill = false; // a sideways pull on a one-shot note's end: the note stays
     int mPressedEventId = -1;
     EventRecord mPressedNote;
     int64_t mGrabOffset = 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ovra::ui
 {
@@ -80,6 +81,20 @@ void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const ju
 
 bool DrumGridEditorComponent::keyPressed(const juce::KeyPress& key)
 {
+    if (mMenuChoicePending)
+    {
+        mKeysHeldForMenu.push_back(key);
+        return true;
+    }
+    // While an entry field is open every key is the field's, even one that reached the grid
+    // because the window gave the grid the focus back after the field had opened.
+    for (auto* field : {&mSwingEditor, &mTempoEditor})
+        if (field->isVisible())
+        {
+            if (field->isShowing())
+                field->grabKeyboardFocus();
+            return field->keyPressed(key);
+        }
     const auto mods = key.getModifiers();
     const int code = key.getKeyCode();
     const bool command = mods.isCommandDown();
@@ -216,6 +231,52 @@ void DrumGridEditorComponent::focusLost(FocusChangeType)
     mSpaceHeld = false;
 }
 
+void DrumGridEditorComponent::takeKeysBackAfterMenu()
+{
+    // A menu's window takes the display's keyboard focus and may leave it nowhere when it goes
+    // (a sub-menu's does): once the menu is done, the window asks for it back.
+    juce::MessageManager::callAsync(
+        [weak = juce::WeakReference<DrumGridEditorComponent>(this)]
+        {
+            auto* grid = weak.get();
+            if (grid == nullptr || !grid->isShowing())
+                return;
+            if (auto* peer = grid->getPeer(); peer != nullptr && !peer->isFocused())
+                peer->grabFocus();
+            if (!grid->hasKeyboardFocus(true))
+                grid->grabKeyboardFocus();
+        });
+}
+
+void DrumGridEditorComponent::holdKeysUntilMenuChoice(const juce::PopupMenu& menu)
+{
+    // A menu without items never shows, and its choice never comes.
+    mMenuChoicePending = menu.getNumItems() > 0;
+    mKeysHeldForMenu.clear();
+}
+
+void DrumGridEditorComponent::passOnKeysHeldForMenu()
+{
+    mMenuChoicePending = false;
+    const auto keys = std::exchange(mKeysHeldForMenu, {});
+    juce::Component::SafePointer<DrumGridEditorComponent> self(this);
+    for (const auto& key : keys)
+        if (self != nullptr && self->isVisible())
+            self->keyPressed(key);
+}
+
+void DrumGridEditorComponent::focusGained(FocusChangeType)
+{
+    // An open entry field keeps the keys: the window hands its focus back to the grid (after a
+    // menu, or when it is raised), and the grid passes it on to the field.
+    for (auto* field : {&mSwingEditor, &mTempoEditor})
+        if (field->isVisible() && field->isShowing())
+        {
+            field->grabKeyboardFocus();
+            return;
+        }
+}
+
 void DrumGridEditorComponent::bankChanged(int) {}
 
 void DrumGridEditorComponent::banksWillRebuild()
@@ -238,6 +299,8 @@ void DrumGridEditorComponent::selectedPadChanged(int)
 void DrumGridEditorComponent::close()
 {
     // The entry fields go first: hidden, losing the focus commits nothing.
+    mMenuChoicePending = false;
+    mKeysHeldForMenu.clear();
     mTempoEditor.setVisible(false);
     mSwingEditor.setVisible(false);
     setVisible(false);

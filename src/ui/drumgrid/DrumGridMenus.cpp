@@ -15,12 +15,18 @@ namespace
 void showFrom(DrumGridEditorComponent& editor, juce::PopupMenu menu, juce::Rectangle<int> area,
               void (DrumGridEditorComponent::*apply)(int))
 {
+    editor.holdKeysUntilMenuChoice(menu);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&editor).withTargetScreenArea(
                            editor.localAreaToGlobal(area)),
                        [weak = juce::WeakReference<DrumGridEditorComponent>(&editor), apply](int result)
                        {
-                           if (auto* target = weak.get(); target != nullptr && result > 0)
+                           auto* target = weak.get();
+                           if (target == nullptr)
+                               return;
+                           if (result > 0)
                                (target->*apply)(result);
+                           target->takeKeysBackAfterMenu();
+                           target->passOnKeysHeldForMenu();
                        });
 }
 } // namespace

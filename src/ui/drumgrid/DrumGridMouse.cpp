@@ -234,6 +234,9 @@ bool DrumGridEditorComponent::headerPress(juce::Point<int> p)
         close();
     else if (hit(a.modeSwitch))
         toggleView();
+    else if (hit(a.modeSwitch.expanded(58, 0)))
+        // The labels and lamps either side of the switch: each shows its own view.
+        setView(p.x < a.modeSwitch.getX() ? ViewMode::Grid : ViewMode::PianoRoll);
     else if (hit(a.divisionReadout))
         openDivisionMenu();
     else if (hit(a.bankReadout))
@@ -617,7 +620,7 @@ void DrumGridEditorComponent::dragPressedEvent(const juce::MouseEvent& e)
         if (!mGesture.startNoteDrag(e.position, piano))
             return;
         // A sideways pull on a one-shot pad's note end would stretch it on a Gate pad: here the
-        // note moves, and the first time the view says why.
+        // note stays where it is, and the first time the view says why.
         if (mGesture.pullsOneShotEnd(e.position) && !mOneShotHintShown)
         {
             mOneShotHintShown = true;
@@ -638,7 +641,7 @@ void DrumGridEditorComponent::dragPressedEvent(const juce::MouseEvent& e)
         at.lanes = pianoLanes();
     }
     else if (mGesture.eventGesture() == EventGesture::Velocity)
-        at.velocityUnit = std::max(1.0, 1.5 * mGridArea.getHeight() / rowCount());
+        at.velocityUnit = velocityDragRangePx;
     else if (mGesture.eventGesture() == EventGesture::TrimStart)
         at.sound = trimSound(*current);
     if (const auto event = mGesture.draggedNote(*current, e.position, at))

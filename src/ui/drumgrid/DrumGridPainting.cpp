@@ -585,6 +585,14 @@ void DrumGridEditorComponent::paintGridLines(juce::Graphics& g)
     }
 }
 
+juce::String DrumGridEditorComponent::velocityDragReadout() const
+{
+    if (mGesture.eventGesture() != EventGesture::Velocity)
+        return {};
+    const auto event = findEvent(mGesture.pressedEventId());
+    return event ? juce::String(juce::roundToInt(event->velocity * 100.0f)) + "%" : juce::String();
+}
+
 void DrumGridEditorComponent::paintOverlays(juce::Graphics& g)
 {
     if (const auto marquee = mGesture.marquee();
@@ -606,6 +614,17 @@ void DrumGridEditorComponent::paintOverlays(juce::Graphics& g)
     }
     if (mView == ViewMode::PianoRoll)
         paintVelocityStrip(g);
+    if (const auto readout = velocityDragReadout(); readout.isNotEmpty())
+        if (const auto event = findEvent(mGesture.pressedEventId()))
+            if (const int row = rowOfEvent(*event); row >= 0)
+            {
+                // Above the note, or below it in the top row, inside the grid area.
+                const auto note = noteRect(*event, row).toNearestInt();
+                auto box = juce::Rectangle<int>(48, 18).withCentre({note.getCentreX(), note.getY() - 11});
+                if (box.getY() < mGridArea.getY())
+                    box.setY(note.getBottom() + 2);
+                drawLcdBox(g, box.constrainedWithin(mGridArea), readout);
+            }
     if (mAssignHotspots.isAssignMode())
         mAssignHotspots.paintBadges(g);
     if (segmentLengthTicks() > 0 && mPlayhead.tick >= 0)

@@ -6,6 +6,7 @@
 #include "model/Identifiers.h"
 #include "model/MachineMode.h"
 #include "model/MixerEditCommand.h"
+#include "model/ProjectTempoCommand.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
 #include "sequencer/InternalTransportSource.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace ovra::ui
 {
@@ -275,35 +277,73 @@ void DrumGridEditorComponent::applySwingMenuResult(int result)
         return;
     mSwingEditor.setBounds(mAreas.swingReadout);
     mSwingEditor.applyFontToAllText(drumgrid::palette::editorMonoFont(12.0f));
-    mSwingEditor.setText(juce::String(activeSegmentSwing(), 6, false).trimCharactersAtEnd("0").trimCharactersAtEnd("."),
-                         false);
-    mSwingEditor.setVisible(true);
-    mSwingEditor.toFront(true);
-    if (mSwingEditor.isShowing())
-        mSwingEditor.grabKeyboardFocus();
-    mSwingEditor.selectAll();
+    mSwingEditor.openWith(juce::String(activeSegmentSwing(), 6, false).trimCharactersAtEnd("0").trimCharactersAtEnd("."));
 }
 
 void DrumGridEditorComponent::openSwingMenu()
 {
     auto menu = buildSwingMenu();
     const auto area = localAreaToGlobal(mAreas.swingReadout);
+    holdKeysUntilMenuChoice(menu);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea(area),
                        [weak = juce::WeakReference<DrumGridEditorComponent>(this)](int result)
                        {
-                           if (weak != nullptr && result != 0)
-                               weak->applySwingMenuResult(result);
+                           if (weak == nullptr)
+                               return;
+                           weak->takeKeysBackAfterMenu();
+                           // The menu gives the keyboard back to what had it once this returns:
+                           // the field opens after that, so that it keeps the keys. The keys
+                           // typed meanwhile are the field's.
+                           if (result == 100)
+                               juce::MessageManager::callAsync(
+                                   [weak]
+                                   {
+                                       if (weak == nullptr)
+                                           return;
+                                       if (weak->isShowing())
+                                           weak->applySwingMenuResult(100);
+                                       weak->passOnKeysHeldForMenu();
+                                   });
+                           else
+                           {
+                               if (result != 0)
+                                   weak->applySwingMenuResult(result);
+                               weak->passOnKeysHeldForMenu();
+                           }
                        });
 }
 
-void DrumGridEditorComponent::commitSwingEntry()
+namespace
+{
+// The number a field's text reads as: digits with at most one point, none for anything else.
+std::optional<double> gridFieldNumber(const juce::String& text)
+{
+    if (text.isEmpty() || !text.containsOnly("0123456789.") || !text.containsAnyOf("0123456789") ||
+        text.indexOfChar('.') != text.lastIndexOfChar('.'))
+        return std::nullopt;
+    return text.getDoubleValue();
+}
+} // namespace
+
+void DrumGridEditorComponent::commitSwingEntry(bool onReturn)
 {
     if (!mSwingEditor.isVisible())
         return;
     const auto text = mSwingEditor.getText().trim();
+    const auto value = gridFieldNumber(text);
+    if (text.isNotEmpty() && (!value || *value < 0.0 || *value > 100.0))
+    {
+        // A value the swing cannot take is refused where it was typed, and said so.
+        toast("Swing takes 0-100%: " + text + " not set");
+        if (onReturn)
+        {
+            mSwingEditor.selectAll();
+            return;
+        }
+    }
     mSwingEditor.setVisible(false);
-    if (text.isNotEmpty())
-        setSwingFromUi(text.getDoubleValue());
+    if (value && *value >= 0.0 && *value <= 100.0)
+        setSwingFromUi(*value);
     if (isShowing())
         grabKeyboardFocus();
     repaint();
@@ -317,23 +357,34 @@ void DrumGridEditorComponent::beginTempoEntry()
         return;
     mTempoEditor.setBounds(mAreas.tempoReadout);
     mTempoEditor.applyFontToAllText(drumgrid::palette::editorMonoFont(12.0f));
-    mTempoEditor.setText(juce::String(currentTempo(), 1), false);
-    mTempoEditor.setVisible(true);
-    mTempoEditor.toFront(true);
-    if (mTempoEditor.isShowing())
-        mTempoEditor.grabKeyboardFocus();
-    mTempoEditor.selectAll();
+    mTempoEditor.openWith(juce::String(currentTempo(), 1));
 }
 
-void DrumGridEditorComponent::commitTempoEntry()
+void DrumGridEditorComponent::commitTempoEntry(bool onReturn)
 {
     if (!mTempoEditor.isVisible())
         return;
     const auto text = mTempoEditor.getText().trim();
+    const auto value = gridFieldNumber(text);
+    if (text.isNotEmpty() && (!value || *value < minTempo || *value > maxTempo))
+    {
+        toast("Tempo takes 30-400 BPM: " + text + " not set");
+        if (onReturn)
+        {
+            mTempoEditor.selectAll();
+            return;
+        }
+    }
     mTempoEditor.setVisible(false);
-    if (text.isNotEmpty())
-        if (const double value = text.getDoubleValue(); value > 0.0)
-            setTempoFromUi(value);
+    if (value && *value >= minTempo && *value <= maxTempo && !(isExternalTempo && isExternalTempo()))
+    {
+        // A typed tempo is one undo step; a drag on the read-out is not.
+        const double old = ownTempo();
+        if (mEditHistory != nullptr && setProjectTempo && std::abs(*value - old) > 1e-9)
+            mEditHistory->perform(new ProjectTempoCommand(setProjectTempo, old, *value), -1, "Tempo");
+        else
+            setTempoFromUi(*value);
+    }
     if (isShowing())
         grabKeyboardFocus();
     repaint();

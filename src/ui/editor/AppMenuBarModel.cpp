@@ -241,7 +241,8 @@ juce::PopupMenu AppMenuBarModel::buildViewMenu()
     for (const auto& item : viewItems)
     {
         const char letter = viewLetters[item.view];
-        const bool keepsText = (!mPluginMode || item.view == 0) && letter != ' ';
+        const bool keepsText = (!mPluginMode || item.view == 0) && letter != ' ' &&
+                               !(mViewKeyTakenProvider && mViewKeyTakenProvider(item.view));
         // The sample library belongs to the standalone program: a plug-in has none to show.
         const bool available = ovra::ui::mainview::isLauncherEntry(item.view) &&
                                !(mPluginMode && ovra::ui::mainview::viewForLauncherEntry(item.view) ==

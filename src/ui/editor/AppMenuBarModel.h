@@ -122,6 +122,9 @@ public:
     std::function<ProjectMenuState()> mProjectStateProvider;
     std::function<juce::Array<juce::File>()> mRecentProjectsProvider;
     std::function<bool()> mDocumentsAccessDeniedProvider;
+    // Whether the view that shows uses a View item's key itself (by the item's launcher entry):
+    // the item then shows no key, which would not do what it does.
+    std::function<bool(int entry)> mViewKeyTakenProvider;
 
     // Shown inside a plug-in host: no full-screen or audio device item, fewer shortcut texts.
     bool mPluginMode = false;

@@ -296,14 +296,20 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
     const bool full = isFullScreenViewOpen() || isMixerDeskVisible();
 
     // A view's letter may be a machine key too (B and M play pads, and Control+M types the
-    // Return character): held with the command key it shows its view and plays nothing.
+    // Return character): held with the command key it shows its view and plays nothing. It does
+    // so from every view, as the View menu's item does: a view that has a use of its own for
+    // the key has taken it before it comes here.
     if (standalone && command && mMainView != nullptr && !modifiers.isShiftDown() && !modifiers.isAltDown())
         if (const int view = viewOfShortcutLetter(key); view >= 0)
         {
-            if (!full)
-                ovra::ui::editorseam::showViewById(*mMainView, view);
+            ovra::ui::editorseam::showViewById(*mMainView, view);
             return true;
         }
+    if (command && mMainView != nullptr && isKeyCode(key, 'G') && full)
+    {
+        ovra::ui::editorseam::showViewById(*mMainView, 0);
+        return true;
+    }
 
     const int code = key.getKeyCode();
     const auto character = key.getTextCharacter();

@@ -62,25 +62,27 @@ void MasterControlComponent::setProcessor(ovra::PluginProcessor* processor)
     fillWhenEmpty(services.sequence.getSongTimes,
                   [&p, &engine](long long tick, double& elapsed, double& total)
                   {
-                      const auto steps = engine.getSequencerEngine().songStepPositions();
+                      const auto& sequencer = engine.getSequencerEngine();
+                      const auto steps = sequencer.songStepPositions();
                       if (steps.empty())
                           return false;
-                      const double tempo = juce::jmax(1.0, p.getProjectBpm());
+                      // Each step lasts its ticks at its own tempo.
+                      const auto tempos = sequencer.songStepTempos();
+                      const double projectTempo = juce::jmax(1.0, p.getProjectBpm());
                       const double ticksPerQuarter = juce::jmax(1, p.getSequencerState().getPpqResolution());
-                      const double secondsPerTick = 60.0 / (tempo * ticksPerQuarter);
-                      double played = 0.0;
-                      double all = 0.0;
+                      elapsed = 0.0;
+                      total = 0.0;
                       long long start = 0;
-                      for (auto length : steps)
+                      for (size_t i = 0; i < steps.size(); ++i)
                       {
-                          all += static_cast<double>(length);
+                          const auto length = static_cast<long long>(steps[i]);
+                          const double tempo = i < tempos.size() && tempos[i] > 0.0 ? tempos[i] : projectTempo;
+                          const double secondsPerTick = 60.0 / (tempo * ticksPerQuarter);
+                          total += static_cast<double>(length) * secondsPerTick;
                           if (tick >= 0)
-                              played += static_cast<double>(
-                                  juce::jlimit(0LL, static_cast<long long>(length), tick - start));
+                              elapsed += static_cast<double>(juce::jlimit(0LL, length, tick - start)) * secondsPerTick;
                           start += length;
                       }
-                      elapsed = played * secondsPerTick;
-                      total = all * secondsPerTick;
                       return true;
                   });
     fillWhenEmpty(services.sequence.onActiveSequenceChanged, [&p] { p.publishSequence(); });

@@ -266,6 +266,16 @@ bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
         mMixerDesk->grabKeyboardFocus();
         return mMixerDesk->keyPressed(key);
     }
+    // The drum grid likewise (a menu of its own or the window took the focus), an entry field
+    // of its that is open first.
+    if (mDrumGridEditor != nullptr && mDrumGridEditor->isShowing() && !mDrumGridEditor->hasKeyboardFocus(true))
+    {
+        mDrumGridEditor->grabKeyboardFocus();
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused != nullptr && mDrumGridEditor->isParentOf(focused))
+            return focused->keyPressed(key);
+        return mDrumGridEditor->keyPressed(key);
+    }
     // The effects rack likewise, its picker's search box first.
     if (mEffectsRack != nullptr && mEffectsRack->isShowing() && !mEffectsRack->hasKeyboardFocus(true))
     {

@@ -337,6 +337,9 @@ public:
     ovra::ui::TurntableComponent* turntable() noexcept { return mTurntable.get(); }
     ovra::ui::TurntableViewModel* turntableModel() noexcept { return mTurntableModel.get(); }
     bool isTurntableShowing() const;
+    // Whether the view that shows takes the command key of that screen's View item for a use
+    // of its own (Ctrl+M is the waveform editor's move mode).
+    bool isViewKeyTaken(ovra::ui::mainview::ViewId screen) const;
     void openTurntable();
     // The effects rack, built once with the view and kept hidden until opened.
     ovra::ui::EffectsRackComponent* effectsRack() noexcept { return mEffectsRack.get(); }

@@ -119,13 +119,27 @@ void MachineView::songPreviewTogglePlay()
         transport.playing.store(false);
         return;
     }
-    mPreviewStartedTransport = true;
-    if (!mProcessor.isSongModeOn())
+    const bool songModeWasOn = mProcessor.isSongModeOn();
+    if (!songModeWasOn)
     {
         mProcessor.setSongModeOn(true);
         mProcessor.publishSequence();
     }
     mProcessor.publishSequence();
+    // A song without a step that plays would run silent with Stop lit: it does not start, and
+    // the view says why.
+    if (mProcessor.getEngine().getSequencerEngine().songStepPositions().empty())
+    {
+        if (!songModeWasOn)
+        {
+            mProcessor.setSongModeOn(false);
+            mProcessor.publishSequence();
+        }
+        if (mToast != nullptr)
+            mToast->show("The song has no steps to play");
+        return;
+    }
+    mPreviewStartedTransport = true;
     transport.position.store(0.0);
     transport.playing.store(true);
     mProcessor.getActivityWake().raise();

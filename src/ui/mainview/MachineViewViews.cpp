@@ -31,6 +31,12 @@ constexpr ViewsMenuItem viewsMenuItems[] = {
 constexpr int helpModeItemId = 1001;
 } // namespace
 
+bool MachineView::isViewKeyTaken(ovra::ui::mainview::ViewId screen) const
+{
+    return screen == ovra::ui::mainview::ViewId::mixerDesk && mWaveformEditor != nullptr &&
+           mWaveformEditor->isVisible();
+}
+
 void MachineView::openView(ovra::ui::mainview::ViewId view)
 {
     using ovra::ui::mainview::ViewId;

@@ -52,10 +52,11 @@ int timelineToolbarWidth(bool compact, size_t first, size_t end)
     return total;
 }
 
-// The swing a step of the swing arrows starts from: the override rounded (halves to even), else 50.
+// The swing a step of the swing arrows starts from: the swing the step plays (its override, else
+// its segment's), rounded (halves to even).
 double timelineSwingBase(const SongTimelineViewModel::Row& row)
 {
-    return row.hasSwing ? std::nearbyint(row.swing) : 50.0;
+    return std::nearbyint(row.swing);
 }
 } // namespace
 
@@ -164,6 +165,16 @@ std::vector<songtimeline::Slot> SongTimelineComponent::hitSlots(const std::vecto
                                  songtimeline::minHitWidth);
 }
 
+int SongTimelineComponent::playingBlockStepId() const
+{
+    if (mModel == nullptr || !(isPlayingProvider && isPlayingProvider()))
+        return 0;
+    const long long position = songPositionProvider ? songPositionProvider() : -1;
+    const auto rows = mModel->buildRows();
+    const int index = songtimeline::playingRowAt(rows, position);
+    return index >= 0 ? rows[static_cast<size_t>(index)].stepId : 0;
+}
+
 juce::Rectangle<float> SongTimelineComponent::blockBoundsOf(int index) const
 {
     if (mModel == nullptr)
@@ -266,7 +277,10 @@ void SongTimelineComponent::pressBlock(juce::Point<int> p)
     const auto block = songtimeline::blockBounds(slots[static_cast<size_t>(hit.index)], mBlockRowArea);
     if (row.segmentPlayable && songtimeline::blockPlayButtonBounds(block).contains(p))
     {
-        if (onPlayStep)
+        // The block that plays shows stop there: the press stops the song.
+        if (row.stepId == playingBlockStepId())
+            togglePlay();
+        else if (onPlayStep)
             onPlayStep(hit.index);
         return;
     }
@@ -275,8 +289,31 @@ void SongTimelineComponent::pressBlock(juce::Point<int> p)
     mDragStartRepeats = row.repeats;
     mDragGrabOffset = p.x - static_cast<int>(std::lround(slots[static_cast<size_t>(hit.index)].x));
     mDragX = p.x;
-    if (songtimeline::isOnRepeatHandle(hits, hit.index, p.x))
+    if (repeatHandleAt(p) == hit.index)
         mDragMode = 2;
+}
+
+int SongTimelineComponent::repeatHandleAt(juce::Point<int> p) const
+{
+    if (mModel == nullptr || !mBlockRowArea.contains(p))
+        return -1;
+    const auto rows = mModel->buildRows();
+    const auto slots = drawSlots(rows);
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const auto block = songtimeline::blockBounds(slots[i], mBlockRowArea);
+        if (songtimeline::repeatHandleBounds(block).contains(p.toFloat()) &&
+            !(rows[i].segmentPlayable && songtimeline::blockPlayButtonBounds(block).contains(p)))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void SongTimelineComponent::mouseMove(const juce::MouseEvent& event)
+{
+    SongViewBase::mouseMove(event);
+    setMouseCursor(repeatHandleAt(event.getPosition()) >= 0 ? juce::MouseCursor::LeftRightResizeCursor
+                                                           : juce::MouseCursor::NormalCursor);
 }
 
 void SongTimelineComponent::mouseDrag(const juce::MouseEvent& event)

@@ -64,6 +64,10 @@ public:
     std::vector<songtimeline::Slot> drawSlots(const std::vector<Row>& rows) const;
     std::vector<songtimeline::Slot> hitSlots(const std::vector<Row>& rows) const;
     juce::Rectangle<float> blockBoundsOf(int index) const;
+    // The block whose repeat handle lies under a point, -1 for none.
+    int repeatHandleAt(juce::Point<int> p) const;
+    // The step whose block plays now (its play button shows stop), 0 while the song stands.
+    int playingBlockStepId() const;
 
     // Gesture state.
     int dragMode() const noexcept { return mDragMode; }
@@ -88,6 +92,7 @@ public:
 
     // juce::Component
     void mouseDown(const juce::MouseEvent& event) override;
+    void mouseMove(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
@@ -107,11 +112,12 @@ private:
     // The selected step's row, when the model has one that exists.
     std::optional<Row> selectedRow() const;
     void addAssignAreas(AssignableHotspots& hotspots) override;
+    int viewSwitchIndex() const noexcept override { return 0; }
 
     void paintToolbar(juce::Graphics& g, const std::optional<Row>& selected);
     void paintTimeline(juce::Graphics& g);
     void paintStepBlock(juce::Graphics& g, const Row& row, juce::Rectangle<float> area, bool selected,
-                        bool interactive);
+                        bool interactive, bool playsNow = false);
     void paintPlayButton(juce::Graphics& g);
     static void paintBlockLabel(juce::Graphics& g, const Row& row, juce::Rectangle<float> area);
 

@@ -76,32 +76,44 @@ BlockHit blockAt(const std::vector<Slot>& hitSlots, double x)
     return hit;
 }
 
-bool isOnRepeatHandle(const std::vector<Slot>& hitSlots, int index, double x)
+juce::Rectangle<float> repeatHandleBounds(juce::Rectangle<float> block)
 {
-    if (index < 0 || static_cast<size_t>(index) + 1 >= hitSlots.size())
-        return false;
-    const double blockEnd = hitSlots[static_cast<size_t>(index)].x + hitSlots[static_cast<size_t>(index)].width;
-    return blockEnd - 10.0 <= x && x <= blockEnd + 2.0;
+    const float width = std::clamp(block.getWidth() / 3.0f, 4.0f, 14.0f);
+    return {block.getRight() - width, block.getY(), width + 2.0f, block.getHeight()};
+}
+
+int playingRowAt(const std::vector<songview::StepRow>& rows, int64_t position, int64_t* rowStart)
+{
+    if (position < 0)
+        return -1;
+    int64_t counter = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        if (!rows[i].segmentPlayable)
+            continue;
+        const int64_t next = saturatingAdd(counter, countedTicks(rows[i]));
+        if (position >= counter && (position < next || next == std::numeric_limits<int64_t>::max()))
+        {
+            if (rowStart != nullptr)
+                *rowStart = counter;
+            return static_cast<int>(i);
+        }
+        counter = next;
+    }
+    return -1;
 }
 
 double playheadX(const std::vector<songview::StepRow>& rows, const std::vector<Slot>& slots, int64_t position)
 {
     if (position < 0 || rows.empty() || slots.size() < rows.size())
         return -1.0;
-    int64_t counter = 0;
-    for (size_t i = 0; i < rows.size(); ++i)
-    {
-        if (!rows[i].segmentPlayable)
-            continue;
-        const int64_t length = countedTicks(rows[i]);
-        const int64_t next = saturatingAdd(counter, length);
-        if (position >= counter && (position < next || next == std::numeric_limits<int64_t>::max()))
-        {
-            const double fraction = static_cast<double>(position - counter) / static_cast<double>(length);
-            return slots[i].x + std::min(fraction, 1.0) * slots[i].width - 1.0;
-        }
-        counter = next;
-    }
-    return -1.0;
+    int64_t start = 0;
+    const int i = playingRowAt(rows, position, &start);
+    if (i < 0)
+        return -1.0;
+    const auto& slot = slots[static_cast<size_t>(i)];
+    const double fraction =
+        static_cast<double>(position - start) / static_cast<double>(countedTicks(rows[static_cast<size_t>(i)]));
+    return slot.x + std::min(fraction, 1.0) * slot.width - 1.0;
 }
 } // namespace ovra::ui::songtimeline

@@ -53,8 +53,14 @@ struct BlockHit
 };
 BlockHit blockAt(const std::vector<Slot>& hitSlots, double x);
 
-// x lies on the last 10 px of block i (or 2 px past it), by the hit-test widths.
-bool isOnRepeatHandle(const std::vector<Slot>& hitSlots, int index, double x);
+// The handle that drags a block's repeats: its last 14 px as drawn (a third of a narrower
+// block, at least 4 px) and the 2 px gap after it.
+juce::Rectangle<float> repeatHandleBounds(juce::Rectangle<float> block);
+
+// The row that plays at a song position in ticks, walking the rows in song order (only playable
+// steps take time); -1 before the song or past its last playable step. The tick its pass began
+// at goes to rowStart when given.
+int playingRowAt(const std::vector<songview::StepRow>& rows, int64_t position, int64_t* rowStart = nullptr);
 
 // Where the playhead stands for a song position in ticks, walking the rows in song order:
 // only playable steps take time. The x of its left edge, or a negative value for none (before

@@ -195,7 +195,8 @@ void SongTimelineComponent::paintToolbar(juce::Graphics& g, const std::optional<
     drawStepperArrows(g, *this, t.tempoPrev, t.tempoNext, on && mModel->tempoEditable);
     drawValueBox(g, t.tempoValue, on ? juce::String(selected->tempo, 2) : none, on);
     drawStepperArrows(g, *this, t.swingPrev, t.swingNext, on);
-    drawValueBox(g, t.swingValue, on ? (selected->hasSwing ? swingPercent(selected->swing) : "Off") : none, on);
+    // The swing the step plays: its own, else its segment's.
+    drawValueBox(g, t.swingValue, on ? swingPercent(selected->swing) : none, on);
     drawStepperArrows(g, *this, t.transposePrev, t.transposeNext, on);
     drawValueBox(g, t.transposeValue, on ? (selected->hasTranspose ? signedText(selected->transpose) : "Off") : none,
                  on);
@@ -256,6 +257,7 @@ void SongTimelineComponent::paintTimeline(juce::Graphics& g)
     }
 
     const auto slots = drawSlots(shown);
+    const int playingStepId = playingBlockStepId();
     juce::Rectangle<float> placeholder;
     for (size_t i = 0; i < shown.size(); ++i)
     {
@@ -272,7 +274,8 @@ void SongTimelineComponent::paintTimeline(juce::Graphics& g)
             g.drawRoundedRectangle(ring, 4.0f, 1.5f);
             continue;
         }
-        paintStepBlock(g, shown[i], block, shown[i].stepId == mModel->selectedStepId, mDragMode != 1);
+        paintStepBlock(g, shown[i], block, shown[i].stepId == mModel->selectedStepId, mDragMode != 1,
+                       shown[i].stepId == playingStepId);
     }
 
     // The add-step slot after the last block.
@@ -355,7 +358,7 @@ void SongTimelineComponent::paintTimeline(juce::Graphics& g)
 }
 
 void SongTimelineComponent::paintStepBlock(juce::Graphics& g, const Row& row, juce::Rectangle<float> area,
-                                           bool selected, bool interactive)
+                                           bool selected, bool interactive, bool playsNow)
 {
     using namespace songkit;
     const auto colour = blockColour(row, selected);
@@ -413,6 +416,15 @@ void SongTimelineComponent::paintStepBlock(juce::Graphics& g, const Row& row, ju
         g.fillEllipse(area.getX() + w - 15.0f, area.getY() + 9.0f, 6.0f, 6.0f);
     }
 
+    if (interactive && area.getWidth() >= 12.0f)
+    {
+        // The repeat handle's grip: two short lines inside the block's right edge.
+        const auto handle = songtimeline::repeatHandleBounds(area);
+        const float gx = handle.getRight() - 2.0f - handle.getWidth() / 2.0f;
+        g.setColour(juce::Colour(colours::dark).withAlpha(0.55f));
+        g.fillRect(gx - 2.0f, area.getCentreY() - 12.0f, 1.0f, 24.0f);
+        g.fillRect(gx + 1.0f, area.getCentreY() - 12.0f, 1.0f, 24.0f);
+    }
     if (interactive && row.segmentPlayable)
     {
         const auto button = songtimeline::blockPlayButtonBounds(area);
@@ -421,10 +433,16 @@ void SongTimelineComponent::paintStepBlock(juce::Graphics& g, const Row& row, ju
             drawButtonFace(g, button, isHovered(*this, button));
             const float bx = static_cast<float>(button.getX());
             const float by = static_cast<float>(button.getY());
-            juce::Path triangle;
-            triangle.addTriangle(bx + 16.8f, by + 12.0f, bx + 7.2f, by + 7.2f, bx + 7.2f, by + 16.8f);
             g.setColour(juce::Colour(colours::dark));
-            g.fillPath(triangle);
+            // The block that plays offers to stop: a square where the others show a triangle.
+            if (playsNow)
+                g.fillRect(bx + 7.2f, by + 7.2f, 9.6f, 9.6f);
+            else
+            {
+                juce::Path triangle;
+                triangle.addTriangle(bx + 16.8f, by + 12.0f, bx + 7.2f, by + 7.2f, bx + 7.2f, by + 16.8f);
+                g.fillPath(triangle);
+            }
         }
     }
 }

@@ -57,7 +57,7 @@ void SongTimelineComponent::runAction(Key key)
     }
     if (!selected)
         return;
-    const double swing = selected->hasSwing ? std::nearbyint(selected->swing) : 50.0;
+    const double swing = std::nearbyint(selected->swing);
     const int transpose = selected->hasTranspose ? selected->transpose : 0;
     switch (key)
     {

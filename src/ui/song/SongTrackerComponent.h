@@ -98,6 +98,7 @@ private:
     void runAction(Key key);
     void applySegmentChoice(int stepId, int result);
     void addAssignAreas(AssignableHotspots& hotspots) override;
+    int viewSwitchIndex() const noexcept override { return 1; }
     void paintTable(juce::Graphics& g);
     void paintPlayButton(juce::Graphics& g);
 

@@ -46,9 +46,13 @@ bool SongViewBase::pressHeader(juce::Point<int> p)
         close();
         return true;
     }
-    if (mViewSwitch.switchArea.contains(p))
+    const bool onTimeline = mViewSwitch.timelineLabel.contains(p);
+    const bool onTracker = mViewSwitch.trackerLabel.contains(p);
+    if (mViewSwitch.switchArea.contains(p) || onTimeline || onTracker)
     {
-        if (onSwitchView)
+        // The switch goes to the other view; a label (or its lamp) to its own view.
+        const bool other = mViewSwitch.switchArea.contains(p) || (onTracker ? viewSwitchIndex() != 1 : viewSwitchIndex() != 0);
+        if (other && onSwitchView)
             onSwitchView();
         return true;
     }
@@ -106,11 +110,11 @@ void SongViewBase::closeView()
 void SongViewBase::followTransport()
 {
     // The transport may start or stop from anywhere (another view, the panel, a song's end)
-    // with no song position moving: the button follows it.
+    // with no song position moving: the buttons follow it (the view's and its blocks').
     if (const bool playing = isPlayingProvider && isPlayingProvider(); playing != mShownPlaying)
     {
         mShownPlaying = playing;
-        repaint(mPlayButtonArea);
+        repaint();
     }
 }
 

@@ -85,6 +85,8 @@ protected:
 
     // The areas of the controls the view offers, added once.
     virtual void addAssignAreas(AssignableHotspots& hotspots) = 0;
+    // Which side of the view switch this view is: 0 the timeline, 1 the tracker.
+    virtual int viewSwitchIndex() const noexcept = 0;
 
     // The play/stop and close actions every song view has; false for any other key.
     template <typename Key>

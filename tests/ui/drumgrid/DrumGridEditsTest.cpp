@@ -225,15 +225,18 @@ TEST_F(DrumGridEdits, MuteAndSoloAreStepsWhoseUndoReachesTheEngineAgain)
     EXPECT_EQ(rig.muteSoloHandOvers, 3);
 }
 
-TEST_F(DrumGridEdits, ClearingAPadRowWithoutNotesRecordsNothing)
+TEST_F(DrumGridEdits, ClearingAPadRowWithoutNotesRecordsNothingAndEachClearSaysWhatItDid)
 {
     rig.grid.clearPadRow(5);
     EXPECT_EQ(rig.stepCount(), 0);
+    ASSERT_FALSE(rig.toasts.empty());
+    EXPECT_EQ(rig.toasts.back(), "Nothing to clear");
     rig.addEvent(5, 0);
     rig.addEvent(5, 240);
     const auto before = rig.eventsXml();
     rig.grid.clearPadRow(5);
     EXPECT_EQ(rig.active().getNumEvents(), 0);
+    EXPECT_EQ(rig.toasts.back(), "Clear Pad Row");
     expectOneStep("Clear Pad Row", before);
 }
 } // namespace

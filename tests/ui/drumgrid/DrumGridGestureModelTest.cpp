@@ -234,16 +234,23 @@ TEST(DrumGridGestureModel, ADragOnANoteShowsTheNoteAsItGoes)
     }
 }
 
-TEST(DrumGridGestureModel, APullOnAOneShotEndMovesTheNoteAndSaysSoOnlySideways)
+TEST(DrumGridGestureModel, ASidewaysPullOnAOneShotEndLeavesTheNoteWhereItIsAndSaysWhy)
 {
-    for (const auto& [to, pulls] : std::vector<std::pair<Point, bool>>{{{130.0f, 26.0f}, true},
-                                                                         {{101.0f, 40.0f}, false}})
-    {
-        NotePress press(modelNote(3, 192), {100.0f, 25.0f}, NoteEdge::oneShotEnd);
-        press.dragTo(to);
-        EXPECT_EQ(press.model.pullsOneShotEnd(to), pulls);
-        EXPECT_NE(press.model.eventGesture(), EventGesture::GateLength);
-    }
+    for (const bool piano : {false, true})
+        for (const auto& [to, pulls] : std::vector<std::pair<Point, bool>>{{{130.0f, 26.0f}, true},
+                                                                             {{101.0f, 40.0f}, false}})
+        {
+            SCOPED_TRACE(juce::String(piano ? "piano roll" : "grid") + (pulls ? ", sideways" : ", downwards"));
+            const auto pressed = modelNote(3, 192);
+            NotePress press(pressed, {100.0f, 25.0f}, NoteEdge::oneShotEnd, piano);
+            press.dragTo(to);
+            EXPECT_EQ(press.model.pullsOneShotEnd(to), pulls);
+            EXPECT_NE(press.model.eventGesture(), EventGesture::GateLength);
+            if (pulls)
+            {
+                EXPECT_EQ(press.note, pressed) << "a note without length has no end to pull";
+            }
+        }
 }
 
 TEST(DrumGridGestureModel, AGroupDragShiftsTheGroupInsideTheSegmentAndLanes)

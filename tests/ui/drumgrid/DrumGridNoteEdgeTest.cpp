@@ -1,6 +1,6 @@
 // A note's end in the piano roll, pointed at and pulled sideways through the window: a Gate
 // pad's note offers the sideways cursor and stretches; a one-shot pad's note offers no stretch,
-// moves, and the view says once why.
+// stays where it is, and the view says once why.
 #include "ui/drumgrid/DrumGridRig.h"
 
 #include "support/ComponentSnapshot.h"
@@ -40,6 +40,7 @@ TEST(DrumGridNoteEdge, OnlyAGatePadsNoteEndOffersToStretchAndAOneShotSaysWhy)
         deliverQueuedMessages();
         const auto note = rig.addEvent(0, 960, -1, 0.0f, 240);
         rig.toasts.clear();
+        rig.history().clear();
         rig.open();
         rig.grid.setView(View::PianoRoll);
         const auto r = rig.grid.noteRect(note, 48);
@@ -68,7 +69,9 @@ TEST(DrumGridNoteEdge, OnlyAGatePadsNoteEndOffersToStretchAndAOneShotSaysWhy)
         }
         else
         {
-            EXPECT_GT(after->tick, 960) << "the note moves";
+            EXPECT_EQ(after->tick, 960) << "the note stays where it is";
+            EXPECT_EQ(after->gateLength, 240);
+            EXPECT_FALSE(rig.history().getUndoManager().canUndo()) << "and nothing is recorded";
             // Said once for the two pulls, and nothing else was said.
             ASSERT_EQ(rig.toasts.size(), 1u);
             EXPECT_EQ(rig.toasts.front(), ui::DrumGridEditorComponent::oneShotLengthHint);

@@ -50,10 +50,13 @@ TEST_F(DrumGridSegments, PastingAppendsWithinNinetyNineBarsAndRefusesBeyond)
     EXPECT_EQ(static_cast<int>(rig.segment(9).getSegmentTree().getProperty(ids::lengthBars)), 2);
     EXPECT_EQ(rig.segment(9).getNumEvents(), 1);
 
-    // Reopening forgets the copy.
+    // The copy outlasts closing and reopening the grid.
+    rig.grid.close();
     rig.open();
+    rig.writeActiveSegmentForTest(10);
     rig.grid.pasteSegment();
-    EXPECT_EQ(rig.toasts.back(), "Nothing copied");
+    EXPECT_EQ(rig.toasts.back(), "Duplicate Segment");
+    EXPECT_EQ(rig.segment(10).getNumEvents(), 1);
 }
 
 TEST_F(DrumGridSegments, ClearingRecordsACheckpointThenOneStep)
@@ -92,6 +95,42 @@ TEST_F(DrumGridSegments, StepsStayWithinTheSegmentsAndLengths)
     EXPECT_EQ(rig.stepCount(), 1);
 }
 
+TEST_F(DrumGridSegments, AKeyThatReachesTheGridWhileAFieldIsOpenIsTheFields)
+{
+    rig.addEvent(0, 0);
+    rig.addEvent(1, 240);
+    rig.grid.setVisible(true);
+    rig.grid.applySwingMenuResult(100);
+    ASSERT_TRUE(rig.grid.swingEditor().isVisible());
+    const auto command = juce::ModifierKeys::commandModifier;
+    EXPECT_TRUE(rig.grid.keyPressed(juce::KeyPress('A', command, 0)));
+    EXPECT_TRUE(rig.grid.selectedEventIds().empty()) << "Ctrl+A selected no notes";
+    EXPECT_TRUE(rig.grid.keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey)));
+    EXPECT_EQ(rig.active().getNumEvents(), 2) << "Backspace deleted none";
+    EXPECT_EQ(rig.grid.swingEditor().getText(), "") << "the field took both keys";
+    EXPECT_EQ(rig.stepCount(), 0);
+}
+
+TEST_F(DrumGridSegments, KeysWaitForAMenusChoiceOnlyWhileAMenuCanBring)
+{
+    rig.addEvent(0, 0);
+    rig.addEvent(1, 240);
+    rig.grid.setVisible(true);
+    const juce::KeyPress selectAll('A', juce::ModifierKeys::commandModifier, 0);
+    // A menu without items never shows: the keys do not wait for it.
+    rig.grid.holdKeysUntilMenuChoice(juce::PopupMenu());
+    EXPECT_TRUE(rig.grid.keyPressed(selectAll));
+    EXPECT_EQ(rig.grid.selectedEventIds().size(), 2u);
+    // A menu with items: Backspace waits for the choice, then deletes.
+    juce::PopupMenu menu;
+    menu.addItem(1, "One");
+    rig.grid.holdKeysUntilMenuChoice(menu);
+    EXPECT_TRUE(rig.grid.keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey)));
+    EXPECT_EQ(rig.active().getNumEvents(), 2);
+    rig.grid.passOnKeysHeldForMenu();
+    EXPECT_EQ(rig.active().getNumEvents(), 0);
+}
+
 TEST_F(DrumGridSegments, Sp1200SwingSnapsToTheMachineAndTypedValuesAreLimited)
 {
     rig.sp1200 = true;
@@ -115,20 +154,28 @@ TEST_F(DrumGridSegments, Sp1200SwingSnapsToTheMachineAndTypedValuesAreLimited)
     EXPECT_EQ(rig.toasts.back(), "Set Swing: 54%");
 }
 
-TEST_F(DrumGridSegments, TypedTempoIsLimitedAndAnOutsideTempoIsNotOverwritten)
+TEST_F(DrumGridSegments, TypedTempoOutsideItsRangeIsRefusedAndSaidAndAnOutsideTempoIsNotOverwritten)
 {
     rig.grid.setVisible(true);
+    const double start = rig.pads.processor.getProjectBpm();
+    for (const char* refused : {"20", "0", "401", "1.2.3"})
+    {
+        SCOPED_TRACE(refused);
+        rig.grid.beginTempoEntry();
+        ASSERT_TRUE(rig.grid.tempoEditor().isVisible());
+        EXPECT_EQ(rig.grid.tempoEditor().getText(), juce::String(start, 1));
+        rig.grid.tempoEditor().setText(refused, false);
+        rig.grid.commitTempoEntry();
+        EXPECT_FALSE(rig.grid.tempoEditor().isVisible());
+        EXPECT_DOUBLE_EQ(rig.pads.processor.getProjectBpm(), start);
+        ASSERT_FALSE(rig.toasts.empty());
+        EXPECT_EQ(rig.toasts.back(), "Tempo takes 30-400 BPM: " + juce::String(refused) + " not set");
+    }
     rig.grid.beginTempoEntry();
-    ASSERT_TRUE(rig.grid.tempoEditor().isVisible());
-    EXPECT_EQ(rig.grid.tempoEditor().getText(), juce::String(rig.pads.processor.getProjectBpm(), 1));
-    rig.grid.tempoEditor().setText("20", false);
-    rig.grid.commitTempoEntry();
-    EXPECT_FALSE(rig.grid.tempoEditor().isVisible());
-    EXPECT_DOUBLE_EQ(rig.pads.processor.getProjectBpm(), 30.0);
-    rig.grid.beginTempoEntry();
-    rig.grid.tempoEditor().setText("0", false);
+    rig.grid.tempoEditor().setText("30", false);
     rig.grid.commitTempoEntry();
     EXPECT_DOUBLE_EQ(rig.pads.processor.getProjectBpm(), 30.0);
+    EXPECT_EQ(rig.history().getUndoManager().getUndoDescription(), "Tempo");
 
     rig.grid.isExternalTempo = [] { return true; };
     rig.grid.getExternalTempo = [] { return 133.0; };

@@ -369,3 +369,20 @@ TEST(AppMenuBarModel, WindowTitleNamesTheProjectAndItsChanges)
     EXPECT_EQ(makeWindowTitle("", false), "Untitled - Ovra");
 }
 } // namespace
+
+TEST(AppMenuBarModel, AViewItemWhoseKeyTheShownViewTakesShowsNoKey)
+{
+    ovra::ui::AppMenuBarModel model;
+    model.mViewKeyTakenProvider = [](int entry) { return entry == 9; };
+    for (const auto& item : itemsOf(model.getMenuForIndex(2, "View")))
+    {
+        if (item.text == "Mixer")
+        {
+            EXPECT_EQ(item.shortcut, "") << "Ctrl+M is the shown view's own";
+        }
+        if (item.text == "Turntable")
+        {
+            EXPECT_EQ(item.shortcut, "Ctrl+D");
+        }
+    }
+}

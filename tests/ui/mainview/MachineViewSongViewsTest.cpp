@@ -1,6 +1,11 @@
 #include "MainViewRig.h"
 
 #include "engine/AudioEngine.h"
+#include "frontpanel/ScreenModeManager.h"
+#include "ui/face/FaceTopComponent.h"
+#include "ui/face/FaceplateComponent.h"
+#include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/song/SongTimelineComponent.h"
 #include "model/Identifiers.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
@@ -162,5 +167,47 @@ TEST(MachineViewSongViews, ThePreviewPlaysTheSongFromTheTopOrAStepAndClosingRest
     timeline->onTogglePlay();
     EXPECT_FALSE(rig.transport().playing.load());
     EXPECT_FALSE(processor.isSongModeOn());
+    timeline->close();
+}
+
+TEST(MachineViewSongViews, TheLcdsSongLengthCountsEachStepAtItsOwnTempo)
+{
+    SongOnMainView rig;
+    auto& processor = rig.processor();
+    processor.setProjectBpm(90.0);
+    // Two bars of 4/4 each: 8 beats at 120, at 60 and at the project's 90 make 4 + 8 + 5.33 s.
+    auto& steps = processor.getSongState().song(1);
+    for (const auto& [index, bpm] : {std::pair<int, double>{0, 120.0}, {1, 60.0}})
+    {
+        auto step = steps.stepAt(index);
+        step.bpmOverride = bpm;
+        ASSERT_TRUE(steps.updateStep(step.stepId, step));
+    }
+    auto& top = rig.view->faceplate().top();
+    top.screenMode().mode = ovra::frontpanel::ScreenModeManager::songMode;
+    processor.setSongModeOn(true);
+    processor.publishSequence();
+    top.masterControl().refreshLcd();
+    EXPECT_TRUE(rig.waitFor(
+        [&]
+        {
+            top.masterControl().refreshLcd();
+            return rig.lcdShows("00:17");
+        }))
+        << rig.lcdRow(2);
+}
+
+TEST(MachineViewSongViews, AnEmptySongDoesNotStartAndTheViewSaysWhy)
+{
+    MainViewRig rig;
+    auto& processor = rig.rig.processor();
+    auto& view = *rig.view;
+    view.openView(ovra::ui::mainview::ViewId::songTimeline);
+    auto* timeline = view.songTimeline();
+    ASSERT_NE(timeline, nullptr);
+    timeline->onTogglePlay();
+    EXPECT_FALSE(processor.getEngine().getInternalTransport().playing.load()) << "no Stop lit over silence";
+    EXPECT_FALSE(processor.isSongModeOn());
+    EXPECT_EQ(view.toast().text(), "The song has no steps to play");
     timeline->close();
 }

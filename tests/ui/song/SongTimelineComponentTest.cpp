@@ -384,3 +384,94 @@ TEST(SongTimelineComponent, BlocksShowTheirTintsAndThePlayheadFollowsThePlayable
     }
     EXPECT_EQ(rig.view.tintedImageCount(), 17u);
 }
+
+TEST(SongTimelineComponent, TheViewSwitchsLabelsAndLampsTakeAClickLikeTheSwitch)
+{
+    ShownTimeline shown(1);
+    auto& rig = shown.rig;
+    const auto& areas = rig.view.viewSwitchAreas();
+    // Its own label and lamp: it already shows.
+    shown.driver.click(areas.timelineLabel.getCentre());
+    shown.driver.click({areas.timelineLabel.getCentreX(), areas.timelineLabel.getBottom() - 10});
+    EXPECT_EQ(rig.switches, 0);
+    // The tracker's label and its lamp, each a switch, as the switch itself is.
+    shown.driver.click(areas.trackerLabel.getCentre());
+    EXPECT_EQ(rig.switches, 1);
+    shown.driver.click({areas.trackerLabel.getCentreX(), areas.trackerLabel.getBottom() - 10});
+    EXPECT_EQ(rig.switches, 2);
+    shown.driver.click(areas.switchArea.getCentre());
+    EXPECT_EQ(rig.switches, 3);
+}
+
+TEST(SongTimelineComponent, AStepWithoutItsOwnSwingShowsAndStepsFromTheSwingItPlays)
+{
+    ShownTimeline shown;
+    auto& rig = shown.rig;
+    rig.project.setSegment(1, 2, "4/4", 63.0);
+    auto& t = rig.view.toolbar();
+    rig.model.selectStep(shown.ids[1]);
+    ASSERT_FALSE(rig.rows()[1].hasSwing);
+    EXPECT_DOUBLE_EQ(rig.rows()[1].swing, 63.0);
+    shown.driver.click(t.swingNext.getCentre());
+    EXPECT_TRUE(rig.rows()[1].hasSwing);
+    EXPECT_DOUBLE_EQ(rig.rows()[1].swing, 64.0) << "one up from the segment's 63 %, not from 50";
+    shown.driver.click(t.swingPrev.getCentre());
+    shown.driver.click(t.swingPrev.getCentre());
+    EXPECT_DOUBLE_EQ(rig.rows()[1].swing, 62.0);
+}
+
+TEST(SongTimelineComponent, TheBlockThatPlaysShowsStopOnItsButtonAndItsPressStops)
+{
+    ShownTimeline shown;
+    auto& rig = shown.rig;
+    const auto rows = rig.rows();
+    const auto button = ovra::ui::songtimeline::blockPlayButtonBounds(rig.view.blockBoundsOf(1));
+    ASSERT_FALSE(button.isEmpty());
+    // A point of the stop square that the play triangle leaves bare.
+    const juce::Point<int> corner = button.getPosition().translated(15, 8);
+    const auto brightness = [&](const char* name)
+    { return ComponentSnapshot::renderAndWrite(rig.window, name).getPixelAt(corner.x, corner.y).getBrightness(); };
+
+    const float standing = brightness("song-timeline-block-play-standing");
+    rig.playing = true;
+    rig.position = rows[0].lengthTicks + 10; // in the second block
+    rig.view.tick();
+    const float playing = brightness("song-timeline-block-play-playing");
+    EXPECT_LT(playing, standing - 0.2f) << "the playing block's button shows a square";
+
+    shown.driver.click(button.getCentre());
+    EXPECT_EQ(rig.toggles, 1) << "its press stops the song";
+    EXPECT_TRUE(rig.played.empty());
+    const auto other = ovra::ui::songtimeline::blockPlayButtonBounds(rig.view.blockBoundsOf(2));
+    shown.driver.click(other.getCentre());
+    EXPECT_EQ(rig.played, std::vector<int>{2}) << "another block's button plays from its step";
+}
+
+TEST(SongTimelineComponent, TheRepeatHandleIsTheBlocksLastFourteenPixelsAndShowsItsCursor)
+{
+    ShownTimeline shown;
+    auto& rig = shown.rig;
+    const auto rows = rig.rows();
+    const double pxPerTick = ovra::ui::songtimeline::pixelsPerTick(rows, rig.view.blockRowArea().getWidth());
+    const int repeatWidth = static_cast<int>(std::lround(rows[0].lengthTicks * pxPerTick));
+    const auto block = rig.view.blockBoundsOf(0);
+    const int right = static_cast<int>(block.getRight());
+    const int y = static_cast<int>(block.getY()) + 20;
+    for (const int inset : {13, 9, 5, 1})
+    {
+        SCOPED_TRACE(inset);
+        const juce::Point<int> at(right - inset, y);
+        shown.driver.move(at);
+        EXPECT_EQ(rig.view.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::LeftRightResizeCursor));
+        shown.driver.press(at);
+        shown.driver.dragTo(at.translated(repeatWidth, 0));
+        EXPECT_EQ(rig.view.dragMode(), 2);
+        shown.driver.release(at.translated(repeatWidth, 0));
+        EXPECT_EQ(rig.rows()[0].repeats, 2);
+        rig.project.history.getUndoManager().undo();
+        ASSERT_EQ(rig.rows()[0].repeats, 1);
+    }
+    // Further in, the block's body: no handle.
+    shown.driver.move({right - 24, y});
+    EXPECT_EQ(rig.view.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+}

@@ -348,3 +348,17 @@ TEST(SongTrackerComponent, TheModeIconIsTheTrackersOwnNotThePianoRolls)
     EXPECT_GT(light, area.getWidth() * area.getHeight() / 20) << "an icon is drawn";
     EXPECT_GT(differing, area.getWidth() * area.getHeight() / 20) << "and it is not the piano roll's";
 }
+
+TEST(SongTrackerComponent, TheViewSwitchsLabelsAndLampsTakeAClickLikeTheSwitch)
+{
+    ShownTracker shown(1);
+    auto& rig = shown.rig;
+    const auto& areas = rig.view.viewSwitchAreas();
+    shown.driver.click(areas.trackerLabel.getCentre());
+    shown.driver.click({areas.trackerLabel.getCentreX(), areas.trackerLabel.getBottom() - 10});
+    EXPECT_EQ(rig.switches, 0) << "its own label: the tracker already shows";
+    shown.driver.click(areas.timelineLabel.getCentre());
+    EXPECT_EQ(rig.switches, 1);
+    shown.driver.click({areas.timelineLabel.getCentreX(), areas.timelineLabel.getBottom() - 10});
+    EXPECT_EQ(rig.switches, 2);
+}

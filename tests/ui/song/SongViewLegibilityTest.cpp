@@ -107,7 +107,7 @@ TEST(SongViewLegibility, TheTimelineReadsWholeAndClear)
         // The read-outs of the selected step, each whole in its box.
         const auto mono = songkit::monoFont(12.0f);
         for (const auto& [area, text] : std::vector<std::pair<juce::Rectangle<int>, juce::String>>{
-                 {t.segmentValue, "02"}, {t.repeatValue, "2"}, {t.swingValue, "Off"}, {t.mixValue, "None"}})
+                 {t.segmentValue, "02"}, {t.repeatValue, "2"}, {t.swingValue, "50%"}, {t.mixValue, "None"}})
         {
             texts.push_back({"read-out " + text, area.reduced(2)});
             EXPECT_LE(mono.getStringWidthFloat(text), static_cast<float>(area.getWidth() - 4))
