@@ -77,12 +77,12 @@ void AboutPanel::paint(juce::Graphics& g)
 {
     const int width = getWidth();
     const int height = getHeight();
-    const int columnX = 24;
+    constexpr int columnX = 24;
     const int column = width - 48;
     g.fillAll(background);
 
     // Boxes are cut to what remains of the panel, so a small panel clips rather than moves.
-    const auto box = [height, columnX, column](int y, int h) {
+    const auto box = [height, column](int y, int h) {
         return juce::Rectangle<int>(columnX, y, column, juce::jmax(0, juce::jmin(h, height - y)));
     };
 

@@ -5,6 +5,8 @@
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectFolders.h"
 
+#include <cstdlib>
+
 namespace ovra::app
 {
 RestoredWindowPlacement restoredWindowPlacement(const juce::PropertiesFile* settings,
@@ -27,8 +29,13 @@ RestoredWindowPlacement restoredWindowPlacement(const juce::PropertiesFile* sett
         return placement;
     }
 
-    const int x = settings->getIntValue(windowKeys::x, -1);
-    const int y = settings->getIntValue(windowKeys::y, -1);
+    int x = settings->getIntValue(windowKeys::x, -1);
+    int y = settings->getIntValue(windowKeys::y, -1);
+    // A corner this far out is on no display, and the window's far edges would not fit an int:
+    // it is read as none stored.
+    if (std::llabs(static_cast<long long>(x)) > maxWindowCoordinate ||
+        std::llabs(static_cast<long long>(y)) > maxWindowCoordinate)
+        x = y = -1;
     const int width = juce::jlimit(minWindowWidth, maxWindowWidth, settings->getIntValue(windowKeys::width, defaultWindowWidth));
     const int height =
         juce::jlimit(minWindowHeight, maxWindowHeight, settings->getIntValue(windowKeys::height, defaultWindowHeight));

@@ -29,6 +29,8 @@ inline constexpr int minWindowWidth = 560;
 inline constexpr int minWindowHeight = 420;
 inline constexpr int maxWindowWidth = 2234;
 inline constexpr int maxWindowHeight = 1678;
+// The farthest a stored window corner may be from the origin of the displays' coordinates.
+inline constexpr int maxWindowCoordinate = 1 << 20;
 // How long a settings write waits for the shared locks before it is skipped.
 using platform::settingsLockWaitMs;
 

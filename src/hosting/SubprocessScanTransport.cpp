@@ -12,6 +12,16 @@ namespace
 constexpr int waitStepMs = 100;
 constexpr int reapAttempts = 100;
 constexpr int reapStepMs = 10;
+// How long the connection lets the child be silent, and how long a message waits for the
+// child to open its end: a child starting on a busy machine (or a slow plug-in's load in it)
+// may take many seconds before it reads or sends anything, and the framework's own eight
+// seconds then lose the request and report a good child as not responding. A crash still
+// ends every wait at once (its exit is seen, its pipe breaks); a child that hangs is still
+// caught by each request's own time-out.
+constexpr int childSilenceLimitMs = 60000;
+// Once the child has opened its end (the launch waited for that), it names its process at
+// once; a child that never does has not come up, and the request is not sent to it.
+constexpr int childIntroductionLimitMs = 10000;
 
 // The framework's coordinator keeps a connection whose ping thread reports a lost child
 // through the message thread; that report may be running there at any moment, so the
@@ -67,6 +77,7 @@ bool SubprocessScanTransport::Superprocess::reapIfEnded()
     if (::waitpid((pid_t)pid, &status, WNOHANG) != (pid_t)pid)
         return false;
     childId.store(0); // reaped: the id may soon name another process
+    childEnded.store(true);
     return true;
 }
 
@@ -111,7 +122,7 @@ bool SubprocessScanTransport::launch()
 {
     auto next = std::make_unique<Superprocess>();
     // No streams are captured: a pipe nobody reads could stall the child.
-    next->launched = next->launchWorkerProcess(mHelper, pluginScanWorkerId, 0, 0);
+    next->launched = next->launchWorkerProcess(mHelper, pluginScanWorkerId, childSilenceLimitMs, 0);
     retireOnMessageThread(std::move(mCoordinator));
     if (next->launched)
         mCoordinator = std::move(next);
@@ -133,6 +144,24 @@ ScanStatus SubprocessScanTransport::exchange(const juce::MemoryBlock& request, i
 {
     if (mCoordinator == nullptr)
         return ScanStatus::noHelper;
+    // The child's process id comes first: without it a child that dies could not be told from
+    // one that thinks.
+    const auto introduced = juce::Time::getMillisecondCounter() + (juce::uint32)childIntroductionLimitMs;
+    while (mCoordinator->childId.load() <= 0)
+    {
+        if (mCoordinator->childEnded.load())
+            return ScanStatus::noHelper;
+        if (mCancelFlag != nullptr && mCancelFlag->load())
+            return ScanStatus::cancelled;
+        {
+            const std::lock_guard<std::mutex> lock(mCoordinator->replyMutex);
+            if (mCoordinator->connectionLost)
+                return ScanStatus::noHelper;
+        }
+        if (juce::Time::getMillisecondCounter() >= introduced)
+            return ScanStatus::noHelper;
+        juce::Thread::sleep(10);
+    }
     mCoordinator->replyEvent.reset();
     {
         const std::lock_guard<std::mutex> lock(mCoordinator->replyMutex);

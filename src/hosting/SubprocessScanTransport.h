@@ -14,7 +14,8 @@ namespace ovra
 // helper executable) started with the scan worker id, one request at a time.
 //
 // A crashed child ends the wait at once (its connection is lost); a child that does not
-// answer in time is closed by the caller. Closing ends the child with SIGKILL unless it has
+// answer in time is closed by the caller. A child slow to start (a busy machine) is waited
+// for: the connection gives it a minute before it must first read or send. Closing ends the child with SIGKILL unless it has
 // already ended, and reaps it within about a second, on the closing thread. The framework's
 // side of the connection is destroyed on the message thread (at once when that is the
 // closing thread or there is no message manager; otherwise when the message thread next
@@ -67,6 +68,7 @@ public:
 
     bool launched = false;
     std::atomic<juce::int64> childId{0};
+    std::atomic<bool> childEnded{false}; // reaped after it had named itself
     std::mutex replyMutex;
     juce::WaitableEvent replyEvent; // auto-reset
     juce::MemoryBlock replyBytes;

@@ -260,8 +260,14 @@ bool LibraryImportService::processNextWork()
         return true;
     if (mCancelRequested)
         return false;
-    if (mReconcileRequested.exchange(false))
+    if (mReconcileRequested.load())
     {
+        {
+            // The run begins before the request is cleared: the service is importing throughout.
+            const juce::ScopedLock lock(mQueueLock);
+            beginJobLocked();
+            mReconcileRequested = false;
+        }
         announceUnit(WorkUnit::Reconcile);
         performReconcile();
         return true;

@@ -79,7 +79,9 @@ public:
     void setThumbnailsChangedCallback(std::function<void(std::vector<int64_t>)> callback);
 
     // Progress, for the browser; any thread.
-    bool isImporting() const noexcept { return mImportActive.load(); }
+    // A run is going, or a rescan asked for and not yet begun on the import thread (a poll that
+    // asked just after the request would otherwise end before the run starts).
+    bool isImporting() const noexcept { return mImportActive.load() || mReconcileRequested.load(); }
     int getProcessedCount() const noexcept { return mProcessedCount.load(); }
     int getTotalCount() const noexcept { return mTotalCount.load(); }
     juce::String getCurrentFileName() const;

@@ -1,5 +1,7 @@
 #include "platform/RecentProjectList.h"
 
+#include <set>
+
 namespace ovra
 {
 juce::StringArray splitNonEmptyLines(const juce::String& text)
@@ -36,24 +38,30 @@ juce::Array<juce::File> existingFilesOf(const juce::StringArray& lines,
                                         const juce::Array<juce::File>& extraFiles)
 {
     juce::Array<juce::File> result;
-    const auto contains = [&result](const juce::File& file)
+    std::set<juce::String> present;
+    const auto addOnce = [&result, &present](const juce::File& file)
     {
-        for (const auto& present : result)
-            if (present.getFullPathName() == file.getFullPathName())
-                return true;
-        return false;
+        if (present.insert(file.getFullPathName()).second)
+            result.add(file);
     };
+    // The list the program writes holds at most maxRecentProjects lines; a longer one (written
+    // by hand or damaged) offers its first that many.
+    int recentTaken = 0;
     for (const auto& line : lines)
     {
+        if (recentTaken >= maxRecentProjects)
+            break;
         if (!line.startsWith("~") && !line.startsWith("/"))
             continue;
         const juce::File file(line);
-        if (file.getFullPathName().isNotEmpty() && file.existsAsFile() && !contains(file))
-            result.add(file);
+        if (file.getFullPathName().isNotEmpty() && file.existsAsFile())
+        {
+            ++recentTaken;
+            addOnce(file);
+        }
     }
     for (const auto& extra : extraFiles)
-        if (!contains(extra))
-            result.add(extra);
+        addOnce(extra);
     return result;
 }
 } // namespace ovra

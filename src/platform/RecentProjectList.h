@@ -16,8 +16,9 @@ juce::StringArray splitNonEmptyLines(const juce::String& text);
 // maxRecentProjects in all. An empty `newPath` leaves the list as it was.
 juce::StringArray updatedRecentList(const juce::StringArray& oldLines, const juce::String& newPath);
 
-// The existing files named by lines that begin with "~" or "/", without repeats, then the
-// extra files not yet among them (their existence is not tested).
+// The existing files named by the first maxRecentProjects lines that begin with "~" or "/" and
+// name one, without repeats, then the extra files not yet among them (their existence is not
+// tested).
 juce::Array<juce::File> existingFilesOf(const juce::StringArray& lines,
                                         const juce::Array<juce::File>& extraFiles);
 } // namespace ovra

@@ -4,15 +4,35 @@
 
 namespace ovra
 {
+ActivityWake::~ActivityWake()
+{
+    cancelPendingUpdate();
+    // A watcher told may remove itself (or others): each one still on the wake hears it once.
+    while (!mWatchers.empty())
+    {
+        auto* watcher = mWatchers.back();
+        mWatchers.pop_back();
+        watcher->mOn = nullptr;
+        watcher->activityWakeGone(*this);
+    }
+}
+
 void ActivityWake::addWatcher(Watcher* watcher)
 {
-    if (watcher != nullptr && std::find(mWatchers.begin(), mWatchers.end(), watcher) == mWatchers.end())
-        mWatchers.push_back(watcher);
+    if (watcher == nullptr || watcher->mOn == this)
+        return;
+    if (watcher->mOn != nullptr)
+        watcher->mOn->removeWatcher(watcher);
+    mWatchers.push_back(watcher);
+    watcher->mOn = this;
 }
 
 void ActivityWake::removeWatcher(Watcher* watcher)
 {
+    if (watcher == nullptr || watcher->mOn != this)
+        return;
     mWatchers.erase(std::remove(mWatchers.begin(), mWatchers.end(), watcher), mWatchers.end());
+    watcher->mOn = nullptr;
 }
 
 void ActivityWake::handleAsyncUpdate()
@@ -32,6 +52,12 @@ void ActivityTick::attach(ActivityWake* wake)
     mWake = wake;
     if (mWake != nullptr)
         mWake->addWatcher(this);
+}
+
+void ActivityTick::activityWakeGone(ActivityWake& wake)
+{
+    if (mWake == &wake)
+        mWake = nullptr;
 }
 
 void ActivityTick::wake()

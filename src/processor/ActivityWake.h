@@ -21,25 +21,42 @@ namespace ovra
 class ActivityWake : private juce::AsyncUpdater
 {
 public:
+    // Whichever of a watcher and its wake goes first, the other lets go of it: a watcher that
+    // goes leaves its wake, and a wake that goes tells the watcher still on it.
     class Watcher
     {
     public:
-        virtual ~Watcher() = default;
+        Watcher() = default;
+        virtual ~Watcher()
+        {
+            if (mOn != nullptr)
+                mOn->removeWatcher(this);
+        }
+        Watcher(const Watcher&) = delete;
+        Watcher& operator=(const Watcher&) = delete;
+
         virtual void activityRaised() = 0;
+        // The wake is being destroyed with this watcher still on it: the watcher forgets it.
+        virtual void activityWakeGone(ActivityWake& /*wake*/) {}
+
+    private:
+        friend class ActivityWake;
+        ActivityWake* mOn = nullptr; // the wake this watcher is on (one at most)
     };
 
     explicit ActivityWake(bool alwaysAwake)
         : mAlwaysAwake(alwaysAwake)
     {
     }
-    ~ActivityWake() override { cancelPendingUpdate(); }
+    // Tells each watcher still on it that it goes, so that none keeps a pointer to it.
+    ~ActivityWake() override;
 
     ActivityWake(const ActivityWake&) = delete;
     ActivityWake& operator=(const ActivityWake&) = delete;
 
     bool isAlwaysAwake() const noexcept { return mAlwaysAwake; }
 
-    // Message thread.
+    // Message thread. A watcher is on one wake at a time: added here, it leaves any other.
     void addWatcher(Watcher* watcher);
     void removeWatcher(Watcher* watcher);
 
@@ -135,6 +152,7 @@ private:
         mStop = [&timer] { timer.stopTimer(); };
     }
     void activityRaised() override { wake(); }
+    void activityWakeGone(ActivityWake& wake) override;
     double nowMs() const { return mNowMs ? mNowMs() : juce::Time::getMillisecondCounterHiRes(); }
 
     std::function<bool()> mIsRunning;

@@ -271,7 +271,8 @@ TEST_F(WindowWithMainView, TheSampleMenusSampleFromFileOpensTheChooserAndSamples
         }
     };
     const auto lcd = [&] { return panel->lcdLines().joinIntoString("/"); };
-    // The sampling pages' own timer ticks a few times: a page that would leave does so by then.
+    // Once a page shows (a slow machine may take a while), the sampling pages' own timer ticks
+    // a few times: a page that would leave does so by then.
     const auto letThePageTick = [&]
     {
         ASSERT_TRUE(ovra::test::waitForOwnTimerTicks(33, 4));
@@ -281,6 +282,7 @@ TEST_F(WindowWithMainView, TheSampleMenusSampleFromFileOpensTheChooserAndSamples
     // Sample, then 2 ("Sample from File"): the pad page stays, and Enter opens the chooser.
     press(view->faceplate().top().menus().menuKey(3).button);
     press(panel->numpadButton(2));
+    ASSERT_TRUE(waitFor([&] { return lcd().contains("Select Pad"); }, 60000)) << lcd();
     letThePageTick();
     ASSERT_TRUE(lcd().contains("Select Pad")) << lcd();
     press(panel->enterKey());
@@ -288,6 +290,7 @@ TEST_F(WindowWithMainView, TheSampleMenusSampleFromFileOpensTheChooserAndSamples
     EXPECT_EQ(viewDialogs->fileRequests[0].title, "Sample from file to pad B2");
     EXPECT_TRUE(viewDialogs->fileRequests[0].patterns.contains("*.wav"));
     viewDialogs->choose(file);
+    ASSERT_TRUE(waitFor([&] { return lcd().contains("Set Speed"); }, 60000)) << lcd();
     letThePageTick();
     ASSERT_TRUE(lcd().contains("Set Speed")) << lcd();
 

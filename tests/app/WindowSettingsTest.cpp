@@ -51,6 +51,12 @@ TEST(WindowSettings, RestoredPlacementFollowsTheStoredKeys)
          false, {0, 0, 1920, 1080}},
         {"hanging over the edge", {{"windowX", 1500}, {"windowY", 900}, {"windowWidth", 894}, {"windowHeight", 671}},
          false, {1026, 409, 894, 671}},
+        // Corners whose far edges do not fit an int, and one written past an int.
+        {"a corner near the largest int", {{"windowX", 2147483000}, {"windowY", 10}, {"windowWidth", 1000}},
+         true, {0, 0, 1000, 671}},
+        {"a corner near the smallest int", {{"windowX", 10}, {"windowY", -2147483000}, {"windowHeight", 800}},
+         true, {0, 0, 894, 800}},
+        {"a corner past an int", {{"windowX", "99999999999"}, {"windowY", "-99999999999"}}, true, {0, 0, 894, 671}},
     };
     for (const auto& c : cases)
     {
@@ -216,6 +222,23 @@ TEST(WindowSettings, OpenRecentCandidatesAreRecentEntriesThenOtherSavedProjects)
     EXPECT_EQ(files[2], saved1);
     EXPECT_EQ(files[3], saved2);
     EXPECT_EQ(files[4], temp.file("unchecked.ovra"));
+}
+
+// A stored list longer than the program writes (by hand, or damaged) offers its first entries
+// only, and each file once however often it is named.
+TEST(WindowSettings, ALongStoredRecentListOffersItsFirstEntries)
+{
+    TempFolder temp;
+    juce::StringArray lines;
+    for (int i = 0; i < 3 * ovra::maxRecentProjects; ++i)
+        lines.add(touch(temp.file("p" + juce::String(i) + ".ovra")).getFullPathName());
+    lines.insert(1, lines[0]);
+    const auto files = ovra::existingFilesOf(lines, {temp.file("p0.ovra"), temp.file("extra.ovra")});
+    ASSERT_EQ(files.size(), ovra::maxRecentProjects);
+    EXPECT_EQ(files[0], temp.file("p0.ovra"));
+    EXPECT_EQ(files[1], temp.file("p1.ovra"));
+    EXPECT_EQ(files[ovra::maxRecentProjects - 2], temp.file("p" + juce::String(ovra::maxRecentProjects - 2) + ".ovra"));
+    EXPECT_EQ(files.getLast(), temp.file("extra.ovra"));
 }
 
 TEST(WindowSettings, RecordingAProjectStoresItAtTheHead)

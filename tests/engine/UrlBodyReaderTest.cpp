@@ -2,6 +2,7 @@
 
 #include "support/LoopbackHttpServer.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +73,10 @@ TEST(UrlBodyReader, ReadsBodiesAndRefusesEmptyAndOversizedOnes)
 // Exactly the limit, with no length announced: read up to it, then refused.
 TEST(UrlBodyReader, ABodyThatStreamsTheLimitIsRefused)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "256 MB through the thread checker's instrumented copies outlasts the test time limit";
-#endif
+    if constexpr (ovra::test::threadSanitized)
+    {
+        GTEST_SKIP() << "256 MB through the thread checker's instrumented copies outlasts the test time limit";
+    }
     ovra::test::ScopedEnvironment noProxy("no_proxy", "127.0.0.1");
     ovra::test::LoopbackHttpServer server;
     ASSERT_TRUE(server.isListening());

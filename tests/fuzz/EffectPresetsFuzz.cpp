@@ -16,7 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // after their own static list is gone.
     static const auto* juceRuntime = new juce::ScopedJuceInitialiser_GUI();
     (void)juceRuntime;
-    const auto file = ovra::fuzz::scratchFolder().getChildFile("daw-Ovra.settings");
+    // A folder of its own per input: a damaged file is set aside beside it, and what piled up
+    // there would slow every later input's folder work.
+    const auto folder = ovra::fuzz::scratchFolder().getChildFile("presets");
+    folder.deleteRecursively();
+    if (!folder.createDirectory())
+        return 0;
+    const auto file = folder.getChildFile("daw-Ovra.settings");
     if (!file.replaceWithData(data, size))
         return 0;
 
@@ -30,5 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ovra::test::deliverQueuedMessages(); // while the objects live
     }
     ovra::test::deliverQueuedMessages(); // what their destruction posted
+    folder.deleteRecursively();
     return 0;
 }

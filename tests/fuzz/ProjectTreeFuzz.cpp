@@ -1,6 +1,6 @@
-// A project tree read from stored bytes (the framework's binary form, or XML when the bytes
-// start with '<'), repaired as every load repairs it, then given to the model: the ensure
-// steps and every reader of pad, bank, mixer, sequencer and song state built on it.
+// A project tree read from stored XML, repaired as every load repairs it, then given to the
+// model: the ensure steps and every reader of pad, bank, mixer, sequencer and song state built
+// on it.
 #include "FuzzSupport.h"
 
 #include "model/BankMultiMode.h"
@@ -25,99 +25,6 @@
 
 namespace
 {
-// juce::ValueTree::readFromData trusts every count in the data: a few bytes that declare two
-// billion properties or children keep it busy for minutes, a child count or binary value
-// size is allocated before anything is read, and nesting recurses without limit. Until the
-// project file has a bounded reader of its own, the data is walked first with the same
-// stream calls the framework's reader makes, refusing any count larger than the bytes left,
-// nesting deeper than kMaxDepth and anything the reader would take for corrupt data, so that
-// the work stays bounded by the bytes present.
-class BinaryTreeCheck
-{
-public:
-    BinaryTreeCheck(const void* data, size_t size)
-        : mIn(data, size, false)
-    {
-    }
-
-    bool treeIsBounded() { return tree(0); }
-
-private:
-    static constexpr int kMaxDepth = 64;
-
-    bool boundedCount(int& n)
-    {
-        n = mIn.readCompressedInt();
-        return n >= 0 && n <= mIn.getNumBytesRemaining();
-    }
-
-    bool tree(int depth)
-    {
-        if (depth > kMaxDepth)
-            return false;
-        if (mIn.readString().isEmpty())
-            return true; // the reader stops here with an invalid tree
-        int numProps = 0;
-        if (!boundedCount(numProps))
-            return false;
-        juce::StringArray names;
-        for (int i = 0; i < numProps; ++i)
-        {
-            // The framework's reader takes a nameless property for corrupt data and asserts on
-            // each: thousands of them, two bytes apiece, kept it busy for minutes. A name given
-            // twice makes it compare the two values, and two empty binary values compare through
-            // a null pointer; no writer gives a name twice.
-            const auto name = mIn.readString();
-            if (name.isEmpty() || names.contains(name))
-                return false;
-            names.add(name);
-            if (!value(depth))
-                return false;
-        }
-        int numChildren = 0;
-        if (!boundedCount(numChildren))
-            return false;
-        for (int i = 0; i < numChildren; ++i)
-            if (!tree(depth + 1))
-                return false;
-        return true;
-    }
-
-    bool value(int depth)
-    {
-        int numBytes = 0;
-        if (!boundedCount(numBytes))
-            return false;
-        if (numBytes == 0)
-            return true;
-        switch (mIn.readByte())
-        {
-            case 1: (void) mIn.readInt(); return true;   // int
-            case 6: (void) mIn.readInt64(); return true; // int64
-            case 4: (void) mIn.readDouble(); return true;
-            case 2:
-            case 3: return true; // bools
-            case 7:              // array
-            {
-                if (depth > kMaxDepth)
-                    return false;
-                int count = 0;
-                if (!boundedCount(count))
-                    return false;
-                for (int i = 0; i < count; ++i)
-                    if (!value(depth + 1))
-                        return false;
-                return true;
-            }
-            default: // strings, binary and the rest: numBytes - 1 bytes
-                mIn.skipNextBytes(numBytes - 1);
-                return true;
-        }
-    }
-
-    juce::MemoryInputStream mIn;
-};
-
 // Whether a value is the same, a NaN read from the data counting as equal to itself. Binary
 // values are compared here: the framework's comparison hands memcmp a null pointer for two
 // empty blocks.
@@ -169,22 +76,17 @@ bool sameTree(const juce::ValueTree& a, const juce::ValueTree& b)
     return true;
 }
 
+// The program keeps project trees as XML only (the framework's binary form is never read), so
+// the bytes go through the doors every loader of outside XML uses: UTF-8 checked, and no text
+// the framework's parser cannot finish.
 juce::ValueTree readTree(const uint8_t* data, size_t size)
 {
-    if (size > 0 && data[0] == '<')
-    {
-        // Through the doors every loader of outside XML uses: UTF-8 checked, and no text the
-        // framework's parser cannot finish.
-        const auto text = ovra::util::utf8TextFromBytes(data, size);
-        if (!text)
-            return {};
-        if (auto xml = ovra::util::parseXmlText(*text))
-            return juce::ValueTree::fromXml(*xml);
+    const auto text = ovra::util::utf8TextFromBytes(data, size);
+    if (!text)
         return {};
-    }
-    if (!BinaryTreeCheck(data, size).treeIsBounded())
-        return {};
-    return juce::ValueTree::readFromData(data, size);
+    if (auto xml = ovra::util::parseXmlText(*text))
+        return juce::ValueTree::fromXml(*xml);
+    return {};
 }
 } // namespace
 

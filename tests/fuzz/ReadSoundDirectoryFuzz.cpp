@@ -1,12 +1,29 @@
-// Fuzz target: the .sp12 sound directory reader, and writing back what it read.
+// Fuzz target: the .sp12 sound directory reader, and writing back what it read. The reader
+// takes a payload of the one .sp12 size only, so the bytes are laid into such a payload from
+// the sound directory on (its records, then the sample memory they point into); a whole
+// payload's worth of bytes is read as it is.
 #include "disk/Sp12Image.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    juce::MemoryBlock payload(data, size);
+    juce::MemoryBlock payload;
+    if (size == ovra::project::sp12PayloadSize)
+    {
+        payload.append(data, size);
+    }
+    else
+    {
+        payload.setSize(ovra::project::sp12PayloadSize, true);
+        const auto room = ovra::project::sp12PayloadSize - ovra::project::sp12DirectoryOffset;
+        if (size > 0)
+            std::memcpy(static_cast<uint8_t*>(payload.getData()) + ovra::project::sp12DirectoryOffset, data,
+                        std::min(size, room));
+    }
     ovra::project::Sp12Image image;
     juce::StringArray notes;
     if (ovra::project::readSoundDirectory(payload, image, &notes).ok)

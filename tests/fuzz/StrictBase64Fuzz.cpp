@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -21,6 +22,20 @@ bool sameBytes(const juce::MemoryBlock& a, const juce::MemoryBlock& b)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace ovra::project;
+    // Raw bytes are seldom base64 all through, so an input that starts with a byte below 0x20
+    // (no base64 character) is bytes to encode first, with the character at a position the next
+    // two bytes give replaced by the third: a near-valid text, damaged in one place.
+    std::string shaped;
+    if (size >= 4 && data[0] < 0x20)
+    {
+        const auto valid = encodeBase64(data + 4, size - 4);
+        shaped.assign(valid.toRawUTF8(), valid.getNumBytesAsUTF8());
+        if (!shaped.empty() && (data[0] & 1) != 0)
+            shaped[(static_cast<size_t>(data[1]) | (static_cast<size_t>(data[2]) << 8)) % shaped.size()] =
+                static_cast<char>(data[3]);
+        data = reinterpret_cast<const uint8_t*>(shaped.data());
+        size = shaped.size();
+    }
     juce::MemoryBlock decoded;
     const auto* text = reinterpret_cast<const char*>(data);
     if (decodeBase64Strict(text, size, decoded))

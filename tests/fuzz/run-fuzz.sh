@@ -55,7 +55,7 @@ max_files=500
 max_bytes=$(( 1024 * 1024 ))
 
 # The tests whose real files become seeds (a ctest name pattern).
-seed_tests='MediaDecoder|ProjectTreeStorage|StockKitTest|PluginProcessorHostState|LegacyImport|ContainerReader|HardenedJson|WebAddress|NewsFeedFormat|NewsStore|UpdateFeed'
+seed_tests='MediaDecoder|ProjectTreeStorage|StockKitTest|PluginProcessorHostState|LegacyImport|ContainerReader|HardenedJson|WebAddress|NewsFeedFormat|NewsStore|UpdateFeed|LibraryDatabase'
 
 targets=()
 if [ ${#chosen[@]} -eq 0 ]; then

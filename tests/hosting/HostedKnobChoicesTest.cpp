@@ -9,6 +9,7 @@
 #include "model/Identifiers.h"
 #include "support/PluginFixtures.h"
 #include "support/TempFolder.h"
+#include "support/SanitizerBuild.h"
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wshadow", "-Wold-style-cast", "-Wnon-virtual-dtor", "-Wzero-as-null-pointer-constant",
                                     "-Wunused-parameter", "-Wsign-conversion", "-Wconversion", "-Wextra-semi",
@@ -186,9 +187,10 @@ int expectOnlyOfferedParameters(const juce::File& bundle, std::unique_ptr<ovra::
 
 TEST_F(HostedKnobChoices, ZamPluginsEffectsKnobsAndMenusHoldNoHiddenReadOnlyOrProgramParameter)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
-#endif
+    if constexpr (ovra::test::addressSanitized)
+    {
+        GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
+    }
     const auto bundles = juce::File("/usr/lib/vst3").findChildFiles(juce::File::findDirectories, false, "Zam*.vst3");
     if (bundles.isEmpty())
         GTEST_SKIP() << "zam-plugins is not installed";
@@ -201,9 +203,10 @@ TEST_F(HostedKnobChoices, ZamPluginsEffectsKnobsAndMenusHoldNoHiddenReadOnlyOrPr
 
 TEST_F(HostedKnobChoices, ZamCompsKnobsAreItsControls)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
-#endif
+    if constexpr (ovra::test::addressSanitized)
+    {
+        GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
+    }
     const juce::File bundle("/usr/lib/vst3/ZamComp.vst3");
     if (!bundle.exists())
         GTEST_SKIP() << "zam-plugins is not installed";

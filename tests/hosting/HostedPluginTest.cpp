@@ -11,6 +11,7 @@
 #include "support/MessageOrder.h"
 #include "support/PluginFixtures.h"
 #include "support/TempFolder.h"
+#include "support/SanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -384,12 +385,13 @@ TEST_F(HostedPlugins, ASystemEffectRunsTenSecondsOfNoiseAndKeepsItsState)
     const juce::File bundle("/usr/lib/vst3/ZamAutoSat.vst3");
     if (!bundle.exists())
         GTEST_SKIP() << "zam-plugins is not installed";
-#if defined(__SANITIZE_ADDRESS__)
-    // These plug-ins build their VST3 interfaces as tables of their own, not C++ objects: the
-    // framework's calls through them work by the ABI, but the undefined-behaviour checker's
-    // vptr test stops at the first one. The in-tree fixtures cover hosting in this build.
-    GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
-#endif
+    if constexpr (ovra::test::addressSanitized)
+    {
+        // These plug-ins build their VST3 interfaces as tables of their own, not C++ objects: the
+        // framework's calls through them work by the ABI, but the undefined-behaviour checker's
+        // vptr test stops at the first one. The in-tree fixtures cover hosting in this build.
+        GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
+    }
     enableTrials(30000);
     const auto description = know(bundle);
     ASSERT_TRUE(description.fileOrIdentifier.isNotEmpty());
@@ -426,9 +428,10 @@ TEST_F(HostedPlugins, ASystemEffectRemovedLeavesNothingItCannotFree)
     const juce::File bundle("/usr/lib/vst3/ZamComp.vst3");
     if (!bundle.exists())
         GTEST_SKIP() << "zam-plugins is not installed";
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
-#endif
+    if constexpr (ovra::test::addressSanitized)
+    {
+        GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
+    }
     enableTrials(30000);
     const auto description = know(bundle);
     ASSERT_TRUE(description.fileOrIdentifier.isNotEmpty());

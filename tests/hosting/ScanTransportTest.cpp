@@ -6,6 +6,7 @@
 #include "platform/MessageThreadHandoff.h"
 #include "support/MessageOrder.h"
 #include "support/PluginFixtures.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +247,29 @@ TEST(SubprocessScanTransport, TheCancelFlagEndsAWait)
               ScanStatus::cancelled);
     canceller.join();
     EXPECT_TRUE(childInsidePlugin.load()) << "the child never loaded the plug-in";
+}
+
+// On a busy machine a child may take many seconds before it first reads or sends anything: its
+// trial still waits for its answer (here a child that starts ten seconds late, past the
+// framework's own eight) instead of reporting a good plug-in's child as not responding.
+TEST(SubprocessScanTransport, AChildSlowToStartIsWaitedForAndItsTrialAnswered)
+{
+    ovra::test::TempFolder folder;
+    const auto slowStart = folder.file("slow-start.sh");
+    ASSERT_TRUE(slowStart.replaceWithText("#!/bin/sh\nsleep 10\nexec '" + juce::String(OVRA_PROGRAM) + "' \"$@\"\n", false, false, "\n"));
+    ASSERT_TRUE(slowStart.setExecutePermission(true));
+    ovra::SubprocessScanTransport transport(nullptr, slowStart);
+    ASSERT_TRUE(transport.launch());
+
+    protocol::TrialSettings settings;
+    settings.sampleRate = 48000.0;
+    settings.blockSize = 64;
+    settings.description = ovra::test::describeSafeFixture(ovra::test::gainFixture());
+    ASSERT_TRUE(settings.description.fileOrIdentifier.isNotEmpty());
+    protocol::TrialReply reply;
+    EXPECT_EQ(transport.trialOne("VST3", settings.description.fileOrIdentifier, settings, 30000, reply),
+              ScanStatus::ok);
+    EXPECT_TRUE(reply.ok) << reply.error;
 }
 
 TEST(SubprocessScanTransport, TrialsTellAGoodPluginFromACrashingThrowingOrHangingOne)

@@ -4,6 +4,7 @@
 #include "library/LibraryRecordOrder.h"
 
 #include "platform/SettingsFolder.h"
+#include "support/FuzzSeeds.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
@@ -141,6 +142,9 @@ TEST(LibraryDatabase, AVersionOneLibraryLosesItsDuplicatePathsAndGainsTheNewColu
     test::TempFolder temp;
     const auto file = temp.file("library.db");
     writeVersionOneLibrary(file);
+    juce::MemoryBlock bytes;
+    if (file.loadFileAsData(bytes))
+        test::writeFuzzSeed("LibraryStore", bytes);
     {
         LibraryStore store(file);
         ASSERT_TRUE(store.isOpen());
@@ -152,6 +156,9 @@ TEST(LibraryDatabase, AVersionOneLibraryLosesItsDuplicatePathsAndGainsTheNewColu
         EXPECT_FALSE(kept->classConfidence.has_value());
         EXPECT_FALSE(store.getRecord(3).has_value());
     }
+    // The upgraded file, as the program leaves it, is a seed too.
+    if (file.loadFileAsData(bytes))
+        test::writeFuzzSeed("LibraryStore", bytes);
     RawDatabase db(file);
     EXPECT_EQ(db.scalar("PRAGMA user_version"), "3");
     EXPECT_EQ(db.column("SELECT sample_id FROM collection_members"), std::vector<juce::String>{"1"});

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 using namespace ovra;
 using namespace ovra::library;
 using Summary = LibraryImportService::Summary;
@@ -271,6 +275,39 @@ TEST_F(LibraryImport, ACancelWhileNothingRunsLeavesTheNextJobAlone)
     ASSERT_TRUE(reports.waitForSummaries(2));
     EXPECT_EQ(reports.summaries[1], Summary{.analysed = 1});
     EXPECT_EQ(rows("analysis_status = 'done'"), 4);
+}
+
+// A rescan counts as a run from its request on, while the import thread is still busy with
+// something else: a progress poll that asks then does not end before the rescan begins.
+TEST_F(LibraryImport, ARescanIsImportingFromItsRequestUntilItsSummary)
+{
+    auto service = startService();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool writing = false;
+    bool released = false;
+    service->submitWrite(
+        [&](LibraryStore&)
+        {
+            std::unique_lock lock(mutex);
+            writing = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+        },
+        {});
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::minutes(1), [&] { return writing; }));
+    }
+    service->requestReconcile();
+    EXPECT_TRUE(service->isImporting()) << "asked for, the rescan is under way";
+    {
+        const std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    ASSERT_TRUE(reports.waitForSummaries(1));
+    EXPECT_FALSE(service->isImporting());
 }
 
 TEST_F(LibraryImport, OrganisationWritesRunInOrderAndCompleteOnTheMessageThread)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using ovra::ActivityTick;
 using ovra::ActivityWake;
@@ -166,4 +167,28 @@ TEST(ActivityTick, ADisabledTickIsNotStartedByARaiseAndAnAttachedOneThatGoesIsFo
     ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return wake.deliveries() > 1; }, 60.0))
         << "a watcher destroyed before the delivery is not called";
     EXPECT_TRUE(timer.isTimerRunning() || timer.steps > 0);
+}
+
+// A watcher may outlive its wake (an owner torn down after the machine's wake): the wake tells
+// it as it goes, and the tick forgets it instead of reaching it later (on its next attach or
+// its destruction).
+TEST(ActivityTick, ATickWhoseWakeGoesFirstForgetsItAndFollowsTheNextOne)
+{
+    WatchingTimer timer(5, 0.0);
+    CountingWatcher other;
+    std::optional<ActivityWake> first(std::in_place, false);
+    timer.tick.attach(&*first);
+    first->addWatcher(&other);
+    ASSERT_TRUE(timer.tick.sleeps());
+
+    first.reset();
+    EXPECT_FALSE(timer.tick.sleeps()) << "the wake that went is no longer followed";
+
+    ActivityWake next(false);
+    timer.tick.attach(&next);
+    EXPECT_TRUE(timer.tick.sleeps());
+    next.raise();
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return next.deliveries() > 0; }, 60.0));
+    EXPECT_TRUE(timer.isTimerRunning() || timer.steps > 0) << "the next wake starts the timer";
+    EXPECT_EQ(other.heard, 0);
 }

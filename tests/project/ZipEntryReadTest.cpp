@@ -1,6 +1,7 @@
 #include "project/ZipEntryRead.h"
 
 #include "project/ZipTestArchives.h"
+#include "support/SanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +80,10 @@ TEST(ZipEntryRead, BudgetCapsTheBytesOneContainerMayYield)
 // too small for such a buffer.
 TEST(ZipEntryRead, DeclaredSizeDoesNotSizeTheBuffer)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "address-space limits do not work under sanitizers";
-#else
+    if constexpr (ovra::test::sanitized)
+    {
+        GTEST_SKIP() << "address-space limits do not work under sanitizers";
+    }
     auto zip = makeZip({{"a.bin", bytesOf("only a few bytes"), 0}});
     test::declareUncompressedSize(zip, 0, 1073741824u);
 
@@ -120,7 +122,6 @@ TEST(ZipEntryRead, DeclaredSizeDoesNotSizeTheBuffer)
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "child died with signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
-#endif
 }
 
 TEST(ZipEntryRead, MissingIndexCannotBeOpened)

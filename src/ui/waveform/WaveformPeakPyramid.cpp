@@ -69,7 +69,7 @@ template <bool averaged>
 WaveformPeakPyramid::Peak fullBlockPeak(const float* first, const float* second) noexcept
 {
 #if defined(__SSE2__)
-    auto valuesAt = [first, second](int offset)
+    auto valuesAt = [=](int offset)
     {
         const __m128 left = _mm_loadu_ps(first + offset);
         if constexpr (averaged)

@@ -11,6 +11,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
 #include "support/PluginFixtures.h"
+#include "support/SanitizerBuild.h"
 #include "ui/editor/RealInput.h"
 #include "ui/effects/HostedFaceplateComponent.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
@@ -49,12 +50,11 @@ juce::PluginDescription hostedPlateDescription(const juce::File& bundle)
 std::vector<juce::PluginDescription> hostedPlatePlugins()
 {
     std::vector<juce::PluginDescription> plugins{describeSafeFixture(params40Fixture())};
-#if !defined(__SANITIZE_ADDRESS__)
-    for (const char* name : {"ZamComp", "ZamDynamicEQ", "ZaMultiCompX2"})
-        if (auto description = hostedPlateDescription(juce::File("/usr/lib/vst3").getChildFile(juce::String(name) + ".vst3"));
-            description.name.isNotEmpty())
-            plugins.push_back(description);
-#endif
+    if constexpr (!ovra::test::addressSanitized)
+        for (const char* name : {"ZamComp", "ZamDynamicEQ", "ZaMultiCompX2"})
+            if (auto description = hostedPlateDescription(juce::File("/usr/lib/vst3").getChildFile(juce::String(name) + ".vst3"));
+                description.name.isNotEmpty())
+                plugins.push_back(description);
     return plugins;
 }
 

@@ -156,10 +156,15 @@ TEST_F(LibraryImportPanel, DroppedFoldersAreImportedInOrderAndPlainFilesAreNot)
     peer.handleDragExit({dropped, {}, at});
     EXPECT_FALSE(view().isFileDragOver());
 
-    // Dropped: two imports, in the order of the drop.
-    peer.handleDragMove({dropped, {}, at});
-    peer.handleDragDrop({dropped, {}, at});
-    ASSERT_TRUE(waitForLibrary([this] { return !view().isFileDragOver() && view().isTimerRunning(); }, 30000));
+    // Dropped: two imports, in the order of the drop. The run is held at its first walk while
+    // the panel is looked at (a busy message thread could otherwise see it over already).
+    {
+        ovra::test::ImportUnitGate gate(rig.service(), LibraryImportService::WorkUnit::FolderWalk);
+        peer.handleDragMove({dropped, {}, at});
+        peer.handleDragDrop({dropped, {}, at});
+        ASSERT_TRUE(waitForLibrary([this] { return !view().isFileDragOver() && view().isTimerRunning(); }));
+        EXPECT_TRUE(gate.waitUntilHeld());
+    }
     ASSERT_TRUE(waitForLibrary(
         [this]
         {
@@ -184,8 +189,14 @@ TEST_F(LibraryImportPanel, RescanFindsNewFilesCancelEndsARunAndNoRescanStartsDur
     // A new sound in the root: Rescan, clicked, finds it.
     ASSERT_TRUE(ovra::test::writeSoundFile(tones.getChildFile("new.wav"), "wav",
                                            ovra::test::makeDistinctSound(999, 4000, 1, 44100.0), 44100.0));
-    driver->click(centreOf("library.rescan"));
-    EXPECT_TRUE(view().isTimerRunning());
+    {
+        // Held as it begins, so that the panel is looked at while the rescan runs.
+        ovra::test::ImportUnitGate gate(rig.service(), LibraryImportService::WorkUnit::Reconcile);
+        driver->click(centreOf("library.rescan"));
+        EXPECT_TRUE(view().isTimerRunning());
+        EXPECT_TRUE(gate.waitUntilHeld());
+        EXPECT_TRUE(view().isTimerRunning());
+    }
     waitForSummary("Imported 1.");
 
     // A large folder, held at its first analysis (its rows are in): while it runs, Rescan does

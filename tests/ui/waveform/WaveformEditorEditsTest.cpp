@@ -5,6 +5,7 @@
 #include "model/Identifiers.h"
 #include "model/PadRegion.h"
 #include "padedit/BufferSplice.h"
+#include "support/SanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -217,9 +218,10 @@ TEST_F(Edits, APasteTooLongForTheEngineIsRefusedBeforeAnythingIsMade)
 // process whose address space is too small for the converted clip (700 MB).
 TEST_F(Edits, APasteWithoutTheMemoryItNeedsFailsAndChangesNothing)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "address-space limits do not work under sanitizers";
-#else
+    if constexpr (ovra::test::sanitized)
+    {
+        GTEST_SKIP() << "address-space limits do not work under sanitizers";
+    }
     showBusy(0, 1000);
     juce::AudioBuffer<float> slow(2, 1000);
     slow.clear();
@@ -260,7 +262,6 @@ TEST_F(Edits, APasteWithoutTheMemoryItNeedsFailsAndChangesNothing)
     ASSERT_TRUE(WIFEXITED(status)) << "child died with signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     rig.pads.expectWorld(before, "in the test process");
-#endif
 }
 
 TEST_F(Edits, TrimKeepsThePlayRangeUnderATaggedId)

@@ -11,6 +11,7 @@
 #include "support/PluginFixtures.h"
 #include "support/ProjectModel.h"
 #include "support/TempFolder.h"
+#include "support/SanitizerBuild.h"
 #include "ui/FaceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -223,9 +224,10 @@ TEST_F(PickerOnAChain, ASystemEffectChosenFromThePluginSectionLoadsAndPlays)
     const juce::File bundle("/usr/lib/vst3/ZamAutoSat.vst3");
     if (!bundle.exists())
         GTEST_SKIP() << "zam-plugins is not installed";
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
-#endif
+    if constexpr (ovra::test::addressSanitized)
+    {
+        GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
+    }
     juce::VST3PluginFormat vst3;
     juce::OwnedArray<juce::PluginDescription> found;
     vst3.findAllTypesForFile(found, bundle.getFullPathName());
