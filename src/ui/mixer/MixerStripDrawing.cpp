@@ -268,13 +268,19 @@ constexpr KnobLegend masterKnobLegends[] = {{StripField::gain, "TRIM"}, {StripFi
 constexpr const char* faderMarkLegends[MixerFaderScale::markCount] = {
     "-\xe2\x88\x9e", "-40", "-30", "-20", "-15", "-10", "-5", "0", "+5", "+10"};
 // The artwork's own legend beside a knob: from this fraction of the strip's width to the
-// knob's tick ring, this fraction of the strip's height high about the knob's centre.
+// knob's tick ring, this fraction of the strip's height high about the knob's centre. The
+// legends drawn over it have capitals 9 pixels tall; where one does not fit left of its knob
+// at that size it stands right of the knob, on the plain plate up to this fraction of the
+// strip's width (the gain knob's right has the effects box: its legend stays left, narrowed).
 constexpr float legendLeft = 0.02f;
 constexpr float legendTickRing = 1.3f;
 constexpr float legendPatchHeight = 0.012f;
-constexpr float legendFontHeight = 11.0f;
+constexpr float legendFontHeight = 14.0f;
 constexpr float legendSmallestFont = 9.0f;
 constexpr float legendNarrowest = 0.7f;
+constexpr float legendSlightlyNarrowed = 0.85f;
+constexpr float legendRightEdge = 0.975f;
+constexpr float legendGap = 2.0f;
 // The artwork's other legends, as fractions of the strip: EQ centred on its rule; a group
 // strip's GROUP over its meter; the master's knob legends this many knob radii under the
 // knob's centre; RUN / STOP this far under its button; the fader's numbers from this far right
@@ -385,13 +391,25 @@ std::vector<MixerStripComponent::Legend> MixerStripComponent::legends(float w, f
     }
     else
     {
+        // Left of the knobs as the artwork has them when every one of them fits there whole at
+        // the readable size, else (all but the gain's) right of their knobs.
+        bool allFitLeft = true;
+        for (const auto& legend : knobLegends)
+            allFitLeft = allFitLeft && MachineAssets::boldFont(legendFontHeight).getStringWidthFloat(legend.text) <=
+                                           knobLegendArea(legend.field, w, h).getWidth();
         for (const auto& legend : knobLegends)
         {
             const auto place = mixerstrip::knobPlace(mTier, legend.field, mDarkMode);
-            const auto area = knobLegendArea(legend.field, w, h);
+            const auto baked = knobLegendArea(legend.field, w, h);
             if (place.r <= 0.0f)
                 continue;
-            add(legend.text, area, {area.getX(), place.y * h - patchHeight * 0.5f, area.getWidth(), patchHeight},
+            auto area = baked;
+            if (!allFitLeft && legend.field != StripField::gain)
+            {
+                const float left = (place.x + legendTickRing * place.r) * w + legendGap;
+                area = {left, baked.getY(), std::max(0.0f, legendRightEdge * w - left), baked.getHeight()};
+            }
+            add(legend.text, area, {baked.getX(), place.y * h - patchHeight * 0.5f, baked.getWidth(), patchHeight},
                 {legendLeft * 0.5f, place.y}, juce::Justification::centredLeft);
         }
         // EQ, with the rule it sits on broken for it.
@@ -446,7 +464,7 @@ void MixerStripComponent::paintLegends(juce::Graphics& g) const
 {
     // The artwork's legends are drawn for its full size and shrink with it; they are covered with
     // the ground around them and drawn again at a size that reads, never cut: too wide, a legend
-    // is drawn smaller, down to a readable size, and then narrowed.
+    // is narrowed a little, then drawn smaller, down to a readable size, and then narrowed more.
     const auto& artwork = MachineAssets::image(artworkOf(mTier, mDarkMode));
     if (!artwork.isValid())
         return;
@@ -458,7 +476,7 @@ void MixerStripComponent::paintLegends(juce::Graphics& g) const
         g.setColour(artworkGround(artwork, legend.groundAt.x, legend.groundAt.y));
         g.fillRect(legend.patch);
         auto font = MachineAssets::boldFont(legend.fontHeight);
-        const float width = font.getStringWidthFloat(legend.text);
+        const float width = font.getStringWidthFloat(legend.text) * legendSlightlyNarrowed;
         if (width > legend.area.getWidth())
             font = MachineAssets::boldFont(std::max(
                 legendSmallestFont, legend.fontHeight * legend.area.getWidth() / std::max(width, 1.0f)));
@@ -534,10 +552,120 @@ void MixerStripComponent::paintRunStop(juce::Graphics& g) const
     }
 }
 
+namespace
+{
+// The value read-out: white capitals 9 pixels tall on a dark tab just above the control.
+constexpr float readoutFontHeight = 14.0f;
+constexpr float readoutPadding = 5.0f;
+constexpr float readoutMargin = 2.0f;
+constexpr juce::uint32 readoutGround = 0xE6101010;
+constexpr juce::uint32 readoutInk = 0xFFFFFFFF;
+
+juce::String decibelText(double db)
+{
+    const double tenths = std::round(db * 10.0) / 10.0;
+    if (std::abs(tenths) < 0.05)
+        return "0.0 dB";
+    return (tenths > 0.0 ? "+" : "") + juce::String(tenths, 1) + " dB";
+}
+
+juce::String linearGainText(double gain)
+{
+    if (!(gain > 0.0))
+        return juce::String::fromUTF8("-\xe2\x88\x9e dB");
+    return decibelText(20.0 * std::log10(gain));
+}
+} // namespace
+
+juce::String MixerStripComponent::readoutText() const
+{
+    if (mReadoutControl == nullptr)
+        return {};
+    const double value = mReadoutControl->getValue();
+    if (mReadoutControl == mFader.get())
+        return linearGainText(faderPositionToGain(static_cast<float>(value)));
+    const auto* knob = dynamic_cast<const StripKnob*>(mReadoutControl);
+    if (knob == nullptr)
+        return {};
+    if (knob->field() == StripField::compressor)
+        return juce::String(juce::roundToInt(value * 100.0)) + "%";
+    // A pad's level knob turns its linear volume; the others turn decibels.
+    if (knob->field() == StripField::gain && mTier == DeskTier::pad)
+        return linearGainText(value);
+    return decibelText(value);
+}
+
+juce::Rectangle<float> MixerStripComponent::readoutArea() const
+{
+    const auto text = readoutText();
+    if (text.isEmpty() || !MachineAssets::isLoaded())
+        return {};
+    const auto w = static_cast<float>(getWidth());
+    const float width = MachineAssets::boldFont(readoutFontHeight).getStringWidthFloat(text) + 2.0f * readoutPadding;
+    const float height = readoutFontHeight + readoutPadding;
+    // Centred over the control: over a knob's ring, over the fader's cap where it is now.
+    const auto bounds = mReadoutControl->getBounds().toFloat();
+    float centreX = bounds.getCentreX();
+    float top = 0.0f;
+    if (mReadoutControl == mFader.get())
+    {
+        const auto t = mFader->capHalfHeight();
+        const auto v = static_cast<float>(juce::jlimit(0.0, 1.0, mFader->getValue()));
+        const auto capY = bounds.getY() + (bounds.getHeight() - t) + v * (2.0f * t - bounds.getHeight());
+        top = capY - t - readoutMargin - height;
+    }
+    else
+    {
+        const auto* knob = static_cast<const StripKnob*>(mReadoutControl);
+        const auto r = std::min(bounds.getWidth(), bounds.getHeight()) / 2.0f * knob->sizeScale();
+        top = bounds.getCentreY() - legendTickRing * r - readoutMargin - height;
+    }
+    const float left = std::clamp(centreX - width * 0.5f, readoutMargin, std::max(readoutMargin, w - readoutMargin - width));
+    return {left, std::max(readoutMargin, top), width, height};
+}
+
+void MixerStripComponent::setReadoutControl(const AssignableSlider* control)
+{
+    if (control == mReadoutControl)
+        return;
+    mReadoutControl = control;
+    refreshReadout();
+}
+
+void MixerStripComponent::readoutValueMoved(const AssignableSlider& control)
+{
+    if (&control == mReadoutControl)
+        refreshReadout();
+}
+
+void MixerStripComponent::refreshReadout()
+{
+    const auto area = readoutArea();
+    const auto now = area.isEmpty() ? juce::Rectangle<int>() : area.getSmallestIntegerContainer().expanded(1);
+    if (!mReadoutPainted.isEmpty())
+        repaint(mReadoutPainted);
+    if (!now.isEmpty())
+        repaint(now);
+    mReadoutPainted = now;
+}
+
+void MixerStripComponent::paintReadout(juce::Graphics& g) const
+{
+    const auto area = readoutArea();
+    if (area.isEmpty())
+        return;
+    g.setColour(juce::Colour(readoutGround));
+    g.fillRoundedRectangle(area, 3.0f);
+    g.setColour(juce::Colour(readoutInk));
+    g.setFont(MachineAssets::boldFont(readoutFontHeight));
+    g.drawText(readoutText(), area, juce::Justification::centred, false);
+}
+
 void MixerStripComponent::paintOverChildren(juce::Graphics& g)
 {
     if (mState.silenced)
         g.fillAll(juce::Colours::black.withAlpha(veilAlpha));
+    paintReadout(g);
     if (mAssignController == nullptr || !mAssignController->isAssignMode())
         return;
     for (const auto& k : mKnobs)
