@@ -163,6 +163,9 @@ public:
     // The legends of the strip's tier in a strip w x h: the knobs', EQ, GROUP, RUN / STOP and the
     // fader's numbers.
     std::vector<Legend> legends(float w, float h) const;
+    // How much larger than their design size the strip draws its texts: as much as the strip is
+    // shown scaled down by a transform of the views around it.
+    float textScale() const;
     // Where a knob's legend is drawn, beside the knob, in a strip w x h.
     juce::Rectangle<float> knobLegendArea(StripField field, float w, float h) const;
     // Where the group's legend is drawn, between its minus and plus; empty where there is none.

@@ -205,6 +205,7 @@ std::uint64_t MixerStripComponent::staticLayerKey() const
     // Everything the picture is drawn from besides the strip's size and the pixel scale.
     auto key = ui::mixLayerKey(ui::layerKeySeed, static_cast<std::uint64_t>(mTier));
     key = ui::mixLayerKey(key, mDarkMode ? 1u : 0u);
+    key = ui::mixLayerKey(key, ui::layerKeyBits(textScale()));
     key = ui::mixLayerKey(key, mBackgroundImage != nullptr ? ui::layerKeyOf(*mBackgroundImage) : 0u);
     key = ui::mixLayerKey(key, ui::layerKeyOf(MachineAssets::image(artworkOf(mTier, mDarkMode))));
     key = ui::mixLayerKey(key, mState.groupColour);
@@ -326,20 +327,31 @@ juce::Colour artworkGround(const juce::Image& artwork, float fx, float fy)
 }
 
 // A patch centred on (x, y), wide enough for the text drawn over it and for the artwork's own.
-juce::Rectangle<float> centredPatch(const juce::String& text, float x, float y, float bakedWidth, float height)
+juce::Rectangle<float> centredPatch(const juce::String& text, float x, float y, float bakedWidth, float height,
+                                    float fontHeight)
 {
-    const float width = std::max(MachineAssets::boldFont(legendFontHeight).getStringWidthFloat(text) + 6.0f,
+    const float width = std::max(MachineAssets::boldFont(fontHeight).getStringWidthFloat(text) + 6.0f,
                                  bakedWidth);
     return {x - width * 0.5f, y - height * 0.5f, width, height};
 }
 } // namespace
+
+float MixerStripComponent::textScale() const
+{
+    // A desk shown scaled down (upright, to keep its header's width) draws its texts larger by
+    // as much, so that they keep their size on the screen.
+    const float global = juce::Desktop::getInstance().getGlobalScaleFactor();
+    const float k = juce::Component::getApproximateScaleFactorForComponent(const_cast<MixerStripComponent*>(this)) /
+                    (global > 0.0f ? global : 1.0f);
+    return k > 0.25f && k < 1.0f ? 1.0f / k : 1.0f;
+}
 
 juce::Rectangle<float> MixerStripComponent::knobLegendArea(StripField field, float w, float h) const
 {
     const auto place = mixerstrip::knobPlace(mTier, field, mDarkMode);
     const float left = legendLeft * w;
     const float right = (place.x - legendTickRing * place.r) * w;
-    const float height = std::max(legendPatchHeight * h, legendFontHeight + 2.0f);
+    const float height = std::max(legendPatchHeight * h, legendFontHeight * textScale() + 2.0f);
     return {left, place.y * h - height * 0.5f, std::max(0.0f, right - left), height};
 }
 
@@ -349,7 +361,7 @@ juce::Rectangle<float> MixerStripComponent::groupLegendArea(float w, float h) co
     const auto up = mixerstrip::zoneArea(mTier, Zone::GroupUp, w, h);
     if (down.isEmpty() || up.isEmpty())
         return {};
-    const float height = std::max(down.getHeight(), legendFontHeight + 2.0f);
+    const float height = std::max(down.getHeight(), legendFontHeight * textScale() + 2.0f);
     return {down.getRight() + 2.0f, down.getCentreY() - height * 0.5f,
             std::max(0.0f, up.getX() - down.getRight() - 4.0f), height};
 }
@@ -360,11 +372,12 @@ std::vector<MixerStripComponent::Legend> MixerStripComponent::legends(float w, f
     if (w <= 0.0f || h <= 0.0f)
         return out;
     const float patchHeight = legendPatchHeight * h;
-    const float boxHeight = legendFontHeight + 2.0f;
+    const float fontHeight = legendFontHeight * textScale();
+    const float boxHeight = fontHeight + 2.0f;
     const float tallPatch = std::max(patchHeight, boxHeight);
-    const auto add = [&out](juce::String text, juce::Rectangle<float> area, juce::Rectangle<float> patch,
+    const auto add = [&out, fontHeight](juce::String text, juce::Rectangle<float> area, juce::Rectangle<float> patch,
                             juce::Point<float> groundAt, juce::Justification justification)
-    { out.push_back({std::move(text), area, patch, groundAt, justification, legendFontHeight}); };
+    { out.push_back({std::move(text), area, patch, groundAt, justification, fontHeight}); };
     if (mTier == DeskTier::master)
     {
         // Under each knob, centred on it.
@@ -377,7 +390,7 @@ std::vector<MixerStripComponent::Legend> MixerStripComponent::legends(float w, f
             const auto area = juce::Rectangle<float>(place.x * w - 0.4f * w, top, 0.8f * w, boxHeight);
             add(legend.text, area,
                 centredPatch(legend.text, place.x * w, (top + bottom) * 0.5f, bakedTitleWidth * 0.7f * w,
-                             bottom - top),
+                             bottom - top, fontHeight),
                 {groundLeft, (top + bottom) * 0.5f / h}, juce::Justification::centred);
         }
         const auto button = zoneBounds(Zone::RunStop);
@@ -385,7 +398,7 @@ std::vector<MixerStripComponent::Legend> MixerStripComponent::legends(float w, f
         {
             const float y = button.getBottom() + runStopLegendDrop * h;
             add("RUN / STOP", {0.05f * w, y - boxHeight * 0.5f, 0.9f * w, boxHeight},
-                centredPatch("RUN / STOP", 0.5f * w, y, bakedTitleWidth * 1.1f * w, tallPatch), {groundLeft, y / h},
+                centredPatch("RUN / STOP", 0.5f * w, y, bakedTitleWidth * 1.1f * w, tallPatch, fontHeight), {groundLeft, y / h},
                 juce::Justification::centred);
         }
     }
@@ -395,7 +408,7 @@ std::vector<MixerStripComponent::Legend> MixerStripComponent::legends(float w, f
         // the readable size, else (all but the gain's) right of their knobs.
         bool allFitLeft = true;
         for (const auto& legend : knobLegends)
-            allFitLeft = allFitLeft && MachineAssets::boldFont(legendFontHeight).getStringWidthFloat(legend.text) <=
+            allFitLeft = allFitLeft && MachineAssets::boldFont(fontHeight).getStringWidthFloat(legend.text) <=
                                            knobLegendArea(legend.field, w, h).getWidth();
         for (const auto& legend : knobLegends)
         {
@@ -414,7 +427,7 @@ std::vector<MixerStripComponent::Legend> MixerStripComponent::legends(float w, f
         }
         // EQ, with the rule it sits on broken for it.
         add("EQ", {(eqCentreX - eqBoxWidth * 0.5f) * w, eqRuleY * h - boxHeight * 0.5f, eqBoxWidth * w, boxHeight},
-            centredPatch("EQ", eqCentreX * w, eqRuleY * h, 0.1f * w, tallPatch), {groundLeft, eqRuleY + 0.012f},
+            centredPatch("EQ", eqCentreX * w, eqRuleY * h, 0.1f * w, tallPatch, fontHeight), {groundLeft, eqRuleY + 0.012f},
             juce::Justification::centred);
         if (mTier == DeskTier::pad)
         {
@@ -429,7 +442,7 @@ std::vector<MixerStripComponent::Legend> MixerStripComponent::legends(float w, f
             add("GROUP",
                 {(1.0f - groupTitleWidth) * 0.5f * w, groupTitleY * h - boxHeight * 0.5f, groupTitleWidth * w,
                  boxHeight},
-                centredPatch("GROUP", 0.5f * w, groupTitleY * h, bakedTitleWidth * w, tallPatch),
+                centredPatch("GROUP", 0.5f * w, groupTitleY * h, bakedTitleWidth * w, tallPatch, fontHeight),
                 {groundLeft, groupTitleY}, juce::Justification::centred);
         }
     }
@@ -446,7 +459,7 @@ std::vector<MixerStripComponent::Legend> MixerStripComponent::legends(float w, f
             spacing = std::min(spacing, rowOf(k - 1) - y);
         if (k + 1 < MixerFaderScale::markCount)
             spacing = std::min(spacing, y - rowOf(k + 1));
-        const float font = std::clamp(spacing - 2.0f, legendSmallestFont, legendFontHeight);
+        const float font = std::clamp(spacing - 2.0f, legendSmallestFont * textScale(), fontHeight);
         const float left = (track.cx + faderTextFromTrack) * w;
         const float patchLeft = (track.cx + faderPatchFromTrack) * w;
         const float patchTall = std::max(faderBakedHeight * h, std::min(spacing, font + 2.0f));
@@ -479,7 +492,7 @@ void MixerStripComponent::paintLegends(juce::Graphics& g) const
         const float width = font.getStringWidthFloat(legend.text) * legendSlightlyNarrowed;
         if (width > legend.area.getWidth())
             font = MachineAssets::boldFont(std::max(
-                legendSmallestFont, legend.fontHeight * legend.area.getWidth() / std::max(width, 1.0f)));
+                legendSmallestFont * textScale(), legend.fontHeight * legend.area.getWidth() / std::max(width, 1.0f)));
         g.setFont(font);
         g.setColour(ink);
         g.drawFittedText(legend.text, legend.area.toNearestInt(), legend.justification, 1, legendNarrowest);
@@ -601,8 +614,9 @@ juce::Rectangle<float> MixerStripComponent::readoutArea() const
     if (text.isEmpty() || !MachineAssets::isLoaded())
         return {};
     const auto w = static_cast<float>(getWidth());
-    const float width = MachineAssets::boldFont(readoutFontHeight).getStringWidthFloat(text) + 2.0f * readoutPadding;
-    const float height = readoutFontHeight + readoutPadding;
+    const float fontHeight = readoutFontHeight * textScale();
+    const float width = MachineAssets::boldFont(fontHeight).getStringWidthFloat(text) + 2.0f * readoutPadding;
+    const float height = fontHeight + readoutPadding;
     // Centred over the control: over a knob's ring, over the fader's cap where it is now.
     const auto bounds = mReadoutControl->getBounds().toFloat();
     float centreX = bounds.getCentreX();
@@ -657,7 +671,7 @@ void MixerStripComponent::paintReadout(juce::Graphics& g) const
     g.setColour(juce::Colour(readoutGround));
     g.fillRoundedRectangle(area, 3.0f);
     g.setColour(juce::Colour(readoutInk));
-    g.setFont(MachineAssets::boldFont(readoutFontHeight));
+    g.setFont(MachineAssets::boldFont(readoutFontHeight * textScale()));
     g.drawText(readoutText(), area, juce::Justification::centred, false);
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -236,6 +237,52 @@ TEST(MixerStripName, LegendsReadAtEveryWindowSizeAndTheControlsStayPut)
                     EXPECT_GE(static_cast<float>(ink.right - ink.left), whole - 2.0f) << "the legend is cut";
                 }
             }
+    ui::MachineAssets::releaseAll();
+}
+
+// Upright the main view shows the desk laid out 894 wide and scaled down to the window's width:
+// the legends keep their size on the screen.
+TEST(MixerStripName, LegendsReadOnTheScreenWhereTheDeskIsShownScaledDown)
+{
+    using assignTargets::DeskTier;
+    ui::MachineAssets::ensureLoaded();
+    const float k = 700.0f / 894.0f;
+    const auto layout = ui::MixerDeskLayout::compute(894, static_cast<int>(976.0f / k), 1);
+    for (const auto& [tier, ref, design] :
+         {std::tuple{DeskTier::pad, ui::MixerStripRef{ui::MixerStripRef::Pad, 0}, ui::MixerDeskLayout::stripWidth},
+          std::tuple{DeskTier::master, ui::MixerStripRef{ui::MixerStripRef::Master, -1}, ui::MixerDeskLayout::masterWidth}})
+    {
+        const int width = juce::roundToInt(design * layout.scale);
+        const int height = juce::roundToInt(ui::MixerDeskLayout::consoleHeight * layout.scale);
+        juce::Component screen;
+        juce::Component scaled;
+        ui::MixerStripComponent strip;
+        screen.addAndMakeVisible(scaled);
+        scaled.addAndMakeVisible(strip);
+        scaled.setBounds(0, 0, width, height);
+        scaled.setTransform(juce::AffineTransform::scale(k));
+        screen.setSize(static_cast<int>(std::ceil(static_cast<float>(width) * k)),
+                       static_cast<int>(std::ceil(static_cast<float>(height) * k)));
+        strip.setStrip(tier, ref);
+        strip.setBounds(0, 0, width, height);
+        const auto image = ComponentSnapshot::renderAndWrite(screen, "mixer-strip-legends-scaled-" +
+                                                                         juce::String(static_cast<int>(tier)));
+        for (const auto& legend : expectedLegends(strip, static_cast<float>(width), static_cast<float>(height)))
+        {
+            if (!legend.word)
+                continue;
+            SCOPED_TRACE(legend.text + " in a strip shown at " + juce::String(width) + " x " + juce::String(height) +
+                         " scaled by " + juce::String(k));
+            const auto onScreen = [&](juce::Rectangle<int> r) { return (r.toFloat() * k).getSmallestIntegerContainer(); };
+            auto ink = measureInk(image, onScreen(legend.area));
+            if (!legend.otherArea.isEmpty())
+                if (const auto other = measureInk(image, onScreen(legend.otherArea)); other.contrast > ink.contrast)
+                    ink = other;
+            ASSERT_GE(ink.top, 0) << "no legend drawn";
+            EXPECT_GE(ink.bottom - ink.top, 9);
+            EXPECT_GE(ink.contrast, 4.5);
+        }
+    }
     ui::MachineAssets::releaseAll();
 }
 
