@@ -628,12 +628,10 @@ std::vector<ui::FaceLabel> HostedFaceplateComponent::faceLabels() const
         for (size_t i = 0; i < mModel.knobs.size() && i < 6; ++i)
             labels.push_back(knobCaptionLabel(static_cast<int>(i)));
 
-    const float r = knobRadiusFraction * h;
-    const float captionTop = knobLcdArea(0).getY();
-    const float captionHeight = std::max(knobCentre(wetDryKnob).y - 0.98f * r - captionTop, 0.0f);
-    const juce::Rectangle<float> caption(knobX[6] * w - 1.3f * r, captionTop, 2.6f * r, captionHeight);
-    labels.push_back({"WET/DRY",
-                      ui::fontFittedToWidth(effectsview::regular(std::clamp(0.085f * h, 10.0f, 20.0f)), "WET/DRY",
+    const auto caption = wetDryCaptionArea();
+    const auto wetDry = wetDryCaption();
+    labels.push_back({wetDry,
+                      ui::fontFittedToWidth(effectsview::regular(std::clamp(0.085f * h, 10.0f, 20.0f)), wetDry,
                                             caption.getWidth(), 9.0f),
                       caption, juce::Justification::centredBottom, captionColour});
     const auto button = openEditorArea().reduced(2.0f, 1.0f);
@@ -643,6 +641,28 @@ std::vector<ui::FaceLabel> HostedFaceplateComponent::faceLabels() const
                                             editor, button.getWidth(), 8.0f),
                       button, juce::Justification::centred, juce::Colours::white});
     return labels;
+}
+
+juce::Rectangle<float> HostedFaceplateComponent::wetDryCaptionArea() const
+{
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    const float r = knobRadiusFraction * h;
+    const float captionTop = knobLcdArea(0).getY();
+    const float captionHeight = std::max(knobCentre(wetDryKnob).y - 0.98f * r - captionTop, 0.0f);
+    return {knobX[6] * w - 1.3f * r, captionTop, 2.6f * r, captionHeight};
+}
+
+juce::String HostedFaceplateComponent::wetDryCaption() const
+{
+    if (mDragKnob != wetDryKnob && mHoverKnob != wetDryKnob)
+        return "WET/DRY";
+    return juce::String(juce::roundToInt(std::clamp(wetDryValue(), 0.0f, 1.0f) * 100.0f)) + "%";
+}
+
+juce::Rectangle<int> HostedFaceplateComponent::captionRepaintArea(int knob) const
+{
+    return roundedToEven(knob == wetDryKnob ? wetDryCaptionArea() : knobLcdArea(knob)).expanded(1);
 }
 
 //==============================================================================
@@ -727,7 +747,7 @@ void HostedFaceplateComponent::mouseUp(const juce::MouseEvent& event)
         if (onKnobGestureEnd)
             onKnobGestureEnd(knob, mDragKey, mDragValue);
         setHoveredKnob(knobUnder(event.position));
-        repaint(roundedToEven(knobLcdArea(knob)).expanded(1));
+        repaint(captionRepaintArea(knob));
         return;
     }
     if (mReadOnly || !plainLeft(event))
@@ -759,6 +779,8 @@ void HostedFaceplateComponent::mouseUp(const juce::MouseEvent& event)
 
 int HostedFaceplateComponent::knobUnder(juce::Point<float> point) const
 {
+    if (knobSquare(wetDryKnob).contains(point))
+        return wetDryKnob;
     if (mModel.state != HostedFaceplateModel::State::Ready || !mModel.knobsAvailable)
         return -1;
     const int knob = hitKnob(point);
@@ -771,7 +793,7 @@ void HostedFaceplateComponent::setHoveredKnob(int knob)
         return;
     for (const int k : {mHoverKnob, knob})
         if (k >= 0)
-            repaint(roundedToEven(knobLcdArea(k)).expanded(1));
+            repaint(captionRepaintArea(k));
     mHoverKnob = knob;
 }
 

@@ -104,7 +104,11 @@ public:
     juce::String knobCaption(int knob) const;
     // The parameter's text for knob 0..5 at the value its pointer shows; empty without a plug-in.
     juce::String knobValueText(int knob) const;
-    // The knob under the pointer, -1 when none.
+    // What the wet/dry knob's caption says: WET/DRY, or the share of the effect in percent
+    // while the knob is hovered or dragged.
+    juce::String wetDryCaption() const;
+    juce::Rectangle<float> wetDryCaptionArea() const;
+    // The knob under the pointer (wet/dry included), -1 when none.
     int hoveredKnob() const noexcept { return mHoverKnob; }
     // The latency readout's text, empty when none is shown.
     juce::String latencyText() const;
@@ -150,6 +154,7 @@ private:
     bool latencyShown() const;
     int hitKnob(juce::Point<float> point) const;
     int knobUnder(juce::Point<float> point) const;
+    juce::Rectangle<int> captionRepaintArea(int knob) const;
     void setHoveredKnob(int knob);
     // The caption's text and font for knob 0..5 in its display's text area.
     ui::FaceLabel knobCaptionLabel(int knob) const;

@@ -76,6 +76,8 @@ MixerStripComponent::~MixerStripComponent()
 
 void MixerStripComponent::rebuildKnobs()
 {
+    if (mReadoutControl != nullptr && mReadoutControl != mFader.get())
+        setReadoutControl(nullptr);
     while (!mKnobs.empty())
         mKnobs.pop_back();
     const std::vector<StripField> fields =

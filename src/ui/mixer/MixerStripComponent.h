@@ -139,6 +139,12 @@ public:
     float faderPositionToGain(float position) const { return faderScale().positionToGain(position); }
     float gainToFaderPosition(float gain) const { return faderScale().gainToPosition(gain); }
 
+    // While a knob or the fader is dragged its value reads as text over the strip, above the
+    // control: dB for the levels and the bands, a percentage for the compressor. Empty text and
+    // area while nothing is dragged.
+    juce::String readoutText() const;
+    juce::Rectangle<float> readoutArea() const;
+
     const std::vector<std::unique_ptr<StripKnob>>& knobs() const noexcept { return mKnobs; }
     StripKnob* knob(StripField field) const;
     // A legend the strip draws over its artwork's own, which shrinks with the artwork below a
@@ -157,6 +163,9 @@ public:
     // The legends of the strip's tier in a strip w x h: the knobs', EQ, GROUP, RUN / STOP and the
     // fader's numbers.
     std::vector<Legend> legends(float w, float h) const;
+    // How much larger than their design size the strip draws its texts: as much as the strip is
+    // shown scaled down by a transform of the views around it.
+    float textScale() const;
     // Where a knob's legend is drawn, beside the knob, in a strip w x h.
     juce::Rectangle<float> knobLegendArea(StripField field, float w, float h) const;
     // Where the group's legend is drawn, between its minus and plus; empty where there is none.
@@ -192,6 +201,10 @@ private:
     void paintLegends(juce::Graphics& g) const;
     void paintLeds(juce::Graphics& g) const;
     void paintRunStop(juce::Graphics& g) const;
+    void paintReadout(juce::Graphics& g) const;
+    void setReadoutControl(const AssignableSlider* control);
+    void readoutValueMoved(const AssignableSlider& control);
+    void refreshReadout();
     void refreshTargetState(AssignTarget& target) const;
     bool hotspotPressTaken(const juce::MouseEvent& event, AssignTarget& target) const;
     void updateFaderDefault();
@@ -214,6 +227,8 @@ private:
     MixerMeterComponent mMeter;
     ui::StaticLayer mStaticLayer;
     int mPaintCount = 0;
+    const AssignableSlider* mReadoutControl = nullptr;
+    juce::Rectangle<int> mReadoutPainted;
 };
 
 // A strip's knob or fader as assign mode sees it: while assign mode is on, a press is first offered to
@@ -230,9 +245,14 @@ public:
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
     void mouseDoubleClick(const juce::MouseEvent& event) override;
+    // A mouse drag of the control shows its value on the strip until it ends.
+    void startedDragging() override;
+    void stoppedDragging() override;
+    void valueChanged() override;
 
 private:
     bool pressTakenByAssignMode() const;
+    MixerStripComponent* strip() const;
 
     bool mPressTaken = false;
 };

@@ -83,6 +83,29 @@ void MixerStripComponent::AssignableSlider::mouseDoubleClick(const juce::MouseEv
         juce::Slider::mouseDoubleClick(event);
 }
 
+MixerStripComponent* MixerStripComponent::AssignableSlider::strip() const
+{
+    return dynamic_cast<MixerStripComponent*>(getParentComponent());
+}
+
+void MixerStripComponent::AssignableSlider::startedDragging()
+{
+    if (auto* owner = strip())
+        owner->setReadoutControl(this);
+}
+
+void MixerStripComponent::AssignableSlider::stoppedDragging()
+{
+    if (auto* owner = strip())
+        owner->setReadoutControl(nullptr);
+}
+
+void MixerStripComponent::AssignableSlider::valueChanged()
+{
+    if (auto* owner = strip())
+        owner->readoutValueMoved(*this);
+}
+
 MixerStripComponent::StripKnob::StripKnob(StripField field)
     : AssignableSlider(juce::Slider::RotaryVerticalDrag)
     , mField(field)

@@ -205,6 +205,7 @@ std::uint64_t MixerStripComponent::staticLayerKey() const
     // Everything the picture is drawn from besides the strip's size and the pixel scale.
     auto key = ui::mixLayerKey(ui::layerKeySeed, static_cast<std::uint64_t>(mTier));
     key = ui::mixLayerKey(key, mDarkMode ? 1u : 0u);
+    key = ui::mixLayerKey(key, ui::layerKeyBits(textScale()));
     key = ui::mixLayerKey(key, mBackgroundImage != nullptr ? ui::layerKeyOf(*mBackgroundImage) : 0u);
     key = ui::mixLayerKey(key, ui::layerKeyOf(MachineAssets::image(artworkOf(mTier, mDarkMode))));
     key = ui::mixLayerKey(key, mState.groupColour);
@@ -268,13 +269,19 @@ constexpr KnobLegend masterKnobLegends[] = {{StripField::gain, "TRIM"}, {StripFi
 constexpr const char* faderMarkLegends[MixerFaderScale::markCount] = {
     "-\xe2\x88\x9e", "-40", "-30", "-20", "-15", "-10", "-5", "0", "+5", "+10"};
 // The artwork's own legend beside a knob: from this fraction of the strip's width to the
-// knob's tick ring, this fraction of the strip's height high about the knob's centre.
+// knob's tick ring, this fraction of the strip's height high about the knob's centre. The
+// legends drawn over it have capitals 9 pixels tall; where one does not fit left of its knob
+// at that size it stands right of the knob, on the plain plate up to this fraction of the
+// strip's width (the gain knob's right has the effects box: its legend stays left, narrowed).
 constexpr float legendLeft = 0.02f;
 constexpr float legendTickRing = 1.3f;
 constexpr float legendPatchHeight = 0.012f;
-constexpr float legendFontHeight = 11.0f;
+constexpr float legendFontHeight = 14.0f;
 constexpr float legendSmallestFont = 9.0f;
 constexpr float legendNarrowest = 0.7f;
+constexpr float legendSlightlyNarrowed = 0.85f;
+constexpr float legendRightEdge = 0.975f;
+constexpr float legendGap = 2.0f;
 // The artwork's other legends, as fractions of the strip: EQ centred on its rule; a group
 // strip's GROUP over its meter; the master's knob legends this many knob radii under the
 // knob's centre; RUN / STOP this far under its button; the fader's numbers from this far right
@@ -320,20 +327,31 @@ juce::Colour artworkGround(const juce::Image& artwork, float fx, float fy)
 }
 
 // A patch centred on (x, y), wide enough for the text drawn over it and for the artwork's own.
-juce::Rectangle<float> centredPatch(const juce::String& text, float x, float y, float bakedWidth, float height)
+juce::Rectangle<float> centredPatch(const juce::String& text, float x, float y, float bakedWidth, float height,
+                                    float fontHeight)
 {
-    const float width = std::max(MachineAssets::boldFont(legendFontHeight).getStringWidthFloat(text) + 6.0f,
+    const float width = std::max(MachineAssets::boldFont(fontHeight).getStringWidthFloat(text) + 6.0f,
                                  bakedWidth);
     return {x - width * 0.5f, y - height * 0.5f, width, height};
 }
 } // namespace
+
+float MixerStripComponent::textScale() const
+{
+    // A desk shown scaled down (upright, to keep its header's width) draws its texts larger by
+    // as much, so that they keep their size on the screen.
+    const float global = juce::Desktop::getInstance().getGlobalScaleFactor();
+    const float k = juce::Component::getApproximateScaleFactorForComponent(const_cast<MixerStripComponent*>(this)) /
+                    (global > 0.0f ? global : 1.0f);
+    return k > 0.25f && k < 1.0f ? 1.0f / k : 1.0f;
+}
 
 juce::Rectangle<float> MixerStripComponent::knobLegendArea(StripField field, float w, float h) const
 {
     const auto place = mixerstrip::knobPlace(mTier, field, mDarkMode);
     const float left = legendLeft * w;
     const float right = (place.x - legendTickRing * place.r) * w;
-    const float height = std::max(legendPatchHeight * h, legendFontHeight + 2.0f);
+    const float height = std::max(legendPatchHeight * h, legendFontHeight * textScale() + 2.0f);
     return {left, place.y * h - height * 0.5f, std::max(0.0f, right - left), height};
 }
 
@@ -343,7 +361,7 @@ juce::Rectangle<float> MixerStripComponent::groupLegendArea(float w, float h) co
     const auto up = mixerstrip::zoneArea(mTier, Zone::GroupUp, w, h);
     if (down.isEmpty() || up.isEmpty())
         return {};
-    const float height = std::max(down.getHeight(), legendFontHeight + 2.0f);
+    const float height = std::max(down.getHeight(), legendFontHeight * textScale() + 2.0f);
     return {down.getRight() + 2.0f, down.getCentreY() - height * 0.5f,
             std::max(0.0f, up.getX() - down.getRight() - 4.0f), height};
 }
@@ -354,11 +372,12 @@ std::vector<MixerStripComponent::Legend> MixerStripComponent::legends(float w, f
     if (w <= 0.0f || h <= 0.0f)
         return out;
     const float patchHeight = legendPatchHeight * h;
-    const float boxHeight = legendFontHeight + 2.0f;
+    const float fontHeight = legendFontHeight * textScale();
+    const float boxHeight = fontHeight + 2.0f;
     const float tallPatch = std::max(patchHeight, boxHeight);
-    const auto add = [&out](juce::String text, juce::Rectangle<float> area, juce::Rectangle<float> patch,
+    const auto add = [&out, fontHeight](juce::String text, juce::Rectangle<float> area, juce::Rectangle<float> patch,
                             juce::Point<float> groundAt, juce::Justification justification)
-    { out.push_back({std::move(text), area, patch, groundAt, justification, legendFontHeight}); };
+    { out.push_back({std::move(text), area, patch, groundAt, justification, fontHeight}); };
     if (mTier == DeskTier::master)
     {
         // Under each knob, centred on it.
@@ -371,7 +390,7 @@ std::vector<MixerStripComponent::Legend> MixerStripComponent::legends(float w, f
             const auto area = juce::Rectangle<float>(place.x * w - 0.4f * w, top, 0.8f * w, boxHeight);
             add(legend.text, area,
                 centredPatch(legend.text, place.x * w, (top + bottom) * 0.5f, bakedTitleWidth * 0.7f * w,
-                             bottom - top),
+                             bottom - top, fontHeight),
                 {groundLeft, (top + bottom) * 0.5f / h}, juce::Justification::centred);
         }
         const auto button = zoneBounds(Zone::RunStop);
@@ -379,24 +398,36 @@ std::vector<MixerStripComponent::Legend> MixerStripComponent::legends(float w, f
         {
             const float y = button.getBottom() + runStopLegendDrop * h;
             add("RUN / STOP", {0.05f * w, y - boxHeight * 0.5f, 0.9f * w, boxHeight},
-                centredPatch("RUN / STOP", 0.5f * w, y, bakedTitleWidth * 1.1f * w, tallPatch), {groundLeft, y / h},
+                centredPatch("RUN / STOP", 0.5f * w, y, bakedTitleWidth * 1.1f * w, tallPatch, fontHeight), {groundLeft, y / h},
                 juce::Justification::centred);
         }
     }
     else
     {
+        // Left of the knobs as the artwork has them when every one of them fits there whole at
+        // the readable size, else (all but the gain's) right of their knobs.
+        bool allFitLeft = true;
+        for (const auto& legend : knobLegends)
+            allFitLeft = allFitLeft && MachineAssets::boldFont(fontHeight).getStringWidthFloat(legend.text) <=
+                                           knobLegendArea(legend.field, w, h).getWidth();
         for (const auto& legend : knobLegends)
         {
             const auto place = mixerstrip::knobPlace(mTier, legend.field, mDarkMode);
-            const auto area = knobLegendArea(legend.field, w, h);
+            const auto baked = knobLegendArea(legend.field, w, h);
             if (place.r <= 0.0f)
                 continue;
-            add(legend.text, area, {area.getX(), place.y * h - patchHeight * 0.5f, area.getWidth(), patchHeight},
+            auto area = baked;
+            if (!allFitLeft && legend.field != StripField::gain)
+            {
+                const float left = (place.x + legendTickRing * place.r) * w + legendGap;
+                area = {left, baked.getY(), std::max(0.0f, legendRightEdge * w - left), baked.getHeight()};
+            }
+            add(legend.text, area, {baked.getX(), place.y * h - patchHeight * 0.5f, baked.getWidth(), patchHeight},
                 {legendLeft * 0.5f, place.y}, juce::Justification::centredLeft);
         }
         // EQ, with the rule it sits on broken for it.
         add("EQ", {(eqCentreX - eqBoxWidth * 0.5f) * w, eqRuleY * h - boxHeight * 0.5f, eqBoxWidth * w, boxHeight},
-            centredPatch("EQ", eqCentreX * w, eqRuleY * h, 0.1f * w, tallPatch), {groundLeft, eqRuleY + 0.012f},
+            centredPatch("EQ", eqCentreX * w, eqRuleY * h, 0.1f * w, tallPatch, fontHeight), {groundLeft, eqRuleY + 0.012f},
             juce::Justification::centred);
         if (mTier == DeskTier::pad)
         {
@@ -411,7 +442,7 @@ std::vector<MixerStripComponent::Legend> MixerStripComponent::legends(float w, f
             add("GROUP",
                 {(1.0f - groupTitleWidth) * 0.5f * w, groupTitleY * h - boxHeight * 0.5f, groupTitleWidth * w,
                  boxHeight},
-                centredPatch("GROUP", 0.5f * w, groupTitleY * h, bakedTitleWidth * w, tallPatch),
+                centredPatch("GROUP", 0.5f * w, groupTitleY * h, bakedTitleWidth * w, tallPatch, fontHeight),
                 {groundLeft, groupTitleY}, juce::Justification::centred);
         }
     }
@@ -428,7 +459,7 @@ std::vector<MixerStripComponent::Legend> MixerStripComponent::legends(float w, f
             spacing = std::min(spacing, rowOf(k - 1) - y);
         if (k + 1 < MixerFaderScale::markCount)
             spacing = std::min(spacing, y - rowOf(k + 1));
-        const float font = std::clamp(spacing - 2.0f, legendSmallestFont, legendFontHeight);
+        const float font = std::clamp(spacing - 2.0f, legendSmallestFont * textScale(), fontHeight);
         const float left = (track.cx + faderTextFromTrack) * w;
         const float patchLeft = (track.cx + faderPatchFromTrack) * w;
         const float patchTall = std::max(faderBakedHeight * h, std::min(spacing, font + 2.0f));
@@ -446,7 +477,7 @@ void MixerStripComponent::paintLegends(juce::Graphics& g) const
 {
     // The artwork's legends are drawn for its full size and shrink with it; they are covered with
     // the ground around them and drawn again at a size that reads, never cut: too wide, a legend
-    // is drawn smaller, down to a readable size, and then narrowed.
+    // is narrowed a little, then drawn smaller, down to a readable size, and then narrowed more.
     const auto& artwork = MachineAssets::image(artworkOf(mTier, mDarkMode));
     if (!artwork.isValid())
         return;
@@ -458,10 +489,10 @@ void MixerStripComponent::paintLegends(juce::Graphics& g) const
         g.setColour(artworkGround(artwork, legend.groundAt.x, legend.groundAt.y));
         g.fillRect(legend.patch);
         auto font = MachineAssets::boldFont(legend.fontHeight);
-        const float width = font.getStringWidthFloat(legend.text);
+        const float width = font.getStringWidthFloat(legend.text) * legendSlightlyNarrowed;
         if (width > legend.area.getWidth())
             font = MachineAssets::boldFont(std::max(
-                legendSmallestFont, legend.fontHeight * legend.area.getWidth() / std::max(width, 1.0f)));
+                legendSmallestFont * textScale(), legend.fontHeight * legend.area.getWidth() / std::max(width, 1.0f)));
         g.setFont(font);
         g.setColour(ink);
         g.drawFittedText(legend.text, legend.area.toNearestInt(), legend.justification, 1, legendNarrowest);
@@ -534,10 +565,121 @@ void MixerStripComponent::paintRunStop(juce::Graphics& g) const
     }
 }
 
+namespace
+{
+// The value read-out: white capitals 9 pixels tall on a dark tab just above the control.
+constexpr float readoutFontHeight = 14.0f;
+constexpr float readoutPadding = 5.0f;
+constexpr float readoutMargin = 2.0f;
+constexpr juce::uint32 readoutGround = 0xE6101010;
+constexpr juce::uint32 readoutInk = 0xFFFFFFFF;
+
+juce::String decibelText(double db)
+{
+    const double tenths = std::round(db * 10.0) / 10.0;
+    if (std::abs(tenths) < 0.05)
+        return "0.0 dB";
+    return (tenths > 0.0 ? "+" : "") + juce::String(tenths, 1) + " dB";
+}
+
+juce::String linearGainText(double gain)
+{
+    if (!(gain > 0.0))
+        return juce::String::fromUTF8("-\xe2\x88\x9e dB");
+    return decibelText(20.0 * std::log10(gain));
+}
+} // namespace
+
+juce::String MixerStripComponent::readoutText() const
+{
+    if (mReadoutControl == nullptr)
+        return {};
+    const double value = mReadoutControl->getValue();
+    if (mReadoutControl == mFader.get())
+        return linearGainText(faderPositionToGain(static_cast<float>(value)));
+    const auto* knob = dynamic_cast<const StripKnob*>(mReadoutControl);
+    if (knob == nullptr)
+        return {};
+    if (knob->field() == StripField::compressor)
+        return juce::String(juce::roundToInt(value * 100.0)) + "%";
+    // A pad's level knob turns its linear volume; the others turn decibels.
+    if (knob->field() == StripField::gain && mTier == DeskTier::pad)
+        return linearGainText(value);
+    return decibelText(value);
+}
+
+juce::Rectangle<float> MixerStripComponent::readoutArea() const
+{
+    const auto text = readoutText();
+    if (text.isEmpty() || !MachineAssets::isLoaded())
+        return {};
+    const auto w = static_cast<float>(getWidth());
+    const float fontHeight = readoutFontHeight * textScale();
+    const float width = MachineAssets::boldFont(fontHeight).getStringWidthFloat(text) + 2.0f * readoutPadding;
+    const float height = fontHeight + readoutPadding;
+    // Centred over the control: over a knob's ring, over the fader's cap where it is now.
+    const auto bounds = mReadoutControl->getBounds().toFloat();
+    float centreX = bounds.getCentreX();
+    float top = 0.0f;
+    if (mReadoutControl == mFader.get())
+    {
+        const auto t = mFader->capHalfHeight();
+        const auto v = static_cast<float>(juce::jlimit(0.0, 1.0, mFader->getValue()));
+        const auto capY = bounds.getY() + (bounds.getHeight() - t) + v * (2.0f * t - bounds.getHeight());
+        top = capY - t - readoutMargin - height;
+    }
+    else
+    {
+        const auto* knob = static_cast<const StripKnob*>(mReadoutControl);
+        const auto r = std::min(bounds.getWidth(), bounds.getHeight()) / 2.0f * knob->sizeScale();
+        top = bounds.getCentreY() - legendTickRing * r - readoutMargin - height;
+    }
+    const float left = std::clamp(centreX - width * 0.5f, readoutMargin, std::max(readoutMargin, w - readoutMargin - width));
+    return {left, std::max(readoutMargin, top), width, height};
+}
+
+void MixerStripComponent::setReadoutControl(const AssignableSlider* control)
+{
+    if (control == mReadoutControl)
+        return;
+    mReadoutControl = control;
+    refreshReadout();
+}
+
+void MixerStripComponent::readoutValueMoved(const AssignableSlider& control)
+{
+    if (&control == mReadoutControl)
+        refreshReadout();
+}
+
+void MixerStripComponent::refreshReadout()
+{
+    const auto area = readoutArea();
+    const auto now = area.isEmpty() ? juce::Rectangle<int>() : area.getSmallestIntegerContainer().expanded(1);
+    if (!mReadoutPainted.isEmpty())
+        repaint(mReadoutPainted);
+    if (!now.isEmpty())
+        repaint(now);
+    mReadoutPainted = now;
+}
+
+void MixerStripComponent::paintReadout(juce::Graphics& g) const
+{
+    const auto area = readoutArea();
+    if (area.isEmpty())
+        return;
+    g.setColour(juce::Colour(readoutGround));
+    g.fillRoundedRectangle(area, 3.0f);
+    g.setColour(juce::Colour(readoutInk));
+    g.setFont(MachineAssets::boldFont(readoutFontHeight * textScale()));
+    g.drawText(readoutText(), area, juce::Justification::centred, false);
+}
+
 void MixerStripComponent::paintOverChildren(juce::Graphics& g)
 {
     if (mState.silenced)
         g.fillAll(juce::Colours::black.withAlpha(veilAlpha));
+    paintReadout(g);
     if (mAssignController == nullptr || !mAssignController->isAssignMode())
         return;
     for (const auto& k : mKnobs)

@@ -7,6 +7,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/TestControlTargets.h"
 #include "support/TestSynthInstance.h"
+#include "ui/SnapshotContrast.h"
 #include "ui/FaceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -345,4 +346,38 @@ TEST_F(Hosted, InAssignModeTheKnobsArmAndTheWetDryKnobStaysDraggable)
     plate.refresh();
     EXPECT_EQ(plate.assignAddress(0), ovra::ControlAddress::stable("fx.90", "p0"));
     plate.setMidiAssignController(nullptr);
+}
+
+TEST_F(Hosted, TheWetDryCaptionReadsTheMixWhileTheKnobIsHoveredOrDragged)
+{
+    load(3);
+    UiDriver driver(stage);
+    const auto wet = plate.knobSquare(HostedFaceplateComponent::wetDryKnob).getCentre().toInt();
+    EXPECT_EQ(plate.wetDryCaption(), "WET/DRY");
+    driver.move(wet);
+    EXPECT_EQ(plate.hoveredKnob(), HostedFaceplateComponent::wetDryKnob);
+    EXPECT_EQ(plate.wetDryCaption(), "50%") << "the slot's mix under the pointer";
+
+    driver.press(wet);
+    driver.dragTo(wet + juce::Point<int>(0, -15));
+    driver.dragTo(wet + juce::Point<int>(0, -30));
+    EXPECT_FLOAT_EQ(lastChange.second, 0.7f);
+    EXPECT_EQ(plate.wetDryCaption(), "70%") << "the value follows the drag";
+    const auto image = ComponentSnapshot::renderAndWrite(stage, "hosted-faceplate-wet-dry-readout");
+    const auto caption = plate.wetDryCaptionArea().getSmallestIntegerContainer();
+    bool drawn = false;
+    for (const auto& label : plate.faceLabels())
+        if (label.text == "70%" && caption.toFloat().expanded(0.5f).contains(label.box))
+        {
+            drawn = true;
+            EXPECT_GE(label.font.getHeight(), 10.0f);
+        }
+    EXPECT_TRUE(drawn);
+    EXPECT_GE(ovra::test::inkContrastAgainstMedian(image, caption), 4.5);
+
+    // Off the knob after the release: its name again.
+    driver.release(wet + juce::Point<int>(0, -30));
+    driver.move(plate.nameArea().getCentre().toInt());
+    EXPECT_EQ(plate.hoveredKnob(), -1);
+    EXPECT_EQ(plate.wetDryCaption(), "WET/DRY");
 }
