@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -737,3 +738,62 @@ TEST_F(LibraryPanel, RowsShowKeysOnlyShortLengthsInSecondsAndNamesInReadingOrder
     EXPECT_GT(ink(kick, nameEnd), 3 * dash) << "the type's tag after the name, more ink than a dash";
     EXPECT_EQ(ink(tonal, nameEnd), 0) << "no type, no tag";
 }
+
+namespace
+{
+// The open nodes of the panel are kept in the machine settings file and open again in a panel
+// made later over the same settings; kept text that is not a list of keys opens nothing.
+TEST_F(LibraryPanel, ItsOpenFoldersOpenAgainInTheNextRun)
+{
+    using ovra::ids::libraryOpenNodes;
+    ovra::test::addLibrarySample(rig.store(), {.name = "deep kick.wav", .tags = juce::String("Drums/Kicks")});
+    ovra::test::addLibrarySample(rig.store(), {.name = "snare.wav", .tags = juce::String("Drums/Snares")});
+    ovra::test::addLibrarySample(rig.store(), {.name = "loop.wav", .tags = juce::String("Loops")});
+    rig.open(420, 900);
+    EXPECT_EQ(rig.rowOf("deep kick.wav"), -1);
+    rig.openNode("Drums");
+    rig.openNode("Kicks");
+    ASSERT_GE(rig.rowOf("deep kick.wav"), 0);
+
+    auto& settings = rig.processor->getSettingsStore();
+    settings.flush();
+    ovra::SettingsStore reread(settings.file());
+    reread.load();
+    EXPECT_EQ(ui::LibraryBrowserViewModel::expandedKeysFromText(reread.get(libraryOpenNodes).toString()),
+              (std::set<juce::String>{"f:Drums", "f:Drums/Kicks"}));
+
+    rig.browser.reset();
+    auto& again = rig.open(420, 900);
+    EXPECT_EQ(again.viewModel().expandedKeys(), (std::set<juce::String>{"f:Drums", "f:Drums/Kicks"}));
+    EXPECT_GE(rig.rowOf("deep kick.wav"), 0);
+    EXPECT_EQ(rig.rowOf("snare.wav"), -1);
+    EXPECT_EQ(rig.rowOf("loop.wav"), -1);
+
+    // Closing a node is kept too.
+    rig.closeNode("Drums");
+    rig.browser.reset();
+    rig.open(420, 900);
+    EXPECT_EQ(rig.browser->viewModel().expandedKeys(), (std::set<juce::String>{"f:Drums/Kicks"}));
+    EXPECT_EQ(rig.rowOf("deep kick.wav"), -1);
+
+    struct Case
+    {
+        juce::String kept;
+        std::set<juce::String> opened;
+    };
+    const Case cases[] = {
+        {"not a list", {}},
+        {juce::String::repeatedString("[", 100000), {}},
+        {"[\"f:Loops\", 5, \"\", \"mg:kick\", \"f:Gone\"]", {"f:Loops"}},
+        {"[\"f:Loops\", [\"f:Drums\"]]", {}},
+        {"{\"f:Drums\": true}", {}},
+    };
+    for (const auto& c : cases)
+    {
+        rig.browser.reset();
+        settings.set(libraryOpenNodes, c.kept);
+        rig.open(420, 900);
+        EXPECT_EQ(rig.browser->viewModel().expandedKeys(), c.opened) << c.kept.substring(0, 40);
+    }
+}
+} // namespace
