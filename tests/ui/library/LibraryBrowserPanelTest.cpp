@@ -797,3 +797,51 @@ TEST_F(LibraryPanel, ItsOpenFoldersOpenAgainInTheNextRun)
     }
 }
 } // namespace
+
+namespace
+{
+// A sample with a Japanese name is listed with its own characters: two names that differ only
+// in their first two characters draw differently there (boxes for characters the panel's
+// typeface lacks would draw alike).
+TEST_F(LibraryPanel, ACjkNameDrawsItsOwnCharactersNotBoxes)
+{
+    const auto tokyo = juce::String::fromUTF8("東京ドラム.wav");
+    const auto osaka = juce::String::fromUTF8("大阪ドラム.wav");
+    ovra::test::addLibrarySample(rig.store(), {.name = tokyo, .duration = 0.4});
+    ovra::test::addLibrarySample(rig.store(), {.name = osaka, .duration = 0.4});
+    auto& view = rig.open(420, 900);
+    rig.openNode("All Samples");
+    const int first = rig.rowOf(tokyo);
+    const int second = rig.rowOf(osaka);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+
+    const auto image = ComponentSnapshot::renderAndWrite(view, "library-row-cjk-name");
+    auto& list = view.list();
+    // The first two characters of the name, in the panel's coordinates.
+    const auto nameStart = [&](int row)
+    {
+        const auto area = list.getRowPosition(row, true);
+        return view.getLocalArea(&list, juce::Rectangle<int>(22, 0, 34, list.getRowHeight()).translated(area.getX(), area.getY()))
+            .reduced(0, 6);
+    };
+    const auto a = nameStart(first);
+    const auto b = nameStart(second);
+    // Ink: a pixel far from its row's own ground.
+    const auto inked = [&image](juce::Rectangle<int> box, int x, int y)
+    {
+        return !nearColour(image.getPixelAt(box.getX() + x, box.getY() + y), image.getPixelAt(box.getX(), box.getY()),
+                           60);
+    };
+    int inkA = 0;
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            inkA += inked(a, x, y) ? 1 : 0;
+            differing += inked(a, x, y) != inked(b, x, y) ? 1 : 0;
+        }
+    EXPECT_GT(inkA, 30) << "the name is drawn";
+    EXPECT_GT(differing, 20) << "different characters draw differently";
+}
+} // namespace
