@@ -1,5 +1,6 @@
 #include "framework/KestrowFonts.h"
 
+#include "framework/GlyphFallback.h"
 #include "framework/KestrowUiData.h"
 
 #include <mutex>
@@ -29,8 +30,8 @@ const juce::Typeface::Ptr& kestrowTypeface(KestrowTypefaceSlot slot)
                    {
                        const auto& [data, size] = resources[slot];
                        if (data != nullptr && size > 0)
-                           typefaces[slot] =
-                               juce::Typeface::createSystemTypefaceFor(data, static_cast<size_t>(size));
+                           typefaces[slot] = withGlyphFallback(
+                               juce::Typeface::createSystemTypefaceFor(data, static_cast<size_t>(size)));
                    });
     return typefaces[slot];
 }

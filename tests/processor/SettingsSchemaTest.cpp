@@ -11,12 +11,12 @@ namespace ovra
 namespace
 {
 
-TEST(SettingsSchemaTest, HoldsEightyThreeUniqueKeysInOrder)
+TEST(SettingsSchemaTest, HoldsEightyFiveUniqueKeysInOrder)
 {
     const auto& schema = settingsSchema();
-    ASSERT_EQ(schema.size(), 83u);
+    ASSERT_EQ(schema.size(), 85u);
     EXPECT_EQ(schema.front().key, ids::selectedInputDevice);
-    EXPECT_EQ(schema.back().key, ids::pluginEditorHeight);
+    EXPECT_EQ(schema.back().key, ids::libraryOpenNodes);
     std::set<juce::String> keys;
     for (const auto& d : schema)
         EXPECT_TRUE(keys.insert(d.key.toString()).second) << d.key.toString();
@@ -93,7 +93,7 @@ TEST(SettingsSchemaTest, RowsForSection)
     size_t total = 0;
     for (int s = 0; s < 8; ++s)
         total += settingRowsForSection(s).size();
-    EXPECT_EQ(total, 83u);
+    EXPECT_EQ(total, 85u);
     EXPECT_EQ(projectChildForSection(SettingSection::Turntable), "general");
     EXPECT_EQ(projectChildForSection(SettingSection::LibraryPreview), "engine");
 }

@@ -111,6 +111,9 @@ std::vector<SettingDescriptor> buildSchema()
         row(ids::selectedInputChannels, K::String, empty, S::Audio, standalone, own),
         row(ids::pluginEditorWidth, K::Int, 0, S::General, plugin, own),
         row(ids::pluginEditorHeight, K::Int, 0, S::General, plugin, own),
+        // The library panel's chosen width (0 while none was chosen) and its open nodes.
+        row(ids::libraryPanelWidth, K::Int, 0, S::General, standalone, own),
+        row(ids::libraryOpenNodes, K::String, empty, S::General, standalone, own),
     };
 }
 } // namespace

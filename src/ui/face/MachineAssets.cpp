@@ -1,5 +1,6 @@
 #include "ui/face/MachineAssets.h"
 
+#include "framework/GlyphFallback.h"
 #include "ui/face/SharedDropShadow.h"
 
 #include "platform/LogLine.h"
@@ -99,7 +100,8 @@ juce::Typeface::Ptr makeTypeface(const EmbeddedBytes& bytes)
 {
     if (bytes.data == nullptr || bytes.size <= 0)
         return nullptr;
-    return juce::Typeface::createSystemTypefaceFor(bytes.data, static_cast<size_t>(bytes.size));
+    return qoru::ui::withGlyphFallback(
+        juce::Typeface::createSystemTypefaceFor(bytes.data, static_cast<size_t>(bytes.size)));
 }
 
 // The fixed images are decoded on first use: most of the art (the effect faceplates, the mixer's

@@ -6,7 +6,9 @@
 #include "engine/IPreviewPlayback.h"
 #include "library/LibraryImportService.h"
 #include "library/LibraryStore.h"
+#include "model/Identifiers.h"
 #include "model/PadManager.h"
+#include "processor/settings/SettingsStore.h"
 #include "ui/library/LibraryBrowserStyle.h"
 #include "ui/library/LibraryBrowserWidgets.h"
 
@@ -49,6 +51,10 @@ LibraryBrowserComponent::LibraryBrowserComponent(const LibraryBrowserServices& s
     buildBrowseControls();
 
     mViewModel.addListener(this);
+    // The nodes open at the end of the last run open again.
+    mViewModel.restoreExpandedKeys(libraryui::LibraryBrowserViewModel::expandedKeysFromText(
+        services.settings.get(ids::libraryOpenNodes).toString()));
+    mViewModel.onExpandedKeysChanged = [this] { keepOpenNodes(); };
     if (libraryAvailable())
         mViewModel.setWriter(services.importer);
 
@@ -182,6 +188,22 @@ void LibraryBrowserComponent::onShown()
                 if (weak != nullptr && weak->isShowing())
                     weak->grabKeyboardFocus();
             });
+}
+
+int LibraryBrowserComponent::storedWidth() const
+{
+    return std::max(static_cast<int>(mServices.settings.get(ids::libraryPanelWidth)), 0);
+}
+
+void LibraryBrowserComponent::keepChosenWidth(int width)
+{
+    mServices.settings.set(ids::libraryPanelWidth, std::max(width, 1));
+}
+
+void LibraryBrowserComponent::keepOpenNodes()
+{
+    mServices.settings.set(ids::libraryOpenNodes,
+                           libraryui::LibraryBrowserViewModel::expandedKeysText(mViewModel.expandedKeys()));
 }
 
 void LibraryBrowserComponent::onHidden()

@@ -141,6 +141,9 @@ public:
     void onShown();
     void onHidden();
     void refreshRows();
+    // The width the handle last gave the panel, kept in the machine settings between runs; 0
+    // while it was never dragged.
+    int storedWidth() const;
 
     // Preview and audition.
     void startPreviewForRow(int row);
@@ -353,6 +356,8 @@ public:
 
 private:
     void buildBrowseControls();
+    void keepChosenWidth(int width);
+    void keepOpenNodes();
     void timerCallback() override;
     bool libraryAvailable() const;
     const Row* rowAt(int index) const;

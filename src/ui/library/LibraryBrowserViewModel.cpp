@@ -2,6 +2,8 @@
 // rows and the listeners.
 #include "ui/library/LibraryBrowserViewModel.h"
 
+#include "platform/JsonTextCheck.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -14,6 +16,8 @@ int64_t keyIdentifier(const juce::String& key)
 {
     return key.substring(2).getLargeIntValue();
 }
+
+constexpr const char* matchGroupKeyPrefix = "mg:";
 } // namespace
 
 LibraryBrowserViewModel::LibraryBrowserViewModel(library::LibraryStore* store)
@@ -109,7 +113,7 @@ juce::String LibraryBrowserViewModel::nodeKey(const Row& row)
         case RowKind::Folder:
             return "f:" + row.nodeRef;
         case RowKind::MatchGroup:
-            return "mg:" + row.nodeRef;
+            return matchGroupKeyPrefix + row.nodeRef;
         case RowKind::BuiltIn:
             return "b:" + row.nodeRef;
         case RowKind::CollectionsHeader:
@@ -128,6 +132,39 @@ void LibraryBrowserViewModel::toggleExpanded(const Row& row)
         mExpandedKeys.insert(key);
     reloadRows();
     notifyListeners();
+    if (onExpandedKeysChanged)
+        onExpandedKeysChanged();
+}
+
+void LibraryBrowserViewModel::restoreExpandedKeys(const std::set<juce::String>& keys)
+{
+    for (const auto& key : keys)
+        if (key.isNotEmpty())
+            mExpandedKeys.insert(key);
+}
+
+juce::String LibraryBrowserViewModel::expandedKeysText(const std::set<juce::String>& keys)
+{
+    juce::Array<juce::var> list;
+    for (const auto& key : keys)
+        if (key.isNotEmpty() && !key.startsWith(matchGroupKeyPrefix))
+            list.add(key);
+    return juce::JSON::toString(juce::var(list), true);
+}
+
+std::set<juce::String> LibraryBrowserViewModel::expandedKeysFromText(const juce::String& text)
+{
+    std::set<juce::String> keys;
+    // One level of nesting is all a key list has; the check keeps deeper text from the parser.
+    if (text.isEmpty() || util::checkJsonText(text, 1) != util::JsonTextProblem::none)
+        return keys;
+    const auto parsed = juce::JSON::parse(text);
+    if (const auto* list = parsed.getArray())
+        for (const auto& element : *list)
+            if (element.isString() && element.toString().isNotEmpty() &&
+                !element.toString().startsWith(matchGroupKeyPrefix))
+                keys.insert(element.toString());
+    return keys;
 }
 
 bool LibraryBrowserViewModel::isExpanded(const juce::String& key) const

@@ -115,6 +115,16 @@ public:
 
     static juce::String nodeKey(const Row& row);
     void toggleExpanded(const Row& row);
+    // Called after a toggle opened or closed a node.
+    std::function<void()> onExpandedKeysChanged;
+    // Opens the nodes of the keys (those the library lacks go at the next refresh); rebuilds
+    // nothing.
+    void restoreExpandedKeys(const std::set<juce::String>& keys);
+    // The open nodes as text to keep between runs, and back: a JSON array of the keys, without
+    // the groups of a match (a match does not outlive the panel). Text that is not such an array
+    // gives no keys; an element that is not a key text is skipped.
+    static juce::String expandedKeysText(const std::set<juce::String>& keys);
+    static std::set<juce::String> expandedKeysFromText(const juce::String& text);
 
     static std::vector<FolderNode> buildFolderTree(const std::vector<juce::String>& tags);
     static RowTexts formatRowTexts(const library::LibraryStore::Record& record);

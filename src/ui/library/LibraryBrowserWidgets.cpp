@@ -102,6 +102,12 @@ void LibraryBrowserComponent::ResizeHandle::mouseDrag(const juce::MouseEvent& e)
         mOwner.onResizeDrag(juce::roundToInt(e.getEventRelativeTo(&mOwner).position.x));
 }
 
+void LibraryBrowserComponent::ResizeHandle::mouseUp(const juce::MouseEvent& e)
+{
+    if (mOwner.onResizeDrag && e.mouseWasDraggedSinceMouseDown())
+        mOwner.keepChosenWidth(juce::roundToInt(e.getEventRelativeTo(&mOwner).position.x));
+}
+
 void LibraryBrowserComponent::ResizeHandle::paint(juce::Graphics& g)
 {
     const int w = getWidth();

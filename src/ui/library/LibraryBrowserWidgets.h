@@ -51,6 +51,8 @@ class LibraryBrowserComponent::ResizeHandle : public juce::Component
 public:
     explicit ResizeHandle(LibraryBrowserComponent& owner);
     void mouseDrag(const juce::MouseEvent& e) override;
+    // A drag that ends keeps its width for the next run.
+    void mouseUp(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
 
 private:

@@ -133,6 +133,12 @@ void MachineViewWiring::connect(MachineView& view, PluginProcessor& processor, j
         auto& library = *view.mLibraryBrowser;
         library.onClose = [&view] { view.hideLibraryBrowser(); };
         library.onResizeDrag = followWidthDrag(library, view.mLibraryWidth);
+        // The width its handle gave it in an earlier run holds as if it were just chosen.
+        if (const int kept = library.storedWidth(); kept > 0)
+        {
+            view.mLibraryWidth = kept;
+            library.getProperties().set(widthChosenProperty, true);
+        }
         view.addChildComponent(library);
         library.helpButton().setViewModel(&view.mHelpMode);
         library.searchBox().onEscapeKey = [&view] { view.grabFocusIfShowing(); };

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -737,3 +738,110 @@ TEST_F(LibraryPanel, RowsShowKeysOnlyShortLengthsInSecondsAndNamesInReadingOrder
     EXPECT_GT(ink(kick, nameEnd), 3 * dash) << "the type's tag after the name, more ink than a dash";
     EXPECT_EQ(ink(tonal, nameEnd), 0) << "no type, no tag";
 }
+
+namespace
+{
+// The open nodes of the panel are kept in the machine settings file and open again in a panel
+// made later over the same settings; kept text that is not a list of keys opens nothing.
+TEST_F(LibraryPanel, ItsOpenFoldersOpenAgainInTheNextRun)
+{
+    using ovra::ids::libraryOpenNodes;
+    ovra::test::addLibrarySample(rig.store(), {.name = "deep kick.wav", .tags = juce::String("Drums/Kicks")});
+    ovra::test::addLibrarySample(rig.store(), {.name = "snare.wav", .tags = juce::String("Drums/Snares")});
+    ovra::test::addLibrarySample(rig.store(), {.name = "loop.wav", .tags = juce::String("Loops")});
+    rig.open(420, 900);
+    EXPECT_EQ(rig.rowOf("deep kick.wav"), -1);
+    rig.openNode("Drums");
+    rig.openNode("Kicks");
+    ASSERT_GE(rig.rowOf("deep kick.wav"), 0);
+
+    auto& settings = rig.processor->getSettingsStore();
+    settings.flush();
+    ovra::SettingsStore reread(settings.file());
+    reread.load();
+    EXPECT_EQ(ui::LibraryBrowserViewModel::expandedKeysFromText(reread.get(libraryOpenNodes).toString()),
+              (std::set<juce::String>{"f:Drums", "f:Drums/Kicks"}));
+
+    rig.browser.reset();
+    auto& again = rig.open(420, 900);
+    EXPECT_EQ(again.viewModel().expandedKeys(), (std::set<juce::String>{"f:Drums", "f:Drums/Kicks"}));
+    EXPECT_GE(rig.rowOf("deep kick.wav"), 0);
+    EXPECT_EQ(rig.rowOf("snare.wav"), -1);
+    EXPECT_EQ(rig.rowOf("loop.wav"), -1);
+
+    // Closing a node is kept too.
+    rig.closeNode("Drums");
+    rig.browser.reset();
+    rig.open(420, 900);
+    EXPECT_EQ(rig.browser->viewModel().expandedKeys(), (std::set<juce::String>{"f:Drums/Kicks"}));
+    EXPECT_EQ(rig.rowOf("deep kick.wav"), -1);
+
+    struct Case
+    {
+        juce::String kept;
+        std::set<juce::String> opened;
+    };
+    const Case cases[] = {
+        {"not a list", {}},
+        {juce::String::repeatedString("[", 100000), {}},
+        {"[\"f:Loops\", 5, \"\", \"mg:kick\", \"f:Gone\"]", {"f:Loops"}},
+        {"[\"f:Loops\", [\"f:Drums\"]]", {}},
+        {"{\"f:Drums\": true}", {}},
+    };
+    for (const auto& c : cases)
+    {
+        rig.browser.reset();
+        settings.set(libraryOpenNodes, c.kept);
+        rig.open(420, 900);
+        EXPECT_EQ(rig.browser->viewModel().expandedKeys(), c.opened) << c.kept.substring(0, 40);
+    }
+}
+} // namespace
+
+namespace
+{
+// A sample with a Japanese name is listed with its own characters: two names that differ only
+// in their first two characters draw differently there (boxes for characters the panel's
+// typeface lacks would draw alike).
+TEST_F(LibraryPanel, ACjkNameDrawsItsOwnCharactersNotBoxes)
+{
+    const auto tokyo = juce::String::fromUTF8("東京ドラム.wav");
+    const auto osaka = juce::String::fromUTF8("大阪ドラム.wav");
+    ovra::test::addLibrarySample(rig.store(), {.name = tokyo, .duration = 0.4});
+    ovra::test::addLibrarySample(rig.store(), {.name = osaka, .duration = 0.4});
+    auto& view = rig.open(420, 900);
+    rig.openNode("All Samples");
+    const int first = rig.rowOf(tokyo);
+    const int second = rig.rowOf(osaka);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+
+    const auto image = ComponentSnapshot::renderAndWrite(view, "library-row-cjk-name");
+    auto& list = view.list();
+    // The first two characters of the name, in the panel's coordinates.
+    const auto nameStart = [&](int row)
+    {
+        const auto area = list.getRowPosition(row, true);
+        return view.getLocalArea(&list, juce::Rectangle<int>(22, 0, 34, list.getRowHeight()).translated(area.getX(), area.getY()))
+            .reduced(0, 6);
+    };
+    const auto a = nameStart(first);
+    const auto b = nameStart(second);
+    // Ink: a pixel far from its row's own ground.
+    const auto inked = [&image](juce::Rectangle<int> box, int x, int y)
+    {
+        return !nearColour(image.getPixelAt(box.getX() + x, box.getY() + y), image.getPixelAt(box.getX(), box.getY()),
+                           60);
+    };
+    int inkA = 0;
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            inkA += inked(a, x, y) ? 1 : 0;
+            differing += inked(a, x, y) != inked(b, x, y) ? 1 : 0;
+        }
+    EXPECT_GT(inkA, 30) << "the name is drawn";
+    EXPECT_GT(differing, 20) << "different characters draw differently";
+}
+} // namespace

@@ -110,12 +110,17 @@ struct LibraryBrowserRig
         return -1;
     }
 
-    void openNode(const juce::String& text)
+    // Opens the node row with that label (a node left open by an earlier panel over the same
+    // settings stays open); closeNode closes it.
+    void openNode(const juce::String& text) { setNodeOpen(text, true); }
+    void closeNode(const juce::String& text) { setNodeOpen(text, false); }
+    void setNodeOpen(const juce::String& text, bool open)
     {
         const int index = rowOf(text);
         ASSERT_GE(index, 0) << text;
         const auto row = browser->viewModel().rows()[static_cast<size_t>(index)];
-        browser->viewModel().toggleExpanded(row);
+        if (row.expanded != open)
+            browser->viewModel().toggleExpanded(row);
     }
 
     // The centre of a list row in the panel's coordinates.

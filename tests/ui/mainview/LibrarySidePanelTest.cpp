@@ -1,6 +1,8 @@
 // The library browser as the main view's side panel: opened and closed from the launcher, the
 // views menu and its own close cross, sized by its handle, hidden under full-screen views, and
 // absent from plug-in builds.
+#include "model/Identifiers.h"
+#include "processor/settings/SettingsStore.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/mainview/MachineViewLayout.h"
@@ -77,6 +79,49 @@ TEST(LibrarySidePanel, ItsHandleSetsItsWidthWithinTheLayoutsBounds)
     EXPECT_EQ(library->getWidth(), ovra::ui::mainview::browserMinWidth);
     library->onResizeDrag(5000);
     EXPECT_EQ(library->getWidth(), 1317 - 420);
+}
+
+TEST(LibrarySidePanel, TheWidthItsHandleGaveItHoldsInTheNextRun)
+{
+    MainViewRig rig;
+    rig.view->setSize(1317, 839);
+    rig.view->setVisible(true);
+    rig.view->showLibraryBrowser();
+    auto* library = rig.view->libraryBrowser();
+    ASSERT_TRUE(library != nullptr && library->isVisible());
+    EXPECT_EQ(library->storedWidth(), 0);
+    {
+        UiDriver driver(*rig.view);
+        const auto handle = library->findChildWithID("library.resize");
+        ASSERT_NE(handle, nullptr);
+        const auto grip = rig.view->getLocalPoint(handle, handle->getLocalBounds().getCentre());
+        driver.press(grip);
+        driver.dragTo(grip.withX(300));
+        driver.dragTo(grip.withX(455));
+        driver.release(grip.withX(455));
+    }
+    const int chosen = library->getWidth();
+    EXPECT_EQ(chosen, 455);
+    EXPECT_EQ(library->storedWidth(), chosen);
+
+    // The settings file holds it once the store wrote it.
+    auto& settings = rig.rig.processor().getSettingsStore();
+    settings.flush();
+    ovra::SettingsStore reread(settings.file());
+    reread.load();
+    EXPECT_EQ(static_cast<int>(reread.get(ovra::ids::libraryPanelWidth)), chosen);
+
+    // A new view over those settings opens the panel at that width, not at its share of the window.
+    rig.view.reset();
+    rig.view = std::make_unique<ovra::ui::MachineView>(rig.rig.processor(),
+                                                       rig.rig.folder.path().getChildFile("textures"));
+    rig.view->setSize(1317, 839);
+    rig.view->showLibraryBrowser();
+    ASSERT_NE(rig.view->libraryBrowser(), nullptr);
+    EXPECT_EQ(rig.view->libraryBrowser()->getWidth(), chosen);
+    // A smaller window still bounds it.
+    rig.view->setSize(700, 671);
+    EXPECT_EQ(rig.view->libraryBrowser()->getWidth(), 700 - 420);
 }
 
 TEST(LibrarySidePanel, AFullScreenViewCoversItAndHidingStopsItsPreview)
