@@ -7,6 +7,7 @@
 #include "ui/face/FaceAssignState.h"
 #include "ui/face/ScaledImageCache.h"
 #include "ui/turntable/PointerKey.h"
+#include "ui/turntable/PrintedLabels.h"
 #include "ui/turntable/TurntableActions.h"
 #include "ui/turntable/TurntableArt.h"
 
@@ -161,6 +162,7 @@ void CueStripComponent::rescaleImage()
     if (!mStripImage.isValid() || !(w > 0.0f) || !(h > 0.0f))
         return;
     mScaledImage = ui::resampledToCover(mStripImage, w, h);
+    turntable::rewriteSmallLabels(mScaledImage, mStripImage, turntable::cueStripLabels(), p);
 }
 
 void CueStripComponent::followPixelScale(float scale)

@@ -8,6 +8,7 @@
 #include "ui/face/ScaledImageCache.h"
 #include "ui/pads/PadSelectorMenu.h"
 #include "ui/turntable/PointerKey.h"
+#include "ui/turntable/PrintedLabels.h"
 #include "ui/turntable/TurntableActions.h"
 #include "ui/turntable/TurntableArt.h"
 
@@ -177,6 +178,7 @@ void MixerComponent::rescaleImages()
         return ui::resampledToCover(source, logicalW * p, logicalH * p);
     };
     mBaseCache = cache(mBaseImage, designWidth, designHeight);
+    turntable::rewriteSmallLabels(mBaseCache, mBaseImage, turntable::mixerLabels(), p);
     mUpfaderCapCache = cache(mUpfaderCapImage, capW, capH);
     mCrossfaderCapCache = cache(mCrossfaderCapImage, xcapW, xcapH);
 }

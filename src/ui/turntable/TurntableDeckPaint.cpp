@@ -5,6 +5,7 @@
 
 #include "model/PadParameters.h"
 #include "ui/face/ScaledImageCache.h"
+#include "ui/turntable/PrintedLabels.h"
 #include "ui/turntable/TurntableArt.h"
 
 #include <algorithm>
@@ -23,9 +24,14 @@ constexpr juce::uint32 lampGlow = 0x59E23B2E;
 constexpr juce::uint32 lampBody = 0xFFFF3B2E;
 constexpr juce::uint32 lampHighlight = 0x73FFFFFF;
 
+// The record label's type: its design height at this size, but never with capitals smaller than
+// the printed labels' readable size.
 juce::Font labelFont(const juce::String& style, float height)
 {
-    return juce::Font(juce::Font::getDefaultSansSerifFontName(), style, std::clamp(height, 0.1f, 10000.0f));
+    const juce::Font font(juce::Font::getDefaultSansSerifFontName(), style,
+                          std::clamp(height, 0.1f, 10000.0f));
+    const auto readable = turntable::withCapHeight(font, turntable::minimumCapHeight);
+    return readable.getHeight() > font.getHeight() ? readable : font;
 }
 
 juce::Rectangle<float> designRect(const turntable::DeckLayout& layout, const design::Box& box)
@@ -122,8 +128,11 @@ void TurntableComponent::rebuildScaledImages()
             ? juce::Point<int>(juce::roundToInt(design::height * s), juce::roundToInt(design::width * s))
             : juce::Point<int>(juce::roundToInt(design::width * s), juce::roundToInt(design::height * s));
     if (mBase.isValid())
-        mBaseCache =
-            rotatedForDeck(ui::resampledToCover(mBase, design::width * s * ps, design::height * s * ps));
+    {
+        auto base = ui::resampledToCover(mBase, design::width * s * ps, design::height * s * ps);
+        turntable::rewriteSmallLabels(base, mBase, turntable::deckLabels(), ps);
+        mBaseCache = rotatedForDeck(base);
+    }
     // The overlay covers the whole artwork, but draws only where it has pixels: its drawn part
     // is kept and drawn in deck space.
     if (mOverlay.isValid())
@@ -216,8 +225,12 @@ void TurntableComponent::paintRecord(juce::Graphics& g, juce::Point<float> c, fl
     g.setColour(juce::Colour(labelInk));
     if (const auto name = mViewModel->padLabel(); name.isNotEmpty())
     {
-        g.setFont(labelFont("Bold", std::max(46.0f * k, 9.0f)));
-        const auto box = juce::Rectangle<float>(c.x - 190.0f * k, c.y - 230.0f * k, 380.0f * k, 190.0f * k);
+        const auto font = labelFont("Bold", 46.0f * k);
+        g.setFont(font);
+        // Two lines of the name fit above the read-outs whatever the type's size.
+        const float height = std::max(190.0f * k, 2.2f * font.getHeight());
+        const auto box =
+            juce::Rectangle<float>(c.x - 190.0f * k, c.y - 40.0f * k - height, 380.0f * k, height);
         g.drawFittedText(name, box.toNearestInt(), juce::Justification::centred, 2, 0.75f);
     }
     drawReadout(g, "BPM", mViewModel->bpmText(), -240.0f, c, k);
@@ -234,12 +247,16 @@ void TurntableComponent::drawReadout(juce::Graphics& g, const juce::String& capt
     const float x = c.x + dx * k;
     const float y = c.y - 40.0f * k;
     const int width = juce::roundToInt(150.0f * k);
-    g.setFont(labelFont("Regular", std::max(24.0f * k, 7.0f)));
-    g.drawText(caption, juce::roundToInt(x), juce::roundToInt(y), width,
-               juce::roundToInt(std::max(28.0f * k, 0.0f)), juce::Justification::centred, false);
-    g.setFont(labelFont("Bold", std::max(42.0f * k, 9.0f)));
-    g.drawFittedText(text, juce::roundToInt(x), juce::roundToInt(y + 28.0f * k), width,
-                     juce::roundToInt(std::max(52.0f * k, 0.0f)), juce::Justification::centred, 1, 0.7f);
+    const auto captionFont = labelFont("Regular", 24.0f * k);
+    const auto valueFont = labelFont("Bold", 42.0f * k);
+    const float captionHeight = std::max(28.0f * k, captionFont.getHeight());
+    g.setFont(captionFont);
+    g.drawText(caption, juce::roundToInt(x), juce::roundToInt(y), width, juce::roundToInt(captionHeight),
+               juce::Justification::centred, false);
+    g.setFont(valueFont);
+    g.drawFittedText(text, juce::roundToInt(x), juce::roundToInt(y + captionHeight), width,
+                     juce::roundToInt(std::max(52.0f * k, valueFont.getHeight())),
+                     juce::Justification::centred, 1, 0.7f);
 }
 
 void TurntableComponent::paintTonearm(juce::Graphics& g) const
