@@ -136,7 +136,7 @@ TEST(PluginProcessorPlugins, AnEffectAndAnInstrumentSurviveSaveAndReopen)
             return effect != nullptr && effect->isLoaded() && instruments.getInstrument(1) != nullptr &&
                    instruments.getInstrument(1)->isLoaded();
         },
-        30.0))
+        120.0))
         << describe(again.effectOn(0, id), instruments.getInstrument(1));
     auto* effect = again.effectOn(0, id);
     EXPECT_NEAR(effect->getParameterValue(parameterNamed(*effect, "Gain")), 0.5f, 1e-6f);

@@ -2,6 +2,7 @@
 #include "ZipTestArchives.h"
 
 #include "project/ProjectContainer.h"
+#include "support/SanitizerBuild.h"
 
 using namespace ovra;
 using namespace ovra::project;
@@ -247,8 +248,11 @@ TEST_F(DocumentTest, APadListThatRepeatsItsPadsLoadsEachPadOnceAndSaysSo)
     EXPECT_EQ(document->readReport().padsLoaded, 32);
     const auto& notes = document->readReport().sanitiserReport.notes;
     EXPECT_TRUE(notes.joinIntoString("\n").contains("6368 entries ignored")) << notes.joinIntoString("\n");
-    // 32 decoded sounds take under 2 MB; 6,400 of them would take 200 times that.
-    EXPECT_LT(peakGrowthKb, 64 * 1024) << "kB";
+    // 32 decoded sounds take under 2 MB; 6,400 of them would take 200 times that. A sanitizer's
+    // allocator holds freed blocks back and keeps shadow memory beside them, so its process grows
+    // more for the same load.
+    constexpr long limitKb = (ovra::test::sanitized ? 192 : 64) * 1024;
+    EXPECT_LT(peakGrowthKb, limitKb) << "kB";
 
     ASSERT_TRUE(document->openNow(normal).ok);
     EXPECT_EQ(processor.cache().size(), heldAfterNormal);

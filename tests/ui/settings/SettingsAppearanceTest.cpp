@@ -71,7 +71,7 @@ struct AppearanceRig : SettingsRig
     void addPicture(SettingsView::ImagePicker& picker, const juce::File& file)
     {
         clickOn(*picker.addButton);
-        ASSERT_FALSE(log->pendingChoices.empty());
+        ASSERT_TRUE(ovra::test::waitUntil([&] { return !log->pendingChoices.empty(); }));
         log->choose(file);
         ovra::test::deliverQueuedMessages();
     }

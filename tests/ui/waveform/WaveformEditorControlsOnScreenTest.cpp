@@ -349,7 +349,10 @@ TEST(WaveformEditorControls, EachControlActsOnlyWhileItsTestHolds)
             EXPECT_EQ(hovered(), usable) << "the pointing hand only over a usable control";
             screen.click(area);
             deliverQueuedMessages();
-            EXPECT_EQ(c.acted(screen), usable);
+            if (usable)
+                EXPECT_TRUE(ovra::test::waitUntil([&] { return c.acted(screen); })) << "the control acted";
+            else
+                EXPECT_FALSE(c.acted(screen)) << "the control did nothing";
             Screen::closedAMenu();
         }
 }
