@@ -111,7 +111,7 @@ TEST(LibraryPadDrop, TheLoadingRingEndsWhenTheLoadEndsGoodOrBad)
         {
             EXPECT_EQ(parameters.getSampleId(), before) << "a failed load gives the pad back";
         }
-        EXPECT_TRUE(scene.rig.waitFor([&] { return !pad->isLoading(); }, 5000)) << "the ring still turns";
+        EXPECT_TRUE(scene.rig.waitFor([&] { return !pad->isLoading(); })) << "the ring still turns";
     }
 }
 } // namespace ovra::test
