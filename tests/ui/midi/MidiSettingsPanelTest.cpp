@@ -13,6 +13,8 @@
 #include "ui/face/FaceRig.h"
 #include "ui/mainview/PanelServices.h"
 
+#include "support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -112,8 +114,7 @@ juce::AlertWindow* openAlertWindow()
 // The alert window once it is open (it opens on the next turns of the message loop).
 juce::AlertWindow* waitForAlert()
 {
-    for (int i = 0; i < 250 && openAlertWindow() == nullptr; ++i)
-        UiDriver::runFor(20);
+    ovra::test::waitUntil([] { return openAlertWindow() != nullptr; });
     return openAlertWindow();
 }
 
@@ -272,16 +273,15 @@ TEST(MidiSettingsPanel, TheHostInputIsNoDeviceAnEmptySaveSaysSoAndTargetPadsRead
     ASSERT_NE(alert, nullptr) << "an empty save is asked about";
     EXPECT_EQ(alert->getName(), "Save an empty mapping?");
     buttonNamed(*alert, "Cancel")->triggerClick();
-    UiDriver::runFor(100);
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return panel.statusLine().getText() == "Nothing saved."; }))
+        << panel.statusLine().getText();
     EXPECT_FALSE(file.exists()) << "cancelled, nothing is written";
-    EXPECT_EQ(panel.statusLine().getText(), "Nothing saved.");
     // Saved when asked for: the line says that what it wrote is empty.
     rig.click(panel.saveButton());
     alert = waitForAlert();
     ASSERT_NE(alert, nullptr);
     buttonNamed(*alert, "Save Empty")->triggerClick();
-    UiDriver::runFor(100);
-    EXPECT_TRUE(file.existsAsFile());
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return file.existsAsFile(); }));
     EXPECT_TRUE(panel.statusLine().getText().startsWith("Saved an empty mapping to ")) << panel.statusLine().getText();
     EXPECT_TRUE(panel.statusLine().getText().contains("no control is mapped"));
     // With something mapped, Save asks nothing.
@@ -289,9 +289,9 @@ TEST(MidiSettingsPanel, TheHostInputIsNoDeviceAnEmptySaveSaysSoAndTargetPadsRead
     rig.tick();
     rig.tick();
     rig.click(panel.saveButton());
-    UiDriver::runFor(100);
+    EXPECT_TRUE(ovra::test::waitUntil([&] { return panel.statusLine().getText().startsWith("Saved to "); }))
+        << panel.statusLine().getText();
     EXPECT_EQ(openAlertWindow(), nullptr);
-    EXPECT_TRUE(panel.statusLine().getText().startsWith("Saved to ")) << panel.statusLine().getText();
 
     ASSERT_EQ(panel.routeRowCount(), 16);
     for (int i = 0; i < panel.routeRowCount(); ++i)

@@ -347,7 +347,7 @@ TEST(SettingsViewFrame, ThePluginsPageListsSeveralPluginsAndItsBarCountsNothingT
             bar = found;
     ASSERT_NE(bar, nullptr);
     bar->setVisible(true);
-    ovra::test::UiDriver::runFor(200);
+    ovra::test::deliverQueuedMessages();
     const auto image = ComponentSnapshot::renderAndWrite(*bar, "settings-plugins-progress-bar");
     // The bar's middle, where a percentage would stand, holds only the bar's own two colours.
     const auto middle = juce::Rectangle<int>(bar->getWidth() / 3, 2, bar->getWidth() / 3, bar->getHeight() - 4);
