@@ -27,12 +27,24 @@ public:
         sampleMenu = 4,
     };
 
-    // The disk menu's clearing items, by number.
-    enum DiskClearItem : int
+    // The disk menu's items, by the number the user types.
+    enum DiskItem : int
     {
+        saveProjectItem = 1,
+        loadProjectItem = 2,
+        exportPadItem = 3,
+        recordBeatItem = 4,
+        exportStemsItem = 5,
         clearBankItem = 6,
         clearAllBanksItem = 7,
         clearSegmentsAndSongsItem = 8,
+        defineMixItem = 9,
+        selectMixItem = 10,
+        newProjectItem = 11,
+        importSp1200Item = 12,
+        exportSp1200Item = 13,
+        exportHfeItem = 14,
+        undoHistoryItem = 15,
     };
 
     struct MenuItem

@@ -2,6 +2,7 @@
 
 #include "model/Identifiers.h"
 #include "model/MixPool.h"
+#include "model/PadNumbering.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
 #include "model/SongSteps.h"
@@ -63,7 +64,7 @@ MixSnapshot snapshotOfMix(const juce::ValueTree& mix, int mixId)
     { return toIntSaturating(MixPool::padMixValue(mix, pad, property, fallback)); };
     const auto b = [&mix](int pad, const juce::Identifier& property, bool fallback)
     { return static_cast<bool>(MixPool::padMixValue(mix, pad, property, fallback)); };
-    for (int pad = 0; pad < 32; ++pad)
+    for (int pad = 0; pad < numPads; ++pad)
     {
         PadMixOverride& o = snapshot.pads[static_cast<size_t>(pad)];
         const PadMixOverride defaults;

@@ -1,10 +1,13 @@
 #include "sequencer/SequencerEngine.h"
 
+#include "model/PadNumbering.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace ovra
 {
+static_assert(numPads <= 32, "the held and downbeat pad masks keep a bit a pad");
 // The block render (audio thread): no lock, no allocation, no system call.
 
 namespace
@@ -112,7 +115,7 @@ void SequencerEngine::finishBlock() noexcept
     for (int i = 0; i < mPendingReleaseCount; ++i)
     {
         const int pad = mPendingReleases[static_cast<size_t>(i)].pad;
-        if (pad >= 0 && pad < 32)
+        if (isValidPadNumber(pad))
             held |= 1u << pad;
     }
     mHeldPadMask = held;
@@ -269,7 +272,7 @@ void SequencerEngine::renderSegment(const PatternBuffer* buffer, const Transport
                     mDownbeatPass = markPass;
                     mDownbeatMask = 0;
                 }
-                if (pad >= 0 && pad < 32)
+                if (isValidPadNumber(pad))
                     mDownbeatMask |= 1u << pad;
             };
 
@@ -465,7 +468,7 @@ void SequencerEngine::renderSong(const PatternBuffer& buffer, const TransportPos
             const double t = static_cast<double>(event.tick) + static_cast<double>(repStart);
             if (!(x <= t && t < chunkEnd && t < repEnd))
                 continue;
-            const bool withMix = mix != nullptr && event.pad >= 0 && event.pad < 32;
+            const bool withMix = mix != nullptr && isValidPadNumber(event.pad);
             if (withMix)
             {
                 const PadMixOverride& padMix = mix->pads[static_cast<size_t>(event.pad)];

@@ -141,34 +141,35 @@ void MasterControlComponent::showDeletePadPrompt()
 //==============================================================================
 void MasterControlComponent::runDiskVerb(int item)
 {
+    using Item = frontpanel::MenuNavigationManager::DiskItem;
     switch (item)
     {
-        case 1:
+        case Item::saveProjectItem:
             closeOpenMenu();
             endTransient();
             openPage(Page::save);
             mPages.confirm.hide();
             mSaveOption = 0;
             return drawSavePage();
-        case 2:
+        case Item::loadProjectItem:
             closeOpenMenu();
             return startLoadProjectFlow();
-        case 3:
+        case Item::exportPadItem:
             closeOpenMenu();
-            return askExportConfirmation(3, "Export Pad", ownerCall(&DiskServices::exportPad));
-        case 4:
+            return askExportConfirmation(Item::exportPadItem, "Export Pad", ownerCall(&DiskServices::exportPad));
+        case Item::recordBeatItem:
             closeOpenMenu();
-            return askExportConfirmation(4, "Record Beat", ownerCall(&DiskServices::exportBeat));
-        case 5:
+            return askExportConfirmation(Item::recordBeatItem, "Record Beat", ownerCall(&DiskServices::exportBeat));
+        case Item::exportStemsItem:
             closeOpenMenu();
-            return askExportConfirmation(5, "Export Stems", ownerCall(&DiskServices::exportStems));
-        case frontpanel::MenuNavigationManager::clearBankItem:
-        case frontpanel::MenuNavigationManager::clearAllBanksItem:
-        case frontpanel::MenuNavigationManager::clearSegmentsAndSongsItem:
+            return askExportConfirmation(Item::exportStemsItem, "Export Stems", ownerCall(&DiskServices::exportStems));
+        case Item::clearBankItem:
+        case Item::clearAllBanksItem:
+        case Item::clearSegmentsAndSongsItem:
             return runClearVerb(item);
-        case 9:
+        case Item::defineMixItem:
             return defineMixFromDesk();
-        case 10:
+        case Item::selectMixItem:
             if (mixesTree().isValid())
             {
                 openPage(Page::mixSelect);
@@ -176,25 +177,25 @@ void MasterControlComponent::runDiskVerb(int item)
                 refreshLcd();
             }
             return;
-        case 11:
+        case Item::newProjectItem:
             closeOpenMenu();
             if (services.disk.newProject)
                 services.disk.newProject();
             return;
-        case 12:
+        case Item::importSp1200Item:
             closeOpenMenu();
             if (services.disk.importSp1200Disk)
                 return services.disk.importSp1200Disk();
             return showLcdMessageTransient("Import standalone", transientMs);
-        case 13:
-        case 14:
+        case Item::exportSp1200Item:
+        case Item::exportHfeItem:
             closeOpenMenu();
-            if (!(item == 13 ? services.disk.exportSp1200Disk : services.disk.exportHfeDisk))
+            if (!(item == Item::exportSp1200Item ? services.disk.exportSp1200Disk : services.disk.exportHfeDisk))
                 return showLcdMessageTransient("Export standalone", transientMs);
-            return askExportConfirmation(item, item == 13 ? "SP-1200 disk" : "SP-1200 HFE",
-                                         ownerCall(item == 13 ? &DiskServices::exportSp1200Disk
+            return askExportConfirmation(item, item == Item::exportSp1200Item ? "SP-1200 disk" : "SP-1200 HFE",
+                                         ownerCall(item == Item::exportSp1200Item ? &DiskServices::exportSp1200Disk
                                                               : &DiskServices::exportHfeDisk));
-        case 15:
+        case Item::undoHistoryItem:
             closeOpenMenu();
             endTransient();
             mPages.historyList.start(0);

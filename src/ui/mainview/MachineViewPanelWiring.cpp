@@ -10,6 +10,7 @@
 #include "model/ProjectTempoCommand.h"
 #include "model/SequencerState.h"
 #include "model/SongState.h"
+#include "frontpanel/MenuNavigationManager.h"
 #include "processor/PluginProcessor.h"
 #include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
@@ -167,7 +168,8 @@ void MachineView::setProjectTempoAsStep(double bpm)
 juce::String MachineView::exportPromptDetail(int item)
 {
     auto& p = mProcessor;
-    if (item == 3)
+    using Item = frontpanel::MenuNavigationManager::DiskItem;
+    if (item == Item::exportPadItem)
     {
         const int pad = p.getPadManager().getSelectedPad();
         if (!ovra::isValidPadNumber(pad))
@@ -175,7 +177,7 @@ juce::String MachineView::exportPromptDetail(int item)
         const auto name = p.getPadManager().padParameters(pad).getPadName();
         return name.isNotEmpty() ? name : ovra::padDisplayName(pad);
     }
-    if (item == 13 || item == 14)
+    if (item == Item::exportSp1200Item || item == Item::exportHfeItem)
         return "WON'T EXPORT: " + juce::String(document().planSp12Export());
     const bool songs = mFaceplate->top().screenMode().mode == frontpanel::ScreenModeManager::songMode;
     const int number = songs ? p.getSongState().getActiveSong() : p.getSequencerState().getActiveSegment();
