@@ -3,6 +3,7 @@
 // knobs and the mixer flags, and the pad verbs that need the view's dialogs. Each function
 // holds only the view and reaches the processor's objects when it runs.
 #include "engine/AudioEngine.h"
+#include "frontpanel/MenuNavigationManager.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
@@ -10,7 +11,6 @@
 #include "model/ProjectTempoCommand.h"
 #include "model/SequencerState.h"
 #include "model/SongState.h"
-#include "frontpanel/MenuNavigationManager.h"
 #include "processor/PluginProcessor.h"
 #include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
