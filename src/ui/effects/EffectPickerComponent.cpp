@@ -118,14 +118,7 @@ EffectPickerComponent::EffectPickerComponent()
     addAndMakeVisible(mHelpButton);
     setInterceptsMouseClicks(true, true);
 
-    mSearch.setColour(juce::TextEditor::backgroundColourId, style::panel);
-    mSearch.setColour(juce::TextEditor::textColourId, style::text);
-    mSearch.setColour(juce::TextEditor::outlineColourId, style::outline);
-    mSearch.setColour(juce::TextEditor::focusedOutlineColourId, style::accent);
-    mSearch.setFont(style::regular(15.0f));
-    mSearch.setJustification(juce::Justification::centredLeft);
-    mSearch.setTextToShowWhenEmpty("Search effects", style::dimText);
-    mSearch.setComponentID("picker.search");
+    stylePickerSearch(mSearch, "Search effects", "picker.search");
     mSearch.onTextChange = [this] { searchChanged(); };
     mSearch.onEscapeKey = [this]
     {
@@ -135,8 +128,7 @@ EffectPickerComponent::EffectPickerComponent()
     mSearch.onReturnKey = [this] { pickSearchResult(); };
     addAndMakeVisible(mSearch);
 
-    mViewport.setScrollBarsShown(true, false);
-    mViewport.setViewedComponent(mRowsInner.get(), false);
+    showPickerRows(mViewport, *mRowsInner);
     addAndMakeVisible(mViewport);
     rebuildRows();
     juce::Desktop::getInstance().addFocusChangeListener(this);
@@ -258,13 +250,7 @@ void EffectPickerComponent::rebuildRows()
             if (!group.flat)
             {
                 DisplayRow row;
-                row.kind = DisplayRow::group;
-                row.depth = 1;
-                row.text = group.name;
-                row.count = static_cast<int>(group.entries.size());
-                row.expanded = open;
-                row.section = section;
-                row.groupName = group.name;
+                makePickerGroupRow(row, section, group.name, static_cast<int>(group.entries.size()), open);
                 mList.rows.push_back(row);
             }
             if (!open)
@@ -788,9 +774,7 @@ void EffectPickerComponent::cycleFormat(const DisplayRow& row)
 //==============================================================================
 help::HelpTarget EffectPickerComponent::helpTargetAt(juce::Point<int> point) const
 {
-    if (mClose.contains(point))
-        return {"view.close", mClose};
-    return {};
+    return pickerCloseHelpTarget(mClose, point);
 }
 
 help::HelpTarget EffectPickerComponent::rowHelpTargetAt(juce::Point<int> point) const

@@ -34,20 +34,12 @@ MacroTargetPickerComponent::MacroTargetPickerComponent()
     , mRowsInner(std::make_unique<RowsInner>(*this))
 {
     setWantsKeyboardFocus(true);
-    mSearch.setColour(juce::TextEditor::backgroundColourId, look::panel);
-    mSearch.setColour(juce::TextEditor::textColourId, look::text);
-    mSearch.setColour(juce::TextEditor::outlineColourId, look::outline);
-    mSearch.setColour(juce::TextEditor::focusedOutlineColourId, look::accent);
-    mSearch.setFont(look::regular(15.0f));
-    mSearch.setJustification(juce::Justification::centredLeft);
-    mSearch.setTextToShowWhenEmpty("Search controls", look::dimText);
-    mSearch.setComponentID("macros.picker-search");
+    stylePickerSearch(mSearch, "Search controls", "macros.picker-search");
     mSearch.onTextChange = [this] { rebuildModel(); };
     mSearch.onEscapeKey = [this] { escapeFromSearch(); };
     addAndMakeVisible(mSearch);
 
-    mViewport.setScrollBarsShown(true, false);
-    mViewport.setViewedComponent(mRowsInner.get(), false);
+    showPickerRows(mViewport, *mRowsInner);
     addAndMakeVisible(mViewport);
     rebuildRows();
 }
@@ -118,13 +110,7 @@ void MacroTargetPickerComponent::rebuildRows()
             if (!group.flat)
             {
                 DisplayRow row;
-                row.kind = DisplayRow::group;
-                row.depth = 1;
-                row.text = group.title;
-                row.section = section;
-                row.groupName = group.title;
-                row.count = static_cast<int>(group.entries.size());
-                row.expanded = open;
+                makePickerGroupRow(row, section, group.title, static_cast<int>(group.entries.size()), open);
                 mList.rows.push_back(row);
             }
             if (!open)
@@ -357,9 +343,7 @@ bool MacroTargetPickerComponent::keyPressed(const juce::KeyPress& key)
 //==============================================================================
 help::HelpTarget MacroTargetPickerComponent::helpTargetAt(juce::Point<int> point) const
 {
-    if (mClose.contains(point))
-        return {"view.close", mClose};
-    return {};
+    return pickerCloseHelpTarget(mClose, point);
 }
 
 help::HelpTarget MacroTargetPickerComponent::rowHelpTargetAt(juce::Point<int> point) const

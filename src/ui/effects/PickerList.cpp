@@ -1,5 +1,6 @@
 #include "ui/effects/PickerList.h"
 
+#include "ui/effects/EffectsViewStyle.h"
 #include "ui/help/HelpModeViewModel.h"
 
 #include <algorithm>
@@ -40,6 +41,43 @@ bool handlePickerEscape(juce::Component& picker, const juce::KeyPress& key, cons
     if (!mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() && !mods.isCommandDown() && onDismiss)
         onDismiss();
     return true;
+}
+
+void stylePickerSearch(juce::TextEditor& search, const juce::String& placeholder, const juce::String& componentId)
+{
+    namespace look = effectsview;
+    search.setColour(juce::TextEditor::backgroundColourId, look::panel);
+    search.setColour(juce::TextEditor::textColourId, look::text);
+    search.setColour(juce::TextEditor::outlineColourId, look::outline);
+    search.setColour(juce::TextEditor::focusedOutlineColourId, look::accent);
+    search.setFont(look::regular(15.0f));
+    search.setJustification(juce::Justification::centredLeft);
+    search.setTextToShowWhenEmpty(placeholder, look::dimText);
+    search.setComponentID(componentId);
+}
+
+void showPickerRows(juce::Viewport& viewport, juce::Component& rows)
+{
+    viewport.setScrollBarsShown(true, false);
+    viewport.setViewedComponent(&rows, false);
+}
+
+help::HelpTarget pickerCloseHelpTarget(juce::Rectangle<int> close, juce::Point<int> point)
+{
+    if (close.contains(point))
+        return {"view.close", close};
+    return {};
+}
+
+void makePickerGroupRow(PickerListRow& row, int section, const juce::String& name, int count, bool open)
+{
+    row.kind = PickerListRow::group;
+    row.depth = 1;
+    row.text = name;
+    row.section = section;
+    row.groupName = name;
+    row.count = count;
+    row.expanded = open;
 }
 
 juce::Rectangle<int> layoutPickerSearch(juce::Rectangle<int> card, juce::TextEditor& search)

@@ -49,6 +49,19 @@ bool leavePickerHelpMode(juce::Component& picker);
 // ctrl, alt and command, it dismisses. True for every Escape, false for any other key.
 bool handlePickerEscape(juce::Component& picker, const juce::KeyPress& key, const std::function<void()>& onDismiss);
 
+// Gives a picker's search box the effects view's look, the text it shows while empty and its id.
+void stylePickerSearch(juce::TextEditor& search, const juce::String& placeholder, const juce::String& componentId);
+
+// Shows a picker's painted list in its viewport, which scrolls it vertically only.
+void showPickerRows(juce::Viewport& viewport, juce::Component& rows);
+
+// The help target of a picker's close button: "view.close" over it, none elsewhere.
+help::HelpTarget pickerCloseHelpTarget(juce::Rectangle<int> close, juce::Point<int> point);
+
+// Makes the row a group row one step in: its section, its name as text and group, how many
+// entries it holds and whether it is open.
+void makePickerGroupRow(PickerListRow& row, int section, const juce::String& name, int count, bool open);
+
 // Lays out a picker's title band and search box inside its card and gives the area below them
 // for the list (a gap of up to 8 pixels above it moves the list down without shortening it).
 juce::Rectangle<int> layoutPickerSearch(juce::Rectangle<int> card, juce::TextEditor& search);
