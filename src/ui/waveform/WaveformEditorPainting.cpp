@@ -559,7 +559,7 @@ void WaveformEditorComponent::paintReadouts(juce::Graphics& g, const PaintCtx& c
         drawLegend(g, "Chop Name", field.getCentreX(), field.getY() - 20);
     }
 
-    if (!mIsInputStageEnabled || mIsInputStageEnabled())
+    if (isInputStageOn())
     {
         const bool knobOn = mInputGainKnob.isEnabled();
         const auto& box = c.inputGainReadout;
