@@ -69,6 +69,7 @@ WaveformEditorComponent::WaveformEditorComponent()
     setOpaque(true);
     setVisible(false);
 
+    addToolButtons();
     addAndMakeVisible(mDisplay);
     addAndMakeVisible(mOverview);
     mCanvasChrome.mPaintCallback = [this](juce::Graphics& g)
@@ -111,6 +112,64 @@ WaveformEditorComponent::~WaveformEditorComponent()
         mAnalysisController->removeChangeListener(this);
     masterReference.clear();
     mChopPool.removeAllJobs(true, 2000);
+}
+
+void WaveformEditorComponent::addToolButtons()
+{
+    using C = ControlBounds;
+    using W = MachineAssets::WaveIcon;
+    const auto cutCopy = [this] { return canCutOrCopy(); };
+    const auto chopTool = [this] { return !selectedBankHasMultiMode(); };
+    const auto sampleTools = [this] { return mPadManager != nullptr && selectedPad() >= 0 && mSampleLength >= 2; };
+    const auto editable = [this] { return canEditSelectedPad(); };
+    const struct
+    {
+        juce::Rectangle<int> C::*bounds;
+        W icon;
+        const char* label;
+        std::function<bool()> usable;
+        std::function<bool()> shown;
+    } specs[] = {
+        {&C::zoomIn, W::Zoom, "", {}, {}},
+        {&C::zoomOut, W::Unzoom, "", {}, {}},
+        {&C::fit, W::Fit, "", {}, {}},
+        {&C::undo, W::Undo, "Undo", [this] { return mCanUndo; }, {}},
+        {&C::redo, W::Redo, "Redo", [this] { return mCanRedo; }, {}},
+        {&C::cut, W::Cut, "Cut", cutCopy, {}},
+        {&C::copy, W::Copy, "Copy", cutCopy, {}},
+        {&C::paste, W::Paste, "Paste", [this] { return canPaste(); }, {}},
+        {&C::add, W::Add, "Add", [this] { return canAddChop(); }, chopTool},
+        {&C::remove, W::Remove, "Remove", [this] { return mSelectedRegion >= 0; }, chopTool},
+        {&C::trim, W::Trim, "Trim", [this] { return hasPlayRangeSelection(); }, chopTool},
+        {&C::trimSilence, W::Silence, "Trim Silence", sampleTools, chopTool},
+        {&C::autoChop, W::AutoChop, "Auto-Chop", sampleTools, chopTool},
+        {&C::exportToBank, W::Export, "Export to Bank", {},
+         [this] { return !selectedBankHasMultiMode() && hasMultipleRegions(); }},
+        {&C::timeStretch, W::Stretch, "Time Stretch", editable, chopTool},
+        {&C::finePitch, W::FinePitch, "Fine Pitch", editable, chopTool},
+    };
+    for (const auto& spec : specs)
+    {
+        auto button = std::make_unique<WaveformToolButton>(mArt, spec.icon, spec.label);
+        button->mUsable = spec.usable;
+        button->mShown = spec.shown;
+        addChildComponent(*button);
+        mToolButtons.emplace_back(spec.bounds, std::move(button));
+    }
+    mBadgeLayer.setComponentID("waveformAssignBadges");
+    mBadgeLayer.mPaintCallback = [this](juce::Graphics& g)
+    {
+        if (mAssignHotspots.isAssignMode())
+            mAssignHotspots.paintBadges(g);
+    };
+    addAndMakeVisible(mBadgeLayer);
+}
+
+void WaveformEditorComponent::placeToolButtons()
+{
+    for (auto& [bounds, button] : mToolButtons)
+        button->setButtonArea(mControls.*bounds);
+    mBadgeLayer.setBounds(getLocalBounds());
 }
 
 void WaveformEditorComponent::wireChildren()

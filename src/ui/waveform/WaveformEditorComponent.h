@@ -27,6 +27,7 @@
 #include "ui/waveform/WaveformOverviewComponent.h"
 #include "ui/waveform/WaveformViewport.h"
 #include "ui/waveform/WaveformPadSelectorLookAndFeel.h"
+#include "ui/waveform/WaveformToolButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -62,9 +63,10 @@ namespace ovra::ui
 // the edit history in use, tagged with the shown pad. The main view creates one, hidden, fills
 // in its services and hooks and shows it for a pad; every hook may be absent.
 //
-// The toolbar and the bottom row are not made of child components: the layout keeps one
-// rectangle per control (mControls), painting, hit tests, hover, help targets and the assign
-// hotspots all read them, and mouseDown dispatches to the operations below.
+// The layout keeps one rectangle per control (mControls); hit tests, hover, help targets and the
+// assign hotspots read them, and mouseDown dispatches to the operations below. The toolbar's
+// labelled buttons that only act are child components that paint themselves over their
+// rectangles (WaveformToolButton); the other controls are still drawn by the editor.
 //
 // Message thread only, except the auto-chop worker on mChopPool, which sees only its own copy
 // of the sample and comes back through the message loop (dropped when the editor has gone or a
@@ -603,6 +605,9 @@ private:
     void clearShownCanvas();
 
     // Construction.
+    // The toolbar's buttons that only act, as child components, and their places.
+    void addToolButtons();
+    void placeToolButtons();
     void wireChildren();
     void wireChopNameEditor();
     void applyTimestretch(TimeStretchEngine::Options options);
@@ -615,6 +620,10 @@ private:
     WaveformDisplayComponent mDisplay;
     WaveformOverviewComponent mOverview;
     CanvasChrome mCanvasChrome;
+    // The toolbar buttons by their rectangles, and the assign badges over them (under the other
+    // children, as the editor's own drawing is).
+    std::vector<std::pair<juce::Rectangle<int> ControlBounds::*, std::unique_ptr<WaveformToolButton>>> mToolButtons;
+    CanvasChrome mBadgeLayer;
     help::HelpToggleButton mHelpButton;
     juce::TextEditor mChopNameEditor;
     KnobComponent mInputGainKnob;

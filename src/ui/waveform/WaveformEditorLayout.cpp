@@ -100,7 +100,7 @@ bool WaveformEditorComponent::anyToolOverflows() const
 
 juce::Font WaveformEditorComponent::labelFont()
 {
-    return MachineAssets::regularFont(14.72f).withHorizontalScale(0.8f);
+    return waveformButtons::labelFont();
 }
 
 // The bands of the surface from the top, as the layout's steps use them.
@@ -126,6 +126,7 @@ void WaveformEditorComponent::resized()
     const int leftGroup = layBottomLeft(bands);
     layBottomRight(bands, leftGroup);
     layOverflow(bands);
+    placeToolButtons();
 
     // 13. The overlay's answers; the dialogs and the chrome cover the whole editor.
     layoutConfirmation();
