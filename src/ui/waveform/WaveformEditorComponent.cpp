@@ -125,7 +125,7 @@ void WaveformEditorComponent::addToolButtons()
     const struct
     {
         juce::Rectangle<int> C::*bounds;
-        W icon;
+        std::optional<W> icon;
         const char* label;
         std::function<bool()> usable;
         std::function<bool()> shown;
@@ -135,9 +135,14 @@ void WaveformEditorComponent::addToolButtons()
         {&C::fit, W::Fit, "", {}, {}},
         {&C::undo, W::Undo, "Undo", [this] { return mCanUndo; }, {}},
         {&C::redo, W::Redo, "Redo", [this] { return mCanRedo; }, {}},
+        {&C::move, std::nullopt, "Move", cutCopy, {}},
         {&C::cut, W::Cut, "Cut", cutCopy, {}},
         {&C::copy, W::Copy, "Copy", cutCopy, {}},
         {&C::paste, W::Paste, "Paste", [this] { return canPaste(); }, {}},
+        {&C::setLoop, W::Loop, "Set Loop",
+         [this] { return mPadManager != nullptr && selectedPad() >= 0 && hasDecodedSample(2); }, {}},
+        {&C::zeroCross, W::Snap, "Zero-X", {}, {}},
+        {&C::more, std::nullopt, "More", {}, {}},
         {&C::add, W::Add, "Add", [this] { return canAddChop(); }, chopTool},
         {&C::remove, W::Remove, "Remove", [this] { return mSelectedRegion >= 0; }, chopTool},
         {&C::trim, W::Trim, "Trim", [this] { return hasPlayRangeSelection(); }, chopTool},
@@ -156,6 +161,17 @@ void WaveformEditorComponent::addToolButtons()
         addChildComponent(*button);
         mToolButtons.emplace_back(spec.bounds, std::move(button));
     }
+    // The mode buttons: latched while their mode is on, with their lamps.
+    auto& move = toolButton(&C::move);
+    move.mLatched = [this] { return mMoveMode; };
+    move.mLampLit = [this] { return mMoveMode; };
+    move.mLampInside = true;
+    auto& setLoop = toolButton(&C::setLoop);
+    setLoop.mLatched = [this] { return mSetLoopMode; };
+    setLoop.mLatchRedrawsIcon = true;
+    setLoop.mLampLit = [this] { return mSetLoopMode; };
+    toolButton(&C::zeroCross).mLampLit = [this] { return mZeroCrossingSnap; };
+    toolButton(&C::more).mDots = true;
     mBadgeLayer.setComponentID("waveformAssignBadges");
     mBadgeLayer.mPaintCallback = [this](juce::Graphics& g)
     {
@@ -165,10 +181,22 @@ void WaveformEditorComponent::addToolButtons()
     addAndMakeVisible(mBadgeLayer);
 }
 
+WaveformToolButton& WaveformEditorComponent::toolButton(juce::Rectangle<int> ControlBounds::*bounds)
+{
+    const auto found = std::find_if(mToolButtons.begin(), mToolButtons.end(),
+                                    [bounds](const auto& entry) { return entry.first == bounds; });
+    jassert(found != mToolButtons.end());
+    return *found->second;
+}
+
 void WaveformEditorComponent::placeToolButtons()
 {
+    // The mode buttons' lamps beside them.
+    const auto& c = mControls;
     for (auto& [bounds, button] : mToolButtons)
-        button->setButtonArea(mControls.*bounds);
+        button->setButtonArea(c.*bounds, bounds == &ControlBounds::setLoop     ? c.setLoopLamp
+                                         : bounds == &ControlBounds::zeroCross ? c.zeroCrossLamp
+                                                                               : juce::Rectangle<int>());
     mBadgeLayer.setBounds(getLocalBounds());
 }
 

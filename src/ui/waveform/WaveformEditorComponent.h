@@ -65,8 +65,8 @@ namespace ovra::ui
 //
 // The layout keeps one rectangle per control (mControls); hit tests, hover, help targets and the
 // assign hotspots read them, and mouseDown dispatches to the operations below. The toolbar's
-// labelled buttons that only act are child components that paint themselves over their
-// rectangles (WaveformToolButton); the other controls are still drawn by the editor.
+// buttons are child components that paint themselves, their labels and lamps over their
+// rectangles (WaveformToolButton); the header and the bottom row are still drawn by the editor.
 //
 // Message thread only, except the auto-chop worker on mChopPool, which sees only its own copy
 // of the sample and comes back through the message loop (dropped when the editor has gone or a
@@ -557,7 +557,6 @@ private:
     struct PaintCtx;
     void paintGround(juce::Graphics& g, const PaintCtx& ctx);
     void paintHeader(juce::Graphics& g, const PaintCtx& ctx);
-    void paintToolbar(juce::Graphics& g, const PaintCtx& ctx);
     void paintBottomRow(juce::Graphics& g, const PaintCtx& ctx);
     void paintReadouts(juce::Graphics& g, const PaintCtx& ctx);
     void drawConfirmButton(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool hovered,
@@ -608,6 +607,7 @@ private:
     // The toolbar's buttons that only act, as child components, and their places.
     void addToolButtons();
     void placeToolButtons();
+    WaveformToolButton& toolButton(juce::Rectangle<int> ControlBounds::*bounds);
     void wireChildren();
     void wireChopNameEditor();
     void applyTimestretch(TimeStretchEngine::Options options);

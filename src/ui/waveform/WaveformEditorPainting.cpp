@@ -1,7 +1,6 @@
 // What the editor draws itself, under its child components: the ground, the header with its
-// title, close cross and pad selector, the toolbar's mode buttons with their lamps and the
-// overflow button, the bottom row with the play pad, the read-outs and their captions. The
-// toolbar's other buttons and the assign badges over them are child components.
+// title, close cross and pad selector, the bottom row with the play pad, the read-outs and their
+// captions. The toolbar's buttons and the assign badges over them are child components.
 #include "ui/waveform/WaveformEditorComponent.h"
 
 #include "dsp/KeyNames.h"
@@ -140,7 +139,6 @@ void WaveformEditorComponent::paint(juce::Graphics& g)
     paintHeader(g, ctx);
     if (ctx.assets)
     {
-        paintToolbar(g, ctx);
         paintBottomRow(g, ctx);
         paintReadouts(g, ctx);
     }
@@ -251,50 +249,6 @@ void WaveformEditorComponent::paintHeader(juce::Graphics& g, const PaintCtx& ctx
         juce::Path arrow;
         arrow.addTriangle(cx - 4.0f, cy - 2.5f, cx + 4.0f, cy - 2.5f, cx, cy + 3.0f);
         g.fillPath(arrow);
-    }
-}
-
-void WaveformEditorComponent::paintToolbar(juce::Graphics& g, const PaintCtx& ctx)
-{
-    const waveformButtons::ButtonPainter paint{g, mArt, ctx.assets, ctx.scale, ctx.pointerOver, ctx.pointer};
-    const auto& c = mControls;
-    const bool cutCopy = canCutOrCopy();
-    const bool setLoopUsable = mPadManager != nullptr && selectedPad() >= 0 && hasDecodedSample(2);
-    const auto& pressed = MachineAssets::image(MachineImage::buttonpressednew_png);
-
-    // The buttons that only act paint themselves (WaveformToolButton, in addToolButtons).
-    paint.button(c.move, nullptr, cutCopy, "Move");
-    paint.button(c.setLoop, &waveArt(Wave::Loop), setLoopUsable, "Set Loop");
-    paint.button(c.zeroCross, &waveArt(Wave::Snap), true, "Zero-X");
-
-    if (!c.move.isEmpty())
-    {
-        if (mMoveMode && pressed.isValid())
-        {
-            mArt.draw(g, pressed, c.move.toFloat(), ctx.scale);
-            if (!cutCopy)
-                paint.dim(c.move);
-        }
-        ui::drawLampGlow(g, mMoveMode, c.move.toFloat().withSizeKeepingCentre(14.0f, 14.0f));
-    }
-    ui::drawLampGlow(g, mSetLoopMode, c.setLoopLamp.toFloat());
-    if (mSetLoopMode && !c.setLoop.isEmpty())
-    {
-        if (pressed.isValid())
-            mArt.draw(g, pressed, c.setLoop.toFloat(), ctx.scale);
-        if (!setLoopUsable)
-            paint.dim(c.setLoop);
-        paint.icon(c.setLoop, &waveArt(Wave::Loop), 0.22f, juce::Colours::black);
-    }
-    ui::drawLampGlow(g, mZeroCrossingSnap, c.zeroCrossLamp.toFloat());
-
-    if (!c.more.isEmpty())
-    {
-        paint.button(c.more, nullptr, true, "More");
-        g.setColour(juce::Colours::black);
-        const auto centre = c.more.getCentre().toFloat();
-        for (int dot = -1; dot <= 1; ++dot)
-            g.fillEllipse(juce::Rectangle<float>(4.0f, 4.0f).withCentre(centre.translated(7.0f * dot, 0.0f)));
     }
 }
 

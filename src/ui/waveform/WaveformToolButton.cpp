@@ -1,5 +1,7 @@
 #include "ui/waveform/WaveformToolButton.h"
 
+#include "ui/face/LampGlow.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -144,22 +146,34 @@ WaveformToolButton::WaveformToolButton(ScaledArtSet& art, std::optional<MachineA
 
 WaveformToolButton::~WaveformToolButton() = default;
 
-void WaveformToolButton::setButtonArea(juce::Rectangle<int> area)
+void WaveformToolButton::setButtonArea(juce::Rectangle<int> area, juce::Rectangle<int> lamp)
 {
     mArea = area;
-    // The button and its label, and two pixels around them for the smoothed edges of a face or
-    // a plate drawn at a scale.
-    const auto legend = waveformButtons::legendArea(mLabel, area);
-    setBounds(area.isEmpty() ? juce::Rectangle<int>() : (legend.isEmpty() ? area : area.getUnion(legend)).expanded(2));
-    setVisible(!area.isEmpty());
+    mLamp = lamp;
+    // The button, its label and its lamp's glow, and two pixels around them for the smoothed
+    // edges of a face or a plate drawn at a scale.
+    // A lamp beside its button stays lit when the button has gone to the overflow menu.
+    auto bounds = area;
+    if (const auto legend = waveformButtons::legendArea(mLabel, area); !legend.isEmpty())
+        bounds = bounds.getUnion(legend);
+    if (!lamp.isEmpty())
+        bounds = bounds.isEmpty() ? lamp.expanded(lamp.getWidth() / 2) : bounds.getUnion(lamp.expanded(lamp.getWidth() / 2));
+    setBounds(bounds.isEmpty() ? juce::Rectangle<int>() : bounds.expanded(2));
+    setVisible(!bounds.isEmpty());
 }
 
 void WaveformToolButton::paint(juce::Graphics& g)
 {
-    if (!MachineAssets::isLoaded() || mArea.isEmpty() || (mShown && !mShown()))
+    if (!MachineAssets::isLoaded() || (mShown && !mShown()))
         return;
     // Drawn in the editor's coordinates, exactly as the editor draws its own controls.
     g.setOrigin(-getPosition());
+    if (mArea.isEmpty())
+    {
+        if (mLampLit && !mLampInside)
+            drawLampGlow(g, mLampLit(), mLamp.toFloat());
+        return;
+    }
     const auto* editor = getParentComponent();
     const bool pointerOver = editor != nullptr && editor->isMouseOver(true);
     const waveformButtons::ButtonPainter painter{g,
@@ -168,6 +182,46 @@ void WaveformToolButton::paint(juce::Graphics& g)
                                                  g.getInternalContext().getPhysicalPixelScaleFactor(),
                                                  pointerOver,
                                                  pointerOver ? editor->getMouseXYRelative() : juce::Point<int>()};
-    painter.button(mArea, mIcon ? &MachineAssets::waveIcon(*mIcon) : nullptr, !mUsable || mUsable(), mLabel);
+    const bool usable = !mUsable || mUsable();
+    painter.button(mArea, mIcon ? &MachineAssets::waveIcon(*mIcon) : nullptr, usable, mLabel);
+    if (mLatched && !mLatchRedrawsIcon)
+        paintLatch(painter, g, usable);
+    if (mLampLit)
+        drawLampGlow(g, mLampLit(),
+                     mLampInside ? mArea.toFloat().withSizeKeepingCentre(14.0f, 14.0f) : mLamp.toFloat());
+    if (mLatched && mLatchRedrawsIcon)
+        paintLatch(painter, g, usable);
+    if (mDots)
+    {
+        g.setColour(juce::Colours::black);
+        const auto centre = mArea.getCentre().toFloat();
+        for (int dot = -1; dot <= 1; ++dot)
+            g.fillEllipse(juce::Rectangle<float>(4.0f, 4.0f).withCentre(centre.translated(7.0f * dot, 0.0f)));
+    }
+}
+
+void WaveformToolButton::paintLatch(const waveformButtons::ButtonPainter& painter, juce::Graphics& g,
+                                    bool usable) const
+{
+    if (!mLatched())
+        return;
+    const auto& pressed = MachineAssets::image(MachineImage::buttonpressednew_png);
+    if (!mLatchRedrawsIcon)
+    {
+        // Move: the pressed face, dimmed while it cannot act.
+        if (pressed.isValid())
+        {
+            mArt.draw(g, pressed, mArea.toFloat(), painter.scale);
+            if (!usable)
+                painter.dim(mArea);
+        }
+        return;
+    }
+    // Set Loop: the pressed face, dimmed while it cannot act, and its icon over it.
+    if (pressed.isValid())
+        mArt.draw(g, pressed, mArea.toFloat(), painter.scale);
+    if (!usable)
+        painter.dim(mArea);
+    painter.icon(mArea, mIcon ? &MachineAssets::waveIcon(*mIcon) : nullptr, 0.22f, juce::Colours::black);
 }
 } // namespace ovra::ui

@@ -60,11 +60,12 @@ struct ButtonPainter
 } // namespace waveformButtons
 
 // One labelled button of the waveform editor's toolbar as a child of the editor: it stands over
-// its button and the label above it and paints both. The editor lays it out on its button's
-// rectangle (setButtonArea), tells it whether it is shown and can act, and keeps taking the
-// pointer itself (the button passes its clicks and moves through to the editor, which hit-tests
-// the buttons' rectangles in the order a click tries them). Lit under the pointer as the editor
-// sees it. Message thread.
+// its button, the label above it and its lamp, and paints them. The editor lays it out on its
+// button's rectangle (setButtonArea), tells it whether it is shown and can act, and keeps taking
+// the pointer itself (the button passes its clicks and moves through to the editor, which
+// hit-tests the buttons' rectangles in the order a click tries them). Lit under the pointer as
+// the editor sees it. A mode button is latched while its mode is on: the pressed face (dimmed
+// while it cannot act), and its icon again when the latch covers it. Message thread.
 class WaveformToolButton : public juce::Component
 {
 public:
@@ -75,17 +76,28 @@ public:
     // Whether it is drawn (the chop tools are absent in a multi-mode bank) and whether it can act.
     std::function<bool()> mShown;
     std::function<bool()> mUsable;
+    // A mode button: whether its mode is on, and whether the latched face takes the icon again.
+    std::function<bool()> mLatched;
+    bool mLatchRedrawsIcon = false;
+    // Its lamp: lit or not; in the button's middle (14 x 14), else at the lamp area beside it.
+    std::function<bool()> mLampLit;
+    bool mLampInside = false;
+    // The overflow button's three dots.
+    bool mDots = false;
 
-    // Places it on its button's rectangle in the editor (empty: hidden).
-    void setButtonArea(juce::Rectangle<int> area);
+    // Places it on its button's rectangle in the editor (empty: hidden), and its lamp beside it.
+    void setButtonArea(juce::Rectangle<int> area, juce::Rectangle<int> lamp = {});
     juce::Rectangle<int> buttonArea() const noexcept { return mArea; }
 
     void paint(juce::Graphics& g) override;
 
 private:
+    void paintLatch(const waveformButtons::ButtonPainter& painter, juce::Graphics& g, bool usable) const;
+
     ScaledArtSet& mArt;
     std::optional<MachineAssets::WaveIcon> mIcon;
     juce::String mLabel;
     juce::Rectangle<int> mArea;
+    juce::Rectangle<int> mLamp;
 };
 } // namespace ovra::ui
