@@ -69,92 +69,48 @@ const char* WaveformEditorComponent::assignActionLabel(AssignAction action)
 
 void WaveformEditorComponent::runAssignAction(AssignAction action)
 {
-    const bool inputStage = !mIsInputStageEnabled || mIsInputStageEnabled();
-    switch (action)
+    // Each action's operation and the test it must pass (none: always), by the action's key.
+    using C = WaveformEditorComponent;
+    struct Verb
     {
-        case Action::playStop:
-            togglePlay();
-            break;
-        case Action::loop:
-            mLoopPlayback = !mLoopPlayback;
-            repaint();
-            break;
-        case Action::snap:
-            toggleZeroCrossingSnap();
-            break;
-        case Action::makeup:
-            if (inputStage)
-                toggleMakeupGain();
-            break;
-        case Action::reverse:
-            if (canEditSelectedPad())
-                reverse();
-            break;
-        case Action::normalize:
-            if (canEditSelectedPad())
-                normalize();
-            break;
-        case Action::trim:
-            if (hasPlayRangeSelection())
-                trimToPlayRange();
-            break;
-        case Action::trimSilence:
-            if (canEditSample())
-                trimSilence();
-            break;
-        case Action::autoChop:
-            if (canEditSample())
-                requestAutoChopAsync();
-            break;
-        case Action::gridChop:
-            if (canEditSample())
-                requestBpmDetection();
-            break;
-        case Action::addRegion:
-            if (canAddChop())
-                addChop();
-            break;
-        case Action::deleteRegion:
-            if (mSelectedRegion >= 0)
-                deleteSelectedChop();
-            break;
-        case Action::zoomIn:
-            zoomIn();
-            break;
-        case Action::zoomOut:
-            zoomOut();
-            break;
-        case Action::fit:
-            showWholeSample();
-            break;
-        case Action::undo:
-            undo();
-            break;
-        case Action::redo:
-            redo();
-            break;
-        case Action::move:
-            toggleMoveMode();
-            break;
-        case Action::cut:
-            if (canCutOrCopy())
-                cutSelection();
-            break;
-        case Action::copy:
-            if (canCutOrCopy())
-                copySelection();
-            break;
-        case Action::paste:
-            if (canPaste())
-                pasteAtCursor();
-            break;
-        case Action::setLoop:
-            toggleSetLoopMode();
-            break;
-        case Action::inputGain:
-        case Action::count:
-            break;
-    }
+        void (C::*run)();
+        bool (C::*usable)() const;
+    };
+    static constexpr std::array<Verb, static_cast<size_t>(Action::count)> verbs{{
+        {&C::togglePlay, nullptr},
+        {&C::toggleLoopPlayback, nullptr},
+        {&C::toggleZeroCrossingSnap, nullptr},
+        {&C::toggleMakeupGain, &C::isInputStageOn},
+        {&C::reverse, &C::canEditSelectedPad},
+        {&C::normalize, &C::canEditSelectedPad},
+        {&C::trimToPlayRange, &C::hasPlayRangeSelection},
+        {&C::trimSilence, &C::canEditSample},
+        {&C::requestAutoChopAsync, &C::canEditSample},
+        {&C::requestBpmDetection, &C::canEditSample},
+        {&C::addChop, &C::canAddChop},
+        {&C::deleteSelectedChop, &C::hasSelectedChop},
+        {&C::zoomIn, nullptr},
+        {&C::zoomOut, nullptr},
+        {&C::showWholeSample, nullptr},
+        {&C::undo, nullptr},
+        {&C::redo, nullptr},
+        {nullptr, nullptr}, // the input gain is bound through its knob
+        {&C::toggleMoveMode, nullptr},
+        {&C::cutSelection, &C::canCutOrCopy},
+        {&C::copySelection, &C::canCutOrCopy},
+        {&C::pasteAtCursor, &C::canPaste},
+        {&C::toggleSetLoopMode, nullptr},
+    }};
+    const auto index = static_cast<size_t>(action);
+    if (index >= verbs.size() || verbs[index].run == nullptr)
+        return;
+    if (const auto& verb = verbs[index]; verb.usable == nullptr || (this->*verb.usable)())
+        (this->*verb.run)();
+}
+
+bool WaveformEditorComponent::isInputStageOn() const
+{
+    return !mIsInputStageEnabled || mIsInputStageEnabled();
 }
 
 //==============================================================================
@@ -181,7 +137,7 @@ void WaveformEditorComponent::buildAssignHotspots()
     {
         std::function<bool()> visible;
         if (action == Action::makeup)
-            visible = [this] { return !mIsInputStageEnabled || mIsInputStageEnabled(); };
+            visible = [this] { return isInputStageOn(); };
         mAssignHotspots.add(
             addressOf(action), [area = area] { return *area; }, std::move(visible));
     }
@@ -220,7 +176,7 @@ std::vector<ControlDescriptor> WaveformEditorComponent::buildAssignDescriptors()
     // (one derived sample and one step for a whole sweep, as a drag of the knob makes).
     gain.setter = [this](float value)
     {
-        if (mIsInputStageEnabled && !mIsInputStageEnabled())
+        if (!isInputStageOn())
             return;
         if (!std::isfinite(value))
             return;

@@ -69,6 +69,7 @@ WaveformEditorComponent::WaveformEditorComponent()
     setOpaque(true);
     setVisible(false);
 
+    addToolButtons();
     addAndMakeVisible(mDisplay);
     addAndMakeVisible(mOverview);
     mCanvasChrome.mPaintCallback = [this](juce::Graphics& g)
@@ -111,6 +112,92 @@ WaveformEditorComponent::~WaveformEditorComponent()
         mAnalysisController->removeChangeListener(this);
     masterReference.clear();
     mChopPool.removeAllJobs(true, 2000);
+}
+
+void WaveformEditorComponent::addToolButtons()
+{
+    using C = ControlBounds;
+    using W = MachineAssets::WaveIcon;
+    const auto cutCopy = [this] { return canCutOrCopy(); };
+    const auto chopTool = [this] { return !selectedBankHasMultiMode(); };
+    const auto sampleTools = [this] { return mPadManager != nullptr && selectedPad() >= 0 && mSampleLength >= 2; };
+    const auto editable = [this] { return canEditSelectedPad(); };
+    const struct
+    {
+        juce::Rectangle<int> C::*bounds;
+        std::optional<W> icon;
+        const char* label;
+        std::function<bool()> usable;
+        std::function<bool()> shown;
+    } specs[] = {
+        {&C::zoomIn, W::Zoom, "", {}, {}},
+        {&C::zoomOut, W::Unzoom, "", {}, {}},
+        {&C::fit, W::Fit, "", {}, {}},
+        {&C::undo, W::Undo, "Undo", [this] { return mCanUndo; }, {}},
+        {&C::redo, W::Redo, "Redo", [this] { return mCanRedo; }, {}},
+        {&C::move, std::nullopt, "Move", cutCopy, {}},
+        {&C::cut, W::Cut, "Cut", cutCopy, {}},
+        {&C::copy, W::Copy, "Copy", cutCopy, {}},
+        {&C::paste, W::Paste, "Paste", [this] { return canPaste(); }, {}},
+        {&C::setLoop, W::Loop, "Set Loop",
+         [this] { return mPadManager != nullptr && selectedPad() >= 0 && hasDecodedSample(2); }, {}},
+        {&C::zeroCross, W::Snap, "Zero-X", {}, {}},
+        {&C::more, std::nullopt, "More", {}, {}},
+        {&C::add, W::Add, "Add", [this] { return canAddChop(); }, chopTool},
+        {&C::remove, W::Remove, "Remove", [this] { return mSelectedRegion >= 0; }, chopTool},
+        {&C::trim, W::Trim, "Trim", [this] { return hasPlayRangeSelection(); }, chopTool},
+        {&C::trimSilence, W::Silence, "Trim Silence", sampleTools, chopTool},
+        {&C::autoChop, W::AutoChop, "Auto-Chop", sampleTools, chopTool},
+        {&C::exportToBank, W::Export, "Export to Bank", {},
+         [this] { return !selectedBankHasMultiMode() && hasMultipleRegions(); }},
+        {&C::timeStretch, W::Stretch, "Time Stretch", editable, chopTool},
+        {&C::finePitch, W::FinePitch, "Fine Pitch", editable, chopTool},
+    };
+    for (const auto& spec : specs)
+    {
+        auto button = std::make_unique<WaveformToolButton>(mArt, spec.icon, spec.label);
+        button->mUsable = spec.usable;
+        button->mShown = spec.shown;
+        addChildComponent(*button);
+        mToolButtons.emplace_back(spec.bounds, std::move(button));
+    }
+    // The mode buttons: latched while their mode is on, with their lamps.
+    auto& move = toolButton(&C::move);
+    move.mLatched = [this] { return mMoveMode; };
+    move.mLampLit = [this] { return mMoveMode; };
+    move.mLampInside = true;
+    auto& setLoop = toolButton(&C::setLoop);
+    setLoop.mLatched = [this] { return mSetLoopMode; };
+    setLoop.mLatchRedrawsIcon = true;
+    setLoop.mLampLit = [this] { return mSetLoopMode; };
+    toolButton(&C::zeroCross).mLampLit = [this] { return mZeroCrossingSnap; };
+    toolButton(&C::more).mDots = true;
+    mBadgeLayer.setComponentID("waveformAssignBadges");
+    mBadgeLayer.mPaintCallback = [this](juce::Graphics& g)
+    {
+        if (mAssignHotspots.isAssignMode())
+            mAssignHotspots.paintBadges(g);
+    };
+    addAndMakeVisible(mBadgeLayer);
+}
+
+WaveformToolButton& WaveformEditorComponent::toolButton(juce::Rectangle<int> ControlBounds::*bounds)
+{
+    const auto found = std::find_if(mToolButtons.begin(), mToolButtons.end(),
+                                    [bounds](const auto& entry) { return entry.first == bounds; });
+    jassert(found != mToolButtons.end());
+    return *found->second;
+}
+
+void WaveformEditorComponent::placeToolButtons()
+{
+    // The mode buttons' lamps beside them.
+    const auto& c = mControls;
+    for (auto& [bounds, button] : mToolButtons)
+        button->setButtonArea(c.*bounds, bounds == &ControlBounds::setLoop     ? c.setLoopLamp
+                                         : bounds == &ControlBounds::zeroCross ? c.zeroCrossLamp
+                                                                               : juce::Rectangle<int>());
+    mBadgeLayer.setBounds(getLocalBounds());
 }
 
 void WaveformEditorComponent::wireChildren()

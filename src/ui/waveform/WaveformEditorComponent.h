@@ -23,9 +23,11 @@
 #include "ui/waveform/ScaledArtSet.h"
 #include "ui/waveform/WaveformDisplayComponent.h"
 #include "ui/waveform/WaveformEditModel.h"
+#include "ui/waveform/WaveformKeyMap.h"
 #include "ui/waveform/WaveformOverviewComponent.h"
 #include "ui/waveform/WaveformViewport.h"
 #include "ui/waveform/WaveformPadSelectorLookAndFeel.h"
+#include "ui/waveform/WaveformToolButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -61,9 +63,10 @@ namespace ovra::ui
 // the edit history in use, tagged with the shown pad. The main view creates one, hidden, fills
 // in its services and hooks and shows it for a pad; every hook may be absent.
 //
-// The toolbar and the bottom row are not made of child components: the layout keeps one
-// rectangle per control (mControls), painting, hit tests, hover, help targets and the assign
-// hotspots all read them, and mouseDown dispatches to the operations below.
+// The layout keeps one rectangle per control (mControls); hit tests, hover, help targets and the
+// assign hotspots read them, and mouseDown dispatches to the operations below. The toolbar's
+// buttons are child components that paint themselves, their labels and lamps over their
+// rectangles (WaveformToolButton); the header and the bottom row are still drawn by the editor.
 //
 // Message thread only, except the auto-chop worker on mChopPool, which sees only its own copy
 // of the sample and comes back through the message loop (dropped when the editor has gone or a
@@ -384,6 +387,10 @@ public:
     void toggleZeroCrossingSnap();
     void toggleMoveMode();
     void toggleSetLoopMode();
+    void toggleLoopPlayback();
+    // The input stage (SP input gain and make-up gain) is in use.
+    bool isInputStageOn() const;
+    bool hasSelectedChop() const noexcept { return mSelectedRegion >= 0; }
     // The pad menu the pad selector opens: one submenu per bank of the pads with a sample.
     juce::PopupMenu buildPadMenu();
 
@@ -488,11 +495,28 @@ private:
     void followSampleChanges();
     void historyChanged();
     void refreshInPlace();
+    // The timer's steps: a looped playback follows edits of its range and starts again from
+    // the editor's play button (returns the voice's position then), and the play cursor.
+    int64_t followLoopedPlayback(int pad, bool shown, int64_t position);
+    void showPlayCursor(int64_t position);
     // After the pad's sound was replaced: the remembered part stays in view.
     void keepZoom(const std::optional<std::pair<int64_t, int64_t>>& view, int pad);
     void dismissMenus();
     // The keyboard focus, when the editor is on the screen.
     void takeFocus();
+    // Escape first leaves the help mode of the host the editor stands in; false when none is on.
+    bool leaveHelpMode();
+    void runKeyCommand(WaveformKeyCommand command);
+    // The help ids of the drawn controls and the child components beside the canvas, in the
+    // order help mode tries them.
+    struct HelpEntry
+    {
+        juce::Rectangle<int> area;
+        const char* id;
+    };
+    std::vector<HelpEntry> controlHelpEntries() const;
+    // Help sees the selected bank's multi mode (the chop tools are absent then).
+    bool helpSeesMultiMode() const;
     // The drawn controls' actions, in the order a click tries them.
     struct ControlAction
     {
@@ -520,11 +544,19 @@ private:
     // The shown pad's pitch as the read-outs count it (pitch and clean turntable pitch; a value
     // that is not a number counts as 0).
     float readoutPitch() const;
+    // Lays out one part of the editor (LayoutBands: the bands from the top).
+    struct LayoutBands;
+    LayoutBands layBands();
+    void layHeader(const LayoutBands& bands);
+    void layToolbar(const LayoutBands& bands, int reserve);
+    // Returns the left group's width.
+    int layBottomLeft(const LayoutBands& bands);
+    void layBottomRight(const LayoutBands& bands, int leftGroup);
+    void layOverflow(const LayoutBands& bands);
     // Paints one part of the editor (PaintCtx is the painting's own state).
     struct PaintCtx;
     void paintGround(juce::Graphics& g, const PaintCtx& ctx);
     void paintHeader(juce::Graphics& g, const PaintCtx& ctx);
-    void paintToolbar(juce::Graphics& g, const PaintCtx& ctx);
     void paintBottomRow(juce::Graphics& g, const PaintCtx& ctx);
     void paintReadouts(juce::Graphics& g, const PaintCtx& ctx);
     void drawConfirmButton(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool hovered,
@@ -550,6 +582,8 @@ private:
     void canvasPressCancelled();
     WaveformEditModel::Canvas editCanvas(int pad, const PadParameters& target, bool onInstance) const;
     void loopHandleClicked();
+    // The release of a loop drag: the loop point where it was let go, as one undo step.
+    void loopDragRelease(double x);
     // A region gesture: the secondary press that draws a new chop, and the drag, release and
     // cancel of that or of a chop's drag.
     void regionGestureBegin(double x);
@@ -562,8 +596,18 @@ private:
     void restoreRegionsBefore(PadParameters& params);
     // Takes back what gestures under way wrote live and ends them (a reload, a close).
     void abandonGestures();
+    // A reload first ends what is open: the input gain waiting, the overlay, the dialogs, a grid
+    // chop waiting, the chop's name and the tempo field, the gestures.
+    void endEditsForReload();
+    // Shows the selected pad's sound (its multi mode source's in a multi-mode bank) and title.
+    void loadShownSample(int selected);
+    void clearShownCanvas();
 
     // Construction.
+    // The toolbar's buttons that only act, as child components, and their places.
+    void addToolButtons();
+    void placeToolButtons();
+    WaveformToolButton& toolButton(juce::Rectangle<int> ControlBounds::*bounds);
     void wireChildren();
     void wireChopNameEditor();
     void applyTimestretch(TimeStretchEngine::Options options);
@@ -576,6 +620,10 @@ private:
     WaveformDisplayComponent mDisplay;
     WaveformOverviewComponent mOverview;
     CanvasChrome mCanvasChrome;
+    // The toolbar buttons by their rectangles, and the assign badges over them (under the other
+    // children, as the editor's own drawing is).
+    std::vector<std::pair<juce::Rectangle<int> ControlBounds::*, std::unique_ptr<WaveformToolButton>>> mToolButtons;
+    CanvasChrome mBadgeLayer;
     help::HelpToggleButton mHelpButton;
     juce::TextEditor mChopNameEditor;
     KnobComponent mInputGainKnob;
@@ -625,8 +673,7 @@ private:
     bool mBpmEditing = false;
     bool mPlaying = false;
     bool mLoopPlayback = false;
-    bool mSpaceHeld = false;
-    std::array<bool, 8> mDigitHeld{};
+    WaveformDigitKeys mHeldKeys;
     juce::String mStatusText;
     int mStatusTicks = 0;
     std::atomic<int> mReloadGeneration{0};

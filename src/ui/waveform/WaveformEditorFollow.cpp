@@ -29,6 +29,42 @@ void WaveformEditorComponent::timerCallback()
     const int pad = selectedPad();
     const bool shown = pad >= 0 && pad == mPad && mPlayback != nullptr;
     int64_t position = shown ? mPlayback->newestVoicePosition(pad) : -1;
+    position = followLoopedPlayback(pad, shown, position);
+    showPlayCursor(position);
+
+    // 6. The loop marker follows the pad, unless it is being dragged.
+    if (!mEdit.loopDragging())
+        updateLoopMarker();
+
+    // 7. The read-outs follow the pad's pitch.
+    if (const float pitch = readoutPitch(); differs(pitch, mShownPitch))
+    {
+        mShownPitch = pitch;
+        ++mReadoutRefreshes;
+        for (const auto& area : {mControls.bpmReadout, mControls.keyReadout})
+            if (const auto clipped = area.getIntersection(getLocalBounds()); !clipped.isEmpty())
+                repaint(clipped);
+    }
+
+    // 8. The playing lamp and the fine-pitch dialog's play button.
+    const bool sounding = position >= 0;
+    if (sounding != mPadSounding)
+    {
+        mPadSounding = sounding;
+        repaint(mControls.playingLamp.expanded(12).getUnion(mControls.play));
+    }
+    mFinePitchDialog.setPlaying(sounding);
+
+    // 9. The status line's countdown.
+    if (mStatusTicks > 0 && --mStatusTicks == 0)
+    {
+        mStatusText.clear();
+        repaint();
+    }
+}
+
+int64_t WaveformEditorComponent::followLoopedPlayback(int pad, bool shown, int64_t position)
+{
     const bool looping = mPadSounding && mLoopPlayback && mPlaying;
 
     if (position >= 0 && looping)
@@ -74,7 +110,12 @@ void WaveformEditorComponent::timerCallback()
     if (!looping)
         mFollowedStart = mFollowedEnd = mFollowedLoop = -1.0f;
 
-    // 5. The play cursor.
+    return position;
+}
+
+void WaveformEditorComponent::showPlayCursor(int64_t position)
+{
+    // 5. The play cursor, repainted in the columns it leaves and takes.
     const bool visible = position >= 0;
     if (mDisplay.mPlayPosition != position || mDisplay.mPlayVisible != visible)
     {
@@ -93,36 +134,6 @@ void WaveformEditorComponent::timerCallback()
             mDisplay.repaint(before);
         if (!after.isEmpty())
             mDisplay.repaint(after);
-    }
-
-    // 6. The loop marker follows the pad, unless it is being dragged.
-    if (!mEdit.loopDragging())
-        updateLoopMarker();
-
-    // 7. The read-outs follow the pad's pitch.
-    if (const float pitch = readoutPitch(); differs(pitch, mShownPitch))
-    {
-        mShownPitch = pitch;
-        ++mReadoutRefreshes;
-        for (const auto& area : {mControls.bpmReadout, mControls.keyReadout})
-            if (const auto clipped = area.getIntersection(getLocalBounds()); !clipped.isEmpty())
-                repaint(clipped);
-    }
-
-    // 8. The playing lamp and the fine-pitch dialog's play button.
-    const bool sounding = position >= 0;
-    if (sounding != mPadSounding)
-    {
-        mPadSounding = sounding;
-        repaint(mControls.playingLamp.expanded(12).getUnion(mControls.play));
-    }
-    mFinePitchDialog.setPlaying(sounding);
-
-    // 9. The status line's countdown.
-    if (mStatusTicks > 0 && --mStatusTicks == 0)
-    {
-        mStatusText.clear();
-        repaint();
     }
 }
 

@@ -161,29 +161,7 @@ void WaveformEditorComponent::canvasRelease(double x)
 {
     if (mEdit.loopDragging())
     {
-        mEdit.endLoop();
-        if (selectedPad() != mEdit.gesturePad())
-            return;
-        auto* target = gesturePadParameters();
-        if (target == nullptr)
-            return;
-        const juce::AudioBuffer<float>* audio = nullptr;
-        const auto release = mEdit.releaseLoop(
-            sampleUnder(x), positionOf(target->mirror().getFloat(PadMirrorField::startPoint)),
-            positionOf(target->mirror().getFloat(PadMirrorField::endPoint)), mSampleLength,
-            loopSnapAudio(audio) ? audio : nullptr, mSampleRate);
-        const auto before = mEdit.loopBefore();
-        if (release.what != WaveformEditModel::Release::commit)
-        {
-            writeTruncateValues(*target, before);
-            updateLoopMarker();
-            return;
-        }
-        writeLoopPoint(*target, release.span.first);
-        updateLoopMarker();
-        performEdit(new TruncateCommand({}, mPadManager, targetOfSelectedPad(mEdit.gesturePad()), before,
-                                        TruncateState::capture(*target)),
-                    release.undoName);
+        loopDragRelease(x);
         return;
     }
 
@@ -237,6 +215,33 @@ void WaveformEditorComponent::canvasRelease(double x)
     }
     if (click.cursor >= 0)
         setCursor(click.cursor);
+}
+
+void WaveformEditorComponent::loopDragRelease(double x)
+{
+    mEdit.endLoop();
+    if (selectedPad() != mEdit.gesturePad())
+        return;
+    auto* target = gesturePadParameters();
+    if (target == nullptr)
+        return;
+    const juce::AudioBuffer<float>* audio = nullptr;
+    const auto release = mEdit.releaseLoop(
+        sampleUnder(x), positionOf(target->mirror().getFloat(PadMirrorField::startPoint)),
+        positionOf(target->mirror().getFloat(PadMirrorField::endPoint)), mSampleLength,
+        loopSnapAudio(audio) ? audio : nullptr, mSampleRate);
+    const auto before = mEdit.loopBefore();
+    if (release.what != WaveformEditModel::Release::commit)
+    {
+        writeTruncateValues(*target, before);
+        updateLoopMarker();
+        return;
+    }
+    writeLoopPoint(*target, release.span.first);
+    updateLoopMarker();
+    performEdit(new TruncateCommand({}, mPadManager, targetOfSelectedPad(mEdit.gesturePad()), before,
+                                    TruncateState::capture(*target)),
+                release.undoName);
 }
 
 void WaveformEditorComponent::canvasPressCancelled()

@@ -18,12 +18,6 @@ namespace ovra::ui
 namespace
 {
 constexpr int firstDigitKeyIndex = 30; // the keys 1..8 of the digit row are key indexes 30..37
-
-bool withoutModifiers(const juce::KeyPress& key)
-{
-    const auto mods = key.getModifiers();
-    return !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() && !mods.isCommandDown();
-}
 } // namespace
 
 void WaveformEditorComponent::mouseDown(const juce::MouseEvent& event)
@@ -102,13 +96,8 @@ std::vector<WaveformEditorComponent::ControlAction> WaveformEditorComponent::con
         {&c.finePitch, [this] { return canEditSelectedPad(); }, [this] { openFinePitchDialog(); }},
         {&c.gridDivision, [this] { return canEditSample(); }, [this] { showGridMenu(); }},
         {&c.gridChop, [this] { return canEditSample(); }, [this] { requestBpmDetection(); }},
-        {&c.loop, always,
-         [this]
-         {
-             mLoopPlayback = !mLoopPlayback;
-             repaint();
-         }},
-        {&c.makeupGain, [this] { return !mIsInputStageEnabled || mIsInputStageEnabled(); },
+        {&c.loop, always, [this] { toggleLoopPlayback(); }},
+        {&c.makeupGain, [this] { return isInputStageOn(); },
          [this] { toggleMakeupGain(); }, true},
         {&c.normalize, [this] { return canEditSelectedPad(); }, [this] { normalize(); }},
         {&c.reverse, [this] { return canEditSelectedPad(); }, [this] { reverse(); }},
@@ -122,20 +111,10 @@ std::vector<WaveformEditorComponent::ControlAction> WaveformEditorComponent::con
 bool WaveformEditorComponent::keyPressed(const juce::KeyPress& key)
 {
     followSampleChanges();
+    const bool plain = isPlainKey(key);
     const int code = key.getKeyCode();
-    const bool plain = withoutModifiers(key);
-    if (plain && code == juce::KeyPress::escapeKey)
-        for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
-            if (auto* host = dynamic_cast<help::HelpModeHost*>(parent))
-            {
-                auto& helpMode = host->getHelpModeViewModel();
-                if (helpMode.isHelpMode())
-                {
-                    helpMode.setHelpMode(false);
-                    return true;
-                }
-                break;
-            }
+    if (plain && code == juce::KeyPress::escapeKey && leaveHelpMode())
+        return true;
 
     if (mConfirmOpen)
     {
@@ -156,123 +135,104 @@ bool WaveformEditorComponent::keyPressed(const juce::KeyPress& key)
     if (mFinePitchDialog.isVisible() && mFinePitchDialog.keyPressed(key))
         return true;
 
-    if (plain)
+    if (const auto command = waveformKeyCommand(key); command != WaveformKeyCommand::none)
     {
-        if (code == juce::KeyPress::escapeKey)
-        {
-            closeEditor();
-            return true;
-        }
-        if (code == juce::KeyPress::spaceKey)
-        {
-            if (!mSpaceHeld)
-            {
-                mSpaceHeld = true;
-                togglePlay();
-            }
-            return true;
-        }
-        if (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey)
-        {
-            // A selected chop goes first; else the selected part of the sample.
-            if (mSelectedRegion >= 0)
-                deleteSelectedChop();
-            else if (canCutOrCopy())
-                deleteSelection();
-            return true;
-        }
-        if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
-        {
-            if (mView.scrollByStep(code == juce::KeyPress::leftKey ? -1 : 1))
-                applyViewRange();
-            return true;
-        }
+        runKeyCommand(command);
+        return true;
     }
-
-    if (!key.getModifiers().isCommandDown())
-    {
-        std::array<bool, 8> down{};
-        bool anyDown = false;
-        for (int k = 0; k < 8; ++k)
-            anyDown |= down[static_cast<size_t>(k)] = keyboardKeyIsDown(firstDigitKeyIndex + k);
-        if (anyDown)
-        {
-            int choice = 0;
-            for (int k = 8; k >= 1; --k)
-                if (down[static_cast<size_t>(k - 1)] && !mDigitHeld[static_cast<size_t>(k - 1)])
-                {
-                    choice = k;
-                    break;
-                }
-            mDigitHeld = down;
-            if (choice > 0)
-                selectChop(choice - 1);
-            return true;
-        }
-        const auto typed = key.getTextCharacter();
-        if (typed >= '1' && typed <= '8' && !mDigitHeld[static_cast<size_t>(typed - '1')])
-        {
-            mDigitHeld[static_cast<size_t>(typed - '1')] = true;
-            selectChop(static_cast<int>(typed - '1'));
-            return true;
-        }
+    if (key.getModifiers().isCommandDown())
         return false;
-    }
+    std::array<bool, 8> down{};
+    for (int k = 0; k < 8; ++k)
+        down[static_cast<size_t>(k)] = keyboardKeyIsDown(firstDigitKeyIndex + k);
+    const auto press = mHeldKeys.digitPressed(down, key.getTextCharacter());
+    if (press.chop)
+        selectChop(*press.chop);
+    return press.taken;
+}
 
-    if (code == 'Y' || code == 'y')
+bool WaveformEditorComponent::leaveHelpMode()
+{
+    for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        if (auto* host = dynamic_cast<help::HelpModeHost*>(parent))
+        {
+            auto& helpMode = host->getHelpModeViewModel();
+            if (!helpMode.isHelpMode())
+                return false;
+            helpMode.setHelpMode(false);
+            return true;
+        }
+    return false;
+}
+
+void WaveformEditorComponent::runKeyCommand(WaveformKeyCommand command)
+{
+    using K = WaveformKeyCommand;
+    switch (command)
     {
+    case K::close:
+        closeEditor();
+        break;
+    case K::playStop:
+        if (mHeldKeys.spacePressed())
+            togglePlay();
+        break;
+    case K::deleteSelected:
+        // A selected chop goes first; else the selected part of the sample.
+        if (mSelectedRegion >= 0)
+            deleteSelectedChop();
+        else if (canCutOrCopy())
+            deleteSelection();
+        break;
+    case K::scrollBack:
+    case K::scrollForward:
+        if (mView.scrollByStep(command == K::scrollBack ? -1 : 1))
+            applyViewRange();
+        break;
+    case K::undo:
+        undo();
+        break;
+    case K::redo:
         redo();
-        return true;
-    }
-    if (code == 'Z' || code == 'z')
-    {
-        if (key.getModifiers().isShiftDown())
-            redo();
-        else
-            undo();
-        return true;
-    }
-    switch (juce::CharacterFunctions::toUpperCase(static_cast<juce::juce_wchar>(code)))
-    {
-    case 'C':
+        break;
+    case K::copy:
         if (canCutOrCopy())
             copySelection();
-        return true;
-    case 'L':
-        if (selectedPad() >= 0 && hasDecodedSample(2))
-            toggleSetLoopMode();
-        return true;
-    case 'M':
-        if (canCutOrCopy())
-            toggleMoveMode();
-        return true;
-    case 'V':
-        if (canPaste())
-            pasteAtCursor();
-        return true;
-    case 'X':
+        break;
+    case K::cut:
         if (canCutOrCopy())
             cutSelection();
-        return true;
-    default:
-        return false;
+        break;
+    case K::paste:
+        if (canPaste())
+            pasteAtCursor();
+        break;
+    case K::move:
+        if (canCutOrCopy())
+            toggleMoveMode();
+        break;
+    case K::setLoop:
+        if (selectedPad() >= 0 && hasDecodedSample(2))
+            toggleSetLoopMode();
+        break;
+    case K::none:
+        break;
     }
 }
 
 bool WaveformEditorComponent::keyStateChanged(bool)
 {
-    if (!juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::spaceKey))
-        mSpaceHeld = false;
+    std::array<bool, 8> down{};
     for (int k = 0; k < 8; ++k)
-        if (!keyboardKeyIsDown(firstDigitKeyIndex + k) && !juce::KeyPress::isKeyCurrentlyDown('1' + k))
-            mDigitHeld[static_cast<size_t>(k)] = false;
+        down[static_cast<size_t>(k)] =
+            keyboardKeyIsDown(firstDigitKeyIndex + k) || juce::KeyPress::isKeyCurrentlyDown('1' + k);
+    mHeldKeys.keysReleased(juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::spaceKey), down);
     return false;
 }
 
 void WaveformEditorComponent::focusLost(FocusChangeType)
 {
-    mSpaceHeld = false;
-    mDigitHeld.fill(false);
+    mHeldKeys.clear();
 }
 
 //==============================================================================
@@ -387,6 +347,12 @@ void WaveformEditorComponent::toggleMoveMode()
 {
     if (hasPlayRangeSelection() && !isWholeSample(selectedPad()))
         mMoveMode = !mMoveMode;
+    repaint();
+}
+
+void WaveformEditorComponent::toggleLoopPlayback()
+{
+    mLoopPlayback = !mLoopPlayback;
     repaint();
 }
 

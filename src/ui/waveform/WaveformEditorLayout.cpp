@@ -100,16 +100,80 @@ bool WaveformEditorComponent::anyToolOverflows() const
 
 juce::Font WaveformEditorComponent::labelFont()
 {
-    return MachineAssets::regularFont(14.72f).withHorizontalScale(0.8f);
+    return waveformButtons::labelFont();
 }
+
+// The bands of the surface from the top, as the layout's steps use them.
+struct WaveformEditorComponent::LayoutBands
+{
+    int width = 0;
+    int innerW = 0;
+    int top = 0;
+    int header = 0;
+    int toolbarBottom = 0;
+    int toolbarY = 0;
+    int bottomTop = 0;
+    int bottom = 0;
+    int cy = 0;
+};
 
 void WaveformEditorComponent::resized()
 {
+    mControls = {};
+    const auto bands = layBands();
+    layHeader(bands);
+    layToolbar(bands, 0);
+    const int leftGroup = layBottomLeft(bands);
+    layBottomRight(bands, leftGroup);
+    layOverflow(bands);
+    placeToolButtons();
+
+    // 13. The overlay's answers; the dialogs and the chrome cover the whole editor.
+    layoutConfirmation();
+    mTimestretchDialog.setBounds(getLocalBounds());
+    mCanvasChrome.setBounds(getLocalBounds());
+    mFinePitchDialog.setBounds(getLocalBounds());
+}
+
+WaveformEditorComponent::LayoutBands WaveformEditorComponent::layBands()
+{
+    // 2. and 3. The frame and the bands; 4. the overview and the canvas in them.
     const int W = getWidth();
     const int H = getHeight();
-    auto& c = mControls;
-    c = {};
+    LayoutBands b;
+    b.width = W;
+    b.innerW = std::max(W - 48, 0);
+    int a = std::max(H - 8, 0);
+    b.top = std::min(a, 10);
+    a -= b.top;
+    b.header = std::min(a, 44);
+    a -= b.header;
+    const int headerBottom = b.top + b.header;
+    const int gap1 = std::min(a, 22);
+    a -= gap1;
+    const int band = std::min(a, 50);
+    a -= band;
+    b.toolbarBottom = headerBottom + gap1 + band;
+    b.toolbarY = b.toolbarBottom - buttonSize;
+    const int gap2 = std::min(a, 12);
+    a -= gap2;
+    const int canvasTop = b.toolbarBottom + gap2;
+    b.bottom = std::min(a, 48);
+    a -= b.bottom;
+    b.bottomTop = canvasTop + a;
+    b.cy = b.bottomTop + b.bottom / 2;
+    const int caption = std::min(a, 28);
+    a -= caption;
+    const int overviewHeight = std::min(a, 56);
+    a -= overviewHeight;
+    mOverview.setBounds(contentX, canvasTop + a, b.innerW, overviewHeight);
+    const int gap3 = std::min(a, 12);
+    mDisplay.setBounds(30, canvasTop, W - 48 >= 13 ? W - 60 : 0, std::max(a - gap3, 0));
+    return b;
+}
 
+void WaveformEditorComponent::layHeader(const LayoutBands& b)
+{
     // 1. The close corner's inset, from the editor or its nearest ancestor that has one.
     int inset = 0;
     for (const juce::Component* node = this; node != nullptr; node = node->getParentComponent())
@@ -119,174 +183,160 @@ void WaveformEditorComponent::resized()
             break;
         }
 
-    // 2. and 3. The frame and the bands.
-    const int innerW = std::max(W - 48, 0);
-    int a = std::max(H - 8, 0);
-    const int top = std::min(a, 10);
-    a -= top;
-    const int header = std::min(a, 44);
-    a -= header;
-    const int headerBottom = top + header;
-    const int gap1 = std::min(a, 22);
-    a -= gap1;
-    const int band = std::min(a, 50);
-    a -= band;
-    const int toolbarBottom = headerBottom + gap1 + band;
-    const int toolbarY = toolbarBottom - buttonSize;
-    const int gap2 = std::min(a, 12);
-    a -= gap2;
-    const int canvasTop = toolbarBottom + gap2;
-    const int bottom = std::min(a, 48);
-    a -= bottom;
-    const int bottomTop = canvasTop + a;
-    const int cy = bottomTop + bottom / 2;
-    const int caption = std::min(a, 28);
-    a -= caption;
-    const int overviewHeight = std::min(a, 56);
-    a -= overviewHeight;
-    mOverview.setBounds(contentX, canvasTop + a, innerW, overviewHeight);
-    const int gap3 = std::min(a, 12);
-    mDisplay.setBounds(30, canvasTop, W - 48 >= 13 ? W - 60 : 0, std::max(a - gap3, 0));
-
     // 5. The header: close cross, help toggle, pad selector between them.
+    auto& c = mControls;
+    const int W = b.width;
     c.close = {W - inset - 42, 8, 34, 32};
     const juce::Rectangle<int> help(W - inset - 82, 8, 32, 32);
     mHelpButton.setBounds(help);
-    c.padSelector = {innerW / 2 - 126, top + header / 2 - 15, 300, 30};
+    c.padSelector = {b.innerW / 2 - 126, b.top + b.header / 2 - 15, 300, 30};
     if (c.padSelector.getRight() > help.getX() - 8)
     {
         const int x = help.getX() < 333 ? contentX : help.getX() - 308;
         c.padSelector.setX(x);
         c.padSelector.setWidth(std::max(help.getX() - 8 - x, 0));
     }
+}
 
-    // 6. to 8. The toolbar, leaving `reserve` pixels at its right end.
-    const auto layToolbar = [&](int reserve)
+void WaveformEditorComponent::layToolbar(const LayoutBands& b, int reserve)
+{
+    // 6. to 8. The toolbar, leaving `reserve` pixels at its right end. 6. Its left part.
+    auto& c = mControls;
+    const int toolbarY = b.toolbarY;
+    SlotRow row{contentX, std::max(b.innerW - reserve, 0)};
+    row.take(18);
+    c.zeroCrossLamp = {contentX, b.toolbarBottom - 22, lampSize, lampSize};
+    c.zeroCross = row.slot("Zero-X", toolbarY);
+    c.move = row.slot("Move", toolbarY);
     {
-        // 6. The toolbar's left part.
-        SlotRow row{contentX, std::max(innerW - reserve, 0)};
-        row.take(18);
-        c.zeroCrossLamp = {contentX, toolbarBottom - 22, lampSize, lampSize};
-        c.zeroCross = row.slot("Zero-X", toolbarY);
-        c.move = row.slot("Move", toolbarY);
-        {
-            const int d = c.zeroCross.getX() - 38;
-            const int extra = (std::max(labelTextWidth("Set Loop"), 22) - 22) / 2;
-            row.take(std::max(d - extra + 14, 0));
-            c.setLoop = row.slot("Set Loop", toolbarY);
-            if (!c.setLoop.isEmpty())
-                c.setLoopLamp = {c.setLoop.getX() - d - lampSize, c.zeroCrossLamp.getY(), lampSize, lampSize};
-        }
-        c.undo = row.slot("Undo", toolbarY);
-        c.redo = row.slot("Redo", toolbarY);
-        c.cut = row.slot("Cut", toolbarY);
-        c.copy = row.slot("Copy", toolbarY);
-        c.paste = row.slot("Paste", toolbarY);
-        c.add = row.slot("Add", toolbarY);
-        c.remove = row.slot("Remove", toolbarY);
-        c.trim = row.slot("Trim", toolbarY);
-        c.trimSilence = row.slot("Trim Silence", toolbarY);
-        c.autoChop = row.slot("Auto-Chop", toolbarY);
+        const int d = c.zeroCross.getX() - 38;
+        const int extra = (std::max(labelTextWidth("Set Loop"), 22) - 22) / 2;
+        row.take(std::max(d - extra + 14, 0));
+        c.setLoop = row.slot("Set Loop", toolbarY);
+        if (!c.setLoop.isEmpty())
+            c.setLoopLamp = {c.setLoop.getX() - d - lampSize, c.zeroCrossLamp.getY(), lampSize, lampSize};
+    }
+    c.undo = row.slot("Undo", toolbarY);
+    c.redo = row.slot("Redo", toolbarY);
+    c.cut = row.slot("Cut", toolbarY);
+    c.copy = row.slot("Copy", toolbarY);
+    c.paste = row.slot("Paste", toolbarY);
+    c.add = row.slot("Add", toolbarY);
+    c.remove = row.slot("Remove", toolbarY);
+    c.trim = row.slot("Trim", toolbarY);
+    c.trimSilence = row.slot("Trim Silence", toolbarY);
+    c.autoChop = row.slot("Auto-Chop", toolbarY);
 
-        // 7. The toolbar's right end, right to left.
-        {
-            int w = std::min(row.remaining, buttonSize);
-            c.zoomIn = {row.cursor + row.remaining - w, toolbarY, w, buttonSize};
-            row.remaining -= w;
-            row.remaining -= std::min(row.remaining, 8);
-            w = std::min(row.remaining, buttonSize);
-            c.zoomOut = {row.cursor + row.remaining - w, toolbarY, w, buttonSize};
-            row.remaining -= w;
-            row.remaining -= std::min(row.remaining, 8);
-            w = std::min(row.remaining, buttonSize);
-            c.fit = {row.cursor + row.remaining - w, toolbarY, w, buttonSize};
-            row.remaining -= w;
-            for (auto* r : {&c.zoomIn, &c.zoomOut, &c.fit})
-                if (r->getWidth() <= 0)
-                    *r = {};
-        }
-
-        // 8. The toolbar's middle: Time Stretch and Fine Pitch go first when it is short.
+    // 7. The toolbar's right end, right to left.
+    {
+        int w = std::min(row.remaining, buttonSize);
+        c.zoomIn = {row.cursor + row.remaining - w, toolbarY, w, buttonSize};
+        row.remaining -= w;
         row.remaining -= std::min(row.remaining, 8);
-        const int needed = std::max(labelTextWidth("Export to Bank"), 22) +
-                           std::max(labelTextWidth("Time Stretch"), 22) +
-                           std::max(labelTextWidth("Fine Pitch"), 22) + 40;
-        if (row.remaining >= needed)
-        {
-            c.timeStretch = row.slot("Time Stretch", toolbarY);
-            c.finePitch = row.slot("Fine Pitch", toolbarY);
-        }
-        else if (reserve == 0)
-            c.more = row.slot("More", toolbarY); // their overflow button stands in their place
-        c.exportToBank = row.slot("Export to Bank", toolbarY);
-    };
-    layToolbar(0);
-
-    // 9. The bottom row's left group: input gain, make-up gain, Normalize, Reverse, Delete Pad.
-    const int leftGroup = std::min(innerW, std::min(std::max(innerW / 2, 27) - 27, 490));
-    {
-        int r = std::max(leftGroup, 8) - 8;
-        const int knob = std::min(r, 40);
-        r -= knob;
-        const int g = std::min(r, 8);
-        mInputGainKnob.setBounds(28 - (40 - knob) / 2, bottomTop + (bottom - 40) / 2, 40, 40);
-        const int readoutWidth = std::clamp(r - g, 0, 56);
-        if (readoutWidth > 0)
-            c.inputGainReadout = {knob + g + 28, cy - 15, readoutWidth, 30};
-        r -= g + readoutWidth;
-        const int lampGap = std::min(r, 8);
-        r -= lampGap;
-        c.makeupLamp = {knob + g + 28 + readoutWidth + lampGap, cy - 7, lampSize, lampSize};
-        SlotRow bottomRow{c.makeupLamp.getX(), r};
-        bottomRow.take(18);
-        c.makeupGain = bottomRow.slot("Make-up Gain", cy - 15);
-        c.normalize = bottomRow.slot("Normalize", cy - 15);
-        c.reverse = bottomRow.slot("Reverse", cy - 15);
-        const int tw = labelTextWidth("Delete Pad");
-        if (bottomRow.remaining >= (tw >= 23 ? tw + 8 : buttonSize))
-            c.deletePad = bottomRow.slot("Delete Pad", cy - 15);
+        w = std::min(row.remaining, buttonSize);
+        c.zoomOut = {row.cursor + row.remaining - w, toolbarY, w, buttonSize};
+        row.remaining -= w;
+        row.remaining -= std::min(row.remaining, 8);
+        w = std::min(row.remaining, buttonSize);
+        c.fit = {row.cursor + row.remaining - w, toolbarY, w, buttonSize};
+        row.remaining -= w;
+        for (auto* r : {&c.zoomIn, &c.zoomOut, &c.fit})
+            if (r->getWidth() <= 0)
+                *r = {};
     }
 
+    // 8. The toolbar's middle: Time Stretch and Fine Pitch go first when it is short.
+    row.remaining -= std::min(row.remaining, 8);
+    const int needed = std::max(labelTextWidth("Export to Bank"), 22) + std::max(labelTextWidth("Time Stretch"), 22) +
+                       std::max(labelTextWidth("Fine Pitch"), 22) + 40;
+    if (row.remaining >= needed)
+    {
+        c.timeStretch = row.slot("Time Stretch", toolbarY);
+        c.finePitch = row.slot("Fine Pitch", toolbarY);
+    }
+    else if (reserve == 0)
+        c.more = row.slot("More", toolbarY); // their overflow button stands in their place
+    c.exportToBank = row.slot("Export to Bank", toolbarY);
+}
+
+int WaveformEditorComponent::layBottomLeft(const LayoutBands& b)
+{
+    // 9. The bottom row's left group: input gain, make-up gain, Normalize, Reverse, Delete Pad.
+    auto& c = mControls;
+    const int innerW = b.innerW;
+    const int cy = b.cy;
+    const int leftGroup = std::min(innerW, std::min(std::max(innerW / 2, 27) - 27, 490));
+    int r = std::max(leftGroup, 8) - 8;
+    const int knob = std::min(r, 40);
+    r -= knob;
+    const int g = std::min(r, 8);
+    mInputGainKnob.setBounds(28 - (40 - knob) / 2, b.bottomTop + (b.bottom - 40) / 2, 40, 40);
+    const int readoutWidth = std::clamp(r - g, 0, 56);
+    if (readoutWidth > 0)
+        c.inputGainReadout = {knob + g + 28, cy - 15, readoutWidth, 30};
+    r -= g + readoutWidth;
+    const int lampGap = std::min(r, 8);
+    r -= lampGap;
+    c.makeupLamp = {knob + g + 28 + readoutWidth + lampGap, cy - 7, lampSize, lampSize};
+    SlotRow bottomRow{c.makeupLamp.getX(), r};
+    bottomRow.take(18);
+    c.makeupGain = bottomRow.slot("Make-up Gain", cy - 15);
+    c.normalize = bottomRow.slot("Normalize", cy - 15);
+    c.reverse = bottomRow.slot("Reverse", cy - 15);
+    const int tw = labelTextWidth("Delete Pad");
+    if (bottomRow.remaining >= (tw >= 23 ? tw + 8 : buttonSize))
+        c.deletePad = bottomRow.slot("Delete Pad", cy - 15);
+    return leftGroup;
+}
+
+void WaveformEditorComponent::layBottomRight(const LayoutBands& b, int leftGroup)
+{
     // 10. The play pad in the middle, its lamp above it.
+    auto& c = mControls;
+    const int innerW = b.innerW;
+    const int cy = b.cy;
     c.play = {innerW / 2 + 5, cy - 19, 38, 38};
     c.playingLamp = {innerW / 2 + 18, cy - 33, 12, 12};
 
     // 11. The right group, from the right end leftwards: KEY, BPM, Grid Chop, the grid's step
     // arrow, its division, Loop and its lamp.
+    int R = innerW - leftGroup;
+    const int g = std::min(R, 8);
+    R -= g;
+    const int rs = leftGroup + g + contentX;
+    const auto place = [&](int maximum)
     {
-        int R = innerW - leftGroup;
-        const int g = std::min(R, 8);
-        R -= g;
-        const int rs = leftGroup + g + contentX;
-        const auto place = [&](int maximum)
-        {
-            R -= std::min(R, 8);
-            const int w = std::min(R, maximum);
-            R -= w;
-            return w > 0 ? juce::Rectangle<int>(rs + R, cy - 15, w, 30) : juce::Rectangle<int>();
-        };
-        const int keyWidth = std::min(R, 54);
-        if (keyWidth > 0)
-            c.keyReadout = {contentX + innerW - keyWidth, cy - 15, keyWidth, 30};
-        R -= keyWidth;
-        c.bpmReadout = place(72);
-        c.gridChop = place(30);
-        c.gridStep = place(18);
-        c.gridDivision = place(56);
-        c.loop = place(30);
-        c.loopLamp = {rs + R - std::min(R, 4) - lampSize, cy - 7, lampSize, lampSize};
-        mBpmEditor.setBounds(c.bpmReadout);
+        R -= std::min(R, 8);
+        const int w = std::min(R, maximum);
+        R -= w;
+        return w > 0 ? juce::Rectangle<int>(rs + R, cy - 15, w, 30) : juce::Rectangle<int>();
+    };
+    const int keyWidth = std::min(R, 54);
+    if (keyWidth > 0)
+        c.keyReadout = {contentX + innerW - keyWidth, cy - 15, keyWidth, 30};
+    R -= keyWidth;
+    c.bpmReadout = place(72);
+    c.gridChop = place(30);
+    c.gridStep = place(18);
+    c.gridDivision = place(56);
+    c.loop = place(30);
+    c.loopLamp = {rs + R - std::min(R, 4) - lampSize, cy - 7, lampSize, lampSize};
+    mBpmEditor.setBounds(c.bpmReadout);
 
-        // The chop's name field stands in the free part of the group, right of the play pad and
-        // left of the loop lamp, so that it covers neither.
-        const int fieldLeft = std::max(rs, c.play.getRight() + 8);
-        const int fieldRight = c.loopLamp.getX() - 8;
-        mChopNameEditor.setBounds(fieldLeft, cy - 15, std::clamp(fieldRight - fieldLeft, 0, 200), 30);
-    }
+    // The chop's name field stands in the free part of the group, right of the play pad and
+    // left of the loop lamp, so that it covers neither.
+    const int fieldLeft = std::max(rs, c.play.getRight() + 8);
+    const int fieldRight = c.loopLamp.getX() - 8;
+    mChopNameEditor.setBounds(fieldLeft, cy - 15, std::clamp(fieldRight - fieldLeft, 0, 200), 30);
+}
 
+void WaveformEditorComponent::layOverflow(const LayoutBands& b)
+{
     // 12. A tool without room of its own is reached through the overflow button; when that has
     // no room of its own in the middle either, the toolbar is laid out once more with the button
     // at its right end.
+    auto& c = mControls;
+    const int innerW = b.innerW;
     if (anyToolOverflows() && (c.more.getWidth() < buttonSize || c.exportToBank.getWidth() < buttonSize))
     {
         const int moreWidth = std::max(labelTextWidth("More"), 22) + 8;
@@ -294,10 +344,10 @@ void WaveformEditorComponent::resized()
                         &c.paste, &c.add, &c.remove, &c.trim, &c.trimSilence, &c.autoChop, &c.timeStretch,
                         &c.finePitch, &c.exportToBank, &c.fit, &c.zoomOut, &c.zoomIn, &c.more})
             *r = {};
-        layToolbar(std::min(moreWidth + 8, innerW));
+        layToolbar(b, std::min(moreWidth + 8, innerW));
         const int w = std::min(buttonSize, innerW);
         if (w > 0)
-            c.more = {contentX + innerW - moreWidth / 2 - w / 2, toolbarY, w, buttonSize};
+            c.more = {contentX + innerW - moreWidth / 2 - w / 2, b.toolbarY, w, buttonSize};
     }
     // A tool squeezed below its button's size stands in the overflow menu instead.
     for (const auto& tool : overflowTools())
@@ -309,12 +359,6 @@ void WaveformEditorComponent::resized()
         c.makeupLamp = {};
     if (c.loop.isEmpty())
         c.loopLamp = {};
-
-    // 13. The overlay's answers; the dialogs and the chrome cover the whole editor.
-    layoutConfirmation();
-    mTimestretchDialog.setBounds(getLocalBounds());
-    mCanvasChrome.setBounds(getLocalBounds());
-    mFinePitchDialog.setBounds(getLocalBounds());
 }
 
 void WaveformEditorComponent::layoutConfirmation()

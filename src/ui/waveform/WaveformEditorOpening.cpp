@@ -96,6 +96,47 @@ void WaveformEditorComponent::showForPad(int pad)
 
 void WaveformEditorComponent::reloadFromPad()
 {
+    endEditsForReload();
+    mSampleBuffer = nullptr;
+    mSampleLength = 0;
+    mSampleRate = 0.0;
+    mSampleVersion = 0;
+    mSampleId.clear();
+    setCursor(-1);
+
+    mZeroCrossingSnap = mPadManager == nullptr || mPadManager->isZeroCrossingSnapEnabled();
+    mMakeupGain = mPadManager == nullptr || mPadManager->isMakeupGainEnabled();
+    mDisplay.mPlayVisible = false;
+    mDisplay.mPlayPosition = -1;
+    mPadSounding = false;
+    mPlaying = false;
+
+    const int selected = selectedPad();
+    if (selected < 0)
+    {
+        clearShownCanvas();
+        refreshUndoState();
+        syncFinePitchDialog();
+        return;
+    }
+    if (!isVisible())
+    {
+        refreshUndoState();
+        syncFinePitchDialog();
+        return;
+    }
+
+    loadShownSample(selected);
+    refreshUndoState();
+    if (isVisible() && mAnalysisController != nullptr && selected == mPad)
+        mAnalysisController->requestAnalysis(selected);
+    refreshInputGainKnob();
+    syncFinePitchDialog();
+    repaint();
+}
+
+void WaveformEditorComponent::endEditsForReload()
+{
     // A controller's input gain still waiting to rest goes to the sound it was turned for first.
     applyRestedInputGain(true);
     ++mReloadGeneration;
@@ -120,42 +161,10 @@ void WaveformEditorComponent::reloadFromPad()
     abandonGestures();
     mSelectedRegion = -1;
     syncChopNameEditor();
+}
 
-    mSampleBuffer = nullptr;
-    mSampleLength = 0;
-    mSampleRate = 0.0;
-    mSampleVersion = 0;
-    mSampleId.clear();
-    setCursor(-1);
-
-    mZeroCrossingSnap = mPadManager == nullptr || mPadManager->isZeroCrossingSnapEnabled();
-    mMakeupGain = mPadManager == nullptr || mPadManager->isMakeupGainEnabled();
-    mDisplay.mPlayVisible = false;
-    mDisplay.mPlayPosition = -1;
-    mPadSounding = false;
-    mPlaying = false;
-
-    const int selected = selectedPad();
-    const auto clearCanvas = [this]
-    {
-        mDisplay.clear();
-        mOverview.clear();
-        mView.clear();
-    };
-    if (selected < 0)
-    {
-        clearCanvas();
-        refreshUndoState();
-        syncFinePitchDialog();
-        return;
-    }
-    if (!isVisible())
-    {
-        refreshUndoState();
-        syncFinePitchDialog();
-        return;
-    }
-
+void WaveformEditorComponent::loadShownSample(int selected)
+{
     int source = selected;
     bool multi = false;
     if (const auto* mode = mPadManager->bankMultiMode(bankOfPad(selected));
@@ -197,16 +206,16 @@ void WaveformEditorComponent::reloadFromPad()
     }
     else
     {
-        clearCanvas();
+        clearShownCanvas();
         mPad = -1;
     }
+}
 
-    refreshUndoState();
-    if (isVisible() && mAnalysisController != nullptr && selected == mPad)
-        mAnalysisController->requestAnalysis(selected);
-    refreshInputGainKnob();
-    syncFinePitchDialog();
-    repaint();
+void WaveformEditorComponent::clearShownCanvas()
+{
+    mDisplay.clear();
+    mOverview.clear();
+    mView.clear();
 }
 
 void WaveformEditorComponent::abandonGestures()
@@ -231,7 +240,7 @@ void WaveformEditorComponent::abandonGestures()
 
 void WaveformEditorComponent::refreshInputGainKnob()
 {
-    const bool shown = !mIsInputStageEnabled || mIsInputStageEnabled();
+    const bool shown = isInputStageOn();
     mInputGainKnob.setVisible(shown);
     if (!shown)
         return;
@@ -265,8 +274,7 @@ void WaveformEditorComponent::closeEditor()
     mPlaying = false;
     mStatusText.clear();
     mStatusTicks = 0;
-    mSpaceHeld = false;
-    mDigitHeld.fill(false);
+    mHeldKeys.clear();
     mHover.fill(false);
     ++mReloadGeneration;
     mAssignRegistration.clear();

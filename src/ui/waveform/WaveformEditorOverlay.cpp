@@ -306,7 +306,7 @@ WaveformEditorComponent::HoverFlags WaveformEditorComponent::hoverFlagsAt(juce::
         {Hover::timeStretch, c.timeStretch, editable},
         {Hover::finePitch, c.finePitch, editable},
         {Hover::deletePad, c.deletePad, canDeletePad()},
-        {Hover::makeupGain, c.makeupGain, !mIsInputStageEnabled || mIsInputStageEnabled()},
+        {Hover::makeupGain, c.makeupGain, isInputStageOn()},
         {Hover::setLoop, c.setLoop, pad >= 0 && hasDecodedSample(2)},
     };
     for (const auto& entry : table)

@@ -1,6 +1,6 @@
-// Everything of the editor that is not a child component: the ground, the header with its
-// title, close cross and pad selector, the toolbar of labelled buttons with their lamps, the
-// bottom row with the play pad, the read-outs and their captions, and the assign badges.
+// What the editor draws itself, under its child components: the ground, the header with its
+// title, close cross and pad selector, the bottom row with the play pad, the read-outs and their
+// captions. The toolbar's buttons and the assign badges over them are child components.
 #include "ui/waveform/WaveformEditorComponent.h"
 
 #include "dsp/KeyNames.h"
@@ -14,6 +14,7 @@
 #include "ui/library/KeyColours.h"
 #include "ui/padedit/TempoText.h"
 #include "ui/waveform/WaveformPalette.h"
+#include "ui/waveform/WaveformToolButton.h"
 
 #include <cmath>
 
@@ -26,40 +27,13 @@ namespace ovra::ui
 {
 namespace
 {
-const juce::Colour buttonFace{0xfffdfdfd};
-const juce::Colour disabledFace{0xffbdc3c7};
 // The title and the close cross stand on the header band, which the machine's art makes dark:
 // they take the light ink of the labels (black while the cross is under the pointer would vanish,
 // so it turns white).
 const juce::Colour titleInk{0xffcccccc};
 const juce::Colour titleInkHovered{0xffffffff};
-const juce::Colour readoutFill{0xff459a90};
-// Near black on the teal fill: 5.7 to 1, where the darker teal of the fill's own hue gave 3.7.
-const juce::Colour readoutInk{0xff06100e};
 const juce::Colour keyBoxBase{0xff333333};
-const juce::Colour captionInk{0xffcccccc};
-// The labels over the tools and read-outs sit on the mid-grey panel, where light grey reads at
-// barely 2.3 to 1 (and black at barely 4.5): each stands on a dark plate of its own.
-const juce::Colour legendPlate{0xeb1b1b1b};
-
-// A label centred on a point above its control, on its plate: the plate is as wide as the text
-// and a little more, in the 18 pixels above the control.
-void drawLegend(juce::Graphics& g, const juce::String& text, int centreX, int top, float alpha = 1.0f)
-{
-    if (text.isEmpty())
-        return;
-    const auto font = WaveformEditorComponent::labelFont();
-    const float width = font.getStringWidthFloat(text);
-    g.setColour(legendPlate.withMultipliedAlpha(alpha));
-    g.fillRoundedRectangle(static_cast<float>(centreX) - width / 2.0f - 4.0f, static_cast<float>(top) + 1.0f,
-                           width + 8.0f, 16.0f, 3.0f);
-    g.setColour(captionInk.withMultipliedAlpha(alpha));
-    g.setFont(font);
-    g.drawText(text, centreX - 245, top, 490, 18, juce::Justification::centred, false);
-}
-
 const juce::Colour flatGround{0xff3a3a3a};
-constexpr juce::uint8 dimAlpha = 0x8c;
 constexpr juce::uint8 veilAlpha = 0x9e;
 
 using Wave = MachineAssets::WaveIcon;
@@ -76,14 +50,6 @@ juce::String readoutValue(const juce::String& text)
     return blank < 0 ? text : text.substring(blank + 1);
 }
 
-juce::Colour disabledReadoutFill()
-{
-    const auto c = readoutFill.withMultipliedSaturation(0.5f);
-    const auto scaled = [](juce::uint8 v)
-    { return static_cast<juce::uint8>(static_cast<float>(v) * 0.9090909f); };
-    return juce::Colour::fromRGBA(scaled(c.getRed()), scaled(c.getGreen()), scaled(c.getBlue()),
-                                  c.getAlpha());
-}
 } // namespace
 
 struct WaveformEditorComponent::PaintCtx
@@ -157,102 +123,6 @@ juce::String WaveformEditorComponent::keyReadoutText() const
 }
 
 //==============================================================================
-namespace
-{
-// The labelled toolbar button: face, dimming while disabled, icon as a black mask, label above.
-struct ButtonPainter
-{
-    juce::Graphics& g;
-    ScaledArtSet& art;
-    const bool assets;
-    const float scale;
-    const bool pointerOver;
-    const juce::Point<int> pointer;
-
-    bool hovered(juce::Rectangle<int> area, bool enabled) const
-    {
-        return enabled && pointerOver && area.contains(pointer);
-    }
-
-    void face(juce::Rectangle<int> area, bool enabled, bool pressed) const
-    {
-        const auto& image =
-            MachineAssets::image(pressed ? MachineImage::buttonpressednew_png : MachineImage::buttonnew_png);
-        if (assets && image.isValid())
-            art.draw(g, image, area.toFloat(), scale);
-        else
-        {
-            g.setColour(enabled ? buttonFace : disabledFace);
-            g.fillRect(area);
-        }
-    }
-
-    void dim(juce::Rectangle<int> area) const
-    {
-        g.setColour(disabledFace.withAlpha(dimAlpha));
-        g.fillRect(area);
-    }
-
-    void icon(juce::Rectangle<int> area, const juce::Image* image, float insetFraction,
-              juce::Colour colour) const
-    {
-        if (image == nullptr || !image->isValid() || area.isEmpty())
-            return;
-        const int inset = juce::roundToInt(insetFraction * static_cast<float>(area.getWidth()));
-        const auto box = area.reduced(inset);
-        if (box.isEmpty())
-            return;
-        g.setColour(colour);
-        art.draw(g, *image, box.toFloat(), scale, true);
-    }
-
-    void label(juce::Rectangle<int> area, const juce::String& text) const
-    {
-        if (!assets || text.isEmpty())
-            return;
-        drawLegend(g, text, area.getX() + area.getWidth() / 2, area.getY() - 20);
-    }
-
-    void button(juce::Rectangle<int> area, const juce::Image* image, bool enabled,
-                const juce::String& text) const
-    {
-        if (area.isEmpty())
-            return;
-        const bool pressedFace =
-            hovered(area, enabled) && MachineAssets::image(MachineImage::buttonpressednew_png).isValid();
-        face(area, enabled, pressedFace);
-        if (!enabled)
-            dim(area);
-        icon(area, image, 0.22f, juce::Colours::black);
-        label(area, text);
-    }
-
-    void readout(juce::Rectangle<int> area, const juce::String& text, bool enabled) const
-    {
-        if (area.isEmpty())
-            return;
-        g.setColour(enabled ? readoutFill : disabledReadoutFill());
-        g.fillRect(area);
-        g.setColour(juce::Colours::black);
-        g.drawRect(area, 1);
-        if (!assets)
-            return;
-        g.setColour(enabled ? readoutInk : readoutInk.withMultipliedAlpha(0.6f));
-        g.setFont(MachineAssets::monoFont(12.0f));
-        g.drawText(text, area.getX() + 6, area.getY(), std::max(area.getWidth() - 12, 0), area.getHeight(),
-                   juce::Justification::centred, false);
-    }
-
-    void caption(juce::Rectangle<int> area, const juce::String& text) const
-    {
-        if (area.isEmpty())
-            return;
-        drawLegend(g, text, area.getX() + area.getWidth() / 2, area.getY() - 20);
-    }
-};
-} // namespace
-
-//==============================================================================
 void WaveformEditorComponent::paint(juce::Graphics& g)
 {
     PaintCtx ctx;
@@ -269,12 +139,9 @@ void WaveformEditorComponent::paint(juce::Graphics& g)
     paintHeader(g, ctx);
     if (ctx.assets)
     {
-        paintToolbar(g, ctx);
         paintBottomRow(g, ctx);
         paintReadouts(g, ctx);
     }
-    if (mAssignHotspots.isAssignMode())
-        mAssignHotspots.paintBadges(g);
 }
 
 void WaveformEditorComponent::paintGround(juce::Graphics& g, const PaintCtx& ctx)
@@ -368,11 +235,11 @@ void WaveformEditorComponent::paintHeader(juce::Graphics& g, const PaintCtx& ctx
 
     if (const auto& box = mControls.padSelector; ctx.assets && !box.isEmpty())
     {
-        g.setColour(readoutFill);
+        g.setColour(waveformButtons::readoutFill);
         g.fillRect(box);
         g.setColour(juce::Colours::black);
         g.drawRect(box, 1);
-        g.setColour(readoutInk);
+        g.setColour(waveformButtons::readoutInk);
         // At the read-outs' size and more: the title is what the header is for.
         g.setFont(MachineAssets::monoFont(16.0f));
         g.drawText(mPadTitle, box.getX() + 8, box.getY(), std::max(std::max(box.getWidth() - 16, 0) - 18, 0),
@@ -385,72 +252,9 @@ void WaveformEditorComponent::paintHeader(juce::Graphics& g, const PaintCtx& ctx
     }
 }
 
-void WaveformEditorComponent::paintToolbar(juce::Graphics& g, const PaintCtx& ctx)
-{
-    const ButtonPainter paint{g, mArt, ctx.assets, ctx.scale, ctx.pointerOver, ctx.pointer};
-    const auto& c = mControls;
-    const bool cutCopy = canCutOrCopy();
-    const bool setLoopUsable = mPadManager != nullptr && selectedPad() >= 0 && hasDecodedSample(2);
-    const auto& pressed = MachineAssets::image(MachineImage::buttonpressednew_png);
-
-    paint.button(c.zoomIn, &waveArt(Wave::Zoom), true, {});
-    paint.button(c.zoomOut, &waveArt(Wave::Unzoom), true, {});
-    paint.button(c.fit, &waveArt(Wave::Fit), true, {});
-    paint.button(c.undo, &waveArt(Wave::Undo), mCanUndo, "Undo");
-    paint.button(c.redo, &waveArt(Wave::Redo), mCanRedo, "Redo");
-    paint.button(c.move, nullptr, cutCopy, "Move");
-    paint.button(c.cut, &waveArt(Wave::Cut), cutCopy, "Cut");
-    paint.button(c.copy, &waveArt(Wave::Copy), cutCopy, "Copy");
-    paint.button(c.paste, &waveArt(Wave::Paste), canPaste(), "Paste");
-    paint.button(c.setLoop, &waveArt(Wave::Loop), setLoopUsable, "Set Loop");
-    paint.button(c.zeroCross, &waveArt(Wave::Snap), true, "Zero-X");
-
-    if (!c.move.isEmpty())
-    {
-        if (mMoveMode && pressed.isValid())
-        {
-            mArt.draw(g, pressed, c.move.toFloat(), ctx.scale);
-            if (!cutCopy)
-                paint.dim(c.move);
-        }
-        ui::drawLampGlow(g, mMoveMode, c.move.toFloat().withSizeKeepingCentre(14.0f, 14.0f));
-    }
-    ui::drawLampGlow(g, mSetLoopMode, c.setLoopLamp.toFloat());
-    if (mSetLoopMode && !c.setLoop.isEmpty())
-    {
-        if (pressed.isValid())
-            mArt.draw(g, pressed, c.setLoop.toFloat(), ctx.scale);
-        if (!setLoopUsable)
-            paint.dim(c.setLoop);
-        paint.icon(c.setLoop, &waveArt(Wave::Loop), 0.22f, juce::Colours::black);
-    }
-    ui::drawLampGlow(g, mZeroCrossingSnap, c.zeroCrossLamp.toFloat());
-
-    if (!c.more.isEmpty())
-    {
-        paint.button(c.more, nullptr, true, "More");
-        g.setColour(juce::Colours::black);
-        const auto centre = c.more.getCentre().toFloat();
-        for (int dot = -1; dot <= 1; ++dot)
-            g.fillEllipse(juce::Rectangle<float>(4.0f, 4.0f).withCentre(centre.translated(7.0f * dot, 0.0f)));
-    }
-    if (ctx.multi)
-        return;
-    const bool sampleTools = mPadManager != nullptr && selectedPad() >= 0 && mSampleLength >= 2;
-    paint.button(c.add, &waveArt(Wave::Add), canAddChop(), "Add");
-    paint.button(c.remove, &waveArt(Wave::Remove), mSelectedRegion >= 0, "Remove");
-    paint.button(c.trim, &waveArt(Wave::Trim), hasPlayRangeSelection(), "Trim");
-    paint.button(c.trimSilence, &waveArt(Wave::Silence), sampleTools, "Trim Silence");
-    paint.button(c.autoChop, &waveArt(Wave::AutoChop), sampleTools, "Auto-Chop");
-    if (hasMultipleRegions())
-        paint.button(c.exportToBank, &waveArt(Wave::Export), true, "Export to Bank");
-    paint.button(c.timeStretch, &waveArt(Wave::Stretch), ctx.editable, "Time Stretch");
-    paint.button(c.finePitch, &waveArt(Wave::FinePitch), ctx.editable, "Fine Pitch");
-}
-
 void WaveformEditorComponent::paintBottomRow(juce::Graphics& g, const PaintCtx& ctx)
 {
-    const ButtonPainter paint{g, mArt, ctx.assets, ctx.scale, ctx.pointerOver, ctx.pointer};
+    const waveformButtons::ButtonPainter paint{g, mArt, ctx.assets, ctx.scale, ctx.pointerOver, ctx.pointer};
     const auto& c = mControls;
 
     // The play pad, its lamp above it.
@@ -510,7 +314,7 @@ void WaveformEditorComponent::paintBottomRow(juce::Graphics& g, const PaintCtx& 
         if (const auto r = c.gridStep.toFloat(); !r.isEmpty())
         {
             const float cy = r.getCentreY();
-            g.setColour(legendPlate.withAlpha(gridUsable ? 1.0f : 0.4f));
+            g.setColour(waveformButtons::legendPlate.withAlpha(gridUsable ? 1.0f : 0.4f));
             g.drawLine(r.getX() + 2.0f, cy, r.getRight() - 2.0f, cy, 1.6f);
             juce::Path head;
             head.addTriangle(r.getRight() - 2.0f, cy, r.getRight() - 6.5f, cy - 3.5f, r.getRight() - 6.5f,
@@ -523,7 +327,7 @@ void WaveformEditorComponent::paintBottomRow(juce::Graphics& g, const PaintCtx& 
 
 void WaveformEditorComponent::paintReadouts(juce::Graphics& g, const PaintCtx& ctx)
 {
-    const ButtonPainter paint{g, mArt, ctx.assets, ctx.scale, ctx.pointerOver, ctx.pointer};
+    const waveformButtons::ButtonPainter paint{g, mArt, ctx.assets, ctx.scale, ctx.pointerOver, ctx.pointer};
     const auto& c = mControls;
 
     paint.readout(c.bpmReadout, readoutValue(bpmReadoutText()), ctx.shownSelected);
@@ -544,7 +348,7 @@ void WaveformEditorComponent::paintReadouts(juce::Graphics& g, const PaintCtx& c
         {
             const float f = ctx.shownSelected ? 1.0f : 0.4f;
             g.setColour(wp::brightenedBy(keyBoxBase, hovered ? 0.18f : 0.08f).withAlpha(f));
-            ink = captionInk.withAlpha(f);
+            ink = waveformButtons::captionInk.withAlpha(f);
         }
         g.fillRect(c.keyReadout);
         g.setColour(ink);
@@ -556,17 +360,17 @@ void WaveformEditorComponent::paintReadouts(juce::Graphics& g, const PaintCtx& c
     if (mChopNameEditor.isVisible())
     {
         const auto field = mChopNameEditor.getBounds();
-        drawLegend(g, "Chop Name", field.getCentreX(), field.getY() - 20);
+        waveformButtons::drawLegend(g, "Chop Name", field.getCentreX(), field.getY() - 20);
     }
 
-    if (!mIsInputStageEnabled || mIsInputStageEnabled())
+    if (isInputStageOn())
     {
         const bool knobOn = mInputGainKnob.isEnabled();
         const auto& box = c.inputGainReadout;
         paint.readout(box, juce::String(juce::roundToInt(mInputGainKnob.getValue())) + "dB", knobOn);
         if (!box.isEmpty())
         {
-            drawLegend(g, "SP Input Gain", box.getCentreX(), box.getY() - 20, knobOn ? 1.0f : 0.5f);
+            waveformButtons::drawLegend(g, "SP Input Gain", box.getCentreX(), box.getY() - 20, knobOn ? 1.0f : 0.5f);
         }
         ui::drawLampGlow(g, mMakeupGain, c.makeupLamp.toFloat());
         paint.button(c.makeupGain, nullptr, true, "Make-up Gain");
