@@ -1,6 +1,10 @@
 #include "dsp/LagrangeStream.h"
 
+#include "dsp/VectorIntrinsics.h"
+#include "dsp/WideVectors.h"
+
 #include <algorithm>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -91,6 +95,76 @@ inline __m128 lagrangeValues(const float* w0, const float* w1, const float* w2, 
     return r;
 }
 #endif
+
+#if OVRA_WIDE_VECTORS
+__attribute__((target("avx2"))) inline __m256 lagrangeTimes(__m256 d, float c) noexcept
+{
+    return _mm256_mul_ps(d, _mm256_set1_ps(c));
+}
+
+__attribute__((target("avx2"))) inline __m256 lagrangeNegated(__m256 d) noexcept
+{
+    return _mm256_xor_ps(d, _mm256_set1_ps(-0.0f));
+}
+
+// Eight outputs at a time from index i on, lane by lane the arithmetic of lagrangeValue, each
+// lane's five inputs gathered from its window; returns where it stopped (fewer than eight
+// left). The positions and inputs taken move on output by output as in the narrow loop.
+__attribute__((target("avx2"))) int lagrangeWide(double& position, int& taken, double ratio, const float* input,
+                                                 float* output, int i, int count) noexcept
+{
+    for (; i + 8 <= count; i += 8)
+    {
+        alignas(32) int32_t first[8];
+        alignas(32) float offsets[8];
+        for (int lane = 0; lane < 8; ++lane)
+        {
+            lagrangeAdvance(position, taken);
+            first[lane] = taken - 5;
+            offsets[lane] = static_cast<float>(position);
+            position += ratio;
+        }
+        const __m256i at = _mm256_load_si256(reinterpret_cast<const __m256i*>(first));
+        const __m256 t = _mm256_load_ps(offsets);
+        const __m256 y0 = _mm256_i32gather_ps(input, at, 4);
+        const __m256 y1 = _mm256_i32gather_ps(input + 1, at, 4);
+        const __m256 y2 = _mm256_i32gather_ps(input + 2, at, 4);
+        const __m256 y3 = _mm256_i32gather_ps(input + 3, at, 4);
+        const __m256 y4 = _mm256_i32gather_ps(input + 4, at, 4);
+
+        const __m256 d0 = _mm256_sub_ps(_mm256_set1_ps(-2.0f), t);
+        const __m256 d1 = _mm256_sub_ps(_mm256_set1_ps(-1.0f), t);
+        const __m256 d2 = _mm256_sub_ps(_mm256_setzero_ps(), t);
+        const __m256 d3 = _mm256_sub_ps(_mm256_set1_ps(1.0f), t);
+        const __m256 d4 = _mm256_sub_ps(_mm256_set1_ps(2.0f), t);
+
+        __m256 r = _mm256_add_ps(
+            _mm256_setzero_ps(),
+            _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(y0, d1), lagrangeTimes(d2, lagrangeInverse(2))),
+                                        lagrangeTimes(d3, lagrangeInverse(3))),
+                          lagrangeTimes(d4, lagrangeInverse(4))));
+        r = _mm256_add_ps(
+            r, _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(y1, lagrangeNegated(d0)), d2), lagrangeTimes(d3, lagrangeInverse(2))),
+                             lagrangeTimes(d4, lagrangeInverse(3))));
+        r = _mm256_add_ps(
+            r, _mm256_mul_ps(
+                   _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(y2, lagrangeTimes(d0, lagrangeInverse(-2))), lagrangeNegated(d1)), d3),
+                   lagrangeTimes(d4, lagrangeInverse(2))));
+        r = _mm256_add_ps(r, _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(y3, lagrangeTimes(d0, lagrangeInverse(-3))),
+                                                                       lagrangeTimes(d1, lagrangeInverse(-2))),
+                                                         lagrangeNegated(d2)),
+                                           d4));
+        r = _mm256_add_ps(r, _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(y4, lagrangeTimes(d0, lagrangeInverse(-4))),
+                                                                       lagrangeTimes(d1, lagrangeInverse(-3))),
+                                                         lagrangeTimes(d2, lagrangeInverse(-2))),
+                                           lagrangeNegated(d3)));
+        _mm256_storeu_ps(output + i, r);
+    }
+    return i;
+}
+
+const bool lagrangeUsesWide = widevectors::available();
+#endif
 } // namespace
 
 int processLagrangeStream(LagrangeStreamState& state, double ratio, const float* input, float* output,
@@ -117,6 +191,10 @@ int processLagrangeStream(LagrangeStreamState& state, double ratio, const float*
     }
     // The rest read the input alone: the window of an output that has taken n inputs starts at
     // input[n - 5].
+#if OVRA_WIDE_VECTORS
+    if (lagrangeUsesWide)
+        i = lagrangeWide(position, taken, ratio, input, output, i, count);
+#endif
 #if defined(__SSE2__)
     for (; i + 4 <= count; i += 4)
     {
