@@ -110,9 +110,12 @@ __attribute__((target("avx2"))) inline __m256 lagrangeNegated(__m256 d) noexcept
 // Eight outputs at a time from index i on, lane by lane the arithmetic of lagrangeValue, each
 // lane's five inputs gathered from its window; returns where it stopped (fewer than eight
 // left). The positions and inputs taken move on output by output as in the narrow loop.
-__attribute__((target("avx2"))) int lagrangeWide(double& position, int& taken, double ratio, const float* input,
-                                                 float* output, int i, int count) noexcept
+__attribute__((target("avx2"))) int lagrangeWide(double& positionNow, int& takenNow, double ratio,
+                                                 const float* input, float* output, int i, int count) noexcept
 {
+    // Kept in registers while the lanes are laid out.
+    double position = positionNow;
+    int taken = takenNow;
     for (; i + 8 <= count; i += 8)
     {
         alignas(32) int32_t first[8];
@@ -160,6 +163,8 @@ __attribute__((target("avx2"))) int lagrangeWide(double& position, int& taken, d
                                            lagrangeNegated(d3)));
         _mm256_storeu_ps(output + i, r);
     }
+    positionNow = position;
+    takenNow = taken;
     return i;
 }
 
