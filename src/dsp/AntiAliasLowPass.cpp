@@ -1,5 +1,8 @@
 #include "dsp/AntiAliasLowPass.h"
 
+#include "dsp/VectorIntrinsics.h"
+#include "dsp/WideVectors.h"
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -271,6 +274,136 @@ struct BiquadPipeline
         }
     }
 };
+
+#if OVRA_WIDE_VECTORS
+// The same pipeline for two channels at once: the first channel's four sections in the low
+// half of an eight-lane vector, the second's in the high half, each half doing what a
+// BiquadPipeline does lane for lane.
+struct BiquadPipelinePair
+{
+    __m256 b0, b1, b2, a1, a2, x1, x2, y1, y2;
+    float* first;
+    float* second;
+    int count;
+
+    __attribute__((target("avx2"))) static __m256 lanes(const AntiAliasLowPass::Biquad* f,
+                                                        const AntiAliasLowPass::Biquad* g,
+                                                        float AntiAliasLowPass::Biquad::*field) noexcept
+    {
+        return _mm256_setr_ps(f[0].*field, f[1].*field, f[2].*field, f[3].*field, g[0].*field, g[1].*field,
+                              g[2].*field, g[3].*field);
+    }
+
+    __attribute__((target("avx2"))) BiquadPipelinePair(const AntiAliasLowPass::Biquad* f,
+                                                       const AntiAliasLowPass::Biquad* g, float* firstBlock,
+                                                       float* secondBlock, int n) noexcept
+        : b0(lanes(f, g, &AntiAliasLowPass::Biquad::b0))
+        , b1(lanes(f, g, &AntiAliasLowPass::Biquad::b1))
+        , b2(lanes(f, g, &AntiAliasLowPass::Biquad::b2))
+        , a1(lanes(f, g, &AntiAliasLowPass::Biquad::a1))
+        , a2(lanes(f, g, &AntiAliasLowPass::Biquad::a2))
+        , x1(lanes(f, g, &AntiAliasLowPass::Biquad::x1))
+        , x2(lanes(f, g, &AntiAliasLowPass::Biquad::x2))
+        , y1(lanes(f, g, &AntiAliasLowPass::Biquad::y1))
+        , y2(lanes(f, g, &AntiAliasLowPass::Biquad::y2))
+        , first(firstBlock)
+        , second(secondBlock)
+        , count(n)
+    {
+    }
+
+    // Each half's outputs of the step before moved up a lane, the channels' samples s in lanes 0
+    // and 4.
+    __attribute__((target("avx2"))) __m256 inputsAt(int s) const noexcept
+    {
+        const __m256 moved = _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(y1), 4));
+        const __m256 samples = s < count ? _mm256_setr_m128(_mm_load_ss(first + s), _mm_load_ss(second + s))
+                                         : _mm256_setzero_ps();
+        return _mm256_blend_ps(moved, samples, 0x11);
+    }
+
+    __attribute__((target("avx2"))) __m256 outputsOf(__m256 x) const noexcept
+    {
+        return _mm256_sub_ps(
+            _mm256_sub_ps(
+                _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(b0, x), _mm256_mul_ps(b1, x1)), _mm256_mul_ps(b2, x2)),
+                _mm256_mul_ps(a1, y1)),
+            _mm256_mul_ps(a2, y2));
+    }
+
+    __attribute__((target("avx2"))) void storeOutputs(int s, __m256 y) const noexcept
+    {
+        const __m128 low = _mm256_castps256_ps128(y);
+        const __m128 high = _mm256_extractf128_ps(y, 1);
+        _mm_store_ss(first + s - 3, _mm_shuffle_ps(low, low, 0xff));
+        _mm_store_ss(second + s - 3, _mm_shuffle_ps(high, high, 0xff));
+    }
+
+    __attribute__((target("avx2"))) void step(int s) noexcept
+    {
+        const __m256 x = inputsAt(s);
+        const __m256 y = outputsOf(x);
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        storeOutputs(s, y);
+    }
+
+    // Lane k of each half takes a sample when 0 <= s - k < count.
+    __attribute__((target("avx2"))) void partialStep(int s) noexcept
+    {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3);
+        const __m256 active = _mm256_castsi256_ps(_mm256_and_si256(
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(s + 1), lane), _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(s - count))));
+        const __m256 x = inputsAt(s);
+        const __m256 y = outputsOf(x);
+        x2 = _mm256_blendv_ps(x2, x1, active);
+        x1 = _mm256_blendv_ps(x1, x, active);
+        y2 = _mm256_blendv_ps(y2, y1, active);
+        y1 = _mm256_blendv_ps(y1, y, active);
+        if (s >= 3 && s - 3 < count)
+            storeOutputs(s, y);
+    }
+
+    __attribute__((target("avx2"))) void store(AntiAliasLowPass::Biquad* f, AntiAliasLowPass::Biquad* g) const noexcept
+    {
+        alignas(32) float v[4][8];
+        _mm256_store_ps(v[0], x1);
+        _mm256_store_ps(v[1], x2);
+        _mm256_store_ps(v[2], y1);
+        _mm256_store_ps(v[3], y2);
+        for (int k = 0; k < 4; ++k)
+        {
+            f[k].x1 = v[0][k];
+            f[k].x2 = v[1][k];
+            f[k].y1 = v[2][k];
+            f[k].y2 = v[3][k];
+            g[k].x1 = v[0][k + 4];
+            g[k].x2 = v[1][k + 4];
+            g[k].y1 = v[2][k + 4];
+            g[k].y2 = v[3][k + 4];
+        }
+    }
+};
+
+__attribute__((target("avx2"))) void processFourBiquadsPairWide(AntiAliasLowPass::Biquad* firstSections,
+                                                                AntiAliasLowPass::Biquad* secondSections,
+                                                                float* firstSamples, float* secondSamples, int n) noexcept
+{
+    BiquadPipelinePair pair(firstSections, secondSections, firstSamples, secondSamples, n);
+    int s = 0;
+    for (; s < 3; ++s)
+        pair.partialStep(s);
+    for (; s < n; ++s)
+        pair.step(s);
+    for (; s < n + 3; ++s)
+        pair.partialStep(s);
+    pair.store(firstSections, secondSections);
+}
+
+const bool biquadPairUsesWide = widevectors::available();
+#endif
 } // namespace
 #endif
 
@@ -279,6 +412,13 @@ void processFourBiquadsPair(AntiAliasLowPass::Biquad* firstSections, AntiAliasLo
 {
 #if defined(__SSE2__)
     const int n = std::max(0, numSamples);
+#if OVRA_WIDE_VECTORS
+    if (biquadPairUsesWide)
+    {
+        processFourBiquadsPairWide(firstSections, secondSections, firstSamples, secondSamples, n);
+        return;
+    }
+#endif
     BiquadPipeline first(firstSections, firstSamples, n);
     BiquadPipeline second(secondSections, secondSamples, n);
     int s = 0;

@@ -1,6 +1,10 @@
 #include "dsp/LagrangeStream.h"
 
+#include "dsp/VectorIntrinsics.h"
+#include "dsp/WideVectors.h"
+
 #include <algorithm>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -91,12 +95,103 @@ inline __m128 lagrangeValues(const float* w0, const float* w1, const float* w2, 
     return r;
 }
 #endif
+
+#if OVRA_WIDE_VECTORS
+__attribute__((target("avx2"))) inline __m256 lagrangeTimes(__m256 d, float c) noexcept
+{
+    return _mm256_mul_ps(d, _mm256_set1_ps(c));
+}
+
+__attribute__((target("avx2"))) inline __m256 lagrangeNegated(__m256 d) noexcept
+{
+    return _mm256_xor_ps(d, _mm256_set1_ps(-0.0f));
+}
+
+// Eight outputs of one stream, lane by lane the arithmetic of lagrangeValue, each lane's five
+// inputs gathered from its window (input + first[lane]) at offset t[lane].
+__attribute__((target("avx2"))) inline __m256 lagrangeEight(const float* input, __m256i at, __m256 t) noexcept
+{
+    const __m256 y0 = _mm256_i32gather_ps(input, at, 4);
+    const __m256 y1 = _mm256_i32gather_ps(input + 1, at, 4);
+    const __m256 y2 = _mm256_i32gather_ps(input + 2, at, 4);
+    const __m256 y3 = _mm256_i32gather_ps(input + 3, at, 4);
+    const __m256 y4 = _mm256_i32gather_ps(input + 4, at, 4);
+
+    const __m256 d0 = _mm256_sub_ps(_mm256_set1_ps(-2.0f), t);
+    const __m256 d1 = _mm256_sub_ps(_mm256_set1_ps(-1.0f), t);
+    const __m256 d2 = _mm256_sub_ps(_mm256_setzero_ps(), t);
+    const __m256 d3 = _mm256_sub_ps(_mm256_set1_ps(1.0f), t);
+    const __m256 d4 = _mm256_sub_ps(_mm256_set1_ps(2.0f), t);
+
+    __m256 r = _mm256_add_ps(
+        _mm256_setzero_ps(),
+        _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(y0, d1), lagrangeTimes(d2, lagrangeInverse(2))),
+                                    lagrangeTimes(d3, lagrangeInverse(3))),
+                      lagrangeTimes(d4, lagrangeInverse(4))));
+    r = _mm256_add_ps(r, _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(y1, lagrangeNegated(d0)), d2),
+                                                     lagrangeTimes(d3, lagrangeInverse(2))),
+                                       lagrangeTimes(d4, lagrangeInverse(3))));
+    r = _mm256_add_ps(
+        r, _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(y2, lagrangeTimes(d0, lagrangeInverse(-2))),
+                                                     lagrangeNegated(d1)),
+                                       d3),
+                         lagrangeTimes(d4, lagrangeInverse(2))));
+    r = _mm256_add_ps(r, _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(y3, lagrangeTimes(d0, lagrangeInverse(-3))),
+                                                                   lagrangeTimes(d1, lagrangeInverse(-2))),
+                                                     lagrangeNegated(d2)),
+                                       d4));
+    r = _mm256_add_ps(r, _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(y4, lagrangeTimes(d0, lagrangeInverse(-4))),
+                                                                   lagrangeTimes(d1, lagrangeInverse(-3))),
+                                                     lagrangeTimes(d2, lagrangeInverse(-2))),
+                                       lagrangeNegated(d3)));
+    return r;
+}
+
+// Eight outputs at a time of each stream from index i on; returns where it stopped (fewer
+// than eight left). The position and the inputs taken move on output by output as in the
+// narrow loop, once for all the streams.
+template <int Streams>
+__attribute__((target("avx2"))) int lagrangeWide(double& positionNow, int& takenNow, double ratio,
+                                                 const float* const* inputs, float* const* outputs, int i,
+                                                 int count) noexcept
+{
+    // Kept in registers while the lanes are laid out.
+    double position = positionNow;
+    int taken = takenNow;
+    for (; i + 8 <= count; i += 8)
+    {
+        alignas(32) int32_t first[8];
+        alignas(32) float offsets[8];
+        for (int lane = 0; lane < 8; ++lane)
+        {
+            lagrangeAdvance(position, taken);
+            first[lane] = taken - 5;
+            offsets[lane] = static_cast<float>(position);
+            position += ratio;
+        }
+        const __m256i at = _mm256_load_si256(reinterpret_cast<const __m256i*>(first));
+        const __m256 t = _mm256_load_ps(offsets);
+        for (int c = 0; c < Streams; ++c)
+            _mm256_storeu_ps(outputs[c] + i, lagrangeEight(inputs[c], at, t));
+    }
+    positionNow = position;
+    takenNow = taken;
+    return i;
+}
+
+const bool lagrangeUsesWide = widevectors::available();
+#endif
 } // namespace
 
-int processLagrangeStream(LagrangeStreamState& state, double ratio, const float* input, float* output,
-                          int count) noexcept
+namespace
 {
-    double position = state.position;
+// The streams share their position (the first state's): each output's position and window
+// are worked out once for all of them.
+template <int Streams>
+int lagrangeStreams(LagrangeStreamState* const* states, double ratio, const float* const* inputs,
+                    float* const* outputs, int count) noexcept
+{
+    double position = states[0]->position;
     int taken = 0;
     int i = 0;
     // The outputs whose five inputs still reach into the history.
@@ -109,41 +204,83 @@ int processLagrangeStream(LagrangeStreamState& state, double ratio, const float*
             break;
         position = next;
         taken = nextTaken;
-        float window[5];
-        for (int k = 0; k < 5; ++k)
-            window[k] = taken + k < 5 ? state.history[taken + k] : input[taken + k - 5];
-        output[i] = lagrangeValue(window, static_cast<float>(position));
+        for (int c = 0; c < Streams; ++c)
+        {
+            float window[5];
+            for (int k = 0; k < 5; ++k)
+                window[k] = taken + k < 5 ? states[c]->history[taken + k] : inputs[c][taken + k - 5];
+            outputs[c][i] = lagrangeValue(window, static_cast<float>(position));
+        }
         position += ratio;
     }
     // The rest read the input alone: the window of an output that has taken n inputs starts at
     // input[n - 5].
+#if OVRA_WIDE_VECTORS
+    if (lagrangeUsesWide)
+        i = lagrangeWide<Streams>(position, taken, ratio, inputs, outputs, i, count);
+#endif
 #if defined(__SSE2__)
     for (; i + 4 <= count; i += 4)
     {
-        const float* w[4];
+        int first[4];
         float t[4];
         for (int lane = 0; lane < 4; ++lane)
         {
             lagrangeAdvance(position, taken);
-            w[lane] = input + (taken - 5);
+            first[lane] = taken - 5;
             t[lane] = static_cast<float>(position);
             position += ratio;
         }
-        _mm_storeu_ps(output + i, lagrangeValues(w[0], w[1], w[2], w[3], _mm_loadu_ps(t)));
+        for (int c = 0; c < Streams; ++c)
+        {
+            const float* in = inputs[c];
+            _mm_storeu_ps(outputs[c] + i,
+                          lagrangeValues(in + first[0], in + first[1], in + first[2], in + first[3], _mm_loadu_ps(t)));
+        }
     }
 #endif
     for (; i < count; ++i)
     {
         lagrangeAdvance(position, taken);
-        output[i] = lagrangeValue(input + (taken - 5), static_cast<float>(position));
+        for (int c = 0; c < Streams; ++c)
+            outputs[c][i] = lagrangeValue(inputs[c] + (taken - 5), static_cast<float>(position));
         position += ratio;
     }
 
     // The five latest inputs: the history moved on by what was taken, then the input.
-    for (int k = 0; k < 5; ++k)
-        state.history[k] = taken + k < 5 ? state.history[taken + k] : input[taken + k - 5];
-    state.position = position;
+    for (int c = 0; c < Streams; ++c)
+    {
+        for (int k = 0; k < 5; ++k)
+            states[c]->history[k] = taken + k < 5 ? states[c]->history[taken + k] : inputs[c][taken + k - 5];
+        states[c]->position = position;
+    }
     return taken;
+}
+} // namespace
+
+int processLagrangeStream(LagrangeStreamState& state, double ratio, const float* input, float* output,
+                          int count) noexcept
+{
+    LagrangeStreamState* states[1] = {&state};
+    const float* inputs[1] = {input};
+    float* outputs[1] = {output};
+    return lagrangeStreams<1>(states, ratio, inputs, outputs, count);
+}
+
+int processLagrangeStreamPair(LagrangeStreamState& first, LagrangeStreamState& second, double ratio,
+                              const float* firstInput, const float* secondInput, float* firstOutput,
+                              float* secondOutput, int count) noexcept
+{
+    if (!(first.position == second.position) || firstOutput == secondOutput)
+    {
+        const int taken = processLagrangeStream(first, ratio, firstInput, firstOutput, count);
+        processLagrangeStream(second, ratio, secondInput, secondOutput, count);
+        return taken;
+    }
+    LagrangeStreamState* states[2] = {&first, &second};
+    const float* inputs[2] = {firstInput, secondInput};
+    float* outputs[2] = {firstOutput, secondOutput};
+    return lagrangeStreams<2>(states, ratio, inputs, outputs, count);
 }
 
 } // namespace ovra

@@ -27,4 +27,12 @@ struct LagrangeStreamState
 int processLagrangeStream(LagrangeStreamState& state, double ratio, const float* input, float* output,
                           int count) noexcept;
 
+// Two streams at the same ratio, each as processLagrangeStream would make it; when both
+// states stand at the same position they take the same inputs, and each output's position is
+// worked out once for both. Returns the inputs the first stream took (the second took as many
+// when the positions were equal).
+int processLagrangeStreamPair(LagrangeStreamState& first, LagrangeStreamState& second, double ratio,
+                              const float* firstInput, const float* secondInput, float* firstOutput,
+                              float* secondOutput, int count) noexcept;
+
 } // namespace ovra

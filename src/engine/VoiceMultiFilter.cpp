@@ -1,7 +1,9 @@
 #include "engine/VoiceMultiFilter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #if defined(__SSE2__)
@@ -26,6 +28,7 @@ void VoiceMultiFilter::prepare(double sampleRate) noexcept
     mModeCoef = static_cast<float>(1.0 - std::exp(-1.0 / (0.010 * mRate)));
     mWetCoef = static_cast<float>(1.0 - std::exp(-1.0 / (0.005 * mRate)));
     mTargetLog2Cutoff = targetLog2Cutoff(mCutoff, mRate);
+    mTargetsKnown = true;
     clearState();
     mValid = false;
     mParametersSettled = false;
@@ -45,11 +48,21 @@ float VoiceMultiFilter::targetLog2Cutoff(float cutoff, double rate) noexcept
 
 void VoiceMultiFilter::setTargets(bool enabled, int mode, float cutoffHz, float q) noexcept
 {
+    const int clampedMode = std::clamp(mode, 0, 2);
+    const float cutoff = std::isfinite(cutoffHz) ? std::clamp(cutoffHz, 20.0f, 20000.0f) : 1000.0f;
+    const float clampedQ = std::isfinite(q) ? std::clamp(q, 0.5f, 12.0f) : 0.707f;
+    // The targets it has (the block render sets them again every block): nothing to glide to
+    // anew. A glide that has arrived would only find that it has.
+    if (mTargetsKnown && enabled == mEnabled && clampedMode == mMode &&
+        std::bit_cast<uint32_t>(cutoff) == std::bit_cast<uint32_t>(mCutoff) &&
+        std::bit_cast<uint32_t>(clampedQ) == std::bit_cast<uint32_t>(mQ))
+        return;
     mEnabled = enabled;
-    mMode = std::clamp(mode, 0, 2);
-    mCutoff = std::isfinite(cutoffHz) ? std::clamp(cutoffHz, 20.0f, 20000.0f) : 1000.0f;
-    mQ = std::isfinite(q) ? std::clamp(q, 0.5f, 12.0f) : 0.707f;
+    mMode = clampedMode;
+    mCutoff = cutoff;
+    mQ = clampedQ;
     mTargetLog2Cutoff = targetLog2Cutoff(mCutoff, mRate);
+    mTargetsKnown = true;
     mParametersSettled = false;
     mWeightsSettled = false;
 }

@@ -46,6 +46,7 @@ private:
     float mCutoff = 1000.0f;
     float mQ = 0.707f;
     float mTargetLog2Cutoff = 0.0f; // log2 of the cutoff target, kept with the target
+    bool mTargetsKnown = false;     // the targets above, and the log2 made from them at this rate, are set
     float mState[2][2] = {{0.0f, 0.0f}, {0.0f, 0.0f}};
     float mLog2Cutoff = 0.0f;
     float mSmoothedQ = 0.707f;

@@ -175,6 +175,7 @@ void VoiceRenderer::buildGateCosines() noexcept
 
 void VoiceRenderer::prepare(double sampleRate)
 {
+    mLastFilterInputsValid = false;
     mSampleRate = sampleRate;
     mEnvelope.prepare(sampleRate);
     mFilter.prepare(sampleRate);
@@ -223,6 +224,7 @@ void VoiceRenderer::clearToIdle() noexcept
     mFixedParameters = false;
 
     // Envelope and filter states back to rest; the rate-derived lengths stay.
+    mLastFilterInputsValid = false;
     mEnvelope.prepare(mSampleRate);
     mFilter.prepare(mSampleRate);
     mMultiFilter.clearState();
@@ -352,6 +354,7 @@ void VoiceRenderer::start(const StartSettings& settings) noexcept
             : 0.0f;
     mEnvelope.setTimes(envelope.attack, envelope.decay, envelope.sustain, envelope.release, regionSeconds);
 
+    mLastFilterInputsValid = false;
     mRawCutoff = filter.cutoff;
     mRawResonance = filter.resonance;
     mRawEnvelopeAmount = filter.envelopeAmount;
@@ -374,6 +377,18 @@ void VoiceRenderer::start(const StartSettings& settings) noexcept
 void VoiceRenderer::updateFilterSettings(bool filterBypass, int32_t resonantPreset, float cutoff,
                                          float resonance, float envelopeAmount, float brightness) noexcept
 {
+    // The block render hands every sounding voice its pad's values at every block: the same
+    // values as last time would set what is already set.
+    const FilterInputs inputs{filterBypass,
+                              resonantPreset,
+                              std::bit_cast<uint32_t>(cutoff),
+                              std::bit_cast<uint32_t>(resonance),
+                              std::bit_cast<uint32_t>(envelopeAmount),
+                              std::bit_cast<uint32_t>(brightness)};
+    if (mLastFilterInputsValid && inputs == mLastFilterInputs)
+        return;
+    mLastFilterInputs = inputs;
+    mLastFilterInputsValid = true;
     mRawCutoff = cutoff;
     mRawResonance = resonance;
     mRawEnvelopeAmount = envelopeAmount;

@@ -350,6 +350,20 @@ private:
     float mRawEnvelopeAmount = 100.0f;
     VoiceMultiFilter mMultiFilter;
     int32_t mResonantPreset = 0;
+    // What the last updateFilterSettings was given (the floats' bits), valid until the next
+    // start, reset or prepare.
+    struct FilterInputs
+    {
+        bool bypass = false;
+        int32_t preset = 0;
+        uint32_t cutoff = 0;
+        uint32_t resonance = 0;
+        uint32_t envelopeAmount = 0;
+        uint32_t brightness = 0;
+        bool operator==(const FilterInputs&) const noexcept = default;
+    };
+    FilterInputs mLastFilterInputs;
+    bool mLastFilterInputsValid = false;
 
     // cos(pi t) of the click gate's fades for the ramp's first steps (t = step / ramp).
     static constexpr int gateCosineSteps = 320;

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -117,6 +119,51 @@ TEST(LagrangeStream, AResetStartsAgainLikeTheFrameworksReset)
     EXPECT_EQ(usedOurs, usedFramework);
     for (size_t i = 0; i < got.size(); ++i)
         ASSERT_TRUE(sameSample(got[i], expected[i])) << i;
+}
+TEST(LagrangeStream, TwoStreamsTogetherGiveTheBitsAndTakeTheInputsOfEachAlone)
+{
+    // Streams at one position (as two channels of a converter are), and streams apart, where
+    // each goes on by itself.
+    const auto left = lagrangeStreamInput(30000);
+    auto right = left;
+    std::reverse(right.begin(), right.end());
+    for (const double ratio : {26040.0 / 48000.0, 26040.0 / 96000.0, 1.0, 48000.0 / 26040.0})
+        for (const bool apart : {false, true})
+        {
+            LagrangeStreamState aloneLeft, aloneRight, pairLeft, pairRight;
+            size_t readLeft = 0;
+            size_t readRight = 0;
+            if (apart)
+            {
+                // The right stream one output ahead.
+                float first = 0.0f;
+                readRight = static_cast<size_t>(processLagrangeStream(aloneRight, ratio, right.data(), &first, 1));
+                processLagrangeStream(pairRight, ratio, right.data(), &first, 1);
+            }
+            const int blocks[] = {512, 1, 7, 8, 9, 300, 3, 16, 0, 31};
+            for (size_t b = 0; readLeft + 2000 < left.size() && readRight + 2000 < right.size(); ++b)
+            {
+                const int n = blocks[b % std::size(blocks)];
+                std::vector<float> expectedLeft(static_cast<size_t>(n) + 1, 9.0f), expectedRight = expectedLeft;
+                std::vector<float> gotLeft = expectedLeft, gotRight = expectedLeft;
+                const int usedLeft =
+                    processLagrangeStream(aloneLeft, ratio, left.data() + readLeft, expectedLeft.data(), n);
+                const int usedRight =
+                    processLagrangeStream(aloneRight, ratio, right.data() + readRight, expectedRight.data(), n);
+                const int used = processLagrangeStreamPair(pairLeft, pairRight, ratio, left.data() + readLeft,
+                                                           right.data() + readRight, gotLeft.data(), gotRight.data(), n);
+                ASSERT_EQ(used, usedLeft) << "ratio " << ratio << ", block " << b;
+                for (int i = 0; i <= n; ++i)
+                {
+                    const auto k = static_cast<size_t>(i);
+                    ASSERT_TRUE(sameSample(gotLeft[k], expectedLeft[k])) << "ratio " << ratio << ", block " << b << ", " << i;
+                    ASSERT_TRUE(sameSample(gotRight[k], expectedRight[k])) << "ratio " << ratio << ", block " << b << ", " << i;
+                }
+                ASSERT_EQ(pairRight.position, aloneRight.position);
+                readLeft += static_cast<size_t>(usedLeft);
+                readRight += static_cast<size_t>(usedRight);
+            }
+        }
 }
 } // namespace
 } // namespace ovra

@@ -243,3 +243,37 @@ TEST(VoiceMultiFilter, BlockMatchesPairByPairBitForBitOnHostileInput)
             }
         }
 }
+
+// The block render sets a voice's targets again at every block: the same targets set again
+// while the filter glides towards them (and once it has arrived) change nothing, bit for bit.
+TEST(VoiceMultiFilter, TargetsSetAgainEveryBlockGlideAsTargetsSetOnce)
+{
+    ovra::VoiceMultiFilter once;
+    ovra::VoiceMultiFilter everyBlock;
+    for (auto* filter : {&once, &everyBlock})
+    {
+        filter->prepare(filterRate);
+        filter->start(true, 0, 300.0f, 0.9f);
+        filter->setTargets(true, 2, 4000.0f, 6.0f);
+    }
+    constexpr int block = 37;
+    for (int b = 0; b < 200; ++b)
+    {
+        everyBlock.setTargets(true, 2, 4000.0f, 6.0f);
+        std::vector<float> leftOnce(block), rightOnce(block);
+        for (int i = 0; i < block; ++i)
+        {
+            leftOnce[static_cast<size_t>(i)] = static_cast<float>(std::sin(0.21 * (b * block + i)));
+            rightOnce[static_cast<size_t>(i)] = static_cast<float>(std::cos(0.05 * (b * block + i)));
+        }
+        auto leftAgain = leftOnce;
+        auto rightAgain = rightOnce;
+        once.processBlock(leftOnce.data(), rightOnce.data(), block);
+        everyBlock.processBlock(leftAgain.data(), rightAgain.data(), block);
+        for (size_t i = 0; i < leftOnce.size(); ++i)
+        {
+            ASSERT_EQ(std::bit_cast<uint32_t>(leftOnce[i]), std::bit_cast<uint32_t>(leftAgain[i])) << b << " " << i;
+            ASSERT_EQ(std::bit_cast<uint32_t>(rightOnce[i]), std::bit_cast<uint32_t>(rightAgain[i])) << b << " " << i;
+        }
+    }
+}

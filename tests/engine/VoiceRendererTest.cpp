@@ -711,6 +711,42 @@ TEST(VoiceRendererFilters, RefreshKeepsTheVoiceFilterRunning)
     EXPECT_EQ(ssm.envelopePhase(), phase);
 }
 
+// The block render hands a voice its pad's filter values at every block; a new note (or a
+// voice taken back to rest) starts from its own values, so the same refresh as before the new
+// note applies to it again.
+TEST(VoiceRendererFilters, ARefreshAfterANewNoteTakesEffectEvenWithTheValuesOfTheLastOne)
+{
+    const auto sound = wave(4000);
+    Voice::FilterSettings filter;
+    filter.filterBypass = false;
+    filter.cutoff = 800.0f;
+    filter.resonantPreset = 2;
+    Voice v;
+    v.prepare(26040.0);
+    auto& ssm = v.getVoiceFilter().ssm2044();
+    for (const bool reset : {false, true})
+    {
+        startVoice(v, sound, 0.0f, 26040.0, {}, filter);
+        render(v, 50);
+        v.updateFilterSettings(false, 0, 1200.0f, 4.0f, 60.0f, 1.0f);
+        v.updateFilterSettings(false, 0, 1200.0f, 4.0f, 60.0f, 1.0f);
+        ASSERT_EQ(ssm.baseCutoff(), 1200.0f);
+        ASSERT_FALSE(v.getVoiceFilter().chebyshev(0).isEnabled());
+
+        if (reset)
+            v.reset();
+        startVoice(v, sound, 0.0f, 26040.0, {}, filter);
+        ASSERT_EQ(ssm.baseCutoff(), 800.0f);
+        ASSERT_TRUE(v.getVoiceFilter().chebyshev(0).isEnabled());
+        v.updateFilterSettings(false, 0, 1200.0f, 4.0f, 60.0f, 1.0f);
+        EXPECT_EQ(ssm.baseCutoff(), 1200.0f) << reset;
+        EXPECT_EQ(ssm.resonance(), 4.0f) << reset;
+        EXPECT_EQ(ssm.envAmount(), 60.0f) << reset;
+        EXPECT_FALSE(v.getVoiceFilter().chebyshev(0).isEnabled()) << reset;
+        v.reset();
+    }
+}
+
 //==============================================================================
 // Live parameters
 

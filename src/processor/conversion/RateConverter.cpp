@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 
 namespace ovra
 {
@@ -140,6 +141,24 @@ void RateConverter::process(const float* const* input, int inputChannels, int in
             output.getNumSamples(), outputSamples, channelMask);
 }
 
+bool RateConverter::canInterpolatePair(int channel, int channels, const float* const* input, int inputChannels,
+                                       int accepted, float* const* output, int outputSamples) const noexcept
+{
+    const auto next = static_cast<size_t>(channel + 1);
+    if (channel + 1 >= channels || next >= mInterpolators.size() || output[channel + 1] == output[channel] ||
+        !(mInterpolators[next - 1].position == mInterpolators[next].position))
+        return false;
+    if (accepted <= 0)
+        return true;
+    // The next channel's samples are read before this channel's output is written: neither
+    // output may lie over them.
+    const float* source = input[std::max(0, std::min(channel + 1, inputChannels - 1))];
+    const std::less<const float*> before;
+    const auto apart = [&](const float* out)
+    { return !before(source, out + outputSamples) || !before(out, source + accepted); };
+    return apart(output[channel]) && apart(output[channel + 1]);
+}
+
 void RateConverter::process(const float* const* input, int inputChannels, int inputSamples,
                             float* const* output, int outputChannels, int outputCapacity, int outputSamples,
                             std::uint64_t channelMask)
@@ -182,6 +201,10 @@ void RateConverter::process(const float* const* input, int inputChannels, int in
         bool made = false;
     } restMove;
     bool lowPassWaiting = false;
+    // A channel interpolated together with the one before it: its queue is filled and its output
+    // made, and this is what it took.
+    int pairedChannel = -1;
+    int pairedConsumed = 0;
 
     for (int j = 0; j < n; ++j)
     {
@@ -201,7 +224,7 @@ void RateConverter::process(const float* const* input, int inputChannels, int in
                              (accepted <= 0 || holdsOnlyZeros(input[std::max(0, std::min(j, inputChannels - 1))], accepted));
         if (!settled)
             mSettledChannels &= ~channelBit;
-        if (accepted > 0 && !settled)
+        if (accepted > 0 && !settled && j != pairedChannel)
         {
             const float* source = input[std::max(0, std::min(j, inputChannels - 1))];
             std::copy(source, source + accepted, queue + mWaiting);
@@ -253,7 +276,27 @@ void RateConverter::process(const float* const* input, int inputChannels, int in
         }
         else
         {
-            consumed = processLagrangeStream(mInterpolators[index], mRatio, queue, out, outputSamples);
+            if (j == pairedChannel)
+                consumed = pairedConsumed;
+            else if (canInterpolatePair(j, n, input, inputChannels, accepted, output, outputSamples))
+            {
+                // Two channels at the same position take the same inputs: each output's position
+                // is worked out once for both. The next channel's queue is filled first.
+                float* nextQueue = mQueue.getWritePointer(j + 1);
+                if (accepted > 0)
+                {
+                    const float* source = input[std::max(0, std::min(j + 1, inputChannels - 1))];
+                    std::copy(source, source + accepted, nextQueue + mWaiting);
+                    if (mDownsampling)
+                        mAntiAliasFilters[index + 1].processBlock(nextQueue + mWaiting, accepted);
+                }
+                consumed = processLagrangeStreamPair(mInterpolators[index], mInterpolators[index + 1], mRatio, queue,
+                                                     nextQueue, out, output[j + 1], outputSamples);
+                pairedChannel = j + 1;
+                pairedConsumed = consumed;
+            }
+            else
+                consumed = processLagrangeStream(mInterpolators[index], mRatio, queue, out, outputSamples);
             if (!mButterworthFilters.empty())
             {
                 // Neighbouring channels go through their low-passes together: a channel

@@ -87,6 +87,11 @@ public:
     bool isDownsampling() const { return mDownsampling; }
 
 private:
+    // Whether the given channel and the next one may be interpolated together: both take the
+    // Lagrange path from the same position into outputs of their own, which do not lie over
+    // the next channel's input.
+    bool canInterpolatePair(int channel, int channels, const float* const* input, int inputChannels, int accepted,
+                            float* const* output, int outputSamples) const noexcept;
     bool usesHeldSinc() const { return mMode == HeldSinc && !mDownsampling; }
     int computeLatencySamples() const;
 
