@@ -316,6 +316,12 @@ public:
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     bool keyPressed(const juce::KeyPress& key) override;
     bool keyStateChanged(bool isKeyDown) override;
+    // A key without modifiers: the transport's space, deleting, nudging and re-pitching notes.
+    bool plainKeyPressed(int keyCode);
+    // Escape: leaves help, then drops the row selection, then closes the editor.
+    void pressEscape();
+    // Every row and every note the view shows selected.
+    void selectEverything();
     void focusLost(FocusChangeType cause) override;
     void focusGained(FocusChangeType cause) override;
     // After one of the grid's menus: the keyboard comes back to the grid (or its open field).
@@ -524,17 +530,32 @@ private:
     };
     // The ids of the notes a running gesture rewrites live, sorted (empty when none).
     std::vector<int> movingEventIds() const;
+    // What the notes layer of this pass shows, at the display scale given.
+    NotesLayerKey notesLayerKey(int segment, const std::vector<EventRecord>& events, const NoteLayout& layout,
+                                const std::vector<int>& moving, float scale) const;
     bool notesLayerIsCurrent(const NotesLayerKey& key);
     void drawNotesLayer(const NotesLayerKey& key, const std::vector<int>& moving);
     // Brings the layer to the key by drawing again only what a time scroll uncovered and the
     // places of the notes that changed; false when that is not the cheaper way.
     bool updateNotesLayer(const NotesLayerKey& key);
     void redrawNotesIn(const NotesLayerKey& key, const juce::RectangleList<int>& dirty);
+    // The layer's parts of that: a time scroll moves the image and marks what it uncovered and
+    // the notes across the view's edges; a change of the notes marks where the changed ones lie
+    // (false: too many, the layer is drawn again whole). A note's place is where it and its reach lie.
+    bool scrollNotesLayer(const NotesLayerKey& key, const NoteLayout& layout, const std::vector<EventRecord>& events,
+                          juce::RectangleList<int>& dirty);
+    bool markChangedNotes(const NotesLayerKey& key, const NoteLayout& layout, const std::vector<EventRecord>& events,
+                          juce::RectangleList<int>& dirty);
+    juce::Rectangle<int> notePlaceIn(const NotesLayerKey& key, const NoteLayout& layout, const EventRecord& event) const;
     // The notes but the moving ones into the layer's image, only within the places given if any.
     void paintLayerNotes(const NotesLayerKey& key, const std::vector<int>& moving, const juce::RectangleList<int>* dirty);
 
     // Layout.
     void layoutHeader(int w, int v);
+    // The tool and read-out bands, taken from the top of rest.
+    void layoutTools(juce::Rectangle<int>& rest, int w);
+    // The row headers, the grid, the velocity strip and the scroll bars and slider beside them.
+    void layoutRows(juce::Rectangle<int> rest, int w);
     int closeCornerInset() const;
 
     // Segment and events of the gesture (the press's segment while one runs).
@@ -565,6 +586,15 @@ private:
     int noteAt(int row, double x) const;
     bool pressed(juce::Rectangle<int> area) const;
     void applyRowSelection(int row, juce::ModifierKeys modifiers);
+    // The parts of a press, by where it lands: the piano roll's velocity strip, a pad row's
+    // header, a piano key, the notes (a group press of the selection among them).
+    void pressVelocityStrip(const juce::MouseEvent& e);
+    void pressPadRowHeader(const juce::MouseEvent& e, bool eraseClick);
+    void pressPianoKey(const juce::MouseEvent& e, bool eraseClick);
+    void pressNotes(const juce::MouseEvent& e, int row, bool eraseClick);
+    void pressGroup(const juce::MouseEvent& e, int pressedId);
+    // The rows whose pad or lane is selected.
+    std::vector<int> selectedRows() const;
     void startAudition(int row);
     void releaseAudition();
     void eraseAt(int row, double x);
@@ -576,6 +606,10 @@ private:
     // Commits a finished gesture's step, showing its name when the step asks for it.
     void commitStep(drumgrid::GestureStep step);
     void finishGesture(const juce::MouseEvent& e);
+    // A click on an empty cell: makes the note already there primary, or adds one.
+    void addAtPressedCell();
+    // A drag of a row's lower edge sets its height (and that of the selected rows it belongs to).
+    void dragRowResize(int y);
     // A click on the primary note's delete button, ended on it: deletes; false when the release is none.
     bool finishNoteDeleteClick(const juce::MouseEvent& e);
     // The pointer lies on an edge of a Gate pad's note that a drag stretches.
@@ -617,10 +651,25 @@ private:
     void paintChrome(juce::Graphics& g);
     // Everything the window, header, rows and grid lines show, to know when their image is stale.
     juce::MemoryBlock chromeKey(float scale) const;
+    // The part of that key the header's controls and read-outs show.
+    void writeHeaderKey(juce::MemoryOutputStream& key) const;
     void paintHeader(juce::Graphics& g);
+    // The header's parts: the view's title, the view switch with its labels and lamps, the
+    // transport's buttons and lamps, the tool buttons and read-outs, the captions above them.
+    void paintTitle(juce::Graphics& g);
+    void paintModeSwitch(juce::Graphics& g);
+    void paintTransport(juce::Graphics& g);
+    void paintTools(juce::Graphics& g);
+    void paintCaptions(juce::Graphics& g);
     void paintRows(juce::Graphics& g);
     void paintPianoKeys(juce::Graphics& g, int lane, juce::Rectangle<int> row);
     void paintPadRow(juce::Graphics& g, int row, juce::Rectangle<int> bounds);
+    // A pad row's tile (face, lane colour, trigger light, label, instrument badge) and its
+    // mute, solo and clear buttons with their lamps.
+    void paintPadTile(juce::Graphics& g, int row, juce::Rectangle<int> tile, juce::Colour colour, bool selected);
+    void paintRowButtons(juce::Graphics& g, int row, juce::Rectangle<int> bounds, drumgrid::RowButtonSize size);
+    // The pitch class a piano roll lane's key shows (0 = C), given the pad's pitch in semitones.
+    int pianoKeyPitchClass(int lane, int padPitch) const;
     void paintGridLines(juce::Graphics& g);
     void paintNotes(juce::Graphics& g);
     void paintNote(juce::Graphics& g, const EventRecord& event, int row, juce::Rectangle<float> r, bool gated,

@@ -102,44 +102,13 @@ bool DrumGridEditorComponent::keyPressed(const juce::KeyPress& key)
 
     if (code == juce::KeyPress::escapeKey && noModifier(mods))
     {
-        if (auto* help = helpModeOf(*this); help != nullptr && help->isHelpMode())
-        {
-            help->setHelpMode(false);
-            return true;
-        }
-        const bool piano = mView == ViewMode::PianoRoll;
-        const bool any = piano ? std::any_of(mSelectedLanes.begin(), mSelectedLanes.end(), [](bool b) { return b; })
-                               : std::any_of(mSelectedPadRows.begin(), mSelectedPadRows.end(), [](bool b) { return b; });
-        if (any)
-        {
-            if (piano)
-                mSelectedLanes.fill(false);
-            else
-                mSelectedPadRows.fill(false);
-            repaint();
-        }
-        else
-            close();
-        mRowSelectionAnchor = -1;
+        pressEscape();
         return true;
     }
     if (command && !mods.isShiftDown() && (code == 'A' || code == 'a'))
     {
         if (isIdle() && mSequencerState != nullptr)
-        {
-            if (mView == ViewMode::PianoRoll)
-                mSelectedLanes.fill(true);
-            else
-                for (int r = 0; r < rowCount(); ++r)
-                    if (const int pad = padOfRow(r); pad >= 0)
-                        mSelectedPadRows[static_cast<size_t>(pad)] = true;
-            mSelectedEventIds.clear();
-            for (const auto& event : segmentEvents(editSegment()))
-                if (rowOfEvent(event) >= 0)
-                    mSelectedEventIds.push_back(event.eventId);
-            applyPrimaryRule(mPrimaryEventId);
-            repaint();
-        }
+            selectEverything();
         return true;
     }
     if (command && (code == 'G' || code == 'g'))
@@ -168,8 +137,11 @@ bool DrumGridEditorComponent::keyPressed(const juce::KeyPress& key)
         stepTimeZoom(-1);
         return true;
     }
-    if (!noModifier(mods))
-        return false;
+    return noModifier(mods) && plainKeyPressed(code);
+}
+
+bool DrumGridEditorComponent::plainKeyPressed(int code)
+{
     if (code == juce::KeyPress::spaceKey)
     {
         if (!mSpaceHeld && mTransport != nullptr)
@@ -217,6 +189,45 @@ bool DrumGridEditorComponent::keyPressed(const juce::KeyPress& key)
         return true;
     }
     return false;
+}
+
+void DrumGridEditorComponent::pressEscape()
+{
+    if (auto* help = helpModeOf(*this); help != nullptr && help->isHelpMode())
+    {
+        help->setHelpMode(false);
+        return;
+    }
+    const bool piano = mView == ViewMode::PianoRoll;
+    const bool any = piano ? std::any_of(mSelectedLanes.begin(), mSelectedLanes.end(), [](bool b) { return b; })
+                           : std::any_of(mSelectedPadRows.begin(), mSelectedPadRows.end(), [](bool b) { return b; });
+    if (any)
+    {
+        if (piano)
+            mSelectedLanes.fill(false);
+        else
+            mSelectedPadRows.fill(false);
+        repaint();
+    }
+    else
+        close();
+    mRowSelectionAnchor = -1;
+}
+
+void DrumGridEditorComponent::selectEverything()
+{
+    if (mView == ViewMode::PianoRoll)
+        mSelectedLanes.fill(true);
+    else
+        for (int r = 0; r < rowCount(); ++r)
+            if (const int pad = padOfRow(r); pad >= 0)
+                mSelectedPadRows[static_cast<size_t>(pad)] = true;
+    mSelectedEventIds.clear();
+    for (const auto& event : segmentEvents(editSegment()))
+        if (rowOfEvent(event) >= 0)
+            mSelectedEventIds.push_back(event.eventId);
+    applyPrimaryRule(mPrimaryEventId);
+    repaint();
 }
 
 bool DrumGridEditorComponent::keyStateChanged(bool)

@@ -327,89 +327,105 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
     mGesture.beginPress(e.mods.isShiftDown());
 
     if (mView == ViewMode::PianoRoll && !mVelocityStripArea.isEmpty() && mVelocityStripArea.contains(p))
-    {
-        if (mSequencerState == nullptr)
-            return;
-        const int pad = pianoRollPad();
-        const double limit = std::max(12.0, divisionStepPixels() / 2.0);
-        int best = -1;
-        double bestDistance = 0.0;
-        for (const auto& event : segmentEvents(editSegment()))
-        {
-            if (event.eventPad != pad)
-                continue;
-            const double x = xOf(event.tick);
-            if (x < mGridArea.getX() || x > mGridArea.getRight())
-                continue;
-            const double d = std::abs(x - e.position.x);
-            if (best < 0 || d < bestDistance)
-            {
-                best = event.eventId;
-                bestDistance = d;
-            }
-        }
-        if (best < 0 || bestDistance > limit)
-            return;
-        mGesture.pressVelocityStrip(editSegment(), best, e.position);
-        stripSweep(e.position.x, e.position.x, stripValueAt(p.y));
-        return;
-    }
-
-    if (mView == ViewMode::Grid && p.x >= mRowHeaderArea.getX() && p.x < mGridArea.getX())
-    {
-        const int row = rowAt(p.y);
-        if (row >= 0)
-        {
-            const int pad = padOfRow(row);
-            if (padTileArea(row).contains(p))
-            {
-                if (e.mods.isShiftDown() || e.mods.isCommandDown())
-                    applyRowSelection(row, e.mods);
-                else
-                {
-                    applyRowSelection(row, {});
-                    startAudition(row);
-                }
-                return;
-            }
-            if (rowMuteButtonArea(row).contains(p))
-                return toggleMute(pad);
-            if (rowSoloButtonArea(row).contains(p))
-                return toggleSolo(pad);
-            if (rowClearButtonArea(row).contains(p))
-                return clearPadRow(row);
-            if (rowTop(rowCount()) > mGridArea.getHeight())
-                mRowHeaderDrag = {true, p.y, mRowScroll, row, e.mods};
-            else if (!eraseClick)
-                applyRowSelection(row, e.mods);
-        }
-        return;
-    }
-
-    // The note-delete button lies on the primary note: the press is the note's (a drag moves or
-    // shapes it); only a click that starts and ends on the button deletes.
-    const bool onNoteDelete = noteDeleteButtonArea().contains(p);
-
-    if (mView == ViewMode::PianoRoll && p.x >= mRowHeaderArea.getX() && p.x < mGridArea.getX())
-    {
-        if (eraseClick || !e.mods.isLeftButtonDown())
-            return;
-        const int lane = rowAt(p.y);
-        if (lane < 0)
-            return;
-        if (e.mods.isShiftDown() || e.mods.isCommandDown())
-            applyRowSelection(lane, e.mods);
-        else
-            startAudition(lane);
-        return;
-    }
-
+        return pressVelocityStrip(e);
+    if (p.x >= mRowHeaderArea.getX() && p.x < mGridArea.getX())
+        return mView == ViewMode::Grid ? pressPadRowHeader(e, eraseClick) : pressPianoKey(e, eraseClick);
     if (!mGridArea.contains(p) || mSequencerState == nullptr)
         return;
+    if (const int row = rowAt(p.y); row >= 0)
+        pressNotes(e, row, eraseClick);
+}
+
+void DrumGridEditorComponent::pressVelocityStrip(const juce::MouseEvent& e)
+{
+    if (mSequencerState == nullptr)
+        return;
+    const int pad = pianoRollPad();
+    const double limit = std::max(12.0, divisionStepPixels() / 2.0);
+    int best = -1;
+    double bestDistance = 0.0;
+    for (const auto& event : segmentEvents(editSegment()))
+    {
+        if (event.eventPad != pad)
+            continue;
+        const double x = xOf(event.tick);
+        if (x < mGridArea.getX() || x > mGridArea.getRight())
+            continue;
+        const double d = std::abs(x - e.position.x);
+        if (best < 0 || d < bestDistance)
+        {
+            best = event.eventId;
+            bestDistance = d;
+        }
+    }
+    if (best < 0 || bestDistance > limit)
+        return;
+    mGesture.pressVelocityStrip(editSegment(), best, e.position);
+    stripSweep(e.position.x, e.position.x, stripValueAt(e.getPosition().y));
+}
+
+void DrumGridEditorComponent::pressPadRowHeader(const juce::MouseEvent& e, bool eraseClick)
+{
+    const auto p = e.getPosition();
     const int row = rowAt(p.y);
     if (row < 0)
         return;
+    const int pad = padOfRow(row);
+    if (padTileArea(row).contains(p))
+    {
+        if (e.mods.isShiftDown() || e.mods.isCommandDown())
+            applyRowSelection(row, e.mods);
+        else
+        {
+            applyRowSelection(row, {});
+            startAudition(row);
+        }
+        return;
+    }
+    if (rowMuteButtonArea(row).contains(p))
+        return toggleMute(pad);
+    if (rowSoloButtonArea(row).contains(p))
+        return toggleSolo(pad);
+    if (rowClearButtonArea(row).contains(p))
+        return clearPadRow(row);
+    if (rowTop(rowCount()) > mGridArea.getHeight())
+        mRowHeaderDrag = {true, p.y, mRowScroll, row, e.mods};
+    else if (!eraseClick)
+        applyRowSelection(row, e.mods);
+}
 
+void DrumGridEditorComponent::pressPianoKey(const juce::MouseEvent& e, bool eraseClick)
+{
+    if (eraseClick || !e.mods.isLeftButtonDown())
+        return;
+    const int lane = rowAt(e.getPosition().y);
+    if (lane < 0)
+        return;
+    if (e.mods.isShiftDown() || e.mods.isCommandDown())
+        applyRowSelection(lane, e.mods);
+    else
+        startAudition(lane);
+}
+
+std::vector<int> DrumGridEditorComponent::selectedRows() const
+{
+    std::vector<int> rows;
+    for (int r = 0; r < rowCount(); ++r)
+    {
+        const bool selected = mView == ViewMode::PianoRoll
+                                  ? mSelectedLanes[static_cast<size_t>(r)]
+                                  : (padOfRow(r) >= 0 && mSelectedPadRows[static_cast<size_t>(padOfRow(r))]);
+        if (selected)
+            rows.push_back(r);
+    }
+    return rows;
+}
+
+void DrumGridEditorComponent::pressNotes(const juce::MouseEvent& e, int row, bool eraseClick)
+{
+    // The note-delete button lies on the primary note: the press is the note's (a drag moves or
+    // shapes it); only a click that starts and ends on the button deletes.
+    const bool onNoteDelete = noteDeleteButtonArea().contains(e.getPosition());
     const int pressedId = noteAt(row, e.position.x);
     mGesture.pressGrid(editSegment(), row, e.position, mTimeScroll, mRowScroll, pressedId, eraseClick,
                        onNoteDelete && pressedId == mPrimaryEventId);
@@ -440,19 +456,8 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
             mGesture.consumePress();
             return;
         case drumgrid::GridPress::marquee:
-        {
-            std::vector<int> rows;
-            for (int r = 0; r < rowCount(); ++r)
-            {
-                const bool selected = mView == ViewMode::PianoRoll
-                                          ? mSelectedLanes[static_cast<size_t>(r)]
-                                          : (padOfRow(r) >= 0 && mSelectedPadRows[static_cast<size_t>(padOfRow(r))]);
-                if (selected)
-                    rows.push_back(r);
-            }
-            mGesture.startMarquee(shift, mSelectedEventIds, std::move(rows), p);
+            mGesture.startMarquee(shift, mSelectedEventIds, selectedRows(), e.getPosition());
             return;
-        }
         case drumgrid::GridPress::cell: mGesture.pressCell(snapTick(tickAt(e.position.x))); return;
         case drumgrid::GridPress::note:
         {
@@ -468,13 +473,19 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
                                                     mView == ViewMode::Grid, event->gateLength > 0));
             return;
         }
-        case drumgrid::GridPress::group: break;
+        case drumgrid::GridPress::group:
+            // The selected notes move together.
+            if (!isSelected(pressedId))
+                mSelectedEventIds = {pressedId};
+            applyPrimaryRule(pressedId);
+            pressGroup(e, pressedId);
+            return;
         case drumgrid::GridPress::nothing: return;
     }
-    // A group press: the selected notes move together.
-    if (!isSelected(pressedId))
-        mSelectedEventIds = {pressedId};
-    applyPrimaryRule(pressedId);
+}
+
+void DrumGridEditorComponent::pressGroup(const juce::MouseEvent& e, int pressedId)
+{
     auto group = selectedEvents();
     const auto event = findEvent(pressedId);
     if (!event || group.empty())
@@ -495,8 +506,8 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
         const auto found = positionOf.find(grouped.eventId);
         positions.push_back(found != positionOf.end() ? found->second : -1);
     }
-    mGesture.pressGroup(std::move(group), std::move(positions), *event, tickAt(e.position.x), rowAtClamped(p.y),
-                        pianoRollPad());
+    mGesture.pressGroup(std::move(group), std::move(positions), *event, tickAt(e.position.x),
+                        rowAtClamped(e.getPosition().y), pianoRollPad());
 }
 
 //==============================================================================
@@ -704,36 +715,36 @@ void DrumGridEditorComponent::dragGroup(const juce::MouseEvent& e)
     afterLiveWrite();
 }
 
+void DrumGridEditorComponent::dragRowResize(int y)
+{
+    const int base = std::max(1, static_cast<int>(std::nearbyint(baseRowHeight() * mLaneZoom)));
+    const int highest = std::max(8, std::max(mGridArea.getHeight(), 4 * base));
+    const int height = std::clamp(mRowResize.heightAtPress + (y - mRowResize.pressY), 8, highest);
+    float factor = static_cast<float>(height) / static_cast<float>(base);
+    if (std::abs(factor - 1.0f) <= 0.02f)
+        factor = 1.0f;
+    const bool piano = mView == ViewMode::PianoRoll;
+    auto apply = [this, piano, factor](int row)
+    {
+        if (piano)
+            mLaneHeightFactors[static_cast<size_t>(row)] = factor;
+        else if (const int pad = padOfRow(row); pad >= 0)
+            mRowHeightFactors[static_cast<size_t>(pad)] = factor;
+    };
+    apply(mRowResize.row);
+    if (mRowResize.wasSelected)
+        for (const int r : selectedRows())
+            apply(r);
+    resized();
+    mPlayhead.x = -2;
+    repaint();
+}
+
 void DrumGridEditorComponent::mouseDrag(const juce::MouseEvent& e)
 {
     const auto p = e.getPosition();
     if (mRowResize.row >= 0)
-    {
-        const int base = std::max(1, static_cast<int>(std::nearbyint(baseRowHeight() * mLaneZoom)));
-        const int highest = std::max(8, std::max(mGridArea.getHeight(), 4 * base));
-        const int height = std::clamp(mRowResize.heightAtPress + (p.y - mRowResize.pressY), 8, highest);
-        float factor = static_cast<float>(height) / static_cast<float>(base);
-        if (std::abs(factor - 1.0f) <= 0.02f)
-            factor = 1.0f;
-        const bool piano = mView == ViewMode::PianoRoll;
-        auto apply = [this, piano, factor](int row)
-        {
-            if (piano)
-                mLaneHeightFactors[static_cast<size_t>(row)] = factor;
-            else if (const int pad = padOfRow(row); pad >= 0)
-                mRowHeightFactors[static_cast<size_t>(pad)] = factor;
-        };
-        apply(mRowResize.row);
-        if (mRowResize.wasSelected)
-            for (int r = 0; r < rowCount(); ++r)
-                if (piano ? mSelectedLanes[static_cast<size_t>(r)]
-                          : (padOfRow(r) >= 0 && mSelectedPadRows[static_cast<size_t>(padOfRow(r))]))
-                    apply(r);
-        resized();
-        mPlayhead.x = -2;
-        repaint();
-        return;
-    }
+        return dragRowResize(p.y);
     if (mHeldAudition.row >= 0)
         return;
     const double sweepStep = std::max(1.0, divisionStepPixels() / 2.0);
@@ -821,6 +832,28 @@ bool DrumGridEditorComponent::finishNoteDeleteClick(const juce::MouseEvent& e)
     return true;
 }
 
+void DrumGridEditorComponent::addAtPressedCell()
+{
+    const bool piano = mView == ViewMode::PianoRoll;
+    const int row = mGesture.pressRow();
+    const auto tick = mGesture.pressTick();
+    int existing = -1;
+    const int pad = pianoRollPad();
+    const bool anyLane = piano && !padHostsInstrument(pad);
+    for (const auto& event : segmentEvents(editSegment()))
+        if (snapTick(event.tick) == tick && (anyLane ? event.eventPad == pad : rowOfEvent(event) == row))
+            existing = event.eventId;
+    if (existing >= 0)
+        mPrimaryEventId = existing;
+    else if (const int id = addHit(row, tick); id >= 0)
+    {
+        if (!piano && mPadManager != nullptr)
+            if (const int rowPad = padOfRow(row); rowPad >= 0)
+                mPadManager->setSelectedPad(rowPad);
+        mPrimaryEventId = id;
+    }
+}
+
 void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
 {
     if (finishNoteDeleteClick(e))
@@ -875,27 +908,7 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
                 mPrimaryEventId = -1;
                 break;
             }
-            case drumgrid::Release::addAtCell:
-            {
-                const int row = mGesture.pressRow();
-                const auto tick = mGesture.pressTick();
-                int existing = -1;
-                const int pad = pianoRollPad();
-                const bool anyLane = piano && !padHostsInstrument(pad);
-                for (const auto& event : segmentEvents(editSegment()))
-                    if (snapTick(event.tick) == tick && (anyLane ? event.eventPad == pad : rowOfEvent(event) == row))
-                        existing = event.eventId;
-                if (existing >= 0)
-                    mPrimaryEventId = existing;
-                else if (const int id = addHit(row, tick); id >= 0)
-                {
-                    if (!piano && mPadManager != nullptr)
-                        if (const int rowPad = padOfRow(row); rowPad >= 0)
-                            mPadManager->setSelectedPad(rowPad);
-                    mPrimaryEventId = id;
-                }
-                break;
-            }
+            case drumgrid::Release::addAtCell: addAtPressedCell(); break;
             case drumgrid::Release::makePrimary: mPrimaryEventId = pressed; break;
             case drumgrid::Release::commitNote:
                 if (const auto now = findEvent(pressed))
