@@ -418,35 +418,11 @@ private:
         }
     };
 
-    struct RowResize
-    {
-        int row = -1;
-        int pressY = 0;
-        int heightAtPress = 0;
-        bool wasSelected = false;
-    };
-
     struct HeldAudition
     {
         int row = -1;
         int kind = 0;
         int pad = -1;
-    };
-
-    struct TempoDrag
-    {
-        bool on = false;
-        double tempoAtPress = 90.0;
-        juce::Point<float> press;
-    };
-
-    struct RowHeaderDrag
-    {
-        bool on = false;
-        int pressY = 0;
-        int rowScrollAtPress = 0;
-        int rowAtPress = -1;
-        juce::ModifierKeys modifiers;
     };
 
     // What every note's rectangle shares in one pass: the time axis and the width of a note
@@ -722,9 +698,8 @@ private:
     std::array<bool, 32> mSelectedPadRows{};
     std::array<bool, 128> mSelectedLanes{};
     int mRowSelectionAnchor = -1;
-    RowResize mRowResize;
     HeldAudition mHeldAudition;
-    // The pointer gesture on the notes from press to release.
+    // The pointer gestures on the notes, the tempo read-out and the rows from press to release.
     drumgrid::GestureModel mGesture;
     // What a segment not made yet reads as (see readSegment).
     mutable std::unique_ptr<SegmentEvents> mMissingSegment;
@@ -735,8 +710,6 @@ private:
     std::array<int, 32> mLaneLightTicks{};
     // Whether this opening told why a one-shot pad's note does not stretch.
     bool mOneShotHintShown = false;
-    TempoDrag mTempoDrag;
-    RowHeaderDrag mRowHeaderDrag;
     bool mSpaceHeld = false;
     juce::String mLastEditName;
 

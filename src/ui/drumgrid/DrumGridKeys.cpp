@@ -319,9 +319,7 @@ void DrumGridEditorComponent::close()
     releaseAudition();
     rollBackGesture();
     mGesture.reset();
-    mRowResize = {};
-    mTempoDrag = {};
-    mRowHeaderDrag = {};
+    mGesture.endHeaderDrags();
     mGesture.stopErasing();
     mTempoEditor.setVisible(false);
     mSwingEditor.setVisible(false);

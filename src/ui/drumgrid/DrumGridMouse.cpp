@@ -29,17 +29,12 @@ bool isEraseClick(const juce::ModifierKeys& m)
     return m.isRightButtonDown() || m.isCtrlDown();
 }
 
-int pointDistance(juce::Point<float> a, juce::Point<float> b)
-{
-    return static_cast<int>(std::lround(a.getDistanceFrom(b)));
-}
-
 using drumgrid::velocitiesDiffer;
 } // namespace
 
 bool DrumGridEditorComponent::isIdle() const noexcept
 {
-    return mGesture.idle() && !mTempoDrag.on && !mRowHeaderDrag.on;
+    return mGesture.idle() && !mGesture.tempoPressed() && !mGesture.rowHeaderPressed();
 }
 
 double DrumGridEditorComponent::divisionStepPixels() const
@@ -307,9 +302,9 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
         if (const int row = resizeEdgeRow(p); row >= 0)
         {
             const int pad = padOfRow(row);
-            mRowResize = {row, p.y, rowHeight(row),
-                          mView == ViewMode::PianoRoll ? mSelectedLanes[static_cast<size_t>(row)]
-                                                       : (pad >= 0 && mSelectedPadRows[static_cast<size_t>(pad)])};
+            mGesture.pressRowEdge(row, p.y, rowHeight(row),
+                                  mView == ViewMode::PianoRoll ? mSelectedLanes[static_cast<size_t>(row)]
+                                                               : (pad >= 0 && mSelectedPadRows[static_cast<size_t>(pad)]));
             return;
         }
 
@@ -320,7 +315,7 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
     {
         if (isExternalTempo && isExternalTempo())
             return;
-        mTempoDrag = {true, currentTempo(), e.position};
+        mGesture.pressTempo(currentTempo(), e.position);
         return;
     }
 
@@ -389,7 +384,7 @@ void DrumGridEditorComponent::pressPadRowHeader(const juce::MouseEvent& e, bool 
     if (rowClearButtonArea(row).contains(p))
         return clearPadRow(row);
     if (rowTop(rowCount()) > mGridArea.getHeight())
-        mRowHeaderDrag = {true, p.y, mRowScroll, row, e.mods};
+        mGesture.pressRowHeader(p.y, mRowScroll, row, e.mods.getRawFlags(), eraseClick);
     else if (!eraseClick)
         applyRowSelection(row, e.mods);
 }
@@ -718,11 +713,7 @@ void DrumGridEditorComponent::dragGroup(const juce::MouseEvent& e)
 void DrumGridEditorComponent::dragRowResize(int y)
 {
     const int base = std::max(1, static_cast<int>(std::nearbyint(baseRowHeight() * mLaneZoom)));
-    const int highest = std::max(8, std::max(mGridArea.getHeight(), 4 * base));
-    const int height = std::clamp(mRowResize.heightAtPress + (y - mRowResize.pressY), 8, highest);
-    float factor = static_cast<float>(height) / static_cast<float>(base);
-    if (std::abs(factor - 1.0f) <= 0.02f)
-        factor = 1.0f;
+    const float factor = mGesture.rowHeightFactor(y, base, std::max(mGridArea.getHeight(), 4 * base));
     const bool piano = mView == ViewMode::PianoRoll;
     auto apply = [this, piano, factor](int row)
     {
@@ -731,8 +722,8 @@ void DrumGridEditorComponent::dragRowResize(int y)
         else if (const int pad = padOfRow(row); pad >= 0)
             mRowHeightFactors[static_cast<size_t>(pad)] = factor;
     };
-    apply(mRowResize.row);
-    if (mRowResize.wasSelected)
+    apply(mGesture.resizedRow());
+    if (mGesture.resizesSelection())
         for (const int r : selectedRows())
             apply(r);
     resized();
@@ -743,7 +734,7 @@ void DrumGridEditorComponent::dragRowResize(int y)
 void DrumGridEditorComponent::mouseDrag(const juce::MouseEvent& e)
 {
     const auto p = e.getPosition();
-    if (mRowResize.row >= 0)
+    if (mGesture.resizedRow() >= 0)
         return dragRowResize(p.y);
     if (mHeldAudition.row >= 0)
         return;
@@ -756,19 +747,14 @@ void DrumGridEditorComponent::mouseDrag(const juce::MouseEvent& e)
                 eraseAt(row, point.x);
         return;
     }
-    if (mTempoDrag.on)
+    if (mGesture.tempoPressed())
     {
-        const double d = mTempoDrag.press.y - e.position.y;
-        if (std::abs(d) < dragThresholdPx)
-            return;
-        setTempoFromUi(mTempoDrag.tempoAtPress + 0.25 * d);
+        if (const auto tempo = mGesture.draggedTempo(e.position))
+            setTempoFromUi(*tempo);
         return;
     }
-    if (mRowHeaderDrag.on)
-    {
-        setRowScroll(mRowHeaderDrag.rowScrollAtPress + mRowHeaderDrag.pressY - p.y);
-        return;
-    }
+    if (mGesture.rowHeaderPressed())
+        return setRowScroll(mGesture.rowHeaderScroll(p.y));
     switch (route)
     {
         case drumgrid::DragRoute::draw:
@@ -927,9 +913,9 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
 
 void DrumGridEditorComponent::mouseUp(const juce::MouseEvent& e)
 {
-    if (mRowResize.row >= 0)
+    if (mGesture.resizedRow() >= 0)
     {
-        mRowResize = {};
+        mGesture.releaseRowEdge();
         repaint();
         return;
     }
@@ -949,21 +935,16 @@ void DrumGridEditorComponent::mouseUp(const juce::MouseEvent& e)
         repaint();
         return;
     }
-    if (mTempoDrag.on)
+    if (mGesture.tempoPressed())
     {
-        const auto press = mTempoDrag.press;
-        mTempoDrag = {};
-        if (pointDistance(e.position, press) <= clickTolerancePx)
+        if (mGesture.releaseTempo(e.position))
             beginTempoEntry();
         return;
     }
-    if (mRowHeaderDrag.on)
+    if (mGesture.rowHeaderPressed())
     {
-        const auto drag = mRowHeaderDrag;
-        mRowHeaderDrag = {};
-        if (std::abs(e.getPosition().y - drag.pressY) <= clickTolerancePx && !isEraseClick(drag.modifiers) &&
-            drag.rowAtPress >= 0)
-            applyRowSelection(drag.rowAtPress, drag.modifiers);
+        if (const auto click = mGesture.releaseRowHeader(e.getPosition().y))
+            applyRowSelection(click->row, juce::ModifierKeys(click->modifierFlags));
         return;
     }
     finishGesture(e);
@@ -1026,7 +1007,7 @@ void DrumGridEditorComponent::mouseMove(const juce::MouseEvent& e)
 
 void DrumGridEditorComponent::mouseExit(const juce::MouseEvent&)
 {
-    if (mRowResize.row < 0)
+    if (mGesture.resizedRow() < 0)
         setMouseCursor(juce::MouseCursor::NormalCursor);
 }
 
