@@ -10,6 +10,7 @@
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridWaveformCache.h"
 #include "ui/drumgrid/LaneZoomSliderLookAndFeel.h"
 #include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
@@ -122,8 +123,6 @@ public:
     static constexpr int clickTolerancePx = drumgrid::clickTolerancePx;
     static constexpr int laneLightTicks = 6;
     static constexpr const char* oneShotLengthHint = "One-shot pad: notes have no length (Gate mode sets one)";
-    static constexpr int maxWaveforms = 256;
-    static constexpr int maxWaveformRequests = 64;
     static constexpr int waveformsPerTick = 2;
     // The pointer travel of a note's whole velocity range in a vertical drag, whatever the rows'
     // height: about one step of a MIDI velocity per pixel.
@@ -376,8 +375,8 @@ public:
     const juce::String& lastEditName() const noexcept { return mLastEditName; }
     int copiedSegment() const noexcept { return mCopiedSegment; }
     EventGesture eventGesture() const noexcept { return mGesture.eventGesture(); }
-    int pendingWaveformRequests() const noexcept { return static_cast<int>(mWaveformRequests.size()); }
-    int builtWaveforms() const noexcept { return static_cast<int>(mLaneWaveforms.size()); }
+    int pendingWaveformRequests() const noexcept { return mWaveforms.waiting(); }
+    int builtWaveforms() const noexcept { return mWaveforms.size(); }
     bool hasWaveformFor(const juce::String& sampleId) const;
     bool isPadRowSelected(int pad) const noexcept { return pad >= 0 && pad < 32 && mSelectedPadRows[size_t(pad)]; }
     bool isLaneSelected(int lane) const noexcept { return lane >= 0 && lane < 128 && mSelectedLanes[size_t(lane)]; }
@@ -390,16 +389,6 @@ public:
     void setSelection(std::vector<int> eventIds, int primary);
 
 private:
-    struct LaneWaveform
-    {
-        juce::String sampleId;
-        int64_t sampleLength = 0;
-        uint64_t generation = 0;
-        int stamp = 0;
-        bool empty = false;
-        WaveformPeakPyramid pyramid;
-    };
-
     struct PadWaveformSlot
     {
         int serial = 0;
@@ -721,9 +710,8 @@ private:
     double mShownTempo = 0.0;
     int mPaintSerial = 0;
     std::array<PadWaveformSlot, 32> mPadWaveformSlots{};
-    std::vector<std::unique_ptr<LaneWaveform>> mLaneWaveforms;
-    std::vector<juce::String> mWaveformRequests;
-    int mWaveformUseCounter = 0;
+    // The pyramids the notes' waveforms are drawn from.
+    drumgrid::WaveformCache mWaveforms;
     std::vector<WaveformPeakPyramid::Peak> mPeakScratch;
     NotesLayer mNotesLayer;
     // The grid lines are drawn last into the chrome; the grid area as it was before them is kept
@@ -739,7 +727,6 @@ private:
     ChromeLayer mChromeLayer;
     // Pads whose waveform slot the notes asked for in this pass (bit per pad).
     uint32_t mPadsAskedForWaveforms = 0;
-    int mWaveformBuilds = 0;
     int mGestureSerial = 0;
 
     mutable EventsWatch mEventsWatch;

@@ -432,30 +432,14 @@ DrumGridEditorComponent::PadWaveformSlot& DrumGridEditorComponent::refreshSlot(i
     if (buffer == nullptr || buffer->getNumSamples() <= 0)
         return slot;
     const int64_t n = buffer->getNumSamples();
-    const auto generation = mSampleCache->getVersion(slot.sampleId);
-    const auto found = std::find_if(mLaneWaveforms.begin(), mLaneWaveforms.end(),
-                                    [&slot](const auto& entry) { return entry->sampleId == slot.sampleId; });
-    if (found != mLaneWaveforms.end())
+    if (const auto found = mWaveforms.find(slot.sampleId, n, mSampleCache->getVersion(slot.sampleId)); found.pyramid != nullptr)
     {
-        auto& entry = **found;
-        const bool matches = entry.sampleLength == n && entry.generation == generation;
-        if (matches && entry.pyramid.getNumLevels() > 0 && entry.pyramid.getNumSamples() > 0)
-        {
-            entry.stamp = ++mWaveformUseCounter;
-            slot.pyramid = &entry.pyramid;
-            slot.sampleLength = n;
-            slot.sampleRate = mSampleCache->getRate(slot.sampleId).value_or(0.0);
-            return slot;
-        }
-        if (matches && entry.empty)
-            return slot;
+        slot.pyramid = found.pyramid;
+        slot.sampleLength = n;
+        slot.sampleRate = mSampleCache->getRate(slot.sampleId).value_or(0.0);
     }
-    if (static_cast<int>(mWaveformRequests.size()) < maxWaveformRequests &&
-        std::find(mWaveformRequests.begin(), mWaveformRequests.end(), slot.sampleId) == mWaveformRequests.end())
-    {
-        mWaveformRequests.push_back(slot.sampleId);
+    else if (!found.known && mWaveforms.request(slot.sampleId))
         wakeTimer();
-    }
     return slot;
 }
 

@@ -317,7 +317,7 @@ DrumGridEditorComponent::NotesLayerKey DrumGridEditorComponent::notesLayerKey(in
         key.gated[static_cast<size_t>(pad)] = padIsGated(pad);
     key.ticksPerSecond = ticksPerSecond();
     key.scale = scale;
-    key.waveformBuilds = mWaveformBuilds;
+    key.waveformBuilds = mWaveforms.builds();
     key.waveformsWired = mSampleCache != nullptr && mPadManager != nullptr;
     return key;
 }
