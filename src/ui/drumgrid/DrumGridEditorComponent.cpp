@@ -1019,9 +1019,7 @@ void DrumGridEditorComponent::setView(ViewMode view)
     if (view == mView)
         return;
     mView = view;
-    mSelectedPadRows.fill(false);
-    mSelectedLanes.fill(false);
-    mRowSelectionAnchor = -1;
+    mRowSelection.clearAll();
     if (!mSelectedEventIds.empty())
     {
         mSelectedEventIds.clear();

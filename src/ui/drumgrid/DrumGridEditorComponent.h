@@ -10,6 +10,7 @@
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridRowSelection.h"
 #include "ui/drumgrid/DrumGridWaveformCache.h"
 #include "ui/drumgrid/LaneZoomSliderLookAndFeel.h"
 #include "ui/help/HelpTargetProvider.h"
@@ -75,6 +76,7 @@ public:
     };
 
     using EventGesture = drumgrid::EventGesture;
+    using Rows = drumgrid::RowSelection::Rows;
     using SelectionGesture = drumgrid::SelectionGesture;
 
     // The assignable actions, by value.
@@ -378,8 +380,8 @@ public:
     int pendingWaveformRequests() const noexcept { return mWaveforms.waiting(); }
     int builtWaveforms() const noexcept { return mWaveforms.size(); }
     bool hasWaveformFor(const juce::String& sampleId) const;
-    bool isPadRowSelected(int pad) const noexcept { return pad >= 0 && pad < 32 && mSelectedPadRows[size_t(pad)]; }
-    bool isLaneSelected(int lane) const noexcept { return lane >= 0 && lane < 128 && mSelectedLanes[size_t(lane)]; }
+    bool isPadRowSelected(int pad) const noexcept { return mRowSelection.isSelected(Rows::pads, pad); }
+    bool isLaneSelected(int lane) const noexcept { return mRowSelection.isSelected(Rows::lanes, lane); }
     juce::TextEditor& tempoEditor() noexcept { return mTempoEditor; }
     juce::TextEditor& swingEditor() noexcept { return mSwingEditor; }
     juce::Slider& laneZoomSlider() noexcept { return mLaneZoomSlider; }
@@ -560,6 +562,11 @@ private:
     void pressGroup(const juce::MouseEvent& e, int pressedId);
     // The rows whose pad or lane is selected.
     std::vector<int> selectedRows() const;
+    // The view's rows as the row selection knows them: pads or lanes, the key of a row, of each row.
+    Rows shownRows() const noexcept;
+    int keyOfRow(int row) const noexcept;
+    std::vector<int> rowKeys() const;
+    bool isRowSelected(int row) const noexcept;
     void startAudition(int row);
     void releaseAudition();
     void eraseAt(int row, double x);
@@ -684,9 +691,8 @@ private:
     int mPrimaryEventId = -1;
     bool mSelectTool = false;
     bool mFollowPlayhead = true;
-    std::array<bool, 32> mSelectedPadRows{};
-    std::array<bool, 128> mSelectedLanes{};
-    int mRowSelectionAnchor = -1;
+    // The selected pads of the grid and lanes of the piano roll.
+    drumgrid::RowSelection mRowSelection;
     HeldAudition mHeldAudition;
     // The pointer gestures on the notes, the tempo read-out and the rows from press to release.
     drumgrid::GestureModel mGesture;

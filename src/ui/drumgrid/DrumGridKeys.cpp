@@ -198,30 +198,24 @@ void DrumGridEditorComponent::pressEscape()
         help->setHelpMode(false);
         return;
     }
-    const bool piano = mView == ViewMode::PianoRoll;
-    const bool any = piano ? std::any_of(mSelectedLanes.begin(), mSelectedLanes.end(), [](bool b) { return b; })
-                           : std::any_of(mSelectedPadRows.begin(), mSelectedPadRows.end(), [](bool b) { return b; });
-    if (any)
+    if (mRowSelection.any(shownRows()))
     {
-        if (piano)
-            mSelectedLanes.fill(false);
-        else
-            mSelectedPadRows.fill(false);
+        mRowSelection.clear(shownRows());
         repaint();
     }
     else
         close();
-    mRowSelectionAnchor = -1;
+    mRowSelection.dropAnchor();
 }
 
 void DrumGridEditorComponent::selectEverything()
 {
     if (mView == ViewMode::PianoRoll)
-        mSelectedLanes.fill(true);
+        for (int lane = 0; lane < drumgrid::RowSelection::laneKeys; ++lane)
+            mRowSelection.select(Rows::lanes, lane);
     else
         for (int r = 0; r < rowCount(); ++r)
-            if (const int pad = padOfRow(r); pad >= 0)
-                mSelectedPadRows[static_cast<size_t>(pad)] = true;
+            mRowSelection.select(Rows::pads, padOfRow(r));
     mSelectedEventIds.clear();
     for (const auto& event : segmentEvents(editSegment()))
         if (rowOfEvent(event) >= 0)

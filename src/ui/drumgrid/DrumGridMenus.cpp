@@ -72,9 +72,7 @@ void DrumGridEditorComponent::applyBankMenuResult(int result)
     }
     else
         mShowAllPads = true;
-    mSelectedPadRows.fill(false);
-    mSelectedLanes.fill(false);
-    mRowSelectionAnchor = -1;
+    mRowSelection.clearAll();
     mPrimaryEventId = -1;
     mSelectedEventIds.clear();
     mRowScroll = 0;

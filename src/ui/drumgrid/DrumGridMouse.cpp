@@ -103,44 +103,32 @@ int DrumGridEditorComponent::resizeEdgeRow(juce::Point<int> p) const
 
 void DrumGridEditorComponent::applyRowSelection(int row, juce::ModifierKeys modifiers)
 {
-    const bool piano = mView == ViewMode::PianoRoll;
-    const int key = piano ? row : padOfRow(row);
-    if (key < 0 || (piano && key >= drumgrid::laneCount))
-        return;
-    auto set = [this, piano](int k, bool on)
-    {
-        if (piano)
-            mSelectedLanes[static_cast<size_t>(k)] = on;
-        else
-            mSelectedPadRows[static_cast<size_t>(k)] = on;
-    };
-    auto get = [this, piano](int k)
-    { return piano ? mSelectedLanes[static_cast<size_t>(k)] : mSelectedPadRows[static_cast<size_t>(k)]; };
-    // The anchor is a pad in the grid and a lane in the piano roll; it counts when it lies in the view.
-    int anchorRow = -1;
-    if (mRowSelectionAnchor >= 0)
-        for (int r = 0; r < rowCount(); ++r)
-            if ((piano ? r : padOfRow(r)) == mRowSelectionAnchor)
-                anchorRow = r;
-    if (modifiers.isShiftDown() && anchorRow >= 0)
-    {
-        for (int r = std::min(anchorRow, row); r <= std::max(anchorRow, row); ++r)
-            if (const int k = piano ? r : padOfRow(r); k >= 0)
-                set(k, true);
-    }
-    else if (modifiers.isShiftDown() || modifiers.isCommandDown())
-    {
-        set(key, !get(key));
-        mRowSelectionAnchor = key;
-    }
-    else
-    {
-        mSelectedPadRows.fill(false);
-        mSelectedLanes.fill(false);
-        set(key, true);
-        mRowSelectionAnchor = key;
-    }
-    repaint();
+    const int keyLimit = mView == ViewMode::PianoRoll ? drumgrid::laneCount : drumgrid::RowSelection::padKeys;
+    if (mRowSelection.click(shownRows(), rowKeys(), row, keyLimit, modifiers.isShiftDown(), modifiers.isCommandDown()))
+        repaint();
+}
+
+DrumGridEditorComponent::Rows DrumGridEditorComponent::shownRows() const noexcept
+{
+    return mView == ViewMode::PianoRoll ? Rows::lanes : Rows::pads;
+}
+
+int DrumGridEditorComponent::keyOfRow(int row) const noexcept
+{
+    return mView == ViewMode::PianoRoll ? row : padOfRow(row);
+}
+
+std::vector<int> DrumGridEditorComponent::rowKeys() const
+{
+    std::vector<int> keys;
+    for (int r = 0; r < rowCount(); ++r)
+        keys.push_back(keyOfRow(r));
+    return keys;
+}
+
+bool DrumGridEditorComponent::isRowSelected(int row) const noexcept
+{
+    return mRowSelection.isSelected(shownRows(), keyOfRow(row));
 }
 
 void DrumGridEditorComponent::releaseAudition()
@@ -301,10 +289,7 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
     if (!eraseClick)
         if (const int row = resizeEdgeRow(p); row >= 0)
         {
-            const int pad = padOfRow(row);
-            mGesture.pressRowEdge(row, p.y, rowHeight(row),
-                                  mView == ViewMode::PianoRoll ? mSelectedLanes[static_cast<size_t>(row)]
-                                                               : (pad >= 0 && mSelectedPadRows[static_cast<size_t>(pad)]));
+            mGesture.pressRowEdge(row, p.y, rowHeight(row), isRowSelected(row));
             return;
         }
 
@@ -404,16 +389,7 @@ void DrumGridEditorComponent::pressPianoKey(const juce::MouseEvent& e, bool eras
 
 std::vector<int> DrumGridEditorComponent::selectedRows() const
 {
-    std::vector<int> rows;
-    for (int r = 0; r < rowCount(); ++r)
-    {
-        const bool selected = mView == ViewMode::PianoRoll
-                                  ? mSelectedLanes[static_cast<size_t>(r)]
-                                  : (padOfRow(r) >= 0 && mSelectedPadRows[static_cast<size_t>(padOfRow(r))]);
-        if (selected)
-            rows.push_back(r);
-    }
-    return rows;
+    return mRowSelection.selectedRows(shownRows(), rowKeys());
 }
 
 void DrumGridEditorComponent::pressNotes(const juce::MouseEvent& e, int row, bool eraseClick)
@@ -666,18 +642,8 @@ void DrumGridEditorComponent::updateMarquee(juce::Point<int> point)
             if (std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), event.eventId) == mSelectedEventIds.end())
                 mSelectedEventIds.push_back(event.eventId);
     applyPrimaryRule(mPrimaryEventId);
-    const bool piano = mView == ViewMode::PianoRoll;
-    if (piano)
-        mSelectedLanes.fill(false);
-    else
-        mSelectedPadRows.fill(false);
-    auto select = [this, piano](int r)
-    {
-        if (piano)
-            mSelectedLanes[static_cast<size_t>(r)] = true;
-        else if (const int pad = padOfRow(r); pad >= 0)
-            mSelectedPadRows[static_cast<size_t>(pad)] = true;
-    };
+    mRowSelection.clear(shownRows());
+    auto select = [this](int r) { mRowSelection.select(shownRows(), keyOfRow(r)); };
     if (mGesture.marqueeAdditive())
         for (const int r : mGesture.rowsAtMarqueeStart())
             select(r);
@@ -957,8 +923,7 @@ void DrumGridEditorComponent::mouseDoubleClick(const juce::MouseEvent& e)
         return;
     const bool piano = mView == ViewMode::PianoRoll;
     const int pad = padOfRow(row);
-    const bool selected = piano ? mSelectedLanes[static_cast<size_t>(row)]
-                                : (pad >= 0 && mSelectedPadRows[static_cast<size_t>(pad)]);
+    const bool selected = isRowSelected(row);
     if (piano)
         mLaneHeightFactors[static_cast<size_t>(row)] = 1.0f;
     else if (pad >= 0)
@@ -966,10 +931,10 @@ void DrumGridEditorComponent::mouseDoubleClick(const juce::MouseEvent& e)
     if (selected)
     {
         for (int lane = 0; lane < 128 && piano; ++lane)
-            if (mSelectedLanes[static_cast<size_t>(lane)])
+            if (mRowSelection.isSelected(Rows::lanes, lane))
                 mLaneHeightFactors[static_cast<size_t>(lane)] = 1.0f;
         for (int p = 0; p < 32 && !piano; ++p)
-            if (mSelectedPadRows[static_cast<size_t>(p)])
+            if (mRowSelection.isSelected(Rows::pads, p))
                 mRowHeightFactors[static_cast<size_t>(p)] = 1.0f;
     }
     resized();

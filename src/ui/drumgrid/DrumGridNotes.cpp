@@ -234,7 +234,7 @@ void DrumGridEditorComponent::paintPianoKeys(juce::Graphics& g, int lane, juce::
         g.setColour(juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x2e)));
         g.fillRoundedRectangle(whiteKey, 2.5f);
     }
-    if (mSelectedLanes[static_cast<size_t>(lane)])
+    if (mRowSelection.isSelected(Rows::lanes, lane))
     {
         const juce::Rectangle<int> key(keyX, top, keyW, h);
         g.setColour(pal::withAlphaByte(pal::lcd, 0x59));
@@ -389,7 +389,7 @@ void DrumGridEditorComponent::paintPadRow(juce::Graphics& g, int row, juce::Rect
         g.setColour(pal::colour(pal::rowGround));
         g.fillRect(s, top, cw, h);
     }
-    const bool selected = mSelectedPadRows[static_cast<size_t>(pad)];
+    const bool selected = mRowSelection.isSelected(Rows::pads, pad);
     // A selected row is tinted only up to its buttons, which keep their dark ground.
     if (selected)
     {

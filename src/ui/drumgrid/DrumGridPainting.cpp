@@ -282,9 +282,9 @@ juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
     const int rows = rowCount();
     for (int row = 0; row < rows; ++row)
         rect(rowBounds(row));
-    for (const bool on : mSelectedPadRows)
+    for (const bool on : mRowSelection.pads())
         key.writeBool(on);
-    for (const bool on : mSelectedLanes)
+    for (const bool on : mRowSelection.lanes())
         key.writeBool(on);
     if (mView == ViewMode::Grid)
         for (int pad = 0; pad < 32; ++pad)
