@@ -509,8 +509,8 @@ void DrumGridEditorComponent::stepTimeZoom(int direction)
     const auto t0 = static_cast<double>(axis.timelineWidth);
     double a = axis.viewWidth / 2.0;
     double u = (static_cast<double>(mTimeScroll) + a) / t0;
-    if (mSequencerState != nullptr && mPrimaryEventId >= 0)
-        if (const auto event = findEvent(mPrimaryEventId))
+    if (mSequencerState != nullptr && mNotes.primary() >= 0)
+        if (const auto event = findEvent(mNotes.primary()))
             if (const int row = rowOfEvent(*event); row >= 0)
             {
                 const auto bounds = rowBounds(row);
@@ -707,9 +707,9 @@ juce::Rectangle<int> DrumGridEditorComponent::padTileArea(int row) const
 
 juce::Rectangle<int> DrumGridEditorComponent::noteDeleteButtonArea() const
 {
-    if (mPrimaryEventId < 0 || mSequencerState == nullptr)
+    if (mNotes.primary() < 0 || mSequencerState == nullptr)
         return {};
-    const auto event = findEvent(mPrimaryEventId);
+    const auto event = findEvent(mNotes.primary());
     if (!event)
         return {};
     const int row = rowOfEvent(*event);
@@ -992,9 +992,8 @@ void DrumGridEditorComponent::open()
         centreRow(row);
     }
     updateTimeScrollBar();
-    mSelectTool = false;
-    mPrimaryEventId = -1;
-    mSelectedEventIds.clear();
+    mNotes.setSelectTool(false);
+    mNotes.clear();
 
     if (!recording())
         republish();
@@ -1020,10 +1019,9 @@ void DrumGridEditorComponent::setView(ViewMode view)
         return;
     mView = view;
     mRowSelection.clearAll();
-    if (!mSelectedEventIds.empty())
+    if (!mNotes.ids().empty())
     {
-        mSelectedEventIds.clear();
-        mPrimaryEventId = -1;
+        mNotes.clear();
     }
     mRowScroll = 0;
     mPendingRevealRow =
@@ -1038,8 +1036,7 @@ void DrumGridEditorComponent::setView(ViewMode view)
 void DrumGridEditorComponent::toggleView()
 {
     setView(mView == ViewMode::Grid ? ViewMode::PianoRoll : ViewMode::Grid);
-    mPrimaryEventId = -1;
-    mSelectedEventIds.clear();
+    mNotes.clear();
     mPlayhead.x = -2;
     repaint();
 }

@@ -10,6 +10,7 @@
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridNoteSelection.h"
 #include "ui/drumgrid/DrumGridRowSelection.h"
 #include "ui/drumgrid/DrumGridWaveformCache.h"
 #include "ui/drumgrid/LaneZoomSliderLookAndFeel.h"
@@ -359,9 +360,9 @@ public:
     juce::Rectangle<int> gridArea() const noexcept { return mGridArea; }
     juce::Rectangle<int> rowHeaderArea() const noexcept { return mRowHeaderArea; }
     juce::Rectangle<int> velocityStripArea() const noexcept { return mVelocityStripArea; }
-    const std::vector<int>& selectedEventIds() const noexcept { return mSelectedEventIds; }
-    int primaryEventId() const noexcept { return mPrimaryEventId; }
-    bool isSelectTool() const noexcept { return mSelectTool; }
+    const std::vector<int>& selectedEventIds() const noexcept { return mNotes.ids(); }
+    int primaryEventId() const noexcept { return mNotes.primary(); }
+    bool isSelectTool() const noexcept { return mNotes.selectTool(); }
     // The velocity a vertical note drag has reached, as shown beside the note ("45%"); empty
     // while no such drag runs.
     juce::String velocityDragReadout() const;
@@ -687,9 +688,8 @@ private:
     juce::Rectangle<int> mGridArea, mRowHeaderArea, mVelocityStripArea;
 
     // Selection and gestures.
-    std::vector<int> mSelectedEventIds;
-    int mPrimaryEventId = -1;
-    bool mSelectTool = false;
+    // The selected notes, the primary note and the select tool.
+    drumgrid::NoteSelection mNotes;
     bool mFollowPlayhead = true;
     // The selected pads of the grid and lanes of the piano roll.
     drumgrid::RowSelection mRowSelection;

@@ -273,8 +273,7 @@ void DrumGridEditorComponent::deleteHit(int eventId)
 void DrumGridEditorComponent::deleteSelection()
 {
     const auto events = selectedEvents();
-    mSelectedEventIds.clear();
-    mPrimaryEventId = -1;
+    mNotes.clear();
     if (mSequencerState != nullptr)
         commitStep(drumgrid::deleteNotesStep(events, mSequencerState, editSegment()));
 }
@@ -299,13 +298,12 @@ void DrumGridEditorComponent::clearPadRow(int row)
 
 void DrumGridEditorComponent::nudgeHit(int deltaTicks)
 {
-    if (mPrimaryEventId < 0 || mSequencerState == nullptr)
+    if (mNotes.primary() < 0 || mSequencerState == nullptr)
         return;
-    const auto event = findEvent(mPrimaryEventId);
+    const auto event = findEvent(mNotes.primary());
     if (!event)
     {
-        mSelectedEventIds.clear();
-        mPrimaryEventId = -1;
+        mNotes.clear();
         return;
     }
     commitStep(drumgrid::nudgeNoteStep(*event, deltaTicks, segmentLengthTicks(), mSequencerState, editSegment()));
@@ -319,13 +317,12 @@ void DrumGridEditorComponent::nudgeSelection(int deltaTicks)
 
 void DrumGridEditorComponent::shiftHitPitch(int semitones)
 {
-    if (mPrimaryEventId < 0 || mSequencerState == nullptr)
+    if (mNotes.primary() < 0 || mSequencerState == nullptr)
         return;
-    const auto event = findEvent(mPrimaryEventId);
+    const auto event = findEvent(mNotes.primary());
     if (!event)
     {
-        mSelectedEventIds.clear();
-        mPrimaryEventId = -1;
+        mNotes.clear();
         return;
     }
     commitStep(drumgrid::shiftNotePitchStep(*event, semitones, pianoLanes(), mSequencerState, editSegment()));
@@ -342,42 +339,23 @@ void DrumGridEditorComponent::shiftSelectionPitch(int semitones)
 // Selection upkeep.
 void DrumGridEditorComponent::applyPrimaryRule(int requested)
 {
-    if (mSelectedEventIds.empty() && !mSelectTool)
-        return;
-    if (mSelectedEventIds.empty())
-        mPrimaryEventId = -1;
-    else if (mSelectedEventIds.size() == 1)
-        mPrimaryEventId = mSelectedEventIds.front();
-    else if (requested < 0 ||
-             std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), requested) == mSelectedEventIds.end())
-        mPrimaryEventId = mSelectedEventIds.back();
-    else
-        mPrimaryEventId = requested;
+    mNotes.applyPrimaryRule(requested);
 }
 
 void DrumGridEditorComponent::deselectEvent(int eventId)
 {
-    if (mPrimaryEventId == eventId)
-        mPrimaryEventId = -1;
-    mSelectedEventIds.erase(std::remove(mSelectedEventIds.begin(), mSelectedEventIds.end(), eventId),
-                            mSelectedEventIds.end());
-    applyPrimaryRule(mPrimaryEventId);
+    mNotes.deselect(eventId);
 }
 
 void DrumGridEditorComponent::pruneSelection()
 {
-    if (mPrimaryEventId >= 0 && !findEvent(mPrimaryEventId))
-        mPrimaryEventId = -1;
-    mSelectedEventIds.erase(std::remove_if(mSelectedEventIds.begin(), mSelectedEventIds.end(),
-                                           [this](int id) { return !findEvent(id).has_value(); }),
-                            mSelectedEventIds.end());
-    applyPrimaryRule(mPrimaryEventId);
+    mNotes.prune([this](int id) { return findEvent(id).has_value(); });
 }
 
 std::vector<EventRecord> DrumGridEditorComponent::selectedEvents() const
 {
     std::vector<EventRecord> events;
-    for (const int id : mSelectedEventIds)
+    for (const int id : mNotes.ids())
         if (const auto event = findEvent(id))
             events.push_back(*event);
     return events;
@@ -385,8 +363,8 @@ std::vector<EventRecord> DrumGridEditorComponent::selectedEvents() const
 
 void DrumGridEditorComponent::setSelection(std::vector<int> eventIds, int primary)
 {
-    mSelectedEventIds = std::move(eventIds);
-    mPrimaryEventId = primary;
+    mNotes.setIds(std::move(eventIds));
+    mNotes.setPrimary(primary);
     applyPrimaryRule(primary);
     repaint();
 }

@@ -153,10 +153,10 @@ bool DrumGridEditorComponent::plainKeyPressed(int code)
     }
     if (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey)
     {
-        if (isIdle() && mSequencerState != nullptr && !mSelectedEventIds.empty())
+        if (isIdle() && mSequencerState != nullptr && !mNotes.ids().empty())
         {
-            if (mSelectedEventIds.size() == 1)
-                deleteHit(mSelectedEventIds.front());
+            if (mNotes.ids().size() == 1)
+                deleteHit(mNotes.ids().front());
             else
                 deleteSelection();
         }
@@ -169,7 +169,7 @@ bool DrumGridEditorComponent::plainKeyPressed(int code)
             const int grid = gridPpq() < 2 ? 1 : gridPpq();
             const int g = std::max(1, mSequencerState->getPpqResolution() / grid);
             const int delta = code == juce::KeyPress::leftKey ? -g : g;
-            if (mSelectedEventIds.size() >= 2)
+            if (mNotes.ids().size() >= 2)
                 nudgeSelection(delta);
             else
                 nudgeHit(delta);
@@ -181,7 +181,7 @@ bool DrumGridEditorComponent::plainKeyPressed(int code)
         if (isIdle() && mSequencerState != nullptr)
         {
             const int semitones = code == juce::KeyPress::upKey ? 1 : -1;
-            if (mSelectedEventIds.size() >= 2)
+            if (mNotes.ids().size() >= 2)
                 shiftSelectionPitch(semitones);
             else
                 shiftHitPitch(semitones);
@@ -216,11 +216,11 @@ void DrumGridEditorComponent::selectEverything()
     else
         for (int r = 0; r < rowCount(); ++r)
             mRowSelection.select(Rows::pads, padOfRow(r));
-    mSelectedEventIds.clear();
+    mNotes.setIds({});
     for (const auto& event : segmentEvents(editSegment()))
         if (rowOfEvent(event) >= 0)
-            mSelectedEventIds.push_back(event.eventId);
-    applyPrimaryRule(mPrimaryEventId);
+            mNotes.append(event.eventId);
+    applyPrimaryRule(mNotes.primary());
     repaint();
 }
 
@@ -294,8 +294,7 @@ void DrumGridEditorComponent::selectedPadChanged(int)
 {
     if (mView != ViewMode::PianoRoll || !isIdle())
         return;
-    mSelectedEventIds.clear();
-    mPrimaryEventId = -1;
+    mNotes.clear();
     const double pitch = std::round(static_cast<double>(pianoRollPadPitch()));
     centreRow(pitch > 48.0 ? 0 : std::clamp(static_cast<int>(48.0 - pitch), 0, drumgrid::laneCount - 1));
     repaint();
@@ -317,8 +316,7 @@ void DrumGridEditorComponent::close()
     mGesture.stopErasing();
     mTempoEditor.setVisible(false);
     mSwingEditor.setVisible(false);
-    mSelectedEventIds.clear();
-    mPrimaryEventId = -1;
+    mNotes.clear();
     mSpaceHeld = false;
     resetPlayhead();
     dropWaveforms();

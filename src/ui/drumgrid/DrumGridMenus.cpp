@@ -73,8 +73,7 @@ void DrumGridEditorComponent::applyBankMenuResult(int result)
     else
         mShowAllPads = true;
     mRowSelection.clearAll();
-    mPrimaryEventId = -1;
-    mSelectedEventIds.clear();
+    mNotes.clear();
     mRowScroll = 0;
     mPendingRevealRow = -1;
     resized();

@@ -61,10 +61,10 @@ int DrumGridEditorComponent::noteAt(int row, double x) const
         const double right = static_cast<double>(r.getX()) + r.getWidth();
         if (x < left - 4.0 || x > right + 4.0)
             continue;
-        if (event.eventId == mPrimaryEventId)
+        if (event.eventId == mNotes.primary())
             primaryHit = true;
         if (firstSelected < 0 &&
-            std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), event.eventId) != mSelectedEventIds.end())
+            mNotes.contains(event.eventId))
             firstSelected = event.eventId;
         const double distance = (x >= left && x <= right) ? 0.0 : std::min(std::abs(x - left), std::abs(x - right));
         if (best < 0 || distance < bestDistance)
@@ -74,7 +74,7 @@ int DrumGridEditorComponent::noteAt(int row, double x) const
         }
     }
     if (primaryHit)
-        return mPrimaryEventId;
+        return mNotes.primary();
     return firstSelected >= 0 ? firstSelected : best;
 }
 
@@ -249,9 +249,8 @@ bool DrumGridEditorComponent::headerPress(juce::Point<int> p)
         pasteSegment();
     else if (hit(a.select))
     {
-        mSelectTool = !mSelectTool;
-        mSelectedEventIds.clear();
-        mPrimaryEventId = -1;
+        mNotes.setSelectTool(!mNotes.selectTool());
+        mNotes.clear();
         repaint();
     }
     else if (hit(a.swingReadout))
@@ -399,17 +398,16 @@ void DrumGridEditorComponent::pressNotes(const juce::MouseEvent& e, int row, boo
     const bool onNoteDelete = noteDeleteButtonArea().contains(e.getPosition());
     const int pressedId = noteAt(row, e.position.x);
     mGesture.pressGrid(editSegment(), row, e.position, mTimeScroll, mRowScroll, pressedId, eraseClick,
-                       onNoteDelete && pressedId == mPrimaryEventId);
+                       onNoteDelete && pressedId == mNotes.primary());
 
     const bool shift = e.mods.isShiftDown();
     const auto isSelected = [this](int id)
-    { return std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), id) != mSelectedEventIds.end(); };
-    const auto rule = drumgrid::gridPressRule(eraseClick, mSelectTool, shift, pressedId >= 0,
-                                              pressedId >= 0 && isSelected(pressedId), !mSelectedEventIds.empty());
+    { return mNotes.contains(id); };
+    const auto rule = drumgrid::gridPressRule(eraseClick, mNotes.selectTool(), shift, pressedId >= 0,
+                                              pressedId >= 0 && isSelected(pressedId), !mNotes.ids().empty());
     if (rule.clearsSelection)
     {
-        mSelectedEventIds.clear();
-        mPrimaryEventId = -1;
+        mNotes.clear();
     }
     switch (rule.starts)
     {
@@ -419,15 +417,14 @@ void DrumGridEditorComponent::pressNotes(const juce::MouseEvent& e, int row, boo
             return;
         case drumgrid::GridPress::toggleSelection:
             if (isSelected(pressedId))
-                mSelectedEventIds.erase(std::remove(mSelectedEventIds.begin(), mSelectedEventIds.end(), pressedId),
-                                        mSelectedEventIds.end());
+                mNotes.remove(pressedId);
             else
-                mSelectedEventIds.push_back(pressedId);
+                mNotes.append(pressedId);
             applyPrimaryRule(pressedId);
             mGesture.consumePress();
             return;
         case drumgrid::GridPress::marquee:
-            mGesture.startMarquee(shift, mSelectedEventIds, selectedRows(), e.getPosition());
+            mGesture.startMarquee(shift, mNotes.ids(), selectedRows(), e.getPosition());
             return;
         case drumgrid::GridPress::cell: mGesture.pressCell(snapTick(tickAt(e.position.x))); return;
         case drumgrid::GridPress::note:
@@ -447,7 +444,7 @@ void DrumGridEditorComponent::pressNotes(const juce::MouseEvent& e, int row, boo
         case drumgrid::GridPress::group:
             // The selected notes move together.
             if (!isSelected(pressedId))
-                mSelectedEventIds = {pressedId};
+                mNotes.setIds({pressedId});
             applyPrimaryRule(pressedId);
             pressGroup(e, pressedId);
             return;
@@ -636,12 +633,12 @@ void DrumGridEditorComponent::dragPressedEvent(const juce::MouseEvent& e)
 void DrumGridEditorComponent::updateMarquee(juce::Point<int> point)
 {
     const auto marquee = mGesture.marqueeTo(point, mTimeScroll, mRowScroll, mGridArea);
-    mSelectedEventIds = mGesture.marqueeAdditive() ? mGesture.selectionAtMarqueeStart() : std::vector<int>{};
+    mNotes.setIds(mGesture.marqueeAdditive() ? mGesture.selectionAtMarqueeStart() : std::vector<int>{});
     for (const auto& event : currentEvents(editSegment()))
         if (const int row = rowOfEvent(event); row >= 0 && noteRect(event, row).intersects(marquee))
-            if (std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), event.eventId) == mSelectedEventIds.end())
-                mSelectedEventIds.push_back(event.eventId);
-    applyPrimaryRule(mPrimaryEventId);
+            if (!mNotes.contains(event.eventId))
+                mNotes.append(event.eventId);
+    applyPrimaryRule(mNotes.primary());
     mRowSelection.clear(shownRows());
     auto select = [this](int r) { mRowSelection.select(shownRows(), keyOfRow(r)); };
     if (mGesture.marqueeAdditive())
@@ -772,11 +769,11 @@ bool DrumGridEditorComponent::finishNoteDeleteClick(const juce::MouseEvent& e)
 {
     if (!mGesture.isNoteDeleteClick(e.position) || !noteDeleteButtonArea().contains(e.getPosition()))
         return false;
-    const int primary = mPrimaryEventId;
+    const int primary = mNotes.primary();
     const bool primarySelected =
-        std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), primary) != mSelectedEventIds.end();
+        mNotes.contains(primary);
     mGesture.reset();
-    if (mSelectedEventIds.size() >= 2 && primarySelected)
+    if (mNotes.ids().size() >= 2 && primarySelected)
         deleteSelection();
     else
         deleteHit(primary);
@@ -796,13 +793,13 @@ void DrumGridEditorComponent::addAtPressedCell()
         if (snapTick(event.tick) == tick && (anyLane ? event.eventPad == pad : rowOfEvent(event) == row))
             existing = event.eventId;
     if (existing >= 0)
-        mPrimaryEventId = existing;
+        mNotes.setPrimary(existing);
     else if (const int id = addHit(row, tick); id >= 0)
     {
         if (!piano && mPadManager != nullptr)
             if (const int rowPad = padOfRow(row); rowPad >= 0)
                 mPadManager->setSelectedPad(rowPad);
-        mPrimaryEventId = id;
+        mNotes.setPrimary(id);
     }
 }
 
@@ -818,8 +815,7 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
         switch (mGesture.releaseAt(e.position))
         {
             case drumgrid::Release::clearSelection:
-                mSelectedEventIds.clear();
-                mPrimaryEventId = -1;
+                mNotes.clear();
                 break;
             case drumgrid::Release::settleMarquee:
                 if (uniformLanes())
@@ -829,24 +825,24 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
                 }
                 break;
             case drumgrid::Release::selectPressed:
-                if (mSelectTool)
+                if (mNotes.selectTool())
                 {
-                    mSelectedEventIds = {pressed};
+                    mNotes.setIds({pressed});
                     applyPrimaryRule(pressed);
                 }
                 else
                 {
-                    mSelectedEventIds.clear();
-                    mPrimaryEventId = pressed;
+                    mNotes.setIds({});
+                    mNotes.setPrimary(pressed);
                 }
                 break;
             case drumgrid::Release::commitGroup:
                 commitStep(mGesture.groupStep([this](int id) { return findEvent(id); }, mSequencerState));
                 if (mGesture.eventGesture() == EventGesture::VelocityStrip && mGesture.isClick(e.position))
                 {
-                    mPrimaryEventId = pressed;
-                    if (mSelectTool)
-                        mSelectedEventIds = {pressed};
+                    mNotes.setPrimary(pressed);
+                    if (mNotes.selectTool())
+                        mNotes.setIds({pressed});
                 }
                 break;
             case drumgrid::Release::commitDraw:
@@ -857,11 +853,11 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
                 commitStep(mGesture.drawStep(mSequencerState));
                 if (!piano && mPadManager != nullptr && firstPad >= 0 && firstPad < 32)
                     mPadManager->setSelectedPad(firstPad);
-                mPrimaryEventId = -1;
+                mNotes.setPrimary(-1);
                 break;
             }
             case drumgrid::Release::addAtCell: addAtPressedCell(); break;
-            case drumgrid::Release::makePrimary: mPrimaryEventId = pressed; break;
+            case drumgrid::Release::makePrimary: mNotes.setPrimary(pressed); break;
             case drumgrid::Release::commitNote:
                 if (const auto now = findEvent(pressed))
                     commitStep(mGesture.noteStep(*now, piano, mSequencerState));
@@ -871,8 +867,7 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
     mGesture.reset();
     if (piano && groupPress && pianoRollPad() != groupPad)
     {
-        mSelectedEventIds.clear();
-        mPrimaryEventId = -1;
+        mNotes.clear();
     }
     repaint();
 }

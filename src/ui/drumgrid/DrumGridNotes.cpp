@@ -578,8 +578,8 @@ void DrumGridEditorComponent::paintVelocityStrip(juce::Graphics& g)
             continue;
         const float hb = (strip.getHeight() - 4.0f) * std::clamp(event.velocity, 0.0f, 1.0f);
         const bool selected =
-            event.eventId == mPrimaryEventId ||
-            std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), event.eventId) != mSelectedEventIds.end();
+            event.eventId == mNotes.primary() ||
+            mNotes.contains(event.eventId);
         g.setColour(colour.withAlpha(static_cast<juce::uint8>(selected ? 0xf2 : 0x8c)));
         g.fillRect(static_cast<float>(x - 1.5), strip.getBottom() - 2.0f - hb, 3.0f, hb);
     }

@@ -348,7 +348,7 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
     }
 
     // Over the layer: the moving notes, then every selection outline, in the events' order.
-    std::vector<int> selected(mSelectedEventIds.begin(), mSelectedEventIds.end());
+    std::vector<int> selected(mNotes.ids().begin(), mNotes.ids().end());
     std::sort(selected.begin(), selected.end());
     const auto clip = g.getClipBounds().toFloat().expanded(8.0f);
     const bool dense = paintsDense(layout);
@@ -356,7 +356,7 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
     {
         const bool isMoving = !moving.empty() && holdsId(moving, event.eventId);
         const bool isSelected =
-            event.eventId == mPrimaryEventId || (event.eventId >= 0 && !selected.empty() && holdsId(selected, event.eventId));
+            event.eventId == mNotes.primary() || (event.eventId >= 0 && !selected.empty() && holdsId(selected, event.eventId));
         if (!isMoving && !isSelected)
             continue;
         const int row = rowOfEvent(event);

@@ -330,7 +330,7 @@ void DrumGridEditorComponent::writeHeaderKey(juce::MemoryOutputStream& key) cons
     key.writeInt(mSequencerState != nullptr ? lengthBarsOf(editSegment()) : -1);
     key.writeDouble(mTimeZoom);
     key.writeBool(mFollowPlayhead);
-    key.writeBool(mSelectTool);
+    key.writeBool(mNotes.selectTool());
     key.writeDouble(currentTempo());
     key.writeDouble(activeSegmentSwing());
     key.writeBool(mEditHistory != nullptr && mEditHistory->getUndoManager().canUndo());
@@ -511,7 +511,7 @@ void DrumGridEditorComponent::paintTools(juce::Graphics& g)
     drawTextButton(g, a.paste, {}, pressed(a.paste));
     if (!a.select.isEmpty())
     {
-        drawFace(g, a.select, mSelectTool || pressed(a.select), MachineImage::buttonnew_png,
+        drawFace(g, a.select, mNotes.selectTool() || pressed(a.select), MachineImage::buttonnew_png,
                  MachineImage::buttonpressednew_png, pal::colour(pal::buttonFace));
         if (const auto* image = waveIconImage(MachineAssets::WaveIcon::Select))
         {
@@ -519,7 +519,7 @@ void DrumGridEditorComponent::paintTools(juce::Graphics& g)
             g.drawImageWithin(*image, a.select.getX() + inset, a.select.getY() + inset, a.select.getWidth() - 2 * inset,
                               a.select.getHeight() - 2 * inset, juce::RectanglePlacement::centred);
         }
-        drawLamp(g, centredLamp(a.select), mSelectTool);
+        drawLamp(g, centredLamp(a.select), mNotes.selectTool());
     }
     drawLcdBox(g, a.tempoReadout, juce::String(currentTempo(), 1));
     drawLcdBox(g, a.swingReadout, juce::String(static_cast<int>(std::nearbyint(activeSegmentSwing()))) + "%");

@@ -158,8 +158,7 @@ void DrumGridEditorComponent::followSong()
     if (segment < 0 || segment >= SequencerState::segmentCount || segment == mSequencerState->getActiveSegment())
         return;
     writeActiveSegment(segment);
-    mSelectedEventIds.clear();
-    mPrimaryEventId = -1;
+    mNotes.clear();
     resetPlayhead();
     resized();
     clampTimeView();
