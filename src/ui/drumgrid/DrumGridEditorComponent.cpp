@@ -51,6 +51,21 @@ void setUpEntryEditor(juce::TextEditor& editor, int maxChars)
     editor.setColour(juce::TextEditor::outlineColourId, juce::Colours::black);
     editor.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::black);
 }
+// A header control's place in its cluster: its area, its width and the gap after it.
+struct HeaderToolSlot
+{
+    juce::Rectangle<int>* area;
+    int width;
+    int gapAfter;
+};
+
+int clusterWidth(const std::vector<HeaderToolSlot>& cluster, bool withTrailingGap)
+{
+    int total = 0;
+    for (const auto& item : cluster)
+        total += item.width + item.gapAfter;
+    return withTrailingGap || cluster.empty() ? total : total - cluster.back().gapAfter;
+}
 } // namespace
 
 DrumGridEditorComponent::DrumGridEditorComponent()
@@ -494,8 +509,8 @@ void DrumGridEditorComponent::stepTimeZoom(int direction)
     const auto t0 = static_cast<double>(axis.timelineWidth);
     double a = axis.viewWidth / 2.0;
     double u = (static_cast<double>(mTimeScroll) + a) / t0;
-    if (mSequencerState != nullptr && mPrimaryEventId >= 0)
-        if (const auto event = findEvent(mPrimaryEventId))
+    if (mSequencerState != nullptr && mNotes.primary() >= 0)
+        if (const auto event = findEvent(mNotes.primary()))
             if (const int row = rowOfEvent(*event); row >= 0)
             {
                 const auto bounds = rowBounds(row);
@@ -692,9 +707,9 @@ juce::Rectangle<int> DrumGridEditorComponent::padTileArea(int row) const
 
 juce::Rectangle<int> DrumGridEditorComponent::noteDeleteButtonArea() const
 {
-    if (mPrimaryEventId < 0 || mSequencerState == nullptr)
+    if (mNotes.primary() < 0 || mSequencerState == nullptr)
         return {};
-    const auto event = findEvent(mPrimaryEventId);
+    const auto event = findEvent(mNotes.primary());
     if (!event)
         return {};
     const int row = rowOfEvent(*event);
@@ -743,15 +758,27 @@ void DrumGridEditorComponent::layoutHeader(int w, int v)
     rest.removeFromTop(std::min(rest.getHeight(), 30));
     rest.removeFromTop(std::min(rest.getHeight(), 8));
     rest.removeFromTop(std::min(rest.getHeight(), 18));
+    layoutTools(rest, w);
+
+    // The transport band at the bottom.
+    auto transport = rest.removeFromBottom(std::min(rest.getHeight(), 80));
+    const int yb = transport.getY();
+    const int cx = w / 2;
+    a.play = {cx - 29, yb + 18, 44, 44};
+    a.record = {cx + 29, yb + 24, 33, 32};
+    a.playLamp = {cx - 12, yb + 4, 10, 10};
+    a.recordLamp = {cx + 40, yb + 4, 10, 10};
+
+    layoutRows(rest, w);
+}
+
+void DrumGridEditorComponent::layoutTools(juce::Rectangle<int>& rest, int w)
+{
+    auto& a = mAreas;
     // The controls, in clusters that keep together: one band with the read-outs at its right
     // when they all fit, else as many bands as it takes, each cluster where the last one ended
     // (the default window and an upright one show every tool).
-    struct Item
-    {
-        juce::Rectangle<int>* area;
-        int width;
-        int gapAfter;
-    };
+    using Item = HeaderToolSlot;
     const std::vector<std::vector<Item>> tools = {
         {{&a.undo, 30, 4}, {&a.redo, 30, 14}},
         {{&a.segmentDown, 30, 4}, {&a.segmentReadout, 46, 4}, {&a.segmentUp, 30, 12}},
@@ -764,13 +791,7 @@ void DrumGridEditorComponent::layoutHeader(int w, int v)
         {{&a.select, 30, 0}}};
     const std::vector<std::vector<Item>> readouts = {
         {{&a.bankReadout, 46, 6}, {&a.divisionReadout, 64, 14}, {&a.swingReadout, 60, 10}, {&a.tempoReadout, 66, 0}}};
-    const auto widthOf = [](const std::vector<Item>& cluster, bool withTrailingGap)
-    {
-        int total = 0;
-        for (const auto& item : cluster)
-            total += item.width + item.gapAfter;
-        return withTrailingGap || cluster.empty() ? total : total - cluster.back().gapAfter;
-    };
+    const auto widthOf = clusterWidth;
     int toolsWidth = 0;
     for (const auto& cluster : tools)
         toolsWidth += widthOf(cluster, true);
@@ -826,16 +847,10 @@ void DrumGridEditorComponent::layoutHeader(int w, int v)
                        &a.select})
         if (area->getWidth() <= 0)
             *area = {};
+}
 
-    // The transport band at the bottom.
-    auto transport = rest.removeFromBottom(std::min(rest.getHeight(), 80));
-    const int yb = transport.getY();
-    const int cx = w / 2;
-    a.play = {cx - 29, yb + 18, 44, 44};
-    a.record = {cx + 29, yb + 24, 33, 32};
-    a.playLamp = {cx - 12, yb + 4, 10, 10};
-    a.recordLamp = {cx + 40, yb + 4, 10, 10};
-
+void DrumGridEditorComponent::layoutRows(juce::Rectangle<int> rest, int w)
+{
     // The rows region.
     rest.removeFromTop(std::min(rest.getHeight(), 8));
     const int y0 = rest.getY();
@@ -977,9 +992,8 @@ void DrumGridEditorComponent::open()
         centreRow(row);
     }
     updateTimeScrollBar();
-    mSelectTool = false;
-    mPrimaryEventId = -1;
-    mSelectedEventIds.clear();
+    mNotes.setSelectTool(false);
+    mNotes.clear();
 
     if (!recording())
         republish();
@@ -1004,13 +1018,10 @@ void DrumGridEditorComponent::setView(ViewMode view)
     if (view == mView)
         return;
     mView = view;
-    mSelectedPadRows.fill(false);
-    mSelectedLanes.fill(false);
-    mRowSelectionAnchor = -1;
-    if (!mSelectedEventIds.empty())
+    mRowSelection.clearAll();
+    if (!mNotes.ids().empty())
     {
-        mSelectedEventIds.clear();
-        mPrimaryEventId = -1;
+        mNotes.clear();
     }
     mRowScroll = 0;
     mPendingRevealRow =
@@ -1025,8 +1036,7 @@ void DrumGridEditorComponent::setView(ViewMode view)
 void DrumGridEditorComponent::toggleView()
 {
     setView(mView == ViewMode::Grid ? ViewMode::PianoRoll : ViewMode::Grid);
-    mPrimaryEventId = -1;
-    mSelectedEventIds.clear();
+    mNotes.clear();
     mPlayhead.x = -2;
     repaint();
 }

@@ -10,6 +10,9 @@
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridNoteSelection.h"
+#include "ui/drumgrid/DrumGridRowSelection.h"
+#include "ui/drumgrid/DrumGridWaveformCache.h"
 #include "ui/drumgrid/LaneZoomSliderLookAndFeel.h"
 #include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
@@ -74,6 +77,7 @@ public:
     };
 
     using EventGesture = drumgrid::EventGesture;
+    using Rows = drumgrid::RowSelection::Rows;
     using SelectionGesture = drumgrid::SelectionGesture;
 
     // The assignable actions, by value.
@@ -122,8 +126,6 @@ public:
     static constexpr int clickTolerancePx = drumgrid::clickTolerancePx;
     static constexpr int laneLightTicks = 6;
     static constexpr const char* oneShotLengthHint = "One-shot pad: notes have no length (Gate mode sets one)";
-    static constexpr int maxWaveforms = 256;
-    static constexpr int maxWaveformRequests = 64;
     static constexpr int waveformsPerTick = 2;
     // The pointer travel of a note's whole velocity range in a vertical drag, whatever the rows'
     // height: about one step of a MIDI velocity per pixel.
@@ -316,6 +318,12 @@ public:
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     bool keyPressed(const juce::KeyPress& key) override;
     bool keyStateChanged(bool isKeyDown) override;
+    // A key without modifiers: the transport's space, deleting, nudging and re-pitching notes.
+    bool plainKeyPressed(int keyCode);
+    // Escape: leaves help, then drops the row selection, then closes the editor.
+    void pressEscape();
+    // Every row and every note the view shows selected.
+    void selectEverything();
     void focusLost(FocusChangeType cause) override;
     void focusGained(FocusChangeType cause) override;
     // After one of the grid's menus: the keyboard comes back to the grid (or its open field).
@@ -352,9 +360,9 @@ public:
     juce::Rectangle<int> gridArea() const noexcept { return mGridArea; }
     juce::Rectangle<int> rowHeaderArea() const noexcept { return mRowHeaderArea; }
     juce::Rectangle<int> velocityStripArea() const noexcept { return mVelocityStripArea; }
-    const std::vector<int>& selectedEventIds() const noexcept { return mSelectedEventIds; }
-    int primaryEventId() const noexcept { return mPrimaryEventId; }
-    bool isSelectTool() const noexcept { return mSelectTool; }
+    const std::vector<int>& selectedEventIds() const noexcept { return mNotes.ids(); }
+    int primaryEventId() const noexcept { return mNotes.primary(); }
+    bool isSelectTool() const noexcept { return mNotes.selectTool(); }
     // The velocity a vertical note drag has reached, as shown beside the note ("45%"); empty
     // while no such drag runs.
     juce::String velocityDragReadout() const;
@@ -370,11 +378,11 @@ public:
     const juce::String& lastEditName() const noexcept { return mLastEditName; }
     int copiedSegment() const noexcept { return mCopiedSegment; }
     EventGesture eventGesture() const noexcept { return mGesture.eventGesture(); }
-    int pendingWaveformRequests() const noexcept { return static_cast<int>(mWaveformRequests.size()); }
-    int builtWaveforms() const noexcept { return static_cast<int>(mLaneWaveforms.size()); }
+    int pendingWaveformRequests() const noexcept { return mWaveforms.waiting(); }
+    int builtWaveforms() const noexcept { return mWaveforms.size(); }
     bool hasWaveformFor(const juce::String& sampleId) const;
-    bool isPadRowSelected(int pad) const noexcept { return pad >= 0 && pad < 32 && mSelectedPadRows[size_t(pad)]; }
-    bool isLaneSelected(int lane) const noexcept { return lane >= 0 && lane < 128 && mSelectedLanes[size_t(lane)]; }
+    bool isPadRowSelected(int pad) const noexcept { return mRowSelection.isSelected(Rows::pads, pad); }
+    bool isLaneSelected(int lane) const noexcept { return mRowSelection.isSelected(Rows::lanes, lane); }
     juce::TextEditor& tempoEditor() noexcept { return mTempoEditor; }
     juce::TextEditor& swingEditor() noexcept { return mSwingEditor; }
     juce::Slider& laneZoomSlider() noexcept { return mLaneZoomSlider; }
@@ -384,16 +392,6 @@ public:
     void setSelection(std::vector<int> eventIds, int primary);
 
 private:
-    struct LaneWaveform
-    {
-        juce::String sampleId;
-        int64_t sampleLength = 0;
-        uint64_t generation = 0;
-        int stamp = 0;
-        bool empty = false;
-        WaveformPeakPyramid pyramid;
-    };
-
     struct PadWaveformSlot
     {
         int serial = 0;
@@ -412,35 +410,11 @@ private:
         }
     };
 
-    struct RowResize
-    {
-        int row = -1;
-        int pressY = 0;
-        int heightAtPress = 0;
-        bool wasSelected = false;
-    };
-
     struct HeldAudition
     {
         int row = -1;
         int kind = 0;
         int pad = -1;
-    };
-
-    struct TempoDrag
-    {
-        bool on = false;
-        double tempoAtPress = 90.0;
-        juce::Point<float> press;
-    };
-
-    struct RowHeaderDrag
-    {
-        bool on = false;
-        int pressY = 0;
-        int rowScrollAtPress = 0;
-        int rowAtPress = -1;
-        juce::ModifierKeys modifiers;
     };
 
     // What every note's rectangle shares in one pass: the time axis and the width of a note
@@ -524,17 +498,32 @@ private:
     };
     // The ids of the notes a running gesture rewrites live, sorted (empty when none).
     std::vector<int> movingEventIds() const;
+    // What the notes layer of this pass shows, at the display scale given.
+    NotesLayerKey notesLayerKey(int segment, const std::vector<EventRecord>& events, const NoteLayout& layout,
+                                const std::vector<int>& moving, float scale) const;
     bool notesLayerIsCurrent(const NotesLayerKey& key);
     void drawNotesLayer(const NotesLayerKey& key, const std::vector<int>& moving);
     // Brings the layer to the key by drawing again only what a time scroll uncovered and the
     // places of the notes that changed; false when that is not the cheaper way.
     bool updateNotesLayer(const NotesLayerKey& key);
     void redrawNotesIn(const NotesLayerKey& key, const juce::RectangleList<int>& dirty);
+    // The layer's parts of that: a time scroll moves the image and marks what it uncovered and
+    // the notes across the view's edges; a change of the notes marks where the changed ones lie
+    // (false: too many, the layer is drawn again whole). A note's place is where it and its reach lie.
+    bool scrollNotesLayer(const NotesLayerKey& key, const NoteLayout& layout, const std::vector<EventRecord>& events,
+                          juce::RectangleList<int>& dirty);
+    bool markChangedNotes(const NotesLayerKey& key, const NoteLayout& layout, const std::vector<EventRecord>& events,
+                          juce::RectangleList<int>& dirty);
+    juce::Rectangle<int> notePlaceIn(const NotesLayerKey& key, const NoteLayout& layout, const EventRecord& event) const;
     // The notes but the moving ones into the layer's image, only within the places given if any.
     void paintLayerNotes(const NotesLayerKey& key, const std::vector<int>& moving, const juce::RectangleList<int>* dirty);
 
     // Layout.
     void layoutHeader(int w, int v);
+    // The tool and read-out bands, taken from the top of rest.
+    void layoutTools(juce::Rectangle<int>& rest, int w);
+    // The row headers, the grid, the velocity strip and the scroll bars and slider beside them.
+    void layoutRows(juce::Rectangle<int> rest, int w);
     int closeCornerInset() const;
 
     // Segment and events of the gesture (the press's segment while one runs).
@@ -565,6 +554,20 @@ private:
     int noteAt(int row, double x) const;
     bool pressed(juce::Rectangle<int> area) const;
     void applyRowSelection(int row, juce::ModifierKeys modifiers);
+    // The parts of a press, by where it lands: the piano roll's velocity strip, a pad row's
+    // header, a piano key, the notes (a group press of the selection among them).
+    void pressVelocityStrip(const juce::MouseEvent& e);
+    void pressPadRowHeader(const juce::MouseEvent& e, bool eraseClick);
+    void pressPianoKey(const juce::MouseEvent& e, bool eraseClick);
+    void pressNotes(const juce::MouseEvent& e, int row, bool eraseClick);
+    void pressGroup(const juce::MouseEvent& e, int pressedId);
+    // The rows whose pad or lane is selected.
+    std::vector<int> selectedRows() const;
+    // The view's rows as the row selection knows them: pads or lanes, the key of a row, of each row.
+    Rows shownRows() const noexcept;
+    int keyOfRow(int row) const noexcept;
+    std::vector<int> rowKeys() const;
+    bool isRowSelected(int row) const noexcept;
     void startAudition(int row);
     void releaseAudition();
     void eraseAt(int row, double x);
@@ -576,6 +579,10 @@ private:
     // Commits a finished gesture's step, showing its name when the step asks for it.
     void commitStep(drumgrid::GestureStep step);
     void finishGesture(const juce::MouseEvent& e);
+    // A click on an empty cell: makes the note already there primary, or adds one.
+    void addAtPressedCell();
+    // A drag of a row's lower edge sets its height (and that of the selected rows it belongs to).
+    void dragRowResize(int y);
     // A click on the primary note's delete button, ended on it: deletes; false when the release is none.
     bool finishNoteDeleteClick(const juce::MouseEvent& e);
     // The pointer lies on an edge of a Gate pad's note that a drag stretches.
@@ -617,10 +624,25 @@ private:
     void paintChrome(juce::Graphics& g);
     // Everything the window, header, rows and grid lines show, to know when their image is stale.
     juce::MemoryBlock chromeKey(float scale) const;
+    // The part of that key the header's controls and read-outs show.
+    void writeHeaderKey(juce::MemoryOutputStream& key) const;
     void paintHeader(juce::Graphics& g);
+    // The header's parts: the view's title, the view switch with its labels and lamps, the
+    // transport's buttons and lamps, the tool buttons and read-outs, the captions above them.
+    void paintTitle(juce::Graphics& g);
+    void paintModeSwitch(juce::Graphics& g);
+    void paintTransport(juce::Graphics& g);
+    void paintTools(juce::Graphics& g);
+    void paintCaptions(juce::Graphics& g);
     void paintRows(juce::Graphics& g);
     void paintPianoKeys(juce::Graphics& g, int lane, juce::Rectangle<int> row);
     void paintPadRow(juce::Graphics& g, int row, juce::Rectangle<int> bounds);
+    // A pad row's tile (face, lane colour, trigger light, label, instrument badge) and its
+    // mute, solo and clear buttons with their lamps.
+    void paintPadTile(juce::Graphics& g, int row, juce::Rectangle<int> tile, juce::Colour colour, bool selected);
+    void paintRowButtons(juce::Graphics& g, int row, juce::Rectangle<int> bounds, drumgrid::RowButtonSize size);
+    // The pitch class a piano roll lane's key shows (0 = C), given the pad's pitch in semitones.
+    int pianoKeyPitchClass(int lane, int padPitch) const;
     void paintGridLines(juce::Graphics& g);
     void paintNotes(juce::Graphics& g);
     void paintNote(juce::Graphics& g, const EventRecord& event, int row, juce::Rectangle<float> r, bool gated,
@@ -666,16 +688,13 @@ private:
     juce::Rectangle<int> mGridArea, mRowHeaderArea, mVelocityStripArea;
 
     // Selection and gestures.
-    std::vector<int> mSelectedEventIds;
-    int mPrimaryEventId = -1;
-    bool mSelectTool = false;
+    // The selected notes, the primary note and the select tool.
+    drumgrid::NoteSelection mNotes;
     bool mFollowPlayhead = true;
-    std::array<bool, 32> mSelectedPadRows{};
-    std::array<bool, 128> mSelectedLanes{};
-    int mRowSelectionAnchor = -1;
-    RowResize mRowResize;
+    // The selected pads of the grid and lanes of the piano roll.
+    drumgrid::RowSelection mRowSelection;
     HeldAudition mHeldAudition;
-    // The pointer gesture on the notes from press to release.
+    // The pointer gestures on the notes, the tempo read-out and the rows from press to release.
     drumgrid::GestureModel mGesture;
     // What a segment not made yet reads as (see readSegment).
     mutable std::unique_ptr<SegmentEvents> mMissingSegment;
@@ -686,8 +705,6 @@ private:
     std::array<int, 32> mLaneLightTicks{};
     // Whether this opening told why a one-shot pad's note does not stretch.
     bool mOneShotHintShown = false;
-    TempoDrag mTempoDrag;
-    RowHeaderDrag mRowHeaderDrag;
     bool mSpaceHeld = false;
     juce::String mLastEditName;
 
@@ -699,9 +716,8 @@ private:
     double mShownTempo = 0.0;
     int mPaintSerial = 0;
     std::array<PadWaveformSlot, 32> mPadWaveformSlots{};
-    std::vector<std::unique_ptr<LaneWaveform>> mLaneWaveforms;
-    std::vector<juce::String> mWaveformRequests;
-    int mWaveformUseCounter = 0;
+    // The pyramids the notes' waveforms are drawn from.
+    drumgrid::WaveformCache mWaveforms;
     std::vector<WaveformPeakPyramid::Peak> mPeakScratch;
     NotesLayer mNotesLayer;
     // The grid lines are drawn last into the chrome; the grid area as it was before them is kept
@@ -717,7 +733,6 @@ private:
     ChromeLayer mChromeLayer;
     // Pads whose waveform slot the notes asked for in this pass (bit per pad).
     uint32_t mPadsAskedForWaveforms = 0;
-    int mWaveformBuilds = 0;
     int mGestureSerial = 0;
 
     mutable EventsWatch mEventsWatch;

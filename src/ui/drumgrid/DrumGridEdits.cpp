@@ -6,7 +6,6 @@
 #include "model/Identifiers.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
-#include "sequencer/EventDragRules.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
 
@@ -18,19 +17,6 @@ namespace ovra::ui
 namespace
 {
 using Command = SequenceEditCommand;
-
-using drumgrid::singleNoteCommand;
-
-// The affected-list commands (clears, erase, draw, delete of a selection).
-std::unique_ptr<Command> listCommand(int type, SequencerState* state, int segment, std::vector<EventRecord> events)
-{
-    auto command = std::make_unique<Command>();
-    command->type = type;
-    command->state = state;
-    command->segment = segment;
-    command->afterEvents = std::move(events);
-    return command;
-}
 } // namespace
 
 //==============================================================================
@@ -271,8 +257,7 @@ int DrumGridEditorComponent::addHit(int row, int64_t tick)
     if (mView == ViewMode::Grid && padOfRow(row) < 0)
         return -1;
     const auto event = newEventAt(row, tick);
-    auto command = singleNoteCommand(Command::addHit, mSequencerState, editSegment(), {}, event);
-    commitEdit(std::move(command));
+    commitStep(drumgrid::addNoteStep(event, mSequencerState, editSegment()));
     return event.eventId;
 }
 
@@ -282,20 +267,15 @@ void DrumGridEditorComponent::deleteHit(int eventId)
     if (!event)
         return;
     deselectEvent(eventId);
-    auto command = singleNoteCommand(Command::deleteHit, mSequencerState, editSegment(), *event, {});
-    commitEdit(std::move(command));
+    commitStep(drumgrid::deleteNoteStep(*event, mSequencerState, editSegment()));
 }
 
 void DrumGridEditorComponent::deleteSelection()
 {
     const auto events = selectedEvents();
-    mSelectedEventIds.clear();
-    mPrimaryEventId = -1;
-    if (events.empty() || mSequencerState == nullptr)
-        return;
-    auto command = listCommand(Command::deleteNotes, mSequencerState, editSegment(), events);
-    commitEdit(std::move(command));
-    toast(mLastEditName);
+    mNotes.clear();
+    if (mSequencerState != nullptr)
+        commitStep(drumgrid::deleteNotesStep(events, mSequencerState, editSegment()));
 }
 
 void DrumGridEditorComponent::clearPadRow(int row)
@@ -313,135 +293,69 @@ void DrumGridEditorComponent::clearPadRow(int row)
     // Either way the view says what the clear did.
     if (events.empty())
         return toast("Nothing to clear");
-    auto command = listCommand(Command::clearPadRow, mSequencerState, editSegment(), std::move(events));
-    commitEdit(std::move(command));
-    toast(mLastEditName);
+    commitStep(drumgrid::clearPadRowStep(events, mSequencerState, editSegment()));
 }
 
 void DrumGridEditorComponent::nudgeHit(int deltaTicks)
 {
-    if (mPrimaryEventId < 0 || mSequencerState == nullptr)
+    if (mNotes.primary() < 0 || mSequencerState == nullptr)
         return;
-    const auto event = findEvent(mPrimaryEventId);
+    const auto event = findEvent(mNotes.primary());
     if (!event)
     {
-        mSelectedEventIds.clear();
-        mPrimaryEventId = -1;
+        mNotes.clear();
         return;
     }
-    const int64_t length = segmentLengthTicks();
-    const int64_t tick =
-        length < 2 ? 0 : std::clamp<int64_t>(static_cast<int64_t>(event->tick) + deltaTicks, 0, length - 1);
-    if (tick == event->tick)
-        return;
-    auto after = *event;
-    after.tick = static_cast<int>(tick);
-    auto command = singleNoteCommand(Command::nudgeHit, mSequencerState, editSegment(), *event, after);
-    commitEdit(std::move(command));
-    toast(mLastEditName);
+    commitStep(drumgrid::nudgeNoteStep(*event, deltaTicks, segmentLengthTicks(), mSequencerState, editSegment()));
 }
 
 void DrumGridEditorComponent::nudgeSelection(int deltaTicks)
 {
-    auto before = selectedEvents();
-    if (before.empty())
-        return;
-    const int64_t delta = clampShiftToSegment(deltaTicks, before, segmentLengthTicks());
-    if (delta == 0)
-        return;
-    auto after = before;
-    for (auto& event : after)
-        event.tick = static_cast<int>(event.tick + delta);
-    auto command = Command::createTyped(Command::nudgeHit, mSequencerState, editSegment(), std::move(before),
-                                        std::move(after));
-    commitEdit(std::move(command));
-    toast(mLastEditName);
+    commitStep(
+        drumgrid::nudgeNotesStep(selectedEvents(), deltaTicks, segmentLengthTicks(), mSequencerState, editSegment()));
 }
 
 void DrumGridEditorComponent::shiftHitPitch(int semitones)
 {
-    if (mPrimaryEventId < 0 || mSequencerState == nullptr)
+    if (mNotes.primary() < 0 || mSequencerState == nullptr)
         return;
-    const auto event = findEvent(mPrimaryEventId);
+    const auto event = findEvent(mNotes.primary());
     if (!event)
     {
-        mSelectedEventIds.clear();
-        mPrimaryEventId = -1;
+        mNotes.clear();
         return;
     }
-    const int c = laneOfEvent(*event);
-    const int d = std::clamp(c - semitones, 0, drumgrid::laneCount - 1);
-    if (d == c || clampLaneToPlayable(d, c) != d)
-        return;
-    auto after = *event;
-    after.pitchOffset = drumgrid::pitchOffsetForLane(d, basePitchOfEvent(*event));
-    auto command = singleNoteCommand(Command::setPitch, mSequencerState, editSegment(), *event, after);
-    commitEdit(std::move(command));
-    toast(mLastEditName);
+    commitStep(drumgrid::shiftNotePitchStep(*event, semitones, pianoLanes(), mSequencerState, editSegment()));
 }
 
 void DrumGridEditorComponent::shiftSelectionPitch(int semitones)
 {
     if (mView != ViewMode::PianoRoll)
         return;
-    auto before = selectedEvents();
-    if (before.empty())
-        return;
-    auto after = before;
-    for (auto& event : after)
-    {
-        const int c = laneOfEvent(event);
-        const int d = c - semitones;
-        if (d < 0 || d >= drumgrid::laneCount || clampLaneToPlayable(d, c) != d)
-            return;
-        event.pitchOffset = drumgrid::pitchOffsetForLane(d, basePitchOfEvent(event));
-    }
-    auto command = Command::createTyped(Command::setPitch, mSequencerState, editSegment(), std::move(before),
-                                        std::move(after));
-    commitEdit(std::move(command));
-    toast(mLastEditName);
+    commitStep(drumgrid::shiftNotesPitchStep(selectedEvents(), semitones, pianoLanes(), mSequencerState, editSegment()));
 }
 
 //==============================================================================
 // Selection upkeep.
 void DrumGridEditorComponent::applyPrimaryRule(int requested)
 {
-    if (mSelectedEventIds.empty() && !mSelectTool)
-        return;
-    if (mSelectedEventIds.empty())
-        mPrimaryEventId = -1;
-    else if (mSelectedEventIds.size() == 1)
-        mPrimaryEventId = mSelectedEventIds.front();
-    else if (requested < 0 ||
-             std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), requested) == mSelectedEventIds.end())
-        mPrimaryEventId = mSelectedEventIds.back();
-    else
-        mPrimaryEventId = requested;
+    mNotes.applyPrimaryRule(requested);
 }
 
 void DrumGridEditorComponent::deselectEvent(int eventId)
 {
-    if (mPrimaryEventId == eventId)
-        mPrimaryEventId = -1;
-    mSelectedEventIds.erase(std::remove(mSelectedEventIds.begin(), mSelectedEventIds.end(), eventId),
-                            mSelectedEventIds.end());
-    applyPrimaryRule(mPrimaryEventId);
+    mNotes.deselect(eventId);
 }
 
 void DrumGridEditorComponent::pruneSelection()
 {
-    if (mPrimaryEventId >= 0 && !findEvent(mPrimaryEventId))
-        mPrimaryEventId = -1;
-    mSelectedEventIds.erase(std::remove_if(mSelectedEventIds.begin(), mSelectedEventIds.end(),
-                                           [this](int id) { return !findEvent(id).has_value(); }),
-                            mSelectedEventIds.end());
-    applyPrimaryRule(mPrimaryEventId);
+    mNotes.prune([this](int id) { return findEvent(id).has_value(); });
 }
 
 std::vector<EventRecord> DrumGridEditorComponent::selectedEvents() const
 {
     std::vector<EventRecord> events;
-    for (const int id : mSelectedEventIds)
+    for (const int id : mNotes.ids())
         if (const auto event = findEvent(id))
             events.push_back(*event);
     return events;
@@ -449,8 +363,8 @@ std::vector<EventRecord> DrumGridEditorComponent::selectedEvents() const
 
 void DrumGridEditorComponent::setSelection(std::vector<int> eventIds, int primary)
 {
-    mSelectedEventIds = std::move(eventIds);
-    mPrimaryEventId = primary;
+    mNotes.setIds(std::move(eventIds));
+    mNotes.setPrimary(primary);
     applyPrimaryRule(primary);
     repaint();
 }

@@ -558,4 +558,69 @@ bool GestureModel::idle() const noexcept
     return mPressedEventId == -1 && mEventGesture == EventGesture::None && !mErasing &&
            mSelectionGesture == SelectionGesture::None;
 }
+
+void GestureModel::pressTempo(double tempoAtPress, juce::Point<float> position) noexcept
+{
+    mTempoPressed = true;
+    mTempoAtPress = tempoAtPress;
+    mTempoPress = position;
+}
+
+std::optional<double> GestureModel::draggedTempo(juce::Point<float> pointer) const noexcept
+{
+    const double d = mTempoPress.y - pointer.y;
+    if (!mTempoPressed || std::abs(d) < dragThresholdPx)
+        return std::nullopt;
+    return mTempoAtPress + 0.25 * d;
+}
+
+bool GestureModel::releaseTempo(juce::Point<float> position) noexcept
+{
+    const bool click = mTempoPressed && std::lround(position.getDistanceFrom(mTempoPress)) <= clickTolerancePx;
+    mTempoPressed = false;
+    return click;
+}
+
+void GestureModel::pressRowHeader(int y, int rowScroll, int row, int modifierFlags, bool erase) noexcept
+{
+    mRowHeaderPressed = true;
+    mRowHeaderPressY = y;
+    mRowHeaderScrollAtPress = rowScroll;
+    mRowHeaderRow = row;
+    mRowHeaderModifiers = modifierFlags;
+    mRowHeaderErase = erase;
+}
+
+std::optional<GestureModel::RowClick> GestureModel::releaseRowHeader(int y) noexcept
+{
+    const bool click = mRowHeaderPressed && std::abs(y - mRowHeaderPressY) <= clickTolerancePx && !mRowHeaderErase &&
+                       mRowHeaderRow >= 0;
+    mRowHeaderPressed = false;
+    if (!click)
+        return std::nullopt;
+    return RowClick{mRowHeaderRow, mRowHeaderModifiers};
+}
+
+void GestureModel::pressRowEdge(int row, int y, int heightAtPress, bool rowSelected) noexcept
+{
+    mResizedRow = row;
+    mResizePressY = y;
+    mHeightAtPress = heightAtPress;
+    mResizesSelection = rowSelected;
+}
+
+float GestureModel::rowHeightFactor(int y, int baseHeight, int highest) const noexcept
+{
+    const int base = std::max(1, baseHeight);
+    const int height = std::clamp(mHeightAtPress + (y - mResizePressY), 8, std::max(8, highest));
+    const float factor = static_cast<float>(height) / static_cast<float>(base);
+    return std::abs(factor - 1.0f) <= 0.02f ? 1.0f : factor;
+}
+
+void GestureModel::endHeaderDrags() noexcept
+{
+    mTempoPressed = false;
+    mRowHeaderPressed = false;
+    mResizedRow = -1;
+}
 } // namespace ovra::ui::drumgrid

@@ -217,6 +217,41 @@ public:
         std::vector<int> remove;
     };
     RollBack rollBack() const;
+
+    // The drags of the header and the row headers, each from its press to its release (apart
+    // from the notes' gestures above, and not ended by reset).
+    // The tempo read-out: a drag up raises the tempo a quarter per pixel, down lowers it; a
+    // release where it was pressed is a click that opens its entry.
+    void pressTempo(double tempoAtPress, juce::Point<float> position) noexcept;
+    bool tempoPressed() const noexcept { return mTempoPressed; }
+    // The tempo the drag sets now; nullopt while the pointer is within the drag threshold.
+    std::optional<double> draggedTempo(juce::Point<float> pointer) const noexcept;
+    // Ends the drag: true when it was a click.
+    bool releaseTempo(juce::Point<float> position) noexcept;
+
+    // The row headers of rows taller than the view: a drag scrolls them; a release where it was
+    // pressed selects the pressed row with the press's modifiers, unless the press erased.
+    void pressRowHeader(int y, int rowScroll, int row, int modifierFlags, bool erase) noexcept;
+    bool rowHeaderPressed() const noexcept { return mRowHeaderPressed; }
+    int rowHeaderScroll(int y) const noexcept { return mRowHeaderScrollAtPress + mRowHeaderPressY - y; }
+    struct RowClick
+    {
+        int row = -1;
+        int modifierFlags = 0;
+    };
+    // Ends the drag: the row a click selects (nullopt: a drag, an erase or no row).
+    std::optional<RowClick> releaseRowHeader(int y) noexcept;
+
+    // A row's lower edge: a drag sets the row's height (and that of the selected rows when the
+    // row is one of them) as a factor of the base height, from 8 px to the highest given.
+    void pressRowEdge(int row, int y, int heightAtPress, bool rowSelected) noexcept;
+    int resizedRow() const noexcept { return mResizedRow; }
+    bool resizesSelection() const noexcept { return mResizesSelection; }
+    // 1 within two per cent of the base height.
+    float rowHeightFactor(int y, int baseHeight, int highest) const noexcept;
+    void releaseRowEdge() noexcept { mResizedRow = -1; }
+    // Closing: every one of these drags ends.
+    void endHeaderDrags() noexcept;
     // The ids of the notes the gesture rewrites live, sorted (empty when none).
     std::vector<int> movingEventIds() const;
     void reset();
@@ -296,5 +331,19 @@ private:
     std::vector<int> mErasedIndices;
     std::vector<EventRecord> mStripSnapshot;
     double mLastStripX = 0.0;
+
+    bool mTempoPressed = false;
+    double mTempoAtPress = 90.0;
+    juce::Point<float> mTempoPress;
+    bool mRowHeaderPressed = false;
+    int mRowHeaderPressY = 0;
+    int mRowHeaderScrollAtPress = 0;
+    int mRowHeaderRow = -1;
+    int mRowHeaderModifiers = 0;
+    bool mRowHeaderErase = false;
+    int mResizedRow = -1;
+    int mResizePressY = 0;
+    int mHeightAtPress = 0;
+    bool mResizesSelection = false;
 };
 } // namespace ovra::ui::drumgrid

@@ -1,6 +1,10 @@
 #include "ui/drumgrid/DrumGridGestureSteps.h"
 
+#include "sequencer/EventDragRules.h"
 #include "sequencer/SequenceEditCommand.h"
+#include "ui/drumgrid/DrumGridGestureModel.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <utility>
@@ -15,6 +19,23 @@ GestureStep single(int type, const EventRecord& was, const EventRecord& now, Seq
                    bool announce, juce::String name = {})
 {
     return commandStep(singleNoteCommand(type, state, segment, was, now), announce, std::move(name));
+}
+
+// The commands that list the notes they take away (clears, erases, deletes of a selection).
+GestureStep listStep(int type, const std::vector<EventRecord>& notes, SequencerState* state, int segment)
+{
+    auto command = std::make_unique<Command>();
+    command->type = type;
+    command->state = state;
+    command->segment = segment;
+    command->afterEvents = notes;
+    return commandStep(std::move(command), true);
+}
+
+GestureStep notesStep(int type, std::vector<EventRecord> before, std::vector<EventRecord> after,
+                      SequencerState* state, int segment)
+{
+    return commandStep(Command::createTyped(type, state, segment, std::move(before), std::move(after)), true);
 }
 } // namespace
 
@@ -89,5 +110,78 @@ GestureStep groupDragStep(GroupDrag drag, const std::vector<EventRecord>& atPres
         return {};
     const int type = drag == GroupDrag::move ? Command::moveHit : Command::setVelocities;
     return commandStep(Command::createTyped(type, state, segment, std::move(before), std::move(after)), true);
+}
+
+GestureStep addNoteStep(const EventRecord& note, SequencerState* state, int segment)
+{
+    return single(Command::addHit, {}, note, state, segment, false);
+}
+
+GestureStep deleteNoteStep(const EventRecord& note, SequencerState* state, int segment)
+{
+    return single(Command::deleteHit, note, {}, state, segment, false);
+}
+
+GestureStep deleteNotesStep(const std::vector<EventRecord>& notes, SequencerState* state, int segment)
+{
+    return notes.empty() ? GestureStep{} : listStep(Command::deleteNotes, notes, state, segment);
+}
+
+GestureStep clearPadRowStep(const std::vector<EventRecord>& notes, SequencerState* state, int segment)
+{
+    return notes.empty() ? GestureStep{} : listStep(Command::clearPadRow, notes, state, segment);
+}
+
+GestureStep nudgeNoteStep(const EventRecord& note, int deltaTicks, int64_t length, SequencerState* state, int segment)
+{
+    const int64_t tick = length < 2 ? 0 : std::clamp<int64_t>(static_cast<int64_t>(note.tick) + deltaTicks, 0, length - 1);
+    if (tick == note.tick)
+        return {};
+    auto after = note;
+    after.tick = static_cast<int>(tick);
+    return single(Command::nudgeHit, note, after, state, segment, true);
+}
+
+GestureStep nudgeNotesStep(const std::vector<EventRecord>& notes, int deltaTicks, int64_t length,
+                           SequencerState* state, int segment)
+{
+    if (notes.empty())
+        return {};
+    const int64_t delta = clampShiftToSegment(deltaTicks, notes, length);
+    if (delta == 0)
+        return {};
+    auto after = notes;
+    for (auto& event : after)
+        event.tick = static_cast<int>(event.tick + delta);
+    return notesStep(Command::nudgeHit, notes, std::move(after), state, segment);
+}
+
+GestureStep shiftNotePitchStep(const EventRecord& note, int semitones, const PianoLanes& lanes, SequencerState* state,
+                               int segment)
+{
+    const int c = lanes.laneOf(note);
+    const int d = std::clamp(c - semitones, 0, laneCount - 1);
+    if (d == c || lanes.clampToPlayable(d, c) != d)
+        return {};
+    auto after = note;
+    after.pitchOffset = pitchOffsetForLane(d, lanes.basePitchOf(note));
+    return single(Command::setPitch, note, after, state, segment, true);
+}
+
+GestureStep shiftNotesPitchStep(const std::vector<EventRecord>& notes, int semitones, const PianoLanes& lanes,
+                                SequencerState* state, int segment)
+{
+    if (notes.empty())
+        return {};
+    auto after = notes;
+    for (auto& event : after)
+    {
+        const int c = lanes.laneOf(event);
+        const int d = c - semitones;
+        if (d < 0 || d >= laneCount || lanes.clampToPlayable(d, c) != d)
+            return {};
+        event.pitchOffset = pitchOffsetForLane(d, lanes.basePitchOf(event));
+    }
+    return notesStep(Command::setPitch, notes, std::move(after), state, segment);
 }
 } // namespace ovra::ui::drumgrid

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,8 @@ class SequencerState;
 
 namespace ovra::ui::drumgrid
 {
+struct PianoLanes;
+
 // What a finished drag on the grid writes as its one undo step. Built from the notes as
 // they were at the press and as the drag left them; nothing here sees a window.
 struct GestureStep
@@ -67,4 +70,27 @@ enum class GroupDrag
 GestureStep groupDragStep(GroupDrag drag, const std::vector<EventRecord>& atPress,
                           const std::function<std::optional<EventRecord>(int eventId)>& now, SequencerState* state,
                           int segment);
+
+// The edits of notes by a click or a key, as steps: the view picks the notes, these decide what
+// changes and build the command that commits it (null: nothing changes).
+// A click that adds a note (not announced).
+GestureStep addNoteStep(const EventRecord& note, SequencerState* state, int segment);
+// Delete of one note (not announced), of the selected notes (announced).
+GestureStep deleteNoteStep(const EventRecord& note, SequencerState* state, int segment);
+GestureStep deleteNotesStep(const std::vector<EventRecord>& notes, SequencerState* state, int segment);
+// Clear of a pad row's notes (announced).
+GestureStep clearPadRowStep(const std::vector<EventRecord>& notes, SequencerState* state, int segment);
+// A nudge of one note by deltaTicks, held inside a segment of length ticks (announced).
+GestureStep nudgeNoteStep(const EventRecord& note, int deltaTicks, int64_t length, SequencerState* state, int segment);
+// A nudge of several notes together, the shift limited so that none leaves the segment (announced).
+GestureStep nudgeNotesStep(const std::vector<EventRecord>& notes, int deltaTicks, int64_t length,
+                           SequencerState* state, int segment);
+// One note up (semitones > 0) or down the piano roll's lanes: none at the last lane or onto one
+// the pad may not play (announced).
+GestureStep shiftNotePitchStep(const EventRecord& note, int semitones, const PianoLanes& lanes, SequencerState* state,
+                               int segment);
+// Several notes shifted together: none when any would leave the lanes or land on one the pad
+// may not play (announced).
+GestureStep shiftNotesPitchStep(const std::vector<EventRecord>& notes, int semitones, const PianoLanes& lanes,
+                                SequencerState* state, int segment);
 } // namespace ovra::ui::drumgrid

@@ -102,44 +102,13 @@ bool DrumGridEditorComponent::keyPressed(const juce::KeyPress& key)
 
     if (code == juce::KeyPress::escapeKey && noModifier(mods))
     {
-        if (auto* help = helpModeOf(*this); help != nullptr && help->isHelpMode())
-        {
-            help->setHelpMode(false);
-            return true;
-        }
-        const bool piano = mView == ViewMode::PianoRoll;
-        const bool any = piano ? std::any_of(mSelectedLanes.begin(), mSelectedLanes.end(), [](bool b) { return b; })
-                               : std::any_of(mSelectedPadRows.begin(), mSelectedPadRows.end(), [](bool b) { return b; });
-        if (any)
-        {
-            if (piano)
-                mSelectedLanes.fill(false);
-            else
-                mSelectedPadRows.fill(false);
-            repaint();
-        }
-        else
-            close();
-        mRowSelectionAnchor = -1;
+        pressEscape();
         return true;
     }
     if (command && !mods.isShiftDown() && (code == 'A' || code == 'a'))
     {
         if (isIdle() && mSequencerState != nullptr)
-        {
-            if (mView == ViewMode::PianoRoll)
-                mSelectedLanes.fill(true);
-            else
-                for (int r = 0; r < rowCount(); ++r)
-                    if (const int pad = padOfRow(r); pad >= 0)
-                        mSelectedPadRows[static_cast<size_t>(pad)] = true;
-            mSelectedEventIds.clear();
-            for (const auto& event : segmentEvents(editSegment()))
-                if (rowOfEvent(event) >= 0)
-                    mSelectedEventIds.push_back(event.eventId);
-            applyPrimaryRule(mPrimaryEventId);
-            repaint();
-        }
+            selectEverything();
         return true;
     }
     if (command && (code == 'G' || code == 'g'))
@@ -168,8 +137,11 @@ bool DrumGridEditorComponent::keyPressed(const juce::KeyPress& key)
         stepTimeZoom(-1);
         return true;
     }
-    if (!noModifier(mods))
-        return false;
+    return noModifier(mods) && plainKeyPressed(code);
+}
+
+bool DrumGridEditorComponent::plainKeyPressed(int code)
+{
     if (code == juce::KeyPress::spaceKey)
     {
         if (!mSpaceHeld && mTransport != nullptr)
@@ -181,10 +153,10 @@ bool DrumGridEditorComponent::keyPressed(const juce::KeyPress& key)
     }
     if (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey)
     {
-        if (isIdle() && mSequencerState != nullptr && !mSelectedEventIds.empty())
+        if (isIdle() && mSequencerState != nullptr && !mNotes.ids().empty())
         {
-            if (mSelectedEventIds.size() == 1)
-                deleteHit(mSelectedEventIds.front());
+            if (mNotes.ids().size() == 1)
+                deleteHit(mNotes.ids().front());
             else
                 deleteSelection();
         }
@@ -197,7 +169,7 @@ bool DrumGridEditorComponent::keyPressed(const juce::KeyPress& key)
             const int grid = gridPpq() < 2 ? 1 : gridPpq();
             const int g = std::max(1, mSequencerState->getPpqResolution() / grid);
             const int delta = code == juce::KeyPress::leftKey ? -g : g;
-            if (mSelectedEventIds.size() >= 2)
+            if (mNotes.ids().size() >= 2)
                 nudgeSelection(delta);
             else
                 nudgeHit(delta);
@@ -209,7 +181,7 @@ bool DrumGridEditorComponent::keyPressed(const juce::KeyPress& key)
         if (isIdle() && mSequencerState != nullptr)
         {
             const int semitones = code == juce::KeyPress::upKey ? 1 : -1;
-            if (mSelectedEventIds.size() >= 2)
+            if (mNotes.ids().size() >= 2)
                 shiftSelectionPitch(semitones);
             else
                 shiftHitPitch(semitones);
@@ -217,6 +189,39 @@ bool DrumGridEditorComponent::keyPressed(const juce::KeyPress& key)
         return true;
     }
     return false;
+}
+
+void DrumGridEditorComponent::pressEscape()
+{
+    if (auto* help = helpModeOf(*this); help != nullptr && help->isHelpMode())
+    {
+        help->setHelpMode(false);
+        return;
+    }
+    if (mRowSelection.any(shownRows()))
+    {
+        mRowSelection.clear(shownRows());
+        repaint();
+    }
+    else
+        close();
+    mRowSelection.dropAnchor();
+}
+
+void DrumGridEditorComponent::selectEverything()
+{
+    if (mView == ViewMode::PianoRoll)
+        for (int lane = 0; lane < drumgrid::RowSelection::laneKeys; ++lane)
+            mRowSelection.select(Rows::lanes, lane);
+    else
+        for (int r = 0; r < rowCount(); ++r)
+            mRowSelection.select(Rows::pads, padOfRow(r));
+    mNotes.setIds({});
+    for (const auto& event : segmentEvents(editSegment()))
+        if (rowOfEvent(event) >= 0)
+            mNotes.append(event.eventId);
+    applyPrimaryRule(mNotes.primary());
+    repaint();
 }
 
 bool DrumGridEditorComponent::keyStateChanged(bool)
@@ -289,8 +294,7 @@ void DrumGridEditorComponent::selectedPadChanged(int)
 {
     if (mView != ViewMode::PianoRoll || !isIdle())
         return;
-    mSelectedEventIds.clear();
-    mPrimaryEventId = -1;
+    mNotes.clear();
     const double pitch = std::round(static_cast<double>(pianoRollPadPitch()));
     centreRow(pitch > 48.0 ? 0 : std::clamp(static_cast<int>(48.0 - pitch), 0, drumgrid::laneCount - 1));
     repaint();
@@ -308,14 +312,11 @@ void DrumGridEditorComponent::close()
     releaseAudition();
     rollBackGesture();
     mGesture.reset();
-    mRowResize = {};
-    mTempoDrag = {};
-    mRowHeaderDrag = {};
+    mGesture.endHeaderDrags();
     mGesture.stopErasing();
     mTempoEditor.setVisible(false);
     mSwingEditor.setVisible(false);
-    mSelectedEventIds.clear();
-    mPrimaryEventId = -1;
+    mNotes.clear();
     mSpaceHeld = false;
     resetPlayhead();
     dropWaveforms();

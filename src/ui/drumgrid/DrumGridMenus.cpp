@@ -72,11 +72,8 @@ void DrumGridEditorComponent::applyBankMenuResult(int result)
     }
     else
         mShowAllPads = true;
-    mSelectedPadRows.fill(false);
-    mSelectedLanes.fill(false);
-    mRowSelectionAnchor = -1;
-    mPrimaryEventId = -1;
-    mSelectedEventIds.clear();
+    mRowSelection.clearAll();
+    mNotes.clear();
     mRowScroll = 0;
     mPendingRevealRow = -1;
     resized();

@@ -29,17 +29,12 @@ bool isEraseClick(const juce::ModifierKeys& m)
     return m.isRightButtonDown() || m.isCtrlDown();
 }
 
-int pointDistance(juce::Point<float> a, juce::Point<float> b)
-{
-    return static_cast<int>(std::lround(a.getDistanceFrom(b)));
-}
-
 using drumgrid::velocitiesDiffer;
 } // namespace
 
 bool DrumGridEditorComponent::isIdle() const noexcept
 {
-    return mGesture.idle() && !mTempoDrag.on && !mRowHeaderDrag.on;
+    return mGesture.idle() && !mGesture.tempoPressed() && !mGesture.rowHeaderPressed();
 }
 
 double DrumGridEditorComponent::divisionStepPixels() const
@@ -66,10 +61,10 @@ int DrumGridEditorComponent::noteAt(int row, double x) const
         const double right = static_cast<double>(r.getX()) + r.getWidth();
         if (x < left - 4.0 || x > right + 4.0)
             continue;
-        if (event.eventId == mPrimaryEventId)
+        if (event.eventId == mNotes.primary())
             primaryHit = true;
         if (firstSelected < 0 &&
-            std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), event.eventId) != mSelectedEventIds.end())
+            mNotes.contains(event.eventId))
             firstSelected = event.eventId;
         const double distance = (x >= left && x <= right) ? 0.0 : std::min(std::abs(x - left), std::abs(x - right));
         if (best < 0 || distance < bestDistance)
@@ -79,7 +74,7 @@ int DrumGridEditorComponent::noteAt(int row, double x) const
         }
     }
     if (primaryHit)
-        return mPrimaryEventId;
+        return mNotes.primary();
     return firstSelected >= 0 ? firstSelected : best;
 }
 
@@ -108,44 +103,32 @@ int DrumGridEditorComponent::resizeEdgeRow(juce::Point<int> p) const
 
 void DrumGridEditorComponent::applyRowSelection(int row, juce::ModifierKeys modifiers)
 {
-    const bool piano = mView == ViewMode::PianoRoll;
-    const int key = piano ? row : padOfRow(row);
-    if (key < 0 || (piano && key >= drumgrid::laneCount))
-        return;
-    auto set = [this, piano](int k, bool on)
-    {
-        if (piano)
-            mSelectedLanes[static_cast<size_t>(k)] = on;
-        else
-            mSelectedPadRows[static_cast<size_t>(k)] = on;
-    };
-    auto get = [this, piano](int k)
-    { return piano ? mSelectedLanes[static_cast<size_t>(k)] : mSelectedPadRows[static_cast<size_t>(k)]; };
-    // The anchor is a pad in the grid and a lane in the piano roll; it counts when it lies in the view.
-    int anchorRow = -1;
-    if (mRowSelectionAnchor >= 0)
-        for (int r = 0; r < rowCount(); ++r)
-            if ((piano ? r : padOfRow(r)) == mRowSelectionAnchor)
-                anchorRow = r;
-    if (modifiers.isShiftDown() && anchorRow >= 0)
-    {
-        for (int r = std::min(anchorRow, row); r <= std::max(anchorRow, row); ++r)
-            if (const int k = piano ? r : padOfRow(r); k >= 0)
-                set(k, true);
-    }
-    else if (modifiers.isShiftDown() || modifiers.isCommandDown())
-    {
-        set(key, !get(key));
-        mRowSelectionAnchor = key;
-    }
-    else
-    {
-        mSelectedPadRows.fill(false);
-        mSelectedLanes.fill(false);
-        set(key, true);
-        mRowSelectionAnchor = key;
-    }
-    repaint();
+    const int keyLimit = mView == ViewMode::PianoRoll ? drumgrid::laneCount : drumgrid::RowSelection::padKeys;
+    if (mRowSelection.click(shownRows(), rowKeys(), row, keyLimit, modifiers.isShiftDown(), modifiers.isCommandDown()))
+        repaint();
+}
+
+DrumGridEditorComponent::Rows DrumGridEditorComponent::shownRows() const noexcept
+{
+    return mView == ViewMode::PianoRoll ? Rows::lanes : Rows::pads;
+}
+
+int DrumGridEditorComponent::keyOfRow(int row) const noexcept
+{
+    return mView == ViewMode::PianoRoll ? row : padOfRow(row);
+}
+
+std::vector<int> DrumGridEditorComponent::rowKeys() const
+{
+    std::vector<int> keys;
+    for (int r = 0; r < rowCount(); ++r)
+        keys.push_back(keyOfRow(r));
+    return keys;
+}
+
+bool DrumGridEditorComponent::isRowSelected(int row) const noexcept
+{
+    return mRowSelection.isSelected(shownRows(), keyOfRow(row));
 }
 
 void DrumGridEditorComponent::releaseAudition()
@@ -266,9 +249,8 @@ bool DrumGridEditorComponent::headerPress(juce::Point<int> p)
         pasteSegment();
     else if (hit(a.select))
     {
-        mSelectTool = !mSelectTool;
-        mSelectedEventIds.clear();
-        mPrimaryEventId = -1;
+        mNotes.setSelectTool(!mNotes.selectTool());
+        mNotes.clear();
         repaint();
     }
     else if (hit(a.swingReadout))
@@ -306,10 +288,7 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
     if (!eraseClick)
         if (const int row = resizeEdgeRow(p); row >= 0)
         {
-            const int pad = padOfRow(row);
-            mRowResize = {row, p.y, rowHeight(row),
-                          mView == ViewMode::PianoRoll ? mSelectedLanes[static_cast<size_t>(row)]
-                                                       : (pad >= 0 && mSelectedPadRows[static_cast<size_t>(pad)])};
+            mGesture.pressRowEdge(row, p.y, rowHeight(row), isRowSelected(row));
             return;
         }
 
@@ -320,109 +299,115 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
     {
         if (isExternalTempo && isExternalTempo())
             return;
-        mTempoDrag = {true, currentTempo(), e.position};
+        mGesture.pressTempo(currentTempo(), e.position);
         return;
     }
 
     mGesture.beginPress(e.mods.isShiftDown());
 
     if (mView == ViewMode::PianoRoll && !mVelocityStripArea.isEmpty() && mVelocityStripArea.contains(p))
-    {
-        if (mSequencerState == nullptr)
-            return;
-        const int pad = pianoRollPad();
-        const double limit = std::max(12.0, divisionStepPixels() / 2.0);
-        int best = -1;
-        double bestDistance = 0.0;
-        for (const auto& event : segmentEvents(editSegment()))
-        {
-            if (event.eventPad != pad)
-                continue;
-            const double x = xOf(event.tick);
-            if (x < mGridArea.getX() || x > mGridArea.getRight())
-                continue;
-            const double d = std::abs(x - e.position.x);
-            if (best < 0 || d < bestDistance)
-            {
-                best = event.eventId;
-                bestDistance = d;
-            }
-        }
-        if (best < 0 || bestDistance > limit)
-            return;
-        mGesture.pressVelocityStrip(editSegment(), best, e.position);
-        stripSweep(e.position.x, e.position.x, stripValueAt(p.y));
-        return;
-    }
-
-    if (mView == ViewMode::Grid && p.x >= mRowHeaderArea.getX() && p.x < mGridArea.getX())
-    {
-        const int row = rowAt(p.y);
-        if (row >= 0)
-        {
-            const int pad = padOfRow(row);
-            if (padTileArea(row).contains(p))
-            {
-                if (e.mods.isShiftDown() || e.mods.isCommandDown())
-                    applyRowSelection(row, e.mods);
-                else
-                {
-                    applyRowSelection(row, {});
-                    startAudition(row);
-                }
-                return;
-            }
-            if (rowMuteButtonArea(row).contains(p))
-                return toggleMute(pad);
-            if (rowSoloButtonArea(row).contains(p))
-                return toggleSolo(pad);
-            if (rowClearButtonArea(row).contains(p))
-                return clearPadRow(row);
-            if (rowTop(rowCount()) > mGridArea.getHeight())
-                mRowHeaderDrag = {true, p.y, mRowScroll, row, e.mods};
-            else if (!eraseClick)
-                applyRowSelection(row, e.mods);
-        }
-        return;
-    }
-
-    // The note-delete button lies on the primary note: the press is the note's (a drag moves or
-    // shapes it); only a click that starts and ends on the button deletes.
-    const bool onNoteDelete = noteDeleteButtonArea().contains(p);
-
-    if (mView == ViewMode::PianoRoll && p.x >= mRowHeaderArea.getX() && p.x < mGridArea.getX())
-    {
-        if (eraseClick || !e.mods.isLeftButtonDown())
-            return;
-        const int lane = rowAt(p.y);
-        if (lane < 0)
-            return;
-        if (e.mods.isShiftDown() || e.mods.isCommandDown())
-            applyRowSelection(lane, e.mods);
-        else
-            startAudition(lane);
-        return;
-    }
-
+        return pressVelocityStrip(e);
+    if (p.x >= mRowHeaderArea.getX() && p.x < mGridArea.getX())
+        return mView == ViewMode::Grid ? pressPadRowHeader(e, eraseClick) : pressPianoKey(e, eraseClick);
     if (!mGridArea.contains(p) || mSequencerState == nullptr)
         return;
+    if (const int row = rowAt(p.y); row >= 0)
+        pressNotes(e, row, eraseClick);
+}
+
+void DrumGridEditorComponent::pressVelocityStrip(const juce::MouseEvent& e)
+{
+    if (mSequencerState == nullptr)
+        return;
+    const int pad = pianoRollPad();
+    const double limit = std::max(12.0, divisionStepPixels() / 2.0);
+    int best = -1;
+    double bestDistance = 0.0;
+    for (const auto& event : segmentEvents(editSegment()))
+    {
+        if (event.eventPad != pad)
+            continue;
+        const double x = xOf(event.tick);
+        if (x < mGridArea.getX() || x > mGridArea.getRight())
+            continue;
+        const double d = std::abs(x - e.position.x);
+        if (best < 0 || d < bestDistance)
+        {
+            best = event.eventId;
+            bestDistance = d;
+        }
+    }
+    if (best < 0 || bestDistance > limit)
+        return;
+    mGesture.pressVelocityStrip(editSegment(), best, e.position);
+    stripSweep(e.position.x, e.position.x, stripValueAt(e.getPosition().y));
+}
+
+void DrumGridEditorComponent::pressPadRowHeader(const juce::MouseEvent& e, bool eraseClick)
+{
+    const auto p = e.getPosition();
     const int row = rowAt(p.y);
     if (row < 0)
         return;
+    const int pad = padOfRow(row);
+    if (padTileArea(row).contains(p))
+    {
+        if (e.mods.isShiftDown() || e.mods.isCommandDown())
+            applyRowSelection(row, e.mods);
+        else
+        {
+            applyRowSelection(row, {});
+            startAudition(row);
+        }
+        return;
+    }
+    if (rowMuteButtonArea(row).contains(p))
+        return toggleMute(pad);
+    if (rowSoloButtonArea(row).contains(p))
+        return toggleSolo(pad);
+    if (rowClearButtonArea(row).contains(p))
+        return clearPadRow(row);
+    if (rowTop(rowCount()) > mGridArea.getHeight())
+        mGesture.pressRowHeader(p.y, mRowScroll, row, e.mods.getRawFlags(), eraseClick);
+    else if (!eraseClick)
+        applyRowSelection(row, e.mods);
+}
 
+void DrumGridEditorComponent::pressPianoKey(const juce::MouseEvent& e, bool eraseClick)
+{
+    if (eraseClick || !e.mods.isLeftButtonDown())
+        return;
+    const int lane = rowAt(e.getPosition().y);
+    if (lane < 0)
+        return;
+    if (e.mods.isShiftDown() || e.mods.isCommandDown())
+        applyRowSelection(lane, e.mods);
+    else
+        startAudition(lane);
+}
+
+std::vector<int> DrumGridEditorComponent::selectedRows() const
+{
+    return mRowSelection.selectedRows(shownRows(), rowKeys());
+}
+
+void DrumGridEditorComponent::pressNotes(const juce::MouseEvent& e, int row, bool eraseClick)
+{
+    // The note-delete button lies on the primary note: the press is the note's (a drag moves or
+    // shapes it); only a click that starts and ends on the button deletes.
+    const bool onNoteDelete = noteDeleteButtonArea().contains(e.getPosition());
     const int pressedId = noteAt(row, e.position.x);
     mGesture.pressGrid(editSegment(), row, e.position, mTimeScroll, mRowScroll, pressedId, eraseClick,
-                       onNoteDelete && pressedId == mPrimaryEventId);
+                       onNoteDelete && pressedId == mNotes.primary());
 
     const bool shift = e.mods.isShiftDown();
     const auto isSelected = [this](int id)
-    { return std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), id) != mSelectedEventIds.end(); };
-    const auto rule = drumgrid::gridPressRule(eraseClick, mSelectTool, shift, pressedId >= 0,
-                                              pressedId >= 0 && isSelected(pressedId), !mSelectedEventIds.empty());
+    { return mNotes.contains(id); };
+    const auto rule = drumgrid::gridPressRule(eraseClick, mNotes.selectTool(), shift, pressedId >= 0,
+                                              pressedId >= 0 && isSelected(pressedId), !mNotes.ids().empty());
     if (rule.clearsSelection)
     {
-        mSelectedEventIds.clear();
-        mPrimaryEventId = -1;
+        mNotes.clear();
     }
     switch (rule.starts)
     {
@@ -432,27 +417,15 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
             return;
         case drumgrid::GridPress::toggleSelection:
             if (isSelected(pressedId))
-                mSelectedEventIds.erase(std::remove(mSelectedEventIds.begin(), mSelectedEventIds.end(), pressedId),
-                                        mSelectedEventIds.end());
+                mNotes.remove(pressedId);
             else
-                mSelectedEventIds.push_back(pressedId);
+                mNotes.append(pressedId);
             applyPrimaryRule(pressedId);
             mGesture.consumePress();
             return;
         case drumgrid::GridPress::marquee:
-        {
-            std::vector<int> rows;
-            for (int r = 0; r < rowCount(); ++r)
-            {
-                const bool selected = mView == ViewMode::PianoRoll
-                                          ? mSelectedLanes[static_cast<size_t>(r)]
-                                          : (padOfRow(r) >= 0 && mSelectedPadRows[static_cast<size_t>(padOfRow(r))]);
-                if (selected)
-                    rows.push_back(r);
-            }
-            mGesture.startMarquee(shift, mSelectedEventIds, std::move(rows), p);
+            mGesture.startMarquee(shift, mNotes.ids(), selectedRows(), e.getPosition());
             return;
-        }
         case drumgrid::GridPress::cell: mGesture.pressCell(snapTick(tickAt(e.position.x))); return;
         case drumgrid::GridPress::note:
         {
@@ -468,13 +441,19 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
                                                     mView == ViewMode::Grid, event->gateLength > 0));
             return;
         }
-        case drumgrid::GridPress::group: break;
+        case drumgrid::GridPress::group:
+            // The selected notes move together.
+            if (!isSelected(pressedId))
+                mNotes.setIds({pressedId});
+            applyPrimaryRule(pressedId);
+            pressGroup(e, pressedId);
+            return;
         case drumgrid::GridPress::nothing: return;
     }
-    // A group press: the selected notes move together.
-    if (!isSelected(pressedId))
-        mSelectedEventIds = {pressedId};
-    applyPrimaryRule(pressedId);
+}
+
+void DrumGridEditorComponent::pressGroup(const juce::MouseEvent& e, int pressedId)
+{
     auto group = selectedEvents();
     const auto event = findEvent(pressedId);
     if (!event || group.empty())
@@ -495,8 +474,8 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
         const auto found = positionOf.find(grouped.eventId);
         positions.push_back(found != positionOf.end() ? found->second : -1);
     }
-    mGesture.pressGroup(std::move(group), std::move(positions), *event, tickAt(e.position.x), rowAtClamped(p.y),
-                        pianoRollPad());
+    mGesture.pressGroup(std::move(group), std::move(positions), *event, tickAt(e.position.x),
+                        rowAtClamped(e.getPosition().y), pianoRollPad());
 }
 
 //==============================================================================
@@ -654,24 +633,14 @@ void DrumGridEditorComponent::dragPressedEvent(const juce::MouseEvent& e)
 void DrumGridEditorComponent::updateMarquee(juce::Point<int> point)
 {
     const auto marquee = mGesture.marqueeTo(point, mTimeScroll, mRowScroll, mGridArea);
-    mSelectedEventIds = mGesture.marqueeAdditive() ? mGesture.selectionAtMarqueeStart() : std::vector<int>{};
+    mNotes.setIds(mGesture.marqueeAdditive() ? mGesture.selectionAtMarqueeStart() : std::vector<int>{});
     for (const auto& event : currentEvents(editSegment()))
         if (const int row = rowOfEvent(event); row >= 0 && noteRect(event, row).intersects(marquee))
-            if (std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), event.eventId) == mSelectedEventIds.end())
-                mSelectedEventIds.push_back(event.eventId);
-    applyPrimaryRule(mPrimaryEventId);
-    const bool piano = mView == ViewMode::PianoRoll;
-    if (piano)
-        mSelectedLanes.fill(false);
-    else
-        mSelectedPadRows.fill(false);
-    auto select = [this, piano](int r)
-    {
-        if (piano)
-            mSelectedLanes[static_cast<size_t>(r)] = true;
-        else if (const int pad = padOfRow(r); pad >= 0)
-            mSelectedPadRows[static_cast<size_t>(pad)] = true;
-    };
+            if (!mNotes.contains(event.eventId))
+                mNotes.append(event.eventId);
+    applyPrimaryRule(mNotes.primary());
+    mRowSelection.clear(shownRows());
+    auto select = [this](int r) { mRowSelection.select(shownRows(), keyOfRow(r)); };
     if (mGesture.marqueeAdditive())
         for (const int r : mGesture.rowsAtMarqueeStart())
             select(r);
@@ -704,36 +673,32 @@ void DrumGridEditorComponent::dragGroup(const juce::MouseEvent& e)
     afterLiveWrite();
 }
 
+void DrumGridEditorComponent::dragRowResize(int y)
+{
+    const int base = std::max(1, static_cast<int>(std::nearbyint(baseRowHeight() * mLaneZoom)));
+    const float factor = mGesture.rowHeightFactor(y, base, std::max(mGridArea.getHeight(), 4 * base));
+    const bool piano = mView == ViewMode::PianoRoll;
+    auto apply = [this, piano, factor](int row)
+    {
+        if (piano)
+            mLaneHeightFactors[static_cast<size_t>(row)] = factor;
+        else if (const int pad = padOfRow(row); pad >= 0)
+            mRowHeightFactors[static_cast<size_t>(pad)] = factor;
+    };
+    apply(mGesture.resizedRow());
+    if (mGesture.resizesSelection())
+        for (const int r : selectedRows())
+            apply(r);
+    resized();
+    mPlayhead.x = -2;
+    repaint();
+}
+
 void DrumGridEditorComponent::mouseDrag(const juce::MouseEvent& e)
 {
     const auto p = e.getPosition();
-    if (mRowResize.row >= 0)
-    {
-        const int base = std::max(1, static_cast<int>(std::nearbyint(baseRowHeight() * mLaneZoom)));
-        const int highest = std::max(8, std::max(mGridArea.getHeight(), 4 * base));
-        const int height = std::clamp(mRowResize.heightAtPress + (p.y - mRowResize.pressY), 8, highest);
-        float factor = static_cast<float>(height) / static_cast<float>(base);
-        if (std::abs(factor - 1.0f) <= 0.02f)
-            factor = 1.0f;
-        const bool piano = mView == ViewMode::PianoRoll;
-        auto apply = [this, piano, factor](int row)
-        {
-            if (piano)
-                mLaneHeightFactors[static_cast<size_t>(row)] = factor;
-            else if (const int pad = padOfRow(row); pad >= 0)
-                mRowHeightFactors[static_cast<size_t>(pad)] = factor;
-        };
-        apply(mRowResize.row);
-        if (mRowResize.wasSelected)
-            for (int r = 0; r < rowCount(); ++r)
-                if (piano ? mSelectedLanes[static_cast<size_t>(r)]
-                          : (padOfRow(r) >= 0 && mSelectedPadRows[static_cast<size_t>(padOfRow(r))]))
-                    apply(r);
-        resized();
-        mPlayhead.x = -2;
-        repaint();
-        return;
-    }
+    if (mGesture.resizedRow() >= 0)
+        return dragRowResize(p.y);
     if (mHeldAudition.row >= 0)
         return;
     const double sweepStep = std::max(1.0, divisionStepPixels() / 2.0);
@@ -745,19 +710,14 @@ void DrumGridEditorComponent::mouseDrag(const juce::MouseEvent& e)
                 eraseAt(row, point.x);
         return;
     }
-    if (mTempoDrag.on)
+    if (mGesture.tempoPressed())
     {
-        const double d = mTempoDrag.press.y - e.position.y;
-        if (std::abs(d) < dragThresholdPx)
-            return;
-        setTempoFromUi(mTempoDrag.tempoAtPress + 0.25 * d);
+        if (const auto tempo = mGesture.draggedTempo(e.position))
+            setTempoFromUi(*tempo);
         return;
     }
-    if (mRowHeaderDrag.on)
-    {
-        setRowScroll(mRowHeaderDrag.rowScrollAtPress + mRowHeaderDrag.pressY - p.y);
-        return;
-    }
+    if (mGesture.rowHeaderPressed())
+        return setRowScroll(mGesture.rowHeaderScroll(p.y));
     switch (route)
     {
         case drumgrid::DragRoute::draw:
@@ -809,16 +769,38 @@ bool DrumGridEditorComponent::finishNoteDeleteClick(const juce::MouseEvent& e)
 {
     if (!mGesture.isNoteDeleteClick(e.position) || !noteDeleteButtonArea().contains(e.getPosition()))
         return false;
-    const int primary = mPrimaryEventId;
+    const int primary = mNotes.primary();
     const bool primarySelected =
-        std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), primary) != mSelectedEventIds.end();
+        mNotes.contains(primary);
     mGesture.reset();
-    if (mSelectedEventIds.size() >= 2 && primarySelected)
+    if (mNotes.ids().size() >= 2 && primarySelected)
         deleteSelection();
     else
         deleteHit(primary);
     repaint();
     return true;
+}
+
+void DrumGridEditorComponent::addAtPressedCell()
+{
+    const bool piano = mView == ViewMode::PianoRoll;
+    const int row = mGesture.pressRow();
+    const auto tick = mGesture.pressTick();
+    int existing = -1;
+    const int pad = pianoRollPad();
+    const bool anyLane = piano && !padHostsInstrument(pad);
+    for (const auto& event : segmentEvents(editSegment()))
+        if (snapTick(event.tick) == tick && (anyLane ? event.eventPad == pad : rowOfEvent(event) == row))
+            existing = event.eventId;
+    if (existing >= 0)
+        mNotes.setPrimary(existing);
+    else if (const int id = addHit(row, tick); id >= 0)
+    {
+        if (!piano && mPadManager != nullptr)
+            if (const int rowPad = padOfRow(row); rowPad >= 0)
+                mPadManager->setSelectedPad(rowPad);
+        mNotes.setPrimary(id);
+    }
 }
 
 void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
@@ -833,8 +815,7 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
         switch (mGesture.releaseAt(e.position))
         {
             case drumgrid::Release::clearSelection:
-                mSelectedEventIds.clear();
-                mPrimaryEventId = -1;
+                mNotes.clear();
                 break;
             case drumgrid::Release::settleMarquee:
                 if (uniformLanes())
@@ -844,24 +825,24 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
                 }
                 break;
             case drumgrid::Release::selectPressed:
-                if (mSelectTool)
+                if (mNotes.selectTool())
                 {
-                    mSelectedEventIds = {pressed};
+                    mNotes.setIds({pressed});
                     applyPrimaryRule(pressed);
                 }
                 else
                 {
-                    mSelectedEventIds.clear();
-                    mPrimaryEventId = pressed;
+                    mNotes.setIds({});
+                    mNotes.setPrimary(pressed);
                 }
                 break;
             case drumgrid::Release::commitGroup:
                 commitStep(mGesture.groupStep([this](int id) { return findEvent(id); }, mSequencerState));
                 if (mGesture.eventGesture() == EventGesture::VelocityStrip && mGesture.isClick(e.position))
                 {
-                    mPrimaryEventId = pressed;
-                    if (mSelectTool)
-                        mSelectedEventIds = {pressed};
+                    mNotes.setPrimary(pressed);
+                    if (mNotes.selectTool())
+                        mNotes.setIds({pressed});
                 }
                 break;
             case drumgrid::Release::commitDraw:
@@ -872,31 +853,11 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
                 commitStep(mGesture.drawStep(mSequencerState));
                 if (!piano && mPadManager != nullptr && firstPad >= 0 && firstPad < 32)
                     mPadManager->setSelectedPad(firstPad);
-                mPrimaryEventId = -1;
+                mNotes.setPrimary(-1);
                 break;
             }
-            case drumgrid::Release::addAtCell:
-            {
-                const int row = mGesture.pressRow();
-                const auto tick = mGesture.pressTick();
-                int existing = -1;
-                const int pad = pianoRollPad();
-                const bool anyLane = piano && !padHostsInstrument(pad);
-                for (const auto& event : segmentEvents(editSegment()))
-                    if (snapTick(event.tick) == tick && (anyLane ? event.eventPad == pad : rowOfEvent(event) == row))
-                        existing = event.eventId;
-                if (existing >= 0)
-                    mPrimaryEventId = existing;
-                else if (const int id = addHit(row, tick); id >= 0)
-                {
-                    if (!piano && mPadManager != nullptr)
-                        if (const int rowPad = padOfRow(row); rowPad >= 0)
-                            mPadManager->setSelectedPad(rowPad);
-                    mPrimaryEventId = id;
-                }
-                break;
-            }
-            case drumgrid::Release::makePrimary: mPrimaryEventId = pressed; break;
+            case drumgrid::Release::addAtCell: addAtPressedCell(); break;
+            case drumgrid::Release::makePrimary: mNotes.setPrimary(pressed); break;
             case drumgrid::Release::commitNote:
                 if (const auto now = findEvent(pressed))
                     commitStep(mGesture.noteStep(*now, piano, mSequencerState));
@@ -906,17 +867,16 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
     mGesture.reset();
     if (piano && groupPress && pianoRollPad() != groupPad)
     {
-        mSelectedEventIds.clear();
-        mPrimaryEventId = -1;
+        mNotes.clear();
     }
     repaint();
 }
 
 void DrumGridEditorComponent::mouseUp(const juce::MouseEvent& e)
 {
-    if (mRowResize.row >= 0)
+    if (mGesture.resizedRow() >= 0)
     {
-        mRowResize = {};
+        mGesture.releaseRowEdge();
         repaint();
         return;
     }
@@ -936,21 +896,16 @@ void DrumGridEditorComponent::mouseUp(const juce::MouseEvent& e)
         repaint();
         return;
     }
-    if (mTempoDrag.on)
+    if (mGesture.tempoPressed())
     {
-        const auto press = mTempoDrag.press;
-        mTempoDrag = {};
-        if (pointDistance(e.position, press) <= clickTolerancePx)
+        if (mGesture.releaseTempo(e.position))
             beginTempoEntry();
         return;
     }
-    if (mRowHeaderDrag.on)
+    if (mGesture.rowHeaderPressed())
     {
-        const auto drag = mRowHeaderDrag;
-        mRowHeaderDrag = {};
-        if (std::abs(e.getPosition().y - drag.pressY) <= clickTolerancePx && !isEraseClick(drag.modifiers) &&
-            drag.rowAtPress >= 0)
-            applyRowSelection(drag.rowAtPress, drag.modifiers);
+        if (const auto click = mGesture.releaseRowHeader(e.getPosition().y))
+            applyRowSelection(click->row, juce::ModifierKeys(click->modifierFlags));
         return;
     }
     finishGesture(e);
@@ -963,8 +918,7 @@ void DrumGridEditorComponent::mouseDoubleClick(const juce::MouseEvent& e)
         return;
     const bool piano = mView == ViewMode::PianoRoll;
     const int pad = padOfRow(row);
-    const bool selected = piano ? mSelectedLanes[static_cast<size_t>(row)]
-                                : (pad >= 0 && mSelectedPadRows[static_cast<size_t>(pad)]);
+    const bool selected = isRowSelected(row);
     if (piano)
         mLaneHeightFactors[static_cast<size_t>(row)] = 1.0f;
     else if (pad >= 0)
@@ -972,10 +926,10 @@ void DrumGridEditorComponent::mouseDoubleClick(const juce::MouseEvent& e)
     if (selected)
     {
         for (int lane = 0; lane < 128 && piano; ++lane)
-            if (mSelectedLanes[static_cast<size_t>(lane)])
+            if (mRowSelection.isSelected(Rows::lanes, lane))
                 mLaneHeightFactors[static_cast<size_t>(lane)] = 1.0f;
         for (int p = 0; p < 32 && !piano; ++p)
-            if (mSelectedPadRows[static_cast<size_t>(p)])
+            if (mRowSelection.isSelected(Rows::pads, p))
                 mRowHeightFactors[static_cast<size_t>(p)] = 1.0f;
     }
     resized();
@@ -1013,7 +967,7 @@ void DrumGridEditorComponent::mouseMove(const juce::MouseEvent& e)
 
 void DrumGridEditorComponent::mouseExit(const juce::MouseEvent&)
 {
-    if (mRowResize.row < 0)
+    if (mGesture.resizedRow() < 0)
         setMouseCursor(juce::MouseCursor::NormalCursor);
 }
 

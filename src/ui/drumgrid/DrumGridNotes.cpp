@@ -107,6 +107,37 @@ bool isBlackKey(int pitchClass)
 {
     return pitchClass == 1 || pitchClass == 3 || pitchClass == 6 || pitchClass == 8 || pitchClass == 10;
 }
+// A piano key's face: the white key, the black one over its left part when the key is black.
+void paintPianoKeyFace(juce::Graphics& g, juce::Rectangle<int> key, int blackW, bool black)
+{
+    const int keyX = key.getX();
+    const int top = key.getY();
+    const int keyW = key.getWidth();
+    const int h = key.getHeight();
+    const auto* whiteImage = rowImage(MachineImage::pianokeywhite_png);
+    const auto* blackImage = rowImage(MachineImage::pianokeyblack_png);
+    if (whiteImage != nullptr && blackImage != nullptr)
+    {
+        g.drawImage(*whiteImage, juce::Rectangle<float>(static_cast<float>(keyX), static_cast<float>(top),
+                                                        static_cast<float>(keyW), static_cast<float>(h)));
+        if (black)
+            g.drawImage(*blackImage, juce::Rectangle<float>(static_cast<float>(keyX), static_cast<float>(top),
+                                                            static_cast<float>(blackW), static_cast<float>(h)));
+        return;
+    }
+    const juce::Rectangle<float> whiteKey(keyX + 0.5f, top + 0.5f, static_cast<float>(std::max(keyW - 1, 0)),
+                                          static_cast<float>(std::max(h - 1, 0)));
+    g.setColour(juce::Colour(0xfff2eee4));
+    g.fillRoundedRectangle(whiteKey, 2.5f);
+    g.setColour(juce::Colour(0xff8a8a8a));
+    g.drawRoundedRectangle(whiteKey, 2.5f, 1.0f);
+    if (black)
+    {
+        g.setColour(juce::Colour(0xff1a1a1a));
+        g.fillRoundedRectangle(keyX + 0.5f, top + 1.0f, static_cast<float>(std::max(blackW - 1, 0)),
+                               static_cast<float>(std::max(h - 2, 0)), 2.5f);
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -150,6 +181,20 @@ void DrumGridEditorComponent::paintRows(juce::Graphics& g)
     g.fillRect(s - 2, mGridArea.getY(), 2, mGridArea.getHeight());
 }
 
+int DrumGridEditorComponent::pianoKeyPitchClass(int lane, int padPitch) const
+{
+    if (!pianoRollPadHasInstrument())
+        return ((48 - lane) % 12 + 12) % 12;
+    const int rootNote = mPadManager != nullptr
+                             ? std::clamp(static_cast<int>(mPadManager->padParameters(pianoRollPad())
+                                                               .getTree()
+                                                               .getChildWithName(ids::padInstrument)
+                                                               .getProperty(ids::rootNote, 60)),
+                                          0, 127)
+                             : 60;
+    return std::clamp(rootNote + 48 - lane - padPitch, 0, 127) % 12;
+}
+
 void DrumGridEditorComponent::paintPianoKeys(juce::Graphics& g, int lane, juce::Rectangle<int> row)
 {
     const int top = row.getY();
@@ -169,21 +214,7 @@ void DrumGridEditorComponent::paintPianoKeys(juce::Graphics& g, int lane, juce::
         g.setColour(juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x4c)));
         g.fillRect(laneArea);
     }
-    int pitchClass = 0;
-    if (pianoRollPadHasInstrument())
-    {
-        const int rootNote = mPadManager != nullptr
-                                 ? std::clamp(static_cast<int>(mPadManager->padParameters(pianoRollPad())
-                                                                   .getTree()
-                                                                   .getChildWithName(ids::padInstrument)
-                                                                   .getProperty(ids::rootNote, 60)),
-                                              0, 127)
-                                 : 60;
-        pitchClass = std::clamp(rootNote + 48 - lane - p, 0, 127) % 12;
-    }
-    else
-        pitchClass = ((48 - lane) % 12 + 12) % 12;
-    const bool black = isBlackKey(pitchClass);
+    const bool black = isBlackKey(pianoKeyPitchClass(lane, p));
 
     const int c = sliderColumnWidth();
     const int keyX = mRowHeaderArea.getX() + c;
@@ -192,29 +223,7 @@ void DrumGridEditorComponent::paintPianoKeys(juce::Graphics& g, int lane, juce::
     const int blackW = std::max(0, static_cast<int>(std::nearbyint(0.62 * keyW)));
     const juce::Rectangle<float> whiteKey(keyX + 0.5f, top + 0.5f, static_cast<float>(std::max(keyW - 1, 0)),
                                           static_cast<float>(std::max(h - 1, 0)));
-    const auto* whiteImage = rowImage(MachineImage::pianokeywhite_png);
-    const auto* blackImage = rowImage(MachineImage::pianokeyblack_png);
-    if (whiteImage != nullptr && blackImage != nullptr)
-    {
-        g.drawImage(*whiteImage, juce::Rectangle<float>(static_cast<float>(keyX), static_cast<float>(top),
-                                                        static_cast<float>(keyW), static_cast<float>(h)));
-        if (black)
-            g.drawImage(*blackImage, juce::Rectangle<float>(static_cast<float>(keyX), static_cast<float>(top),
-                                                            static_cast<float>(blackW), static_cast<float>(h)));
-    }
-    else
-    {
-        g.setColour(juce::Colour(0xfff2eee4));
-        g.fillRoundedRectangle(whiteKey, 2.5f);
-        g.setColour(juce::Colour(0xff8a8a8a));
-        g.drawRoundedRectangle(whiteKey, 2.5f, 1.0f);
-        if (black)
-        {
-            g.setColour(juce::Colour(0xff1a1a1a));
-            g.fillRoundedRectangle(keyX + 0.5f, top + 1.0f, static_cast<float>(std::max(blackW - 1, 0)),
-                                   static_cast<float>(std::max(h - 2, 0)), 2.5f);
-        }
-    }
+    paintPianoKeyFace(g, {keyX, top, keyW, h}, blackW, black);
     if (lane == root)
     {
         g.setColour(pal::withAlphaByte(pal::lcd, 0x73));
@@ -225,7 +234,7 @@ void DrumGridEditorComponent::paintPianoKeys(juce::Graphics& g, int lane, juce::
         g.setColour(juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x2e)));
         g.fillRoundedRectangle(whiteKey, 2.5f);
     }
-    if (mSelectedLanes[static_cast<size_t>(lane)])
+    if (mRowSelection.isSelected(Rows::lanes, lane))
     {
         const juce::Rectangle<int> key(keyX, top, keyW, h);
         g.setColour(pal::withAlphaByte(pal::lcd, 0x59));
@@ -247,6 +256,122 @@ void DrumGridEditorComponent::paintPianoKeys(juce::Graphics& g, int lane, juce::
     }
 }
 
+void DrumGridEditorComponent::paintPadTile(juce::Graphics& g, int row, juce::Rectangle<int> tile, juce::Colour colour,
+                                           bool selected)
+{
+    const int pad = padOfRow(row);
+    juce::Graphics::ScopedSaveState state(g);
+    const bool held = mHeldAudition.row == row && mHeldAudition.kind == 0;
+    if (held)
+        g.addTransform(juce::AffineTransform::scale(0.98f, 0.98f, tile.toFloat().getCentreX(),
+                                                    tile.toFloat().getCentreY()));
+    if (const auto* face = rowImage(MachineImage::pad_jpg))
+        g.drawImage(*face, tile.toFloat());
+    else
+    {
+        g.setColour(pal::colour(pal::panel).brighter(0.1f));
+        g.fillRoundedRectangle(tile.toFloat(), 3.0f);
+    }
+    if (selected)
+    {
+        g.setColour(pal::withAlphaByte(pal::lcd, 0x47));
+        g.fillRoundedRectangle(tile.toFloat(), 3.0f);
+    }
+    g.setColour(colour);
+    g.fillRect(tile.getX(), tile.getY(), 4, tile.getHeight());
+    // The trigger light: the pad's tile glows in its lane colour for a moment after each hit.
+    if (isLaneLit(pad))
+    {
+        g.setColour(colour.withAlpha(static_cast<juce::uint8>(0x8c)));
+        g.fillRoundedRectangle(tile.toFloat(), 3.0f);
+        g.setColour(colour);
+        g.drawRoundedRectangle(tile.toFloat().reduced(1.0f), 3.0f, 2.0f);
+    }
+    // The pad's label on a line of its own, its name below it.
+    juce::String label = drumgrid::padLabelText(pad);
+    if (const auto name = padDisplayName(pad); name.isNotEmpty())
+        label << "\n" << name;
+    g.setColour(juce::Colour(0xffdedede));
+    g.setFont(pal::editorFont(padLabelFontHeight(tile)));
+    g.drawFittedText(label, tile.getX() + 6, tile.getY() + 3, std::max(tile.getWidth() - 10, 0),
+                     std::max(tile.getHeight() - 6, 0), juce::Justification::centred, 3, 0.85f);
+    if (padHostsInstrument(pad))
+    {
+        const float k = std::clamp(0.16f * tile.getHeight(), 8.0f, 14.0f);
+        const juce::Rectangle<float> badge(tile.getX() + 5.0f, tile.getY() + 3.0f, 2.6f * k, k);
+        g.setColour(juce::Colour(0xd92796dd));
+        g.fillRoundedRectangle(badge, 0.3f * k);
+        g.setColour(juce::Colour(0xff101010));
+        g.setFont(pal::editorFont(0.82f * k));
+        g.drawFittedText("INST", badge.toNearestInt(), juce::Justification::centred, 1);
+    }
+    if (held)
+    {
+        g.setColour(juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x40)));
+        g.fillRoundedRectangle(tile.getX() + 2.0f, tile.getY() + 2.0f, std::max(tile.getWidth() - 4.0f, 0.0f),
+                               std::max(tile.getHeight() - 4.0f, 0.0f), 4.0f);
+    }
+}
+
+void DrumGridEditorComponent::paintRowButtons(juce::Graphics& g, int row, juce::Rectangle<int> bounds,
+                                              drumgrid::RowButtonSize size)
+{
+    const int pad = padOfRow(row);
+    const auto mute = rowMuteButtonArea(row);
+    const auto solo = rowSoloButtonArea(row);
+    const auto clear = rowClearButtonArea(row);
+    if (const auto* image = padIconImage(MachineAssets::PadIcon::Mute))
+        drawFittedImageButton(g, *image, mute, pressed(mute));
+    else
+    {
+        g.setColour(pal::colour(pal::clearFallback));
+        g.fillRoundedRectangle(mute.toFloat(), 3.0f);
+        g.setColour(juce::Colours::white);
+        g.setFont(pal::editorMonoFont(12.0f));
+        g.drawText("M", mute, juce::Justification::centred, false);
+    }
+    if (const auto* image = padIconImage(MachineAssets::PadIcon::Solo))
+        drawFittedImageButton(g, *image, solo, pressed(solo));
+    else
+    {
+        g.setColour(pal::colour(pal::buttonFace));
+        g.fillRoundedRectangle(solo.toFloat(), 3.0f);
+        g.setColour(pal::colour(pal::ink));
+        g.setFont(pal::editorMonoFont(12.0f));
+        g.drawText("S", solo, juce::Justification::centred, false);
+    }
+    if (size.lamp > 0)
+    {
+        const int lampTop = mute.getY() + size.side + 1;
+        if (lampTop + size.lamp <= bounds.getBottom())
+        {
+            const bool muted = mSequencerState != nullptr && mSequencerState->isPadMuted(pad);
+            const bool soloed = mSequencerState != nullptr && mSequencerState->isPadSoloed(pad);
+            const auto lampUnder = [&](juce::Rectangle<int> button)
+            {
+                return juce::Rectangle<int>(button.getX() + size.side / 2 - size.lamp / 2, lampTop, size.lamp,
+                                            size.lamp);
+            };
+            drawLedPair(g, lampUnder(mute), muted);
+            drawLedPair(g, lampUnder(solo), soloed);
+        }
+    }
+    // The clear button reuses the red button face.
+    if (const auto* image = rowImage(MachineImage::buttonrednew_png))
+    {
+        const auto r = drawFittedImageButton(g, *image, clear, pressed(clear));
+        g.setColour(juce::Colours::white);
+        drawCrossIn(g, r.getSmallestIntegerContainer().toFloat());
+    }
+    else
+    {
+        g.setColour(pal::colour(pal::clearFallback));
+        g.fillRoundedRectangle(clear.toFloat(), 3.0f);
+        g.setColour(juce::Colours::white);
+        drawCrossIn(g, clear.toFloat());
+    }
+}
+
 void DrumGridEditorComponent::paintPadRow(juce::Graphics& g, int row, juce::Rectangle<int> bounds)
 {
     const int pad = padOfRow(row);
@@ -264,7 +389,7 @@ void DrumGridEditorComponent::paintPadRow(juce::Graphics& g, int row, juce::Rect
         g.setColour(pal::colour(pal::rowGround));
         g.fillRect(s, top, cw, h);
     }
-    const bool selected = mSelectedPadRows[static_cast<size_t>(pad)];
+    const bool selected = mRowSelection.isSelected(Rows::pads, pad);
     // A selected row is tinted only up to its buttons, which keep their dark ground.
     if (selected)
     {
@@ -276,115 +401,9 @@ void DrumGridEditorComponent::paintPadRow(juce::Graphics& g, int row, juce::Rect
     // Images take the current colour's opacity: the tint's must not fade the tile and buttons.
     g.setOpacity(1.0f);
     if (const auto tile = padTileArea(row); !tile.isEmpty())
-    {
-        juce::Graphics::ScopedSaveState state(g);
-        const bool held = mHeldAudition.row == row && mHeldAudition.kind == 0;
-        if (held)
-            g.addTransform(juce::AffineTransform::scale(0.98f, 0.98f, tile.toFloat().getCentreX(),
-                                                        tile.toFloat().getCentreY()));
-        if (const auto* face = rowImage(MachineImage::pad_jpg))
-            g.drawImage(*face, tile.toFloat());
-        else
-        {
-            g.setColour(pal::colour(pal::panel).brighter(0.1f));
-            g.fillRoundedRectangle(tile.toFloat(), 3.0f);
-        }
-        if (selected)
-        {
-            g.setColour(pal::withAlphaByte(pal::lcd, 0x47));
-            g.fillRoundedRectangle(tile.toFloat(), 3.0f);
-        }
-        g.setColour(colour);
-        g.fillRect(tile.getX(), tile.getY(), 4, tile.getHeight());
-        // The trigger light: the pad's tile glows in its lane colour for a moment after each hit.
-        if (isLaneLit(pad))
-        {
-            g.setColour(colour.withAlpha(static_cast<juce::uint8>(0x8c)));
-            g.fillRoundedRectangle(tile.toFloat(), 3.0f);
-            g.setColour(colour);
-            g.drawRoundedRectangle(tile.toFloat().reduced(1.0f), 3.0f, 2.0f);
-        }
-        // The pad's label on a line of its own, its name below it.
-        juce::String label = drumgrid::padLabelText(pad);
-        if (const auto name = padDisplayName(pad); name.isNotEmpty())
-            label << "\n" << name;
-        g.setColour(juce::Colour(0xffdedede));
-        g.setFont(pal::editorFont(padLabelFontHeight(tile)));
-        g.drawFittedText(label, tile.getX() + 6, tile.getY() + 3, std::max(tile.getWidth() - 10, 0),
-                         std::max(tile.getHeight() - 6, 0), juce::Justification::centred, 3, 0.85f);
-        if (padHostsInstrument(pad))
-        {
-            const float k = std::clamp(0.16f * tile.getHeight(), 8.0f, 14.0f);
-            const juce::Rectangle<float> badge(tile.getX() + 5.0f, tile.getY() + 3.0f, 2.6f * k, k);
-            g.setColour(juce::Colour(0xd92796dd));
-            g.fillRoundedRectangle(badge, 0.3f * k);
-            g.setColour(juce::Colour(0xff101010));
-            g.setFont(pal::editorFont(0.82f * k));
-            g.drawFittedText("INST", badge.toNearestInt(), juce::Justification::centred, 1);
-        }
-        if (held)
-        {
-            g.setColour(juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x40)));
-            g.fillRoundedRectangle(tile.getX() + 2.0f, tile.getY() + 2.0f, std::max(tile.getWidth() - 4.0f, 0.0f),
-                                   std::max(tile.getHeight() - 4.0f, 0.0f), 4.0f);
-        }
-    }
+        paintPadTile(g, row, tile, colour, selected);
     if (const auto size = drumgrid::rowButtonSize(h))
-    {
-        const auto mute = rowMuteButtonArea(row);
-        const auto solo = rowSoloButtonArea(row);
-        const auto clear = rowClearButtonArea(row);
-        if (const auto* image = padIconImage(MachineAssets::PadIcon::Mute))
-            drawFittedImageButton(g, *image, mute, pressed(mute));
-        else
-        {
-            g.setColour(pal::colour(pal::clearFallback));
-            g.fillRoundedRectangle(mute.toFloat(), 3.0f);
-            g.setColour(juce::Colours::white);
-            g.setFont(pal::editorMonoFont(12.0f));
-            g.drawText("M", mute, juce::Justification::centred, false);
-        }
-        if (const auto* image = padIconImage(MachineAssets::PadIcon::Solo))
-            drawFittedImageButton(g, *image, solo, pressed(solo));
-        else
-        {
-            g.setColour(pal::colour(pal::buttonFace));
-            g.fillRoundedRectangle(solo.toFloat(), 3.0f);
-            g.setColour(pal::colour(pal::ink));
-            g.setFont(pal::editorMonoFont(12.0f));
-            g.drawText("S", solo, juce::Justification::centred, false);
-        }
-        if (size->lamp > 0)
-        {
-            const int lampTop = mute.getY() + size->side + 1;
-            if (lampTop + size->lamp <= bounds.getBottom())
-            {
-                const bool muted = mSequencerState != nullptr && mSequencerState->isPadMuted(pad);
-                const bool soloed = mSequencerState != nullptr && mSequencerState->isPadSoloed(pad);
-                const auto lampUnder = [&](juce::Rectangle<int> button)
-                {
-                    return juce::Rectangle<int>(button.getX() + size->side / 2 - size->lamp / 2, lampTop, size->lamp,
-                                                size->lamp);
-                };
-                drawLedPair(g, lampUnder(mute), muted);
-                drawLedPair(g, lampUnder(solo), soloed);
-            }
-        }
-        // The clear button reuses the red button face.
-        if (const auto* image = rowImage(MachineImage::buttonrednew_png))
-        {
-            const auto r = drawFittedImageButton(g, *image, clear, pressed(clear));
-            g.setColour(juce::Colours::white);
-            drawCrossIn(g, r.getSmallestIntegerContainer().toFloat());
-        }
-        else
-        {
-            g.setColour(pal::colour(pal::clearFallback));
-            g.fillRoundedRectangle(clear.toFloat(), 3.0f);
-            g.setColour(juce::Colours::white);
-            drawCrossIn(g, clear.toFloat());
-        }
-    }
+        paintRowButtons(g, row, bounds, *size);
     if (selected)
     {
         g.setColour(pal::colour(pal::lcd));
@@ -413,30 +432,14 @@ DrumGridEditorComponent::PadWaveformSlot& DrumGridEditorComponent::refreshSlot(i
     if (buffer == nullptr || buffer->getNumSamples() <= 0)
         return slot;
     const int64_t n = buffer->getNumSamples();
-    const auto generation = mSampleCache->getVersion(slot.sampleId);
-    const auto found = std::find_if(mLaneWaveforms.begin(), mLaneWaveforms.end(),
-                                    [&slot](const auto& entry) { return entry->sampleId == slot.sampleId; });
-    if (found != mLaneWaveforms.end())
+    if (const auto found = mWaveforms.find(slot.sampleId, n, mSampleCache->getVersion(slot.sampleId)); found.pyramid != nullptr)
     {
-        auto& entry = **found;
-        const bool matches = entry.sampleLength == n && entry.generation == generation;
-        if (matches && entry.pyramid.getNumLevels() > 0 && entry.pyramid.getNumSamples() > 0)
-        {
-            entry.stamp = ++mWaveformUseCounter;
-            slot.pyramid = &entry.pyramid;
-            slot.sampleLength = n;
-            slot.sampleRate = mSampleCache->getRate(slot.sampleId).value_or(0.0);
-            return slot;
-        }
-        if (matches && entry.empty)
-            return slot;
+        slot.pyramid = found.pyramid;
+        slot.sampleLength = n;
+        slot.sampleRate = mSampleCache->getRate(slot.sampleId).value_or(0.0);
     }
-    if (static_cast<int>(mWaveformRequests.size()) < maxWaveformRequests &&
-        std::find(mWaveformRequests.begin(), mWaveformRequests.end(), slot.sampleId) == mWaveformRequests.end())
-    {
-        mWaveformRequests.push_back(slot.sampleId);
+    else if (!found.known && mWaveforms.request(slot.sampleId))
         wakeTimer();
-    }
     return slot;
 }
 
@@ -575,8 +578,8 @@ void DrumGridEditorComponent::paintVelocityStrip(juce::Graphics& g)
             continue;
         const float hb = (strip.getHeight() - 4.0f) * std::clamp(event.velocity, 0.0f, 1.0f);
         const bool selected =
-            event.eventId == mPrimaryEventId ||
-            std::find(mSelectedEventIds.begin(), mSelectedEventIds.end(), event.eventId) != mSelectedEventIds.end();
+            event.eventId == mNotes.primary() ||
+            mNotes.contains(event.eventId);
         g.setColour(colour.withAlpha(static_cast<juce::uint8>(selected ? 0xf2 : 0x8c)));
         g.fillRect(static_cast<float>(x - 1.5), strip.getBottom() - 2.0f - hb, 3.0f, hb);
     }

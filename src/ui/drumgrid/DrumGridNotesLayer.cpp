@@ -167,97 +167,13 @@ bool DrumGridEditorComponent::updateNotesLayer(const NotesLayerKey& key)
             return false;
 
     const auto layout = noteLayout();
-    const auto& grid = key.gridArea;
     juce::RectangleList<int> dirty;
-    const auto place = [&](const EventRecord& event) -> juce::Rectangle<int>
-    {
-        const int row = rowOfEvent(event);
-        if (row < 0 || row >= static_cast<int>(key.rows.size()))
-            return {};
-        const bool gate = event.eventPad >= 0 && event.eventPad < 32 && key.gated[static_cast<size_t>(event.eventPad)];
-        return noteRectIn(layout, event, key.rows[static_cast<size_t>(row)], gate)
-            .expanded(static_cast<float>(noteReach))
-            .getSmallestIntegerContainer()
-            .getIntersection(grid);
-    };
-
     const int64_t dx = key.timeScroll - old.timeScroll;
     const auto& events = currentEvents(key.segment);
-    if (dx != 0)
-    {
-        if (std::abs(dx) >= grid.getWidth() / 2)
-            return false;
-        const int shift = static_cast<int>(dx);
-        const int px = static_cast<int>(dx * static_cast<int64_t>(key.scale));
-        const int w = layer.image.getWidth();
-        const int h = layer.image.getHeight();
-        if (px > 0)
-        {
-            layer.image.moveImageSection(0, 0, px, 0, w - px, h);
-            dirty.add(grid.withLeft(grid.getRight() - shift));
-        }
-        else
-        {
-            layer.image.moveImageSection(-px, 0, 0, 0, w + px, h);
-            dirty.add(grid.withWidth(-shift));
-        }
-        // A note across an edge of the view shows the part of its sound that is in view: those
-        // across the edge it left (now inside) and the edge it met are drawn again (a note across
-        // the edge the view moved towards reaches into the uncovered strip or across the other).
-        const float edges[] = {static_cast<float>(shift > 0 ? grid.getX() : grid.getRight()),
-                               static_cast<float>(shift > 0 ? grid.getRight() - shift : grid.getX() - shift)};
-        for (const auto& event : events)
-        {
-            const bool gate = event.eventPad >= 0 && event.eventPad < 32 && key.gated[static_cast<size_t>(event.eventPad)];
-            const auto span = noteRectIn(layout, event, {}, gate);
-            if (std::none_of(std::begin(edges), std::end(edges),
-                             [&span](float x) { return span.getX() < x && span.getRight() > x; }))
-                continue;
-            // Its shadow stays as it was: only the note itself, where the sound is drawn.
-            if (const int row = rowOfEvent(event); row >= 0 && row < static_cast<int>(key.rows.size()))
-                dirty.add(noteRectIn(layout, event, key.rows[static_cast<size_t>(row)], gate)
-                              .getSmallestIntegerContainer()
-                              .expanded(1)
-                              .getIntersection(grid));
-        }
-    }
-
-    if (layer.drawnVersion != mEventsWatch.version)
-    {
-        // The notes that differ from those drawn: one by one while the count holds, else the run
-        // between the common start and end of the two lists.
-        const auto& drawn = layer.drawn;
-        size_t changedCount = 0;
-        if (drawn.size() == events.size())
-        {
-            for (size_t i = 0; i < events.size(); ++i)
-                if (!(drawn[i] == events[i]))
-                {
-                    if (++changedCount > maxChangedNotes)
-                        return false;
-                    dirty.add(place(drawn[i]));
-                    dirty.add(place(events[i]));
-                }
-        }
-        else
-        {
-            size_t head = 0;
-            while (head < drawn.size() && head < events.size() && drawn[head] == events[head])
-                ++head;
-            size_t tail = 0;
-            while (tail < drawn.size() - head && tail < events.size() - head &&
-                   drawn[drawn.size() - 1 - tail] == events[events.size() - 1 - tail])
-                ++tail;
-            if (drawn.size() - head - tail + events.size() - head - tail > maxChangedNotes)
-                return false;
-            for (size_t i = head; i < drawn.size() - tail; ++i)
-                dirty.add(place(drawn[i]));
-            for (size_t i = head; i < events.size() - tail; ++i)
-                dirty.add(place(events[i]));
-        }
-        layer.drawn = events;
-        layer.drawnVersion = mEventsWatch.version;
-    }
+    if (dx != 0 && !scrollNotesLayer(key, layout, events, dirty))
+        return false;
+    if (layer.drawnVersion != mEventsWatch.version && !markChangedNotes(key, layout, events, dirty))
+        return false;
 
     if (!dirty.isEmpty())
         redrawNotesIn(key, dirty);
@@ -265,15 +181,110 @@ bool DrumGridEditorComponent::updateNotesLayer(const NotesLayerKey& key)
     return true;
 }
 
-void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
+juce::Rectangle<int> DrumGridEditorComponent::notePlaceIn(const NotesLayerKey& key, const NoteLayout& layout,
+                                                          const EventRecord& event) const
 {
-    if (mSequencerState == nullptr || segmentLengthTicks() <= 0)
-        return;
-    const int segment = editSegment();
-    const auto& events = currentEvents(segment);
-    const auto layout = noteLayout();
-    const auto moving = movingEventIds();
+    const int row = rowOfEvent(event);
+    if (row < 0 || row >= static_cast<int>(key.rows.size()))
+        return {};
+    const bool gate = event.eventPad >= 0 && event.eventPad < 32 && key.gated[static_cast<size_t>(event.eventPad)];
+    return noteRectIn(layout, event, key.rows[static_cast<size_t>(row)], gate)
+        .expanded(static_cast<float>(noteReach))
+        .getSmallestIntegerContainer()
+        .getIntersection(key.gridArea);
+}
 
+bool DrumGridEditorComponent::scrollNotesLayer(const NotesLayerKey& key, const NoteLayout& layout,
+                                               const std::vector<EventRecord>& events, juce::RectangleList<int>& dirty)
+{
+    auto& layer = mNotesLayer;
+    const auto& grid = key.gridArea;
+    const int64_t dx = key.timeScroll - layer.key.timeScroll;
+    if (std::abs(dx) >= grid.getWidth() / 2)
+        return false;
+    const int shift = static_cast<int>(dx);
+    const int px = static_cast<int>(dx * static_cast<int64_t>(key.scale));
+    const int w = layer.image.getWidth();
+    const int h = layer.image.getHeight();
+    if (px > 0)
+    {
+        layer.image.moveImageSection(0, 0, px, 0, w - px, h);
+        dirty.add(grid.withLeft(grid.getRight() - shift));
+    }
+    else
+    {
+        layer.image.moveImageSection(-px, 0, 0, 0, w + px, h);
+        dirty.add(grid.withWidth(-shift));
+    }
+    // A note across an edge of the view shows the part of its sound that is in view: those
+    // across the edge it left (now inside) and the edge it met are drawn again (a note across
+    // the edge the view moved towards reaches into the uncovered strip or across the other).
+    const float edges[] = {static_cast<float>(shift > 0 ? grid.getX() : grid.getRight()),
+                           static_cast<float>(shift > 0 ? grid.getRight() - shift : grid.getX() - shift)};
+    for (const auto& event : events)
+    {
+        const bool gate = event.eventPad >= 0 && event.eventPad < 32 && key.gated[static_cast<size_t>(event.eventPad)];
+        const auto span = noteRectIn(layout, event, {}, gate);
+        if (std::none_of(std::begin(edges), std::end(edges),
+                         [&span](float x) { return span.getX() < x && span.getRight() > x; }))
+            continue;
+        // Its shadow stays as it was: only the note itself, where the sound is drawn.
+        if (const int row = rowOfEvent(event); row >= 0 && row < static_cast<int>(key.rows.size()))
+            dirty.add(noteRectIn(layout, event, key.rows[static_cast<size_t>(row)], gate)
+                          .getSmallestIntegerContainer()
+                          .expanded(1)
+                          .getIntersection(grid));
+    }
+    return true;
+}
+
+bool DrumGridEditorComponent::markChangedNotes(const NotesLayerKey& key, const NoteLayout& layout,
+                                               const std::vector<EventRecord>& events, juce::RectangleList<int>& dirty)
+{
+    auto& layer = mNotesLayer;
+    const auto place = [&](const EventRecord& event) { return notePlaceIn(key, layout, event); };
+    // The notes that differ from those drawn: one by one while the count holds, else the run
+    // between the common start and end of the two lists.
+    const auto& drawn = layer.drawn;
+    size_t changedCount = 0;
+    if (drawn.size() == events.size())
+    {
+        for (size_t i = 0; i < events.size(); ++i)
+            if (!(drawn[i] == events[i]))
+            {
+                if (++changedCount > maxChangedNotes)
+                    return false;
+                dirty.add(place(drawn[i]));
+                dirty.add(place(events[i]));
+            }
+    }
+    else
+    {
+        size_t head = 0;
+        while (head < drawn.size() && head < events.size() && drawn[head] == events[head])
+            ++head;
+        size_t tail = 0;
+        while (tail < drawn.size() - head && tail < events.size() - head &&
+               drawn[drawn.size() - 1 - tail] == events[events.size() - 1 - tail])
+            ++tail;
+        if (drawn.size() - head - tail + events.size() - head - tail > maxChangedNotes)
+            return false;
+        for (size_t i = head; i < drawn.size() - tail; ++i)
+            dirty.add(place(drawn[i]));
+        for (size_t i = head; i < events.size() - tail; ++i)
+            dirty.add(place(events[i]));
+    }
+    layer.drawn = events;
+    layer.drawnVersion = mEventsWatch.version;
+    return true;
+}
+
+DrumGridEditorComponent::NotesLayerKey DrumGridEditorComponent::notesLayerKey(int segment,
+                                                                             const std::vector<EventRecord>& events,
+                                                                             const NoteLayout& layout,
+                                                                             const std::vector<int>& moving,
+                                                                             float scale) const
+{
     NotesLayerKey key;
     key.segment = segment;
     key.otherVersion = mEventsWatch.otherVersion;
@@ -299,16 +310,30 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
     key.length = layout.axis.length;
     key.noteWidth = layout.width;
     key.dense = paintsDense(layout);
-    const int rows = rowCount();
-    key.rows.reserve(static_cast<size_t>(rows));
-    for (int row = 0; row < rows; ++row)
+    key.rows.reserve(static_cast<size_t>(rowCount()));
+    for (int row = 0; row < rowCount(); ++row)
         key.rows.push_back(rowBounds(row));
     for (int pad = 0; pad < 32; ++pad)
         key.gated[static_cast<size_t>(pad)] = padIsGated(pad);
     key.ticksPerSecond = ticksPerSecond();
-    key.scale = std::max(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.01f);
-    key.waveformBuilds = mWaveformBuilds;
+    key.scale = scale;
+    key.waveformBuilds = mWaveforms.builds();
     key.waveformsWired = mSampleCache != nullptr && mPadManager != nullptr;
+    return key;
+}
+
+void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
+{
+    if (mSequencerState == nullptr || segmentLengthTicks() <= 0)
+        return;
+    const int segment = editSegment();
+    const auto& events = currentEvents(segment);
+    const auto layout = noteLayout();
+    const auto moving = movingEventIds();
+
+    const auto key =
+        notesLayerKey(segment, events, layout, moving, std::max(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.01f));
+    const int rows = rowCount();
 
     if (!notesLayerIsCurrent(key) && !updateNotesLayer(key))
         drawNotesLayer(key, moving);
@@ -323,7 +348,7 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
     }
 
     // Over the layer: the moving notes, then every selection outline, in the events' order.
-    std::vector<int> selected(mSelectedEventIds.begin(), mSelectedEventIds.end());
+    std::vector<int> selected(mNotes.ids().begin(), mNotes.ids().end());
     std::sort(selected.begin(), selected.end());
     const auto clip = g.getClipBounds().toFloat().expanded(8.0f);
     const bool dense = paintsDense(layout);
@@ -331,7 +356,7 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
     {
         const bool isMoving = !moving.empty() && holdsId(moving, event.eventId);
         const bool isSelected =
-            event.eventId == mPrimaryEventId || (event.eventId >= 0 && !selected.empty() && holdsId(selected, event.eventId));
+            event.eventId == mNotes.primary() || (event.eventId >= 0 && !selected.empty() && holdsId(selected, event.eventId));
         if (!isMoving && !isSelected)
             continue;
         const int row = rowOfEvent(event);

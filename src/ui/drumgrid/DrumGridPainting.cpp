@@ -115,6 +115,13 @@ void copyPixels(const juce::Image& from, juce::Image& to, juce::Point<int> at)
     for (int y = 0; y < area.getHeight(); ++y)
         std::memcpy(target.getLinePointer(y), source.getLinePointer(y), rowBytes);
 }
+void writeChromeRect(juce::MemoryOutputStream& key, juce::Rectangle<int> r)
+{
+    key.writeInt(r.getX());
+    key.writeInt(r.getY());
+    key.writeInt(r.getWidth());
+    key.writeInt(r.getHeight());
+}
 } // namespace
 
 void DrumGridEditorComponent::drawLcdBox(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text) const
@@ -252,13 +259,7 @@ void DrumGridEditorComponent::paint(juce::Graphics& g)
 juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
 {
     juce::MemoryOutputStream key;
-    const auto rect = [&key](juce::Rectangle<int> r)
-    {
-        key.writeInt(r.getX());
-        key.writeInt(r.getY());
-        key.writeInt(r.getWidth());
-        key.writeInt(r.getHeight());
-    };
+    const auto rect = [&key](juce::Rectangle<int> r) { writeChromeRect(key, r); };
     key.writeFloat(scale);
     // Pressed faces follow a held button outside the grid area (inside it no face is drawn).
     const bool down = isMouseButtonDown(true);
@@ -271,29 +272,7 @@ juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
     key.writeInt(getWidth());
     key.writeInt(getHeight());
     key.writeBool(MachineAssets::isLoaded());
-    key.writeInt(static_cast<int>(mView));
-    key.writeBool(mShowAllPads);
-    key.writeInt(mShownBank);
-    key.writeInt(pianoRollPad());
-    key.writeInt(mDivision);
-    key.writeBool(isPlaying ? isPlaying() : (mTransport != nullptr && mTransport->playing.load()));
-    key.writeBool(recording());
-    key.writeInt(activeSegment());
-    key.writeInt(mSequencerState != nullptr ? lengthBarsOf(editSegment()) : -1);
-    key.writeDouble(mTimeZoom);
-    key.writeBool(mFollowPlayhead);
-    key.writeBool(mSelectTool);
-    key.writeDouble(currentTempo());
-    key.writeDouble(activeSegmentSwing());
-    key.writeBool(mEditHistory != nullptr && mEditHistory->getUndoManager().canUndo());
-    key.writeBool(mEditHistory != nullptr && mEditHistory->getUndoManager().canRedo());
-    key.writeBool(segmentHoldsNotes(editSegment()));
-    const auto& a = mAreas;
-    for (const auto& r : {a.close, a.help, a.modeSwitch, a.undo, a.redo, a.segmentDown, a.segmentReadout, a.segmentUp,
-                          a.lengthDown, a.lengthReadout, a.lengthUp, a.zoomIn, a.zoomOut, a.scroll, a.clear, a.copy,
-                          a.paste, a.select, a.bankReadout, a.divisionReadout, a.swingReadout, a.tempoReadout, a.play,
-                          a.record, a.playLamp, a.recordLamp})
-        rect(r);
+    writeHeaderKey(key);
     rect(mGridArea);
     rect(mRowHeaderArea);
     key.writeInt(mRowScroll);
@@ -303,9 +282,9 @@ juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
     const int rows = rowCount();
     for (int row = 0; row < rows; ++row)
         rect(rowBounds(row));
-    for (const bool on : mSelectedPadRows)
+    for (const bool on : mRowSelection.pads())
         key.writeBool(on);
-    for (const bool on : mSelectedLanes)
+    for (const bool on : mRowSelection.lanes())
         key.writeBool(on);
     if (mView == ViewMode::Grid)
         for (int pad = 0; pad < 32; ++pad)
@@ -338,6 +317,33 @@ juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
     return key.getMemoryBlock();
 }
 
+void DrumGridEditorComponent::writeHeaderKey(juce::MemoryOutputStream& key) const
+{
+    key.writeInt(static_cast<int>(mView));
+    key.writeBool(mShowAllPads);
+    key.writeInt(mShownBank);
+    key.writeInt(pianoRollPad());
+    key.writeInt(mDivision);
+    key.writeBool(isPlaying ? isPlaying() : (mTransport != nullptr && mTransport->playing.load()));
+    key.writeBool(recording());
+    key.writeInt(activeSegment());
+    key.writeInt(mSequencerState != nullptr ? lengthBarsOf(editSegment()) : -1);
+    key.writeDouble(mTimeZoom);
+    key.writeBool(mFollowPlayhead);
+    key.writeBool(mNotes.selectTool());
+    key.writeDouble(currentTempo());
+    key.writeDouble(activeSegmentSwing());
+    key.writeBool(mEditHistory != nullptr && mEditHistory->getUndoManager().canUndo());
+    key.writeBool(mEditHistory != nullptr && mEditHistory->getUndoManager().canRedo());
+    key.writeBool(segmentHoldsNotes(editSegment()));
+    const auto& a = mAreas;
+    for (const auto& r : {a.close, a.help, a.modeSwitch, a.undo, a.redo, a.segmentDown, a.segmentReadout, a.segmentUp,
+                          a.lengthDown, a.lengthReadout, a.lengthUp, a.zoomIn, a.zoomOut, a.scroll, a.clear, a.copy,
+                          a.paste, a.select, a.bankReadout, a.divisionReadout, a.swingReadout, a.tempoReadout, a.play,
+                          a.record, a.playLamp, a.recordLamp})
+        writeChromeRect(key, r);
+}
+
 void DrumGridEditorComponent::paintChrome(juce::Graphics& g)
 {
     if (const auto* texture = assetImage(MachineImage::bgtexture_png))
@@ -366,58 +372,67 @@ void DrumGridEditorComponent::paintHeader(juce::Graphics& g)
 {
     const auto& a = mAreas;
     const bool piano = mView == ViewMode::PianoRoll;
-
-    // Title: each word's first letter bold, the rest regular, on one baseline.
-    {
-        const auto bold = pal::editorBoldFont(27.0f);
-        const auto regular = pal::editorFont(27.0f);
-        const float baseline = (46.0f - bold.getHeight()) / 2.0f + bold.getAscent();
-        juce::GlyphArrangement glyphs;
-        float x = 16.0f;
-        const auto words = juce::StringArray::fromTokens(piano ? "Piano Roll" : "Sequencer Grid", " ", {});
-        for (int i = 0; i < words.size(); ++i)
-        {
-            const auto& word = words[i];
-            const juce::String head = word.substring(0, 1);
-            const juce::String tail = word.substring(1) + (i + 1 < words.size() ? " " : "");
-            glyphs.addLineOfText(bold, head, x, baseline);
-            x += bold.getStringWidthFloat(head);
-            glyphs.addLineOfText(regular, tail, x, baseline);
-            x += regular.getStringWidthFloat(tail);
-        }
-        g.setColour(pal::colour(pal::headerInk));
-        glyphs.draw(g);
-    }
-
+    paintTitle(g);
     drawLcdBox(g, a.bankReadout,
                piano ? juce::String(drumgrid::padLabelText(pianoRollPad()))
                      : (mShowAllPads ? juce::String("All")
                                      : juce::String::charToString(static_cast<juce::juce_wchar>('A' + mShownBank))));
-
-    // Mode switch with its two labels and lamps.
-    {
-        const auto s = a.modeSwitch;
-        if (const auto* image = waveIconImage(piano ? MachineAssets::WaveIcon::SwitchPiano : MachineAssets::WaveIcon::SwitchDrum))
-            g.drawImageWithin(*image, s.getX(), s.getY(), s.getWidth(), s.getHeight(), juce::RectanglePlacement::centred);
-        const auto font = pal::editorFont(16.0f);
-        g.setFont(font);
-        g.setColour(pal::colour(pal::headerInk));
-        const int labelY = s.getY() + s.getHeight() / 2 - 13;
-        g.drawText("Grid", s.getX() - 58, labelY, 46, 16, juce::Justification::centredRight, false);
-        g.drawText("Piano", s.getRight() + 12, labelY, 46, 16, juce::Justification::centredLeft, false);
-        if (MachineAssets::isLoaded())
-        {
-            const int wg = juce::roundToInt(font.getStringWidthFloat("Grid"));
-            const int wp = juce::roundToInt(font.getStringWidthFloat("Piano"));
-            const int lampY = s.getY() + s.getHeight() / 2 + 4;
-            drawLamp(g, {s.getX() - 17 - wg / 2, lampY, 10, 10}, !piano);
-            drawLamp(g, {s.getRight() + 7 + wp / 2, lampY, 10, 10}, piano);
-        }
-    }
-
+    paintModeSwitch(g);
     drawLcdBox(g, a.divisionReadout, drumgrid::divisionLabel(mDivision));
 
-    // Transport.
+    paintTransport(g);
+    paintTools(g);
+    paintCaptions(g);
+}
+
+void DrumGridEditorComponent::paintTitle(juce::Graphics& g)
+{
+    const bool piano = mView == ViewMode::PianoRoll;
+    const auto bold = pal::editorBoldFont(27.0f);
+    const auto regular = pal::editorFont(27.0f);
+    const float baseline = (46.0f - bold.getHeight()) / 2.0f + bold.getAscent();
+    juce::GlyphArrangement glyphs;
+    float x = 16.0f;
+    const auto words = juce::StringArray::fromTokens(piano ? "Piano Roll" : "Sequencer Grid", " ", {});
+    for (int i = 0; i < words.size(); ++i)
+    {
+        const auto& word = words[i];
+        const juce::String head = word.substring(0, 1);
+        const juce::String tail = word.substring(1) + (i + 1 < words.size() ? " " : "");
+        glyphs.addLineOfText(bold, head, x, baseline);
+        x += bold.getStringWidthFloat(head);
+        glyphs.addLineOfText(regular, tail, x, baseline);
+        x += regular.getStringWidthFloat(tail);
+    }
+    g.setColour(pal::colour(pal::headerInk));
+    glyphs.draw(g);
+}
+
+void DrumGridEditorComponent::paintModeSwitch(juce::Graphics& g)
+{
+    const bool piano = mView == ViewMode::PianoRoll;
+    const auto s = mAreas.modeSwitch;
+    if (const auto* image = waveIconImage(piano ? MachineAssets::WaveIcon::SwitchPiano : MachineAssets::WaveIcon::SwitchDrum))
+        g.drawImageWithin(*image, s.getX(), s.getY(), s.getWidth(), s.getHeight(), juce::RectanglePlacement::centred);
+    const auto font = pal::editorFont(16.0f);
+    g.setFont(font);
+    g.setColour(pal::colour(pal::headerInk));
+    const int labelY = s.getY() + s.getHeight() / 2 - 13;
+    g.drawText("Grid", s.getX() - 58, labelY, 46, 16, juce::Justification::centredRight, false);
+    g.drawText("Piano", s.getRight() + 12, labelY, 46, 16, juce::Justification::centredLeft, false);
+    if (MachineAssets::isLoaded())
+    {
+        const int wg = juce::roundToInt(font.getStringWidthFloat("Grid"));
+        const int wp = juce::roundToInt(font.getStringWidthFloat("Piano"));
+        const int lampY = s.getY() + s.getHeight() / 2 + 4;
+        drawLamp(g, {s.getX() - 17 - wg / 2, lampY, 10, 10}, !piano);
+        drawLamp(g, {s.getRight() + 7 + wp / 2, lampY, 10, 10}, piano);
+    }
+}
+
+void DrumGridEditorComponent::paintTransport(juce::Graphics& g)
+{
+    const auto& a = mAreas;
     const bool playing = isPlaying ? isPlaying() : (mTransport != nullptr && mTransport->playing.load());
     const bool rec = recording();
     if (const auto* face = assetImage(MachineImage::pad_jpg))
@@ -456,7 +471,11 @@ void DrumGridEditorComponent::paintHeader(juce::Graphics& g)
                a.play.getWidth() + 14, 14, juce::Justification::centred, true);
     g.drawText("Rec", a.record.getX(), a.play.getBottom() + 2, a.record.getWidth(), 14, juce::Justification::centred,
                true);
+}
 
+void DrumGridEditorComponent::paintTools(juce::Graphics& g)
+{
+    const auto& a = mAreas;
     g.setColour(pal::colour(pal::headerInk));
     drawCross(g, a.close.toFloat());
 
@@ -492,7 +511,7 @@ void DrumGridEditorComponent::paintHeader(juce::Graphics& g)
     drawTextButton(g, a.paste, {}, pressed(a.paste));
     if (!a.select.isEmpty())
     {
-        drawFace(g, a.select, mSelectTool || pressed(a.select), MachineImage::buttonnew_png,
+        drawFace(g, a.select, mNotes.selectTool() || pressed(a.select), MachineImage::buttonnew_png,
                  MachineImage::buttonpressednew_png, pal::colour(pal::buttonFace));
         if (const auto* image = waveIconImage(MachineAssets::WaveIcon::Select))
         {
@@ -500,7 +519,7 @@ void DrumGridEditorComponent::paintHeader(juce::Graphics& g)
             g.drawImageWithin(*image, a.select.getX() + inset, a.select.getY() + inset, a.select.getWidth() - 2 * inset,
                               a.select.getHeight() - 2 * inset, juce::RectanglePlacement::centred);
         }
-        drawLamp(g, centredLamp(a.select), mSelectTool);
+        drawLamp(g, centredLamp(a.select), mNotes.selectTool());
     }
     drawLcdBox(g, a.tempoReadout, juce::String(currentTempo(), 1));
     drawLcdBox(g, a.swingReadout, juce::String(static_cast<int>(std::nearbyint(activeSegmentSwing()))) + "%");
@@ -508,7 +527,12 @@ void DrumGridEditorComponent::paintHeader(juce::Graphics& g)
     const bool canRedo = mEditHistory != nullptr && mEditHistory->getUndoManager().canRedo();
     drawIconButton(g, a.undo, icon(MachineAssets::WaveIcon::Undo), canUndo, true);
     drawIconButton(g, a.redo, icon(MachineAssets::WaveIcon::Redo), canRedo, true);
+}
 
+void DrumGridEditorComponent::paintCaptions(juce::Graphics& g)
+{
+    const auto& a = mAreas;
+    const bool piano = mView == ViewMode::PianoRoll;
     const bool hasEvents = segmentHoldsNotes(editSegment());
     const std::pair<juce::Rectangle<int>, const char*> captions[] = {
         {a.undo, "Undo"},

@@ -54,8 +54,7 @@ std::function<void()> DrumGridEditorComponent::segmentRefresh(bool resetSelectio
             return;
         if (resetSelection)
         {
-            editor->mSelectedEventIds.clear();
-            editor->mPrimaryEventId = -1;
+            editor->mNotes.clear();
         }
         if (!editor->recording())
             editor->republish();
@@ -86,8 +85,7 @@ void DrumGridEditorComponent::stepSegment(int delta)
     if (next == current)
         return;
     writeActiveSegment(next);
-    mSelectedEventIds.clear();
-    mPrimaryEventId = -1;
+    mNotes.clear();
     if (!recording())
         republish();
     resetPlayhead();
@@ -122,8 +120,7 @@ void DrumGridEditorComponent::clearSegment()
         return;
     if (createCheckpoint)
         createCheckpoint("Clear Segment " + juce::String(segment).paddedLeft('0', 2));
-    mSelectedEventIds.clear();
-    mPrimaryEventId = -1;
+    mNotes.clear();
     auto command = std::make_unique<SequenceEditCommand>();
     command->type = SequenceEditCommand::clearSegment;
     command->state = mSequencerState;

@@ -53,7 +53,7 @@ void DrumGridEditorComponent::wakeTimer()
 void DrumGridEditorComponent::paceTimer()
 {
     const bool lit = std::any_of(mLaneLightTicks.begin(), mLaneLightTicks.end(), [](int ticks) { return ticks > 0; });
-    const bool quiet = isIdle() && mPlayhead.tick < 0 && mWaveformRequests.empty() && !lit;
+    const bool quiet = isIdle() && mPlayhead.tick < 0 && mWaveforms.waiting() == 0 && !lit;
     mQuietTickCount = quiet ? std::min(mQuietTickCount + 1, quietTicks) : 0;
     if (!isTimerRunning())
         return;
@@ -103,61 +103,20 @@ void DrumGridEditorComponent::repaintLaneOfPad(int pad)
 
 bool DrumGridEditorComponent::hasWaveformFor(const juce::String& sampleId) const
 {
-    return std::any_of(mLaneWaveforms.begin(), mLaneWaveforms.end(),
-                       [&sampleId](const auto& entry) { return entry->sampleId == sampleId && !entry->empty; });
+    return mWaveforms.holds(sampleId);
 }
 
 void DrumGridEditorComponent::buildWaveforms()
 {
     if (mSampleCache == nullptr)
-    {
-        mWaveformRequests.clear();
-        return;
-    }
-    bool built = false;
-    for (int n = 0; n < waveformsPerTick && !mWaveformRequests.empty(); ++n)
-    {
-        const auto id = mWaveformRequests.front();
-        mWaveformRequests.erase(mWaveformRequests.begin());
-        const auto* buffer = mSampleCache->getBuffer(id);
-        if (buffer == nullptr || buffer->getNumSamples() <= 0)
-            continue;
-        auto found = std::find_if(mLaneWaveforms.begin(), mLaneWaveforms.end(),
-                                  [&id](const auto& entry) { return entry->sampleId == id; });
-        LaneWaveform* entry = nullptr;
-        if (found != mLaneWaveforms.end())
-            entry = found->get();
-        else
-        {
-            if (static_cast<int>(mLaneWaveforms.size()) >= maxWaveforms)
-            {
-                // The least recently drawn goes; painting never keeps a pointer past its pass.
-                auto oldest = std::min_element(mLaneWaveforms.begin(), mLaneWaveforms.end(),
-                                               [](const auto& a, const auto& b) { return a->stamp < b->stamp; });
-                mLaneWaveforms.erase(oldest);
-            }
-            mLaneWaveforms.push_back(std::make_unique<LaneWaveform>());
-            entry = mLaneWaveforms.back().get();
-        }
-        entry->pyramid.build(*buffer, WaveformPeakPyramid::Averaged);
-        entry->sampleId = id;
-        entry->sampleLength = buffer->getNumSamples();
-        entry->generation = mSampleCache->getVersion(id);
-        entry->stamp = ++mWaveformUseCounter;
-        entry->empty = entry->pyramid.getNumLevels() == 0 || entry->pyramid.level(0, 0).empty();
-        built = true;
-    }
-    if (built)
-    {
-        ++mWaveformBuilds;
+        mWaveforms.dropRequests();
+    else if (mWaveforms.buildWaiting(*mSampleCache, waveformsPerTick))
         repaint();
-    }
 }
 
 void DrumGridEditorComponent::dropWaveforms()
 {
-    mLaneWaveforms.clear();
-    mWaveformRequests.clear();
+    mWaveforms.clear();
     mPadWaveformSlots.fill({});
     mNotesLayer = {};
     mChromeLayer = {};
@@ -199,8 +158,7 @@ void DrumGridEditorComponent::followSong()
     if (segment < 0 || segment >= SequencerState::segmentCount || segment == mSequencerState->getActiveSegment())
         return;
     writeActiveSegment(segment);
-    mSelectedEventIds.clear();
-    mPrimaryEventId = -1;
+    mNotes.clear();
     resetPlayhead();
     resized();
     clampTimeView();

@@ -622,3 +622,57 @@ TEST(DrumGridGestureModel, PianoLanesKeepNotesOnTheLanesThePadPlays)
     EXPECT_EQ(free.clampShift(-100, low), -48);
     EXPECT_EQ(free.clampShift(100, low), ovra::ui::drumgrid::laneCount - 1 - 48);
 }
+
+TEST(DrumGridGestureModel, TheHeaderAndRowDragsFollowThePointerAndTellAClick)
+{
+    GestureModel model;
+    // The tempo read-out: nothing within the threshold, a quarter per pixel past it; a release
+    // where it was pressed is a click.
+    model.pressTempo(120.0, {10.0f, 50.0f});
+    EXPECT_TRUE(model.tempoPressed());
+    EXPECT_EQ(model.draggedTempo({10.0f, 47.0f}), std::nullopt);
+    EXPECT_EQ(model.draggedTempo({10.0f, 30.0f}), std::optional<double>(125.0));
+    EXPECT_EQ(model.draggedTempo({10.0f, 90.0f}), std::optional<double>(110.0));
+    EXPECT_FALSE(model.releaseTempo({10.0f, 90.0f}));
+    EXPECT_FALSE(model.tempoPressed());
+    model.pressTempo(120.0, {10.0f, 50.0f});
+    EXPECT_TRUE(model.releaseTempo({12.0f, 52.0f}));
+
+    // The row headers: a drag scrolls them, a click selects the pressed row with the press's
+    // modifiers, an erase press selects nothing.
+    const int shift = juce::ModifierKeys::shiftModifier;
+    model.pressRowHeader(100, 40, 3, shift, false);
+    EXPECT_TRUE(model.rowHeaderPressed());
+    EXPECT_EQ(model.rowHeaderScroll(70), 70);
+    EXPECT_EQ(model.releaseRowHeader(70), std::nullopt);
+    EXPECT_FALSE(model.rowHeaderPressed());
+    model.pressRowHeader(100, 40, 3, shift, false);
+    const auto click = model.releaseRowHeader(102);
+    ASSERT_TRUE(click.has_value());
+    EXPECT_EQ(click->row, 3);
+    EXPECT_EQ(click->modifierFlags, shift);
+    model.pressRowHeader(100, 40, 3, 0, true);
+    EXPECT_EQ(model.releaseRowHeader(100), std::nullopt);
+
+    // A row's lower edge: the height follows the pointer from 8 px to the highest, as a factor of
+    // the base height that settles on 1 near it.
+    model.pressRowEdge(5, 200, 60, true);
+    EXPECT_EQ(model.resizedRow(), 5);
+    EXPECT_TRUE(model.resizesSelection());
+    EXPECT_FLOAT_EQ(model.rowHeightFactor(260, 60, 400), 2.0f);
+    EXPECT_FLOAT_EQ(model.rowHeightFactor(201, 60, 400), 1.0f);
+    EXPECT_FLOAT_EQ(model.rowHeightFactor(203, 60, 400), 63.0f / 60.0f);
+    EXPECT_FLOAT_EQ(model.rowHeightFactor(100, 60, 400), 8.0f / 60.0f);
+    EXPECT_FLOAT_EQ(model.rowHeightFactor(900, 60, 100), 100.0f / 60.0f);
+    model.releaseRowEdge();
+    EXPECT_EQ(model.resizedRow(), -1);
+
+    // Closing ends every one of them.
+    model.pressTempo(120.0, {});
+    model.pressRowHeader(0, 0, 0, 0, false);
+    model.pressRowEdge(1, 0, 10, false);
+    model.endHeaderDrags();
+    EXPECT_FALSE(model.tempoPressed());
+    EXPECT_FALSE(model.rowHeaderPressed());
+    EXPECT_EQ(model.resizedRow(), -1);
+}

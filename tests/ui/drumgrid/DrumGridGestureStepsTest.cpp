@@ -3,6 +3,7 @@
 #include "model/SegmentEvents.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "support/SequencerProject.h"
+#include "ui/drumgrid/DrumGridGestureModel.h"
 #include "ui/drumgrid/GestureStepCheck.h"
 
 #include <gtest/gtest.h>
@@ -156,5 +157,103 @@ TEST(DrumGridGestureSteps, AGroupDragGivesOneStepOverTheNotesItChanged)
         }
         ASSERT_TRUE(step.command->perform()) << c.what;
         EXPECT_EQ(readEvents(project), now) << c.what;
+    }
+}
+
+namespace
+{
+// A key or click edit of notes stepsNote(1, 10), stepsNote(2, 50) (pitch offsets 0 and +7, lanes
+// 48 and 41) in a segment of 384 ticks, and what it leaves.
+struct NoteEditCase
+{
+    const char* what;
+    std::function<ovra::ui::drumgrid::GestureStep(const std::vector<EventRecord>&, ovra::SequencerState*)> make;
+    int type; // -1: no step
+    const char* name;
+    bool announce;
+    std::vector<int> ticks; // of the notes the step writes, in order
+    std::vector<int> lanes; // of the notes the step writes, in order (empty: not looked at)
+};
+
+std::vector<EventRecord> editNotes()
+{
+    auto first = stepsNote(1, 10);
+    auto second = stepsNote(2, 50);
+    second.pitchOffset = 7.0f;
+    return {first, second};
+}
+} // namespace
+
+TEST(DrumGridGestureSteps, KeyAndClickEditsStayInTheSegmentAndThePlayableLanes)
+{
+    namespace dg = ovra::ui::drumgrid;
+    using C = SequenceEditCommand;
+    const dg::PianoLanes allLanes{0.0f, false, false};
+    const dg::PianoLanes limited{0.0f, false, true}; // lanes 41 to 56
+    const auto one = [](const std::vector<EventRecord>& n) { return n.front(); };
+    const auto second = [](const std::vector<EventRecord>& n) { return n.back(); };
+    const std::vector<NoteEditCase> cases = {
+        {"add", [&](auto& n, auto* s) { return dg::addNoteStep(one(n), s, 0); }, C::addHit, "Add Hit", false, {10}, {}},
+        {"delete one", [&](auto& n, auto* s) { return dg::deleteNoteStep(one(n), s, 0); }, C::deleteHit, "Delete Hit",
+         false, {}, {}},
+        {"delete the selection", [](auto& n, auto* s) { return dg::deleteNotesStep(n, s, 0); }, C::deleteNotes,
+         "Delete Notes", true, {10, 50}, {}},
+        {"delete of no selection", [](auto&, auto* s) { return dg::deleteNotesStep({}, s, 0); }, -1, "", false, {}, {}},
+        {"clear a row", [](auto& n, auto* s) { return dg::clearPadRowStep(n, s, 0); }, C::clearPadRow, "Clear Pad Row",
+         true, {10, 50}, {}},
+        {"nudge one", [&](auto& n, auto* s) { return dg::nudgeNoteStep(one(n), 24, 384, s, 0); }, C::nudgeHit,
+         "Nudge Hit", true, {34}, {}},
+        {"nudge one held at the start", [&](auto& n, auto* s) { return dg::nudgeNoteStep(one(n), -40, 384, s, 0); },
+         C::nudgeHit, "Nudge Hit", true, {0}, {}},
+        {"nudge one held at the end", [&](auto& n, auto* s) { return dg::nudgeNoteStep(one(n), 900, 384, s, 0); },
+         C::nudgeHit, "Nudge Hit", true, {383}, {}},
+        {"nudge one already at the start",
+         [&](auto& n, auto* s)
+         {
+             auto at = one(n);
+             at.tick = 0;
+             return dg::nudgeNoteStep(at, -24, 384, s, 0);
+         },
+         -1, "", false, {}, {}},
+        {"nudge several, the shift limited by the first", [](auto& n, auto* s) { return dg::nudgeNotesStep(n, -40, 384, s, 0); },
+         C::nudgeHit, "Nudge Hit", true, {0, 40}, {}},
+        {"nudge several by the one at the end",
+         [](auto& n, auto* s) { return dg::nudgeNotesStep(n, 400, 384, s, 0); }, C::nudgeHit, "Nudge Hit", true,
+         {343, 383}, {}},
+        {"pitch one up", [&](auto& n, auto* s) { return dg::shiftNotePitchStep(one(n), 1, allLanes, s, 0); }, C::setPitch,
+         "Set Pitch", true, {10}, {47}},
+        {"pitch one up past the playable lanes",
+         [&](auto& n, auto* s) { return dg::shiftNotePitchStep(second(n), 1, limited, s, 0); }, -1, "", false, {}, {}},
+        {"pitch one up where every lane plays",
+         [&](auto& n, auto* s) { return dg::shiftNotePitchStep(second(n), 1, allLanes, s, 0); }, C::setPitch, "Set Pitch",
+         true, {50}, {40}},
+        {"pitch several down", [&](auto& n, auto* s) { return dg::shiftNotesPitchStep(n, -2, limited, s, 0); },
+         C::setPitch, "Set Pitch", true, {10, 50}, {50, 43}},
+        {"pitch several up, one past the playable lanes",
+         [&](auto& n, auto* s) { return dg::shiftNotesPitchStep(n, 1, limited, s, 0); }, -1, "", false, {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        ovra::test::SequencerProject project;
+        const auto notes = editNotes();
+        auto step = c.make(notes, &project.sequencer);
+        if (!ovra::test::expectGestureStep(step, c.type, c.name, c.announce, c.what))
+            continue;
+        const auto& command = *step.command;
+        std::vector<EventRecord> written = command.afterEvents;
+        if (written.empty() && command.afterEvent.eventId > 0)
+            written.push_back(command.afterEvent);
+        std::vector<int> ticks;
+        std::vector<int> lanes;
+        for (const auto& e : written)
+        {
+            ticks.push_back(e.tick);
+            lanes.push_back(allLanes.laneOf(e));
+        }
+        EXPECT_EQ(ticks, c.ticks) << c.what;
+        if (!c.lanes.empty())
+        {
+            EXPECT_EQ(lanes, c.lanes) << c.what;
+        }
     }
 }
