@@ -1,8 +1,9 @@
 // A block at rest as the program meets it on an audio device: every block comes after a
 // period in which other work went through the caches, so what the block costs is mostly the
 // memory it touches. Each block here follows a sweep through a buffer larger than the last
-// level cache; only the block is timed. Blocks that take the resting path (the time reported,
-// restingUs) and blocks that take every step (wholeUs) take turns.
+// level cache; only the block is timed. Three kinds of block take turns: one that takes every
+// step (wholeUs), one that takes the resting path (restingUs, quiet blocks off) and a quiet
+// block (quietUs, the time reported), which follows two blocks at rest that are not timed.
 #include "engine/AudioEngine.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScopedEnvironment.h"
@@ -41,30 +42,43 @@ void BM_ColdBlockAtRest(benchmark::State& state)
         for (int b = 0; b < 100; ++b) // settles
             processor->processBlock(buffer, midi);
         std::vector<std::uint64_t> sweep(std::size_t{48} << 17, 0); // 48 MiB
-        const auto coldBlock = [&](bool skips)
+        const auto coldBlock = [&](bool skips, bool quiet)
         {
             engine.setSkipsRestingBlocks(skips);
+            engine.setTakesQuietBlocks(quiet);
             evictCaches(sweep);
             const auto start = std::chrono::steady_clock::now();
             processor->processBlock(buffer, midi);
             benchmark::DoNotOptimize(buffer.getReadPointer(0));
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
-        // The two kinds of block take turns, so that both meet the same load on the machine.
+        // The kinds of block take turns, so that all meet the same load on the machine.
         double whole = 0.0;
         double resting = 0.0;
-        const int64_t restsBefore = engine.restingBlocks();
+        double quiet = 0.0;
+        int64_t rests = 0;
+        int64_t quiets = 0;
         for (auto _ : state)
         {
-            whole += coldBlock(false);
-            const double r = coldBlock(true);
-            resting += r;
-            state.SetIterationTime(r);
+            whole += coldBlock(false, false);
+            int64_t restsBefore = engine.restingBlocks();
+            resting += coldBlock(true, false);
+            rests += engine.restingBlocks() - restsBefore;
+            engine.setTakesQuietBlocks(true);
+            for (int b = 0; b < 2; ++b) // the two rests a quiet block follows
+                processor->processBlock(buffer, midi);
+            const int64_t quietsBefore = engine.quietBlocks();
+            const double q = coldBlock(true, true);
+            quiet += q;
+            quiets += engine.quietBlocks() - quietsBefore;
+            state.SetIterationTime(q);
         }
         const auto n = static_cast<double>(state.iterations());
         state.counters["wholeUs"] = 1.0e6 * whole / n;
         state.counters["restingUs"] = 1.0e6 * resting / n;
-        state.counters["restingShare"] = static_cast<double>(engine.restingBlocks() - restsBefore) / n;
+        state.counters["quietUs"] = 1.0e6 * quiet / n;
+        state.counters["restingShare"] = static_cast<double>(rests) / n;
+        state.counters["quietShare"] = static_cast<double>(quiets) / n;
         processor->releaseResources();
     }
     folder.deleteRecursively();

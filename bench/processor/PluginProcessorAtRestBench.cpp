@@ -1,7 +1,10 @@
 // The audio callback with the transport stopped and nothing sounding, as the program runs at
 // rest on an audio device: one second of 512-sample stereo blocks at the device rate (the
 // machine renders at 26040 Hz and the output converter brings it to the device's rate).
-// corePercent is the share of one core the callback takes (target: under 0.3 %).
+// corePercent is the share of one core the callback takes (target: under 0.3 %). The
+// restingPath cases turn the quiet blocks off, so that the engine takes its resting path in
+// every block (what the quiet blocks save).
+#include "engine/AudioEngine.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScopedEnvironment.h"
 
@@ -13,7 +16,7 @@
 
 namespace
 {
-void BM_PluginProcessorAtRest(benchmark::State& state, double deviceRate)
+void BM_PluginProcessorAtRest(benchmark::State& state, double deviceRate, bool quiet)
 {
     const juce::File folder = juce::File::createTempFile("ovra-bench-settings");
     folder.createDirectory();
@@ -21,6 +24,7 @@ void BM_PluginProcessorAtRest(benchmark::State& state, double deviceRate)
     {
         auto processor = std::make_unique<ovra::PluginProcessor>();
         processor->prepareToPlay(deviceRate, 512);
+        processor->getEngine().setTakesQuietBlocks(quiet);
         juce::AudioBuffer<float> buffer(2, 512);
         juce::MidiBuffer midi;
         const int blocksPerSecond = static_cast<int>(std::ceil(deviceRate / 512.0));
@@ -44,5 +48,7 @@ void BM_PluginProcessorAtRest(benchmark::State& state, double deviceRate)
 }
 } // namespace
 
-BENCHMARK_CAPTURE(BM_PluginProcessorAtRest, at_48000, 48000.0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PluginProcessorAtRest, at_44100, 44100.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PluginProcessorAtRest, at_48000_restingPath, 48000.0, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PluginProcessorAtRest, at_48000, 48000.0, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PluginProcessorAtRest, at_44100_restingPath, 44100.0, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PluginProcessorAtRest, at_44100, 44100.0, true)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -51,8 +53,8 @@ public:
 
     // The table's side: the current value, the host's change flag and whether host writes
     // count (false while a state restore runs).
-    std::atomic<float> value;
-    std::atomic<bool> changedByHost{false};
+    WakingAtomic<float> value;
+    WakingAtomic<bool> changedByHost{false};
     std::atomic<bool> acceptingHostValues{true};
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "effects/DocumentContext.h"
 #include "effects/MixOverlay.h"
 #include "realtime/PublishedSnapshot.h"
@@ -94,7 +96,7 @@ private:
     int mChainRetireDelayMs = defaultRetireDelayMs;
     DocumentContext mDocumentContext;
     juce::ValueTree mSignature;
-    std::atomic<bool> mDirty{false};
+    WakingAtomic<bool> mDirty{false};
     mutable std::mutex mMutex;
 };
 } // namespace ovra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "effects/EffectParamDescriptor.h"
 #include "effects/EffectTransportInfo.h"
 
@@ -138,13 +140,13 @@ private:
 
     double mSampleRate = 44100.0;
     int32_t mMaxBlockSize = 0;
-    std::atomic<float> mMix{1.0f};
+    WakingAtomic<float> mMix{1.0f};
     int64_t mInstanceId = 0;
     uint64_t mNoiseSeed = defaultNoiseSeed;
     uint32_t mNoiseState = noiseStateBase;
     int32_t mParamCount = 0;
     EffectParamTable mParams;
-    std::array<std::atomic<float>, maxParams> mValues{};
+    std::array<WakingAtomic<float>, maxParams> mValues{};
     std::array<Smoother, maxParams> mSmoothers{};
     juce::String mUndecodedState; // a damaged `opaqueState` text, kept for the next save
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "effects/DocumentContext.h"
 #include "effects/DryPathDelay.h"
 #include "effects/Effect.h"
@@ -217,7 +219,7 @@ private:
     Retirer mRetired;
     uint64_t mChainId;
     std::array<std::unique_ptr<SlotList>, numSlotLists> mSlotLists;
-    std::atomic<SlotList*> mPublished{nullptr};
+    WakingAtomic<SlotList*> mPublished{nullptr};
     std::atomic<int32_t> mAcknowledgedGeneration{0};
     int32_t mPublishCounter = 0;
     juce::AudioBuffer<float> mDryBuffer;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "effects/ChainRegistry.h"
 #include "realtime/TimeUnits.h"
 #include "effects/DocumentContext.h"
@@ -153,7 +155,11 @@ public:
         mCurrentTransport.store(&mHostTransport, std::memory_order_release);
     }
     HostTransportSource& getHostTransport() noexcept { return mHostTransport; }
-    void setMidiIntentSource(MidiIntentSource* source) noexcept { mMidiIntents = source; }
+    void setMidiIntentSource(MidiIntentSource* source) noexcept
+    {
+        mMidiIntents = source;
+        mIntentsMoveTheWakeCount = source == nullptr || source->inputsMoveTheWakeCount();
+    }
 
     //==============================================================================
     // Voice start (audio thread).
@@ -301,6 +307,15 @@ public:
     bool skipsRestingBlocks() const noexcept { return mSkipsRestingBlocks; }
     // Blocks that stayed at rest to their end since construction (audio thread writes).
     int64_t restingBlocks() const noexcept { return mRestingBlocks.load(std::memory_order_relaxed); }
+    // A quiet block: one at rest after two blocks that rested to their end, with nothing handed
+    // to the audio thread since the first of them began (the wake count, AudioThreadWake) and
+    // no voice active. It would find what they found, so it leaves every step out but those
+    // that only count time (the MIDI clock's and the MIDI output's sample clocks, the load),
+    // and its outputs stay as the caller cleared them. On by default (with the resting
+    // blocks); off, blocks at rest take the resting path. Set while no block renders.
+    void setTakesQuietBlocks(bool takes) noexcept { mTakesQuietBlocks = takes; }
+    // Quiet blocks since construction (each is also counted as a resting block).
+    int64_t quietBlocks() const noexcept { return mQuietBlocks.load(std::memory_order_relaxed); }
     SampleCache& getSampleCache() noexcept { return mSampleCache; }
     SequencerEngine& getSequencerEngine() noexcept { return mSequencer; }
     std::weak_ptr<int> getLivenessToken() const { return mLiveness; }
@@ -615,7 +630,7 @@ private:
     SidechainKeyBus mSidechainKeys;
     PadCommandQueue mPadCommands;
     NoteRepeatSlots mNoteRepeat;
-    std::atomic<float> mMasterOutputGain{1.0f};
+    WakingAtomic<float> mMasterOutputGain{1.0f};
     std::function<void()> mOnDocumentChange;
     RenderCounters mRenderCounters;
     // Replaced pad banks wait here until no render and no voice can read them.
@@ -629,11 +644,11 @@ private:
     HostTransportSource mHostTransport;
     // Set by the audio thread before each block; read by the message thread too (the bake's
     // transport), so it is atomic.
-    std::atomic<TransportSource*> mCurrentTransport{nullptr};
+    WakingAtomic<TransportSource*> mCurrentTransport{nullptr};
     SequencerEngine mSequencer{&mRenderCounters};
-    std::array<std::atomic<bool>, numPads> mMuted{};
-    std::array<std::atomic<bool>, numPads> mSoloed{};
-    std::atomic<int> mSoloCount{0};
+    std::array<WakingAtomic<bool>, numPads> mMuted{};
+    std::array<WakingAtomic<bool>, numPads> mSoloed{};
+    WakingAtomic<int> mSoloCount{0};
     PadActivityCounts mActivityCounts;
 
     // The machine face's hold on presses (its interceptors and the pad-activity ring).
@@ -648,7 +663,7 @@ private:
     std::shared_ptr<int> mLiveness;
     std::atomic<double> mEngineRate{0.0};
     std::atomic<int> mBlockSize{0};
-    std::atomic<int> mMachineMode{0};
+    WakingAtomic<int> mMachineMode{0};
     EngineSettings mSettings;
     PadManager& mPadManager;
     MidiIntentSource* mMidiIntents = nullptr;
@@ -718,6 +733,17 @@ private:
     bool blockMayRest(int numSamples, const juce::MidiBuffer& midi) const noexcept;
     bool mSkipsRestingBlocks = true;
     std::atomic<int64_t> mRestingBlocks{0};
+    // The quiet block (setTakesQuietBlocks): whether this one may be quiet, and what the block
+    // that ends a rest records for the next one (audio thread).
+    bool blockIsQuiet(int numSamples, const juce::MidiBuffer& midi, uint64_t wake) const noexcept;
+    void runQuietBlock(int numSamples) noexcept;
+    void recordRest(bool rested, uint64_t wake, float* const* outputs, int numOutputs, int numSamples) noexcept;
+    static constexpr uint64_t noRest = ~uint64_t{0};
+    bool mTakesQuietBlocks = true;
+    bool mIntentsMoveTheWakeCount = true; // the MIDI intent source's inputs wake a quiet engine
+    uint64_t mRestWake = noRest;  // the wake count at the start of the last block, when it rested
+    uint64_t mQuietWake = noRest; // the wake count a quiet block must read (two rests in a row)
+    std::atomic<int64_t> mQuietBlocks{0};
     void refreshRoutingWords() noexcept;
     void refreshVoiceFilters() noexcept;
     std::atomic<int64_t> mVoiceFilterVisits{0};
@@ -745,10 +771,10 @@ private:
     MidiClockTransportSource* mMidiClockTransport = nullptr;
     LibraryLookupHook mLibraryLookupHook;
     std::atomic<uint32_t> mSoundingMask{0};
-    std::atomic<bool> mOffline{false};
+    WakingAtomic<bool> mOffline{false};
     PadEventRecorder mRecorder;
     std::array<MultiPitchNote, numPads> mMultiPitchNotes{};
-    std::array<std::atomic<bool>, numPads> mLiveEraseHeld{};
+    std::array<WakingAtomic<bool>, numPads> mLiveEraseHeld{};
     bool mPreviousBlockPlaying = false;
     std::atomic<double> mLastBlockPosition{0.0};
     std::atomic<bool> mLastBlockPlaying{false};
@@ -828,7 +854,7 @@ private:
 
     std::function<void()> mReleaseHook;
     std::atomic<int32_t> mReresampleGeneration{0};
-    std::atomic<bool> mMasterSideReset{false};
+    WakingAtomic<bool> mMasterSideReset{false};
     int mScratchFrames = 0;
     TurntableDeck mDeck;
     DeckHost mDeckHost{*this};

@@ -47,5 +47,7 @@ void AudioEngine::resetPerformanceState() noexcept
     mActivityCounts.clearHeldAndLit();
     mPreviousBlockPlaying = false;
     mNoteRepeat.reset();
+    mRestWake = noRest;
+    mQuietWake = noRest;
 }
 } // namespace ovra

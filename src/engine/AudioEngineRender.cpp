@@ -1,6 +1,7 @@
 #include "engine/AudioEngine.h"
 #include "model/PadNumbering.h"
 
+#include "realtime/AudioThreadWake.h"
 #include "realtime/ThreadMap.h"
 
 #include <bit>
@@ -107,12 +108,20 @@ void AudioEngine::renderOneBlock(float* const* outputs, int numOutputs, int numS
     catch (...)
     {
         // Memory for a temporary text could not be had: the rest of the block is silent, and
-        // the scope still ends the block.
+        // the scope still ends the block. The block did not rest.
+        mRestWake = noRest;
+        mQuietWake = noRest;
     }
 }
 
 void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, const juce::MidiBuffer& midi)
 {
+    const uint64_t wake = AudioThreadWake::count();
+    if (blockIsQuiet(n, midi, wake))
+    {
+        runQuietBlock(n);
+        return;
+    }
     const bool offline = mOffline.load(std::memory_order_acquire);
     const double rate = mEngineRate.load(std::memory_order_acquire);
 
@@ -252,6 +261,7 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
         mMidiOutput->flushPendingNoteOffs(n);
     if (resting)
         mRestingBlocks.fetch_add(1, std::memory_order_relaxed);
+    recordRest(resting, wake, outputs, numOutputs, n);
 }
 
 void AudioEngine::exitBlock() noexcept

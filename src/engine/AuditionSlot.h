@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "realtime/RenderCounters.h"
 #include "realtime/Retirer.h"
 
@@ -55,7 +57,7 @@ public:
 private:
     std::mutex mWriterLock;
     std::unique_ptr<AuditionRecord> mCurrent;
-    std::atomic<const AuditionRecord*> mLive{nullptr};
+    WakingAtomic<const AuditionRecord*> mLive{nullptr};
     RetireList mRetired;
 };
 } // namespace ovra

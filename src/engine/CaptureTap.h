@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -66,7 +68,7 @@ private:
     int mCapacity = 0;
     std::atomic<int32_t> mRead{0};
     std::atomic<int32_t> mWrite{0};
-    std::atomic<int32_t> mState{idle};
+    WakingAtomic<int32_t> mState{idle};
     std::atomic<uint64_t> mCaptured{0};
     std::atomic<uint64_t> mDropped{0};
     std::atomic<bool> mAborted{false};

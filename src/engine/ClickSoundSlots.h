@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "engine/ClickSound.h"
 #include "realtime/RenderCounters.h"
 
@@ -63,7 +65,7 @@ private:
     RenderCounters* mCounters;
     Loader mLoader;
     std::array<ClickSound, 2> mSlots;
-    std::atomic<int> mLive{0};
+    WakingAtomic<int> mLive{0};
     // Entry count seen when each slot last stopped being live; 0 = never read since.
     std::array<uint64_t, 2> mRetiredAtEntry{0, 0};
 

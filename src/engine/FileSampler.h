@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "engine/EngineJobPool.h"
 #include "engine/InputMonitorRing.h"
 #include "engine/LiveSampler.h"
@@ -103,7 +105,7 @@ private:
     std::shared_ptr<const juce::AudioFormatManager> mFormats;
 
     std::unique_ptr<juce::AudioBuffer<float>> mFileSource;
-    std::atomic<juce::AudioBuffer<float>*> mPublished{nullptr};
+    WakingAtomic<juce::AudioBuffer<float>*> mPublished{nullptr};
     int mPlayPosition = 0;
     juce::AudioBuffer<float> mInputScratch;
     juce::AudioBuffer<float> mMonitorScratch;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
@@ -51,9 +53,9 @@ public:
 private:
     juce::AudioBuffer<float> mRing;
     int mCapacity = 0;
-    std::atomic<uint32_t> mWrite{0};
+    WakingAtomic<uint32_t> mWrite{0};
     std::atomic<uint32_t> mRead{0};
-    std::atomic<bool> mEnabled{true};
-    std::atomic<float> mGain{1.0f};
+    WakingAtomic<bool> mEnabled{true};
+    WakingAtomic<float> mGain{1.0f};
 };
 } // namespace ovra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "effects/EffectChain.h"
 #include "realtime/BlockTransportInfo.h"
 #include "engine/ChannelStrip.h"
@@ -129,6 +131,8 @@ public:
     // Marks the extra pairs the renderer fed this block (bit k of busBits: output channel k)
     // and holds each for 250 ms; pairs that fall out are cleared. Returns the new mask.
     uint32_t updateBusActivity(uint64_t busBits, int n, const StageSwitches& stage) noexcept;
+    // No extra pair is held active: a block at rest moves no hold (audio thread).
+    bool busesAtRest() const noexcept { return mPreviousBusMask == 1u; }
     // The stage on every active extra pair (outputs 2k and 2k + 1).
     void processExtraPairs(float* const* outputs, int numOutputs, int n, const StageSwitches& stage) noexcept;
     // Every pair's shaper and the voicing blocks that are on cleared; hold counters cleared,
@@ -169,7 +173,7 @@ private:
     // Output stage: one shaper and one pair of each voicing block per output pair.
     std::array<OutputShaper, numOutputPairs> mShapers{};
     VoicingFilterBank mVoicing;
-    std::atomic<uint32_t> mStageWord{0};
+    WakingAtomic<uint32_t> mStageWord{0};
     RenderCounters* mCounters;
     // Render entry count when each voicing block was last switched off (0: no render to wait for).
     uint64_t mLowMidOffAt = 0;
@@ -187,16 +191,16 @@ private:
     MetronomeClickRender mClicks;
     MetronomeVoice mClickVoice;
     ClickSoundSlots mClickSounds;
-    std::atomic<int32_t> mMetronomeMode{MetronomeSettings::never};
-    std::atomic<int32_t> mMetronomeRate{1};
-    std::atomic<float> mMetronomeGain{0.5f};
+    WakingAtomic<int32_t> mMetronomeMode{MetronomeSettings::never};
+    WakingAtomic<int32_t> mMetronomeRate{1};
+    WakingAtomic<float> mMetronomeGain{0.5f};
     juce::AudioBuffer<float> mMetronomeBuffer;
     bool mMetronomeBufferClear = true;
     bool mMetronomeSeparate = false;
 
     // Master strip values and the applied (stamp, mix flag, mix generation) triple.
-    std::array<std::atomic<float>, ChannelStrip::numValues> mMasterValues{};
-    std::atomic<uint64_t> mMasterStamp{3};
+    std::array<WakingAtomic<float>, ChannelStrip::numValues> mMasterValues{};
+    WakingAtomic<uint64_t> mMasterStamp{3};
     uint64_t mAppliedStamp = 0;
     bool mAppliedMixFlag = false;
     uint64_t mAppliedMixGeneration = 0;

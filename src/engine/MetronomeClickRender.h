@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "engine/MetronomeSettings.h"
 
 #include <atomic>
@@ -80,7 +82,7 @@ private:
     void renderTo(Voice& voice, int sample) noexcept;
     void runGrid(Voice& voice, const BlockContext& context) noexcept;
 
-    std::atomic<bool> mPreviewRequest{false};
+    WakingAtomic<bool> mPreviewRequest{false};
     int32_t mPreviewClicksLeft = 0;
     int32_t mNextPreviewOffset = 0;
     int mRenderedTo = 0; // within the current block

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "engine/AuditionSlot.h"
 #include "model/PadNumbering.h"
 #include "realtime/RenderCounters.h"
@@ -72,12 +74,12 @@ private:
     AuditionSlot& mSlot;
     Retirer mRetired;
     InUseTestFactory mInUseTestFactory;
-    std::atomic<int32_t> mRequest{0};
+    WakingAtomic<int32_t> mRequest{0};
     std::unique_ptr<Buffer> mSound;
-    std::atomic<bool> mAuditioning{false};
-    std::atomic<int32_t> mPad{-1};
-    std::atomic<int64_t> mToken{-1};
-    std::atomic<uint32_t> mEndSoundPads{0};
-    std::array<std::atomic<uint64_t>, numPads> mEndSoundBefore{};
+    WakingAtomic<bool> mAuditioning{false};
+    WakingAtomic<int32_t> mPad{-1};
+    WakingAtomic<int64_t> mToken{-1};
+    WakingAtomic<uint32_t> mEndSoundPads{0};
+    std::array<WakingAtomic<uint64_t>, numPads> mEndSoundBefore{};
 };
 } // namespace ovra

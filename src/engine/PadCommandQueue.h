@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PadCommandRing.h"
+#include "realtime/AudioThreadWake.h"
 
 #include <atomic>
 #include <cstdint>
@@ -98,8 +99,8 @@ private:
     }
 
     PadCommandRing mRing;
-    std::atomic<bool> mClearRepeatRequest{false};
-    std::atomic<uint32_t> mPendingCuts{0};
-    std::atomic<double> mRepeatInterval{0.0};
+    WakingAtomic<bool> mClearRepeatRequest{false};
+    WakingAtomic<uint32_t> mPendingCuts{0};
+    WakingAtomic<double> mRepeatInterval{0.0};
 };
 } // namespace ovra

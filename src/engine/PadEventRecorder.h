@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "model/PadNumbering.h"
 #include "realtime/SpscRing.h"
 #include "realtime/TimeUnits.h"
@@ -88,8 +90,8 @@ private:
         float pitch = 0.0f;
     };
 
-    std::atomic<bool> mRecording{false};
-    std::atomic<int32_t> mTicksPerQuarter{ovra::ticksPerQuarter};
+    WakingAtomic<bool> mRecording{false};
+    WakingAtomic<int32_t> mTicksPerQuarter{ovra::ticksPerQuarter};
     SpscRing<RecorderPadEvent, ringCapacity> mRing;
     // Render only.
     std::array<OpenPress, numPads> mOpen{};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "model/PadNumbering.h"
 #include "realtime/SpscRing.h"
 
@@ -65,7 +67,7 @@ private:
 
     PressPath mPath;
     SpscRing<ActivityRecord, activityCapacity> mActivity;
-    std::atomic<bool> mSwitch{false};
+    WakingAtomic<bool> mSwitch{false};
     // Render only: pads whose live press went to the message thread.
     std::array<bool, numPads> mIntercepted{};
     // Message thread only.

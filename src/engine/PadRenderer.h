@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "dsp/ConverterModel.h"
 #include "model/PadNumbering.h"
 #include "effects/DocumentContext.h"
@@ -265,8 +267,8 @@ private:
     const float* mConverterLevels = converterstage::modelLevels().data();
     bool mConverterStageOn = false;
     bool mEnvelopeStepsOn = false;
-    std::atomic<bool> mStayInMain{true};
-    std::array<std::atomic<uint32_t>, numGroups + 1> mAssignments;
+    WakingAtomic<bool> mStayInMain{true};
+    std::array<WakingAtomic<uint32_t>, numGroups + 1> mAssignments;
     uint64_t mBusBits = 0;
 
     std::array<EffectChain, numChains> mChains;
@@ -278,7 +280,7 @@ private:
     std::array<bool, numChains> mStripInUse{};
     std::array<bool, numChains> mStripUsedNow{};
     std::array<PeakMeter, numMeters> mMeters;
-    std::atomic<bool> mCompressorFirst{false};
+    WakingAtomic<bool> mCompressorFirst{false};
 
     std::array<BlockRamp, numPads> mMuteRamps{};
     // Bit p set: pad p's ramp targets 1, else 0. Nothing but setMuteTargets changes a target.
@@ -292,9 +294,9 @@ private:
     // Strip values as the message thread publishes them: the sequence is odd while a write
     // is in progress; the stamp changes with every publication and is odd when the values
     // apply at once.
-    std::array<std::atomic<float>, numStripRows * ChannelStrip::numValues> mPublishedStrips;
-    std::atomic<uint64_t> mStripSequence{0};
-    std::atomic<uint64_t> mStripStamp{1}; // the neutral values, taken at once after prepare
+    std::array<WakingAtomic<float>, numStripRows * ChannelStrip::numValues> mPublishedStrips;
+    WakingAtomic<uint64_t> mStripSequence{0};
+    WakingAtomic<uint64_t> mStripStamp{1}; // the neutral values, taken at once after prepare
     uint64_t mStripPublications = 0;      // message thread
     uint64_t mLastAppliedStamp = 0;       // 0: never applied
     bool mLastMixBlock = false;
@@ -302,9 +304,9 @@ private:
     StripRows mStripScratch{};
 
     SidechainKeyBus* mSidechainBus = nullptr;
-    std::atomic<IStemSink*> mStemSink{nullptr};
-    std::atomic<bool> mChainRebuildRequest{false};
-    std::atomic<bool> mStripResetRequest{false};
+    WakingAtomic<IStemSink*> mStemSink{nullptr};
+    WakingAtomic<bool> mChainRebuildRequest{false};
+    WakingAtomic<bool> mStripResetRequest{false};
 
     juce::AudioBuffer<float> mPadBus;     // 2 x block size
     juce::AudioBuffer<float> mGroupBuses; // 64 x block size: group g on channels 2g - 2, 2g - 1

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "engine/VoiceRenderer.h"
 #include "realtime/RenderCounters.h"
 #include "realtime/Retirer.h"
@@ -80,15 +82,15 @@ private:
     int32_t mRequest = 0;
     std::unique_ptr<juce::AudioBuffer<float>> mBuffer;
     // Published to the render.
-    std::atomic<const juce::AudioBuffer<float>*> mSound{nullptr};
-    std::atomic<const juce::AudioBuffer<float>*> mReplacement{nullptr};
-    std::atomic<double> mSoundRate{0.0};
-    std::atomic<int32_t> mStartGeneration{0};
-    std::atomic<int32_t> mBufferGeneration{0};
+    WakingAtomic<const juce::AudioBuffer<float>*> mSound{nullptr};
+    WakingAtomic<const juce::AudioBuffer<float>*> mReplacement{nullptr};
+    WakingAtomic<double> mSoundRate{0.0};
+    WakingAtomic<int32_t> mStartGeneration{0};
+    WakingAtomic<int32_t> mBufferGeneration{0};
     std::atomic<int32_t> mStoppedStartGeneration{0};
     std::atomic<int32_t> mStoppedBufferGeneration{0};
-    std::atomic<bool> mStopRequest{false};
-    std::atomic<float> mGain{1.0f};
+    WakingAtomic<bool> mStopRequest{false};
+    WakingAtomic<float> mGain{1.0f};
     // Written by the render.
     std::atomic<bool> mPlaying{false};
     std::atomic<int32_t> mStartCount{0};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "dsp/ImportConditioner.h"
 #include "engine/EngineJobGroup.h"
 #include "realtime/RenderCounters.h"
@@ -206,7 +208,7 @@ private:
     std::shared_ptr<int> mLiveness = std::make_shared<int>(0);
     RetireList mRetired;
     InUseTestFactory mInUseTestFactory;
-    std::atomic<double> mTargetRate{0.0};
+    WakingAtomic<double> mTargetRate{0.0};
     ImportConditioner mConditioner;
     std::mutex mConditioningMutex;
 

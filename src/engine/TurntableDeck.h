@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "engine/BlockRamp.h"
 #include "engine/DeckChannelEq.h"
 #include "engine/VoiceRenderer.h"
@@ -196,18 +198,18 @@ private:
     void releaseVoice() noexcept;
 
     // Inputs.
-    std::atomic<int> mDeckPad{-1};
-    std::atomic<bool> mMotor{false};
-    std::atomic<bool> mBrake{false};
-    std::atomic<uint64_t> mScratchWord{0};
-    std::atomic<float> mWowDepth{0.0f};
-    std::atomic<int64_t> mSeek{-1};
-    std::atomic<bool> mMixerOn{false};
-    std::atomic<float> mCrossfader{0.5f};
-    std::atomic<float> mCurve{1.0f};
-    std::atomic<bool> mReverse{false};
-    std::array<std::atomic<float>, 2> mUpfaders;
-    std::array<std::atomic<float>, 6> mEqKnobs; // channel 1 high, mid, low, then channel 2
+    WakingAtomic<int> mDeckPad{-1};
+    WakingAtomic<bool> mMotor{false};
+    WakingAtomic<bool> mBrake{false};
+    WakingAtomic<uint64_t> mScratchWord{0};
+    WakingAtomic<float> mWowDepth{0.0f};
+    WakingAtomic<int64_t> mSeek{-1};
+    WakingAtomic<bool> mMixerOn{false};
+    WakingAtomic<float> mCrossfader{0.5f};
+    WakingAtomic<float> mCurve{1.0f};
+    WakingAtomic<bool> mReverse{false};
+    std::array<WakingAtomic<float>, 2> mUpfaders;
+    std::array<WakingAtomic<float>, 6> mEqKnobs; // channel 1 high, mid, low, then channel 2
 
     // Deck state.
     double mSamplePeriod = 1.0 / 44100.0;

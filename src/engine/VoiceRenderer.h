@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "dsp/VoiceEnvelope.h"
 #include "dsp/VoiceFilter.h"
 #include "engine/ConverterStage.h"
@@ -332,7 +334,7 @@ private:
     float mVolume = 1.0f;
     float mLeftGain = 0.70710677f;
     float mRightGain = 0.70710677f;
-    std::atomic<const PadParameters*> mLiveParameters{nullptr};
+    WakingAtomic<const PadParameters*> mLiveParameters{nullptr};
     int32_t mAudioMode = 0;
     int32_t mTriggerMode = 0;
     int32_t mChannelAssignment = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "effects/EffectParamDescriptor.h"
 #include "hosting/HostContext.h"
 #include "hosting/HostedPluginHolder.h"
@@ -108,8 +110,8 @@ private:
     bool mNoMidiInput = false;
     juce::MidiBuffer mNoteQueue;
     juce::MidiBuffer mControlBuffer;
-    std::atomic<bool> mResetRequest{false};
-    std::atomic<bool> mSilenceRequest{false};
+    WakingAtomic<bool> mResetRequest{false};
+    WakingAtomic<bool> mSilenceRequest{false};
     EffectParamTable mParameterTable;
     std::vector<juce::AudioProcessorParameter*> mParameters;
     std::vector<bool> mParameterEnabled;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "hosting/HostContext.h"
 #include "hosting/IEditableHostedPlugin.h"
 
@@ -135,7 +137,7 @@ protected:
     juce::ValueTree mStoredPluginNode;
     std::unique_ptr<juce::AudioPluginInstance> mInstance;
     uint64_t mSerial = 0;
-    std::atomic<juce::AudioPluginInstance*> mPublished{nullptr};
+    WakingAtomic<juce::AudioPluginInstance*> mPublished{nullptr};
     juce::MemoryBlock mStoredState;
     std::atomic<float> mMeterDb{meterFloor};
     HostContext mContext;

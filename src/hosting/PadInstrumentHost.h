@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "realtime/RenderCounters.h"
 #include "model/PadNumbering.h"
 #include "realtime/Retirer.h"
@@ -166,7 +168,7 @@ private:
     static void queueNoteOff(HostedInstrument* instrument, int note) noexcept;
 
     std::array<std::unique_ptr<HostedInstrument>, numPads> mSlots;
-    std::array<std::atomic<HostedInstrument*>, numPads> mLive{};
+    std::array<WakingAtomic<HostedInstrument*>, numPads> mLive{};
     // Dropped instruments wait here until no render can still see them.
     Retirer mRetired;
     const RenderCounters* mCounters = nullptr;
@@ -185,8 +187,8 @@ private:
     bool mMayHoldTimedNotes = false; // false: no entry of mTimedNotes is in use
     int64_t mTimedNoteScans = 0;
 
-    std::array<std::atomic<int>, numPads> mRootNotes;
+    std::array<WakingAtomic<int>, numPads> mRootNotes;
     std::array<std::atomic<uint32_t>, numPads> mRoutingWords;
-    std::atomic<uint32_t> mPendingClearMask{0};
+    WakingAtomic<uint32_t> mPendingClearMask{0};
 };
 } // namespace ovra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "midi/MidiClockEmitter.h"
 
 #include <atomic>
@@ -43,7 +45,7 @@ private:
     void send(int32_t offset, uint8_t status, uint8_t data1 = 0, uint8_t data2 = 0) noexcept;
 
     MidiOutputPort* mPort = nullptr;
-    std::atomic<bool> mEnabled{false};
+    WakingAtomic<bool> mEnabled{false};
     bool mRunning = false;
     int64_t mNextTick = 0;    // index of the next clock, in 1/24 quarters
     double mLastEndPpq = 0.0; // where the previous block ended, in quarters

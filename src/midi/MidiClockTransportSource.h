@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "midi/MidiClockSink.h"
 #include "sequencer/TransportSource.h"
 
@@ -40,7 +42,7 @@ private:
     void clockTick(int64_t sampleTime) noexcept;
     void reset() noexcept;
 
-    std::atomic<bool> mEnabled{false};
+    WakingAtomic<bool> mEnabled{false};
     bool mWasEnabled = false;
     int64_t mSampleClock = 0;
     double mSampleRate = 0.0;

@@ -45,6 +45,14 @@ public:
 
     // Called first, once per block.
     virtual void setTransportSnapshot(const TransportSnapshot& snapshot) noexcept = 0;
+
+    // A quiet block, instead of process: nothing was handed over since the last block, so no
+    // message waits; the source keeps its clocks as a block that found nothing would.
+    virtual void passQuietBlock(int numSamples) noexcept { (void) numSamples; }
+    // Whether every input reaches the source through the audio thread's hand-over types, so
+    // that the wake count moves with it; the render takes no quiet block with a source that
+    // does not say so.
+    virtual bool inputsMoveTheWakeCount() const noexcept { return false; }
 };
 
 using MidiPadIntent = MidiIntentSource::Intent;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "midi/MidiThruSink.h"
 #include "midi/PadNoteSink.h"
 
@@ -121,6 +123,6 @@ private:
     // 2048 bits each, bit (channel - 1) x 128 + note.
     std::array<std::atomic<uint64_t>, 32> mSentNotes{};
     std::array<std::atomic<uint64_t>, 32> mReservedNotes{};
-    std::atomic<bool> mReleaseRequested{false};
+    WakingAtomic<bool> mReleaseRequested{false};
 };
 } // namespace ovra

@@ -338,6 +338,19 @@ void MidiRouter::handleEvent(const CompiledBindingTable& table, int slot, int po
     emitMarker(offset);
 }
 
+void MidiRouter::passQuietBlock(int numSamples) noexcept
+{
+    mIntentCount = 0;
+    if (numSamples <= 0 || mTable.read() == nullptr)
+        return;
+    // The one reading of the clock a block with no message takes too: the next message is
+    // placed from this block's start.
+    const double blockStartMs =
+        mBlockClock != nullptr ? mBlockClock->read() : juce::Time::getMillisecondCounterHiRes();
+    for (int slot = 1; slot < MidiDeviceManager::numSlots; ++slot)
+        mDeviceManager.collector(slot).passEmptyBlock(blockStartMs);
+}
+
 MidiIntentSource::Intents MidiRouter::process(const juce::MidiBuffer& midi, int numSamples) noexcept
 {
     mIntentCount = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "midi/CompiledBindingTable.h"
 #include "midi/MidiClockSink.h"
 #include "midi/MidiDeviceManager.h"
@@ -153,7 +155,7 @@ public:
     int retiredTableCount() const { return mRetired.size(); }
 
     // MIDI monitor: set while it is shown; the FIFO's reader is the monitor.
-    std::atomic<bool> monitorEnabled{false};
+    WakingAtomic<bool> monitorEnabled{false};
     int readMonitorEvents(MonitorEvent* out, int maxEvents) noexcept
     {
         return mMonitorFifo.drainInto(out, maxEvents);
@@ -175,6 +177,9 @@ public:
 
     // MidiIntentSource, audio thread.
     Intents process(const juce::MidiBuffer& midi, int numSamples) noexcept override;
+    void passQuietBlock(int numSamples) noexcept override;
+    // The host's MIDI comes with the block, the devices' through their collectors' rings.
+    bool inputsMoveTheWakeCount() const noexcept override { return true; }
     void setTransportSnapshot(const TransportSnapshot& snapshot) noexcept override { mTransport = snapshot; }
 
     const TransportSnapshot& getTransport() const noexcept { return mTransport; }
@@ -203,10 +208,10 @@ private:
     Retirer mRetired;
     PublishedSnapshot<CompiledBindingTable> mTable{mRetired};
 
-    std::atomic<bool> mAbsoluteNoteMap{true};
-    std::atomic<int> mActiveBank{0};
-    std::atomic<MidiClockSink*> mClockSink{nullptr};
-    std::atomic<MidiThruSink*> mThruSink{nullptr};
+    WakingAtomic<bool> mAbsoluteNoteMap{true};
+    WakingAtomic<int> mActiveBank{0};
+    WakingAtomic<MidiClockSink*> mClockSink{nullptr};
+    WakingAtomic<MidiThruSink*> mThruSink{nullptr};
     BlockClock* mBlockClock = nullptr;
     TransportSnapshot mTransport{0.0, 120.0, 44100.0, 960};
 
@@ -224,7 +229,7 @@ private:
     // Per slot, channel (0..15) and note: the pad a note-on played (0..31), 64 + the pad of an
     // instrument note, notePlayedNothing, or noteFree.
     std::array<std::array<std::array<int8_t, 128>, 16>, MidiDeviceManager::numSlots> mHeldNotes{};
-    std::atomic<uint32_t> mPendingSlotReleases{0};
+    WakingAtomic<uint32_t> mPendingSlotReleases{0};
     uint64_t mTablePublications = 0;
 };
 } // namespace ovra

@@ -41,6 +41,9 @@ public:
     // The same for a block that starts at blockStartMs on the high-resolution counter, so that
     // the collectors of one block share one reading of the clock.
     int removeNextBlockOfMessages(SlotEvent* out, int maxEvents, int numSamples, double blockStartMs) noexcept;
+    // Audio thread: a block in which nothing can have arrived (the wake count did not move)
+    // starts at blockStartMs, as removeNextBlockOfMessages would note it.
+    void passEmptyBlock(double blockStartMs) noexcept { mLastBlockMs = blockStartMs; }
     // The consumer side (audio thread, or any thread while no block is taken): forgets what waits.
     void discardAll() noexcept { mRing.skipAll(); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "midi/MidiOutputPort.h"
 #include "realtime/BlockClock.h"
 #include "realtime/SpscRing.h"
@@ -109,7 +111,7 @@ private:
     std::array<Queued, ringCapacity> mTaken{};
     std::atomic<int64_t> mSampleClock{0};
     juce::MidiBuffer mDrainBuffer;
-    std::atomic<bool> mOpen{false};
+    WakingAtomic<bool> mOpen{false};
     BlockClock* mBlockClock = nullptr;
     std::unique_ptr<juce::MidiOutput> mOutput;
     std::unique_ptr<DrainThread> mDrainThread;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "model/MultiModeSnapshot.h"
 #include "model/PadParameters.h"
 
@@ -76,8 +78,8 @@ private:
     juce::ValueTree mMultiModeTree;
     juce::ValueTree mSourcePadTree;
     std::array<std::unique_ptr<PadParameters>, numInstances> mOwnedInstances;
-    std::array<std::atomic<PadParameters*>, numInstances> mInstances{};
-    std::atomic<int32_t> mActiveMode{0};
-    std::atomic<int32_t> mSourcePad{0};
+    std::array<WakingAtomic<PadParameters*>, numInstances> mInstances{};
+    WakingAtomic<int32_t> mActiveMode{0};
+    WakingAtomic<int32_t> mSourcePad{0};
 };
 } // namespace ovra

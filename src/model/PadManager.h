@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "model/BankMultiMode.h"
 #include "model/BankSwitchListener.h"
 #include "model/IPadManager.h"
@@ -112,12 +114,12 @@ private:
     juce::ValueTree& mRoot;
     juce::ValueTree mPadsTree;
     std::array<std::unique_ptr<Bank>, numBanks> mOwnedBanks;
-    std::array<std::atomic<Bank*>, numBanks> mBanks{};
-    std::atomic<int> mActiveBank{0};
+    std::array<WakingAtomic<Bank*>, numBanks> mBanks{};
+    WakingAtomic<int> mActiveBank{0};
     std::atomic<int> mRebuildCount{0};
-    std::atomic<int> mSelectedPad{0};
+    WakingAtomic<int> mSelectedPad{0};
     std::atomic<bool> mSelectionNotificationPending{false};
-    std::atomic<int> mMidiTriggerMode{0};
+    WakingAtomic<int> mMidiTriggerMode{0};
     juce::Array<BankSwitchListener*> mListeners;
     juce::CriticalSection mListenerLock;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "model/PadMirrorField.h"
 #include "model/PadMirrorSet.h"
 
@@ -93,7 +95,7 @@ private:
 
     std::array<std::atomic<uint32_t>, numPadMirrorFields> mWords;
     std::atomic<uint64_t> mRoutingWord{0};
-    std::atomic<uint32_t> mSequence{0};
+    WakingAtomic<uint32_t> mSequence{0};
     int mWriteDepth = 0; // writer thread only
 };
 } // namespace ovra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -84,6 +86,6 @@ private:
 
     std::array<std::atomic<uint64_t>, numWords> mWords;
     std::atomic<uint32_t> mOverlong{0};
-    std::atomic<uint32_t> mSequence{0};
+    WakingAtomic<uint32_t> mSequence{0};
 };
 } // namespace ovra

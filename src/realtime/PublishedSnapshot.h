@@ -1,5 +1,6 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
 #include "realtime/Retirer.h"
 
 #include <atomic>
@@ -30,6 +31,7 @@ public:
     void publish(std::unique_ptr<T> next, Retirer::InUseTest inUse = {})
     {
         mPublished.store(next.get(), std::memory_order_release);
+        AudioThreadWake::note();
         std::swap(mOwned, next);
         mRetirer.retire(std::move(next), std::move(inUse));
     }

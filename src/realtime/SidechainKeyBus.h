@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -82,8 +84,8 @@ private:
     int mWritten = 0;
     int mRead = 1;
     int mLength = 1;
-    std::atomic<bool> mEnabled{false};
-    std::atomic<bool> mClearRequest{false};
-    std::array<std::atomic<int32_t>, numChannels> mSubscribers{};
+    WakingAtomic<bool> mEnabled{false};
+    WakingAtomic<bool> mClearRequest{false};
+    std::array<WakingAtomic<int32_t>, numChannels> mSubscribers{};
 };
 } // namespace ovra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -11,7 +13,8 @@ namespace ovra
 // then publishes the write index (release); the consumer copies records out and then
 // publishes the read index (release). One slot always stays free, so read == write means
 // empty and at most Capacity - 1 records wait. A full ring drops the new record, says so
-// through push()'s result and counts it. Never allocates, locks or waits.
+// through push()'s result and counts it. A record pushed moves the wake count on
+// (AudioThreadWake). Never allocates, locks or waits.
 template <typename T, int32_t Capacity>
 class SpscRing
 {
@@ -36,6 +39,7 @@ public:
         }
         mRecords[static_cast<size_t>(write)] = record;
         mWrite.store(next(write), std::memory_order_release);
+        AudioThreadWake::note();
         return true;
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "sequencer/TransportSource.h"
 
 #include <atomic>
@@ -14,11 +16,11 @@ namespace ovra
 class InternalTransportSource : public TransportSource
 {
 public:
-    std::atomic<bool> playing{false};
-    std::atomic<double> bpm{90.0};
-    std::atomic<double> position{0.0};
-    std::atomic<int32_t> timeSigNumerator{4};
-    std::atomic<int32_t> timeSigDenominator{4};
+    WakingAtomic<bool> playing{false};
+    WakingAtomic<double> bpm{90.0};
+    WakingAtomic<double> position{0.0};
+    WakingAtomic<int32_t> timeSigNumerator{4};
+    WakingAtomic<int32_t> timeSigDenominator{4};
 
     TransportPosition getPosition() const override;
     void advance(int numSamples, double sampleRate) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "realtime/AudioThreadWake.h"
+
 #include "realtime/PublishedSnapshot.h"
 #include "realtime/RenderCounters.h"
 #include "realtime/Retirer.h"
@@ -176,7 +178,7 @@ private:
     int64_t mLastSongLength = -1;
     std::atomic<int32_t> mCurrentStepIndex{-1};
     std::atomic<int64_t> mSongTickForDisplay{-1};
-    std::atomic<int64_t> mRelocateTick{-1};
+    WakingAtomic<int64_t> mRelocateTick{-1};
     std::atomic<int32_t> mMixIdForEngine{-1};
     std::atomic<int32_t> mMixIdForViews{-1};
     bool mSongFinished = false;
