@@ -23,10 +23,19 @@ void DefaultOutputListener::remove()
     mAlive->store(false);
 }
 
+void DefaultOutputListener::wake()
+{
+    if (mAlive->load() && !isTimerRunning())
+        startTimer(rescanIntervalMs);
+}
+
 void DefaultOutputListener::timerCallback()
 {
     if (mNeedless && mNeedless())
+    {
+        stopTimer();
         return;
+    }
     ++mScans;
     if (auto* type = mDeviceManager.getCurrentDeviceTypeObject())
         type->scanForDevices();
@@ -41,6 +50,7 @@ OutputDeviceFollower::OutputDeviceFollower(juce::AudioDeviceManager& deviceManag
     : mDeviceManager(deviceManager), mSettings(settings)
 {
     mDeviceManager.addChangeListener(this);
+    mSettings.settingsTree().addListener(this);
     mDefaultOutputListener = std::make_unique<DefaultOutputListener>(
         mDeviceManager, [this] { sync(); }, [this] { return playsWantedJackOutput(); });
     sync();
@@ -50,12 +60,35 @@ OutputDeviceFollower::~OutputDeviceFollower()
 {
     mDefaultOutputListener->remove();
     mDefaultOutputListener.reset();
+    mSettings.settingsTree().removeListener(this);
     mDeviceManager.removeChangeListener(this);
 }
 
 void OutputDeviceFollower::changeListenerCallback(juce::ChangeBroadcaster*)
 {
+    // A device that stopped behind the program's back (its server went): the list is read anew
+    // first, so that a server still gone lists nothing, rather than its old outputs, which the
+    // output would fail to open in and then count as a target that fails to open (not opened
+    // again when the server is back before the next look).
+    auto* device = mDeviceManager.getCurrentAudioDevice();
+    if (device != nullptr && !device->isPlaying() && !mApplying)
+        if (auto* type = mDeviceManager.getCurrentDeviceTypeObject())
+            type->scanForDevices();
     sync();
+    // What made looking needless may be over.
+    mDefaultOutputListener->wake();
+}
+
+void OutputDeviceFollower::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& property)
+{
+    if (property == ids::selectedOutputDevice && mDefaultOutputListener != nullptr)
+        mDefaultOutputListener->wake();
+}
+
+void OutputDeviceFollower::valueTreeRedirected(juce::ValueTree&)
+{
+    if (mDefaultOutputListener != nullptr)
+        mDefaultOutputListener->wake();
 }
 
 OutputDeviceFollower::DeviceState OutputDeviceFollower::readDeviceState(juce::AudioDeviceManager& deviceManager)
@@ -83,7 +116,7 @@ OutputDeviceFollower::DeviceState OutputDeviceFollower::readDeviceState(juce::Au
 
 // A scan of JACK opens and closes a client of the server, which wakes every client of its graph.
 // While a JACK output runs and is the one wanted there is nothing for a scan to find: were the
-// server to go, the device stops (the server tells it) and the next tick looks again; while it
+// server to go, the device stops (the server tells it) and its message makes it look again; while it
 // runs, the first entry of its list, the default, is the server's own ports, registered first.
 bool OutputDeviceFollower::playsWantedJackOutput() const
 {

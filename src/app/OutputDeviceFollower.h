@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
 #include <memory>
@@ -15,8 +16,10 @@ namespace ovra::app
 // Calls a function on the message thread whenever the system's default output may have
 // changed. Linux has no notification for that: the listener rescans the current device type
 // every two seconds (which also notices a sound server that went away or came back) and
-// calls the function after each scan, except while `needless` says a scan could find nothing
-// new. Calls that arrive after removal find the shared alive flag false and do nothing.
+// calls the function after each scan. Once `needless` says a scan could find nothing new it
+// stops looking, so that at rest it wakes nothing; its owner wakes it again whenever what
+// `needless` reads may have changed. Calls that arrive after removal find the shared alive
+// flag false and do nothing.
 class DefaultOutputListener : private juce::Timer
 {
 public:
@@ -28,6 +31,10 @@ public:
 
     // Unregisters: later notifications do nothing.
     void remove();
+    // Looks again every two seconds until a look finds it needless (after removal: nothing).
+    void wake();
+    // Whether it looks every two seconds (false at rest).
+    bool isLooking() const noexcept { return isTimerRunning(); }
     // How many scans it made.
     int scans() const noexcept { return mScans; }
 
@@ -48,8 +55,10 @@ private:
 // following. A device that is not running counts as none, so a sound server that comes back
 // is opened again, also when it is back before the next look. A target that fails to open is
 // tried again only when the list of outputs changes. Message thread only: devices are only
-// ever reopened from here.
-class OutputDeviceFollower : public juce::ChangeListener
+// ever reopened from here. At rest (the wanted JACK output playing) it does not look; a message
+// of the device manager (a device started, stopped or changed) or a change of the setting makes
+// it look again.
+class OutputDeviceFollower : public juce::ChangeListener, private juce::ValueTree::Listener
 {
 public:
     struct DeviceState
@@ -69,8 +78,14 @@ public:
 
     // How often the default output was looked for by a scan (for tests).
     int rescans() const noexcept { return mDefaultOutputListener->scans(); }
+    // Whether it looks every two seconds (for tests).
+    bool isLooking() const noexcept { return mDefaultOutputListener->isLooking(); }
 
 private:
+    // The setting changed, or the store took the settings file's values (another process may
+    // have chosen an output): it looks again.
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeRedirected(juce::ValueTree& tree) override;
     // Whether a scan could change nothing: a JACK output runs and is the one wanted.
     bool playsWantedJackOutput() const;
     void remember(const DeviceState& state);

@@ -1,31 +1,37 @@
 #include "midi/MidiDeviceManager.h"
 
 #include "platform/LogLine.h"
+#include "platform/MessageThreadAlarm.h"
 
 namespace ovra
 {
-// The framework offers no notice of a changed device list here: a timer compares the
-// identifiers once a second.
-class MidiDeviceManager::DeviceListWatcher final : public juce::Timer
+// The framework offers no notice of a changed device list here: the identifiers are compared
+// once a second. The look is woken by the message loop itself (a timer of the framework's would
+// wake its timer thread twice for each look as well).
+class MidiDeviceManager::DeviceListWatcher final
 {
 public:
+    static constexpr double lookIntervalMs = 1000.0;
+
     explicit DeviceListWatcher(MidiDeviceManager& manager)
         : mManager(manager)
     {
         remember();
-        startTimer(1000);
+        mAlarm.setIn(lookIntervalMs);
     }
-    ~DeviceListWatcher() override { stopTimer(); }
 
-    void timerCallback() override
+    bool wakesTheLoopItself() const noexcept { return mAlarm.wakesTheLoopItself(); }
+
+private:
+    void look()
     {
+        mAlarm.setIn(lookIntervalMs);
         if (identifiers() == mKnown)
             return;
         remember();
         mManager.refreshDevices();
     }
 
-private:
     juce::StringArray identifiers() const
     {
         juce::StringArray list;
@@ -38,6 +44,7 @@ private:
 
     MidiDeviceManager& mManager;
     juce::StringArray mKnown;
+    platform::MessageThreadAlarm mAlarm{[this] { look(); }};
 };
 
 void MidiDeviceManager::SlotInput::handleIncomingMidiMessage(juce::MidiInput*,
@@ -87,6 +94,11 @@ void MidiDeviceManager::openEnabledDevices()
 {
     refreshDevices();
     mWatcher = std::make_unique<DeviceListWatcher>(*this);
+}
+
+bool MidiDeviceManager::watchesThroughTheMessageLoop() const noexcept
+{
+    return mWatcher != nullptr && mWatcher->wakesTheLoopItself();
 }
 
 bool MidiDeviceManager::isSlotOpen(int slot) const noexcept

@@ -71,6 +71,9 @@ public:
 
     // Refreshes now and then once a second, as the system's device list changes.
     void openEnabledDevices();
+    // Whether the list is watched and the message loop wakes for each look by itself, with no
+    // timer of the framework's (for tests).
+    bool watchesThroughTheMessageLoop() const noexcept;
     // Reconciles the records and open inputs with the system's list.
     void refreshDevices();
     // Stops watching and closes every open input; records other than "Host" become not enabled.

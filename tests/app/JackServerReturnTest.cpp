@@ -112,6 +112,20 @@ protected:
         jack.reset();
     }
 
+    // Kills the server and delivers messages until the device has heard that it went; false after
+    // a minute.
+    bool killTheServerUntilTheDeviceStops()
+    {
+        jack->stop(SIGKILL);
+        return ovra::test::pumpMessagesUntil(
+            [&]
+            {
+                auto* device = manager.getCurrentAudioDevice();
+                return device == nullptr || !device->isOpen() || !device->isPlaying();
+            },
+            60.0);
+    }
+
     // Delivers messages until ten more blocks than `before` have been played; false after a minute.
     bool tenMoreBlocksThan(int before)
     {
@@ -132,15 +146,8 @@ TEST_F(JackServerReturn, AudioResumesByItselfAfterTheServerComesBack)
     ovra::app::OutputDeviceFollower follower(manager, settings);
     ASSERT_TRUE(tenMoreBlocksThan(0));
 
-    jack->stop(SIGKILL);
     // The device has heard that its server went.
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
-        [&]
-        {
-            auto* device = manager.getCurrentAudioDevice();
-            return device == nullptr || !device->isOpen() || !device->isPlaying();
-        },
-        60.0));
+    ASSERT_TRUE(killTheServerUntilTheDeviceStops());
     ASSERT_TRUE(jack->start());
     EXPECT_TRUE(tenMoreBlocksThan(callback.blocks.load()));
     ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
@@ -168,18 +175,41 @@ TEST_F(JackServerReturn, WhileTheWantedOutputPlaysTheFollowerDoesNotScanTheServe
     ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(interval, 3, 120.0));
     EXPECT_EQ(follower.rescans(), following) << "following the default again";
 
-    jack->stop(SIGKILL);
-    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
-        [&]
-        {
-            auto* device = manager.getCurrentAudioDevice();
-            return device == nullptr || !device->isOpen() || !device->isPlaying();
-        },
-        60.0));
+    ASSERT_TRUE(killTheServerUntilTheDeviceStops());
     ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(interval, 3, 120.0));
     EXPECT_GT(follower.rescans(), following) << "a stopped output is looked for";
     ASSERT_TRUE(jack->start());
     EXPECT_TRUE(tenMoreBlocksThan(callback.blocks.load()));
+}
+
+// At rest, the wanted output playing, the follower does not look at all (its timer stops, so it
+// wakes nothing); a change of the chosen output and a device that stops make it look again at once.
+TEST_F(JackServerReturn, AtRestTheFollowerStopsLookingAndAChangeMakesItLookAgain)
+{
+    ovra::app::OutputDeviceFollower follower(manager, settings);
+    ASSERT_TRUE(tenMoreBlocksThan(0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !follower.isLooking(); }, 60.0))
+        << "the default output plays: the follower still looks";
+    const int resting = follower.rescans();
+    const int interval = ovra::app::DefaultOutputListener::rescanIntervalMs;
+    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(interval, 2, 120.0));
+    EXPECT_EQ(follower.rescans(), resting);
+
+    settings.set(ovra::ids::selectedOutputDevice, "a client that is not running");
+    EXPECT_TRUE(follower.isLooking()) << "another output chosen: it looks for it";
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return follower.rescans() > resting; }, 60.0));
+    settings.set(ovra::ids::selectedOutputDevice, juce::String());
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !follower.isLooking(); }, 60.0))
+        << "following the default again, it still looks";
+
+    ASSERT_TRUE(killTheServerUntilTheDeviceStops());
+    EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return follower.isLooking(); }, 60.0))
+        << "its output stopped: it does not look for it";
+    ASSERT_TRUE(jack->start());
+    EXPECT_TRUE(tenMoreBlocksThan(callback.blocks.load()))
+        << "the server came back: the output is not opened again";
+    EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return !follower.isLooking(); }, 60.0))
+        << "the output plays again: it still looks";
 }
 
 // Waits for the condition without delivering any message, so that the follower cannot look in

@@ -1,4 +1,5 @@
 #include "midi/MidiRouter.h"
+#include "support/MessagePump.h"
 #include "support/ScriptedMidiDevices.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,23 @@ TEST(MidiDeviceManager, AnUnpluggedDeviceFreesItsSlotOnceAndReturnsToIt)
     EXPECT_TRUE(rig.manager().isSlotOpen(5));
     EXPECT_EQ(freed, std::vector<int>{3}) << "closing all reports nothing as freed";
     rig.manager().closeAllDevices();
+}
+
+// The list is looked at once a second, woken by the message loop itself (no timer thread): a
+// device plugged in is found and one unplugged is let go with no one asking for a refresh.
+TEST(MidiDeviceManager, TheWatcherFindsAPluggedDeviceAndLetsAnUnpluggedOneGoByItself)
+{
+    DeviceRig rig;
+    rig.manager().openEnabledDevices();
+    EXPECT_TRUE(rig.manager().watchesThroughTheMessageLoop());
+    rig.plug("id1", "Unit 1");
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rig.manager().isSlotOpen(1); }, 60.0))
+        << "a plugged device was not found";
+    rig.unplug("id1");
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !rig.manager().isSlotOpen(1); }, 60.0))
+        << "an unplugged device was not let go";
+    rig.manager().closeAllDevices();
+    EXPECT_FALSE(rig.manager().watchesThroughTheMessageLoop()) << "closed, it still watches";
 }
 
 TEST(MidiDeviceManager, ASoftwarePortThatRestartsUnderANewIdentifierKeepsItsSlot)

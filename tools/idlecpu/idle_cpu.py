@@ -22,6 +22,9 @@ program, which then plays through it with the transport stopped. With --floor, a
 client (tools/idlecpu/jack_floor.c: two output ports zeroed each cycle, nothing else) is first
 measured for as long on the same server: what any client costs on this machine, which the
 program's own figure is then read against (needs a C compiler and JACK's development files).
+The threads are also summed by role, the bare client's beside the program's: the player (JACK's
+process thread, the one scheduled in real time), the message thread (the process's first), the
+framework's timer thread and the other threads (JACK's own and the program's).
 
 --click (a point in the main window, from its top left corner) and --key (keys as xdotool names them) are done in the order
 given once the start is over, to leave a view open (the drum grid, the mixer desk) before the
@@ -86,7 +89,8 @@ def process_seconds(pid):
 
 
 def threads(pid):
-    """Per thread: name, nanoseconds on a processor, voluntary and involuntary switches."""
+    """Per thread: name, nanoseconds on a processor, voluntary and involuntary switches, and
+    whether it is scheduled in real time (JACK's process thread is, and no other)."""
     result = {}
     for tid in os.listdir("/proc/%d/task" % pid):
         base = "/proc/%d/task/%s/" % (pid, tid)
@@ -97,12 +101,32 @@ def threads(pid):
                 ns = int(f.read().split()[0])
             with open(base + "status") as f:
                 status = f.read()
+            with open(base + "stat") as f:
+                policy = int(f.read().rsplit(")", 1)[1].split()[38])
             voluntary = int(re.search(r"voluntary_ctxt_switches:\s+(\d+)", status).group(1))
             involuntary = int(re.search(r"nonvoluntary_ctxt_switches:\s+(\d+)", status).group(1))
-        except (OSError, AttributeError):
+        except (OSError, AttributeError, IndexError, ValueError):
             continue
-        result[tid] = (name, ns, voluntary, involuntary)
+        result[tid] = (name, ns, voluntary, involuntary, policy != 0)
     return result
+
+
+def thread_role(pid, tid, name, realtime):
+    """What a thread is, as far as the kernel tells: the process's first thread runs the message
+    loop (the bare client's waits), the real-time one is JACK's process thread (the player),
+    the framework's timer thread has its name; the rest are JACK's other threads and the
+    program's own."""
+    if int(tid) == pid:
+        return "message thread (the process's first)"
+    if realtime:
+        return "player (JACK's process thread)"
+    if name == "JUCE Timer":
+        return "framework timer thread"
+    return "other threads"
+
+
+ROLES = ["player (JACK's process thread)", "message thread (the process's first)", "framework timer thread",
+         "other threads"]
 
 
 def memory(pid):
@@ -117,6 +141,8 @@ def memory(pid):
 
 
 def measure(pid, seconds):
+    """Prints the process's and each thread's share of one core over the time; returns the
+    threads' share and, per role (thread_role), the share and wake-ups per second."""
     cpu0, threads0, wall0 = process_seconds(pid), threads(pid), time.monotonic()
     time.sleep(seconds)
     cpu1, threads1, wall1 = process_seconds(pid), threads(pid), time.monotonic()
@@ -125,17 +151,38 @@ def measure(pid, seconds):
           % (100.0 * (cpu1 - cpu0) / wall, wall, cpu1 - cpu0))
     total_ns = 0
     rows = []
-    for tid, (name, ns, vol, invol) in threads1.items():
-        name0, ns0, vol0, invol0 = threads0.get(tid, (name, 0, 0, 0))
+    roles = collections.OrderedDict((role, [0.0, 0.0]) for role in ROLES)
+    for tid, (name, ns, vol, invol, realtime) in threads1.items():
+        name0, ns0, vol0, invol0, _ = threads0.get(tid, (name, 0, 0, 0, realtime))
         total_ns += ns - ns0
-        rows.append((vol - vol0, invol - invol0, ns - ns0, name, tid))
+        rows.append((vol - vol0, invol - invol0, ns - ns0, name, tid, realtime))
+        role = roles[thread_role(pid, tid, name, realtime)]
+        role[0] += 100.0 * (ns - ns0) / 1e9 / wall
+        role[1] += (vol - vol0) / wall
     print("threads: %.3f %% of one core on a processor" % (100.0 * total_ns / 1e9 / wall))
     print("  wake-ups/s  preempted/s  core %   thread")
-    for vol, invol, ns, name, tid in sorted(rows, reverse=True):
+    for vol, invol, ns, name, tid, realtime in sorted(rows, reverse=True):
         if vol == 0 and invol == 0 and ns == 0:
             continue
-        print("  %10.1f  %11.1f  %6.3f   %s (%s)" % (vol / wall, invol / wall, 100.0 * ns / 1e9 / wall, name, tid))
-    return 100.0 * total_ns / 1e9 / wall
+        print("  %10.1f  %11.1f  %6.3f   %s (%s%s)" % (vol / wall, invol / wall, 100.0 * ns / 1e9 / wall, name, tid,
+                                                   ", real time" if realtime else ""))
+    return 100.0 * total_ns / 1e9 / wall, roles
+
+
+def print_roles(program, floor):
+    """The program's threads by role, with the bare client's beside them where it has one."""
+    print("per thread: core %% of one core, wake-ups/s%s" % (" (the bare client beside)" if floor else ""))
+    if floor is not None:
+        print("  %-38s %8s %9s   %8s %9s   %8s" % ("", "program", "wakes/s", "floor", "wakes/s", "above"))
+    else:
+        print("  %-38s %8s %9s" % ("", "program", "wakes/s"))
+    for role, (share, wakes) in program.items():
+        if floor is not None:
+            floor_share, floor_wakes = floor.get(role, (0.0, 0.0))
+            print("  %-38s %8.3f %9.1f   %8.3f %9.1f   %8.3f"
+                  % (role, share, wakes, floor_share, floor_wakes, share - floor_share))
+        else:
+            print("  %-38s %8.3f %9.1f" % (role, share, wakes))
 
 
 GDB_SCRIPT = r'''
@@ -220,7 +267,7 @@ def count_sources(pid, seconds):
 
 def measure_floor(env, seconds):
     """Builds the bare client, runs it on the private JACK server and measures it as the program
-    is measured; returns its threads' share of one core."""
+    is measured; returns its threads' share of one core and its shares by role."""
     folder = tempfile.mkdtemp(prefix="ovra-idle-floor.")
     try:
         binary = os.path.join(folder, "jack_floor")
@@ -365,10 +412,11 @@ def main():
         print("program %s, window %s, %s%s, load %s" % (args.program, args.state, display,
                                                       ", JACK" if jack is not None else "",
                                                       open("/proc/loadavg").read().strip()))
-        spent = measure(program.pid, args.seconds)
+        spent, roles = measure(program.pid, args.seconds)
         if floor is not None:
             print("above the floor: %.3f %% of one core (the program's threads %.3f %%, the bare client's %.3f %%)"
-                  % (spent - floor, spent, floor))
+                  % (spent - floor[0], spent, floor[0]))
+        print_roles(roles, floor[1] if floor is not None else None)
         mem = memory(program.pid)
         print("memory: %.1f MB resident, %.1f MB anonymous" % (mem.get("Rss", 0.0), mem.get("Anonymous", 0.0)))
         if args.sources:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/timing/MessageThreadAlarm.h"
+#include "platform/MessageThreadAlarm.h"
 
 #include <juce_events/juce_events.h>
 
@@ -68,7 +68,7 @@ public:
     bool isTicking() const noexcept { return mTicking; }
     // Whether the clock's alarm is set (a timer runs and a tick is to come).
     bool isAwaitingTick() const noexcept { return mAlarm.isSet(); }
-    const MessageThreadAlarm& alarm() const noexcept { return mAlarm; }
+    const platform::MessageThreadAlarm& alarm() const noexcept { return mAlarm; }
 
 private:
     friend class FrameTimer;
@@ -85,7 +85,7 @@ private:
     int mTicks = 0;
     bool mTicking = false;
     bool mHoles = false;
-    MessageThreadAlarm mAlarm{[this] { tick(); }};
+    platform::MessageThreadAlarm mAlarm{[this] { tick(); }};
 };
 
 // What a view's timer is, on the shared clock: startTimer, stopTimer, isTimerRunning,

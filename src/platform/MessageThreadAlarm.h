@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-namespace ovra::ui
+namespace ovra::platform
 {
 // Calls a function on the message thread once a delay has passed, woken by the message loop
 // itself. On Linux it is a timer descriptor that the loop polls with its others, so nothing but
@@ -45,4 +45,4 @@ private:
     int mFd = -1;
     bool mSet = false;
 };
-} // namespace ovra::ui
+} // namespace ovra::platform

@@ -1,4 +1,4 @@
-#include "ui/timing/MessageThreadAlarm.h"
+#include "platform/MessageThreadAlarm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <unistd.h>
 #endif
 
-namespace ovra::ui
+namespace ovra::platform
 {
 // What the loop's callback reaches the alarm through: the loop may still call it in the round
 // in which another callback deleted the alarm.
@@ -120,4 +120,4 @@ void MessageThreadAlarm::goOff()
     if (mOnAlarm != nullptr)
         mOnAlarm();
 }
-} // namespace ovra::ui
+} // namespace ovra::platform

@@ -1,4 +1,4 @@
-#include "ui/timing/MessageThreadAlarm.h"
+#include "platform/MessageThreadAlarm.h"
 
 #include "support/MessagePump.h"
 
@@ -6,7 +6,7 @@
 
 #include <memory>
 
-using ovra::ui::MessageThreadAlarm;
+using ovra::platform::MessageThreadAlarm;
 
 // It goes off once, on the message thread, woken by the message loop itself.
 TEST(MessageThreadAlarm, GoesOffOnceOnTheMessageThread)
