@@ -9,7 +9,10 @@ namespace ovra::hosted
 namespace
 {
 constexpr int maxConcurrentTrials = 2;
-constexpr int poolStopMs = 2000;
+// Every wait of a trial ends within a step of the stop flag and its child is killed and reaped
+// within about a second, so a running trial is waited for: a thread stopped by force would
+// leave the framework's pipe and locks in any state. The limit only guards against a fault.
+constexpr int poolStopMs = 30000;
 } // namespace
 
 CreationTrials::CreationTrials()

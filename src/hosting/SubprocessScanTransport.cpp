@@ -1,52 +1,151 @@
 #include "hosting/SubprocessScanTransport.h"
-#include "platform/MessageThreadHandoff.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace ovra
 {
 namespace
 {
 constexpr int waitStepMs = 100;
+constexpr int startStepMs = 10;
+constexpr int pingIntervalMs = 1000;
 constexpr int reapAttempts = 100;
 constexpr int reapStepMs = 10;
-// How long the connection lets the child be silent, and how long a message waits for the
-// child to open its end: a child starting on a busy machine (or a slow plug-in's load in it)
-// may take many seconds before it reads or sends anything, and the framework's own eight
-// seconds then lose the request and report a good child as not responding. A crash still
-// ends every wait at once (its exit is seen, its pipe breaks); a child that hangs is still
-// caught by each request's own time-out.
-constexpr int childSilenceLimitMs = 60000;
-// Once the child has opened its end (the launch waited for that), it names its process at
-// once; a child that never does has not come up, and the request is not sent to it.
-constexpr int childIntroductionLimitMs = 10000;
+// How long the pipe may stay silent before the connection counts as lost. The child pings
+// every second once it is up; before that it may be slow to start, so the start limit, not
+// this, is what gives up on a child that never comes up.
+constexpr int childSilenceLimitMs = 2 * SubprocessScanTransport::childStartLimitMs;
+constexpr int pipeNameAttempts = 4;
 
-// The framework's coordinator keeps a connection whose ping thread reports a lost child
-// through the message thread; that report may be running there at any moment, so the
-// coordinator may only be destroyed on the message thread. A worker ends the child itself
-// (plain system calls) and hands the rest over.
-void retireOnMessageThread(std::unique_ptr<SubprocessScanTransport::Superprocess> coordinator)
+// The framework's worker protocol (ChildProcessWorker, the child's side): every message is
+// framed with this header, and these eight-byte messages start the worker and keep it alive.
+constexpr juce::uint32 workerConnectionHeader = 0x712baf04;
+constexpr const char* startMessage = "__ipc_st";
+constexpr const char* pingMessage = "__ipc_p_";
+constexpr size_t specialMessageSize = 8;
+
+bool isPing(const juce::MemoryBlock& message)
 {
-    if (coordinator == nullptr)
-        return;
-    using Handoff = util::MessageThreadHandoff;
-    if (!Handoff::messageThreadExists() || Handoff::callerIsMessageThread())
-        return; // destroyed here: no other thread can be inside its report
-    coordinator->endChild();
-    // Moved all the way into the posted message: the last owner is the message thread, or
-    // this thread when the manager is shutting down and refuses the post.
-    juce::MessageManager::callAsync(
-        [owned = std::shared_ptr<SubprocessScanTransport::Superprocess>(std::move(coordinator))]() mutable
-        { owned.reset(); });
+    return message.getSize() == specialMessageSize && message.matches(pingMessage, specialMessageSize);
+}
+
+// Starts the child through the C library's spawn, whose child runs nothing of this process
+// (no allocation, no lock) before the exec: a child forked while another thread held the
+// allocator's lock would wait for it for ever. Its output goes nowhere: a pipe nobody reads
+// could stall it.
+pid_t spawnChild(const juce::File& executable, const juce::String& argument)
+{
+    std::string path = executable.getFullPathName().toStdString();
+    std::string arg = argument.toStdString();
+    char* argv[] = {path.data(), arg.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return -1;
+    if (posix_spawnattr_init(&attributes) != 0)
+    {
+        posix_spawn_file_actions_destroy(&actions);
+        return -1;
+    }
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // The calling thread's blocked signals and its ignored SIGPIPE are no business of the child.
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? pid : -1;
 }
 } // namespace
 
+SubprocessScanTransport::Superprocess::Superprocess()
+    : juce::InterprocessConnection(false, workerConnectionHeader)
+{
+}
+
 SubprocessScanTransport::Superprocess::~Superprocess()
 {
-    killWorkerProcess();
+    stopPinging();
     endChild();
+    disconnect(-1, Notify::no);
+}
+
+bool SubprocessScanTransport::Superprocess::start(const juce::File& executable)
+{
+    juce::String pipeName;
+    bool created = false;
+    for (int attempt = 0; attempt < pipeNameAttempts && !created; ++attempt)
+    {
+        pipeName = "p" + juce::String::toHexString(juce::Random().nextInt64());
+        // A name another connection holds is never shared: a new one is drawn.
+        created = createPipe(pipeName, childSilenceLimitMs, true);
+    }
+    if (!created)
+        return false;
+    const auto pid = spawnChild(executable, juce::String("--") + pluginScanWorkerId + ":" + pipeName);
+    if (pid <= 0)
+        return false;
+    childId.store(pid);
+    return true;
+}
+
+bool SubprocessScanTransport::Superprocess::send(const juce::MemoryBlock& message)
+{
+    // A long request goes out in several writes: a ping between two of them would cut it.
+    const std::lock_guard<std::mutex> lock(mSendMutex);
+    return sendMessage(message);
+}
+
+bool SubprocessScanTransport::Superprocess::greet()
+{
+    greeted = true;
+    if (!send(juce::MemoryBlock(startMessage, specialMessageSize)))
+        return false;
+    // The child ends itself after some seconds without a message.
+    mPinger = std::thread(
+        [this]
+        {
+            std::unique_lock<std::mutex> lock(mPingMutex);
+            while (!mPingWake.wait_for(lock, std::chrono::milliseconds(pingIntervalMs), [this] { return mPingStop; }))
+            {
+                lock.unlock();
+                const bool sent = send(juce::MemoryBlock(pingMessage, specialMessageSize));
+                lock.lock();
+                if (!sent)
+                    break;
+            }
+        });
+    return true;
+}
+
+void SubprocessScanTransport::Superprocess::stopPinging()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mPingMutex);
+        mPingStop = true;
+    }
+    mPingWake.notify_all();
+    if (mPinger.joinable())
+        mPinger.join();
 }
 
 void SubprocessScanTransport::Superprocess::endChild()
@@ -70,6 +169,8 @@ void SubprocessScanTransport::Superprocess::endChild()
 
 bool SubprocessScanTransport::Superprocess::reapIfEnded()
 {
+    if (childEnded.load())
+        return true;
     const auto pid = childId.load();
     if (pid <= 0)
         return false;
@@ -81,26 +182,24 @@ bool SubprocessScanTransport::Superprocess::reapIfEnded()
     return true;
 }
 
-void SubprocessScanTransport::Superprocess::handleMessageFromWorker(const juce::MemoryBlock& message)
+void SubprocessScanTransport::Superprocess::messageReceived(const juce::MemoryBlock& message)
 {
-    if (const auto pid = scanprotocol::readProcessIdMessage(message))
-    {
-        childId.store(*pid);
+    childSpoke.store(true);
+    if (isPing(message) || scanprotocol::readProcessIdMessage(message))
         return;
-    }
     {
         const std::lock_guard<std::mutex> lock(replyMutex);
         replyBytes = message;
-        connectionLost = false;
+        lostConnection = false;
     }
     replyEvent.signal();
 }
 
-void SubprocessScanTransport::Superprocess::handleConnectionLost()
+void SubprocessScanTransport::Superprocess::connectionLost()
 {
     {
         const std::lock_guard<std::mutex> lock(replyMutex);
-        connectionLost = true;
+        lostConnection = true;
     }
     replyEvent.signal();
 }
@@ -120,18 +219,16 @@ SubprocessScanTransport::~SubprocessScanTransport()
 
 bool SubprocessScanTransport::launch()
 {
+    mCoordinator.reset();
     auto next = std::make_unique<Superprocess>();
-    // No streams are captured: a pipe nobody reads could stall the child.
-    next->launched = next->launchWorkerProcess(mHelper, pluginScanWorkerId, childSilenceLimitMs, 0);
-    retireOnMessageThread(std::move(mCoordinator));
-    if (next->launched)
+    if (next->start(mHelper))
         mCoordinator = std::move(next);
     return mCoordinator != nullptr;
 }
 
 void SubprocessScanTransport::close()
 {
-    retireOnMessageThread(std::move(mCoordinator));
+    mCoordinator.reset();
 }
 
 juce::int64 SubprocessScanTransport::childProcessId() const noexcept
@@ -144,51 +241,52 @@ ScanStatus SubprocessScanTransport::exchange(const juce::MemoryBlock& request, i
 {
     if (mCoordinator == nullptr)
         return ScanStatus::noHelper;
-    // The child's process id comes first: without it a child that dies could not be told from
-    // one that thinks.
-    const auto introduced = juce::Time::getMillisecondCounter() + (juce::uint32)childIntroductionLimitMs;
-    while (mCoordinator->childId.load() <= 0)
+    auto& child = *mCoordinator;
+    const auto lost = [&child]
     {
-        if (mCoordinator->childEnded.load())
-            return ScanStatus::noHelper;
-        if (mCancelFlag != nullptr && mCancelFlag->load())
-            return ScanStatus::cancelled;
+        const std::lock_guard<std::mutex> lock(child.replyMutex);
+        return child.lostConnection;
+    };
+    if (!child.greeted)
+    {
+        // A child starting on a busy machine may take many seconds to open its end of the pipe;
+        // nothing is written to it before that (a write would wait for it).
+        const auto until = juce::Time::getMillisecondCounter() + (juce::uint32)childStartLimitMs;
+        while (!child.childSpoke.load())
         {
-            const std::lock_guard<std::mutex> lock(mCoordinator->replyMutex);
-            if (mCoordinator->connectionLost)
+            if (cancelled())
+                return ScanStatus::cancelled;
+            if (child.reapIfEnded() || lost() || juce::Time::getMillisecondCounter() >= until)
                 return ScanStatus::noHelper;
+            juce::Thread::sleep(startStepMs);
         }
-        if (juce::Time::getMillisecondCounter() >= introduced)
-            return ScanStatus::noHelper;
-        juce::Thread::sleep(10);
-    }
-    mCoordinator->replyEvent.reset();
-    {
-        const std::lock_guard<std::mutex> lock(mCoordinator->replyMutex);
-        if (mCoordinator->connectionLost)
+        if (child.reapIfEnded() || !child.greet())
             return ScanStatus::noHelper;
     }
-    if (!mCoordinator->sendMessageToWorker(request))
+    if (child.reapIfEnded() || lost())
         return ScanStatus::noHelper;
+    child.replyEvent.reset();
+    if (!child.send(request))
+        return child.reapIfEnded() ? ScanStatus::helperDied : ScanStatus::noHelper;
 
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)std::max(0, timeoutMs);
     for (;;)
     {
-        if (mCancelFlag != nullptr && mCancelFlag->load())
+        if (cancelled())
             return ScanStatus::cancelled;
-        if (mCoordinator->replyEvent.wait(waitStepMs))
+        if (child.replyEvent.wait(waitStepMs))
             break;
         // The pipe does not tell when the child is gone; its exit does.
-        if (mCoordinator->reapIfEnded())
+        if (child.reapIfEnded())
             return ScanStatus::helperDied;
         if (juce::Time::getMillisecondCounter() >= deadline)
             return ScanStatus::timedOut;
     }
 
-    const std::lock_guard<std::mutex> lock(mCoordinator->replyMutex);
-    if (mCoordinator->connectionLost)
+    const std::lock_guard<std::mutex> lock(child.replyMutex);
+    if (child.lostConnection)
         return ScanStatus::helperDied;
-    reply = mCoordinator->replyBytes;
+    reply = child.replyBytes;
     return ScanStatus::ok;
 }
 

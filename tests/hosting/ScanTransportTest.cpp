@@ -1,10 +1,12 @@
 // The parent's end of the scan protocol, against real scanner children (the built program)
 // examining the fixture plug-ins.
 #include "ScanChildren.h"
+#include "hosting/CreationTrials.h"
 #include "hosting/ScanProtocol.h"
 #include "hosting/SubprocessScanTransport.h"
 #include "platform/MessageThreadHandoff.h"
 #include "support/MessageOrder.h"
+#include "support/MessagePump.h"
 #include "support/PluginFixtures.h"
 #include "support/TempFolder.h"
 
@@ -14,7 +16,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <pthread.h>
 #include <thread>
 
 namespace
@@ -149,10 +153,9 @@ TEST(SubprocessScanTransport, AStuckChildTimesOutAndIsKilledAndReapedOnClose)
     EXPECT_TRUE(processGone(pid));
 }
 
-// The framework reports a lost child on the message thread, so a transport closed on a worker
-// leaves the framework's side to the message thread: closing must still end and reap the
-// child on the worker at once, even while the message thread is blocked, and what is handed
-// over must go quietly when the message thread runs.
+// A transport closed on a worker ends and reaps its child there at once, even while the
+// message thread is blocked: nothing of the connection waits for the message thread, and
+// nothing it leaves behind troubles it when it runs again.
 TEST(SubprocessScanTransport, ClosingOnAWorkerAfterTheChildDiedEndsItThereAndNeverWaitsForTheMessageThread)
 {
     auto transport = ovra::test::programTransport();
@@ -303,5 +306,55 @@ TEST(SubprocessScanTransport, TrialsTellAGoodPluginFromACrashingThrowingOrHangin
         EXPECT_EQ(transport->trialOne("VST3", faulty.fileOrIdentifier, settings, 3000, reply), c.status);
         EXPECT_EQ(reply.ok, c.ok);
     }
+}
+// A child forked from this process runs this process's code between the fork and its exec: the
+// framework's start allocates there, and a child forked while another thread held a lock of
+// the allocator (a sanitizer's, under load) waited for it for ever, its plug-in refused as not
+// responding. The child is started without a fork of this process (the fork handlers, which
+// run at every fork, never ran), and comes up and answers.
+std::atomic<int> forksOfThisProcess{0};
+
+TEST(SubprocessScanTransport, AChildIsStartedWithoutForkingThisProcessAndAnswers)
+{
+    ASSERT_EQ(::pthread_atfork([] { forksOfThisProcess.fetch_add(1); }, nullptr, nullptr), 0);
+    auto transport = ovra::test::programTransport();
+    ASSERT_TRUE(transport->launch());
+    EXPECT_GT(transport->childProcessId(), 0) << "the child's id is known from its start";
+    juce::OwnedArray<juce::PluginDescription> found;
+    EXPECT_EQ(transport->scanOne("VST3", ovra::test::gainFixture().getFullPathName(), 60000, found),
+              ScanStatus::ok);
+    EXPECT_EQ(found.size(), 1);
+    EXPECT_EQ(forksOfThisProcess.load(), 0);
+}
+
+// The trials end while a trial's child is still starting (here it never comes up): the trial
+// stops at once instead of waiting for the child to open its pipe, the child is killed and
+// reaped, and no trial thread has to be stopped by force.
+TEST(CreationTrialsTeardown, EndingTheTrialsWhileAChildIsStartingEndsTheChildAndItsThread)
+{
+    ovra::test::TempFolder folder;
+    const auto pidFile = folder.file("child.pid");
+    const auto neverUp = folder.file("never-up.sh");
+    ASSERT_TRUE(neverUp.replaceWithText("#!/bin/sh\necho $$ > '" + pidFile.getFullPathName() +
+                                            "'\nexec sleep 120\n",
+                                        false, false, "\n"));
+    ASSERT_TRUE(neverUp.setExecutePermission(true));
+    auto trials = std::make_unique<ovra::hosted::CreationTrials>();
+    trials->setTransportFactory(
+        [neverUp](const std::atomic<bool>* cancel) -> std::unique_ptr<ovra::IPluginScanTransport>
+        { return std::make_unique<ovra::SubprocessScanTransport>(cancel, neverUp); });
+    std::atomic<int> outcomes{0};
+    trials->runBeforeCreation(ovra::test::describeSafeFixture(ovra::test::gainFixture()), false, {}, 48000.0,
+                              64, std::make_shared<std::atomic<bool>>(true),
+                              [&outcomes](bool, const juce::String&) { outcomes.fetch_add(1); });
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
+        [&] { return pidFile.loadFileAsString().trim().getLargeIntValue() > 0; }, 60.0));
+    const auto pid = pidFile.loadFileAsString().trim().getLargeIntValue();
+    ASSERT_FALSE(processGone(pid));
+
+    trials.reset(); // a thread stopped by force fails an assertion
+    EXPECT_TRUE(processGone(pid)) << "the starting child was left running";
+    ASSERT_TRUE(ovra::test::deliverEverythingPostedSoFar());
+    EXPECT_EQ(outcomes.load(), 0) << "an ended trial delivers no outcome";
 }
 } // namespace

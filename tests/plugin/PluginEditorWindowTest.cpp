@@ -11,6 +11,7 @@
 
 #include "plugin/HostedOvra.h"
 #include "support/MessagePump.h"
+#include "support/SanitizerBuild.h"
 
 #include <algorithm>
 #include <atomic>
@@ -143,7 +144,10 @@ TEST(OvraPluginEditorInAHost, OpensAndClosesTwoHundredTimesAndNoErrorOfItsReache
     FocusTaker focusTaker;
     ASSERT_TRUE(focusTaker.started());
 
-    constexpr int cycles = 200;
+    // Under the thread checker one editor takes seconds to build (every picture of the face is
+    // decoded under its instrumentation) and two hundred cycles outlast the test's time limit:
+    // there it opens and closes fewer times. The plain and the address-checked builds run all.
+    constexpr int cycles = ovra::test::threadSanitized ? 20 : 200;
     for (int cycle = 0; cycle < cycles; ++cycle)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());

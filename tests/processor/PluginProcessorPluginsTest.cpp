@@ -15,7 +15,6 @@
 #include "support/PluginFixtures.h"
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/TempFolder.h"
-#include "support/SanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -79,14 +78,6 @@ bool waitForDocument(ovra::project::ProjectDocument& document)
 
 TEST(PluginProcessorPlugins, AnEffectAndAnInstrumentSurviveSaveAndReopen)
 {
-    if constexpr (ovra::test::threadSanitized)
-    {
-        // Reopening tries the plug-ins in scanner children forked while the project's loading
-        // threads allocate; the framework allocates between fork and exec, and this compiler's
-        // thread-checker runtime does not hold its stack-trace store's lock across fork, so the
-        // child hangs for good on it (and keeps the test's output open).
-        GTEST_SKIP() << "a scanner child forked here hangs in the thread checker's runtime";
-    }
     ovra::test::TempFolder folder;
     const auto project = folder.file("Plugins.ovra");
     const auto gain = ovra::test::describeSafeFixture(ovra::test::gainFixture());

@@ -178,7 +178,9 @@ void PadComponent::valueTreePropertyChanged(juce::ValueTree&, const juce::Identi
     }
     if (property != ovra::ids::loading)
         return;
-    const bool loading = mParameters != nullptr && mParameters->isLoading();
+    // The tree itself, not the parameters' mirror of it: the mirror hears of the change through
+    // a listener of its own, which may be called after this one.
+    const bool loading = mParameters != nullptr && static_cast<bool>(mTree.getProperty(ovra::ids::loading));
     if (loading == mLoading)
         return;
     mLoading = loading;

@@ -1,6 +1,7 @@
 #include "ui/plugins/PluginBrowserComponent.h"
 
 #include "ui/effects/PluginIconCache.h"
+#include "ui/face/DragHandCursor.h"
 
 #include "hosting/PluginSettings.h"
 #include "hosting/ScanController.h"
@@ -137,6 +138,8 @@ private:
     }
 
     PluginBrowserComponent& mOwner;
+    // Made once: the platform's cursor lives as long as the list.
+    const juce::MouseCursor mDragHand = dragHandCursor();
 };
 
 void PluginBrowserComponent::Inner::paint(juce::Graphics& g)
@@ -342,7 +345,7 @@ juce::MouseCursor PluginBrowserComponent::Inner::getMouseCursor()
     if ((row->formats.size() >= 2 && row->formatBadgeBounds().contains(position)) ||
         row->starBounds().contains(position))
         return juce::MouseCursor::PointingHandCursor;
-    return juce::MouseCursor::DraggingHandCursor;
+    return mDragHand;
 }
 
 //==============================================================================

@@ -117,8 +117,10 @@ TEST(MachineViewDocuments, TheNameDialogSavesUnderTheTypedNameWithTheSettings)
     view.saveProjectOrAskName(true);
     dialog.nameField().setText("Night Drive 2");
     dialog.commit();
-    ASSERT_TRUE(
-        rig.waitFor([&] { return rig.projects().getChildFile("Night Drive 2.ovra").existsAsFile(); }));
+    // Its file can be there while the save still finishes: the end of the save is waited for too.
+    ASSERT_TRUE(rig.waitFor([&] {
+        return rig.projects().getChildFile("Night Drive 2.ovra").existsAsFile() && !rig.document().isSaving();
+    }));
 
     // Cancelling saves nothing.
     view.saveProjectOrAskName(true);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using ovra::test::MainViewRig;
 using ovra::test::UiDriver;
 
@@ -54,6 +56,24 @@ ovra::PadParameters& pad(MainViewRig& rig, int number)
 {
     return rig.rig.processor().getPadManager().padParameters(number);
 }
+
+// A notice of the LCD stands for a moment. A slow build can deliver a whole backlog of
+// messages, the notice and its end among them, before a test's wait looks again, so it is
+// watched for by a timer inside the message loop, from before the action on.
+struct LcdNoticeWatch : juce::Timer
+{
+    LcdNoticeWatch(MainViewRig& rig, juce::String text)
+        : shown([&rig, text] { return rig.lcdShows(text); })
+    {
+        startTimer(5);
+    }
+    ~LcdNoticeWatch() override { stopTimer(); }
+    void timerCallback() override { seen = seen || shown(); }
+    bool wasShown() { return seen || shown(); }
+
+    std::function<bool()> shown;
+    bool seen = false;
+};
 } // namespace
 
 TEST(PanelWiring, SaveProjectFromTheDiskMenuWritesTheRealFileAndTheLcdSaysSo)
@@ -115,23 +135,14 @@ TEST(PanelWiring, TheProjectListListsRealFilesAndLoadsTheChosenOne)
     ASSERT_EQ(files.size(), 2);
     for (int step = 0; step <= files.indexOf(first); ++step)
         panel.key(ovra::ui::MasterControlComponent::rightKeyNumber);
-    // The notice stands for a moment. A slow build can deliver a whole backlog of messages,
-    // the notice and its end among them, before this test's wait looks again, so it is watched
-    // for by a timer inside the message loop, from the choice on.
-    struct NoticeWatch : juce::Timer
-    {
-        std::function<bool()> shown;
-        bool seen = false;
-        void timerCallback() override { seen = seen || shown(); }
-    } watch;
-    watch.shown = [&] { return rig.lcdShows("Loaded Alpha"); };
-    watch.startTimer(5);
+    // The notice stands for a moment: it is watched for from the choice on.
+    LcdNoticeWatch watch(rig, "Loaded Alpha");
     panel.digit(9);
     if (panel.panel.isConfirmPromptOpen())
         panel.digit(9); // "Discard changes?"
     ASSERT_TRUE(rig.waitFor([&] { return doc.getFile() == first && !doc.isLoading(); })) << panel.dump();
     EXPECT_NEAR(p.getProjectBpm(), 97.0, 1e-6);
-    EXPECT_TRUE(rig.waitFor([&] { return watch.seen || watch.shown(); })) << panel.dump();
+    EXPECT_TRUE(rig.waitFor([&] { return watch.wasShown(); })) << panel.dump();
 }
 
 TEST(PanelWiring, ClearsMakeACheckpointAndOneUndoStep)
@@ -157,6 +168,7 @@ TEST(PanelWiring, ClearsMakeACheckpointAndOneUndoStep)
         p.getPadManager().setActiveBank(c.bank);
         ovra::test::deliverQueuedMessages();
 
+        LcdNoticeWatch watch(rig, c.lcd);
         panel.openMenu(ovra::frontpanel::MenuNavigationManager::diskMenu);
         panel.digit(c.item);
         auto& menus = rig.view->faceplate().top().menuNavigation();
@@ -164,7 +176,7 @@ TEST(PanelWiring, ClearsMakeACheckpointAndOneUndoStep)
             panel.digit(9);
         EXPECT_NE(pad(rig, padNumber).getPadName(), "Kick Deep");
         EXPECT_EQ(history.getUndoManager().getUndoDescription(), c.step);
-        EXPECT_TRUE(rig.waitFor([&] { return rig.lcdShows(c.lcd); })) << panel.dump();
+        EXPECT_TRUE(rig.waitFor([&] { return watch.wasShown(); })) << panel.dump();
         const auto checkpoints = rig.document().listCheckpoints();
         ASSERT_FALSE(checkpoints.empty());
         EXPECT_EQ(checkpoints.front().label, c.step);

@@ -17,6 +17,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/PlayingProcessor.h"
 #include "support/PluginFixtures.h"
+#include "support/SanitizerBuild.h"
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/EmbeddedPluginEditorOverlay.h"
 #include "ui/effects/HostedEditorWindowManager.h"
@@ -294,7 +295,10 @@ TEST_F(PluginViews, EditorsSurviveManyCyclesOfRemovalUndoClearLoadAndDeviceResta
     };
     ovra::test::PlayingProcessor audio(processor(), processor().getTotalNumOutputChannels(), 512);
 
-    for (int cycle = 0; cycle < 200; ++cycle)
+    // Under the thread checker a cycle takes seconds and two hundred outlast the test's limit on
+    // a loaded machine: there each of the four kinds runs fifteen times; the other builds run all.
+    constexpr int cycles = ovra::test::threadSanitized ? 60 : 200;
+    for (int cycle = 0; cycle < cycles; ++cycle)
     {
         SCOPED_TRACE(cycle);
         // Each cycle goes on while the device plays a few blocks.
