@@ -109,8 +109,8 @@ void MachineView::watchMidiDevices()
     };
 
     for (const auto& gone : mOpenMidiDevices)
-        if (!current.contains(gone) && mToast != nullptr)
-            mToast->show(ovra::ui::printableDeviceName(nameOf(gone)) + " disconnected");
+        if (!current.contains(gone) && mParts.toast != nullptr)
+            mParts.toast->show(ovra::ui::printableDeviceName(nameOf(gone)) + " disconnected");
 
     auto& acks = mProcessor.getMidiConnectAcks();
     for (const auto& identifier : current)
@@ -124,15 +124,15 @@ void MachineView::watchMidiDevices()
         {
             if (seenBefore)
             {
-                if (mToast != nullptr)
-                    mToast->show(ovra::ui::printableDeviceName(name) + " reconnected");
+                if (mParts.toast != nullptr)
+                    mParts.toast->show(ovra::ui::printableDeviceName(name) + " reconnected");
             }
             else if (model.hasUserMapFile(name))
             {
                 model.findConnectedDevice(name);
                 const auto result = model.loadMappingFile(name);
-                if (mToast != nullptr)
-                    mToast->show(result.ok ? "Loaded mapping: " + ovra::ui::printableDeviceName(name)
+                if (mParts.toast != nullptr)
+                    mParts.toast->show(result.ok ? "Loaded mapping: " + ovra::ui::printableDeviceName(name)
                                  : result.message.isNotEmpty()
                                      ? result.message
                                      : ovra::ui::printableDeviceName(name) + " map failed");
@@ -157,7 +157,7 @@ void MachineView::watchMidiDevices()
     if (mConnectPromptShowing && mConnectPromptDeviceId.isNotEmpty() &&
         !current.contains(mConnectPromptDeviceId))
     {
-        mMidiConnectPrompt->withdraw();
+        mParts.midiConnectPrompt->withdraw();
         mConnectPromptShowing = false;
         mConnectPromptDeviceId.clear();
     }
@@ -166,8 +166,8 @@ void MachineView::watchMidiDevices()
 
 void MachineView::showNextConnectPrompt()
 {
-    if (mMidiConnectPrompt == nullptr || mConnectPromptShowing || isFullScreenViewShowing() ||
-        mRenamePadDialog->isVisible() || mCopySwapDialog->isVisible() || mProjectLoadDialog->isVisible() ||
+    if (mParts.midiConnectPrompt == nullptr || mConnectPromptShowing || isFullScreenViewShowing() ||
+        mParts.renamePadDialog->isVisible() || mParts.copySwapDialog->isVisible() || mParts.projectLoadDialog->isVisible() ||
         mPadMidiDialog->isVisible() || mMappingChooserOpen ||
         mProcessor.getMidiAssignController().isAssignMode())
         return;
@@ -188,16 +188,16 @@ void MachineView::showNextConnectPrompt()
 
 void MachineView::showConnectPrompt(const juce::String& identifier, const juce::String& name)
 {
-    if (mMidiConnectPrompt == nullptr)
+    if (mParts.midiConnectPrompt == nullptr)
         return;
     const int source = midiSettingsModel().mappingSource(name);
     mConnectPromptShowing = true;
     mConnectPromptDeviceId = identifier;
-    mMidiConnectPrompt->onOutcome = [this, identifier, name](PromptOutcome outcome, bool dontAskAgain)
+    mParts.midiConnectPrompt->onOutcome = [this, identifier, name](PromptOutcome outcome, bool dontAskAgain)
     { answerConnectPrompt(identifier, name, outcome, dontAskAgain); };
-    mMidiConnectPrompt->setBounds(getLocalBounds());
+    mParts.midiConnectPrompt->setBounds(getLocalBounds());
     // Titles and texts show a driver's control characters as "?"; the answer keeps the exact name.
-    mMidiConnectPrompt->setDevice(name.isNotEmpty() ? ovra::ui::printableDeviceName(name)
+    mParts.midiConnectPrompt->setDevice(name.isNotEmpty() ? ovra::ui::printableDeviceName(name)
                                                     : juce::String("MIDI Controller"),
                                   connectPromptText(name, source), source != 0);
 }
@@ -216,8 +216,8 @@ void MachineView::answerConnectPrompt(const juce::String&, const juce::String& n
             auto& model = midiSettingsModel();
             model.findConnectedDevice(name);
             const auto result = model.loadMappingFile(name);
-            if (result.message.isNotEmpty() && mToast != nullptr)
-                mToast->show(result.message);
+            if (result.message.isNotEmpty() && mParts.toast != nullptr)
+                mParts.toast->show(result.message);
             break;
         }
         case PromptOutcome::mapIt:
@@ -246,9 +246,9 @@ void MachineView::openBluetoothMidiPairing()
             for (const auto& notice : bluetoothNotices)
                 if (notice.state == state)
                 {
-                    if (safe->mConfirmDialog == nullptr)
+                    if (safe->mParts.confirmDialog == nullptr)
                         return;
-                    auto& dialog = *safe->mConfirmDialog;
+                    auto& dialog = *safe->mParts.confirmDialog;
                     dialog.onConfirm = nullptr;
                     dialog.onClose = [safe]
                     {

@@ -52,7 +52,7 @@ void MachineView::beginFreshProjectWithPrompt(int mode)
 
     mFreshProjectPromptOpen = true;
     const juce::String failure = mode != 0 ? "Mode unchanged" : "No new project";
-    mDialogs->ask(ovra::ui::ShellDialogs::Icon::warning, mode != 0 ? "Enable SP-1200 Mode" : "New Project",
+    mParts.dialogs->ask(ovra::ui::ShellDialogs::Icon::warning, mode != 0 ? "Enable SP-1200 Mode" : "New Project",
                   mode != 0 ? "SP-1200 mode starts a new project. Save the current project first?"
                             : "Save the current project before starting a new one?",
                   {"Yes", "No", "Cancel"}, nullptr,
@@ -101,7 +101,7 @@ void MachineView::requestOpenProjectFromDisk(const juce::String& title, const ju
     auto folder = ovra::project::projectsFolder();
     if (!folder.isDirectory())
         folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
-    mDialogs->chooseFile({title, folder, patterns, false, false},
+    mParts.dialogs->chooseFile({title, folder, patterns, false, false},
                          [safe = juce::WeakReference<MachineView>(this)](const juce::File& chosen)
                          {
                              if (safe == nullptr)
@@ -239,10 +239,10 @@ void MachineView::loadFinishedOnMessageThread(const ovra::LoadResult& result)
 //==============================================================================
 void MachineView::showLoadProgress(const juce::String& name)
 {
-    if (mProjectLoadDialog->isWorking())
+    if (mParts.projectLoadDialog->isWorking())
         return;
-    mProjectLoadDialog->setBounds(getLocalBounds());
-    mProjectLoadDialog->begin(0, name);
+    mParts.projectLoadDialog->setBounds(getLocalBounds());
+    mParts.projectLoadDialog->begin(0, name);
 }
 
 void MachineView::beginSp12Import(const juce::File& image)
@@ -265,17 +265,17 @@ void MachineView::beginSp12Import(const juce::File& image)
 // to its second step before the import itself runs.
 void MachineView::runImportAfterDialogShows(int kind, const juce::String& name, std::function<void()> import)
 {
-    if (!mProjectLoadDialog->isWorking())
+    if (!mParts.projectLoadDialog->isWorking())
     {
-        mProjectLoadDialog->setBounds(getLocalBounds());
-        mProjectLoadDialog->begin(kind, name);
+        mParts.projectLoadDialog->setBounds(getLocalBounds());
+        mParts.projectLoadDialog->begin(kind, name);
     }
     juce::MessageManager::callAsync(
         [weak = juce::WeakReference<MachineView>(this), kind, import = std::move(import)]
         {
             if (weak == nullptr)
                 return;
-            auto& dialog = *weak->mProjectLoadDialog;
+            auto& dialog = *weak->mParts.projectLoadDialog;
             if (dialog.isWorking() && dialog.state().kind == kind)
                 dialog.setImportStep(2);
             juce::MessageManager::callAsync(import);
@@ -363,9 +363,9 @@ void MachineView::presentLoadReport(const ovra::LoadResult& result, const juce::
 void MachineView::showLoadReportDialog(const ovra::LoadResult& result, int kind, const juce::String& name,
                                        const juce::StringArray& lines, bool onlyIfIdle)
 {
-    if (onlyIfIdle && mProjectLoadDialog->isWorking())
+    if (onlyIfIdle && mParts.projectLoadDialog->isWorking())
         return;
-    mProjectLoadDialog->setBounds(getLocalBounds());
+    mParts.projectLoadDialog->setBounds(getLocalBounds());
     ovra::ui::ProjectLoadOutcome outcome;
     outcome.result = result;
     outcome.notes = lines;
@@ -385,23 +385,23 @@ void MachineView::showLoadReportDialog(const ovra::LoadResult& result, int kind,
             songs += song.getChildWithName(ovra::ids::steps).getNumChildren() > 0 ? 1 : 0;
         outcome.counts = ovra::ui::countLoadedSegmentsAndSongs(segments, songs);
     }
-    mProjectLoadDialog->showReport(ovra::ui::buildProjectLoadReport(outcome));
+    mParts.projectLoadDialog->showReport(ovra::ui::buildProjectLoadReport(outcome));
 }
 
 void MachineView::setOnLoadReportDismissedOnce(std::function<void()> action)
 {
     if (!action)
         return;
-    if (!mProjectLoadDialog->isVisible())
+    if (!mParts.projectLoadDialog->isVisible())
         return action();
-    if (mLoadReportDismissedAction)
-        mLoadReportDismissedAction =
-            [first = std::move(mLoadReportDismissedAction), second = std::move(action)]
+    if (mParts.loadReportDismissedAction)
+        mParts.loadReportDismissedAction =
+            [first = std::move(mParts.loadReportDismissedAction), second = std::move(action)]
         {
             first();
             second();
         };
     else
-        mLoadReportDismissedAction = std::move(action);
+        mParts.loadReportDismissedAction = std::move(action);
 }
 } // namespace ovra::ui

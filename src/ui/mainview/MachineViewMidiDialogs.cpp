@@ -26,7 +26,7 @@ void MachineView::buildMidiDialogs()
         grabFocusIfShowing();
     };
     addChildComponent(*mPadMidiDialog);
-    mPadWiring->verbs().onMidiNote = [this](int pad) { openPadMidiDialog(pad); };
+    mParts.padWiring->verbs().onMidiNote = [this](int pad) { openPadMidiDialog(pad); };
 
     mAssignOverlay = std::make_unique<ovra::ui::MidiAssignToggle>(mProcessor.getMidiAssignController());
     addAndMakeVisible(*mAssignOverlay);

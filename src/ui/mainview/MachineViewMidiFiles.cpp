@@ -53,7 +53,7 @@ void MachineView::exportMidiMappingToFile(const juce::String& device)
         juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
             .getChildFile(juce::File::createLegalFileName(device) + ".ovramap.json"),
         "*.json", true, true};
-    mDialogs->chooseFile(request,
+    mParts.dialogs->chooseFile(request,
                          [safe = juce::WeakReference<MachineView>(this), source](const juce::File& chosen)
                          {
                              if (safe == nullptr)
@@ -72,7 +72,7 @@ void MachineView::importMidiMappingFromFile(const juce::String& device)
     const ovra::ui::ShellDialogs::FileRequest request{
         "Load MIDI Mapping", juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), "*.json",
         false, false};
-    mDialogs->chooseFile(
+    mParts.dialogs->chooseFile(
         request,
         [safe = juce::WeakReference<MachineView>(this), device](const juce::File& chosen)
         {

@@ -64,10 +64,10 @@ juce::Array<juce::File> MachineView::recentProjects()
 //==============================================================================
 void MachineView::showPendingNotice()
 {
-    if (mToast == nullptr)
+    if (mParts.toast == nullptr)
         return;
     if (const auto notice = mProcessor.takePendingProjectNotice())
-        mToast->show(*notice);
+        mParts.toast->show(*notice);
 }
 
 //==============================================================================
@@ -75,12 +75,12 @@ void MachineView::showMessage(const juce::String& text)
 {
     if (programmingPanel() != nullptr)
         return lcdLines({text}, 1500);
-    mToast->show(text);
+    mParts.toast->show(text);
 }
 
 void MachineView::openPadRename(int pad)
 {
     prepareRenameDialog("Rename");
-    mPadWiring->openRename(*mRenamePadDialog, pad);
+    mParts.padWiring->openRename(*mParts.renamePadDialog, pad);
 }
 } // namespace ovra::ui

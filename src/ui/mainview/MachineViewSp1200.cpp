@@ -63,8 +63,8 @@ void MachineView::updateRemReadout()
     const int mode = sp1200ModeInForce();
     if (mode == 0)
     {
-        if (mHeader->remReadoutShown)
-            mHeader->clearRemReadout();
+        if (mParts.header->remReadoutShown)
+            mParts.header->clearRemReadout();
         mRemCache = {};
         mSeqMemory = {};
         mSeqMeasureCountdown = 0;
@@ -94,8 +94,8 @@ void MachineView::updateRemReadout()
     }
     if (!mRemCache.valid)
     {
-        if (mHeader->remReadoutShown)
-            mHeader->clearRemReadout();
+        if (mParts.header->remReadoutShown)
+            mParts.header->clearRemReadout();
         return;
     }
     const auto q =
@@ -103,6 +103,6 @@ void MachineView::updateRemReadout()
             ? 0.0f
             : static_cast<float>(static_cast<int>(std::min(mRemCache.fill, 1.0f) * 128.0f + 0.49999997f)) /
                   128.0f;
-    mHeader->setRemReadout(mRemCache.text, juce::Colour(mRemCache.colour), q);
+    mParts.header->setRemReadout(mRemCache.text, juce::Colour(mRemCache.colour), q);
 }
 } // namespace ovra::ui
