@@ -245,7 +245,7 @@ void MachineView::timerCallback()
     // A tick after a sleep looks at the controllers at once: a device change may have woken it.
     const double now = juce::Time::getMillisecondCounterHiRes();
     if (now - mLastDutyMs > 4.0 * timerMs)
-        mMidiPollCountdown = 0;
+        mWatch.pollCountdown = 0;
     mLastDutyMs = now;
     runTimerDuties();
     auto& engine = mProcessor.getEngine();
@@ -411,7 +411,7 @@ void MachineView::grabFocusIfShowing()
 void MachineView::updateSidePanelVisibility()
 {
     const int mode =
-        ovra::ui::mainview::sidePanelMode(isFullScreenViewShowing(), mLibraryShown, mPluginBrowserShown);
+        ovra::ui::mainview::sidePanelMode(isFullScreenViewShowing(), mSidePanelsShown.library, mSidePanelsShown.pluginBrowser);
     mParts.editorLauncher->setVisible(mode == 1);
     mParts.pluginBrowser->setVisible(mode == 2);
     if (mParts.libraryBrowser != nullptr)
@@ -495,10 +495,10 @@ void MachineView::resized()
         return browser.getProperties()[widthChosenProperty] ? browserPanelWidth(requested, w)
                                                             : sidePanelWidth(requested, w, h, mPortrait);
     };
-    if (mLibraryShown)
+    if (mSidePanelsShown.library)
         panel = mParts.libraryBrowser != nullptr ? panelWidth(*mParts.libraryBrowser, mParts.libraryWidth)
                                            : browserPanelWidth(mParts.libraryWidth, w);
-    else if (mPluginBrowserShown)
+    else if (mSidePanelsShown.pluginBrowser)
         panel = panelWidth(*mParts.pluginBrowser, mParts.pluginBrowserWidth);
     const auto previous = mMachineBounds;
     if (mPortrait)

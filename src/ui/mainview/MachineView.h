@@ -255,7 +255,7 @@ public:
     juce::String runMidiMappingVerb(int verb, const juce::String& device);
     void exportMidiMappingToFile(const juce::String& device);
     void importMidiMappingFromFile(const juce::String& device);
-    bool isMappingChooserOpen() const noexcept { return mMappingChooserOpen; }
+    bool isMappingChooserOpen() const noexcept { return mVerbs.mappingChooserOpen; }
 
     // The controller connection watch, its connect prompt and Bluetooth MIDI pairing
     // (MachineViewControllerWatch.cpp). The timer polls the devices about once a second.
@@ -264,7 +264,7 @@ public:
     void showNextConnectPrompt();
     void openBluetoothMidiPairing();
     ovra::ui::MidiConnectPromptComponent& connectPrompt() noexcept { return *mParts.midiConnectPrompt; }
-    bool isConnectPromptShowing() const noexcept { return mConnectPromptShowing; }
+    bool isConnectPromptShowing() const noexcept { return mWatch.promptShowing; }
     juce::StringArray pendingConnectPromptNames() const;
 
     // The pad menu's "MIDI Note...": what the pad sends to the MIDI output, each changed field
@@ -289,13 +289,19 @@ private:
                              ovra::ui::MidiConnectPromptComponent::Outcome outcome, bool dontAskAgain);
     ovra::ui::MidiSettingsViewModel& midiSettingsModel();
     std::unique_ptr<ovra::ui::MidiSettingsViewModel> mMidiSettingsModel;
-    std::vector<PendingConnectPrompt> mPendingConnectPrompts;
-    juce::StringArray mSeenMidiDevices; // identifiers seen connected since the view was built
-    juce::StringArray mOpenMidiDevices; // identifiers connected at the last poll
-    int mMidiPollCountdown = 0;
-    bool mMidiFirstPollDone = false;
-    bool mConnectPromptShowing = false;
-    juce::String mConnectPromptDeviceId;
+    // The controller connection watch: the prompts waiting their turn, the devices seen and
+    // connected, the poll's countdown and the prompt that shows.
+    struct ControllerWatch
+    {
+        std::vector<PendingConnectPrompt> pending;
+        juce::StringArray seen; // identifiers seen connected since the view was built
+        juce::StringArray open; // identifiers connected at the last poll
+        int pollCountdown = 0;
+        bool firstPollDone = false;
+        bool promptShowing = false;
+        juce::String promptDeviceId;
+    };
+    ControllerWatch mWatch;
 
 public:
     // The mixer's strip edits, mute, solo and group moves (the desk's services reach them).
@@ -363,8 +369,8 @@ public:
     void songPreviewFromStep(int step);
     void endSongPreview();
     void switchSongView(bool toTracker);
-    bool songModeBeforePreview() const noexcept { return mSongModeBeforePreview; }
-    bool previewStartedTransport() const noexcept { return mPreviewStartedTransport; }
+    bool songModeBeforePreview() const noexcept { return mSongPreview.songModeBefore; }
+    bool previewStartedTransport() const noexcept { return mSongPreview.startedTransport; }
 
     // Resamples a pad through its voice and chain (the pad menu's resample item).
     ovra::ResampleService& resampleService() noexcept { return *mParts.resampleService; }
@@ -453,8 +459,8 @@ public:
     void openPadRename(int pad);
     int sp1200ModeInForce();
 
-    bool isFreshProjectPromptOpen() const noexcept { return mFreshProjectPromptOpen; }
-    bool isLegacyImportRunning() const noexcept { return mLegacyImportRunning; }
+    bool isFreshProjectPromptOpen() const noexcept { return mVerbs.freshProjectPromptOpen; }
+    bool isLegacyImportRunning() const noexcept { return mVerbs.legacyImportRunning; }
 
 private:
     void documentStateChanged() override;
@@ -526,7 +532,18 @@ private:
     ovra::PluginProcessor& mProcessor;
     ovra::EditHistory* mEditHistory = nullptr;
 
-    std::function<void()> mAfterSaveAction;
+    // What the document verbs hold between their steps.
+    struct DocumentVerbsState
+    {
+        std::function<void()> afterSave;
+        juce::String lastRecordedProjectPath;
+        bool freshProjectPromptOpen = false;
+        bool mappingChooserOpen = false;
+        bool legacyImportRunning = false;
+        juce::String pendingOpenPath;
+        juce::String saveNameOverride;
+    };
+    DocumentVerbsState mVerbs;
 
     ovra::ui::help::HelpModeViewModel mHelpMode;
     ovra::ui::MixerStripEdits mStripEdits;
@@ -542,9 +559,14 @@ private:
     int mBackgroundRowDraws = 0;
     std::unique_ptr<ovra::ui::SettingsView> mSettingsView;
     std::unique_ptr<juce::Timer> mScanFollower;
-    bool mSongModeBeforePreview = false;
-    int mCountInShown = 0; // the count-in beats the toast shows, 0 when none
-    bool mPreviewStartedTransport = false;
+    // The song preview the song views share.
+    struct SongPreview
+    {
+        bool songModeBefore = false;
+        int countInShown = 0; // the count-in beats the toast shows, 0 when none
+        bool startedTransport = false;
+    };
+    SongPreview mSongPreview;
     std::unique_ptr<ovra::ui::EffectsRackComponent> mEffectsRack;
     // The rack's picker, preset menus and faceplate choice menus (after the rack, gone before it).
     std::unique_ptr<ovra::ui::RackMenusAndPicker> mRackMenus;
@@ -559,19 +581,17 @@ private:
     int mInstrumentPickerPad = -1;
 
     juce::Rectangle<float> mMachineBounds;
-    bool mPluginBrowserShown = false;
-    bool mLibraryShown = false;
+    // Which side panel the view shows beside the machine.
+    struct SidePanelsShown
+    {
+        bool pluginBrowser = false;
+        bool library = false;
+    };
+    SidePanelsShown mSidePanelsShown;
     bool mFirstLayoutDone = false;
     bool mPortrait = false;
 
-    juce::String mLastRecordedProjectPath;
     juce::PropertiesFile::Options mRecentOptions;
-
-    bool mFreshProjectPromptOpen = false;
-    bool mMappingChooserOpen = false;
-    bool mLegacyImportRunning = false;
-    juce::String mPendingOpenPath;
-    juce::String mSaveNameOverride;
 
     struct RemCache
     {
@@ -580,17 +600,26 @@ private:
         juce::uint32 colour = 0;
         float fill = 0.0f;
     };
-    RemCache mRemCache;
-    ovra::project::SpModeBudget::SequenceUse mSeqMemory;
-    int mSeqMeasureCountdown = 0;
+    // The REM readout and the sequence's share of the SP-1200 memory, measured now and then.
+    struct MemoryReadout
+    {
+        RemCache rem;
+        ovra::project::SpModeBudget::SequenceUse sequence;
+        int sequenceCountdown = 0;
+    };
+    MemoryReadout mMemory;
     uint32_t mEngineCounterSnapshot = 0;
     bool mTurntableActiveMark = false;
     ovra::ActivityTick mDutyTick{static_cast<ovra::ui::FrameTimer&>(*this), timerMs, 2000.0};
     double mLastDutyMs = 0.0;
     // The sampling page's length (0 or below: none) and pad (above 31: the selected pad).
-    float mSampleLengthSeconds = 0.0f;
-    int mSamplingPad = 32;
-    bool mFileSamplingBusy = false;
+    struct SamplingState
+    {
+        float lengthSeconds = 0.0f;
+        int pad = 32;
+        bool fileSamplingBusy = false;
+    };
+    SamplingState mSampling;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MachineView)
 };

@@ -72,23 +72,23 @@ ovra::ui::MidiSettingsViewModel& MachineView::midiSettingsModel()
 juce::StringArray MachineView::pendingConnectPromptNames() const
 {
     juce::StringArray names;
-    for (const auto& pending : mPendingConnectPrompts)
+    for (const auto& pending : mWatch.pending)
         names.add(pending.name);
     return names;
 }
 
 void MachineView::pollMidiDevicesOnSchedule()
 {
-    if (mMidiPollCountdown > 0)
+    if (mWatch.pollCountdown > 0)
     {
-        --mMidiPollCountdown;
+        --mWatch.pollCountdown;
         return;
     }
     midiSettingsModel();
     // In plug-in builds the host carries MIDI: there are no controllers to watch.
     if (mProcessor.getDeviceMidiOutputPort() != nullptr)
         watchMidiDevices();
-    mMidiPollCountdown = ticksBetweenMidiPolls;
+    mWatch.pollCountdown = ticksBetweenMidiPolls;
 }
 
 void MachineView::watchMidiDevices()
@@ -108,17 +108,17 @@ void MachineView::watchMidiDevices()
         return identifier;
     };
 
-    for (const auto& gone : mOpenMidiDevices)
+    for (const auto& gone : mWatch.open)
         if (!current.contains(gone) && mParts.toast != nullptr)
             mParts.toast->show(ovra::ui::printableDeviceName(nameOf(gone)) + " disconnected");
 
     auto& acks = mProcessor.getMidiConnectAcks();
     for (const auto& identifier : current)
     {
-        if (mOpenMidiDevices.contains(identifier))
+        if (mWatch.open.contains(identifier))
             continue;
-        const bool seenBefore = mSeenMidiDevices.contains(identifier);
-        mSeenMidiDevices.addIfNotAlreadyThere(identifier);
+        const bool seenBefore = mWatch.seen.contains(identifier);
+        mWatch.seen.addIfNotAlreadyThere(identifier);
         const auto name = nameOf(identifier);
         if (acks.isAcknowledged(name))
         {
@@ -140,41 +140,41 @@ void MachineView::watchMidiDevices()
             continue;
         }
         const bool queued =
-            std::any_of(mPendingConnectPrompts.begin(), mPendingConnectPrompts.end(),
+            std::any_of(mWatch.pending.begin(), mWatch.pending.end(),
                         [&](const PendingConnectPrompt& p) { return p.identifier == identifier; });
-        const bool asking = mConnectPromptShowing && mConnectPromptDeviceId == identifier;
-        if (mMidiFirstPollDone && !queued && !asking)
-            mPendingConnectPrompts.push_back({identifier, name});
+        const bool asking = mWatch.promptShowing && mWatch.promptDeviceId == identifier;
+        if (mWatch.firstPollDone && !queued && !asking)
+            mWatch.pending.push_back({identifier, name});
     }
 
-    mOpenMidiDevices = current;
-    mMidiFirstPollDone = true;
-    mPendingConnectPrompts.erase(std::remove_if(mPendingConnectPrompts.begin(), mPendingConnectPrompts.end(),
+    mWatch.open = current;
+    mWatch.firstPollDone = true;
+    mWatch.pending.erase(std::remove_if(mWatch.pending.begin(), mWatch.pending.end(),
                                                 [&](const PendingConnectPrompt& p)
                                                 { return !current.contains(p.identifier); }),
-                                 mPendingConnectPrompts.end());
+                                 mWatch.pending.end());
     // The device being asked about went away: the question goes without an answer.
-    if (mConnectPromptShowing && mConnectPromptDeviceId.isNotEmpty() &&
-        !current.contains(mConnectPromptDeviceId))
+    if (mWatch.promptShowing && mWatch.promptDeviceId.isNotEmpty() &&
+        !current.contains(mWatch.promptDeviceId))
     {
         mParts.midiConnectPrompt->withdraw();
-        mConnectPromptShowing = false;
-        mConnectPromptDeviceId.clear();
+        mWatch.promptShowing = false;
+        mWatch.promptDeviceId.clear();
     }
     showNextConnectPrompt();
 }
 
 void MachineView::showNextConnectPrompt()
 {
-    if (mParts.midiConnectPrompt == nullptr || mConnectPromptShowing || isFullScreenViewShowing() ||
+    if (mParts.midiConnectPrompt == nullptr || mWatch.promptShowing || isFullScreenViewShowing() ||
         mParts.renamePadDialog->isVisible() || mParts.copySwapDialog->isVisible() || mParts.projectLoadDialog->isVisible() ||
-        mPadMidiDialog->isVisible() || mMappingChooserOpen ||
+        mPadMidiDialog->isVisible() || mVerbs.mappingChooserOpen ||
         mProcessor.getMidiAssignController().isAssignMode())
         return;
-    while (!mPendingConnectPrompts.empty())
+    while (!mWatch.pending.empty())
     {
-        const auto next = mPendingConnectPrompts.front();
-        mPendingConnectPrompts.erase(mPendingConnectPrompts.begin());
+        const auto next = mWatch.pending.front();
+        mWatch.pending.erase(mWatch.pending.begin());
         if (mMidiSettingsModel == nullptr)
             continue;
         const auto& rows = mMidiSettingsModel->deviceRows();
@@ -191,8 +191,8 @@ void MachineView::showConnectPrompt(const juce::String& identifier, const juce::
     if (mParts.midiConnectPrompt == nullptr)
         return;
     const int source = midiSettingsModel().mappingSource(name);
-    mConnectPromptShowing = true;
-    mConnectPromptDeviceId = identifier;
+    mWatch.promptShowing = true;
+    mWatch.promptDeviceId = identifier;
     mParts.midiConnectPrompt->onOutcome = [this, identifier, name](PromptOutcome outcome, bool dontAskAgain)
     { answerConnectPrompt(identifier, name, outcome, dontAskAgain); };
     mParts.midiConnectPrompt->setBounds(getLocalBounds());
@@ -207,8 +207,8 @@ void MachineView::answerConnectPrompt(const juce::String&, const juce::String& n
 {
     if (dontAskAgain)
         mProcessor.getMidiConnectAcks().acknowledge(name);
-    mConnectPromptShowing = false;
-    mConnectPromptDeviceId.clear();
+    mWatch.promptShowing = false;
+    mWatch.promptDeviceId.clear();
     switch (outcome)
     {
         case PromptOutcome::load:

@@ -50,7 +50,7 @@ void MachineView::beginFreshProjectWithPrompt(int mode)
     if (!doc.isDirty())
         return startFresh();
 
-    mFreshProjectPromptOpen = true;
+    mVerbs.freshProjectPromptOpen = true;
     const juce::String failure = mode != 0 ? "Mode unchanged" : "No new project";
     mParts.dialogs->ask(ovra::ui::ShellDialogs::Icon::warning, mode != 0 ? "Enable SP-1200 Mode" : "New Project",
                   mode != 0 ? "SP-1200 mode starts a new project. Save the current project first?"
@@ -60,7 +60,7 @@ void MachineView::beginFreshProjectWithPrompt(int mode)
                   {
                       if (safe == nullptr)
                           return;
-                      safe->mFreshProjectPromptOpen = false;
+                      safe->mVerbs.freshProjectPromptOpen = false;
                       if (choice == 1)
                           return startFresh();
                       if (choice != 0)
@@ -68,10 +68,10 @@ void MachineView::beginFreshProjectWithPrompt(int mode)
                       auto& document = safe->document();
                       if (document.getFile() == juce::File())
                           return safe->lcdLines({"Name project first", failure}, 2500);
-                      safe->mAfterSaveAction = startFresh;
+                      safe->mVerbs.afterSave = startFresh;
                       if (const auto saved = document.saveTo(document.getFile()); !saved.ok)
                       {
-                          safe->mAfterSaveAction = nullptr;
+                          safe->mVerbs.afterSave = nullptr;
                           safe->lcdLines({"Save failed", failure}, 2500);
                           safe->tellSaveFailure(saved.error);
                       }
@@ -82,7 +82,7 @@ void MachineView::newProjectFromMenu()
 {
     if (onShellNewProject)
         return onShellNewProject();
-    if (!mFreshProjectPromptOpen)
+    if (!mVerbs.freshProjectPromptOpen)
         beginFreshProjectWithPrompt(0);
 }
 
@@ -138,7 +138,7 @@ void MachineView::openFileFromShell(const juce::String& path)
 {
     const juce::File file(path);
     const auto stem = file.getFileNameWithoutExtension();
-    if (document().isLoading() || mLegacyImportRunning)
+    if (document().isLoading() || mVerbs.legacyImportRunning)
         return presentLoadReport(ovra::LoadResult::failure("A load is in progress"), path);
 
     using Kind = ovra::ui::OpenedFileKind::Kind;
@@ -161,11 +161,11 @@ void MachineView::openFileFromShell(const juce::String& path)
     }
 
     showLoadProgress(stem);
-    mPendingOpenPath = path;
+    mVerbs.pendingOpenPath = path;
     const auto result = document().open(file);
-    if (!result.ok && mPendingOpenPath == path)
+    if (!result.ok && mVerbs.pendingOpenPath == path)
     {
-        mPendingOpenPath.clear();
+        mVerbs.pendingOpenPath.clear();
         presentLoadReport(result, path);
         showLoadReportDialog(result, 0, stem, {}, false);
     }
@@ -190,16 +190,16 @@ void MachineView::saveStarted()
 void MachineView::saveFinished(const ovra::LoadResult& result)
 {
     const auto name =
-        mSaveNameOverride.isNotEmpty() ? mSaveNameOverride : document().getFile().getFullPathName();
-    mSaveNameOverride.clear();
+        mVerbs.saveNameOverride.isNotEmpty() ? mVerbs.saveNameOverride : document().getFile().getFullPathName();
+    mVerbs.saveNameOverride.clear();
     if (auto* panel = programmingPanel())
         panel->onProjectSaveFinished(result.ok, result.ok ? name : result.error);
     if (!result.ok)
         tellSaveFailure(result.error);
-    if (!mAfterSaveAction)
+    if (!mVerbs.afterSave)
         return;
-    auto action = std::move(mAfterSaveAction);
-    mAfterSaveAction = nullptr;
+    auto action = std::move(mVerbs.afterSave);
+    mVerbs.afterSave = nullptr;
     if (result.ok)
         action();
     else
@@ -226,10 +226,10 @@ void MachineView::loadFinished(const ovra::LoadResult& result)
 void MachineView::loadFinishedOnMessageThread(const ovra::LoadResult& result)
 {
     followTurntableAfterRead();
-    if (mPendingOpenPath.isNotEmpty())
+    if (mVerbs.pendingOpenPath.isNotEmpty())
     {
-        const auto path = mPendingOpenPath;
-        mPendingOpenPath.clear();
+        const auto path = mVerbs.pendingOpenPath;
+        mVerbs.pendingOpenPath.clear();
         presentLoadReport(result, path);
         showLoadReportDialog(result, 0, juce::File(path).getFileNameWithoutExtension(), {}, false);
     }
@@ -249,7 +249,7 @@ void MachineView::beginSp12Import(const juce::File& image)
 {
     const auto name = image.getFileNameWithoutExtension();
     auto* panel = programmingPanel();
-    if (document().isLoading() || (panel != nullptr && panel->isLoadingOnPanel()) || mLegacyImportRunning)
+    if (document().isLoading() || (panel != nullptr && panel->isLoadingOnPanel()) || mVerbs.legacyImportRunning)
         return finishLegacyImport(ovra::LoadResult::failure("A load is in progress"), name, {});
     if (panel != nullptr)
         panel->setLoadingOnPanel(true);
@@ -285,15 +285,15 @@ void MachineView::runImportAfterDialogShows(int kind, const juce::String& name, 
 void MachineView::startLegacyImport(const juce::File& archive)
 {
     const auto name = archive.getFileNameWithoutExtension();
-    if (document().isLoading() || mLegacyImportRunning)
+    if (document().isLoading() || mVerbs.legacyImportRunning)
         return finishLegacyImport(ovra::LoadResult::failure("A load is in progress"), name, {});
-    mLegacyImportRunning = true;
+    mVerbs.legacyImportRunning = true;
     runImportAfterDialogShows(2, name,
                               [weak = juce::WeakReference<MachineView>(this), archive]
                               {
                                   if (weak == nullptr)
                                       return;
-                                  weak->mLegacyImportRunning = false;
+                                  weak->mVerbs.legacyImportRunning = false;
                                   juce::StringArray notes;
                                   const auto result = weak->document().importLegacy(archive, &notes);
                                   const auto imported = weak->document().projectName();

@@ -28,13 +28,13 @@ void MachineView::followCountIn()
         const double quartersPerBeat = 4.0 / std::max(1, transport.timeSigDenominator.load());
         beatsLeft = std::max(1, static_cast<int>(std::ceil(-at / quartersPerBeat - 1.0e-9)));
     }
-    if (beatsLeft == mCountInShown || mParts.toast == nullptr)
+    if (beatsLeft == mSongPreview.countInShown || mParts.toast == nullptr)
     {
-        mCountInShown = beatsLeft;
+        mSongPreview.countInShown = beatsLeft;
         return;
     }
-    const bool wasCounting = mCountInShown > 0;
-    mCountInShown = beatsLeft;
+    const bool wasCounting = mSongPreview.countInShown > 0;
+    mSongPreview.countInShown = beatsLeft;
     if (beatsLeft > 0)
         mParts.toast->show("Count-in " + juce::String(beatsLeft));
     else if (wasCounting && recording)

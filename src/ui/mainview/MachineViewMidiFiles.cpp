@@ -47,7 +47,7 @@ void MachineView::exportMidiMappingToFile(const juce::String& device)
     const auto source = mProcessor.getMidiMappingStore().fileForDevice(device);
     if (!source.existsAsFile())
         return lcdLines({"Export failed"}, 1500);
-    mMappingChooserOpen = true;
+    mVerbs.mappingChooserOpen = true;
     const ovra::ui::ShellDialogs::FileRequest request{
         "Export MIDI Mapping",
         juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
@@ -58,7 +58,7 @@ void MachineView::exportMidiMappingToFile(const juce::String& device)
                          {
                              if (safe == nullptr)
                                  return;
-                             safe->mMappingChooserOpen = false;
+                             safe->mVerbs.mappingChooserOpen = false;
                              if (chosen.getFullPathName().isNotEmpty())
                                  safe->lcdLines({ovra::ui::mainview::copyMappingFileTo(source, chosen)},
                                                 1500);
@@ -68,7 +68,7 @@ void MachineView::exportMidiMappingToFile(const juce::String& device)
 
 void MachineView::importMidiMappingFromFile(const juce::String& device)
 {
-    mMappingChooserOpen = true;
+    mVerbs.mappingChooserOpen = true;
     const ovra::ui::ShellDialogs::FileRequest request{
         "Load MIDI Mapping", juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), "*.json",
         false, false};
@@ -78,7 +78,7 @@ void MachineView::importMidiMappingFromFile(const juce::String& device)
         {
             if (safe == nullptr)
                 return;
-            safe->mMappingChooserOpen = false;
+            safe->mVerbs.mappingChooserOpen = false;
             if (chosen.getFullPathName().isNotEmpty())
             {
                 const auto text = ovra::ui::mainview::readMappingImport(chosen);

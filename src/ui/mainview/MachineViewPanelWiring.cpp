@@ -80,7 +80,7 @@ void MachineView::wireProgrammingPanel(MasterControlComponent& panel)
         };
     disk.importSp1200File = [this](const juce::File& file)
     {
-        if (document().isLoading() || mLegacyImportRunning)
+        if (document().isLoading() || mVerbs.legacyImportRunning)
             return juce::String("A load is in progress");
         importSp12Disk(file.getFullPathName());
         return juce::String();

@@ -32,9 +32,9 @@ void MachineView::recordRecentProject()
     if (document().isSaving() || !document().getFile().existsAsFile())
         return;
     const auto path = document().getFile().getFullPathName();
-    if (path == mLastRecordedProjectPath)
+    if (path == mVerbs.lastRecordedProjectPath)
         return;
-    mLastRecordedProjectPath = path;
+    mVerbs.lastRecordedProjectPath = path;
     mRecentOptions.getDefaultFile().getParentDirectory().createDirectory();
     auto settings =
         ovra::platform::openPropertiesFile(mRecentOptions.getDefaultFile(), mRecentOptions, recentLogArea);

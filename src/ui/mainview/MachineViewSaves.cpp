@@ -223,11 +223,11 @@ void MachineView::saveProjectCopyTo(const juce::File& file, std::function<void()
                 if (weak != nullptr)
                     weak->saveProjectCopyTo(file, onNotStarted);
             });
-    mSaveNameOverride = file.getFullPathName();
+    mVerbs.saveNameOverride = file.getFullPathName();
     const auto result = document().saveCopyAs(file);
     if (result.ok)
         return;
-    mSaveNameOverride.clear();
+    mVerbs.saveNameOverride.clear();
     reportSaveFailure(result.error);
     runIfGiven(onNotStarted);
 }

@@ -69,7 +69,7 @@ void MachineView::showSongTimeline()
     if (mParts.songTimeline == nullptr || mParts.songTimeline->isVisible())
         return;
     closeFullScreenViews(mParts.songTimeline.get());
-    mSongModeBeforePreview = mProcessor.isSongModeOn();
+    mSongPreview.songModeBefore = mProcessor.isSongModeOn();
     layoutFullScreenView(mParts.songTimeline.get());
     mParts.songTimeline->showView();
     raiseAssignOverlay();
@@ -83,7 +83,7 @@ void MachineView::showSongTracker()
     if (mParts.songTracker == nullptr || mParts.songTracker->isVisible())
         return;
     closeFullScreenViews(mParts.songTracker.get());
-    mSongModeBeforePreview = mProcessor.isSongModeOn();
+    mSongPreview.songModeBefore = mProcessor.isSongModeOn();
     layoutFullScreenView(mParts.songTracker.get());
     mParts.songTracker->showView();
     raiseAssignOverlay();
@@ -96,17 +96,17 @@ void MachineView::showSongTracker()
 void MachineView::switchSongView(bool toTracker)
 {
     // The preview and the song mode found when the first song view opened survive the switch.
-    const bool before = mSongModeBeforePreview;
+    const bool before = mSongPreview.songModeBefore;
     const bool switching = mParts.switchingSongViews;
-    const bool started = mPreviewStartedTransport;
+    const bool started = mSongPreview.startedTransport;
     mParts.switchingSongViews = true;
     if (toTracker)
         showSongTracker();
     else
         showSongTimeline();
-    mSongModeBeforePreview = before;
+    mSongPreview.songModeBefore = before;
     mParts.switchingSongViews = switching;
-    mPreviewStartedTransport = started;
+    mSongPreview.startedTransport = started;
 }
 
 //==============================================================================
@@ -115,7 +115,7 @@ void MachineView::songPreviewTogglePlay()
     auto& transport = mProcessor.getEngine().getInternalTransport();
     if (transport.playing.load())
     {
-        mPreviewStartedTransport = false;
+        mSongPreview.startedTransport = false;
         transport.playing.store(false);
         return;
     }
@@ -139,7 +139,7 @@ void MachineView::songPreviewTogglePlay()
             mParts.toast->show("The song has no steps to play");
         return;
     }
-    mPreviewStartedTransport = true;
+    mSongPreview.startedTransport = true;
     transport.position.store(0.0);
     transport.playing.store(true);
     mProcessor.getActivityWake().raise();
@@ -149,7 +149,7 @@ void MachineView::songPreviewFromStep(int step)
 {
     auto& engine = mProcessor.getEngine();
     auto& transport = engine.getInternalTransport();
-    mPreviewStartedTransport = true;
+    mSongPreview.startedTransport = true;
     if (!mProcessor.isSongModeOn())
     {
         mProcessor.setSongModeOn(true);
@@ -173,12 +173,12 @@ void MachineView::endSongPreview()
     if (mParts.switchingSongViews)
         return;
     auto& transport = mProcessor.getEngine().getInternalTransport();
-    if (mPreviewStartedTransport && transport.playing.load())
+    if (mSongPreview.startedTransport && transport.playing.load())
         transport.playing.store(false);
-    mPreviewStartedTransport = false;
-    if (mProcessor.isSongModeOn() != mSongModeBeforePreview)
+    mSongPreview.startedTransport = false;
+    if (mProcessor.isSongModeOn() != mSongPreview.songModeBefore)
     {
-        mProcessor.setSongModeOn(mSongModeBeforePreview);
+        mProcessor.setSongModeOn(mSongPreview.songModeBefore);
         mProcessor.publishSequence();
     }
 }

@@ -139,16 +139,16 @@ void MachineView::showSettings()
 
 void MachineView::showPluginBrowser(int width)
 {
-    if (mPluginBrowserShown)
+    if (mSidePanelsShown.pluginBrowser)
         return;
-    mPluginBrowserShown = true;
+    mSidePanelsShown.pluginBrowser = true;
     mParts.pluginBrowserWidth = width;
     mParts.pluginBrowser->onShown();
     // The flag is rolled back when the browser does not come up.
     updateSidePanelVisibility();
     if (!mParts.pluginBrowser->isVisible() && !isFullScreenViewShowing())
     {
-        mPluginBrowserShown = false;
+        mSidePanelsShown.pluginBrowser = false;
         updateSidePanelVisibility();
         return;
     }
@@ -157,9 +157,9 @@ void MachineView::showPluginBrowser(int width)
 
 void MachineView::hidePluginBrowser()
 {
-    if (!mPluginBrowserShown)
+    if (!mSidePanelsShown.pluginBrowser)
         return;
-    mPluginBrowserShown = false;
+    mSidePanelsShown.pluginBrowser = false;
     mParts.pluginBrowser->onHidden();
     updateSidePanelVisibility();
     resized();
@@ -167,9 +167,9 @@ void MachineView::hidePluginBrowser()
 
 void MachineView::showLibraryBrowser()
 {
-    if (mParts.libraryBrowser == nullptr || mLibraryShown)
+    if (mParts.libraryBrowser == nullptr || mSidePanelsShown.library)
         return;
-    mLibraryShown = true;
+    mSidePanelsShown.library = true;
     mParts.libraryBrowser->onShown();
     updateSidePanelVisibility();
     resized();
@@ -177,9 +177,9 @@ void MachineView::showLibraryBrowser()
 
 void MachineView::hideLibraryBrowser()
 {
-    if (mParts.libraryBrowser == nullptr || !mLibraryShown)
+    if (mParts.libraryBrowser == nullptr || !mSidePanelsShown.library)
         return;
-    mLibraryShown = false;
+    mSidePanelsShown.library = false;
     mParts.libraryBrowser->onHidden();
     updateSidePanelVisibility();
     resized();
@@ -189,7 +189,7 @@ void MachineView::toggleLibraryBrowser()
 {
     if (mParts.libraryBrowser == nullptr)
         return;
-    if (mLibraryShown)
+    if (mSidePanelsShown.library)
         hideLibraryBrowser();
     else
         showLibraryBrowser();
@@ -207,7 +207,7 @@ juce::PopupMenu MachineView::buildViewsMenu()
         const auto entry = static_cast<Editor>(item.id - 1);
         if (!mParts.editorLauncher->isEditorShown(entry))
             continue;
-        const bool ticked = entry == Editor::library ? mLibraryShown : mParts.editorLauncher->isEditorActive(entry);
+        const bool ticked = entry == Editor::library ? mSidePanelsShown.library : mParts.editorLauncher->isEditorActive(entry);
         menu.addItem(item.id, item.text, ovra::ui::mainview::isLauncherEntry(item.id - 1), ticked);
     }
     menu.addSeparator();
