@@ -138,9 +138,9 @@ MachineView::~MachineView()
     mSettingsView->removeComponentListener(this);
     mParts.waveformEditor->removeComponentListener(this);
     mParts.resampleService->editor = nullptr;
-    mPluginEditorOverlay->removeComponentListener(this);
-    mEffectPicker->removeComponentListener(this);
-    mEffectsRack->removeComponentListener(this);
+    mPluginViews.editorOverlay->removeComponentListener(this);
+    mPluginViews.instrumentPicker->removeComponentListener(this);
+    mRack.view->removeComponentListener(this);
     tearDownTurntable();
     tearDownSongViews();
 }
@@ -268,16 +268,16 @@ bool MachineView::isFullScreenViewShowing() const
     // The other full-screen views join the view with their own subsystems.
     return (mParts.mixerDesk != nullptr && mParts.mixerDesk->isVisible()) || isSettingsViewVisible() ||
            (mParts.waveformEditor != nullptr && mParts.waveformEditor->isVisible()) ||
-           (mPluginEditorOverlay != nullptr && mPluginEditorOverlay->isOpen()) ||
+           (mPluginViews.editorOverlay != nullptr && mPluginViews.editorOverlay->isOpen()) ||
            isTurntableShowing() || isDrumGridShowing() || isSongViewShowing() ||
-           (mEffectsRack != nullptr && mEffectsRack->isVisible());
+           (mRack.view != nullptr && mRack.view->isVisible());
 }
 
 bool MachineView::isModalDialogShowing() const
 {
     return mParts.renamePadDialog->isVisible() || mParts.confirmDialog->isVisible() || mParts.copySwapDialog->isVisible() ||
            mParts.projectLoadDialog->isVisible() || mPadMidiDialog->isVisible() ||
-           (mEffectPicker != nullptr && mEffectPicker->isVisible());
+           (mPluginViews.instrumentPicker != nullptr && mPluginViews.instrumentPicker->isVisible());
 }
 
 bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
@@ -300,13 +300,13 @@ bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
     }
     // The instrument picker opened from a menu: the window may take its focus back only after the
     // picker asked for it, so its search box takes the keys that reach the view.
-    if (mEffectPicker != nullptr && mEffectPicker->isShowing())
+    if (mPluginViews.instrumentPicker != nullptr && mPluginViews.instrumentPicker->isShowing())
     {
-        if (mEffectPicker->hasKeyboardFocus(true))
+        if (mPluginViews.instrumentPicker->hasKeyboardFocus(true))
             return false;
-        auto& search = mEffectPicker->getSearchBox();
+        auto& search = mPluginViews.instrumentPicker->getSearchBox();
         search.grabKeyboardFocus();
-        return search.keyPressed(key) || mEffectPicker->keyPressed(key);
+        return search.keyPressed(key) || mPluginViews.instrumentPicker->keyPressed(key);
     }
     for (juce::Component* dialog : {static_cast<juce::Component*>(mParts.confirmDialog.get()),
                                     static_cast<juce::Component*>(mParts.copySwapDialog.get()),
@@ -364,16 +364,16 @@ bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
         return mParts.drumGridEditor->keyPressed(key);
     }
     // The effects rack likewise, its picker's search box first.
-    if (mEffectsRack != nullptr && mEffectsRack->isShowing() && !mEffectsRack->hasKeyboardFocus(true))
+    if (mRack.view != nullptr && mRack.view->isShowing() && !mRack.view->hasKeyboardFocus(true))
     {
-        if (auto* picker = mEffectsRack->picker(); picker != nullptr && picker->isShowing())
+        if (auto* picker = mRack.view->picker(); picker != nullptr && picker->isShowing())
         {
             auto& search = picker->getSearchBox();
             search.grabKeyboardFocus();
             return search.keyPressed(key) || picker->keyPressed(key);
         }
-        mEffectsRack->grabKeyboardFocus();
-        return mEffectsRack->keyPressed(key);
+        mRack.view->grabKeyboardFocus();
+        return mRack.view->keyPressed(key);
     }
     // The settings screen that lost the keys (a colour call-out closed, the menu bar was used)
     // takes them back, its own dialogs first.
@@ -416,7 +416,7 @@ void MachineView::updateSidePanelVisibility()
     mParts.pluginBrowser->setVisible(mode == 2);
     if (mParts.libraryBrowser != nullptr)
         mParts.libraryBrowser->setVisible(mode == 3);
-    mParts.numpadSlot.setVisible(mPortrait && mode != 0);
+    mParts.numpadSlot.setVisible(mLayout.portrait && mode != 0);
 }
 
 void MachineView::refreshSidePanels()
@@ -443,19 +443,19 @@ void MachineView::componentVisibilityChanged(juce::Component& component)
     // The numpad takes the top of the upright column while it shows; the launcher the rest.
     if (&component == &mParts.faceplate->top().portraitNumpad())
     {
-        if (mPortrait)
+        if (mLayout.portrait)
             layOutPortraitColumn(mPortraitFit.column, mPortraitFit.scale);
         return;
     }
     const bool covered = isFullScreenViewShowing();
     mParts.machineArea.setVisible(!covered);
     updateSidePanelVisibility();
-    repaint(mMachineBounds.getSmallestIntegerContainer().expanded(2).getIntersection(getLocalBounds()));
+    repaint(mLayout.machineBounds.getSmallestIntegerContainer().expanded(2).getIntersection(getLocalBounds()));
     // Values changed while a view covered the machine show when it returns.
     if (!covered)
         setMixKnobFromEngineGain();
     // The keys come back to the machine when the settings screen or the effects rack closes.
-    if ((&component == mSettingsView.get() || &component == mEffectsRack.get()) && !component.isVisible())
+    if ((&component == mSettingsView.get() || &component == mRack.view.get()) && !component.isVisible())
         grabFocusIfShowing();
 }
 
@@ -463,14 +463,14 @@ int MachineView::footerTopInView() const
 {
     if (mParts.footer->isVisible() && mParts.footer->getWidth() > 0 && mParts.footer->getHeight() > 0)
         return juce::roundToInt(getLocalPoint(mParts.footer.get(), juce::Point<float>()).y);
-    return juce::roundToInt(mMachineBounds.getBottom());
+    return juce::roundToInt(mLayout.machineBounds.getBottom());
 }
 
 void MachineView::setPortraitLayout(bool portrait)
 {
-    if (portrait == mPortrait)
+    if (portrait == mLayout.portrait)
         return;
-    mPortrait = portrait;
+    mLayout.portrait = portrait;
     mParts.header->setPortraitLayout(portrait);
     mParts.faceplate->setPortraitLayout(portrait);
     updateSidePanelVisibility();
@@ -493,15 +493,15 @@ void MachineView::resized()
     const auto panelWidth = [&](juce::Component& browser, int requested)
     {
         return browser.getProperties()[widthChosenProperty] ? browserPanelWidth(requested, w)
-                                                            : sidePanelWidth(requested, w, h, mPortrait);
+                                                            : sidePanelWidth(requested, w, h, mLayout.portrait);
     };
     if (mSidePanelsShown.library)
         panel = mParts.libraryBrowser != nullptr ? panelWidth(*mParts.libraryBrowser, mParts.libraryWidth)
                                            : browserPanelWidth(mParts.libraryWidth, w);
     else if (mSidePanelsShown.pluginBrowser)
         panel = panelWidth(*mParts.pluginBrowser, mParts.pluginBrowserWidth);
-    const auto previous = mMachineBounds;
-    if (mPortrait)
+    const auto previous = mLayout.machineBounds;
+    if (mLayout.portrait)
     {
         // Upright, the sections lay themselves out at the portrait design size, scaled; a browser
         // takes the column beside them.
@@ -511,7 +511,7 @@ void MachineView::resized()
         mParts.machineArea.setBounds(0, 0, dw, dh);
         mParts.machineArea.setTransform(
             juce::AffineTransform::scale(mPortraitFit.scale).translated(mPortraitFit.origin));
-        mMachineBounds = mPortraitFit.machineBounds;
+        mLayout.machineBounds = mPortraitFit.machineBounds;
         mParts.header->setBounds(0, 0, dw, headerHeight);
         mParts.faceplate->setBounds(0, headerHeight, dw, dh - headerHeight - footerHeight);
         mParts.footer->setBounds(0, dh - footerHeight, dw, footerHeight);
@@ -521,18 +521,18 @@ void MachineView::resized()
         const auto fit = fitMachine(noStrips, w, h, panel);
         mParts.machineArea.setBounds(0, 0, machineWidth, machineHeight);
         mParts.machineArea.setTransform(juce::AffineTransform::scale(fit.scale).translated(fit.origin));
-        mMachineBounds = fit.machineBounds;
+        mLayout.machineBounds = fit.machineBounds;
         mParts.header->setBounds(0, 0, machineWidth, headerHeight);
         mParts.faceplate->setBounds(0, headerHeight, machineWidth, machineHeight - headerHeight - footerHeight);
         mParts.footer->setBounds(0, machineHeight - footerHeight, machineWidth, footerHeight);
     }
-    if (previous != mMachineBounds)
+    if (previous != mLayout.machineBounds)
     {
-        auto area = previous.isEmpty() ? mMachineBounds : previous.getUnion(mMachineBounds);
+        auto area = previous.isEmpty() ? mLayout.machineBounds : previous.getUnion(mLayout.machineBounds);
         repaint(area.getSmallestIntegerContainer().expanded(2).getIntersection(getLocalBounds()));
     }
 
-    if (mPortrait)
+    if (mLayout.portrait)
         layOutPortraitColumn(mPortraitFit.column, mPortraitFit.scale);
     else
     {
@@ -554,15 +554,15 @@ void MachineView::resized()
     for (juce::Component* view : {static_cast<juce::Component*>(mParts.mixerDesk.get()),
                                   static_cast<juce::Component*>(mParts.waveformEditor.get()),
                                   static_cast<juce::Component*>(mParts.turntable.get()),
-                                  static_cast<juce::Component*>(mEffectsRack.get()),
+                                  static_cast<juce::Component*>(mRack.view.get()),
                                   static_cast<juce::Component*>(mParts.songTimeline.get()),
                                   static_cast<juce::Component*>(mParts.songTracker.get())})
         if (view != nullptr && (view->isVisible() || view->getBounds().isEmpty()))
             layoutFullScreenView(view);
     layoutFullScreenView(mSettingsView.get());
-    layoutFullScreenView(mPluginEditorOverlay.get());
-    if (mEffectPicker != nullptr)
-        mEffectPicker->setBounds(getLocalBounds());
+    layoutFullScreenView(mPluginViews.editorOverlay.get());
+    if (mPluginViews.instrumentPicker != nullptr)
+        mPluginViews.instrumentPicker->setBounds(getLocalBounds());
 
     mParts.renamePadDialog->setBounds(getLocalBounds());
     mParts.confirmDialog->setBounds(getLocalBounds());
@@ -572,9 +572,9 @@ void MachineView::resized()
     mPadMidiDialog->setBounds(getLocalBounds());
     raiseAssignOverlay();
 
-    if (!mFirstLayoutDone)
+    if (!mLayout.firstLayoutDone)
     {
-        mFirstLayoutDone = true;
+        mLayout.firstLayoutDone = true;
         showPendingNotice();
     }
 }
@@ -605,7 +605,7 @@ void MachineView::layOutPortraitColumn(const juce::Rectangle<float>& column, flo
 
 void MachineView::paint(juce::Graphics& g)
 {
-    const auto m = mMachineBounds;
+    const auto m = mLayout.machineBounds;
     // A full view covers the machine: the bands beside a scaled-down view show the background
     // alone, not the machine's backing.
     const bool machineShown = m.getWidth() > 0.0f && m.getHeight() > 0.0f && !isFullScreenViewShowing();
@@ -658,7 +658,7 @@ void MachineView::paint(juce::Graphics& g)
         key = ovra::ui::mixLayerKey(key, machineCovers ? 1u : 0u);
         for (const float edge : {m.getX(), m.getY(), m.getWidth(), m.getHeight()})
             key = ovra::ui::mixLayerKey(key, ovra::ui::layerKeyBits(machineCovers ? edge : 0.0f));
-        mBackgroundLayer.draw(
+        mBackground.layer.draw(
             g, this, getLocalBounds(), key,
             [this, picture, pictureScale, machineCovers, &excludeMachine, &machineInside](juce::Graphics&)
             {
@@ -673,16 +673,16 @@ void MachineView::paint(juce::Graphics& g)
                 // stretch of it land in bands of the layer's rows side by side, each band leaving
                 // out what the machine covers. Without a rotation the stretch goes straight into
                 // the rows, in the framework's own steps and weights.
-                const auto& scaled = mBackgroundImageCache.scaledFor(*picture, area, pictureScale);
-                const auto toLayer = mBackgroundLayer.renderTransform();
+                const auto& scaled = mBackground.imageCache.scaledFor(*picture, area, pictureScale);
+                const auto toLayer = mBackground.layer.renderTransform();
                 const auto stretch = scaled.isValid()
                                          ? juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit)
                                                .getTransformToFit(scaled.getBounds().toFloat(), area)
                                                .followedBy(toLayer)
                                          : juce::AffineTransform();
                 const bool intoRows = scaled.isValid() && toLayer.mat01 == 0.0f && toLayer.mat10 == 0.0f &&
-                                      ovra::ui::drawsBilinearRows(mBackgroundLayer.image().getFormat(), scaled, stretch);
-                mBackgroundLayer.drawInBands(
+                                      ovra::ui::drawsBilinearRows(mBackground.layer.image().getFormat(), scaled, stretch);
+                mBackground.layer.drawInBands(
                     [&scaled, area, machineCovers, intoRows, &excludeMachine](juce::Graphics& band)
                     {
                         if (machineCovers)
@@ -693,8 +693,8 @@ void MachineView::paint(juce::Graphics& g)
                     });
                 if (!intoRows)
                     return;
-                ++mBackgroundRowDraws;
-                mBackgroundLayer.fillRowsInBands(
+                ++mBackground.rowDraws;
+                mBackground.layer.fillRowsInBands(
                     [&scaled, &stretch, &toLayer, machineCovers, &machineInside](const juce::Image::BitmapData& rows,
                                                                                  int top, int bottom)
                     {

@@ -130,10 +130,10 @@ public:
     void setRecentProjectsOptions(const juce::PropertiesFile::Options& options) { mRecentOptions = options; }
     ovra::ui::appearance::ImageCatalogue* texturesCatalogue() noexcept { return mParts.textures.get(); }
     ovra::ui::appearance::ImageCatalogue* backgroundsCatalogue() noexcept { return mParts.backgrounds.get(); }
-    const ovra::ui::ScaledImageCache& backgroundImageCache() const noexcept { return mBackgroundImageCache; }
-    const ovra::ui::StaticLayer& backgroundLayer() const noexcept { return mBackgroundLayer; }
+    const ovra::ui::ScaledImageCache& backgroundImageCache() const noexcept { return mBackground.imageCache; }
+    const ovra::ui::StaticLayer& backgroundLayer() const noexcept { return mBackground.layer; }
     // How often the background's picture was drawn straight into the layer's rows (for tests).
-    int backgroundRowDraws() const noexcept { return mBackgroundRowDraws; }
+    int backgroundRowDraws() const noexcept { return mBackground.rowDraws; }
     // The settings screen, a hidden child until showSettings.
     ovra::ui::SettingsView& settingsView() noexcept { return *mSettingsView; }
     bool isSettingsViewVisible() const noexcept { return mSettingsView != nullptr && mSettingsView->isVisible(); }
@@ -144,7 +144,7 @@ public:
     // the news.
     void setNewsAvailable(bool available);
     const ovra::ui::FaceTextureRenderer::Cache& textureCache() const noexcept { return mParts.textureCache; }
-    juce::Rectangle<float> machineBounds() const noexcept { return mMachineBounds; }
+    juce::Rectangle<float> machineBounds() const noexcept { return mLayout.machineBounds; }
     MasterControlComponent* programmingPanel();
 
     // Layout and views.
@@ -169,7 +169,7 @@ public:
     // The upright arrangement: the header, face and footer switch to their portrait layouts and
     // are scaled with the column of the portrait numpad and the launcher beside them.
     void setPortraitLayout(bool portrait);
-    bool isPortrait() const noexcept { return mPortrait; }
+    bool isPortrait() const noexcept { return mLayout.portrait; }
     // What the standalone window's Undo and Redo do: the history's undo and redo.
     void undo();
     void redo();
@@ -343,7 +343,7 @@ public:
     bool isViewKeyTaken(ovra::ui::mainview::ViewId screen) const;
     void openTurntable();
     // The effects rack, built once with the view and kept hidden until opened.
-    ovra::ui::EffectsRackComponent* effectsRack() noexcept { return mEffectsRack.get(); }
+    ovra::ui::EffectsRackComponent* effectsRack() noexcept { return mRack.view.get(); }
     // The rack on a target's chain (the desk's services), with a slot selected when it holds an
     // effect; on a pad's chain with one effect revealed; or as it was left.
     void openEffectsRack(ovra::EffectChainTarget target, int index, int slot);
@@ -390,10 +390,10 @@ public:
     int drumGridHelpView() const;
     // The plug-in views (MachineViewEffects.cpp): the windows of hosted editors, the overlay
     // that shows one inside this view, and the picker through which a pad takes an instrument.
-    ovra::ui::HostedEditorWindowManager& hostedEditorWindows() noexcept { return *mHostedEditorWindows; }
-    ovra::ui::EmbeddedPluginEditorOverlay& pluginEditorOverlay() noexcept { return *mPluginEditorOverlay; }
-    ovra::ui::EffectPickerComponent& instrumentPicker() noexcept { return *mEffectPicker; }
-    int instrumentPickerPad() const noexcept { return mInstrumentPickerPad; }
+    ovra::ui::HostedEditorWindowManager& hostedEditorWindows() noexcept { return *mPluginViews.hostedEditorWindows; }
+    ovra::ui::EmbeddedPluginEditorOverlay& pluginEditorOverlay() noexcept { return *mPluginViews.editorOverlay; }
+    ovra::ui::EffectPickerComponent& instrumentPicker() noexcept { return *mPluginViews.instrumentPicker; }
+    int instrumentPickerPad() const noexcept { return mPluginViews.instrumentPickerPad; }
     // The pad menu's instrument items: the picker for a pad, the instrument's editor window.
     void openInstrumentPicker(int pad);
     void openInstrumentEditor(int pad);
@@ -553,10 +553,15 @@ private:
     // What the wiring builds: the machine, the side panels, the dialogs, the full-screen views.
     ovra::ui::mainview::MachineViewParts mParts;
     ovra::ui::mainview::PortraitFit mPortraitFit;
-    ovra::ui::ScaledImageCache mBackgroundImageCache;
-    // The view's ground with the chosen background over it, made once per size and scale.
-    ovra::ui::StaticLayer mBackgroundLayer;
-    int mBackgroundRowDraws = 0;
+    // The view's ground with the chosen background over it, made once per size and scale, and
+    // how often the picture was drawn straight into the layer's rows.
+    struct Background
+    {
+        ovra::ui::ScaledImageCache imageCache;
+        ovra::ui::StaticLayer layer;
+        int rowDraws = 0;
+    };
+    Background mBackground;
     std::unique_ptr<ovra::ui::SettingsView> mSettingsView;
     std::unique_ptr<juce::Timer> mScanFollower;
     // The song preview the song views share.
@@ -567,20 +572,38 @@ private:
         bool startedTransport = false;
     };
     SongPreview mSongPreview;
-    std::unique_ptr<ovra::ui::EffectsRackComponent> mEffectsRack;
-    // The rack's picker, preset menus and faceplate choice menus (after the rack, gone before it).
-    std::unique_ptr<ovra::ui::RackMenusAndPicker> mRackMenus;
+    // The effects rack, and its picker, preset menus and faceplate choice menus (after the rack,
+    // gone before it).
+    struct Rack
+    {
+        std::unique_ptr<ovra::ui::EffectsRackComponent> view;
+        std::unique_ptr<ovra::ui::RackMenusAndPicker> menus;
+    };
+    Rack mRack;
     std::shared_ptr<bool> mTurntableAlive = std::make_shared<bool>(true);
     std::unique_ptr<PadMenuLookAndFeel> mViewsMenuLookAndFeel;
     // The look of the views without one of their own: the framework's, its carets blinking only
     // in a field being typed into.
     qoru::ui::FocusedCaretLookAndFeel mQuietCaretLook;
-    std::unique_ptr<ovra::ui::HostedEditorWindowManager> mHostedEditorWindows;
-    std::unique_ptr<ovra::ui::EmbeddedPluginEditorOverlay> mPluginEditorOverlay;
-    std::unique_ptr<ovra::ui::EffectPickerComponent> mEffectPicker;
-    int mInstrumentPickerPad = -1;
+    // The plug-in views: the windows of hosted editors, the overlay that shows one inside this
+    // view, and the picker through which a pad takes an instrument (with the pad it serves).
+    struct PluginViews
+    {
+        std::unique_ptr<ovra::ui::HostedEditorWindowManager> hostedEditorWindows;
+        std::unique_ptr<ovra::ui::EmbeddedPluginEditorOverlay> editorOverlay;
+        std::unique_ptr<ovra::ui::EffectPickerComponent> instrumentPicker;
+        int instrumentPickerPad = -1;
+    };
+    PluginViews mPluginViews;
 
-    juce::Rectangle<float> mMachineBounds;
+    // Where the machine was laid out last, whether a layout has run and the upright arrangement.
+    struct LayoutState
+    {
+        juce::Rectangle<float> machineBounds;
+        bool firstLayoutDone = false;
+        bool portrait = false;
+    };
+    LayoutState mLayout;
     // Which side panel the view shows beside the machine.
     struct SidePanelsShown
     {
@@ -588,8 +611,6 @@ private:
         bool library = false;
     };
     SidePanelsShown mSidePanelsShown;
-    bool mFirstLayoutDone = false;
-    bool mPortrait = false;
 
     juce::PropertiesFile::Options mRecentOptions;
 

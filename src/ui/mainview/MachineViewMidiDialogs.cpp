@@ -37,7 +37,7 @@ void MachineView::raiseAssignOverlay()
     if (mAssignOverlay == nullptr)
         return;
     mAssignOverlay->setBounds(getLocalBounds());
-    mAssignOverlay->setTopInset(static_cast<int>(std::lround(mMachineBounds.getY())));
+    mAssignOverlay->setTopInset(static_cast<int>(std::lround(mLayout.machineBounds.getY())));
     mAssignOverlay->toFront(false);
 }
 

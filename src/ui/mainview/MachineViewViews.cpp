@@ -90,14 +90,14 @@ void MachineView::closeFullScreenViews(juce::Component* keep)
         mParts.waveformEditor->closeEditor();
     if (mParts.drumGridEditor != nullptr && mParts.drumGridEditor.get() != keep && mParts.drumGridEditor->isVisible())
         mParts.drumGridEditor->close();
-    if (mPluginEditorOverlay != nullptr && mPluginEditorOverlay.get() != keep && mPluginEditorOverlay->isOpen())
-        mPluginEditorOverlay->close();
-    if (mEffectPicker != nullptr && mEffectPicker.get() != keep && mEffectPicker->isVisible())
+    if (mPluginViews.editorOverlay != nullptr && mPluginViews.editorOverlay.get() != keep && mPluginViews.editorOverlay->isOpen())
+        mPluginViews.editorOverlay->close();
+    if (mPluginViews.instrumentPicker != nullptr && mPluginViews.instrumentPicker.get() != keep && mPluginViews.instrumentPicker->isVisible())
         closeInstrumentPicker();
     if (mParts.turntable != nullptr && mParts.turntable.get() != keep && mParts.turntable->isVisible())
         mParts.turntable->close();
-    if (mEffectsRack != nullptr && mEffectsRack.get() != keep && mEffectsRack->isVisible())
-        mEffectsRack->dismiss();
+    if (mRack.view != nullptr && mRack.view.get() != keep && mRack.view->isVisible())
+        mRack.view->dismiss();
     if (mParts.songTimeline != nullptr && mParts.songTimeline.get() != keep && mParts.songTimeline->isVisible())
         mParts.songTimeline->close();
     if (mParts.songTracker != nullptr && mParts.songTracker.get() != keep && mParts.songTracker->isVisible())
@@ -111,7 +111,7 @@ void MachineView::layoutFullScreenView(juce::Component* view)
     // Views whose toolbars (or the rack's faceplates with their legends clear of the next slot's
     // preset chip) need the design width show scaled to the width of a narrower window.
     const bool toolbarView = view == mParts.drumGridEditor.get() || view == mParts.waveformEditor.get() ||
-                             view == mParts.songTimeline.get() || view == mEffectsRack.get();
+                             view == mParts.songTimeline.get() || view == mRack.view.get();
     const auto placement = view == mParts.mixerDesk.get()
                                ? ovra::ui::mainview::mixerDeskPlacement(getWidth(), getHeight())
                                : ovra::ui::mainview::fullScreenPlacement(
