@@ -39,7 +39,6 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     , mEditHistory(&processor.getEditHistory())
     , mStripEdits(ovra::ui::mainview::MachineViewWiring::mixStepServices(processor))
     , mMixCompare(ovra::ui::mainview::MachineViewWiring::mixStepServices(processor))
-    , mDialogs(ovra::ui::ShellDialogs::makeNative())
     , mRecentOptions(ovra::settingsFileOptions())
 {
     setComponentID("machineView");
@@ -50,21 +49,109 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     // go on to the editor, and no face button (help) is left holding it to turn Return into a
     // click.
     setWantsKeyboardFocus(true);
-    ovra::ui::mainview::MachineViewWiring::connect(*this, processor, std::move(texturesFolder));
+    mParts.dialogs = ovra::ui::ShellDialogs::makeNative();
+    assemble(std::move(texturesFolder));
 }
 
+// The wiring builds the parts into mParts step by step; between its steps the view registers
+// itself as a listener and runs its own steps, in the order they depend on each other.
+void MachineView::assemble(juce::File texturesFolder)
+{
+    using Wiring = ovra::ui::mainview::MachineViewWiring;
+    auto& processor = mProcessor;
+    Wiring::connectMixCompare(*this, mParts);
+    // The machine colours come first: every image the face draws is tinted by then.
+    applyColourOverrides();
+    Wiring::buildCatalogues(mParts, std::move(texturesFolder));
+    Wiring::buildMachine(*this, mParts, processor);
+    Wiring::connectHeader(*this, mParts);
+    mEditHistory->addChangeListener(this);
+    processor.getEngine().addChangeListener(this);
+    refreshUndoRedoButtons();
+    auto& top = mParts.faceplate->top();
+    top.screenMode().addListener(this);
+    modeChanged(top.screenMode().mode);
+    Wiring::buildLauncher(*this, mParts);
+    Wiring::buildSidePanels(*this, mParts, processor);
+    Wiring::buildDialogs(*this, mParts, processor);
+    Wiring::buildPads(*this, mParts, processor);
+    Wiring::bindLcdLook(*this, mParts, processor);
+    auto& panel = top.masterControl();
+    wireProgrammingPanel(panel);
+    buildEffectsRack();
+    buildPluginViews();
+    wirePadInstruments(panel);
+    // The pads' context menu is served by the programming panel: its questions on the LCD, its
+    // pad verbs reaching this view's dialogs and services.
+    mParts.faceplate->bottom().padGrid().attachContextActions(&panel);
+    document().addListener(this);
+    Wiring::connectProcessorHooks(mParts, processor);
+    Wiring::buildNotices(*this, mParts);
+    buildMidiDialogs();
+    Wiring::buildMixerDesk(*this, mParts, processor);
+    Wiring::buildTurntable(*this, mParts, processor);
+    Wiring::buildSongViews(*this, mParts, processor);
+    // The assign controller's results show as notices.
+    processor.getMidiAssignController().addListener(this);
+    Wiring::connectAssign(mParts, processor);
+    attachTurntableTargets();
+    attachSongViewTargets();
+    attachDeskTargets();
+    Wiring::buildWaveformEditor(*this, mParts, processor);
+    Wiring::buildDrumGridEditor(*this, mParts, processor);
+    Wiring::buildResampleService(*this, mParts, processor);
+    buildSettingsView();
+    // The settings gears offer the settings screen only once it exists.
+    mParts.header->onSettingsClicked = [this] { showSettings(); };
+    raiseAssignOverlay();
+    setMixKnobFromEngineGain();
+    // Pads played before the view existed do not move the selection.
+    mEngineCounterSnapshot = livePressSerial();
+    startTimer(timerMs);
+    mDutyTick.attach(&processor.getActivityWake());
+    refreshSidePanels();
+}
+
+// The hooks the view left on objects that outlive it (the engine, the document, the loaders)
+// are emptied before its parts go.
 MachineView::~MachineView()
 {
-    ovra::ui::mainview::MachineViewWiring::disconnect(*this, mProcessor);
+    auto& processor = mProcessor;
+    setLookAndFeel(nullptr);
+    mDutyTick.attach(nullptr);
+    stopTimer();
+    // The engine outlives the view: its release notice must not reach it.
+    processor.getEngine().setReleaseHook({});
+    processor.getMidiAssignController().removeListener(this);
+    processor.getProjectDocument().removeListener(this);
+    mEditHistory->setVeto({});
+    mEditHistory->removeChangeListener(this);
+    processor.getEngine().removeChangeListener(this);
+    processor.onMachineModeConformed = nullptr;
+    processor.getSampleLoader().hooks.onMemoryFull = nullptr;
+    processor.getRecorder().onMemoryFull = nullptr;
+    mParts.faceplate->top().screenMode().removeListener(this);
+    mParts.faceplate->top().portraitNumpad().removeComponentListener(this);
+    mParts.faceplate->backgroundPainter = nullptr;
+    mParts.faceplate->backgroundKey = nullptr;
+    mParts.mixerDesk->removeComponentListener(this);
+    mSettingsView->removeComponentListener(this);
+    mParts.waveformEditor->removeComponentListener(this);
+    mParts.resampleService->editor = nullptr;
+    mPluginViews.editorOverlay->removeComponentListener(this);
+    mPluginViews.instrumentPicker->removeComponentListener(this);
+    mRack.view->removeComponentListener(this);
+    tearDownTurntable();
+    tearDownSongViews();
 }
 
 void MachineView::setShellDialogs(std::unique_ptr<ovra::ui::ShellDialogs> dialogs)
 {
     if (dialogs == nullptr)
         return;
-    mDialogs = std::move(dialogs);
+    mParts.dialogs = std::move(dialogs);
     if (mSettingsView != nullptr)
-        mSettingsView->setShellDialogs(mDialogs.get());
+        mSettingsView->setShellDialogs(mParts.dialogs.get());
 }
 
 ovra::project::ProjectDocument& MachineView::document()
@@ -74,52 +161,52 @@ ovra::project::ProjectDocument& MachineView::document()
 
 MasterControlComponent* MachineView::programmingPanel()
 {
-    return mFaceplate != nullptr ? &mFaceplate->top().masterControl() : nullptr;
+    return mParts.faceplate != nullptr ? &mParts.faceplate->top().masterControl() : nullptr;
 }
 
 juce::Component* MachineView::pluginBrowser() const
 {
-    return mPluginBrowser.get();
+    return mParts.pluginBrowser.get();
 }
 
 void MachineView::modeChanged(int mode)
 {
-    mHeader->setSongModeLamps(mode == frontpanel::ScreenModeManager::songMode);
+    mParts.header->setSongModeLamps(mode == frontpanel::ScreenModeManager::songMode);
 }
 
 //==============================================================================
 void MachineView::refreshUndoRedoButtons()
 {
     const auto& undo = mEditHistory->getUndoManager();
-    mHeader->setUndoRedoEnabled(undo.canUndo(), undo.canRedo());
+    mParts.header->setUndoRedoEnabled(undo.canUndo(), undo.canRedo());
 }
 
 void MachineView::assignStatus(const juce::String& text, bool)
 {
-    mToast->show(text);
+    mParts.toast->show(text);
 }
 
 bool MachineView::isUndoOutOfSight() const
 {
-    return isSettingsViewVisible() || (mPluginBrowser != nullptr && mPluginBrowser->isVisible()) ||
-           (mLibraryBrowser != nullptr && mLibraryBrowser->isVisible());
+    return isSettingsViewVisible() || (mParts.pluginBrowser != nullptr && mParts.pluginBrowser->isVisible()) ||
+           (mParts.libraryBrowser != nullptr && mParts.libraryBrowser->isVisible());
 }
 
 void MachineView::undo()
 {
     // The drum grid names its steps and keeps its selection in step while it shows.
     if (isDrumGridShowing())
-        return mDrumGridEditor->undoEdit();
-    if (mWaveformEditor != nullptr)
-        mWaveformEditor->undo();
+        return mParts.drumGridEditor->undoEdit();
+    if (mParts.waveformEditor != nullptr)
+        mParts.waveformEditor->undo();
 }
 
 void MachineView::redo()
 {
     if (isDrumGridShowing())
-        return mDrumGridEditor->redoEdit();
-    if (mWaveformEditor != nullptr)
-        mWaveformEditor->redo();
+        return mParts.drumGridEditor->redoEdit();
+    if (mParts.waveformEditor != nullptr)
+        mParts.waveformEditor->redo();
 }
 
 void MachineView::setMixKnobFromEngineGain()
@@ -144,7 +231,7 @@ void MachineView::changeListenerCallback(juce::ChangeBroadcaster* source)
     if (!mProcessor.getRecorder().isRecording() || mEditHistory->isReplaying())
         mProcessor.publishSequence();
     if (isDrumGridShowing())
-        mDrumGridEditor->repaint();
+        mParts.drumGridEditor->repaint();
 }
 
 void MachineView::toggleMidiAssign()
@@ -158,7 +245,7 @@ void MachineView::timerCallback()
     // A tick after a sleep looks at the controllers at once: a device change may have woken it.
     const double now = juce::Time::getMillisecondCounterHiRes();
     if (now - mLastDutyMs > 4.0 * timerMs)
-        mMidiPollCountdown = 0;
+        mWatch.pollCountdown = 0;
     mLastDutyMs = now;
     runTimerDuties();
     auto& engine = mProcessor.getEngine();
@@ -179,29 +266,29 @@ void MachineView::runTimerDuties()
 bool MachineView::isFullScreenViewShowing() const
 {
     // The other full-screen views join the view with their own subsystems.
-    return (mMixerDesk != nullptr && mMixerDesk->isVisible()) || isSettingsViewVisible() ||
-           (mWaveformEditor != nullptr && mWaveformEditor->isVisible()) ||
-           (mPluginEditorOverlay != nullptr && mPluginEditorOverlay->isOpen()) ||
+    return (mParts.mixerDesk != nullptr && mParts.mixerDesk->isVisible()) || isSettingsViewVisible() ||
+           (mParts.waveformEditor != nullptr && mParts.waveformEditor->isVisible()) ||
+           (mPluginViews.editorOverlay != nullptr && mPluginViews.editorOverlay->isOpen()) ||
            isTurntableShowing() || isDrumGridShowing() || isSongViewShowing() ||
-           (mEffectsRack != nullptr && mEffectsRack->isVisible());
+           (mRack.view != nullptr && mRack.view->isVisible());
 }
 
 bool MachineView::isModalDialogShowing() const
 {
-    return mRenamePadDialog->isVisible() || mConfirmDialog->isVisible() || mCopySwapDialog->isVisible() ||
-           mProjectLoadDialog->isVisible() || mPadMidiDialog->isVisible() ||
-           (mEffectPicker != nullptr && mEffectPicker->isVisible());
+    return mParts.renamePadDialog->isVisible() || mParts.confirmDialog->isVisible() || mParts.copySwapDialog->isVisible() ||
+           mParts.projectLoadDialog->isVisible() || mPadMidiDialog->isVisible() ||
+           (mPluginViews.instrumentPicker != nullptr && mPluginViews.instrumentPicker->isVisible());
 }
 
 bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
 {
-    if (mRenamePadDialog->isShowing())
+    if (mParts.renamePadDialog->isShowing())
     {
-        auto& field = mRenamePadDialog->nameField();
-        if (mRenamePadDialog->hasKeyboardFocus(true))
+        auto& field = mParts.renamePadDialog->nameField();
+        if (mParts.renamePadDialog->hasKeyboardFocus(true))
             return false;
         field.grabKeyboardFocus();
-        return field.keyPressed(key) || mRenamePadDialog->keyPressed(key);
+        return field.keyPressed(key) || mParts.renamePadDialog->keyPressed(key);
     }
     if (mPadMidiDialog->isShowing())
     {
@@ -213,17 +300,17 @@ bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
     }
     // The instrument picker opened from a menu: the window may take its focus back only after the
     // picker asked for it, so its search box takes the keys that reach the view.
-    if (mEffectPicker != nullptr && mEffectPicker->isShowing())
+    if (mPluginViews.instrumentPicker != nullptr && mPluginViews.instrumentPicker->isShowing())
     {
-        if (mEffectPicker->hasKeyboardFocus(true))
+        if (mPluginViews.instrumentPicker->hasKeyboardFocus(true))
             return false;
-        auto& search = mEffectPicker->getSearchBox();
+        auto& search = mPluginViews.instrumentPicker->getSearchBox();
         search.grabKeyboardFocus();
-        return search.keyPressed(key) || mEffectPicker->keyPressed(key);
+        return search.keyPressed(key) || mPluginViews.instrumentPicker->keyPressed(key);
     }
-    for (juce::Component* dialog : {static_cast<juce::Component*>(mConfirmDialog.get()),
-                                    static_cast<juce::Component*>(mCopySwapDialog.get()),
-                                    static_cast<juce::Component*>(mProjectLoadDialog.get())})
+    for (juce::Component* dialog : {static_cast<juce::Component*>(mParts.confirmDialog.get()),
+                                    static_cast<juce::Component*>(mParts.copySwapDialog.get()),
+                                    static_cast<juce::Component*>(mParts.projectLoadDialog.get())})
         if (dialog->isShowing())
         {
             if (dialog->hasKeyboardFocus(true))
@@ -248,45 +335,45 @@ bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
          ((key.getKeyCode() == 'Y' || key.getKeyCode() == 'y') && !modifiers.isShiftDown())))
         return true;
     // A side panel beside the machine closes before the machine hears Escape.
-    if (escape && mLibraryBrowser != nullptr && mLibraryBrowser->isVisible())
+    if (escape && mParts.libraryBrowser != nullptr && mParts.libraryBrowser->isVisible())
     {
         hideLibraryBrowser();
         grabFocusIfShowing();
         return true;
     }
-    if (escape && mPluginBrowser != nullptr && mPluginBrowser->isVisible())
+    if (escape && mParts.pluginBrowser != nullptr && mParts.pluginBrowser->isVisible())
     {
         hidePluginBrowser();
         grabFocusIfShowing();
         return true;
     }
     // The mixer desk likewise, when the focus left it (help mode, a menu, the window).
-    if (mMixerDesk != nullptr && mMixerDesk->isShowing() && !mMixerDesk->hasKeyboardFocus(true))
+    if (mParts.mixerDesk != nullptr && mParts.mixerDesk->isShowing() && !mParts.mixerDesk->hasKeyboardFocus(true))
     {
-        mMixerDesk->grabKeyboardFocus();
-        return mMixerDesk->keyPressed(key);
+        mParts.mixerDesk->grabKeyboardFocus();
+        return mParts.mixerDesk->keyPressed(key);
     }
     // The drum grid likewise (a menu of its own or the window took the focus), an entry field
     // of its that is open first.
-    if (mDrumGridEditor != nullptr && mDrumGridEditor->isShowing() && !mDrumGridEditor->hasKeyboardFocus(true))
+    if (mParts.drumGridEditor != nullptr && mParts.drumGridEditor->isShowing() && !mParts.drumGridEditor->hasKeyboardFocus(true))
     {
-        mDrumGridEditor->grabKeyboardFocus();
+        mParts.drumGridEditor->grabKeyboardFocus();
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        if (focused != nullptr && mDrumGridEditor->isParentOf(focused))
+        if (focused != nullptr && mParts.drumGridEditor->isParentOf(focused))
             return focused->keyPressed(key);
-        return mDrumGridEditor->keyPressed(key);
+        return mParts.drumGridEditor->keyPressed(key);
     }
     // The effects rack likewise, its picker's search box first.
-    if (mEffectsRack != nullptr && mEffectsRack->isShowing() && !mEffectsRack->hasKeyboardFocus(true))
+    if (mRack.view != nullptr && mRack.view->isShowing() && !mRack.view->hasKeyboardFocus(true))
     {
-        if (auto* picker = mEffectsRack->picker(); picker != nullptr && picker->isShowing())
+        if (auto* picker = mRack.view->picker(); picker != nullptr && picker->isShowing())
         {
             auto& search = picker->getSearchBox();
             search.grabKeyboardFocus();
             return search.keyPressed(key) || picker->keyPressed(key);
         }
-        mEffectsRack->grabKeyboardFocus();
-        return mEffectsRack->keyPressed(key);
+        mRack.view->grabKeyboardFocus();
+        return mRack.view->keyPressed(key);
     }
     // The settings screen that lost the keys (a colour call-out closed, the menu bar was used)
     // takes them back, its own dialogs first.
@@ -315,8 +402,8 @@ bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
 void MachineView::grabFocusIfShowing()
 {
     // A dialog closed over the mixer desk gives the keys back to the desk.
-    if (mMixerDesk != nullptr && mMixerDesk->isShowing())
-        mMixerDesk->grabKeyboardFocus();
+    if (mParts.mixerDesk != nullptr && mParts.mixerDesk->isShowing())
+        mParts.mixerDesk->grabKeyboardFocus();
     else if (isShowing())
         grabKeyboardFocus();
 }
@@ -324,12 +411,12 @@ void MachineView::grabFocusIfShowing()
 void MachineView::updateSidePanelVisibility()
 {
     const int mode =
-        ovra::ui::mainview::sidePanelMode(isFullScreenViewShowing(), mLibraryShown, mPluginBrowserShown);
-    mEditorLauncher->setVisible(mode == 1);
-    mPluginBrowser->setVisible(mode == 2);
-    if (mLibraryBrowser != nullptr)
-        mLibraryBrowser->setVisible(mode == 3);
-    mNumpadSlot.setVisible(mPortrait && mode != 0);
+        ovra::ui::mainview::sidePanelMode(isFullScreenViewShowing(), mSidePanelsShown.library, mSidePanelsShown.pluginBrowser);
+    mParts.editorLauncher->setVisible(mode == 1);
+    mParts.pluginBrowser->setVisible(mode == 2);
+    if (mParts.libraryBrowser != nullptr)
+        mParts.libraryBrowser->setVisible(mode == 3);
+    mParts.numpadSlot.setVisible(mLayout.portrait && mode != 0);
 }
 
 void MachineView::refreshSidePanels()
@@ -338,13 +425,13 @@ void MachineView::refreshSidePanels()
     // The library is a screen of the standalone program; without it the side bar shows its
     // button unlit.
     const bool standalone = mProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
-    if (mEditorLauncher->isEditorShown(Editor::library) != standalone)
+    if (mParts.editorLauncher->isEditorShown(Editor::library) != standalone)
     {
-        mEditorLauncher->setEditorShown(Editor::library, standalone);
-        mEditorLauncher->refreshSidebarArt();
+        mParts.editorLauncher->setEditorShown(Editor::library, standalone);
+        mParts.editorLauncher->refreshSidebarArt();
     }
     for (int entry = 0; entry < ovra::ui::EditorLauncherComponent::entryCount; ++entry)
-        mEditorLauncher->setEditorEnabled(static_cast<Editor>(entry),
+        mParts.editorLauncher->setEditorEnabled(static_cast<Editor>(entry),
                                           ovra::ui::mainview::isLauncherEntry(entry));
     updateSidePanelVisibility();
     resized();
@@ -354,38 +441,38 @@ void MachineView::refreshSidePanels()
 void MachineView::componentVisibilityChanged(juce::Component& component)
 {
     // The numpad takes the top of the upright column while it shows; the launcher the rest.
-    if (&component == &mFaceplate->top().portraitNumpad())
+    if (&component == &mParts.faceplate->top().portraitNumpad())
     {
-        if (mPortrait)
+        if (mLayout.portrait)
             layOutPortraitColumn(mPortraitFit.column, mPortraitFit.scale);
         return;
     }
     const bool covered = isFullScreenViewShowing();
-    mMachineArea.setVisible(!covered);
+    mParts.machineArea.setVisible(!covered);
     updateSidePanelVisibility();
-    repaint(mMachineBounds.getSmallestIntegerContainer().expanded(2).getIntersection(getLocalBounds()));
+    repaint(mLayout.machineBounds.getSmallestIntegerContainer().expanded(2).getIntersection(getLocalBounds()));
     // Values changed while a view covered the machine show when it returns.
     if (!covered)
         setMixKnobFromEngineGain();
     // The keys come back to the machine when the settings screen or the effects rack closes.
-    if ((&component == mSettingsView.get() || &component == mEffectsRack.get()) && !component.isVisible())
+    if ((&component == mSettingsView.get() || &component == mRack.view.get()) && !component.isVisible())
         grabFocusIfShowing();
 }
 
 int MachineView::footerTopInView() const
 {
-    if (mFooter->isVisible() && mFooter->getWidth() > 0 && mFooter->getHeight() > 0)
-        return juce::roundToInt(getLocalPoint(mFooter.get(), juce::Point<float>()).y);
-    return juce::roundToInt(mMachineBounds.getBottom());
+    if (mParts.footer->isVisible() && mParts.footer->getWidth() > 0 && mParts.footer->getHeight() > 0)
+        return juce::roundToInt(getLocalPoint(mParts.footer.get(), juce::Point<float>()).y);
+    return juce::roundToInt(mLayout.machineBounds.getBottom());
 }
 
 void MachineView::setPortraitLayout(bool portrait)
 {
-    if (portrait == mPortrait)
+    if (portrait == mLayout.portrait)
         return;
-    mPortrait = portrait;
-    mHeader->setPortraitLayout(portrait);
-    mFaceplate->setPortraitLayout(portrait);
+    mLayout.portrait = portrait;
+    mParts.header->setPortraitLayout(portrait);
+    mParts.faceplate->setPortraitLayout(portrait);
     updateSidePanelVisibility();
     resized();
 }
@@ -406,88 +493,88 @@ void MachineView::resized()
     const auto panelWidth = [&](juce::Component& browser, int requested)
     {
         return browser.getProperties()[widthChosenProperty] ? browserPanelWidth(requested, w)
-                                                            : sidePanelWidth(requested, w, h, mPortrait);
+                                                            : sidePanelWidth(requested, w, h, mLayout.portrait);
     };
-    if (mLibraryShown)
-        panel = mLibraryBrowser != nullptr ? panelWidth(*mLibraryBrowser, mLibraryWidth)
-                                           : browserPanelWidth(mLibraryWidth, w);
-    else if (mPluginBrowserShown)
-        panel = panelWidth(*mPluginBrowser, mPluginBrowserWidth);
-    const auto previous = mMachineBounds;
-    if (mPortrait)
+    if (mSidePanelsShown.library)
+        panel = mParts.libraryBrowser != nullptr ? panelWidth(*mParts.libraryBrowser, mParts.libraryWidth)
+                                           : browserPanelWidth(mParts.libraryWidth, w);
+    else if (mSidePanelsShown.pluginBrowser)
+        panel = panelWidth(*mParts.pluginBrowser, mParts.pluginBrowserWidth);
+    const auto previous = mLayout.machineBounds;
+    if (mLayout.portrait)
     {
         // Upright, the sections lay themselves out at the portrait design size, scaled; a browser
         // takes the column beside them.
         mPortraitFit = fitPortrait(w, h, panel);
         const int dw = mPortraitFit.designWidth;
         const int dh = mPortraitFit.designHeight;
-        mMachineArea.setBounds(0, 0, dw, dh);
-        mMachineArea.setTransform(
+        mParts.machineArea.setBounds(0, 0, dw, dh);
+        mParts.machineArea.setTransform(
             juce::AffineTransform::scale(mPortraitFit.scale).translated(mPortraitFit.origin));
-        mMachineBounds = mPortraitFit.machineBounds;
-        mHeader->setBounds(0, 0, dw, headerHeight);
-        mFaceplate->setBounds(0, headerHeight, dw, dh - headerHeight - footerHeight);
-        mFooter->setBounds(0, dh - footerHeight, dw, footerHeight);
+        mLayout.machineBounds = mPortraitFit.machineBounds;
+        mParts.header->setBounds(0, 0, dw, headerHeight);
+        mParts.faceplate->setBounds(0, headerHeight, dw, dh - headerHeight - footerHeight);
+        mParts.footer->setBounds(0, dh - footerHeight, dw, footerHeight);
     }
     else
     {
         const auto fit = fitMachine(noStrips, w, h, panel);
-        mMachineArea.setBounds(0, 0, machineWidth, machineHeight);
-        mMachineArea.setTransform(juce::AffineTransform::scale(fit.scale).translated(fit.origin));
-        mMachineBounds = fit.machineBounds;
-        mHeader->setBounds(0, 0, machineWidth, headerHeight);
-        mFaceplate->setBounds(0, headerHeight, machineWidth, machineHeight - headerHeight - footerHeight);
-        mFooter->setBounds(0, machineHeight - footerHeight, machineWidth, footerHeight);
+        mParts.machineArea.setBounds(0, 0, machineWidth, machineHeight);
+        mParts.machineArea.setTransform(juce::AffineTransform::scale(fit.scale).translated(fit.origin));
+        mLayout.machineBounds = fit.machineBounds;
+        mParts.header->setBounds(0, 0, machineWidth, headerHeight);
+        mParts.faceplate->setBounds(0, headerHeight, machineWidth, machineHeight - headerHeight - footerHeight);
+        mParts.footer->setBounds(0, machineHeight - footerHeight, machineWidth, footerHeight);
     }
-    if (previous != mMachineBounds)
+    if (previous != mLayout.machineBounds)
     {
-        auto area = previous.isEmpty() ? mMachineBounds : previous.getUnion(mMachineBounds);
+        auto area = previous.isEmpty() ? mLayout.machineBounds : previous.getUnion(mLayout.machineBounds);
         repaint(area.getSmallestIntegerContainer().expanded(2).getIntersection(getLocalBounds()));
     }
 
-    if (mPortrait)
+    if (mLayout.portrait)
         layOutPortraitColumn(mPortraitFit.column, mPortraitFit.scale);
     else
     {
-        mEditorLauncher->setBounds(0, 0, launcherWidth, machineHeight);
-        mEditorLauncher->setTransform(juce::AffineTransform::scale(static_cast<float>(h) / machineHeight));
+        mParts.editorLauncher->setBounds(0, 0, launcherWidth, machineHeight);
+        mParts.editorLauncher->setTransform(juce::AffineTransform::scale(static_cast<float>(h) / machineHeight));
         const int sideWidth =
             panel > 0 ? panel : juce::roundToInt(launcherReserve * static_cast<float>(h) / machineHeight);
-        mPluginBrowser->setBounds(0, 0, sideWidth, h);
-        if (mLibraryBrowser != nullptr)
-            mLibraryBrowser->setBounds(0, 0, sideWidth, h);
+        mParts.pluginBrowser->setBounds(0, 0, sideWidth, h);
+        if (mParts.libraryBrowser != nullptr)
+            mParts.libraryBrowser->setBounds(0, 0, sideWidth, h);
     }
     // The grid is laid out when it opens (its layout reads the project's rows); a shown one follows
     // the window.
-    if (mDrumGridEditor != nullptr && mDrumGridEditor->isVisible())
-        layoutFullScreenView(mDrumGridEditor.get());
+    if (mParts.drumGridEditor != nullptr && mParts.drumGridEditor->isVisible())
+        layoutFullScreenView(mParts.drumGridEditor.get());
     // The desk, the waveform editor, the deck, the rack and the song views are laid out once when
     // the view is built and again when they open (each open lays its view out first); a shown one
     // follows the window, a hidden one is not laid out again for a size it may never show at.
-    for (juce::Component* view : {static_cast<juce::Component*>(mMixerDesk.get()),
-                                  static_cast<juce::Component*>(mWaveformEditor.get()),
-                                  static_cast<juce::Component*>(mTurntable.get()),
-                                  static_cast<juce::Component*>(mEffectsRack.get()),
-                                  static_cast<juce::Component*>(mSongTimeline.get()),
-                                  static_cast<juce::Component*>(mSongTracker.get())})
+    for (juce::Component* view : {static_cast<juce::Component*>(mParts.mixerDesk.get()),
+                                  static_cast<juce::Component*>(mParts.waveformEditor.get()),
+                                  static_cast<juce::Component*>(mParts.turntable.get()),
+                                  static_cast<juce::Component*>(mRack.view.get()),
+                                  static_cast<juce::Component*>(mParts.songTimeline.get()),
+                                  static_cast<juce::Component*>(mParts.songTracker.get())})
         if (view != nullptr && (view->isVisible() || view->getBounds().isEmpty()))
             layoutFullScreenView(view);
     layoutFullScreenView(mSettingsView.get());
-    layoutFullScreenView(mPluginEditorOverlay.get());
-    if (mEffectPicker != nullptr)
-        mEffectPicker->setBounds(getLocalBounds());
+    layoutFullScreenView(mPluginViews.editorOverlay.get());
+    if (mPluginViews.instrumentPicker != nullptr)
+        mPluginViews.instrumentPicker->setBounds(getLocalBounds());
 
-    mRenamePadDialog->setBounds(getLocalBounds());
-    mConfirmDialog->setBounds(getLocalBounds());
-    mCopySwapDialog->setBounds(getLocalBounds());
-    mProjectLoadDialog->setBounds(getLocalBounds());
-    mMidiConnectPrompt->setBounds(getLocalBounds());
+    mParts.renamePadDialog->setBounds(getLocalBounds());
+    mParts.confirmDialog->setBounds(getLocalBounds());
+    mParts.copySwapDialog->setBounds(getLocalBounds());
+    mParts.projectLoadDialog->setBounds(getLocalBounds());
+    mParts.midiConnectPrompt->setBounds(getLocalBounds());
     mPadMidiDialog->setBounds(getLocalBounds());
     raiseAssignOverlay();
 
-    if (!mFirstLayoutDone)
+    if (!mLayout.firstLayoutDone)
     {
-        mFirstLayoutDone = true;
+        mLayout.firstLayoutDone = true;
         showPendingNotice();
     }
 }
@@ -495,36 +582,36 @@ void MachineView::resized()
 void MachineView::layOutPortraitColumn(const juce::Rectangle<float>& column, float scale)
 {
     using namespace ovra::ui::mainview;
-    auto& numpad = mFaceplate->top().portraitNumpad();
-    mNumpadSlot.setBounds(0, 0, portraitColumnWidth, portraitNumpadHeight);
-    mNumpadSlot.setTransform(juce::AffineTransform::scale(scale).translated(column.getPosition()));
-    numpad.setBounds(mNumpadSlot.getLocalBounds());
+    auto& numpad = mParts.faceplate->top().portraitNumpad();
+    mParts.numpadSlot.setBounds(0, 0, portraitColumnWidth, portraitNumpadHeight);
+    mParts.numpadSlot.setTransform(juce::AffineTransform::scale(scale).translated(column.getPosition()));
+    numpad.setBounds(mParts.numpadSlot.getLocalBounds());
     auto rest = column;
     if (numpad.isVisible())
         rest.removeFromTop(static_cast<float>(portraitNumpadHeight + portraitGap) * scale);
     const auto k = juce::jmax(
         juce::jmin(rest.getWidth() / static_cast<float>(launcherWidth), rest.getHeight() / machineHeight),
         0.01f);
-    mEditorLauncher->setBounds(0, 0, launcherWidth, machineHeight);
-    mEditorLauncher->setTransform(juce::AffineTransform::scale(k).translated(
+    mParts.editorLauncher->setBounds(0, 0, launcherWidth, machineHeight);
+    mParts.editorLauncher->setTransform(juce::AffineTransform::scale(k).translated(
         rest.getX() + (rest.getWidth() - static_cast<float>(launcherWidth) * k) / 2.0f, rest.getY()));
     // A browser takes the launcher's place, unscaled.
     const auto side = rest.toNearestInt();
-    mPluginBrowser->setBounds(side);
-    if (mLibraryBrowser != nullptr)
-        mLibraryBrowser->setBounds(side);
+    mParts.pluginBrowser->setBounds(side);
+    if (mParts.libraryBrowser != nullptr)
+        mParts.libraryBrowser->setBounds(side);
     repaint(column.getSmallestIntegerContainer().expanded(2).getIntersection(getLocalBounds()));
 }
 
 void MachineView::paint(juce::Graphics& g)
 {
-    const auto m = mMachineBounds;
+    const auto m = mLayout.machineBounds;
     // A full view covers the machine: the bands beside a scaled-down view show the background
     // alone, not the machine's backing.
     const bool machineShown = m.getWidth() > 0.0f && m.getHeight() > 0.0f && !isFullScreenViewShowing();
     // The machine's plates cover all of its bounds but their rounded corners: what lies two
     // pixels inside that outline is painted by them alone.
-    const bool machineCovers = machineShown && mMachineArea.isVisible();
+    const bool machineCovers = machineShown && mParts.machineArea.isVisible();
     // The two rectangles inside the machine's outline, `inset` further in, that its plates alone
     // paint.
     const auto machineInside = [m](float inset)
@@ -553,8 +640,8 @@ void MachineView::paint(juce::Graphics& g)
     // when the size, the scale or the picture change.
     const auto backgroundId = mProcessor.getSettingsStore().get(ovra::ids::machineBackground).toString();
     const juce::Image* picture = nullptr;
-    if (mBackgrounds != nullptr && backgroundId.isNotEmpty() && getWidth() > 0 && getHeight() > 0)
-        if (const auto& image = mBackgrounds->imageForId(backgroundId);
+    if (mParts.backgrounds != nullptr && backgroundId.isNotEmpty() && getWidth() > 0 && getHeight() > 0)
+        if (const auto& image = mParts.backgrounds->imageForId(backgroundId);
             image.isValid() && image.getWidth() > 0 && image.getHeight() > 0)
             picture = &image;
     if (picture == nullptr)
@@ -571,7 +658,7 @@ void MachineView::paint(juce::Graphics& g)
         key = ovra::ui::mixLayerKey(key, machineCovers ? 1u : 0u);
         for (const float edge : {m.getX(), m.getY(), m.getWidth(), m.getHeight()})
             key = ovra::ui::mixLayerKey(key, ovra::ui::layerKeyBits(machineCovers ? edge : 0.0f));
-        mBackgroundLayer.draw(
+        mBackground.layer.draw(
             g, this, getLocalBounds(), key,
             [this, picture, pictureScale, machineCovers, &excludeMachine, &machineInside](juce::Graphics&)
             {
@@ -586,16 +673,16 @@ void MachineView::paint(juce::Graphics& g)
                 // stretch of it land in bands of the layer's rows side by side, each band leaving
                 // out what the machine covers. Without a rotation the stretch goes straight into
                 // the rows, in the framework's own steps and weights.
-                const auto& scaled = mBackgroundImageCache.scaledFor(*picture, area, pictureScale);
-                const auto toLayer = mBackgroundLayer.renderTransform();
+                const auto& scaled = mBackground.imageCache.scaledFor(*picture, area, pictureScale);
+                const auto toLayer = mBackground.layer.renderTransform();
                 const auto stretch = scaled.isValid()
                                          ? juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit)
                                                .getTransformToFit(scaled.getBounds().toFloat(), area)
                                                .followedBy(toLayer)
                                          : juce::AffineTransform();
                 const bool intoRows = scaled.isValid() && toLayer.mat01 == 0.0f && toLayer.mat10 == 0.0f &&
-                                      ovra::ui::drawsBilinearRows(mBackgroundLayer.image().getFormat(), scaled, stretch);
-                mBackgroundLayer.drawInBands(
+                                      ovra::ui::drawsBilinearRows(mBackground.layer.image().getFormat(), scaled, stretch);
+                mBackground.layer.drawInBands(
                     [&scaled, area, machineCovers, intoRows, &excludeMachine](juce::Graphics& band)
                     {
                         if (machineCovers)
@@ -606,8 +693,8 @@ void MachineView::paint(juce::Graphics& g)
                     });
                 if (!intoRows)
                     return;
-                ++mBackgroundRowDraws;
-                mBackgroundLayer.fillRowsInBands(
+                ++mBackground.rowDraws;
+                mBackground.layer.fillRowsInBands(
                     [&scaled, &stretch, &toLayer, machineCovers, &machineInside](const juce::Image::BitmapData& rows,
                                                                                  int top, int bottom)
                     {

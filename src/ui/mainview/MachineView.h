@@ -22,6 +22,7 @@
 #include "ui/help/HelpModeViewModel.h"
 #include "ui/mainview/ExportChooser.h"
 #include "ui/mainview/MachineViewLayout.h"
+#include "ui/mainview/MachineViewParts.h"
 #include "ui/mainview/MainViewToast.h"
 #include "ui/mainview/MixerStripEdits.h"
 #include "ui/mainview/ProjectLoadDialog.h"
@@ -74,11 +75,6 @@ class RackMenusAndPicker;
 struct EffectPickerModel;
 } // namespace ovra::ui
 
-namespace ovra::ui::mainview
-{
-class MachineViewWiring;
-} // namespace ovra::ui::mainview
-
 namespace ovra::ui
 {
 // The editor's main view. It assembles the screen (the drawn machine in one scaled group with
@@ -114,15 +110,15 @@ public:
     std::function<void()> onShellOpenProject;
     std::function<void()> onShellImportSp12;
 
-    HeaderComponent& header() noexcept { return *mHeader; }
-    FaceplateComponent& faceplate() noexcept { return *mFaceplate; }
-    FooterComponent& footer() noexcept { return *mFooter; }
-    juce::Component& machineArea() noexcept { return mMachineArea; }
-    ovra::ui::EditorLauncherComponent& launcher() noexcept { return *mEditorLauncher; }
-    ovra::ui::ProjectLoadDialog& projectLoadDialog() noexcept { return *mProjectLoadDialog; }
-    ovra::ui::ConfirmDialog& confirmDialog() noexcept { return *mConfirmDialog; }
-    ovra::ui::RenamePadDialog& renamePadDialog() noexcept { return *mRenamePadDialog; }
-    ovra::ui::MainViewToast& toast() noexcept { return *mToast; }
+    HeaderComponent& header() noexcept { return *mParts.header; }
+    FaceplateComponent& faceplate() noexcept { return *mParts.faceplate; }
+    FooterComponent& footer() noexcept { return *mParts.footer; }
+    juce::Component& machineArea() noexcept { return mParts.machineArea; }
+    ovra::ui::EditorLauncherComponent& launcher() noexcept { return *mParts.editorLauncher; }
+    ovra::ui::ProjectLoadDialog& projectLoadDialog() noexcept { return *mParts.projectLoadDialog; }
+    ovra::ui::ConfirmDialog& confirmDialog() noexcept { return *mParts.confirmDialog; }
+    ovra::ui::RenamePadDialog& renamePadDialog() noexcept { return *mParts.renamePadDialog; }
+    ovra::ui::MainViewToast& toast() noexcept { return *mParts.toast; }
     // Shows the plug-in scan that runs (one started from the first-run question) in the toast
     // until it ends: how far it is, then what it found. A scan that has already ended is told
     // at once by what it found; before any scan has run it does nothing.
@@ -132,12 +128,12 @@ public:
     void setShellDialogs(std::unique_ptr<ovra::ui::ShellDialogs> dialogs);
     // Where plug-in builds keep their recent projects (the machine settings file unless replaced).
     void setRecentProjectsOptions(const juce::PropertiesFile::Options& options) { mRecentOptions = options; }
-    ovra::ui::appearance::ImageCatalogue* texturesCatalogue() noexcept { return mTextures.get(); }
-    ovra::ui::appearance::ImageCatalogue* backgroundsCatalogue() noexcept { return mBackgrounds.get(); }
-    const ovra::ui::ScaledImageCache& backgroundImageCache() const noexcept { return mBackgroundImageCache; }
-    const ovra::ui::StaticLayer& backgroundLayer() const noexcept { return mBackgroundLayer; }
+    ovra::ui::appearance::ImageCatalogue* texturesCatalogue() noexcept { return mParts.textures.get(); }
+    ovra::ui::appearance::ImageCatalogue* backgroundsCatalogue() noexcept { return mParts.backgrounds.get(); }
+    const ovra::ui::ScaledImageCache& backgroundImageCache() const noexcept { return mBackground.imageCache; }
+    const ovra::ui::StaticLayer& backgroundLayer() const noexcept { return mBackground.layer; }
     // How often the background's picture was drawn straight into the layer's rows (for tests).
-    int backgroundRowDraws() const noexcept { return mBackgroundRowDraws; }
+    int backgroundRowDraws() const noexcept { return mBackground.rowDraws; }
     // The settings screen, a hidden child until showSettings.
     ovra::ui::SettingsView& settingsView() noexcept { return *mSettingsView; }
     bool isSettingsViewVisible() const noexcept { return mSettingsView != nullptr && mSettingsView->isVisible(); }
@@ -147,8 +143,8 @@ public:
     // The settings screen's news entry: while news is available it closes the screen and opens
     // the news.
     void setNewsAvailable(bool available);
-    const ovra::ui::FaceTextureRenderer::Cache& textureCache() const noexcept { return mTextureCache; }
-    juce::Rectangle<float> machineBounds() const noexcept { return mMachineBounds; }
+    const ovra::ui::FaceTextureRenderer::Cache& textureCache() const noexcept { return mParts.textureCache; }
+    juce::Rectangle<float> machineBounds() const noexcept { return mLayout.machineBounds; }
     MasterControlComponent* programmingPanel();
 
     // Layout and views.
@@ -173,7 +169,7 @@ public:
     // The upright arrangement: the header, face and footer switch to their portrait layouts and
     // are scaled with the column of the portrait numpad and the launcher beside them.
     void setPortraitLayout(bool portrait);
-    bool isPortrait() const noexcept { return mPortrait; }
+    bool isPortrait() const noexcept { return mLayout.portrait; }
     // What the standalone window's Undo and Redo do: the history's undo and redo.
     void undo();
     void redo();
@@ -203,7 +199,7 @@ public:
     void refreshSidePanels();
     juce::Component* pluginBrowser() const;
     // The library side panel (standalone only; null in plug-in builds).
-    ovra::ui::LibraryBrowserComponent* libraryBrowser() const noexcept { return mLibraryBrowser.get(); }
+    ovra::ui::LibraryBrowserComponent* libraryBrowser() const noexcept { return mParts.libraryBrowser.get(); }
 
     // New and open.
     void beginFreshProjectWithPrompt(int mode);
@@ -259,7 +255,7 @@ public:
     juce::String runMidiMappingVerb(int verb, const juce::String& device);
     void exportMidiMappingToFile(const juce::String& device);
     void importMidiMappingFromFile(const juce::String& device);
-    bool isMappingChooserOpen() const noexcept { return mMappingChooserOpen; }
+    bool isMappingChooserOpen() const noexcept { return mVerbs.mappingChooserOpen; }
 
     // The controller connection watch, its connect prompt and Bluetooth MIDI pairing
     // (MachineViewControllerWatch.cpp). The timer polls the devices about once a second.
@@ -267,8 +263,8 @@ public:
     void showConnectPrompt(const juce::String& identifier, const juce::String& name);
     void showNextConnectPrompt();
     void openBluetoothMidiPairing();
-    ovra::ui::MidiConnectPromptComponent& connectPrompt() noexcept { return *mMidiConnectPrompt; }
-    bool isConnectPromptShowing() const noexcept { return mConnectPromptShowing; }
+    ovra::ui::MidiConnectPromptComponent& connectPrompt() noexcept { return *mParts.midiConnectPrompt; }
+    bool isConnectPromptShowing() const noexcept { return mWatch.promptShowing; }
     juce::StringArray pendingConnectPromptNames() const;
 
     // The pad menu's "MIDI Note...": what the pad sends to the MIDI output, each changed field
@@ -293,14 +289,19 @@ private:
                              ovra::ui::MidiConnectPromptComponent::Outcome outcome, bool dontAskAgain);
     ovra::ui::MidiSettingsViewModel& midiSettingsModel();
     std::unique_ptr<ovra::ui::MidiSettingsViewModel> mMidiSettingsModel;
-    std::unique_ptr<ovra::ui::MidiConnectPromptComponent> mMidiConnectPrompt;
-    std::vector<PendingConnectPrompt> mPendingConnectPrompts;
-    juce::StringArray mSeenMidiDevices; // identifiers seen connected since the view was built
-    juce::StringArray mOpenMidiDevices; // identifiers connected at the last poll
-    int mMidiPollCountdown = 0;
-    bool mMidiFirstPollDone = false;
-    bool mConnectPromptShowing = false;
-    juce::String mConnectPromptDeviceId;
+    // The controller connection watch: the prompts waiting their turn, the devices seen and
+    // connected, the poll's countdown and the prompt that shows.
+    struct ControllerWatch
+    {
+        std::vector<PendingConnectPrompt> pending;
+        juce::StringArray seen; // identifiers seen connected since the view was built
+        juce::StringArray open; // identifiers connected at the last poll
+        int pollCountdown = 0;
+        bool firstPollDone = false;
+        bool promptShowing = false;
+        juce::String promptDeviceId;
+    };
+    ControllerWatch mWatch;
 
 public:
     // The mixer's strip edits, mute, solo and group moves (the desk's services reach them).
@@ -308,8 +309,8 @@ public:
     const ovra::DeskButtonRegistrar& deskButtons() const noexcept { return mDeskButtonsRegistration; }
     // The mixer desk (hidden until opened) and its model; the desk reaches the project only
     // through the services the view fills. A desk slot drives the strip the desk shows there.
-    ovra::ui::MixerDeskComponent* mixerDesk() noexcept { return mMixerDesk.get(); }
-    ovra::ui::MixerViewModel* mixerModel() noexcept { return mMixerModel.get(); }
+    ovra::ui::MixerDeskComponent* mixerDesk() noexcept { return mParts.mixerDesk.get(); }
+    ovra::ui::MixerViewModel* mixerModel() noexcept { return mParts.mixerModel.get(); }
     bool resolveDeskSlot(int slot, ovra::assignTargets::DeskTier& tier, int& index) const;
 
     // Stored mixes: store, A/B compare, load and rename (the desk header's services). The desk
@@ -334,15 +335,15 @@ public:
     static juce::String storedMixName(const juce::ValueTree& mix, int position);
 
     // The turntable (hidden until opened) and its model, which drives the engine's deck.
-    ovra::ui::TurntableComponent* turntable() noexcept { return mTurntable.get(); }
-    ovra::ui::TurntableViewModel* turntableModel() noexcept { return mTurntableModel.get(); }
+    ovra::ui::TurntableComponent* turntable() noexcept { return mParts.turntable.get(); }
+    ovra::ui::TurntableViewModel* turntableModel() noexcept { return mParts.turntableModel.get(); }
     bool isTurntableShowing() const;
     // Whether the view that shows takes the command key of that screen's View item for a use
     // of its own (Ctrl+M is the waveform editor's move mode).
     bool isViewKeyTaken(ovra::ui::mainview::ViewId screen) const;
     void openTurntable();
     // The effects rack, built once with the view and kept hidden until opened.
-    ovra::ui::EffectsRackComponent* effectsRack() noexcept { return mEffectsRack.get(); }
+    ovra::ui::EffectsRackComponent* effectsRack() noexcept { return mRack.view.get(); }
     // The rack on a target's chain (the desk's services), with a slot selected when it holds an
     // effect; on a pad's chain with one effect revealed; or as it was left.
     void openEffectsRack(ovra::EffectChainTarget target, int index, int slot);
@@ -352,10 +353,10 @@ public:
     void loadFilesOntoDeckPad(const juce::StringArray& paths);
 
     // The song views over the active song, with the song preview they share.
-    ovra::ui::SongTimelineComponent* songTimeline() noexcept { return mSongTimeline.get(); }
-    ovra::SongTimelineViewModel* songTimelineModel() noexcept { return mSongTimelineModel.get(); }
-    ovra::ui::SongTrackerComponent* songTracker() noexcept { return mSongTracker.get(); }
-    ovra::SongTrackerViewModel* songTrackerModel() noexcept { return mSongTrackerModel.get(); }
+    ovra::ui::SongTimelineComponent* songTimeline() noexcept { return mParts.songTimeline.get(); }
+    ovra::SongTimelineViewModel* songTimelineModel() noexcept { return mParts.songTimelineModel.get(); }
+    ovra::ui::SongTrackerComponent* songTracker() noexcept { return mParts.songTracker.get(); }
+    ovra::SongTrackerViewModel* songTrackerModel() noexcept { return mParts.songTrackerModel.get(); }
     void showSongTimeline();
     void showSongTracker();
     bool isSongViewShowing() const;
@@ -368,31 +369,31 @@ public:
     void songPreviewFromStep(int step);
     void endSongPreview();
     void switchSongView(bool toTracker);
-    bool songModeBeforePreview() const noexcept { return mSongModeBeforePreview; }
-    bool previewStartedTransport() const noexcept { return mPreviewStartedTransport; }
+    bool songModeBeforePreview() const noexcept { return mSongPreview.songModeBefore; }
+    bool previewStartedTransport() const noexcept { return mSongPreview.startedTransport; }
 
     // Resamples a pad through its voice and chain (the pad menu's resample item).
-    ovra::ResampleService& resampleService() noexcept { return *mResampleService; }
+    ovra::ResampleService& resampleService() noexcept { return *mParts.resampleService; }
 
     // The waveform editor (hidden until opened), opened over the machine for a pad by the pad
     // menu, the launcher and the menus. Undo and redo of the header, the window and the panels
     // go through it, so that they name the step and follow its pad.
-    ovra::ui::WaveformEditorComponent* waveformEditor() noexcept { return mWaveformEditor.get(); }
+    ovra::ui::WaveformEditorComponent* waveformEditor() noexcept { return mParts.waveformEditor.get(); }
     void openWaveformEditor(int pad);
     // The drum grid editor (hidden until opened) over the machine: the sequencer grid or the piano
     // roll of the active segment (MachineViewDrumGrid.cpp). The record key while it shows starts or
     // stops live recording; the help texts tell its two views apart (2 grid, 3 piano roll, -1 hidden).
-    ovra::ui::DrumGridEditorComponent* drumGridEditor() noexcept { return mDrumGridEditor.get(); }
+    ovra::ui::DrumGridEditorComponent* drumGridEditor() noexcept { return mParts.drumGridEditor.get(); }
     void openDrumGrid(bool pianoRoll);
     void toggleDrumGridRecording();
     bool isDrumGridShowing() const;
     int drumGridHelpView() const;
     // The plug-in views (MachineViewEffects.cpp): the windows of hosted editors, the overlay
     // that shows one inside this view, and the picker through which a pad takes an instrument.
-    ovra::ui::HostedEditorWindowManager& hostedEditorWindows() noexcept { return *mHostedEditorWindows; }
-    ovra::ui::EmbeddedPluginEditorOverlay& pluginEditorOverlay() noexcept { return *mPluginEditorOverlay; }
-    ovra::ui::EffectPickerComponent& instrumentPicker() noexcept { return *mEffectPicker; }
-    int instrumentPickerPad() const noexcept { return mInstrumentPickerPad; }
+    ovra::ui::HostedEditorWindowManager& hostedEditorWindows() noexcept { return *mPluginViews.hostedEditorWindows; }
+    ovra::ui::EmbeddedPluginEditorOverlay& pluginEditorOverlay() noexcept { return *mPluginViews.editorOverlay; }
+    ovra::ui::EffectPickerComponent& instrumentPicker() noexcept { return *mPluginViews.instrumentPicker; }
+    int instrumentPickerPad() const noexcept { return mPluginViews.instrumentPickerPad; }
     // The pad menu's instrument items: the picker for a pad, the instrument's editor window.
     void openInstrumentPicker(int pad);
     void openInstrumentEditor(int pad);
@@ -412,7 +413,7 @@ public:
 
     // Pads: a pad dropped on another asks whether to copy or swap it there.
     void askCopyOrSwap(int from, int to);
-    ovra::ui::CopySwapPadDialog& copySwapDialog() noexcept { return *mCopySwapDialog; }
+    ovra::ui::CopySwapPadDialog& copySwapDialog() noexcept { return *mParts.copySwapDialog; }
 
     // The disk menu's clears: a checkpoint, then one step; refused while an export runs. True
     // when they cleared.
@@ -444,8 +445,22 @@ public:
     // ISampleLoadUI: the outcome of a pad load, on the LCD.
     void showMessage(const juce::String& text) override;
 
-    bool isFreshProjectPromptOpen() const noexcept { return mFreshProjectPromptOpen; }
-    bool isLegacyImportRunning() const noexcept { return mLegacyImportRunning; }
+    // The verbs the wiring's hooks reach besides those above: the LCD's transient lines, the
+    // desk's meters, the face's refresh after a pad's sound was edited, the count-in notice, the
+    // turntable's pad, the pad rename and the SP-1200 mode in force.
+    void lcdLines(const juce::StringArray& lines, int ms);
+    ovra::MeterTap::Reading readMeterTap(const ovra::ui::MixerStripRef& strip, bool preFader);
+    void clearMeterTapClip(const ovra::ui::MixerStripRef& strip, bool preFader);
+    // The faders and the LCD re-read the pads after an edit of a pad's sound from a view.
+    void refreshFaceAfterPadEdit();
+    // While a recording counts in, the toast counts its beats down, then says it records.
+    void followCountIn();
+    ovra::ui::TurntableViewModel::BoundPadSample turntableBoundSample();
+    void openPadRename(int pad);
+    int sp1200ModeInForce();
+
+    bool isFreshProjectPromptOpen() const noexcept { return mVerbs.freshProjectPromptOpen; }
+    bool isLegacyImportRunning() const noexcept { return mVerbs.legacyImportRunning; }
 
 private:
     void documentStateChanged() override;
@@ -454,7 +469,6 @@ private:
     void recordRecentProject();
     void showPendingNotice();
     void commitProjectName(const juce::String& text, const juce::String& initialName);
-    void openPadRename(int pad);
     void setMixKnobFromEngineGain();
     void saveStarted() override;
     void timerCallback() override;
@@ -463,6 +477,8 @@ private:
     void songChanged(int) override {}
     void tempoChanged(double) override {}
 
+    // Builds the view's parts through the wiring and connects them and the view (once, when made).
+    void assemble(juce::File texturesFolder);
     // The machine colour settings laid over the button and pad images.
     void applyColourOverrides();
     void buildSettingsView();
@@ -492,120 +508,111 @@ private:
     // A failed save told in a box the user dismisses, with the whole reason.
     void tellSaveFailure(const juce::String& reason);
     void confirmOverwriteThen(const juce::String& name, std::function<void()> replace);
-    void lcdLines(const juce::StringArray& lines, int ms);
     using ExportWriter = std::function<ovra::LoadResult(ovra::project::ProjectDocument&, const juce::File&)>;
     bool clearBanks(const std::vector<int>& banks, const juce::String& name);
     ovra::ProjectCommandContext projectCommandContext();
     uint32_t livePressSerial();
     void attachDeskTargets();
     void layOutPortraitColumn(const juce::Rectangle<float>& column, float scale);
-    ovra::MeterTap::Reading readMeterTap(const ovra::ui::MixerStripRef& strip, bool preFader);
-    void clearMeterTapClip(const ovra::ui::MixerStripRef& strip, bool preFader);
     void buildEffectsRack();
-    // The faders and the LCD re-read the pads after an edit of a pad's sound from a view.
-    void refreshFaceAfterPadEdit();
     void buildPluginViews();
     void wirePadInstruments(MasterControlComponent& panel);
     void closeInstrumentPicker();
     void followPlayedPad();
     void markTurntableActivity();
-    // While a recording counts in, the toast counts its beats down, then says it records.
-    void followCountIn();
     void attachSongViewTargets();
     void tearDownSongViews();
     void attachTurntableTargets();
     void tearDownTurntable();
     void followTurntableAfterRead();
-    ovra::ui::TurntableViewModel::BoundPadSample turntableBoundSample();
     void runExportVerb(const ovra::ui::mainview::ExportVerb& verb, bool focusAfter, ExportWriter write);
     void reportExportRefusal(const juce::String& message);
-    int sp1200ModeInForce();
     ovra::project::ProjectDocument& document();
 
     ovra::PluginProcessor& mProcessor;
     ovra::EditHistory* mEditHistory = nullptr;
 
-    std::function<void()> mAfterSaveAction;
-    std::function<void()> mLoadReportDismissedAction;
+    // What the document verbs hold between their steps.
+    struct DocumentVerbsState
+    {
+        std::function<void()> afterSave;
+        juce::String lastRecordedProjectPath;
+        bool freshProjectPromptOpen = false;
+        bool mappingChooserOpen = false;
+        bool legacyImportRunning = false;
+        juce::String pendingOpenPath;
+        juce::String saveNameOverride;
+    };
+    DocumentVerbsState mVerbs;
 
     ovra::ui::help::HelpModeViewModel mHelpMode;
     ovra::ui::MixerStripEdits mStripEdits;
     ovra::ui::StoredMixCompare mMixCompare;
     ovra::DeskButtonRegistrar mDeskButtonsRegistration;
     ovra::DeskSlotRegistrar mDeskSlotsRegistration;
-    std::unique_ptr<ovra::ui::ShellDialogs> mDialogs;
-    juce::Component mMachineArea;
-    // Holds the face's portrait numpad beside the upright machine (hidden in landscape and under
-    // the full-screen views).
-    juce::Component mNumpadSlot;
+    // What the wiring builds: the machine, the side panels, the dialogs, the full-screen views.
+    ovra::ui::mainview::MachineViewParts mParts;
     ovra::ui::mainview::PortraitFit mPortraitFit;
-    std::unique_ptr<ovra::ui::appearance::ImageCatalogue> mBackgrounds;
-    std::unique_ptr<ovra::ui::appearance::ImageCatalogue> mTextures;
-    ovra::ui::FaceTextureRenderer::Cache mTextureCache;
-    ovra::ui::ScaledImageCache mBackgroundImageCache;
-    // The view's ground with the chosen background over it, made once per size and scale.
-    ovra::ui::StaticLayer mBackgroundLayer;
-    int mBackgroundRowDraws = 0;
+    // The view's ground with the chosen background over it, made once per size and scale, and
+    // how often the picture was drawn straight into the layer's rows.
+    struct Background
+    {
+        ovra::ui::ScaledImageCache imageCache;
+        ovra::ui::StaticLayer layer;
+        int rowDraws = 0;
+    };
+    Background mBackground;
     std::unique_ptr<ovra::ui::SettingsView> mSettingsView;
-    std::unique_ptr<ovra::ui::EditorLauncherComponent> mEditorLauncher;
-    std::unique_ptr<ovra::ui::PluginBrowserComponent> mPluginBrowser;
-    std::unique_ptr<ovra::ui::LibraryBrowserComponent> mLibraryBrowser;
-    std::unique_ptr<ovra::ui::PadGridWiring> mPadWiring;
-    std::unique_ptr<ovra::ui::RenamePadDialog> mRenamePadDialog;
-    std::unique_ptr<ovra::ui::ConfirmDialog> mConfirmDialog;
-    std::unique_ptr<ovra::ui::CopySwapPadDialog> mCopySwapDialog;
-    std::unique_ptr<ovra::ui::ProjectLoadDialog> mProjectLoadDialog;
-    std::unique_ptr<HeaderComponent> mHeader;
-    std::unique_ptr<FaceplateComponent> mFaceplate;
-    std::unique_ptr<FooterComponent> mFooter;
-    std::unique_ptr<ovra::ui::MainViewToast> mToast;
     std::unique_ptr<juce::Timer> mScanFollower;
-    std::unique_ptr<ovra::ui::MixerViewModel> mMixerModel;
-    std::unique_ptr<ovra::ui::MixerDeskComponent> mMixerDesk;
-    std::unique_ptr<ovra::PadSampleServices> mWaveformSampleServices;
-    std::unique_ptr<ovra::ui::WaveformEditorComponent> mWaveformEditor;
-    std::unique_ptr<ovra::ui::DrumGridEditorComponent> mDrumGridEditor;
-    // The model outlives the view that points at it; a load's completion checks the token.
-    std::unique_ptr<ovra::SongTimelineViewModel> mSongTimelineModel;
-    std::unique_ptr<ovra::ui::SongTimelineComponent> mSongTimeline;
-    std::unique_ptr<ovra::SongTrackerViewModel> mSongTrackerModel;
-    std::unique_ptr<ovra::ui::SongTrackerComponent> mSongTracker;
-    bool mSongModeBeforePreview = false;
-    bool mSwitchingSongViews = false;
-    int mCountInShown = 0; // the count-in beats the toast shows, 0 when none
-    bool mPreviewStartedTransport = false;
-    std::unique_ptr<ovra::ui::TurntableViewModel> mTurntableModel;
-    std::unique_ptr<ovra::ui::TurntableComponent> mTurntable;
-    std::unique_ptr<ovra::ui::EffectsRackComponent> mEffectsRack;
-    // The rack's picker, preset menus and faceplate choice menus (after the rack, gone before it).
-    std::unique_ptr<ovra::ui::RackMenusAndPicker> mRackMenus;
+    // The song preview the song views share.
+    struct SongPreview
+    {
+        bool songModeBefore = false;
+        int countInShown = 0; // the count-in beats the toast shows, 0 when none
+        bool startedTransport = false;
+    };
+    SongPreview mSongPreview;
+    // The effects rack, and its picker, preset menus and faceplate choice menus (after the rack,
+    // gone before it).
+    struct Rack
+    {
+        std::unique_ptr<ovra::ui::EffectsRackComponent> view;
+        std::unique_ptr<ovra::ui::RackMenusAndPicker> menus;
+    };
+    Rack mRack;
     std::shared_ptr<bool> mTurntableAlive = std::make_shared<bool>(true);
-    std::unique_ptr<ovra::ResampleService> mResampleService;
     std::unique_ptr<PadMenuLookAndFeel> mViewsMenuLookAndFeel;
     // The look of the views without one of their own: the framework's, its carets blinking only
     // in a field being typed into.
     qoru::ui::FocusedCaretLookAndFeel mQuietCaretLook;
-    std::unique_ptr<ovra::ui::HostedEditorWindowManager> mHostedEditorWindows;
-    std::unique_ptr<ovra::ui::EmbeddedPluginEditorOverlay> mPluginEditorOverlay;
-    std::unique_ptr<ovra::ui::EffectPickerComponent> mEffectPicker;
-    int mInstrumentPickerPad = -1;
+    // The plug-in views: the windows of hosted editors, the overlay that shows one inside this
+    // view, and the picker through which a pad takes an instrument (with the pad it serves).
+    struct PluginViews
+    {
+        std::unique_ptr<ovra::ui::HostedEditorWindowManager> hostedEditorWindows;
+        std::unique_ptr<ovra::ui::EmbeddedPluginEditorOverlay> editorOverlay;
+        std::unique_ptr<ovra::ui::EffectPickerComponent> instrumentPicker;
+        int instrumentPickerPad = -1;
+    };
+    PluginViews mPluginViews;
 
-    juce::Rectangle<float> mMachineBounds;
-    bool mPluginBrowserShown = false;
-    bool mLibraryShown = false;
-    int mPluginBrowserWidth = 300;
-    int mLibraryWidth = 300;
-    bool mFirstLayoutDone = false;
-    bool mPortrait = false;
+    // Where the machine was laid out last, whether a layout has run and the upright arrangement.
+    struct LayoutState
+    {
+        juce::Rectangle<float> machineBounds;
+        bool firstLayoutDone = false;
+        bool portrait = false;
+    };
+    LayoutState mLayout;
+    // Which side panel the view shows beside the machine.
+    struct SidePanelsShown
+    {
+        bool pluginBrowser = false;
+        bool library = false;
+    };
+    SidePanelsShown mSidePanelsShown;
 
-    juce::String mLastRecordedProjectPath;
     juce::PropertiesFile::Options mRecentOptions;
-
-    bool mFreshProjectPromptOpen = false;
-    bool mMappingChooserOpen = false;
-    bool mLegacyImportRunning = false;
-    juce::String mPendingOpenPath;
-    juce::String mSaveNameOverride;
 
     struct RemCache
     {
@@ -614,20 +621,26 @@ private:
         juce::uint32 colour = 0;
         float fill = 0.0f;
     };
-    RemCache mRemCache;
-    ovra::project::SpModeBudget::SequenceUse mSeqMemory;
-    int mSeqMeasureCountdown = 0;
+    // The REM readout and the sequence's share of the SP-1200 memory, measured now and then.
+    struct MemoryReadout
+    {
+        RemCache rem;
+        ovra::project::SpModeBudget::SequenceUse sequence;
+        int sequenceCountdown = 0;
+    };
+    MemoryReadout mMemory;
     uint32_t mEngineCounterSnapshot = 0;
     bool mTurntableActiveMark = false;
     ovra::ActivityTick mDutyTick{static_cast<ovra::ui::FrameTimer&>(*this), timerMs, 2000.0};
     double mLastDutyMs = 0.0;
     // The sampling page's length (0 or below: none) and pad (above 31: the selected pad).
-    float mSampleLengthSeconds = 0.0f;
-    int mSamplingPad = 32;
-    bool mFileSamplingBusy = false;
-
-    // Builds the view's parts and connects them (MachineViewWiring.cpp).
-    friend class ovra::ui::mainview::MachineViewWiring;
+    struct SamplingState
+    {
+        float lengthSeconds = 0.0f;
+        int pad = 32;
+        bool fileSamplingBusy = false;
+    };
+    SamplingState mSampling;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MachineView)
 };

@@ -72,23 +72,23 @@ ovra::ui::MidiSettingsViewModel& MachineView::midiSettingsModel()
 juce::StringArray MachineView::pendingConnectPromptNames() const
 {
     juce::StringArray names;
-    for (const auto& pending : mPendingConnectPrompts)
+    for (const auto& pending : mWatch.pending)
         names.add(pending.name);
     return names;
 }
 
 void MachineView::pollMidiDevicesOnSchedule()
 {
-    if (mMidiPollCountdown > 0)
+    if (mWatch.pollCountdown > 0)
     {
-        --mMidiPollCountdown;
+        --mWatch.pollCountdown;
         return;
     }
     midiSettingsModel();
     // In plug-in builds the host carries MIDI: there are no controllers to watch.
     if (mProcessor.getDeviceMidiOutputPort() != nullptr)
         watchMidiDevices();
-    mMidiPollCountdown = ticksBetweenMidiPolls;
+    mWatch.pollCountdown = ticksBetweenMidiPolls;
 }
 
 void MachineView::watchMidiDevices()
@@ -108,31 +108,31 @@ void MachineView::watchMidiDevices()
         return identifier;
     };
 
-    for (const auto& gone : mOpenMidiDevices)
-        if (!current.contains(gone) && mToast != nullptr)
-            mToast->show(ovra::ui::printableDeviceName(nameOf(gone)) + " disconnected");
+    for (const auto& gone : mWatch.open)
+        if (!current.contains(gone) && mParts.toast != nullptr)
+            mParts.toast->show(ovra::ui::printableDeviceName(nameOf(gone)) + " disconnected");
 
     auto& acks = mProcessor.getMidiConnectAcks();
     for (const auto& identifier : current)
     {
-        if (mOpenMidiDevices.contains(identifier))
+        if (mWatch.open.contains(identifier))
             continue;
-        const bool seenBefore = mSeenMidiDevices.contains(identifier);
-        mSeenMidiDevices.addIfNotAlreadyThere(identifier);
+        const bool seenBefore = mWatch.seen.contains(identifier);
+        mWatch.seen.addIfNotAlreadyThere(identifier);
         const auto name = nameOf(identifier);
         if (acks.isAcknowledged(name))
         {
             if (seenBefore)
             {
-                if (mToast != nullptr)
-                    mToast->show(ovra::ui::printableDeviceName(name) + " reconnected");
+                if (mParts.toast != nullptr)
+                    mParts.toast->show(ovra::ui::printableDeviceName(name) + " reconnected");
             }
             else if (model.hasUserMapFile(name))
             {
                 model.findConnectedDevice(name);
                 const auto result = model.loadMappingFile(name);
-                if (mToast != nullptr)
-                    mToast->show(result.ok ? "Loaded mapping: " + ovra::ui::printableDeviceName(name)
+                if (mParts.toast != nullptr)
+                    mParts.toast->show(result.ok ? "Loaded mapping: " + ovra::ui::printableDeviceName(name)
                                  : result.message.isNotEmpty()
                                      ? result.message
                                      : ovra::ui::printableDeviceName(name) + " map failed");
@@ -140,41 +140,41 @@ void MachineView::watchMidiDevices()
             continue;
         }
         const bool queued =
-            std::any_of(mPendingConnectPrompts.begin(), mPendingConnectPrompts.end(),
+            std::any_of(mWatch.pending.begin(), mWatch.pending.end(),
                         [&](const PendingConnectPrompt& p) { return p.identifier == identifier; });
-        const bool asking = mConnectPromptShowing && mConnectPromptDeviceId == identifier;
-        if (mMidiFirstPollDone && !queued && !asking)
-            mPendingConnectPrompts.push_back({identifier, name});
+        const bool asking = mWatch.promptShowing && mWatch.promptDeviceId == identifier;
+        if (mWatch.firstPollDone && !queued && !asking)
+            mWatch.pending.push_back({identifier, name});
     }
 
-    mOpenMidiDevices = current;
-    mMidiFirstPollDone = true;
-    mPendingConnectPrompts.erase(std::remove_if(mPendingConnectPrompts.begin(), mPendingConnectPrompts.end(),
+    mWatch.open = current;
+    mWatch.firstPollDone = true;
+    mWatch.pending.erase(std::remove_if(mWatch.pending.begin(), mWatch.pending.end(),
                                                 [&](const PendingConnectPrompt& p)
                                                 { return !current.contains(p.identifier); }),
-                                 mPendingConnectPrompts.end());
+                                 mWatch.pending.end());
     // The device being asked about went away: the question goes without an answer.
-    if (mConnectPromptShowing && mConnectPromptDeviceId.isNotEmpty() &&
-        !current.contains(mConnectPromptDeviceId))
+    if (mWatch.promptShowing && mWatch.promptDeviceId.isNotEmpty() &&
+        !current.contains(mWatch.promptDeviceId))
     {
-        mMidiConnectPrompt->withdraw();
-        mConnectPromptShowing = false;
-        mConnectPromptDeviceId.clear();
+        mParts.midiConnectPrompt->withdraw();
+        mWatch.promptShowing = false;
+        mWatch.promptDeviceId.clear();
     }
     showNextConnectPrompt();
 }
 
 void MachineView::showNextConnectPrompt()
 {
-    if (mMidiConnectPrompt == nullptr || mConnectPromptShowing || isFullScreenViewShowing() ||
-        mRenamePadDialog->isVisible() || mCopySwapDialog->isVisible() || mProjectLoadDialog->isVisible() ||
-        mPadMidiDialog->isVisible() || mMappingChooserOpen ||
+    if (mParts.midiConnectPrompt == nullptr || mWatch.promptShowing || isFullScreenViewShowing() ||
+        mParts.renamePadDialog->isVisible() || mParts.copySwapDialog->isVisible() || mParts.projectLoadDialog->isVisible() ||
+        mPadMidiDialog->isVisible() || mVerbs.mappingChooserOpen ||
         mProcessor.getMidiAssignController().isAssignMode())
         return;
-    while (!mPendingConnectPrompts.empty())
+    while (!mWatch.pending.empty())
     {
-        const auto next = mPendingConnectPrompts.front();
-        mPendingConnectPrompts.erase(mPendingConnectPrompts.begin());
+        const auto next = mWatch.pending.front();
+        mWatch.pending.erase(mWatch.pending.begin());
         if (mMidiSettingsModel == nullptr)
             continue;
         const auto& rows = mMidiSettingsModel->deviceRows();
@@ -188,16 +188,16 @@ void MachineView::showNextConnectPrompt()
 
 void MachineView::showConnectPrompt(const juce::String& identifier, const juce::String& name)
 {
-    if (mMidiConnectPrompt == nullptr)
+    if (mParts.midiConnectPrompt == nullptr)
         return;
     const int source = midiSettingsModel().mappingSource(name);
-    mConnectPromptShowing = true;
-    mConnectPromptDeviceId = identifier;
-    mMidiConnectPrompt->onOutcome = [this, identifier, name](PromptOutcome outcome, bool dontAskAgain)
+    mWatch.promptShowing = true;
+    mWatch.promptDeviceId = identifier;
+    mParts.midiConnectPrompt->onOutcome = [this, identifier, name](PromptOutcome outcome, bool dontAskAgain)
     { answerConnectPrompt(identifier, name, outcome, dontAskAgain); };
-    mMidiConnectPrompt->setBounds(getLocalBounds());
+    mParts.midiConnectPrompt->setBounds(getLocalBounds());
     // Titles and texts show a driver's control characters as "?"; the answer keeps the exact name.
-    mMidiConnectPrompt->setDevice(name.isNotEmpty() ? ovra::ui::printableDeviceName(name)
+    mParts.midiConnectPrompt->setDevice(name.isNotEmpty() ? ovra::ui::printableDeviceName(name)
                                                     : juce::String("MIDI Controller"),
                                   connectPromptText(name, source), source != 0);
 }
@@ -207,8 +207,8 @@ void MachineView::answerConnectPrompt(const juce::String&, const juce::String& n
 {
     if (dontAskAgain)
         mProcessor.getMidiConnectAcks().acknowledge(name);
-    mConnectPromptShowing = false;
-    mConnectPromptDeviceId.clear();
+    mWatch.promptShowing = false;
+    mWatch.promptDeviceId.clear();
     switch (outcome)
     {
         case PromptOutcome::load:
@@ -216,8 +216,8 @@ void MachineView::answerConnectPrompt(const juce::String&, const juce::String& n
             auto& model = midiSettingsModel();
             model.findConnectedDevice(name);
             const auto result = model.loadMappingFile(name);
-            if (result.message.isNotEmpty() && mToast != nullptr)
-                mToast->show(result.message);
+            if (result.message.isNotEmpty() && mParts.toast != nullptr)
+                mParts.toast->show(result.message);
             break;
         }
         case PromptOutcome::mapIt:
@@ -246,9 +246,9 @@ void MachineView::openBluetoothMidiPairing()
             for (const auto& notice : bluetoothNotices)
                 if (notice.state == state)
                 {
-                    if (safe->mConfirmDialog == nullptr)
+                    if (safe->mParts.confirmDialog == nullptr)
                         return;
-                    auto& dialog = *safe->mConfirmDialog;
+                    auto& dialog = *safe->mParts.confirmDialog;
                     dialog.onConfirm = nullptr;
                     dialog.onClose = [safe]
                     {

@@ -48,15 +48,15 @@ void MachineView::clearMeterTapClip(const ovra::ui::MixerStripRef& strip, bool p
 
 void MachineView::requestRename(const ovra::ui::MixerStripRef& strip)
 {
-    if (mRenamePadDialog == nullptr || mMixerModel == nullptr ||
+    if (mParts.renamePadDialog == nullptr || mParts.mixerModel == nullptr ||
         strip.kind == ovra::ui::MixerStripRef::Master)
         return;
     const bool pad = strip.kind == ovra::ui::MixerStripRef::Pad;
-    const auto label = mMixerModel->stripShortLabel(strip);
+    const auto label = mParts.mixerModel->stripShortLabel(strip);
     const auto title = pad ? "Rename Pad " + label : "Rename Group " + juce::String(strip.index);
     // A name equal to the strip's own label or default name is not a rename.
     const auto reference = pad ? label : ovra::MixerGroups::defaultName(strip.index);
-    mRenamePadDialog->onRename = [safe = juce::WeakReference<MachineView>(this), strip, pad,
+    mParts.renamePadDialog->onRename = [safe = juce::WeakReference<MachineView>(this), strip, pad,
                                   reference](const juce::String& name)
     {
         if (safe == nullptr || name == reference)
@@ -68,22 +68,22 @@ void MachineView::requestRename(const ovra::ui::MixerStripRef& strip)
         if (command == nullptr)
             return;
         p.getEditHistory().perform(command.release(), pad ? strip.index : -1, pad ? "Rename Pad" : "Rename Group");
-        if (safe->mMixerDesk != nullptr)
-            safe->mMixerDesk->refreshStrips();
+        if (safe->mParts.mixerDesk != nullptr)
+            safe->mParts.mixerDesk->refreshStrips();
     };
     prepareRenameDialog("Rename");
-    mRenamePadDialog->show(title, mMixerModel->stripDisplayName(strip));
+    mParts.renamePadDialog->show(title, mParts.mixerModel->stripDisplayName(strip));
 }
 
 bool MachineView::resolveDeskSlot(int slot, ovra::assignTargets::DeskTier& tier, int& index) const
 {
-    if (mMixerDesk == nullptr)
+    if (mParts.mixerDesk == nullptr)
         return false;
-    mMixerDesk->refreshIfStale();
-    if (slot < 0 || slot >= mMixerDesk->slotCount())
+    mParts.mixerDesk->refreshIfStale();
+    if (slot < 0 || slot >= mParts.mixerDesk->slotCount())
         return false;
-    const auto& strips = mMixerDesk->strips();
-    const int p = mMixerDesk->scrollIndex() + slot;
+    const auto& strips = mParts.mixerDesk->strips();
+    const int p = mParts.mixerDesk->scrollIndex() + slot;
     if (p >= static_cast<int>(strips.size()) - 1)
         return false;
     const auto& strip = strips[static_cast<size_t>(p + 1)];
@@ -101,10 +101,10 @@ void MachineView::attachDeskTargets()
     ovra::DeskButtonRegistrar::Hooks hooks;
     hooks.isActive = [this](ovra::assignTargets::DeskTier tier, int index, bool mute)
     {
-        if (mMixerModel == nullptr)
+        if (mParts.mixerModel == nullptr)
             return false;
         const auto strip = stripOfTier(tier, index);
-        return mute ? mMixerModel->isStripMuted(strip) : mMixerModel->isStripSoloed(strip);
+        return mute ? mParts.mixerModel->isStripMuted(strip) : mParts.mixerModel->isStripSoloed(strip);
     };
     hooks.toggle = [this](ovra::assignTargets::DeskTier tier, int index, bool mute)
     { mStripEdits.toggleMixerMuteSolo(stripOfTier(tier, index), mute); };

@@ -50,9 +50,9 @@ void MachineView::beginFreshProjectWithPrompt(int mode)
     if (!doc.isDirty())
         return startFresh();
 
-    mFreshProjectPromptOpen = true;
+    mVerbs.freshProjectPromptOpen = true;
     const juce::String failure = mode != 0 ? "Mode unchanged" : "No new project";
-    mDialogs->ask(ovra::ui::ShellDialogs::Icon::warning, mode != 0 ? "Enable SP-1200 Mode" : "New Project",
+    mParts.dialogs->ask(ovra::ui::ShellDialogs::Icon::warning, mode != 0 ? "Enable SP-1200 Mode" : "New Project",
                   mode != 0 ? "SP-1200 mode starts a new project. Save the current project first?"
                             : "Save the current project before starting a new one?",
                   {"Yes", "No", "Cancel"}, nullptr,
@@ -60,7 +60,7 @@ void MachineView::beginFreshProjectWithPrompt(int mode)
                   {
                       if (safe == nullptr)
                           return;
-                      safe->mFreshProjectPromptOpen = false;
+                      safe->mVerbs.freshProjectPromptOpen = false;
                       if (choice == 1)
                           return startFresh();
                       if (choice != 0)
@@ -68,10 +68,10 @@ void MachineView::beginFreshProjectWithPrompt(int mode)
                       auto& document = safe->document();
                       if (document.getFile() == juce::File())
                           return safe->lcdLines({"Name project first", failure}, 2500);
-                      safe->mAfterSaveAction = startFresh;
+                      safe->mVerbs.afterSave = startFresh;
                       if (const auto saved = document.saveTo(document.getFile()); !saved.ok)
                       {
-                          safe->mAfterSaveAction = nullptr;
+                          safe->mVerbs.afterSave = nullptr;
                           safe->lcdLines({"Save failed", failure}, 2500);
                           safe->tellSaveFailure(saved.error);
                       }
@@ -82,7 +82,7 @@ void MachineView::newProjectFromMenu()
 {
     if (onShellNewProject)
         return onShellNewProject();
-    if (!mFreshProjectPromptOpen)
+    if (!mVerbs.freshProjectPromptOpen)
         beginFreshProjectWithPrompt(0);
 }
 
@@ -101,7 +101,7 @@ void MachineView::requestOpenProjectFromDisk(const juce::String& title, const ju
     auto folder = ovra::project::projectsFolder();
     if (!folder.isDirectory())
         folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
-    mDialogs->chooseFile({title, folder, patterns, false, false},
+    mParts.dialogs->chooseFile({title, folder, patterns, false, false},
                          [safe = juce::WeakReference<MachineView>(this)](const juce::File& chosen)
                          {
                              if (safe == nullptr)
@@ -138,7 +138,7 @@ void MachineView::openFileFromShell(const juce::String& path)
 {
     const juce::File file(path);
     const auto stem = file.getFileNameWithoutExtension();
-    if (document().isLoading() || mLegacyImportRunning)
+    if (document().isLoading() || mVerbs.legacyImportRunning)
         return presentLoadReport(ovra::LoadResult::failure("A load is in progress"), path);
 
     using Kind = ovra::ui::OpenedFileKind::Kind;
@@ -161,11 +161,11 @@ void MachineView::openFileFromShell(const juce::String& path)
     }
 
     showLoadProgress(stem);
-    mPendingOpenPath = path;
+    mVerbs.pendingOpenPath = path;
     const auto result = document().open(file);
-    if (!result.ok && mPendingOpenPath == path)
+    if (!result.ok && mVerbs.pendingOpenPath == path)
     {
-        mPendingOpenPath.clear();
+        mVerbs.pendingOpenPath.clear();
         presentLoadReport(result, path);
         showLoadReportDialog(result, 0, stem, {}, false);
     }
@@ -190,16 +190,16 @@ void MachineView::saveStarted()
 void MachineView::saveFinished(const ovra::LoadResult& result)
 {
     const auto name =
-        mSaveNameOverride.isNotEmpty() ? mSaveNameOverride : document().getFile().getFullPathName();
-    mSaveNameOverride.clear();
+        mVerbs.saveNameOverride.isNotEmpty() ? mVerbs.saveNameOverride : document().getFile().getFullPathName();
+    mVerbs.saveNameOverride.clear();
     if (auto* panel = programmingPanel())
         panel->onProjectSaveFinished(result.ok, result.ok ? name : result.error);
     if (!result.ok)
         tellSaveFailure(result.error);
-    if (!mAfterSaveAction)
+    if (!mVerbs.afterSave)
         return;
-    auto action = std::move(mAfterSaveAction);
-    mAfterSaveAction = nullptr;
+    auto action = std::move(mVerbs.afterSave);
+    mVerbs.afterSave = nullptr;
     if (result.ok)
         action();
     else
@@ -226,10 +226,10 @@ void MachineView::loadFinished(const ovra::LoadResult& result)
 void MachineView::loadFinishedOnMessageThread(const ovra::LoadResult& result)
 {
     followTurntableAfterRead();
-    if (mPendingOpenPath.isNotEmpty())
+    if (mVerbs.pendingOpenPath.isNotEmpty())
     {
-        const auto path = mPendingOpenPath;
-        mPendingOpenPath.clear();
+        const auto path = mVerbs.pendingOpenPath;
+        mVerbs.pendingOpenPath.clear();
         presentLoadReport(result, path);
         showLoadReportDialog(result, 0, juce::File(path).getFileNameWithoutExtension(), {}, false);
     }
@@ -239,17 +239,17 @@ void MachineView::loadFinishedOnMessageThread(const ovra::LoadResult& result)
 //==============================================================================
 void MachineView::showLoadProgress(const juce::String& name)
 {
-    if (mProjectLoadDialog->isWorking())
+    if (mParts.projectLoadDialog->isWorking())
         return;
-    mProjectLoadDialog->setBounds(getLocalBounds());
-    mProjectLoadDialog->begin(0, name);
+    mParts.projectLoadDialog->setBounds(getLocalBounds());
+    mParts.projectLoadDialog->begin(0, name);
 }
 
 void MachineView::beginSp12Import(const juce::File& image)
 {
     const auto name = image.getFileNameWithoutExtension();
     auto* panel = programmingPanel();
-    if (document().isLoading() || (panel != nullptr && panel->isLoadingOnPanel()) || mLegacyImportRunning)
+    if (document().isLoading() || (panel != nullptr && panel->isLoadingOnPanel()) || mVerbs.legacyImportRunning)
         return finishLegacyImport(ovra::LoadResult::failure("A load is in progress"), name, {});
     if (panel != nullptr)
         panel->setLoadingOnPanel(true);
@@ -265,17 +265,17 @@ void MachineView::beginSp12Import(const juce::File& image)
 // to its second step before the import itself runs.
 void MachineView::runImportAfterDialogShows(int kind, const juce::String& name, std::function<void()> import)
 {
-    if (!mProjectLoadDialog->isWorking())
+    if (!mParts.projectLoadDialog->isWorking())
     {
-        mProjectLoadDialog->setBounds(getLocalBounds());
-        mProjectLoadDialog->begin(kind, name);
+        mParts.projectLoadDialog->setBounds(getLocalBounds());
+        mParts.projectLoadDialog->begin(kind, name);
     }
     juce::MessageManager::callAsync(
         [weak = juce::WeakReference<MachineView>(this), kind, import = std::move(import)]
         {
             if (weak == nullptr)
                 return;
-            auto& dialog = *weak->mProjectLoadDialog;
+            auto& dialog = *weak->mParts.projectLoadDialog;
             if (dialog.isWorking() && dialog.state().kind == kind)
                 dialog.setImportStep(2);
             juce::MessageManager::callAsync(import);
@@ -285,15 +285,15 @@ void MachineView::runImportAfterDialogShows(int kind, const juce::String& name, 
 void MachineView::startLegacyImport(const juce::File& archive)
 {
     const auto name = archive.getFileNameWithoutExtension();
-    if (document().isLoading() || mLegacyImportRunning)
+    if (document().isLoading() || mVerbs.legacyImportRunning)
         return finishLegacyImport(ovra::LoadResult::failure("A load is in progress"), name, {});
-    mLegacyImportRunning = true;
+    mVerbs.legacyImportRunning = true;
     runImportAfterDialogShows(2, name,
                               [weak = juce::WeakReference<MachineView>(this), archive]
                               {
                                   if (weak == nullptr)
                                       return;
-                                  weak->mLegacyImportRunning = false;
+                                  weak->mVerbs.legacyImportRunning = false;
                                   juce::StringArray notes;
                                   const auto result = weak->document().importLegacy(archive, &notes);
                                   const auto imported = weak->document().projectName();
@@ -363,9 +363,9 @@ void MachineView::presentLoadReport(const ovra::LoadResult& result, const juce::
 void MachineView::showLoadReportDialog(const ovra::LoadResult& result, int kind, const juce::String& name,
                                        const juce::StringArray& lines, bool onlyIfIdle)
 {
-    if (onlyIfIdle && mProjectLoadDialog->isWorking())
+    if (onlyIfIdle && mParts.projectLoadDialog->isWorking())
         return;
-    mProjectLoadDialog->setBounds(getLocalBounds());
+    mParts.projectLoadDialog->setBounds(getLocalBounds());
     ovra::ui::ProjectLoadOutcome outcome;
     outcome.result = result;
     outcome.notes = lines;
@@ -385,23 +385,23 @@ void MachineView::showLoadReportDialog(const ovra::LoadResult& result, int kind,
             songs += song.getChildWithName(ovra::ids::steps).getNumChildren() > 0 ? 1 : 0;
         outcome.counts = ovra::ui::countLoadedSegmentsAndSongs(segments, songs);
     }
-    mProjectLoadDialog->showReport(ovra::ui::buildProjectLoadReport(outcome));
+    mParts.projectLoadDialog->showReport(ovra::ui::buildProjectLoadReport(outcome));
 }
 
 void MachineView::setOnLoadReportDismissedOnce(std::function<void()> action)
 {
     if (!action)
         return;
-    if (!mProjectLoadDialog->isVisible())
+    if (!mParts.projectLoadDialog->isVisible())
         return action();
-    if (mLoadReportDismissedAction)
-        mLoadReportDismissedAction =
-            [first = std::move(mLoadReportDismissedAction), second = std::move(action)]
+    if (mParts.loadReportDismissedAction)
+        mParts.loadReportDismissedAction =
+            [first = std::move(mParts.loadReportDismissedAction), second = std::move(action)]
         {
             first();
             second();
         };
     else
-        mLoadReportDismissedAction = std::move(action);
+        mParts.loadReportDismissedAction = std::move(action);
 }
 } // namespace ovra::ui

@@ -28,24 +28,24 @@ void MachineView::followCountIn()
         const double quartersPerBeat = 4.0 / std::max(1, transport.timeSigDenominator.load());
         beatsLeft = std::max(1, static_cast<int>(std::ceil(-at / quartersPerBeat - 1.0e-9)));
     }
-    if (beatsLeft == mCountInShown || mToast == nullptr)
+    if (beatsLeft == mSongPreview.countInShown || mParts.toast == nullptr)
     {
-        mCountInShown = beatsLeft;
+        mSongPreview.countInShown = beatsLeft;
         return;
     }
-    const bool wasCounting = mCountInShown > 0;
-    mCountInShown = beatsLeft;
+    const bool wasCounting = mSongPreview.countInShown > 0;
+    mSongPreview.countInShown = beatsLeft;
     if (beatsLeft > 0)
-        mToast->show("Count-in " + juce::String(beatsLeft));
+        mParts.toast->show("Count-in " + juce::String(beatsLeft));
     else if (wasCounting && recording)
-        mToast->show("Recording");
+        mParts.toast->show("Recording");
 }
 
 void MachineView::openDrumGrid(bool pianoRoll)
 {
-    if (mDrumGridEditor == nullptr)
+    if (mParts.drumGridEditor == nullptr)
         return;
-    auto& grid = *mDrumGridEditor;
+    auto& grid = *mParts.drumGridEditor;
     if (grid.isVisible())
     {
         // A shown grid stays as it is for view 0; view 1 switches it to the piano roll.
@@ -64,9 +64,9 @@ void MachineView::openDrumGrid(bool pianoRoll)
 
 void MachineView::toggleDrumGridRecording()
 {
-    if (mDrumGridEditor == nullptr || !mDrumGridEditor->isVisible())
+    if (mParts.drumGridEditor == nullptr || !mParts.drumGridEditor->isVisible())
         return;
-    auto& grid = *mDrumGridEditor;
+    auto& grid = *mParts.drumGridEditor;
     if (grid.isRecording && grid.isRecording())
     {
         if (grid.onStopRecording)
@@ -80,13 +80,13 @@ void MachineView::toggleDrumGridRecording()
 
 bool MachineView::isDrumGridShowing() const
 {
-    return mDrumGridEditor != nullptr && mDrumGridEditor->isVisible();
+    return mParts.drumGridEditor != nullptr && mParts.drumGridEditor->isVisible();
 }
 
 int MachineView::drumGridHelpView() const
 {
     if (!isDrumGridShowing())
         return -1;
-    return mDrumGridEditor->view() == ovra::ui::DrumGridEditorComponent::ViewMode::PianoRoll ? 3 : 2;
+    return mParts.drumGridEditor->view() == ovra::ui::DrumGridEditorComponent::ViewMode::PianoRoll ? 3 : 2;
 }
 } // namespace ovra::ui

@@ -26,7 +26,7 @@ void MachineView::buildPluginViews()
     auto& plugins = p.getPluginSettings();
 
     // The chain of a pad (0..31), a group (1..32) or else the master, and its hosted effect.
-    mHostedEditorWindows = std::make_unique<ovra::ui::HostedEditorWindowManager>(
+    mPluginViews.hostedEditorWindows = std::make_unique<ovra::ui::HostedEditorWindowManager>(
         [&p](ovra::EffectChainTarget target, int index, int64_t instanceId) -> ovra::HostedEffect*
         {
             auto& engine = p.getEngine();
@@ -35,45 +35,45 @@ void MachineView::buildPluginViews()
                                                                      : engine.masterEffectChain();
             return dynamic_cast<ovra::HostedEffect*>(chain.findEffect(instanceId));
         });
-    mHostedEditorWindows->resolveInstrument = [&p](int pad) -> ovra::IEditableHostedPlugin*
+    mPluginViews.hostedEditorWindows->resolveInstrument = [&p](int pad) -> ovra::IEditableHostedPlugin*
     { return ovra::isValidPadNumber(pad) ? p.getEngine().getInstrumentHost().getInstrument(pad) : nullptr; };
-    mHostedEditorWindows->getSampleRate = [&p] { return p.getEngine().getEngineRate(); };
-    mHostedEditorWindows->editorTrials = &plugins.creationTrials();
-    mHostedEditorWindows->setInstanceEnds(&plugins.instanceEnds());
+    mPluginViews.hostedEditorWindows->getSampleRate = [&p] { return p.getEngine().getEngineRate(); };
+    mPluginViews.hostedEditorWindows->editorTrials = &plugins.creationTrials();
+    mPluginViews.hostedEditorWindows->setInstanceEnds(&plugins.instanceEnds());
 
-    mPluginEditorOverlay = std::make_unique<ovra::ui::EmbeddedPluginEditorOverlay>();
-    mPluginEditorOverlay->mOnClosed = [this]
+    mPluginViews.editorOverlay = std::make_unique<ovra::ui::EmbeddedPluginEditorOverlay>();
+    mPluginViews.editorOverlay->mOnClosed = [this]
     {
         resized();
         repaint();
     };
-    mPluginEditorOverlay->getHelpToggle().setViewModel(&mHelpMode);
-    mPluginEditorOverlay->mEditorTrials = &plugins.creationTrials();
-    mPluginEditorOverlay->setInstanceEnds(&plugins.instanceEnds());
-    mPluginEditorOverlay->addComponentListener(this);
-    addChildComponent(*mPluginEditorOverlay);
+    mPluginViews.editorOverlay->getHelpToggle().setViewModel(&mHelpMode);
+    mPluginViews.editorOverlay->mEditorTrials = &plugins.creationTrials();
+    mPluginViews.editorOverlay->setInstanceEnds(&plugins.instanceEnds());
+    mPluginViews.editorOverlay->addComponentListener(this);
+    addChildComponent(*mPluginViews.editorOverlay);
 
     // The picker in its instrument mode: the scanned instruments only, no favourites.
-    mEffectPicker = std::make_unique<ovra::ui::EffectPickerComponent>();
-    mEffectPicker->effectMode = false;
-    mEffectPicker->modelProvider = [this](const juce::String& text) { return instrumentPickerModel(text); };
-    mEffectPicker->scanAvailable = [&p] { return p.isStandalone(); };
-    mEffectPicker->onPluginChosen = [this](const juce::String& id)
+    mPluginViews.instrumentPicker = std::make_unique<ovra::ui::EffectPickerComponent>();
+    mPluginViews.instrumentPicker->effectMode = false;
+    mPluginViews.instrumentPicker->modelProvider = [this](const juce::String& text) { return instrumentPickerModel(text); };
+    mPluginViews.instrumentPicker->scanAvailable = [&p] { return p.isStandalone(); };
+    mPluginViews.instrumentPicker->onPluginChosen = [this](const juce::String& id)
     {
         ovra::ui::ProcessorPadPluginTarget target(mProcessor.getPadManager(), mProcessor);
         if (ovra::ui::applyHostedInstrumentDrop(target, mProcessor.getPluginSettings().knownPlugins(),
-                                            mInstrumentPickerPad, id))
+                                            mPluginViews.instrumentPickerPad, id))
         {
             closeInstrumentPicker();
             return;
         }
-        mEffectPicker->noticeText = "Could not load that instrument.";
-        mEffectPicker->resized();
-        mEffectPicker->repaint();
+        mPluginViews.instrumentPicker->noticeText = "Could not load that instrument.";
+        mPluginViews.instrumentPicker->resized();
+        mPluginViews.instrumentPicker->repaint();
     };
-    mEffectPicker->onDismiss = [this] { closeInstrumentPicker(); };
-    mEffectPicker->addComponentListener(this);
-    addChildComponent(*mEffectPicker);
+    mPluginViews.instrumentPicker->onDismiss = [this] { closeInstrumentPicker(); };
+    mPluginViews.instrumentPicker->addComponentListener(this);
+    addChildComponent(*mPluginViews.instrumentPicker);
 
     p.getEngine().setReleaseHook([this] { hostedPluginsReleased(); });
 }
@@ -92,35 +92,35 @@ ovra::ui::EffectPickerModel MachineView::instrumentPickerModel(const juce::Strin
 
 void MachineView::hostedPluginsReleased()
 {
-    if (mHostedEditorWindows != nullptr)
-        mHostedEditorWindows->sweepWindows();
-    if (mPluginEditorOverlay != nullptr)
-        mPluginEditorOverlay->checkPluginStillLoaded();
+    if (mPluginViews.hostedEditorWindows != nullptr)
+        mPluginViews.hostedEditorWindows->sweepWindows();
+    if (mPluginViews.editorOverlay != nullptr)
+        mPluginViews.editorOverlay->checkPluginStillLoaded();
 }
 
 void MachineView::openInstrumentPicker(int pad)
 {
-    if (!ovra::isValidPadNumber(pad) || mEffectPicker == nullptr)
+    if (!ovra::isValidPadNumber(pad) || mPluginViews.instrumentPicker == nullptr)
         return;
-    closeFullScreenViews(mEffectPicker.get());
-    mInstrumentPickerPad = pad;
-    mEffectPicker->setBounds(getLocalBounds());
-    mEffectPicker->open();
-    mEffectPicker->toFront(true);
+    closeFullScreenViews(mPluginViews.instrumentPicker.get());
+    mPluginViews.instrumentPickerPad = pad;
+    mPluginViews.instrumentPicker->setBounds(getLocalBounds());
+    mPluginViews.instrumentPicker->open();
+    mPluginViews.instrumentPicker->toFront(true);
 }
 
 void MachineView::closeInstrumentPicker()
 {
-    if (mEffectPicker != nullptr)
-        mEffectPicker->setVisible(false);
-    mInstrumentPickerPad = -1;
+    if (mPluginViews.instrumentPicker != nullptr)
+        mPluginViews.instrumentPicker->setVisible(false);
+    mPluginViews.instrumentPickerPad = -1;
     grabFocusIfShowing();
 }
 
 void MachineView::openInstrumentEditor(int pad)
 {
-    if (mHostedEditorWindows != nullptr && ovra::isValidPadNumber(pad))
-        mHostedEditorWindows->openForKey(ovra::ui::HostedEditorWindowManager::Key::padInstrument(pad), true);
+    if (mPluginViews.hostedEditorWindows != nullptr && ovra::isValidPadNumber(pad))
+        mPluginViews.hostedEditorWindows->openForKey(ovra::ui::HostedEditorWindowManager::Key::padInstrument(pad), true);
 }
 
 void MachineView::wirePadInstruments(MasterControlComponent& panel)

@@ -56,7 +56,7 @@ void MachineView::runExportVerb(const ovra::ui::mainview::ExportVerb& verb, bool
 
     const juce::WeakReference<MachineView> safe(this);
     ovra::ui::mainview::chooseExportFile(
-        *mDialogs, verb,
+        *mParts.dialogs, verb,
         [safe, write](const juce::File& file)
         {
             if (safe == nullptr)
@@ -107,6 +107,6 @@ void MachineView::exportFinished(const ovra::project::ExportResult& result)
     else
         lcdLines({result.jobName + " failed", result.error}, 2500);
     if (const auto notice = ovra::ui::mainview::exportNoticeText(result); notice.isNotEmpty())
-        mToast->show(notice);
+        mParts.toast->show(notice);
 }
 } // namespace ovra::ui

@@ -26,7 +26,7 @@ void MachineView::buildMidiDialogs()
         grabFocusIfShowing();
     };
     addChildComponent(*mPadMidiDialog);
-    mPadWiring->verbs().onMidiNote = [this](int pad) { openPadMidiDialog(pad); };
+    mParts.padWiring->verbs().onMidiNote = [this](int pad) { openPadMidiDialog(pad); };
 
     mAssignOverlay = std::make_unique<ovra::ui::MidiAssignToggle>(mProcessor.getMidiAssignController());
     addAndMakeVisible(*mAssignOverlay);
@@ -37,7 +37,7 @@ void MachineView::raiseAssignOverlay()
     if (mAssignOverlay == nullptr)
         return;
     mAssignOverlay->setBounds(getLocalBounds());
-    mAssignOverlay->setTopInset(static_cast<int>(std::lround(mMachineBounds.getY())));
+    mAssignOverlay->setTopInset(static_cast<int>(std::lround(mLayout.machineBounds.getY())));
     mAssignOverlay->toFront(false);
 }
 

@@ -47,18 +47,18 @@ void MachineView::exportMidiMappingToFile(const juce::String& device)
     const auto source = mProcessor.getMidiMappingStore().fileForDevice(device);
     if (!source.existsAsFile())
         return lcdLines({"Export failed"}, 1500);
-    mMappingChooserOpen = true;
+    mVerbs.mappingChooserOpen = true;
     const ovra::ui::ShellDialogs::FileRequest request{
         "Export MIDI Mapping",
         juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
             .getChildFile(juce::File::createLegalFileName(device) + ".ovramap.json"),
         "*.json", true, true};
-    mDialogs->chooseFile(request,
+    mParts.dialogs->chooseFile(request,
                          [safe = juce::WeakReference<MachineView>(this), source](const juce::File& chosen)
                          {
                              if (safe == nullptr)
                                  return;
-                             safe->mMappingChooserOpen = false;
+                             safe->mVerbs.mappingChooserOpen = false;
                              if (chosen.getFullPathName().isNotEmpty())
                                  safe->lcdLines({ovra::ui::mainview::copyMappingFileTo(source, chosen)},
                                                 1500);
@@ -68,17 +68,17 @@ void MachineView::exportMidiMappingToFile(const juce::String& device)
 
 void MachineView::importMidiMappingFromFile(const juce::String& device)
 {
-    mMappingChooserOpen = true;
+    mVerbs.mappingChooserOpen = true;
     const ovra::ui::ShellDialogs::FileRequest request{
         "Load MIDI Mapping", juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), "*.json",
         false, false};
-    mDialogs->chooseFile(
+    mParts.dialogs->chooseFile(
         request,
         [safe = juce::WeakReference<MachineView>(this), device](const juce::File& chosen)
         {
             if (safe == nullptr)
                 return;
-            safe->mMappingChooserOpen = false;
+            safe->mVerbs.mappingChooserOpen = false;
             if (chosen.getFullPathName().isNotEmpty())
             {
                 const auto text = ovra::ui::mainview::readMappingImport(chosen);

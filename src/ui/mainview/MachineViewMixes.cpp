@@ -7,9 +7,9 @@ namespace ovra::ui
 {
 void MachineView::requestRenameMixerCompareTarget()
 {
-    if (mRenamePadDialog != nullptr)
+    if (mParts.renamePadDialog != nullptr)
         prepareRenameDialog("Rename");
-    mMixCompare.requestRenameMixerCompareTarget(mRenamePadDialog.get());
+    mMixCompare.requestRenameMixerCompareTarget(mParts.renamePadDialog.get());
 }
 
 bool MachineView::findStoredMixAt(const juce::ValueTree& mixes, int n, int& id, juce::String& name)
@@ -24,8 +24,8 @@ int MachineView::storedMixIndexOf(const juce::ValueTree& mixes, int id)
 
 void MachineView::prepareRenameDialog(const juce::String& buttonText)
 {
-    mRenamePadDialog->setBounds(getLocalBounds());
-    mRenamePadDialog->renameButton().setButtonText(buttonText);
+    mParts.renamePadDialog->setBounds(getLocalBounds());
+    mParts.renamePadDialog->renameButton().setButtonText(buttonText);
 }
 
 juce::String MachineView::storedMixName(const juce::ValueTree& mix, int position)

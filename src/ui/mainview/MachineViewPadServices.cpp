@@ -30,11 +30,11 @@ void MachineView::askCopyOrSwap(int from, int to)
         if (command != nullptr)
             mEditHistory->perform(command.release(), to, swap ? "Swap Pads" : "Copy Pad");
     };
-    mCopySwapDialog->onCopy = [transfer] { transfer(false); };
-    mCopySwapDialog->onSwap = [transfer] { transfer(true); };
-    mCopySwapDialog->onClose = [this] { grabFocusIfShowing(); };
-    mCopySwapDialog->setBounds(getLocalBounds());
-    mCopySwapDialog->show(ovra::padDisplayName(from), ovra::padDisplayName(to));
+    mParts.copySwapDialog->onCopy = [transfer] { transfer(false); };
+    mParts.copySwapDialog->onSwap = [transfer] { transfer(true); };
+    mParts.copySwapDialog->onClose = [this] { grabFocusIfShowing(); };
+    mParts.copySwapDialog->setBounds(getLocalBounds());
+    mParts.copySwapDialog->show(ovra::padDisplayName(from), ovra::padDisplayName(to));
 }
 
 //==============================================================================
@@ -133,6 +133,6 @@ void MachineView::markTurntableActivity()
         return;
     mTurntableActiveMark = playing;
     // The launcher repaints only the entry's cell and its glow.
-    mEditorLauncher->setEditorActive(ovra::ui::EditorLauncherComponent::Editor::turntable, playing);
+    mParts.editorLauncher->setEditorActive(ovra::ui::EditorLauncherComponent::Editor::turntable, playing);
 }
 } // namespace ovra::ui

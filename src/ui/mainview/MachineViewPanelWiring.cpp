@@ -80,7 +80,7 @@ void MachineView::wireProgrammingPanel(MasterControlComponent& panel)
         };
     disk.importSp1200File = [this](const juce::File& file)
     {
-        if (document().isLoading() || mLegacyImportRunning)
+        if (document().isLoading() || mVerbs.legacyImportRunning)
             return juce::String("A load is in progress");
         importSp12Disk(file.getFullPathName());
         return juce::String();
@@ -141,15 +141,15 @@ void MachineView::wireProgrammingPanel(MasterControlComponent& panel)
     pads.chooseAudioFile = [this](const juce::String& title, const juce::String& patterns,
                                   std::function<void(const juce::File&)> chosen)
     {
-        mDialogs->chooseFile({title, juce::File::getSpecialLocation(juce::File::userMusicDirectory), patterns,
+        mParts.dialogs->chooseFile({title, juce::File::getSpecialLocation(juce::File::userMusicDirectory), patterns,
                               false, false, false},
                              std::move(chosen));
     };
     pads.onPadMidiNote = [this](int pad) { openPadMidiDialog(pad); };
     pads.onResamplePad = [this](int pad)
     {
-        if (mResampleService != nullptr)
-            mResampleService->startResample(pad);
+        if (mParts.resampleService != nullptr)
+            mParts.resampleService->startResample(pad);
     };
 
     wirePanelSampling(panel);
@@ -179,7 +179,7 @@ juce::String MachineView::exportPromptDetail(int item)
     }
     if (item == Item::exportSp1200Item || item == Item::exportHfeItem)
         return "WON'T EXPORT: " + juce::String(document().planSp12Export());
-    const bool songs = mFaceplate->top().screenMode().mode == frontpanel::ScreenModeManager::songMode;
+    const bool songs = mParts.faceplate->top().screenMode().mode == frontpanel::ScreenModeManager::songMode;
     const int number = songs ? p.getSongState().getActiveSong() : p.getSequencerState().getActiveSegment();
     return (songs ? "Song " : "Seg ") + juce::String(number).paddedLeft('0', 2);
 }

@@ -15,24 +15,24 @@ namespace ovra::ui
 {
 void MachineView::buildEffectsRack()
 {
-    mEffectsRack =
+    mRack.view =
         std::make_unique<ovra::ui::EffectsRackComponent>(ovra::ui::mainview::effectsRackServices(mProcessor));
-    auto& rack = *mEffectsRack;
+    auto& rack = *mRack.view;
     rack.onOpenPluginEditor = [this](ovra::EffectChainTarget target, int index, long long instanceId)
     {
-        if (mHostedEditorWindows != nullptr)
-            mHostedEditorWindows->openForKey(ovra::ui::HostedEditorWindowManager::Key::chainEffect(target, index, instanceId),
+        if (mPluginViews.hostedEditorWindows != nullptr)
+            mPluginViews.hostedEditorWindows->openForKey(ovra::ui::HostedEditorWindowManager::Key::chainEffect(target, index, instanceId),
                                              false, ovra::ui::HostedEditorWindowManager::Opener::rack);
     };
     rack.isPluginEditorOpen = [this](ovra::EffectChainTarget target, int index, long long instanceId)
     {
-        return mHostedEditorWindows != nullptr &&
-               mHostedEditorWindows->isOpen(ovra::ui::HostedEditorWindowManager::Key::chainEffect(target, index, instanceId));
+        return mPluginViews.hostedEditorWindows != nullptr &&
+               mPluginViews.hostedEditorWindows->isOpen(ovra::ui::HostedEditorWindowManager::Key::chainEffect(target, index, instanceId));
     };
     rack.onDismissed = [this]
     {
-        if (mHostedEditorWindows != nullptr)
-            mHostedEditorWindows->closeWindowsOpenedBy(ovra::ui::HostedEditorWindowManager::Opener::rack);
+        if (mPluginViews.hostedEditorWindows != nullptr)
+            mPluginViews.hostedEditorWindows->closeWindowsOpenedBy(ovra::ui::HostedEditorWindowManager::Opener::rack);
     };
     rack.onToggleSolo = [this](ovra::EffectChainTarget target, int index)
     {
@@ -43,7 +43,7 @@ void MachineView::buildEffectsRack()
     };
     rack.onUndo = [this] { undo(); };
     rack.onRedo = [this] { redo(); };
-    mRackMenus =
+    mRack.menus =
         std::make_unique<ovra::ui::RackMenusAndPicker>(rack, ovra::ui::mainview::rackMenuServices(mProcessor));
     rack.helpButton().setViewModel(&mHelpMode);
     rack.addComponentListener(this);
@@ -52,10 +52,10 @@ void MachineView::buildEffectsRack()
 
 void MachineView::openEffectsRack(ovra::EffectChainTarget target, int index, int slot)
 {
-    if (mEffectsRack == nullptr)
+    if (mRack.view == nullptr)
         return;
-    closeFullScreenViews(mEffectsRack.get());
-    auto& rack = *mEffectsRack;
+    closeFullScreenViews(mRack.view.get());
+    auto& rack = *mRack.view;
     mProcessor.getEditHistory().endTransaction();
     rack.mTargetKind = target;
     rack.mTargetIndex = index;
@@ -75,17 +75,17 @@ void MachineView::openEffectsRack(ovra::EffectChainTarget target, int index, int
 void MachineView::openEffectsRackOnEffect(int pad, int64_t instanceId)
 {
     openEffectsRack(ovra::EffectChainTarget::Pad, pad, -1);
-    if (mEffectsRack != nullptr)
-        mEffectsRack->revealSlotForInstance(instanceId);
+    if (mRack.view != nullptr)
+        mRack.view->revealSlotForInstance(instanceId);
 }
 
 void MachineView::openEffectsRackAsItWas()
 {
-    if (mEffectsRack == nullptr || mEffectsRack->isVisible())
+    if (mRack.view == nullptr || mRack.view->isVisible())
         return;
-    closeFullScreenViews(mEffectsRack.get());
-    layoutFullScreenView(mEffectsRack.get());
-    mEffectsRack->open();
+    closeFullScreenViews(mRack.view.get());
+    layoutFullScreenView(mRack.view.get());
+    mRack.view->open();
     updateSidePanelVisibility();
     raiseAssignOverlay();
 }

@@ -32,9 +32,9 @@ void MachineView::recordRecentProject()
     if (document().isSaving() || !document().getFile().existsAsFile())
         return;
     const auto path = document().getFile().getFullPathName();
-    if (path == mLastRecordedProjectPath)
+    if (path == mVerbs.lastRecordedProjectPath)
         return;
-    mLastRecordedProjectPath = path;
+    mVerbs.lastRecordedProjectPath = path;
     mRecentOptions.getDefaultFile().getParentDirectory().createDirectory();
     auto settings =
         ovra::platform::openPropertiesFile(mRecentOptions.getDefaultFile(), mRecentOptions, recentLogArea);
@@ -64,10 +64,10 @@ juce::Array<juce::File> MachineView::recentProjects()
 //==============================================================================
 void MachineView::showPendingNotice()
 {
-    if (mToast == nullptr)
+    if (mParts.toast == nullptr)
         return;
     if (const auto notice = mProcessor.takePendingProjectNotice())
-        mToast->show(*notice);
+        mParts.toast->show(*notice);
 }
 
 //==============================================================================
@@ -75,12 +75,12 @@ void MachineView::showMessage(const juce::String& text)
 {
     if (programmingPanel() != nullptr)
         return lcdLines({text}, 1500);
-    mToast->show(text);
+    mParts.toast->show(text);
 }
 
 void MachineView::openPadRename(int pad)
 {
     prepareRenameDialog("Rename");
-    mPadWiring->openRename(*mRenamePadDialog, pad);
+    mParts.padWiring->openRename(*mParts.renamePadDialog, pad);
 }
 } // namespace ovra::ui

@@ -20,8 +20,8 @@ constexpr float longestTakeSeconds = 60.0f;
 
 int MachineView::samplingTargetPad()
 {
-    if (juce::isPositiveAndBelow(mSamplingPad, ovra::numPads))
-        return mSamplingPad;
+    if (juce::isPositiveAndBelow(mSampling.pad, ovra::numPads))
+        return mSampling.pad;
     return juce::jlimit(0, ovra::numPads - 1, mProcessor.getPadManager().getSelectedPad());
 }
 
@@ -56,11 +56,11 @@ bool MachineView::samplingMemoryFull()
 
 float MachineView::samplingCaptureLimit()
 {
-    double limit = mSampleLengthSeconds;
+    double limit = mSampling.lengthSeconds;
     if (const auto allowance = samplingAllowance(); allowance.limited && allowance.seconds > 0.0)
-        limit = mSampleLengthSeconds <= 0.0f
+        limit = mSampling.lengthSeconds <= 0.0f
                     ? allowance.seconds
-                    : juce::jmin(allowance.seconds, static_cast<double>(mSampleLengthSeconds));
+                    : juce::jmin(allowance.seconds, static_cast<double>(mSampling.lengthSeconds));
     return static_cast<float>(juce::jlimit(0.0, static_cast<double>(longestTakeSeconds), limit));
 }
 
@@ -93,7 +93,7 @@ void MachineView::wirePanelSampling(MasterControlComponent& panel)
     // The take: target pad, threshold, length and the record, stop and cancel keys.
     sampling.setSamplingTargetPad = [this, &sampler](int pad)
     {
-        mSamplingPad = pad;
+        mSampling.pad = pad;
         sampler.setTargetPad(juce::jlimit(0, ovra::numPads - 1, pad));
         sampler.setMaxSeconds(samplingCaptureLimit());
     };
@@ -101,7 +101,7 @@ void MachineView::wirePanelSampling(MasterControlComponent& panel)
     { sampler.setThreshold(juce::jlimit(0.001f, 16.0f, std::isfinite(level) ? level : 0.001f)); };
     sampling.setMaxSampleLength = [this, &sampler](float seconds)
     {
-        mSampleLengthSeconds = std::isfinite(seconds) ? seconds : 0.0f;
+        mSampling.lengthSeconds = std::isfinite(seconds) ? seconds : 0.0f;
         sampler.setMaxSeconds(samplingCaptureLimit());
     };
     sampling.setSamplingArmed = [this, &sampler](bool on)
@@ -149,19 +149,19 @@ void MachineView::wirePanelSampling(MasterControlComponent& panel)
     sampling.startFileSampling =
         [this, &p](const juce::File& file, double speed, std::function<void(bool, juce::String)> done)
     {
-        mFileSamplingBusy = true;
+        mSampling.fileSamplingBusy = true;
         p.getEngine().startFileSamplingFromFileAsync(
             file,
             [weak = juce::WeakReference<MachineView>(this), done = std::move(done)](bool ok,
                                                                                     const juce::String& text)
             {
                 if (weak != nullptr)
-                    weak->mFileSamplingBusy = false;
+                    weak->mSampling.fileSamplingBusy = false;
                 if (done)
                     done(ok, text);
             },
             speed);
     };
-    sampling.isFileSamplingBusy = [this] { return mFileSamplingBusy; };
+    sampling.isFileSamplingBusy = [this] { return mSampling.fileSamplingBusy; };
 }
 } // namespace ovra::ui

@@ -43,7 +43,7 @@ void MachineView::tellSaveFailure(const juce::String& reason)
     // stays in a box until the user has read it. What was saved before is untouched (a save
     // writes a new file and replaces the old one only when it is whole).
     const auto text = reason.replace("\n", " ").trim();
-    mDialogs->showMessage(ovra::ui::ShellDialogs::Icon::warning, "Save failed",
+    mParts.dialogs->showMessage(ovra::ui::ShellDialogs::Icon::warning, "Save failed",
                           "The project was not saved.\n\n" +
                               (text.isEmpty() ? juce::String("No reason was given.") : text),
                           this, [safe = juce::WeakReference<MachineView>(this)]
@@ -79,7 +79,7 @@ void MachineView::requestSaveProjectToDisk()
         const auto name = doc.projectName();
         initial = folder.getChildFile((name.isEmpty() ? juce::String("Untitled") : name) + ".ovra");
     }
-    mDialogs->chooseFile({"Save Project", initial, "*.ovra", true, true},
+    mParts.dialogs->chooseFile({"Save Project", initial, "*.ovra", true, true},
                          [safe = juce::WeakReference<MachineView>(this)](const juce::File& chosen)
                          {
                              if (safe == nullptr)
@@ -90,7 +90,7 @@ void MachineView::requestSaveProjectToDisk()
                              const auto name =
                                  ovra::project::sanitiseFileName(file.getFileNameWithoutExtension());
                              if (name.isEmpty())
-                                 return safe->mToast->show("Name required");
+                                 return safe->mParts.toast->show("Name required");
                              // The chooser asked about the name as chosen; a changed extension names another
                              // file.
                              if (file != chosen && file.exists())
@@ -116,14 +116,14 @@ void MachineView::saveProjectOrAskName(bool saveAs)
 
 void MachineView::openSaveProjectNameDialog(const juce::String& initialName)
 {
-    mRenamePadDialog->onRename =
+    mParts.renamePadDialog->onRename =
         [safe = juce::WeakReference<MachineView>(this), initialName](const juce::String& text)
     {
         if (safe != nullptr)
             safe->commitProjectName(text, initialName);
     };
     prepareRenameDialog("Save");
-    mRenamePadDialog->show("Save Project", initialName);
+    mParts.renamePadDialog->show("Save Project", initialName);
 }
 
 void MachineView::commitProjectName(const juce::String& text, const juce::String& initialName)
@@ -163,10 +163,10 @@ void MachineView::confirmOverwriteThen(const juce::String& name, std::function<v
         panel->showConfirmPrompt("Overwrite?", name, std::move(replace), nullptr);
         return;
     }
-    mConfirmDialog->onConfirm = std::move(replace);
-    mConfirmDialog->onClose = nullptr;
-    mConfirmDialog->setBounds(getLocalBounds());
-    mConfirmDialog->show("Overwrite?", "\"" + name + "\" already exists. Replace it?", "Replace");
+    mParts.confirmDialog->onConfirm = std::move(replace);
+    mParts.confirmDialog->onClose = nullptr;
+    mParts.confirmDialog->setBounds(getLocalBounds());
+    mParts.confirmDialog->show("Overwrite?", "\"" + name + "\" already exists. Replace it?", "Replace");
 }
 
 void MachineView::saveProjectAsName(const juce::String& name)
@@ -223,11 +223,11 @@ void MachineView::saveProjectCopyTo(const juce::File& file, std::function<void()
                 if (weak != nullptr)
                     weak->saveProjectCopyTo(file, onNotStarted);
             });
-    mSaveNameOverride = file.getFullPathName();
+    mVerbs.saveNameOverride = file.getFullPathName();
     const auto result = document().saveCopyAs(file);
     if (result.ok)
         return;
-    mSaveNameOverride.clear();
+    mVerbs.saveNameOverride.clear();
     reportSaveFailure(result.error);
     runIfGiven(onNotStarted);
 }

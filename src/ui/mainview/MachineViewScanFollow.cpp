@@ -67,10 +67,10 @@ void MachineView::followPluginScan()
                 if (const auto item = progress.item.trim(); item.isNotEmpty())
                     text << ": "
                          << (juce::File::isAbsolutePath(item) ? juce::File(item).getFileNameWithoutExtension() : item);
-                mToast->show(text, scanToastTicks);
+                mParts.toast->show(text, scanToastTicks);
                 return true;
             }
-            mToast->show(scanFoundText(scans, settings), scanResultTicks);
+            mParts.toast->show(scanFoundText(scans, settings), scanResultTicks);
             return false;
         });
     if (!scans.isScanning())
@@ -78,10 +78,10 @@ void MachineView::followPluginScan()
         mScanFollower.reset();
         // A fast scan can end before its follow begins: what it found is kept, so say it.
         if (scans.finishedRuns() > 0)
-            mToast->show(scanFoundText(scans, settings), scanResultTicks);
+            mParts.toast->show(scanFoundText(scans, settings), scanResultTicks);
         return;
     }
-    mToast->show("Scanning plug-ins...", scanToastTicks);
+    mParts.toast->show("Scanning plug-ins...", scanToastTicks);
     mScanFollower->startTimer(scanFollowMs);
 }
 } // namespace ovra::ui

@@ -33,7 +33,7 @@ void MachineView::buildSettingsView()
     mSettingsView =
         std::make_unique<ovra::ui::SettingsView>(ovra::ui::mainview::settingsViewServices(mProcessor));
     addChildComponent(*mSettingsView);
-    mSettingsView->setShellDialogs(mDialogs.get());
+    mSettingsView->setShellDialogs(mParts.dialogs.get());
     mSettingsView->mChromeSnapshotProvider = [this](int width) { return machineChromeSnapshot(width); };
     mSettingsView->onSp1200ModeRequest = [this](int mode) { requestSp1200Mode(mode); };
     mSettingsView->onOpenManual = [this]
@@ -41,24 +41,24 @@ void MachineView::buildSettingsView()
         if (onOpenManual)
             onOpenManual();
     };
-    mSettingsView->setBackgroundCatalogue(mBackgrounds.get());
-    mSettingsView->setTextureCatalogue(mTextures.get());
+    mSettingsView->setBackgroundCatalogue(mParts.backgrounds.get());
+    mSettingsView->setTextureCatalogue(mParts.textures.get());
     mSettingsView->addComponentListener(this);
 }
 
 ovra::ui::SettingsView::MachineChromeSnapshot MachineView::machineChromeSnapshot(int width)
 {
     ovra::ui::SettingsView::MachineChromeSnapshot snapshot;
-    const int w = mMachineArea.getWidth();
-    const int h = mMachineArea.getHeight();
-    if (width <= 0 || w <= 0 || h <= 0 || mFaceplate == nullptr)
+    const int w = mParts.machineArea.getWidth();
+    const int h = mParts.machineArea.getHeight();
+    if (width <= 0 || w <= 0 || h <= 0 || mParts.faceplate == nullptr)
         return snapshot;
-    mFaceplate->suppressBackground = true;
-    snapshot.image = mMachineArea.createComponentSnapshot({0, 0, w, h}, true,
+    mParts.faceplate->suppressBackground = true;
+    snapshot.image = mParts.machineArea.createComponentSnapshot({0, 0, w, h}, true,
                                                           static_cast<float>(width) / static_cast<float>(w));
-    mFaceplate->suppressBackground = false;
+    mParts.faceplate->suppressBackground = false;
     snapshot.sourceArea = {0, 0, w, h};
-    snapshot.faceplateBounds = mFaceplate->getBounds();
+    snapshot.faceplateBounds = mParts.faceplate->getBounds();
     return snapshot;
 }
 

@@ -10,103 +10,103 @@ namespace ovra::ui
 {
 void MachineView::attachSongViewTargets()
 {
-    if (mSongTimeline != nullptr)
+    if (mParts.songTimeline != nullptr)
     {
-        mSongTimeline->setMidiAssignController(&mProcessor.getMidiAssignController());
-        mSongTimeline->setControlRegistry(&mProcessor.getControlRegistry());
+        mParts.songTimeline->setMidiAssignController(&mProcessor.getMidiAssignController());
+        mParts.songTimeline->setControlRegistry(&mProcessor.getControlRegistry());
     }
-    if (mSongTracker != nullptr)
+    if (mParts.songTracker != nullptr)
     {
-        mSongTracker->setMidiAssignController(&mProcessor.getMidiAssignController());
-        mSongTracker->setControlRegistry(&mProcessor.getControlRegistry());
+        mParts.songTracker->setMidiAssignController(&mProcessor.getMidiAssignController());
+        mParts.songTracker->setControlRegistry(&mProcessor.getControlRegistry());
     }
 }
 
 void MachineView::tearDownSongViews()
 {
     // The views go before the models they point at.
-    if (mSongTimeline != nullptr)
+    if (mParts.songTimeline != nullptr)
     {
-        mSongTimeline->removeComponentListener(this);
-        mSongTimeline->setMidiAssignController(nullptr);
-        mSongTimeline.reset();
+        mParts.songTimeline->removeComponentListener(this);
+        mParts.songTimeline->setMidiAssignController(nullptr);
+        mParts.songTimeline.reset();
     }
-    if (mSongTracker != nullptr)
+    if (mParts.songTracker != nullptr)
     {
-        mSongTracker->removeComponentListener(this);
-        mSongTracker->setMidiAssignController(nullptr);
-        mSongTracker.reset();
+        mParts.songTracker->removeComponentListener(this);
+        mParts.songTracker->setMidiAssignController(nullptr);
+        mParts.songTracker.reset();
     }
-    mSongTimelineModel.reset();
-    mSongTrackerModel.reset();
+    mParts.songTimelineModel.reset();
+    mParts.songTrackerModel.reset();
 }
 
 bool MachineView::isSongViewShowing() const
 {
-    return (mSongTimeline != nullptr && mSongTimeline->isVisible()) ||
-           (mSongTracker != nullptr && mSongTracker->isVisible());
+    return (mParts.songTimeline != nullptr && mParts.songTimeline->isVisible()) ||
+           (mParts.songTracker != nullptr && mParts.songTracker->isVisible());
 }
 
 void MachineView::repaintSongViews()
 {
-    if (mSongTimeline != nullptr && mSongTimeline->isVisible())
-        mSongTimeline->repaint();
-    if (mSongTracker != nullptr && mSongTracker->isVisible())
-        mSongTracker->repaint();
+    if (mParts.songTimeline != nullptr && mParts.songTimeline->isVisible())
+        mParts.songTimeline->repaint();
+    if (mParts.songTracker != nullptr && mParts.songTracker->isVisible())
+        mParts.songTracker->repaint();
 }
 
 int MachineView::songViewHelpContext() const
 {
-    if (mSongTimeline != nullptr && mSongTimeline->isVisible())
+    if (mParts.songTimeline != nullptr && mParts.songTimeline->isVisible())
         return 4;
-    if (mSongTracker != nullptr && mSongTracker->isVisible())
+    if (mParts.songTracker != nullptr && mParts.songTracker->isVisible())
         return 5;
     return 0;
 }
 
 void MachineView::showSongTimeline()
 {
-    if (mSongTimeline == nullptr || mSongTimeline->isVisible())
+    if (mParts.songTimeline == nullptr || mParts.songTimeline->isVisible())
         return;
-    closeFullScreenViews(mSongTimeline.get());
-    mSongModeBeforePreview = mProcessor.isSongModeOn();
-    layoutFullScreenView(mSongTimeline.get());
-    mSongTimeline->showView();
+    closeFullScreenViews(mParts.songTimeline.get());
+    mSongPreview.songModeBefore = mProcessor.isSongModeOn();
+    layoutFullScreenView(mParts.songTimeline.get());
+    mParts.songTimeline->showView();
     raiseAssignOverlay();
     // The tracker's selected step carries over unless a cell of it is being edited.
-    if (mSongTrackerModel != nullptr && !mSongTrackerModel->editing && mSongTrackerModel->selectedStepIndex() >= 0)
-        mSongTimelineModel->selectStep(mSongTrackerModel->selectedStepId);
+    if (mParts.songTrackerModel != nullptr && !mParts.songTrackerModel->editing && mParts.songTrackerModel->selectedStepIndex() >= 0)
+        mParts.songTimelineModel->selectStep(mParts.songTrackerModel->selectedStepId);
 }
 
 void MachineView::showSongTracker()
 {
-    if (mSongTracker == nullptr || mSongTracker->isVisible())
+    if (mParts.songTracker == nullptr || mParts.songTracker->isVisible())
         return;
-    closeFullScreenViews(mSongTracker.get());
-    mSongModeBeforePreview = mProcessor.isSongModeOn();
-    layoutFullScreenView(mSongTracker.get());
-    mSongTracker->showView();
+    closeFullScreenViews(mParts.songTracker.get());
+    mSongPreview.songModeBefore = mProcessor.isSongModeOn();
+    layoutFullScreenView(mParts.songTracker.get());
+    mParts.songTracker->showView();
     raiseAssignOverlay();
     // The timeline's selected step carries over, in the tracker's cursor column.
-    if (mSongTimelineModel != nullptr && mSongTrackerModel != nullptr && !mSongTimelineModel->appendPending &&
-        mSongTimelineModel->selectedStepIndex() >= 0)
-        mSongTrackerModel->setCursor(mSongTimelineModel->selectedStepId, mSongTrackerModel->selectedColumn);
+    if (mParts.songTimelineModel != nullptr && mParts.songTrackerModel != nullptr && !mParts.songTimelineModel->appendPending &&
+        mParts.songTimelineModel->selectedStepIndex() >= 0)
+        mParts.songTrackerModel->setCursor(mParts.songTimelineModel->selectedStepId, mParts.songTrackerModel->selectedColumn);
 }
 
 void MachineView::switchSongView(bool toTracker)
 {
     // The preview and the song mode found when the first song view opened survive the switch.
-    const bool before = mSongModeBeforePreview;
-    const bool switching = mSwitchingSongViews;
-    const bool started = mPreviewStartedTransport;
-    mSwitchingSongViews = true;
+    const bool before = mSongPreview.songModeBefore;
+    const bool switching = mParts.switchingSongViews;
+    const bool started = mSongPreview.startedTransport;
+    mParts.switchingSongViews = true;
     if (toTracker)
         showSongTracker();
     else
         showSongTimeline();
-    mSongModeBeforePreview = before;
-    mSwitchingSongViews = switching;
-    mPreviewStartedTransport = started;
+    mSongPreview.songModeBefore = before;
+    mParts.switchingSongViews = switching;
+    mSongPreview.startedTransport = started;
 }
 
 //==============================================================================
@@ -115,7 +115,7 @@ void MachineView::songPreviewTogglePlay()
     auto& transport = mProcessor.getEngine().getInternalTransport();
     if (transport.playing.load())
     {
-        mPreviewStartedTransport = false;
+        mSongPreview.startedTransport = false;
         transport.playing.store(false);
         return;
     }
@@ -135,11 +135,11 @@ void MachineView::songPreviewTogglePlay()
             mProcessor.setSongModeOn(false);
             mProcessor.publishSequence();
         }
-        if (mToast != nullptr)
-            mToast->show("The song has no steps to play");
+        if (mParts.toast != nullptr)
+            mParts.toast->show("The song has no steps to play");
         return;
     }
-    mPreviewStartedTransport = true;
+    mSongPreview.startedTransport = true;
     transport.position.store(0.0);
     transport.playing.store(true);
     mProcessor.getActivityWake().raise();
@@ -149,7 +149,7 @@ void MachineView::songPreviewFromStep(int step)
 {
     auto& engine = mProcessor.getEngine();
     auto& transport = engine.getInternalTransport();
-    mPreviewStartedTransport = true;
+    mSongPreview.startedTransport = true;
     if (!mProcessor.isSongModeOn())
     {
         mProcessor.setSongModeOn(true);
@@ -170,15 +170,15 @@ void MachineView::songPreviewFromStep(int step)
 
 void MachineView::endSongPreview()
 {
-    if (mSwitchingSongViews)
+    if (mParts.switchingSongViews)
         return;
     auto& transport = mProcessor.getEngine().getInternalTransport();
-    if (mPreviewStartedTransport && transport.playing.load())
+    if (mSongPreview.startedTransport && transport.playing.load())
         transport.playing.store(false);
-    mPreviewStartedTransport = false;
-    if (mProcessor.isSongModeOn() != mSongModeBeforePreview)
+    mSongPreview.startedTransport = false;
+    if (mProcessor.isSongModeOn() != mSongPreview.songModeBefore)
     {
-        mProcessor.setSongModeOn(mSongModeBeforePreview);
+        mProcessor.setSongModeOn(mSongPreview.songModeBefore);
         mProcessor.publishSequence();
     }
 }

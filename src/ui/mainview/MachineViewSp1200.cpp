@@ -37,7 +37,7 @@ void MachineView::requestSp1200Mode(int mode)
 {
     const int target = std::clamp(mode, 0, 2);
     const int current = sp1200ModeInForce();
-    if (target == current || mFreshProjectPromptOpen)
+    if (target == current || mVerbs.freshProjectPromptOpen)
         return;
     auto& doc = document();
     if (doc.isLoading() || doc.isSaving() || doc.isAutosaving() || doc.isExporting())
@@ -63,46 +63,46 @@ void MachineView::updateRemReadout()
     const int mode = sp1200ModeInForce();
     if (mode == 0)
     {
-        if (mHeader->remReadoutShown)
-            mHeader->clearRemReadout();
-        mRemCache = {};
-        mSeqMemory = {};
-        mSeqMeasureCountdown = 0;
+        if (mParts.header->remReadoutShown)
+            mParts.header->clearRemReadout();
+        mMemory.rem = {};
+        mMemory.sequence = {};
+        mMemory.sequenceCountdown = 0;
         return;
     }
     const auto lengthOf = mProcessor.padLengthFunction();
     const auto& project = mProcessor.getProjectState();
     const auto pads = ovra::project::SpModeBudget::collectPads(project, lengthOf, -1);
-    if (mSeqMeasureCountdown <= 0 || !mSeqMemory.valid)
+    if (mMemory.sequenceCountdown <= 0 || !mMemory.sequence.valid)
     {
-        mSeqMemory =
+        mMemory.sequence =
             ovra::project::SpModeBudget::measureSequenceRegion(project, lengthOf, mProcessor.getProjectBpm());
-        mSeqMeasureCountdown = seqMeasureTicks;
-        mProcessor.setRemainingNoteCapacity(mSeqMemory.fits ? mSeqMemory.limit - mSeqMemory.used : -1);
+        mMemory.sequenceCountdown = seqMeasureTicks;
+        mProcessor.setRemainingNoteCapacity(mMemory.sequence.fits ? mMemory.sequence.limit - mMemory.sequence.used : -1);
     }
-    --mSeqMeasureCountdown;
+    --mMemory.sequenceCountdown;
 
-    const auto status = ovra::project::SpModeBudget::memoryStatus(mode != 1, pads, mSeqMemory);
+    const auto status = ovra::project::SpModeBudget::memoryStatus(mode != 1, pads, mMemory.sequence);
     if (!status.lengthUnknown)
     {
-        mRemCache.colour = status.level >= 2 ? 0xFFE53935u : status.level == 1 ? 0xFFFFB300u : 0xFF43A047u;
-        mRemCache.text =
+        mMemory.rem.colour = status.level >= 2 ? 0xFFE53935u : status.level == 1 ? 0xFFFFB300u : 0xFF43A047u;
+        mMemory.rem.text =
             ovra::project::formatMemoryReadout(status.remainingSeconds, status.largestFreeSeconds);
         const double capacity = (mode == 1 ? 4 : 8) * bankSeconds;
-        mRemCache.fill = static_cast<float>(std::clamp(1.0 - status.remainingSeconds / capacity, 0.0, 1.0));
-        mRemCache.valid = true;
+        mMemory.rem.fill = static_cast<float>(std::clamp(1.0 - status.remainingSeconds / capacity, 0.0, 1.0));
+        mMemory.rem.valid = true;
     }
-    if (!mRemCache.valid)
+    if (!mMemory.rem.valid)
     {
-        if (mHeader->remReadoutShown)
-            mHeader->clearRemReadout();
+        if (mParts.header->remReadoutShown)
+            mParts.header->clearRemReadout();
         return;
     }
     const auto q =
-        mRemCache.fill < 0.0f
+        mMemory.rem.fill < 0.0f
             ? 0.0f
-            : static_cast<float>(static_cast<int>(std::min(mRemCache.fill, 1.0f) * 128.0f + 0.49999997f)) /
+            : static_cast<float>(static_cast<int>(std::min(mMemory.rem.fill, 1.0f) * 128.0f + 0.49999997f)) /
                   128.0f;
-    mHeader->setRemReadout(mRemCache.text, juce::Colour(mRemCache.colour), q);
+    mParts.header->setRemReadout(mMemory.rem.text, juce::Colour(mMemory.rem.colour), q);
 }
 } // namespace ovra::ui

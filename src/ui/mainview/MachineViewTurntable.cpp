@@ -31,7 +31,7 @@ int soundingPadOf(ovra::IPadManager& pads, int pad)
 ovra::ui::TurntableViewModel::BoundPadSample MachineView::turntableBoundSample()
 {
     ovra::ui::TurntableViewModel::BoundPadSample sample;
-    const int pad = mTurntableModel != nullptr ? mTurntableModel->selectedPad() : -1;
+    const int pad = mParts.turntableModel != nullptr ? mParts.turntableModel->selectedPad() : -1;
     if (!ovra::isValidPadNumber(pad))
         return sample;
     auto& pads = mProcessor.getPadManager();
@@ -50,48 +50,48 @@ ovra::ui::TurntableViewModel::BoundPadSample MachineView::turntableBoundSample()
 
 void MachineView::attachTurntableTargets()
 {
-    if (mTurntable == nullptr)
+    if (mParts.turntable == nullptr)
         return;
-    mTurntable->setMidiAssignController(&mProcessor.getMidiAssignController());
-    mTurntable->setControlRegistry(&mProcessor.getControlRegistry());
+    mParts.turntable->setMidiAssignController(&mProcessor.getMidiAssignController());
+    mParts.turntable->setControlRegistry(&mProcessor.getControlRegistry());
 }
 
 void MachineView::tearDownTurntable()
 {
-    if (mTurntableModel == nullptr)
+    if (mParts.turntableModel == nullptr)
         return;
     *mTurntableAlive = false;
-    mTurntableModel->setAnalysisHooks({});
-    mProcessor.getPadManager().removeBankSwitchListener(mTurntableModel.get());
-    mTurntableModel->stop();
+    mParts.turntableModel->setAnalysisHooks({});
+    mProcessor.getPadManager().removeBankSwitchListener(mParts.turntableModel.get());
+    mParts.turntableModel->stop();
     // The view goes before the model it points at.
-    if (mTurntable != nullptr)
+    if (mParts.turntable != nullptr)
     {
-        mTurntable->removeComponentListener(this);
-        mTurntable->setMidiAssignController(nullptr);
-        mTurntable.reset();
+        mParts.turntable->removeComponentListener(this);
+        mParts.turntable->setMidiAssignController(nullptr);
+        mParts.turntable.reset();
     }
-    mTurntableModel.reset();
+    mParts.turntableModel.reset();
 }
 
 void MachineView::followTurntableAfterRead()
 {
-    if (mTurntableModel == nullptr)
+    if (mParts.turntableModel == nullptr)
         return;
     // A read replaces the project's turntable node, and the engine took its stored pad: the
     // model follows the new node, and the deck plays the pad the model shows.
     const auto node = mProcessor.getProjectState().getChildWithName(ovra::ids::turntable);
-    if (node != mTurntableModel->node())
-        mTurntableModel->attach(node);
-    if (const auto& setDeckPad = mTurntableModel->services().setDeckPad)
-        setDeckPad(mTurntableModel->selectedPad());
+    if (node != mParts.turntableModel->node())
+        mParts.turntableModel->attach(node);
+    if (const auto& setDeckPad = mParts.turntableModel->services().setDeckPad)
+        setDeckPad(mParts.turntableModel->selectedPad());
 }
 
 void MachineView::loadFilesOntoDeckPad(const juce::StringArray& paths)
 {
-    if (mTurntableModel == nullptr)
+    if (mParts.turntableModel == nullptr)
         return;
-    const int pad = mTurntableModel->selectedPad();
+    const int pad = mParts.turntableModel->selectedPad();
     if (pad < 0 || paths.isEmpty())
         return;
     const auto found =
@@ -104,9 +104,9 @@ void MachineView::loadFilesOntoDeckPad(const juce::StringArray& paths)
     // model's liveness token and the view only weakly.
     mProcessor.getSampleLoader().assignSampleToPadAsync(
         pad, url,
-        [alive = mTurntableAlive, model = mTurntableModel.get(),
+        [alive = mTurntableAlive, model = mParts.turntableModel.get(),
          deck =
-             juce::Component::SafePointer<ovra::ui::TurntableComponent>(mTurntable.get())](ovra::LoadResult)
+             juce::Component::SafePointer<ovra::ui::TurntableComponent>(mParts.turntable.get())](ovra::LoadResult)
         {
             if (*alive)
                 model->notifyListeners();
@@ -117,15 +117,15 @@ void MachineView::loadFilesOntoDeckPad(const juce::StringArray& paths)
 
 bool MachineView::isTurntableShowing() const
 {
-    return mTurntable != nullptr && mTurntable->isVisible();
+    return mParts.turntable != nullptr && mParts.turntable->isVisible();
 }
 
 void MachineView::openTurntable()
 {
-    if (mTurntable == nullptr || mTurntable->isVisible())
+    if (mParts.turntable == nullptr || mParts.turntable->isVisible())
         return;
-    closeFullScreenViews(mTurntable.get());
-    layoutFullScreenView(mTurntable.get());
-    mTurntable->showView();
+    closeFullScreenViews(mParts.turntable.get());
+    layoutFullScreenView(mParts.turntable.get());
+    mParts.turntable->showView();
 }
 } // namespace ovra::ui

@@ -33,8 +33,8 @@ constexpr int helpModeItemId = 1001;
 
 bool MachineView::isViewKeyTaken(ovra::ui::mainview::ViewId screen) const
 {
-    return screen == ovra::ui::mainview::ViewId::mixerDesk && mWaveformEditor != nullptr &&
-           mWaveformEditor->isVisible();
+    return screen == ovra::ui::mainview::ViewId::mixerDesk && mParts.waveformEditor != nullptr &&
+           mParts.waveformEditor->isVisible();
 }
 
 void MachineView::openView(ovra::ui::mainview::ViewId view)
@@ -52,13 +52,13 @@ void MachineView::openView(ovra::ui::mainview::ViewId view)
         case ViewId::songTracker:
             return showSongTracker();
         case ViewId::pluginBrowser:
-            return showPluginBrowser(mPluginBrowserWidth);
+            return showPluginBrowser(mParts.pluginBrowserWidth);
         case ViewId::mixerDesk:
-            if (mMixerDesk == nullptr || mMixerDesk->isVisible())
+            if (mParts.mixerDesk == nullptr || mParts.mixerDesk->isVisible())
                 return;
-            closeFullScreenViews(mMixerDesk.get());
-            layoutFullScreenView(mMixerDesk.get());
-            mMixerDesk->showDesk();
+            closeFullScreenViews(mParts.mixerDesk.get());
+            layoutFullScreenView(mParts.mixerDesk.get());
+            mParts.mixerDesk->showDesk();
             raiseAssignOverlay();
             return;
         case ViewId::turntable:
@@ -66,7 +66,7 @@ void MachineView::openView(ovra::ui::mainview::ViewId view)
         case ViewId::libraryBrowser:
             return toggleLibraryBrowser();
         case ViewId::waveformEditor:
-            if (mWaveformEditor != nullptr && !mWaveformEditor->isVisible())
+            if (mParts.waveformEditor != nullptr && !mParts.waveformEditor->isVisible())
                 openWaveformEditor(mProcessor.getPadManager().getSelectedPad());
             return;
     }
@@ -77,31 +77,31 @@ void MachineView::closeFullScreenViews(juce::Component* keep)
     // Opening a view leaves the sampling fader mode.
     if (keep != nullptr)
     {
-        auto& performance = mFaceplate->top().performanceMode();
+        auto& performance = mParts.faceplate->top().performanceMode();
         if (performance.getMode() == frontpanel::PerformanceModeState::samplingMode)
             performance.setFaderMode(frontpanel::PerformanceModeState::neutralMode);
     }
     // Each view closes as its own close control closes it.
-    if (mMixerDesk != nullptr && mMixerDesk.get() != keep && mMixerDesk->isVisible())
-        mMixerDesk->closeDesk();
+    if (mParts.mixerDesk != nullptr && mParts.mixerDesk.get() != keep && mParts.mixerDesk->isVisible())
+        mParts.mixerDesk->closeDesk();
     if (mSettingsView != nullptr && mSettingsView.get() != keep && mSettingsView->isVisible())
         mSettingsView->close();
-    if (mWaveformEditor != nullptr && mWaveformEditor.get() != keep && mWaveformEditor->isVisible())
-        mWaveformEditor->closeEditor();
-    if (mDrumGridEditor != nullptr && mDrumGridEditor.get() != keep && mDrumGridEditor->isVisible())
-        mDrumGridEditor->close();
-    if (mPluginEditorOverlay != nullptr && mPluginEditorOverlay.get() != keep && mPluginEditorOverlay->isOpen())
-        mPluginEditorOverlay->close();
-    if (mEffectPicker != nullptr && mEffectPicker.get() != keep && mEffectPicker->isVisible())
+    if (mParts.waveformEditor != nullptr && mParts.waveformEditor.get() != keep && mParts.waveformEditor->isVisible())
+        mParts.waveformEditor->closeEditor();
+    if (mParts.drumGridEditor != nullptr && mParts.drumGridEditor.get() != keep && mParts.drumGridEditor->isVisible())
+        mParts.drumGridEditor->close();
+    if (mPluginViews.editorOverlay != nullptr && mPluginViews.editorOverlay.get() != keep && mPluginViews.editorOverlay->isOpen())
+        mPluginViews.editorOverlay->close();
+    if (mPluginViews.instrumentPicker != nullptr && mPluginViews.instrumentPicker.get() != keep && mPluginViews.instrumentPicker->isVisible())
         closeInstrumentPicker();
-    if (mTurntable != nullptr && mTurntable.get() != keep && mTurntable->isVisible())
-        mTurntable->close();
-    if (mEffectsRack != nullptr && mEffectsRack.get() != keep && mEffectsRack->isVisible())
-        mEffectsRack->dismiss();
-    if (mSongTimeline != nullptr && mSongTimeline.get() != keep && mSongTimeline->isVisible())
-        mSongTimeline->close();
-    if (mSongTracker != nullptr && mSongTracker.get() != keep && mSongTracker->isVisible())
-        mSongTracker->close();
+    if (mParts.turntable != nullptr && mParts.turntable.get() != keep && mParts.turntable->isVisible())
+        mParts.turntable->close();
+    if (mRack.view != nullptr && mRack.view.get() != keep && mRack.view->isVisible())
+        mRack.view->dismiss();
+    if (mParts.songTimeline != nullptr && mParts.songTimeline.get() != keep && mParts.songTimeline->isVisible())
+        mParts.songTimeline->close();
+    if (mParts.songTracker != nullptr && mParts.songTracker.get() != keep && mParts.songTracker->isVisible())
+        mParts.songTracker->close();
 }
 
 void MachineView::layoutFullScreenView(juce::Component* view)
@@ -110,9 +110,9 @@ void MachineView::layoutFullScreenView(juce::Component* view)
         return;
     // Views whose toolbars (or the rack's faceplates with their legends clear of the next slot's
     // preset chip) need the design width show scaled to the width of a narrower window.
-    const bool toolbarView = view == mDrumGridEditor.get() || view == mWaveformEditor.get() ||
-                             view == mSongTimeline.get() || view == mEffectsRack.get();
-    const auto placement = view == mMixerDesk.get()
+    const bool toolbarView = view == mParts.drumGridEditor.get() || view == mParts.waveformEditor.get() ||
+                             view == mParts.songTimeline.get() || view == mRack.view.get();
+    const auto placement = view == mParts.mixerDesk.get()
                                ? ovra::ui::mainview::mixerDeskPlacement(getWidth(), getHeight())
                                : ovra::ui::mainview::fullScreenPlacement(
                                      getWidth(), getHeight(),
@@ -139,16 +139,16 @@ void MachineView::showSettings()
 
 void MachineView::showPluginBrowser(int width)
 {
-    if (mPluginBrowserShown)
+    if (mSidePanelsShown.pluginBrowser)
         return;
-    mPluginBrowserShown = true;
-    mPluginBrowserWidth = width;
-    mPluginBrowser->onShown();
+    mSidePanelsShown.pluginBrowser = true;
+    mParts.pluginBrowserWidth = width;
+    mParts.pluginBrowser->onShown();
     // The flag is rolled back when the browser does not come up.
     updateSidePanelVisibility();
-    if (!mPluginBrowser->isVisible() && !isFullScreenViewShowing())
+    if (!mParts.pluginBrowser->isVisible() && !isFullScreenViewShowing())
     {
-        mPluginBrowserShown = false;
+        mSidePanelsShown.pluginBrowser = false;
         updateSidePanelVisibility();
         return;
     }
@@ -157,39 +157,39 @@ void MachineView::showPluginBrowser(int width)
 
 void MachineView::hidePluginBrowser()
 {
-    if (!mPluginBrowserShown)
+    if (!mSidePanelsShown.pluginBrowser)
         return;
-    mPluginBrowserShown = false;
-    mPluginBrowser->onHidden();
+    mSidePanelsShown.pluginBrowser = false;
+    mParts.pluginBrowser->onHidden();
     updateSidePanelVisibility();
     resized();
 }
 
 void MachineView::showLibraryBrowser()
 {
-    if (mLibraryBrowser == nullptr || mLibraryShown)
+    if (mParts.libraryBrowser == nullptr || mSidePanelsShown.library)
         return;
-    mLibraryShown = true;
-    mLibraryBrowser->onShown();
+    mSidePanelsShown.library = true;
+    mParts.libraryBrowser->onShown();
     updateSidePanelVisibility();
     resized();
 }
 
 void MachineView::hideLibraryBrowser()
 {
-    if (mLibraryBrowser == nullptr || !mLibraryShown)
+    if (mParts.libraryBrowser == nullptr || !mSidePanelsShown.library)
         return;
-    mLibraryShown = false;
-    mLibraryBrowser->onHidden();
+    mSidePanelsShown.library = false;
+    mParts.libraryBrowser->onHidden();
     updateSidePanelVisibility();
     resized();
 }
 
 void MachineView::toggleLibraryBrowser()
 {
-    if (mLibraryBrowser == nullptr)
+    if (mParts.libraryBrowser == nullptr)
         return;
-    if (mLibraryShown)
+    if (mSidePanelsShown.library)
         hideLibraryBrowser();
     else
         showLibraryBrowser();
@@ -205,9 +205,9 @@ juce::PopupMenu MachineView::buildViewsMenu()
     for (const auto& item : viewsMenuItems)
     {
         const auto entry = static_cast<Editor>(item.id - 1);
-        if (!mEditorLauncher->isEditorShown(entry))
+        if (!mParts.editorLauncher->isEditorShown(entry))
             continue;
-        const bool ticked = entry == Editor::library ? mLibraryShown : mEditorLauncher->isEditorActive(entry);
+        const bool ticked = entry == Editor::library ? mSidePanelsShown.library : mParts.editorLauncher->isEditorActive(entry);
         menu.addItem(item.id, item.text, ovra::ui::mainview::isLauncherEntry(item.id - 1), ticked);
     }
     menu.addSeparator();
@@ -219,8 +219,8 @@ void MachineView::handleViewsMenuResult(int result)
 {
     if (result >= 1 && result <= 10)
     {
-        if (ovra::ui::mainview::isLauncherEntry(result - 1) && mEditorLauncher->onEditorChosen)
-            mEditorLauncher->onEditorChosen(static_cast<Editor>(result - 1));
+        if (ovra::ui::mainview::isLauncherEntry(result - 1) && mParts.editorLauncher->onEditorChosen)
+            mParts.editorLauncher->onEditorChosen(static_cast<Editor>(result - 1));
         return;
     }
     if (result == helpModeItemId)
@@ -231,7 +231,7 @@ void MachineView::showViewsMenu()
 {
     auto menu = buildViewsMenu();
     auto options = juce::PopupMenu::Options()
-                       .withTargetComponent(&mHeader->viewsButton)
+                       .withTargetComponent(&mParts.header->viewsButton)
                        .withMinimumWidth(220)
                        .withStandardItemHeight(40);
     menu.showMenuAsync(options,
@@ -259,17 +259,17 @@ juce::Component* MachineView::helpAnchor()
                 return false;
         return true;
     };
-    if (showsWithParents(mHeader->helpButton))
-        return &mHeader->helpButton;
+    if (showsWithParents(mParts.header->helpButton))
+        return &mParts.header->helpButton;
     return nullptr;
 }
 
 void MachineView::setHeaderMenuHandler(std::function<void(juce::Component&)> handler)
 {
     if (!handler)
-        return mHeader->setMenuHandler({});
-    mHeader->setMenuHandler(
-        [weak = juce::Component::SafePointer<HeaderComponent>(mHeader.get()), handler = std::move(handler)]
+        return mParts.header->setMenuHandler({});
+    mParts.header->setMenuHandler(
+        [weak = juce::Component::SafePointer<HeaderComponent>(mParts.header.get()), handler = std::move(handler)]
         {
             if (weak != nullptr)
                 handler(weak->menuButton);

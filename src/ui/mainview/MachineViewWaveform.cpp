@@ -14,18 +14,18 @@ constexpr int filterFaderMode = 7;
 
 void MachineView::openWaveformEditor(int pad)
 {
-    if (mWaveformEditor == nullptr)
+    if (mParts.waveformEditor == nullptr)
         return;
-    closeFullScreenViews(mWaveformEditor.get());
-    layoutFullScreenView(mWaveformEditor.get());
-    mWaveformEditor->showForPad(pad);
+    closeFullScreenViews(mParts.waveformEditor.get());
+    layoutFullScreenView(mParts.waveformEditor.get());
+    mParts.waveformEditor->showForPad(pad);
 }
 
 void MachineView::refreshFaceAfterPadEdit()
 {
-    if (mFaceplate == nullptr)
+    if (mParts.faceplate == nullptr)
         return;
-    auto& top = mFaceplate->top();
+    auto& top = mParts.faceplate->top();
     if (top.performanceMode().getMode() == filterFaderMode)
         top.performance().applyFaderCapDefaults();
     top.performance().refreshFaderRanges();

@@ -26,83 +26,96 @@
 
 namespace ovra::ui::mainview
 {
-void MachineViewWiring::connect(MachineView& view, PluginProcessor& processor, juce::File texturesFolder)
+std::function<void(const juce::String&)> MachineViewWiring::toastNotice(MachineViewParts& parts)
 {
-    view.mMixCompare.onNotice = [&view](const juce::String& text)
+    return [&parts](const juce::String& text)
     {
-        if (view.mToast != nullptr)
-            view.mToast->show(text);
+        if (parts.toast != nullptr)
+            parts.toast->show(text);
     };
-    view.mMixCompare.confirmRemoval = [&view](const juce::String& text, std::function<void()> load)
+}
+
+void MachineViewWiring::connectMixCompare(MachineView& view, MachineViewParts& parts)
+{
+    view.mixCompare().onNotice = toastNotice(parts);
+    view.mixCompare().confirmRemoval = [&view, &parts](const juce::String& text, std::function<void()> load)
     {
-        if (view.mDialogs == nullptr)
+        if (parts.dialogs == nullptr)
             return load();
-        view.mDialogs->ask(ShellDialogs::Icon::question, "Load Mix", text, {"Load", "Cancel"}, nullptr,
+        parts.dialogs->ask(ShellDialogs::Icon::question, "Load Mix", text, {"Load", "Cancel"}, nullptr,
                            [safe = juce::WeakReference<MachineView>(&view), load](int choice)
                            {
                                if (safe != nullptr && choice == 0)
                                    load();
                            });
     };
-    // The machine colours come first: every image the face draws is tinted by then.
-    view.applyColourOverrides();
+}
+
+void MachineViewWiring::buildCatalogues(MachineViewParts& parts, juce::File texturesFolder)
+{
     if (texturesFolder == juce::File())
         texturesFolder = platform::settingsFolder().getChildFile(platform::texturesFolderName);
-    view.mBackgrounds = std::make_unique<appearance::ImageCatalogue>(
+    parts.backgrounds = std::make_unique<appearance::ImageCatalogue>(
         appearance::makeBackgroundsCatalogue(texturesFolder.getSiblingFile(platform::backgroundsFolderName)));
-    view.mTextures = appearance::makeTexturesCatalogue(texturesFolder);
+    parts.textures = appearance::makeTexturesCatalogue(texturesFolder);
+}
 
-    view.mMachineArea.setComponentID("contentContainer");
-    view.addAndMakeVisible(view.mMachineArea);
-    view.mHeader = std::make_unique<HeaderComponent>();
-    view.mFaceplate = std::make_unique<FaceplateComponent>(faceServices(processor));
-    view.mFooter = std::make_unique<FooterComponent>();
-    view.mMachineArea.addAndMakeVisible(*view.mHeader);
-    view.mMachineArea.addAndMakeVisible(*view.mFaceplate);
-    view.mMachineArea.addAndMakeVisible(*view.mFooter);
+void MachineViewWiring::buildMachine(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)
+{
+    parts.machineArea.setComponentID("contentContainer");
+    view.addAndMakeVisible(parts.machineArea);
+    parts.header = std::make_unique<HeaderComponent>();
+    parts.faceplate = std::make_unique<FaceplateComponent>(faceServices(processor));
+    parts.footer = std::make_unique<FooterComponent>();
+    parts.machineArea.addAndMakeVisible(*parts.header);
+    parts.machineArea.addAndMakeVisible(*parts.faceplate);
+    parts.machineArea.addAndMakeVisible(*parts.footer);
 
     auto& settings = processor.getSettingsStore();
-    view.mFaceplate->backgroundPainter = [&view, &settings](juce::Graphics& g, juce::Rectangle<int> area)
+    parts.faceplate->backgroundPainter = [&parts, &settings](juce::Graphics& g, juce::Rectangle<int> area)
     {
-        if (view.mTextures == nullptr)
+        if (parts.textures == nullptr)
             return false;
         const auto id = settings.get(ids::machineTexture).toString();
-        return FaceTextureRenderer::render(g, area, *view.mTextures, view.mTextureCache, id);
+        return FaceTextureRenderer::render(g, area, *parts.textures, parts.textureCache, id);
     };
-    view.mFaceplate->backgroundKey = [&view, &settings]
+    parts.faceplate->backgroundKey = [&parts, &settings]
     {
-        if (view.mTextures == nullptr)
+        if (parts.textures == nullptr)
             return std::uint64_t{0};
         const auto id = settings.get(ids::machineTexture).toString();
-        return FaceTextureRenderer::layerKey(*view.mTextures, id);
+        return FaceTextureRenderer::layerKey(*parts.textures, id);
     };
+}
 
-    auto& header = *view.mHeader;
+void MachineViewWiring::connectHeader(MachineView& view, MachineViewParts& parts)
+{
+    auto& header = *parts.header;
     header.onUndoClicked = [&view] { view.undo(); };
     header.onRedoClicked = [&view] { view.redo(); };
-    header.helpButton.setViewModel(&view.mHelpMode);
+    header.helpButton.setViewModel(&view.getHelpModeViewModel());
     header.onViewsClicked = [&view] { view.showViewsMenu(); };
-    view.mEditHistory->addChangeListener(&view);
-    processor.getEngine().addChangeListener(&view);
-    view.refreshUndoRedoButtons();
+    header.onSegSongClicked = [&top = parts.faceplate->top()] { top.screenMode().toggleMode(); };
+}
 
-    auto& top = view.mFaceplate->top();
-    top.screenMode().addListener(&view);
-    header.onSegSongClicked = [&top] { top.screenMode().toggleMode(); };
-    view.modeChanged(top.screenMode().mode);
-
-    view.mEditorLauncher = std::make_unique<EditorLauncherComponent>();
-    view.mEditorLauncher->onEditorChosen = [&view](EditorLauncherComponent::Editor editor)
+void MachineViewWiring::buildLauncher(MachineView& view, MachineViewParts& parts)
+{
+    parts.editorLauncher = std::make_unique<EditorLauncherComponent>();
+    parts.editorLauncher->onEditorChosen = [&view](EditorLauncherComponent::Editor editor)
     { view.openView(viewForLauncherEntry(static_cast<int>(editor))); };
-    view.addAndMakeVisible(*view.mEditorLauncher);
+    view.addAndMakeVisible(*parts.editorLauncher);
 
     // Upright, the numpad stands in the column beside the machine instead of over the face.
-    view.mNumpadSlot.setComponentID("portraitNumpadSlot");
-    view.mNumpadSlot.setInterceptsMouseClicks(false, true);
-    view.mNumpadSlot.addChildComponent(top.portraitNumpad());
+    auto& top = parts.faceplate->top();
+    parts.numpadSlot.setComponentID("portraitNumpadSlot");
+    parts.numpadSlot.setInterceptsMouseClicks(false, true);
+    parts.numpadSlot.addChildComponent(top.portraitNumpad());
     top.portraitNumpad().addComponentListener(&view);
-    view.addChildComponent(view.mNumpadSlot);
+    view.addChildComponent(parts.numpadSlot);
+}
 
+void MachineViewWiring::buildSidePanels(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)
+{
     // A side panel's handle sets the panel's width, which holds from then on.
     const auto followWidthDrag = [&view](juce::Component& panel, int& width)
     {
@@ -113,95 +126,90 @@ void MachineViewWiring::connect(MachineView& view, PluginProcessor& processor, j
             view.resized();
         };
     };
-    view.mPluginBrowser = std::make_unique<PluginBrowserComponent>(
+    parts.pluginBrowser = std::make_unique<PluginBrowserComponent>(
         processor.getPluginSettings(), processor.getScanController(), processor.isStandalone());
-    auto& pluginBrowser = *view.mPluginBrowser;
+    auto& pluginBrowser = *parts.pluginBrowser;
     pluginBrowser.onCloseRequested = [&view] { view.hidePluginBrowser(); };
-    pluginBrowser.onResizeDrag = followWidthDrag(pluginBrowser, view.mPluginBrowserWidth);
+    pluginBrowser.onResizeDrag = followWidthDrag(pluginBrowser, parts.pluginBrowserWidth);
     view.addChildComponent(pluginBrowser);
     // Escape in a side panel's search field gives the keys back to the main view (the field's
     // own Escape is otherwise swallowed): the next Escape closes the panel.
     pluginBrowser.filterEditor().onEscapeKey = [&view] { view.grabFocusIfShowing(); };
 
     // The sample library belongs to the standalone program.
-    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+    auto& engine = processor.getEngine();
+    parts.libraryBrowser = std::make_unique<LibraryBrowserComponent>(
+        LibraryBrowserServices{processor.getLibraryStore(), processor.getLibraryImportService(),
+                               processor.getPadManager(), processor.getSettingsStore(), engine, engine});
+    auto& library = *parts.libraryBrowser;
+    library.onClose = [&view] { view.hideLibraryBrowser(); };
+    library.onResizeDrag = followWidthDrag(library, parts.libraryWidth);
+    // The width its handle gave it in an earlier run holds as if it were just chosen.
+    if (const int kept = library.storedWidth(); kept > 0)
     {
-        auto& engine = processor.getEngine();
-        view.mLibraryBrowser = std::make_unique<LibraryBrowserComponent>(
-            LibraryBrowserServices{processor.getLibraryStore(), processor.getLibraryImportService(),
-                                   processor.getPadManager(), processor.getSettingsStore(), engine, engine});
-        auto& library = *view.mLibraryBrowser;
-        library.onClose = [&view] { view.hideLibraryBrowser(); };
-        library.onResizeDrag = followWidthDrag(library, view.mLibraryWidth);
-        // The width its handle gave it in an earlier run holds as if it were just chosen.
-        if (const int kept = library.storedWidth(); kept > 0)
-        {
-            view.mLibraryWidth = kept;
-            library.getProperties().set(widthChosenProperty, true);
-        }
-        view.addChildComponent(library);
-        library.helpButton().setViewModel(&view.mHelpMode);
-        library.searchBox().onEscapeKey = [&view] { view.grabFocusIfShowing(); };
-        // What an import did is told on the machine too, where the user may be looking.
-        library.onImportSummary = [&view](const juce::String& summary)
-        { view.mToast->show("Library: " + summary, 6000 / MainViewToast::tickMs); };
+        parts.libraryWidth = kept;
+        library.getProperties().set(widthChosenProperty, true);
     }
+    view.addChildComponent(library);
+    library.helpButton().setViewModel(&view.getHelpModeViewModel());
+    library.searchBox().onEscapeKey = [&view] { view.grabFocusIfShowing(); };
+    // What an import did is told on the machine too, where the user may be looking.
+    library.onImportSummary = [&parts](const juce::String& summary)
+    { parts.toast->show("Library: " + summary, 6000 / MainViewToast::tickMs); };
+}
 
-    view.mRenamePadDialog = std::make_unique<RenamePadDialog>();
-    auto& rename = *view.mRenamePadDialog;
+void MachineViewWiring::buildDialogs(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)
+{
+    parts.renamePadDialog = std::make_unique<RenamePadDialog>();
+    auto& rename = *parts.renamePadDialog;
     rename.onClosed = [&view, &rename]
     {
         rename.onRename = nullptr;
         view.grabFocusIfShowing();
     };
     view.addChildComponent(rename);
-    view.mConfirmDialog = std::make_unique<ConfirmDialog>();
-    view.addChildComponent(*view.mConfirmDialog);
-    view.mCopySwapDialog = std::make_unique<CopySwapPadDialog>();
-    view.addChildComponent(*view.mCopySwapDialog);
-    view.mProjectLoadDialog = std::make_unique<ProjectLoadDialog>();
+    parts.confirmDialog = std::make_unique<ConfirmDialog>();
+    view.addChildComponent(*parts.confirmDialog);
+    parts.copySwapDialog = std::make_unique<CopySwapPadDialog>();
+    view.addChildComponent(*parts.copySwapDialog);
+    parts.projectLoadDialog = std::make_unique<ProjectLoadDialog>();
     auto& document = processor.getProjectDocument();
-    view.mProjectLoadDialog->state().progressSource = [&document]
+    parts.projectLoadDialog->state().progressSource = [&document]
     { return std::pair<int, int>(document.loadDone(), document.loadTotal()); };
-    view.mProjectLoadDialog->onDismissed = [&view]
+    parts.projectLoadDialog->onDismissed = [&view, &parts]
     {
         view.grabFocusIfShowing();
-        auto action = std::move(view.mLoadReportDismissedAction);
-        view.mLoadReportDismissedAction = nullptr;
+        auto action = std::move(parts.loadReportDismissedAction);
+        parts.loadReportDismissedAction = nullptr;
         if (action)
             action();
     };
-    view.addChildComponent(*view.mProjectLoadDialog);
+    view.addChildComponent(*parts.projectLoadDialog);
+}
 
+void MachineViewWiring::buildPads(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)
+{
     // The pads of the lower face: the processor's services, the context menu's verbs and the
     // rename dialog of this view.
-    auto& padGrid = view.mFaceplate->bottom().padGrid();
-    view.mPadWiring =
+    auto& padGrid = parts.faceplate->bottom().padGrid();
+    parts.padWiring =
         std::make_unique<PadGridWiring>(padGridServices(processor), padPluginTarget(processor), &view);
-    view.mPadWiring->attach(padGrid);
-    view.mPadWiring->setLibraryBrowser(view.mLibraryBrowser.get());
-    view.mPadWiring->verbs().onRename = [&view](int pad) { view.openPadRename(pad); };
-    view.mPadWiring->onHostedEffectAdded = [&view](int pad, int64_t instanceId)
+    parts.padWiring->attach(padGrid);
+    parts.padWiring->setLibraryBrowser(parts.libraryBrowser.get());
+    parts.padWiring->verbs().onRename = [&view](int pad) { view.openPadRename(pad); };
+    parts.padWiring->onHostedEffectAdded = [&view](int pad, int64_t instanceId)
     { view.openEffectsRackOnEffect(pad, instanceId); };
     // A pad dropped on another asks first whether to copy or swap.
     padGrid.setPadTransferHandler([&view](int from, int to) { view.askCopyOrSwap(from, to); });
+}
 
-    bindLcdLook(view, processor);
-    auto& panel = top.masterControl();
-    panel.services.sequence.getSp1200Mode = [&view] { return view.sp1200ModeInForce(); };
-    panel.services.sequence.setSp1200Mode = [&view](int mode) { view.requestSp1200Mode(mode); };
-    view.wireProgrammingPanel(panel);
-    view.buildEffectsRack();
-    view.buildPluginViews();
-    view.wirePadInstruments(panel);
-    // The pads' context menu is served by the programming panel: its questions on the LCD, its
-    // pad verbs reaching this view's dialogs and services.
-    padGrid.attachContextActions(&panel);
-
-    // Hooks on objects that outlive the view capture the document, never the view, and
-    // disconnect empties them.
-    document.addListener(&view);
-    view.mEditHistory->setVeto([&document] { return document.isExporting(); });
+void MachineViewWiring::connectProcessorHooks(MachineViewParts& parts, PluginProcessor& processor)
+{
+    auto& document = processor.getProjectDocument();
+    auto& panel = parts.faceplate->top().masterControl();
+    processor.getEditHistory().setVeto([&document] { return document.isExporting(); });
     const auto memoryFull = [safePanel = juce::Component::SafePointer<MasterControlComponent>(&panel)]
     {
         if (safePanel != nullptr)
@@ -219,72 +227,25 @@ void MachineViewWiring::connect(MachineView& view, PluginProcessor& processor, j
             lines.add(juce::String(n) + (n == 1 ? " PAD: DECAY RESET" : " PADS: DECAY RESET"));
         safePanel->showLcdLinesTransient(lines, 2000);
     };
-
-    view.mToast = std::make_unique<MainViewToast>();
-    view.addChildComponent(*view.mToast);
-    buildConnectPrompt(view);
-    view.buildMidiDialogs();
-    buildMixerDesk(view, processor);
-    buildTurntable(view, processor);
-    buildSongViews(view, processor);
-
-    // The assign controller's results show as notices; the face's controls, its pads and the
-    // launcher take part in assign mode.
-    auto& assign = processor.getMidiAssignController();
-    assign.addListener(&view);
-    view.mFaceplate->bottom().setMidiAssignController(&assign);
-    top.performance().setMidiAssignController(assign);
-    top.programming().setMidiAssignController(assign);
-    view.mEditorLauncher->setControlRegistry(&processor.getControlRegistry());
-    view.mEditorLauncher->setMidiAssignController(&assign);
-    view.mMixerDesk->setMidiAssignController(&assign);
-    view.attachTurntableTargets();
-    view.attachSongViewTargets();
-    view.attachDeskTargets();
-    buildWaveformEditor(view, processor);
-    buildDrumGridEditor(view, processor);
-    buildResampleService(view, processor);
-    view.buildSettingsView();
-    header.onSettingsClicked = [&view] { view.showSettings(); };
-    // The settings gears offer the settings screen only once it exists.
-
-    view.raiseAssignOverlay();
-    view.setMixKnobFromEngineGain();
-    // Pads played before the view existed do not move the selection.
-    view.mEngineCounterSnapshot = view.livePressSerial();
-    view.startTimer(MachineView::timerMs);
-    view.mDutyTick.attach(&processor.getActivityWake());
-    view.refreshSidePanels();
 }
 
-void MachineViewWiring::disconnect(MachineView& view, PluginProcessor& processor)
+void MachineViewWiring::buildNotices(MachineView& view, MachineViewParts& parts)
 {
-    view.setLookAndFeel(nullptr);
-    view.mDutyTick.attach(nullptr);
-    view.stopTimer();
-    // The engine outlives the view: its release notice must not reach it.
-    processor.getEngine().setReleaseHook({});
-    processor.getMidiAssignController().removeListener(&view);
-    processor.getProjectDocument().removeListener(&view);
-    view.mEditHistory->setVeto({});
-    view.mEditHistory->removeChangeListener(&view);
-    processor.getEngine().removeChangeListener(&view);
-    processor.onMachineModeConformed = nullptr;
-    processor.getSampleLoader().hooks.onMemoryFull = nullptr;
-    processor.getRecorder().onMemoryFull = nullptr;
-    view.mFaceplate->top().screenMode().removeListener(&view);
-    view.mFaceplate->top().portraitNumpad().removeComponentListener(&view);
-    view.mFaceplate->backgroundPainter = nullptr;
-    view.mFaceplate->backgroundKey = nullptr;
-    view.mMixerDesk->removeComponentListener(&view);
-    view.mSettingsView->removeComponentListener(&view);
-    view.mWaveformEditor->removeComponentListener(&view);
-    view.mResampleService->editor = nullptr;
-    view.mPluginEditorOverlay->removeComponentListener(&view);
-    view.mEffectPicker->removeComponentListener(&view);
-    view.mEffectsRack->removeComponentListener(&view);
-    view.tearDownTurntable();
-    view.tearDownSongViews();
+    parts.toast = std::make_unique<MainViewToast>();
+    view.addChildComponent(*parts.toast);
+    buildConnectPrompt(view, parts);
+}
+
+void MachineViewWiring::connectAssign(MachineViewParts& parts, PluginProcessor& processor)
+{
+    auto& assign = processor.getMidiAssignController();
+    auto& top = parts.faceplate->top();
+    parts.faceplate->bottom().setMidiAssignController(&assign);
+    top.performance().setMidiAssignController(assign);
+    top.programming().setMidiAssignController(assign);
+    parts.editorLauncher->setControlRegistry(&processor.getControlRegistry());
+    parts.editorLauncher->setMidiAssignController(&assign);
+    parts.mixerDesk->setMidiAssignController(&assign);
 }
 
 MixStepServices MachineViewWiring::mixStepServices(PluginProcessor& processor)
@@ -337,9 +298,10 @@ std::unique_ptr<IPadPluginTarget> MachineViewWiring::padPluginTarget(PluginProce
     return std::make_unique<ProcessorPadPluginTarget>(processor.getPadManager(), processor);
 }
 
-void MachineViewWiring::bindLcdLook(MachineView& view, PluginProcessor& processor)
+void MachineViewWiring::bindLcdLook(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)
 {
-    auto& lcd = view.mFaceplate->top().masterControl().lcd();
+    auto& panel = parts.faceplate->top().masterControl();
+    auto& lcd = panel.lcd();
     auto& settings = processor.getSettingsStore();
     lcd.setGlareProvider([&settings] { return static_cast<bool>(settings.get(ids::lcdGlare)); });
     lcd.setInvertProvider([&settings] { return static_cast<bool>(settings.get(ids::lcdInvert)); });
@@ -349,5 +311,7 @@ void MachineViewWiring::bindLcdLook(MachineView& view, PluginProcessor& processo
         [&settings] { return static_cast<float>(static_cast<double>(settings.get(ids::lcdBgSat))); });
     lcd.setTextColourProvider(
         [&settings] { return SettingsView::lcdColourFromText(settings.get(ids::lcdTextColor).toString()); });
+    panel.services.sequence.getSp1200Mode = [&view] { return view.sp1200ModeInForce(); };
+    panel.services.sequence.setSp1200Mode = [&view](int mode) { view.requestSp1200Mode(mode); };
 }
 } // namespace ovra::ui::mainview

@@ -48,27 +48,22 @@ float unitValue(float value)
 }
 } // namespace
 
-void MachineViewWiring::buildConnectPrompt(MachineView& view)
+void MachineViewWiring::buildConnectPrompt(MachineView& view, MachineViewParts& parts)
 {
-    view.mMidiConnectPrompt = std::make_unique<ovra::ui::MidiConnectPromptComponent>();
-    view.addChildComponent(*view.mMidiConnectPrompt);
+    parts.midiConnectPrompt = std::make_unique<ovra::ui::MidiConnectPromptComponent>();
+    view.addChildComponent(*parts.midiConnectPrompt);
 }
 
-void MachineViewWiring::buildMixerDesk(MachineView& view, PluginProcessor& processor)
+namespace
+{
+// What the mixer desk reaches: the meters, the effects rack and plug-in windows, the strip
+// edits, the stored mixes and the exports, through the view's verbs.
+ovra::ui::MixerDeskComponent::Services wiredMixerDeskServices(MachineView& view, MachineViewParts& parts,
+                                                              PluginProcessor& processor)
 {
     auto& p = processor;
     const auto chainTree = [&effects = p.getEffectsController()](ovra::EffectChainTarget target, int index)
     { return effects.findChainTree(target, index); };
-    ovra::ui::MixerViewModel::Sources sources;
-    sources.pads = &p.getPadManager();
-    sources.groups = &p.getMixerGroups();
-    sources.master = &p.getMasterStrip();
-    sources.sequencer = &p.getSequencerState();
-    sources.chainTreeFor = chainTree;
-    sources.root = p.getProjectState();
-    view.mMixerModel = std::make_unique<ovra::ui::MixerViewModel>(std::move(sources));
-    view.mMixerDesk = std::make_unique<ovra::ui::MixerDeskComponent>();
-
     ovra::ui::MixerDeskComponent::Services services;
     services.readMeter = [&view](const ovra::ui::MixerStripRef& strip, bool preFader)
     { return view.readMeterTap(strip, preFader); };
@@ -87,10 +82,10 @@ void MachineViewWiring::buildMixerDesk(MachineView& view, PluginProcessor& proce
                 static_cast<juce::int64>(chain.getChild(i).getProperty(ovra::ids::effectInstanceId, 0)) == instanceId)
                 slot = i;
         view.openEffectsRack(target, index, slot);
-        if (view.mHostedEditorWindows != nullptr)
-            view.mHostedEditorWindows->openForKey(
-                ovra::ui::HostedEditorWindowManager::Key::chainEffect(target, index, instanceId), false,
-                ovra::ui::HostedEditorWindowManager::Opener::rack);
+        // The windows are built with the view, before the desk.
+        view.hostedEditorWindows().openForKey(
+            ovra::ui::HostedEditorWindowManager::Key::chainEffect(target, index, instanceId), false,
+            ovra::ui::HostedEditorWindowManager::Opener::rack);
     };
     services.openEffectSlot = [&view](ovra::EffectChainTarget target, int index, int slot)
     { view.openEffectsRack(target, index, slot); };
@@ -98,25 +93,25 @@ void MachineViewWiring::buildMixerDesk(MachineView& view, PluginProcessor& proce
     { view.openEffectsRack(target, index, -1); };
     services.beginStripEdit =
         [&view](const ovra::ui::MixerStripRef& strip, ovra::StripField field, float value)
-    { view.mStripEdits.beginStripGesture(strip, field, value); };
+    { view.stripEdits().beginStripGesture(strip, field, value); };
     services.setStripValue =
         [&view](const ovra::ui::MixerStripRef& strip, ovra::StripField field, float value)
-    { view.mStripEdits.updateStripGesture(strip, field, value); };
+    { view.stripEdits().updateStripGesture(strip, field, value); };
     services.endStripEdit = [&view](const ovra::ui::MixerStripRef& strip, ovra::StripField field, float value)
-    { view.mStripEdits.endStripGesture(strip, field, value); };
-    services.finishStripEdits = [&view] { view.mStripEdits.commitOpenGestures(); };
+    { view.stripEdits().endStripGesture(strip, field, value); };
+    services.finishStripEdits = [&view] { view.stripEdits().commitOpenGestures(); };
     // Run/stop as the machine's own button: the front panel's override, the recorder, the
     // transport from the top.
     services.togglePlay = [&processor] { processor.setPlaying(!processor.isPlaying()); };
     services.isPlaying = [&processor] { return processor.getEngine().getInternalTransport().playing.load(); };
-    services.stepPadGroup = [&view](int pad, int delta) { view.mStripEdits.stepPadGroup(pad, delta); };
-    services.setPadGroup = [&view](int pad, int group) { view.mStripEdits.setPadMixGroup(pad, group); };
+    services.stepPadGroup = [&view](int pad, int delta) { view.stripEdits().stepPadGroup(pad, delta); };
+    services.setPadGroup = [&view](int pad, int group) { view.stripEdits().setPadMixGroup(pad, group); };
     services.currentSp1200Mode = [&processor] { return processor.getEngine().getMachineMode(); };
     services.renameStrip = [&view](const ovra::ui::MixerStripRef& strip) { view.requestRename(strip); };
     services.toggleMute = [&view](const ovra::ui::MixerStripRef& strip)
-    { view.mStripEdits.toggleMixerMuteSolo(strip, true); };
+    { view.stripEdits().toggleMixerMuteSolo(strip, true); };
     services.toggleSolo = [&view](const ovra::ui::MixerStripRef& strip)
-    { view.mStripEdits.toggleMixerMuteSolo(strip, false); };
+    { view.stripEdits().toggleMixerMuteSolo(strip, false); };
     services.saveMix = [&view] { view.saveMixerMix(); };
     services.compareMix = [&view] { view.toggleMixerAb(); };
     services.stepMix = [&view](int step) { view.stepCompareTarget(step); };
@@ -126,44 +121,53 @@ void MachineViewWiring::buildMixerDesk(MachineView& view, PluginProcessor& proce
     services.resetCompare = [&view] { view.resetCompareState(); };
     services.exportMixdown = [&view] { view.exportMixdownVerb(); };
     services.exportStems = [&view] { view.exportStemsVerb(); };
-    services.showNotice = [&view](const juce::String& text)
-    {
-        if (view.mToast != nullptr)
-            view.mToast->show(text);
-    };
+    services.showNotice = MachineViewWiring::toastNotice(parts);
     services.readDarkMode = [&processor]
     { return static_cast<bool>(processor.getSettingsStore().get(ovra::ids::mixerDarkMode)); };
     services.writeDarkMode = [&processor](bool dark)
     { processor.getSettingsStore().set(ovra::ids::mixerDarkMode, dark); };
-    view.mMixerDesk->setServices(std::move(services));
-    view.mMixerDesk->setModel(view.mMixerModel.get());
-    view.mMixerDesk->setActivityWake(&p.getActivityWake());
-    view.addChildComponent(*view.mMixerDesk);
-    view.mMixerDesk->addComponentListener(&view);
+    return services;
+}
+} // namespace
+
+void MachineViewWiring::buildMixerDesk(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)
+{
+    auto& p = processor;
+    ovra::ui::MixerViewModel::Sources sources;
+    sources.pads = &p.getPadManager();
+    sources.groups = &p.getMixerGroups();
+    sources.master = &p.getMasterStrip();
+    sources.sequencer = &p.getSequencerState();
+    sources.chainTreeFor = [&effects = p.getEffectsController()](ovra::EffectChainTarget target, int index)
+    { return effects.findChainTree(target, index); };
+    sources.root = p.getProjectState();
+    parts.mixerModel = std::make_unique<ovra::ui::MixerViewModel>(std::move(sources));
+    parts.mixerDesk = std::make_unique<ovra::ui::MixerDeskComponent>();
+    parts.mixerDesk->setServices(wiredMixerDeskServices(view, parts, processor));
+    parts.mixerDesk->setModel(parts.mixerModel.get());
+    parts.mixerDesk->setActivityWake(&p.getActivityWake());
+    view.addChildComponent(*parts.mixerDesk);
+    parts.mixerDesk->addComponentListener(&view);
     // Mute, solo and group moves refresh the desk's strips, and so do the stored mixes.
-    view.mStripEdits.onMixChanged = [&view]
+    view.stripEdits().onMixChanged = [&parts]
     {
-        if (view.mMixerDesk != nullptr)
-            view.mMixerDesk->refreshStrips();
+        if (parts.mixerDesk != nullptr)
+            parts.mixerDesk->refreshStrips();
     };
-    view.mMixCompare.refreshDeskStrips = view.mStripEdits.onMixChanged;
+    view.mixCompare().refreshDeskStrips = view.stripEdits().onMixChanged;
     // Nothing to store while the desk would list only the master.
-    view.mMixCompare.deskListsOnlyMaster = [&view]
-    { return view.mMixerModel->buildStripList().strips.size() <= 1; };
+    view.mixCompare().deskListsOnlyMaster = [&parts]
+    { return parts.mixerModel->buildStripList().strips.size() <= 1; };
 }
 
-void MachineViewWiring::buildTurntable(MachineView& view, PluginProcessor& processor)
+void MachineViewWiring::buildTurntable(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)
 {
     auto& pads = processor.getPadManager();
-    view.mTurntableModel = std::make_unique<ovra::ui::TurntableViewModel>(&pads);
-    view.mTurntableModel->attach(processor.getProjectState().getChildWithName(ovra::ids::turntable));
+    parts.turntableModel = std::make_unique<ovra::ui::TurntableViewModel>(&pads);
+    parts.turntableModel->attach(processor.getProjectState().getChildWithName(ovra::ids::turntable));
     // The deck's speed is the pad's: its changes are undo steps of the project.
-    view.mTurntableModel->setEditHistory(view.mEditHistory);
-    view.mTurntableModel->onNotice = [&view](const juce::String& text)
-    {
-        if (view.mToast != nullptr)
-            view.mToast->show(text);
-    };
+    parts.turntableModel->setEditHistory(&processor.getEditHistory());
+    parts.turntableModel->onNotice = toastNotice(parts);
 
     auto& deck = processor.getEngine().getTurntableDeck();
     ovra::ui::TurntableViewModel::Callbacks services;
@@ -189,7 +193,7 @@ void MachineViewWiring::buildTurntable(MachineView& view, PluginProcessor& proce
     services.seek = [&deck](int64_t sample) { deck.requestSeek(sample); };
     services.isSpinning = [&deck] { return deck.isMoving(); };
     services.boundPadSample = [&view] { return view.turntableBoundSample(); };
-    view.mTurntableModel->setServices(std::move(services));
+    parts.turntableModel->setServices(std::move(services));
 
     // The programming panel's analysis controller tells the deck's tempo and key.
     if (auto* panel = view.programmingPanel())
@@ -199,43 +203,43 @@ void MachineViewWiring::buildTurntable(MachineView& view, PluginProcessor& proce
             analysis.padManager = &pads;
         if (analysis.sampleCache == nullptr)
             analysis.sampleCache = &processor.getEngine().getSampleCache();
-        view.mTurntableModel->setAnalysisHooks(
+        parts.turntableModel->setAnalysisHooks(
             {[&analysis](int pad) { analysis.requestAnalysis(pad); },
              [&analysis](int pad) { return ovra::isValidPadNumber(pad) && analysis.isInFlight(pad); }});
     }
 
-    view.mTurntable = std::make_unique<ovra::ui::TurntableComponent>();
-    view.mTurntable->setViewModel(view.mTurntableModel.get());
-    view.mTurntable->reverseCrossfaderProvider = [&processor]
+    parts.turntable = std::make_unique<ovra::ui::TurntableComponent>();
+    parts.turntable->setViewModel(parts.turntableModel.get());
+    parts.turntable->reverseCrossfaderProvider = [&processor]
     { return static_cast<bool>(processor.getSettingsStore().get(ovra::ids::reverseCrossfader)); };
-    view.mTurntable->onLoadSoundRequested = [&view]
+    parts.turntable->onLoadSoundRequested = [&view, &parts]
     {
-        if (view.mTurntableModel == nullptr || view.mTurntableModel->selectedPad() < 0)
+        if (parts.turntableModel == nullptr || parts.turntableModel->selectedPad() < 0)
             return;
         if (auto* panel = view.programmingPanel())
-            panel->requestLoadSound(view.mTurntableModel->selectedPad());
+            panel->requestLoadSound(parts.turntableModel->selectedPad());
     };
-    view.mTurntable->onFilesDropped = [&view](const juce::StringArray& paths)
+    parts.turntable->onFilesDropped = [&view](const juce::StringArray& paths)
     { view.loadFilesOntoDeckPad(paths); };
-    view.mTurntable->onClosed = [&view]
+    parts.turntable->onClosed = [&view, &parts]
     {
-        if (view.mTurntableModel != nullptr)
-            view.mTurntableModel->scratch(false, 0.0f);
+        if (parts.turntableModel != nullptr)
+            parts.turntableModel->scratch(false, 0.0f);
         view.grabFocusIfShowing();
     };
-    view.addChildComponent(*view.mTurntable);
-    view.mTurntable->addComponentListener(&view);
+    view.addChildComponent(*parts.turntable);
+    parts.turntable->addComponentListener(&view);
 
-    pads.addBankSwitchListener(view.mTurntableModel.get());
+    pads.addBankSwitchListener(parts.turntableModel.get());
 }
 
-void MachineViewWiring::buildSongViews(MachineView& view, PluginProcessor& processor)
+void MachineViewWiring::buildSongViews(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)
 {
     auto& engine = processor.getEngine();
     const bool standalone = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
 
-    view.mSongTimelineModel = std::make_unique<ovra::SongTimelineViewModel>();
-    auto& model = *view.mSongTimelineModel;
+    parts.songTimelineModel = std::make_unique<ovra::SongTimelineViewModel>();
+    auto& model = *parts.songTimelineModel;
     model.songState = &processor.getSongState();
     model.sequencerState = &processor.getSequencerState();
     model.mixPool = &processor.getStoredMixes();
@@ -244,30 +248,30 @@ void MachineViewWiring::buildSongViews(MachineView& view, PluginProcessor& proce
     model.tempoEditable = standalone;
     model.undoInterceptor = [&view] { view.undo(); };
     model.redoInterceptor = [&view] { view.redo(); };
-    model.setEditHistory(view.mEditHistory);
+    model.setEditHistory(&processor.getEditHistory());
 
-    view.mSongTimeline = std::make_unique<ovra::ui::SongTimelineComponent>();
-    auto& timeline = *view.mSongTimeline;
+    parts.songTimeline = std::make_unique<ovra::ui::SongTimelineComponent>();
+    auto& timeline = *parts.songTimeline;
     timeline.setViewModel(&model);
     timeline.songPositionProvider = [&engine]
     { return static_cast<long long>(engine.getSequencerEngine().getSongTickForDisplay()); };
     timeline.onTogglePlay = [&view] { view.songPreviewTogglePlay(); };
     timeline.isPlayingProvider = [&engine] { return engine.getInternalTransport().playing.load(); };
-    timeline.onClosed = [&view]
+    timeline.onClosed = [&view, &parts]
     {
-        if (view.mSwitchingSongViews)
+        if (parts.switchingSongViews)
             return;
         view.endSongPreview();
         view.grabFocusIfShowing();
     };
     timeline.onSwitchView = [&view] { view.switchSongView(true); };
     timeline.onPlayStep = [&view](int step) { view.songPreviewFromStep(step); };
-    timeline.helpButton().setViewModel(&view.mHelpMode);
+    timeline.helpButton().setViewModel(&view.getHelpModeViewModel());
     view.addChildComponent(timeline);
     timeline.addComponentListener(&view);
 
-    view.mSongTrackerModel = std::make_unique<ovra::SongTrackerViewModel>();
-    auto& tracker = *view.mSongTrackerModel;
+    parts.songTrackerModel = std::make_unique<ovra::SongTrackerViewModel>();
+    auto& tracker = *parts.songTrackerModel;
     tracker.songState = model.songState;
     tracker.sequencerState = model.sequencerState;
     tracker.mixPool = model.mixPool;
@@ -276,22 +280,22 @@ void MachineViewWiring::buildSongViews(MachineView& view, PluginProcessor& proce
     tracker.tempoEditable = standalone;
     tracker.undoInterceptor = model.undoInterceptor;
     tracker.redoInterceptor = model.redoInterceptor;
-    tracker.setEditHistory(view.mEditHistory);
+    tracker.setEditHistory(&processor.getEditHistory());
 
-    view.mSongTracker = std::make_unique<ovra::ui::SongTrackerComponent>();
-    auto& trackerView = *view.mSongTracker;
+    parts.songTracker = std::make_unique<ovra::ui::SongTrackerComponent>();
+    auto& trackerView = *parts.songTracker;
     trackerView.setViewModel(&tracker);
     trackerView.playingStepProvider = [&engine] { return engine.getSequencerEngine().getCurrentStepIndex(); };
     trackerView.onTogglePlay = timeline.onTogglePlay;
     trackerView.isPlayingProvider = timeline.isPlayingProvider;
     trackerView.onClosed = timeline.onClosed;
     trackerView.onSwitchView = [&view] { view.switchSongView(false); };
-    trackerView.helpButton().setViewModel(&view.mHelpMode);
+    trackerView.helpButton().setViewModel(&view.getHelpModeViewModel());
     view.addChildComponent(trackerView);
     trackerView.addComponentListener(&view);
 }
 
-void MachineViewWiring::buildWaveformEditor(MachineView& view, PluginProcessor& processor)
+void MachineViewWiring::buildWaveformEditor(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)
 {
     auto& p = processor;
     auto& engine = p.getEngine();
@@ -309,8 +313,8 @@ void MachineViewWiring::buildWaveformEditor(MachineView& view, PluginProcessor& 
             static_cast<double>(p.getEngine().getEngineSettings().machineRate));
     };
 
-    view.mWaveformSampleServices = std::make_unique<ovra::PadSampleServices>();
-    auto& services = *view.mWaveformSampleServices;
+    parts.waveformSampleServices = std::make_unique<ovra::PadSampleServices>();
+    auto& services = *parts.waveformSampleServices;
     services.createCheckpoint = checkpoint;
     services.padManager = &p.getPadManager();
     services.sampleCache = &engine.getSampleCache();
@@ -318,8 +322,8 @@ void MachineViewWiring::buildWaveformEditor(MachineView& view, PluginProcessor& 
     services.history = &p.getEditHistory();
     services.derived = &p.getDerivedSamples();
 
-    view.mWaveformEditor = std::make_unique<ovra::ui::WaveformEditorComponent>();
-    auto& editor = *view.mWaveformEditor;
+    parts.waveformEditor = std::make_unique<ovra::ui::WaveformEditorComponent>();
+    auto& editor = *parts.waveformEditor;
     editor.setPadManager(&p.getPadManager());
     editor.mSampleCache = &engine.getSampleCache();
     editor.mPlayback = &engine;
@@ -344,11 +348,7 @@ void MachineViewWiring::buildWaveformEditor(MachineView& view, PluginProcessor& 
     editor.mDeletePad = [&p](int pad) { p.getSampleLoader().deletePadSample(pad); };
     editor.mIsInputStageEnabled = [&engine] { return engine.getEngineSettings().inputStage.values[0]; };
     editor.mOnEditHistoryChanged = [&view] { view.refreshFaceAfterPadEdit(); };
-    editor.mShowNotice = [&view](const juce::String& text)
-    {
-        if (view.mToast != nullptr)
-            view.mToast->show(text);
-    };
+    editor.mShowNotice = toastNotice(parts);
     editor.timestretchDialog().projectBpm = [&p] { return p.getProjectBpm(); };
     editor.timestretchDialog().refreshLabels();
     view.addChildComponent(editor);
@@ -360,12 +360,12 @@ void MachineViewWiring::buildWaveformEditor(MachineView& view, PluginProcessor& 
         panel->services.pads.onEditWaveform = [&view](int pad) { view.openWaveformEditor(pad); };
 }
 
-void MachineViewWiring::buildDrumGridEditor(MachineView& view, PluginProcessor& processor)
+void MachineViewWiring::buildDrumGridEditor(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)
 {
     auto& p = processor;
     auto& engine = p.getEngine();
-    view.mDrumGridEditor = std::make_unique<ovra::ui::DrumGridEditorComponent>();
-    auto& grid = *view.mDrumGridEditor;
+    parts.drumGridEditor = std::make_unique<ovra::ui::DrumGridEditorComponent>();
+    auto& grid = *parts.drumGridEditor;
     grid.setPadManager(&p.getPadManager());
     grid.mSequencerState = &p.getSequencerState();
     grid.mEditHistory = &p.getEditHistory();
@@ -386,11 +386,7 @@ void MachineViewWiring::buildDrumGridEditor(MachineView& view, PluginProcessor& 
         view.followCountIn();
     };
     grid.onStopRecording = [&p] { p.getRecorder().stop(); };
-    grid.showToast = [&view](const juce::String& text)
-    {
-        if (view.mToast != nullptr)
-            view.mToast->show(text);
-    };
+    grid.showToast = toastNotice(parts);
     grid.isSp1200Mode = [&engine] { return engine.getMachineMode() != 0; };
     grid.isPlaying = [&engine] { return engine.isLastBlockPlaying(); };
     // A count-in runs before the segment's start: the playhead waits there meanwhile.
@@ -415,25 +411,25 @@ void MachineViewWiring::buildDrumGridEditor(MachineView& view, PluginProcessor& 
 
     view.addChildComponent(grid);
     grid.addComponentListener(&view);
-    grid.helpButton().setViewModel(&view.mHelpMode);
+    grid.helpButton().setViewModel(&view.getHelpModeViewModel());
     grid.mControlRegistry = &p.getControlRegistry();
     grid.setMidiAssignController(&p.getMidiAssignController());
 
     if (auto* panel = view.programmingPanel())
-        panel->services.sequence.onQuantizeChanged = [&view](int quantize)
+        panel->services.sequence.onQuantizeChanged = [&parts](int quantize)
         {
-            if (view.mDrumGridEditor != nullptr)
-                view.mDrumGridEditor->setDivisionFromQuantize(quantize);
+            if (parts.drumGridEditor != nullptr)
+                parts.drumGridEditor->setDivisionFromQuantize(quantize);
         };
 }
 
-void MachineViewWiring::buildResampleService(MachineView& view, PluginProcessor& processor)
+void MachineViewWiring::buildResampleService(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)
 {
     auto& p = processor;
-    view.mResampleService = std::make_unique<ovra::ResampleService>();
-    auto& service = *view.mResampleService;
+    parts.resampleService = std::make_unique<ovra::ResampleService>();
+    auto& service = *parts.resampleService;
     service.padManager = &p.getPadManager();
-    service.editor = view.mWaveformEditor.get();
+    service.editor = parts.waveformEditor.get();
     service.action.padManager = &p.getPadManager();
     service.action.committer = &p.getEngine();
     service.action.sampleCache = &p.getEngine().getSampleCache();
