@@ -7,6 +7,7 @@
 #include "controls/assign/MidiAssignController.h"
 #include "model/Identifiers.h"
 #include "model/MultiModeSnapshot.h"
+#include "support/MessagePump.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/editor/RealInput.h"
 #include "ui/help/HelpModeViewModel.h"
@@ -85,11 +86,16 @@ struct Screen
         open(8);
     }
 
-    // Whether a menu was open; it is closed now.
+    // Whether a menu was open; it is closed now, and its modal state is over: until then the
+    // next click would only end the menu (a slow build ends it well after the dismissal).
     static bool closedAMenu()
     {
         deliverQueuedMessages();
-        return juce::PopupMenu::dismissAllActiveMenus();
+        const bool closed = juce::PopupMenu::dismissAllActiveMenus();
+        EXPECT_TRUE(ovra::test::waitUntil(
+            [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }))
+            << "a dismissed menu is still modal";
+        return closed;
     }
 };
 
