@@ -5,6 +5,7 @@
 #include "sequencer/InternalTransportSource.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/help/HelpModeSearch.h"
 #include "ui/help/HelpModeViewModel.h"
 
 #include <algorithm>
@@ -22,10 +23,7 @@ bool noModifier(const juce::ModifierKeys& m)
 
 help::HelpModeViewModel* helpModeOf(juce::Component& component)
 {
-    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
-        if (auto* host = dynamic_cast<help::HelpModeHost*>(c))
-            return &host->getHelpModeViewModel();
-    return nullptr;
+    return help::nearestHelpMode(&component);
 }
 } // namespace
 

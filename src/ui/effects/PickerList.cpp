@@ -1,7 +1,7 @@
 #include "ui/effects/PickerList.h"
 
 #include "ui/effects/EffectsViewStyle.h"
-#include "ui/help/HelpModeViewModel.h"
+#include "ui/help/HelpModeSearch.h"
 
 #include <algorithm>
 
@@ -19,16 +19,7 @@ bool isPickerTap(juce::Point<int> release, juce::Point<int> press, int tolerance
 
 bool leavePickerHelpMode(juce::Component& picker)
 {
-    for (juce::Component* c = &picker; c != nullptr; c = c->getParentComponent())
-        if (auto* host = dynamic_cast<help::HelpModeHost*>(c))
-        {
-            auto& helpMode = host->getHelpModeViewModel();
-            if (!helpMode.isHelpMode())
-                return false;
-            helpMode.setHelpMode(false);
-            return true;
-        }
-    return false;
+    return help::leaveHelpMode(&picker);
 }
 
 bool handlePickerEscape(juce::Component& picker, const juce::KeyPress& key, const std::function<void()>& onDismiss)

@@ -1,7 +1,7 @@
 #include "ui/mixer/MixerDeskComponent.h"
 
 #include "ui/face/MachineAssets.h"
-#include "ui/help/HelpModeViewModel.h"
+#include "ui/help/HelpModeSearch.h"
 #include "ui/pads/PadMenuLookAndFeel.h"
 
 #include <algorithm>
@@ -607,18 +607,9 @@ void MixerDeskComponent::setActivityWake(ActivityWake* wake)
 bool MixerDeskComponent::keyPressed(const juce::KeyPress& key)
 {
     const int code = key.getKeyCode();
-    if (code == juce::KeyPress::escapeKey && !key.getModifiers().isAnyModifierKeyDown())
-    {
-        for (auto* c = getParentComponent(); c != nullptr; c = c->getParentComponent())
-            if (auto* host = dynamic_cast<help::HelpModeHost*>(c))
-            {
-                auto& help = host->getHelpModeViewModel();
-                if (!help.isHelpMode())
-                    break;
-                help.setHelpMode(false);
-                return true;
-            }
-    }
+    if (code == juce::KeyPress::escapeKey && !key.getModifiers().isAnyModifierKeyDown() &&
+        help::leaveHelpMode(getParentComponent()))
+        return true;
     const bool plain = noModifier(key);
     if (plain && code == juce::KeyPress::spaceKey)
     {

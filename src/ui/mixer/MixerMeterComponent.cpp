@@ -157,15 +157,7 @@ void MixerMeterComponent::tick(double dt)
         c -= static_cast<float>(dt);
         mClipMs = c;
         if (c <= 0.0f)
-        {
-            mClipMs = 0.0f;
-            if (onClipExpired)
-                onClipExpired();
-            mClipping = false;
-            mDrawnClip = false;
-            repaint();
-            return;
-        }
+            return clearClip();
     }
     if (std::abs(mSmoothedDb - mDrawnLevelDb) < redrawStepDb && mClipping == mDrawnClip)
         return;

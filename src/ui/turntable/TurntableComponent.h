@@ -215,6 +215,8 @@ private:
 
     // Input (TurntableDeckInput.cpp).
     void grab(int source, int kind, juce::Point<int> q, juce::Point<float> exact);
+    // Ends that pointer's grab (a fader grab ends its pitch gesture); true when it held the platter.
+    bool dropGrab(int source);
     void releaseGrab(int source);
     void followFader(juce::Point<int> q);
     double platterAngleAt(juce::Point<float> deckPoint) const;

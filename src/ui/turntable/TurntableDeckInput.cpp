@@ -6,7 +6,7 @@
 #include "ui/editor/NativeKeyboardHelper.h"
 #include "ui/editor/X11KeyState.h"
 #include "ui/face/FaceAssignState.h"
-#include "ui/help/HelpModeViewModel.h"
+#include "ui/help/HelpModeSearch.h"
 #include "ui/turntable/PointerKey.h"
 
 #include <algorithm>
@@ -80,22 +80,26 @@ void TurntableComponent::followFader(juce::Point<int> q)
     mViewModel->setPitch(std::clamp(pitch, -range, range));
 }
 
-void TurntableComponent::releaseGrab(int source)
+bool TurntableComponent::dropGrab(int source)
 {
     const auto found = mGrabs.find(source);
     if (found == mGrabs.end())
-        return;
+        return false;
     const bool platter = found->second == grabPlatter;
     const bool fader = found->second == grabFader;
     mGrabs.erase(found);
     if (fader && mViewModel != nullptr)
         mViewModel->endPitchGesture();
-    if (platter && mPlatterSource == source)
-    {
-        mPlatterSource = -1;
-        if (mViewModel != nullptr)
-            mViewModel->scratch(false, 0.0f);
-    }
+    if (!platter || mPlatterSource != source)
+        return false;
+    mPlatterSource = -1;
+    return true;
+}
+
+void TurntableComponent::releaseGrab(int source)
+{
+    if (dropGrab(source) && mViewModel != nullptr)
+        mViewModel->scratch(false, 0.0f);
 }
 
 void TurntableComponent::grab(int source, int kind, juce::Point<int> q, juce::Point<float> exact)
@@ -190,18 +194,8 @@ void TurntableComponent::mouseDrag(const juce::MouseEvent& event)
 
 void TurntableComponent::mouseUp(const juce::MouseEvent& event)
 {
-    const int source = turntable::pointerKey(event.source);
-    const auto found = mGrabs.find(source);
-    if (found == mGrabs.end())
-        return;
-    const bool platter = found->second == grabPlatter;
-    const bool fader = found->second == grabFader;
-    mGrabs.erase(found);
-    if (fader && mViewModel != nullptr)
-        mViewModel->endPitchGesture();
-    if (platter && mPlatterSource == source)
+    if (dropGrab(turntable::pointerKey(event.source)))
     {
-        mPlatterSource = -1;
         if (mViewModel != nullptr && mViewModel->services().setTouch)
             mViewModel->services().setTouch(false, 0.0f);
         repaint(platterRepaintArea());
@@ -230,20 +224,8 @@ void TurntableComponent::mouseMove(const juce::MouseEvent& event)
 bool TurntableComponent::keyPressed(const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && mods == juce::ModifierKeys())
-    {
-        for (auto* c = static_cast<juce::Component*>(this); c != nullptr; c = c->getParentComponent())
-            if (auto* host = dynamic_cast<help::HelpModeHost*>(c))
-            {
-                auto& help = host->getHelpModeViewModel();
-                if (help.isHelpMode())
-                {
-                    help.setHelpMode(false);
-                    return true;
-                }
-                break;
-            }
-    }
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && mods == juce::ModifierKeys() && help::leaveHelpMode(this))
+        return true;
     if (key.getKeyCode() == juce::KeyPress::escapeKey && !mods.isShiftDown() && !mods.isCtrlDown() &&
         !mods.isAltDown() && !mods.isCommandDown())
     {

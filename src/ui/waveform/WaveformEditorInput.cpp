@@ -8,7 +8,7 @@
 #include "padedit/SampleSourceLabels.h"
 #include "ui/editor/NativeKeyboardHelper.h"
 #include "ui/face/FaceAssignState.h"
-#include "ui/help/HelpModeViewModel.h"
+#include "ui/help/HelpModeSearch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,16 +153,7 @@ bool WaveformEditorComponent::keyPressed(const juce::KeyPress& key)
 
 bool WaveformEditorComponent::leaveHelpMode()
 {
-    for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
-        if (auto* host = dynamic_cast<help::HelpModeHost*>(parent))
-        {
-            auto& helpMode = host->getHelpModeViewModel();
-            if (!helpMode.isHelpMode())
-                return false;
-            helpMode.setHelpMode(false);
-            return true;
-        }
-    return false;
+    return help::leaveHelpMode(getParentComponent());
 }
 
 void WaveformEditorComponent::runKeyCommand(WaveformKeyCommand command)

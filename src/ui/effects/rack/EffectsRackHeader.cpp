@@ -5,7 +5,7 @@
 #include "engine/AudioEngine.h"
 #include "model/PadManager.h"
 #include "ui/effects/rack/RackMenuLookAndFeel.h"
-#include "ui/help/HelpModeViewModel.h"
+#include "ui/help/HelpModeSearch.h"
 
 namespace ovra::ui
 {
@@ -120,20 +120,8 @@ bool EffectsRackComponent::keyPressed(const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
     const bool plain = !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() && !mods.isCommandDown();
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && plain)
-    {
-        for (auto* c = getParentComponent(); c != nullptr; c = c->getParentComponent())
-            if (auto* host = dynamic_cast<help::HelpModeHost*>(c))
-            {
-                auto& help = host->getHelpModeViewModel();
-                if (help.isHelpMode())
-                {
-                    help.setHelpMode(false);
-                    return true;
-                }
-                break;
-            }
-    }
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && plain && help::leaveHelpMode(getParentComponent()))
+        return true;
     if (key.getKeyCode() == juce::KeyPress::spaceKey && plain)
     {
         togglePlayStop();
