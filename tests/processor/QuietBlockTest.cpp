@@ -12,6 +12,7 @@
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
 #include "support/AllocationCounter.h"
+#include "support/BlockRecord.h"
 #include "support/CountedBlockClock.h"
 #include "support/EffectSlotTrees.h"
 #include "support/EngineTestRig.h"
@@ -31,7 +32,6 @@ namespace
 {
 constexpr double quietDeviceRate = 48000.0;
 constexpr int quietDeviceBlock = 512;
-constexpr int quietMeterTaps = 65;
 
 // A play-head that reports the host's transport playing from a fixed position.
 class PlayingHostHead final : public juce::AudioPlayHead
@@ -82,18 +82,7 @@ struct QuietSession
         audio.clear();
         processor.processBlock(audio, midi);
         clock.nowMs += 1000.0 * quietDeviceBlock / quietDeviceRate;
-        for (int ch = 0; ch < 2; ++ch)
-            record.insert(record.end(), audio.getReadPointer(ch), audio.getReadPointer(ch) + quietDeviceBlock);
-        for (int tap = 0; tap < quietMeterTaps; ++tap)
-            for (const bool pre : {true, false})
-            {
-                auto* meter = engine().meterTap(tap, pre);
-                record.push_back(meter->leftPeak.exchange(0.0f));
-                record.push_back(meter->rightPeak.exchange(0.0f));
-                record.push_back(meter->monoPeak.exchange(0.0f));
-                record.push_back(meter->clip.exchange(false) ? 1.0f : 0.0f);
-            }
-        record.push_back(engine().takeMeterSound() ? 1.0f : 0.0f);
+        ovra::test::recordBlock(engine(), audio, record);
     }
 
     ovra::test::CountedBlockClock clock;

@@ -9,6 +9,7 @@
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
+#include "support/BlockRecord.h"
 #include "support/EffectSlotTrees.h"
 #include "support/EngineTestRig.h"
 
@@ -28,7 +29,6 @@ namespace
 {
 constexpr double deviceRate = 48000.0;
 constexpr int deviceBlock = 512;
-constexpr int meterTaps = 65;
 
 struct Session
 {
@@ -79,18 +79,7 @@ struct Session
         juce::AudioBuffer<float> audio(2, deviceBlock);
         audio.clear();
         processor.processBlock(audio, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            record.insert(record.end(), audio.getReadPointer(ch), audio.getReadPointer(ch) + deviceBlock);
-        for (int tap = 0; tap < meterTaps; ++tap)
-            for (const bool pre : {true, false})
-            {
-                auto* meter = engine().meterTap(tap, pre);
-                record.push_back(meter->leftPeak.exchange(0.0f));
-                record.push_back(meter->rightPeak.exchange(0.0f));
-                record.push_back(meter->monoPeak.exchange(0.0f));
-                record.push_back(meter->clip.exchange(false) ? 1.0f : 0.0f);
-            }
-        record.push_back(engine().takeMeterSound() ? 1.0f : 0.0f);
+        ovra::test::recordBlock(engine(), audio, record);
     }
 
     PluginProcessor processor;
@@ -155,7 +144,7 @@ std::vector<float> renderSession(bool skipsRest, int64_t& restingBlocks)
 // The loudest sample of the blocks [first, last) of a record.
 float loudestIn(const std::vector<float>& record, int first, int last)
 {
-    const size_t perBlock = 2 * deviceBlock + meterTaps * 2 * 4 + 1;
+    const size_t perBlock = 2 * deviceBlock + ovra::test::recordedMeterTaps * 2 * 4 + 1;
     float loudest = 0.0f;
     for (int b = first; b < last; ++b)
         for (size_t i = 0; i < 2 * deviceBlock; ++i)
