@@ -2,7 +2,7 @@
 
 #include "framework/FlatLookAndFeel.h"
 #include "padedit/TimestretchTags.h"
-#include "ui/help/HelpModeViewModel.h"
+#include "ui/help/HelpModeSearch.h"
 #include "ui/padedit/PadEditFonts.h"
 #include "ui/padedit/TempoText.h"
 
@@ -397,10 +397,8 @@ bool TimestretchDialog::keyPressed(const juce::KeyPress& key)
 {
     if (isPlainKey(key, juce::KeyPress::escapeKey))
     {
-        if (auto* host = findParentComponentOfClass<help::HelpModeHost>();
-            host != nullptr && host->getHelpModeViewModel().isHelpMode())
+        if (help::leaveHelpMode(getParentComponent()))
         {
-            host->getHelpModeViewModel().setHelpMode(false);
             return true;
         }
         dismiss();

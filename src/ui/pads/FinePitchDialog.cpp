@@ -1,7 +1,7 @@
 #include "ui/pads/FinePitchDialog.h"
 
 #include "ui/face/DialogStyle.h"
-#include "ui/help/HelpModeViewModel.h"
+#include "ui/help/HelpModeSearch.h"
 #include "ui/pads/PadPalette.h"
 
 #include <cmath>
@@ -293,10 +293,8 @@ bool FinePitchDialog::keyPressed(const juce::KeyPress& key)
     if (key.getKeyCode() == juce::KeyPress::escapeKey &&
         key.getModifiers().withoutMouseButtons() == juce::ModifierKeys())
     {
-        if (auto* host = findParentComponentOfClass<help::HelpModeHost>();
-            host != nullptr && host->getHelpModeViewModel().isHelpMode())
+        if (help::leaveHelpMode(getParentComponent()))
         {
-            host->getHelpModeViewModel().setHelpMode(false);
             return true;
         }
     }

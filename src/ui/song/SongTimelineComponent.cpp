@@ -3,7 +3,7 @@
 #include "controls/assign/MidiAssignController.h"
 #include "framework/ListenTo.h"
 #include "model/EditHistory.h"
-#include "ui/help/HelpModeViewModel.h"
+#include "ui/help/HelpModeSearch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,16 +67,12 @@ SongTimelineComponent::SongTimelineComponent()
 
 SongTimelineComponent::~SongTimelineComponent()
 {
-    stopTimer();
-    mAssign.unregister();
-    setViewModel(nullptr);
-    mAssign.detach();
+    endView(mModel, this);
 }
 
 void SongTimelineComponent::setViewModel(SongTimelineViewModel* model)
 {
-    if (!listenTo(mModel, model, this))
-        return;
+    listenTo(mModel, model, this);
 }
 
 void SongTimelineComponent::showView()
@@ -380,10 +376,8 @@ bool SongTimelineComponent::keyPressed(const juce::KeyPress& key)
     const bool plain = !mods.isAnyModifierKeyDown();
     if (key.isKeyCode(juce::KeyPress::escapeKey) && plain)
     {
-        if (auto* host = findParentComponentOfClass<help::HelpModeHost>();
-            host != nullptr && host->getHelpModeViewModel().isHelpMode())
+        if (help::leaveHelpMode(getParentComponent()))
         {
-            host->getHelpModeViewModel().setHelpMode(false);
             return true;
         }
         close();

@@ -2,7 +2,7 @@
 
 #include "controls/assign/MidiAssignController.h"
 #include "framework/ListenTo.h"
-#include "ui/help/HelpModeViewModel.h"
+#include "ui/help/HelpModeSearch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,16 +31,12 @@ SongTrackerComponent::SongTrackerComponent()
 SongTrackerComponent::~SongTrackerComponent()
 {
     juce::PopupMenu::dismissAllActiveMenus();
-    stopTimer();
-    mAssign.unregister();
-    setViewModel(nullptr);
-    mAssign.detach();
+    endView(mModel, this);
 }
 
 void SongTrackerComponent::setViewModel(SongTrackerViewModel* model)
 {
-    if (!listenTo(mModel, model, this))
-        return;
+    listenTo(mModel, model, this);
 }
 
 void SongTrackerComponent::showView()
@@ -259,11 +255,8 @@ bool SongTrackerComponent::keyPressed(const juce::KeyPress& key)
     const bool plain = !mods.isAnyModifierKeyDown();
     if (key.isKeyCode(juce::KeyPress::escapeKey) && plain)
     {
-        if (auto* host = findParentComponentOfClass<help::HelpModeHost>();
-            host != nullptr && host->getHelpModeViewModel().isHelpMode() &&
-            !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        if (!juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() && help::leaveHelpMode(getParentComponent()))
         {
-            host->getHelpModeViewModel().setHelpMode(false);
             return true;
         }
         if (mModel != nullptr && mModel->editing)

@@ -2,6 +2,7 @@
 
 #include "controls/ControlAddress.h"
 #include "controls/ControlDescriptor.h"
+#include "framework/ListenTo.h"
 #include "ui/assign/AssignableHotspots.h"
 #include "ui/assign/ViewAssignTargets.h"
 #include "ui/help/HelpTargetProvider.h"
@@ -121,6 +122,17 @@ protected:
     void closeView();
     // Repaints the play button when the transport started or stopped since it was drawn.
     void followTransport();
+    // Ends the view before its parts go, in the order that keeps every caller away from a half
+    // torn-down view: the timer, the view's controls in the registry, the model it listens to,
+    // then the assign controller.
+    template <typename Model, typename Listener>
+    void endView(Model*& model, Listener* listener)
+    {
+        stopTimer();
+        mAssign.unregister();
+        listenTo(model, nullptr, listener);
+        mAssign.detach();
+    }
     // Hides the tempo field (no edit is running afterwards).
     void hideTempoField();
     // Opens the tempo field over an area with a text, all of it selected.
