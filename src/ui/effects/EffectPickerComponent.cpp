@@ -246,14 +246,8 @@ void EffectPickerComponent::rebuildRows()
         {
             if (group.mirror && mSearchActive)
                 continue;
-            const bool open = group.flat || mSearchActive || mList.isGroupOpen(section, group.name, group.expandedByDefault);
-            if (!group.flat)
-            {
-                DisplayRow row;
-                makePickerGroupRow(row, section, group.name, static_cast<int>(group.entries.size()), open);
-                mList.rows.push_back(row);
-            }
-            if (!open)
+            if (!mList.addGroup(section, group.name, static_cast<int>(group.entries.size()), group.flat, mSearchActive,
+                                group.expandedByDefault))
                 continue;
             for (const auto& entry : group.entries)
             {

@@ -106,14 +106,8 @@ void MacroTargetPickerComponent::rebuildRows()
         }
         for (const auto& group : groups)
         {
-            const bool open = group.flat || mSearchActive || mList.isGroupOpen(section, group.title, false);
-            if (!group.flat)
-            {
-                DisplayRow row;
-                makePickerGroupRow(row, section, group.title, static_cast<int>(group.entries.size()), open);
-                mList.rows.push_back(row);
-            }
-            if (!open)
+            if (!mList.addGroup(section, group.title, static_cast<int>(group.entries.size()), group.flat, mSearchActive,
+                                false))
                 continue;
             for (const auto& entry : group.entries)
             {

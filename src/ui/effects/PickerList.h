@@ -93,6 +93,20 @@ struct PickerList
         const auto stored = groupOpen.find(pickerGroupKey(section, group));
         return stored != groupOpen.end() ? stored->second : byDefault;
     }
+    // Adds a group's row to the list (a flat group has none) and says whether its entries show:
+    // a flat group's always, every group's while a search runs, else as the user left it
+    // (`openByDefault` until they toggle it).
+    bool addGroup(int section, const juce::String& name, int count, bool flat, bool searching, bool openByDefault)
+    {
+        const bool open = flat || searching || isGroupOpen(section, name, openByDefault);
+        if (!flat)
+        {
+            Row row;
+            makePickerGroupRow(row, section, name, count, open);
+            rows.push_back(row);
+        }
+        return open;
+    }
     // Opens a closed header's section or group row, closes an open one.
     void toggle(const Row& row)
     {
