@@ -125,4 +125,14 @@ void AssignableHotspots::paintBadges(juce::Graphics& g) const
         paintAssignBadge(g, hotspot.label, hotspot.state, hotspot.shape, area.toFloat());
     }
 }
+
+bool AssignableHotspots::takePress(juce::Point<int> position, bool popup)
+{
+    if (isAssignMode() && popup)
+    {
+        clearAt(position);
+        return true;
+    }
+    return handleMouseDown(position);
+}
 } // namespace ovra::ui

@@ -47,6 +47,10 @@ public:
     bool handleMouseDown(juce::Point<int> position);
     // In assign mode: a popup click on an area clears its bindings; true when it was consumed.
     bool clearAt(juce::Point<int> position);
+    // A press on the view: in assign mode a popup click clears the bindings of the area under it
+    // and a plain one learns it. True when the set took the press (in assign mode every popup
+    // click is its own), so the view does nothing else with it.
+    bool takePress(juce::Point<int> position, bool popup);
     // In assign mode: every shown area's badge, in the order added.
     void paintBadges(juce::Graphics& g) const;
 

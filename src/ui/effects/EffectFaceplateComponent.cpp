@@ -1,6 +1,7 @@
 #include "ui/effects/EffectFaceplateComponent.h"
 
 #include "ui/assign/AssignBadge.h"
+#include "ui/assign/JoinAssignController.h"
 #include "ui/effects/EffectsViewStyle.h"
 #include "ui/effects/FaceplateKnob.h"
 #include "ui/effects/PlateControls.h"
@@ -205,17 +206,7 @@ void EffectFaceplateComponent::setReadOnly(bool readOnly)
 //==============================================================================
 void EffectFaceplateComponent::setMidiAssignController(MidiAssignController* controller)
 {
-    if (controller != mAssignController)
-    {
-        if (mAssignController != nullptr)
-            mAssignController->removeListener(this);
-        mAssignController = controller;
-        if (mAssignController != nullptr)
-        {
-            installAssignMouseQuery(*mAssignController);
-            mAssignController->addListener(this);
-        }
-    }
+    joinAssignController(mAssignController, controller, this);
     refreshAssignTargets();
     repaint();
 }

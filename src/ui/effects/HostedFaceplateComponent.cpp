@@ -3,6 +3,7 @@
 #include "hosting/HostedEffect.h"
 #include "model/Identifiers.h"
 #include "ui/assign/AssignBadge.h"
+#include "ui/assign/JoinAssignController.h"
 #include "ui/effects/EffectsViewStyle.h"
 #include "ui/effects/PlateControls.h"
 #include "ui/effects/PlatePictureCache.h"
@@ -254,17 +255,7 @@ void HostedFaceplateComponent::refresh()
 //==============================================================================
 void HostedFaceplateComponent::setMidiAssignController(MidiAssignController* controller)
 {
-    if (controller != mAssignController)
-    {
-        if (mAssignController != nullptr)
-            mAssignController->removeListener(this);
-        mAssignController = controller;
-        if (mAssignController != nullptr)
-        {
-            installAssignMouseQuery(*mAssignController);
-            mAssignController->addListener(this);
-        }
-    }
+    joinAssignController(mAssignController, controller, this);
     mAssignId = -1;
     rebuildAssignRecords();
     repaint();

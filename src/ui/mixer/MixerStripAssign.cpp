@@ -5,6 +5,7 @@
 #include "controls/ControlRegistry.h"
 #include "ui/assign/AssignBadge.h"
 #include "ui/assign/AssignBadgeState.h"
+#include "ui/assign/JoinAssignController.h"
 #include "ui/face/MidiAssignHighlight.h"
 
 namespace ovra::ui
@@ -60,16 +61,8 @@ juce::String fieldHelpId(StripField field)
 
 void MixerStripComponent::setMidiAssignController(MidiAssignController* controller)
 {
-    if (controller == mAssignController)
+    if (!joinAssignController(mAssignController, controller, this))
         return refreshAssignTargets();
-    if (mAssignController != nullptr)
-        mAssignController->removeListener(this);
-    mAssignController = controller;
-    if (mAssignController != nullptr)
-    {
-        installAssignMouseQuery(*mAssignController);
-        mAssignController->addListener(this);
-    }
     refreshAssignTargets();
     repaint();
 }

@@ -250,13 +250,7 @@ void CueStripComponent::mouseDown(const juce::MouseEvent& event)
         repaint();
         return;
     }
-    if (mHotspots.isAssignMode() && popup)
-    {
-        mHotspots.clearAt(p);
-        repaint();
-        return;
-    }
-    if (mHotspots.handleMouseDown(p))
+    if (mHotspots.takePress(p, popup))
     {
         repaint();
         return;

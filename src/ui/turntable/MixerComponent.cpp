@@ -345,13 +345,7 @@ void MixerComponent::mouseMove(const juce::MouseEvent& event)
 void MixerComponent::mouseDown(const juce::MouseEvent& event)
 {
     const auto p = event.getPosition();
-    if (mHotspots.isAssignMode() && FaceAssignState::isSecondaryClick(event))
-    {
-        mHotspots.clearAt(p);
-        repaint();
-        return;
-    }
-    if (mHotspots.handleMouseDown(p))
+    if (mHotspots.takePress(p, FaceAssignState::isSecondaryClick(event)))
     {
         repaint();
         return;

@@ -130,13 +130,7 @@ void TurntableComponent::grab(int source, int kind, juce::Point<int> q, juce::Po
 void TurntableComponent::mouseDown(const juce::MouseEvent& event)
 {
     const auto p = event.getPosition();
-    if (mHotspots.isAssignMode() && FaceAssignState::isSecondaryClick(event))
-    {
-        mHotspots.clearAt(p);
-        repaint();
-        return;
-    }
-    if (mHotspots.handleMouseDown(p))
+    if (mHotspots.takePress(p, FaceAssignState::isSecondaryClick(event)))
     {
         repaint();
         return;
