@@ -101,13 +101,7 @@ SettingsView::~SettingsView()
     mRowLabels.clear(true);
     mHeaders.clear(true);
     mAdvancedButtons.clear(true);
-    if (mRoutingViewport != nullptr)
-        mRoutingViewport->setViewedComponent(nullptr, false);
-    mRoutingChoices.clear(true);
-    mRoutingLabels.clear(true);
-    mRoutingContent.reset();
-    mRoutingViewport.reset();
-    mRoutingHeader.reset();
+    destroyRoutingRows();
     mHostAudioLabel.reset();
     mFilesHeader.reset();
     mStoragePanel.reset();
@@ -238,13 +232,7 @@ void SettingsView::rebuildPage()
     mLayout.clear();
     mHeaders.clear(true);
     mAdvancedButtons.clear(true);
-    if (mRoutingViewport != nullptr)
-        mRoutingViewport->setViewedComponent(nullptr, false);
-    mRoutingChoices.clear(true);
-    mRoutingLabels.clear(true);
-    mRoutingContent.reset();
-    mRoutingViewport.reset();
-    mRoutingHeader.reset();
+    destroyRoutingRows();
     mStoragePanel.reset();
     destroyAppearancePage();
     mAdvancedShown[0] = mAdvancedShown[1] = false;
@@ -544,5 +532,16 @@ void SettingsView::changeListenerCallback(juce::ChangeBroadcaster* source)
         if (!mDeviceSyncGuard && mCurrentTab == Tab::audio)
             postRebuild();
     }
+}
+
+void SettingsView::destroyRoutingRows()
+{
+    if (mRoutingViewport != nullptr)
+        mRoutingViewport->setViewedComponent(nullptr, false);
+    mRoutingChoices.clear(true);
+    mRoutingLabels.clear(true);
+    mRoutingContent.reset();
+    mRoutingViewport.reset();
+    mRoutingHeader.reset();
 }
 } // namespace ovra::ui

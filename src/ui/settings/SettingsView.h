@@ -264,6 +264,8 @@ private:
     // Audio page.
     void buildAudioDevicePanel();
     void buildRoutingSection();
+    // Takes down the output routing rows, their viewport and header.
+    void destroyRoutingRows();
     juce::ComboBox* addChoiceRow(const juce::String& labelText, const juce::String& componentId);
     void applyDeviceSetup(juce::AudioDeviceManager& manager, const juce::AudioDeviceManager::AudioDeviceSetup& setup,
                           const juce::String& previousOutputSetting);
