@@ -22,12 +22,7 @@ PadContentState PadContentState::capture(const PadParameters& pad)
     state.bpmManualStored = tree.hasProperty(ids::padBpmManual);
     state.inputGainStored = tree.hasProperty(ids::inputGainDb);
     state.keyManualStored = tree.hasProperty(ids::padKeyManual);
-    state.startPoint = mirror.getFloat(F::startPoint);
-    state.endPoint = mirror.getFloat(F::endPoint);
-    state.coarseStartFader = mirror.getInt(F::coarseStartFader);
-    state.fineStartFader = mirror.getInt(F::fineStartFader);
-    state.coarseEndFader = mirror.getInt(F::coarseEndFader);
-    state.fineEndFader = mirror.getInt(F::fineEndFader);
+    static_cast<PadPointState&>(state) = PadPointState::capture(pad);
     state.loopPoint = mirror.getFloat(F::loopPoint);
     state.loopFader = mirror.getInt(F::loopFader);
     state.fineLoopFader = mirror.getInt(F::fineLoopFader);
@@ -58,12 +53,7 @@ void PadContentState::applyTo(PadParameters& pad) const
     else
         tree.removeProperty(ids::inputGainDb, nullptr);
 
-    tree.setProperty(ids::startPoint, static_cast<double>(startPoint), nullptr);
-    tree.setProperty(ids::endPoint, static_cast<double>(endPoint), nullptr);
-    tree.setProperty(ids::coarseStartFader, coarseStartFader, nullptr);
-    tree.setProperty(ids::fineStartFader, fineStartFader, nullptr);
-    tree.setProperty(ids::coarseEndFader, coarseEndFader, nullptr);
-    tree.setProperty(ids::fineEndFader, fineEndFader, nullptr);
+    writeTo(tree);
 
     if (regions.empty())
         pad.clearRegions();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/PadRegion.h"
+#include "padedit/PadPointState.h"
 #include "padedit/PadTreeShape.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -17,7 +18,7 @@ class PadParameters;
 // points with their faders, the input gain its id records, regions, cue points, content hash
 // and hosted instrument. Every edit that changes a pad's sound captures one before and one
 // after and records both (PadEditCommand). A default state is an empty pad.
-struct PadContentState
+struct PadContentState : PadPointState
 {
     juce::String sampleId;
     juce::String name;
@@ -28,12 +29,6 @@ struct PadContentState
     // Whether the tree held the manual flags at all: a flag the tree lacked stays absent.
     bool bpmManualStored = true;
     bool keyManualStored = true;
-    float startPoint = 0.0f;
-    float endPoint = 1.0f;
-    int coarseStartFader = 0;
-    int fineStartFader = 0;
-    int coarseEndFader = 127;
-    int fineEndFader = 127;
     float loopPoint = 0.0f;
     int loopFader = 0;
     int fineLoopFader = 0;

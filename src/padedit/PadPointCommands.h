@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/PadRegion.h"
+#include "padedit/PadPointState.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -11,20 +12,6 @@ namespace ovra
 {
 class IPadManager;
 class PadParameters;
-
-// Where a pad plays inside its sample: start and end as fractions 0..1 with their faders.
-struct PadPointState
-{
-    float startPoint = 0.0f;
-    float endPoint = 1.0f;
-    int coarseStartFader = 0;
-    int fineStartFader = 0;
-    int coarseEndFader = 127;
-    int fineEndFader = 127;
-
-    static PadPointState capture(const PadParameters& pad);
-    void applyTo(PadParameters& pad) const;
-};
 
 // The start, end and loop of a pad with all their faders.
 struct TruncateState

@@ -24,12 +24,7 @@ ResampleCommand::PadState ResampleCommand::PadState::capture(const PadParameters
     s.turntableCleanPitch = m.getFloat(F::turntableCleanPitch);
     s.turntableBaseRpm = pad.getTurntableBaseRpm();
     s.turntablePitch = pad.getTurntablePitch();
-    s.startPoint = m.getFloat(F::startPoint);
-    s.endPoint = m.getFloat(F::endPoint);
-    s.coarseStartFader = m.getInt(F::coarseStartFader);
-    s.fineStartFader = m.getInt(F::fineStartFader);
-    s.coarseEndFader = m.getInt(F::coarseEndFader);
-    s.fineEndFader = m.getInt(F::fineEndFader);
+    static_cast<PadPointState&>(s) = PadPointState::capture(pad);
     s.loopFader = m.getInt(F::loopFader);
     s.fineLoopFader = m.getInt(F::fineLoopFader);
     s.regions = pad.getRegions();
@@ -159,12 +154,7 @@ void ResampleCommand::applyState(const PadState& state)
     set(ids::turntablePitch, juce::jlimit(-32.0, 32.0, static_cast<double>(state.turntablePitch)));
     set(ids::turntableCleanPitch,
         juce::jlimit(-120.0, 120.0, static_cast<double>(state.turntableCleanPitch)));
-    set(ids::startPoint, static_cast<double>(state.startPoint));
-    set(ids::endPoint, static_cast<double>(state.endPoint));
-    set(ids::coarseStartFader, state.coarseStartFader);
-    set(ids::fineStartFader, state.fineStartFader);
-    set(ids::coarseEndFader, state.coarseEndFader);
-    set(ids::fineEndFader, state.fineEndFader);
+    state.writeTo(tree);
     set(ids::loopFader, state.loopFader);
     set(ids::fineLoopFader, state.fineLoopFader);
     if (state.regions.empty())

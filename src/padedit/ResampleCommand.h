@@ -2,6 +2,7 @@
 
 #include "model/PadRegion.h"
 #include "padedit/DerivedSampleLedger.h"
+#include "padedit/PadPointState.h"
 #include "padedit/PadToneSettings.h"
 #include "padedit/PadTreeShape.h"
 
@@ -28,7 +29,7 @@ class ResampleCommand : public juce::UndoableAction
 public:
     // Everything a resample changes on a pad. A fresh record holds the neutral values a
     // resample leaves.
-    struct PadState : PadToneSettings
+    struct PadState : PadToneSettings, PadPointState
     {
         juce::String sampleId;
         juce::String padName;
@@ -37,12 +38,6 @@ public:
         float turntableCleanPitch = 0.0f;
         int turntableBaseRpm = 33;
         float turntablePitch = 0.0f;
-        float startPoint = 0.0f;
-        float endPoint = 1.0f;
-        int coarseStartFader = 0;
-        int fineStartFader = 0;
-        int coarseEndFader = 127;
-        int fineEndFader = 127;
         int loopFader = 0;
         int fineLoopFader = 0;
         std::vector<PadRegion> regions;
