@@ -437,12 +437,11 @@ void SongTimelineComponent::beginTempoEdit()
 
 void SongTimelineComponent::commitTempoEdit()
 {
-    if (!mTempoEditor->isVisible())
+    const auto edit = endTempoField();
+    if (!edit)
         return;
-    const auto text = mTempoEditor->getText().trim();
-    const int stepId = mEditingStepId;
-    mTempoEditor->setVisible(false);
-    mEditingStepId = 0;
+    const auto text = edit->text;
+    const int stepId = edit->stepId;
     if (mModel != nullptr && stepId != 0 && stepId == mModel->selectedStepId && text != mEditStartText)
     {
         if (text.isEmpty())

@@ -423,12 +423,11 @@ void SongTrackerComponent::positionTempoEditor()
 
 void SongTrackerComponent::commitTempoEdit()
 {
-    if (!mTempoEditor->isVisible())
+    const auto edit = endTempoField();
+    if (!edit)
         return;
-    const auto text = mTempoEditor->getText().trim();
-    const int stepId = mEditingStepId;
-    mTempoEditor->setVisible(false);
-    mEditingStepId = 0;
+    const auto text = edit->text;
+    const int stepId = edit->stepId;
     if (text != mEditStartText && fullStopsIn(text) <= 1 && stepId != 0 && mModel != nullptr)
     {
         const auto rows = mModel->buildRows();

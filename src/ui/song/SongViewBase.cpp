@@ -118,6 +118,16 @@ void SongViewBase::followTransport()
     }
 }
 
+std::optional<SongViewBase::TempoFieldEdit> SongViewBase::endTempoField()
+{
+    if (!mTempoEditor->isVisible())
+        return std::nullopt;
+    TempoFieldEdit edit{mTempoEditor->getText().trim(), mEditingStepId};
+    mTempoEditor->setVisible(false);
+    mEditingStepId = 0;
+    return edit;
+}
+
 void SongViewBase::hideTempoField()
 {
     mEditingStepId = 0;

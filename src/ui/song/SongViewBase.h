@@ -18,6 +18,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ovra
@@ -133,6 +134,14 @@ protected:
         listenTo(model, nullptr, listener);
         mAssign.detach();
     }
+    // A tempo edit the field ended: its trimmed text and the step it was for.
+    struct TempoFieldEdit
+    {
+        juce::String text;
+        int stepId = 0;
+    };
+    // Hides the tempo field and gives the edit it held; none when it was not showing.
+    std::optional<TempoFieldEdit> endTempoField();
     // Hides the tempo field (no edit is running afterwards).
     void hideTempoField();
     // Opens the tempo field over an area with a text, all of it selected.
