@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/editor/AppMenuBarModel.h"
-#include "ui/editor/ClosedWindowRepainter.h"
 #include "project/ProjectDocument.h"
 #include "project/UnsavedChangesFlow.h"
-#include "ui/mainview/ShellDialogs.h"
+#include "ui/editor/AppMenuBarModel.h"
+#include "ui/editor/ClosedWindowRepainter.h"
+#include "ui/kit/ShellDialogs.h"
 #include "ui/mainview/ViewIds.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>

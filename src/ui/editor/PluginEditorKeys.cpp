@@ -2,8 +2,8 @@
 // state, the native monitor's modifier-like keys, and the presses of the machine's controls.
 
 #include "ui/editor/EditorMainViewSeam.h"
-#include "ui/editor/NativeKeyboardHelper.h"
 #include "ui/editor/PluginEditor.h"
+#include "ui/kit/NativeKeyboardHelper.h"
 
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"

@@ -1,6 +1,6 @@
 #include "ui/effects/EffectsViewStyle.h"
 
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/mixer/MixerStripText.h"
 
 #include <algorithm>

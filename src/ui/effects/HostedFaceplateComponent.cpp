@@ -2,12 +2,12 @@
 
 #include "hosting/HostedEffect.h"
 #include "model/Identifiers.h"
-#include "ui/assign/AssignBadge.h"
 #include "ui/effects/EffectsViewStyle.h"
 #include "ui/effects/PlateControls.h"
 #include "ui/effects/PlatePictureCache.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/face/MidiAssignHighlight.h"
+#include "ui/kit/AssignBadge.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/MidiAssignHighlight.h"
 
 #include <algorithm>
 #include <cmath>

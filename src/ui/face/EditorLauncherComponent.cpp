@@ -1,8 +1,8 @@
 #include "ui/face/EditorLauncherComponent.h"
 
-#include "ui/assign/AssignBadge.h"
-#include "ui/face/FaceAssignState.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/AssignBadge.h"
+#include "ui/kit/FaceAssignState.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <BinaryData.h>
 

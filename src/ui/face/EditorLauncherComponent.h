@@ -3,9 +3,9 @@
 #include "controls/AssignTargetsRegistration.h"
 #include "controls/assign/MidiAssignController.h"
 #include "ui/assign/AssignableHotspots.h"
-#include "ui/face/ScaledImageCache.h"
-#include "ui/face/StaticLayer.h"
-#include "ui/help/HelpTargetProvider.h"
+#include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/ScaledImageCache.h"
+#include "ui/kit/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -16,10 +16,10 @@
 #include "ui/effects/HostedEditorWindowManager.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/effects/rack/RackMenusAndPicker.h"
-#include "ui/face/BilinearRescale.h"
+#include "ui/kit/BilinearRescale.h"
+#include "ui/library/LibraryBrowserComponent.h"
 #include "ui/mainview/MachineViewWiring.h"
 #include "ui/mainview/ViewIds.h"
-#include "ui/library/LibraryBrowserComponent.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 #include "ui/waveform/WaveformEditorComponent.h"
 

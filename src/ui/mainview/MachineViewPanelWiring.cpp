@@ -16,8 +16,8 @@
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectFolders.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/kit/ShellDialogs.h"
 #include "ui/mainview/MachineView.h"
-#include "ui/mainview/ShellDialogs.h"
 
 #include <cmath>
 

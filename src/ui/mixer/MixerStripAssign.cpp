@@ -3,9 +3,9 @@
 #include "ui/mixer/MixerStripComponent.h"
 
 #include "controls/ControlRegistry.h"
-#include "ui/assign/AssignBadge.h"
-#include "ui/assign/AssignBadgeState.h"
-#include "ui/face/MidiAssignHighlight.h"
+#include "ui/kit/AssignBadge.h"
+#include "ui/kit/AssignBadgeState.h"
+#include "ui/kit/MidiAssignHighlight.h"
 
 namespace ovra::ui
 {

@@ -6,9 +6,9 @@
 
 #include "model/EditHistory.h"
 #include "support/QueuedMessages.h"
-#include "ui/editor/NativeKeyboardHelper.h"
 #include "ui/editor/PluginMenuActions.h"
 #include "ui/editor/WebAddressOpener.h"
+#include "ui/kit/NativeKeyboardHelper.h"
 
 #include <gtest/gtest.h>
 

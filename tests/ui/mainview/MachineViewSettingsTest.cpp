@@ -6,10 +6,10 @@
 #include "project/ProjectFolders.h"
 #include "support/MessagePump.h"
 #include "ui/editor/EditorRig.h"
-#include "ui/face/ImageCatalogue.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/mainview/ViewIds.h"
+#include "ui/kit/ImageCatalogue.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/mainview/MainViewRig.h"
+#include "ui/mainview/ViewIds.h"
 
 #include <gtest/gtest.h>
 
