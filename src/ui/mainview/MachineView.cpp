@@ -17,9 +17,9 @@
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/effects/rack/RackMenusAndPicker.h"
 #include "ui/kit/BilinearRescale.h"
+#include "ui/kit/ViewIds.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/mainview/MachineViewWiring.h"
-#include "ui/mainview/ViewIds.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 #include "ui/waveform/WaveformEditorComponent.h"
 
@@ -421,18 +421,17 @@ void MachineView::updateSidePanelVisibility()
 
 void MachineView::refreshSidePanels()
 {
-    using Editor = ovra::ui::EditorLauncherComponent::Editor;
+    using ovra::ui::mainview::ViewId;
     // The library is a screen of the standalone program; without it the side bar shows its
     // button unlit.
     const bool standalone = mProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
-    if (mParts.editorLauncher->isEditorShown(Editor::library) != standalone)
+    if (mParts.editorLauncher->isEditorShown(ViewId::libraryBrowser) != standalone)
     {
-        mParts.editorLauncher->setEditorShown(Editor::library, standalone);
+        mParts.editorLauncher->setEditorShown(ViewId::libraryBrowser, standalone);
         mParts.editorLauncher->refreshSidebarArt();
     }
-    for (int entry = 0; entry < ovra::ui::EditorLauncherComponent::entryCount; ++entry)
-        mParts.editorLauncher->setEditorEnabled(static_cast<Editor>(entry),
-                                          ovra::ui::mainview::isLauncherEntry(entry));
+    for (const auto& entry : ovra::ui::mainview::launcherEntries)
+        mParts.editorLauncher->setEditorEnabled(entry.view, true);
     updateSidePanelVisibility();
     resized();
     repaint();

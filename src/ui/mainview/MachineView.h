@@ -23,6 +23,7 @@
 #include "ui/kit/ScaledImageCache.h"
 #include "ui/kit/ShellDialogs.h"
 #include "ui/kit/StaticLayer.h"
+#include "ui/kit/ViewIds.h"
 #include "ui/mainview/ExportChooser.h"
 #include "ui/mainview/MachineViewLayout.h"
 #include "ui/mainview/MachineViewParts.h"
@@ -30,7 +31,6 @@
 #include "ui/mainview/MixerStripEdits.h"
 #include "ui/mainview/ProjectLoadDialog.h"
 #include "ui/mainview/StoredMixCompare.h"
-#include "ui/mainview/ViewIds.h"
 #include "ui/midi/MidiAssignToggle.h"
 #include "ui/midi/MidiConnectPromptComponent.h"
 #include "ui/midi/MidiSettingsViewModel.h"
@@ -164,6 +164,8 @@ public:
     void showViewsMenu();
     juce::PopupMenu buildViewsMenu();
     void handleViewsMenuResult(int result);
+    // The views menu's item id of a screen.
+    static int viewsMenuItemId(ovra::ui::mainview::ViewId view);
     juce::Component* helpAnchor();
     void setHeaderMenuHandler(std::function<void(juce::Component&)> handler);
     // The upright arrangement: the header, face and footer switch to their portrait layouts and

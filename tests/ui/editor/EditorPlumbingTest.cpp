@@ -205,11 +205,6 @@ TEST(PluginMenu, OffersTheApplicationMenusWithTheirPluginShortcutsAndUndoesHisto
     EXPECT_EQ(editor.pluginMenuModel(), model);
     juce::PopupMenu::dismissAllActiveMenus();
     ovra::test::deliverQueuedMessages();
-
-    // View items reach the main view by view id.
-    EXPECT_EQ(ovra::ui::PluginEditor::PluginMenuActions::viewIdForMenuIndex(2), 9);
-    EXPECT_EQ(ovra::ui::PluginEditor::PluginMenuActions::viewIdForMenuIndex(0), 0);
-    EXPECT_EQ(ovra::ui::PluginEditor::PluginMenuActions::viewIdForMenuIndex(5), 7);
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 #include "ui/editor/EditorRig.h"
 #include "ui/kit/ImageCatalogue.h"
 #include "ui/kit/MachineAssets.h"
+#include "ui/kit/ViewIds.h"
 #include "ui/mainview/MainViewRig.h"
-#include "ui/mainview/ViewIds.h"
 
 #include <gtest/gtest.h>
 
