@@ -5,7 +5,7 @@
 #include "ui/kit/AssignBadge.h"
 #include "ui/kit/LampGlow.h"
 #include "ui/kit/MachineAssets.h"
-#include "ui/mixer/MixerStripText.h"
+#include "ui/kit/MixerStripText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/mixer/MixerStripText.h"
+#include "ui/kit/MixerStripText.h"
 
 #include <algorithm>
 #include <functional>
