@@ -51,6 +51,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ovra
@@ -486,7 +487,13 @@ private:
     void buildSettingsView();
     // The programming panel's services: the menus' verbs, the tempo, the knobs and the sampling.
     void wireProgrammingPanel(MasterControlComponent& panel);
+    // Parts of wireProgrammingPanel: the disk menu's loads, saves, clears and exports; the undo
+    // history, the MIDI menu and the pad verbs.
+    void wirePanelDisk(MasterControlComponent& panel);
+    void wirePanelHistoryMidiAndPads(MasterControlComponent& panel);
     void wirePanelSampling(MasterControlComponent& panel);
+    // The sampling pages' take: its target pad, threshold and length, arming, recording, keeping.
+    void wirePanelSamplingTake(MasterControlComponent& panel);
     void setProjectTempoAsStep(double bpm);
     // The second row of a disk export's question: the pad, the SP-1200 losses or the sequence.
     juce::String exportPromptDetail(int item);
@@ -516,6 +523,22 @@ private:
     uint32_t livePressSerial();
     void attachDeskTargets();
     void layOutPortraitColumn(const juce::Rectangle<float>& column, float scale);
+    // The steps of resized: the width the shown side panel takes, the machine scaled into the
+    // rest, the launcher's or the browser's column, and the views and dialogs over the machine.
+    int shownSidePanelWidth() const;
+    // The chosen background (or the plain ground) around the machine, leaving out what the
+    // machine's plates cover when they do.
+    void paintBackground(juce::Graphics& g, bool machineCovers);
+    // The background layer's pixels: the picture cropped over the ground.
+    void renderBackgroundLayer(const juce::Image& picture, float pictureScale, bool machineCovers);
+    void layOutMachine(int panel);
+    void layOutSideColumn(int panel);
+    void layOutCoveringViews();
+    // The steps of passKeyToOpenDialog, in its order; each answers whether the key was used, or
+    // nothing when the key is not its own.
+    std::optional<bool> passKeyToShownDialog(const juce::KeyPress& key);
+    std::optional<bool> takeKeyOfEveryView(const juce::KeyPress& key);
+    std::optional<bool> passKeyBackToShownView(const juce::KeyPress& key);
     void buildEffectsRack();
     void buildPluginViews();
     void wirePadInstruments(MasterControlComponent& panel);
