@@ -83,21 +83,95 @@ function(ovra_add_layer name)
         ovra_enable_unity(${target} 8)
     endif()
 
-    # The include check: runs again whenever a file of the layer changes.
-    set(list_file ${CMAKE_BINARY_DIR}/layers/${name}.files)
+    set_property(GLOBAL PROPERTY OVRA_LAYER_FOLDERS_${name} ${LAYER_FOLDERS})
+    ovra_check_includes(${name} ${target} "${sources}" "${allowed}" "${gui}")
+endfunction()
+
+# The include check of a layer or of a folder inside one: a build step before <target> compiles,
+# run again whenever one of the files changes.
+function(ovra_check_includes name target sources allowed gui)
+    string(REPLACE "/" "_" file_name ${name})
+    set(list_file ${CMAKE_BINARY_DIR}/layers/${file_name}.files)
     string(REPLACE ";" "\n" file_lines "${sources}")
     file(WRITE ${list_file}.new "${file_lines}\n")
     file(COPY_FILE ${list_file}.new ${list_file} ONLY_IF_DIFFERENT)
-    set(stamp ${CMAKE_BINARY_DIR}/layers/${name}.checked)
+    set(stamp ${CMAKE_BINARY_DIR}/layers/${file_name}.checked)
     string(REPLACE ";" "," allowed_text "${allowed}")
     add_custom_command(OUTPUT ${stamp}
         COMMAND ${CMAKE_COMMAND} -DLAYER=${name} -DFILE_LIST=${list_file} "-DALLOWED=${allowed_text}"
                 -DGUI=${gui} -DSTAMP=${stamp} -P ${OVRA_LAYER_CHECK_SCRIPT}
         DEPENDS ${sources} ${list_file} ${OVRA_LAYER_CHECK_SCRIPT}
-        COMMENT "Checking the includes of layer ${name}"
+        COMMENT "Checking the includes of ${name}"
         VERBATIM)
-    add_custom_target(${target}_includes DEPENDS ${stamp})
-    add_dependencies(${target} ${target}_includes)
+    add_custom_target(ovra_${file_name}_includes DEPENDS ${stamp})
+    add_dependencies(${target} ovra_${file_name}_includes)
+endfunction()
+
+# The folders inside a layer are ordered as the layers are:
+#
+#   ovra_add_folder(<layer> <folder> [USES <folder>...])
+#
+# declares the folder <folder> of the layer's (first) folder, bottom-up: a folder uses only
+# folders declared before it. Its files may include the headers of its own folder, of the
+# folders it uses (and, through them, of theirs) and of the layers the layer uses, but of no
+# other folder of the layer. A build step checks that before the layer compiles, so an include
+# up the order, or to a folder not declared as used, fails the build.
+function(ovra_add_folder layer folder)
+    cmake_parse_arguments(FOLDER "" "" "USES" ${ARGN})
+    get_property(layer_folders GLOBAL PROPERTY OVRA_LAYER_FOLDERS_${layer})
+    get_property(layer_allowed GLOBAL PROPERTY OVRA_LAYER_ALLOWED_${layer})
+    get_property(gui GLOBAL PROPERTY OVRA_LAYER_GUI_${layer})
+    if(NOT layer_folders)
+        message(FATAL_ERROR "ovra_add_folder: ${layer} is no layer declared before it")
+    endif()
+    list(GET layer_folders 0 parent)
+    set(path ${parent}/${folder})
+    if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${path})
+        message(FATAL_ERROR "ovra_add_folder: src/${path} does not exist")
+    endif()
+
+    # Everything the layer may use except its own folders, then the folder and its uses.
+    set(allowed ${layer_allowed})
+    list(REMOVE_ITEM allowed ${layer_folders})
+    list(APPEND allowed ${path})
+    foreach(use IN LISTS FOLDER_USES)
+        get_property(declared GLOBAL PROPERTY OVRA_FOLDER_ALLOWED_${layer}_${use} SET)
+        if(NOT declared)
+            message(FATAL_ERROR "ovra_add_folder: ${path} uses ${use}, which is not declared before it")
+        endif()
+        get_property(used GLOBAL PROPERTY OVRA_FOLDER_ALLOWED_${layer}_${use})
+        list(APPEND allowed ${used})
+    endforeach()
+    list(REMOVE_DUPLICATES allowed)
+    set_property(GLOBAL PROPERTY OVRA_FOLDER_ALLOWED_${layer}_${folder} ${allowed})
+    set_property(GLOBAL APPEND PROPERTY OVRA_ORDERED_FOLDERS_${layer} ${folder})
+
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${PROJECT_SOURCE_DIR}/src/${path}/*.cpp
+        ${PROJECT_SOURCE_DIR}/src/${path}/*.h)
+    list(SORT sources)
+    ovra_check_includes(${path} ovra_${layer} "${sources}" "${allowed}" "${gui}")
+endfunction()
+
+# Fails the configure when a folder of the layer's (first) folder holds sources but was not
+# declared with ovra_add_folder.
+function(ovra_check_every_folder_is_ordered layer)
+    get_property(layer_folders GLOBAL PROPERTY OVRA_LAYER_FOLDERS_${layer})
+    get_property(ordered GLOBAL PROPERTY OVRA_ORDERED_FOLDERS_${layer})
+    list(GET layer_folders 0 parent)
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/src/${parent}
+        ${PROJECT_SOURCE_DIR}/src/${parent}/*)
+    foreach(child IN LISTS children)
+        if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${parent}/${child} OR child IN_LIST ordered)
+            continue()
+        endif()
+        file(GLOB_RECURSE code ${PROJECT_SOURCE_DIR}/src/${parent}/${child}/*.cpp
+            ${PROJECT_SOURCE_DIR}/src/${parent}/${child}/*.h)
+        if(code)
+            message(FATAL_ERROR "src/${parent}/${child} has no place in the order of ${parent}: "
+                "add it with ovra_add_folder in src/CMakeLists.txt")
+        endif()
+    endforeach()
 endfunction()
 
 # Fails the configure when a folder of src/ with sources belongs to no layer (its files

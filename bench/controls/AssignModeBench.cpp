@@ -3,8 +3,8 @@
 #include "controls/DeskButtonRegistrar.h"
 #include "controls/DeskSlotRegistrar.h"
 #include "processor/PluginProcessor.h"
-#include "ui/assign/AssignBadge.h"
-#include "ui/face/ButtonComponent.h"
+#include "ui/kit/AssignBadge.h"
+#include "ui/kit/ButtonComponent.h"
 
 #include "support/AssignRig.h"
 #include "support/MessagePump.h"

@@ -4,8 +4,8 @@
 #include "performance/PerformanceModeManager.h"
 #include "support/EffectSlotTrees.h"
 #include "support/ProjectModel.h"
-#include "ui/face/MachineAssets.h"
 #include "ui/face/PerformanceComponent.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // for every button: its picture's shadow resampled into the cleared layer, the picture resampled
 // over it, and the layer blended onto the window's pixels. Through the framework's renderer
 // (Arg 0) and through the direct routes (Arg 1), into the same pictures.
-#include "ui/face/DirectBlit.h"
+#include "ui/kit/DirectBlit.h"
 
 #include <benchmark/benchmark.h>
 

@@ -19,7 +19,7 @@
 #include "support/TempFolder.h"
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 #include "ui/editor/PluginEditor.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/mainview/MachineView.h"
 
 #include <benchmark/benchmark.h>

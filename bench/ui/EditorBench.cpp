@@ -6,7 +6,7 @@
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/TempFolder.h"
 #include "ui/editor/PluginEditor.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include "ui/RunMessageLoop.h"
 

@@ -8,7 +8,7 @@
 #include "support/TempFolder.h"
 #include "ui/RunMessageLoop.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/mainview/PanelServices.h"
 
 #include <benchmark/benchmark.h>

@@ -14,7 +14,7 @@
 #include "ui/effects/FaceplateSpec.h"
 #include "ui/effects/HostedEditorWindowManager.h"
 #include "ui/effects/HostedFaceplateComponent.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 #include "framework/feeds/NewsFeedFormat.h"
 #include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
-#include "ui/editor/PluginEditor.h"
-#include "ui/face/MachineAssets.h"
 #include "ui/RunMessageLoop.h"
+#include "ui/editor/PluginEditor.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 #include "support/MessagePump.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedWrapperType.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/library/LibraryBrowserComponent.h"
 
 #include <benchmark/benchmark.h>

@@ -1,14 +1,14 @@
 // The whole drawn machine's costs. Run under a display (tests/support/with-display.sh):
 //   with-display.sh build/test/bench/ovra_benchmarks --benchmark_filter=Machine
 #include "ui/editor/PluginEditor.h"
-#include "ui/face/BilinearRescale.h"
-#include "ui/face/FaceTextureRenderer.h"
 #include "ui/face/MachinePlate.h"
+#include "ui/kit/BilinearRescale.h"
+#include "ui/kit/FaceTextureRenderer.h"
 
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/TempFolder.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <benchmark/benchmark.h>
 

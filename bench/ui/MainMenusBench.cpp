@@ -4,9 +4,9 @@
 #include "support/ProjectModel.h"
 #include "ui/CpuTime.h"
 #include "ui/RunMessageLoop.h"
-#include "ui/face/MachineAssets.h"
 #include "ui/frontpanel/MainMenusComponent.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/kit/MachineAssets.h"
 
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/ScreenModeManager.h"

@@ -13,7 +13,7 @@
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/TempFolder.h"
 #include "ui/face/FaceRig.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/mixer/MixerDeskComponent.h"
 

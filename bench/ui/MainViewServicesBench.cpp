@@ -7,7 +7,7 @@
 #include "support/ScriptedMidiDevices.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/face/FaceRig.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/mainview/MachineView.h"
 
 #include <benchmark/benchmark.h>

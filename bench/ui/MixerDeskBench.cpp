@@ -6,7 +6,7 @@
 
 #include "support/MessagePump.h"
 #include "support/ProjectModel.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/mixer/MixerDeskComponent.h"
 
 #include <benchmark/benchmark.h>

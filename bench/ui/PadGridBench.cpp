@@ -4,7 +4,7 @@
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
 #include "ui/RunMessageLoop.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/pads/PadGridComponent.h"
 #include "ui/pads/PadsTestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "support/TempFolder.h"
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/rack/AddEffectPickerModel.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The blur of a drop shadow's shape, made again every time: a pad's, a knob's and a fader cap's
 // (as the face's first paint makes them), by the framework's drop shadow (Arg 0) and by the
 // shared one's blur (Arg 1), both drawn into the same picture.
-#include "ui/face/SharedDropShadow.h"
+#include "ui/kit/SharedDropShadow.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 #include "support/SequencerProject.h"
 #include "ui/CpuTime.h"
 #include "ui/RunMessageLoop.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/song/SongTimelineComponent.h"
 #include "ui/song/SongTrackerComponent.h"
 

@@ -3,7 +3,7 @@
 //   with-display.sh build/bench/bench/ovra_benchmarks --benchmark_filter=Turntable
 #include "ui/CpuTime.h"
 #include "ui/RunMessageLoop.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/turntable/TurntableComponent.h"
 #include "ui/turntable/TurntableModelRig.h"
 

@@ -14,7 +14,7 @@
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/TempFolder.h"
 #include "ui/editor/PluginEditor.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/waveform/WaveformEditorComponent.h"
 

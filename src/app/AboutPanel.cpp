@@ -1,6 +1,6 @@
 #include "app/AboutPanel.h"
 
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 namespace ovra::app
 {

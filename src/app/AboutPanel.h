@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/face/MachineLookAndFeel.h"
+#include "ui/kit/MachineLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

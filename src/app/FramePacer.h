@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/editor/X11WindowEvents.h"
-#include "ui/timing/FrameClock.h"
+#include "ui/kit/FrameClock.h"
+#include "ui/kit/X11WindowEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

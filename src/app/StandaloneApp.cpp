@@ -15,8 +15,8 @@
 #include "project/AutosaveController.h"
 #include "project/ProjectFolders.h"
 #include "ui/editor/PluginEditor.h"
-#include "ui/effects/PluginIconCache.h"
 #include "ui/face/FaceLifetimeHooks.h"
+#include "ui/kit/PluginIconCache.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/settings/StandaloneAudioDevices.h"
 

@@ -115,10 +115,10 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
     mMenuModel.mDocumentsAccessDeniedProvider = [] {
         return ovra::project::isFolderAccessDenied(ovra::project::projectsFolder());
     };
-    mMenuModel.mViewKeyTakenProvider = [this](int entry)
+    mMenuModel.mViewKeyTakenProvider = [this](ui::mainview::ViewId screen)
     {
         auto* view = mainView();
-        return view != nullptr && view->isViewKeyTaken(ui::mainview::viewForLauncherEntry(entry));
+        return view != nullptr && view->isViewKeyTaken(screen);
     };
     mMenuModel.mRegisterShortcuts = true;
     // The menu bar sits in the window; its shortcuts are key mappings of the window.
@@ -570,10 +570,10 @@ void StandaloneWindow::redoStepsRequested(int count)
     }
 }
 
-void StandaloneWindow::viewRequested(int index)
+void StandaloneWindow::viewRequested(ovra::ui::mainview::ViewId screen)
 {
     if (auto* view = mainView())
-        view->openView(viewCodeForMenuIndex(index));
+        view->openView(screen);
 }
 
 void StandaloneWindow::midiAssignRequested()
@@ -596,11 +596,6 @@ void StandaloneWindow::quitRequested()
 void StandaloneWindow::toggleFullscreenRequested()
 {
     toggleFullscreen();
-}
-
-ovra::ui::mainview::ViewId StandaloneWindow::viewCodeForMenuIndex(int index)
-{
-    return ovra::ui::mainview::viewForLauncherEntry(index);
 }
 
 void StandaloneWindow::changeListenerCallback(juce::ChangeBroadcaster*)

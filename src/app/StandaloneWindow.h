@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/editor/AppMenuBarModel.h"
-#include "ui/editor/ClosedWindowRepainter.h"
 #include "project/ProjectDocument.h"
 #include "project/UnsavedChangesFlow.h"
-#include "ui/mainview/ShellDialogs.h"
-#include "ui/mainview/ViewIds.h"
+#include "ui/editor/AppMenuBarModel.h"
+#include "ui/editor/ClosedWindowRepainter.h"
+#include "ui/kit/ShellDialogs.h"
+#include "ui/kit/ViewIds.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -138,7 +138,7 @@ public:
     void redoStepsRequested(int count) override;
     void loadSampleRequested() override;
     void toggleFullscreenRequested() override;
-    void viewRequested(int view) override;
+    void viewRequested(ovra::ui::mainview::ViewId screen) override;
     void settingsRequested() override;
     void midiAssignRequested() override;
     // File > Quit: the same sequence as the window's close button.
@@ -169,9 +169,6 @@ public:
 
     // How long a quit waits for a save or export before it asks (tests shorten it).
     void setQuitPatienceMs(int milliseconds) { mQuitPatienceMs = milliseconds; }
-
-    // The main view's view code for a View menu index.
-    static ovra::ui::mainview::ViewId viewCodeForMenuIndex(int index);
 
     // The editor's main view, when the editor has one.
     ui::MachineView* mainView() const;

@@ -5,7 +5,7 @@
 
 #include "plugin/PluginDisplay.h"
 #include "processor/PluginProcessor.h"
-#include "ui/editor/X11ErrorScope.h"
+#include "ui/kit/X11ErrorScope.h"
 
 #include <cstring>
 #include <type_traits>

@@ -19,7 +19,7 @@ void closeDisplayWhileNoEditorIsOpen();
 // framework sends on it from then on one that survives the window it names going: the framework
 // asks about windows that are not its own (the host's, the window manager's frames) as it follows
 // the focus and the windows it lies in, and any of them may be gone by the time the server reads
-// the request. Its errors are the plug-in's own (ui/editor/X11ErrorScope.h), never the host's.
+// the request. Its errors are the plug-in's own (ui/kit/X11ErrorScope.h), never the host's.
 // Message thread (or with its lock held).
 void guardFrameworkDisplay();
 } // namespace ovra::plugin

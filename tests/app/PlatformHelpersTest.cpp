@@ -1,5 +1,5 @@
 #include "app/PlatformProbes.h"
-#include "ui/effects/PluginIconCache.h"
+#include "ui/kit/PluginIconCache.h"
 
 #include <gtest/gtest.h>
 

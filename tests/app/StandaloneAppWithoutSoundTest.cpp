@@ -9,15 +9,15 @@
 #include "model/PadParameters.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
-#include "sequencer/SequenceEvent.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectDocument.h"
+#include "sequencer/SequenceEvent.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
 #include "ui/face/FaceTopComponent.h"
 #include "ui/face/FaceplateComponent.h"
-#include "ui/face/LCDDisplayComponent.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/kit/LCDDisplayComponent.h"
 #include "ui/mainview/MachineView.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>

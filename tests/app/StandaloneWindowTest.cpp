@@ -247,15 +247,6 @@ TEST_F(StandaloneWindowTest, SavingRecordsTheProjectInTheRecentList)
     EXPECT_EQ(window->getName(), "Song - Ovra");
 }
 
-TEST_F(StandaloneWindowTest, ViewMenuIndicesMapToTheMainViewsCodes)
-{
-    using ovra::ui::mainview::ViewId;
-    EXPECT_EQ(ovra::app::StandaloneWindow::viewCodeForMenuIndex(2), ViewId::waveformEditor);
-    EXPECT_EQ(ovra::app::StandaloneWindow::viewCodeForMenuIndex(9), ViewId::mixerDesk);
-    EXPECT_EQ(ovra::app::StandaloneWindow::viewCodeForMenuIndex(0), ViewId::drumGrid);
-    EXPECT_EQ(ovra::app::StandaloneWindow::viewCodeForMenuIndex(12), ViewId::drumGrid);
-}
-
 TEST_F(StandaloneWindowTest, ASpTwelveOrHfeFileThatIsNoImageIsReported)
 {
     const auto fake = temp.file("disk.hfe");

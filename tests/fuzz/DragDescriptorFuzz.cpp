@@ -1,7 +1,7 @@
 // Fuzz target: the four drag descriptor readers, which read texts that other views (and other
 // programs' drags) hand to the pads.
 #include "FuzzSupport.h"
-#include "ui/pads/DragDescriptor.h"
+#include "ui/kit/DragDescriptor.h"
 
 #include <cstddef>
 #include <cstdint>

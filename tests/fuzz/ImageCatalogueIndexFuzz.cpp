@@ -3,7 +3,7 @@
 // other file of the folder, the index least of all.
 #include "FuzzSupport.h"
 
-#include "ui/face/ImageCatalogue.h"
+#include "ui/kit/ImageCatalogue.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // header declares more than the catalogue takes is refused without being decoded.
 #include "FuzzSupport.h"
 
-#include "ui/face/ImageCatalogue.h"
-#include "ui/face/ImageDimensions.h"
+#include "ui/kit/ImageCatalogue.h"
+#include "ui/kit/ImageDimensions.h"
 
 #include <cstddef>
 #include <cstdint>

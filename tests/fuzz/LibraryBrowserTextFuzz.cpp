@@ -6,7 +6,7 @@
 // Input: the bytes as UTF-8 text, one tags path per line, also read as a number field and a key
 // name; and the bytes as the numbers of one sample row.
 #include "FuzzSupport.h"
-#include "ui/library/KeyColours.h"
+#include "ui/kit/KeyColours.h"
 #include "ui/library/LibraryBrowserViewModel.h"
 #include "ui/library/LibraryBrowserWidgets.h"
 #include "ui/library/LibraryFolderTree.h"

@@ -3,17 +3,17 @@
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "ui/face/BankSelectorComponent.h"
-#include "ui/face/ButtonComponent.h"
-#include "ui/face/ConfirmDialog.h"
 #include "ui/face/CopySwapPadDialog.h"
 #include "ui/face/EditorLauncherComponent.h"
-#include "ui/face/FaderComponent.h"
-#include "ui/face/KnobComponent.h"
-#include "ui/face/LCDDisplayComponent.h"
-#include "ui/face/LedButtonComponent.h"
-#include "ui/face/LedIndicatorComponent.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/face/ScaledImageCache.h"
+#include "ui/kit/ButtonComponent.h"
+#include "ui/kit/ConfirmDialog.h"
+#include "ui/kit/FaderComponent.h"
+#include "ui/kit/KnobComponent.h"
+#include "ui/kit/LCDDisplayComponent.h"
+#include "ui/kit/LedButtonComponent.h"
+#include "ui/kit/LedIndicatorComponent.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/ScaledImageCache.h"
 
 #include <array>
 #include <memory>
@@ -104,7 +104,7 @@ public:
         launcher.setShowLabels(true);
         addAndMakeVisible(launcher);
         strip.setLayoutMode(1);
-        strip.setEditorActive(ui::EditorLauncherComponent::Editor::turntable, true);
+        strip.setEditorActive(ovra::ui::mainview::ViewId::turntable, true);
         addAndMakeVisible(strip);
         addChildComponent(confirm);
         addChildComponent(copySwap);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/mainview/ShellDialogs.h"
+#include "ui/kit/ShellDialogs.h"
 
 #include <deque>
 #include <functional>

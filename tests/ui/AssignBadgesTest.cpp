@@ -1,6 +1,6 @@
-#include "ui/assign/AssignBadge.h"
 #include "ui/assign/AssignableHotspots.h"
 #include "ui/assign/ViewAssignTargets.h"
+#include "ui/kit/AssignBadge.h"
 
 #include "support/AssignRig.h"
 #include "support/ComponentSnapshot.h"

@@ -3,7 +3,7 @@
 #include "controls/assign/MidiAssignController.h"
 #include "midi/BindingEngine.h"
 #include "processor/PluginProcessor.h"
-#include "ui/face/FaderComponent.h"
+#include "ui/kit/FaderComponent.h"
 
 #include "support/MessagePump.h"
 #include "support/TestControlTargets.h"

@@ -1,5 +1,5 @@
-#include "ui/face/ButtonComponent.h"
-#include "ui/face/ShortcutHints.h"
+#include "ui/kit/ButtonComponent.h"
+#include "ui/kit/ShortcutHints.h"
 
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"

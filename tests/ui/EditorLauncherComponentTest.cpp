@@ -11,7 +11,7 @@ namespace ovra
 {
 namespace
 {
-using Editor = ui::EditorLauncherComponent::Editor;
+using ViewId = ovra::ui::mainview::ViewId;
 using test::ComponentSnapshot;
 using test::UiDriver;
 
@@ -30,7 +30,8 @@ struct LauncherRig
     {
         launcher.setBounds(0, 0, 188, 839);
         stage.addAndMakeVisible(launcher);
-        launcher.onEditorChosen = [this](Editor e) { chosen.push_back(static_cast<int>(e)); };
+        launcher.onEditorChosen = [this](ViewId e)
+        { chosen.push_back(ovra::ui::mainview::launcherEntryOf(e)); };
     }
     test::FaceStage stage{188, 839};
     ui::EditorLauncherComponent launcher;
@@ -40,9 +41,9 @@ struct LauncherRig
 TEST(EditorLauncherComponent, TheSidebarCellsScaleTheArtAndChooseTheirEditor)
 {
     LauncherRig rig;
-    const auto waveform = rig.launcher.cellRect(Editor::waveformEditor);
+    const auto waveform = rig.launcher.cellRect(ViewId::waveformEditor);
     EXPECT_EQ(waveform, juce::Rectangle<int>(53, 140, 81, 34));
-    EXPECT_EQ(rig.launcher.labelBand(Editor::waveformEditor), juce::Rectangle<int>(0, 116, 188, 69));
+    EXPECT_EQ(rig.launcher.labelBand(ViewId::waveformEditor), juce::Rectangle<int>(0, 116, 188, 69));
     UiDriver driver(rig.stage);
     driver.click(waveform.getCentre());
     ASSERT_EQ(rig.chosen.size(), 1u);
@@ -58,17 +59,17 @@ TEST(EditorLauncherComponent, LabelBandsCountOnlyForShownEntries)
 {
     LauncherRig rig;
     rig.launcher.setShowLabels(true);
-    const auto band = rig.launcher.labelBand(Editor::sequencer);
+    const auto band = rig.launcher.labelBand(ViewId::drumGrid);
     UiDriver driver(rig.stage);
     driver.click({5, band.getY() + 4});
     ASSERT_EQ(rig.chosen.size(), 1u);
     EXPECT_EQ(rig.chosen[0], 0);
-    rig.launcher.setEditorShown(Editor::library, false);
+    rig.launcher.setEditorShown(ViewId::libraryBrowser, false);
     rig.launcher.refreshSidebarArt();
-    EXPECT_TRUE(rig.launcher.cellRect(Editor::library).isEmpty());
-    driver.click({5, rig.launcher.labelBand(Editor::library).getY() + 4});
+    EXPECT_TRUE(rig.launcher.cellRect(ViewId::libraryBrowser).isEmpty());
+    driver.click({5, rig.launcher.labelBand(ViewId::libraryBrowser).getY() + 4});
     EXPECT_EQ(rig.chosen.size(), 1u);
-    EXPECT_FALSE(rig.launcher.proxy(Editor::library).isVisible());
+    EXPECT_FALSE(rig.launcher.proxy(ViewId::libraryBrowser).isVisible());
     ComponentSnapshot::renderAndWrite(rig.stage, "launcher-sidebar-labels", 2.0f);
 }
 
@@ -76,12 +77,12 @@ TEST(EditorLauncherComponent, HoveringFadesTheLightInAndLeavingFadesItOut)
 {
     LauncherRig rig;
     UiDriver driver(rig.stage);
-    const auto cell = rig.launcher.cellRect(Editor::mixer);
+    const auto cell = rig.launcher.cellRect(ViewId::mixerDesk);
     const auto waitFor = [&](float level)
     {
-        ovra::test::waitUntil([&] { return rig.launcher.hoverLevel(Editor::mixer) == level; },
+        ovra::test::waitUntil([&] { return rig.launcher.hoverLevel(ViewId::mixerDesk) == level; },
                               ovra::test::uiWaitLimitMs);
-        return rig.launcher.hoverLevel(Editor::mixer);
+        return rig.launcher.hoverLevel(ViewId::mixerDesk);
     };
     driver.move(cell.getCentre());
     EXPECT_EQ(rig.launcher.hoveredEntry(), 9);
@@ -96,28 +97,28 @@ TEST(EditorLauncherComponent, TheStripLaysOutShownEntriesFromTheLeft)
     ui::EditorLauncherComponent launcher;
     launcher.setLayoutMode(1);
     launcher.setSize(1000, 40);
-    EXPECT_EQ(launcher.cellRect(Editor::library), juce::Rectangle<int>(0, 0, 96, 40));
-    EXPECT_EQ(launcher.cellRect(Editor::sequencer), juce::Rectangle<int>(100, 0, 96, 40));
-    EXPECT_EQ(launcher.cellRect(Editor::mixer).getX(), 900);
+    EXPECT_EQ(launcher.cellRect(ViewId::libraryBrowser), juce::Rectangle<int>(0, 0, 96, 40));
+    EXPECT_EQ(launcher.cellRect(ViewId::drumGrid), juce::Rectangle<int>(100, 0, 96, 40));
+    EXPECT_EQ(launcher.cellRect(ViewId::mixerDesk).getX(), 900);
 
     launcher.setSize(30, 40);
-    EXPECT_EQ(launcher.cellRect(Editor::library).getWidth(), 1);
-    EXPECT_TRUE(launcher.cellRect(Editor::mixer).isEmpty());
+    EXPECT_EQ(launcher.cellRect(ViewId::libraryBrowser).getWidth(), 1);
+    EXPECT_TRUE(launcher.cellRect(ViewId::mixerDesk).isEmpty());
 
     for (int i = 0; i < ui::EditorLauncherComponent::entryCount; ++i)
-        launcher.setEditorShown(static_cast<Editor>(i), false);
+        launcher.setEditorShown(*ovra::ui::mainview::viewAtLauncherEntry(i), false);
     launcher.setSize(300, 40);
     for (int i = 0; i < ui::EditorLauncherComponent::entryCount; ++i)
-        EXPECT_TRUE(launcher.cellRect(static_cast<Editor>(i)).isEmpty());
+        EXPECT_TRUE(launcher.cellRect(*ovra::ui::mainview::viewAtLauncherEntry(i)).isEmpty());
 
     test::FaceStage stage(1000, 40);
     ui::EditorLauncherComponent strip;
     strip.setLayoutMode(1);
     strip.setBounds(0, 0, 1000, 40);
-    strip.setEditorActive(Editor::turntable, true);
+    strip.setEditorActive(ViewId::turntable, true);
     stage.addAndMakeVisible(strip);
     const auto image = ComponentSnapshot::renderAndWrite(stage, "launcher-strip", 2.0f);
-    const auto turntable = strip.cellRect(Editor::turntable);
+    const auto turntable = strip.cellRect(ViewId::turntable);
     EXPECT_EQ(
         ComponentSnapshot::colourAt(image, {turntable.getX() + 3, turntable.getCentreY()}, 2.0f).getGreen(),
         juce::Colour(0xFF27AE60).getGreen());
@@ -144,7 +145,7 @@ TEST(EditorLauncherComponent, EntriesAreMidiTargetsAndAssignClicksNeverOpenAnEdi
 
     controller.setAssignMode(true);
     UiDriver driver(rig.stage);
-    const auto cell = rig.launcher.cellRect(Editor::mixer);
+    const auto cell = rig.launcher.cellRect(ViewId::mixerDesk);
     driver.click(cell.getCentre());
     EXPECT_TRUE(controller.isArmed(mixer));
     ASSERT_TRUE(chain.sendControlChange(7));
@@ -163,15 +164,15 @@ TEST(EditorLauncherComponent, DisabledEntriesAreVeiledAndAnswerNoClickKeyOrContr
     rig.launcher.setMidiAssignController(&chain.controller);
     UiDriver driver(rig.stage);
     const auto lit = ComponentSnapshot::render(rig.stage);
-    rig.launcher.setEditorEnabled(Editor::library, false);
-    rig.launcher.setEditorEnabled(Editor::effects, false);
-    EXPECT_FALSE(rig.launcher.isEditorEnabled(Editor::library));
-    EXPECT_TRUE(rig.launcher.isEditorEnabled(Editor::waveformEditor));
+    rig.launcher.setEditorEnabled(ViewId::libraryBrowser, false);
+    rig.launcher.setEditorEnabled(ViewId::effectsRack, false);
+    EXPECT_FALSE(rig.launcher.isEditorEnabled(ViewId::libraryBrowser));
+    EXPECT_TRUE(rig.launcher.isEditorEnabled(ViewId::waveformEditor));
     const auto veiled = ComponentSnapshot::renderAndWrite(rig.stage, "launcher-sidebar-disabled");
 
     // The disabled entries' buttons and their printed names are darker; the others are drawn as
     // before.
-    for (const auto editor : {Editor::library, Editor::effects})
+    for (const auto editor : {ViewId::libraryBrowser, ViewId::effectsRack})
     {
         const auto cell = rig.launcher.cellRect(editor);
         const auto name = cell.withY(cell.getY() - cell.getHeight()).withHeight(cell.getHeight() * 3 / 4);
@@ -180,19 +181,19 @@ TEST(EditorLauncherComponent, DisabledEntriesAreVeiledAndAnswerNoClickKeyOrContr
         EXPECT_LT(meanBrightness(veiled, name), meanBrightness(lit, name) * 0.85f)
             << ui::EditorLauncherComponent::labelOf(editor);
     }
-    const auto waveform = rig.launcher.cellRect(Editor::waveformEditor).getCentre();
+    const auto waveform = rig.launcher.cellRect(ViewId::waveformEditor).getCentre();
     EXPECT_EQ(veiled.getPixelAt(waveform.x, waveform.y), lit.getPixelAt(waveform.x, waveform.y));
 
     // A click neither chooses nor lights the entry and leaves the keyboard focus where it was.
-    const auto library = rig.launcher.cellRect(Editor::library).getCentre();
+    const auto library = rig.launcher.cellRect(ViewId::libraryBrowser).getCentre();
     auto* focusBefore = juce::Component::getCurrentlyFocusedComponent();
     driver.move(library);
     EXPECT_EQ(rig.launcher.hoveredEntry(), -1);
     driver.click(library);
     EXPECT_TRUE(rig.chosen.empty());
     EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), focusBefore);
-    EXPECT_FALSE(rig.launcher.proxy(Editor::library).isEnabled());
-    auto handler = rig.launcher.proxy(Editor::library).createAccessibilityHandler();
+    EXPECT_FALSE(rig.launcher.proxy(ViewId::libraryBrowser).isEnabled());
+    auto handler = rig.launcher.proxy(ViewId::libraryBrowser).createAccessibilityHandler();
     handler->getActions().invoke(juce::AccessibilityActionType::press);
     chain.registry.resolve(ControlAddress::stable("app", "sideLibrary"))->setter(1.0f);
     EXPECT_TRUE(rig.chosen.empty());
@@ -201,7 +202,7 @@ TEST(EditorLauncherComponent, DisabledEntriesAreVeiledAndAnswerNoClickKeyOrContr
     driver.click(waveform);
     EXPECT_EQ(rig.chosen, std::vector<int>({2}));
     EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), focusBefore);
-    rig.launcher.setEditorEnabled(Editor::library, true);
+    rig.launcher.setEditorEnabled(ViewId::libraryBrowser, true);
     driver.click(library);
     EXPECT_EQ(rig.chosen, std::vector<int>({2, 8}));
 }
@@ -209,7 +210,7 @@ TEST(EditorLauncherComponent, DisabledEntriesAreVeiledAndAnswerNoClickKeyOrContr
 TEST(EditorLauncherComponent, ProxiesOpenTheirEditorFromTheKeyboardAndScreenReaders)
 {
     LauncherRig rig;
-    auto& proxy = rig.launcher.proxy(Editor::plugins);
+    auto& proxy = rig.launcher.proxy(ViewId::pluginBrowser);
     EXPECT_EQ(proxy.getTitle(), "Plugins");
     auto handler = proxy.createAccessibilityHandler();
     ASSERT_NE(handler, nullptr);

@@ -1,8 +1,8 @@
 #include "controls/assign/MidiAssignController.h"
-#include "ui/face/ButtonComponent.h"
-#include "ui/face/FaderComponent.h"
-#include "ui/face/KnobComponent.h"
-#include "ui/face/MidiAssignHighlight.h"
+#include "ui/kit/ButtonComponent.h"
+#include "ui/kit/FaderComponent.h"
+#include "ui/kit/KnobComponent.h"
+#include "ui/kit/MidiAssignHighlight.h"
 
 #include "support/AssignRig.h"
 #include "support/ComponentSnapshot.h"

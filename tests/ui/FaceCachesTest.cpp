@@ -1,7 +1,7 @@
-#include "ui/editor/KeyHintText.h"
-#include "ui/face/ScaledImageCache.h"
-#include "ui/face/ShadowCache.h"
-#include "ui/face/ShadowDirection.h"
+#include "ui/kit/KeyHintText.h"
+#include "ui/kit/ScaledImageCache.h"
+#include "ui/kit/ShadowCache.h"
+#include "ui/kit/ShadowDirection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ui/face/ConfirmDialog.h"
 #include "ui/face/CopySwapPadDialog.h"
+#include "ui/kit/ConfirmDialog.h"
 
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"

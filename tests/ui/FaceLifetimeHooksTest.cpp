@@ -1,6 +1,6 @@
-#include "ui/face/FaceLifetimeHooks.h"
 #include "processor/PluginProcessor.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/face/FaceLifetimeHooks.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ui/face/ImageCatalogue.h"
-#include "ui/face/ImageDimensions.h"
+#include "ui/kit/ImageCatalogue.h"
+#include "ui/kit/ImageDimensions.h"
 
 #include "support/AllocationCounter.h"
 #include "support/TempFolder.h"

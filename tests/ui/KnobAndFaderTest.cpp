@@ -1,5 +1,5 @@
-#include "ui/face/FaderComponent.h"
-#include "ui/face/KnobComponent.h"
+#include "ui/kit/FaderComponent.h"
+#include "ui/kit/KnobComponent.h"
 
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"

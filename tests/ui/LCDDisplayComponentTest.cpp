@@ -1,4 +1,4 @@
-#include "ui/face/LCDDisplayComponent.h"
+#include "ui/kit/LCDDisplayComponent.h"
 
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"

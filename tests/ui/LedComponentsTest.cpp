@@ -1,5 +1,5 @@
-#include "ui/face/LedButtonComponent.h"
-#include "ui/face/LedIndicatorComponent.h"
+#include "ui/kit/LedButtonComponent.h"
+#include "ui/kit/LedIndicatorComponent.h"
 
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"

@@ -1,5 +1,5 @@
-#include "ui/face/MachineAssets.h"
-#include "ui/face/LampGlow.h"
+#include "ui/kit/LampGlow.h"
+#include "ui/kit/MachineAssets.h"
 
 #include "ui/FaceTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "ui/face/MachineLookAndFeel.h"
+#include "ui/kit/MachineLookAndFeel.h"
 
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"

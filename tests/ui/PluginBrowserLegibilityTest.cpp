@@ -2,15 +2,15 @@
 // HD and upright: every plug-in's name shows whole (the badge and the icon give way first; a name
 // longer than the row is cut and given whole as the tooltip, under the display's real pointer),
 // messages wrap instead of being cut, and the arrow buttons keep faces big enough for their glyphs.
-#include "ui/SnapshotContrast.h"
 #include "hosting/PluginSettings.h"
 #include "processor/PluginProcessor.h"
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
+#include "ui/SnapshotContrast.h"
 #include "ui/editor/RealInput.h"
+#include "ui/kit/PluginUiStyle.h"
 #include "ui/mainview/MainViewRig.h"
 #include "ui/plugins/PluginBrowserComponent.h"
-#include "ui/plugins/PluginUiStyle.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/SyntheticMouse.h"
 #include "support/TempFolder.h"
+#include "ui/kit/PluginUiStyle.h"
 #include "ui/pads/PadPluginTarget.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 #include "ui/plugins/PluginPadDrop.h"
-#include "ui/plugins/PluginUiStyle.h"
 
 #include "effectcontrol/EffectsController.h"
 #include "model/Identifiers.h"

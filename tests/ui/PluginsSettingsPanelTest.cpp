@@ -1,5 +1,4 @@
 // The plug-ins settings page drawn and driven under the test display.
-#include "ui/plugins/PluginsSettingsPanel.h"
 #include "hosting/PluginCatalog.h"
 #include "hosting/PluginSettings.h"
 #include "hosting/ScanController.h"
@@ -10,7 +9,8 @@
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/SyntheticMouse.h"
 #include "support/TempFolder.h"
-#include "ui/plugins/PluginUiStyle.h"
+#include "ui/kit/PluginUiStyle.h"
+#include "ui/plugins/PluginsSettingsPanel.h"
 
 #include <gtest/gtest.h>
 

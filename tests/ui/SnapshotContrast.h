@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/face/ColourContrast.h"
+#include "ui/kit/ColourContrast.h"
 
 #include <juce_graphics/juce_graphics.h>
 

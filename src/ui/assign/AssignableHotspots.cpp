@@ -1,7 +1,7 @@
 #include "ui/assign/AssignableHotspots.h"
 
-#include "ui/assign/AssignBadge.h"
-#include "ui/assign/AssignBadgeState.h"
+#include "ui/kit/AssignBadge.h"
+#include "ui/kit/AssignBadgeState.h"
 
 namespace ovra::ui
 {

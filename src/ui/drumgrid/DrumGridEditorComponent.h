@@ -14,9 +14,9 @@
 #include "ui/drumgrid/DrumGridRowSelection.h"
 #include "ui/drumgrid/DrumGridWaveformCache.h"
 #include "ui/drumgrid/LaneZoomSliderLookAndFeel.h"
-#include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
-#include "ui/pads/PadMenuLookAndFeel.h"
+#include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/PadMenuLookAndFeel.h"
 #include "ui/waveform/WaveformPeakPyramid.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -9,7 +9,7 @@
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
 #include "ui/drumgrid/DrumGridPalette.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <algorithm>
 #include <array>

@@ -10,8 +10,8 @@
 #include "model/SequencerState.h"
 #include "sequencer/InternalTransportSource.h"
 #include "ui/drumgrid/DrumGridPalette.h"
-#include "ui/face/LampGlow.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/LampGlow.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/waveform/EditorPanelShading.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ui/drumgrid/DrumGridPalette.h"
 
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 namespace ovra::ui::drumgrid::palette
 {

@@ -1,24 +1,30 @@
 #include "ui/editor/AppMenuBarModel.h"
 
-#include "ui/mainview/ViewIds.h"
+#include "ui/kit/ViewIds.h"
 
 namespace ovra::ui
 {
 namespace
 {
-// The view items in menu order: shown text and view index (the editor launcher's entry number).
+using ovra::ui::mainview::ViewId;
+
+// The view items in menu order: shown text and screen; an item's id is
+// viewMenuItemId(screen, firstViewId), its key the screen's shortcut letter.
 struct ViewItem
 {
     const char* text;
-    int view;
+    ViewId view;
 };
-constexpr ViewItem viewItems[] = {{"Sample Library", 8}, {"Waveform Editor", 2}, {"Drum Grid", 0},
-                                  {"Piano Roll", 1},     {"Song Timeline", 3},   {"Tracker", 4},
-                                  {"Effects Rack", 6},   {"Plugin Browser", 7},  {"Mixer", 9},
-                                  {"Turntable", 5}};
-// The shortcut letter of each view, indexed by the view index; a space for none (the sample
-// library has no key of its own: Ctrl+L is MIDI assign).
-constexpr const char* viewLetters = "GPETKDFB M";
+constexpr ViewItem viewItems[] = {{"Sample Library", ViewId::libraryBrowser},
+                                  {"Waveform Editor", ViewId::waveformEditor},
+                                  {"Drum Grid", ViewId::drumGrid},
+                                  {"Piano Roll", ViewId::pianoRoll},
+                                  {"Song Timeline", ViewId::songTimeline},
+                                  {"Tracker", ViewId::songTracker},
+                                  {"Effects Rack", ViewId::effectsRack},
+                                  {"Plugin Browser", ViewId::pluginBrowser},
+                                  {"Mixer", ViewId::mixerDesk},
+                                  {"Turntable", ViewId::turntable}};
 
 juce::KeyPress commandKey(char letter, bool shift = false)
 {
@@ -240,15 +246,14 @@ juce::PopupMenu AppMenuBarModel::buildViewMenu()
     }
     for (const auto& item : viewItems)
     {
-        const char letter = viewLetters[item.view];
-        const bool keepsText = (!mPluginMode || item.view == 0) && letter != ' ' &&
+        const char letter = ovra::ui::mainview::shortcutLetterOf(item.view);
+        const bool keepsText = (!mPluginMode || item.view == ViewId::drumGrid) && letter != ' ' &&
                                !(mViewKeyTakenProvider && mViewKeyTakenProvider(item.view));
         // The sample library belongs to the standalone program: a plug-in has none to show.
-        const bool available = ovra::ui::mainview::isLauncherEntry(item.view) &&
-                               !(mPluginMode && ovra::ui::mainview::viewForLauncherEntry(item.view) ==
-                                                    ovra::ui::mainview::ViewId::libraryBrowser);
-        addShortcutItem(menu, firstViewId + item.view, item.text,
-                        keepsText ? shortcutText(juce::String::charToString((juce::juce_wchar) letter)) : juce::String(),
+        const bool available = !(mPluginMode && item.view == ViewId::libraryBrowser);
+        addShortcutItem(menu, ovra::ui::mainview::viewMenuItemId(item.view, firstViewId), item.text,
+                        keepsText ? shortcutText(juce::String::charToString((juce::juce_wchar)letter))
+                                  : juce::String(),
                         letter != ' ' ? commandKey(letter) : juce::KeyPress(), available);
     }
     if (!mPluginMode)
@@ -329,9 +334,9 @@ void AppMenuBarModel::menuItemSelected(int id, int)
         const auto file = mShownRecentProjects[index];
         call = [file](Listener& l) { l.openRecentProjectRequested(file); };
     }
-    else if (id >= firstViewId && id < firstViewId + viewCount)
+    else if (const auto view = ovra::ui::mainview::viewOfMenuItemId(id, firstViewId))
     {
-        call = [view = id - firstViewId](Listener& l) { l.viewRequested(view); };
+        call = [screen = *view](Listener& l) { l.viewRequested(screen); };
     }
     else if (id >= firstUndoStepId && id < firstUndoStepId + maxHistoryShown)
     {

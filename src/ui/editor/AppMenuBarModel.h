@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/ViewIds.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -63,7 +65,7 @@ public:
         virtual void redoStepsRequested(int count) { juce::ignoreUnused(count); }
         virtual void loadSampleRequested() {}
         virtual void toggleFullscreenRequested() {}
-        virtual void viewRequested(int view) { juce::ignoreUnused(view); }
+        virtual void viewRequested(ovra::ui::mainview::ViewId view) { juce::ignoreUnused(view); }
         virtual void settingsRequested() {}
         virtual void midiAssignRequested() {}
         virtual void quitRequested() {}
@@ -109,7 +111,6 @@ public:
 
     static constexpr int maxRecentShown = 10;
     static constexpr int maxHistoryShown = 10;
-    static constexpr int viewCount = 10;
 
     AppMenuBarModel();
     ~AppMenuBarModel() override;
@@ -122,9 +123,9 @@ public:
     std::function<ProjectMenuState()> mProjectStateProvider;
     std::function<juce::Array<juce::File>()> mRecentProjectsProvider;
     std::function<bool()> mDocumentsAccessDeniedProvider;
-    // Whether the view that shows uses a View item's key itself (by the item's launcher entry):
-    // the item then shows no key, which would not do what it does.
-    std::function<bool(int entry)> mViewKeyTakenProvider;
+    // Whether the view that shows uses a View item's key itself: the item then shows no key,
+    // which would not do what it does.
+    std::function<bool(ovra::ui::mainview::ViewId view)> mViewKeyTakenProvider;
 
     // Shown inside a plug-in host: no full-screen or audio device item, fewer shortcut texts.
     bool mPluginMode = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editor/X11WindowEvents.h"
+#include "ui/kit/X11WindowEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -58,13 +58,10 @@ bool passKeyToOpenDialog(MachineView& view, const juce::KeyPress& key)
     return view.passKeyToOpenDialog(key);
 }
 
-void showViewById(MachineView& view, int viewId)
+void showView(MachineView& view, ovra::ui::mainview::ViewId screen)
 {
-    const auto screen = ovra::ui::mainview::viewWithNumber(viewId);
-    if (!screen)
-        return;
-    view.getProperties().set(requestedViewProperty, viewId);
-    view.openView(*screen);
+    view.getProperties().set(requestedViewProperty, static_cast<int>(screen));
+    view.openView(screen);
 }
 
 int requestedViewId(MachineView& view)

@@ -6,6 +6,7 @@
 // answers for what it does not have yet (the full-screen views, the mixer desk and the
 // turntable: none is open).
 
+#include "ui/kit/ViewIds.h"
 #include "ui/mainview/MachineView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,9 +30,9 @@ bool isSettingsViewVisible(MachineView& view);
 bool isModalDialogShowing(MachineView& view);
 bool passKeyToOpenDialog(MachineView& view, const juce::KeyPress& key);
 
-// The view switch by view id (0 drum grid .. 9 waveform editor). The main view keeps the id
-// last asked for under the property "requestedViewId" until it has the views.
-void showViewById(MachineView& view, int viewId);
+// The view switch. The main view keeps the number of the screen last asked for under the
+// property "requestedViewId" until it has the views.
+void showView(MachineView& view, ovra::ui::mainview::ViewId screen);
 int requestedViewId(MachineView& view);
 void toggleDrumGridTransport(MachineView& view);
 void toggleMidiAssignMode(MachineView& view);

@@ -1,17 +1,17 @@
 #include "ui/editor/PluginEditor.h"
 
 #include "model/Identifiers.h"
+#include "model/PadManager.h"
 #include "platform/LogLine.h"
 #include "platform/WebBrowser.h"
-#include "model/PadManager.h"
 #include "processor/PluginProcessor.h"
 #include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/editor/EditorMainViewSeam.h"
-#include "ui/editor/NativeKeyboardHelper.h"
 #include "ui/editor/PluginMenuActions.h"
 #include "ui/editor/WebAddressOpener.h"
-#include "ui/face/ShortcutHints.h"
+#include "ui/kit/NativeKeyboardHelper.h"
+#include "ui/kit/ShortcutHints.h"
 #include "ui/overlays/FaceHelpContext.h"
 
 namespace ovra::ui

@@ -4,8 +4,8 @@
 #include "ui/editor/AppMenuBarModel.h"
 #include "ui/editor/ClosedWindowRepainter.h"
 #include "ui/editor/KeyboardMap.h"
-#include "ui/editor/PhysicalKey.h"
 #include "ui/help/HelpModeViewModel.h"
+#include "ui/kit/PhysicalKey.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/overlays/EditorOverlays.h"
 

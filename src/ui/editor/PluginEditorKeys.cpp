@@ -2,15 +2,16 @@
 // state, the native monitor's modifier-like keys, and the presses of the machine's controls.
 
 #include "ui/editor/EditorMainViewSeam.h"
-#include "ui/editor/NativeKeyboardHelper.h"
 #include "ui/editor/PluginEditor.h"
+#include "ui/kit/NativeKeyboardHelper.h"
+#include "ui/kit/ViewIds.h"
 
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
-#include <utility>
+#include <optional>
 
 namespace ovra::ui
 {
@@ -41,15 +42,15 @@ bool isKeyCode(const juce::KeyPress& key, char letter)
     return key.getKeyCode() == letter || key.getKeyCode() == juce::CharacterFunctions::toLowerCase(letter);
 }
 
-// The view a letter shows with the command key in the standalone program; -1 for other keys.
-int viewOfShortcutLetter(const juce::KeyPress& key)
+// The screen a command key's letter shows from every view. The sequencer's G is not one of
+// them: it shows the grid only over a full-screen view.
+std::optional<ovra::ui::mainview::ViewId> viewOfShortcutLetter(const juce::KeyPress& key)
 {
-    static constexpr std::pair<char, int> viewKeys[] = {{'P', 1}, {'T', 2}, {'K', 3}, {'F', 4},
-                                                        {'B', 5}, {'M', 6}, {'D', 7}, {'E', 9}};
-    for (const auto& [letter, view] : viewKeys)
-        if (isKeyCode(key, letter))
-            return view;
-    return -1;
+    using ovra::ui::mainview::ViewId;
+    for (const auto& entry : ovra::ui::mainview::launcherEntries)
+        if (entry.view != ViewId::drumGrid && entry.letter != ' ' && isKeyCode(key, entry.letter))
+            return entry.view;
+    return std::nullopt;
 }
 } // namespace
 
@@ -300,14 +301,14 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
     // so from every view, as the View menu's item does: a view that has a use of its own for
     // the key has taken it before it comes here.
     if (standalone && command && mMainView != nullptr && !modifiers.isShiftDown() && !modifiers.isAltDown())
-        if (const int view = viewOfShortcutLetter(key); view >= 0)
+        if (const auto view = viewOfShortcutLetter(key))
         {
-            ovra::ui::editorseam::showViewById(*mMainView, view);
+            ovra::ui::editorseam::showView(*mMainView, *view);
             return true;
         }
     if (command && mMainView != nullptr && isKeyCode(key, 'G') && full)
     {
-        ovra::ui::editorseam::showViewById(*mMainView, 0);
+        ovra::ui::editorseam::showView(*mMainView, ovra::ui::mainview::ViewId::drumGrid);
         return true;
     }
 
@@ -367,7 +368,7 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
     {
         if (isKeyCode(key, 'G'))
         {
-            ovra::ui::editorseam::showViewById(*mMainView, 0);
+            ovra::ui::editorseam::showView(*mMainView, ovra::ui::mainview::ViewId::drumGrid);
             return true;
         }
         if (standalone)

@@ -6,18 +6,12 @@
 #include "project/ProjectFolders.h"
 #include "ui/editor/EditorMainViewSeam.h"
 #include "ui/editor/WebAddressOpener.h"
-#include "ui/mainview/ViewIds.h"
 
 namespace ovra::ui
 {
 PluginEditor::PluginMenuActions::PluginMenuActions(PluginEditor& editor)
     : mEditor(editor)
 {
-}
-
-int PluginEditor::PluginMenuActions::viewIdForMenuIndex(int index)
-{
-    return static_cast<int>(ovra::ui::mainview::viewForLauncherEntry(index));
 }
 
 void PluginEditor::PluginMenuActions::documentsAccessRequested()
@@ -70,10 +64,10 @@ void PluginEditor::PluginMenuActions::redoStepsRequested(int count)
             break;
 }
 
-void PluginEditor::PluginMenuActions::viewRequested(int view)
+void PluginEditor::PluginMenuActions::viewRequested(ovra::ui::mainview::ViewId view)
 {
     if (mEditor.mMainView != nullptr)
-        ovra::ui::editorseam::showViewById(*mEditor.mMainView, viewIdForMenuIndex(view));
+        ovra::ui::editorseam::showView(*mEditor.mMainView, view);
 }
 
 void PluginEditor::PluginMenuActions::settingsRequested()

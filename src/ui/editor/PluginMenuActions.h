@@ -15,16 +15,13 @@ class PluginEditor::PluginMenuActions : public AppMenuBarModel::Listener
 public:
     explicit PluginMenuActions(PluginEditor& editor);
 
-    // The main view's view id of a View menu index (drum grid 0 .. waveform editor 9).
-    static int viewIdForMenuIndex(int index);
-
     // Undo and redo step through the project's edit history.
     void undoRequested() override;
     void redoRequested() override;
     void undoStepsRequested(int count) override;
     void redoStepsRequested(int count) override;
     // The views and the settings of the main view.
-    void viewRequested(int view) override;
+    void viewRequested(ovra::ui::mainview::ViewId view) override;
     void settingsRequested() override;
     // The shell's items.
     void documentsAccessRequested() override;

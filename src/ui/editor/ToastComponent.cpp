@@ -1,6 +1,6 @@
 #include "ui/editor/ToastComponent.h"
 
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 namespace ovra::ui
 {

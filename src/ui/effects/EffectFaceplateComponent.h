@@ -2,9 +2,9 @@
 
 #include "controls/assign/MidiAssignController.h"
 #include "ui/effects/FaceplateSpec.h"
-#include "ui/face/FaceLabel.h"
-#include "ui/face/StaticLayer.h"
-#include "ui/help/HelpTargetProvider.h"
+#include "ui/kit/FaceLabel.h"
+#include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

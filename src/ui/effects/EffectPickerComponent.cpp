@@ -1,9 +1,9 @@
 #include "ui/effects/EffectPickerComponent.h"
 
 #include "ui/effects/EffectsViewStyle.h"
-#include "ui/effects/PluginIconCache.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/plugins/PluginUiStyle.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/PluginIconCache.h"
+#include "ui/kit/PluginUiStyle.h"
 
 #include <algorithm>
 #include <cmath>

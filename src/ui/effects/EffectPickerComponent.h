@@ -2,8 +2,8 @@
 
 #include "ui/effects/EffectPickerModel.h"
 #include "ui/effects/PickerList.h"
-#include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
+#include "ui/kit/HelpTargetProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

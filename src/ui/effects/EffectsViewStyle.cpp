@@ -1,7 +1,7 @@
 #include "ui/effects/EffectsViewStyle.h"
 
-#include "ui/face/MachineAssets.h"
-#include "ui/mixer/MixerStripText.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/MixerStripText.h"
 
 #include <algorithm>
 

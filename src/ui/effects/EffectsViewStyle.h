@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/face/FaceLabel.h"
+#include "ui/kit/FaceLabel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

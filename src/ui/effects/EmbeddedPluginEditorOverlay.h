@@ -2,8 +2,8 @@
 
 #include "hosting/InstanceEndNotice.h"
 #include "ui/effects/GuardedEditorOpening.h"
-#include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
+#include "ui/kit/HelpTargetProvider.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

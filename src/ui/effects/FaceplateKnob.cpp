@@ -1,7 +1,7 @@
 #include "ui/effects/FaceplateKnob.h"
 
 #include "ui/effects/PlateControls.h"
-#include "ui/face/ScaledImageCache.h"
+#include "ui/kit/ScaledImageCache.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/effects/EffectFaceplateComponent.h"
-#include "ui/face/MidiAssignHighlight.h"
+#include "ui/kit/MidiAssignHighlight.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

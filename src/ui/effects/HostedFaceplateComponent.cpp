@@ -2,13 +2,13 @@
 
 #include "hosting/HostedEffect.h"
 #include "model/Identifiers.h"
-#include "ui/assign/AssignBadge.h"
-#include "ui/assign/JoinAssignController.h"
 #include "ui/effects/EffectsViewStyle.h"
 #include "ui/effects/PlateControls.h"
 #include "ui/effects/PlatePictureCache.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/face/MidiAssignHighlight.h"
+#include "ui/kit/AssignBadge.h"
+#include "ui/kit/JoinAssignController.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/MidiAssignHighlight.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "controls/assign/MidiAssignController.h"
 #include "ui/effects/HostedFaceplateModel.h"
-#include "ui/face/FaceLabel.h"
-#include "ui/help/HelpTargetProvider.h"
+#include "ui/kit/FaceLabel.h"
+#include "ui/kit/HelpTargetProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

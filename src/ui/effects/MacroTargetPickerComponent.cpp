@@ -1,7 +1,7 @@
 #include "ui/effects/MacroTargetPickerComponent.h"
 
 #include "ui/effects/EffectsViewStyle.h"
-#include "ui/plugins/PluginUiStyle.h"
+#include "ui/kit/PluginUiStyle.h"
 
 #include <algorithm>
 

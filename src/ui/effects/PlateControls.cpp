@@ -1,8 +1,8 @@
 #include "ui/effects/PlateControls.h"
 
 #include "ui/effects/RecentlyUsed.h"
-#include "ui/face/ColourContrast.h"
-#include "ui/face/StaticLayer.h"
+#include "ui/kit/ColourContrast.h"
+#include "ui/kit/StaticLayer.h"
 
 #include <algorithm>
 #include <cmath>

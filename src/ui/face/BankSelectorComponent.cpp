@@ -1,7 +1,7 @@
 #include "ui/face/BankSelectorComponent.h"
 
-#include "ui/face/MachineAssets.h"
-#include "ui/face/MachinePalette.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/MachinePalette.h"
 
 namespace ovra::ui
 {

@@ -2,10 +2,10 @@
 
 #include "model/BankSwitchListener.h"
 #include "model/IPadManager.h"
-#include "ui/face/ButtonComponent.h"
-#include "ui/face/FaceLabel.h"
-#include "ui/face/LedIndicatorComponent.h"
-#include "ui/help/HelpTargetProvider.h"
+#include "ui/kit/ButtonComponent.h"
+#include "ui/kit/FaceLabel.h"
+#include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/LedIndicatorComponent.h"
 
 #include <array>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "ui/face/CopySwapPadDialog.h"
 
-#include "ui/face/DialogStyle.h"
+#include "ui/kit/DialogStyle.h"
 
 namespace ovra::ui
 {

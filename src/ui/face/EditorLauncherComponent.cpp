@@ -1,8 +1,8 @@
 #include "ui/face/EditorLauncherComponent.h"
 
-#include "ui/assign/AssignBadge.h"
-#include "ui/face/FaceAssignState.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/AssignBadge.h"
+#include "ui/kit/FaceAssignState.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <BinaryData.h>
 
@@ -42,10 +42,10 @@ constexpr float hoverStep = 0.14f;
 // A disabled entry: its label and button under the panel's own dark grey.
 constexpr juce::uint32 disabledVeil = 0xB81E1E20;
 
-const EntryInfo& infoOf(EditorLauncherComponent::Editor editor)
+const EntryInfo& infoOf(EditorLauncherComponent::ViewId editor)
 {
     return entries[static_cast<size_t>(
-        juce::jlimit(0, EditorLauncherComponent::entryCount - 1, static_cast<int>(editor)))];
+        juce::jlimit(0, EditorLauncherComponent::entryCount - 1, mainview::launcherEntryOf(editor)))];
 }
 
 juce::Image decodeNamed(const char* name)
@@ -77,7 +77,7 @@ int roundedInt(double v)
 }
 } // namespace
 
-EditorLauncherComponent::AccessProxy::AccessProxy(EditorLauncherComponent& owner, Editor entry)
+EditorLauncherComponent::AccessProxy::AccessProxy(EditorLauncherComponent& owner, ViewId entry)
     : juce::Button(labelOf(entry))
     , mOwner(owner)
     , mEntry(entry)
@@ -113,7 +113,7 @@ EditorLauncherComponent::EditorLauncherComponent()
     for (size_t i = 0; i < entries.size(); ++i)
     {
         mIcons[i] = silhouette(decodeNamed(entries[i].icon));
-        mProxies[i] = std::make_unique<AccessProxy>(*this, static_cast<Editor>(i));
+        mProxies[i] = std::make_unique<AccessProxy>(*this, mainview::launcherEntries[i].view);
         addChildComponent(*mProxies[i]);
     }
     mSidebar = decodeNamed("sidebar_png");
@@ -136,39 +136,39 @@ EditorLauncherComponent::~EditorLauncherComponent()
         proxy.reset();
 }
 
-juce::String EditorLauncherComponent::labelOf(Editor editor)
+juce::String EditorLauncherComponent::labelOf(ViewId editor)
 {
     return infoOf(editor).label;
 }
 
-juce::String EditorLauncherComponent::helpIdOf(Editor editor)
+juce::String EditorLauncherComponent::helpIdOf(ViewId editor)
 {
     return infoOf(editor).helpId;
 }
 
-juce::String EditorLauncherComponent::assignIdOf(Editor editor)
+juce::String EditorLauncherComponent::assignIdOf(ViewId editor)
 {
     return infoOf(editor).assignId;
 }
 
-juce::Rectangle<int> EditorLauncherComponent::cellRect(Editor editor) const
+juce::Rectangle<int> EditorLauncherComponent::cellRect(ViewId editor) const
 {
-    return mCells[static_cast<size_t>(editor)];
+    return mCells[slotOf(editor)];
 }
 
-juce::Rectangle<int> EditorLauncherComponent::labelBand(Editor editor) const
+juce::Rectangle<int> EditorLauncherComponent::labelBand(ViewId editor) const
 {
-    return mLabelBands[static_cast<size_t>(editor)];
+    return mLabelBands[slotOf(editor)];
 }
 
-EditorLauncherComponent::AccessProxy& EditorLauncherComponent::proxy(Editor editor) noexcept
+EditorLauncherComponent::AccessProxy& EditorLauncherComponent::proxy(ViewId editor) noexcept
 {
-    return *mProxies[static_cast<size_t>(editor)];
+    return *mProxies[slotOf(editor)];
 }
 
-float EditorLauncherComponent::hoverLevel(Editor editor) const
+float EditorLauncherComponent::hoverLevel(ViewId editor) const
 {
-    return mHoverLevels[static_cast<size_t>(editor)];
+    return mHoverLevels[slotOf(editor)];
 }
 
 bool EditorLauncherComponent::isChoosable(int entry) const noexcept
@@ -176,9 +176,9 @@ bool EditorLauncherComponent::isChoosable(int entry) const noexcept
     return juce::isPositiveAndBelow(entry, entryCount) && mEnabled[static_cast<size_t>(entry)];
 }
 
-void EditorLauncherComponent::choose(Editor editor)
+void EditorLauncherComponent::choose(ViewId editor)
 {
-    if (isChoosable(static_cast<int>(editor)) && onEditorChosen)
+    if (isChoosable(mainview::launcherEntryOf(editor)) && onEditorChosen)
         onEditorChosen(editor);
 }
 
@@ -196,16 +196,16 @@ void EditorLauncherComponent::setShowLabels(bool show)
     repaint();
 }
 
-void EditorLauncherComponent::setEditorShown(Editor editor, bool shown)
+void EditorLauncherComponent::setEditorShown(ViewId editor, bool shown)
 {
-    mShown[static_cast<size_t>(editor)] = shown;
+    mShown[slotOf(editor)] = shown;
     resized();
     repaint();
 }
 
-void EditorLauncherComponent::setEditorEnabled(Editor editor, bool enabled)
+void EditorLauncherComponent::setEditorEnabled(ViewId editor, bool enabled)
 {
-    const auto i = static_cast<size_t>(editor);
+    const auto i = slotOf(editor);
     if (i >= mEnabled.size() || mEnabled[i] == enabled)
         return;
     mEnabled[i] = enabled;
@@ -230,7 +230,7 @@ void EditorLauncherComponent::refreshProxies()
 void EditorLauncherComponent::refreshSidebarArt()
 {
     mSidebar = decodeNamed("sidebar_png");
-    if (mSidebar.isValid() && !mShown[static_cast<size_t>(Editor::library)])
+    if (mSidebar.isValid() && !mShown[static_cast<size_t>(ViewId::libraryBrowser)])
     {
         auto copy = mSidebar.convertedToFormat(juce::Image::ARGB).createCopy();
         const int wp = copy.getWidth();
@@ -271,9 +271,9 @@ void EditorLauncherComponent::refreshSidebarArt()
     repaint();
 }
 
-void EditorLauncherComponent::setEditorActive(Editor editor, bool active)
+void EditorLauncherComponent::setEditorActive(ViewId editor, bool active)
 {
-    auto& stored = mActive[static_cast<size_t>(editor)];
+    auto& stored = mActive[slotOf(editor)];
     if (stored == active)
         return;
     stored = active;
@@ -317,7 +317,7 @@ std::vector<ControlDescriptor> EditorLauncherComponent::buildAssignDescriptors()
         ControlDescriptor descriptor;
         descriptor.address = ControlAddress::stable("app", entries[i].assignId);
         descriptor.label = entries[i].label;
-        const auto editor = static_cast<Editor>(i);
+        const auto editor = mainview::launcherEntries[i].view;
         descriptor.setter = [self, editor](float value)
         {
             if (value > 0.0f && self != nullptr)
@@ -443,7 +443,7 @@ void EditorLauncherComponent::mouseDown(const juce::MouseEvent& e)
     }
     const int entry = entryAt(e.getPosition());
     if (isChoosable(entry))
-        choose(static_cast<Editor>(entry));
+        choose(mainview::launcherEntries[entry].view);
 }
 
 void EditorLauncherComponent::timerCallback()

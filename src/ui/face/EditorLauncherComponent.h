@@ -3,9 +3,10 @@
 #include "controls/AssignTargetsRegistration.h"
 #include "controls/assign/MidiAssignController.h"
 #include "ui/assign/AssignableHotspots.h"
-#include "ui/face/ScaledImageCache.h"
-#include "ui/face/StaticLayer.h"
-#include "ui/help/HelpTargetProvider.h"
+#include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/ScaledImageCache.h"
+#include "ui/kit/StaticLayer.h"
+#include "ui/kit/ViewIds.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,20 +24,8 @@ namespace ovra::ui
 class EditorLauncherComponent : public juce::Component, public help::HelpTargetProvider, private juce::Timer
 {
 public:
-    enum class Editor : int
-    {
-        sequencer = 0,
-        pianoRoll,
-        waveformEditor,
-        songTimeline,
-        songTracker,
-        turntable,
-        effects,
-        plugins,
-        library,
-        mixer,
-    };
-    static constexpr int entryCount = 10;
+    using ViewId = ovra::ui::mainview::ViewId;
+    static constexpr int entryCount = ovra::ui::mainview::viewCount;
     static constexpr int artWidth = 770;
     static constexpr int artHeight = 3436;
 
@@ -44,47 +33,47 @@ public:
     class AccessProxy : public juce::Button
     {
     public:
-        AccessProxy(EditorLauncherComponent& owner, Editor entry);
+        AccessProxy(EditorLauncherComponent& owner, ViewId entry);
         void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
         void clicked() override;
         std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     private:
         EditorLauncherComponent& mOwner;
-        Editor mEntry;
+        ViewId mEntry;
     };
 
     EditorLauncherComponent();
     ~EditorLauncherComponent() override;
 
-    std::function<void(Editor)> onEditorChosen;
+    std::function<void(ViewId)> onEditorChosen;
 
     // 0 side bar picture, 1 compact strip.
     void setLayoutMode(int mode);
     void setShowLabels(bool show);
-    void setEditorShown(Editor editor, bool shown);
+    void setEditorShown(ViewId editor, bool shown);
     void refreshSidebarArt();
-    void setEditorActive(Editor editor, bool active);
+    void setEditorActive(ViewId editor, bool active);
     // A disabled entry is drawn veiled and answers no click, key, screen reader or MIDI control
     // (its editor does not exist yet); every entry starts enabled.
-    void setEditorEnabled(Editor editor, bool enabled);
-    bool isEditorShown(Editor editor) const noexcept { return mShown[static_cast<size_t>(editor)]; }
-    bool isEditorEnabled(Editor editor) const noexcept { return mEnabled[static_cast<size_t>(editor)]; }
-    bool isEditorActive(Editor editor) const noexcept { return mActive[static_cast<size_t>(editor)]; }
+    void setEditorEnabled(ViewId editor, bool enabled);
+    bool isEditorShown(ViewId editor) const noexcept { return mShown[slotOf(editor)]; }
+    bool isEditorEnabled(ViewId editor) const noexcept { return mEnabled[slotOf(editor)]; }
+    bool isEditorActive(ViewId editor) const noexcept { return mActive[slotOf(editor)]; }
     void setControlRegistry(ControlRegistry* registry);
     void setMidiAssignController(MidiAssignController* controller);
     std::vector<ControlDescriptor> buildAssignDescriptors();
 
     help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
-    static juce::String labelOf(Editor editor);
-    static juce::String helpIdOf(Editor editor);
-    static juce::String assignIdOf(Editor editor);
+    static juce::String labelOf(ViewId editor);
+    static juce::String helpIdOf(ViewId editor);
+    static juce::String assignIdOf(ViewId editor);
 
-    juce::Rectangle<int> cellRect(Editor editor) const;
-    juce::Rectangle<int> labelBand(Editor editor) const;
-    AccessProxy& proxy(Editor editor) noexcept;
-    float hoverLevel(Editor editor) const;
+    juce::Rectangle<int> cellRect(ViewId editor) const;
+    juce::Rectangle<int> labelBand(ViewId editor) const;
+    AccessProxy& proxy(ViewId editor) noexcept;
+    float hoverLevel(ViewId editor) const;
     int hoveredEntry() const noexcept { return mHovered; }
     // The entry under a point; -1 for none.
     int entryAt(juce::Point<int> point) const;
@@ -99,7 +88,12 @@ public:
 
 private:
     void timerCallback() override;
-    void choose(Editor editor);
+    void choose(ViewId editor);
+    // The entry (0 at the top) that shows a screen.
+    static size_t slotOf(ViewId view) noexcept
+    {
+        return static_cast<size_t>(mainview::launcherEntryOf(view));
+    }
     void buildAssignHotspots();
     void paintSidebar(juce::Graphics& g);
     void paintSidebarArt(juce::Graphics& g);

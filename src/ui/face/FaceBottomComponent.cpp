@@ -5,8 +5,8 @@
 #include "padedit/UndoableSampleLoader.h"
 #include "processor/IMachineFaceHost.h"
 #include "processor/Recorder.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/face/MachinePalette.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/MachinePalette.h"
 
 namespace ovra::ui
 {

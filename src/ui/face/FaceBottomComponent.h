@@ -2,13 +2,13 @@
 
 #include "processor/ActivityWake.h"
 #include "ui/face/BankSelectorComponent.h"
-#include "ui/face/ButtonComponent.h"
-#include "ui/face/FaceLabel.h"
 #include "ui/face/FaceServices.h"
-#include "ui/face/LedIndicatorComponent.h"
-#include "ui/help/HelpTargetProvider.h"
+#include "ui/kit/ButtonComponent.h"
+#include "ui/kit/FaceLabel.h"
+#include "ui/kit/FrameClock.h"
+#include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/LedIndicatorComponent.h"
 #include "ui/pads/PadGridComponent.h"
-#include "ui/timing/FrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

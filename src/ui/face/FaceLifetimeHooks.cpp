@@ -1,7 +1,7 @@
 #include "ui/face/FaceLifetimeHooks.h"
 
 #include "processor/PluginProcessor.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 namespace ovra::ui
 {

@@ -6,17 +6,17 @@
 #include "sequencer/SongEditViewModel.h"
 #include "ui/face/FaceServices.h"
 #include "ui/face/LiveEraseController.h"
-#include "ui/face/PadSampleEditContext.h"
 #include "ui/face/PerformanceComponent.h"
 #include "ui/face/PortraitNumpadComponent.h"
 #include "ui/face/ProgrammingComponent.h"
 #include "ui/frontpanel/MainMenusComponent.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/frontpanel/PadSampleEditContext.h"
 
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/ScreenModeManager.h"
 #include "frontpanel/SongModeActivator.h"
-#include "ui/timing/FrameClock.h"
+#include "ui/kit/FrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,10 +3,10 @@
 #include "engine/AudioEngine.h"
 #include "model/BankMultiMode.h"
 #include "model/PadManager.h"
-#include "ui/face/ButtonComponent.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/face/MachinePalette.h"
 #include "ui/face/MachinePlate.h"
+#include "ui/kit/ButtonComponent.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/MachinePalette.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include "ui/face/FaceServices.h"
 #include "ui/face/FaceTopComponent.h"
 #include "ui/face/PadRepeatState.h"
-#include "ui/face/StaticLayer.h"
-#include "ui/timing/FrameClock.h"
+#include "ui/kit/FrameClock.h"
+#include "ui/kit/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

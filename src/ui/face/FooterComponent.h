@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/face/FaceLabel.h"
-#include "ui/face/StaticLayer.h"
+#include "ui/kit/FaceLabel.h"
+#include "ui/kit/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
 #include "ui/face/HeaderComponent.h"
 
-#include "ui/face/MachineAssets.h"
-#include "ui/face/MachinePalette.h"
 #include "ui/face/MachinePlate.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/MachinePalette.h"
 
 namespace ovra::ui
 {

@@ -1,8 +1,8 @@
 #include "ui/face/MachinePlate.h"
 
-#include "ui/face/MachineAssets.h"
-#include "ui/face/MachinePalette.h"
-#include "ui/face/BilinearRescale.h"
+#include "ui/kit/BilinearRescale.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/MachinePalette.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/face/StaticLayer.h"
+#include "ui/kit/StaticLayer.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -6,12 +6,12 @@
 #include "model/BankMultiMode.h"
 #include "model/IPadManager.h"
 #include "performance/FaderScales.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/face/MachinePalette.h"
 #include "ui/face/MachinePlate.h"
-#include "ui/face/SectionTitleScale.h"
-#include "ui/face/ShadowDirection.h"
-#include "ui/face/SharedDropShadow.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/MachinePalette.h"
+#include "ui/kit/SectionTitleScale.h"
+#include "ui/kit/ShadowDirection.h"
+#include "ui/kit/SharedDropShadow.h"
 
 #include <cmath>
 #include <functional>

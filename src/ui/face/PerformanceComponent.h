@@ -2,14 +2,14 @@
 
 #include "model/BankSwitchListener.h"
 #include "performance/PerformanceModeManager.h"
-#include "ui/editor/SectionTitle.h"
-#include "ui/face/ButtonComponent.h"
-#include "ui/face/FaceLabel.h"
-#include "ui/face/FaderComponent.h"
-#include "ui/face/LedIndicatorComponent.h"
-#include "ui/face/ShadowCache.h"
-#include "ui/face/StaticLayer.h"
-#include "ui/help/HelpTargetProvider.h"
+#include "ui/kit/ButtonComponent.h"
+#include "ui/kit/FaceLabel.h"
+#include "ui/kit/FaderComponent.h"
+#include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/LedIndicatorComponent.h"
+#include "ui/kit/SectionTitle.h"
+#include "ui/kit/ShadowCache.h"
+#include "ui/kit/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

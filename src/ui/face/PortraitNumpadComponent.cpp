@@ -1,7 +1,7 @@
 #include "ui/face/PortraitNumpadComponent.h"
 
-#include "ui/face/MachineAssets.h"
-#include "ui/face/SectionTitleScale.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/SectionTitleScale.h"
 
 namespace ovra::ui
 {

@@ -3,9 +3,9 @@
 #include "controls/ControlAddress.h"
 #include "controls/assign/MidiAssignController.h"
 #include "frontpanel/FrontPanelListeners.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/face/MachinePalette.h"
-#include "ui/face/SectionTitleScale.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/MachinePalette.h"
+#include "ui/kit/SectionTitleScale.h"
 
 using ovra::frontpanel::moveFrontPanelListener;
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "frontpanel/ScreenModeManager.h"
-#include "ui/editor/SectionTitle.h"
-#include "ui/face/ButtonComponent.h"
-#include "ui/face/FaceLabel.h"
-#include "ui/face/LedIndicatorComponent.h"
-#include "ui/help/HelpTargetProvider.h"
+#include "ui/kit/ButtonComponent.h"
+#include "ui/kit/FaceLabel.h"
+#include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/LedIndicatorComponent.h"
+#include "ui/kit/SectionTitle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,8 +2,8 @@
 
 #include "controls/ControlAddress.h"
 #include "controls/assign/MidiAssignController.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/face/MachinePalette.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/MachinePalette.h"
 
 #include <cmath>
 

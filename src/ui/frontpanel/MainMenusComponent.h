@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/editor/SectionTitle.h"
-#include "ui/face/FaceLabel.h"
-#include "ui/face/KnobComponent.h"
-#include "ui/face/LedButtonComponent.h"
-#include "ui/face/StaticLayer.h"
+#include "ui/kit/FaceLabel.h"
+#include "ui/kit/KnobComponent.h"
+#include "ui/kit/LedButtonComponent.h"
+#include "ui/kit/SectionTitle.h"
+#include "ui/kit/StaticLayer.h"
 
 #include "frontpanel/MenuNavigationManager.h"
 

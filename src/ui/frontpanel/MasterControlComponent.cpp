@@ -10,8 +10,8 @@
 #include "model/Identifiers.h"
 #include "model/SequencerState.h"
 #include "padedit/PadAnalysisController.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/face/MachinePalette.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/MachinePalette.h"
 
 #include "frontpanel/LcdTexts.h"
 

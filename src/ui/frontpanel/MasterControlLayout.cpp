@@ -3,10 +3,10 @@
 // accent rule.
 #include "ui/frontpanel/MasterControlComponent.h"
 
-#include "ui/face/MachineAssets.h"
-#include "ui/face/MachinePalette.h"
-#include "ui/face/SectionTitleScale.h"
-#include "ui/plugins/PluginUiStyle.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/MachinePalette.h"
+#include "ui/kit/PluginUiStyle.h"
+#include "ui/kit/SectionTitleScale.h"
 
 #include <cmath>
 

@@ -14,7 +14,7 @@
 #include "padedit/DerivedSampleEdits.h"
 #include "padedit/PadSampleServices.h"
 #include "processor/PluginProcessor.h"
-#include "ui/face/PadSampleEditContext.h"
+#include "ui/frontpanel/PadSampleEditContext.h"
 
 namespace ovra::ui
 {

@@ -9,7 +9,7 @@
 #include "model/PadParameters.h"
 #include "padedit/DerivedSampleEdits.h"
 #include "padedit/PadSampleServices.h"
-#include "ui/face/PadSampleEditContext.h"
+#include "ui/frontpanel/PadSampleEditContext.h"
 
 #include "frontpanel/LcdTexts.h"
 #include "frontpanel/PadPageTexts.h"

@@ -3,7 +3,7 @@
 #include "framework/KestrowFonts.h"
 #include "framework/KestrowLookAndFeel.h"
 #include "framework/KestrowPalette.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <algorithm>
 #include <cmath>

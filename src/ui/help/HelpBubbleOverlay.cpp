@@ -4,7 +4,7 @@
 #include "framework/KestrowLookAndFeel.h"
 #include "framework/KestrowPalette.h"
 #include "ui/help/HelpLookup.h"
-#include "ui/help/HelpTargetProvider.h"
+#include "ui/kit/HelpTargetProvider.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include "library/LibraryImportService.h"
 #include "model/BankSwitchListener.h"
-#include "ui/face/MachineLookAndFeel.h"
-#include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
+#include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/MachineLookAndFeel.h"
 #include "ui/library/LibraryBrowserViewModel.h"
 #include "ui/library/LibraryThumbnailCache.h"
 

@@ -5,9 +5,9 @@
 
 #include "library/LibraryImportService.h"
 #include "library/LibraryStore.h"
+#include "ui/kit/PluginUiStyle.h"
 #include "ui/library/LibraryBrowserStyle.h"
 #include "ui/library/LibraryBrowserWidgets.h"
-#include "ui/plugins/PluginUiStyle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/face/MachinePalette.h"
+#include "ui/kit/MachinePalette.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -4,8 +4,8 @@
 
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
+#include "ui/kit/DragDescriptor.h"
 #include "ui/library/LibraryBrowserWidgets.h"
-#include "ui/pads/DragDescriptor.h"
 
 namespace ovra::ui
 {

@@ -5,7 +5,7 @@
 
 #include "engine/IPadAuditionOverlay.h"
 #include "engine/IPreviewPlayback.h"
-#include "ui/library/KeyColours.h"
+#include "ui/kit/KeyColours.h"
 #include "ui/library/LibraryBrowserStyle.h"
 
 #include <algorithm>

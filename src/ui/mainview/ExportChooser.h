@@ -3,7 +3,7 @@
 #include "engine/LoadResult.h"
 #include "project/ExportResult.h"
 #include "project/ProjectFolders.h"
-#include "ui/mainview/ShellDialogs.h"
+#include "ui/kit/ShellDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

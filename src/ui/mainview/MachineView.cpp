@@ -16,15 +16,16 @@
 #include "ui/effects/HostedEditorWindowManager.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/effects/rack/RackMenusAndPicker.h"
-#include "ui/face/BilinearRescale.h"
-#include "ui/mainview/MachineViewWiring.h"
-#include "ui/mainview/ViewIds.h"
+#include "ui/kit/BilinearRescale.h"
+#include "ui/kit/ViewIds.h"
 #include "ui/library/LibraryBrowserComponent.h"
+#include "ui/mainview/MachineViewWiring.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 #include "ui/waveform/WaveformEditorComponent.h"
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace ovra::ui
 {
@@ -32,6 +33,33 @@ namespace
 {
 constexpr juce::uint32 viewBackground = 0xFF1A1A1A;
 constexpr juce::uint32 machineBacking = 0xFF121212;
+
+// The two rectangles inside the machine's outline `m`, `inset` further in, that its plates alone
+// paint.
+std::array<juce::Rectangle<int>, 2> machineInsideRects(juce::Rectangle<float> m, float inset)
+{
+    const auto inside = [](juce::Rectangle<float> r)
+    {
+        const int left = (int)std::ceil(r.getX());
+        const int top = (int)std::ceil(r.getY());
+        return juce::Rectangle<int>::leftTopRightBottom(left, top,
+                                                        juce::jmax(left, (int)std::floor(r.getRight())),
+                                                        juce::jmax(top, (int)std::floor(r.getBottom())));
+    };
+    const auto c = 16.0f * m.getWidth() / ovra::ui::mainview::machineFitWidth + 2.0f;
+    return {inside(m.reduced(c + inset, 2.0f + inset)), inside(m.reduced(2.0f + inset, c + inset))};
+}
+
+void excludeMachineFrom(juce::Graphics& target, juce::Rectangle<float> m, float inset)
+{
+    for (const auto& inside : machineInsideRects(m, inset))
+        target.excludeClipRegion(inside);
+}
+
+bool isBareEscapeKey(const juce::KeyPress& key)
+{
+    return key.getKeyCode() == juce::KeyPress::escapeKey && !key.getModifiers().isAnyModifierKeyDown();
+}
 } // namespace
 
 MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFolder)
@@ -282,6 +310,23 @@ bool MachineView::isModalDialogShowing() const
 
 bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
 {
+    if (const auto used = passKeyToShownDialog(key))
+        return *used;
+    if (const auto used = takeKeyOfEveryView(key))
+        return *used;
+    if (const auto used = passKeyBackToShownView(key))
+        return *used;
+    // MIDI assign mode, over every view, ends before the machine hears Escape.
+    if (isBareEscapeKey(key) && mProcessor.getMidiAssignController().isAssignMode())
+    {
+        mProcessor.getMidiAssignController().setAssignMode(false);
+        return true;
+    }
+    return false;
+}
+
+std::optional<bool> MachineView::passKeyToShownDialog(const juce::KeyPress& key)
+{
     if (mParts.renamePadDialog->isShowing())
     {
         auto& field = mParts.renamePadDialog->nameField();
@@ -318,8 +363,13 @@ bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
             dialog->grabKeyboardFocus();
             return dialog->keyPressed(key);
         }
+    return std::nullopt;
+}
+
+std::optional<bool> MachineView::takeKeyOfEveryView(const juce::KeyPress& key)
+{
     const auto modifiers = key.getModifiers();
-    const bool escape = key.getKeyCode() == juce::KeyPress::escapeKey && !modifiers.isAnyModifierKeyDown();
+    const bool escape = isBareEscapeKey(key);
     // Ctrl+L is MIDI assign in every view of the standalone program.
     if (mProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone && modifiers.isCommandDown() &&
         !modifiers.isShiftDown() && !modifiers.isAltDown() &&
@@ -347,7 +397,12 @@ bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
         grabFocusIfShowing();
         return true;
     }
-    // The mixer desk likewise, when the focus left it (help mode, a menu, the window).
+    return std::nullopt;
+}
+
+std::optional<bool> MachineView::passKeyBackToShownView(const juce::KeyPress& key)
+{
+    // The mixer desk, when the focus left it (help mode, a menu, the window).
     if (mParts.mixerDesk != nullptr && mParts.mixerDesk->isShowing() && !mParts.mixerDesk->hasKeyboardFocus(true))
     {
         mParts.mixerDesk->grabKeyboardFocus();
@@ -390,13 +445,7 @@ bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)
         target.grabKeyboardFocus();
         return target.keyPressed(key);
     }
-    // MIDI assign mode, over every view, ends before the machine hears Escape.
-    if (escape && mProcessor.getMidiAssignController().isAssignMode())
-    {
-        mProcessor.getMidiAssignController().setAssignMode(false);
-        return true;
-    }
-    return false;
+    return std::nullopt;
 }
 
 void MachineView::grabFocusIfShowing()
@@ -421,18 +470,17 @@ void MachineView::updateSidePanelVisibility()
 
 void MachineView::refreshSidePanels()
 {
-    using Editor = ovra::ui::EditorLauncherComponent::Editor;
+    using ovra::ui::mainview::ViewId;
     // The library is a screen of the standalone program; without it the side bar shows its
     // button unlit.
     const bool standalone = mProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
-    if (mParts.editorLauncher->isEditorShown(Editor::library) != standalone)
+    if (mParts.editorLauncher->isEditorShown(ViewId::libraryBrowser) != standalone)
     {
-        mParts.editorLauncher->setEditorShown(Editor::library, standalone);
+        mParts.editorLauncher->setEditorShown(ViewId::libraryBrowser, standalone);
         mParts.editorLauncher->refreshSidebarArt();
     }
-    for (int entry = 0; entry < ovra::ui::EditorLauncherComponent::entryCount; ++entry)
-        mParts.editorLauncher->setEditorEnabled(static_cast<Editor>(entry),
-                                          ovra::ui::mainview::isLauncherEntry(entry));
+    for (const auto& entry : ovra::ui::mainview::launcherEntries)
+        mParts.editorLauncher->setEditorEnabled(entry.view, true);
     updateSidePanelVisibility();
     resized();
     repaint();
@@ -480,13 +528,25 @@ void MachineView::setPortraitLayout(bool portrait)
 //==============================================================================
 void MachineView::resized()
 {
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+    const int panel = shownSidePanelWidth();
+    layOutMachine(panel);
+    layOutSideColumn(panel);
+    layOutCoveringViews();
+
+    if (!mLayout.firstLayoutDone)
+    {
+        mLayout.firstLayoutDone = true;
+        showPendingNotice();
+    }
+}
+
+int MachineView::shownSidePanelWidth() const
+{
     using namespace ovra::ui::mainview;
     const int w = getWidth();
     const int h = getHeight();
-    if (w <= 0 || h <= 0)
-        return;
-    const StripRatios noStrips;
-
     int panel = 0;
     // A browser opens at a bounded share of the view; once its handle set a width, that width holds
     // within the browser's own limits.
@@ -500,6 +560,15 @@ void MachineView::resized()
                                            : browserPanelWidth(mParts.libraryWidth, w);
     else if (mSidePanelsShown.pluginBrowser)
         panel = panelWidth(*mParts.pluginBrowser, mParts.pluginBrowserWidth);
+    return panel;
+}
+
+void MachineView::layOutMachine(int panel)
+{
+    using namespace ovra::ui::mainview;
+    const int w = getWidth();
+    const int h = getHeight();
+    const StripRatios noStrips;
     const auto previous = mLayout.machineBounds;
     if (mLayout.portrait)
     {
@@ -531,7 +600,12 @@ void MachineView::resized()
         auto area = previous.isEmpty() ? mLayout.machineBounds : previous.getUnion(mLayout.machineBounds);
         repaint(area.getSmallestIntegerContainer().expanded(2).getIntersection(getLocalBounds()));
     }
+}
 
+void MachineView::layOutSideColumn(int panel)
+{
+    using namespace ovra::ui::mainview;
+    const int h = getHeight();
     if (mLayout.portrait)
         layOutPortraitColumn(mPortraitFit.column, mPortraitFit.scale);
     else
@@ -544,6 +618,10 @@ void MachineView::resized()
         if (mParts.libraryBrowser != nullptr)
             mParts.libraryBrowser->setBounds(0, 0, sideWidth, h);
     }
+}
+
+void MachineView::layOutCoveringViews()
+{
     // The grid is laid out when it opens (its layout reads the project's rows); a shown one follows
     // the window.
     if (mParts.drumGridEditor != nullptr && mParts.drumGridEditor->isVisible())
@@ -571,12 +649,6 @@ void MachineView::resized()
     mParts.midiConnectPrompt->setBounds(getLocalBounds());
     mPadMidiDialog->setBounds(getLocalBounds());
     raiseAssignOverlay();
-
-    if (!mLayout.firstLayoutDone)
-    {
-        mLayout.firstLayoutDone = true;
-        showPendingNotice();
-    }
 }
 
 void MachineView::layOutPortraitColumn(const juce::Rectangle<float>& column, float scale)
@@ -612,29 +684,26 @@ void MachineView::paint(juce::Graphics& g)
     // The machine's plates cover all of its bounds but their rounded corners: what lies two
     // pixels inside that outline is painted by them alone.
     const bool machineCovers = machineShown && mParts.machineArea.isVisible();
-    // The two rectangles inside the machine's outline, `inset` further in, that its plates alone
-    // paint.
-    const auto machineInside = [m](float inset)
-    {
-        const auto inside = [](juce::Rectangle<float> r)
-        {
-            const int left = (int)std::ceil(r.getX());
-            const int top = (int)std::ceil(r.getY());
-            return juce::Rectangle<int>::leftTopRightBottom(left, top,
-                                                            juce::jmax(left, (int)std::floor(r.getRight())),
-                                                            juce::jmax(top, (int)std::floor(r.getBottom())));
-        };
-        const auto c = 16.0f * m.getWidth() / ovra::ui::mainview::machineFitWidth + 2.0f;
-        return std::array<juce::Rectangle<int>, 2>{inside(m.reduced(c + inset, 2.0f + inset)),
-                                                   inside(m.reduced(2.0f + inset, c + inset))};
-    };
-    const auto excludeMachine = [&machineInside](juce::Graphics& target, float inset)
-    {
-        for (const auto& inside : machineInside(inset))
-            target.excludeClipRegion(inside);
-    };
     if (machineCovers)
-        excludeMachine(g, 0.0f);
+        excludeMachineFrom(g, m, 0.0f);
+    paintBackground(g, machineCovers);
+    if (!machineShown)
+        return;
+    g.setColour(juce::Colour(machineBacking));
+    g.fillRect(m.expanded(1.0f));
+    juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion(m.getSmallestIntegerContainer());
+    const auto s = 16.0f * m.getWidth() / ovra::ui::mainview::machineFitWidth;
+    for (const auto& corner : {juce::Point<float>(m.getX() - 2.0f, m.getY() - 2.0f),
+                               juce::Point<float>(m.getRight() - s, m.getY() - 2.0f),
+                               juce::Point<float>(m.getX() - 2.0f, m.getBottom() - s),
+                               juce::Point<float>(m.getRight() - s, m.getBottom() - s)})
+        g.fillRect(corner.x, corner.y, 2.0f + s, 2.0f + s);
+}
+
+void MachineView::paintBackground(juce::Graphics& g, bool machineCovers)
+{
+    const auto m = mLayout.machineBounds;
     // The chosen background covers the view (cropped to keep its proportions); none is chosen
     // while the setting is empty. The ground and the picture are one layer, drawn again only
     // when the size, the scale or the picture change.
@@ -660,72 +729,62 @@ void MachineView::paint(juce::Graphics& g)
             key = ovra::ui::mixLayerKey(key, ovra::ui::layerKeyBits(machineCovers ? edge : 0.0f));
         mBackground.layer.draw(
             g, this, getLocalBounds(), key,
-            [this, picture, pictureScale, machineCovers, &excludeMachine, &machineInside](juce::Graphics&)
-            {
-                const auto W = static_cast<float>(getWidth());
-                const auto H = static_cast<float>(getHeight());
-                const auto iw = static_cast<float>(picture->getWidth());
-                const auto ih = static_cast<float>(picture->getHeight());
-                const auto c = juce::jmax(W / iw, H / ih);
-                const juce::Rectangle<float> area(W / 2.0f - iw * c / 2.0f, H / 2.0f - ih * c / 2.0f, iw * c,
-                                                  ih * c);
-                // The picture is rescaled first (in bands of its own), then the ground and the
-                // stretch of it land in bands of the layer's rows side by side, each band leaving
-                // out what the machine covers. Without a rotation the stretch goes straight into
-                // the rows, in the framework's own steps and weights.
-                const auto& scaled = mBackground.imageCache.scaledFor(*picture, area, pictureScale);
-                const auto toLayer = mBackground.layer.renderTransform();
-                const auto stretch = scaled.isValid()
-                                         ? juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit)
-                                               .getTransformToFit(scaled.getBounds().toFloat(), area)
-                                               .followedBy(toLayer)
-                                         : juce::AffineTransform();
-                const bool intoRows = scaled.isValid() && toLayer.mat01 == 0.0f && toLayer.mat10 == 0.0f &&
-                                      ovra::ui::drawsBilinearRows(mBackground.layer.image().getFormat(), scaled, stretch);
-                mBackground.layer.drawInBands(
-                    [&scaled, area, machineCovers, intoRows, &excludeMachine](juce::Graphics& band)
-                    {
-                        if (machineCovers)
-                            excludeMachine(band, 2.0f);
-                        band.fillAll(juce::Colour(viewBackground));
-                        if (scaled.isValid() && !intoRows)
-                            band.drawImage(scaled, area, juce::RectanglePlacement::stretchToFit, false);
-                    });
-                if (!intoRows)
-                    return;
-                ++mBackground.rowDraws;
-                mBackground.layer.fillRowsInBands(
-                    [&scaled, &stretch, &toLayer, machineCovers, &machineInside](const juce::Image::BitmapData& rows,
-                                                                                 int top, int bottom)
-                    {
-                        // The band's clip as its context would hold it: its rows but the whole
-                        // device pixels inside what the machine covers.
-                        juce::RectangleList<int> clip(juce::Rectangle<int>(0, top, rows.width, bottom - top));
-                        if (machineCovers)
-                            for (const auto& inside : machineInside(2.0f))
-                            {
-                                const auto r = inside.toFloat().transformedBy(toLayer);
-                                const int x1 = (int)std::ceil(r.getX());
-                                const int y1 = (int)std::ceil(r.getY());
-                                clip.subtract(juce::Rectangle<int>(x1, y1, (int)std::floor(r.getRight()) - x1,
-                                                                   (int)std::floor(r.getBottom()) - y1));
-                            }
-                        ovra::ui::drawBilinearRows(rows, clip, scaled, stretch);
-                    });
-            },
+            [this, picture, pictureScale, machineCovers](juce::Graphics&)
+            { renderBackgroundLayer(*picture, pictureScale, machineCovers); },
             true);
     }
-    if (!machineShown)
+}
+
+void MachineView::renderBackgroundLayer(const juce::Image& picture, float pictureScale, bool machineCovers)
+{
+    const auto m = mLayout.machineBounds;
+    const auto W = static_cast<float>(getWidth());
+    const auto H = static_cast<float>(getHeight());
+    const auto iw = static_cast<float>(picture.getWidth());
+    const auto ih = static_cast<float>(picture.getHeight());
+    const auto c = juce::jmax(W / iw, H / ih);
+    const juce::Rectangle<float> area(W / 2.0f - iw * c / 2.0f, H / 2.0f - ih * c / 2.0f, iw * c, ih * c);
+    // The picture is rescaled first (in bands of its own), then the ground and the
+    // stretch of it land in bands of the layer's rows side by side, each band leaving
+    // out what the machine covers. Without a rotation the stretch goes straight into
+    // the rows, in the framework's own steps and weights.
+    const auto& scaled = mBackground.imageCache.scaledFor(picture, area, pictureScale);
+    const auto toLayer = mBackground.layer.renderTransform();
+    const auto stretch = scaled.isValid() ? juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit)
+                                                .getTransformToFit(scaled.getBounds().toFloat(), area)
+                                                .followedBy(toLayer)
+                                          : juce::AffineTransform();
+    const bool intoRows = scaled.isValid() && toLayer.mat01 == 0.0f && toLayer.mat10 == 0.0f &&
+                          ovra::ui::drawsBilinearRows(mBackground.layer.image().getFormat(), scaled, stretch);
+    mBackground.layer.drawInBands(
+        [&scaled, area, machineCovers, intoRows, m](juce::Graphics& band)
+        {
+            if (machineCovers)
+                excludeMachineFrom(band, m, 2.0f);
+            band.fillAll(juce::Colour(viewBackground));
+            if (scaled.isValid() && !intoRows)
+                band.drawImage(scaled, area, juce::RectanglePlacement::stretchToFit, false);
+        });
+    if (!intoRows)
         return;
-    g.setColour(juce::Colour(machineBacking));
-    g.fillRect(m.expanded(1.0f));
-    juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion(m.getSmallestIntegerContainer());
-    const auto s = 16.0f * m.getWidth() / ovra::ui::mainview::machineFitWidth;
-    for (const auto& corner : {juce::Point<float>(m.getX() - 2.0f, m.getY() - 2.0f),
-                               juce::Point<float>(m.getRight() - s, m.getY() - 2.0f),
-                               juce::Point<float>(m.getX() - 2.0f, m.getBottom() - s),
-                               juce::Point<float>(m.getRight() - s, m.getBottom() - s)})
-        g.fillRect(corner.x, corner.y, 2.0f + s, 2.0f + s);
+    ++mBackground.rowDraws;
+    mBackground.layer.fillRowsInBands(
+        [&scaled, &stretch, &toLayer, machineCovers, m](const juce::Image::BitmapData& rows, int top,
+                                                        int bottom)
+        {
+            // The band's clip as its context would hold it: its rows but the whole
+            // device pixels inside what the machine covers.
+            juce::RectangleList<int> clip(juce::Rectangle<int>(0, top, rows.width, bottom - top));
+            if (machineCovers)
+                for (const auto& inside : machineInsideRects(m, 2.0f))
+                {
+                    const auto r = inside.toFloat().transformedBy(toLayer);
+                    const int x1 = (int)std::ceil(r.getX());
+                    const int y1 = (int)std::ceil(r.getY());
+                    clip.subtract(juce::Rectangle<int>(x1, y1, (int)std::floor(r.getRight()) - x1,
+                                                       (int)std::floor(r.getBottom()) - y1));
+                }
+            ovra::ui::drawBilinearRows(rows, clip, scaled, stretch);
+        });
 }
 } // namespace ovra::ui

@@ -1,34 +1,36 @@
 #pragma once
 
 #include "controls/DeskButtonRegistrar.h"
-#include "framework/FlatLookAndFeel.h"
 #include "controls/DeskSlotRegistrar.h"
 #include "controls/assign/MidiAssignController.h"
 #include "disk/SpModeBudget.h"
 #include "engine/LoadResult.h"
+#include "framework/FlatLookAndFeel.h"
 #include "padedit/ResampleService.h"
 #include "project/AutosaveController.h"
 #include "project/ProjectDocument.h"
-#include "ui/face/ConfirmDialog.h"
 #include "ui/face/CopySwapPadDialog.h"
 #include "ui/face/EditorLauncherComponent.h"
-#include "ui/face/FaceTextureRenderer.h"
 #include "ui/face/FaceplateComponent.h"
 #include "ui/face/FooterComponent.h"
 #include "ui/face/HeaderComponent.h"
-#include "ui/face/ImageCatalogue.h"
-#include "ui/face/ScaledImageCache.h"
-#include "ui/face/StaticLayer.h"
 #include "ui/help/HelpModeViewModel.h"
+#include "ui/kit/ConfirmDialog.h"
+#include "ui/kit/FaceTextureRenderer.h"
+#include "ui/kit/FrameClock.h"
+#include "ui/kit/ImageCatalogue.h"
+#include "ui/kit/PadMenuLookAndFeel.h"
+#include "ui/kit/ScaledImageCache.h"
+#include "ui/kit/ShellDialogs.h"
+#include "ui/kit/StaticLayer.h"
+#include "ui/kit/ViewIds.h"
 #include "ui/mainview/ExportChooser.h"
 #include "ui/mainview/MachineViewLayout.h"
 #include "ui/mainview/MachineViewParts.h"
 #include "ui/mainview/MainViewToast.h"
 #include "ui/mainview/MixerStripEdits.h"
 #include "ui/mainview/ProjectLoadDialog.h"
-#include "ui/mainview/ShellDialogs.h"
 #include "ui/mainview/StoredMixCompare.h"
-#include "ui/mainview/ViewIds.h"
 #include "ui/midi/MidiAssignToggle.h"
 #include "ui/midi/MidiConnectPromptComponent.h"
 #include "ui/midi/MidiSettingsViewModel.h"
@@ -37,12 +39,10 @@
 #include "ui/mixer/MixerViewModel.h"
 #include "ui/pads/ISampleLoadUI.h"
 #include "ui/pads/PadGridWiring.h"
-#include "ui/pads/PadMenuLookAndFeel.h"
 #include "ui/pads/RenamePadDialog.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/song/SongTimelineComponent.h"
 #include "ui/song/SongTrackerComponent.h"
-#include "ui/timing/FrameClock.h"
 #include "ui/turntable/TurntableComponent.h"
 #include "ui/turntable/TurntableViewModel.h"
 
@@ -51,6 +51,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ovra
@@ -164,6 +165,8 @@ public:
     void showViewsMenu();
     juce::PopupMenu buildViewsMenu();
     void handleViewsMenuResult(int result);
+    // The views menu's item id of a screen.
+    static int viewsMenuItemId(ovra::ui::mainview::ViewId view);
     juce::Component* helpAnchor();
     void setHeaderMenuHandler(std::function<void(juce::Component&)> handler);
     // The upright arrangement: the header, face and footer switch to their portrait layouts and
@@ -484,7 +487,13 @@ private:
     void buildSettingsView();
     // The programming panel's services: the menus' verbs, the tempo, the knobs and the sampling.
     void wireProgrammingPanel(MasterControlComponent& panel);
+    // Parts of wireProgrammingPanel: the disk menu's loads, saves, clears and exports; the undo
+    // history, the MIDI menu and the pad verbs.
+    void wirePanelDisk(MasterControlComponent& panel);
+    void wirePanelHistoryMidiAndPads(MasterControlComponent& panel);
     void wirePanelSampling(MasterControlComponent& panel);
+    // The sampling pages' take: its target pad, threshold and length, arming, recording, keeping.
+    void wirePanelSamplingTake(MasterControlComponent& panel);
     void setProjectTempoAsStep(double bpm);
     // The second row of a disk export's question: the pad, the SP-1200 losses or the sequence.
     juce::String exportPromptDetail(int item);
@@ -514,6 +523,22 @@ private:
     uint32_t livePressSerial();
     void attachDeskTargets();
     void layOutPortraitColumn(const juce::Rectangle<float>& column, float scale);
+    // The steps of resized: the width the shown side panel takes, the machine scaled into the
+    // rest, the launcher's or the browser's column, and the views and dialogs over the machine.
+    int shownSidePanelWidth() const;
+    // The chosen background (or the plain ground) around the machine, leaving out what the
+    // machine's plates cover when they do.
+    void paintBackground(juce::Graphics& g, bool machineCovers);
+    // The background layer's pixels: the picture cropped over the ground.
+    void renderBackgroundLayer(const juce::Image& picture, float pictureScale, bool machineCovers);
+    void layOutMachine(int panel);
+    void layOutSideColumn(int panel);
+    void layOutCoveringViews();
+    // The steps of passKeyToOpenDialog, in its order; each answers whether the key was used, or
+    // nothing when the key is not its own.
+    std::optional<bool> passKeyToShownDialog(const juce::KeyPress& key);
+    std::optional<bool> takeKeyOfEveryView(const juce::KeyPress& key);
+    std::optional<bool> passKeyBackToShownView(const juce::KeyPress& key);
     void buildEffectsRack();
     void buildPluginViews();
     void wirePadInstruments(MasterControlComponent& panel);

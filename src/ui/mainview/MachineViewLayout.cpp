@@ -148,21 +148,4 @@ int mixKnobFromGain(float gain)
     const auto k = g <= 1.0f ? 64.0f * g : 64.0f + 63.0f * (g - 1.0f) / (maxGain - 1.0f);
     return std::clamp(static_cast<int>(std::lround(k)), 0, 127);
 }
-
-std::optional<std::uint32_t> parseHexColour(const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    const auto length = trimmed.length();
-    if (length != 6 && length != 8)
-        return std::nullopt;
-    std::uint32_t value = 0;
-    for (auto c : trimmed)
-    {
-        const auto digit = juce::CharacterFunctions::getHexDigitValue(c);
-        if (digit < 0)
-            return std::nullopt;
-        value = (value << 4) | static_cast<std::uint32_t>(digit);
-    }
-    return length == 6 ? (value | 0xFF000000u) : value;
-}
 } // namespace ovra::ui::mainview

@@ -2,9 +2,6 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <cstdint>
-#include <optional>
-
 // The arithmetic of the main view's arrangement: the machine drawn at a fixed design size and
 // scaled uniformly into the space beside the side panel, the strips around it, the full-screen
 // views and the browsers. Plain functions, so that tests check them without a window.
@@ -127,7 +124,4 @@ ScaledPlacement mixerDeskPlacement(int viewWidth, int viewHeight);
 
 // The mix volume knob's position (0..127) for a linear master gain: 64 at unity, 127 at +12 dB.
 int mixKnobFromGain(float gain);
-
-// A colour setting's text: 6 hex digits (opaque RRGGBB) or 8 (AARRGGBB), spaces around allowed.
-std::optional<std::uint32_t> parseHexColour(const juce::String& text);
 } // namespace ovra::ui::mainview

@@ -1,8 +1,8 @@
 // The pads' and the front panel's services of the main view: a pad dropped on a pad, the
 // clears of the disk menu, the save page's readings, and the timer's duties.
 #include "effectcontrol/EffectsController.h"
-#include "engine/AudioEngine.h"
 #include "effectcontrol/InstrumentController.h"
+#include "engine/AudioEngine.h"
 #include "model/ClearBankCommand.h"
 #include "model/ClearSequencerCommand.h"
 #include "model/EditHistory.h"
@@ -133,6 +133,6 @@ void MachineView::markTurntableActivity()
         return;
     mTurntableActiveMark = playing;
     // The launcher repaints only the entry's cell and its glow.
-    mParts.editorLauncher->setEditorActive(ovra::ui::EditorLauncherComponent::Editor::turntable, playing);
+    mParts.editorLauncher->setEditorActive(ovra::ui::mainview::ViewId::turntable, playing);
 }
 } // namespace ovra::ui

@@ -16,8 +16,8 @@
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectFolders.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/kit/ShellDialogs.h"
 #include "ui/mainview/MachineView.h"
-#include "ui/mainview/ShellDialogs.h"
 
 #include <cmath>
 
@@ -26,7 +26,6 @@ namespace ovra::ui
 void MachineView::wireProgrammingPanel(MasterControlComponent& panel)
 {
     auto& p = mProcessor;
-    const bool standalone = p.isStandalone();
 
     // The tempo: set on the panel it is one undo step. The transport and the song follow are the
     // processor's own answers (setProcessor).
@@ -40,6 +39,16 @@ void MachineView::wireProgrammingPanel(MasterControlComponent& panel)
     mixes.onMetronomeVolumeChanged = [&p](float level)
     { p.getSettingsStore().set(ovra::ids::metronomeGain, static_cast<double>(level)); };
     mixes.onMixStateChanged = [&p] { p.pushMixStateToEngine(false); };
+
+    wirePanelDisk(panel);
+    wirePanelHistoryMidiAndPads(panel);
+    wirePanelSampling(panel);
+}
+
+void MachineView::wirePanelDisk(MasterControlComponent& panel)
+{
+    auto& p = mProcessor;
+    const bool standalone = p.isStandalone();
 
     // Disk menu. The save page reads the document anew at every call.
     auto& disk = panel.services.disk;
@@ -101,6 +110,12 @@ void MachineView::wireProgrammingPanel(MasterControlComponent& panel)
     disk.exportPromptDetail = [this](int item) { return exportPromptDetail(item); };
     disk.getExportProgress = [this] { return document().exportProgress(); };
     disk.onCancelExport = [this] { document().cancelExport(); };
+}
+
+void MachineView::wirePanelHistoryMidiAndPads(MasterControlComponent& panel)
+{
+    auto& p = mProcessor;
+    const bool standalone = p.isStandalone();
 
     // Undo history: the document's checkpoints.
     auto& history = panel.services.history;
@@ -151,8 +166,6 @@ void MachineView::wireProgrammingPanel(MasterControlComponent& panel)
         if (mParts.resampleService != nullptr)
             mParts.resampleService->startResample(pad);
     };
-
-    wirePanelSampling(panel);
 }
 
 void MachineView::setProjectTempoAsStep(double bpm)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/face/EditorLauncherComponent.h"
-#include "ui/face/FaceTextureRenderer.h"
-#include "ui/face/ImageCatalogue.h"
+#include "ui/kit/FaceTextureRenderer.h"
+#include "ui/kit/ImageCatalogue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

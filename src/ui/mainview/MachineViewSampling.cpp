@@ -90,6 +90,35 @@ void MachineView::wirePanelSampling(MasterControlComponent& panel)
     sampling.setInputMonitoring = [&p](bool on) { p.getEngine().setInputMonitoring(on); };
     sampling.isInputMonitoring = [&p] { return p.getEngine().isInputMonitoring(); };
 
+    wirePanelSamplingTake(panel);
+
+    // Sampling from a file: the engine decodes on its pool and answers on the message thread.
+    sampling.prepareFileSampling = [&p] { return p.getEngine().beginFileSampling(p.isSamplingInputOpen()); };
+    sampling.startFileSampling =
+        [this, &p](const juce::File& file, double speed, std::function<void(bool, juce::String)> done)
+    {
+        mSampling.fileSamplingBusy = true;
+        p.getEngine().startFileSamplingFromFileAsync(
+            file,
+            [weak = juce::WeakReference<MachineView>(this), done = std::move(done)](bool ok,
+                                                                                    const juce::String& text)
+            {
+                if (weak != nullptr)
+                    weak->mSampling.fileSamplingBusy = false;
+                if (done)
+                    done(ok, text);
+            },
+            speed);
+    };
+    sampling.isFileSamplingBusy = [this] { return mSampling.fileSamplingBusy; };
+}
+
+void MachineView::wirePanelSamplingTake(MasterControlComponent& panel)
+{
+    auto& p = mProcessor;
+    auto& sampler = p.getEngine().getLiveSampler();
+    auto& sampling = panel.services.sampling;
+
     // The take: target pad, threshold, length and the record, stop and cancel keys.
     sampling.setSamplingTargetPad = [this, &sampler](int pad)
     {
@@ -143,25 +172,5 @@ void MachineView::wirePanelSampling(MasterControlComponent& panel)
         return p.getEngine().commitLiveSample();
     };
     sampling.enterSamplingMode = [this] { closeFullScreenViews(nullptr); };
-
-    // Sampling from a file: the engine decodes on its pool and answers on the message thread.
-    sampling.prepareFileSampling = [&p] { return p.getEngine().beginFileSampling(p.isSamplingInputOpen()); };
-    sampling.startFileSampling =
-        [this, &p](const juce::File& file, double speed, std::function<void(bool, juce::String)> done)
-    {
-        mSampling.fileSamplingBusy = true;
-        p.getEngine().startFileSamplingFromFileAsync(
-            file,
-            [weak = juce::WeakReference<MachineView>(this), done = std::move(done)](bool ok,
-                                                                                    const juce::String& text)
-            {
-                if (weak != nullptr)
-                    weak->mSampling.fileSamplingBusy = false;
-                if (done)
-                    done(ok, text);
-            },
-            speed);
-    };
-    sampling.isFileSamplingBusy = [this] { return mSampling.fileSamplingBusy; };
 }
 } // namespace ovra::ui

@@ -5,7 +5,8 @@
 #include "model/Identifiers.h"
 #include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/HexColour.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/mainview/PanelServices.h"
 
 namespace ovra::ui
@@ -21,7 +22,7 @@ void MachineView::applyColourOverrides()
     for (const auto& [key, kind] : slots)
     {
         std::optional<juce::Colour> colour;
-        if (const auto argb = ovra::ui::mainview::parseHexColour(settings.get(key).toString()))
+        if (const auto argb = ovra::ui::parseHexColour(settings.get(key).toString()))
             colour = juce::Colour(*argb);
         // Only a change re-tints the kind's images.
         ovra::ui::MachineAssets::setTintColour(kind, colour);

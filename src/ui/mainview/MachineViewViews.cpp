@@ -8,7 +8,7 @@
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/EmbeddedPluginEditorOverlay.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
-#include "ui/mainview/ViewIds.h"
+#include "ui/kit/ViewIds.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 #include "ui/waveform/WaveformEditorComponent.h"
@@ -17,17 +17,26 @@ namespace ovra::ui
 {
 namespace
 {
-using Editor = ovra::ui::EditorLauncherComponent::Editor;
+using ovra::ui::mainview::ViewId;
 
-// The views menu: item id, text and the launcher entry it stands for (id - 1).
+// The views menu in its order: the screen and its text; a screen's item id is
+// viewMenuItemId(screen, firstViewItemId).
 struct ViewsMenuItem
 {
-    int id;
+    ViewId view;
     const char* text;
 };
-constexpr ViewsMenuItem viewsMenuItems[] = {
-    {1, "Sequencer"}, {2, "Piano Roll"}, {3, "Waveform Editor"}, {4, "Song Timeline"}, {5, "Song Tracker"},
-    {10, "Mixer"},    {7, "Effects"},    {6, "Turntable"},       {9, "Library"},       {8, "Plugins"}};
+constexpr ViewsMenuItem viewsMenuItems[] = {{ViewId::drumGrid, "Sequencer"},
+                                            {ViewId::pianoRoll, "Piano Roll"},
+                                            {ViewId::waveformEditor, "Waveform Editor"},
+                                            {ViewId::songTimeline, "Song Timeline"},
+                                            {ViewId::songTracker, "Song Tracker"},
+                                            {ViewId::mixerDesk, "Mixer"},
+                                            {ViewId::effectsRack, "Effects"},
+                                            {ViewId::turntable, "Turntable"},
+                                            {ViewId::libraryBrowser, "Library"},
+                                            {ViewId::pluginBrowser, "Plugins"}};
+constexpr int firstViewItemId = 1;
 constexpr int helpModeItemId = 1001;
 } // namespace
 
@@ -204,23 +213,29 @@ juce::PopupMenu MachineView::buildViewsMenu()
     menu.setLookAndFeel(mViewsMenuLookAndFeel.get());
     for (const auto& item : viewsMenuItems)
     {
-        const auto entry = static_cast<Editor>(item.id - 1);
-        if (!mParts.editorLauncher->isEditorShown(entry))
+        if (!mParts.editorLauncher->isEditorShown(item.view))
             continue;
-        const bool ticked = entry == Editor::library ? mSidePanelsShown.library : mParts.editorLauncher->isEditorActive(entry);
-        menu.addItem(item.id, item.text, ovra::ui::mainview::isLauncherEntry(item.id - 1), ticked);
+        const bool ticked = item.view == ViewId::libraryBrowser
+                                ? mSidePanelsShown.library
+                                : mParts.editorLauncher->isEditorActive(item.view);
+        menu.addItem(viewsMenuItemId(item.view), item.text, true, ticked);
     }
     menu.addSeparator();
     menu.addItem(helpModeItemId, "Help mode", true, mHelpMode.isHelpMode());
     return menu;
 }
 
+int MachineView::viewsMenuItemId(ovra::ui::mainview::ViewId view)
+{
+    return ovra::ui::mainview::viewMenuItemId(view, firstViewItemId);
+}
+
 void MachineView::handleViewsMenuResult(int result)
 {
-    if (result >= 1 && result <= 10)
+    if (const auto view = ovra::ui::mainview::viewOfMenuItemId(result, firstViewItemId))
     {
-        if (ovra::ui::mainview::isLauncherEntry(result - 1) && mParts.editorLauncher->onEditorChosen)
-            mParts.editorLauncher->onEditorChosen(static_cast<Editor>(result - 1));
+        if (mParts.editorLauncher->onEditorChosen)
+            mParts.editorLauncher->onEditorChosen(*view);
         return;
     }
     if (result == helpModeItemId)

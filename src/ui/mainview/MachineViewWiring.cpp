@@ -14,9 +14,9 @@
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/face/FaceServices.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/kit/ShellDialogs.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/mainview/MachineView.h"
-#include "ui/mainview/ShellDialogs.h"
 #include "ui/pads/PadGridServices.h"
 #include "ui/pads/PadPluginTarget.h"
 #include "ui/plugins/PluginBrowserComponent.h"
@@ -101,8 +101,8 @@ void MachineViewWiring::connectHeader(MachineView& view, MachineViewParts& parts
 void MachineViewWiring::buildLauncher(MachineView& view, MachineViewParts& parts)
 {
     parts.editorLauncher = std::make_unique<EditorLauncherComponent>();
-    parts.editorLauncher->onEditorChosen = [&view](EditorLauncherComponent::Editor editor)
-    { view.openView(viewForLauncherEntry(static_cast<int>(editor))); };
+    parts.editorLauncher->onEditorChosen = [&view](ovra::ui::mainview::ViewId screen)
+    { view.openView(screen); };
     view.addAndMakeVisible(*parts.editorLauncher);
 
     // Upright, the numpad stands in the column beside the machine instead of over the face.

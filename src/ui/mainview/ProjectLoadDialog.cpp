@@ -1,6 +1,6 @@
 #include "ui/mainview/ProjectLoadDialog.h"
 
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editor/SectionTitle.h"
+#include "ui/kit/SectionTitle.h"
 #include "ui/mainview/ProjectLoadReport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

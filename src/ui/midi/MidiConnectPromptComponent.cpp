@@ -1,6 +1,6 @@
 #include "ui/midi/MidiConnectPromptComponent.h"
 
-#include "ui/face/DialogStyle.h"
+#include "ui/kit/DialogStyle.h"
 
 #include <cmath>
 

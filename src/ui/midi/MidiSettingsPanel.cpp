@@ -1,7 +1,7 @@
 #include "ui/midi/MidiSettingsPanel.h"
 
 #include "midi/StandaloneDeviceMidiOutputPort.h"
-#include "ui/settings/SettingsHeadings.h"
+#include "ui/kit/SettingsHeadings.h"
 
 #include <algorithm>
 

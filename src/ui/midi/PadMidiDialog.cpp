@@ -3,8 +3,8 @@
 #include "model/IPadManager.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
-#include "ui/face/DialogStyle.h"
-#include "ui/pads/PadPalette.h"
+#include "ui/kit/DialogStyle.h"
+#include "ui/kit/PadPalette.h"
 
 #include <algorithm>
 

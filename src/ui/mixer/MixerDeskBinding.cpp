@@ -9,7 +9,7 @@
 #include "model/MixerGroups.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
-#include "ui/pads/PadMenuLookAndFeel.h"
+#include "ui/kit/PadMenuLookAndFeel.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "ui/mixer/MixerDeskComponent.h"
 
-#include "ui/face/MachineAssets.h"
 #include "ui/help/HelpModeSearch.h"
-#include "ui/pads/PadMenuLookAndFeel.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/PadMenuLookAndFeel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,13 +5,13 @@
 #include "model/EffectChainTarget.h"
 #include "model/StripField.h"
 #include "processor/ActivityWake.h"
-#include "ui/help/HelpTargetProvider.h"
+#include "ui/kit/FrameClock.h"
+#include "ui/kit/HelpTargetProvider.h"
 #include "ui/mixer/MixerDeskLayout.h"
 #include "ui/mixer/MixerHeaderComponent.h"
 #include "ui/mixer/MixerStripComponent.h"
 #include "ui/mixer/MixerStripRef.h"
 #include "ui/mixer/MixerViewModel.h"
-#include "ui/timing/FrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

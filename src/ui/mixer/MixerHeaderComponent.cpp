@@ -1,6 +1,6 @@
 #include "ui/mixer/MixerHeaderComponent.h"
 
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
-#include "ui/turntable/CloseAffordanceComponent.h"
+#include "ui/kit/CloseAffordanceComponent.h"
+#include "ui/kit/HelpTargetProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

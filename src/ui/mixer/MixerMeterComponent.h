@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/MeterTap.h"
-#include "ui/timing/FrameClock.h"
+#include "ui/kit/FrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

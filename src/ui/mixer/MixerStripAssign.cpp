@@ -3,10 +3,10 @@
 #include "ui/mixer/MixerStripComponent.h"
 
 #include "controls/ControlRegistry.h"
-#include "ui/assign/AssignBadge.h"
-#include "ui/assign/AssignBadgeState.h"
-#include "ui/assign/JoinAssignController.h"
-#include "ui/face/MidiAssignHighlight.h"
+#include "ui/kit/AssignBadge.h"
+#include "ui/kit/AssignBadgeState.h"
+#include "ui/kit/JoinAssignController.h"
+#include "ui/kit/MidiAssignHighlight.h"
 
 namespace ovra::ui
 {

@@ -1,7 +1,7 @@
 // The strip's knobs and fader: their set-up, their presses in assign mode and their drawing.
 #include "ui/mixer/MixerStripComponent.h"
 
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <cmath>
 

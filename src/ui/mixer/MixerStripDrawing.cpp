@@ -2,10 +2,10 @@
 // group tint, the texts, the LEDs, the run/stop button, the veil and the assign badges.
 #include "ui/mixer/MixerStripComponent.h"
 
-#include "ui/assign/AssignBadge.h"
-#include "ui/face/LampGlow.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/mixer/MixerStripText.h"
+#include "ui/kit/AssignBadge.h"
+#include "ui/kit/LampGlow.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/MixerStripText.h"
 
 #include <algorithm>
 #include <cmath>

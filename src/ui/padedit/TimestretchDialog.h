@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/TimeStretchEngine.h"
-#include "ui/editor/SectionTitle.h"
+#include "ui/kit/SectionTitle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
 #include "ui/pads/FinePitchDialog.h"
 
-#include "ui/face/DialogStyle.h"
 #include "ui/help/HelpModeSearch.h"
-#include "ui/pads/PadPalette.h"
+#include "ui/kit/DialogStyle.h"
+#include "ui/kit/PadPalette.h"
 
 #include <cmath>
 #include <utility>

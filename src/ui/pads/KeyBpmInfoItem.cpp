@@ -4,9 +4,9 @@
 #include "model/IPadManager.h"
 #include "model/PadParameters.h"
 #include "padedit/PadAnalysisController.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/library/KeyColours.h"
-#include "ui/pads/PadPalette.h"
+#include "ui/kit/KeyColours.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/PadPalette.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "ui/pads/LoadSoundSourceDialog.h"
 
-#include "ui/face/DialogStyle.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/pads/OverlayCard.h"
-#include "ui/pads/PadPalette.h"
+#include "ui/kit/DialogStyle.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/OverlayCard.h"
+#include "ui/kit/PadPalette.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/pads/OverlayCardDialog.h"
+#include "ui/kit/OverlayCardDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,7 +3,7 @@
 #include "engine/AudioEngine.h"
 #include "model/PadManager.h"
 #include "padedit/UndoableSampleLoader.h"
-#include "ui/face/DialogStyle.h"
+#include "ui/kit/DialogStyle.h"
 #include "ui/pads/PadPluginTarget.h"
 
 #include <utility>

@@ -6,8 +6,8 @@
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "padedit/SampleSourceLabels.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/face/RepaintAround.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/RepaintAround.h"
 #include "ui/pads/PadControlAddress.h"
 #include "ui/pads/PadLabelWrap.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "controls/assign/MidiAssignController.h"
-#include "ui/face/ButtonComponent.h"
-#include "ui/face/FaceAssignState.h"
-#include "ui/face/ScaledImageCache.h"
-#include "ui/face/ShadowCache.h"
-#include "ui/face/StaticLayer.h"
+#include "ui/kit/ButtonComponent.h"
+#include "ui/kit/FaceAssignState.h"
+#include "ui/kit/ScaledImageCache.h"
+#include "ui/kit/ShadowCache.h"
+#include "ui/kit/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

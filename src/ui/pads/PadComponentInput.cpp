@@ -4,9 +4,9 @@
 #include "library/AudioFileTypes.h"
 #include "model/IPadManager.h"
 #include "model/PadNumbering.h"
-#include "ui/editor/KeyHintText.h"
-#include "ui/face/ShortcutHints.h"
-#include "ui/pads/DragDescriptor.h"
+#include "ui/kit/DragDescriptor.h"
+#include "ui/kit/KeyHintText.h"
+#include "ui/kit/ShortcutHints.h"
 #include "ui/pads/PadDropAuthoring.h"
 
 namespace ovra::ui

@@ -1,10 +1,10 @@
 #include "ui/pads/PadComponent.h"
 
-#include "ui/assign/AssignBadge.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/face/RoundedDropShadow.h"
+#include "ui/kit/AssignBadge.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/PadPalette.h"
+#include "ui/kit/RoundedDropShadow.h"
 #include "ui/pads/PadFaceTexture.h"
-#include "ui/pads/PadPalette.h"
 
 namespace ovra::ui
 {

@@ -7,7 +7,7 @@
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "padedit/PadAnalysisController.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/pads/IPadContextActions.h"
 #include "ui/pads/KeyBpmInfoItem.h"
 #include "ui/pads/PadControlAddress.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ChannelParamCommand.h"
-#include "ui/pads/PadMenuLookAndFeel.h"
+#include "ui/kit/PadMenuLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

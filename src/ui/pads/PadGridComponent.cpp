@@ -4,10 +4,10 @@
 #include "engine/IPadTrigger.h"
 #include "model/IPadManager.h"
 #include "model/PadNumbering.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/PadPalette.h"
 #include "ui/pads/IPadContextActions.h"
 #include "ui/pads/PadContextMenu.h"
-#include "ui/pads/PadPalette.h"
 
 #include <utility>
 #include <vector>

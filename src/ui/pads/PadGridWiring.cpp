@@ -15,12 +15,12 @@
 #include "padedit/PadTransferCommand.h"
 #include "padedit/UndoableSampleLoader.h"
 #include "processor/Recorder.h"
+#include "ui/kit/PadSelectorMenu.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/pads/PadDropAuthoring.h"
 #include "ui/pads/PadGridComponent.h"
 #include "ui/pads/PadNameCommand.h"
 #include "ui/pads/PadPluginTarget.h"
-#include "ui/pads/PadSelectorMenu.h"
 #include "ui/pads/PluginDropAppliers.h"
 #include "ui/pads/RenamePadDialog.h"
 

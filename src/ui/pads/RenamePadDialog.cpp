@@ -1,7 +1,7 @@
 #include "ui/pads/RenamePadDialog.h"
 
-#include "ui/face/DialogStyle.h"
-#include "ui/pads/PadPalette.h"
+#include "ui/kit/DialogStyle.h"
+#include "ui/kit/PadPalette.h"
 
 namespace ovra::ui
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/pads/OverlayCard.h"
-#include "ui/pads/OverlayCardDialog.h"
+#include "ui/kit/OverlayCard.h"
+#include "ui/kit/OverlayCardDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,12 +1,12 @@
 #include "ui/plugins/PluginBrowserComponent.h"
 
-#include "ui/effects/PluginIconCache.h"
-#include "ui/face/DragHandCursor.h"
+#include "ui/kit/DragHandCursor.h"
+#include "ui/kit/PluginIconCache.h"
 
 #include "hosting/PluginSettings.h"
 #include "hosting/ScanController.h"
-#include "ui/pads/DragDescriptor.h"
-#include "ui/plugins/PluginUiStyle.h"
+#include "ui/kit/DragDescriptor.h"
+#include "ui/kit/PluginUiStyle.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "ui/plugins/PluginPadDrop.h"
 
-#include "ui/pads/DragDescriptor.h"
+#include "ui/kit/DragDescriptor.h"
 #include "ui/pads/PadPluginTarget.h"
 #include "ui/pads/PluginDropAppliers.h"
 

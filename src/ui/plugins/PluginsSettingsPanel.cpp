@@ -2,7 +2,7 @@
 
 #include "hosting/PluginSettings.h"
 #include "hosting/ScanController.h"
-#include "ui/plugins/PluginUiStyle.h"
+#include "ui/kit/PluginUiStyle.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "ui/plugins/PluginsSettingsRows.h"
 
-#include "ui/plugins/PluginUiStyle.h"
+#include "ui/kit/PluginUiStyle.h"
 
 namespace ovra::ui
 {

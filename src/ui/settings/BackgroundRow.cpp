@@ -1,6 +1,6 @@
 #include "ui/settings/BackgroundRow.h"
 
-#include "ui/settings/SettingsPageLook.h"
+#include "ui/kit/SettingsPageLook.h"
 
 namespace ovra::ui
 {

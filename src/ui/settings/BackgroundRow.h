@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/help/HelpTargetProvider.h"
+#include "ui/kit/HelpTargetProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

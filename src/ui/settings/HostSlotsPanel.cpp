@@ -1,6 +1,6 @@
 #include "ui/settings/HostSlotsPanel.h"
 
-#include "ui/settings/SettingsPageLook.h"
+#include "ui/kit/SettingsPageLook.h"
 
 #include <algorithm>
 

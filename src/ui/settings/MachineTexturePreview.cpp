@@ -1,8 +1,8 @@
 #include "ui/settings/MachineTexturePreview.h"
 
-#include "ui/face/ImageCatalogue.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/settings/SettingsPageLook.h"
+#include "ui/kit/ImageCatalogue.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/SettingsPageLook.h"
 
 namespace ovra::ui
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/face/FaceTextureRenderer.h"
+#include "ui/kit/FaceTextureRenderer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

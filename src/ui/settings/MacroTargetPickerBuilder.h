@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/settings/MacroTargetPickerModel.h"
+#include "ui/effects/MacroTargetPickerModel.h"
 
 #include <cstdint>
 #include <functional>

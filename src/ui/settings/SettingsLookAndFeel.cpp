@@ -1,6 +1,6 @@
 #include "ui/settings/SettingsLookAndFeel.h"
 
-#include "ui/settings/SettingsPageLook.h"
+#include "ui/kit/SettingsPageLook.h"
 
 namespace ovra::ui
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/face/FaceTextureRenderer.h"
-#include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
+#include "ui/kit/FaceTextureRenderer.h"
+#include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/SettingsHeadings.h"
 #include "ui/settings/SettingsFrameLayout.h"
-#include "ui/settings/SettingsHeadings.h"
 #include "ui/settings/SettingsViewServices.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>

@@ -4,14 +4,14 @@
 
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
-#include "ui/face/ShortcutHints.h"
-#include "ui/face/LCDDisplayComponent.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/mainview/MachineViewLayout.h"
+#include "ui/kit/HexColour.h"
+#include "ui/kit/LCDDisplayComponent.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/SettingsHeadings.h"
+#include "ui/kit/SettingsPageLook.h"
+#include "ui/kit/ShortcutHints.h"
 #include "ui/settings/BackgroundRow.h"
 #include "ui/settings/MachineTexturePreview.h"
-#include "ui/settings/SettingsHeadings.h"
-#include "ui/settings/SettingsPageLook.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -37,7 +37,7 @@ constexpr juce::uint32 defaultLcdTextColour = 0xff020202;
 
 std::optional<juce::Colour> parsedColour(const juce::String& text)
 {
-    if (const auto argb = mainview::parseHexColour(text))
+    if (const auto argb = parseHexColour(text))
         return juce::Colour(*argb);
     return std::nullopt;
 }

@@ -9,9 +9,9 @@
 #include "processor/IAudioOutputs.h"
 #include "processor/settings/OutputRouting.h"
 #include "processor/settings/SettingsStore.h"
+#include "ui/kit/SettingsHeadings.h"
+#include "ui/kit/SettingsPageLook.h"
 #include "ui/settings/AudioDeviceChoices.h"
-#include "ui/settings/SettingsHeadings.h"
-#include "ui/settings/SettingsPageLook.h"
 #include "ui/settings/StandaloneAudioDevices.h"
 
 namespace ovra::ui

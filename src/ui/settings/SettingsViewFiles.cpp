@@ -4,10 +4,10 @@
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectFolders.h"
-#include "ui/face/ConfirmDialog.h"
-#include "ui/mainview/ShellDialogs.h"
+#include "ui/kit/ConfirmDialog.h"
+#include "ui/kit/SettingsPageLook.h"
+#include "ui/kit/ShellDialogs.h"
 #include "ui/settings/HostSlotsPanel.h"
-#include "ui/settings/SettingsPageLook.h"
 #include "ui/settings/StoragePanel.h"
 
 namespace ovra::ui

@@ -1,13 +1,13 @@
 // The settings screen's layout: the frame, the row pages and where each page's parts go.
 #include "ui/settings/SettingsView.h"
 
-#include "ui/face/ConfirmDialog.h"
-#include "ui/face/LCDDisplayComponent.h"
+#include "ui/kit/ConfirmDialog.h"
+#include "ui/kit/LCDDisplayComponent.h"
+#include "ui/kit/SettingsHeadings.h"
 #include "ui/midi/MidiSettingsPanel.h"
 #include "ui/pads/RenamePadDialog.h"
 #include "ui/plugins/PluginsSettingsPanel.h"
 #include "ui/settings/HostSlotsPanel.h"
-#include "ui/settings/SettingsHeadings.h"
 #include "ui/settings/StoragePanel.h"
 
 namespace ovra::ui

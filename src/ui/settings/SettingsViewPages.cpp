@@ -4,8 +4,8 @@
 
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsSchema.h"
-#include "ui/settings/SettingsHeadings.h"
-#include "ui/settings/SettingsPageLook.h"
+#include "ui/kit/SettingsHeadings.h"
+#include "ui/kit/SettingsPageLook.h"
 
 namespace ovra::ui
 {

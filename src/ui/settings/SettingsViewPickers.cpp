@@ -3,13 +3,13 @@
 #include "ui/settings/SettingsView.h"
 
 #include "processor/settings/SettingsStore.h"
-#include "ui/face/ConfirmDialog.h"
-#include "ui/face/ImageCatalogue.h"
-#include "ui/mainview/ShellDialogs.h"
+#include "ui/kit/ConfirmDialog.h"
+#include "ui/kit/ImageCatalogue.h"
+#include "ui/kit/SettingsHeadings.h"
+#include "ui/kit/ShellDialogs.h"
 #include "ui/pads/RenamePadDialog.h"
 #include "ui/settings/BackgroundRow.h"
 #include "ui/settings/MachineTexturePreview.h"
-#include "ui/settings/SettingsHeadings.h"
 
 namespace ovra::ui
 {

@@ -7,10 +7,10 @@
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsSchema.h"
 #include "processor/settings/SettingsStore.h"
-#include "ui/face/ConfirmDialog.h"
-#include "ui/mainview/ShellDialogs.h"
+#include "ui/kit/ConfirmDialog.h"
+#include "ui/kit/SettingsPageLook.h"
+#include "ui/kit/ShellDialogs.h"
 #include "ui/settings/SettingRowTable.h"
-#include "ui/settings/SettingsPageLook.h"
 #include "ui/settings/SettingsRowParts.h"
 
 #include <cmath>

@@ -4,9 +4,9 @@
 
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
-#include "ui/face/ImageCatalogue.h"
+#include "ui/kit/ImageCatalogue.h"
+#include "ui/kit/SettingsPageLook.h"
 #include "ui/settings/MachineTexturePreview.h"
-#include "ui/settings/SettingsPageLook.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "ui/settings/StoragePanel.h"
 
 #include "project/ProjectDocument.h"
-#include "ui/settings/SettingsPageLook.h"
+#include "ui/kit/SettingsPageLook.h"
 
 namespace ovra::ui
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sequencer/SongTrackerViewModel.h"
-#include "ui/pads/PadMenuLookAndFeel.h"
+#include "ui/kit/PadMenuLookAndFeel.h"
 #include "ui/song/SongViewActions.h"
 #include "ui/song/SongViewBase.h"
 

@@ -1,7 +1,7 @@
 #include "ui/song/SongViewKit.h"
 
-#include "ui/face/LampGlow.h"
-#include "ui/plugins/PluginUiStyle.h"
+#include "ui/kit/LampGlow.h"
+#include "ui/kit/PluginUiStyle.h"
 
 #include <algorithm>
 

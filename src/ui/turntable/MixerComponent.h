@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/assign/AssignableHotspots.h"
-#include "ui/help/HelpTargetProvider.h"
+#include "ui/kit/HelpTargetProvider.h"
 #include "ui/turntable/TurntableViewModel.h"
 #include "ui/waveform/WaveformDisplayComponent.h"
 #include "ui/waveform/WaveformPadSelectorLookAndFeel.h"

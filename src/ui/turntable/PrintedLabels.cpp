@@ -1,7 +1,7 @@
 #include "ui/turntable/PrintedLabels.h"
 
-#include "ui/face/ColourContrast.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/ColourContrast.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <algorithm>
 #include <array>

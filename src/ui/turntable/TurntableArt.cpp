@@ -1,6 +1,6 @@
 #include "ui/turntable/TurntableArt.h"
 
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <BinaryData.h>
 

@@ -2,10 +2,10 @@
 
 #include "controls/AssignTargetsRegistration.h"
 #include "ui/assign/AssignableHotspots.h"
-#include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
-#include "ui/pads/PadMenuLookAndFeel.h"
-#include "ui/turntable/CloseAffordanceComponent.h"
+#include "ui/kit/CloseAffordanceComponent.h"
+#include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/PadMenuLookAndFeel.h"
 #include "ui/turntable/CueStripComponent.h"
 #include "ui/turntable/MixerComponent.h"
 #include "ui/turntable/TurntableActions.h"

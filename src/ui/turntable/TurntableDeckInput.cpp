@@ -3,10 +3,10 @@
 
 #include "controls/assign/MidiAssignController.h"
 #include "library/AudioFileTypes.h"
-#include "ui/editor/NativeKeyboardHelper.h"
-#include "ui/editor/X11KeyState.h"
-#include "ui/face/FaceAssignState.h"
 #include "ui/help/HelpModeSearch.h"
+#include "ui/kit/FaceAssignState.h"
+#include "ui/kit/NativeKeyboardHelper.h"
+#include "ui/kit/X11KeyState.h"
 #include "ui/turntable/PointerKey.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "ui/turntable/TurntableComponent.h"
 
 #include "model/PadParameters.h"
-#include "ui/face/ScaledImageCache.h"
+#include "ui/kit/ScaledImageCache.h"
 #include "ui/turntable/PrintedLabels.h"
 #include "ui/turntable/TurntableArt.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/help/HelpTargetProvider.h"
+#include "ui/kit/HelpTargetProvider.h"
 #include "ui/waveform/RegionRanges.h"
 
 #include <cstdint>

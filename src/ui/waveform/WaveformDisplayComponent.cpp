@@ -1,7 +1,7 @@
 #include "ui/waveform/WaveformDisplayComponent.h"
 
 #include "padedit/ChopNames.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/waveform/WaveformPalette.h"
 #include "ui/waveform/WaveformViewport.h"
 

@@ -10,7 +10,7 @@
 #include "model/PadParameters.h"
 #include "padedit/PadAnalysisController.h"
 #include "padedit/PadSampleServices.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/waveform/EditorPanelShading.h"
 #include "ui/waveform/WaveformPalette.h"
 

@@ -12,12 +12,12 @@
 #include "padedit/ResampleService.h"
 #include "realtime/OnDemandThreadPool.h"
 #include "ui/assign/AssignableHotspots.h"
-#include "ui/face/KnobComponent.h"
-#include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
-#include "ui/pads/FinePitchDialog.h"
-#include "ui/pads/PadMenuLookAndFeel.h"
+#include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/KnobComponent.h"
+#include "ui/kit/PadMenuLookAndFeel.h"
 #include "ui/padedit/TimestretchDialog.h"
+#include "ui/pads/FinePitchDialog.h"
 #include "ui/waveform/PlayRangeMath.h"
 #include "ui/waveform/RegionRanges.h"
 #include "ui/waveform/ScaledArtSet.h"
@@ -25,9 +25,9 @@
 #include "ui/waveform/WaveformEditModel.h"
 #include "ui/waveform/WaveformKeyMap.h"
 #include "ui/waveform/WaveformOverviewComponent.h"
-#include "ui/waveform/WaveformViewport.h"
 #include "ui/waveform/WaveformPadSelectorLookAndFeel.h"
 #include "ui/waveform/WaveformToolButton.h"
+#include "ui/waveform/WaveformViewport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

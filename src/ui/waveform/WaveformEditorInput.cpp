@@ -6,9 +6,9 @@
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "padedit/SampleSourceLabels.h"
-#include "ui/editor/NativeKeyboardHelper.h"
-#include "ui/face/FaceAssignState.h"
 #include "ui/help/HelpModeSearch.h"
+#include "ui/kit/FaceAssignState.h"
+#include "ui/kit/NativeKeyboardHelper.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // rectangles of the drawn controls and the bounds of the child components.
 #include "ui/waveform/WaveformEditorComponent.h"
 
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include "model/IPadManager.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/face/MachineImages.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/MachineImages.h"
 #include "ui/waveform/WaveformPalette.h"
 
 #include <algorithm>

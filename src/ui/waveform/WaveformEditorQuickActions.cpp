@@ -12,7 +12,7 @@
 #include "padedit/PadAnalysisController.h"
 #include "padedit/PadSampleServices.h"
 #include "padedit/TimestretchTags.h"
-#include "ui/library/KeyColours.h"
+#include "ui/kit/KeyColours.h"
 #include "ui/padedit/TempoText.h"
 
 #include <cmath>

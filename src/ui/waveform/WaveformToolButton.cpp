@@ -1,6 +1,6 @@
 #include "ui/waveform/WaveformToolButton.h"
 
-#include "ui/face/LampGlow.h"
+#include "ui/kit/LampGlow.h"
 
 #include <algorithm>
 #include <utility>

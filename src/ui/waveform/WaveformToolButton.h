@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/waveform/ScaledArtSet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

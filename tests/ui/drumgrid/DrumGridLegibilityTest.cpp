@@ -1,8 +1,8 @@
 // The grid and the piano roll read at the default size, on a large screen and upright: every
 // text of the header (title, mode labels, captions, read-outs, transport labels) and the close
 // cross stand out from what lies behind them by at least 4.5 to 1, measured on the drawn image.
-#include "ui/face/ColourContrast.h"
 #include "ui/drumgrid/DrumGridRig.h"
+#include "ui/kit/ColourContrast.h"
 
 #include "processor/ProcessorTestRig.h"
 

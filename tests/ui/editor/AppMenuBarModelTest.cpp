@@ -22,7 +22,10 @@ public:
     void midiAssignRequested() override { calls.add("midiAssign"); }
     void undoStepsRequested(int count) override { calls.add("undoSteps " + juce::String(count)); }
     void redoStepsRequested(int count) override { calls.add("redoSteps " + juce::String(count)); }
-    void viewRequested(int view) override { calls.add("view " + juce::String(view)); }
+    void viewRequested(ovra::ui::mainview::ViewId view) override
+    {
+        calls.add("view " + juce::String(static_cast<int>(view)));
+    }
     void toggleFullscreenRequested() override { calls.add("fullscreen"); }
     void aboutRequested() override { calls.add("about"); }
     void undoRequested() override { calls.add("undo"); }
@@ -373,7 +376,8 @@ TEST(AppMenuBarModel, WindowTitleNamesTheProjectAndItsChanges)
 TEST(AppMenuBarModel, AViewItemWhoseKeyTheShownViewTakesShowsNoKey)
 {
     ovra::ui::AppMenuBarModel model;
-    model.mViewKeyTakenProvider = [](int entry) { return entry == 9; };
+    model.mViewKeyTakenProvider = [](ovra::ui::mainview::ViewId view)
+    { return view == ovra::ui::mainview::ViewId::mixerDesk; };
     for (const auto& item : itemsOf(model.getMenuForIndex(2, "View")))
     {
         if (item.text == "Mixer")

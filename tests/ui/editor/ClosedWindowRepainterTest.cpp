@@ -1,8 +1,8 @@
-#include "ui/editor/ClosedWindowRepainter.h"
 #include "EditorRig.h"
 #include "XScreenPixels.h"
 #include "support/MessagePump.h"
-#include "ui/mainview/ShellDialogs.h"
+#include "ui/editor/ClosedWindowRepainter.h"
+#include "ui/kit/ShellDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "model/EditHistory.h"
 #include "support/QueuedMessages.h"
-#include "ui/editor/NativeKeyboardHelper.h"
 #include "ui/editor/PluginMenuActions.h"
 #include "ui/editor/WebAddressOpener.h"
+#include "ui/kit/NativeKeyboardHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -205,11 +205,6 @@ TEST(PluginMenu, OffersTheApplicationMenusWithTheirPluginShortcutsAndUndoesHisto
     EXPECT_EQ(editor.pluginMenuModel(), model);
     juce::PopupMenu::dismissAllActiveMenus();
     ovra::test::deliverQueuedMessages();
-
-    // View items reach the main view by view id.
-    EXPECT_EQ(ovra::ui::PluginEditor::PluginMenuActions::viewIdForMenuIndex(2), 9);
-    EXPECT_EQ(ovra::ui::PluginEditor::PluginMenuActions::viewIdForMenuIndex(0), 0);
-    EXPECT_EQ(ovra::ui::PluginEditor::PluginMenuActions::viewIdForMenuIndex(5), 7);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "ui/editor/KeyboardMap.h"
-#include "ui/editor/KeyHintText.h"
-#include "ui/editor/NativeKeyboardHelper.h"
+#include "ui/kit/KeyHintText.h"
+#include "ui/kit/NativeKeyboardHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "XTestKeys.h"
 
 #include "ui/editor/EditorMainViewSeam.h"
-#include "ui/face/ShortcutHints.h"
+#include "ui/kit/ShortcutHints.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "XTestKeys.h"
 
 #include "support/QueuedMessages.h"
-#include "ui/editor/X11WindowEvents.h"
+#include "ui/kit/X11WindowEvents.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

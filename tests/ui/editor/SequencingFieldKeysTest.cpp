@@ -3,6 +3,7 @@
 // selected, nothing typed into it reaches the grid behind, and what it sets is one undo step.
 #include "EditorRig.h"
 #include "RealInput.h"
+#include "ShownScreen.h"
 #include "XTestKeys.h"
 
 #include "model/EditHistory.h"
@@ -11,14 +12,14 @@
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
 #include "ui/drumgrid/DrumGridEditorComponent.h"
-#include "ui/mainview/MachineView.h"
-#include "ui/mainview/ViewIds.h"
 #include "ui/editor/EditorMainViewSeam.h"
+#include "ui/effects/rack/EffectsRackComponent.h"
+#include "ui/kit/ViewIds.h"
+#include "ui/mainview/MachineView.h"
 #include "ui/mixer/MixerDeskComponent.h"
 #include "ui/song/SongTimelineComponent.h"
 #include "ui/song/SongTrackerComponent.h"
 #include "ui/waveform/WaveformEditorComponent.h"
-#include "ui/effects/rack/EffectsRackComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -415,24 +416,7 @@ TEST_F(SequencingFieldKeys, EachViewKeyOfTheMenuShowsItsViewFromEveryView)
     auto& view = *bench.editor.machineView();
     using ovra::ui::mainview::ViewId;
     // What shows: the full view, or "machine".
-    const auto shown = [&]() -> std::string
-    {
-        if (auto* grid = view.drumGridEditor(); grid != nullptr && grid->isVisible())
-            return grid->view() == DrumGridEditorComponent::ViewMode::PianoRoll ? "piano roll" : "grid";
-        if (view.waveformEditor() != nullptr && view.waveformEditor()->isVisible())
-            return "waveform";
-        if (view.songTimeline() != nullptr && view.songTimeline()->isVisible())
-            return "timeline";
-        if (view.songTracker() != nullptr && view.songTracker()->isVisible())
-            return "tracker";
-        if (view.effectsRack() != nullptr && view.effectsRack()->isVisible())
-            return "effects";
-        if (view.mixerDesk() != nullptr && view.mixerDesk()->isVisible())
-            return "mixer";
-        if (view.isTurntableShowing())
-            return "turntable";
-        return "machine";
-    };
+    const auto shown = [&] { return ovra::test::shownScreenOf(view); };
     struct Key
     {
         int x11;

@@ -1,8 +1,8 @@
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
 #include "ui/FaceTestSupport.h"
-#include "ui/editor/SectionTitle.h"
 #include "ui/editor/ToastComponent.h"
+#include "ui/kit/SectionTitle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ui/effects/EffectPickerComponent.h"
 
-#include "ui/effects/PluginIconCache.h"
 #include "ui/help/HelpModeViewModel.h"
+#include "ui/kit/PluginIconCache.h"
 
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"

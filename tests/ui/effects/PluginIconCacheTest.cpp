@@ -1,4 +1,4 @@
-#include "ui/effects/PluginIconCache.h"
+#include "ui/kit/PluginIconCache.h"
 
 #include "support/ComponentSnapshot.h"
 

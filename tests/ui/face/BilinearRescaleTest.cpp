@@ -1,6 +1,6 @@
-#include "ui/face/BilinearRescale.h"
+#include "ui/kit/BilinearRescale.h"
 
-#include "ui/face/ScaledImageCache.h"
+#include "ui/kit/ScaledImageCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The drag hand is drawn here, never the framework's GIF: a light hand with a dark outline on
 // a clear ground, its hot spot on the palm, at the size of a cursor and at twice that.
-#include "ui/face/DragHandCursor.h"
+#include "ui/kit/DragHandCursor.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 
 #include "support/ComponentSnapshot.h"
 #include "ui/editor/EditorRig.h"
-#include "ui/face/FaceLabel.h"
-#include "ui/face/LCDDisplayComponent.h"
 #include "ui/frontpanel/MainMenusComponent.h"
-#include "ui/mainview/ShellDialogs.h"
+#include "ui/kit/FaceLabel.h"
+#include "ui/kit/LCDDisplayComponent.h"
+#include "ui/kit/ShellDialogs.h"
 
 #include <gtest/gtest.h>
 

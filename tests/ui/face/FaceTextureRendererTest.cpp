@@ -1,6 +1,6 @@
-#include "ui/face/FaceTextureRenderer.h"
+#include "ui/kit/FaceTextureRenderer.h"
 
-#include "ui/face/ImageCatalogue.h"
+#include "ui/kit/ImageCatalogue.h"
 
 #include "support/TempFolder.h"
 #include "ui/FaceTestSupport.h"

@@ -1,5 +1,5 @@
-#include "ui/face/BilinearRescale.h"
-#include "ui/face/DirectBlit.h"
+#include "ui/kit/BilinearRescale.h"
+#include "ui/kit/DirectBlit.h"
 
 #include "support/ImageBytes.h"
 

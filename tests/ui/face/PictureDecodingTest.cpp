@@ -1,6 +1,6 @@
 // Pictures from outside decoded with the libraries' errors handled: a damaged PNG or JPEG gives
 // no picture instead of a crash, a good one its pixels.
-#include "ui/face/PictureDecoding.h"
+#include "ui/kit/PictureDecoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/face/RowBands.h"
+#include "ui/kit/RowBands.h"
 
 #include "support/MessagePump.h"
 

@@ -1,4 +1,4 @@
-#include "ui/face/ShadowBlur.h"
+#include "ui/kit/ShadowBlur.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "ui/face/SharedDropShadow.h"
+#include "ui/kit/SharedDropShadow.h"
 
 #include "ui/editor/PluginEditor.h"
 #include "ui/face/FaceRig.h"
-#include "ui/face/RoundedDropShadow.h"
-#include "ui/face/ShadowCache.h"
+#include "ui/kit/RoundedDropShadow.h"
+#include "ui/kit/ShadowCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/face/ScaledImageCache.h"
+#include "ui/kit/ScaledImageCache.h"
 
 #include <gtest/gtest.h>
 

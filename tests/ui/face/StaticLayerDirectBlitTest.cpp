@@ -1,5 +1,5 @@
-#include "ui/face/DirectBlit.h"
-#include "ui/face/StaticLayer.h"
+#include "ui/kit/DirectBlit.h"
+#include "ui/kit/StaticLayer.h"
 
 #include "support/ImageBytes.h"
 

@@ -2,7 +2,7 @@
 #include "support/ImageBytes.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/face/FaceRig.h"
-#include "ui/face/LayerPixels.h"
+#include "ui/kit/LayerPixels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ui/face/LayerPixels.h"
-#include "ui/face/RowBands.h"
-#include "ui/face/StaticLayer.h"
+#include "ui/kit/LayerPixels.h"
+#include "ui/kit/RowBands.h"
+#include "ui/kit/StaticLayer.h"
 
 #include "support/ImageBytes.h"
 

@@ -1,6 +1,6 @@
-#include "ui/face/StaticLayer.h"
-#include "ui/face/RowBands.h"
-#include "ui/face/ShadowCache.h"
+#include "ui/kit/RowBands.h"
+#include "ui/kit/ShadowCache.h"
+#include "ui/kit/StaticLayer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include "model/Identifiers.h"
 #include "ui/FaceTestSupport.h"
+#include "ui/UiWaits.h"
 #include "ui/face/FaceRig.h"
 #include "ui/face/FaceplateComponent.h"
-#include "ui/face/MachinePalette.h"
-#include "ui/UiWaits.h"
+#include "ui/kit/MachinePalette.h"
 
 #include <algorithm>
 #include <vector>

@@ -8,8 +8,8 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "ui/FaceTestSupport.h"
-#include "ui/face/PadSampleEditContext.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/frontpanel/PadSampleEditContext.h"
 
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/ScreenModeManager.h"

@@ -1,8 +1,8 @@
-#include "ui/help/HelpBubbleOverlay.h"
 #include "support/ComponentSnapshot.h"
 #include "ui/UiWaits.h"
-#include "ui/help/HelpTargetProvider.h"
+#include "ui/help/HelpBubbleOverlay.h"
 #include "ui/help/HelpToggleButton.h"
+#include "ui/kit/HelpTargetProvider.h"
 
 #include <gtest/gtest.h>
 

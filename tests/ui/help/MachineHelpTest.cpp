@@ -1,10 +1,10 @@
 #include "support/ComponentSnapshot.h"
-#include "ui/editor/PluginEditor.h"
 #include "ui/UiWaits.h"
+#include "ui/editor/PluginEditor.h"
 #include "ui/face/FaceRig.h"
 #include "ui/help/HelpBubbleOverlay.h"
 #include "ui/help/HelpLookup.h"
-#include "ui/help/HelpTargetProvider.h"
+#include "ui/kit/HelpTargetProvider.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "support/MessagePump.h"
 #include "support/SampleLibraryCorpus.h"
 #include "support/SyntheticMouse.h"
-#include "ui/face/MachineLookAndFeel.h"
-#include "ui/library/KeyColours.h"
+#include "ui/kit/KeyColours.h"
+#include "ui/kit/MachineLookAndFeel.h"
 #include "ui/library/LibraryBrowserStyle.h"
 #include "ui/library/LibraryBrowserWidgets.h"
 

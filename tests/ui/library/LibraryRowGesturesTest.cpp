@@ -3,9 +3,9 @@
 // samples dragged out of the list, and the search box's pause before it searches.
 #include "support/ComponentSnapshot.h"
 #include "support/SampleLibraryCorpus.h"
-#include "ui/library/LibraryBrowserWidgets.h"
 #include "ui/UiWaits.h"
-#include "ui/pads/DragDescriptor.h"
+#include "ui/kit/DragDescriptor.h"
+#include "ui/library/LibraryBrowserWidgets.h"
 
 #include "LibraryPanelRig.h"
 

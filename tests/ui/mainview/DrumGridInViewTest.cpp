@@ -12,7 +12,7 @@ namespace ovra::test
 {
 namespace
 {
-using Editor = ovra::ui::EditorLauncherComponent::Editor;
+using ViewId = ovra::ui::mainview::ViewId;
 using View = ovra::ui::DrumGridEditorComponent::ViewMode;
 
 TEST(DrumGridInView, TheViewsMenuAndTheLauncherOpenTheGridAndThePianoRoll)
@@ -24,7 +24,7 @@ TEST(DrumGridInView, TheViewsMenuAndTheLauncherOpenTheGridAndThePianoRoll)
     EXPECT_FALSE(grid->isVisible());
     EXPECT_EQ(view.drumGridHelpView(), -1);
 
-    view.handleViewsMenuResult(1);
+    view.handleViewsMenuResult(ovra::ui::MachineView::viewsMenuItemId(ovra::ui::mainview::ViewId::drumGrid));
     EXPECT_TRUE(grid->isVisible());
     EXPECT_EQ(grid->view(), View::Grid);
     EXPECT_TRUE(view.isFullScreenViewShowing());
@@ -33,7 +33,7 @@ TEST(DrumGridInView, TheViewsMenuAndTheLauncherOpenTheGridAndThePianoRoll)
     EXPECT_GT(grid->getWidth(), 0);
 
     // Item 2 on a shown grid switches it to the piano roll; view 0 then leaves it there.
-    view.handleViewsMenuResult(2);
+    view.handleViewsMenuResult(ovra::ui::MachineView::viewsMenuItemId(ovra::ui::mainview::ViewId::pianoRoll));
     EXPECT_EQ(grid->view(), View::PianoRoll);
     EXPECT_EQ(view.drumGridHelpView(), 3);
     view.openView(ovra::ui::mainview::ViewId::drumGrid);
@@ -43,11 +43,11 @@ TEST(DrumGridInView, TheViewsMenuAndTheLauncherOpenTheGridAndThePianoRoll)
     view.openView(ovra::ui::mainview::ViewId::mixerDesk);
     EXPECT_FALSE(grid->isVisible());
     ASSERT_TRUE(view.launcher().onEditorChosen);
-    view.launcher().onEditorChosen(Editor::pianoRoll);
+    view.launcher().onEditorChosen(ViewId::pianoRoll);
     EXPECT_TRUE(grid->isVisible());
     EXPECT_EQ(grid->view(), View::PianoRoll);
     grid->close();
-    view.launcher().onEditorChosen(Editor::sequencer);
+    view.launcher().onEditorChosen(ViewId::drumGrid);
     EXPECT_TRUE(grid->isVisible());
     EXPECT_EQ(grid->view(), View::Grid);
 }

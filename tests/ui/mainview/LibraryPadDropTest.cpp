@@ -6,9 +6,9 @@
 #include "support/MessagePump.h"
 #include "support/SampleLibraryCorpus.h"
 #include "support/TempFolder.h"
+#include "ui/kit/DragDescriptor.h"
 #include "ui/library/LibraryBrowserRig.h"
 #include "ui/mainview/MainViewRig.h"
-#include "ui/pads/DragDescriptor.h"
 #include "ui/pads/PadComponent.h"
 
 #include "model/Identifiers.h"

@@ -15,7 +15,6 @@ namespace
 using ovra::test::ComponentSnapshot;
 using ovra::test::MainViewRig;
 using ovra::test::UiDriver;
-using LauncherEntry = ovra::ui::EditorLauncherComponent::Editor;
 
 TEST(LibrarySidePanel, TheLauncherOpensItAndItsCloseCrossTheViewsMenuOrTheLauncherCloseIt)
 {
@@ -30,8 +29,8 @@ TEST(LibrarySidePanel, TheLauncherOpensItAndItsCloseCrossTheViewsMenuOrTheLaunch
     EXPECT_TRUE(library->helpButton().viewModel() == &view.getHelpModeViewModel());
 
     auto& launcher = view.launcher();
-    EXPECT_TRUE(launcher.isEditorEnabled(LauncherEntry::library));
-    const auto cell = launcher.cellRect(LauncherEntry::library);
+    EXPECT_TRUE(launcher.isEditorEnabled(ovra::ui::mainview::ViewId::libraryBrowser));
+    const auto cell = launcher.cellRect(ovra::ui::mainview::ViewId::libraryBrowser);
     driver.click(view.getLocalPoint(&launcher, cell.getCentre()));
     ASSERT_TRUE(rig.waitFor([library] { return library->isVisible(); }));
     EXPECT_FALSE(launcher.isVisible());
@@ -50,7 +49,8 @@ TEST(LibrarySidePanel, TheLauncherOpensItAndItsCloseCrossTheViewsMenuOrTheLaunch
     EXPECT_TRUE(launcher.isVisible());
 
     // The views menu ticks it while it shows; its item opens and closes it.
-    view.handleViewsMenuResult(9);
+    view.handleViewsMenuResult(
+        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::mainview::ViewId::libraryBrowser));
     EXPECT_TRUE(library->isVisible());
     bool ticked = false;
     const auto menu = view.buildViewsMenu();
@@ -174,7 +174,7 @@ TEST(LibrarySidePanel, APlugInBuildHasNoLibraryAndItsViewNumberDoesNothing)
     MainViewRig rig(juce::AudioProcessor::wrapperType_VST3);
     auto& view = *rig.view;
     EXPECT_EQ(view.libraryBrowser(), nullptr);
-    EXPECT_FALSE(view.launcher().isEditorShown(LauncherEntry::library));
+    EXPECT_FALSE(view.launcher().isEditorShown(ovra::ui::mainview::ViewId::libraryBrowser));
     view.openView(ovra::ui::mainview::ViewId::libraryBrowser);
     view.toggleLibraryBrowser();
     EXPECT_TRUE(view.launcher().isVisible());

@@ -265,7 +265,8 @@ TEST(MachineViewDocuments, TheViewsMenuListsTheLauncherEntriesAndHelpMode)
     EXPECT_EQ(itemTexts(menu),
               juce::StringArray({"Sequencer", "Piano Roll", "Waveform Editor", "Song Timeline", "Song Tracker",
                                  "Mixer", "Effects", "Turntable", "Library", "Plugins", "Help mode"}));
-    view.handleViewsMenuResult(8);
+    view.handleViewsMenuResult(
+        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::mainview::ViewId::pluginBrowser));
     ASSERT_NE(view.pluginBrowser(), nullptr);
     EXPECT_TRUE(view.pluginBrowser()->isVisible());
     EXPECT_FALSE(view.launcher().isVisible());

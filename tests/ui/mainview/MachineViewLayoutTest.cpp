@@ -1,5 +1,7 @@
 #include "ui/mainview/MachineViewLayout.h"
 
+#include "ui/kit/HexColour.h"
+
 #include <gtest/gtest.h>
 
 using namespace ovra::ui::mainview;
@@ -225,8 +227,8 @@ TEST(MachineViewLayout, MixKnobFollowsTheMasterGain)
 
 TEST(MachineViewLayout, ColourSettingsParseOnlyPlainHexDigits)
 {
-    EXPECT_EQ(parseHexColour("  FF8000 "), std::optional<std::uint32_t>(0xFFFF8000u));
-    EXPECT_EQ(parseHexColour("80112233"), std::optional<std::uint32_t>(0x80112233u));
+    EXPECT_EQ(ovra::ui::parseHexColour("  FF8000 "), std::optional<std::uint32_t>(0xFFFF8000u));
+    EXPECT_EQ(ovra::ui::parseHexColour("80112233"), std::optional<std::uint32_t>(0x80112233u));
     for (const auto* bad : {"#FF8000", "F80", "GG0000", "", "FF80001"})
-        EXPECT_FALSE(parseHexColour(bad).has_value()) << bad;
+        EXPECT_FALSE(ovra::ui::parseHexColour(bad).has_value()) << bad;
 }

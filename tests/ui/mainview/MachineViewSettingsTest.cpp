@@ -6,9 +6,9 @@
 #include "project/ProjectFolders.h"
 #include "support/MessagePump.h"
 #include "ui/editor/EditorRig.h"
-#include "ui/face/ImageCatalogue.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/mainview/ViewIds.h"
+#include "ui/kit/ImageCatalogue.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/ViewIds.h"
 #include "ui/mainview/MainViewRig.h"
 
 #include <gtest/gtest.h>

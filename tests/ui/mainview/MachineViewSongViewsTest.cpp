@@ -2,10 +2,6 @@
 
 #include "engine/AudioEngine.h"
 #include "frontpanel/ScreenModeManager.h"
-#include "ui/face/FaceTopComponent.h"
-#include "ui/face/FaceplateComponent.h"
-#include "ui/frontpanel/MasterControlComponent.h"
-#include "ui/song/SongTimelineComponent.h"
 #include "model/Identifiers.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
@@ -13,6 +9,10 @@
 #include "processor/settings/SettingsStore.h"
 #include "sequencer/SequencerEngine.h"
 #include "support/MessagePump.h"
+#include "ui/face/FaceTopComponent.h"
+#include "ui/face/FaceplateComponent.h"
+#include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/song/SongTimelineComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,8 @@ TEST(MachineViewSongViews, TheViewsMenuOpensBothSongViewsAndTheSelectedStepCarri
     SongOnMainView rig;
     auto& view = *rig.view;
     UiDriver driver(view);
-    view.handleViewsMenuResult(4);
+    view.handleViewsMenuResult(
+        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::mainview::ViewId::songTimeline));
     auto* timeline = view.songTimeline();
     auto* tracker = view.songTracker();
     ASSERT_TRUE(timeline != nullptr && tracker != nullptr);
@@ -98,7 +99,8 @@ TEST(MachineViewSongViews, TheViewsMenuOpensBothSongViewsAndTheSelectedStepCarri
     ovra::test::ComponentSnapshot::renderAndWrite(view, "main-view-song-timeline");
 
     view.songTimelineModel()->selectStep(rig.ids[1]);
-    view.handleViewsMenuResult(5);
+    view.handleViewsMenuResult(
+        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::mainview::ViewId::songTracker));
     EXPECT_FALSE(timeline->isVisible());
     EXPECT_TRUE(tracker->isVisible());
     EXPECT_EQ(view.songViewHelpContext(), 5);

@@ -8,7 +8,7 @@
 #include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
 #include "support/QueuedMessages.h"
-#include "ui/mainview/ViewIds.h"
+#include "ui/kit/ViewIds.h"
 #include "ui/mainview/MainViewRig.h"
 #include "ui/mainview/OpenedFileKind.h"
 #include "ui/plugins/PluginBrowserComponent.h"
@@ -284,7 +284,7 @@ TEST(MachineView, Sp1200ModeRequestsAreRefusedOrStartAFreshProject)
 // menu and the settings gears; the mixer desk opens with its header and closes back to the face.
 namespace
 {
-using Editor = ovra::ui::EditorLauncherComponent::Editor;
+using ViewId = ovra::ui::mainview::ViewId;
 
 juce::Point<int> centreInView(ovra::ui::MachineView& view, juce::Component& component,
                               juce::Rectangle<int> area)
@@ -310,13 +310,14 @@ TEST(MachineView, TheLauncherAndTheViewsMenuOfferOnlyTheScreensThatExist)
     auto& launcher = view.launcher();
     for (int entry = 0; entry < ovra::ui::EditorLauncherComponent::entryCount; ++entry)
     {
-        const auto editor = static_cast<Editor>(entry);
+        const auto editor = *ovra::ui::mainview::viewAtLauncherEntry(entry);
         EXPECT_TRUE(launcher.isEditorShown(editor)) << entry;
         EXPECT_EQ(launcher.isEditorEnabled(editor),
-                  editor == Editor::plugins || editor == Editor::mixer || editor == Editor::library ||
-                      editor == Editor::waveformEditor || editor == Editor::turntable ||
-                      editor == Editor::sequencer || editor == Editor::pianoRoll || editor == Editor::effects ||
-                      editor == Editor::songTimeline || editor == Editor::songTracker)
+                  editor == ViewId::pluginBrowser || editor == ViewId::mixerDesk ||
+                      editor == ViewId::libraryBrowser || editor == ViewId::waveformEditor ||
+                      editor == ViewId::turntable || editor == ViewId::drumGrid ||
+                      editor == ViewId::pianoRoll || editor == ViewId::effectsRack ||
+                      editor == ViewId::songTimeline || editor == ViewId::songTracker)
             << ovra::ui::EditorLauncherComponent::labelOf(editor);
     }
 
@@ -356,7 +357,7 @@ TEST(MachineView, ClicksOnTheMissingScreensDoNothing)
     auto& launcher = view.launcher();
     for (int entry = 0; entry < ovra::ui::EditorLauncherComponent::entryCount; ++entry)
     {
-        const auto editor = static_cast<Editor>(entry);
+        const auto editor = *ovra::ui::mainview::viewAtLauncherEntry(entry);
         if (launcher.isEditorEnabled(editor))
             continue;
         // A screen opens at the click, and what it posts is delivered here.
@@ -384,7 +385,7 @@ TEST(MachineView, TheMixerDeskOpensWithItsHeaderAndItsCloseCornerReturnsToTheFac
     view.setVisible(true);
     UiDriver driver(view);
     auto& launcher = view.launcher();
-    driver.click(centreInView(view, launcher, launcher.cellRect(Editor::mixer)));
+    driver.click(centreInView(view, launcher, launcher.cellRect(ViewId::mixerDesk)));
     auto* desk = view.mixerDesk();
     ASSERT_NE(desk, nullptr);
     ASSERT_TRUE(rig.waitFor([&] { return desk->isVisible(); }));

@@ -21,7 +21,7 @@ namespace
 {
 using ovra::test::MainViewRig;
 using ovra::test::UiDriver;
-using Editor = ovra::ui::EditorLauncherComponent::Editor;
+using ViewId = ovra::ui::mainview::ViewId;
 
 constexpr double deviceRate = 44100.0;
 constexpr int deviceBlock = 512;
@@ -207,8 +207,8 @@ TEST(MachineViewTurntable, TheLauncherOpensTheTurntableAndItsCloseButtonReturnsT
     view.setVisible(true);
     UiDriver driver(view);
     auto& launcher = view.launcher();
-    ASSERT_TRUE(launcher.isEditorEnabled(Editor::turntable));
-    driver.click(view.getLocalPoint(&launcher, launcher.cellRect(Editor::turntable).getCentre()));
+    ASSERT_TRUE(launcher.isEditorEnabled(ViewId::turntable));
+    driver.click(view.getLocalPoint(&launcher, launcher.cellRect(ViewId::turntable).getCentre()));
     ASSERT_TRUE(rig.waitFor([&] { return rig.turntable().isVisible(); }));
     EXPECT_TRUE(view.isFullScreenViewShowing());
     EXPECT_FALSE(view.machineArea().isVisible());
@@ -225,7 +225,7 @@ TEST(MachineViewTurntable, TheLauncherOpensTheTurntableAndItsCloseButtonReturnsT
     EXPECT_TRUE(view.machineArea().isVisible());
 
     // The views menu opens it too; the mixer desk opening closes it.
-    view.handleViewsMenuResult(6);
+    view.handleViewsMenuResult(ovra::ui::MachineView::viewsMenuItemId(ovra::ui::mainview::ViewId::turntable));
     EXPECT_TRUE(rig.turntable().isVisible());
     view.openView(ovra::ui::mainview::ViewId::mixerDesk);
     EXPECT_FALSE(rig.turntable().isVisible());

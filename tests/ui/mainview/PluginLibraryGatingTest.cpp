@@ -11,9 +11,8 @@
 
 namespace
 {
-using ovra::ui::SettingsView;
 using ovra::test::ComponentSnapshot;
-using LibraryGatingEntry = ovra::ui::EditorLauncherComponent::Editor;
+using ovra::ui::SettingsView;
 
 // The mean brightness of the image over the rectangle.
 double meanBrightness(const juce::Image& image, juce::Rectangle<int> area)
@@ -68,13 +67,14 @@ TEST(PluginLibraryGating, TheLaunchersLibraryButtonIsDimmedAndDeadInsideAHost)
         if (standalone)
         {
             EXPECT_NEAR(library, sequencer, 0.1 * sequencer) << "lit like the others";
-            EXPECT_TRUE(launcher.isEditorShown(LibraryGatingEntry::library));
+            EXPECT_TRUE(launcher.isEditorShown(ovra::ui::mainview::ViewId::libraryBrowser));
         }
         else
         {
             EXPECT_LT(library, 0.6 * sequencer) << "dimmed: " << library << " against " << sequencer;
-            EXPECT_FALSE(launcher.isEditorShown(LibraryGatingEntry::library));
-            EXPECT_TRUE(launcher.cellRect(LibraryGatingEntry::library).isEmpty()) << "no click reaches it";
+            EXPECT_FALSE(launcher.isEditorShown(ovra::ui::mainview::ViewId::libraryBrowser));
+            EXPECT_TRUE(launcher.cellRect(ovra::ui::mainview::ViewId::libraryBrowser).isEmpty())
+                << "no click reaches it";
         }
     }
 }

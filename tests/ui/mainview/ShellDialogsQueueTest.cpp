@@ -1,6 +1,6 @@
 #include "support/MessagePump.h"
 #include "ui/editor/RealInput.h"
-#include "ui/mainview/ShellDialogs.h"
+#include "ui/kit/ShellDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@ namespace ovra::test
 {
 namespace
 {
-using Editor = ovra::ui::EditorLauncherComponent::Editor;
+using ViewId = ovra::ui::mainview::ViewId;
 
 struct EditorInView : ::testing::Test
 {
@@ -83,15 +83,16 @@ TEST_F(EditorInView, TheLauncherAndTheViewsMenuOpenItForTheSelectedPad)
 {
     loadTone(2);
     processor().getPadManager().setSelectedPad(2);
-    EXPECT_TRUE(rig.view->launcher().isEditorEnabled(Editor::waveformEditor));
-    rig.view->launcher().onEditorChosen(Editor::waveformEditor);
+    EXPECT_TRUE(rig.view->launcher().isEditorEnabled(ViewId::waveformEditor));
+    rig.view->launcher().onEditorChosen(ViewId::waveformEditor);
     deliverQueuedMessages();
     EXPECT_TRUE(editor().isVisible());
     EXPECT_EQ(editor().shownPad(), 2);
     editor().closeEditor();
     EXPECT_FALSE(rig.view->isFullScreenViewShowing());
 
-    rig.view->handleViewsMenuResult(3); // "Waveform Editor"
+    rig.view->handleViewsMenuResult(
+        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::mainview::ViewId::waveformEditor));
     deliverQueuedMessages();
     EXPECT_TRUE(editor().isVisible());
     EXPECT_EQ(editor().padTitle().substring(0, 2), "A3");

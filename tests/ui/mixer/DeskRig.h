@@ -10,7 +10,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/TempFolder.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/mixer/MixerDeskComponent.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "ui/mixer/MixerHeaderComponent.h"
 
 #include "support/ComponentSnapshot.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
 #include "support/TestControlTargets.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <gtest/gtest.h>
 

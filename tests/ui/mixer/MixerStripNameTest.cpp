@@ -2,11 +2,11 @@
 // shortened in its middle so that the part that tells two names apart stays, and the legends over the
 // artwork's own; each tall enough to read and standing out from the ground behind it, whole
 // (measured on snapshots), with the knobs and the fader left where the artwork has them.
-#include "ui/face/ColourContrast.h"
+#include "ui/kit/ColourContrast.h"
 #include "ui/mixer/MixerStripComponent.h"
 
 #include "support/ComponentSnapshot.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/mixer/MixerDeskLayout.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "ui/pads/DragDescriptor.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
+#include "ui/kit/DragDescriptor.h"
 #include "ui/pads/PadPluginTarget.h"
 #include "ui/pads/PluginDropAppliers.h"
 

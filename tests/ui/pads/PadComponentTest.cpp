@@ -1,4 +1,3 @@
-#include "ui/pads/PadComponent.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
@@ -6,8 +5,9 @@
 #include "support/MessagePump.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/UiWaits.h"
-#include "ui/face/ShortcutHints.h"
-#include "ui/pads/DragDescriptor.h"
+#include "ui/kit/DragDescriptor.h"
+#include "ui/kit/ShortcutHints.h"
+#include "ui/pads/PadComponent.h"
 #include "ui/pads/PadsTestSupport.h"
 
 #include <gtest/gtest.h>

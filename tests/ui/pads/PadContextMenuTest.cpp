@@ -1,4 +1,3 @@
-#include "ui/pads/PadContextMenu.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
@@ -6,8 +5,9 @@
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/UiWaits.h"
+#include "ui/kit/PadMenuLookAndFeel.h"
+#include "ui/pads/PadContextMenu.h"
 #include "ui/pads/PadGridComponent.h"
-#include "ui/pads/PadMenuLookAndFeel.h"
 #include "ui/pads/PadsTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/EngineTestRig.h"
 #include "ui/FaceTestSupport.h"
-#include "ui/face/ScaledImageCache.h"
+#include "ui/kit/ScaledImageCache.h"
 #include "ui/pads/PadGridComponent.h"
 #include "ui/pads/PadsTestSupport.h"
 

@@ -2,7 +2,7 @@
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
 #include "ui/FaceTestSupport.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/pads/PadDropAuthoring.h"
 #include "ui/pads/PadLabelWrap.h"
 

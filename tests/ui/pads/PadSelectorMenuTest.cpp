@@ -1,8 +1,8 @@
-#include "ui/pads/PadSelectorMenu.h"
 #include "model/BankMultiMode.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
+#include "ui/kit/PadSelectorMenu.h"
 
 #include <gtest/gtest.h>
 

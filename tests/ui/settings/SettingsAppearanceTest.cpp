@@ -2,15 +2,15 @@
 // the background and texture pickers with pictures of the user's own, and the texture controls.
 #include "model/Identifiers.h"
 #include "support/ScriptedShellDialogs.h"
-#include "ui/face/ConfirmDialog.h"
-#include "ui/face/ImageCatalogue.h"
-#include "ui/face/LCDDisplayComponent.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/face/ShortcutHints.h"
+#include "ui/UiWaits.h"
+#include "ui/kit/ConfirmDialog.h"
+#include "ui/kit/ImageCatalogue.h"
+#include "ui/kit/LCDDisplayComponent.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/ShortcutHints.h"
 #include "ui/pads/RenamePadDialog.h"
 #include "ui/settings/BackgroundRow.h"
 #include "ui/settings/MachineTexturePreview.h"
-#include "ui/UiWaits.h"
 #include "ui/settings/SettingsRig.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>

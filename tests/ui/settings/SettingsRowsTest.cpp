@@ -4,9 +4,9 @@
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsSchema.h"
 #include "support/MediaTestFiles.h"
-#include "ui/face/ConfirmDialog.h"
-#include "ui/settings/SettingRowTable.h"
 #include "ui/UiWaits.h"
+#include "ui/kit/ConfirmDialog.h"
+#include "ui/settings/SettingRowTable.h"
 #include "ui/settings/SettingsRig.h"
 #include "ui/settings/SettingsRowParts.h"
 

@@ -4,14 +4,14 @@
 #include "hosting/PluginSettings.h"
 #include "model/Identifiers.h"
 #include "processor/ProjectOutputStageOverride.h"
-#include "ui/face/ImageCatalogue.h"
+#include "ui/UiWaits.h"
 #include "ui/help/HelpLookup.h"
+#include "ui/kit/ImageCatalogue.h"
+#include "ui/kit/PluginUiStyle.h"
+#include "ui/kit/SettingsHeadings.h"
 #include "ui/midi/MidiSettingsPanel.h"
 #include "ui/plugins/PluginsSettingsPanel.h"
-#include "ui/plugins/PluginUiStyle.h"
 #include "ui/settings/HostSlotsPanel.h"
-#include "ui/settings/SettingsHeadings.h"
-#include "ui/UiWaits.h"
 #include "ui/settings/SettingsRig.h"
 
 #include <gtest/gtest.h>

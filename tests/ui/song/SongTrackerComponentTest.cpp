@@ -1,7 +1,7 @@
 #include "SongViewRig.h"
 
 #include "ui/UiWaits.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The song views read at the window's default size, at full HD and upright: the titles, the mode
 // labels, the close crosses, the captions and read-outs stand out from what lies behind them
 // (measured on snapshots) and every read-out shows its whole text.
-#include "ui/face/ColourContrast.h"
 #include "SongViewRig.h"
+#include "ui/kit/ColourContrast.h"
 
 #include "ui/UiWaits.h"
 

@@ -1,4 +1,4 @@
-#include "ui/timing/FrameClock.h"
+#include "ui/kit/FrameClock.h"
 
 #include <gtest/gtest.h>
 

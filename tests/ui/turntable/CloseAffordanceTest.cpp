@@ -1,6 +1,6 @@
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"
-#include "ui/turntable/CloseAffordanceComponent.h"
+#include "ui/kit/CloseAffordanceComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "TurntableDeckRig.h"
 
 #include "ui/SnapshotContrast.h"
-#include "ui/face/ColourContrast.h"
+#include "ui/kit/ColourContrast.h"
 #include "ui/turntable/PrintedLabels.h"
 
 #include <gtest/gtest.h>

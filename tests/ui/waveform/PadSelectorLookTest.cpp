@@ -4,7 +4,7 @@
 #include "support/MessagePump.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/UiWaits.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
 #include "ui/FaceTestSupport.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/waveform/WaveformPalette.h"
 #include "ui/UiWaits.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/waveform/WaveformPalette.h"
 
 #include <gtest/gtest.h>
 

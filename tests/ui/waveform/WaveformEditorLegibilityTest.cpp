@@ -5,7 +5,7 @@
 #include "ui/waveform/WaveformEditorRig.h"
 
 #include "ui/SnapshotContrast.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "ui/waveform/WaveformEditorRig.h"
 
 #include "model/Identifiers.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/library/KeyColours.h"
+#include "ui/kit/KeyColours.h"
+#include "ui/kit/MachineAssets.h"
 #include "ui/waveform/EditorPanelShading.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 #include "ui/effects/rack/EffectsRackComponent.h"
 
 #include "effectcontrol/EffectsController.h"
-#include "framework/FlatLookAndFeel.h"
 #include "effects/Effect.h"
 #include "effects/EffectChain.h"
 #include "effects/EffectFactory.h"
 #include "effects/EffectType.h"
 #include "engine/AudioEngine.h"
+#include "framework/FlatLookAndFeel.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "model/MixPool.h"
@@ -19,8 +19,8 @@
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/rack/RackColours.h"
 #include "ui/effects/rack/RackMenuLookAndFeel.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/pads/PadSelectorMenu.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/PadSelectorMenu.h"
 #include "ui/pads/PluginDropAppliers.h"
 
 namespace ovra::ui

@@ -7,11 +7,11 @@
 #include "ui/effects/EffectFaceplateComponent.h"
 #include "ui/effects/HostedFaceplateComponent.h"
 #include "ui/effects/rack/EffectsRackServices.h"
-#include "ui/face/ButtonComponent.h"
-#include "ui/face/ScaledImageCache.h"
-#include "ui/face/StaticLayer.h"
-#include "ui/help/HelpTargetProvider.h"
 #include "ui/help/HelpToggleButton.h"
+#include "ui/kit/ButtonComponent.h"
+#include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/ScaledImageCache.h"
+#include "ui/kit/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

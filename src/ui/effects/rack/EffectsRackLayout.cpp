@@ -3,7 +3,7 @@
 #include "ui/effects/rack/EffectsRackComponent.h"
 
 #include "ui/effects/EffectPickerComponent.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 namespace ovra::ui
 {

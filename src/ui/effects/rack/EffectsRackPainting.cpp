@@ -9,9 +9,9 @@
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/rack/RackColours.h"
 #include "ui/effects/rack/RackLcdChip.h"
-#include "ui/face/LampGlow.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/face/StaticLayer.h"
+#include "ui/kit/LampGlow.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/StaticLayer.h"
 
 #include <cstdint>
 

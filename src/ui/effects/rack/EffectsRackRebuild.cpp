@@ -12,7 +12,7 @@
 #include "ui/effects/FaceplateKnob.h"
 #include "ui/effects/rack/FaceplateSpecs.h"
 #include "ui/effects/rack/RackColours.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <cmath>
 

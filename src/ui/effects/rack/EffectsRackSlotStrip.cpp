@@ -5,9 +5,9 @@
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/rack/RackColours.h"
 #include "ui/effects/rack/RackLcdChip.h"
-#include "ui/face/MachineAssets.h"
-#include "ui/face/ScaledImageCache.h"
-#include "ui/face/StaticLayer.h"
+#include "ui/kit/MachineAssets.h"
+#include "ui/kit/ScaledImageCache.h"
+#include "ui/kit/StaticLayer.h"
 
 namespace ovra::ui
 {

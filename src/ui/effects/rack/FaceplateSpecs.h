@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/effects/FaceplateSpec.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/MachineAssets.h"
 
 #include <initializer_list>
 

@@ -2,8 +2,8 @@
 
 #include "ui/effects/EffectsViewStyle.h"
 #include "ui/effects/rack/RackColours.h"
-#include "ui/face/FaceLabel.h"
-#include "ui/face/MachineAssets.h"
+#include "ui/kit/FaceLabel.h"
+#include "ui/kit/MachineAssets.h"
 
 namespace ovra::ui
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/face/FaceLabel.h"
+#include "ui/kit/FaceLabel.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/pads/PadMenuLookAndFeel.h"
+#include "ui/kit/PadMenuLookAndFeel.h"
 
 namespace ovra::ui
 {

@@ -1,0 +1,159 @@
+#include "ui/kit/ShellDialogs.h"
+
+#include "ui/kit/MachineAlertWindow.h"
+
+#include <deque>
+#include <memory>
+
+namespace ovra::ui
+{
+namespace
+{
+juce::MessageBoxIconType iconType(ShellDialogs::Icon icon)
+{
+    switch (icon)
+    {
+        case ShellDialogs::Icon::info:
+            return juce::MessageBoxIconType::InfoIcon;
+        case ShellDialogs::Icon::warning:
+            return juce::MessageBoxIconType::WarningIcon;
+        case ShellDialogs::Icon::question:
+            return juce::MessageBoxIconType::QuestionIcon;
+    }
+    return juce::MessageBoxIconType::NoIcon;
+}
+
+// The boxes wait their turn, for the whole program (the window, the main view and the settings
+// each hold dialogs of their own): a box opened over another modal box would take no input
+// while the one under it, which does, stays hidden. So one box is open at a time, the oldest
+// first; the next opens when it is answered. A box for a window that is gone has nobody to
+// answer: it is dropped, or closed when it is open, without calling its answer.
+struct WaitingShellBox
+{
+    ShellDialogs::Icon icon;
+    juce::String title;
+    juce::String text;
+    juce::StringArray buttons;
+    juce::Component::SafePointer<juce::Component> associated;
+    bool associatedGiven = false;
+    std::function<void(int)> answered;
+};
+
+struct OpenShellBox
+{
+    int serial = 0; // 0: none open
+    juce::Component::SafePointer<juce::Component> box;
+    juce::Component::SafePointer<juce::Component> associated;
+    bool associatedGiven = false;
+    std::shared_ptr<std::function<void(int)>> answered;
+};
+
+std::deque<WaitingShellBox>& shellBoxQueue()
+{
+    static std::deque<WaitingShellBox> waiting;
+    return waiting;
+}
+
+OpenShellBox& openShellBox()
+{
+    static OpenShellBox open;
+    return open;
+}
+
+bool shellBoxOpen()
+{
+    auto& open = openShellBox();
+    if (open.serial == 0)
+        return false;
+    if (open.box != nullptr && !(open.associatedGiven && open.associated == nullptr))
+        return true;
+    // Deleted without an answer, or its window is gone.
+    auto* box = open.box.getComponent();
+    if (open.answered != nullptr)
+        *open.answered = nullptr;
+    open = {};
+    if (box != nullptr)
+        box->exitModalState(0);
+    return false;
+}
+
+void openNextShellBox()
+{
+    static int serials = 0;
+    auto& waiting = shellBoxQueue();
+    while (!waiting.empty() && waiting.front().associatedGiven && waiting.front().associated == nullptr)
+        waiting.pop_front();
+    if (waiting.empty())
+        return;
+    auto next = std::move(waiting.front());
+    waiting.pop_front();
+    auto* box = new MachineAlertWindow(next.title, next.text, iconType(next.icon), next.associated.getComponent());
+    for (int i = 0; i < next.buttons.size(); ++i)
+        box->addButton(next.buttons[i], i + 1,
+                       i == 0 ? juce::KeyPress(juce::KeyPress::returnKey) : juce::KeyPress(),
+                       i == next.buttons.size() - 1 ? juce::KeyPress(juce::KeyPress::escapeKey) : juce::KeyPress());
+    const int serial = ++serials;
+    auto answered = std::make_shared<std::function<void(int)>>(std::move(next.answered));
+    openShellBox() = {serial, box, next.associated, next.associatedGiven, answered};
+    box->enterModalState(true,
+                         juce::ModalCallbackFunction::create(
+                             [serial, answered](int result)
+                             {
+                                 if (openShellBox().serial == serial)
+                                     openShellBox() = {};
+                                 if (*answered)
+                                     (*answered)(result - 1);
+                                 // The answer may have opened a box of its own; the rest wait for it.
+                                 if (!shellBoxOpen())
+                                     openNextShellBox();
+                             }),
+                         true);
+}
+
+class NativeShellDialogs : public ShellDialogs
+{
+public:
+    void showMessage(Icon icon, const juce::String& title, const juce::String& text,
+                     juce::Component* associated, std::function<void()> closed) override
+    {
+        ask(icon, title, text, {"OK"}, associated,
+            [closed = std::move(closed)](int)
+            {
+                if (closed)
+                    closed();
+            });
+    }
+
+    void ask(Icon icon, const juce::String& title, const juce::String& text, const juce::StringArray& buttons,
+             juce::Component* associated, std::function<void(int)> answered) override
+    {
+        shellBoxQueue().push_back({icon, title, text, buttons, associated, associated != nullptr, std::move(answered)});
+        if (!shellBoxOpen())
+            openNextShellBox();
+    }
+
+    void chooseFile(const FileRequest& request, std::function<void(const juce::File&)> chosen) override
+    {
+        auto chooser = std::make_shared<juce::FileChooser>(request.title, request.initial, request.patterns,
+                                                           true, false, nullptr);
+        int flags = (request.folders ? juce::FileBrowserComponent::canSelectDirectories
+                                     : juce::FileBrowserComponent::canSelectFiles) |
+                    (request.save ? juce::FileBrowserComponent::saveMode : juce::FileBrowserComponent::openMode);
+        if (request.warnAboutOverwriting)
+            flags |= juce::FileBrowserComponent::warnAboutOverwriting;
+        chooser->launchAsync(
+            flags,
+            [chooser, chosen = std::move(chosen)](const juce::FileChooser& finished)
+            {
+                if (chosen)
+                    chosen(finished.getResults().isEmpty() ? juce::File() : finished.getResults().getFirst());
+            });
+    }
+};
+} // namespace
+
+std::unique_ptr<ShellDialogs> ShellDialogs::makeNative()
+{
+    return std::make_unique<NativeShellDialogs>();
+}
+} // namespace ovra::ui
