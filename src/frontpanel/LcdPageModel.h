@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frontpanel/HistoryPages.h"
+#include "frontpanel/KeyRoute.h"
 #include "frontpanel/LcdCell.h"
 #include "frontpanel/PadPages.h"
 #include "frontpanel/PanelPage.h"
@@ -217,6 +218,16 @@ private:
 
 struct LcdPageModel
 {
+    // Where a function key (tempoKey .. enterKey) or a numpad digit goes and what it does there.
+    KeyRoute routeKey(int key, const PanelKeyFacts& facts) const;
+    KeyRoute routeDigit(int digit, const PanelKeyFacts& facts) const;
+    // Whether the numpad's digits are taken (the portrait numpad shows for them).
+    bool takesNumpad(const PanelKeyFacts& facts) const;
+    // The home page shows with nothing over it: a released 0 or 1 is typed there.
+    bool isAtRest(const PanelKeyFacts& facts) const;
+    // A page waits for an answer or a value (the home page and a menu's list do not).
+    bool holdsModalPanel(const PanelKeyFacts& facts) const;
+
     // The pages and prompts open over the home page, a menu or a fader page.
     OpenPages openPages;
     // The load page's projects, the mapping devices and the undo history.
@@ -239,5 +250,9 @@ struct LcdPageModel
     UndoHistoryPage undoHistory;
     // The MIDI mapping pages' devices or sources.
     MappingListPage mapping;
+
+private:
+    // What a key or digit (digit, or -1 for a key) does on the open page that takes it.
+    KeyRoute routePageAction(Page page, PageAction action, int digit, const PanelKeyFacts& facts) const;
 };
 } // namespace ovra::frontpanel

@@ -34,26 +34,10 @@ std::unique_ptr<ButtonComponent> makePanelButton(const juce::String& id)
 MasterControlComponent::MasterControlComponent()
     : mPadAnalysis(std::make_unique<ovra::PadAnalysisController>())
 {
-    mFunctionLabels = {"Tempo", juce::String::charToString(0x25C4), juce::String::charToString(0x25BA),
-                       "Enter"};
-    mKnobLabels = {"Mix\nVolume", "Metronome\nVolume"};
-
     setComponentID("masterControl");
     mSectionTitle.colour = ovra::ui::palette::legend;
     addAndMakeVisible(mSectionTitle);
-
-    const auto icon = invertedSettingsIcon();
-    mSettingsButton.setImages(false, true, true, icon, 1.0f, juce::Colours::transparentBlack, icon, 0.8f,
-                              juce::Colours::transparentBlack, icon, 0.6f, juce::Colours::transparentBlack);
-    mSettingsButton.setComponentID("masterControlSettingsButton");
-    mSettingsButton.setTitle("Settings");
-    mSettingsButton.setMouseClickGrabsKeyboardFocus(false);
-    mSettingsButton.onClick = [this]
-    {
-        if (onSettingsClicked)
-            onSettingsClicked();
-    };
-    addChildComponent(mSettingsButton);
+    addSettingsButton();
 
     mLcd = std::make_unique<LCDDisplayComponent>();
     addAndMakeVisible(*mLcd);
@@ -76,7 +60,27 @@ MasterControlComponent::MasterControlComponent()
         button->onRelease = [this, digit] { onNumpadRelease(digit); };
         addAndMakeVisible(*button);
     }
+    addKnobs();
+}
 
+void MasterControlComponent::addSettingsButton()
+{
+    const auto icon = invertedSettingsIcon();
+    mSettingsButton.setImages(false, true, true, icon, 1.0f, juce::Colours::transparentBlack, icon, 0.8f,
+                              juce::Colours::transparentBlack, icon, 0.6f, juce::Colours::transparentBlack);
+    mSettingsButton.setComponentID("masterControlSettingsButton");
+    mSettingsButton.setTitle("Settings");
+    mSettingsButton.setMouseClickGrabsKeyboardFocus(false);
+    mSettingsButton.onClick = [this]
+    {
+        if (onSettingsClicked)
+            onSettingsClicked();
+    };
+    addChildComponent(mSettingsButton);
+}
+
+void MasterControlComponent::addKnobs()
+{
     mMixVolumeKnob = std::make_unique<KnobComponent>();
     mMixVolumeKnob->setComponentID("knob-mix-volume");
     mMixVolumeKnob->onValueChange = [this]
@@ -259,7 +263,7 @@ void MasterControlComponent::changeListenerCallback(juce::ChangeBroadcaster* sou
     if (mEditHistory == nullptr || source != mEditHistory || mPerformance == nullptr)
         return;
     const int mode = mPerformance->getMode();
-    if (mode != 8 && mode != 9)
+    if (mode != FaderMode::masterEffectsMode && mode != FaderMode::padEffectsMode)
         return;
     // Selecting the slot again resets its parameter page, resynchronises the faders and tells
     // the performance section.
@@ -306,32 +310,6 @@ void MasterControlComponent::setMidiAssignController(ovra::MidiAssignController*
 }
 
 //==============================================================================
-bool MasterControlComponent::wantsNumpad() const
-{
-    if (mSongEditor != nullptr && mSongEditor->active)
-        return true;
-    if (isPageOpen(Page::mixSelect))
-        return false;
-    if (mPages.confirm.isOpen())
-        return true;
-    if (const auto page = mPages.openPages.keyPage())
-        return OpenPages::takesNumpad(*page);
-    const int mode = faderMode();
-    if (mode == 5)
-        return true;
-    if (mode == 8 || mode == 9)
-        return false;
-    if (mode == 10)
-        return mPages.sampling.takesNumpad();
-    if (mPages.tempo.isActive())
-        return true;
-    if (mode >= 11 && mode <= 15)
-        return mode == 14 && (!services.sequence.getSp1200Mode || services.sequence.getSp1200Mode() == 0);
-    if (isMenuOpen())
-        return mode != 4 && mode != 6 && mode != 7;
-    return false;
-}
-
 bool MasterControlComponent::isMenuOpen() const
 {
     return mMenuNav != nullptr &&

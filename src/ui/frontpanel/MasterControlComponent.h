@@ -10,6 +10,7 @@
 #include "ui/face/FaceLabel.h"
 #include "ui/face/KnobComponent.h"
 #include "ui/face/LCDDisplayComponent.h"
+#include "ui/frontpanel/PanelArrangement.h"
 #include "ui/pads/IPadContextActions.h"
 #include "ui/pads/ISampleLoadUI.h"
 
@@ -19,6 +20,7 @@
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/NumpadInputManager.h"
 #include "frontpanel/PageRows.h"
+#include "frontpanel/PerformanceModeState.h"
 #include "frontpanel/SamplingPages.h"
 #include "frontpanel/ScreenModeManager.h"
 #include "frontpanel/SyncPages.h"
@@ -95,6 +97,9 @@ public:
     using Page = ovra::frontpanel::Page;
     using PageAction = ovra::frontpanel::PageAction;
     using OpenPages = ovra::frontpanel::OpenPages;
+    using FaderMode = ovra::frontpanel::PerformanceModeState::Mode;
+    using SetupItem = ovra::frontpanel::MenuNavigationManager::SetupItem;
+    using MidiItem = ovra::frontpanel::MenuNavigationManager::MidiItem;
 
     MasterControlComponent();
     ~MasterControlComponent() override;
@@ -639,22 +644,31 @@ private:
     void onSamplingTempoKey();
     void fileSamplingDone(bool ok, const juce::String& error);
     void startSamplingVuTimer();
-    // Routing.
-    bool routeSongEditorKey(int key);
-    // What a key or digit does on the open page the model names (digit is the typed one, or -1).
-    void runPageAction(Page page, PageAction action, int digit);
-    void runMixSelectAction(PageAction action);
-    void runEffectPageAction(Page page, PageAction action);
+    // Routing: what the panel knows at a press that the page model does not, and the model's
+    // answer performed, one family of verbs at a time (each answers whether it took the verb).
+    frontpanel::PanelKeyFacts keyFacts() const;
+    void performKeyRoute(const frontpanel::KeyRoute& route);
+    bool performPageVerb(const frontpanel::KeyRoute& route);
+    bool performPromptVerb(const frontpanel::KeyRoute& route);
+    bool performFaderVerb(const frontpanel::KeyRoute& route);
+    bool performEffectVerb(const frontpanel::KeyRoute& route);
+    void performPanelVerb(const frontpanel::KeyRoute& route);
+    void enterInSongEditor();
+    void stepMixHighlight(int step);
+    void closeMixList();
+    void openTruncatePrompt();
+    // The menu, the fader mode and a typed number give way to the tempo entry.
+    void leaveForTempoEntry();
+    void stepTempo(int step);
+    // The home page drops a typed number and follows the sequencer's segment and song.
+    void followHomePosition();
+    void stepHomeNumber(int step);
+    void typeHomeDigit(int digit);
     void openPage(Page page) noexcept { mPages.openPages.open(page); }
     void closePage(Page page) noexcept { mPages.openPages.close(page); }
     // Draws a page the model says the LCD shows.
     void drawPage(Page page);
-    bool routeFaderModeKey(int key);
-    void routeMenuOrHomeKey(int key);
-    bool routeFaderModeDigit(int digit);
-    void routeEffectModeDigit(int digit);
     void routeSamplingDigit(int digit);
-    void stepTempoByKey(int key);
 
     // Resets of the router and the pages.
     void abandonPadActionPrompts();
@@ -693,6 +707,10 @@ private:
     bool effectChainOfMode(int& kind, int& index) const;
     juce::ValueTree slotAt(int kind, int index, int slot) const;
     void refreshScratchEffect(const juce::ValueTree& slot, int type);
+    // Rows 1 to 3 of a filled slot: the effect, its parameters or sidechain, and the wet mix.
+    void drawEffectParameterRows(const juce::ValueTree& slot);
+    juce::String effectParameterRow(bool sidechainRow, int count, int selected) const;
+    int effectFaderPosition(int fader) const;
     void finishEffectEdit();
 
     // Set-up pieces.
@@ -712,7 +730,9 @@ private:
     void projectListDigit(int digit);
     void mappingListDigit(int digit);
     void undoHistoryDigit(int digit);
-    void navigateList(Page page, PageAction action, ovra::frontpanel::ListPage& list, bool busy);
+    // A digit a list page reads itself; its arrows, Enter (the digit 9) and Tempo.
+    void listPageDigit(Page page, int digit);
+    void navigateList(Page page, PageAction action);
     void drawClockPage();
     ovra::frontpanel::ClockPageState clockPageState() const;
     void closeMidiClockPage();
@@ -723,8 +743,8 @@ private:
     void stepSp1200Mode(int direction);
     void confirmDeleteSound();
     void confirmPadResample();
-    bool highlightsDeleteSound(const frontpanel::MenuNavigationManager* navigation) const;
-    bool highlightsSetupItem13(const frontpanel::MenuNavigationManager* navigation) const;
+    // The set-up item a yes/no answer waits on, or 0.
+    int pendingSetupItem() const;
     void selectHighlightedNow();
     void confirmExitMultiItem();
     void drawErasePage();
@@ -738,15 +758,9 @@ private:
     void enterTempoDigit(int digit);
     void commitTempoEntry();
 
-    // Arrangement pieces.
-    struct FunctionRow
-    {
-        juce::Rectangle<int> area;
-        int band = 32;
-        int columnWidth = 0;
-        int left = 28;
-    };
-    void placeFunctionButtons(const FunctionRow& row, int buttonWidth, int buttonHeight);
+    // Construction and arrangement pieces.
+    void addSettingsButton();
+    void addKnobs();
     static juce::Image invertedSettingsIcon();
 
     // Constructed first and destroyed last.
@@ -761,17 +775,12 @@ private:
     std::array<std::unique_ptr<ButtonComponent>, 10> mNumpadButtons;
     std::unique_ptr<KnobComponent> mMixVolumeKnob;
     std::unique_ptr<KnobComponent> mMetronomeKnob;
-    juce::StringArray mFunctionLabels;
-    juce::StringArray mKnobLabels;
 
     bool mLargeLabels = false;
     bool mPortrait = false;
     int mPortraitKnobMax = 50;
-    // Landscape knob row, kept for painting the captions.
-    juce::Rectangle<int> mKnobRow;
-    int mKnobAreaHalf = 0;
-    juce::Rectangle<int> mNumpadArea;
-    int mNumpadBand = 18;
+    // Where the children stand and the captions are painted, as resized last arranged them.
+    PanelArrangement mArrangement;
 
     frontpanel::MenuNavigationManager* mMenuNav = nullptr;
     frontpanel::ScreenModeManager* mScreenMode = nullptr;

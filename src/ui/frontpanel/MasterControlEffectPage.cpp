@@ -122,6 +122,16 @@ void MasterControlComponent::drawEffectSlotPage(int targetKind, int targetIndex,
         return;
     }
 
+    drawEffectParameterRows(slot);
+}
+
+int MasterControlComponent::effectFaderPosition(int fader) const
+{
+    return mPerformance != nullptr && fader >= 0 && fader <= 7 ? mPerformance->faderPosition(fader) : 0;
+}
+
+void MasterControlComponent::drawEffectParameterRows(const juce::ValueTree& slot)
+{
     const int type = ovra::effectTypeFromId(slot.getProperty(ovra::ids::effectType).toString());
     const bool bypass = static_cast<bool>(slot.getProperty(ovra::ids::bypass, false));
     refreshScratchEffect(slot, type);
@@ -130,47 +140,8 @@ void MasterControlComponent::drawEffectSlotPage(int targetKind, int targetIndex,
     const int count = static_cast<int>(mScratchParams.size());
     const bool sidechain = mScratchEffect != nullptr && mScratchEffect->usesSidechain();
     const int selected = mPerformance != nullptr ? mPerformance->getLastEffectFader() : 0;
-    const auto position = [this](int fader)
-    { return mPerformance != nullptr && fader >= 0 && fader <= 7 ? mPerformance->faderPosition(fader) : 0; };
-
     const bool sidechainRow = sidechain && (mPerformance != nullptr ? selected == count : count == 0);
-    if (sidechainRow)
-    {
-        const int f = juce::jlimit(0, 127, count > 7 ? 0 : position(count));
-        const int n =
-            juce::jlimit(0, 64, static_cast<int>(std::lround(static_cast<float>(f) / 127.0f * 64.0f)));
-        mLcd->setLine(2, "Sidechain: " + performance::PerformanceModeManager::sidechainSourceLabel(n), 0);
-    }
-    else if (count == 1)
-        mLcd->setLine(2, ovra::frontpanel::formatEffectParameter(textOf(mScratchParams[0]), position(0)), 0);
-    else if (count >= 2)
-    {
-        juce::StringArray entries;
-        for (int i = 0; i < count; ++i)
-            entries.add(ovra::frontpanel::effectSummaryEntry(textOf(mScratchParams[static_cast<size_t>(i)]),
-                                                             i > 7 ? 0 : position(i)));
-        const auto summary = entries.joinIntoString("  ");
-        if (summary.length() <= 20)
-            mLcd->setLine(2, summary, 0);
-        else
-        {
-            int k = juce::jlimit(0, count - 1, selected < 0 ? 0 : selected);
-            if (mScratchEffect != nullptr && !mScratchEffect->isParameterEnabled(k))
-            {
-                k = 0;
-                for (int i = 0; i < count; ++i)
-                    if (mScratchEffect->isParameterEnabled(i))
-                    {
-                        k = i;
-                        break;
-                    }
-            }
-            mLcd->setLine(2,
-                          ovra::frontpanel::formatEffectParameter(
-                              textOf(mScratchParams[static_cast<size_t>(k)]), k > 7 ? 0 : position(k)),
-                          0);
-        }
-    }
+    mLcd->setLine(2, effectParameterRow(sidechainRow, count, selected), 0);
 
     const int s = sidechain ? 1 : 0;
     int wetFader = 0;
@@ -182,16 +153,50 @@ void MasterControlComponent::drawEffectSlotPage(int targetKind, int targetIndex,
         wetFader = count + s;
     double mix = 0.0;
     if (wetFader >= 1 && wetFader <= 7)
-        mix = static_cast<double>(position(wetFader)) / 127.0;
+        mix = static_cast<double>(effectFaderPosition(wetFader)) / 127.0;
     else
         mix = ovra::readDouble(slot, ovra::ids::wetDry, 1.0);
     mLcd->setLine(3, ovra::frontpanel::wetDryRow(mix), 0);
 }
 
+juce::String MasterControlComponent::effectParameterRow(bool sidechainRow, int count, int selected) const
+{
+    if (sidechainRow)
+    {
+        const int f = juce::jlimit(0, 127, count > 7 ? 0 : effectFaderPosition(count));
+        const int n =
+            juce::jlimit(0, 64, static_cast<int>(std::lround(static_cast<float>(f) / 127.0f * 64.0f)));
+        return "Sidechain: " + performance::PerformanceModeManager::sidechainSourceLabel(n);
+    }
+    if (count == 1)
+        return ovra::frontpanel::formatEffectParameter(textOf(mScratchParams[0]), effectFaderPosition(0));
+    if (count < 2)
+        return {};
+    juce::StringArray entries;
+    for (int i = 0; i < count; ++i)
+        entries.add(ovra::frontpanel::effectSummaryEntry(textOf(mScratchParams[static_cast<size_t>(i)]),
+                                                         i > 7 ? 0 : effectFaderPosition(i)));
+    if (const auto summary = entries.joinIntoString("  "); summary.length() <= 20)
+        return summary;
+    int k = juce::jlimit(0, count - 1, selected < 0 ? 0 : selected);
+    if (mScratchEffect != nullptr && !mScratchEffect->isParameterEnabled(k))
+    {
+        k = 0;
+        for (int i = 0; i < count; ++i)
+            if (mScratchEffect->isParameterEnabled(i))
+            {
+                k = i;
+                break;
+            }
+    }
+    return ovra::frontpanel::formatEffectParameter(textOf(mScratchParams[static_cast<size_t>(k)]),
+                                                   k > 7 ? 0 : effectFaderPosition(k));
+}
+
 void MasterControlComponent::finishEffectEdit()
 {
     const int mode = faderMode();
-    if (mPerformance != nullptr && (mode == 8 || mode == 9))
+    if (mPerformance != nullptr && (mode == FaderMode::masterEffectsMode || mode == FaderMode::padEffectsMode))
         mPerformance->selectEffectSlot(juce::jlimit(0, 7, mPerformance->getSelectedEffectSlot()));
 }
 

@@ -78,7 +78,7 @@ void MasterControlComponent::refreshHomePage()
 bool MasterControlComponent::canFollowSong() const
 {
     if (mMixKnobDragging || (mSongEditor != nullptr && mSongEditor->active) || !mPages.openPages.isEmpty() ||
-        mPages.confirm.isOpen() || mMenuNav == nullptr || faderMode() != 0 || isMenuOpen())
+        mPages.confirm.isOpen() || mMenuNav == nullptr || faderMode() != FaderMode::neutralMode || isMenuOpen())
         return false;
     return !isTransientShowing();
 }

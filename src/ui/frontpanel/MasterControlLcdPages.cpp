@@ -11,23 +11,25 @@ namespace ovra::ui
 {
 namespace
 {
-// The set-up item whose page a fader mode 4..9 belongs to.
+// The set-up item whose page a fader mode from truncate to the per-pad effects belongs to.
 int setupItemOfMode(int mode)
 {
+    using FaderMode = MasterControlComponent::FaderMode;
+    using SetupItem = MasterControlComponent::SetupItem;
     switch (mode)
     {
-        case 4:
-            return 19;
-        case 5:
-            return 17;
-        case 6:
-            return 18;
-        case 7:
-            return 14;
-        case 8:
-            return 15;
-        case 9:
-            return 16;
+        case FaderMode::truncateMode:
+            return SetupItem::truncateItem;
+        case FaderMode::channelAssignMode:
+            return SetupItem::channelAssignItem;
+        case FaderMode::envelopeMode:
+            return SetupItem::envelopeItem;
+        case FaderMode::filterMode:
+            return SetupItem::filtersItem;
+        case FaderMode::masterEffectsMode:
+            return SetupItem::masterEffectsItem;
+        case FaderMode::padEffectsMode:
+            return SetupItem::padEffectsItem;
         default:
             return -1;
     }
@@ -66,19 +68,19 @@ void MasterControlComponent::refreshLcd()
     const int mode = faderMode();
     switch (mode)
     {
-        case 4:
+        case FaderMode::truncateMode:
             return drawStartEndPage();
-        case 5:
+        case FaderMode::channelAssignMode:
             return drawChannelAssignPage();
-        case 6:
+        case FaderMode::envelopeMode:
             return drawEnvelopePage();
-        case 7:
+        case FaderMode::filterMode:
             return drawFilterPage();
-        case 8:
+        case FaderMode::masterEffectsMode:
             return drawMasterFxPage();
-        case 9:
+        case FaderMode::padEffectsMode:
             return drawPadFxPage();
-        case 10:
+        case FaderMode::samplingMode:
             return refreshSamplingPage();
         default:
             break;
@@ -89,15 +91,15 @@ void MasterControlComponent::refreshLcd()
         return drawPage(*page);
     switch (mode)
     {
-        case 11:
+        case FaderMode::quantizeScreen:
             return drawQuantizePage();
-        case 12:
+        case FaderMode::segmentLengthScreen:
             return drawSegmentLengthPage();
-        case 13:
+        case FaderMode::timeSignatureScreen:
             return drawTimeSignaturePage();
-        case 14:
+        case FaderMode::swingScreen:
             return drawSwingPage();
-        case 15:
+        case FaderMode::countInScreen:
             return drawCountInPage();
         default:
             break;
@@ -109,7 +111,7 @@ void MasterControlComponent::refreshLcd()
             return drawMenuItemPage(mMenuNav->getCurrentMenu(), mMenuNav->getHighlightIndex());
         return drawMenuPage(mMenuNav->getCurrentMenu());
     }
-    if (mode != 0)
+    if (mode != FaderMode::neutralMode)
         return drawFaderBarsPage(mode);
     refreshHomePage();
 }
@@ -404,8 +406,8 @@ void MasterControlComponent::menuChanged(frontpanel::MenuNavigationManager::Menu
             endTempoEntry();
     }
     const int mode = faderMode();
-    if (mode != 0 && mMenuNav != nullptr && !mMenuNav->isSelectionInProgress() &&
-        (opened || (mode >= 4 && mode <= 10)))
+    if (mode != FaderMode::neutralMode && mMenuNav != nullptr && !mMenuNav->isSelectionInProgress() &&
+        (opened || (mode >= FaderMode::truncateMode && mode <= FaderMode::samplingMode)))
         setFaderModeToNeutral();
 
     closeDocumentPages();
@@ -432,7 +434,7 @@ void MasterControlComponent::highlightChanged(frontpanel::MenuNavigationManager:
     }
     endPendingEntries();
     const int mode = faderMode();
-    if (mode >= 4 && mode <= 9)
+    if (setupItemOfMode(mode) >= 0)
     {
         const auto* table =
             mMenuNav != nullptr ? mMenuNav->menu(frontpanel::MenuNavigationManager::setupMenu) : nullptr;
@@ -461,7 +463,7 @@ void MasterControlComponent::bankChanged(int)
         closeOpenMenu();
         return;
     }
-    if (faderMode() != 0)
+    if (faderMode() != FaderMode::neutralMode)
         refreshLcd();
 }
 

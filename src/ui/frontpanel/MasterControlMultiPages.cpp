@@ -6,20 +6,13 @@
 #include "model/IPadManager.h"
 #include "model/MultiPitchScales.h"
 #include "model/PadParameters.h"
+#include "model/PadNumbering.h"
 
 #include "frontpanel/LcdTexts.h"
 #include "frontpanel/PadPageTexts.h"
 
 namespace ovra::ui
 {
-namespace
-{
-constexpr int multiChopItem = 10;
-constexpr int multiPitchItem = 11;
-constexpr int multiLevelItem = 12;
-constexpr int exitMultiItem = 13;
-} // namespace
-
 void MasterControlComponent::resetPendingMenu()
 {
     if (mMenuNav != nullptr)
@@ -28,26 +21,26 @@ void MasterControlComponent::resetPendingMenu()
 
 void MasterControlComponent::openMultiModePage(int item)
 {
-    const int bank = mPadManager != nullptr ? mPadManager->getSelectedPad() / 8 : -1;
+    const int bank = mPadManager != nullptr ? ovra::bankOfPad(mPadManager->getSelectedPad()) : -1;
     const auto* multi = mPadManager != nullptr ? mPadManager->bankMultiMode(bank) : nullptr;
     const bool bankInMulti = multi != nullptr && multi->getActiveMode() != 0;
-    if (item >= multiChopItem && item <= multiLevelItem)
+    if (item >= SetupItem::multiChopItem && item <= SetupItem::multiLevelItem)
     {
         if (mPerformance != nullptr && bankInMulti)
             return showBankHasMultiMode(bank);
         openPage(Page::multiMode);
         mMultiPageKind = item;
         mMultiPageBank = bank;
-        if (item == multiPitchItem)
+        if (item == SetupItem::multiPitchItem)
             mMultiPitchChoice = 0;
         return drawMultiModePage();
     }
-    if (item == exitMultiItem)
+    if (item == SetupItem::exitMultiItem)
     {
         if (mPerformance != nullptr && bankInMulti)
         {
             openPage(Page::multiMode);
-            mMultiPageKind = exitMultiItem;
+            mMultiPageKind = SetupItem::exitMultiItem;
             mMultiPageBank = bank;
             return drawMultiModePage();
         }
@@ -67,7 +60,7 @@ int MasterControlComponent::multiPitchChoiceCount() const
     if (mPadManager == nullptr)
         return 8;
     const int pad = mPadManager->getSelectedPad();
-    const auto* multi = mPadManager->bankMultiMode(pad / 8);
+    const auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
     if (multi == nullptr)
         return 8;
     return multi->findCacheEntry(pad % 8, 1).has_value() ? 9 : 8;
@@ -81,12 +74,12 @@ void MasterControlComponent::drawMultiModePage()
     juce::String rows[4];
     switch (mMultiPageKind)
     {
-        case exitMultiItem:
+        case SetupItem::exitMultiItem:
             rows[0] = "Exit Multi-Mode";
             rows[1] = "Confirm? (y/n)";
             rows[3] = "< 13 >";
             break;
-        case multiPitchItem:
+        case SetupItem::multiPitchItem:
         {
             const int restore = multiPitchChoiceCount() == 9 ? 1 : 0;
             mMultiPitchChoice = juce::jlimit(0, 7 + restore, mMultiPitchChoice);
@@ -102,8 +95,8 @@ void MasterControlComponent::drawMultiModePage()
             break;
         }
         default:
-            rows[0] = mMultiPageKind == multiChopItem    ? "Multi-Chop"
-                      : mMultiPageKind == multiLevelItem ? "Multi-Level"
+            rows[0] = mMultiPageKind == SetupItem::multiChopItem    ? "Multi-Chop"
+                      : mMultiPageKind == SetupItem::multiLevelItem ? "Multi-Level"
                                                          : "Multi-Mode";
             rows[1] = label;
             rows[3] = "< Confirm? (y/n) >";
@@ -129,7 +122,7 @@ void MasterControlComponent::answerMultiModePage(bool yes)
         return;
     }
 
-    if (kind == exitMultiItem)
+    if (kind == SetupItem::exitMultiItem)
     {
         if (mPerformance == nullptr)
             return resetPendingMenu();
@@ -138,7 +131,7 @@ void MasterControlComponent::answerMultiModePage(bool yes)
             mMenuNav->closeMenu();
         return;
     }
-    if (kind < multiChopItem || kind > multiLevelItem)
+    if (kind < SetupItem::multiChopItem || kind > SetupItem::multiLevelItem)
     {
         showLcdMessageTransient("Coming Soon", transientMs);
         return resetPendingMenu();
@@ -147,9 +140,9 @@ void MasterControlComponent::answerMultiModePage(bool yes)
         return resetPendingMenu();
 
     performance::PerformanceModeManager::MultiResult result;
-    if (kind == multiChopItem)
+    if (kind == SetupItem::multiChopItem)
         result = mPerformance->enableMultiChop();
-    else if (kind == multiLevelItem)
+    else if (kind == SetupItem::multiLevelItem)
         result = mPerformance->enableMultiLevel();
     else
     {

@@ -11,6 +11,7 @@
 #include "model/MixerEditCommand.h"
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
+#include "model/PadNumbering.h"
 #include "padedit/DerivedSampleEdits.h"
 #include "padedit/PadSampleServices.h"
 #include "processor/PluginProcessor.h"
@@ -116,7 +117,7 @@ void MasterControlComponent::requestDeleteSound(int pad)
     // The faders of a multi bank play its instances: the pad's sound stays until the bank
     // leaves its multi mode, as on the set-up menu's delete.
     if (mPadManager != nullptr)
-        if (const auto* multi = mPadManager->bankMultiMode(pad / 8);
+        if (const auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
             multi != nullptr && multi->getActiveMode() != 0)
             return showLcdMessageTransient("Exit Multi mode first", transientMs);
     mTransientTimer.reset();

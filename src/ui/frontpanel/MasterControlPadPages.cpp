@@ -7,6 +7,7 @@
 #include "model/BankMultiMode.h"
 #include "model/IPadManager.h"
 #include "model/PadParameters.h"
+#include "model/PadNumbering.h"
 #include "padedit/DerivedSampleEdits.h"
 #include "padedit/PadSampleServices.h"
 #include "ui/face/PadSampleEditContext.h"
@@ -24,9 +25,9 @@ using Field = ovra::PadMirrorField;
 
 const ovra::BankMultiMode* activeMulti(const ovra::IPadManager* pads, int pad)
 {
-    if (pads == nullptr || pad < 0 || pad > 31)
+    if (pads == nullptr || !ovra::isValidPadNumber(pad))
         return nullptr;
-    const auto* multi = pads->bankMultiMode(pad / 8);
+    const auto* multi = pads->bankMultiMode(ovra::bankOfPad(pad));
     return multi != nullptr && multi->getActiveMode() != 0 ? multi : nullptr;
 }
 
@@ -51,7 +52,7 @@ juce::String MasterControlComponent::selectedPadLabel(const ovra::IPadManager* p
 
 juce::String MasterControlComponent::padSampleIdText(const ovra::IPadManager* pads, int pad)
 {
-    if (pads == nullptr || pad < 0 || pad > 31)
+    if (pads == nullptr || !ovra::isValidPadNumber(pad))
         return {};
     if (const auto* multi = activeMulti(pads, pad))
         pad = multi->getSourcePadNumber();
@@ -64,9 +65,9 @@ ovra::PadParameters* MasterControlComponent::instanceViewParameters(bool& isInst
     if (mPadManager == nullptr)
         return nullptr;
     const int pad = mPadManager->getSelectedPad();
-    if (pad < 0 || pad > 31)
+    if (!ovra::isValidPadNumber(pad))
         return nullptr;
-    if (auto* multi = mPadManager->bankMultiMode(pad / 8);
+    if (auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
         multi != nullptr && multi->getActiveMode() != 0 && hasAllInstances(*multi))
     {
         isInstance = true;
@@ -136,7 +137,7 @@ void MasterControlComponent::drawEnvelopePage()
     if (mPadManager == nullptr)
         return;
     const int pad = sourceViewPad(true);
-    if (mPadManager->getSelectedPad() > 31 || pad < 0 || pad > 31)
+    if (mPadManager->getSelectedPad() >= ovra::numPads || !ovra::isValidPadNumber(pad))
     {
         mLcd->clear();
         mLcd->setBlinking(false);
@@ -154,7 +155,7 @@ void MasterControlComponent::drawFilterPage()
         return;
     const int selected = mPadManager->getSelectedPad();
     const int pad = sourceViewPad(true);
-    if (selected < 0 || selected > 31 || pad < 0 || pad > 31)
+    if (!ovra::isValidPadNumber(selected) || !ovra::isValidPadNumber(pad))
         return;
     const auto& mirror = mPadManager->padParameters(pad).mirror();
     ovra::frontpanel::FilterPageValues values;
@@ -216,7 +217,7 @@ void MasterControlComponent::selectedPadChanged(int pad)
 {
     if (isPageOpen(Page::multiMode))
     {
-        if (pad / 8 == mMultiPageBank)
+        if (ovra::bankOfPad(pad) == mMultiPageBank)
         {
             mMultiPitchChoice = 0;
             return drawMultiModePage();
@@ -230,7 +231,7 @@ void MasterControlComponent::selectedPadChanged(int pad)
     }
     switch (faderMode())
     {
-        case 4:
+        case FaderMode::truncateMode:
             if (mPadManager != nullptr)
             {
                 const auto choice =
@@ -244,15 +245,15 @@ void MasterControlComponent::selectedPadChanged(int pad)
                 mPerformance->selectedPadChanged();
             }
             break;
-        case 5:
+        case FaderMode::channelAssignMode:
             mPerformance->selectedPadChanged();
             mPages.channel.clear();
             break;
-        case 6:
-        case 7:
+        case FaderMode::envelopeMode:
+        case FaderMode::filterMode:
             mPerformance->selectedPadChanged();
             break;
-        case 10:
+        case FaderMode::samplingMode:
             if (services.sampling.setSamplingArmed)
                 services.sampling.setSamplingArmed(false);
             if (services.sampling.setSamplingTargetPad)
