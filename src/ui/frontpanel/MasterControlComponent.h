@@ -60,11 +60,11 @@ struct PadSampleEditContext;
 
 // The master control panel of the drawn machine: the section "Master Control" with the 4 x 20
 // LCD, the Tempo, left, right and Enter keys, the numpad, the mix and metronome volume knobs
-// and (with large labels) a settings button. Which pages and prompts are open, the typed numbers,
-// the erase and copy prompts and the sampling pages live in its page model
-// (frontpanel::LcdPageModel), which says which page takes a key and what the key does there; the
-// rest of the pages' state is still held as plain members. refreshLcd draws the page the state
-// selects. It keeps no model of its own: it reads and edits the project through the attached
+// and (with large labels) a settings button. The pages' state (which pages and prompts are open,
+// the typed numbers, the lists' selections, the erase, copy, multi-mode and sampling pages) lives
+// in its page model (frontpanel::LcdPageModel), which also says where a key goes and what it does
+// there; the panel gathers what the model needs to know, performs its answer and draws the page
+// the state selects (refreshLcd). It keeps no model of its own: it reads and edits the project through the attached
 // models and the edit history, and reaches the rest of the program through its service records
 // below (an empty function does nothing).
 // The members and operations are split over files by page. Message thread only.
@@ -520,31 +520,10 @@ public:
     // Which pages and prompts are open over the home page, a menu or a fader page.
     bool isPageOpen(Page page) const noexcept { return mPages.openPages.isOpen(page); }
     bool mMixKnobDragging = false;
-    // Home page.
-    frontpanel::TapTempoMeter mTapMeter;
-    // Pad pages.
-    int mNormalizePad = -1;
-    // Multi-mode page.
-    int mMultiPageKind = 0;
-    int mMultiPageBank = -1;
-    int mMultiPitchChoice = 0;
-    // Effect slot page.
-    int mEffectBrowseIndex = 0;
-    // Pages of the menus (mixes, disk, history, MIDI, sampling, pad actions).
-    int mMixHighlight = 0;
-    int mSaveOption = 0;
-    bool mProjectListBusy = false;
-    int mClockPageRow = 0;
     int mDeletePad = -1;
     bool mDeletePromptFromMenu = false;
-    int mResamplePad = -1;
+    bool mProjectListBusy = false;
     bool mSelectingNow = false;
-
-    // Disk, history and mapping pages.
-    juce::Array<juce::File> mProjectFiles;
-    bool mDiscardAfterLoad = false;
-    juce::String mExportTitle;
-    juce::String mExportDetail;
 
     //==============================================================================
     // Listener operations.
@@ -654,7 +633,6 @@ private:
     bool performEffectVerb(const frontpanel::KeyRoute& route);
     void performPanelVerb(const frontpanel::KeyRoute& route);
     void enterInSongEditor();
-    void stepMixHighlight(int step);
     void closeMixList();
     void openTruncatePrompt();
     // The menu, the fader mode and a typed number give way to the tempo entry.

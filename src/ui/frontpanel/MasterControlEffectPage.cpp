@@ -93,7 +93,7 @@ void MasterControlComponent::drawEffectSlotPage(int targetKind, int targetIndex,
     if (isPageOpen(Page::effectBrowser))
     {
         const auto& order = ovra::effectMenuOrder();
-        const int at = juce::jlimit(0, static_cast<int>(order.size()) - 1, mEffectBrowseIndex);
+        const int at = juce::jlimit(0, static_cast<int>(order.size()) - 1, mPages.effectBrowser.index());
         mLcd->setLine(1, "Add effect:", 0);
         mLcd->setLine(2,
                       juce::String::charToString(0x25C0) + " " +
@@ -206,12 +206,12 @@ void MasterControlComponent::addBrowsedEffect()
     int kind = 0;
     int index = 0;
     const auto& order = ovra::effectMenuOrder();
-    if (mEffects != nullptr && effectChainOfMode(kind, index) && mEffectBrowseIndex >= 0 &&
-        mEffectBrowseIndex < static_cast<int>(order.size()))
+    if (mEffects != nullptr && effectChainOfMode(kind, index) && mPages.effectBrowser.index() >= 0 &&
+        mPages.effectBrowser.index() < static_cast<int>(order.size()))
     {
         const auto id =
             mEffects->addEffect(targetOfKind(kind), index,
-                                static_cast<ovra::EffectType>(order[static_cast<size_t>(mEffectBrowseIndex)]),
+                                static_cast<ovra::EffectType>(order[static_cast<size_t>(mPages.effectBrowser.index())]),
                                 mPerformance->getSelectedEffectSlot());
         if (id != 0)
             finishEffectEdit();

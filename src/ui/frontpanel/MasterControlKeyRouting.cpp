@@ -77,7 +77,7 @@ frontpanel::PanelKeyFacts MasterControlComponent::keyFacts() const
     facts.menuDigitsTyped = mMenuNav != nullptr && mMenuNav->numpad().getDigitCount() != 0;
     facts.mixesExist = mixesTree().isValid();
     facts.projectListBusy = mProjectListBusy;
-    facts.multiPitchPage = mMultiPageKind == SetupItem::multiPitchItem;
+    facts.multiPitchPage = mPages.multi.kind == SetupItem::multiPitchItem;
     return facts;
 }
 
@@ -105,7 +105,8 @@ bool MasterControlComponent::performPageVerb(const frontpanel::KeyRoute& route)
         case Verb::applyMix:
             return applyHighlightedMix(), true;
         case Verb::stepMix:
-            return stepMixHighlight(route.value), true;
+            mPages.mixList.step(route.value, ovra::MixDefineCommand::countMixes(mixesTree()));
+            return refreshLcd(), true;
         case Verb::closeMixList:
             return closeMixList(), true;
         case Verb::answerYes:
@@ -124,7 +125,7 @@ bool MasterControlComponent::performPageVerb(const frontpanel::KeyRoute& route)
         case Verb::navigateList:
             return navigateList(route.page, route.action), true;
         case Verb::toggleClockRow:
-            mClockPageRow = 1 - mClockPageRow;
+            mPages.clockRow = 1 - mPages.clockRow;
             return drawClockPage(), true;
         case Verb::closeClockPage:
             return closeMidiClockPage(), true;
@@ -167,7 +168,7 @@ bool MasterControlComponent::performPromptVerb(const frontpanel::KeyRoute& route
         case Verb::answerMultiModeNo:
             return answerMultiModePage(route.verb == Verb::answerMultiModeYes), true;
         case Verb::stepMultiPitch:
-            mMultiPitchChoice = juce::jlimit(0, multiPitchChoiceCount() - 1, mMultiPitchChoice + route.value);
+            mPages.multi.pitchChoice = juce::jlimit(0, multiPitchChoiceCount() - 1, mPages.multi.pitchChoice + route.value);
             return drawMultiModePage(), true;
         default:
             return false;
@@ -237,8 +238,7 @@ bool MasterControlComponent::performEffectVerb(const frontpanel::KeyRoute& route
                 setPendingPrompt(false);
             break;
         case Verb::stepEffectBrowser:
-            if (const int count = static_cast<int>(ovra::effectMenuOrder().size()); count > 0)
-                mEffectBrowseIndex = (mEffectBrowseIndex + count + route.value) % count;
+            mPages.effectBrowser.step(route.value, static_cast<int>(ovra::effectMenuOrder().size()));
             break;
         case Verb::redrawEffectPage:
             break;
@@ -254,7 +254,7 @@ bool MasterControlComponent::performEffectVerb(const frontpanel::KeyRoute& route
             break;
         case Verb::openEffectBrowser:
             openPage(Page::effectBrowser);
-            mEffectBrowseIndex = 0;
+            mPages.effectBrowser.start();
             break;
         default:
             return false;
@@ -324,18 +324,6 @@ void MasterControlComponent::enterInSongEditor()
         editor.assignSegment(editor.typedDigits[0]);
     else if (editor.typedDigitCount >= 2)
         editor.assignSegment(editor.typedDigits[0] * 10 + editor.typedDigits[1]);
-}
-
-void MasterControlComponent::stepMixHighlight(int step)
-{
-    if (const int count = ovra::MixDefineCommand::countMixes(mixesTree()); count > 0)
-    {
-        if (step > 0)
-            mMixHighlight = mMixHighlight < -1 ? 0 : juce::jmin(mMixHighlight + 1, count - 1);
-        else
-            mMixHighlight = mMixHighlight > 0 ? juce::jmin(mMixHighlight - 1, count - 1) : 0;
-    }
-    refreshLcd();
 }
 
 void MasterControlComponent::closeMixList()
@@ -460,12 +448,11 @@ void MasterControlComponent::cancelEverythingForSegmentPrompt()
     closePage(Page::deletePrompt);
     mDeletePad = -1;
     closePage(Page::normalizePrompt);
-    mNormalizePad = -1;
+    mPages.normalizePad = -1;
     closePage(Page::resamplePrompt);
-    mResamplePad = -1;
+    mPages.resamplePad = -1;
     closePage(Page::multiMode);
-    mMultiPageKind = 0;
-    mMultiPageBank = -1;
+    mPages.multi.close();
     if (mPages.home.isTyping())
     {
         dropHomeNumberEntry();

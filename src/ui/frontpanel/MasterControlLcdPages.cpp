@@ -175,10 +175,10 @@ void MasterControlComponent::closePadPrompt(Page page)
             mDeletePromptFromMenu = false;
             break;
         case Page::normalizePrompt:
-            mNormalizePad = -1;
+            mPages.normalizePad = -1;
             break;
         case Page::resamplePrompt:
-            mResamplePad = -1;
+            mPages.resamplePad = -1;
             break;
         default:
             break;
@@ -381,8 +381,7 @@ void MasterControlComponent::endPendingEntries()
 {
     abandonPadActionPrompts();
     closePage(Page::multiMode);
-    mMultiPageKind = 0;
-    mMultiPageBank = -1;
+    mPages.multi.close();
     closePage(Page::erase);
     mPages.erase.end();
     closePage(Page::copy);
@@ -412,7 +411,7 @@ void MasterControlComponent::menuChanged(frontpanel::MenuNavigationManager::Menu
 
     closeDocumentPages();
     closePage(Page::midiClock);
-    mClockPageRow = 0;
+    mPages.clockRow = 0;
     closePage(Page::machineMode);
 
     if (opened)
@@ -429,7 +428,7 @@ void MasterControlComponent::highlightChanged(frontpanel::MenuNavigationManager:
     if (menu == frontpanel::MenuNavigationManager::midiMenu)
     {
         closePage(Page::midiClock);
-        mClockPageRow = 0;
+        mPages.clockRow = 0;
         closePage(Page::mappingList);
     }
     endPendingEntries();
@@ -452,8 +451,7 @@ void MasterControlComponent::bankChanged(int)
     if (isPageOpen(Page::multiMode))
     {
         closePage(Page::multiMode);
-        mMultiPageKind = 0;
-        mMultiPageBank = -1;
+        mPages.multi.close();
         if (mMenuNav != nullptr)
             return drawMenuPage(frontpanel::MenuNavigationManager::setupMenu);
     }

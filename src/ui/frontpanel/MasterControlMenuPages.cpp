@@ -30,8 +30,7 @@ void MasterControlComponent::performanceModeChanged(int mode)
     {
         abandonPadActionPrompts();
         closePage(Page::multiMode);
-        mMultiPageKind = 0;
-        mMultiPageBank = -1;
+        mPages.multi.close();
         if (services.sampling.enterSamplingMode)
             services.sampling.enterSamplingMode();
         startSamplingVuTimer();
@@ -106,7 +105,7 @@ bool MasterControlComponent::isClockSourceExternal() const
 void MasterControlComponent::closeMidiClockPage()
 {
     closePage(Page::midiClock);
-    mClockPageRow = 0;
+    mPages.clockRow = 0;
     if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::midiMenu)
         return closeOpenMenu();
     refreshHomePage();
@@ -142,8 +141,8 @@ void MasterControlComponent::confirmPadResample()
     if (!isPageOpen(Page::resamplePrompt))
         return;
     closePage(Page::resamplePrompt);
-    const int pad = mResamplePad;
-    mResamplePad = -1;
+    const int pad = mPages.resamplePad;
+    mPages.resamplePad = -1;
     if (pad >= 0 && services.pads.onResamplePad)
         services.pads.onResamplePad(pad);
     refreshLcd();
@@ -177,7 +176,7 @@ void MasterControlComponent::confirmExitMultiItem()
         return;
     if (isMenuOpen() && mMenuNav->listenerCount() > 0)
         mMenuNav->selectHighlighted();
-    if (isPageOpen(Page::multiMode) && mMultiPageKind == SetupItem::exitMultiItem)
+    if (isPageOpen(Page::multiMode) && mPages.multi.kind == SetupItem::exitMultiItem)
         return answerMultiModePage(true);
     closeOpenMenu();
 }

@@ -150,7 +150,7 @@ void MasterControlComponent::runDiskVerb(int item)
             endTransient();
             openPage(Page::save);
             mPages.confirm.hide();
-            mSaveOption = 0;
+            mPages.saveOption = 0;
             return drawSavePage();
         case Item::loadProjectItem:
             closeOpenMenu();
@@ -174,7 +174,7 @@ void MasterControlComponent::runDiskVerb(int item)
             if (mixesTree().isValid())
             {
                 openPage(Page::mixSelect);
-                mMixHighlight = 0;
+                mPages.mixList.start();
                 refreshLcd();
             }
             return;
@@ -311,7 +311,7 @@ void MasterControlComponent::runMidiVerb(int item)
         case MidiItem::midiSyncItem:
             resetPendingMenu();
             openPage(Page::midiClock);
-            mClockPageRow = 0;
+            mPages.clockRow = 0;
             return drawClockPage();
         case MidiItem::bluetoothMidiItem:
             if (services.midi.openBluetoothMidi)

@@ -29,10 +29,9 @@ void MasterControlComponent::openMultiModePage(int item)
         if (mPerformance != nullptr && bankInMulti)
             return showBankHasMultiMode(bank);
         openPage(Page::multiMode);
-        mMultiPageKind = item;
-        mMultiPageBank = bank;
+        mPages.multi.open(item, bank);
         if (item == SetupItem::multiPitchItem)
-            mMultiPitchChoice = 0;
+            mPages.multi.pitchChoice = 0;
         return drawMultiModePage();
     }
     if (item == SetupItem::exitMultiItem)
@@ -40,8 +39,7 @@ void MasterControlComponent::openMultiModePage(int item)
         if (mPerformance != nullptr && bankInMulti)
         {
             openPage(Page::multiMode);
-            mMultiPageKind = SetupItem::exitMultiItem;
-            mMultiPageBank = bank;
+            mPages.multi.open(SetupItem::exitMultiItem, bank);
             return drawMultiModePage();
         }
         resetPendingMenu();
@@ -72,7 +70,7 @@ void MasterControlComponent::drawMultiModePage()
     mLcd->setBlinking(false);
     const auto label = selectedPadLabel(mPadManager);
     juce::String rows[4];
-    switch (mMultiPageKind)
+    switch (mPages.multi.kind)
     {
         case SetupItem::exitMultiItem:
             rows[0] = "Exit Multi-Mode";
@@ -82,11 +80,11 @@ void MasterControlComponent::drawMultiModePage()
         case SetupItem::multiPitchItem:
         {
             const int restore = multiPitchChoiceCount() == 9 ? 1 : 0;
-            mMultiPitchChoice = juce::jlimit(0, 7 + restore, mMultiPitchChoice);
-            const auto choice = restore == 1 && mMultiPitchChoice == 0
+            mPages.multi.pitchChoice = juce::jlimit(0, 7 + restore, mPages.multi.pitchChoice);
+            const auto choice = restore == 1 && mPages.multi.pitchChoice == 0
                                     ? juce::String("Restore Edits")
                                     : ovra::multiPitchScales()[static_cast<size_t>(juce::jlimit(
-                                                                   0, 7, mMultiPitchChoice - restore))]
+                                                                   0, 7, mPages.multi.pitchChoice - restore))]
                                           .name;
             rows[0] = "Multi-Pitch";
             rows[1] = label;
@@ -95,8 +93,8 @@ void MasterControlComponent::drawMultiModePage()
             break;
         }
         default:
-            rows[0] = mMultiPageKind == SetupItem::multiChopItem    ? "Multi-Chop"
-                      : mMultiPageKind == SetupItem::multiLevelItem ? "Multi-Level"
+            rows[0] = mPages.multi.kind == SetupItem::multiChopItem    ? "Multi-Chop"
+                      : mPages.multi.kind == SetupItem::multiLevelItem ? "Multi-Level"
                                                          : "Multi-Mode";
             rows[1] = label;
             rows[3] = "< Confirm? (y/n) >";
@@ -110,10 +108,9 @@ void MasterControlComponent::answerMultiModePage(bool yes)
 {
     if (!isPageOpen(Page::multiMode))
         return;
-    const int kind = mMultiPageKind;
+    const int kind = mPages.multi.kind;
     closePage(Page::multiMode);
-    mMultiPageKind = 0;
-    mMultiPageBank = -1;
+    mPages.multi.close();
     if (!yes)
     {
         resetPendingMenu();
@@ -147,7 +144,7 @@ void MasterControlComponent::answerMultiModePage(bool yes)
     else
     {
         const bool restoreOffered = multiPitchChoiceCount() == 9;
-        const int choice = mMultiPitchChoice;
+        const int choice = mPages.multi.pitchChoice;
         if (restoreOffered)
             result = choice == 0 ? mPerformance->enableMultiPitch(0, true)
                                  : mPerformance->enableMultiPitch(choice - 1, false);

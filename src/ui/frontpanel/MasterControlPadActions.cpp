@@ -131,7 +131,7 @@ void MasterControlComponent::requestNormalizeSound(int pad)
     if (!isPadNumber(pad) || padLacksSample(pad) || isPageOpen(Page::normalizePrompt))
         return;
     mTransientTimer.reset();
-    mNormalizePad = pad;
+    mPages.normalizePad = pad;
     openPage(Page::normalizePrompt);
     mLcd->clear();
     mLcd->setBlinking(false);
@@ -158,7 +158,7 @@ void MasterControlComponent::requestResamplePad(int pad)
     if (mPadManager != nullptr && (padLacksSample(pad) || mPadManager->padParameters(pad).isLoading()))
         return;
     mTransientTimer.reset();
-    mResamplePad = pad;
+    mPages.resamplePad = pad;
     openPage(Page::resamplePrompt);
     mLcd->clear();
     mLcd->setBlinking(false);

@@ -217,14 +217,13 @@ void MasterControlComponent::selectedPadChanged(int pad)
 {
     if (isPageOpen(Page::multiMode))
     {
-        if (ovra::bankOfPad(pad) == mMultiPageBank)
+        if (ovra::bankOfPad(pad) == mPages.multi.bank)
         {
-            mMultiPitchChoice = 0;
+            mPages.multi.pitchChoice = 0;
             return drawMultiModePage();
         }
         closePage(Page::multiMode);
-        mMultiPageKind = 0;
-        mMultiPageBank = -1;
+        mPages.multi.close();
         if (isMenuOpen())
             drawMenuPage(mMenuNav->getCurrentMenu());
         return;
@@ -301,8 +300,8 @@ void MasterControlComponent::confirmNormalize()
     if (!isPageOpen(Page::normalizePrompt))
         return;
     closePage(Page::normalizePrompt);
-    const int pad = mNormalizePad;
-    mNormalizePad = -1;
+    const int pad = mPages.normalizePad;
+    mPages.normalizePad = -1;
     if (mPadEditContext != nullptr && pad >= 0)
     {
         auto services = padSampleServices();
