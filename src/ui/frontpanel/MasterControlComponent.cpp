@@ -4,7 +4,6 @@
 
 #include "controls/ControlAddress.h"
 #include "controls/assign/MidiAssignController.h"
-#include "effects/Effect.h"
 #include "model/EditHistory.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "effects/EffectParamDescriptor.h"
 #include "engine/LoadResult.h"
 #include "model/BankSwitchListener.h"
 #include "performance/PerformanceModeManager.h"
@@ -10,6 +9,7 @@
 #include "ui/face/FaceLabel.h"
 #include "ui/face/KnobComponent.h"
 #include "ui/face/LCDDisplayComponent.h"
+#include "ui/frontpanel/EffectSlotPainter.h"
 #include "ui/frontpanel/PanelArrangement.h"
 #include "ui/pads/IPadContextActions.h"
 #include "ui/pads/ISampleLoadUI.h"
@@ -37,7 +37,6 @@
 namespace ovra
 {
 class EditHistory;
-class Effect;
 class EffectsController;
 class MasterStrip;
 class MixerGroups;
@@ -684,11 +683,6 @@ private:
     // Effect page pieces.
     bool effectChainOfMode(int& kind, int& index) const;
     juce::ValueTree slotAt(int kind, int index, int slot) const;
-    void refreshScratchEffect(const juce::ValueTree& slot, int type);
-    // Rows 1 to 3 of a filled slot: the effect, its parameters or sidechain, and the wet mix.
-    void drawEffectParameterRows(const juce::ValueTree& slot);
-    juce::String effectParameterRow(bool sidechainRow, int count, int selected) const;
-    int effectFaderPosition(int fader) const;
     void finishEffectEdit();
 
     // Set-up pieces.
@@ -785,9 +779,7 @@ private:
     std::unique_ptr<SaveProgressTimer> mSamplingVuTimer;
     ovra::MixerGroups* mMixerGroups = nullptr;
     ovra::MasterStrip* mMasterStrip = nullptr;
-    std::unique_ptr<ovra::Effect> mScratchEffect;
-    int mScratchEffectType = 0;
-    std::vector<ovra::EffectParamDescriptor> mScratchParams;
+    EffectSlotPainter mEffectSlotPainter;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MasterControlComponent)
 };
