@@ -42,10 +42,9 @@ MasterControlComponent::MasterControlComponent()
     addAndMakeVisible(*mLcd);
 
     const char* const keyIds[4] = {"tempo", "left", "right", "enter"};
-    std::unique_ptr<ButtonComponent>* keys[4] = {&mTempoButton, &mLeftButton, &mRightButton, &mEnterButton};
-    for (int key = 0; key < 4; ++key)
+    for (int key = 0; key < static_cast<int>(mKeys.size()); ++key)
     {
-        auto& button = *keys[key];
+        auto& button = mKeys[static_cast<size_t>(key)];
         button = makePanelButton(juce::String("button-") + keyIds[key]);
         button->onPress = [this, key] { onNavButton(key); };
         addAndMakeVisible(*button);
@@ -293,11 +292,9 @@ void MasterControlComponent::setMidiAssignController(ovra::MidiAssignController*
 {
     using ovra::ControlAddress;
     using ovra::ControlFamily;
-    ButtonComponent* keys[4] = {mTempoButton.get(), mLeftButton.get(), mRightButton.get(),
-                                mEnterButton.get()};
-    for (int key = 0; key < 4; ++key)
-        if (keys[key] != nullptr)
-            keys[key]->setAssignTarget(controller,
+    for (int key = 0; key < static_cast<int>(mKeys.size()); ++key)
+        if (auto* button = mKeys[static_cast<size_t>(key)].get())
+            button->setAssignTarget(controller,
                                        ControlAddress::positional(ControlFamily::button, 5 + key));
     for (int digit = 0; digit <= 9; ++digit)
         if (auto* button = mNumpadButtons[static_cast<size_t>(digit)].get())

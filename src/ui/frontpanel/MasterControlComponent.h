@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/LoadResult.h"
+#include "model/EffectChainTarget.h"
 #include "model/BankSwitchListener.h"
 #include "performance/PerformanceModeManager.h"
 #include "sequencer/SongEditViewModel.h"
@@ -403,7 +404,7 @@ public:
     void channelAssignDigit(int digit);
 
     // Effect slot page.
-    void drawEffectSlotPage(int targetKind, int targetIndex, const juce::String& title, bool multi);
+    void drawEffectSlotPage(ovra::EffectChainTarget target, int targetIndex, const juce::String& title, bool multi);
     void addBrowsedEffect();
     void removeSelectedEffect();
 
@@ -501,10 +502,10 @@ public:
 
     LCDDisplayComponent& lcd() noexcept { return *mLcd; }
     const LCDDisplayComponent& lcd() const noexcept { return *mLcd; }
-    ButtonComponent& tempoKey() noexcept { return *mTempoButton; }
-    ButtonComponent& leftKey() noexcept { return *mLeftButton; }
-    ButtonComponent& rightKey() noexcept { return *mRightButton; }
-    ButtonComponent& enterKey() noexcept { return *mEnterButton; }
+    ButtonComponent& tempoKey() noexcept { return *mKeys[tempoKeyNumber]; }
+    ButtonComponent& leftKey() noexcept { return *mKeys[leftKeyNumber]; }
+    ButtonComponent& rightKey() noexcept { return *mKeys[rightKeyNumber]; }
+    ButtonComponent& enterKey() noexcept { return *mKeys[enterKeyNumber]; }
     ButtonComponent& numpadButton(int digit) noexcept { return *mNumpadButtons[static_cast<size_t>(digit)]; }
     KnobComponent& mixVolumeKnob() noexcept { return *mMixVolumeKnob; }
     KnobComponent& metronomeVolumeKnob() noexcept { return *mMetronomeKnob; }
@@ -681,8 +682,8 @@ private:
     void resetPendingMenu();
 
     // Effect page pieces.
-    bool effectChainOfMode(int& kind, int& index) const;
-    juce::ValueTree slotAt(int kind, int index, int slot) const;
+    bool effectChainOfMode(ovra::EffectChainTarget& target, int& index) const;
+    juce::ValueTree slotAt(ovra::EffectChainTarget target, int index, int slot) const;
     void finishEffectEdit();
 
     // Set-up pieces.
@@ -740,10 +741,8 @@ private:
     SectionTitle mSectionTitle{"Master Control"};
     juce::ImageButton mSettingsButton;
     std::unique_ptr<LCDDisplayComponent> mLcd;
-    std::unique_ptr<ButtonComponent> mTempoButton;
-    std::unique_ptr<ButtonComponent> mLeftButton;
-    std::unique_ptr<ButtonComponent> mRightButton;
-    std::unique_ptr<ButtonComponent> mEnterButton;
+    // The function row, by key number (tempoKeyNumber .. enterKeyNumber).
+    std::array<std::unique_ptr<ButtonComponent>, PanelArrangement::keyCount> mKeys;
     std::array<std::unique_ptr<ButtonComponent>, 10> mNumpadButtons;
     std::unique_ptr<KnobComponent> mMixVolumeKnob;
     std::unique_ptr<KnobComponent> mMetronomeKnob;

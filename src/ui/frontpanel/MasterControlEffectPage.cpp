@@ -16,41 +16,19 @@
 
 namespace ovra::ui
 {
-namespace
+bool MasterControlComponent::effectChainOfMode(ovra::EffectChainTarget& target, int& index) const
 {
-ovra::EffectChainTarget targetOfKind(int kind)
-{
-    switch (kind)
-    {
-        case 1:
-            return ovra::EffectChainTarget::Group;
-        case 2:
-            return ovra::EffectChainTarget::Master;
-        default:
-            return ovra::EffectChainTarget::Pad;
-    }
-}
-} // namespace
-
-bool MasterControlComponent::effectChainOfMode(int& kind, int& index) const
-{
-    if (mPerformance == nullptr)
-        return false;
-    ovra::EffectChainTarget target{};
-    if (!mPerformance->effectChainTargetForMode(target, index))
-        return false;
-    kind = target == ovra::EffectChainTarget::Master ? 2 : (target == ovra::EffectChainTarget::Group ? 1 : 0);
-    return true;
+    return mPerformance != nullptr && mPerformance->effectChainTargetForMode(target, index);
 }
 
-juce::ValueTree MasterControlComponent::slotAt(int kind, int index, int slot) const
+juce::ValueTree MasterControlComponent::slotAt(ovra::EffectChainTarget target, int index, int slot) const
 {
     if (mEffects == nullptr)
         return {};
-    return mEffects->findSlotAt(targetOfKind(kind), index, slot);
+    return mEffects->findSlotAt(target, index, slot);
 }
 
-void MasterControlComponent::drawEffectSlotPage(int targetKind, int targetIndex, const juce::String& title,
+void MasterControlComponent::drawEffectSlotPage(ovra::EffectChainTarget target, int targetIndex, const juce::String& title,
                                                 bool multi)
 {
     EffectSlotView view;
@@ -63,7 +41,7 @@ void MasterControlComponent::drawEffectSlotPage(int targetKind, int targetIndex,
         view.over = EffectSlotView::Over::removePrompt;
     view.browseIndex = mPages.effectBrowser.index();
     if (view.over != EffectSlotView::Over::browser)
-        view.slot = slotAt(targetKind, targetIndex, view.selectedSlot);
+        view.slot = slotAt(target, targetIndex, view.selectedSlot);
     if (mPerformance != nullptr)
     {
         for (int fader = 0; fader < static_cast<int>(view.faderPositions.size()); ++fader)
@@ -83,14 +61,14 @@ void MasterControlComponent::finishEffectEdit()
 void MasterControlComponent::addBrowsedEffect()
 {
     closePage(Page::effectBrowser);
-    int kind = 0;
+    auto target = ovra::EffectChainTarget::Pad;
     int index = 0;
     const auto& order = ovra::effectMenuOrder();
-    if (mEffects != nullptr && effectChainOfMode(kind, index) && mPages.effectBrowser.index() >= 0 &&
+    if (mEffects != nullptr && effectChainOfMode(target, index) && mPages.effectBrowser.index() >= 0 &&
         mPages.effectBrowser.index() < static_cast<int>(order.size()))
     {
         const auto id =
-            mEffects->addEffect(targetOfKind(kind), index,
+            mEffects->addEffect(target, index,
                                 static_cast<ovra::EffectType>(order[static_cast<size_t>(mPages.effectBrowser.index())]),
                                 mPerformance->getSelectedEffectSlot());
         if (id != 0)
@@ -103,13 +81,13 @@ void MasterControlComponent::removeSelectedEffect()
 {
     closePage(Page::effectRemovePrompt);
     setPendingPrompt(false);
-    int kind = 0;
+    auto target = ovra::EffectChainTarget::Pad;
     int index = 0;
-    if (mEffects != nullptr && effectChainOfMode(kind, index))
+    if (mEffects != nullptr && effectChainOfMode(target, index))
     {
-        const auto slot = slotAt(kind, index, mPerformance->getSelectedEffectSlot());
+        const auto slot = slotAt(target, index, mPerformance->getSelectedEffectSlot());
         if (slot.isValid())
-            mEffects->removeEffect(targetOfKind(kind), index,
+            mEffects->removeEffect(target, index,
                                    ovra::toInt64Saturating(slot.getProperty(ovra::ids::effectInstanceId)));
     }
     finishEffectEdit();

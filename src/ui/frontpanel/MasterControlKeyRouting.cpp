@@ -62,10 +62,10 @@ frontpanel::PanelKeyFacts MasterControlComponent::keyFacts() const
         const auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
         facts.selectedPadInMulti = multi != nullptr && multi->getActiveMode() != 0;
     }
-    int kind = 0;
+    auto target = ovra::EffectChainTarget::Pad;
     int index = 0;
-    if (mPerformance != nullptr && mEffects != nullptr && effectChainOfMode(kind, index))
-        facts.effectSlot = slotAt(kind, index, mPerformance->getSelectedEffectSlot()).isValid()
+    if (mPerformance != nullptr && mEffects != nullptr && effectChainOfMode(target, index))
+        facts.effectSlot = slotAt(target, index, mPerformance->getSelectedEffectSlot()).isValid()
                                ? Facts::EffectSlot::filled
                                : Facts::EffectSlot::empty;
     facts.menuOpen = isMenuOpen();
@@ -434,8 +434,8 @@ void MasterControlComponent::closeOpenMenu()
 
 void MasterControlComponent::setArrowAutoRepeat(bool on)
 {
-    mLeftButton->setAutoRepeat(on, repeatDelayMs, repeatIntervalMs);
-    mRightButton->setAutoRepeat(on, repeatDelayMs, repeatIntervalMs);
+    leftKey().setAutoRepeat(on, repeatDelayMs, repeatIntervalMs);
+    rightKey().setAutoRepeat(on, repeatDelayMs, repeatIntervalMs);
 }
 
 void MasterControlComponent::cancelEverythingForSegmentPrompt()

@@ -24,10 +24,8 @@ void MasterControlComponent::resized()
 {
     mArrangement = PanelArrangement::of(getWidth(), getHeight(), mPortrait, mLargeLabels, mPortraitKnobMax);
     mLcd->setBounds(mArrangement.lcd);
-    ButtonComponent* keys[PanelArrangement::keyCount] = {mTempoButton.get(), mLeftButton.get(), mRightButton.get(),
-                                                         mEnterButton.get()};
-    for (size_t i = 0; i < std::size(keys); ++i)
-        keys[i]->setBounds(mArrangement.keys[i]);
+    for (size_t key = 0; key < mKeys.size(); ++key)
+        mKeys[key]->setBounds(mArrangement.keys[key]);
     if (mArrangement.mixKnob)
         mMixVolumeKnob->setBounds(*mArrangement.mixKnob);
     if (mArrangement.metronomeKnob)
@@ -106,7 +104,7 @@ std::vector<ovra::ui::FaceLabel> MasterControlComponent::faceLabels() const
     // Function-row captions, in the band of the function row under the buttons (the buttons sit
     // at the row's top and would hide a caption drawn there); the arrows between are drawn.
     const int columnWidth = juce::jmax(0, w - 56) / 4;
-    const int bandTop = mTempoButton->getBottom();
+    const int bandTop = mKeys[tempoKeyNumber]->getBottom();
     const int bandHeight = bigText ? 22 : 20;
     for (const int i : {0, 3})
         add(outerKeyCaptions[i == 0 ? 0 : 1], {28 + i * columnWidth, bandTop, columnWidth, bandHeight},
@@ -163,7 +161,7 @@ void MasterControlComponent::paint(juce::Graphics& g)
 
     // The arrows of the function row's middle keys.
     const int columnWidth = juce::jmax(0, w - 56) / 4;
-    const int bandTop = mTempoButton->getBottom();
+    const int bandTop = mKeys[tempoKeyNumber]->getBottom();
     for (const int i : {1, 2})
     {
         const int side = bigText ? 18 : 15;

@@ -171,17 +171,17 @@ void MasterControlComponent::drawFilterPage()
 
 void MasterControlComponent::drawMasterFxPage()
 {
-    drawEffectSlotPage(2, 0, "Master FX", false);
+    drawEffectSlotPage(ovra::EffectChainTarget::Master, 0, "Master FX", false);
 }
 
 void MasterControlComponent::drawPadFxPage()
 {
     if (mPadManager == nullptr)
-        return drawEffectSlotPage(0, 0, "Pad FX", false);
+        return drawEffectSlotPage(ovra::EffectChainTarget::Pad, 0, "Pad FX", false);
     const int selected = mPadManager->getSelectedPad();
     const int pad = sourceViewPad(true);
     const bool multi = pad != selected;
-    drawEffectSlotPage(0, pad, "Pad " + padLabel(pad) + " FX", multi);
+    drawEffectSlotPage(ovra::EffectChainTarget::Pad, pad, "Pad " + padLabel(pad) + " FX", multi);
 }
 
 //==============================================================================
