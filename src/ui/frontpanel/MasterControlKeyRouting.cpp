@@ -46,6 +46,8 @@ bool MasterControlComponent::isAnyModalPanelOpen() const
 
 frontpanel::PanelKeyFacts MasterControlComponent::keyFacts() const
 {
+    // Asked on every press and every numpad follow tick: a fact that costs a look-up is gathered
+    // only in the state that reads it.
     using Facts = frontpanel::PanelKeyFacts;
     Facts facts;
     facts.songEditorActive = mSongEditor != nullptr && mSongEditor->active;
@@ -53,9 +55,11 @@ frontpanel::PanelKeyFacts MasterControlComponent::keyFacts() const
     facts.faderMode = faderMode();
     facts.screenModeAttached = mScreenMode != nullptr;
     facts.clockSourceExternal = isClockSourceExternal();
-    facts.externalClockRunning = services.sequence.isExternalClockActive && services.sequence.isExternalClockActive();
-    facts.machineMode = services.sequence.getSp1200Mode && services.sequence.getSp1200Mode() != 0;
-    if (mPadManager != nullptr)
+    facts.externalClockRunning = mPages.tempo.isActive() && services.sequence.isExternalClockActive &&
+                                 services.sequence.isExternalClockActive();
+    facts.machineMode = facts.faderMode == FaderMode::swingScreen && services.sequence.getSp1200Mode &&
+                        services.sequence.getSp1200Mode() != 0;
+    if (mPadManager != nullptr && facts.faderMode == FaderMode::truncateMode)
     {
         const int pad = mPadManager->getSelectedPad();
         facts.selectedPadHasSample = padSampleIdText(mPadManager, pad).isNotEmpty();
@@ -64,7 +68,8 @@ frontpanel::PanelKeyFacts MasterControlComponent::keyFacts() const
     }
     auto target = ovra::EffectChainTarget::Pad;
     int index = 0;
-    if (mPerformance != nullptr && mEffects != nullptr && effectChainOfMode(target, index))
+    if ((facts.faderMode == FaderMode::masterEffectsMode || facts.faderMode == FaderMode::padEffectsMode) &&
+        mEffects != nullptr && effectChainOfMode(target, index))
         facts.effectSlot = slotAt(target, index, mPerformance->getSelectedEffectSlot()).isValid()
                                ? Facts::EffectSlot::filled
                                : Facts::EffectSlot::empty;
@@ -75,7 +80,7 @@ frontpanel::PanelKeyFacts MasterControlComponent::keyFacts() const
         facts.pendingItem = Facts::PendingItem::exitMulti;
     facts.highlightConfirms = mMenuNav != nullptr && mMenuNav->highlightedItemFlag();
     facts.menuDigitsTyped = mMenuNav != nullptr && mMenuNav->numpad().getDigitCount() != 0;
-    facts.mixesExist = mixesTree().isValid();
+    facts.mixesExist = isPageOpen(Page::mixSelect) && mixesTree().isValid();
     facts.projectListBusy = mProjectListBusy;
     facts.multiPitchPage = mPages.multi.kind == SetupItem::multiPitchItem;
     return facts;
