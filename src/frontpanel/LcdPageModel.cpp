@@ -274,4 +274,26 @@ void ListPage::step(int direction) noexcept
     mSelected = direction < 0 ? juce::jmax(0, mSelected - 1) : juce::jmin(juce::jmax(0, mCount - 1), mSelected + 1);
     showSelected();
 }
+//==============================================================================
+void MixListPage::step(int step, int count) noexcept
+{
+    if (count <= 0)
+        return;
+    if (step > 0)
+        mHighlight = mHighlight < -1 ? 0 : juce::jmin(mHighlight + 1, count - 1);
+    else
+        mHighlight = mHighlight > 0 ? juce::jmin(mHighlight - 1, count - 1) : 0;
+}
+
+int MixListPage::keepWithin(int count) noexcept
+{
+    mHighlight = juce::jlimit(0, juce::jmax(0, count - 1), mHighlight);
+    return mHighlight;
+}
+
+void EffectBrowserPage::step(int step, int count) noexcept
+{
+    if (count > 0)
+        mIndex = ((mIndex + step) % count + count) % count;
+}
 } // namespace ovra::frontpanel

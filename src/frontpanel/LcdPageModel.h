@@ -1,11 +1,13 @@
 #pragma once
 
 #include "frontpanel/HistoryPages.h"
+#include "frontpanel/KeyRoute.h"
 #include "frontpanel/LcdCell.h"
 #include "frontpanel/PadPages.h"
 #include "frontpanel/PanelPage.h"
 #include "frontpanel/SamplingPages.h"
 #include "frontpanel/SegmentPrompts.h"
+#include "frontpanel/TapTempoMeter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -215,8 +217,66 @@ private:
     int mCount = 0;
 };
 
+// The multi-mode page while it is open: the set-up item it shows (0 while closed), the bank it
+// acts on and the scale highlighted on the multi-pitch page.
+struct MultiModePage
+{
+    int kind = 0;
+    int bank = -1;
+    int pitchChoice = 0;
+
+    void open(int item, int pageBank) noexcept
+    {
+        kind = item;
+        bank = pageBank;
+    }
+    void close() noexcept
+    {
+        kind = 0;
+        bank = -1;
+    }
+};
+
+// The highlighted stored mix of the mix list (-1 and below: none yet).
+class MixListPage
+{
+public:
+    void start() noexcept { mHighlight = 0; }
+    // The next (step > 0) or previous of count mixes, stopping at the ends; a list with no
+    // mixes keeps its highlight.
+    void step(int step, int count) noexcept;
+    // The highlight kept among count mixes (the list shrank), at least the first.
+    int keepWithin(int count) noexcept;
+    int highlight() const noexcept { return mHighlight; }
+
+private:
+    int mHighlight = 0;
+};
+
+// The effect the browser of the effect fader modes shows, among count effects in a ring.
+class EffectBrowserPage
+{
+public:
+    void start() noexcept { mIndex = 0; }
+    void step(int step, int count) noexcept;
+    int index() const noexcept { return mIndex; }
+
+private:
+    int mIndex = 0;
+};
+
 struct LcdPageModel
 {
+    // Where a function key (tempoKey .. enterKey) or a numpad digit goes and what it does there.
+    KeyRoute routeKey(int key, const PanelKeyFacts& facts) const;
+    KeyRoute routeDigit(int digit, const PanelKeyFacts& facts) const;
+    // Whether the numpad's digits are taken (the portrait numpad shows for them).
+    bool takesNumpad(const PanelKeyFacts& facts) const;
+    // The home page shows with nothing over it: a released 0 or 1 is typed there.
+    bool isAtRest(const PanelKeyFacts& facts) const;
+    // A page waits for an answer or a value (the home page and a menu's list do not).
+    bool holdsModalPanel(const PanelKeyFacts& facts) const;
+
     // The pages and prompts open over the home page, a menu or a fader page.
     OpenPages openPages;
     // The load page's projects, the mapping devices and the undo history.
@@ -239,5 +299,27 @@ struct LcdPageModel
     UndoHistoryPage undoHistory;
     // The MIDI mapping pages' devices or sources.
     MappingListPage mapping;
+    MultiModePage multi;
+    MixListPage mixList;
+    EffectBrowserPage effectBrowser;
+    // The save page's chosen option and the MIDI clock page's row (0 or 1).
+    int saveOption = 0;
+    int clockRow = 0;
+    // The pads the normalize and resample prompts ask about (-1 while closed).
+    int normalizePad = -1;
+    int resamplePad = -1;
+    // The load page's project files, and whether the load it starts discards the changes asked
+    // about first.
+    juce::Array<juce::File> projectFiles;
+    bool discardAfterLoad = false;
+    // The export progress page's title and detail.
+    juce::String exportTitle;
+    juce::String exportDetail;
+    // The home page's tempo taps.
+    TapTempoMeter tapMeter;
+
+private:
+    // What a key or digit (digit, or -1 for a key) does on the open page that takes it.
+    KeyRoute routePageAction(Page page, PageAction action, int digit, const PanelKeyFacts& facts) const;
 };
 } // namespace ovra::frontpanel

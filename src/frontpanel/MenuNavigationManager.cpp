@@ -44,20 +44,20 @@ EntryRange entryRangeOf(const MenuNavigationManager::Menu& menu)
 
 MenuNavigationManager::MenuNavigationManager()
 {
-    mMenus[0] = makeMenu(setupMenu, "Set-up Function?", 10,
+    mMenus[0] = makeMenu(setupMenu, "Set-up Function?", multiChopItem,
                          {
-                             {10, "Multi-Chop", {}, false},
-                             {11, "Multi-Pitch", {}, false},
-                             {12, "Multi-Level", {}, false},
-                             {13, "Exit Multi", {}, true},
-                             {14, "Filters", "Access Filters?", true},
-                             {15, "Master FX", "Access Master FX?", true},
-                             {16, "Per-Pad FX", "Access Per-Pad FX?", true},
-                             {17, "Channel Assign", "Assign Channels?", true},
-                             {18, "Envelope", "Access Envelope?", true},
-                             {19, "Truncate", "Truncate Pad?", true},
-                             {20, "Delete Sound", {}, true},
-                             {21, "SP-1200 Mode", {}, false},
+                             {multiChopItem, "Multi-Chop", {}, false},
+                             {multiPitchItem, "Multi-Pitch", {}, false},
+                             {multiLevelItem, "Multi-Level", {}, false},
+                             {exitMultiItem, "Exit Multi", {}, true},
+                             {filtersItem, "Filters", "Access Filters?", true},
+                             {masterEffectsItem, "Master FX", "Access Master FX?", true},
+                             {padEffectsItem, "Per-Pad FX", "Access Per-Pad FX?", true},
+                             {channelAssignItem, "Channel Assign", "Assign Channels?", true},
+                             {envelopeItem, "Envelope", "Access Envelope?", true},
+                             {truncateItem, "Truncate", "Truncate Pad?", true},
+                             {deleteSoundItem, "Delete Sound", {}, true},
+                             {machineModeItem, "SP-1200 Mode", {}, false},
                          });
     mMenus[1] = makeMenu(diskMenu, "Disk Function?", 1,
                          {
@@ -79,13 +79,13 @@ MenuNavigationManager::MenuNavigationManager()
                          });
     mMenus[2] = makeMenu(midiMenu, "MIDI Function?", 1,
                          {
-                             {1, "MIDI Assign", {}, false},
-                             {2, "Save Mapping", {}, false},
-                             {3, "Load Mapping", {}, false},
-                             {4, "Clear Mapping", {}, false},
-                             {5, "MIDI Sync", {}, false},
+                             {midiAssignItem, "MIDI Assign", {}, false},
+                             {saveMappingItem, "Save Mapping", {}, false},
+                             {loadMappingItem, "Load Mapping", {}, false},
+                             {clearMappingItem, "Clear Mapping", {}, false},
+                             {midiSyncItem, "MIDI Sync", {}, false},
                          });
-    mMenus[2].items.push_back({6, "Bluetooth MIDI", {}, false});
+    mMenus[2].items.push_back({bluetoothMidiItem, "Bluetooth MIDI", {}, false});
     mMenus[2].maxNumber = static_cast<int>(mMenus[2].items.size());
     mMenus[3] = makeMenu(sampleMenu, "Sample Mode", 1,
                          {

@@ -47,6 +47,34 @@ public:
         undoHistoryItem = 15,
     };
 
+    // The set-up menu's items, by the number the user types.
+    enum SetupItem : int
+    {
+        multiChopItem = 10,
+        multiPitchItem = 11,
+        multiLevelItem = 12,
+        exitMultiItem = 13,
+        filtersItem = 14,
+        masterEffectsItem = 15,
+        padEffectsItem = 16,
+        channelAssignItem = 17,
+        envelopeItem = 18,
+        truncateItem = 19,
+        deleteSoundItem = 20,
+        machineModeItem = 21,
+    };
+
+    // The MIDI menu's items, by the number the user types.
+    enum MidiItem : int
+    {
+        midiAssignItem = 1,
+        saveMappingItem = 2,
+        loadMappingItem = 3,
+        clearMappingItem = 4,
+        midiSyncItem = 5,
+        bluetoothMidiItem = 6,
+    };
+
     struct MenuItem
     {
         int number = 0;

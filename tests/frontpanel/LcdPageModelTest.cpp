@@ -404,3 +404,37 @@ TEST(LcdPageModelList, AShorterListKeepsTheSelectionOnItsLastEntryAndShown)
     list.start(2);
     EXPECT_EQ(list.selected(), 0);
 }
+
+TEST(LcdPageModelLists, TheMixListStopsAtItsEndsAndTheEffectBrowserGoesRound)
+{
+    struct StepCase
+    {
+        int start;
+        int step;
+        int count;
+        int mix;
+        int effect;
+    };
+    const StepCase cases[] = {
+        {0, 1, 3, 1, 1},   {2, 1, 3, 2, 0},  {0, -1, 3, 0, 2}, {1, -1, 3, 0, 0},
+        {0, 1, 0, 0, 0},   {0, -1, 0, 0, 0}, {2, -1, 1, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        ovra::frontpanel::MixListPage mixes;
+        ovra::frontpanel::EffectBrowserPage effects;
+        for (int i = 0; i < c.start; ++i)
+        {
+            mixes.step(1, 3);
+            effects.step(1, 3);
+        }
+        mixes.step(c.step, c.count);
+        effects.step(c.step, c.count);
+        EXPECT_EQ(mixes.highlight(), c.mix) << c.start << " " << c.step << " of " << c.count;
+        EXPECT_EQ(effects.index(), c.effect) << c.start << " " << c.step << " of " << c.count;
+    }
+    ovra::frontpanel::MixListPage shrunk;
+    shrunk.step(1, 5);
+    shrunk.step(1, 5);
+    EXPECT_EQ(shrunk.keepWithin(2), 1) << "the highlight stays on the last of a shorter list";
+}

@@ -4,7 +4,6 @@
 
 #include "controls/ControlAddress.h"
 #include "controls/assign/MidiAssignController.h"
-#include "effects/Effect.h"
 #include "model/EditHistory.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
@@ -34,35 +33,18 @@ std::unique_ptr<ButtonComponent> makePanelButton(const juce::String& id)
 MasterControlComponent::MasterControlComponent()
     : mPadAnalysis(std::make_unique<ovra::PadAnalysisController>())
 {
-    mFunctionLabels = {"Tempo", juce::String::charToString(0x25C4), juce::String::charToString(0x25BA),
-                       "Enter"};
-    mKnobLabels = {"Mix\nVolume", "Metronome\nVolume"};
-
     setComponentID("masterControl");
     mSectionTitle.colour = ovra::ui::palette::legend;
     addAndMakeVisible(mSectionTitle);
-
-    const auto icon = invertedSettingsIcon();
-    mSettingsButton.setImages(false, true, true, icon, 1.0f, juce::Colours::transparentBlack, icon, 0.8f,
-                              juce::Colours::transparentBlack, icon, 0.6f, juce::Colours::transparentBlack);
-    mSettingsButton.setComponentID("masterControlSettingsButton");
-    mSettingsButton.setTitle("Settings");
-    mSettingsButton.setMouseClickGrabsKeyboardFocus(false);
-    mSettingsButton.onClick = [this]
-    {
-        if (onSettingsClicked)
-            onSettingsClicked();
-    };
-    addChildComponent(mSettingsButton);
+    addSettingsButton();
 
     mLcd = std::make_unique<LCDDisplayComponent>();
     addAndMakeVisible(*mLcd);
 
     const char* const keyIds[4] = {"tempo", "left", "right", "enter"};
-    std::unique_ptr<ButtonComponent>* keys[4] = {&mTempoButton, &mLeftButton, &mRightButton, &mEnterButton};
-    for (int key = 0; key < 4; ++key)
+    for (int key = 0; key < static_cast<int>(mKeys.size()); ++key)
     {
-        auto& button = *keys[key];
+        auto& button = mKeys[static_cast<size_t>(key)];
         button = makePanelButton(juce::String("button-") + keyIds[key]);
         button->onPress = [this, key] { onNavButton(key); };
         addAndMakeVisible(*button);
@@ -76,7 +58,27 @@ MasterControlComponent::MasterControlComponent()
         button->onRelease = [this, digit] { onNumpadRelease(digit); };
         addAndMakeVisible(*button);
     }
+    addKnobs();
+}
 
+void MasterControlComponent::addSettingsButton()
+{
+    const auto icon = invertedSettingsIcon();
+    mSettingsButton.setImages(false, true, true, icon, 1.0f, juce::Colours::transparentBlack, icon, 0.8f,
+                              juce::Colours::transparentBlack, icon, 0.6f, juce::Colours::transparentBlack);
+    mSettingsButton.setComponentID("masterControlSettingsButton");
+    mSettingsButton.setTitle("Settings");
+    mSettingsButton.setMouseClickGrabsKeyboardFocus(false);
+    mSettingsButton.onClick = [this]
+    {
+        if (onSettingsClicked)
+            onSettingsClicked();
+    };
+    addChildComponent(mSettingsButton);
+}
+
+void MasterControlComponent::addKnobs()
+{
     mMixVolumeKnob = std::make_unique<KnobComponent>();
     mMixVolumeKnob->setComponentID("knob-mix-volume");
     mMixVolumeKnob->onValueChange = [this]
@@ -259,7 +261,7 @@ void MasterControlComponent::changeListenerCallback(juce::ChangeBroadcaster* sou
     if (mEditHistory == nullptr || source != mEditHistory || mPerformance == nullptr)
         return;
     const int mode = mPerformance->getMode();
-    if (mode != 8 && mode != 9)
+    if (mode != FaderMode::masterEffectsMode && mode != FaderMode::padEffectsMode)
         return;
     // Selecting the slot again resets its parameter page, resynchronises the faders and tells
     // the performance section.
@@ -290,11 +292,9 @@ void MasterControlComponent::setMidiAssignController(ovra::MidiAssignController*
 {
     using ovra::ControlAddress;
     using ovra::ControlFamily;
-    ButtonComponent* keys[4] = {mTempoButton.get(), mLeftButton.get(), mRightButton.get(),
-                                mEnterButton.get()};
-    for (int key = 0; key < 4; ++key)
-        if (keys[key] != nullptr)
-            keys[key]->setAssignTarget(controller,
+    for (int key = 0; key < static_cast<int>(mKeys.size()); ++key)
+        if (auto* button = mKeys[static_cast<size_t>(key)].get())
+            button->setAssignTarget(controller,
                                        ControlAddress::positional(ControlFamily::button, 5 + key));
     for (int digit = 0; digit <= 9; ++digit)
         if (auto* button = mNumpadButtons[static_cast<size_t>(digit)].get())
@@ -306,32 +306,6 @@ void MasterControlComponent::setMidiAssignController(ovra::MidiAssignController*
 }
 
 //==============================================================================
-bool MasterControlComponent::wantsNumpad() const
-{
-    if (mSongEditor != nullptr && mSongEditor->active)
-        return true;
-    if (isPageOpen(Page::mixSelect))
-        return false;
-    if (mPages.confirm.isOpen())
-        return true;
-    if (const auto page = mPages.openPages.keyPage())
-        return OpenPages::takesNumpad(*page);
-    const int mode = faderMode();
-    if (mode == 5)
-        return true;
-    if (mode == 8 || mode == 9)
-        return false;
-    if (mode == 10)
-        return mPages.sampling.takesNumpad();
-    if (mPages.tempo.isActive())
-        return true;
-    if (mode >= 11 && mode <= 15)
-        return mode == 14 && (!services.sequence.getSp1200Mode || services.sequence.getSp1200Mode() == 0);
-    if (isMenuOpen())
-        return mode != 4 && mode != 6 && mode != 7;
-    return false;
-}
-
 bool MasterControlComponent::isMenuOpen() const
 {
     return mMenuNav != nullptr &&

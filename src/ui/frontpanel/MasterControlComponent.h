@@ -1,10 +1,12 @@
 #pragma once
 
-#include "effects/EffectParamDescriptor.h"
 #include "engine/LoadResult.h"
+#include "model/EffectChainTarget.h"
 #include "model/BankSwitchListener.h"
 #include "performance/PerformanceModeManager.h"
 #include "sequencer/SongEditViewModel.h"
+#include "ui/frontpanel/EffectSlotPainter.h"
+#include "ui/frontpanel/PanelArrangement.h"
 #include "ui/kit/ButtonComponent.h"
 #include "ui/kit/FaceLabel.h"
 #include "ui/kit/KnobComponent.h"
@@ -19,6 +21,7 @@
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/NumpadInputManager.h"
 #include "frontpanel/PageRows.h"
+#include "frontpanel/PerformanceModeState.h"
 #include "frontpanel/SamplingPages.h"
 #include "frontpanel/ScreenModeManager.h"
 #include "frontpanel/SyncPages.h"
@@ -35,7 +38,6 @@
 namespace ovra
 {
 class EditHistory;
-class Effect;
 class EffectsController;
 class MasterStrip;
 class MixerGroups;
@@ -58,11 +60,11 @@ struct PadSampleEditContext;
 
 // The master control panel of the drawn machine: the section "Master Control" with the 4 x 20
 // LCD, the Tempo, left, right and Enter keys, the numpad, the mix and metronome volume knobs
-// and (with large labels) a settings button. Which pages and prompts are open, the typed numbers,
-// the erase and copy prompts and the sampling pages live in its page model
-// (frontpanel::LcdPageModel), which says which page takes a key and what the key does there; the
-// rest of the pages' state is still held as plain members. refreshLcd draws the page the state
-// selects. It keeps no model of its own: it reads and edits the project through the attached
+// and (with large labels) a settings button. The pages' state (which pages and prompts are open,
+// the typed numbers, the lists' selections, the erase, copy, multi-mode and sampling pages) lives
+// in its page model (frontpanel::LcdPageModel), which also says where a key goes and what it does
+// there; the panel gathers what the model needs to know, performs its answer and draws the page
+// the state selects (refreshLcd). It keeps no model of its own: it reads and edits the project through the attached
 // models and the edit history, and reaches the rest of the program through its service records
 // below (an empty function does nothing).
 // The members and operations are split over files by page. Message thread only.
@@ -95,6 +97,9 @@ public:
     using Page = ovra::frontpanel::Page;
     using PageAction = ovra::frontpanel::PageAction;
     using OpenPages = ovra::frontpanel::OpenPages;
+    using FaderMode = ovra::frontpanel::PerformanceModeState::Mode;
+    using SetupItem = ovra::frontpanel::MenuNavigationManager::SetupItem;
+    using MidiItem = ovra::frontpanel::MenuNavigationManager::MidiItem;
 
     MasterControlComponent();
     ~MasterControlComponent() override;
@@ -399,7 +404,7 @@ public:
     void channelAssignDigit(int digit);
 
     // Effect slot page.
-    void drawEffectSlotPage(int targetKind, int targetIndex, const juce::String& title, bool multi);
+    void drawEffectSlotPage(ovra::EffectChainTarget target, int targetIndex, const juce::String& title, bool multi);
     void addBrowsedEffect();
     void removeSelectedEffect();
 
@@ -497,10 +502,10 @@ public:
 
     LCDDisplayComponent& lcd() noexcept { return *mLcd; }
     const LCDDisplayComponent& lcd() const noexcept { return *mLcd; }
-    ButtonComponent& tempoKey() noexcept { return *mTempoButton; }
-    ButtonComponent& leftKey() noexcept { return *mLeftButton; }
-    ButtonComponent& rightKey() noexcept { return *mRightButton; }
-    ButtonComponent& enterKey() noexcept { return *mEnterButton; }
+    ButtonComponent& tempoKey() noexcept { return *mKeys[tempoKeyNumber]; }
+    ButtonComponent& leftKey() noexcept { return *mKeys[leftKeyNumber]; }
+    ButtonComponent& rightKey() noexcept { return *mKeys[rightKeyNumber]; }
+    ButtonComponent& enterKey() noexcept { return *mKeys[enterKeyNumber]; }
     ButtonComponent& numpadButton(int digit) noexcept { return *mNumpadButtons[static_cast<size_t>(digit)]; }
     KnobComponent& mixVolumeKnob() noexcept { return *mMixVolumeKnob; }
     KnobComponent& metronomeVolumeKnob() noexcept { return *mMetronomeKnob; }
@@ -515,31 +520,10 @@ public:
     // Which pages and prompts are open over the home page, a menu or a fader page.
     bool isPageOpen(Page page) const noexcept { return mPages.openPages.isOpen(page); }
     bool mMixKnobDragging = false;
-    // Home page.
-    frontpanel::TapTempoMeter mTapMeter;
-    // Pad pages.
-    int mNormalizePad = -1;
-    // Multi-mode page.
-    int mMultiPageKind = 0;
-    int mMultiPageBank = -1;
-    int mMultiPitchChoice = 0;
-    // Effect slot page.
-    int mEffectBrowseIndex = 0;
-    // Pages of the menus (mixes, disk, history, MIDI, sampling, pad actions).
-    int mMixHighlight = 0;
-    int mSaveOption = 0;
-    bool mProjectListBusy = false;
-    int mClockPageRow = 0;
     int mDeletePad = -1;
     bool mDeletePromptFromMenu = false;
-    int mResamplePad = -1;
+    bool mProjectListBusy = false;
     bool mSelectingNow = false;
-
-    // Disk, history and mapping pages.
-    juce::Array<juce::File> mProjectFiles;
-    bool mDiscardAfterLoad = false;
-    juce::String mExportTitle;
-    juce::String mExportDetail;
 
     //==============================================================================
     // Listener operations.
@@ -639,22 +623,30 @@ private:
     void onSamplingTempoKey();
     void fileSamplingDone(bool ok, const juce::String& error);
     void startSamplingVuTimer();
-    // Routing.
-    bool routeSongEditorKey(int key);
-    // What a key or digit does on the open page the model names (digit is the typed one, or -1).
-    void runPageAction(Page page, PageAction action, int digit);
-    void runMixSelectAction(PageAction action);
-    void runEffectPageAction(Page page, PageAction action);
+    // Routing: what the panel knows at a press that the page model does not, and the model's
+    // answer performed, one family of verbs at a time (each answers whether it took the verb).
+    frontpanel::PanelKeyFacts keyFacts() const;
+    void performKeyRoute(const frontpanel::KeyRoute& route);
+    bool performPageVerb(const frontpanel::KeyRoute& route);
+    bool performPromptVerb(const frontpanel::KeyRoute& route);
+    bool performFaderVerb(const frontpanel::KeyRoute& route);
+    bool performEffectVerb(const frontpanel::KeyRoute& route);
+    void performPanelVerb(const frontpanel::KeyRoute& route);
+    void enterInSongEditor();
+    void closeMixList();
+    void openTruncatePrompt();
+    // The menu, the fader mode and a typed number give way to the tempo entry.
+    void leaveForTempoEntry();
+    void stepTempo(int step);
+    // The home page drops a typed number and follows the sequencer's segment and song.
+    void followHomePosition();
+    void stepHomeNumber(int step);
+    void typeHomeDigit(int digit);
     void openPage(Page page) noexcept { mPages.openPages.open(page); }
     void closePage(Page page) noexcept { mPages.openPages.close(page); }
     // Draws a page the model says the LCD shows.
     void drawPage(Page page);
-    bool routeFaderModeKey(int key);
-    void routeMenuOrHomeKey(int key);
-    bool routeFaderModeDigit(int digit);
-    void routeEffectModeDigit(int digit);
     void routeSamplingDigit(int digit);
-    void stepTempoByKey(int key);
 
     // Resets of the router and the pages.
     void abandonPadActionPrompts();
@@ -690,9 +682,8 @@ private:
     void resetPendingMenu();
 
     // Effect page pieces.
-    bool effectChainOfMode(int& kind, int& index) const;
-    juce::ValueTree slotAt(int kind, int index, int slot) const;
-    void refreshScratchEffect(const juce::ValueTree& slot, int type);
+    bool effectChainOfMode(ovra::EffectChainTarget& target, int& index) const;
+    juce::ValueTree slotAt(ovra::EffectChainTarget target, int index, int slot) const;
     void finishEffectEdit();
 
     // Set-up pieces.
@@ -712,7 +703,9 @@ private:
     void projectListDigit(int digit);
     void mappingListDigit(int digit);
     void undoHistoryDigit(int digit);
-    void navigateList(Page page, PageAction action, ovra::frontpanel::ListPage& list, bool busy);
+    // A digit a list page reads itself; its arrows, Enter (the digit 9) and Tempo.
+    void listPageDigit(Page page, int digit);
+    void navigateList(Page page, PageAction action);
     void drawClockPage();
     ovra::frontpanel::ClockPageState clockPageState() const;
     void closeMidiClockPage();
@@ -723,8 +716,8 @@ private:
     void stepSp1200Mode(int direction);
     void confirmDeleteSound();
     void confirmPadResample();
-    bool highlightsDeleteSound(const frontpanel::MenuNavigationManager* navigation) const;
-    bool highlightsSetupItem13(const frontpanel::MenuNavigationManager* navigation) const;
+    // The set-up item a yes/no answer waits on, or 0.
+    int pendingSetupItem() const;
     void selectHighlightedNow();
     void confirmExitMultiItem();
     void drawErasePage();
@@ -738,15 +731,9 @@ private:
     void enterTempoDigit(int digit);
     void commitTempoEntry();
 
-    // Arrangement pieces.
-    struct FunctionRow
-    {
-        juce::Rectangle<int> area;
-        int band = 32;
-        int columnWidth = 0;
-        int left = 28;
-    };
-    void placeFunctionButtons(const FunctionRow& row, int buttonWidth, int buttonHeight);
+    // Construction and arrangement pieces.
+    void addSettingsButton();
+    void addKnobs();
     static juce::Image invertedSettingsIcon();
 
     // Constructed first and destroyed last.
@@ -754,24 +741,17 @@ private:
     SectionTitle mSectionTitle{"Master Control"};
     juce::ImageButton mSettingsButton;
     std::unique_ptr<LCDDisplayComponent> mLcd;
-    std::unique_ptr<ButtonComponent> mTempoButton;
-    std::unique_ptr<ButtonComponent> mLeftButton;
-    std::unique_ptr<ButtonComponent> mRightButton;
-    std::unique_ptr<ButtonComponent> mEnterButton;
+    // The function row, by key number (tempoKeyNumber .. enterKeyNumber).
+    std::array<std::unique_ptr<ButtonComponent>, PanelArrangement::keyCount> mKeys;
     std::array<std::unique_ptr<ButtonComponent>, 10> mNumpadButtons;
     std::unique_ptr<KnobComponent> mMixVolumeKnob;
     std::unique_ptr<KnobComponent> mMetronomeKnob;
-    juce::StringArray mFunctionLabels;
-    juce::StringArray mKnobLabels;
 
     bool mLargeLabels = false;
     bool mPortrait = false;
     int mPortraitKnobMax = 50;
-    // Landscape knob row, kept for painting the captions.
-    juce::Rectangle<int> mKnobRow;
-    int mKnobAreaHalf = 0;
-    juce::Rectangle<int> mNumpadArea;
-    int mNumpadBand = 18;
+    // Where the children stand and the captions are painted, as resized last arranged them.
+    PanelArrangement mArrangement;
 
     frontpanel::MenuNavigationManager* mMenuNav = nullptr;
     frontpanel::ScreenModeManager* mScreenMode = nullptr;
@@ -798,9 +778,7 @@ private:
     std::unique_ptr<SaveProgressTimer> mSamplingVuTimer;
     ovra::MixerGroups* mMixerGroups = nullptr;
     ovra::MasterStrip* mMasterStrip = nullptr;
-    std::unique_ptr<ovra::Effect> mScratchEffect;
-    int mScratchEffectType = 0;
-    std::vector<ovra::EffectParamDescriptor> mScratchParams;
+    EffectSlotPainter mEffectSlotPainter;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MasterControlComponent)
 };

@@ -32,7 +32,7 @@ ovra::frontpanel::SavePageState MasterControlComponent::savePageState() const
     state.hasFile = services.disk.hasProjectFile && services.disk.hasProjectFile();
     state.dirty = services.disk.isProjectDirty && services.disk.isProjectDirty();
     state.offersSaveToDisk = static_cast<bool>(services.disk.saveProjectToDisk);
-    state.option = mSaveOption;
+    state.option = mPages.saveOption;
     return state;
 }
 
@@ -99,10 +99,10 @@ void MasterControlComponent::onProjectSaveFinished(bool ok, const juce::String& 
 void MasterControlComponent::startLoadProjectFlow()
 {
     mTransientTimer.reset();
-    mProjectFiles = services.disk.listProjectFiles ? services.disk.listProjectFiles() : juce::Array<juce::File>();
+    mPages.projectFiles = services.disk.listProjectFiles ? services.disk.listProjectFiles() : juce::Array<juce::File>();
     openPage(Page::projectList);
     mProjectListBusy = false;
-    mPages.projectList.start(mProjectFiles.size() + (services.disk.browseForProject ? 1 : 0));
+    mPages.projectList.start(mPages.projectFiles.size() + (services.disk.browseForProject ? 1 : 0));
     drawProjectListPage();
 }
 
@@ -113,7 +113,7 @@ void MasterControlComponent::drawProjectListPage()
     mLcd->clear();
     mLcd->setBlinking(false);
     const int browseRow = services.disk.browseForProject ? 1 : 0;
-    const int n = mProjectFiles.size() + browseRow;
+    const int n = mPages.projectFiles.size() + browseRow;
     mPages.projectList.setCount(n);
     if (n == 0)
     {
@@ -127,7 +127,7 @@ void MasterControlComponent::drawProjectListPage()
     juce::StringArray entries;
     if (browseRow == 1)
         entries.add("From Disk");
-    for (const auto& file : mProjectFiles)
+    for (const auto& file : mPages.projectFiles)
         entries.add(cutTo18(file.getFileNameWithoutExtension()));
     drawListRows(entries, mPages.projectList.selected(), mPages.projectList.top());
     if (services.disk.isProjectSaving && services.disk.isProjectSaving())
@@ -139,7 +139,7 @@ void MasterControlComponent::closeProjectList()
     closePage(Page::projectList);
     mProjectListBusy = false;
     mPages.projectList.start(0);
-    mProjectFiles.clear();
+    mPages.projectFiles.clear();
     refreshHomePage();
 }
 
@@ -148,7 +148,7 @@ void MasterControlComponent::projectListDigit(int digit)
     if (mProjectListBusy)
         return;
     using Action = ovra::frontpanel::ProjectListKey::Action;
-    const auto key = ovra::frontpanel::projectListKey(digit, mPages.projectList.selected(), mProjectFiles.size(),
+    const auto key = ovra::frontpanel::projectListKey(digit, mPages.projectList.selected(), mPages.projectFiles.size(),
                                                       static_cast<bool>(services.disk.browseForProject),
                                                       services.disk.isProjectSaving && services.disk.isProjectSaving());
     switch (key.action)
@@ -163,7 +163,7 @@ void MasterControlComponent::projectListDigit(int digit)
         return browse();
     }
     case Action::load:
-        return confirmThenLoad(mProjectFiles[key.fileIndex]);
+        return confirmThenLoad(mPages.projectFiles[key.fileIndex]);
     case Action::close:
         if (isPageOpen(Page::projectList))
             closeProjectList();
@@ -184,7 +184,7 @@ void MasterControlComponent::confirmThenLoad(const juce::File& file)
                               return;
                           // The document hears that the edits are given up only once the new
                           // project is in: a refused or failed load keeps them and their snapshot.
-                          panel->mDiscardAfterLoad = true;
+                          panel->mPages.discardAfterLoad = true;
                           panel->startLoad(file);
                       },
                       {});
@@ -213,7 +213,7 @@ void MasterControlComponent::openOnLaterMessage(const juce::File& file,
             if (!(panel->services.disk.*opener))
             {
                 panel->mProjectListBusy = false;
-                panel->mDiscardAfterLoad = false;
+                panel->mPages.discardAfterLoad = false;
                 return;
             }
             if (const auto refusal = (panel->services.disk.*opener)(file); refusal.isNotEmpty())
@@ -243,7 +243,7 @@ void MasterControlComponent::onLoadFinished(bool ok, const juce::String& text, i
                                             const juce::String& note1, const juce::String& note2)
 {
     mProjectListBusy = false;
-    const bool discard = std::exchange(mDiscardAfterLoad, false);
+    const bool discard = std::exchange(mPages.discardAfterLoad, false);
     if (!ok)
         return showFailureLines("Load failed", text, 3000);
     if (discard && services.disk.onChangesDiscarded)
@@ -262,8 +262,8 @@ void MasterControlComponent::onLoadFinished(bool ok, const juce::String& text, i
 void MasterControlComponent::onExportStarted(const juce::String& title, const juce::String& detail)
 {
     mTransientTimer.reset();
-    mExportTitle = title;
-    mExportDetail = detail;
+    mPages.exportTitle = title;
+    mPages.exportDetail = detail;
     openPage(Page::exportProgress);
     drawExportProgressPage();
     if (mExportProgressTimer == nullptr)
@@ -281,7 +281,7 @@ void MasterControlComponent::onExportStarted(const juce::String& title, const ju
 void MasterControlComponent::drawExportProgressPage()
 {
     drawPageRows(ovra::frontpanel::exportProgressRows(
-        mExportTitle, mExportDetail, services.disk.getExportCaptureState ? services.disk.getExportCaptureState() : -1,
+        mPages.exportTitle, mPages.exportDetail, services.disk.getExportCaptureState ? services.disk.getExportCaptureState() : -1,
         services.disk.getExportProgress ? services.disk.getExportProgress() : 0.0f));
 }
 

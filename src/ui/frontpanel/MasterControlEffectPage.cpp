@@ -3,8 +3,6 @@
 // and the remove prompt of an occupied one.
 #include "ui/frontpanel/MasterControlComponent.h"
 
-#include "effects/Effect.h"
-#include "effects/EffectFactory.h"
 #include "effects/EffectType.h"
 #include "effectcontrol/EffectsController.h"
 #include "model/EditHistory.h"
@@ -18,195 +16,60 @@
 
 namespace ovra::ui
 {
-namespace
+bool MasterControlComponent::effectChainOfMode(ovra::EffectChainTarget& target, int& index) const
 {
-ovra::EffectChainTarget targetOfKind(int kind)
-{
-    switch (kind)
-    {
-        case 1:
-            return ovra::EffectChainTarget::Group;
-        case 2:
-            return ovra::EffectChainTarget::Master;
-        default:
-            return ovra::EffectChainTarget::Pad;
-    }
+    return mPerformance != nullptr && mPerformance->effectChainTargetForMode(target, index);
 }
 
-ovra::frontpanel::EffectParameterText textOf(const ovra::EffectParamDescriptor& descriptor)
-{
-    return {descriptor.name, descriptor.minValue, descriptor.maxValue, descriptor.unit, descriptor.choices};
-}
-
-juce::String slotEffectName(const juce::ValueTree& slot)
-{
-    const auto typeText = slot.getProperty(ovra::ids::effectType).toString();
-    const int type = ovra::effectTypeFromId(typeText);
-    if (type != ovra::noEffectType)
-        return ovra::effectDisplayName(type);
-    return typeText.isNotEmpty() ? typeText : juce::String("?");
-}
-} // namespace
-
-bool MasterControlComponent::effectChainOfMode(int& kind, int& index) const
-{
-    if (mPerformance == nullptr)
-        return false;
-    ovra::EffectChainTarget target{};
-    if (!mPerformance->effectChainTargetForMode(target, index))
-        return false;
-    kind = target == ovra::EffectChainTarget::Master ? 2 : (target == ovra::EffectChainTarget::Group ? 1 : 0);
-    return true;
-}
-
-juce::ValueTree MasterControlComponent::slotAt(int kind, int index, int slot) const
+juce::ValueTree MasterControlComponent::slotAt(ovra::EffectChainTarget target, int index, int slot) const
 {
     if (mEffects == nullptr)
         return {};
-    return mEffects->findSlotAt(targetOfKind(kind), index, slot);
+    return mEffects->findSlotAt(target, index, slot);
 }
 
-void MasterControlComponent::refreshScratchEffect(const juce::ValueTree& slot, int type)
-{
-    if (type != mScratchEffectType)
-    {
-        mScratchEffect.reset();
-        mScratchEffect =
-            type > ovra::noEffectType ? ovra::createEffect(static_cast<ovra::EffectType>(type)) : nullptr;
-        mScratchParams.clear();
-        if (mScratchEffect != nullptr)
-            mScratchParams = mScratchEffect->getParameterTable();
-        mScratchEffectType = type;
-    }
-    if (mScratchEffect != nullptr)
-        mScratchEffect->loadState(slot);
-}
-
-void MasterControlComponent::drawEffectSlotPage(int targetKind, int targetIndex, const juce::String& title,
+void MasterControlComponent::drawEffectSlotPage(ovra::EffectChainTarget target, int targetIndex, const juce::String& title,
                                                 bool multi)
 {
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    const int selectedSlot = mPerformance != nullptr ? mPerformance->getSelectedEffectSlot() : 0;
-    mLcd->setLine(0, title + (multi ? "*" : "") + "  Slot " + juce::String(selectedSlot + 1) + "/8", 0);
-
+    EffectSlotView view;
+    view.title = title;
+    view.multi = multi;
+    view.selectedSlot = mPerformance != nullptr ? mPerformance->getSelectedEffectSlot() : 0;
     if (isPageOpen(Page::effectBrowser))
+        view.over = EffectSlotView::Over::browser;
+    else if (isPageOpen(Page::effectRemovePrompt))
+        view.over = EffectSlotView::Over::removePrompt;
+    view.browseIndex = mPages.effectBrowser.index();
+    if (view.over != EffectSlotView::Over::browser)
+        view.slot = slotAt(target, targetIndex, view.selectedSlot);
+    if (mPerformance != nullptr)
     {
-        const auto& order = ovra::effectMenuOrder();
-        const int at = juce::jlimit(0, static_cast<int>(order.size()) - 1, mEffectBrowseIndex);
-        mLcd->setLine(1, "Add effect:", 0);
-        mLcd->setLine(2,
-                      juce::String::charToString(0x25C0) + " " +
-                          ovra::effectDisplayName(order[static_cast<size_t>(at)]) + " " +
-                          juce::String::charToString(0x25B6),
-                      1);
-        mLcd->setLine(3, "Enter=add  7=No", 0);
-        return;
+        for (int fader = 0; fader < static_cast<int>(view.faderPositions.size()); ++fader)
+            view.faderPositions[static_cast<size_t>(fader)] = mPerformance->faderPosition(fader);
+        view.lastFader = mPerformance->getLastEffectFader();
     }
-    const auto slot = slotAt(targetKind, targetIndex, selectedSlot);
-    if (isPageOpen(Page::effectRemovePrompt))
-    {
-        mLcd->setLine(1, "Remove effect?", 0);
-        mLcd->setLine(2,
-                      juce::String::charToString(0x25B6) + " " +
-                          (slot.isValid() ? slotEffectName(slot) : juce::String("(empty)")),
-                      1);
-        mLcd->setLine(3, "Enter=yes  7=No", 0);
-        return;
-    }
-    if (!slot.isValid())
-    {
-        mLcd->setLine(1, "-- empty --", 0);
-        mLcd->setLine(2, "Enter = add fx", 0);
-        mLcd->setLine(3, "or use FX rack", 0);
-        return;
-    }
-
-    const int type = ovra::effectTypeFromId(slot.getProperty(ovra::ids::effectType).toString());
-    const bool bypass = static_cast<bool>(slot.getProperty(ovra::ids::bypass, false));
-    refreshScratchEffect(slot, type);
-    mLcd->setLine(1, slotEffectName(slot) + (bypass ? "  (BYP)" : ""), 0);
-
-    const int count = static_cast<int>(mScratchParams.size());
-    const bool sidechain = mScratchEffect != nullptr && mScratchEffect->usesSidechain();
-    const int selected = mPerformance != nullptr ? mPerformance->getLastEffectFader() : 0;
-    const auto position = [this](int fader)
-    { return mPerformance != nullptr && fader >= 0 && fader <= 7 ? mPerformance->faderPosition(fader) : 0; };
-
-    const bool sidechainRow = sidechain && (mPerformance != nullptr ? selected == count : count == 0);
-    if (sidechainRow)
-    {
-        const int f = juce::jlimit(0, 127, count > 7 ? 0 : position(count));
-        const int n =
-            juce::jlimit(0, 64, static_cast<int>(std::lround(static_cast<float>(f) / 127.0f * 64.0f)));
-        mLcd->setLine(2, "Sidechain: " + performance::PerformanceModeManager::sidechainSourceLabel(n), 0);
-    }
-    else if (count == 1)
-        mLcd->setLine(2, ovra::frontpanel::formatEffectParameter(textOf(mScratchParams[0]), position(0)), 0);
-    else if (count >= 2)
-    {
-        juce::StringArray entries;
-        for (int i = 0; i < count; ++i)
-            entries.add(ovra::frontpanel::effectSummaryEntry(textOf(mScratchParams[static_cast<size_t>(i)]),
-                                                             i > 7 ? 0 : position(i)));
-        const auto summary = entries.joinIntoString("  ");
-        if (summary.length() <= 20)
-            mLcd->setLine(2, summary, 0);
-        else
-        {
-            int k = juce::jlimit(0, count - 1, selected < 0 ? 0 : selected);
-            if (mScratchEffect != nullptr && !mScratchEffect->isParameterEnabled(k))
-            {
-                k = 0;
-                for (int i = 0; i < count; ++i)
-                    if (mScratchEffect->isParameterEnabled(i))
-                    {
-                        k = i;
-                        break;
-                    }
-            }
-            mLcd->setLine(2,
-                          ovra::frontpanel::formatEffectParameter(
-                              textOf(mScratchParams[static_cast<size_t>(k)]), k > 7 ? 0 : position(k)),
-                          0);
-        }
-    }
-
-    const int s = sidechain ? 1 : 0;
-    int wetFader = 0;
-    if (sidechainRow)
-        wetFader = count + 1;
-    else if (count == 1)
-        wetFader = 1 + s;
-    else if (count >= 2)
-        wetFader = count + s;
-    double mix = 0.0;
-    if (wetFader >= 1 && wetFader <= 7)
-        mix = static_cast<double>(position(wetFader)) / 127.0;
-    else
-        mix = ovra::readDouble(slot, ovra::ids::wetDry, 1.0);
-    mLcd->setLine(3, ovra::frontpanel::wetDryRow(mix), 0);
+    mEffectSlotPainter.paint(*mLcd, view);
 }
 
 void MasterControlComponent::finishEffectEdit()
 {
     const int mode = faderMode();
-    if (mPerformance != nullptr && (mode == 8 || mode == 9))
+    if (mPerformance != nullptr && (mode == FaderMode::masterEffectsMode || mode == FaderMode::padEffectsMode))
         mPerformance->selectEffectSlot(juce::jlimit(0, 7, mPerformance->getSelectedEffectSlot()));
 }
 
 void MasterControlComponent::addBrowsedEffect()
 {
     closePage(Page::effectBrowser);
-    int kind = 0;
+    auto target = ovra::EffectChainTarget::Pad;
     int index = 0;
     const auto& order = ovra::effectMenuOrder();
-    if (mEffects != nullptr && effectChainOfMode(kind, index) && mEffectBrowseIndex >= 0 &&
-        mEffectBrowseIndex < static_cast<int>(order.size()))
+    if (mEffects != nullptr && effectChainOfMode(target, index) && mPages.effectBrowser.index() >= 0 &&
+        mPages.effectBrowser.index() < static_cast<int>(order.size()))
     {
         const auto id =
-            mEffects->addEffect(targetOfKind(kind), index,
-                                static_cast<ovra::EffectType>(order[static_cast<size_t>(mEffectBrowseIndex)]),
+            mEffects->addEffect(target, index,
+                                static_cast<ovra::EffectType>(order[static_cast<size_t>(mPages.effectBrowser.index())]),
                                 mPerformance->getSelectedEffectSlot());
         if (id != 0)
             finishEffectEdit();
@@ -218,13 +81,13 @@ void MasterControlComponent::removeSelectedEffect()
 {
     closePage(Page::effectRemovePrompt);
     setPendingPrompt(false);
-    int kind = 0;
+    auto target = ovra::EffectChainTarget::Pad;
     int index = 0;
-    if (mEffects != nullptr && effectChainOfMode(kind, index))
+    if (mEffects != nullptr && effectChainOfMode(target, index))
     {
-        const auto slot = slotAt(kind, index, mPerformance->getSelectedEffectSlot());
+        const auto slot = slotAt(target, index, mPerformance->getSelectedEffectSlot());
         if (slot.isValid())
-            mEffects->removeEffect(targetOfKind(kind), index,
+            mEffects->removeEffect(target, index,
                                    ovra::toInt64Saturating(slot.getProperty(ovra::ids::effectInstanceId)));
     }
     finishEffectEdit();

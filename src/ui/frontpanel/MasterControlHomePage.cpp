@@ -78,7 +78,7 @@ void MasterControlComponent::refreshHomePage()
 bool MasterControlComponent::canFollowSong() const
 {
     if (mMixKnobDragging || (mSongEditor != nullptr && mSongEditor->active) || !mPages.openPages.isEmpty() ||
-        mPages.confirm.isOpen() || mMenuNav == nullptr || faderMode() != 0 || isMenuOpen())
+        mPages.confirm.isOpen() || mMenuNav == nullptr || faderMode() != FaderMode::neutralMode || isMenuOpen())
         return false;
     return !isTransientShowing();
 }
@@ -292,7 +292,7 @@ void MasterControlComponent::beginTempoEntry()
     }
     mPages.tempo.begin();
     setArrowAutoRepeat(true);
-    mTapMeter.reset();
+    mPages.tapMeter.reset();
     mLcd->setCursor(tempoDigitColumn, 0);
     mLcd->setBlinking(true);
 }
@@ -308,7 +308,7 @@ void MasterControlComponent::tapTempo()
 {
     if (!mPages.tempo.isActive() || (services.sequence.isExternalClockActive && services.sequence.isExternalClockActive()))
         return;
-    const auto bpm = mTapMeter.tap(nowMs());
+    const auto bpm = mPages.tapMeter.tap(nowMs());
     if (!bpm.has_value())
         return;
     const double tempo = juce::jlimit(tempoLow(), tempoHigh(), *bpm);

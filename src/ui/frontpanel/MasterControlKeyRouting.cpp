@@ -1,6 +1,6 @@
-// Where a press of a function key or a numpad digit goes: the page and prompt flags are tested
-// in a fixed order and the first page that claims the key gets it. Also the rest-screen test,
-// the hold rule of the digits 0 and 1, and the resets that opening a segment prompt makes.
+// Where a press of a function key or a numpad digit goes: the page model answers from its pages
+// and the facts the panel gathers here, and the panel performs the answer. Also the resets that
+// opening a segment prompt makes.
 #include "ui/frontpanel/MasterControlComponent.h"
 
 #include "effects/EffectType.h"
@@ -9,6 +9,7 @@
 #include "model/IPadManager.h"
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
+#include "model/PadNumbering.h"
 
 #include "frontpanel/PerformanceModeState.h"
 
@@ -20,387 +21,352 @@ void MasterControlComponent::onNavButton(int key)
 {
     if (keyOverride)
         return keyOverride(key);
-    if (routeSongEditorKey(key))
-        return;
-    if (isPageOpen(Page::mixSelect))
-        return runMixSelectAction(OpenPages::actionOfKey(Page::mixSelect, key));
-    if (mPages.confirm.isOpen())
-    {
-        if (const auto yes = ovra::frontpanel::ConfirmPrompt::answerOfKey(key))
-            answerConfirmPrompt(*yes);
-        return;
-    }
-    if (const auto page = mPages.openPages.keyPage())
-        return runPageAction(*page, OpenPages::actionOfKey(*page, key), -1);
-    if (key == tempoKeyNumber && faderMode() == frontpanel::PerformanceModeState::samplingMode)
-        return onSamplingTempoKey();
-    if (key == tempoKeyNumber)
-    {
-        if (mPages.tempo.isActive())
-            return endTempoEntry();
-        closeOpenMenu();
-        setFaderModeToNeutral();
-        if (mPages.home.isTyping())
-        {
-            dropHomeNumberEntry();
-            refreshHomePage();
-        }
-        if (isClockSourceExternal())
-            return showLcdLinesTransient(
-                {"External Sync", "is enabled", "Tempo can't be", "changed manually"}, 2500);
-        if (mScreenMode != nullptr)
-            beginTempoEntry();
-        return;
-    }
-    if (key == enterKeyNumber && faderMode() == frontpanel::PerformanceModeState::truncateMode &&
-        mPadManager != nullptr)
+    performKeyRoute(mPages.routeKey(key, keyFacts()));
+}
+
+void MasterControlComponent::onNumpadDigit(int digit)
+{
+    performKeyRoute(mPages.routeDigit(digit, keyFacts()));
+}
+
+bool MasterControlComponent::wantsNumpad() const
+{
+    return mPages.takesNumpad(keyFacts());
+}
+
+bool MasterControlComponent::isAtRestScreen() const
+{
+    return mPages.isAtRest(keyFacts());
+}
+
+bool MasterControlComponent::isAnyModalPanelOpen() const
+{
+    return mPages.holdsModalPanel(keyFacts());
+}
+
+frontpanel::PanelKeyFacts MasterControlComponent::keyFacts() const
+{
+    // Asked on every press and every numpad follow tick: a fact that costs a look-up is gathered
+    // only in the state that reads it.
+    using Facts = frontpanel::PanelKeyFacts;
+    Facts facts;
+    facts.songEditorActive = mSongEditor != nullptr && mSongEditor->active;
+    facts.performanceAttached = mPerformance != nullptr;
+    facts.faderMode = faderMode();
+    facts.screenModeAttached = mScreenMode != nullptr;
+    facts.clockSourceExternal = isClockSourceExternal();
+    facts.externalClockRunning = mPages.tempo.isActive() && services.sequence.isExternalClockActive &&
+                                 services.sequence.isExternalClockActive();
+    facts.machineMode = facts.faderMode == FaderMode::swingScreen && services.sequence.getSp1200Mode &&
+                        services.sequence.getSp1200Mode() != 0;
+    if (mPadManager != nullptr && facts.faderMode == FaderMode::truncateMode)
     {
         const int pad = mPadManager->getSelectedPad();
-        if (padSampleIdText(mPadManager, pad).isNotEmpty())
-        {
-            // In a multi bank the faders edit an instance, not the pad: no truncation there.
-            if (const auto* multi = mPadManager->bankMultiMode(pad / 8);
-                multi != nullptr && multi->getActiveMode() != 0)
-                return showLcdMessageTransient("Exit Multi mode first", transientMs);
-            openPage(Page::truncatePrompt);
-            setPendingPrompt(true);
-            mLcd->clear();
-            mLcd->setBlinking(false);
-            mLcd->setLine(0, "Make Truncation", 1);
-            mLcd->setLine(1, "Permanent?", 1);
-            mLcd->setLine(2, "(yes / no)", 1);
-            mLcd->setLine(3, "Cannot be undone", 1);
-            return;
-        }
+        facts.selectedPadHasSample = padSampleIdText(mPadManager, pad).isNotEmpty();
+        const auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
+        facts.selectedPadInMulti = multi != nullptr && multi->getActiveMode() != 0;
     }
-    if (routeFaderModeKey(key))
-        return;
-    routeMenuOrHomeKey(key);
+    auto target = ovra::EffectChainTarget::Pad;
+    int index = 0;
+    if ((facts.faderMode == FaderMode::masterEffectsMode || facts.faderMode == FaderMode::padEffectsMode) &&
+        mEffects != nullptr && effectChainOfMode(target, index))
+        facts.effectSlot = slotAt(target, index, mPerformance->getSelectedEffectSlot()).isValid()
+                               ? Facts::EffectSlot::filled
+                               : Facts::EffectSlot::empty;
+    facts.menuOpen = isMenuOpen();
+    if (const int item = pendingSetupItem(); item == SetupItem::deleteSoundItem)
+        facts.pendingItem = Facts::PendingItem::deleteSound;
+    else if (item == SetupItem::exitMultiItem)
+        facts.pendingItem = Facts::PendingItem::exitMulti;
+    facts.highlightConfirms = mMenuNav != nullptr && mMenuNav->highlightedItemFlag();
+    facts.menuDigitsTyped = mMenuNav != nullptr && mMenuNav->numpad().getDigitCount() != 0;
+    facts.mixesExist = isPageOpen(Page::mixSelect) && mixesTree().isValid();
+    facts.projectListBusy = mProjectListBusy;
+    facts.multiPitchPage = mPages.multi.kind == SetupItem::multiPitchItem;
+    return facts;
 }
 
-void MasterControlComponent::runPageAction(Page page, PageAction action, int digit)
+void MasterControlComponent::performKeyRoute(const frontpanel::KeyRoute& route)
 {
-    const bool yes = action == PageAction::confirm;
-    const bool no = action == PageAction::cancel;
-    const int step = action == PageAction::stepBack ? -1 : 1;
-    const bool stepping = action == PageAction::stepBack || action == PageAction::stepForward;
-    switch (page)
+    if (route.leavesSongEditor)
+        leaveSongEditor();
+    if (!performPageVerb(route) && !performFaderVerb(route))
+        performPanelVerb(route);
+}
+
+bool MasterControlComponent::performPageVerb(const frontpanel::KeyRoute& route)
+{
+    using Verb = frontpanel::KeyVerb;
+    switch (route.verb)
     {
-        case Page::mixSelect:
-            // Taken before the yes/no prompt, by its own routing.
-            return;
-        case Page::save:
-            if (yes)
-                chooseSaveOption();
-            else if (no)
-                closeSavePage();
-            return;
-        case Page::projectList:
-            if (action == PageAction::ownDigit)
-                return projectListDigit(digit);
-            return navigateList(page, action, mPages.projectList, mProjectListBusy);
-        case Page::exportProgress:
-            if (no && services.disk.onCancelExport)
+        case Verb::songEditorEnter:
+            return enterInSongEditor(), true;
+        case Verb::songEditorNext:
+            return mSongEditor->selectNext(), true;
+        case Verb::songEditorPrevious:
+            return mSongEditor->selectPrevious(), true;
+        case Verb::songEditorDigit:
+            return mSongEditor->numberKey(route.value), true;
+        case Verb::applyMix:
+            return applyHighlightedMix(), true;
+        case Verb::stepMix:
+            mPages.mixList.step(route.value, ovra::MixDefineCommand::countMixes(mixesTree()));
+            return refreshLcd(), true;
+        case Verb::closeMixList:
+            return closeMixList(), true;
+        case Verb::answerYes:
+        case Verb::answerNo:
+            return answerConfirmPrompt(route.verb == Verb::answerYes), true;
+        case Verb::chooseSaveOption:
+            return chooseSaveOption(), true;
+        case Verb::closeSavePage:
+            return closeSavePage(), true;
+        case Verb::cancelExport:
+            if (services.disk.onCancelExport)
                 services.disk.onCancelExport();
-            return;
-        case Page::mappingList:
-            if (action == PageAction::ownDigit)
-                return mappingListDigit(digit);
-            return navigateList(page, action, mPages.mappingList, false);
-        case Page::history:
-            if (action == PageAction::ownDigit)
-                return undoHistoryDigit(digit);
-            return navigateList(page, action, mPages.historyList, mPages.undoHistory.isRestoring() && !no);
-        case Page::midiClock:
-            if (action == PageAction::toggleRow)
-            {
-                mClockPageRow = 1 - mClockPageRow;
-                drawClockPage();
-            }
-            else if (no)
-                closeMidiClockPage();
-            else if (stepping)
-                changeClockSetting(step);
-            return;
-        case Page::machineMode:
-            if (no)
-                closeSp1200ModePage();
-            else if (stepping)
-                stepSp1200Mode(step);
-            return;
-        case Page::truncatePrompt:
-            if (yes)
-                confirmTruncate();
-            else if (no)
-            {
-                closePadPrompt(Page::truncatePrompt);
-                refreshLcd();
-            }
-            return;
-        case Page::deletePrompt:
-            if (yes)
-                confirmDeleteSound();
-            else if (no)
-            {
-                closePadPrompt(Page::deletePrompt);
-                refreshLcd();
-            }
-            return;
-        case Page::erase:
-            if (action == PageAction::ownDigit)
-                handleEraseDigit(digit);
-            else if (yes && mPages.erase.asks())
-                executeErase();
-            return;
-        case Page::copy:
-            if (action == PageAction::ownDigit)
-                handleCopyMenuNumpad(digit);
-            else if (yes && mPages.copy.asks())
-                copyOrAppendSegment();
-            return;
-        case Page::normalizePrompt:
-            if (yes)
-                confirmNormalize();
-            else if (no)
-            {
-                closePadPrompt(Page::normalizePrompt);
-                refreshLcd();
-            }
-            return;
-        case Page::resamplePrompt:
-            if (yes)
-                confirmPadResample();
-            else if (no)
-            {
-                closePadPrompt(Page::resamplePrompt);
-                refreshLcd();
-            }
-            return;
-        case Page::multiMode:
-            if (yes || no)
-                answerMultiModePage(yes);
-            else if (stepping && mMultiPageKind == 11)
-            {
-                mMultiPitchChoice = juce::jlimit(0, multiPitchChoiceCount() - 1, mMultiPitchChoice + step);
-                drawMultiModePage();
-            }
-            return;
-        case Page::effectBrowser:
-        case Page::effectRemovePrompt:
-            // Reached through the effect fader modes' own routing.
-            return;
-        case Page::liveEraseHint:
-            // Takes no key.
-            return;
+            return true;
+        case Verb::listDigit:
+            return listPageDigit(route.page, route.value), true;
+        case Verb::navigateList:
+            return navigateList(route.page, route.action), true;
+        case Verb::toggleClockRow:
+            mPages.clockRow = 1 - mPages.clockRow;
+            return drawClockPage(), true;
+        case Verb::closeClockPage:
+            return closeMidiClockPage(), true;
+        case Verb::stepClockSetting:
+            return changeClockSetting(route.value), true;
+        case Verb::closeMachineModePage:
+            return closeSp1200ModePage(), true;
+        case Verb::stepMachineMode:
+            return stepSp1200Mode(route.value), true;
+        case Verb::confirmTruncate:
+            return confirmTruncate(), true;
+        case Verb::confirmDeleteSound:
+            return confirmDeleteSound(), true;
+        case Verb::confirmNormalize:
+            return confirmNormalize(), true;
+        case Verb::confirmResample:
+            return confirmPadResample(), true;
+        case Verb::closePadPrompt:
+            closePadPrompt(route.page);
+            return refreshLcd(), true;
+        default:
+            return performPromptVerb(route);
     }
 }
 
-bool MasterControlComponent::routeSongEditorKey(int key)
+bool MasterControlComponent::performPromptVerb(const frontpanel::KeyRoute& route)
 {
-    if (mSongEditor == nullptr || !mSongEditor->active)
-        return false;
-    auto& editor = *mSongEditor;
-    switch (key)
+    using Verb = frontpanel::KeyVerb;
+    switch (route.verb)
     {
-        case enterKeyNumber:
-            if (editor.repeatPromptOpen)
-                editor.confirmRepeat();
-            else if (editor.tempoPromptOpen)
-                editor.confirmTempo();
-            else if (editor.mixPromptOpen)
-                editor.confirmMix();
-            else if (editor.typedDigitCount == 1)
-                editor.assignSegment(editor.typedDigits[0]);
-            else if (editor.typedDigitCount >= 2)
-                editor.assignSegment(editor.typedDigits[0] * 10 + editor.typedDigits[1]);
-            return true;
-        case rightKeyNumber:
-            editor.selectNext();
-            return true;
-        case leftKeyNumber:
-            editor.selectPrevious();
-            return true;
+        case Verb::eraseDigit:
+            return handleEraseDigit(route.value), true;
+        case Verb::executeErase:
+            return executeErase(), true;
+        case Verb::copyDigit:
+            return handleCopyMenuNumpad(route.value), true;
+        case Verb::copySegment:
+            return copyOrAppendSegment(), true;
+        case Verb::answerMultiModeYes:
+        case Verb::answerMultiModeNo:
+            return answerMultiModePage(route.verb == Verb::answerMultiModeYes), true;
+        case Verb::stepMultiPitch:
+            mPages.multi.pitchChoice = juce::jlimit(0, multiPitchChoiceCount() - 1, mPages.multi.pitchChoice + route.value);
+            return drawMultiModePage(), true;
         default:
-            leaveSongEditor();
             return false;
     }
 }
 
-void MasterControlComponent::runMixSelectAction(PageAction action)
+bool MasterControlComponent::performFaderVerb(const frontpanel::KeyRoute& route)
 {
-    const auto closeMixSelect = [this]
+    using Verb = frontpanel::KeyVerb;
+    switch (route.verb)
     {
-        closePage(Page::mixSelect);
-        if (mMenuNav != nullptr)
-            closeOpenMenu();
-        else
-            refreshLcd();
-    };
-    const auto mixes = mixesTree();
-    if (!mixes.isValid())
-        return closeMixSelect();
-    const int count = ovra::MixDefineCommand::countMixes(mixes);
-    switch (action)
-    {
-        case PageAction::confirm:
-            return applyHighlightedMix();
-        case PageAction::stepForward:
-            if (count > 0)
-                mMixHighlight = mMixHighlight < -1 ? 0 : juce::jmin(mMixHighlight + 1, count - 1);
-            return refreshLcd();
-        case PageAction::stepBack:
-            if (count > 0)
-                mMixHighlight = mMixHighlight > 0 ? juce::jmin(mMixHighlight - 1, count - 1) : 0;
-            return refreshLcd();
-        default:
-            return closeMixSelect();
-    }
-}
-
-bool MasterControlComponent::routeFaderModeKey(int key)
-{
-    if (mPerformance == nullptr || key == tempoKeyNumber)
-        return false;
-    auto& performance = *mPerformance;
-    const int step = key == leftKeyNumber ? -1 : 1;
-    switch (performance.getMode())
-    {
-        case frontpanel::PerformanceModeState::samplingMode:
-            onSamplingNavKey(key);
-            return true;
-        case frontpanel::PerformanceModeState::filterMode:
-            if (key == enterKeyNumber)
-                performance.toggleSelectedPadFilterBypass();
-            else
-                performance.stepFilterSubMode(step);
-            drawFilterPage();
-            return true;
-        case frontpanel::PerformanceModeState::channelAssignMode:
-            if (key == enterKeyNumber)
-                return true;
-            performance.stepChannelAssignment(step);
+        case Verb::samplingKey:
+            return onSamplingNavKey(route.value), true;
+        case Verb::samplingTempoKey:
+            return onSamplingTempoKey(), true;
+        case Verb::samplingDigit:
+            return routeSamplingDigit(route.value), true;
+        case Verb::toggleFilterBypass:
+            mPerformance->toggleSelectedPadFilterBypass();
+            return drawFilterPage(), true;
+        case Verb::stepFilterMode:
+            mPerformance->stepFilterSubMode(route.value);
+            return drawFilterPage(), true;
+        case Verb::stepChannel:
+            mPerformance->stepChannelAssignment(route.value);
             mPages.channel.clear();
-            drawChannelAssignPage();
-            return true;
-        case frontpanel::PerformanceModeState::masterEffectsMode:
-        case frontpanel::PerformanceModeState::padEffectsMode:
-        {
-            const int count = static_cast<int>(ovra::effectMenuOrder().size());
-            if (const auto page =
-                    mPages.openPages.firstOpenOf({Page::effectBrowser, Page::effectRemovePrompt}))
-            {
-                const auto action = OpenPages::actionOfKey(*page, key);
-                if (action == PageAction::confirm)
-                    return runEffectPageAction(*page, action), true;
-                if (*page == Page::effectBrowser && count > 0)
-                    mEffectBrowseIndex = action == PageAction::stepBack
-                                             ? (mEffectBrowseIndex + count - 1) % count
-                                             : (mEffectBrowseIndex + 1) % count;
-                refreshLcd();
-                return true;
-            }
-            if (key != enterKeyNumber)
-            {
-                performance.stepEffectSlot(step);
-                refreshLcd();
-                return true;
-            }
-            int kind = 0;
-            int index = 0;
-            if (effectChainOfMode(kind, index) && mEffects != nullptr)
-            {
-                if (slotAt(kind, index, performance.getSelectedEffectSlot()).isValid())
-                {
-                    openPage(Page::effectRemovePrompt);
-                    setPendingPrompt(true);
-                }
-                else
-                {
-                    openPage(Page::effectBrowser);
-                    mEffectBrowseIndex = 0;
-                }
-            }
-            refreshLcd();
-            return true;
-        }
-        case frontpanel::PerformanceModeState::quantizeScreen:
-            if (key != enterKeyNumber)
-                cycleQuantizeValue(step);
-            return true;
-        case frontpanel::PerformanceModeState::segmentLengthScreen:
-            if (key != enterKeyNumber)
-                cycleSegmentLengthValue(step);
-            return true;
-        case frontpanel::PerformanceModeState::timeSignatureScreen:
-            if (key != enterKeyNumber)
-                cycleTimeSignatureValue(step);
-            return true;
-        case frontpanel::PerformanceModeState::swingScreen:
-            if (key != enterKeyNumber)
-            {
-                mPages.swing.clear();
-                cycleSwingValue(step);
-                drawSwingPage();
-            }
-            return true;
-        case frontpanel::PerformanceModeState::countInScreen:
-            if (key != enterKeyNumber)
-                cycleCountInValue(step);
-            return true;
+            return drawChannelAssignPage(), true;
+        case Verb::channelDigit:
+            return channelAssignDigit(route.value), true;
+        case Verb::stepQuantize:
+            return cycleQuantizeValue(route.value), true;
+        case Verb::stepSegmentLength:
+            return cycleSegmentLengthValue(route.value), true;
+        case Verb::stepTimeSignature:
+            return cycleTimeSignatureValue(route.value), true;
+        case Verb::stepSwing:
+            mPages.swing.clear();
+            cycleSwingValue(route.value);
+            return drawSwingPage(), true;
+        case Verb::swingDigit:
+            return enterSwingDigit(route.value), true;
+        case Verb::clearSwingDigits:
+            return mPages.swing.clear(), true;
+        case Verb::stepCountIn:
+            return cycleCountInValue(route.value), true;
+        case Verb::refuseTruncateInMulti:
+            return showLcdMessageTransient("Exit Multi mode first", transientMs), true;
+        case Verb::openTruncatePrompt:
+            return openTruncatePrompt(), true;
         default:
-            return false;
+            return performEffectVerb(route);
     }
 }
 
-void MasterControlComponent::routeMenuOrHomeKey(int key)
+bool MasterControlComponent::performEffectVerb(const frontpanel::KeyRoute& route)
 {
-    if (isMenuOpen())
+    using Verb = frontpanel::KeyVerb;
+    switch (route.verb)
     {
-        if (key == rightKeyNumber)
-            return mMenuNav->highlightNext();
-        if (key == leftKeyNumber)
-            return mMenuNav->highlightPrevious();
-        if (highlightsDeleteSound(mMenuNav))
-            return selectHighlightedNow();
-        if (highlightsSetupItem13(mMenuNav))
-            return confirmExitMultiItem();
-        if (mMenuNav->highlightedItemFlag())
-            return mMenuNav->confirmHighlighted();
-        return mMenuNav->selectHighlighted();
+        case Verb::addBrowsedEffect:
+            return addBrowsedEffect(), true;
+        case Verb::removeSelectedEffect:
+            return removeSelectedEffect(), true;
+        case Verb::closeEffectPage:
+            closePage(route.page);
+            if (route.page == Page::effectRemovePrompt)
+                setPendingPrompt(false);
+            break;
+        case Verb::stepEffectBrowser:
+            mPages.effectBrowser.step(route.value, static_cast<int>(ovra::effectMenuOrder().size()));
+            break;
+        case Verb::redrawEffectPage:
+            break;
+        case Verb::stepEffectSlot:
+            mPerformance->stepEffectSlot(route.value);
+            break;
+        case Verb::selectEffectSlot:
+            mPerformance->selectEffectSlot(route.value);
+            break;
+        case Verb::openEffectRemovePrompt:
+            openPage(Page::effectRemovePrompt);
+            setPendingPrompt(true);
+            break;
+        case Verb::openEffectBrowser:
+            openPage(Page::effectBrowser);
+            mPages.effectBrowser.start();
+            break;
+        default:
+            return false;
     }
-    if (mPages.tempo.isActive())
+    refreshLcd();
+    return true;
+}
+
+void MasterControlComponent::performPanelVerb(const frontpanel::KeyRoute& route)
+{
+    using Verb = frontpanel::KeyVerb;
+    switch (route.verb)
     {
-        if (services.sequence.isExternalClockActive && services.sequence.isExternalClockActive())
+        case Verb::endTempoEntry:
+            return endTempoEntry();
+        case Verb::refuseTempoExternal:
+            leaveForTempoEntry();
+            return showLcdLinesTransient({"External Sync", "is enabled", "Tempo can't be", "changed manually"},
+                                         2500);
+        case Verb::beginTempoEntry:
+            leaveForTempoEntry();
+            if (mScreenMode != nullptr)
+                beginTempoEntry();
             return;
-        if (key == enterKeyNumber)
-            return mPages.tempo.digitCount() > 0 ? commitTempoEntry() : endTempoEntry();
-        return stepTempoByKey(key);
+        case Verb::tempoDigit:
+            return enterTempoDigit(route.value);
+        case Verb::commitTempoEntry:
+            return commitTempoEntry();
+        case Verb::stepTempo:
+            return stepTempo(route.value);
+        case Verb::highlightNext:
+            return mMenuNav->highlightNext();
+        case Verb::highlightPrevious:
+            return mMenuNav->highlightPrevious();
+        case Verb::selectHighlightedNow:
+            return selectHighlightedNow();
+        case Verb::confirmExitMulti:
+            return confirmExitMultiItem();
+        case Verb::confirmHighlighted:
+            return mMenuNav->confirmHighlighted();
+        case Verb::selectHighlighted:
+            return mMenuNav->selectHighlighted();
+        case Verb::menuDigit:
+            return mMenuNav->handleDigit(route.value);
+        case Verb::followHome:
+            return followHomePosition();
+        case Verb::stepHome:
+            return stepHomeNumber(route.value);
+        case Verb::homeDigit:
+            return typeHomeDigit(route.value);
+        default:
+            return;
     }
-    if (mScreenMode == nullptr)
-        return;
+}
+
+//==============================================================================
+void MasterControlComponent::enterInSongEditor()
+{
+    auto& editor = *mSongEditor;
+    if (editor.repeatPromptOpen)
+        editor.confirmRepeat();
+    else if (editor.tempoPromptOpen)
+        editor.confirmTempo();
+    else if (editor.mixPromptOpen)
+        editor.confirmMix();
+    else if (editor.typedDigitCount == 1)
+        editor.assignSegment(editor.typedDigits[0]);
+    else if (editor.typedDigitCount >= 2)
+        editor.assignSegment(editor.typedDigits[0] * 10 + editor.typedDigits[1]);
+}
+
+void MasterControlComponent::closeMixList()
+{
+    closePage(Page::mixSelect);
+    if (mMenuNav != nullptr)
+        closeOpenMenu();
+    else
+        refreshLcd();
+}
+
+void MasterControlComponent::openTruncatePrompt()
+{
+    openPage(Page::truncatePrompt);
+    setPendingPrompt(true);
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    mLcd->setLine(0, "Make Truncation", alignCentre);
+    mLcd->setLine(1, "Permanent?", alignCentre);
+    mLcd->setLine(2, "(yes / no)", alignCentre);
+    mLcd->setLine(3, "Cannot be undone", alignCentre);
+}
+
+void MasterControlComponent::leaveForTempoEntry()
+{
+    closeOpenMenu();
+    setFaderModeToNeutral();
     if (mPages.home.isTyping())
     {
         dropHomeNumberEntry();
         refreshHomePage();
     }
-    if (mSequencerState != nullptr)
-        mScreenMode->segment = frontpanel::ScreenModeManager::clampNumber(activeSegmentNumber());
-    if (mSongState != nullptr)
-        mScreenMode->song = frontpanel::ScreenModeManager::clampNumber(activeSongNumber());
-    if (key == enterKeyNumber)
-        return;
-    const int step = key == rightKeyNumber ? 1 : -1;
-    if (isSongMode())
-        mScreenMode->setSong(mScreenMode->song + step);
-    else
-        mScreenMode->setSegment(mScreenMode->segment + step);
 }
 
-void MasterControlComponent::stepTempoByKey(int key)
+void MasterControlComponent::stepTempo(int step)
 {
     if (mScreenMode == nullptr)
         return;
-    const double step = key == rightKeyNumber ? 1.0 : -1.0;
     const double t = juce::jlimit(tempoLow(), tempoHigh(), mScreenMode->tempo + step);
     mScreenMode->setTempo(t);
     if (services.sequence.setProjectTempo)
@@ -410,111 +376,34 @@ void MasterControlComponent::stepTempoByKey(int key)
     mLcd->setBlinking(true);
 }
 
-//==============================================================================
-void MasterControlComponent::onNumpadDigit(int digit)
+void MasterControlComponent::followHomePosition()
 {
-    if (mSongEditor != nullptr && mSongEditor->active)
-        return mSongEditor->numberKey(digit);
-    if (isPageOpen(Page::mixSelect))
+    if (mPages.home.isTyping())
     {
-        if (OpenPages::actionOfDigit(Page::mixSelect, digit) == PageAction::confirm)
-            applyHighlightedMix();
-        return;
+        dropHomeNumberEntry();
+        refreshHomePage();
     }
-    if (mPages.confirm.isOpen())
-    {
-        if (const auto yes = ovra::frontpanel::ConfirmPrompt::answerOfDigit(digit))
-            answerConfirmPrompt(*yes);
-        return;
-    }
-    if (const auto page = mPages.openPages.keyPage())
-        return runPageAction(*page, OpenPages::actionOfDigit(*page, digit), digit);
-    if (mPerformance == nullptr)
-    {
-        if (mPages.tempo.isActive())
-            return enterTempoDigit(digit);
-    }
-    else if (routeFaderModeDigit(digit))
-        return;
+    if (mSequencerState != nullptr)
+        mScreenMode->segment = frontpanel::ScreenModeManager::clampNumber(activeSegmentNumber());
+    if (mSongState != nullptr)
+        mScreenMode->song = frontpanel::ScreenModeManager::clampNumber(activeSongNumber());
+}
 
-    if (isMenuOpen())
-    {
-        const bool nothingTyped = mMenuNav->numpad().getDigitCount() == 0;
-        if (digit == 9 && nothingTyped && highlightsDeleteSound(mMenuNav))
-            return selectHighlightedNow();
-        if (digit == 9 && nothingTyped && highlightsSetupItem13(mMenuNav))
-            return confirmExitMultiItem();
-        return mMenuNav->handleDigit(digit);
-    }
-    if (mScreenMode == nullptr)
-        return;
+void MasterControlComponent::stepHomeNumber(int step)
+{
+    followHomePosition();
+    if (isSongMode())
+        mScreenMode->setSong(mScreenMode->song + step);
+    else
+        mScreenMode->setSegment(mScreenMode->segment + step);
+}
+
+void MasterControlComponent::typeHomeDigit(int digit)
+{
     if (const auto held = mPages.home.takeHeldDigit())
         enterSegmentDigit(*held);
     if (!mPages.home.holdsOnPress(digit))
         enterSegmentDigit(digit);
-}
-
-bool MasterControlComponent::routeFaderModeDigit(int digit)
-{
-    switch (mPerformance->getMode())
-    {
-        case frontpanel::PerformanceModeState::channelAssignMode:
-            channelAssignDigit(digit);
-            return true;
-        case frontpanel::PerformanceModeState::masterEffectsMode:
-        case frontpanel::PerformanceModeState::padEffectsMode:
-            routeEffectModeDigit(digit);
-            return true;
-        case frontpanel::PerformanceModeState::samplingMode:
-            routeSamplingDigit(digit);
-            return true;
-        default:
-            break;
-    }
-    if (mPages.tempo.isActive())
-    {
-        enterTempoDigit(digit);
-        return true;
-    }
-    switch (mPerformance->getMode())
-    {
-        case frontpanel::PerformanceModeState::swingScreen:
-            if (services.sequence.getSp1200Mode && services.sequence.getSp1200Mode() != 0)
-                mPages.swing.clear();
-            else
-                enterSwingDigit(digit);
-            return true;
-        case frontpanel::PerformanceModeState::quantizeScreen:
-        case frontpanel::PerformanceModeState::segmentLengthScreen:
-        case frontpanel::PerformanceModeState::timeSignatureScreen:
-        case frontpanel::PerformanceModeState::countInScreen:
-            return true;
-        default:
-            return false;
-    }
-}
-
-void MasterControlComponent::runEffectPageAction(Page page, PageAction action)
-{
-    if (action == PageAction::confirm)
-        return page == Page::effectBrowser ? addBrowsedEffect() : removeSelectedEffect();
-    if (action != PageAction::cancel)
-        return;
-    closePage(page);
-    if (page == Page::effectRemovePrompt)
-        setPendingPrompt(false);
-    refreshLcd();
-}
-
-void MasterControlComponent::routeEffectModeDigit(int digit)
-{
-    if (const auto page = mPages.openPages.firstOpenOf({Page::effectBrowser, Page::effectRemovePrompt}))
-        return runEffectPageAction(*page, OpenPages::actionOfDigit(*page, digit));
-    if (digit >= 1 && digit <= 8)
-    {
-        mPerformance->selectEffectSlot(digit - 1);
-        refreshLcd();
-    }
 }
 
 void MasterControlComponent::onNumpadRelease(int digit)
@@ -529,32 +418,6 @@ void MasterControlComponent::dropHomeNumberEntry()
 }
 
 //==============================================================================
-bool MasterControlComponent::isAtRestScreen() const
-{
-    if (mSongEditor != nullptr && mSongEditor->active)
-        return false;
-    if (mPages.openPages.holdsPanel() || mPages.confirm.isOpen())
-        return false;
-    const int mode = faderMode();
-    if (mode == 5 || mode >= 8)
-        return false;
-    if (mPages.tempo.isActive() || isMenuOpen())
-        return false;
-    return mScreenMode != nullptr;
-}
-
-bool MasterControlComponent::isAnyModalPanelOpen() const
-{
-    // A page that waits for an answer or a value; the home page and an open menu's list do not.
-    if (mSongEditor != nullptr && mSongEditor->active)
-        return true;
-    if (mPages.openPages.holdsPanel() || mPages.confirm.isOpen() || mPages.tempo.isActive())
-        return true;
-    if (const int mode = faderMode(); mode == 5 || mode >= 8)
-        return true;
-    return mMenuNav != nullptr && mMenuNav->highlightedItemFlag();
-}
-
 void MasterControlComponent::leaveSongEditor()
 {
     if (mSongEditor != nullptr && mSongEditor->active)
@@ -564,8 +427,8 @@ void MasterControlComponent::leaveSongEditor()
 void MasterControlComponent::setFaderModeToNeutral()
 {
     // Leaving the channel-assign page commits its edit inside setFaderMode.
-    if (mPerformance != nullptr && mPerformance->getMode() != 0)
-        mPerformance->setFaderMode(0);
+    if (mPerformance != nullptr && mPerformance->getMode() != FaderMode::neutralMode)
+        mPerformance->setFaderMode(FaderMode::neutralMode);
 }
 
 void MasterControlComponent::closeOpenMenu()
@@ -576,8 +439,8 @@ void MasterControlComponent::closeOpenMenu()
 
 void MasterControlComponent::setArrowAutoRepeat(bool on)
 {
-    mLeftButton->setAutoRepeat(on, repeatDelayMs, repeatIntervalMs);
-    mRightButton->setAutoRepeat(on, repeatDelayMs, repeatIntervalMs);
+    leftKey().setAutoRepeat(on, repeatDelayMs, repeatIntervalMs);
+    rightKey().setAutoRepeat(on, repeatDelayMs, repeatIntervalMs);
 }
 
 void MasterControlComponent::cancelEverythingForSegmentPrompt()
@@ -590,12 +453,11 @@ void MasterControlComponent::cancelEverythingForSegmentPrompt()
     closePage(Page::deletePrompt);
     mDeletePad = -1;
     closePage(Page::normalizePrompt);
-    mNormalizePad = -1;
+    mPages.normalizePad = -1;
     closePage(Page::resamplePrompt);
-    mResamplePad = -1;
+    mPages.resamplePad = -1;
     closePage(Page::multiMode);
-    mMultiPageKind = 0;
-    mMultiPageBank = -1;
+    mPages.multi.close();
     if (mPages.home.isTyping())
     {
         dropHomeNumberEntry();
@@ -658,12 +520,12 @@ bool MasterControlComponent::closeSegmentPrompt(Page page)
 
 void MasterControlComponent::onPadPressedDuringPrompt(int pad)
 {
-    if (!isPageOpen(Page::erase) || pad < 0 || pad > 31)
+    if (!isPageOpen(Page::erase) || !ovra::isValidPadNumber(pad))
         return;
     if (mPadManager != nullptr)
-        if (const auto* multi = mPadManager->bankMultiMode(pad / 8);
+        if (const auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
             multi != nullptr && multi->getActiveMode() != 0)
-            pad = (pad / 8) * 8 + multi->getSourcePad();
+            pad = ovra::padNumber(ovra::bankOfPad(pad), multi->getSourcePad());
     mPages.erase.pickPad(pad, mSequencerState != nullptr ? mSequencerState->getActiveSegment() : 1);
     drawErasePage();
 }

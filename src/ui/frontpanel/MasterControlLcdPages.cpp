@@ -11,23 +11,25 @@ namespace ovra::ui
 {
 namespace
 {
-// The set-up item whose page a fader mode 4..9 belongs to.
+// The set-up item whose page a fader mode from truncate to the per-pad effects belongs to.
 int setupItemOfMode(int mode)
 {
+    using FaderMode = MasterControlComponent::FaderMode;
+    using SetupItem = MasterControlComponent::SetupItem;
     switch (mode)
     {
-        case 4:
-            return 19;
-        case 5:
-            return 17;
-        case 6:
-            return 18;
-        case 7:
-            return 14;
-        case 8:
-            return 15;
-        case 9:
-            return 16;
+        case FaderMode::truncateMode:
+            return SetupItem::truncateItem;
+        case FaderMode::channelAssignMode:
+            return SetupItem::channelAssignItem;
+        case FaderMode::envelopeMode:
+            return SetupItem::envelopeItem;
+        case FaderMode::filterMode:
+            return SetupItem::filtersItem;
+        case FaderMode::masterEffectsMode:
+            return SetupItem::masterEffectsItem;
+        case FaderMode::padEffectsMode:
+            return SetupItem::padEffectsItem;
         default:
             return -1;
     }
@@ -66,19 +68,19 @@ void MasterControlComponent::refreshLcd()
     const int mode = faderMode();
     switch (mode)
     {
-        case 4:
+        case FaderMode::truncateMode:
             return drawStartEndPage();
-        case 5:
+        case FaderMode::channelAssignMode:
             return drawChannelAssignPage();
-        case 6:
+        case FaderMode::envelopeMode:
             return drawEnvelopePage();
-        case 7:
+        case FaderMode::filterMode:
             return drawFilterPage();
-        case 8:
+        case FaderMode::masterEffectsMode:
             return drawMasterFxPage();
-        case 9:
+        case FaderMode::padEffectsMode:
             return drawPadFxPage();
-        case 10:
+        case FaderMode::samplingMode:
             return refreshSamplingPage();
         default:
             break;
@@ -89,15 +91,15 @@ void MasterControlComponent::refreshLcd()
         return drawPage(*page);
     switch (mode)
     {
-        case 11:
+        case FaderMode::quantizeScreen:
             return drawQuantizePage();
-        case 12:
+        case FaderMode::segmentLengthScreen:
             return drawSegmentLengthPage();
-        case 13:
+        case FaderMode::timeSignatureScreen:
             return drawTimeSignaturePage();
-        case 14:
+        case FaderMode::swingScreen:
             return drawSwingPage();
-        case 15:
+        case FaderMode::countInScreen:
             return drawCountInPage();
         default:
             break;
@@ -109,7 +111,7 @@ void MasterControlComponent::refreshLcd()
             return drawMenuItemPage(mMenuNav->getCurrentMenu(), mMenuNav->getHighlightIndex());
         return drawMenuPage(mMenuNav->getCurrentMenu());
     }
-    if (mode != 0)
+    if (mode != FaderMode::neutralMode)
         return drawFaderBarsPage(mode);
     refreshHomePage();
 }
@@ -173,10 +175,10 @@ void MasterControlComponent::closePadPrompt(Page page)
             mDeletePromptFromMenu = false;
             break;
         case Page::normalizePrompt:
-            mNormalizePad = -1;
+            mPages.normalizePad = -1;
             break;
         case Page::resamplePrompt:
-            mResamplePad = -1;
+            mPages.resamplePad = -1;
             break;
         default:
             break;
@@ -379,8 +381,7 @@ void MasterControlComponent::endPendingEntries()
 {
     abandonPadActionPrompts();
     closePage(Page::multiMode);
-    mMultiPageKind = 0;
-    mMultiPageBank = -1;
+    mPages.multi.close();
     closePage(Page::erase);
     mPages.erase.end();
     closePage(Page::copy);
@@ -404,13 +405,13 @@ void MasterControlComponent::menuChanged(frontpanel::MenuNavigationManager::Menu
             endTempoEntry();
     }
     const int mode = faderMode();
-    if (mode != 0 && mMenuNav != nullptr && !mMenuNav->isSelectionInProgress() &&
-        (opened || (mode >= 4 && mode <= 10)))
+    if (mode != FaderMode::neutralMode && mMenuNav != nullptr && !mMenuNav->isSelectionInProgress() &&
+        (opened || (mode >= FaderMode::truncateMode && mode <= FaderMode::samplingMode)))
         setFaderModeToNeutral();
 
     closeDocumentPages();
     closePage(Page::midiClock);
-    mClockPageRow = 0;
+    mPages.clockRow = 0;
     closePage(Page::machineMode);
 
     if (opened)
@@ -427,12 +428,12 @@ void MasterControlComponent::highlightChanged(frontpanel::MenuNavigationManager:
     if (menu == frontpanel::MenuNavigationManager::midiMenu)
     {
         closePage(Page::midiClock);
-        mClockPageRow = 0;
+        mPages.clockRow = 0;
         closePage(Page::mappingList);
     }
     endPendingEntries();
     const int mode = faderMode();
-    if (mode >= 4 && mode <= 9)
+    if (setupItemOfMode(mode) >= 0)
     {
         const auto* table =
             mMenuNav != nullptr ? mMenuNav->menu(frontpanel::MenuNavigationManager::setupMenu) : nullptr;
@@ -450,8 +451,7 @@ void MasterControlComponent::bankChanged(int)
     if (isPageOpen(Page::multiMode))
     {
         closePage(Page::multiMode);
-        mMultiPageKind = 0;
-        mMultiPageBank = -1;
+        mPages.multi.close();
         if (mMenuNav != nullptr)
             return drawMenuPage(frontpanel::MenuNavigationManager::setupMenu);
     }
@@ -461,7 +461,7 @@ void MasterControlComponent::bankChanged(int)
         closeOpenMenu();
         return;
     }
-    if (faderMode() != 0)
+    if (faderMode() != FaderMode::neutralMode)
         refreshLcd();
 }
 

@@ -15,23 +15,22 @@ namespace ovra::ui
 {
 void MasterControlComponent::performanceModeChanged(int mode)
 {
-    if (mode != 8 && mode != 9)
+    if (mode != FaderMode::masterEffectsMode && mode != FaderMode::padEffectsMode)
     {
         if (isPageOpen(Page::effectRemovePrompt))
             setPendingPrompt(false);
         closePage(Page::effectBrowser);
         closePage(Page::effectRemovePrompt);
     }
-    if (mode != 4)
+    if (mode != FaderMode::truncateMode)
         mPages.truncate.end();
-    if (mode != 5)
+    if (mode != FaderMode::channelAssignMode)
         mPages.channel.clear();
-    if (mode == 10)
+    if (mode == FaderMode::samplingMode)
     {
         abandonPadActionPrompts();
         closePage(Page::multiMode);
-        mMultiPageKind = 0;
-        mMultiPageBank = -1;
+        mPages.multi.close();
         if (services.sampling.enterSamplingMode)
             services.sampling.enterSamplingMode();
         startSamplingVuTimer();
@@ -45,7 +44,7 @@ void MasterControlComponent::performanceModeChanged(int mode)
         if (mPages.sampling.leave(inputActive) && services.sampling.stopLiveSampling)
             services.sampling.stopLiveSampling();
     }
-    if (mode != 0)
+    if (mode != FaderMode::neutralMode)
     {
         closePage(Page::erase);
         closePage(Page::copy);
@@ -54,7 +53,7 @@ void MasterControlComponent::performanceModeChanged(int mode)
         if (isPageOpen(Page::liveEraseHint) && services.sequence.liveEraseStopCallback)
             services.sequence.liveEraseStopCallback();
     }
-    if (mode != 0 && mPages.tempo.isActive())
+    if (mode != FaderMode::neutralMode && mPages.tempo.isActive())
     {
         mPages.tempo.end();
         setArrowAutoRepeat(false);
@@ -64,11 +63,17 @@ void MasterControlComponent::performanceModeChanged(int mode)
 
 //==============================================================================
 
-void MasterControlComponent::navigateList(Page page, PageAction action, ovra::frontpanel::ListPage& list,
-                                          bool busy)
+void MasterControlComponent::listPageDigit(Page page, int digit)
 {
-    if (busy)
-        return;
+    if (page == Page::projectList)
+        return projectListDigit(digit);
+    if (page == Page::mappingList)
+        return mappingListDigit(digit);
+    return undoHistoryDigit(digit);
+}
+
+void MasterControlComponent::navigateList(Page page, PageAction action)
+{
     switch (action)
     {
         case PageAction::cancel:
@@ -77,15 +82,16 @@ void MasterControlComponent::navigateList(Page page, PageAction action, ovra::fr
                 return closeOpenMenu();
             return refreshHomePage();
         case PageAction::confirm:
-            if (page == Page::projectList)
-                return projectListDigit(9);
-            if (page == Page::mappingList)
-                return mappingListDigit(9);
-            return undoHistoryDigit(9);
+            return listPageDigit(page, 9);
         case PageAction::stepBack:
         case PageAction::stepForward:
+        {
+            auto& list = page == Page::projectList   ? mPages.projectList
+                         : page == Page::mappingList ? mPages.mappingList
+                                                     : mPages.historyList;
             list.step(action == PageAction::stepBack ? -1 : 1);
             return refreshLcd();
+        }
         default:
             return;
     }
@@ -99,7 +105,7 @@ bool MasterControlComponent::isClockSourceExternal() const
 void MasterControlComponent::closeMidiClockPage()
 {
     closePage(Page::midiClock);
-    mClockPageRow = 0;
+    mPages.clockRow = 0;
     if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::midiMenu)
         return closeOpenMenu();
     refreshHomePage();
@@ -135,31 +141,20 @@ void MasterControlComponent::confirmPadResample()
     if (!isPageOpen(Page::resamplePrompt))
         return;
     closePage(Page::resamplePrompt);
-    const int pad = mResamplePad;
-    mResamplePad = -1;
+    const int pad = mPages.resamplePad;
+    mPages.resamplePad = -1;
     if (pad >= 0 && services.pads.onResamplePad)
         services.pads.onResamplePad(pad);
     refreshLcd();
 }
 
-bool MasterControlComponent::highlightsDeleteSound(const frontpanel::MenuNavigationManager* navigation) const
+int MasterControlComponent::pendingSetupItem() const
 {
-    if (navigation == nullptr ||
-        navigation->getCurrentMenu() != frontpanel::MenuNavigationManager::setupMenu ||
-        !navigation->isChoicePending())
-        return false;
-    const auto* item = navigation->highlightedItem();
-    return item != nullptr && item->needsConfirm && item->number == 20;
-}
-
-bool MasterControlComponent::highlightsSetupItem13(const frontpanel::MenuNavigationManager* navigation) const
-{
-    if (navigation == nullptr ||
-        navigation->getCurrentMenu() != frontpanel::MenuNavigationManager::setupMenu ||
-        !navigation->isChoicePending())
-        return false;
-    const auto* item = navigation->highlightedItem();
-    return item != nullptr && item->needsConfirm && item->number == 13;
+    if (mMenuNav == nullptr || mMenuNav->getCurrentMenu() != frontpanel::MenuNavigationManager::setupMenu ||
+        !mMenuNav->isChoicePending())
+        return 0;
+    const auto* item = mMenuNav->highlightedItem();
+    return item != nullptr && item->needsConfirm ? item->number : 0;
 }
 
 void MasterControlComponent::selectHighlightedNow()
@@ -181,7 +176,7 @@ void MasterControlComponent::confirmExitMultiItem()
         return;
     if (isMenuOpen() && mMenuNav->listenerCount() > 0)
         mMenuNav->selectHighlighted();
-    if (isPageOpen(Page::multiMode) && mMultiPageKind == 13)
+    if (isPageOpen(Page::multiMode) && mPages.multi.kind == SetupItem::exitMultiItem)
         return answerMultiModePage(true);
     closeOpenMenu();
 }

@@ -5,6 +5,7 @@
 #include "engine/ISampleLoader.h"
 #include "model/BankMultiMode.h"
 #include "model/IPadManager.h"
+#include "model/PadNumbering.h"
 
 #include "frontpanel/LcdTexts.h"
 
@@ -38,35 +39,35 @@ void MasterControlComponent::endTransient()
 //==============================================================================
 void MasterControlComponent::runSetupVerb(int item)
 {
-    if (item >= 10 && item <= 13)
+    if (item >= SetupItem::multiChopItem && item <= SetupItem::exitMultiItem)
         return openMultiModePage(item);
-    if (mPerformance == nullptr && item >= 14 && item <= 19)
+    if (mPerformance == nullptr && item >= SetupItem::filtersItem && item <= SetupItem::truncateItem)
         return;
     const bool pads = mPadManager != nullptr;
     switch (item)
     {
-        case 14:
+        case SetupItem::filtersItem:
             if (pads)
-                mPerformance->setFaderMode(7);
+                mPerformance->setFaderMode(FaderMode::filterMode);
             return;
-        case 15:
-            return mPerformance->setFaderMode(8);
-        case 16:
+        case SetupItem::masterEffectsItem:
+            return mPerformance->setFaderMode(FaderMode::masterEffectsMode);
+        case SetupItem::padEffectsItem:
             if (pads)
-                mPerformance->setFaderMode(9);
+                mPerformance->setFaderMode(FaderMode::padEffectsMode);
             return;
-        case 17:
+        case SetupItem::channelAssignItem:
             if (pads)
             {
                 mPages.channel.clear();
-                mPerformance->setFaderMode(5);
+                mPerformance->setFaderMode(FaderMode::channelAssignMode);
             }
             return;
-        case 18:
+        case SetupItem::envelopeItem:
             if (pads)
-                mPerformance->setFaderMode(6);
+                mPerformance->setFaderMode(FaderMode::envelopeMode);
             return;
-        case 19:
+        case SetupItem::truncateItem:
         {
             if (!pads)
                 return;
@@ -77,11 +78,11 @@ void MasterControlComponent::runSetupVerb(int item)
                 return resetPendingMenu();
             }
             mPages.truncate.start(pad);
-            return mPerformance->setFaderMode(4);
+            return mPerformance->setFaderMode(FaderMode::truncateMode);
         }
-        case 20:
+        case SetupItem::deleteSoundItem:
             return runDeleteSoundVerb();
-        case 21:
+        case SetupItem::machineModeItem:
             resetPendingMenu();
             openPage(Page::machineMode);
             return drawSp1200ModePage();
@@ -101,7 +102,7 @@ void MasterControlComponent::runDeleteSoundVerb()
         return refreshLcd();
     }
     const int pad = mPadManager->getSelectedPad();
-    if (const auto* multi = mPadManager->bankMultiMode(pad / 8);
+    if (const auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
         multi != nullptr && multi->getActiveMode() != 0)
         return showLcdMessageTransient("Exit Multi mode first", transientMs);
     if (padSampleIdText(mPadManager, pad).isEmpty())
@@ -116,7 +117,7 @@ void MasterControlComponent::runDeleteSoundVerb()
 
 bool MasterControlComponent::tryOpenDeletePrompt(int pad)
 {
-    if (pad < 0 || pad > 31)
+    if (!ovra::isValidPadNumber(pad))
         return false;
     if (mPadManager != nullptr && padSampleIdText(mPadManager, pad).isEmpty())
         return false;
@@ -149,7 +150,7 @@ void MasterControlComponent::runDiskVerb(int item)
             endTransient();
             openPage(Page::save);
             mPages.confirm.hide();
-            mSaveOption = 0;
+            mPages.saveOption = 0;
             return drawSavePage();
         case Item::loadProjectItem:
             closeOpenMenu();
@@ -173,7 +174,7 @@ void MasterControlComponent::runDiskVerb(int item)
             if (mixesTree().isValid())
             {
                 openPage(Page::mixSelect);
-                mMixHighlight = 0;
+                mPages.mixList.start();
                 refreshLcd();
             }
             return;
@@ -291,28 +292,28 @@ void MasterControlComponent::runMidiVerb(int item)
 {
     switch (item)
     {
-        case 1:
+        case MidiItem::midiAssignItem:
             if (services.midi.toggleMidiAssign)
                 services.midi.toggleMidiAssign();
             return resetPendingMenu();
-        case 2:
-        case 3:
-        case 4:
+        case MidiItem::saveMappingItem:
+        case MidiItem::loadMappingItem:
+        case MidiItem::clearMappingItem:
         {
             const auto names = services.midi.listMidiDevices ? services.midi.listMidiDevices() : juce::StringArray();
             resetPendingMenu();
             if (names.isEmpty())
                 return showLcdMessageTransient("No MIDI device", transientMs);
-            if (names.size() == 1 && item != 4)
+            if (names.size() == 1 && item != MidiItem::clearMappingItem)
                 return runMidiMappingVerb(item, names[0]);
             return openMappingDevicePage(item);
         }
-        case 5:
+        case MidiItem::midiSyncItem:
             resetPendingMenu();
             openPage(Page::midiClock);
-            mClockPageRow = 0;
+            mPages.clockRow = 0;
             return drawClockPage();
-        case 6:
+        case MidiItem::bluetoothMidiItem:
             if (services.midi.openBluetoothMidi)
                 services.midi.openBluetoothMidi();
             return resetPendingMenu();
@@ -324,10 +325,10 @@ void MasterControlComponent::runMidiVerb(int item)
 //==============================================================================
 void MasterControlComponent::runSampleVerb(int item)
 {
-    const bool sampling = mPerformance != nullptr && mPerformance->getMode() == 10;
+    const bool sampling = mPerformance != nullptr && mPerformance->getMode() == FaderMode::samplingMode;
     const auto verb = ovra::frontpanel::samplingVerb(item, sampling, mPages.sampling.source());
     if (verb.leaveFirst)
-        mPerformance->setFaderMode(0);
+        mPerformance->setFaderMode(FaderMode::neutralMode);
     if (verb.opens)
         openSamplingPage(verb.page, verb.fresh, verb.source);
 }
@@ -361,8 +362,8 @@ void MasterControlComponent::openSamplingPage(ovra::frontpanel::SamplingPage pag
         sampling.setInputName(services.sampling.getInputDeviceName());
     if (services.sampling.setSamplingTargetPad && mPadManager != nullptr)
         services.sampling.setSamplingTargetPad(mPadManager->getSelectedPad());
-    if (mPerformance->getMode() != 10)
-        mPerformance->setFaderMode(10);
+    if (mPerformance->getMode() != FaderMode::samplingMode)
+        mPerformance->setFaderMode(FaderMode::samplingMode);
     refreshSamplingPage();
 }
 } // namespace ovra::ui

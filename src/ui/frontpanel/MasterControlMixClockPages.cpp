@@ -15,7 +15,7 @@ namespace ovra::ui
 ovra::frontpanel::ClockPageState MasterControlComponent::clockPageState() const
 {
     ovra::frontpanel::ClockPageState state;
-    state.row = mClockPageRow;
+    state.row = mPages.clockRow;
     state.sourceSelectable = mClockSourceSelectable;
     state.source = services.midi.getClockSource ? services.midi.getClockSource()
                                                 : juce::String(ovra::frontpanel::internalClock);
@@ -69,10 +69,9 @@ void MasterControlComponent::drawMixSelectPage()
     juce::String name;
     if (count > 0)
     {
-        mMixHighlight = juce::jlimit(0, count - 1, mMixHighlight);
-        ovra::MixPool::findStoredMixAt(mixes, mMixHighlight, mixId, name);
+        ovra::MixPool::findStoredMixAt(mixes, mPages.mixList.keepWithin(count), mixId, name);
     }
-    drawPageRows(ovra::frontpanel::mixSelectPageRows(name, mMixHighlight, count));
+    drawPageRows(ovra::frontpanel::mixSelectPageRows(name, mPages.mixList.highlight(), count));
 }
 
 void MasterControlComponent::applyHighlightedMix()
@@ -83,10 +82,9 @@ void MasterControlComponent::applyHighlightedMix()
     const int count = ovra::MixDefineCommand::countMixes(mixes);
     if (count == 0)
         return;
-    mMixHighlight = juce::jlimit(0, count - 1, mMixHighlight);
     int mixId = 0;
     juce::String name;
-    if (!ovra::MixPool::findStoredMixAt(mixes, mMixHighlight, mixId, name))
+    if (!ovra::MixPool::findStoredMixAt(mixes, mPages.mixList.keepWithin(count), mixId, name))
         return;
     auto command = ovra::MixApplyCommand::create(mMixPool, mPadManager, mSequencerState, mixId, mEffects,
                                                  mMixerGroups, mMasterStrip);

@@ -6,20 +6,13 @@
 #include "model/IPadManager.h"
 #include "model/MultiPitchScales.h"
 #include "model/PadParameters.h"
+#include "model/PadNumbering.h"
 
 #include "frontpanel/LcdTexts.h"
 #include "frontpanel/PadPageTexts.h"
 
 namespace ovra::ui
 {
-namespace
-{
-constexpr int multiChopItem = 10;
-constexpr int multiPitchItem = 11;
-constexpr int multiLevelItem = 12;
-constexpr int exitMultiItem = 13;
-} // namespace
-
 void MasterControlComponent::resetPendingMenu()
 {
     if (mMenuNav != nullptr)
@@ -28,27 +21,25 @@ void MasterControlComponent::resetPendingMenu()
 
 void MasterControlComponent::openMultiModePage(int item)
 {
-    const int bank = mPadManager != nullptr ? mPadManager->getSelectedPad() / 8 : -1;
+    const int bank = mPadManager != nullptr ? ovra::bankOfPad(mPadManager->getSelectedPad()) : -1;
     const auto* multi = mPadManager != nullptr ? mPadManager->bankMultiMode(bank) : nullptr;
     const bool bankInMulti = multi != nullptr && multi->getActiveMode() != 0;
-    if (item >= multiChopItem && item <= multiLevelItem)
+    if (item >= SetupItem::multiChopItem && item <= SetupItem::multiLevelItem)
     {
         if (mPerformance != nullptr && bankInMulti)
             return showBankHasMultiMode(bank);
         openPage(Page::multiMode);
-        mMultiPageKind = item;
-        mMultiPageBank = bank;
-        if (item == multiPitchItem)
-            mMultiPitchChoice = 0;
+        mPages.multi.open(item, bank);
+        if (item == SetupItem::multiPitchItem)
+            mPages.multi.pitchChoice = 0;
         return drawMultiModePage();
     }
-    if (item == exitMultiItem)
+    if (item == SetupItem::exitMultiItem)
     {
         if (mPerformance != nullptr && bankInMulti)
         {
             openPage(Page::multiMode);
-            mMultiPageKind = exitMultiItem;
-            mMultiPageBank = bank;
+            mPages.multi.open(SetupItem::exitMultiItem, bank);
             return drawMultiModePage();
         }
         resetPendingMenu();
@@ -67,7 +58,7 @@ int MasterControlComponent::multiPitchChoiceCount() const
     if (mPadManager == nullptr)
         return 8;
     const int pad = mPadManager->getSelectedPad();
-    const auto* multi = mPadManager->bankMultiMode(pad / 8);
+    const auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
     if (multi == nullptr)
         return 8;
     return multi->findCacheEntry(pad % 8, 1).has_value() ? 9 : 8;
@@ -79,21 +70,21 @@ void MasterControlComponent::drawMultiModePage()
     mLcd->setBlinking(false);
     const auto label = selectedPadLabel(mPadManager);
     juce::String rows[4];
-    switch (mMultiPageKind)
+    switch (mPages.multi.kind)
     {
-        case exitMultiItem:
+        case SetupItem::exitMultiItem:
             rows[0] = "Exit Multi-Mode";
             rows[1] = "Confirm? (y/n)";
             rows[3] = "< 13 >";
             break;
-        case multiPitchItem:
+        case SetupItem::multiPitchItem:
         {
             const int restore = multiPitchChoiceCount() == 9 ? 1 : 0;
-            mMultiPitchChoice = juce::jlimit(0, 7 + restore, mMultiPitchChoice);
-            const auto choice = restore == 1 && mMultiPitchChoice == 0
+            mPages.multi.pitchChoice = juce::jlimit(0, 7 + restore, mPages.multi.pitchChoice);
+            const auto choice = restore == 1 && mPages.multi.pitchChoice == 0
                                     ? juce::String("Restore Edits")
                                     : ovra::multiPitchScales()[static_cast<size_t>(juce::jlimit(
-                                                                   0, 7, mMultiPitchChoice - restore))]
+                                                                   0, 7, mPages.multi.pitchChoice - restore))]
                                           .name;
             rows[0] = "Multi-Pitch";
             rows[1] = label;
@@ -102,8 +93,8 @@ void MasterControlComponent::drawMultiModePage()
             break;
         }
         default:
-            rows[0] = mMultiPageKind == multiChopItem    ? "Multi-Chop"
-                      : mMultiPageKind == multiLevelItem ? "Multi-Level"
+            rows[0] = mPages.multi.kind == SetupItem::multiChopItem    ? "Multi-Chop"
+                      : mPages.multi.kind == SetupItem::multiLevelItem ? "Multi-Level"
                                                          : "Multi-Mode";
             rows[1] = label;
             rows[3] = "< Confirm? (y/n) >";
@@ -117,10 +108,9 @@ void MasterControlComponent::answerMultiModePage(bool yes)
 {
     if (!isPageOpen(Page::multiMode))
         return;
-    const int kind = mMultiPageKind;
+    const int kind = mPages.multi.kind;
     closePage(Page::multiMode);
-    mMultiPageKind = 0;
-    mMultiPageBank = -1;
+    mPages.multi.close();
     if (!yes)
     {
         resetPendingMenu();
@@ -129,7 +119,7 @@ void MasterControlComponent::answerMultiModePage(bool yes)
         return;
     }
 
-    if (kind == exitMultiItem)
+    if (kind == SetupItem::exitMultiItem)
     {
         if (mPerformance == nullptr)
             return resetPendingMenu();
@@ -138,7 +128,7 @@ void MasterControlComponent::answerMultiModePage(bool yes)
             mMenuNav->closeMenu();
         return;
     }
-    if (kind < multiChopItem || kind > multiLevelItem)
+    if (kind < SetupItem::multiChopItem || kind > SetupItem::multiLevelItem)
     {
         showLcdMessageTransient("Coming Soon", transientMs);
         return resetPendingMenu();
@@ -147,14 +137,14 @@ void MasterControlComponent::answerMultiModePage(bool yes)
         return resetPendingMenu();
 
     performance::PerformanceModeManager::MultiResult result;
-    if (kind == multiChopItem)
+    if (kind == SetupItem::multiChopItem)
         result = mPerformance->enableMultiChop();
-    else if (kind == multiLevelItem)
+    else if (kind == SetupItem::multiLevelItem)
         result = mPerformance->enableMultiLevel();
     else
     {
         const bool restoreOffered = multiPitchChoiceCount() == 9;
-        const int choice = mMultiPitchChoice;
+        const int choice = mPages.multi.pitchChoice;
         if (restoreOffered)
             result = choice == 0 ? mPerformance->enableMultiPitch(0, true)
                                  : mPerformance->enableMultiPitch(choice - 1, false);

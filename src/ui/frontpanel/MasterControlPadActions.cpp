@@ -11,6 +11,7 @@
 #include "model/MixerEditCommand.h"
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
+#include "model/PadNumbering.h"
 #include "padedit/DerivedSampleEdits.h"
 #include "padedit/PadSampleServices.h"
 #include "processor/PluginProcessor.h"
@@ -116,7 +117,7 @@ void MasterControlComponent::requestDeleteSound(int pad)
     // The faders of a multi bank play its instances: the pad's sound stays until the bank
     // leaves its multi mode, as on the set-up menu's delete.
     if (mPadManager != nullptr)
-        if (const auto* multi = mPadManager->bankMultiMode(pad / 8);
+        if (const auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
             multi != nullptr && multi->getActiveMode() != 0)
             return showLcdMessageTransient("Exit Multi mode first", transientMs);
     mTransientTimer.reset();
@@ -130,7 +131,7 @@ void MasterControlComponent::requestNormalizeSound(int pad)
     if (!isPadNumber(pad) || padLacksSample(pad) || isPageOpen(Page::normalizePrompt))
         return;
     mTransientTimer.reset();
-    mNormalizePad = pad;
+    mPages.normalizePad = pad;
     openPage(Page::normalizePrompt);
     mLcd->clear();
     mLcd->setBlinking(false);
@@ -157,7 +158,7 @@ void MasterControlComponent::requestResamplePad(int pad)
     if (mPadManager != nullptr && (padLacksSample(pad) || mPadManager->padParameters(pad).isLoading()))
         return;
     mTransientTimer.reset();
-    mResamplePad = pad;
+    mPages.resamplePad = pad;
     openPage(Page::resamplePrompt);
     mLcd->clear();
     mLcd->setBlinking(false);

@@ -7,6 +7,7 @@
 #include "model/BankMultiMode.h"
 #include "model/IPadManager.h"
 #include "model/PadParameters.h"
+#include "model/PadNumbering.h"
 #include "padedit/DerivedSampleEdits.h"
 #include "padedit/PadSampleServices.h"
 #include "ui/frontpanel/PadSampleEditContext.h"
@@ -24,9 +25,9 @@ using Field = ovra::PadMirrorField;
 
 const ovra::BankMultiMode* activeMulti(const ovra::IPadManager* pads, int pad)
 {
-    if (pads == nullptr || pad < 0 || pad > 31)
+    if (pads == nullptr || !ovra::isValidPadNumber(pad))
         return nullptr;
-    const auto* multi = pads->bankMultiMode(pad / 8);
+    const auto* multi = pads->bankMultiMode(ovra::bankOfPad(pad));
     return multi != nullptr && multi->getActiveMode() != 0 ? multi : nullptr;
 }
 
@@ -51,7 +52,7 @@ juce::String MasterControlComponent::selectedPadLabel(const ovra::IPadManager* p
 
 juce::String MasterControlComponent::padSampleIdText(const ovra::IPadManager* pads, int pad)
 {
-    if (pads == nullptr || pad < 0 || pad > 31)
+    if (pads == nullptr || !ovra::isValidPadNumber(pad))
         return {};
     if (const auto* multi = activeMulti(pads, pad))
         pad = multi->getSourcePadNumber();
@@ -64,9 +65,9 @@ ovra::PadParameters* MasterControlComponent::instanceViewParameters(bool& isInst
     if (mPadManager == nullptr)
         return nullptr;
     const int pad = mPadManager->getSelectedPad();
-    if (pad < 0 || pad > 31)
+    if (!ovra::isValidPadNumber(pad))
         return nullptr;
-    if (auto* multi = mPadManager->bankMultiMode(pad / 8);
+    if (auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
         multi != nullptr && multi->getActiveMode() != 0 && hasAllInstances(*multi))
     {
         isInstance = true;
@@ -136,7 +137,7 @@ void MasterControlComponent::drawEnvelopePage()
     if (mPadManager == nullptr)
         return;
     const int pad = sourceViewPad(true);
-    if (mPadManager->getSelectedPad() > 31 || pad < 0 || pad > 31)
+    if (mPadManager->getSelectedPad() >= ovra::numPads || !ovra::isValidPadNumber(pad))
     {
         mLcd->clear();
         mLcd->setBlinking(false);
@@ -154,7 +155,7 @@ void MasterControlComponent::drawFilterPage()
         return;
     const int selected = mPadManager->getSelectedPad();
     const int pad = sourceViewPad(true);
-    if (selected < 0 || selected > 31 || pad < 0 || pad > 31)
+    if (!ovra::isValidPadNumber(selected) || !ovra::isValidPadNumber(pad))
         return;
     const auto& mirror = mPadManager->padParameters(pad).mirror();
     ovra::frontpanel::FilterPageValues values;
@@ -170,17 +171,17 @@ void MasterControlComponent::drawFilterPage()
 
 void MasterControlComponent::drawMasterFxPage()
 {
-    drawEffectSlotPage(2, 0, "Master FX", false);
+    drawEffectSlotPage(ovra::EffectChainTarget::Master, 0, "Master FX", false);
 }
 
 void MasterControlComponent::drawPadFxPage()
 {
     if (mPadManager == nullptr)
-        return drawEffectSlotPage(0, 0, "Pad FX", false);
+        return drawEffectSlotPage(ovra::EffectChainTarget::Pad, 0, "Pad FX", false);
     const int selected = mPadManager->getSelectedPad();
     const int pad = sourceViewPad(true);
     const bool multi = pad != selected;
-    drawEffectSlotPage(0, pad, "Pad " + padLabel(pad) + " FX", multi);
+    drawEffectSlotPage(ovra::EffectChainTarget::Pad, pad, "Pad " + padLabel(pad) + " FX", multi);
 }
 
 //==============================================================================
@@ -216,21 +217,20 @@ void MasterControlComponent::selectedPadChanged(int pad)
 {
     if (isPageOpen(Page::multiMode))
     {
-        if (pad / 8 == mMultiPageBank)
+        if (ovra::bankOfPad(pad) == mPages.multi.bank)
         {
-            mMultiPitchChoice = 0;
+            mPages.multi.pitchChoice = 0;
             return drawMultiModePage();
         }
         closePage(Page::multiMode);
-        mMultiPageKind = 0;
-        mMultiPageBank = -1;
+        mPages.multi.close();
         if (isMenuOpen())
             drawMenuPage(mMenuNav->getCurrentMenu());
         return;
     }
     switch (faderMode())
     {
-        case 4:
+        case FaderMode::truncateMode:
             if (mPadManager != nullptr)
             {
                 const auto choice =
@@ -244,15 +244,15 @@ void MasterControlComponent::selectedPadChanged(int pad)
                 mPerformance->selectedPadChanged();
             }
             break;
-        case 5:
+        case FaderMode::channelAssignMode:
             mPerformance->selectedPadChanged();
             mPages.channel.clear();
             break;
-        case 6:
-        case 7:
+        case FaderMode::envelopeMode:
+        case FaderMode::filterMode:
             mPerformance->selectedPadChanged();
             break;
-        case 10:
+        case FaderMode::samplingMode:
             if (services.sampling.setSamplingArmed)
                 services.sampling.setSamplingArmed(false);
             if (services.sampling.setSamplingTargetPad)
@@ -300,8 +300,8 @@ void MasterControlComponent::confirmNormalize()
     if (!isPageOpen(Page::normalizePrompt))
         return;
     closePage(Page::normalizePrompt);
-    const int pad = mNormalizePad;
-    mNormalizePad = -1;
+    const int pad = mPages.normalizePad;
+    mPages.normalizePad = -1;
     if (mPadEditContext != nullptr && pad >= 0)
     {
         auto services = padSampleServices();

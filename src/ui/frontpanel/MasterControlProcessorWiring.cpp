@@ -8,6 +8,7 @@
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "model/SequencerState.h"
+#include "model/PadNumbering.h"
 #include "padedit/UndoableSampleLoader.h"
 #include "processor/PluginProcessor.h"
 #include "processor/Recorder.h"
@@ -90,7 +91,7 @@ void MasterControlComponent::setProcessor(ovra::PluginProcessor* processor)
                   [&p, &engine]
                   {
                       auto& sequencer = p.getSequencerState();
-                      for (int pad = 0; pad < 32; ++pad)
+                      for (int pad = 0; pad < ovra::numPads; ++pad)
                       {
                           engine.setPadMuted(pad, sequencer.isPadMuted(pad));
                           engine.setPadSoloed(pad, sequencer.isPadSoloed(pad));

@@ -7,6 +7,7 @@
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
 #include "model/PadParameters.h"
+#include "model/PadNumbering.h"
 
 namespace ovra::ui
 {
@@ -49,9 +50,9 @@ int MasterControlComponent::samplingTargetPad() const
     if (mPadManager == nullptr)
         return 0;
     const int pad = mPadManager->getSelectedPad();
-    if (const auto* multi = mPadManager->bankMultiMode(pad / 8);
+    if (const auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
         multi != nullptr && multi->getActiveMode() != 0)
-        return (pad / 8) * 8 + multi->getSourcePad();
+        return ovra::padNumber(ovra::bankOfPad(pad), multi->getSourcePad());
     return pad;
 }
 
@@ -116,7 +117,7 @@ void MasterControlComponent::runSamplingStep(ovra::frontpanel::SamplingStep step
             return toggleSamplingMonitor();
         case SamplingAction::leave:
             if (mPerformance != nullptr)
-                mPerformance->setFaderMode(0);
+                mPerformance->setFaderMode(FaderMode::neutralMode);
             return;
         case SamplingAction::openMenuItem:
             if (mMenuNav == nullptr)
@@ -163,7 +164,7 @@ void MasterControlComponent::launchFileSamplingPicker()
 
 void MasterControlComponent::fileChosenForSampling(const juce::File& file)
 {
-    if (mPages.sampling.fileChosen(file, faderMode() == 10))
+    if (mPages.sampling.fileChosen(file, faderMode() == FaderMode::samplingMode))
         refreshSamplingPage();
 }
 
@@ -189,7 +190,7 @@ void MasterControlComponent::dispatchFileSamplingDecode()
 
 void MasterControlComponent::fileSamplingDone(bool ok, const juce::String& error)
 {
-    switch (mPages.sampling.fileRunDone(ok, faderMode() == 10))
+    switch (mPages.sampling.fileRunDone(ok, faderMode() == FaderMode::samplingMode))
     {
         case ovra::frontpanel::SamplingFileEnd::ignored:
             return;
@@ -236,7 +237,7 @@ void MasterControlComponent::cycleSamplingInput(int direction)
 {
     if (services.sampling.cycleInputDevice && !services.sampling.cycleInputDevice(direction))
     {
-        mPerformance->setFaderMode(0);
+        mPerformance->setFaderMode(FaderMode::neutralMode);
         return showRowOneMessage("No input device", 1200);
     }
     if (services.sampling.getInputDeviceName)
@@ -249,7 +250,7 @@ void MasterControlComponent::finishLiveSampling()
     if (services.pads.padFlashCallback && mPadManager != nullptr)
         services.pads.padFlashCallback(mPadManager->getSelectedPad());
     if (mPerformance != nullptr)
-        mPerformance->setFaderMode(0);
+        mPerformance->setFaderMode(FaderMode::neutralMode);
     closeOpenMenu();
     showRowOneMessage("Sample is good", 1000);
 }
@@ -270,7 +271,7 @@ void MasterControlComponent::startSamplingVuTimer()
 
 void MasterControlComponent::samplingVuTick()
 {
-    if (faderMode() != 10)
+    if (faderMode() != FaderMode::samplingMode)
         return;
     juce::WeakReference<MasterControlComponent> self(this);
     const bool inputLost =
@@ -284,8 +285,8 @@ void MasterControlComponent::samplingVuTick()
             juce::MessageManager::callAsync(
                 [self]
                 {
-                    if (auto* panel = self.get(); panel != nullptr && panel->faderMode() == 10)
-                        panel->mPerformance->setFaderMode(0);
+                    if (auto* panel = self.get(); panel != nullptr && panel->faderMode() == FaderMode::samplingMode)
+                        panel->mPerformance->setFaderMode(FaderMode::neutralMode);
                 });
             return;
         case ovra::frontpanel::SamplingTick::commitTake:
@@ -293,7 +294,7 @@ void MasterControlComponent::samplingVuTick()
                 [self]
                 {
                     auto* panel = self.get();
-                    if (panel == nullptr || panel->faderMode() != 10 ||
+                    if (panel == nullptr || panel->faderMode() != FaderMode::samplingMode ||
                         !panel->services.sampling.hasLiveTake || !panel->services.sampling.hasLiveTake())
                         return;
                     panel->mPages.sampling.forgetRecording();
