@@ -34,6 +34,22 @@ void addScaled(float* out, const float* values, int n, float gain, float pan) no
         out[k] += values[k] * gain * pan;
 }
 
+void storeScaled(float* out, const float* values, int n, float gain, float pan) noexcept
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128 g = _mm_set1_ps(gain);
+    const __m128 p = _mm_set1_ps(pan);
+    for (; k + 4 <= n; k += 4)
+    {
+        const __m128 scaled = _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(values + k), g), p);
+        _mm_storeu_ps(out + k, _mm_add_ps(_mm_setzero_ps(), scaled));
+    }
+#endif
+    for (; k < n; ++k)
+        out[k] = 0.0f + values[k] * gain * pan;
+}
+
 void addScaledWhere(float* out, const float* values, const float* gains, const uint32_t* loud, int n,
                     float pan) noexcept
 {
@@ -82,6 +98,21 @@ __attribute__((target("avx2"))) void addScaled(float* out, const float* values, 
         out[k] += values[k] * gain * pan;
 }
 
+__attribute__((target("avx2"))) void storeScaled(float* out, const float* values, int n, float gain,
+                                                 float pan) noexcept
+{
+    int k = 0;
+    const __m256 g = _mm256_set1_ps(gain);
+    const __m256 p = _mm256_set1_ps(pan);
+    for (; k + 8 <= n; k += 8)
+    {
+        const __m256 scaled = _mm256_mul_ps(_mm256_mul_ps(_mm256_loadu_ps(values + k), g), p);
+        _mm256_storeu_ps(out + k, _mm256_add_ps(_mm256_setzero_ps(), scaled));
+    }
+    for (; k < n; ++k)
+        out[k] = 0.0f + values[k] * gain * pan;
+}
+
 __attribute__((target("avx2"))) void addScaledWhere(float* out, const float* values, const float* gains,
                                                     const uint32_t* loud, int n, float pan) noexcept
 {
@@ -108,6 +139,11 @@ void add(float* out, const float* in, int n) noexcept
 void addScaled(float* out, const float* values, int n, float gain, float pan) noexcept
 {
     narrow::addScaled(out, values, n, gain, pan);
+}
+
+void storeScaled(float* out, const float* values, int n, float gain, float pan) noexcept
+{
+    narrow::storeScaled(out, values, n, gain, pan);
 }
 
 void addScaledWhere(float* out, const float* values, const float* gains, const uint32_t* loud, int n,
@@ -137,6 +173,14 @@ void addScaled(float* out, const float* values, int n, float gain, float pan) no
         wide::addScaled(out, values, n, gain, pan);
     else
         narrow::addScaled(out, values, n, gain, pan);
+}
+
+void storeScaled(float* out, const float* values, int n, float gain, float pan) noexcept
+{
+    if (useWide)
+        wide::storeScaled(out, values, n, gain, pan);
+    else
+        narrow::storeScaled(out, values, n, gain, pan);
 }
 
 void addScaledWhere(float* out, const float* values, const float* gains, const uint32_t* loud, int n,

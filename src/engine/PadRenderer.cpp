@@ -682,7 +682,9 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
                                    onGroupBus ? groupChannel(group, 1) : nullptr};
         float* const* channels = onGroupBus ? groupChannels : padChannels;
         juce::AudioBuffer<float> bus(channels, 2, n);
-        bus.clear();
+        // The first voice renders over what the bus holds, as into a cleared bus.
+        if (!voiced)
+            bus.clear();
 
         // The pad's voices.
         for (uint32_t rest = slots; rest != 0; rest &= rest - 1)
@@ -691,7 +693,10 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
             v.setConverter(mConverter.errorTable().data(), mConverterStageOn, mConverterLevels);
             v.setEnvelopeZipper(mEnvelopeStepsOn);
             v.setLiveTurntablePitch(true);
-            v.renderVoice(channels, 2, 0, n);
+            if (rest == slots)
+                v.renderVoiceOver(channels, 2, 0, n);
+            else
+                v.renderVoice(channels, 2, 0, n);
         }
         if (voiced)
             bus.setNotClear();

@@ -63,7 +63,8 @@ struct WideTops
     __m256 nan;
 };
 
-__attribute__((target("avx2"))) inline void stereoTopsWideStep(const float* l, const float* r, WideTops& tops) noexcept
+__attribute__((target("avx2"))) inline void stereoTopsWideStep(const float* l, const float* r,
+                                                               WideTops& tops) noexcept
 {
     const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
     const __m256 a = _mm256_loadu_ps(l);
