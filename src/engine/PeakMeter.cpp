@@ -285,9 +285,13 @@ void PeakMeter::raise(const Span& span) noexcept
 {
     if (!span.measured)
         return;
-    raiseTo(leftPeak, span.left);
-    raiseTo(rightPeak, span.right);
-    raiseTo(monoPeak, span.mono);
+    // A peak the span does not pass is left without a call.
+    if (span.left > leftPeak.load(std::memory_order_relaxed))
+        raiseTo(leftPeak, span.left);
+    if (span.right > rightPeak.load(std::memory_order_relaxed))
+        raiseTo(rightPeak, span.right);
+    if (span.mono > monoPeak.load(std::memory_order_relaxed))
+        raiseTo(monoPeak, span.mono);
     // A silent span writes nothing shared; a sounding one writes the flag only when it is down.
     if (soundFlag != nullptr && (span.left > 0.0f || span.right > 0.0f || span.mono > 0.0f) &&
         !soundFlag->load(std::memory_order_relaxed))
