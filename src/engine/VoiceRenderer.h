@@ -156,6 +156,19 @@ public:
                               float envelopeAmount, float brightness) noexcept;
     // New targets the multi-mode filter glides to.
     void setMultiFilterTargets(bool on, int32_t mode, float cutoff, float resonance) noexcept;
+    // Whether the last filter refresh (updateFilterSettings and setMultiFilterTargets) came from
+    // this source at this even write count, since the voice's last start, reset or prepare: a
+    // refresh from it again would hand the filters what they have. noteFilterSource records it.
+    bool filterSourceUnchanged(const void* source, uint32_t writeCount) const noexcept
+    {
+        return mLastFilterInputsValid && (writeCount & 1u) == 0 && source == mFilterSource &&
+               writeCount == mFilterSourceWrites;
+    }
+    void noteFilterSource(const void* source, uint32_t writeCount) noexcept
+    {
+        mFilterSource = source;
+        mFilterSourceWrites = writeCount;
+    }
     // New start, end and loop points for a sounding pad voice (not the deck's); the read
     // position stays, so a voice beyond its new end finishes at the next sample.
     void updateRegion(float startPoint, float endPoint, float loopPoint) noexcept;
@@ -374,6 +387,8 @@ private:
     };
     FilterInputs mLastFilterInputs;
     bool mLastFilterInputsValid = false;
+    const void* mFilterSource = nullptr;
+    uint32_t mFilterSourceWrites = 0;
 
     // cos(pi t) of the click gate's fades for the ramp's first steps (t = step / ramp).
     static constexpr int gateCosineSteps = 320;
