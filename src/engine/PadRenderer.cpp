@@ -43,6 +43,8 @@ void PadRenderer::prepare(double sampleRate, int blockSize)
     mPadBus.clear();
     mGroupBuses.setSize(2 * numGroups, mBlockSize);
     mGroupBuses.clear();
+    for (int channel = 0; channel < 2 * numGroups; ++channel)
+        mGroupChannels[static_cast<size_t>(channel)] = mGroupBuses.getWritePointer(channel);
 
     mLatency.prepare(mBlockSize, sampleRate);
     mTailLength = static_cast<int>(tailSeconds * sampleRate);
@@ -446,11 +448,6 @@ bool PadRenderer::processStrip(int stripIndex, juce::AudioBuffer<float>& bus, in
         return false;
     strip.process(bus, n, mCompressorFirst.load(std::memory_order_relaxed));
     return true;
-}
-
-float* PadRenderer::groupChannel(int group, int side) noexcept
-{
-    return mGroupBuses.getWritePointer(2 * (group - 1) + side);
 }
 
 bool PadRenderer::takeGroup(int group) noexcept
