@@ -18,7 +18,9 @@ void add(float* out, const float* in, int n) noexcept
         out[k] += in[k];
 }
 
-void addScaled(float* out, const float* values, int n, float gain, float pan) noexcept
+// out[k] = start + values[k] * gain * pan, where start is out[k] or, over what out holds, +0.0.
+template <bool over>
+void scaledInto(float* out, const float* values, int n, float gain, float pan) noexcept
 {
     int k = 0;
 #if defined(__SSE2__)
@@ -27,27 +29,21 @@ void addScaled(float* out, const float* values, int n, float gain, float pan) no
     for (; k + 4 <= n; k += 4)
     {
         const __m128 scaled = _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(values + k), g), p);
-        _mm_storeu_ps(out + k, _mm_add_ps(_mm_loadu_ps(out + k), scaled));
+        _mm_storeu_ps(out + k, _mm_add_ps(over ? _mm_setzero_ps() : _mm_loadu_ps(out + k), scaled));
     }
 #endif
     for (; k < n; ++k)
-        out[k] += values[k] * gain * pan;
+        out[k] = (over ? 0.0f : out[k]) + values[k] * gain * pan;
+}
+
+void addScaled(float* out, const float* values, int n, float gain, float pan) noexcept
+{
+    scaledInto<false>(out, values, n, gain, pan);
 }
 
 void storeScaled(float* out, const float* values, int n, float gain, float pan) noexcept
 {
-    int k = 0;
-#if defined(__SSE2__)
-    const __m128 g = _mm_set1_ps(gain);
-    const __m128 p = _mm_set1_ps(pan);
-    for (; k + 4 <= n; k += 4)
-    {
-        const __m128 scaled = _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(values + k), g), p);
-        _mm_storeu_ps(out + k, _mm_add_ps(_mm_setzero_ps(), scaled));
-    }
-#endif
-    for (; k < n; ++k)
-        out[k] = 0.0f + values[k] * gain * pan;
+    scaledInto<true>(out, values, n, gain, pan);
 }
 
 void addScaledWhere(float* out, const float* values, const float* gains, const uint32_t* loud, int n,
@@ -83,8 +79,10 @@ __attribute__((target("avx2"))) void add(float* out, const float* in, int n) noe
         out[k] += in[k];
 }
 
-__attribute__((target("avx2"))) void addScaled(float* out, const float* values, int n, float gain,
-                                               float pan) noexcept
+// The eight-lane form of narrow::scaledInto.
+template <bool over>
+__attribute__((target("avx2"))) inline void scaledInto(float* out, const float* values, int n, float gain,
+                                                       float pan) noexcept
 {
     int k = 0;
     const __m256 g = _mm256_set1_ps(gain);
@@ -92,25 +90,23 @@ __attribute__((target("avx2"))) void addScaled(float* out, const float* values, 
     for (; k + 8 <= n; k += 8)
     {
         const __m256 scaled = _mm256_mul_ps(_mm256_mul_ps(_mm256_loadu_ps(values + k), g), p);
-        _mm256_storeu_ps(out + k, _mm256_add_ps(_mm256_loadu_ps(out + k), scaled));
+        _mm256_storeu_ps(out + k,
+                         _mm256_add_ps(over ? _mm256_setzero_ps() : _mm256_loadu_ps(out + k), scaled));
     }
     for (; k < n; ++k)
-        out[k] += values[k] * gain * pan;
+        out[k] = (over ? 0.0f : out[k]) + values[k] * gain * pan;
+}
+
+__attribute__((target("avx2"))) void addScaled(float* out, const float* values, int n, float gain,
+                                               float pan) noexcept
+{
+    scaledInto<false>(out, values, n, gain, pan);
 }
 
 __attribute__((target("avx2"))) void storeScaled(float* out, const float* values, int n, float gain,
                                                  float pan) noexcept
 {
-    int k = 0;
-    const __m256 g = _mm256_set1_ps(gain);
-    const __m256 p = _mm256_set1_ps(pan);
-    for (; k + 8 <= n; k += 8)
-    {
-        const __m256 scaled = _mm256_mul_ps(_mm256_mul_ps(_mm256_loadu_ps(values + k), g), p);
-        _mm256_storeu_ps(out + k, _mm256_add_ps(_mm256_setzero_ps(), scaled));
-    }
-    for (; k < n; ++k)
-        out[k] = 0.0f + values[k] * gain * pan;
+    scaledInto<true>(out, values, n, gain, pan);
 }
 
 __attribute__((target("avx2"))) void addScaledWhere(float* out, const float* values, const float* gains,
