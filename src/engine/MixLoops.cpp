@@ -70,13 +70,27 @@ void addScaledWhere(float* out, const float* values, const float* gains, const u
 namespace wide
 {
 #if OVRA_WIDE_VECTORS
+// The lanes of the last n % 8 samples, as a mask: lane j is on for j < remaining (1 to 7). The
+// lanes that are off are neither read nor written, and those that are on do what the scalar
+// loop would do sample by sample.
+__attribute__((target("avx2"))) inline __m256i tailLanes(int remaining) noexcept
+{
+    static constexpr int32_t lanes[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 8 - remaining));
+}
+
 __attribute__((target("avx2"))) void add(float* out, const float* in, int n) noexcept
 {
     int k = 0;
     for (; k + 8 <= n; k += 8)
         _mm256_storeu_ps(out + k, _mm256_add_ps(_mm256_loadu_ps(out + k), _mm256_loadu_ps(in + k)));
-    for (; k < n; ++k)
-        out[k] += in[k];
+    if (k < n)
+    {
+        const __m256i lanes = tailLanes(n - k);
+        _mm256_maskstore_ps(
+            out + k, lanes,
+            _mm256_add_ps(_mm256_maskload_ps(out + k, lanes), _mm256_maskload_ps(in + k, lanes)));
+    }
 }
 
 // The eight-lane form of narrow::scaledInto.
@@ -93,8 +107,14 @@ __attribute__((target("avx2"))) inline void scaledInto(float* out, const float* 
         _mm256_storeu_ps(out + k,
                          _mm256_add_ps(over ? _mm256_setzero_ps() : _mm256_loadu_ps(out + k), scaled));
     }
-    for (; k < n; ++k)
-        out[k] = (over ? 0.0f : out[k]) + values[k] * gain * pan;
+    if (k < n)
+    {
+        const __m256i lanes = tailLanes(n - k);
+        const __m256 scaled = _mm256_mul_ps(_mm256_mul_ps(_mm256_maskload_ps(values + k, lanes), g), p);
+        _mm256_maskstore_ps(
+            out + k, lanes,
+            _mm256_add_ps(over ? _mm256_setzero_ps() : _mm256_maskload_ps(out + k, lanes), scaled));
+    }
 }
 
 __attribute__((target("avx2"))) void addScaled(float* out, const float* values, int n, float gain,
