@@ -494,6 +494,13 @@ void EffectChain::process(juce::AudioBuffer<float>& buffer, int numSamples, int 
 void EffectChain::process(juce::AudioBuffer<float>& buffer, int numSamples, int blockOffset,
                           const EffectTransportInfo* transport) noexcept
 {
+    const SlotList* list = mPublished.load(std::memory_order_acquire);
+    if (list == nullptr)
+        return;
+    mAcknowledgedGeneration.store(list->generation, std::memory_order_release);
+    if (list->count == 0 || mDryBuffer.getNumChannels() < 2)
+        return; // nothing active, or not prepared yet
+
     EffectTransportInfo local;
     const EffectTransportInfo* blockTransport = nullptr;
     if (transport != nullptr)
@@ -503,13 +510,6 @@ void EffectChain::process(juce::AudioBuffer<float>& buffer, int numSamples, int 
             local.ppqPosition += local.bpm / 60.0 * blockOffset / mSampleRate;
         blockTransport = &local;
     }
-
-    const SlotList* list = mPublished.load(std::memory_order_acquire);
-    if (list == nullptr)
-        return;
-    mAcknowledgedGeneration.store(list->generation, std::memory_order_release);
-    if (list->count == 0 || mDryBuffer.getNumChannels() < 2)
-        return; // nothing active, or not prepared yet
 
     const int n = std::max(0, std::min({numSamples, mDryBuffer.getNumSamples(), buffer.getNumSamples()}));
     const int ch = std::min(2, buffer.getNumChannels());

@@ -317,6 +317,10 @@ void AudioEngine::refreshVoiceFilters() noexcept
         if (!v.isActive() || v.hasFixedParameters() || !isValidPadNumber(pad))
             continue;
         const auto& mirror = mPadManager.padParameters(pad).mirror();
+        // Values read since the mirror's last write are the ones the voice has.
+        const uint32_t writes = mirror.getSetSequence();
+        if (v.filterSourceUnchanged(&mirror, writes))
+            continue;
         const float cutoff = mirror.getFloat(F::filterCutoff);
         const float resonance = mirror.getFloat(F::filterResonance);
         const bool bypass =
@@ -328,6 +332,7 @@ void AudioEngine::refreshVoiceFilters() noexcept
                                 std::clamp(mirror.getInt(F::multiFilterMode), 0, 2),
                                 std::clamp(mirror.getFloat(F::multiFilterCutoff), 20.0f, 20000.0f),
                                 std::clamp(mirror.getFloat(F::multiFilterResonance), 0.5f, 12.0f));
+        v.noteFilterSource(&mirror, writes);
     }
 }
 

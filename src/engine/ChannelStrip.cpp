@@ -56,6 +56,7 @@ void ChannelStrip::prepare(double sampleRate)
     }
     mFader.snap(1.0f);
     mRawValues = neutralValues;
+    updateNeutral();
 
     for (int band = 0; band < numBands; ++band)
         designBand(band, 0.0f);
@@ -73,6 +74,7 @@ void ChannelStrip::setParams(const Values& values) noexcept
         mBandRamps[static_cast<size_t>(band)].setTarget(mRawValues[static_cast<size_t>(eqHighDb + band)]);
     mCompAmount.setTarget(mRawValues[compAmount]);
     mFader.setTarget(mRawValues[faderGain]);
+    updateNeutral();
 }
 
 void ChannelStrip::snapParams(const Values& values) noexcept
@@ -85,6 +87,7 @@ void ChannelStrip::snapParams(const Values& values) noexcept
         mBandRamps[static_cast<size_t>(band)].snap(mRawValues[static_cast<size_t>(eqHighDb + band)]);
     mCompAmount.snap(mRawValues[compAmount]);
     mFader.snap(mRawValues[faderGain]);
+    updateNeutral();
 }
 
 bool ChannelStrip::applyFader(float* const* channels, int numChannels, int numSamples) noexcept
@@ -92,6 +95,7 @@ bool ChannelStrip::applyFader(float* const* channels, int numChannels, int numSa
     if (numSamples < 1 || isNeutral())
         return false;
     const float gain = mFader.advance(numSamples);
+    updateNeutral();
     if (gain == 1.0f)
         return false;
     for (int ch = 0; ch < numChannels; ++ch)
@@ -99,16 +103,19 @@ bool ChannelStrip::applyFader(float* const* channels, int numChannels, int numSa
     return numChannels > 0;
 }
 
-bool ChannelStrip::isNeutral() const noexcept
+void ChannelStrip::updateNeutral() noexcept
 {
-    if (mRawValues != neutralValues)
-        return false;
-    if (mInputGain.current != 0.0f || mCompAmount.current != 0.0f || mFader.current != 1.0f)
-        return false;
-    for (const auto& ramp : mBandRamps)
-        if (ramp.current != 0.0f)
+    mNeutral = [this]
+    {
+        if (mRawValues != neutralValues)
             return false;
-    return true;
+        if (mInputGain.current != 0.0f || mCompAmount.current != 0.0f || mFader.current != 1.0f)
+            return false;
+        for (const auto& ramp : mBandRamps)
+            if (ramp.current != 0.0f)
+                return false;
+        return true;
+    }();
 }
 
 void ChannelStrip::process(juce::AudioBuffer<float>& buffer, int numSamples, bool compressorFirst) noexcept
@@ -146,6 +153,7 @@ void ChannelStrip::process(float* const* channels, int numChannels, int bufferLe
         processEqualiser(channels, chans, numSamples, n);
         processCompressor(channels, chans, numSamples, n);
     }
+    updateNeutral();
 }
 
 void ChannelStrip::designBand(int band, float gainDb) noexcept

@@ -60,14 +60,20 @@ public:
     void resetCompressor() noexcept;
 
     // The fader belongs to the strip but is applied by the bus render after the chain.
-    BlockRamp& faderRamp() noexcept { return mFader; }
-    float advanceFader(int numSamples) noexcept { return mFader.advance(numSamples); }
+    const BlockRamp& faderRamp() const noexcept { return mFader; }
+    float advanceFader(int numSamples) noexcept
+    {
+        const float gain = mFader.advance(numSamples);
+        updateNeutral();
+        return gain;
+    }
     // Moves the fader by numSamples and scales the span by its new value (nothing for a
     // neutral strip, whose fader sits at unity). channels point at the span's first sample.
     // Returns whether the samples changed (false at unity).
     bool applyFader(float* const* channels, int numChannels, int numSamples) noexcept;
 
-    bool isNeutral() const noexcept;
+    // Every value and every ramp at its neutral: the strip leaves the samples as they are.
+    bool isNeutral() const noexcept { return mNeutral; }
 
     const Values& values() const noexcept { return mRawValues; }
     float gainReductionDb() const noexcept { return mGainReductionDb; }
@@ -82,6 +88,8 @@ private:
     void processEqualiser(float* const* channels, int numChannels, int blockLength, int numSamples) noexcept;
     void processCompressor(float* const* channels, int numChannels, int blockLength, int numSamples) noexcept;
     void designBand(int band, float gainDb) noexcept;
+    // Works out mNeutral again; every step that moves a value or a ramp ends with it.
+    void updateNeutral() noexcept;
 
     BlockRamp mInputGain;
     double mSampleRate = 44100.0;
@@ -93,5 +101,8 @@ private:
     float mGainReductionDb = 0.0f;
     BlockRamp mFader;
     Values mRawValues = neutralValues;
+    // Whether the values and ramps stand at their neutrals, as of the last step that moved one
+    // (the render asks several times a span). Not before prepare: the fader's ramp starts at 0.
+    bool mNeutral = false;
 };
 } // namespace ovra

@@ -94,6 +94,9 @@ void LatencyCompensator::delayPad(int pad, juce::AudioBuffer<float>& buffer, int
     if (!validIndex(pad))
         return;
     const auto i = static_cast<size_t>(pad);
+    // A pad without a delay, now or before, has nothing to change or to hold.
+    if (mPadDelays[i] == 0 && mAppliedPadDelays[i] == 0)
+        return;
     delayStep(pad, mAppliedPadDelays[i], mPadDelays[i], buffer, startSample, numSamples);
 }
 
@@ -103,6 +106,8 @@ void LatencyCompensator::delayGroup(int group, juce::AudioBuffer<float>& buffer,
     if (!validIndex(group - 1))
         return;
     const auto i = static_cast<size_t>(group - 1);
+    if (mGroupDelays[i] == 0 && mAppliedGroupDelays[i] == 0)
+        return;
     delayStep(firstGroupLine + group - 1, mAppliedGroupDelays[i], mGroupDelays[i], buffer, startSample,
               numSamples);
 }

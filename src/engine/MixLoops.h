@@ -14,6 +14,9 @@ void add(float* out, const float* in, int n) noexcept;
 // out[k] += values[k] * gain * pan.
 void addScaled(float* out, const float* values, int n, float gain, float pan) noexcept;
 
+// out[k] = 0.0f + values[k] * gain * pan: what addScaled leaves in a cleared out, without
+// reading out (the +0.0 start turns a -0.0 product into +0.0 as there).
+void storeScaled(float* out, const float* values, int n, float gain, float pan) noexcept;
 // out[k] += values[k] * gains[k] * pan where loud[k] has every bit set (else 0); elsewhere
 // out[k] keeps its bits (a -0.0 stays -0.0).
 void addScaledWhere(float* out, const float* values, const float* gains, const uint32_t* loud, int n,
@@ -25,6 +28,7 @@ namespace narrow
 {
 void add(float* out, const float* in, int n) noexcept;
 void addScaled(float* out, const float* values, int n, float gain, float pan) noexcept;
+void storeScaled(float* out, const float* values, int n, float gain, float pan) noexcept;
 void addScaledWhere(float* out, const float* values, const float* gains, const uint32_t* loud, int n,
                     float pan) noexcept;
 } // namespace narrow
@@ -32,6 +36,7 @@ namespace wide
 {
 void add(float* out, const float* in, int n) noexcept;
 void addScaled(float* out, const float* values, int n, float gain, float pan) noexcept;
+void storeScaled(float* out, const float* values, int n, float gain, float pan) noexcept;
 void addScaledWhere(float* out, const float* values, const float* gains, const uint32_t* loud, int n,
                     float pan) noexcept;
 } // namespace wide

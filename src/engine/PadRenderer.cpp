@@ -43,6 +43,8 @@ void PadRenderer::prepare(double sampleRate, int blockSize)
     mPadBus.clear();
     mGroupBuses.setSize(2 * numGroups, mBlockSize);
     mGroupBuses.clear();
+    for (int channel = 0; channel < 2 * numGroups; ++channel)
+        mGroupChannels[static_cast<size_t>(channel)] = mGroupBuses.getWritePointer(channel);
 
     mLatency.prepare(mBlockSize, sampleRate);
     mTailLength = static_cast<int>(tailSeconds * sampleRate);
@@ -448,11 +450,6 @@ bool PadRenderer::processStrip(int stripIndex, juce::AudioBuffer<float>& bus, in
     return true;
 }
 
-float* PadRenderer::groupChannel(int group, int side) noexcept
-{
-    return mGroupBuses.getWritePointer(2 * (group - 1) + side);
-}
-
 bool PadRenderer::takeGroup(int group) noexcept
 {
     const uint32_t bit = 1u << (group - 1);
@@ -682,7 +679,9 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
                                    onGroupBus ? groupChannel(group, 1) : nullptr};
         float* const* channels = onGroupBus ? groupChannels : padChannels;
         juce::AudioBuffer<float> bus(channels, 2, n);
-        bus.clear();
+        // The first voice renders over what the bus holds, as into a cleared bus.
+        if (!voiced)
+            bus.clear();
 
         // The pad's voices.
         for (uint32_t rest = slots; rest != 0; rest &= rest - 1)
@@ -691,7 +690,10 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
             v.setConverter(mConverter.errorTable().data(), mConverterStageOn, mConverterLevels);
             v.setEnvelopeZipper(mEnvelopeStepsOn);
             v.setLiveTurntablePitch(true);
-            v.renderVoice(channels, 2, 0, n);
+            if (rest == slots)
+                v.renderVoiceOver(channels, 2, 0, n);
+            else
+                v.renderVoice(channels, 2, 0, n);
         }
         if (voiced)
             bus.setNotClear();

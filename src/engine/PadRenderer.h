@@ -246,7 +246,10 @@ private:
                      int start, int n) noexcept;
     void routeGroup(int group, const float* left, const float* right, float* const* outputs, int numOutputs,
                     int start, int n) noexcept;
-    float* groupChannel(int group, int side) noexcept;
+    float* groupChannel(int group, int side) noexcept
+    {
+        return mGroupChannels[static_cast<size_t>(2 * (group - 1) + side)];
+    }
     // Marks the group used in this span; true for its first pad (the group bus is not cleared:
     // that pad's samples are written over it).
     bool takeGroup(int group) noexcept;
@@ -310,6 +313,7 @@ private:
 
     juce::AudioBuffer<float> mPadBus;     // 2 x block size
     juce::AudioBuffer<float> mGroupBuses; // 64 x block size: group g on channels 2g - 2, 2g - 1
+    std::array<float*, 2 * numGroups> mGroupChannels{}; // its channels, as of the last prepare
     uint32_t mGroupsUsed = 0;             // this span
     // Per group in this span: how many pads it received, and the after-fader peaks of the
     // first when its samples reached the group bus unchanged (no latency line) - then a

@@ -54,35 +54,50 @@ bool anyLane(__m128 mask) noexcept
 #if OVRA_WIDE_VECTORS
 const bool wideVectors = widevectors::available();
 
-// The stereo scan's running tops eight samples at a time, from sample 0 for as many whole
-// steps of eight as there are; done says how far it went. The largest of non-NaN magnitudes
-// is the same whichever lanes they pass through. Returns false at once when the left and
-// right sums hold a NaN.
-__attribute__((target("avx2"))) bool stereoTopsWide(const float* l, const float* r, int n, int& done,
-                                                    __m128& topLeft, __m128& topRight, __m128& topSum) noexcept
+// The running tops of the wide stereo scan and whether a sum was NaN.
+struct WideTops
+{
+    __m256 left;
+    __m256 right;
+    __m256 sums;
+    __m256 nan;
+};
+
+__attribute__((target("avx2"))) inline void stereoTopsWideStep(const float* l, const float* r,
+                                                               WideTops& tops) noexcept
 {
     const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
-    __m256 left = _mm256_setzero_ps();
-    __m256 right = _mm256_setzero_ps();
-    __m256 sums = _mm256_setzero_ps();
-    __m256 nan = _mm256_setzero_ps();
+    const __m256 a = _mm256_loadu_ps(l);
+    const __m256 b = _mm256_loadu_ps(r);
+    const __m256 sum = _mm256_add_ps(a, b);
+    tops.nan = _mm256_or_ps(tops.nan, _mm256_cmp_ps(sum, sum, _CMP_UNORD_Q));
+    tops.left = _mm256_max_ps(tops.left, _mm256_and_ps(a, absMask));
+    tops.right = _mm256_max_ps(tops.right, _mm256_and_ps(b, absMask));
+    tops.sums = _mm256_max_ps(tops.sums, _mm256_and_ps(sum, absMask));
+}
+
+// The stereo scan's running tops of a span of at least eight samples, eight at a time, the
+// last step ending at the span's end (it may see some samples a second time: the largest of
+// non-NaN magnitudes is the same whichever lanes they pass through, and however often).
+// Returns false at once when the left and right sums hold a NaN.
+__attribute__((target("avx2"))) bool stereoTopsWide(const float* l, const float* r, int n, __m128& topLeft,
+                                                    __m128& topRight, __m128& topSum) noexcept
+{
+    WideTops tops{_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
     int i = 0;
     for (; i + 8 <= n; i += 8)
-    {
-        const __m256 a = _mm256_loadu_ps(l + i);
-        const __m256 b = _mm256_loadu_ps(r + i);
-        const __m256 sum = _mm256_add_ps(a, b);
-        nan = _mm256_or_ps(nan, _mm256_cmp_ps(sum, sum, _CMP_UNORD_Q));
-        left = _mm256_max_ps(left, _mm256_and_ps(a, absMask));
-        right = _mm256_max_ps(right, _mm256_and_ps(b, absMask));
-        sums = _mm256_max_ps(sums, _mm256_and_ps(sum, absMask));
-    }
+        stereoTopsWideStep(l + i, r + i, tops);
+    if (i < n)
+        stereoTopsWideStep(l + n - 8, r + n - 8, tops);
+    const __m256 nan = tops.nan;
+    const __m256 left = tops.left;
+    const __m256 right = tops.right;
+    const __m256 sums = tops.sums;
     if (_mm256_movemask_ps(nan) != 0)
         return false;
     topLeft = _mm_max_ps(_mm256_castps256_ps128(left), _mm256_extractf128_ps(left, 1));
     topRight = _mm_max_ps(_mm256_castps256_ps128(right), _mm256_extractf128_ps(right, 1));
     topSum = _mm_max_ps(_mm256_castps256_ps128(sums), _mm256_extractf128_ps(sums, 1));
-    done = i;
     return true;
 }
 #endif
@@ -185,19 +200,28 @@ SpanPeaks stereoPeaks(const float* l, const float* r, int n) noexcept
     __m128 nan = _mm_setzero_ps();
     int i = 0;
 #if OVRA_WIDE_VECTORS
-    if (wideVectors && !stereoTopsWide(l, r, n, i, topLeft, topRight, topSum))
-        return stereoPeaksTracked(l, r, n);
-#endif
-    for (; i + 4 <= n; i += 4)
+    if (wideVectors && n >= 8)
     {
-        const __m128 a = _mm_loadu_ps(l + i);
-        const __m128 b = _mm_loadu_ps(r + i);
+        if (!stereoTopsWide(l, r, n, topLeft, topRight, topSum))
+            return stereoPeaksTracked(l, r, n);
+        i = n;
+    }
+#endif
+    const auto step = [&](int at)
+    {
+        const __m128 a = _mm_loadu_ps(l + at);
+        const __m128 b = _mm_loadu_ps(r + at);
         const __m128 sum = _mm_add_ps(a, b);
         nan = _mm_or_ps(nan, _mm_cmpunord_ps(sum, sum));
         topLeft = _mm_max_ps(topLeft, _mm_and_ps(a, absMask));
         topRight = _mm_max_ps(topRight, _mm_and_ps(b, absMask));
         topSum = _mm_max_ps(topSum, _mm_and_ps(sum, absMask));
-    }
+    };
+    for (; i + 4 <= n; i += 4)
+        step(i);
+    // The last samples in one more step that ends at the span's end, as in the wide scan.
+    if (i < n)
+        step(n - 4);
     if (anyLane(nan))
         return stereoPeaksTracked(l, r, n);
     SpanPeaks peaks;
@@ -206,10 +230,7 @@ SpanPeaks stereoPeaks(const float* l, const float* r, int n) noexcept
     // Halving (rounded) never reverses an order, so the largest halved magnitude is the
     // largest magnitude halved: one multiplication for the span instead of one per sample.
     peaks.mid = horizontalMax(topSum) * 0.5f;
-    bool badLeft = false;
-    bool badRight = false;
-    bool badMid = false;
-    return finishPeaks(l, r, i, n, peaks, badLeft, badRight, badMid);
+    return peaks;
 #else
     return stereoPeaksTracked(l, r, n);
 #endif
@@ -264,9 +285,13 @@ void PeakMeter::raise(const Span& span) noexcept
 {
     if (!span.measured)
         return;
-    raiseTo(leftPeak, span.left);
-    raiseTo(rightPeak, span.right);
-    raiseTo(monoPeak, span.mono);
+    // A peak the span does not pass is left without a call.
+    if (span.left > leftPeak.load(std::memory_order_relaxed))
+        raiseTo(leftPeak, span.left);
+    if (span.right > rightPeak.load(std::memory_order_relaxed))
+        raiseTo(rightPeak, span.right);
+    if (span.mono > monoPeak.load(std::memory_order_relaxed))
+        raiseTo(monoPeak, span.mono);
     // A silent span writes nothing shared; a sounding one writes the flag only when it is down.
     if (soundFlag != nullptr && (span.left > 0.0f || span.right > 0.0f || span.mono > 0.0f) &&
         !soundFlag->load(std::memory_order_relaxed))

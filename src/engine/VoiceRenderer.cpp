@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -611,8 +612,16 @@ int VoiceRenderer::steadyRunLength(int remaining, int64_t step, double endLimit)
 
 void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, int length, int64_t step,
                                     float volume, float leftGain, float rightGain, int32_t audioMode,
-                                    bool converter) noexcept
+                                    bool converter, bool over) noexcept
 {
+    // Over what the run's span holds: only a run that writes every sample with one gain leaves
+    // the span as it is until then; any other clears it and adds into it.
+    const auto clearRun = [&]
+    {
+        std::fill(outLeft + start, outLeft + start + length, 0.0f);
+        if (outRight != nullptr)
+            std::fill(outRight + start, outRight + start + length, 0.0f);
+    };
     const auto first = static_cast<int64_t>(mReadPosition);
     mReadPosition = static_cast<double>(first + static_cast<int64_t>(length) * step);
 
@@ -629,8 +638,17 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
         mEnvelope.skipSettled(length);
         const float a = gate * envelope * mVelocity * loopFade;
         if (!isAudible(a))
+        {
+            if (over)
+                clearRun();
             return;
+        }
         g = a * volume * static_cast<float>(mJumpGain);
+    }
+    else if (over)
+    {
+        clearRun();
+        over = false;
     }
     float gains[steadyStage];
     uint32_t loud[steadyStage];
@@ -737,7 +755,13 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
             mMultiFilter.processBlock(left, right, n);
         }
 
-        if (settled)
+        if (settled && over)
+        {
+            mixloops::storeScaled(at, l, n, g, leftGain);
+            if (atRight != nullptr)
+                mixloops::storeScaled(atRight, same ? l : r, n, g, rightGain);
+        }
+        else if (settled)
         {
             addScaled(at, l, n, g, leftGain);
             if (atRight != nullptr)
@@ -813,8 +837,29 @@ void VoiceRenderer::renderVoice(juce::AudioBuffer<float>& out, int startSample, 
 void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int startSample,
                                 int numSamples) noexcept
 {
+    render(channels, numChannels, startSample, numSamples, false);
+}
+
+void VoiceRenderer::renderVoiceOver(float* const* channels, int numChannels, int startSample,
+                                    int numSamples) noexcept
+{
+    render(channels, numChannels, startSample, numSamples, true);
+}
+
+void VoiceRenderer::render(float* const* channels, int numChannels, int startSample, int numSamples,
+                           bool over) noexcept
+{
+    const auto clearSpan = [&]
+    {
+        for (int ch = 0; ch < std::min(numChannels, 2); ++ch)
+            std::fill(channels[ch] + startSample, channels[ch] + startSample + std::max(0, numSamples), 0.0f);
+    };
     if (!isActive() || mSound == nullptr || numChannels <= 0)
+    {
+        if (over)
+            clearSpan();
         return;
+    }
 
     // Live parameters, read once per call: volume, pan and audio mode for this call only,
     // turntable and fine pitch kept.
@@ -909,15 +954,31 @@ void VoiceRenderer::renderVoice(float* const* channels, int numChannels, int sta
     const bool steadyPossible = !clean && tune == 1.0 && wholeStep && soundLength > 0 && soundChannels > 0;
     const auto step = wholeStep ? static_cast<int64_t>(increment) : int64_t{1};
 
+    // Over what the channels hold: a voice that plays the whole span as one steady run writes
+    // every sample of it; any other clears the span first and adds into it.
+    bool storeRun = false;
+    int firstRun = -1; // the steady run from startSample, when already worked out
+    if (over)
+    {
+        if (steadyPossible)
+            firstRun = steadyRunLength(numSamples, step, endLimit);
+        storeRun = numSamples > 0 && firstRun == numSamples;
+        if (!storeRun)
+            clearSpan();
+    }
+
     const int endSample = startSample + numSamples;
     int i = startSample;
     bool ended = false;
     while (i < endSample && !ended)
     {
         if (steadyPossible)
-            if (const int run = steadyRunLength(endSample - i, step, endLimit); run > 0)
+            if (const int run = firstRun >= 0 ? std::exchange(firstRun, -1)
+                                              : steadyRunLength(endSample - i, step, endLimit);
+                run > 0)
             {
-                renderSteadyRun(outLeft, outRight, i, run, step, volume, leftGain, rightGain, audioMode, converter);
+                renderSteadyRun(outLeft, outRight, i, run, step, volume, leftGain, rightGain, audioMode,
+                                converter, storeRun);
                 i += run;
                 continue;
             }

@@ -144,6 +144,11 @@ public:
     void renderVoice(juce::AudioBuffer<float>& out, int startSample, int numSamples) noexcept;
     // Same, into raw channel pointers (1 or 2 channels).
     void renderVoice(float* const* channels, int numChannels, int startSample, int numSamples) noexcept;
+    // The same into channels whose span [startSample, startSample + numSamples) may hold
+    // anything: afterwards it holds what a cleared span with the voice added into it would (an
+    // idle voice leaves it cleared). A voice that plays the whole span as one steady run writes
+    // it without reading or clearing it first.
+    void renderVoiceOver(float* const* channels, int numChannels, int startSample, int numSamples) noexcept;
 
     // New voice-filter values and resonant low-pass preset (0 switches it off) while the
     // voice sounds; the filter's state and envelope keep running.
@@ -151,6 +156,19 @@ public:
                               float envelopeAmount, float brightness) noexcept;
     // New targets the multi-mode filter glides to.
     void setMultiFilterTargets(bool on, int32_t mode, float cutoff, float resonance) noexcept;
+    // Whether the last filter refresh (updateFilterSettings and setMultiFilterTargets) came from
+    // this source at this even write count, since the voice's last start, reset or prepare: a
+    // refresh from it again would hand the filters what they have. noteFilterSource records it.
+    bool filterSourceUnchanged(const void* source, uint32_t writeCount) const noexcept
+    {
+        return mLastFilterInputsValid && (writeCount & 1u) == 0 && source == mFilterSource &&
+               writeCount == mFilterSourceWrites;
+    }
+    void noteFilterSource(const void* source, uint32_t writeCount) noexcept
+    {
+        mFilterSource = source;
+        mFilterSourceWrites = writeCount;
+    }
     // New start, end and loop points for a sounding pad voice (not the deck's); the read
     // position stays, so a voice beyond its new end finishes at the next sample.
     void updateRegion(float startPoint, float endPoint, float loopPoint) noexcept;
@@ -261,8 +279,11 @@ private:
     // Plays a steady run of the given length into out[start, start + length): the same
     // samples the sample-by-sample path gives, the control work done once for the run (and
     // the gain once too while the envelope holds).
+    // over: the run is the whole span of a renderVoiceOver.
     void renderSteadyRun(float* outLeft, float* outRight, int start, int length, int64_t step, float volume,
-                         float leftGain, float rightGain, int32_t audioMode, bool converter) noexcept;
+                         float leftGain, float rightGain, int32_t audioMode, bool converter,
+                         bool over) noexcept;
+    void render(float* const* channels, int numChannels, int startSample, int numSamples, bool over) noexcept;
     static void panGains(float pan, float& leftGain, float& rightGain) noexcept;
 
     const juce::AudioBuffer<float>* mSound = nullptr;
@@ -366,6 +387,8 @@ private:
     };
     FilterInputs mLastFilterInputs;
     bool mLastFilterInputsValid = false;
+    const void* mFilterSource = nullptr;
+    uint32_t mFilterSourceWrites = 0;
 
     // cos(pi t) of the click gate's fades for the ramp's first steps (t = step / ramp).
     static constexpr int gateCosineSteps = 320;

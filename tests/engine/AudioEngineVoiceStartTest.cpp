@@ -132,6 +132,30 @@ TEST_F(VoiceStart, TheFilterStageIsOutAtTheTopCutoffWithoutResonance)
     }
 }
 
+// A sounding voice takes its pad's filter values again at the block after every change, one
+// value after another and back, and a change to another pad leaves it as it is.
+TEST_F(VoiceStart, ASoundingVoiceFollowsEachFilterChangeOfItsPad)
+{
+    giveConstantSound(3, "test:dc");
+    auto& tree = pads.padParameters(3).getTree();
+    tree.setProperty(ovra::ids::ssm2044Bypass, false, nullptr);
+    tree.setProperty(ovra::ids::filterCutoff, 1000.0f, nullptr);
+    engine.triggerPad(3, 1.0f);
+    render(64);
+    ASSERT_EQ(engine.countActiveVoices(), 1);
+    auto& filter = engine.getRenderer().voice(0).getVoiceFilter();
+    EXPECT_EQ(filter.ssm2044().baseCutoff(), 1000.0f);
+    for (const float cutoff : {2000.0f, 1000.0f, 1500.0f, 1500.0f, 700.0f})
+    {
+        tree.setProperty(ovra::ids::filterCutoff, cutoff, nullptr);
+        render(64);
+        EXPECT_EQ(filter.ssm2044().baseCutoff(), cutoff);
+        pads.padParameters(4).getTree().setProperty(ovra::ids::filterCutoff, cutoff * 2.0f, nullptr);
+        render(64);
+        EXPECT_EQ(filter.ssm2044().baseCutoff(), cutoff);
+    }
+}
+
 TEST_F(VoiceStart, PitchIsClampedToFortyEightSemitones)
 {
     giveConstantSound(1, "test:dc");

@@ -85,6 +85,45 @@ TEST(ChannelStrip, NeutralStripPassesInputBitForBit)
     EXPECT_TRUE(sameSamples(input, output));
 }
 
+TEST(ChannelStrip, IsNeutralExactlyOnceEveryValueAndRampIsBack)
+{
+    // Each value moved away for a block and sent back: the strip stays non-neutral while the
+    // value glides home (250 samples here) and is neutral from the block it arrives on.
+    for (int index = 0; index < ovra::ChannelStrip::numValues; ++index)
+    {
+        ovra::ChannelStrip strip;
+        EXPECT_FALSE(strip.isNeutral()) << "not prepared";
+        strip.prepare(10000.0);
+        EXPECT_TRUE(strip.isNeutral()) << index;
+
+        const bool fader = index == ovra::ChannelStrip::faderGain;
+        juce::AudioBuffer<float> buffer(2, 100);
+        const auto block = [&]
+        {
+            ovra::test::fillNoise(buffer, 3, 0.5f);
+            if (fader)
+                strip.applyFader(buffer.getArrayOfWritePointers(), 2, 100);
+            else
+                strip.process(buffer, 100, false);
+        };
+        strip.setParams(withValue(index, fader ? 0.5f : 0.6f));
+        EXPECT_FALSE(strip.isNeutral()) << index;
+        block();
+        EXPECT_FALSE(strip.isNeutral()) << index;
+        strip.setParams(ovra::ChannelStrip::neutralValues);
+        for (int k = 1; k <= 4; ++k)
+        {
+            block();
+            EXPECT_EQ(strip.isNeutral(), k >= 3) << index << " block " << k;
+        }
+
+        strip.snapParams(withValue(index, fader ? 2.0f : 0.6f));
+        EXPECT_FALSE(strip.isNeutral()) << index;
+        strip.snapParams(ovra::ChannelStrip::neutralValues);
+        EXPECT_TRUE(strip.isNeutral()) << index;
+    }
+}
+
 TEST(ChannelStrip, InputGainRampsInBlockSteps)
 {
     ovra::ChannelStrip strip;

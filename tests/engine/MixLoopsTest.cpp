@@ -70,6 +70,35 @@ TEST(MixLoops, WideAndNarrowFormsGiveTheSameBits)
     }
 }
 
+// Writing a scaled signal into a bus that holds anything gives the bits of adding it into a
+// cleared one, -0.0 products and the tails after whole vector steps included.
+TEST(MixLoops, StoringScaledGivesTheBitsOfAddingIntoAClearedBus)
+{
+    for (const bool wide : {false, true})
+    {
+        if (wide && !widevectors::available())
+            continue;
+        for (int n : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 255, 256, 513})
+        {
+            auto in = awkwardSignal(n, 41u + static_cast<uint32_t>(n));
+            if (n > 2)
+                in[2] = -0.0f;
+            std::vector<float> cleared(static_cast<size_t>(n), 0.0f);
+            std::vector<float> stored(static_cast<size_t>(n), std::numeric_limits<float>::quiet_NaN());
+            mixloops::addScaled(cleared.data(), in.data(), n, 0.8f, 0.70710677f);
+            if (wide)
+                mixloops::wide::storeScaled(stored.data(), in.data(), n, 0.8f, 0.70710677f);
+            else
+                mixloops::narrow::storeScaled(stored.data(), in.data(), n, 0.8f, 0.70710677f);
+            EXPECT_TRUE(sameBits(cleared, stored)) << wide << ", " << n;
+            if (n > 2)
+            {
+                EXPECT_FALSE(std::signbit(stored[2])) << wide << ", " << n;
+            }
+        }
+    }
+}
+
 // Where a sample is not loud its output keeps its bits, a -0.0 included; where it is, the
 // sum is the one written out.
 TEST(MixLoops, QuietSamplesKeepTheirBits)

@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -891,6 +894,78 @@ TEST(VoiceRendererConsistency, SpansOfAnyLengthRenderTheSameBits)
         for (int i = 0; i < length; ++i)
             ASSERT_EQ(a.getSample(ch, i), b.getSample(ch, i)) << ch << " " << i;
     EXPECT_GT(a.getMagnitude(0, length), 0.01f);
+}
+
+// A voice rendered over a span that holds anything leaves the bits a cleared span with the
+// voice added into it holds: voices that play steady runs (with the gate moving, the envelope
+// moving or holding, filters on, a mono sound), voices read by the clean kernel, quiet voices,
+// a voice that ends inside a span and one that never started.
+TEST(VoiceRendererConsistency, RenderingOverASpanGivesTheBitsOfAddingIntoACleared)
+{
+    const auto stereo = wave(6000);
+    const auto mono = wave(6000, 1);
+    const auto shortSound = wave(700);
+    struct Case
+    {
+        const char* name;
+        const juce::AudioBuffer<float>* sound;
+        int pitchMode;
+        Voice::EnvelopeSteps envelope;
+        float velocity;
+        bool filter;
+        bool started;
+    };
+    const Case cases[] = {
+        {"steady", &stereo, 0, {}, 0.8f, false, true},
+        {"steady mono", &mono, 0, {}, 0.8f, false, true},
+        {"envelope moving", &stereo, 0, {3, 12, 20, 5}, 0.8f, false, true},
+        {"filtered", &stereo, 0, {}, 0.8f, true, true},
+        {"clean", &stereo, 1, {}, 0.8f, false, true},
+        {"quiet", &stereo, 0, {}, 0.00001f, false, true},
+        {"ends inside a span", &shortSound, 0, {}, 0.8f, false, true},
+        {"never started", &stereo, 0, {}, 0.8f, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        Voice added, over;
+        for (auto* v : {&added, &over})
+        {
+            v->prepare(26040.0);
+            if (!c.started)
+                continue;
+            auto settings = startSettings(*c.sound, 26040.0);
+            settings.envelope = c.envelope;
+            settings.velocity = c.velocity;
+            settings.playback.pitchMode = c.pitchMode;
+            if (c.filter)
+            {
+                settings.filter.filterBypass = false;
+                settings.filter.cutoff = 2000.0f;
+                settings.filter.multiFilterOn = true;
+                settings.filter.multiFilterCutoff = 300.0f;
+            }
+            v->start(settings);
+        }
+        constexpr int length = 5000;
+        juce::AudioBuffer<float> expected(2, length), got(2, length);
+        expected.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill(got.getWritePointer(ch), notANumber, length);
+        const int spans[] = {512, 1, 100, 37, 512, 8, 300, 512};
+        for (int at = 0, k = 0; at < length; ++k)
+        {
+            const int n = std::min(spans[k % std::size(spans)], length - at);
+            added.renderVoice(expected, at, n);
+            over.renderVoiceOver(got.getArrayOfWritePointers(), 2, at, n);
+            at += n;
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ(std::bit_cast<uint32_t>(got.getSample(ch, i)),
+                          std::bit_cast<uint32_t>(expected.getSample(ch, i)))
+                    << c.name << ", channel " << ch << ", sample " << i;
+        EXPECT_EQ(over.isActive(), added.isActive()) << c.name;
+    }
 }
 
 TEST(VoiceRendererConsistency, NonFiniteParametersNeverReachTheOutput)
