@@ -72,6 +72,7 @@ DrumGridEditorComponent::DrumGridEditorComponent()
 {
     setVisible(false);
     setWantsKeyboardFocus(true);
+    wireHeader();
     addChildComponent(mHelpButton);
 
     setUpEntryEditor(mTempoEditor, 6);
@@ -768,6 +769,7 @@ void DrumGridEditorComponent::layoutHeader(int w, int v)
     a.record = {cx + 29, yb + 24, 33, 32};
     a.playLamp = {cx - 12, yb + 4, 10, 10};
     a.recordLamp = {cx + 40, yb + 4, 10, 10};
+    mHeader.place(a);
 
     layoutRows(rest, w);
 }

@@ -10,6 +10,7 @@
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridHeaderControls.h"
 #include "ui/drumgrid/DrumGridNoteSelection.h"
 #include "ui/drumgrid/DrumGridRowSelection.h"
 #include "ui/drumgrid/DrumGridWaveformCache.h"
@@ -60,8 +61,9 @@ namespace ovra::ui
 // is drumgrid::GestureModel's (no window); this class hit-tests, writes and paints.
 //
 // The owner (the main view) makes one editor, sets its services and hooks (each may stay unset)
-// and calls open, openPianoRoll and close. The header is drawn, not made of child components: the
-// layout keeps one rectangle per control and painting, clicks, help and the assign hotspots read
+// and calls open, openPianoRoll and close. Each of the header's controls is a child component
+// (drumgrid::HeaderControls) that paints what it shows and reports its presses; the layout keeps
+// one rectangle per control, places the controls there, and help and the assign hotspots read
 // them. Message thread only; the engine is read through the hooks.
 class DrumGridEditorComponent : public juce::Component,
                                 public BankSwitchListener,
@@ -101,13 +103,8 @@ public:
         count
     };
 
-    // The drawn controls, laid out by resized.
-    struct Areas
-    {
-        juce::Rectangle<int> close, help, modeSwitch, undo, redo, segmentDown, segmentReadout, segmentUp, lengthDown,
-            lengthReadout, lengthUp, zoomIn, zoomOut, scroll, clear, copy, paste, select, bankReadout,
-            divisionReadout, swingReadout, tempoReadout, play, record, playLamp, recordLamp;
-    };
+    // The header's controls' places, laid out by resized.
+    using Areas = drumgrid::HeaderAreas;
 
     struct Playhead
     {
@@ -344,6 +341,7 @@ public:
     // Timer and painting.
     void timerCallback() override;
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     // The playhead is placed again at the next tick (the owner's recording key calls it).
     void resetPlayhead() noexcept;
 
@@ -591,7 +589,14 @@ private:
     void repaintLaneOfPad(int pad);
     void rollBackGesture();
     int resizeEdgeRow(juce::Point<int> p) const;
-    bool headerPress(juce::Point<int> p);
+    // What every press does first (the keyboard to the grid, assign mode's clicks); false when
+    // assign mode took the press.
+    bool takePress(const juce::MouseEvent& e);
+    // The header's controls: what they show and what their presses do.
+    void wireHeader();
+    void wireHeaderButtons();
+    void wireHeaderReadouts();
+    void onHeaderPress(drumgrid::HeaderControl& control, std::function<void()> action);
     // The sound a start trim of the note moves over.
     TrimSound trimSound(const EventRecord& event) const;
     drumgrid::PianoLanes pianoLanes() const;
@@ -627,12 +632,10 @@ private:
     // The part of that key the header's controls and read-outs show.
     void writeHeaderKey(juce::MemoryOutputStream& key) const;
     void paintHeader(juce::Graphics& g);
-    // The header's parts: the view's title, the view switch with its labels and lamps, the
-    // transport's buttons and lamps, the tool buttons and read-outs, the captions above them.
+    // The header's parts under its controls: the view's title, the transport's labels, the
+    // captions above the tools.
     void paintTitle(juce::Graphics& g);
-    void paintModeSwitch(juce::Graphics& g);
-    void paintTransport(juce::Graphics& g);
-    void paintTools(juce::Graphics& g);
+    void paintTransportLabels(juce::Graphics& g);
     void paintCaptions(juce::Graphics& g);
     void paintRows(juce::Graphics& g);
     void paintPianoKeys(juce::Graphics& g, int lane, juce::Rectangle<int> row);
@@ -654,11 +657,6 @@ private:
     void paintVelocityStrip(juce::Graphics& g);
     void paintOverlays(juce::Graphics& g);
     PadWaveformSlot& refreshSlot(int pad);
-    void drawLcdBox(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text) const;
-    void drawTextButton(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool down) const;
-    void drawStepButton(juce::Graphics& g, juce::Rectangle<int> area, bool left) const;
-    void drawIconButton(juce::Graphics& g, juce::Rectangle<int> area, const juce::Image& icon, bool enabled,
-                        bool faceFollowsPress) const;
 
     // Services.
     IPadManager* mPadManager = nullptr;
@@ -740,6 +738,7 @@ private:
     mutable int mEventsCacheSegment = -1;
 
     // Children.
+    drumgrid::HeaderControls mHeader;
     help::HelpToggleButton mHelpButton;
     drumgrid::EntryField mTempoEditor;
     drumgrid::EntryField mSwingEditor;
