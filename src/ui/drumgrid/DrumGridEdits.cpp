@@ -30,102 +30,12 @@ juce::ValueTree DrumGridEditorComponent::segmentTree(int segment) const
 
 const SegmentEvents& DrumGridEditorComponent::readSegment(int segment) const
 {
-    if (mSequencerState != nullptr && segment >= 0 && segment < SequencerState::segmentCount &&
-        mSequencerState->hasSegment(segment))
-        return mSequencerState->segment(segment);
-    // A segment not made yet reads as a new one would, and looking at it makes none: the
-    // project stays as it was until an edit writes to it.
-    if (mMissingSegment == nullptr)
-        mMissingSegment = std::make_unique<SegmentEvents>(juce::ValueTree(ids::segment));
-    return *mMissingSegment;
-}
-
-DrumGridEditorComponent::EventsWatch::~EventsWatch()
-{
-    tree.removeListener(this);
-}
-
-void DrumGridEditorComponent::EventsWatch::watch(const juce::ValueTree& sequencer)
-{
-    if (sequencer == tree)
-        return;
-    tree.removeListener(this);
-    tree = sequencer;
-    tree.addListener(this);
-    changed(false);
-}
-
-void DrumGridEditorComponent::EventsWatch::changed(bool notesOnly) noexcept
-{
-    dirty = true;
-    touched.clear();
-    ++version;
-    if (!notesOnly)
-        ++otherVersion;
-}
-
-void DrumGridEditorComponent::EventsWatch::valueTreePropertyChanged(juce::ValueTree& node, const juce::Identifier&)
-{
-    if (!node.hasType(ids::event) || !node.getParent().hasType(ids::events))
-    {
-        changed(false);
-        return;
-    }
-    ++version;
-    if (dirty)
-        return;
-    if (!touched.empty() && touched.back() == node)
-        return;
-    if (touched.size() >= maxTouched)
-        changed(true);
-    else
-        touched.push_back(node);
-}
-
-void DrumGridEditorComponent::EventsWatch::valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree&)
-{
-    changed(parent.hasType(ids::events));
-}
-
-void DrumGridEditorComponent::EventsWatch::valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree&, int)
-{
-    changed(parent.hasType(ids::events));
-}
-
-void DrumGridEditorComponent::EventsWatch::valueTreeChildOrderChanged(juce::ValueTree& parent, int, int)
-{
-    changed(parent.hasType(ids::events));
+    return mSegments.read(mSequencerState, segment);
 }
 
 const std::vector<EventRecord>& DrumGridEditorComponent::currentEvents(int segment) const
 {
-    if (mSequencerState == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
-    {
-        mEventsCache.clear();
-        mEventsCacheSegment = -1;
-        return mEventsCache;
-    }
-    const auto& events = readSegment(segment).getEventsTree();
-    mEventsWatch.watch(mSequencerState->getSequencerTree());
-    const bool sameList = segment == mEventsCacheSegment && static_cast<int>(mEventsCache.size()) == events.getNumChildren();
-    if (!mEventsWatch.dirty && sameList)
-    {
-        // Only properties of notes changed: those notes are read again where they stand.
-        for (const auto& node : mEventsWatch.touched)
-            if (node.getParent() == events)
-                if (const int index = events.indexOf(node); index >= 0)
-                    mEventsCache[static_cast<size_t>(index)] = SegmentEvents::readEvent(node);
-        mEventsWatch.touched.clear();
-        return mEventsCache;
-    }
-    mEventsCache.clear();
-    mEventsCache.reserve(static_cast<size_t>(events.getNumChildren()));
-    for (const auto& child : events)
-        mEventsCache.push_back(SegmentEvents::readEvent(child));
-    mEventsCacheSegment = segment;
-    mEventsWatch.dirty = false;
-    mEventsWatch.touched.clear();
-    return mEventsCache;
+    return mSegments.notes(mSequencerState, segment);
 }
 
 std::vector<EventRecord> DrumGridEditorComponent::segmentEvents(int segment) const

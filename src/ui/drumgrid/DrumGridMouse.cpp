@@ -609,16 +609,10 @@ void DrumGridEditorComponent::dragGroup(const juce::MouseEvent& e)
 
 void DrumGridEditorComponent::dragRowResize(int y)
 {
-    const int base = std::max(1, static_cast<int>(std::nearbyint(baseRowHeight() * mLaneZoom)));
+    const int base = std::max(1, static_cast<int>(std::nearbyint(baseRowHeight() * mRowHeights.zoom())));
     const float factor = mGesture.rowHeightFactor(y, base, std::max(mGridArea.getHeight(), 4 * base));
     const bool piano = mView == ViewMode::PianoRoll;
-    auto apply = [this, piano, factor](int row)
-    {
-        if (piano)
-            mLaneHeightFactors[static_cast<size_t>(row)] = factor;
-        else if (const int pad = padOfRow(row); pad >= 0)
-            mRowHeightFactors[static_cast<size_t>(pad)] = factor;
-    };
+    auto apply = [this, piano, factor](int row) { mRowHeights.setFactor(piano, keyOfRow(row), factor); };
     apply(mGesture.resizedRow());
     if (mGesture.resizesSelection())
         for (const int r : selectedRows())
@@ -853,18 +847,15 @@ void DrumGridEditorComponent::mouseDoubleClick(const juce::MouseEvent& e)
     const bool piano = mView == ViewMode::PianoRoll;
     const int pad = padOfRow(row);
     const bool selected = isRowSelected(row);
-    if (piano)
-        mLaneHeightFactors[static_cast<size_t>(row)] = 1.0f;
-    else if (pad >= 0)
-        mRowHeightFactors[static_cast<size_t>(pad)] = 1.0f;
+    mRowHeights.setFactor(piano, piano ? row : pad, 1.0f);
     if (selected)
     {
-        for (int lane = 0; lane < 128 && piano; ++lane)
+        for (int lane = 0; lane < drumgrid::RowHeights::keys && piano; ++lane)
             if (mRowSelection.isSelected(Rows::lanes, lane))
-                mLaneHeightFactors[static_cast<size_t>(lane)] = 1.0f;
-        for (int p = 0; p < 32 && !piano; ++p)
+                mRowHeights.setFactor(true, lane, 1.0f);
+        for (int p = 0; p < drumgrid::RowHeights::pads && !piano; ++p)
             if (mRowSelection.isSelected(Rows::pads, p))
-                mRowHeightFactors[static_cast<size_t>(p)] = 1.0f;
+                mRowHeights.setFactor(false, p, 1.0f);
     }
     resized();
     mPlayhead.x = -2;
