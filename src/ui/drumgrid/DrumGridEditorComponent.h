@@ -13,6 +13,7 @@
 #include "ui/drumgrid/DrumGridHeaderControls.h"
 #include "ui/drumgrid/DrumGridLaneLights.h"
 #include "ui/drumgrid/DrumGridMenuKeyHold.h"
+#include "ui/drumgrid/DrumGridNoteEdits.h"
 #include "ui/drumgrid/DrumGridRowHeights.h"
 #include "ui/drumgrid/DrumGridNoteSelection.h"
 #include "ui/drumgrid/DrumGridRowSelection.h"
@@ -507,6 +508,8 @@ private:
 
     // Segment and events of the gesture (the press's segment while one runs).
     int editSegment() const;
+    // The edits of the edited segment's notes over the selection.
+    drumgrid::NoteEdits noteEdits();
     juce::ValueTree segmentTree(int segment) const;
     // The segment to read: never creates one.
     const SegmentEvents& readSegment(int segment) const;

@@ -1,5 +1,5 @@
 // The drum grid's edits of the segment's notes: each is one command through the edit history,
-// named by its type; plus the live writes of a running drag and the editor's own undo and redo.
+// named by its type and built by drumgrid::NoteEdits; plus the live writes of a running drag and the editor's own undo and redo.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "model/EditHistory.h"
@@ -8,6 +8,7 @@
 #include "model/SequencerState.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridNoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,21 +172,19 @@ int DrumGridEditorComponent::addHit(int row, int64_t tick)
     return event.eventId;
 }
 
+drumgrid::NoteEdits DrumGridEditorComponent::noteEdits()
+{
+    return {mSequencerState, mSegments, editSegment(), mNotes};
+}
+
 void DrumGridEditorComponent::deleteHit(int eventId)
 {
-    const auto event = findEvent(eventId);
-    if (!event)
-        return;
-    deselectEvent(eventId);
-    commitStep(drumgrid::deleteNoteStep(*event, mSequencerState, editSegment()));
+    commitStep(noteEdits().deleteNote(eventId));
 }
 
 void DrumGridEditorComponent::deleteSelection()
 {
-    const auto events = selectedEvents();
-    mNotes.clear();
-    if (mSequencerState != nullptr)
-        commitStep(drumgrid::deleteNotesStep(events, mSequencerState, editSegment()));
+    commitStep(noteEdits().deleteSelected());
 }
 
 void DrumGridEditorComponent::clearPadRow(int row)
@@ -193,56 +192,33 @@ void DrumGridEditorComponent::clearPadRow(int row)
     const int pad = mShowAllPads ? row : row + 8 * mShownBank;
     if (mSequencerState == nullptr || pad < 0 || pad > 31)
         return;
-    std::vector<EventRecord> events;
-    for (const auto& event : segmentEvents(editSegment()))
-        if (event.eventPad == pad)
-        {
-            events.push_back(event);
-            deselectEvent(event.eventId);
-        }
     // Either way the view says what the clear did.
-    if (events.empty())
+    auto step = noteEdits().clearPad(pad);
+    if (step.command == nullptr)
         return toast("Nothing to clear");
-    commitStep(drumgrid::clearPadRowStep(events, mSequencerState, editSegment()));
+    commitStep(std::move(step));
 }
 
 void DrumGridEditorComponent::nudgeHit(int deltaTicks)
 {
-    if (mNotes.primary() < 0 || mSequencerState == nullptr)
-        return;
-    const auto event = findEvent(mNotes.primary());
-    if (!event)
-    {
-        mNotes.clear();
-        return;
-    }
-    commitStep(drumgrid::nudgeNoteStep(*event, deltaTicks, segmentLengthTicks(), mSequencerState, editSegment()));
+    commitStep(noteEdits().nudgePrimary(deltaTicks, segmentLengthTicks()));
 }
 
 void DrumGridEditorComponent::nudgeSelection(int deltaTicks)
 {
-    commitStep(
-        drumgrid::nudgeNotesStep(selectedEvents(), deltaTicks, segmentLengthTicks(), mSequencerState, editSegment()));
+    commitStep(noteEdits().nudgeSelected(deltaTicks, segmentLengthTicks()));
 }
 
 void DrumGridEditorComponent::shiftHitPitch(int semitones)
 {
-    if (mNotes.primary() < 0 || mSequencerState == nullptr)
-        return;
-    const auto event = findEvent(mNotes.primary());
-    if (!event)
-    {
-        mNotes.clear();
-        return;
-    }
-    commitStep(drumgrid::shiftNotePitchStep(*event, semitones, pianoLanes(), mSequencerState, editSegment()));
+    commitStep(noteEdits().shiftPrimary(semitones, pianoLanes()));
 }
 
 void DrumGridEditorComponent::shiftSelectionPitch(int semitones)
 {
     if (mView != ViewMode::PianoRoll)
         return;
-    commitStep(drumgrid::shiftNotesPitchStep(selectedEvents(), semitones, pianoLanes(), mSequencerState, editSegment()));
+    commitStep(noteEdits().shiftSelected(semitones, pianoLanes()));
 }
 
 //==============================================================================
@@ -264,11 +240,7 @@ void DrumGridEditorComponent::pruneSelection()
 
 std::vector<EventRecord> DrumGridEditorComponent::selectedEvents() const
 {
-    std::vector<EventRecord> events;
-    for (const int id : mNotes.ids())
-        if (const auto event = findEvent(id))
-            events.push_back(*event);
-    return events;
+    return drumgrid::NoteEdits::selectedIn(mSequencerState, mSegments, editSegment(), mNotes);
 }
 
 void DrumGridEditorComponent::setSelection(std::vector<int> eventIds, int primary)
