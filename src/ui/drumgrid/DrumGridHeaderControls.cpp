@@ -91,23 +91,35 @@ HeaderControl::HeaderControl()
 
 void HeaderControl::mouseDown(const juce::MouseEvent& e)
 {
-    repaint();
+    showHeld();
     if (onPress)
         onPress(e);
 }
 
 void HeaderControl::mouseDrag(const juce::MouseEvent& e)
 {
-    repaint();
+    if (isHeldDown() != mShownHeld)
+        showHeld();
     if (onDrag)
         onDrag(e);
 }
 
 void HeaderControl::mouseUp(const juce::MouseEvent& e)
 {
-    repaint();
+    showHeld();
     if (onRelease)
         onRelease(e);
+}
+
+void HeaderControl::showHeld()
+{
+    mShownHeld = isHeldDown();
+    // The whole owner: art resampled under a clip of the control's own bounds would fall a little
+    // differently from the rest of the window's.
+    if (auto* owner = getParentComponent())
+        owner->repaint();
+    else
+        repaint();
 }
 
 void HeaderControl::paint(juce::Graphics& g)

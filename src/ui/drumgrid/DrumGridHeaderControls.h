@@ -39,6 +39,12 @@ protected:
     // A press held on the owner or any of its controls while the pointer is over this one: the
     // face shows pressed, as a drawn button does under a held pointer.
     bool isHeldDown() const;
+
+private:
+    // Paints the face as held or not, as the pointer now is.
+    void showHeld();
+
+    bool mShownHeld = false;
 };
 
 // A read-out in an LCD box (segment, length, bank or pad, division, swing, tempo).
