@@ -72,6 +72,7 @@ DrumGridEditorComponent::DrumGridEditorComponent()
 {
     setVisible(false);
     setWantsKeyboardFocus(true);
+    wireHeader();
     addChildComponent(mHelpButton);
 
     setUpEntryEditor(mTempoEditor, 6);
@@ -121,7 +122,7 @@ DrumGridEditorComponent::DrumGridEditorComponent()
             v = 1.0;
         if (v != mLaneZoomSlider.getValue())
             mLaneZoomSlider.setValue(v, juce::dontSendNotification);
-        if (static_cast<float>(v) == mLaneZoom)
+        if (static_cast<float>(v) == mRowHeights.zoom())
             return;
         const int h = mGridArea.getHeight();
         int anchor = -1;
@@ -133,7 +134,7 @@ DrumGridEditorComponent::DrumGridEditorComponent()
             const int oldHeight = std::max(1, rowHeight(anchor));
             fraction = std::clamp(static_cast<double>(c - rowTop(anchor)) / oldHeight, 0.0, 1.0);
         }
-        mLaneZoom = static_cast<float>(v);
+        mRowHeights.setZoom(static_cast<float>(v));
         resized();
         if (anchor >= 0)
         {
@@ -169,11 +170,8 @@ void DrumGridEditorComponent::setPadManager(IPadManager* padManager)
 
 void DrumGridEditorComponent::setMinimumHeights(int row, int lane)
 {
-    if (row == mMinRowHeight && lane == mMinLaneHeight)
-        return;
-    mMinRowHeight = row;
-    mMinLaneHeight = lane;
-    resized();
+    if (mRowHeights.setMinimums(row, lane))
+        resized();
 }
 
 //==============================================================================
@@ -264,28 +262,14 @@ int DrumGridEditorComponent::padOfRow(int row) const noexcept
 
 int DrumGridEditorComponent::baseRowHeight() const
 {
-    const int h = mGridArea.getHeight();
-    if (mView == ViewMode::PianoRoll)
-        return std::max(mMinLaneHeight, std::max(1, h / 25));
-    return std::max(mMinRowHeight, std::max(1, h / 8));
+    return mRowHeights.base(mView == ViewMode::PianoRoll, mGridArea.getHeight());
 }
 
 int DrumGridEditorComponent::rowHeight(int row) const
 {
     if (mGridArea.getHeight() <= 0 || row < 0 || row >= rowCount())
         return 0;
-    float f = 1.0f;
-    if (mView == ViewMode::PianoRoll)
-        f = mLaneHeightFactors[static_cast<size_t>(row)];
-    else if (const int pad = padOfRow(row); pad >= 0)
-        f = mRowHeightFactors[static_cast<size_t>(pad)];
-    if (!(f > 0.0f))
-        f = 1.0f;
-    const float g = f * mLaneZoom;
-    const int base = baseRowHeight();
-    if (g == 1.0f)
-        return base;
-    return std::max(8, roundEven(static_cast<double>(g) * base));
+    return mRowHeights.height(mView == ViewMode::PianoRoll, keyOfRow(row), mGridArea.getHeight());
 }
 
 int DrumGridEditorComponent::rowTop(int row) const
@@ -303,10 +287,10 @@ int DrumGridEditorComponent::rowTop(int row) const
 
 bool DrumGridEditorComponent::uniformLanes() const
 {
-    if (mView != ViewMode::PianoRoll || mLaneZoom != 1.0f)
+    if (mView != ViewMode::PianoRoll || mRowHeights.zoom() != 1.0f)
         return false;
     for (int i = 0; i < drumgrid::laneCount; ++i)
-        if (const float f = mLaneHeightFactors[static_cast<size_t>(i)]; f > 0.0f && f != 1.0f)
+        if (mRowHeights.scaled(true, i))
             return false;
     return true;
 }
@@ -315,12 +299,11 @@ bool DrumGridEditorComponent::rowsScaled() const
 {
     if (mView == ViewMode::PianoRoll)
         return !uniformLanes();
-    if (mLaneZoom != 1.0f)
+    if (mRowHeights.zoom() != 1.0f)
         return true;
     for (int r = 0; r < rowCount(); ++r)
-        if (const int pad = padOfRow(r); pad >= 0)
-            if (const float f = mRowHeightFactors[static_cast<size_t>(pad)]; f > 0.0f && f != 1.0f)
-                return true;
+        if (mRowHeights.scaled(false, padOfRow(r)))
+            return true;
     return false;
 }
 
@@ -627,7 +610,7 @@ int DrumGridEditorComponent::rowOfEvent(const EventRecord& event) const
 // Rectangles.
 int DrumGridEditorComponent::sliderColumnWidth() const noexcept
 {
-    return mMinRowHeight > 0 || mMinLaneHeight > 0 ? 18 : 12;
+    return mRowHeights.hasMinimums() ? 18 : 12;
 }
 
 DrumGridEditorComponent::NoteLayout DrumGridEditorComponent::noteLayout() const
@@ -768,6 +751,7 @@ void DrumGridEditorComponent::layoutHeader(int w, int v)
     a.record = {cx + 29, yb + 24, 33, 32};
     a.playLamp = {cx - 12, yb + 4, 10, 10};
     a.recordLamp = {cx + 40, yb + 4, 10, 10};
+    mHeader.place(a);
 
     layoutRows(rest, w);
 }
@@ -884,9 +868,9 @@ void DrumGridEditorComponent::layoutRows(juce::Rectangle<int> rest, int w)
         int gridHeight = left;
         if (left >= 1)
         {
-            const int base = std::max(mMinLaneHeight, std::max(1, left / 25));
+            const int base = mRowHeights.base(true, left);
             gridHeight = std::max(base, left - left % base);
-            hint = roundEven(2.5 * std::max(mMinLaneHeight, std::max(1, gridHeight / 25)));
+            hint = roundEven(2.5 * mRowHeights.base(true, gridHeight));
         }
         mGridArea = {gridX, y0, gridWidth, gridHeight};
     }
@@ -895,7 +879,7 @@ void DrumGridEditorComponent::layoutRows(juce::Rectangle<int> rest, int w)
         mVelocityStripArea = {};
         mGridArea = {gridX, y0, gridWidth, left};
         if (left >= 1)
-            hint = roundEven(2.5 * std::max(mMinRowHeight, std::max(1, left / 8)));
+            hint = roundEven(2.5 * mRowHeights.base(false, left));
     }
 
     const int c = sliderColumnWidth();
@@ -951,8 +935,7 @@ void DrumGridEditorComponent::open()
 {
     mGesture.clearSegment();
     mOneShotHintShown = false;
-    mLaneTriggerCountsKnown = false;
-    mLaneLightTicks.fill(0);
+    mLaneLights.reset();
     if (mSequencerState != nullptr)
     {
         const auto tree = segmentTree(editSegment());

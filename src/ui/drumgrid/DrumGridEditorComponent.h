@@ -10,8 +10,14 @@
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridHeaderControls.h"
+#include "ui/drumgrid/DrumGridLaneLights.h"
+#include "ui/drumgrid/DrumGridMenuKeyHold.h"
+#include "ui/drumgrid/DrumGridNoteEdits.h"
+#include "ui/drumgrid/DrumGridRowHeights.h"
 #include "ui/drumgrid/DrumGridNoteSelection.h"
 #include "ui/drumgrid/DrumGridRowSelection.h"
+#include "ui/drumgrid/DrumGridSegmentReader.h"
 #include "ui/drumgrid/DrumGridWaveformCache.h"
 #include "ui/drumgrid/LaneZoomSliderLookAndFeel.h"
 #include "ui/help/HelpToggleButton.h"
@@ -60,8 +66,9 @@ namespace ovra::ui
 // is drumgrid::GestureModel's (no window); this class hit-tests, writes and paints.
 //
 // The owner (the main view) makes one editor, sets its services and hooks (each may stay unset)
-// and calls open, openPianoRoll and close. The header is drawn, not made of child components: the
-// layout keeps one rectangle per control and painting, clicks, help and the assign hotspots read
+// and calls open, openPianoRoll and close. Each of the header's controls is a child component
+// (drumgrid::HeaderControls) that paints what it shows and reports its presses; the layout keeps
+// one rectangle per control, places the controls there, and help and the assign hotspots read
 // them. Message thread only; the engine is read through the hooks.
 class DrumGridEditorComponent : public juce::Component,
                                 public BankSwitchListener,
@@ -101,13 +108,8 @@ public:
         count
     };
 
-    // The drawn controls, laid out by resized.
-    struct Areas
-    {
-        juce::Rectangle<int> close, help, modeSwitch, undo, redo, segmentDown, segmentReadout, segmentUp, lengthDown,
-            lengthReadout, lengthUp, zoomIn, zoomOut, scroll, clear, copy, paste, select, bankReadout,
-            divisionReadout, swingReadout, tempoReadout, play, record, playLamp, recordLamp;
-    };
+    // The header's controls' places, laid out by resized.
+    using Areas = drumgrid::HeaderAreas;
 
     struct Playhead
     {
@@ -124,7 +126,7 @@ public:
     static constexpr int quietTicks = 8;
     static constexpr int dragThresholdPx = drumgrid::dragThresholdPx;
     static constexpr int clickTolerancePx = drumgrid::clickTolerancePx;
-    static constexpr int laneLightTicks = 6;
+    static constexpr int laneLightTicks = drumgrid::LaneLights::ticksLit;
     static constexpr const char* oneShotLengthHint = "One-shot pad: notes have no length (Gate mode sets one)";
     static constexpr int waveformsPerTick = 2;
     // The pointer travel of a note's whole velocity range in a vertical drag, whatever the rows'
@@ -344,6 +346,7 @@ public:
     // Timer and painting.
     void timerCallback() override;
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     // The playhead is placed again at the next tick (the owner's recording key calls it).
     void resetPlayhead() noexcept;
 
@@ -372,7 +375,7 @@ public:
         return std::clamp(0.28f * static_cast<float>(tile.getHeight()), 11.0f, 16.0f);
     }
     // The pad's lane shows its trigger light.
-    bool isLaneLit(int pad) const noexcept { return pad >= 0 && pad < 32 && mLaneLightTicks[static_cast<size_t>(pad)] > 0; }
+    bool isLaneLit(int pad) const noexcept { return mLaneLights.isLit(pad); }
     bool isFollowingPlayhead() const noexcept { return mFollowPlayhead; }
     const Playhead& playhead() const noexcept { return mPlayhead; }
     const juce::String& lastEditName() const noexcept { return mLastEditName; }
@@ -388,7 +391,7 @@ public:
     juce::Slider& laneZoomSlider() noexcept { return mLaneZoomSlider; }
     juce::ScrollBar& timeScrollBar() noexcept { return mTimeScrollBar; }
     juce::ScrollBar& rowScrollBar() noexcept { return mRowScrollBar; }
-    float rowHeightFactor(int pad) const noexcept { return pad >= 0 && pad < 32 ? mRowHeightFactors[size_t(pad)] : 0.0f; }
+    float rowHeightFactor(int pad) const noexcept { return mRowHeights.factor(false, pad); }
     void setSelection(std::vector<int> eventIds, int primary);
 
 private:
@@ -428,30 +431,7 @@ private:
     static juce::Rectangle<float> noteRectIn(const NoteLayout& layout, const EventRecord& event,
                                              juce::Rectangle<int> row, bool gated);
 
-    // The events of a segment as records, read again only after the sequencer's tree changed (a
-    // paint of a full 99-bar segment would otherwise read 50,000 nodes for every playhead step).
-    // A note whose properties changed is read again on its own.
-    struct EventsWatch : juce::ValueTree::Listener
-    {
-        static constexpr size_t maxTouched = 16;
-        juce::ValueTree tree;
-        bool dirty = true;
-        // Counts every change of the sequencer's tree.
-        uint64_t version = 1;
-        // Counts the changes other than to the notes of a segment and their order (the notes
-        // layer's key: the notes themselves it compares with those it drew).
-        uint64_t otherVersion = 1;
-        // The notes whose properties changed since the records were read (none once dirty).
-        std::vector<juce::ValueTree> touched;
-        ~EventsWatch() override;
-        void watch(const juce::ValueTree& sequencer);
-        void changed(bool notesOnly) noexcept;
-        void valueTreePropertyChanged(juce::ValueTree& node, const juce::Identifier&) override;
-        void valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree&) override;
-        void valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree&, int) override;
-        void valueTreeChildOrderChanged(juce::ValueTree& parent, int, int) override;
-        void valueTreeRedirected(juce::ValueTree&) override { changed(false); }
-    };
+    // The notes of a segment as records (see drumgrid::SegmentReader).
     const std::vector<EventRecord>& currentEvents(int segment) const;
 
     // The notes drawn once into an image of the grid area and painted from it until something
@@ -528,6 +508,8 @@ private:
 
     // Segment and events of the gesture (the press's segment while one runs).
     int editSegment() const;
+    // The edits of the edited segment's notes over the selection.
+    drumgrid::NoteEdits noteEdits();
     juce::ValueTree segmentTree(int segment) const;
     // The segment to read: never creates one.
     const SegmentEvents& readSegment(int segment) const;
@@ -591,7 +573,14 @@ private:
     void repaintLaneOfPad(int pad);
     void rollBackGesture();
     int resizeEdgeRow(juce::Point<int> p) const;
-    bool headerPress(juce::Point<int> p);
+    // What every press does first (the keyboard to the grid, assign mode's clicks); false when
+    // assign mode took the press.
+    bool takePress(const juce::MouseEvent& e);
+    // The header's controls: what they show and what their presses do.
+    void wireHeader();
+    void wireHeaderButtons();
+    void wireHeaderReadouts();
+    void onHeaderPress(drumgrid::HeaderControl& control, std::function<void()> action);
     // The sound a start trim of the note moves over.
     TrimSound trimSound(const EventRecord& event) const;
     drumgrid::PianoLanes pianoLanes() const;
@@ -627,12 +616,10 @@ private:
     // The part of that key the header's controls and read-outs show.
     void writeHeaderKey(juce::MemoryOutputStream& key) const;
     void paintHeader(juce::Graphics& g);
-    // The header's parts: the view's title, the view switch with its labels and lamps, the
-    // transport's buttons and lamps, the tool buttons and read-outs, the captions above them.
+    // The header's parts under its controls: the view's title, the transport's labels, the
+    // captions above the tools.
     void paintTitle(juce::Graphics& g);
-    void paintModeSwitch(juce::Graphics& g);
-    void paintTransport(juce::Graphics& g);
-    void paintTools(juce::Graphics& g);
+    void paintTransportLabels(juce::Graphics& g);
     void paintCaptions(juce::Graphics& g);
     void paintRows(juce::Graphics& g);
     void paintPianoKeys(juce::Graphics& g, int lane, juce::Rectangle<int> row);
@@ -654,11 +641,6 @@ private:
     void paintVelocityStrip(juce::Graphics& g);
     void paintOverlays(juce::Graphics& g);
     PadWaveformSlot& refreshSlot(int pad);
-    void drawLcdBox(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text) const;
-    void drawTextButton(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool down) const;
-    void drawStepButton(juce::Graphics& g, juce::Rectangle<int> area, bool left) const;
-    void drawIconButton(juce::Graphics& g, juce::Rectangle<int> area, const juce::Image& icon, bool enabled,
-                        bool faceFollowsPress) const;
 
     // Services.
     IPadManager* mPadManager = nullptr;
@@ -670,11 +652,8 @@ private:
     bool mShowAllPads = true;
     int mDivision = drumgrid::defaultDivision;
     int mCopiedSegment = -1;
-    int mMinRowHeight = 0;
-    int mMinLaneHeight = 0;
-    std::array<float, 32> mRowHeightFactors{};
-    std::array<float, 128> mLaneHeightFactors{};
-    float mLaneZoom = 1.0f;
+    // The rows' and lanes' heights: minimums, own factors, the lanes' zoom.
+    drumgrid::RowHeights mRowHeights;
     int mRowScroll = 0;
     int mPendingRevealRow = -1;
     double mTimeZoom = 1.0;
@@ -696,13 +675,8 @@ private:
     HeldAudition mHeldAudition;
     // The pointer gestures on the notes, the tempo read-out and the rows from press to release.
     drumgrid::GestureModel mGesture;
-    // What a segment not made yet reads as (see readSegment).
-    mutable std::unique_ptr<SegmentEvents> mMissingSegment;
-    // The pads' hit counts at the last tick (unknown before the first tick after opening) and
-    // how many ticks each lane's trigger light still shows.
-    std::array<int32_t, 32> mLaneTriggerCounts{};
-    bool mLaneTriggerCountsKnown = false;
-    std::array<int, 32> mLaneLightTicks{};
+    // The lanes' trigger lights, from the pads' hit counts at each tick.
+    drumgrid::LaneLights mLaneLights;
     // Whether this opening told why a one-shot pad's note does not stretch.
     bool mOneShotHintShown = false;
     bool mSpaceHeld = false;
@@ -735,16 +709,15 @@ private:
     uint32_t mPadsAskedForWaveforms = 0;
     int mGestureSerial = 0;
 
-    mutable EventsWatch mEventsWatch;
-    mutable std::vector<EventRecord> mEventsCache;
-    mutable int mEventsCacheSegment = -1;
+    // The segments and their notes as read from the sequencer's tree.
+    mutable drumgrid::SegmentReader mSegments;
 
     // Children.
+    drumgrid::HeaderControls mHeader;
     help::HelpToggleButton mHelpButton;
     drumgrid::EntryField mTempoEditor;
     drumgrid::EntryField mSwingEditor;
-    bool mMenuChoicePending = false;
-    std::vector<juce::KeyPress> mKeysHeldForMenu;
+    drumgrid::MenuKeyHold mMenuKeys;
     juce::ScrollBar mRowScrollBar{true};
     juce::ScrollBar mTimeScrollBar{false};
     mutable PadMenuLookAndFeel mMenuLook{false};

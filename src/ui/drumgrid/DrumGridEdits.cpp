@@ -1,5 +1,5 @@
 // The drum grid's edits of the segment's notes: each is one command through the edit history,
-// named by its type; plus the live writes of a running drag and the editor's own undo and redo.
+// named by its type and built by drumgrid::NoteEdits; plus the live writes of a running drag and the editor's own undo and redo.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "model/EditHistory.h"
@@ -8,6 +8,7 @@
 #include "model/SequencerState.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridNoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,102 +31,12 @@ juce::ValueTree DrumGridEditorComponent::segmentTree(int segment) const
 
 const SegmentEvents& DrumGridEditorComponent::readSegment(int segment) const
 {
-    if (mSequencerState != nullptr && segment >= 0 && segment < SequencerState::segmentCount &&
-        mSequencerState->hasSegment(segment))
-        return mSequencerState->segment(segment);
-    // A segment not made yet reads as a new one would, and looking at it makes none: the
-    // project stays as it was until an edit writes to it.
-    if (mMissingSegment == nullptr)
-        mMissingSegment = std::make_unique<SegmentEvents>(juce::ValueTree(ids::segment));
-    return *mMissingSegment;
-}
-
-DrumGridEditorComponent::EventsWatch::~EventsWatch()
-{
-    tree.removeListener(this);
-}
-
-void DrumGridEditorComponent::EventsWatch::watch(const juce::ValueTree& sequencer)
-{
-    if (sequencer == tree)
-        return;
-    tree.removeListener(this);
-    tree = sequencer;
-    tree.addListener(this);
-    changed(false);
-}
-
-void DrumGridEditorComponent::EventsWatch::changed(bool notesOnly) noexcept
-{
-    dirty = true;
-    touched.clear();
-    ++version;
-    if (!notesOnly)
-        ++otherVersion;
-}
-
-void DrumGridEditorComponent::EventsWatch::valueTreePropertyChanged(juce::ValueTree& node, const juce::Identifier&)
-{
-    if (!node.hasType(ids::event) || !node.getParent().hasType(ids::events))
-    {
-        changed(false);
-        return;
-    }
-    ++version;
-    if (dirty)
-        return;
-    if (!touched.empty() && touched.back() == node)
-        return;
-    if (touched.size() >= maxTouched)
-        changed(true);
-    else
-        touched.push_back(node);
-}
-
-void DrumGridEditorComponent::EventsWatch::valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree&)
-{
-    changed(parent.hasType(ids::events));
-}
-
-void DrumGridEditorComponent::EventsWatch::valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree&, int)
-{
-    changed(parent.hasType(ids::events));
-}
-
-void DrumGridEditorComponent::EventsWatch::valueTreeChildOrderChanged(juce::ValueTree& parent, int, int)
-{
-    changed(parent.hasType(ids::events));
+    return mSegments.read(mSequencerState, segment);
 }
 
 const std::vector<EventRecord>& DrumGridEditorComponent::currentEvents(int segment) const
 {
-    if (mSequencerState == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
-    {
-        mEventsCache.clear();
-        mEventsCacheSegment = -1;
-        return mEventsCache;
-    }
-    const auto& events = readSegment(segment).getEventsTree();
-    mEventsWatch.watch(mSequencerState->getSequencerTree());
-    const bool sameList = segment == mEventsCacheSegment && static_cast<int>(mEventsCache.size()) == events.getNumChildren();
-    if (!mEventsWatch.dirty && sameList)
-    {
-        // Only properties of notes changed: those notes are read again where they stand.
-        for (const auto& node : mEventsWatch.touched)
-            if (node.getParent() == events)
-                if (const int index = events.indexOf(node); index >= 0)
-                    mEventsCache[static_cast<size_t>(index)] = SegmentEvents::readEvent(node);
-        mEventsWatch.touched.clear();
-        return mEventsCache;
-    }
-    mEventsCache.clear();
-    mEventsCache.reserve(static_cast<size_t>(events.getNumChildren()));
-    for (const auto& child : events)
-        mEventsCache.push_back(SegmentEvents::readEvent(child));
-    mEventsCacheSegment = segment;
-    mEventsWatch.dirty = false;
-    mEventsWatch.touched.clear();
-    return mEventsCache;
+    return mSegments.notes(mSequencerState, segment);
 }
 
 std::vector<EventRecord> DrumGridEditorComponent::segmentEvents(int segment) const
@@ -261,21 +172,19 @@ int DrumGridEditorComponent::addHit(int row, int64_t tick)
     return event.eventId;
 }
 
+drumgrid::NoteEdits DrumGridEditorComponent::noteEdits()
+{
+    return {mSequencerState, mSegments, editSegment(), mNotes};
+}
+
 void DrumGridEditorComponent::deleteHit(int eventId)
 {
-    const auto event = findEvent(eventId);
-    if (!event)
-        return;
-    deselectEvent(eventId);
-    commitStep(drumgrid::deleteNoteStep(*event, mSequencerState, editSegment()));
+    commitStep(noteEdits().deleteNote(eventId));
 }
 
 void DrumGridEditorComponent::deleteSelection()
 {
-    const auto events = selectedEvents();
-    mNotes.clear();
-    if (mSequencerState != nullptr)
-        commitStep(drumgrid::deleteNotesStep(events, mSequencerState, editSegment()));
+    commitStep(noteEdits().deleteSelected());
 }
 
 void DrumGridEditorComponent::clearPadRow(int row)
@@ -283,56 +192,33 @@ void DrumGridEditorComponent::clearPadRow(int row)
     const int pad = mShowAllPads ? row : row + 8 * mShownBank;
     if (mSequencerState == nullptr || pad < 0 || pad > 31)
         return;
-    std::vector<EventRecord> events;
-    for (const auto& event : segmentEvents(editSegment()))
-        if (event.eventPad == pad)
-        {
-            events.push_back(event);
-            deselectEvent(event.eventId);
-        }
     // Either way the view says what the clear did.
-    if (events.empty())
+    auto step = noteEdits().clearPad(pad);
+    if (step.command == nullptr)
         return toast("Nothing to clear");
-    commitStep(drumgrid::clearPadRowStep(events, mSequencerState, editSegment()));
+    commitStep(std::move(step));
 }
 
 void DrumGridEditorComponent::nudgeHit(int deltaTicks)
 {
-    if (mNotes.primary() < 0 || mSequencerState == nullptr)
-        return;
-    const auto event = findEvent(mNotes.primary());
-    if (!event)
-    {
-        mNotes.clear();
-        return;
-    }
-    commitStep(drumgrid::nudgeNoteStep(*event, deltaTicks, segmentLengthTicks(), mSequencerState, editSegment()));
+    commitStep(noteEdits().nudgePrimary(deltaTicks, segmentLengthTicks()));
 }
 
 void DrumGridEditorComponent::nudgeSelection(int deltaTicks)
 {
-    commitStep(
-        drumgrid::nudgeNotesStep(selectedEvents(), deltaTicks, segmentLengthTicks(), mSequencerState, editSegment()));
+    commitStep(noteEdits().nudgeSelected(deltaTicks, segmentLengthTicks()));
 }
 
 void DrumGridEditorComponent::shiftHitPitch(int semitones)
 {
-    if (mNotes.primary() < 0 || mSequencerState == nullptr)
-        return;
-    const auto event = findEvent(mNotes.primary());
-    if (!event)
-    {
-        mNotes.clear();
-        return;
-    }
-    commitStep(drumgrid::shiftNotePitchStep(*event, semitones, pianoLanes(), mSequencerState, editSegment()));
+    commitStep(noteEdits().shiftPrimary(semitones, pianoLanes()));
 }
 
 void DrumGridEditorComponent::shiftSelectionPitch(int semitones)
 {
     if (mView != ViewMode::PianoRoll)
         return;
-    commitStep(drumgrid::shiftNotesPitchStep(selectedEvents(), semitones, pianoLanes(), mSequencerState, editSegment()));
+    commitStep(noteEdits().shiftSelected(semitones, pianoLanes()));
 }
 
 //==============================================================================
@@ -354,11 +240,7 @@ void DrumGridEditorComponent::pruneSelection()
 
 std::vector<EventRecord> DrumGridEditorComponent::selectedEvents() const
 {
-    std::vector<EventRecord> events;
-    for (const int id : mNotes.ids())
-        if (const auto event = findEvent(id))
-            events.push_back(*event);
-    return events;
+    return drumgrid::NoteEdits::selectedIn(mSequencerState, mSegments, editSegment(), mNotes);
 }
 
 void DrumGridEditorComponent::setSelection(std::vector<int> eventIds, int primary)

@@ -54,7 +54,7 @@ void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const ju
         }
         else
         {
-            const int step = std::max(1, static_cast<int>(std::nearbyint(baseRowHeight() * mLaneZoom / 2.0)));
+            const int step = std::max(1, static_cast<int>(std::nearbyint(baseRowHeight() * mRowHeights.zoom() / 2.0)));
             setRowScroll(mRowScroll + direction * step);
         }
         if (mGesture.eventGesture() == EventGesture::Marquee)
@@ -79,11 +79,8 @@ void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const ju
 
 bool DrumGridEditorComponent::keyPressed(const juce::KeyPress& key)
 {
-    if (mMenuChoicePending)
-    {
-        mKeysHeldForMenu.push_back(key);
+    if (mMenuKeys.hold(key))
         return true;
-    }
     // While an entry field is open every key is the field's, even one that reached the grid
     // because the window gave the grid the focus back after the field had opened.
     for (auto* field : {&mSwingEditor, &mTempoEditor})
@@ -253,15 +250,12 @@ void DrumGridEditorComponent::takeKeysBackAfterMenu()
 
 void DrumGridEditorComponent::holdKeysUntilMenuChoice(const juce::PopupMenu& menu)
 {
-    // A menu without items never shows, and its choice never comes.
-    mMenuChoicePending = menu.getNumItems() > 0;
-    mKeysHeldForMenu.clear();
+    mMenuKeys.begin(menu);
 }
 
 void DrumGridEditorComponent::passOnKeysHeldForMenu()
 {
-    mMenuChoicePending = false;
-    const auto keys = std::exchange(mKeysHeldForMenu, {});
+    const auto keys = mMenuKeys.release();
     juce::Component::SafePointer<DrumGridEditorComponent> self(this);
     for (const auto& key : keys)
         if (self != nullptr && self->isVisible())
@@ -301,8 +295,7 @@ void DrumGridEditorComponent::selectedPadChanged(int)
 void DrumGridEditorComponent::close()
 {
     // The entry fields go first: hidden, losing the focus commits nothing.
-    mMenuChoicePending = false;
-    mKeysHeldForMenu.clear();
+    mMenuKeys.drop();
     mTempoEditor.setVisible(false);
     mSwingEditor.setVisible(false);
     setVisible(false);

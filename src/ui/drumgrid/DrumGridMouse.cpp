@@ -1,4 +1,4 @@
-// The drum grid's mouse: presses on the header and the rows hit-tested and passed to the gesture
+// The drum grid's mouse: presses on the rows and notes hit-tested and passed to the gesture
 // model, the notes its drags show written live, and the steps its releases give committed.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
@@ -205,85 +205,30 @@ void DrumGridEditorComponent::pressRecord()
     repaint();
 }
 
-bool DrumGridEditorComponent::headerPress(juce::Point<int> p)
-{
-    const auto& a = mAreas;
-    const auto hit = [p](const juce::Rectangle<int>& area) { return !area.isEmpty() && area.contains(p); };
-    if (hit(a.play))
-        pressPlay();
-    else if (hit(a.record))
-        pressRecord();
-    else if (hit(a.close))
-        close();
-    else if (hit(a.modeSwitch))
-        toggleView();
-    else if (hit(a.modeSwitch.expanded(58, 0)))
-        // The labels and lamps either side of the switch: each shows its own view.
-        setView(p.x < a.modeSwitch.getX() ? ViewMode::Grid : ViewMode::PianoRoll);
-    else if (hit(a.divisionReadout))
-        openDivisionMenu();
-    else if (hit(a.bankReadout))
-        mView == ViewMode::Grid ? openBankMenu() : openPadMenu();
-    else if (hit(a.segmentDown))
-        stepSegment(-1);
-    else if (hit(a.segmentUp))
-        stepSegment(1);
-    else if (hit(a.lengthDown))
-        stepLength(-1);
-    else if (hit(a.lengthUp))
-        stepLength(1);
-    else if (hit(a.zoomIn))
-        stepTimeZoom(1);
-    else if (hit(a.zoomOut))
-        stepTimeZoom(-1);
-    else if (hit(a.scroll))
-    {
-        mFollowPlayhead = !mFollowPlayhead;
-        repaint();
-    }
-    else if (hit(a.clear))
-        clearSegment();
-    else if (hit(a.copy))
-        copySegment();
-    else if (hit(a.paste))
-        pasteSegment();
-    else if (hit(a.select))
-    {
-        mNotes.setSelectTool(!mNotes.selectTool());
-        mNotes.clear();
-        repaint();
-    }
-    else if (hit(a.swingReadout))
-        openSwingMenu();
-    else if (hit(a.undo))
-        undoEdit();
-    else if (hit(a.redo))
-        redoEdit();
-    else
-        return false;
-    return true;
-}
-
-//==============================================================================
-void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
+bool DrumGridEditorComponent::takePress(const juce::MouseEvent& e)
 {
     ++mGestureSerial;
     if (isShowing())
         grabKeyboardFocus();
     repaint();
+    if (!mAssignHotspots.isAssignMode())
+        return true;
+    const auto p = e.getPosition();
+    if (isEraseClick(e.mods))
+    {
+        mAssignHotspots.clearAt(p);
+        return false;
+    }
+    return !mAssignHotspots.handleMouseDown(p);
+}
+
+//==============================================================================
+void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
+{
+    if (!takePress(e))
+        return;
     const auto p = e.getPosition();
     const bool eraseClick = isEraseClick(e.mods);
-
-    if (mAssignHotspots.isAssignMode())
-    {
-        if (eraseClick)
-        {
-            mAssignHotspots.clearAt(p);
-            return;
-        }
-        if (mAssignHotspots.handleMouseDown(p))
-            return;
-    }
 
     if (!eraseClick)
         if (const int row = resizeEdgeRow(p); row >= 0)
@@ -291,17 +236,6 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
             mGesture.pressRowEdge(row, p.y, rowHeight(row), isRowSelected(row));
             return;
         }
-
-    if (headerPress(p))
-        return;
-
-    if (!mAreas.tempoReadout.isEmpty() && mAreas.tempoReadout.contains(p))
-    {
-        if (isExternalTempo && isExternalTempo())
-            return;
-        mGesture.pressTempo(currentTempo(), e.position);
-        return;
-    }
 
     mGesture.beginPress(e.mods.isShiftDown());
 
@@ -675,16 +609,10 @@ void DrumGridEditorComponent::dragGroup(const juce::MouseEvent& e)
 
 void DrumGridEditorComponent::dragRowResize(int y)
 {
-    const int base = std::max(1, static_cast<int>(std::nearbyint(baseRowHeight() * mLaneZoom)));
+    const int base = std::max(1, static_cast<int>(std::nearbyint(baseRowHeight() * mRowHeights.zoom())));
     const float factor = mGesture.rowHeightFactor(y, base, std::max(mGridArea.getHeight(), 4 * base));
     const bool piano = mView == ViewMode::PianoRoll;
-    auto apply = [this, piano, factor](int row)
-    {
-        if (piano)
-            mLaneHeightFactors[static_cast<size_t>(row)] = factor;
-        else if (const int pad = padOfRow(row); pad >= 0)
-            mRowHeightFactors[static_cast<size_t>(pad)] = factor;
-    };
+    auto apply = [this, piano, factor](int row) { mRowHeights.setFactor(piano, keyOfRow(row), factor); };
     apply(mGesture.resizedRow());
     if (mGesture.resizesSelection())
         for (const int r : selectedRows())
@@ -919,18 +847,15 @@ void DrumGridEditorComponent::mouseDoubleClick(const juce::MouseEvent& e)
     const bool piano = mView == ViewMode::PianoRoll;
     const int pad = padOfRow(row);
     const bool selected = isRowSelected(row);
-    if (piano)
-        mLaneHeightFactors[static_cast<size_t>(row)] = 1.0f;
-    else if (pad >= 0)
-        mRowHeightFactors[static_cast<size_t>(pad)] = 1.0f;
+    mRowHeights.setFactor(piano, piano ? row : pad, 1.0f);
     if (selected)
     {
-        for (int lane = 0; lane < 128 && piano; ++lane)
+        for (int lane = 0; lane < drumgrid::RowHeights::keys && piano; ++lane)
             if (mRowSelection.isSelected(Rows::lanes, lane))
-                mLaneHeightFactors[static_cast<size_t>(lane)] = 1.0f;
-        for (int p = 0; p < 32 && !piano; ++p)
+                mRowHeights.setFactor(true, lane, 1.0f);
+        for (int p = 0; p < drumgrid::RowHeights::pads && !piano; ++p)
             if (mRowSelection.isSelected(Rows::pads, p))
-                mRowHeightFactors[static_cast<size_t>(p)] = 1.0f;
+                mRowHeights.setFactor(false, p, 1.0f);
     }
     resized();
     mPlayhead.x = -2;

@@ -8,6 +8,7 @@
 #include "model/Identifiers.h"
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
+#include "ui/drumgrid/DrumGridHeaderControls.h"
 #include "ui/drumgrid/DrumGridPalette.h"
 #include "ui/kit/MachineAssets.h"
 
@@ -82,17 +83,6 @@ void drawLedPair(juce::Graphics& g, juce::Rectangle<int> area, bool lit)
         if (const auto* on = rowImage(MachineImage::solomuteled_png))
             g.drawImageWithin(*on, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                               juce::RectanglePlacement::centred);
-}
-
-void drawCrossIn(juce::Graphics& g, juce::Rectangle<float> area)
-{
-    const float w = area.getWidth();
-    const float i = 0.32f * w;
-    const float thickness = std::max(2.0f, 0.09f * w);
-    const float dx = std::max(w - 2.0f * i, 0.0f);
-    const float dy = std::max(area.getHeight() - 2.0f * i, 0.0f);
-    g.drawLine(area.getX() + i, area.getY() + i, area.getX() + i + dx, area.getY() + i + dy, thickness);
-    g.drawLine(area.getX() + i, area.getY() + i + dy, area.getX() + i + dx, area.getY() + i, thickness);
 }
 
 const juce::Image* padIconImage(MachineAssets::PadIcon icon)
@@ -361,14 +351,14 @@ void DrumGridEditorComponent::paintRowButtons(juce::Graphics& g, int row, juce::
     {
         const auto r = drawFittedImageButton(g, *image, clear, pressed(clear));
         g.setColour(juce::Colours::white);
-        drawCrossIn(g, r.getSmallestIntegerContainer().toFloat());
+        drumgrid::drawCross(g, r.getSmallestIntegerContainer().toFloat());
     }
     else
     {
         g.setColour(pal::colour(pal::clearFallback));
         g.fillRoundedRectangle(clear.toFloat(), 3.0f);
         g.setColour(juce::Colours::white);
-        drawCrossIn(g, clear.toFloat());
+        drumgrid::drawCross(g, clear.toFloat());
     }
 }
 

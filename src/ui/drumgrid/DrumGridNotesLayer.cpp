@@ -48,7 +48,7 @@ bool DrumGridEditorComponent::notesLayerIsCurrent(const NotesLayerKey& key)
     if (!mNotesLayer.valid || !(mNotesLayer.key == key))
         return false;
     // The notes themselves: those of the tree as it was drawn (a gesture's layer keeps the rest).
-    if (key.gestureSerial == 0 && mNotesLayer.drawnVersion != mEventsWatch.version)
+    if (key.gestureSerial == 0 && mNotesLayer.drawnVersion != mSegments.version())
         return false;
     // The waveform slots are read again each pass, as drawing the notes would: a pad whose sample,
     // pitch, start or end changed, or whose waveform was evicted, draws the layer again.
@@ -79,7 +79,7 @@ void DrumGridEditorComponent::drawNotesLayer(const NotesLayerKey& key, const std
     mNotesLayer.drawn.clear();
     if (moving.empty())
         mNotesLayer.drawn = currentEvents(key.segment);
-    mNotesLayer.drawnVersion = mEventsWatch.version;
+    mNotesLayer.drawnVersion = mSegments.version();
     mNotesLayer.valid = true;
 }
 
@@ -172,7 +172,7 @@ bool DrumGridEditorComponent::updateNotesLayer(const NotesLayerKey& key)
     const auto& events = currentEvents(key.segment);
     if (dx != 0 && !scrollNotesLayer(key, layout, events, dirty))
         return false;
-    if (layer.drawnVersion != mEventsWatch.version && !markChangedNotes(key, layout, events, dirty))
+    if (layer.drawnVersion != mSegments.version() && !markChangedNotes(key, layout, events, dirty))
         return false;
 
     if (!dirty.isEmpty())
@@ -275,7 +275,7 @@ bool DrumGridEditorComponent::markChangedNotes(const NotesLayerKey& key, const N
             dirty.add(place(events[i]));
     }
     layer.drawn = events;
-    layer.drawnVersion = mEventsWatch.version;
+    layer.drawnVersion = mSegments.version();
     return true;
 }
 
@@ -287,7 +287,7 @@ DrumGridEditorComponent::NotesLayerKey DrumGridEditorComponent::notesLayerKey(in
 {
     NotesLayerKey key;
     key.segment = segment;
-    key.otherVersion = mEventsWatch.otherVersion;
+    key.otherVersion = mSegments.otherVersion();
     if (!moving.empty())
     {
         // The notes the gesture leaves alone stay as they were at its start.

@@ -1,5 +1,5 @@
-// The drum grid's paint pass: window, title, header controls and captions, the grid with its
-// lines, then (from the rows and notes files) the rows and notes, and the overlays on top.
+// The drum grid's paint pass: window, title and the captions under the header's controls, the
+// grid with its lines, then (from the rows and notes files) the rows and notes, and the overlays on top.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "model/EditHistory.h"
@@ -10,7 +10,7 @@
 #include "model/SequencerState.h"
 #include "sequencer/InternalTransportSource.h"
 #include "ui/drumgrid/DrumGridPalette.h"
-#include "ui/kit/LampGlow.h"
+#include "ui/drumgrid/DrumGridHeaderControls.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/waveform/EditorPanelShading.h"
 
@@ -39,52 +39,6 @@ juce::Colour gridCaptionInk()
     return MachineAssets::isLoaded() && assetImage(MachineImage::bgtexture_png) != nullptr
                ? juce::Colour(pal::captionOnTexture)
                : pal::colour(pal::caption);
-}
-
-const juce::Image* waveIconImage(MachineAssets::WaveIcon icon)
-{
-    if (!MachineAssets::isLoaded())
-        return nullptr;
-    const auto& image = MachineAssets::waveIcon(icon);
-    return image.isValid() ? &image : nullptr;
-}
-
-void drawCross(juce::Graphics& g, juce::Rectangle<float> area)
-{
-    const float w = area.getWidth();
-    const float i = 0.32f * w;
-    const float thickness = std::max(2.0f, 0.09f * w);
-    const float x0 = area.getX() + i;
-    const float y0 = area.getY() + i;
-    const float dx = std::max(w - 2.0f * i, 0.0f);
-    const float dy = std::max(area.getHeight() - 2.0f * i, 0.0f);
-    g.drawLine(x0, y0, x0 + dx, y0 + dy, thickness);
-    g.drawLine(x0, y0 + dy, x0 + dx, y0, thickness);
-}
-
-void drawFace(juce::Graphics& g, juce::Rectangle<int> area, bool down, MachineImage face, MachineImage pressedFace,
-              juce::Colour fallback)
-{
-    const auto* image = assetImage(down ? pressedFace : face);
-    if (image == nullptr && down)
-        image = assetImage(face);
-    if (image != nullptr)
-        g.drawImage(*image, area.toFloat());
-    else
-    {
-        g.setColour(fallback);
-        g.fillRect(area);
-    }
-}
-
-void drawLamp(juce::Graphics& g, juce::Rectangle<int> area, bool lit)
-{
-    ui::drawLampGlow(g, lit, area.toFloat());
-}
-
-juce::Rectangle<int> centredLamp(juce::Rectangle<int> area)
-{
-    return juce::Rectangle<int>(10, 10).withCentre(area.getCentre());
 }
 
 bool coversEveryPixel(const juce::Image& image)
@@ -123,72 +77,6 @@ void writeChromeRect(juce::MemoryOutputStream& key, juce::Rectangle<int> r)
     key.writeInt(r.getHeight());
 }
 } // namespace
-
-void DrumGridEditorComponent::drawLcdBox(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text) const
-{
-    if (area.isEmpty())
-        return;
-    g.setColour(pal::colour(pal::lcd));
-    g.fillRect(area);
-    g.setColour(juce::Colours::black);
-    g.drawRect(area.toFloat(), 1.0f);
-    g.setColour(pal::colour(pal::lcdInk));
-    g.setFont(pal::editorMonoFont(12.0f));
-    g.drawText(text, juce::Rectangle<int>(area.getX() + 6, area.getY(), std::max(area.getWidth() - 12, 0), area.getHeight()),
-               juce::Justification::centred, false);
-}
-
-void DrumGridEditorComponent::drawTextButton(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text,
-                                             bool down) const
-{
-    if (area.isEmpty())
-        return;
-    drawFace(g, area, down, MachineImage::buttonnew_png, MachineImage::buttonpressednew_png,
-             pal::colour(pal::buttonFace));
-    if (text.isNotEmpty())
-    {
-        g.setColour(pal::colour(pal::ink));
-        g.setFont(pal::editorFont(15.0f));
-        g.drawText(text, area, juce::Justification::centred, true);
-    }
-}
-
-void DrumGridEditorComponent::drawStepButton(juce::Graphics& g, juce::Rectangle<int> area, bool left) const
-{
-    if (area.isEmpty())
-        return;
-    drawTextButton(g, area, {}, pressed(area));
-    const auto inner = area.toFloat().reduced(0.3f * area.getWidth(), 0.3f * area.getHeight());
-    juce::Path triangle;
-    if (left)
-        triangle.addTriangle(inner.getX(), inner.getCentreY(), inner.getRight(), inner.getY(), inner.getRight(),
-                             inner.getBottom());
-    else
-        triangle.addTriangle(inner.getRight(), inner.getCentreY(), inner.getX(), inner.getY(), inner.getX(),
-                             inner.getBottom());
-    g.setColour(pal::colour(pal::ink));
-    g.fillPath(triangle);
-}
-
-void DrumGridEditorComponent::drawIconButton(juce::Graphics& g, juce::Rectangle<int> area, const juce::Image& icon,
-                                             bool enabled, bool faceFollowsPress) const
-{
-    if (area.isEmpty())
-        return;
-    const bool down = (enabled || faceFollowsPress) && pressed(area);
-    drawTextButton(g, area, {}, down);
-    if (MachineAssets::isLoaded() && icon.isValid())
-    {
-        const int inset = static_cast<int>(std::nearbyint(0.22 * area.getWidth()));
-        g.drawImageWithin(icon, area.getX() + inset, area.getY() + inset, area.getWidth() - 2 * inset,
-                          area.getHeight() - 2 * inset, juce::RectanglePlacement::centred);
-    }
-    if (!enabled)
-    {
-        g.setColour(pal::colour(pal::disabledVeil));
-        g.fillRect(area);
-    }
-}
 
 //==============================================================================
 void DrumGridEditorComponent::paint(juce::Graphics& g)
@@ -254,6 +142,13 @@ void DrumGridEditorComponent::paint(juce::Graphics& g)
     }
     drawEditorPanel(g, mGridArea, 14.0f, 0.58f);
     paintOverlays(g);
+}
+
+// Assign mode's badges lie on the header's controls.
+void DrumGridEditorComponent::paintOverChildren(juce::Graphics& g)
+{
+    if (mAssignHotspots.isAssignMode())
+        mAssignHotspots.paintBadges(g);
 }
 
 juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
@@ -370,18 +265,8 @@ void DrumGridEditorComponent::paintChrome(juce::Graphics& g)
 
 void DrumGridEditorComponent::paintHeader(juce::Graphics& g)
 {
-    const auto& a = mAreas;
-    const bool piano = mView == ViewMode::PianoRoll;
     paintTitle(g);
-    drawLcdBox(g, a.bankReadout,
-               piano ? juce::String(drumgrid::padLabelText(pianoRollPad()))
-                     : (mShowAllPads ? juce::String("All")
-                                     : juce::String::charToString(static_cast<juce::juce_wchar>('A' + mShownBank))));
-    paintModeSwitch(g);
-    drawLcdBox(g, a.divisionReadout, drumgrid::divisionLabel(mDivision));
-
-    paintTransport(g);
-    paintTools(g);
+    paintTransportLabels(g);
     paintCaptions(g);
 }
 
@@ -408,125 +293,15 @@ void DrumGridEditorComponent::paintTitle(juce::Graphics& g)
     glyphs.draw(g);
 }
 
-void DrumGridEditorComponent::paintModeSwitch(juce::Graphics& g)
-{
-    const bool piano = mView == ViewMode::PianoRoll;
-    const auto s = mAreas.modeSwitch;
-    if (const auto* image = waveIconImage(piano ? MachineAssets::WaveIcon::SwitchPiano : MachineAssets::WaveIcon::SwitchDrum))
-        g.drawImageWithin(*image, s.getX(), s.getY(), s.getWidth(), s.getHeight(), juce::RectanglePlacement::centred);
-    const auto font = pal::editorFont(16.0f);
-    g.setFont(font);
-    g.setColour(pal::colour(pal::headerInk));
-    const int labelY = s.getY() + s.getHeight() / 2 - 13;
-    g.drawText("Grid", s.getX() - 58, labelY, 46, 16, juce::Justification::centredRight, false);
-    g.drawText("Piano", s.getRight() + 12, labelY, 46, 16, juce::Justification::centredLeft, false);
-    if (MachineAssets::isLoaded())
-    {
-        const int wg = juce::roundToInt(font.getStringWidthFloat("Grid"));
-        const int wp = juce::roundToInt(font.getStringWidthFloat("Piano"));
-        const int lampY = s.getY() + s.getHeight() / 2 + 4;
-        drawLamp(g, {s.getX() - 17 - wg / 2, lampY, 10, 10}, !piano);
-        drawLamp(g, {s.getRight() + 7 + wp / 2, lampY, 10, 10}, piano);
-    }
-}
-
-void DrumGridEditorComponent::paintTransport(juce::Graphics& g)
+void DrumGridEditorComponent::paintTransportLabels(juce::Graphics& g)
 {
     const auto& a = mAreas;
-    const bool playing = isPlaying ? isPlaying() : (mTransport != nullptr && mTransport->playing.load());
-    const bool rec = recording();
-    if (const auto* face = assetImage(MachineImage::pad_jpg))
-    {
-        g.drawImage(*face, a.play.toFloat());
-        if (const auto* icon = waveIconImage(playing ? MachineAssets::WaveIcon::Stop : MachineAssets::WaveIcon::Play))
-        {
-            const int i = static_cast<int>(std::nearbyint(0.3 * a.play.getWidth()));
-            const auto target = a.play.reduced(i).toFloat();
-            g.setColour(juce::Colours::white);
-            g.drawImage(*icon, target.getX(), target.getY(), target.getWidth(), target.getHeight(), 0, 0,
-                        icon->getWidth(), icon->getHeight(), true);
-        }
-    }
-    else
-    {
-        g.setColour(pal::colour(pal::panel).brighter(0.1f));
-        g.fillRoundedRectangle(a.play.toFloat(), 4.0f);
-    }
-    if (assetImage(MachineImage::buttonrednew_png) != nullptr)
-        drawFace(g, a.record, pressed(a.record), MachineImage::buttonrednew_png, MachineImage::buttonredpressednew_png,
-                 pal::colour(pal::recordFallback));
-    else
-    {
-        g.setColour(pal::colour(pal::recordFallback));
-        g.fillRoundedRectangle(a.record.toFloat(), 4.0f);
-    }
-    if (MachineAssets::isLoaded())
-    {
-        drawLamp(g, a.playLamp, playing);
-        drawLamp(g, a.recordLamp, rec);
-    }
     g.setColour(gridCaptionInk());
     g.setFont(pal::editorFont(13.0f));
     g.drawText("Run/Stop", a.play.getX() + a.play.getWidth() / 2 - (a.play.getWidth() + 14) / 2, a.play.getBottom() + 2,
                a.play.getWidth() + 14, 14, juce::Justification::centred, true);
     g.drawText("Rec", a.record.getX(), a.play.getBottom() + 2, a.record.getWidth(), 14, juce::Justification::centred,
                true);
-}
-
-void DrumGridEditorComponent::paintTools(juce::Graphics& g)
-{
-    const auto& a = mAreas;
-    g.setColour(pal::colour(pal::headerInk));
-    drawCross(g, a.close.toFloat());
-
-    drawStepButton(g, a.segmentDown, true);
-    drawStepButton(g, a.segmentUp, false);
-    drawLcdBox(g, a.segmentReadout, juce::String(activeSegment()).paddedLeft('0', 2));
-    drawStepButton(g, a.lengthDown, true);
-    drawStepButton(g, a.lengthUp, false);
-    drawLcdBox(g, a.lengthReadout, mSequencerState != nullptr ? juce::String(lengthBarsOf(editSegment())) : "0");
-
-    const auto icon = [](MachineAssets::WaveIcon slot)
-    { return MachineAssets::isLoaded() ? MachineAssets::waveIcon(slot) : juce::Image(); };
-    drawIconButton(g, a.zoomIn, icon(MachineAssets::WaveIcon::Zoom), mTimeZoom < 127.9999, false);
-    drawIconButton(g, a.zoomOut, icon(MachineAssets::WaveIcon::Unzoom), mTimeZoom > 1.0001, false);
-    if (!a.scroll.isEmpty())
-    {
-        drawTextButton(g, a.scroll, {}, pressed(a.scroll));
-        drawLamp(g, centredLamp(a.scroll), mFollowPlayhead);
-    }
-    if (!a.clear.isEmpty())
-    {
-        if (const auto* red = assetImage(MachineImage::buttonrednew_png))
-            g.drawImage(*red, a.clear.toFloat());
-        else
-        {
-            g.setColour(pal::colour(pal::clearFallback));
-            g.fillRoundedRectangle(a.clear.toFloat(), 4.0f);
-        }
-        g.setColour(juce::Colours::white);
-        drawCross(g, a.clear.toFloat());
-    }
-    drawTextButton(g, a.copy, {}, pressed(a.copy));
-    drawTextButton(g, a.paste, {}, pressed(a.paste));
-    if (!a.select.isEmpty())
-    {
-        drawFace(g, a.select, mNotes.selectTool() || pressed(a.select), MachineImage::buttonnew_png,
-                 MachineImage::buttonpressednew_png, pal::colour(pal::buttonFace));
-        if (const auto* image = waveIconImage(MachineAssets::WaveIcon::Select))
-        {
-            const int inset = static_cast<int>(std::nearbyint(0.12 * a.select.getWidth()));
-            g.drawImageWithin(*image, a.select.getX() + inset, a.select.getY() + inset, a.select.getWidth() - 2 * inset,
-                              a.select.getHeight() - 2 * inset, juce::RectanglePlacement::centred);
-        }
-        drawLamp(g, centredLamp(a.select), mNotes.selectTool());
-    }
-    drawLcdBox(g, a.tempoReadout, juce::String(currentTempo(), 1));
-    drawLcdBox(g, a.swingReadout, juce::String(static_cast<int>(std::nearbyint(activeSegmentSwing()))) + "%");
-    const bool canUndo = mEditHistory != nullptr && mEditHistory->getUndoManager().canUndo();
-    const bool canRedo = mEditHistory != nullptr && mEditHistory->getUndoManager().canRedo();
-    drawIconButton(g, a.undo, icon(MachineAssets::WaveIcon::Undo), canUndo, true);
-    drawIconButton(g, a.redo, icon(MachineAssets::WaveIcon::Redo), canRedo, true);
 }
 
 void DrumGridEditorComponent::paintCaptions(juce::Graphics& g)
@@ -634,7 +409,7 @@ void DrumGridEditorComponent::paintOverlays(juce::Graphics& g)
         g.setColour(pal::withAlphaByte(pal::accent, 0xcc));
         g.drawRoundedRectangle(del.toFloat(), 4.0f, 1.0f);
         g.setColour(juce::Colours::white);
-        drawCross(g, del.toFloat());
+        drumgrid::drawCross(g, del.toFloat());
     }
     if (mView == ViewMode::PianoRoll)
         paintVelocityStrip(g);
@@ -647,10 +422,8 @@ void DrumGridEditorComponent::paintOverlays(juce::Graphics& g)
                 auto box = juce::Rectangle<int>(48, 18).withCentre({note.getCentreX(), note.getY() - 11});
                 if (box.getY() < mGridArea.getY())
                     box.setY(note.getBottom() + 2);
-                drawLcdBox(g, box.constrainedWithin(mGridArea), readout);
+                drumgrid::drawLcdBox(g, box.constrainedWithin(mGridArea), readout);
             }
-    if (mAssignHotspots.isAssignMode())
-        mAssignHotspots.paintBadges(g);
     if (segmentLengthTicks() > 0 && mPlayhead.tick >= 0)
     {
         const double x = xOf(mPlayhead.tick);

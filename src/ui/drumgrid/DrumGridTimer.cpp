@@ -52,7 +52,7 @@ void DrumGridEditorComponent::wakeTimer()
 
 void DrumGridEditorComponent::paceTimer()
 {
-    const bool lit = std::any_of(mLaneLightTicks.begin(), mLaneLightTicks.end(), [](int ticks) { return ticks > 0; });
+    const bool lit = mLaneLights.anyLit();
     const bool quiet = isIdle() && mPlayhead.tick < 0 && mWaveforms.waiting() == 0 && !lit;
     mQuietTickCount = quiet ? std::min(mQuietTickCount + 1, quietTicks) : 0;
     if (!isTimerRunning())
@@ -74,21 +74,8 @@ void DrumGridEditorComponent::lightTriggeredLanes()
     const auto* activity = dynamic_cast<const IPadActivitySource*>(mPadTrigger);
     if (activity == nullptr)
         return;
-    for (int pad = 0; pad < 32; ++pad)
-    {
-        const auto index = static_cast<size_t>(pad);
-        const int32_t count = activity->triggerCount(pad);
-        const bool hit = mLaneTriggerCountsKnown && count != mLaneTriggerCounts[index];
-        mLaneTriggerCounts[index] = count;
-        const int before = mLaneLightTicks[index];
-        if (hit)
-            mLaneLightTicks[index] = laneLightTicks;
-        else if (mLaneLightTicks[index] > 0)
-            --mLaneLightTicks[index];
-        if ((before > 0) != (mLaneLightTicks[index] > 0) || hit)
-            repaintLaneOfPad(pad);
-    }
-    mLaneTriggerCountsKnown = true;
+    mLaneLights.tick([activity](int pad) { return activity->triggerCount(pad); },
+                     [this](int pad) { repaintLaneOfPad(pad); });
 }
 
 void DrumGridEditorComponent::repaintLaneOfPad(int pad)

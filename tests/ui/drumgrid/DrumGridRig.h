@@ -122,7 +122,9 @@ struct DrumGridRig
     }
 };
 
-// Mouse events delivered straight to the component's handlers, with the buttons and keys given.
+// Mouse events delivered straight to the handlers of the component under the point (the target
+// or one of its children, as a window would pick it, shown or not), with the buttons and keys
+// given; a drag and the release go where the press went.
 class GridMouse
 {
 public:
@@ -135,14 +137,15 @@ public:
     {
         mDown = at.toFloat();
         mDragged = false;
-        mTarget.mouseDown(make(mDown));
+        mReceiver = receiverAt(at);
+        mReceiver->mouseDown(make(mDown));
     }
     void drag(juce::Point<int> to)
     {
         mDragged = true;
-        mTarget.mouseDrag(make(to.toFloat()));
+        receiver().mouseDrag(make(to.toFloat()));
     }
-    void release(juce::Point<int> at) { mTarget.mouseUp(make(at.toFloat())); }
+    void release(juce::Point<int> at) { receiver().mouseUp(make(at.toFloat())); }
     void click(juce::Point<int> at)
     {
         press(at);
@@ -150,14 +153,29 @@ public:
     }
 
 private:
+    juce::Component* receiverAt(juce::Point<int> at) const
+    {
+        for (int i = mTarget.getNumChildComponents(); --i >= 0;)
+        {
+            auto* child = mTarget.getChildComponent(i);
+            if (auto* hit = child->getComponentAt(child->getLocalPoint(&mTarget, at)))
+                return hit;
+        }
+        return &mTarget;
+    }
+    juce::Component& receiver() const { return mReceiver != nullptr ? *mReceiver : mTarget; }
+
     juce::MouseEvent make(juce::Point<float> at) const
     {
+        auto& to = receiver();
         const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mMods, 1.0f, 0.0f, 0.0f, 0.0f,
-                                0.0f, &mTarget, &mTarget, now, mDown, now, 1, mDragged);
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), to.getLocalPoint(&mTarget, at), mMods,
+                                1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &to, &to, now, to.getLocalPoint(&mTarget, mDown), now, 1,
+                                mDragged);
     }
 
     juce::Component& mTarget;
+    juce::Component* mReceiver = nullptr;
     juce::ModifierKeys mMods;
     juce::Point<float> mDown;
     bool mDragged = false;
