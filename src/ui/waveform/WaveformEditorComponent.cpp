@@ -156,8 +156,13 @@ void WaveformEditorComponent::addToolButtons()
     for (const auto& spec : specs)
     {
         auto button = std::make_unique<WaveformToolButton>(mArt, spec.icon, spec.label);
-        button->mUsable = spec.usable;
+        // Drawn as the spec says; acting, and pointed at, as its entry in controlActions says.
+        button->mDrawnUsable = spec.usable ? spec.usable : [] { return true; };
+        button->mUsable = [this, bounds = spec.bounds] { return controlUsable(bounds); };
         button->mShown = spec.shown;
+        // The confirmation over the editor takes every click.
+        button->mTakesPointer = [this] { return !mConfirmOpen; };
+        button->onPress = [this, bounds = spec.bounds](bool secondary) { controlPressed(bounds, secondary); };
         addChildComponent(*button);
         mToolButtons.emplace_back(spec.bounds, std::move(button));
     }

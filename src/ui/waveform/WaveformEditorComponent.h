@@ -63,10 +63,11 @@ namespace ovra::ui
 // the edit history in use, tagged with the shown pad. The main view creates one, hidden, fills
 // in its services and hooks and shows it for a pad; every hook may be absent.
 //
-// The layout keeps one rectangle per control (mControls); hit tests, hover, help targets and the
-// assign hotspots read them, and mouseDown dispatches to the operations below. The toolbar's
-// buttons are child components that paint themselves, their labels and lamps over their
-// rectangles (WaveformToolButton); the header and the bottom row are still drawn by the editor.
+// The layout keeps one rectangle per control (mControls); help targets, the assign hotspots and
+// the controls the editor draws itself read them. The toolbar's buttons are child components
+// over their rectangles (WaveformToolButton) that paint themselves, their labels and lamps, take
+// the pointer and report their presses, which controlActions turns into the operations below;
+// the header and the bottom row are still drawn by the editor, whose mouseDown dispatches them.
 //
 // Message thread only, except the auto-chop worker on mChopPool, which sees only its own copy
 // of the sample and comes back through the message loop (dropped when the editor has gone or a
@@ -116,40 +117,22 @@ public:
     };
     static const std::vector<OverflowTool>& overflowTools();
 
-    // The drawn controls that light up under the pointer (and the overlay's answers).
+    // The controls the editor draws itself that light up under the pointer (and the overlay's
+    // answers); the toolbar's buttons light up by themselves.
     enum class Hover : int
     {
         close,
         padSelector,
-        zoomIn,
-        zoomOut,
-        fit,
-        zeroCross,
         loop,
-        undo,
-        redo,
-        add,
-        remove,
-        trim,
-        move,
-        cut,
-        copy,
-        paste,
-        trimSilence,
-        autoChop,
         gridDivision,
         gridChop,
-        exportToBank,
         play,
         bpmReadout,
         keyReadout,
         normalize,
         reverse,
-        timeStretch,
-        finePitch,
         deletePad,
         makeupGain,
-        setLoop,
         confirmYes,
         confirmNo,
         sameChannel,
@@ -527,6 +510,12 @@ private:
         bool passesWhenUnusable = false;
     };
     std::vector<ControlAction> controlActions();
+    // A press on a child control, reported by it: assign mode's hotspots take it first (a
+    // secondary click clears the control's bindings there), else the control acts while it can.
+    void controlPressed(juce::Rectangle<int> ControlBounds::*bounds, bool secondary);
+    bool controlUsable(juce::Rectangle<int> ControlBounds::*bounds);
+    // Whether assign mode takes a press at a point of the editor.
+    bool assignModeTakesPress(juce::Point<int> at, bool secondary);
     // Whether any of the overflow tools has no room at the present size.
     bool anyToolOverflows() const;
     void showOverflowMenu();

@@ -39,12 +39,7 @@ void WaveformEditorComponent::mouseDown(const juce::MouseEvent& event)
         return;
     }
 
-    if (mAssignHotspots.isAssignMode() && FaceAssignState::isSecondaryClick(event))
-    {
-        mAssignHotspots.clearAt(at);
-        return;
-    }
-    if (mAssignHotspots.handleMouseDown(at))
+    if (assignModeTakesPress(at, FaceAssignState::isSecondaryClick(event)))
         return;
 
     for (const auto& control : controlActions())
@@ -56,6 +51,41 @@ void WaveformEditorComponent::mouseDown(const juce::MouseEvent& event)
                 continue;
             return;
         }
+}
+
+bool WaveformEditorComponent::assignModeTakesPress(juce::Point<int> at, bool secondary)
+{
+    if (mAssignHotspots.isAssignMode() && secondary)
+    {
+        mAssignHotspots.clearAt(at);
+        return true;
+    }
+    return mAssignHotspots.handleMouseDown(at);
+}
+
+void WaveformEditorComponent::controlPressed(juce::Rectangle<int> ControlBounds::*bounds, bool secondary)
+{
+    followSampleChanges();
+    repaint();
+    const auto& area = mControls.*bounds;
+    if (assignModeTakesPress(area.getCentre(), secondary))
+        return;
+    for (const auto& control : controlActions())
+        if (control.bounds == &area)
+        {
+            if (control.usable())
+                control.action();
+            return;
+        }
+}
+
+bool WaveformEditorComponent::controlUsable(juce::Rectangle<int> ControlBounds::*bounds)
+{
+    const auto& area = mControls.*bounds;
+    for (const auto& control : controlActions())
+        if (control.bounds == &area)
+            return control.usable();
+    return false;
 }
 
 std::vector<WaveformEditorComponent::ControlAction> WaveformEditorComponent::controlActions()

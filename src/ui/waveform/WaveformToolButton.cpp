@@ -1,5 +1,6 @@
 #include "ui/waveform/WaveformToolButton.h"
 
+#include "ui/face/FaceAssignState.h"
 #include "ui/face/LampGlow.h"
 
 #include <algorithm>
@@ -140,8 +141,8 @@ WaveformToolButton::WaveformToolButton(ScaledArtSet& art, std::optional<MachineA
                                        juce::String label)
     : mArt(art), mIcon(icon), mLabel(std::move(label))
 {
-    // The editor takes the pointer: it hit-tests the buttons in their order and lights them.
-    setInterceptsMouseClicks(false, false);
+    // The label, the lamp and the margin around them are no part of the button (hitTest).
+    setInterceptsMouseClicks(true, false);
 }
 
 WaveformToolButton::~WaveformToolButton() = default;
@@ -182,7 +183,7 @@ void WaveformToolButton::paint(juce::Graphics& g)
                                                  g.getInternalContext().getPhysicalPixelScaleFactor(),
                                                  pointerOver,
                                                  pointerOver ? editor->getMouseXYRelative() : juce::Point<int>()};
-    const bool usable = !mUsable || mUsable();
+    const bool usable = mDrawnUsable ? mDrawnUsable() : (!mUsable || mUsable());
     painter.button(mArea, mIcon ? &MachineAssets::waveIcon(*mIcon) : nullptr, usable, mLabel);
     if (mLatched && !mLatchRedrawsIcon)
         paintLatch(painter, g, usable);
@@ -198,6 +199,50 @@ void WaveformToolButton::paint(juce::Graphics& g)
         for (int dot = -1; dot <= 1; ++dot)
             g.fillEllipse(juce::Rectangle<float>(4.0f, 4.0f).withCentre(centre.translated(7.0f * dot, 0.0f)));
     }
+}
+
+bool WaveformToolButton::hitTest(int x, int y)
+{
+    if (mArea.isEmpty() || (mShown && !mShown()) || (mTakesPointer && !mTakesPointer()))
+        return false;
+    return mArea.contains(getPosition().translated(x, y));
+}
+
+void WaveformToolButton::showPointer()
+{
+    const bool usable = !mUsable || mUsable();
+    setMouseCursor(usable ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+}
+
+void WaveformToolButton::mouseEnter(const juce::MouseEvent&)
+{
+    showPointer();
+    repaint();
+}
+
+void WaveformToolButton::mouseMove(const juce::MouseEvent&)
+{
+    showPointer();
+}
+
+void WaveformToolButton::mouseExit(const juce::MouseEvent&)
+{
+    repaint();
+}
+
+void WaveformToolButton::mouseDown(const juce::MouseEvent& event)
+{
+    if (onPress)
+        onPress(FaceAssignState::isSecondaryClick(event));
+    // What the press changed may change whether the button can act.
+    if (isMouseOver())
+        showPointer();
+    repaint();
+}
+
+void WaveformToolButton::mouseUp(const juce::MouseEvent&)
+{
+    repaint();
 }
 
 void WaveformToolButton::paintLatch(const waveformButtons::ButtonPainter& painter, juce::Graphics& g,

@@ -61,11 +61,12 @@ struct ButtonPainter
 
 // One labelled button of the waveform editor's toolbar as a child of the editor: it stands over
 // its button, the label above it and its lamp, and paints them. The editor lays it out on its
-// button's rectangle (setButtonArea), tells it whether it is shown and can act, and keeps taking
-// the pointer itself (the button passes its clicks and moves through to the editor, which
-// hit-tests the buttons' rectangles in the order a click tries them). Lit under the pointer as
-// the editor sees it. A mode button is latched while its mode is on: the pressed face (dimmed
-// while it cannot act), and its icon again when the latch covers it. Message thread.
+// button's rectangle (setButtonArea) and tells it whether it is shown and can act. The button
+// takes the pointer over its button's rectangle only (the label and the lamp let it through):
+// the pointing hand while it can act, and its presses reported to onPress, which decides what a
+// press does (the editor's assign mode takes them first). Lit under the pointer. A mode button is
+// latched while its mode is on: the pressed face (dimmed while it cannot act), and its icon again
+// when the latch covers it. Message thread.
 class WaveformToolButton : public juce::Component
 {
 public:
@@ -73,9 +74,17 @@ public:
     WaveformToolButton(ScaledArtSet& art, std::optional<MachineAssets::WaveIcon> icon, juce::String label);
     ~WaveformToolButton() override;
 
-    // Whether it is drawn (the chop tools are absent in a multi-mode bank) and whether it can act.
+    // Whether it is drawn (the chop tools are absent in a multi-mode bank) and whether it can act
+    // (the pointing hand; absent: always).
     std::function<bool()> mShown;
     std::function<bool()> mUsable;
+    // Whether it is drawn as able to act when it cannot (absent: as mUsable says).
+    std::function<bool()> mDrawnUsable;
+    // Whether it takes the pointer now (absent: always while shown); else the pointer passes
+    // through to what lies under it.
+    std::function<bool()> mTakesPointer;
+    // A press on the button, with whether it was a secondary click (right or control).
+    std::function<void(bool secondary)> onPress;
     // A mode button: whether its mode is on, and whether the latched face takes the icon again.
     std::function<bool()> mLatched;
     bool mLatchRedrawsIcon = false;
@@ -90,8 +99,16 @@ public:
     juce::Rectangle<int> buttonArea() const noexcept { return mArea; }
 
     void paint(juce::Graphics& g) override;
+    bool hitTest(int x, int y) override;
+    void mouseEnter(const juce::MouseEvent& event) override;
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
 
 private:
+    void showPointer();
+
     void paintLatch(const waveformButtons::ButtonPainter& painter, juce::Graphics& g, bool usable) const;
 
     ScaledArtSet& mArt;

@@ -86,6 +86,14 @@ struct Screen
         open(8);
     }
 
+    // Whether the pointer shows the pointing hand: the cursor of the component under it.
+    static bool pointerShowsHand()
+    {
+        auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+        return under != nullptr &&
+               under->getMouseCursor() == juce::MouseCursor(juce::MouseCursor::PointingHandCursor);
+    }
+
     // Whether a menu was open; it is closed now, and its modal state is over: until then the
     // next click would only end the menu (a slow build ends it well after the dismissal).
     static bool closedAMenu()
@@ -349,8 +357,7 @@ TEST(WaveformEditorControls, EachControlActsOnlyWhileItsTestHolds)
             {
                 screen.driver->move(area.getCentre() + juce::Point<int>(1, 1));
                 screen.driver->move(area.getCentre());
-                return screen.rig.editor.getMouseCursor() ==
-                       juce::MouseCursor(juce::MouseCursor::PointingHandCursor);
+                return Screen::pointerShowsHand();
             };
             EXPECT_EQ(hovered(), usable) << "the pointing hand only over a usable control";
             screen.click(area);
@@ -401,8 +408,9 @@ TEST(WaveformEditorControls, TheConfirmationTakesOnlyItsAnswersAndItsKeys)
     s.click(s.c().zoomIn);
     EXPECT_EQ(s.rig.editor.view(), view);
     EXPECT_EQ(s.rig.stepCount(), 0);
+    s.driver->move(s.c().zoomIn.getCentre() + juce::Point<int>(1, 1));
     s.driver->move(s.c().zoomIn.getCentre());
-    EXPECT_FALSE(s.rig.editor.isHovered(ui::WaveformEditorComponent::Hover::zoomIn));
+    EXPECT_FALSE(Screen::pointerShowsHand());
     s.driver->move(s.c().confirmYes.getCentre());
     EXPECT_TRUE(s.rig.editor.isHovered(ui::WaveformEditorComponent::Hover::confirmYes));
 
