@@ -122,6 +122,9 @@ void WaveformEditorComponent::addToolButtons()
     const auto chopTool = [this] { return !selectedBankHasMultiMode(); };
     const auto sampleTools = [this] { return mPadManager != nullptr && selectedPad() >= 0 && mSampleLength >= 2; };
     const auto editable = [this] { return canEditSelectedPad(); };
+    const auto always = [] { return true; };
+    const auto inputStage = [this] { return isInputStageOn(); };
+    // The buttons, each drawn usable as its spec says (absent: always).
     const struct
     {
         juce::Rectangle<int> C::*bounds;
@@ -152,19 +155,19 @@ void WaveformEditorComponent::addToolButtons()
          [this] { return !selectedBankHasMultiMode() && hasMultipleRegions(); }},
         {&C::timeStretch, W::Stretch, "Time Stretch", editable, chopTool},
         {&C::finePitch, W::FinePitch, "Fine Pitch", editable, chopTool},
+        // The bottom row's buttons.
+        {&C::loop, std::nullopt, "Loop", {}, {}},
+        {&C::makeupGain, std::nullopt, "Make-up Gain", {}, inputStage},
+        {&C::normalize, W::Normalize, "Normalize", editable, {}},
+        {&C::reverse, W::Reverse, "Reverse", editable, {}},
+        {&C::gridChop, W::AutoChop, "Grid Chop", [this] { return canEditSelectedPad() && mSampleLength >= 2; },
+         chopTool},
     };
     for (const auto& spec : specs)
     {
-        auto button = std::make_unique<WaveformToolButton>(mArt, spec.icon, spec.label);
-        // Drawn as the spec says; acting, and pointed at, as its entry in controlActions says.
-        button->mDrawnUsable = spec.usable ? spec.usable : [] { return true; };
-        button->mUsable = [this, bounds = spec.bounds] { return controlUsable(bounds); };
-        button->mShown = spec.shown;
-        // The confirmation over the editor takes every click.
-        button->mTakesPointer = [this] { return !mConfirmOpen; };
-        button->onPress = [this, bounds = spec.bounds](bool secondary) { controlPressed(bounds, secondary); };
-        addChildComponent(*button);
-        mToolButtons.emplace_back(spec.bounds, std::move(button));
+        auto& button = addControl(spec.bounds, std::make_unique<WaveformToolButton>(mArt, spec.icon, spec.label));
+        button.mDrawnUsable = spec.usable ? spec.usable : always;
+        button.mShown = spec.shown;
     }
     // The mode buttons: latched while their mode is on, with their lamps.
     auto& move = toolButton(&C::move);
@@ -176,7 +179,23 @@ void WaveformEditorComponent::addToolButtons()
     setLoop.mLatchRedrawsIcon = true;
     setLoop.mLampLit = [this] { return mSetLoopMode; };
     toolButton(&C::zeroCross).mLampLit = [this] { return mZeroCrossingSnap; };
-    toolButton(&C::more).mDots = true;
+    toolButton(&C::more).mGlyph = WaveformToolButton::Glyph::dots;
+    auto& loop = toolButton(&C::loop);
+    loop.mLampLit = [this] { return mLoopPlayback; };
+    loop.mGlyph = WaveformToolButton::Glyph::circularArrow;
+    toolButton(&C::makeupGain).mLampLit = [this] { return mMakeupGain; };
+    for (const auto bounds : {&C::normalize, &C::reverse})
+    {
+        auto& button = toolButton(bounds);
+        button.mIconInset = 0.24f;
+        button.mIconFades = true;
+    }
+    auto& deletePad =
+        addControl(&C::deletePad, std::make_unique<WaveformToolButton>(mArt, MachineAssets::PadIcon::Delete, "Delete Pad"));
+    deletePad.mIconInset = 0.24f;
+    deletePad.mIconFades = true;
+    addReadouts();
+
     mBadgeLayer.setComponentID("waveformAssignBadges");
     mBadgeLayer.mPaintCallback = [this](juce::Graphics& g)
     {
@@ -186,22 +205,58 @@ void WaveformEditorComponent::addToolButtons()
     addAndMakeVisible(mBadgeLayer);
 }
 
+void WaveformEditorComponent::addReadouts()
+{
+    using C = ControlBounds;
+    auto& close = addControl(&C::close, std::make_unique<WaveformCloseCross>());
+    close.setComponentID("waveformClose");
+    addControl(&C::padSelector, std::make_unique<WaveformPadSelectorBox>()).mTitle = [this] { return mPadTitle; };
+    addControl(&C::play, std::make_unique<WaveformPlayPad>(mArt)).mSounding = [this] { return mPadSounding; };
+
+    auto& grid = addControl(&C::gridDivision, std::make_unique<WaveformReadout>("Grid"));
+    grid.mText = [this] { return gridDivisionLabel(mGridDivision); };
+    grid.mApplies = [this] { return canEditSelectedPad(); };
+    grid.mShown = [this] { return !selectedBankHasMultiMode(); };
+    auto& bpm = addControl(&C::bpmReadout, std::make_unique<WaveformReadout>("BPM"));
+    bpm.mText = [this] { return readoutValue(bpmReadoutText()); };
+    auto& gain = addControl(&C::inputGainReadout, std::make_unique<WaveformReadout>("SP Input Gain"));
+    gain.mText = [this] { return juce::String(juce::roundToInt(mInputGainKnob.getValue())) + "dB"; };
+    gain.mApplies = [this] { return mInputGainKnob.isEnabled(); };
+    gain.mCaptionAlpha = [this] { return mInputGainKnob.isEnabled() ? 1.0f : 0.5f; };
+    gain.mShown = [this] { return isInputStageOn(); };
+    // The knob beside it takes the gestures.
+    gain.mTakesPointer = [] { return false; };
+    addControl(&C::keyReadout, std::make_unique<WaveformKeyReadout>()).mText = [this]
+    { return readoutValue(keyReadoutText()); };
+}
+
 WaveformToolButton& WaveformEditorComponent::toolButton(juce::Rectangle<int> ControlBounds::*bounds)
 {
-    const auto found = std::find_if(mToolButtons.begin(), mToolButtons.end(),
+    const auto found = std::find_if(mControlParts.begin(), mControlParts.end(),
                                     [bounds](const auto& entry) { return entry.first == bounds; });
-    jassert(found != mToolButtons.end());
-    return *found->second;
+    jassert(found != mControlParts.end());
+    auto* button = dynamic_cast<WaveformToolButton*>(found->second.get());
+    jassert(button != nullptr);
+    return *button;
 }
 
 void WaveformEditorComponent::placeToolButtons()
 {
-    // The mode buttons' lamps beside them.
+    // The lamps beside their controls.
     const auto& c = mControls;
-    for (auto& [bounds, button] : mToolButtons)
-        button->setButtonArea(c.*bounds, bounds == &ControlBounds::setLoop     ? c.setLoopLamp
-                                         : bounds == &ControlBounds::zeroCross ? c.zeroCrossLamp
-                                                                               : juce::Rectangle<int>());
+    using C = ControlBounds;
+    const std::pair<juce::Rectangle<int> C::*, juce::Rectangle<int> C::*> lamps[] = {
+        {&C::setLoop, &C::setLoopLamp},
+        {&C::zeroCross, &C::zeroCrossLamp},
+        {&C::loop, &C::loopLamp},
+        {&C::makeupGain, &C::makeupLamp},
+        {&C::play, &C::playingLamp}};
+    for (auto& [bounds, control] : mControlParts)
+    {
+        const auto lamp = std::find_if(std::begin(lamps), std::end(lamps),
+                                       [bounds = bounds](const auto& entry) { return entry.first == bounds; });
+        control->setArea(c.*bounds, lamp == std::end(lamps) ? juce::Rectangle<int>() : c.*(lamp->second));
+    }
     mBadgeLayer.setBounds(getLocalBounds());
 }
 

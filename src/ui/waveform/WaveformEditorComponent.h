@@ -27,6 +27,7 @@
 #include "ui/waveform/WaveformOverviewComponent.h"
 #include "ui/waveform/WaveformViewport.h"
 #include "ui/waveform/WaveformPadSelectorLookAndFeel.h"
+#include "ui/waveform/WaveformReadout.h"
 #include "ui/waveform/WaveformToolButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -63,11 +64,12 @@ namespace ovra::ui
 // the edit history in use, tagged with the shown pad. The main view creates one, hidden, fills
 // in its services and hooks and shows it for a pad; every hook may be absent.
 //
-// The layout keeps one rectangle per control (mControls); help targets, the assign hotspots and
-// the controls the editor draws itself read them. The toolbar's buttons are child components
-// over their rectangles (WaveformToolButton) that paint themselves, their labels and lamps, take
-// the pointer and report their presses, which controlActions turns into the operations below;
-// the header and the bottom row are still drawn by the editor, whose mouseDown dispatches them.
+// The layout keeps one rectangle per control (mControls); help targets and the assign hotspots
+// read them. Every control of the header, the toolbar and the bottom row is a child component
+// over its rectangle (WaveformControl: the buttons, the read-outs, the pad selector, the play pad,
+// the close cross) that paints itself, its label and lamp, takes the pointer and reports its
+// presses, which controlActions turns into the operations below. The editor's own mouseDown
+// serves the confirmation and assign mode.
 //
 // Message thread only, except the auto-chop worker on mChopPool, which sees only its own copy
 // of the sample and comes back through the message loop (dropped when the editor has gone or a
@@ -117,22 +119,10 @@ public:
     };
     static const std::vector<OverflowTool>& overflowTools();
 
-    // The controls the editor draws itself that light up under the pointer (and the overlay's
-    // answers); the toolbar's buttons light up by themselves.
+    // The confirmation's answers that light up under the pointer (the controls, children of the
+    // editor, light up by themselves).
     enum class Hover : int
     {
-        close,
-        padSelector,
-        loop,
-        gridDivision,
-        gridChop,
-        play,
-        bpmReadout,
-        keyReadout,
-        normalize,
-        reverse,
-        deletePad,
-        makeupGain,
         confirmYes,
         confirmNo,
         sameChannel,
@@ -500,14 +490,12 @@ private:
     std::vector<HelpEntry> controlHelpEntries() const;
     // Help sees the selected bank's multi mode (the chop tools are absent then).
     bool helpSeesMultiMode() const;
-    // The drawn controls' actions, in the order a click tries them.
+    // The controls' actions by their rectangles: what a press on each does while it can.
     struct ControlAction
     {
         const juce::Rectangle<int>* bounds;
         std::function<bool()> usable;
         std::function<void()> action;
-        // A control whose test fails lets the click through to the controls after it.
-        bool passesWhenUnusable = false;
     };
     std::vector<ControlAction> controlActions();
     // A press on a child control, reported by it: assign mode's hotspots take it first (a
@@ -593,10 +581,25 @@ private:
     void clearShownCanvas();
 
     // Construction.
-    // The toolbar's buttons that only act, as child components, and their places.
+    // The controls as child components over their rectangles, and their places.
     void addToolButtons();
+    void addReadouts();
     void placeToolButtons();
     WaveformToolButton& toolButton(juce::Rectangle<int> ControlBounds::*bounds);
+    // Adds a control over a rectangle: it takes the pointer while the confirmation is closed and
+    // reports its presses to controlPressed; shown and usable as controlActions says.
+    template <typename Control>
+    Control& addControl(juce::Rectangle<int> ControlBounds::*bounds, std::unique_ptr<Control> control)
+    {
+        auto& added = *control;
+        added.mUsable = [this, bounds] { return controlUsable(bounds); };
+        // The confirmation over the editor takes every click.
+        added.mTakesPointer = [this] { return !mConfirmOpen; };
+        added.onPress = [this, bounds](bool secondary) { controlPressed(bounds, secondary); };
+        addChildComponent(added);
+        mControlParts.emplace_back(bounds, std::move(control));
+        return added;
+    }
     void wireChildren();
     void wireChopNameEditor();
     void applyTimestretch(TimeStretchEngine::Options options);
@@ -609,9 +612,9 @@ private:
     WaveformDisplayComponent mDisplay;
     WaveformOverviewComponent mOverview;
     CanvasChrome mCanvasChrome;
-    // The toolbar buttons by their rectangles, and the assign badges over them (under the other
+    // The controls by their rectangles, and the assign badges over them (under the other
     // children, as the editor's own drawing is).
-    std::vector<std::pair<juce::Rectangle<int> ControlBounds::*, std::unique_ptr<WaveformToolButton>>> mToolButtons;
+    std::vector<std::pair<juce::Rectangle<int> ControlBounds::*, std::unique_ptr<WaveformControl>>> mControlParts;
     CanvasChrome mBadgeLayer;
     help::HelpToggleButton mHelpButton;
     juce::TextEditor mChopNameEditor;

@@ -39,18 +39,8 @@ void WaveformEditorComponent::mouseDown(const juce::MouseEvent& event)
         return;
     }
 
-    if (assignModeTakesPress(at, FaceAssignState::isSecondaryClick(event)))
-        return;
-
-    for (const auto& control : controlActions())
-        if (control.bounds->contains(at))
-        {
-            if (control.usable())
-                control.action();
-            else if (control.passesWhenUnusable)
-                continue;
-            return;
-        }
+    // The controls take their own presses; assign mode takes the rest of the surface's.
+    assignModeTakesPress(at, FaceAssignState::isSecondaryClick(event));
 }
 
 bool WaveformEditorComponent::assignModeTakesPress(juce::Point<int> at, bool secondary)
@@ -127,8 +117,7 @@ std::vector<WaveformEditorComponent::ControlAction> WaveformEditorComponent::con
         {&c.gridDivision, [this] { return canEditSample(); }, [this] { showGridMenu(); }},
         {&c.gridChop, [this] { return canEditSample(); }, [this] { requestBpmDetection(); }},
         {&c.loop, always, [this] { toggleLoopPlayback(); }},
-        {&c.makeupGain, [this] { return isInputStageOn(); },
-         [this] { toggleMakeupGain(); }, true},
+        {&c.makeupGain, [this] { return isInputStageOn(); }, [this] { toggleMakeupGain(); }},
         {&c.normalize, [this] { return canEditSelectedPad(); }, [this] { normalize(); }},
         {&c.reverse, [this] { return canEditSelectedPad(); }, [this] { reverse(); }},
         {&c.deletePad, [this] { return canDeletePad(); }, [this] { confirmDeletePad(); }},

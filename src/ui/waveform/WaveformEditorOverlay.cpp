@@ -266,32 +266,6 @@ WaveformEditorComponent::HoverFlags WaveformEditorComponent::hoverFlagsAt(juce::
         set(Hover::sameChannel, c.sameChannel.contains(at));
         return flags;
     }
-    const int pad = selectedPad();
-    const bool shownSelected = pad >= 0 && pad == mPad;
-    const bool sampleTools =
-        mPadManager != nullptr && pad >= 0 && !selectedBankHasMultiMode() && mSampleLength >= 2;
-    const bool editable = canEditSelectedPad();
-    const struct
-    {
-        Hover item;
-        const juce::Rectangle<int>& area;
-        bool usable;
-    } table[] = {
-        {Hover::close, c.close, true},
-        {Hover::padSelector, c.padSelector, true},
-        {Hover::loop, c.loop, true},
-        {Hover::gridDivision, c.gridDivision, sampleTools},
-        {Hover::gridChop, c.gridChop, sampleTools},
-        {Hover::play, c.play, shownSelected},
-        {Hover::bpmReadout, c.bpmReadout, shownSelected},
-        {Hover::keyReadout, c.keyReadout, shownSelected},
-        {Hover::normalize, c.normalize, editable},
-        {Hover::reverse, c.reverse, editable},
-        {Hover::deletePad, c.deletePad, canDeletePad()},
-        {Hover::makeupGain, c.makeupGain, isInputStageOn()},
-    };
-    for (const auto& entry : table)
-        set(entry.item, entry.usable && entry.area.contains(at));
     return flags;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/face/MachineAssets.h"
+#include "ui/waveform/WaveformControl.h"
 #include "ui/waveform/ScaledArtSet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,6 +39,9 @@ juce::Rectangle<int> legendArea(const juce::String& text, juce::Rectangle<int> a
 
 juce::Colour disabledReadoutFill();
 
+// The teal read-out: its text in the mono face, centred (paler while it does not apply).
+void drawReadout(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool applies);
+
 struct ButtonPainter
 {
     juce::Graphics& g;
@@ -59,62 +63,75 @@ struct ButtonPainter
 };
 } // namespace waveformButtons
 
-// One labelled button of the waveform editor's toolbar as a child of the editor: it stands over
-// its button, the label above it and its lamp, and paints them. The editor lays it out on its
-// button's rectangle (setButtonArea) and tells it whether it is shown and can act. The button
-// takes the pointer over its button's rectangle only (the label and the lamp let it through):
-// the pointing hand while it can act, and its presses reported to onPress, which decides what a
-// press does (the editor's assign mode takes them first). Lit under the pointer. A mode button is
-// latched while its mode is on: the pressed face (dimmed while it cannot act), and its icon again
-// when the latch covers it. Message thread.
-class WaveformToolButton : public juce::Component
+// One labelled button of the waveform editor as a child of the editor (WaveformControl): its
+// face (pressed under the pointer), the dimming while it cannot act, its icon as a black mask
+// and its label on a plate above it, and its lamp. A mode button is latched while its mode is
+// on: the pressed face (dimmed while it cannot act), and its icon again when the latch covers it.
+// Message thread.
+class WaveformToolButton : public WaveformControl
 {
 public:
     // Without an icon when icon is empty.
     WaveformToolButton(ScaledArtSet& art, std::optional<MachineAssets::WaveIcon> icon, juce::String label);
+    // With one of the pads' icons.
+    WaveformToolButton(ScaledArtSet& art, MachineAssets::PadIcon icon, juce::String label);
     ~WaveformToolButton() override;
 
-    // Whether it is drawn (the chop tools are absent in a multi-mode bank) and whether it can act
-    // (the pointing hand; absent: always).
-    std::function<bool()> mShown;
-    std::function<bool()> mUsable;
-    // Whether it is drawn as able to act when it cannot (absent: as mUsable says).
+    // Whether it is drawn as able to act (absent: as mUsable says).
     std::function<bool()> mDrawnUsable;
-    // Whether it takes the pointer now (absent: always while shown); else the pointer passes
-    // through to what lies under it.
-    std::function<bool()> mTakesPointer;
-    // A press on the button, with whether it was a secondary click (right or control).
-    std::function<void(bool secondary)> onPress;
     // A mode button: whether its mode is on, and whether the latched face takes the icon again.
     std::function<bool()> mLatched;
     bool mLatchRedrawsIcon = false;
     // Its lamp: lit or not; in the button's middle (14 x 14), else at the lamp area beside it.
     std::function<bool()> mLampLit;
     bool mLampInside = false;
-    // The overflow button's three dots.
-    bool mDots = false;
+    // The icon's inset as a share of the button's width, and whether its ink fades (rather
+    // than the face dimming over it) while the button cannot act.
+    float mIconInset = 0.22f;
+    bool mIconFades = false;
+    // What it draws over its face besides an icon.
+    enum class Glyph
+    {
+        none,
+        // The overflow button's three dots.
+        dots,
+        // Loop's circular arrow.
+        circularArrow
+    };
+    Glyph mGlyph = Glyph::none;
 
     // Places it on its button's rectangle in the editor (empty: hidden), and its lamp beside it.
-    void setButtonArea(juce::Rectangle<int> area, juce::Rectangle<int> lamp = {});
-    juce::Rectangle<int> buttonArea() const noexcept { return mArea; }
+    void setButtonArea(juce::Rectangle<int> area, juce::Rectangle<int> lamp = {}) { setArea(area, lamp); }
+    juce::Rectangle<int> buttonArea() const noexcept { return area(); }
 
-    void paint(juce::Graphics& g) override;
-    bool hitTest(int x, int y) override;
-    void mouseEnter(const juce::MouseEvent& event) override;
-    void mouseMove(const juce::MouseEvent& event) override;
-    void mouseExit(const juce::MouseEvent& event) override;
-    void mouseDown(const juce::MouseEvent& event) override;
-    void mouseUp(const juce::MouseEvent& event) override;
+protected:
+    void paintControl(juce::Graphics& g) override;
 
 private:
-    void showPointer();
-
     void paintLatch(const waveformButtons::ButtonPainter& painter, juce::Graphics& g, bool usable) const;
+    void paintGlyph(juce::Graphics& g) const;
+    const juce::Image* iconImage() const;
 
     ScaledArtSet& mArt;
     std::optional<MachineAssets::WaveIcon> mIcon;
-    juce::String mLabel;
-    juce::Rectangle<int> mArea;
-    juce::Rectangle<int> mLamp;
+    std::optional<MachineAssets::PadIcon> mPadIcon;
+};
+
+// The play pad of the editor's bottom row as a child of the editor: the pad's face with the play
+// icon (stop while the pad sounds; faint while the editor shows another pad than the selected
+// one) and the lamp above it, lit while the pad sounds.
+class WaveformPlayPad : public WaveformControl
+{
+public:
+    explicit WaveformPlayPad(ScaledArtSet& art);
+    ~WaveformPlayPad() override;
+
+    std::function<bool()> mSounding;
+
+protected:
+    void paintControl(juce::Graphics& g) override;
+
+private:
+    ScaledArtSet& mArt;
 };
 } // namespace ovra::ui

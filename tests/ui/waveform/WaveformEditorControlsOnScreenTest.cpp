@@ -815,3 +815,37 @@ TEST(WaveformEditorControls, EveryToolIsReachableAtTheDefaultSizeAndUpright)
     }
 }
 } // namespace ovra::test
+
+namespace ovra::test
+{
+TEST(WaveformEditorControls, EveryControlIsAChildThatTakesThePointerOverItsRectangle)
+{
+    Screen s;
+    s.rig.loadBusy(0, 3000);
+    s.rig.pad(0).replaceRegions({{0.0f, 0.3f, 0, "Chop 1"}, {0.3f, 0.6f, 1, "Chop 2"}});
+    s.open(0);
+    using C = ui::WaveformEditorComponent::ControlBounds;
+    const std::pair<juce::Rectangle<int> C::*, const char*> controls[] = {
+        {&C::close, "close"},         {&C::padSelector, "pad selector"}, {&C::zoomIn, "zoom in"},
+        {&C::undo, "undo"},           {&C::exportToBank, "export"},      {&C::makeupGain, "make-up gain"},
+        {&C::normalize, "normalize"}, {&C::reverse, "reverse"},          {&C::deletePad, "delete pad"},
+        {&C::play, "play"},           {&C::loop, "loop"},                {&C::gridDivision, "grid division"},
+        {&C::gridChop, "grid chop"},  {&C::bpmReadout, "BPM"},           {&C::keyReadout, "KEY"}};
+    for (const auto& [bounds, name] : controls)
+    {
+        SCOPED_TRACE(name);
+        const auto area = s.c().*bounds;
+        ASSERT_FALSE(area.isEmpty());
+        auto* under = s.rig.editor.getComponentAt(area.getCentre());
+        ASSERT_NE(under, nullptr);
+        EXPECT_NE(under, &s.rig.editor);
+        EXPECT_EQ(under->getParentComponent(), &s.rig.editor);
+        // Just outside its rectangle the pointer is the editor's again (or another control's).
+        EXPECT_NE(s.rig.editor.getComponentAt(area.getTopLeft() - juce::Point<int>(1, 1)), under);
+    }
+    // While the confirmation is open, the editor takes every click.
+    s.rig.editor.applyExportBankResult(2);
+    ASSERT_TRUE(s.rig.editor.isConfirmationOpen());
+    EXPECT_EQ(s.rig.editor.getComponentAt(s.c().play.getCentre()), &s.rig.editor);
+}
+} // namespace ovra::test
