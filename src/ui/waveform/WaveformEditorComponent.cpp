@@ -169,6 +169,21 @@ void WaveformEditorComponent::addToolButtons()
         button.mDrawnUsable = spec.usable ? spec.usable : always;
         button.mShown = spec.shown;
     }
+    styleToolButtons();
+    addReadouts();
+
+    mBadgeLayer.setComponentID("waveformAssignBadges");
+    mBadgeLayer.mPaintCallback = [this](juce::Graphics& g)
+    {
+        if (mAssignHotspots.isAssignMode())
+            mAssignHotspots.paintBadges(g);
+    };
+    addAndMakeVisible(mBadgeLayer);
+}
+
+void WaveformEditorComponent::styleToolButtons()
+{
+    using C = ControlBounds;
     // The mode buttons: latched while their mode is on, with their lamps.
     auto& move = toolButton(&C::move);
     move.mLatched = [this] { return mMoveMode; };
@@ -194,15 +209,6 @@ void WaveformEditorComponent::addToolButtons()
         addControl(&C::deletePad, std::make_unique<WaveformToolButton>(mArt, MachineAssets::PadIcon::Delete, "Delete Pad"));
     deletePad.mIconInset = 0.24f;
     deletePad.mIconFades = true;
-    addReadouts();
-
-    mBadgeLayer.setComponentID("waveformAssignBadges");
-    mBadgeLayer.mPaintCallback = [this](juce::Graphics& g)
-    {
-        if (mAssignHotspots.isAssignMode())
-            mAssignHotspots.paintBadges(g);
-    };
-    addAndMakeVisible(mBadgeLayer);
 }
 
 void WaveformEditorComponent::addReadouts()

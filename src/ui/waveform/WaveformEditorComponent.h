@@ -23,6 +23,7 @@
 #include "ui/waveform/ScaledArtSet.h"
 #include "ui/waveform/WaveformDisplayComponent.h"
 #include "ui/waveform/WaveformEditModel.h"
+#include "ui/waveform/WaveformGround.h"
 #include "ui/waveform/WaveformKeyMap.h"
 #include "ui/waveform/WaveformOverviewComponent.h"
 #include "ui/waveform/WaveformViewport.h"
@@ -532,7 +533,6 @@ private:
     void layOverflow(const LayoutBands& bands);
     // Paints one part of the editor (PaintCtx is the painting's own state).
     struct PaintCtx;
-    void paintGround(juce::Graphics& g, const PaintCtx& ctx);
     void paintHeader(juce::Graphics& g, const PaintCtx& ctx);
     void paintBottomRow(juce::Graphics& g, const PaintCtx& ctx);
     void paintReadouts(juce::Graphics& g, const PaintCtx& ctx);
@@ -583,6 +583,8 @@ private:
     // Construction.
     // The controls as child components over their rectangles, and their places.
     void addToolButtons();
+    // The mode buttons' latches and lamps, Loop's lamp and arrow, the bottom row's icons.
+    void styleToolButtons();
     void addReadouts();
     void placeToolButtons();
     WaveformToolButton& toolButton(juce::Rectangle<int> ControlBounds::*bounds);
@@ -633,11 +635,7 @@ private:
     };
     std::shared_ptr<MenuLooks> mLooks = std::make_shared<MenuLooks>();
     ScaledArtSet mArt;
-    // The ground (veil, texture, header band, screws) as drawn at the physical pixels of the last
-    // paint, made again when the size, that scale or the assets change.
-    juce::Image mGround;
-    float mGroundScale = 0.0f;
-    bool mGroundAssets = false;
+    WaveformGround mGround;
     assignTargets::Registration mAssignRegistration;
     AssignableHotspots mAssignHotspots;
     bool mHotspotsBuilt = false;

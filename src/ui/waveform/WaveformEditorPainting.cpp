@@ -1,4 +1,4 @@
-// What the editor draws itself, under its child components: the ground, the header's title, the
+// What the editor draws itself, under its child components: the ground (WaveformGround), the header's title, the
 // grid's step arrow and the chop name's label; and the texts of the read-outs. The controls, their
 // labels and lamps and the assign badges over them are child components.
 #include "ui/waveform/WaveformEditorComponent.h"
@@ -22,8 +22,6 @@ namespace
 // The title stands on the header band, which the machine's art makes dark: it takes the light
 // ink of the labels.
 const juce::Colour titleInk{0xffcccccc};
-const juce::Colour flatGround{0xff3a3a3a};
-constexpr juce::uint8 veilAlpha = 0x9e;
 
 } // namespace
 
@@ -103,63 +101,13 @@ void WaveformEditorComponent::paint(juce::Graphics& g)
     ctx.multi = selectedBankHasMultiMode();
     ctx.editable = canEditSelectedPad();
 
-    paintGround(g, ctx);
+    mGround.draw(g, getWidth(), getHeight(), ctx.scale, ctx.assets);
     paintHeader(g, ctx);
     if (ctx.assets)
     {
         paintBottomRow(g, ctx);
         paintReadouts(g, ctx);
     }
-}
-
-void WaveformEditorComponent::paintGround(juce::Graphics& g, const PaintCtx& ctx)
-{
-    const int W = getWidth();
-    const int H = getHeight();
-    const float scale = ctx.scale > 0.0f ? ctx.scale : 1.0f;
-    const int pw = std::max(1, juce::roundToInt(static_cast<float>(W) * scale));
-    const int ph = std::max(1, juce::roundToInt(static_cast<float>(H) * scale));
-    if (!mGround.isValid() || mGround.getWidth() != pw || mGround.getHeight() != ph || mGroundScale != scale ||
-        mGroundAssets != ctx.assets)
-    {
-        mGround = juce::Image(juce::Image::RGB, pw, ph, false);
-        mGroundScale = scale;
-        mGroundAssets = ctx.assets;
-        juce::Graphics ground(mGround);
-        ground.addTransform(juce::AffineTransform::scale(static_cast<float>(pw) / static_cast<float>(std::max(W, 1)),
-                                                         static_cast<float>(ph) / static_cast<float>(std::max(H, 1))));
-        ground.fillAll(juce::Colours::black);
-        ground.fillAll(juce::Colours::black.withAlpha(veilAlpha));
-        const auto& texture = MachineAssets::image(MachineImage::bgtexture_png);
-        if (ctx.assets && texture.isValid())
-        {
-            ground.setTiledImageFill(texture, 0, 0, 1.0f);
-            ground.fillRect(getLocalBounds());
-        }
-        else
-        {
-            ground.setColour(flatGround);
-            ground.fillRect(getLocalBounds());
-        }
-        if (ctx.assets)
-        {
-            if (const auto& band = MachineAssets::image(MachineImage::headerfooterbg_png); band.isValid())
-            {
-                ground.setTiledImageFill(band, 0, 0, 1.0f);
-                ground.fillRect(0, 0, W, 54);
-            }
-            if (const auto& screw = MachineAssets::image(MachineImage::screw_png); screw.isValid())
-            {
-                ground.setOpacity(1.0f);
-                ground.drawImage(screw, juce::Rectangle<float>(5.0f, static_cast<float>(H / 2 - 8), 16.0f, 16.0f));
-                ground.drawImage(screw, juce::Rectangle<float>(static_cast<float>(W - 21), static_cast<float>(H / 2 - 8),
-                                                               16.0f, 16.0f));
-            }
-        }
-    }
-    // At the device's pixels the picture lands one to one, which the renderer copies.
-    g.drawImageTransformed(mGround, juce::AffineTransform::scale(static_cast<float>(W) / static_cast<float>(pw),
-                                                                 static_cast<float>(H) / static_cast<float>(ph)));
 }
 
 void WaveformEditorComponent::paintHeader(juce::Graphics& g, const PaintCtx& ctx)
