@@ -18,6 +18,7 @@
 #include "ui/pads/FinePitchDialog.h"
 #include "ui/pads/PadMenuLookAndFeel.h"
 #include "ui/padedit/TimestretchDialog.h"
+#include "ui/waveform/InputGainSweep.h"
 #include "ui/waveform/PlayRangeMath.h"
 #include "ui/waveform/RegionRanges.h"
 #include "ui/waveform/ScaledArtSet.h"
@@ -180,7 +181,7 @@ public:
     static constexpr int statusTicks = 120;
     static constexpr int gestureTolerancePx = WaveformEditModel::gestureTolerancePx;
     // How long a controller's input gain must rest before it becomes the pad's sound.
-    static constexpr double inputGainRestMs = 250.0;
+    static constexpr double inputGainRestMs = InputGainSweep::restMs;
 
     WaveformEditorComponent();
     ~WaveformEditorComponent() override;
@@ -405,7 +406,7 @@ public:
     // How often the timer repainted the two read-outs for a pitch change.
     int readoutRefreshes() const noexcept { return mReadoutRefreshes; }
     bool isHovered(Hover item) const noexcept { return mHover[static_cast<size_t>(item)]; }
-    bool isInputGainPending() const noexcept { return mInputGainPending; }
+    bool isInputGainPending() const noexcept { return mInputGainSweep.isPending(); }
     // Auto-chop jobs on the editor's worker, running or waiting.
     int autoChopJobs() const { return mChopPool.getNumJobs(); }
 
@@ -683,11 +684,8 @@ private:
     float mShownPitch = 0.0f;
     int mReadoutRefreshes = 0;
 
-    // A controller's input gain: the pad and sound it was turned for and when it last moved.
-    bool mInputGainPending = false;
-    int mInputGainPad = -1;
-    juce::String mInputGainSampleId;
-    double mInputGainMovedAt = 0.0;
+    // A controller's input gain waiting for the knob to rest.
+    InputGainSweep mInputGainSweep;
 
     // Canvas gestures: a selection gesture, a loop drag, a region gesture and the pad of every
     // gesture.
