@@ -577,11 +577,9 @@ void WaveformEditorComponent::setStatus(const juce::String& text, int ticks)
 
 void WaveformEditorComponent::cancelPendingGridChop()
 {
-    if (!mGridChopPending)
+    if (!mGridChop.isPending())
         return;
-    mGridChopPending = false;
-    mGridChopPad = -1;
-    mGridChopSampleId.clear();
+    mGridChop.clear();
     if (mStatusTicks == 0 && mStatusText.isNotEmpty())
     {
         mStatusText.clear();

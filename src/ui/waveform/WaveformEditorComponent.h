@@ -24,6 +24,7 @@
 #include "ui/waveform/ScaledArtSet.h"
 #include "ui/waveform/WaveformDisplayComponent.h"
 #include "ui/waveform/WaveformEditModel.h"
+#include "ui/waveform/WaveformGridState.h"
 #include "ui/waveform/WaveformGround.h"
 #include "ui/waveform/WaveformKeyMap.h"
 #include "ui/waveform/WaveformOverviewComponent.h"
@@ -391,7 +392,7 @@ public:
     {
         return mEdit.selecting() || mEdit.regionDragMode() != 0 || mEdit.creatingRegion();
     }
-    bool isGridChopPending() const noexcept { return mGridChopPending; }
+    bool isGridChopPending() const noexcept { return mGridChop.isPending(); }
     int gridDivision() const noexcept { return mGridDivision; }
     int reloadGeneration() const noexcept { return mReloadGeneration.load(); }
     bool isExportSameChannel() const noexcept { return mExportSameChannel; }
@@ -699,14 +700,8 @@ private:
 
     // The grid and a grid chop waiting for the pad's tempo.
     int mGridDivision = 5;
-    bool mGridChopPending = false;
-    int mGridChopPad = -1;
-    juce::String mGridChopSampleId;
-    int mGridChopDivision = 5;
-    juce::String mAnchorSampleId;
-    uint64_t mAnchorVersion = 0;
-    int64_t mAnchorLength = 0;
-    int64_t mAnchorPosition = 0;
+    PendingGridChop mGridChop;
+    GridAnchorMemo mGridAnchor;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(WaveformEditorComponent)
 };

@@ -214,10 +214,7 @@ void WaveformEditorComponent::requestBpmDetection()
         setStatus("No BPM detected");
         return;
     }
-    mGridChopPending = true;
-    mGridChopPad = pad;
-    mGridChopSampleId = params.sampleIdSnapshot();
-    mGridChopDivision = mGridDivision;
+    mGridChop.begin(pad, params.sampleIdSnapshot(), mGridDivision);
     mAnalysisController->forgetAnalysedSample(pad);
     mAnalysisController->requestAnalysis(pad);
     setStatus("Analyzing...", 0);
@@ -343,8 +340,8 @@ int64_t WaveformEditorComponent::gridAnchor(PadParameters& pad)
 
     const auto id = pad.sampleIdSnapshot();
     const uint64_t version = mSampleCache != nullptr ? mSampleCache->getVersion(id) : 0;
-    if (id.isNotEmpty() && id == mAnchorSampleId && length == mAnchorLength && version == mAnchorVersion)
-        return mAnchorPosition;
+    if (const auto known = mGridAnchor.find(id, version, length))
+        return *known;
     if (id.isEmpty() || mSampleCache == nullptr)
         return 0;
     const auto* buffer = mSampleCache->getBuffer(id);
@@ -383,10 +380,7 @@ int64_t WaveformEditorComponent::gridAnchor(PadParameters& pad)
         }
         anchor = std::clamp<int64_t>(anchor, 0, length - 1);
     }
-    mAnchorSampleId = id;
-    mAnchorVersion = version;
-    mAnchorLength = length;
-    mAnchorPosition = anchor;
+    mGridAnchor.remember(id, version, length, anchor);
     return anchor;
 }
 } // namespace ovra::ui
