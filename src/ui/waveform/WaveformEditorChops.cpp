@@ -177,13 +177,7 @@ void WaveformEditorComponent::wireChopNameEditor()
         if (chopPad == nullptr)
             return;
         auto& params = *chopPad;
-        if (!mRenamePending)
-        {
-            mRenamePending = true;
-            mRenamePad = selectedPad();
-            mRenameRegionsBefore = params.getRegions();
-            mRenamePointsBefore = PadPointState::capture(params);
-        }
+        mRename.keystroke(selectedPad(), params);
         auto region = params.getRegion(mSelectedRegion);
         region.label = mChopNameEditor.getText();
         params.setRegion(mSelectedRegion, region);
@@ -197,15 +191,8 @@ void WaveformEditorComponent::wireChopNameEditor()
     field.onFocusLost = [this] { commitChopRename(); };
     field.onEscapeKey = [this]
     {
-        if (mRenamePending)
-        {
-            mRenamePending = false;
-            if (isValidPadNumber(mRenamePad) && mPadManager != nullptr)
-            {
-                mPadManager->padParameters(mRenamePad).replaceRegions(mRenameRegionsBefore);
-                refreshRegionsOnDisplay();
-            }
-        }
+        if (mPadManager != nullptr && mRename.cancel(*mPadManager))
+            refreshRegionsOnDisplay();
         takeFocus();
         syncChopNameEditor();
     };
@@ -214,21 +201,8 @@ void WaveformEditorComponent::wireChopNameEditor()
 
 void WaveformEditorComponent::commitChopRename()
 {
-    if (!mRenamePending)
-        return;
-    mRenamePending = false;
-    if (mPadManager == nullptr || !isValidPadNumber(mRenamePad))
-        return;
-    auto& params = mPadManager->padParameters(mRenamePad);
-    const auto now = params.getRegions();
-    bool changed = now.size() != mRenameRegionsBefore.size();
-    for (size_t i = 0; !changed && i < now.size(); ++i)
-        changed = now[i].label != mRenameRegionsBefore[i].label;
-    if (!changed)
-        return;
-    performEdit(new RegionCommand(mPadManager, mRenamePad, mRenameRegionsBefore, now, mRenamePointsBefore,
-                                  PadPointState::capture(params)),
-                "Rename Region");
+    if (auto step = mRename.commit(mPadManager))
+        performEdit(step.release(), "Rename Region");
 }
 
 //==============================================================================

@@ -18,6 +18,7 @@
 #include "ui/pads/FinePitchDialog.h"
 #include "ui/pads/PadMenuLookAndFeel.h"
 #include "ui/padedit/TimestretchDialog.h"
+#include "ui/waveform/ChopRenameGesture.h"
 #include "ui/waveform/InputGainSweep.h"
 #include "ui/waveform/PlayRangeMath.h"
 #include "ui/waveform/RegionRanges.h"
@@ -693,10 +694,7 @@ private:
     WaveformEditModel mEdit;
 
     // A chop being renamed.
-    bool mRenamePending = false;
-    int mRenamePad = -1;
-    std::vector<PadRegion> mRenameRegionsBefore;
-    PadPointState mRenamePointsBefore;
+    ChopRenameGesture mRename;
 
     // The grid and a grid chop waiting for the pad's tempo.
     int mGridDivision = 5;
