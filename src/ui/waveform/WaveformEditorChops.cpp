@@ -208,10 +208,7 @@ void WaveformEditorComponent::commitChopRename()
 //==============================================================================
 void WaveformEditorComponent::openConfirmation(bool isDelete, int pad, int bank)
 {
-    mConfirmOpen = true;
-    mConfirmIsDelete = isDelete;
-    mConfirmPad = pad;
-    mConfirmBank = bank;
+    mConfirm.open(isDelete, pad, bank);
     mDisplay.setInterceptsMouseClicks(false, false);
     mOverview.setInterceptsMouseClicks(false, false);
     mChopNameEditor.setInterceptsMouseClicks(false, false);
@@ -222,10 +219,7 @@ void WaveformEditorComponent::openConfirmation(bool isDelete, int pad, int bank)
 
 void WaveformEditorComponent::dismissConfirmation()
 {
-    mConfirmOpen = false;
-    mConfirmIsDelete = false;
-    mConfirmPad = -1;
-    mConfirmBank = -1;
+    mConfirm.close();
     for (const auto item : {Hover::confirmYes, Hover::confirmNo, Hover::sameChannel})
         mHover[static_cast<size_t>(item)] = false;
     mDisplay.setInterceptsMouseClicks(true, true);
@@ -236,11 +230,11 @@ void WaveformEditorComponent::dismissConfirmation()
 
 void WaveformEditorComponent::acceptConfirmation()
 {
-    if (!mConfirmOpen)
+    if (!mConfirm.isOpen())
         return;
-    if (mConfirmIsDelete)
+    if (mConfirm.isDelete())
     {
-        const int pad = mConfirmPad;
+        const int pad = mConfirm.pad();
         dismissConfirmation();
         repaint();
         if (pad >= 0 && mDeletePad)
@@ -255,8 +249,8 @@ void WaveformEditorComponent::acceptConfirmation()
         return;
     }
 
-    const int bank = mConfirmBank;
-    const bool copyChannel = mExportSameChannel;
+    const int bank = mConfirm.bank();
+    const bool copyChannel = mConfirm.sameChannel();
     dismissConfirmation();
     if (mPadManager == nullptr || !isValidBankNumber(bank))
     {

@@ -24,6 +24,7 @@
 #include "ui/waveform/RegionRanges.h"
 #include "ui/waveform/ScaledArtSet.h"
 #include "ui/waveform/WaveformDisplayComponent.h"
+#include "ui/waveform/WaveformConfirmation.h"
 #include "ui/waveform/WaveformEditModel.h"
 #include "ui/waveform/WaveformGridState.h"
 #include "ui/waveform/WaveformGround.h"
@@ -305,7 +306,7 @@ public:
     void openConfirmation(bool isDelete, int pad, int bank);
     void acceptConfirmation();
     void dismissConfirmation();
-    bool isConfirmationOpen() const noexcept { return mConfirmOpen; }
+    bool isConfirmationOpen() const noexcept { return mConfirm.isOpen(); }
 
     // Auto-chop, grid chop, beat grid.
     bool currentPadBuffer(int& pad, const juce::AudioBuffer<float>*& buffer) const;
@@ -396,9 +397,9 @@ public:
     bool isGridChopPending() const noexcept { return mGridChop.isPending(); }
     int gridDivision() const noexcept { return mGridDivision; }
     int reloadGeneration() const noexcept { return mReloadGeneration.load(); }
-    bool isExportSameChannel() const noexcept { return mExportSameChannel; }
-    bool isConfirmDelete() const noexcept { return mConfirmIsDelete; }
-    int confirmBank() const noexcept { return mConfirmBank; }
+    bool isExportSameChannel() const noexcept { return mConfirm.sameChannel(); }
+    bool isConfirmDelete() const noexcept { return mConfirm.isDelete(); }
+    int confirmBank() const noexcept { return mConfirm.bank(); }
     bool isPadSounding() const noexcept { return mPadSounding; }
     bool isMakeupGain() const noexcept { return mMakeupGain; }
     bool isZeroCrossingSnap() const noexcept { return mZeroCrossingSnap; }
@@ -599,7 +600,7 @@ private:
         auto& added = *control;
         added.mUsable = [this, bounds] { return controlUsable(bounds); };
         // The confirmation over the editor takes every click.
-        added.mTakesPointer = [this] { return !mConfirmOpen; };
+        added.mTakesPointer = [this] { return !mConfirm.isOpen(); };
         added.onPress = [this, bounds](bool secondary) { controlPressed(bounds, secondary); };
         addChildComponent(added);
         mControlParts.emplace_back(bounds, std::move(control));
@@ -670,11 +671,7 @@ private:
     juce::String mStatusText;
     int mStatusTicks = 0;
     std::atomic<int> mReloadGeneration{0};
-    bool mConfirmOpen = false;
-    bool mConfirmIsDelete = false;
-    int mConfirmPad = -1;
-    int mConfirmBank = -1;
-    bool mExportSameChannel = false;
+    WaveformConfirmation mConfirm;
     bool mHistoryChangePending = false;
     HoverFlags mHover{};
 

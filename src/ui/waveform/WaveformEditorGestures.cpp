@@ -69,7 +69,7 @@ WaveformEditModel::Canvas WaveformEditorComponent::editCanvas(int pad, const Pad
 void WaveformEditorComponent::canvasPress(double x)
 {
     const int pad = selectedPad();
-    if (mConfirmOpen || pad < 0 || mSampleBuffer == nullptr || mSampleLength < 1)
+    if (mConfirm.isOpen() || pad < 0 || mSampleBuffer == nullptr || mSampleLength < 1)
         return;
     auto& target = editableParameters(pad);
     const bool onInstance = multiInstanceParameters(mPadManager, pad) != nullptr;
@@ -271,7 +271,7 @@ void WaveformEditorComponent::canvasPressCancelled()
 void WaveformEditorComponent::loopHandleClicked()
 {
     const int pad = selectedPad();
-    if (mConfirmOpen || mEdit.loopDragging() || pad < 0)
+    if (mConfirm.isOpen() || mEdit.loopDragging() || pad < 0)
         return;
     auto& target = editableParameters(pad);
     const auto& mirror = target.mirror();
@@ -292,7 +292,7 @@ void WaveformEditorComponent::loopHandleClicked()
 void WaveformEditorComponent::regionGestureBegin(double x)
 {
     const int pad = selectedPad();
-    if (mConfirmOpen || pad < 0 || mSampleLength <= 1 || selectedBankInMultiMode())
+    if (mConfirm.isOpen() || pad < 0 || mSampleLength <= 1 || selectedBankInMultiMode())
         return;
     auto& params = mPadManager->padParameters(pad);
     if (params.regionCount() > maxPadRegions - 1)

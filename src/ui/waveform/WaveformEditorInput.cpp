@@ -25,7 +25,7 @@ void WaveformEditorComponent::mouseDown(const juce::MouseEvent& event)
     followSampleChanges();
     repaint();
     const auto at = event.getPosition();
-    if (mConfirmOpen)
+    if (mConfirm.isOpen())
     {
         if (mControls.confirmYes.contains(at))
             acceptConfirmation();
@@ -35,7 +35,7 @@ void WaveformEditorComponent::mouseDown(const juce::MouseEvent& event)
             repaint();
         }
         else if (mControls.sameChannel.contains(at))
-            mExportSameChannel = !mExportSameChannel;
+            mConfirm.toggleSameChannel();
         return;
     }
 
@@ -135,7 +135,7 @@ bool WaveformEditorComponent::keyPressed(const juce::KeyPress& key)
     if (plain && code == juce::KeyPress::escapeKey && leaveHelpMode())
         return true;
 
-    if (mConfirmOpen)
+    if (mConfirm.isOpen())
     {
         if (plain && code == juce::KeyPress::escapeKey)
         {

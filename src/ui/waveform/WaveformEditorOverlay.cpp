@@ -56,7 +56,7 @@ juce::String confirmationMessage(bool isDelete, int pad, int chops, int bank)
 //==============================================================================
 void WaveformEditorComponent::confirmDeletePad()
 {
-    if (!canDeletePad() || mConfirmOpen)
+    if (!canDeletePad() || mConfirm.isOpen())
         return;
     commitChopRename();
     commitBpmEdit();
@@ -94,18 +94,17 @@ void WaveformEditorComponent::applyExportBankResult(int result)
     commitChopRename();
     commitBpmEdit();
     takeFocus();
-    mExportSameChannel = false;
     mHover[static_cast<size_t>(Hover::sameChannel)] = false;
     openConfirmation(false, mPad, result - 1);
 }
 
 juce::String WaveformEditorComponent::confirmationText() const
 {
-    if (!mConfirmOpen)
+    if (!mConfirm.isOpen())
         return {};
     const int chops =
         mPadManager != nullptr && isValidPadNumber(mPad) ? mPadManager->padParameters(mPad).regionCount() : 0;
-    return confirmationMessage(mConfirmIsDelete, mConfirmPad, chops, mConfirmBank);
+    return confirmationMessage(mConfirm.isDelete(), mConfirm.pad(), chops, mConfirm.bank());
 }
 
 //==============================================================================
@@ -114,7 +113,7 @@ void WaveformEditorComponent::paintOverChildren(juce::Graphics& g)
     if (!MachineAssets::isLoaded())
         return;
     paintStatusBubble(g);
-    if (mConfirmOpen)
+    if (mConfirm.isOpen())
         paintConfirmation(g);
 }
 
@@ -169,16 +168,16 @@ void WaveformEditorComponent::paintConfirmation(juce::Graphics& g) const
 
     g.setColour(overlayTitle);
     g.setFont(MachineAssets::regularFont(24.6f).boldened());
-    g.drawText(mConfirmIsDelete ? "Delete Pad" : "Export Chops to Bank",
+    g.drawText(mConfirm.isDelete() ? "Delete Pad" : "Export Chops to Bank",
                juce::Rectangle<int>(c.x - 208, c.y - 108, 416, 30), juce::Justification::centred, true);
 
     g.setColour(overlayText);
     g.setFont(MachineAssets::regularFont(16.0f));
     g.drawFittedText(confirmationText(),
-                     juce::Rectangle<int>(c.x - 208, c.y - 78, 416, mConfirmIsDelete ? 146 : 118),
+                     juce::Rectangle<int>(c.x - 208, c.y - 78, 416, mConfirm.isDelete() ? 146 : 118),
                      juce::Justification::centred, 4);
 
-    if (!mConfirmIsDelete && !mControls.sameChannel.isEmpty())
+    if (!mConfirm.isDelete() && !mControls.sameChannel.isEmpty())
     {
         const auto box = mControls.sameChannel;
         const int side = std::min(box.getWidth(), 20);
@@ -187,11 +186,11 @@ void WaveformEditorComponent::paintConfirmation(juce::Graphics& g) const
         const juce::Rectangle<float> square(
             static_cast<float>(box.getX() + 1), static_cast<float>(box.getY() + 1),
             static_cast<float>(std::max(side - 2, 0)), static_cast<float>(std::max(box.getHeight() - 2, 0)));
-        g.setColour(mExportSameChannel ? boxColour : wp::brightenedBy(overlayPanel(), 0.2f));
+        g.setColour(mConfirm.sameChannel() ? boxColour : wp::brightenedBy(overlayPanel(), 0.2f));
         g.fillRect(square);
         g.setColour(boxColour);
         g.drawRect(square, 1.5f);
-        if (mExportSameChannel)
+        if (mConfirm.sameChannel())
         {
             const float d = 0.26f * square.getWidth();
             const auto inner = juce::Rectangle<float>(square.getX() + d, square.getY() + d,
@@ -259,7 +258,7 @@ WaveformEditorComponent::HoverFlags WaveformEditorComponent::hoverFlagsAt(juce::
     HoverFlags flags{};
     const auto set = [&flags](Hover item, bool on) { flags[static_cast<size_t>(item)] = on; };
     const auto& c = mControls;
-    if (mConfirmOpen)
+    if (mConfirm.isOpen())
     {
         set(Hover::confirmYes, c.confirmYes.contains(at));
         set(Hover::confirmNo, c.confirmNo.contains(at));
