@@ -124,26 +124,6 @@ void ButtonPainter::button(juce::Rectangle<int> area, const juce::Image* image, 
     icon(area, image, 0.22f, juce::Colours::black);
     label(area, text);
 }
-
-void ButtonPainter::readout(juce::Rectangle<int> area, const juce::String& text, bool enabled) const
-{
-    if (assets)
-        drawReadout(g, area, text, enabled);
-    else if (!area.isEmpty())
-    {
-        g.setColour(enabled ? readoutFill : disabledReadoutFill());
-        g.fillRect(area);
-        g.setColour(juce::Colours::black);
-        g.drawRect(area, 1);
-    }
-}
-
-void ButtonPainter::caption(juce::Rectangle<int> area, const juce::String& text) const
-{
-    if (area.isEmpty())
-        return;
-    drawLegend(g, text, area.getX() + area.getWidth() / 2, area.getY() - 20);
-}
 } // namespace waveformButtons
 
 //==============================================================================

@@ -58,8 +58,6 @@ struct ButtonPainter
     void label(juce::Rectangle<int> area, const juce::String& text) const;
     // Face (pressed while hovered), dimming, icon and label.
     void button(juce::Rectangle<int> area, const juce::Image* image, bool enabled, const juce::String& text) const;
-    void readout(juce::Rectangle<int> area, const juce::String& text, bool enabled) const;
-    void caption(juce::Rectangle<int> area, const juce::String& text) const;
 };
 } // namespace waveformButtons
 
