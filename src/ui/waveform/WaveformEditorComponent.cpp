@@ -570,8 +570,7 @@ void WaveformEditorComponent::refreshUndoState()
 
 void WaveformEditorComponent::setStatus(const juce::String& text, int ticks)
 {
-    mStatusText = text;
-    mStatusTicks = ticks;
+    mStatus.show(text, ticks);
     repaint();
 }
 
@@ -580,11 +579,8 @@ void WaveformEditorComponent::cancelPendingGridChop()
     if (!mGridChop.isPending())
         return;
     mGridChop.clear();
-    if (mStatusTicks == 0 && mStatusText.isNotEmpty())
-    {
-        mStatusText.clear();
+    if (mStatus.clearWaiting())
         repaint();
-    }
 }
 
 void WaveformEditorComponent::takeFocus()

@@ -20,20 +20,22 @@
 #include "ui/padedit/TimestretchDialog.h"
 #include "ui/waveform/ChopRenameGesture.h"
 #include "ui/waveform/InputGainSweep.h"
+#include "ui/waveform/LoopedRangeFollow.h"
 #include "ui/waveform/PlayRangeMath.h"
 #include "ui/waveform/RegionRanges.h"
 #include "ui/waveform/ScaledArtSet.h"
-#include "ui/waveform/WaveformDisplayComponent.h"
+#include "ui/waveform/TimedStatus.h"
 #include "ui/waveform/WaveformConfirmation.h"
+#include "ui/waveform/WaveformDisplayComponent.h"
 #include "ui/waveform/WaveformEditModel.h"
 #include "ui/waveform/WaveformGridState.h"
 #include "ui/waveform/WaveformGround.h"
 #include "ui/waveform/WaveformKeyMap.h"
 #include "ui/waveform/WaveformOverviewComponent.h"
-#include "ui/waveform/WaveformViewport.h"
 #include "ui/waveform/WaveformPadSelectorLookAndFeel.h"
 #include "ui/waveform/WaveformReadout.h"
 #include "ui/waveform/WaveformToolButton.h"
+#include "ui/waveform/WaveformViewport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -180,6 +182,8 @@ public:
         int fineLoopFader = 0;
     };
 
+    // The header's title, its words' first letters in the bold face.
+    static constexpr const char* editorTitle = "Edit Waveform";
     static constexpr int timerPeriodMs = 16;
     static constexpr int statusTicks = 120;
     static constexpr int gestureTolerancePx = WaveformEditModel::gestureTolerancePx;
@@ -381,8 +385,8 @@ public:
     const juce::String& shownSampleId() const noexcept { return mSampleId; }
     int64_t cursor() const noexcept { return mEdit.cursor(); }
     int selectedRegion() const noexcept { return mSelectedRegion; }
-    const juce::String& statusText() const noexcept { return mStatusText; }
-    int statusTicksLeft() const noexcept { return mStatusTicks; }
+    const juce::String& statusText() const noexcept { return mStatus.text(); }
+    int statusTicksLeft() const noexcept { return mStatus.ticksLeft(); }
     const juce::String& padTitle() const noexcept { return mPadTitle; }
     bool canUndoNow() const noexcept { return mCanUndo; }
     bool canRedoNow() const noexcept { return mCanRedo; }
@@ -644,7 +648,6 @@ private:
     AssignableHotspots mAssignHotspots;
     bool mHotspotsBuilt = false;
 
-    juce::String mTitle{"Edit Waveform"};
     juce::String mPadTitle{"--"};
 
     int mPad = -1;
@@ -668,8 +671,7 @@ private:
     bool mPlaying = false;
     bool mLoopPlayback = false;
     WaveformDigitKeys mHeldKeys;
-    juce::String mStatusText;
-    int mStatusTicks = 0;
+    TimedStatus mStatus;
     std::atomic<int> mReloadGeneration{0};
     WaveformConfirmation mConfirm;
     bool mHistoryChangePending = false;
@@ -677,9 +679,7 @@ private:
 
     // Playback follow and the read-outs' pitch.
     bool mPadSounding = false;
-    float mFollowedStart = -1.0f;
-    float mFollowedEnd = -1.0f;
-    float mFollowedLoop = -1.0f;
+    LoopedRangeFollow mLoopedRange;
     float mShownPitch = 0.0f;
     int mReadoutRefreshes = 0;
 

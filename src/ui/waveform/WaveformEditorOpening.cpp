@@ -183,7 +183,6 @@ void WaveformEditorComponent::loadShownSample(int selected)
     mPadTitle = padDisplayName(selected) + (name.isNotEmpty() ? " - " + name : juce::String());
     if (multi)
         mPadTitle << " (Multi)";
-    mTitle = "Edit Waveform";
 
     if (mSampleCache != nullptr && sampleId.isNotEmpty())
     {
@@ -272,8 +271,7 @@ void WaveformEditorComponent::closeEditor()
     mDisplay.mPlayPosition = -1;
     mPadSounding = false;
     mPlaying = false;
-    mStatusText.clear();
-    mStatusTicks = 0;
+    mStatus.clear();
     mHeldKeys.clear();
     mHover.fill(false);
     ++mReloadGeneration;

@@ -119,16 +119,16 @@ void WaveformEditorComponent::paintOverChildren(juce::Graphics& g)
 
 void WaveformEditorComponent::paintStatusBubble(juce::Graphics& g) const
 {
-    if (mStatusText.isEmpty())
+    if (mStatus.text().isEmpty())
         return;
     const auto canvas = mDisplay.getBounds().toFloat();
     const auto centre = canvas.getCentre();
     const auto font = MachineAssets::regularFont(18.0f);
     // At least 280 wide, and as wide as its text needs within the canvas: a long status is read
     // whole, on two lines when one does not fit.
-    const float width = std::clamp(std::ceil(font.getStringWidthFloat(mStatusText)) + 32.0f, 280.0f,
+    const float width = std::clamp(std::ceil(font.getStringWidthFloat(mStatus.text())) + 32.0f, 280.0f,
                                    std::max(280.0f, canvas.getWidth() - 16.0f));
-    const bool twoLines = font.getStringWidthFloat(mStatusText) + 32.0f > width;
+    const bool twoLines = font.getStringWidthFloat(mStatus.text()) + 32.0f > width;
     const float height = twoLines ? 62.0f : 40.0f;
     const juce::Rectangle<float> bubble(centre.x - width / 2.0f, centre.y - height / 2.0f, width, height);
     g.setColour(wp::brightenedBy(overlayPanel(), 0.12f).withAlpha(static_cast<juce::uint8>(235)));
@@ -137,7 +137,7 @@ void WaveformEditorComponent::paintStatusBubble(juce::Graphics& g) const
     g.drawRoundedRectangle(bubble, 6.0f, 1.0f);
     g.setColour(overlayText);
     g.setFont(font);
-    g.drawFittedText(mStatusText, bubble.reduced(12.0f, 4.0f).toNearestInt(), juce::Justification::centred,
+    g.drawFittedText(mStatus.text(), bubble.reduced(12.0f, 4.0f).toNearestInt(), juce::Justification::centred,
                      twoLines ? 2 : 1, 1.0f);
 }
 

@@ -119,7 +119,7 @@ void WaveformEditorComponent::paintHeader(juce::Graphics& g, const PaintCtx& ctx
         const float baseline = 10.0f + (44.0f - bold.getHeight()) / 2.0f + bold.getAscent();
         float x = 24.0f;
         g.setColour(titleInk);
-        const auto words = juce::StringArray::fromTokens(mTitle, " ", "");
+        const auto words = juce::StringArray::fromTokens(editorTitle, " ", "");
         for (int i = 0; i < words.size(); ++i)
         {
             const auto& word = words[i];

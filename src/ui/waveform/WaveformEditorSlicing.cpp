@@ -111,8 +111,7 @@ void WaveformEditorComponent::applySlicesAsRegions(int pad, const std::vector<Sa
     command->setHadRegionsChild(hadRegionsChild);
     performEdit(command, undoName);
     refreshRegionsOnDisplay();
-    mStatusText.clear();
-    mStatusTicks = 0;
+    mStatus.clear();
 
     // The view takes in the chops.
     mView.showSpan(length, std::clamp<int64_t>(slices.front().start, 0, length), std::min(slices.back().end, length));
@@ -167,8 +166,7 @@ void WaveformEditorComponent::deliverAutoChop(int generation, std::vector<Sample
 {
     if (mReloadGeneration.load() != generation)
         return;
-    mStatusText.clear();
-    mStatusTicks = 0;
+    mStatus.clear();
     const int pad = selectedPad();
     if (pad < 0 || selectedBankHasMultiMode())
     {
