@@ -36,15 +36,15 @@ bool WaveformEditorComponent::canAddChop() const
     const int count = params.regionCount();
     if (count >= maxPadRegions)
         return false;
-    if (count == 0 || mSampleLength < 1)
+    if (count == 0 || mSound.length < 1)
         return true;
-    return positionOf(params.getRegion(count - 1).end) < mSampleLength - 1;
+    return positionOf(params.getRegion(count - 1).end) < mSound.length - 1;
 }
 
 void WaveformEditorComponent::addChop()
 {
     const int pad = selectedPad();
-    const int64_t length = mSampleLength;
+    const int64_t length = mSound.length;
     if (pad < 0 || length <= 1)
         return;
     auto& params = mPadManager->padParameters(pad);

@@ -120,7 +120,7 @@ void WaveformEditorComponent::addToolButtons()
     using W = MachineAssets::WaveIcon;
     const auto cutCopy = [this] { return canCutOrCopy(); };
     const auto chopTool = [this] { return !selectedBankHasMultiMode(); };
-    const auto sampleTools = [this] { return mPadManager != nullptr && selectedPad() >= 0 && mSampleLength >= 2; };
+    const auto sampleTools = [this] { return mPadManager != nullptr && selectedPad() >= 0 && mSound.length >= 2; };
     const auto editable = [this] { return canEditSelectedPad(); };
     const auto always = [] { return true; };
     const auto inputStage = [this] { return isInputStageOn(); };
@@ -160,7 +160,7 @@ void WaveformEditorComponent::addToolButtons()
         {&C::makeupGain, std::nullopt, "Make-up Gain", {}, inputStage},
         {&C::normalize, W::Normalize, "Normalize", editable, {}},
         {&C::reverse, W::Reverse, "Reverse", editable, {}},
-        {&C::gridChop, W::AutoChop, "Grid Chop", [this] { return canEditSelectedPad() && mSampleLength >= 2; },
+        {&C::gridChop, W::AutoChop, "Grid Chop", [this] { return canEditSelectedPad() && mSound.length >= 2; },
          chopTool},
     };
     for (const auto& spec : specs)
@@ -378,7 +378,7 @@ bool WaveformEditorComponent::selectedBankHasMultiMode() const
 
 bool WaveformEditorComponent::hasDecodedSample(int minimumFrames) const
 {
-    return mSampleBuffer != nullptr && mSampleLength >= minimumFrames;
+    return mSound.buffer != nullptr && mSound.length >= minimumFrames;
 }
 
 int64_t WaveformEditorComponent::sampleUnder(double x) const
@@ -494,7 +494,7 @@ void WaveformEditorComponent::setCursor(int64_t position)
 void WaveformEditorComponent::refreshPlayRangeMarkers()
 {
     const int pad = selectedPad();
-    if (pad < 0 || mSampleBuffer == nullptr || mSampleLength <= 0)
+    if (pad < 0 || mSound.buffer == nullptr || mSound.length <= 0)
     {
         mDisplay.mSelectionStart = 0;
         mDisplay.mSelectionEnd = 0;
@@ -521,7 +521,7 @@ void WaveformEditorComponent::refreshRegionsOnDisplay()
     const int pad = selectedPad();
     mDisplay.mRegions.clear();
     mDisplay.mSelectedRegion = -1;
-    if (pad >= 0 && mSampleLength >= 1 && !selectedBankInMultiMode())
+    if (pad >= 0 && mSound.length >= 1 && !selectedBankInMultiMode())
     {
         const auto regions = mPadManager->padParameters(pad).getRegions();
         for (const auto& region : regions)
@@ -632,15 +632,10 @@ void WaveformEditorComponent::padResampled(int pad)
 void WaveformEditorComponent::followSampleChanges()
 {
     // The shown sound changed under the editor (converted to a new engine rate, replaced): the
-    // editor keeps no buffer of the cache's and shows what the id holds now. The buffer's
-    // address is compared, never used.
-    if (!isVisible() || !isValidPadNumber(mPad) || mSampleCache == nullptr || mSampleId.isEmpty() || isBusy())
+    // editor keeps no buffer of the cache's and shows what the id holds now.
+    if (!isVisible() || !isValidPadNumber(mPad) || mSampleCache == nullptr || mSound.id.isEmpty() || isBusy())
         return;
-    const auto* buffer = mSampleCache->getBuffer(mSampleId);
-    const bool changed = buffer != mSampleBuffer || mSampleCache->getVersion(mSampleId) != mSampleVersion ||
-                         (buffer != nullptr && buffer->getNumSamples() != mSampleLength) ||
-                         mSampleCache->getRate(mSampleId).value_or(0.0) != mSampleRate;
-    if (changed)
+    if (mSound.changedIn(*mSampleCache))
         reloadFromPad();
 }
 

@@ -24,6 +24,7 @@
 #include "ui/waveform/PlayRangeMath.h"
 #include "ui/waveform/RegionRanges.h"
 #include "ui/waveform/ScaledArtSet.h"
+#include "ui/waveform/ShownSound.h"
 #include "ui/waveform/TimedStatus.h"
 #include "ui/waveform/WaveformConfirmation.h"
 #include "ui/waveform/WaveformDisplayComponent.h"
@@ -380,9 +381,9 @@ public:
     // Read-outs of the editor's state.
     int shownPad() const noexcept { return mPad; }
     const ViewRange& view() const noexcept { return mView.range(); }
-    int64_t sampleLength() const noexcept { return mSampleLength; }
-    double sampleRate() const noexcept { return mSampleRate; }
-    const juce::String& shownSampleId() const noexcept { return mSampleId; }
+    int64_t sampleLength() const noexcept { return mSound.length; }
+    double sampleRate() const noexcept { return mSound.rate; }
+    const juce::String& shownSampleId() const noexcept { return mSound.id; }
     int64_t cursor() const noexcept { return mEdit.cursor(); }
     int selectedRegion() const noexcept { return mSelectedRegion; }
     const juce::String& statusText() const noexcept { return mStatus.text(); }
@@ -554,7 +555,7 @@ private:
     bool selectedBankInMultiMode() const;
     bool selectedBankHasMultiMode() const;
     bool hasDecodedSample(int minimumFrames) const;
-    int64_t positionOf(double fraction) const { return positionOfFraction(fraction, mSampleLength); }
+    int64_t positionOf(double fraction) const { return positionOfFraction(fraction, mSound.length); }
     int64_t sampleUnder(double x) const;
     DerivedSampleLedger* derivedLedger() const;
     PadPointTarget targetOfSelectedPad(int pad) const;
@@ -655,11 +656,7 @@ private:
     bool mCanUndo = false;
     bool mCanRedo = false;
     WaveformViewport mView;
-    const juce::AudioBuffer<float>* mSampleBuffer = nullptr;
-    int64_t mSampleLength = 0;
-    double mSampleRate = 0.0;
-    uint64_t mSampleVersion = 0;
-    juce::String mSampleId;
+    ShownSound mSound;
     int mSelectedRegion = -1;
     bool mMoveMode = true;
     bool mSetLoopMode = false;

@@ -73,9 +73,9 @@ int64_t WaveformEditorComponent::followLoopedPlayback(int pad, bool shown, int64
         const float loop = mirror.getFloat(PadMirrorField::loopPoint);
         if (mLoopedRange.changed(start, end, loop))
         {
-            const int64_t from = std::isfinite(start) && mSampleLength >= 1 ? positionOf(start) : 0;
+            const int64_t from = std::isfinite(start) && mSound.length >= 1 ? positionOf(start) : 0;
             const bool endKnown =
-                std::isfinite(end) && std::llround(static_cast<double>(mSampleLength) * end) >= 0;
+                std::isfinite(end) && std::llround(static_cast<double>(mSound.length) * end) >= 0;
             const int64_t to = endKnown ? positionOf(end) - 1 : -1;
             if (endKnown && from <= position && position < to)
                 mPlayback->updatePlayingRegion(pad, start, end, loop);

@@ -153,7 +153,7 @@ void WaveformEditorComponent::historyChanged()
     mHistoryChangePending = false;
     refreshUndoState();
     const int pad = selectedPad();
-    if (pad >= 0 && displayedSampleId(mPadManager, pad) != mSampleId)
+    if (pad >= 0 && displayedSampleId(mPadManager, pad) != mSound.id)
     {
         const auto view = mView.zoomedSpan();
         const int shownBefore = mPad;

@@ -146,7 +146,7 @@ void WaveformEditorComponent::paintBottomRow(juce::Graphics& g, const PaintCtx& 
         return;
     if (const auto r = mControls.gridStep.toFloat(); !r.isEmpty())
     {
-        const bool gridUsable = ctx.editable && mSampleLength >= 2;
+        const bool gridUsable = ctx.editable && mSound.length >= 2;
         const float cy = r.getCentreY();
         g.setColour(waveformButtons::legendPlate.withAlpha(gridUsable ? 1.0f : 0.4f));
         g.drawLine(r.getX() + 2.0f, cy, r.getRight() - 2.0f, cy, 1.6f);

@@ -231,7 +231,7 @@ void WaveformEditorComponent::applyKeyMenuResult(int result)
 //==============================================================================
 int WaveformEditorComponent::inputGainOfShownSample() const
 {
-    return inputGainOfTags(project::parseEditTags(mSampleId));
+    return inputGainOfTags(project::parseEditTags(mSound.id));
 }
 
 void WaveformEditorComponent::setInputGain()
