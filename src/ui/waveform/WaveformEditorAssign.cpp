@@ -182,13 +182,7 @@ std::vector<ControlDescriptor> WaveformEditorComponent::buildAssignDescriptors()
             return;
         mInputGainKnob.setValue(value, juce::dontSendNotification);
         repaint(mControls.inputGainReadout);
-        if (!mInputGainPending)
-        {
-            mInputGainPad = mPad;
-            mInputGainSampleId = mSampleId;
-        }
-        mInputGainPending = canEditSelectedPad() && mInputGainPad == mPad;
-        mInputGainMovedAt = juce::Time::getMillisecondCounterHiRes();
+        mInputGainSweep.moved(mPad, mSound.id, canEditSelectedPad(), juce::Time::getMillisecondCounterHiRes());
     };
     gain.getter = [this] { return static_cast<float>(mInputGainKnob.getValue()); };
     descriptors.push_back(std::move(gain));

@@ -36,15 +36,15 @@ bool WaveformEditorComponent::canAddChop() const
     const int count = params.regionCount();
     if (count >= maxPadRegions)
         return false;
-    if (count == 0 || mSampleLength < 1)
+    if (count == 0 || mSound.length < 1)
         return true;
-    return positionOf(params.getRegion(count - 1).end) < mSampleLength - 1;
+    return positionOf(params.getRegion(count - 1).end) < mSound.length - 1;
 }
 
 void WaveformEditorComponent::addChop()
 {
     const int pad = selectedPad();
-    const int64_t length = mSampleLength;
+    const int64_t length = mSound.length;
     if (pad < 0 || length <= 1)
         return;
     auto& params = mPadManager->padParameters(pad);
@@ -177,13 +177,7 @@ void WaveformEditorComponent::wireChopNameEditor()
         if (chopPad == nullptr)
             return;
         auto& params = *chopPad;
-        if (!mRenamePending)
-        {
-            mRenamePending = true;
-            mRenamePad = selectedPad();
-            mRenameRegionsBefore = params.getRegions();
-            mRenamePointsBefore = PadPointState::capture(params);
-        }
+        mRename.keystroke(selectedPad(), params);
         auto region = params.getRegion(mSelectedRegion);
         region.label = mChopNameEditor.getText();
         params.setRegion(mSelectedRegion, region);
@@ -197,15 +191,8 @@ void WaveformEditorComponent::wireChopNameEditor()
     field.onFocusLost = [this] { commitChopRename(); };
     field.onEscapeKey = [this]
     {
-        if (mRenamePending)
-        {
-            mRenamePending = false;
-            if (isValidPadNumber(mRenamePad) && mPadManager != nullptr)
-            {
-                mPadManager->padParameters(mRenamePad).replaceRegions(mRenameRegionsBefore);
-                refreshRegionsOnDisplay();
-            }
-        }
+        if (mPadManager != nullptr && mRename.cancel(*mPadManager))
+            refreshRegionsOnDisplay();
         takeFocus();
         syncChopNameEditor();
     };
@@ -214,30 +201,14 @@ void WaveformEditorComponent::wireChopNameEditor()
 
 void WaveformEditorComponent::commitChopRename()
 {
-    if (!mRenamePending)
-        return;
-    mRenamePending = false;
-    if (mPadManager == nullptr || !isValidPadNumber(mRenamePad))
-        return;
-    auto& params = mPadManager->padParameters(mRenamePad);
-    const auto now = params.getRegions();
-    bool changed = now.size() != mRenameRegionsBefore.size();
-    for (size_t i = 0; !changed && i < now.size(); ++i)
-        changed = now[i].label != mRenameRegionsBefore[i].label;
-    if (!changed)
-        return;
-    performEdit(new RegionCommand(mPadManager, mRenamePad, mRenameRegionsBefore, now, mRenamePointsBefore,
-                                  PadPointState::capture(params)),
-                "Rename Region");
+    if (auto step = mRename.commit(mPadManager))
+        performEdit(step.release(), "Rename Region");
 }
 
 //==============================================================================
 void WaveformEditorComponent::openConfirmation(bool isDelete, int pad, int bank)
 {
-    mConfirmOpen = true;
-    mConfirmIsDelete = isDelete;
-    mConfirmPad = pad;
-    mConfirmBank = bank;
+    mConfirm.open(isDelete, pad, bank);
     mDisplay.setInterceptsMouseClicks(false, false);
     mOverview.setInterceptsMouseClicks(false, false);
     mChopNameEditor.setInterceptsMouseClicks(false, false);
@@ -248,10 +219,7 @@ void WaveformEditorComponent::openConfirmation(bool isDelete, int pad, int bank)
 
 void WaveformEditorComponent::dismissConfirmation()
 {
-    mConfirmOpen = false;
-    mConfirmIsDelete = false;
-    mConfirmPad = -1;
-    mConfirmBank = -1;
+    mConfirm.close();
     for (const auto item : {Hover::confirmYes, Hover::confirmNo, Hover::sameChannel})
         mHover[static_cast<size_t>(item)] = false;
     mDisplay.setInterceptsMouseClicks(true, true);
@@ -262,11 +230,11 @@ void WaveformEditorComponent::dismissConfirmation()
 
 void WaveformEditorComponent::acceptConfirmation()
 {
-    if (!mConfirmOpen)
+    if (!mConfirm.isOpen())
         return;
-    if (mConfirmIsDelete)
+    if (mConfirm.isDelete())
     {
-        const int pad = mConfirmPad;
+        const int pad = mConfirm.pad();
         dismissConfirmation();
         repaint();
         if (pad >= 0 && mDeletePad)
@@ -281,8 +249,8 @@ void WaveformEditorComponent::acceptConfirmation()
         return;
     }
 
-    const int bank = mConfirmBank;
-    const bool copyChannel = mExportSameChannel;
+    const int bank = mConfirm.bank();
+    const bool copyChannel = mConfirm.sameChannel();
     dismissConfirmation();
     if (mPadManager == nullptr || !isValidBankNumber(bank))
     {

@@ -120,8 +120,11 @@ void WaveformEditorComponent::addToolButtons()
     using W = MachineAssets::WaveIcon;
     const auto cutCopy = [this] { return canCutOrCopy(); };
     const auto chopTool = [this] { return !selectedBankHasMultiMode(); };
-    const auto sampleTools = [this] { return mPadManager != nullptr && selectedPad() >= 0 && mSampleLength >= 2; };
+    const auto sampleTools = [this] { return mPadManager != nullptr && selectedPad() >= 0 && mSound.length >= 2; };
     const auto editable = [this] { return canEditSelectedPad(); };
+    const auto always = [] { return true; };
+    const auto inputStage = [this] { return isInputStageOn(); };
+    // The buttons, each drawn usable as its spec says (absent: always).
     const struct
     {
         juce::Rectangle<int> C::*bounds;
@@ -152,15 +155,35 @@ void WaveformEditorComponent::addToolButtons()
          [this] { return !selectedBankHasMultiMode() && hasMultipleRegions(); }},
         {&C::timeStretch, W::Stretch, "Time Stretch", editable, chopTool},
         {&C::finePitch, W::FinePitch, "Fine Pitch", editable, chopTool},
+        // The bottom row's buttons.
+        {&C::loop, std::nullopt, "Loop", {}, {}},
+        {&C::makeupGain, std::nullopt, "Make-up Gain", {}, inputStage},
+        {&C::normalize, W::Normalize, "Normalize", editable, {}},
+        {&C::reverse, W::Reverse, "Reverse", editable, {}},
+        {&C::gridChop, W::AutoChop, "Grid Chop", [this] { return canEditSelectedPad() && mSound.length >= 2; },
+         chopTool},
     };
     for (const auto& spec : specs)
     {
-        auto button = std::make_unique<WaveformToolButton>(mArt, spec.icon, spec.label);
-        button->mUsable = spec.usable;
-        button->mShown = spec.shown;
-        addChildComponent(*button);
-        mToolButtons.emplace_back(spec.bounds, std::move(button));
+        auto& button = addControl(spec.bounds, std::make_unique<WaveformToolButton>(mArt, spec.icon, spec.label));
+        button.mDrawnUsable = spec.usable ? spec.usable : always;
+        button.mShown = spec.shown;
     }
+    styleToolButtons();
+    addReadouts();
+
+    mBadgeLayer.setComponentID("waveformAssignBadges");
+    mBadgeLayer.mPaintCallback = [this](juce::Graphics& g)
+    {
+        if (mAssignHotspots.isAssignMode())
+            mAssignHotspots.paintBadges(g);
+    };
+    addAndMakeVisible(mBadgeLayer);
+}
+
+void WaveformEditorComponent::styleToolButtons()
+{
+    using C = ControlBounds;
     // The mode buttons: latched while their mode is on, with their lamps.
     auto& move = toolButton(&C::move);
     move.mLatched = [this] { return mMoveMode; };
@@ -171,32 +194,75 @@ void WaveformEditorComponent::addToolButtons()
     setLoop.mLatchRedrawsIcon = true;
     setLoop.mLampLit = [this] { return mSetLoopMode; };
     toolButton(&C::zeroCross).mLampLit = [this] { return mZeroCrossingSnap; };
-    toolButton(&C::more).mDots = true;
-    mBadgeLayer.setComponentID("waveformAssignBadges");
-    mBadgeLayer.mPaintCallback = [this](juce::Graphics& g)
+    toolButton(&C::more).mGlyph = WaveformToolButton::Glyph::dots;
+    auto& loop = toolButton(&C::loop);
+    loop.mLampLit = [this] { return mLoopPlayback; };
+    loop.mGlyph = WaveformToolButton::Glyph::circularArrow;
+    toolButton(&C::makeupGain).mLampLit = [this] { return mMakeupGain; };
+    for (const auto bounds : {&C::normalize, &C::reverse})
     {
-        if (mAssignHotspots.isAssignMode())
-            mAssignHotspots.paintBadges(g);
-    };
-    addAndMakeVisible(mBadgeLayer);
+        auto& button = toolButton(bounds);
+        button.mIconInset = 0.24f;
+        button.mIconFades = true;
+    }
+    auto& deletePad =
+        addControl(&C::deletePad, std::make_unique<WaveformToolButton>(mArt, MachineAssets::PadIcon::Delete, "Delete Pad"));
+    deletePad.mIconInset = 0.24f;
+    deletePad.mIconFades = true;
+}
+
+void WaveformEditorComponent::addReadouts()
+{
+    using C = ControlBounds;
+    auto& close = addControl(&C::close, std::make_unique<WaveformCloseCross>());
+    close.setComponentID("waveformClose");
+    addControl(&C::padSelector, std::make_unique<WaveformPadSelectorBox>()).mTitle = [this] { return mPadTitle; };
+    addControl(&C::play, std::make_unique<WaveformPlayPad>(mArt)).mSounding = [this] { return mPadSounding; };
+
+    auto& grid = addControl(&C::gridDivision, std::make_unique<WaveformReadout>("Grid"));
+    grid.mText = [this] { return gridDivisionLabel(mGridDivision); };
+    grid.mApplies = [this] { return canEditSelectedPad(); };
+    grid.mShown = [this] { return !selectedBankHasMultiMode(); };
+    auto& bpm = addControl(&C::bpmReadout, std::make_unique<WaveformReadout>("BPM"));
+    bpm.mText = [this] { return readoutValue(bpmReadoutText()); };
+    auto& gain = addControl(&C::inputGainReadout, std::make_unique<WaveformReadout>("SP Input Gain"));
+    gain.mText = [this] { return juce::String(juce::roundToInt(mInputGainKnob.getValue())) + "dB"; };
+    gain.mApplies = [this] { return mInputGainKnob.isEnabled(); };
+    gain.mCaptionAlpha = [this] { return mInputGainKnob.isEnabled() ? 1.0f : 0.5f; };
+    gain.mShown = [this] { return isInputStageOn(); };
+    // The knob beside it takes the gestures.
+    gain.mTakesPointer = [] { return false; };
+    addControl(&C::keyReadout, std::make_unique<WaveformKeyReadout>()).mText = [this]
+    { return readoutValue(keyReadoutText()); };
 }
 
 WaveformToolButton& WaveformEditorComponent::toolButton(juce::Rectangle<int> ControlBounds::*bounds)
 {
-    const auto found = std::find_if(mToolButtons.begin(), mToolButtons.end(),
+    const auto found = std::find_if(mControlParts.begin(), mControlParts.end(),
                                     [bounds](const auto& entry) { return entry.first == bounds; });
-    jassert(found != mToolButtons.end());
-    return *found->second;
+    jassert(found != mControlParts.end());
+    auto* button = dynamic_cast<WaveformToolButton*>(found->second.get());
+    jassert(button != nullptr);
+    return *button;
 }
 
 void WaveformEditorComponent::placeToolButtons()
 {
-    // The mode buttons' lamps beside them.
+    // The lamps beside their controls.
     const auto& c = mControls;
-    for (auto& [bounds, button] : mToolButtons)
-        button->setButtonArea(c.*bounds, bounds == &ControlBounds::setLoop     ? c.setLoopLamp
-                                         : bounds == &ControlBounds::zeroCross ? c.zeroCrossLamp
-                                                                               : juce::Rectangle<int>());
+    using C = ControlBounds;
+    const std::pair<juce::Rectangle<int> C::*, juce::Rectangle<int> C::*> lamps[] = {
+        {&C::setLoop, &C::setLoopLamp},
+        {&C::zeroCross, &C::zeroCrossLamp},
+        {&C::loop, &C::loopLamp},
+        {&C::makeupGain, &C::makeupLamp},
+        {&C::play, &C::playingLamp}};
+    for (auto& [bounds, control] : mControlParts)
+    {
+        const auto lamp = std::find_if(std::begin(lamps), std::end(lamps),
+                                       [bounds = bounds](const auto& entry) { return entry.first == bounds; });
+        control->setArea(c.*bounds, lamp == std::end(lamps) ? juce::Rectangle<int>() : c.*(lamp->second));
+    }
     mBadgeLayer.setBounds(getLocalBounds());
 }
 
@@ -312,7 +378,7 @@ bool WaveformEditorComponent::selectedBankHasMultiMode() const
 
 bool WaveformEditorComponent::hasDecodedSample(int minimumFrames) const
 {
-    return mSampleBuffer != nullptr && mSampleLength >= minimumFrames;
+    return mSound.buffer != nullptr && mSound.length >= minimumFrames;
 }
 
 int64_t WaveformEditorComponent::sampleUnder(double x) const
@@ -428,7 +494,7 @@ void WaveformEditorComponent::setCursor(int64_t position)
 void WaveformEditorComponent::refreshPlayRangeMarkers()
 {
     const int pad = selectedPad();
-    if (pad < 0 || mSampleBuffer == nullptr || mSampleLength <= 0)
+    if (pad < 0 || mSound.buffer == nullptr || mSound.length <= 0)
     {
         mDisplay.mSelectionStart = 0;
         mDisplay.mSelectionEnd = 0;
@@ -455,7 +521,7 @@ void WaveformEditorComponent::refreshRegionsOnDisplay()
     const int pad = selectedPad();
     mDisplay.mRegions.clear();
     mDisplay.mSelectedRegion = -1;
-    if (pad >= 0 && mSampleLength >= 1 && !selectedBankInMultiMode())
+    if (pad >= 0 && mSound.length >= 1 && !selectedBankInMultiMode())
     {
         const auto regions = mPadManager->padParameters(pad).getRegions();
         for (const auto& region : regions)
@@ -504,23 +570,17 @@ void WaveformEditorComponent::refreshUndoState()
 
 void WaveformEditorComponent::setStatus(const juce::String& text, int ticks)
 {
-    mStatusText = text;
-    mStatusTicks = ticks;
+    mStatus.show(text, ticks);
     repaint();
 }
 
 void WaveformEditorComponent::cancelPendingGridChop()
 {
-    if (!mGridChopPending)
+    if (!mGridChop.isPending())
         return;
-    mGridChopPending = false;
-    mGridChopPad = -1;
-    mGridChopSampleId.clear();
-    if (mStatusTicks == 0 && mStatusText.isNotEmpty())
-    {
-        mStatusText.clear();
+    mGridChop.clear();
+    if (mStatus.clearWaiting())
         repaint();
-    }
 }
 
 void WaveformEditorComponent::takeFocus()
@@ -572,15 +632,10 @@ void WaveformEditorComponent::padResampled(int pad)
 void WaveformEditorComponent::followSampleChanges()
 {
     // The shown sound changed under the editor (converted to a new engine rate, replaced): the
-    // editor keeps no buffer of the cache's and shows what the id holds now. The buffer's
-    // address is compared, never used.
-    if (!isVisible() || !isValidPadNumber(mPad) || mSampleCache == nullptr || mSampleId.isEmpty() || isBusy())
+    // editor keeps no buffer of the cache's and shows what the id holds now.
+    if (!isVisible() || !isValidPadNumber(mPad) || mSampleCache == nullptr || mSound.id.isEmpty() || isBusy())
         return;
-    const auto* buffer = mSampleCache->getBuffer(mSampleId);
-    const bool changed = buffer != mSampleBuffer || mSampleCache->getVersion(mSampleId) != mSampleVersion ||
-                         (buffer != nullptr && buffer->getNumSamples() != mSampleLength) ||
-                         mSampleCache->getRate(mSampleId).value_or(0.0) != mSampleRate;
-    if (changed)
+    if (mSound.changedIn(*mSampleCache))
         reloadFromPad();
 }
 

@@ -18,14 +18,23 @@
 #include "ui/kit/PadMenuLookAndFeel.h"
 #include "ui/padedit/TimestretchDialog.h"
 #include "ui/pads/FinePitchDialog.h"
+#include "ui/waveform/ChopRenameGesture.h"
+#include "ui/waveform/InputGainSweep.h"
+#include "ui/waveform/LoopedRangeFollow.h"
 #include "ui/waveform/PlayRangeMath.h"
 #include "ui/waveform/RegionRanges.h"
 #include "ui/waveform/ScaledArtSet.h"
+#include "ui/waveform/ShownSound.h"
+#include "ui/waveform/TimedStatus.h"
+#include "ui/waveform/WaveformConfirmation.h"
 #include "ui/waveform/WaveformDisplayComponent.h"
 #include "ui/waveform/WaveformEditModel.h"
+#include "ui/waveform/WaveformGridState.h"
+#include "ui/waveform/WaveformGround.h"
 #include "ui/waveform/WaveformKeyMap.h"
 #include "ui/waveform/WaveformOverviewComponent.h"
 #include "ui/waveform/WaveformPadSelectorLookAndFeel.h"
+#include "ui/waveform/WaveformReadout.h"
 #include "ui/waveform/WaveformToolButton.h"
 #include "ui/waveform/WaveformViewport.h"
 
@@ -63,10 +72,12 @@ namespace ovra::ui
 // the edit history in use, tagged with the shown pad. The main view creates one, hidden, fills
 // in its services and hooks and shows it for a pad; every hook may be absent.
 //
-// The layout keeps one rectangle per control (mControls); hit tests, hover, help targets and the
-// assign hotspots read them, and mouseDown dispatches to the operations below. The toolbar's
-// buttons are child components that paint themselves, their labels and lamps over their
-// rectangles (WaveformToolButton); the header and the bottom row are still drawn by the editor.
+// The layout keeps one rectangle per control (mControls); help targets and the assign hotspots
+// read them. Every control of the header, the toolbar and the bottom row is a child component
+// over its rectangle (WaveformControl: the buttons, the read-outs, the pad selector, the play pad,
+// the close cross) that paints itself, its label and lamp, takes the pointer and reports its
+// presses, which controlActions turns into the operations below. The editor's own mouseDown
+// serves the confirmation and assign mode.
 //
 // Message thread only, except the auto-chop worker on mChopPool, which sees only its own copy
 // of the sample and comes back through the message loop (dropped when the editor has gone or a
@@ -116,40 +127,10 @@ public:
     };
     static const std::vector<OverflowTool>& overflowTools();
 
-    // The drawn controls that light up under the pointer (and the overlay's answers).
+    // The confirmation's answers that light up under the pointer (the controls, children of the
+    // editor, light up by themselves).
     enum class Hover : int
     {
-        close,
-        padSelector,
-        zoomIn,
-        zoomOut,
-        fit,
-        zeroCross,
-        loop,
-        undo,
-        redo,
-        add,
-        remove,
-        trim,
-        move,
-        cut,
-        copy,
-        paste,
-        trimSilence,
-        autoChop,
-        gridDivision,
-        gridChop,
-        exportToBank,
-        play,
-        bpmReadout,
-        keyReadout,
-        normalize,
-        reverse,
-        timeStretch,
-        finePitch,
-        deletePad,
-        makeupGain,
-        setLoop,
         confirmYes,
         confirmNo,
         sameChannel,
@@ -202,11 +183,13 @@ public:
         int fineLoopFader = 0;
     };
 
+    // The header's title, its words' first letters in the bold face.
+    static constexpr const char* editorTitle = "Edit Waveform";
     static constexpr int timerPeriodMs = 16;
     static constexpr int statusTicks = 120;
     static constexpr int gestureTolerancePx = WaveformEditModel::gestureTolerancePx;
     // How long a controller's input gain must rest before it becomes the pad's sound.
-    static constexpr double inputGainRestMs = 250.0;
+    static constexpr double inputGainRestMs = InputGainSweep::restMs;
 
     WaveformEditorComponent();
     ~WaveformEditorComponent() override;
@@ -328,7 +311,7 @@ public:
     void openConfirmation(bool isDelete, int pad, int bank);
     void acceptConfirmation();
     void dismissConfirmation();
-    bool isConfirmationOpen() const noexcept { return mConfirmOpen; }
+    bool isConfirmationOpen() const noexcept { return mConfirm.isOpen(); }
 
     // Auto-chop, grid chop, beat grid.
     bool currentPadBuffer(int& pad, const juce::AudioBuffer<float>*& buffer) const;
@@ -398,13 +381,13 @@ public:
     // Read-outs of the editor's state.
     int shownPad() const noexcept { return mPad; }
     const ViewRange& view() const noexcept { return mView.range(); }
-    int64_t sampleLength() const noexcept { return mSampleLength; }
-    double sampleRate() const noexcept { return mSampleRate; }
-    const juce::String& shownSampleId() const noexcept { return mSampleId; }
+    int64_t sampleLength() const noexcept { return mSound.length; }
+    double sampleRate() const noexcept { return mSound.rate; }
+    const juce::String& shownSampleId() const noexcept { return mSound.id; }
     int64_t cursor() const noexcept { return mEdit.cursor(); }
     int selectedRegion() const noexcept { return mSelectedRegion; }
-    const juce::String& statusText() const noexcept { return mStatusText; }
-    int statusTicksLeft() const noexcept { return mStatusTicks; }
+    const juce::String& statusText() const noexcept { return mStatus.text(); }
+    int statusTicksLeft() const noexcept { return mStatus.ticksLeft(); }
     const juce::String& padTitle() const noexcept { return mPadTitle; }
     bool canUndoNow() const noexcept { return mCanUndo; }
     bool canRedoNow() const noexcept { return mCanRedo; }
@@ -416,12 +399,12 @@ public:
     {
         return mEdit.selecting() || mEdit.regionDragMode() != 0 || mEdit.creatingRegion();
     }
-    bool isGridChopPending() const noexcept { return mGridChopPending; }
+    bool isGridChopPending() const noexcept { return mGridChop.isPending(); }
     int gridDivision() const noexcept { return mGridDivision; }
     int reloadGeneration() const noexcept { return mReloadGeneration.load(); }
-    bool isExportSameChannel() const noexcept { return mExportSameChannel; }
-    bool isConfirmDelete() const noexcept { return mConfirmIsDelete; }
-    int confirmBank() const noexcept { return mConfirmBank; }
+    bool isExportSameChannel() const noexcept { return mConfirm.sameChannel(); }
+    bool isConfirmDelete() const noexcept { return mConfirm.isDelete(); }
+    int confirmBank() const noexcept { return mConfirm.bank(); }
     bool isPadSounding() const noexcept { return mPadSounding; }
     bool isMakeupGain() const noexcept { return mMakeupGain; }
     bool isZeroCrossingSnap() const noexcept { return mZeroCrossingSnap; }
@@ -431,7 +414,7 @@ public:
     // How often the timer repainted the two read-outs for a pitch change.
     int readoutRefreshes() const noexcept { return mReadoutRefreshes; }
     bool isHovered(Hover item) const noexcept { return mHover[static_cast<size_t>(item)]; }
-    bool isInputGainPending() const noexcept { return mInputGainPending; }
+    bool isInputGainPending() const noexcept { return mInputGainSweep.isPending(); }
     // Auto-chop jobs on the editor's worker, running or waiting.
     int autoChopJobs() const { return mChopPool.getNumJobs(); }
 
@@ -517,16 +500,20 @@ private:
     std::vector<HelpEntry> controlHelpEntries() const;
     // Help sees the selected bank's multi mode (the chop tools are absent then).
     bool helpSeesMultiMode() const;
-    // The drawn controls' actions, in the order a click tries them.
+    // The controls' actions by their rectangles: what a press on each does while it can.
     struct ControlAction
     {
         const juce::Rectangle<int>* bounds;
         std::function<bool()> usable;
         std::function<void()> action;
-        // A control whose test fails lets the click through to the controls after it.
-        bool passesWhenUnusable = false;
     };
     std::vector<ControlAction> controlActions();
+    // A press on a child control, reported by it: assign mode's hotspots take it first (a
+    // secondary click clears the control's bindings there), else the control acts while it can.
+    void controlPressed(juce::Rectangle<int> ControlBounds::*bounds, bool secondary);
+    bool controlUsable(juce::Rectangle<int> ControlBounds::*bounds);
+    // Whether assign mode takes a press at a point of the editor.
+    bool assignModeTakesPress(juce::Point<int> at, bool secondary);
     // Whether any of the overflow tools has no room at the present size.
     bool anyToolOverflows() const;
     void showOverflowMenu();
@@ -555,7 +542,6 @@ private:
     void layOverflow(const LayoutBands& bands);
     // Paints one part of the editor (PaintCtx is the painting's own state).
     struct PaintCtx;
-    void paintGround(juce::Graphics& g, const PaintCtx& ctx);
     void paintHeader(juce::Graphics& g, const PaintCtx& ctx);
     void paintBottomRow(juce::Graphics& g, const PaintCtx& ctx);
     void paintReadouts(juce::Graphics& g, const PaintCtx& ctx);
@@ -569,7 +555,7 @@ private:
     bool selectedBankInMultiMode() const;
     bool selectedBankHasMultiMode() const;
     bool hasDecodedSample(int minimumFrames) const;
-    int64_t positionOf(double fraction) const { return positionOfFraction(fraction, mSampleLength); }
+    int64_t positionOf(double fraction) const { return positionOfFraction(fraction, mSound.length); }
     int64_t sampleUnder(double x) const;
     DerivedSampleLedger* derivedLedger() const;
     PadPointTarget targetOfSelectedPad(int pad) const;
@@ -604,10 +590,27 @@ private:
     void clearShownCanvas();
 
     // Construction.
-    // The toolbar's buttons that only act, as child components, and their places.
+    // The controls as child components over their rectangles, and their places.
     void addToolButtons();
+    // The mode buttons' latches and lamps, Loop's lamp and arrow, the bottom row's icons.
+    void styleToolButtons();
+    void addReadouts();
     void placeToolButtons();
     WaveformToolButton& toolButton(juce::Rectangle<int> ControlBounds::*bounds);
+    // Adds a control over a rectangle: it takes the pointer while the confirmation is closed and
+    // reports its presses to controlPressed; shown and usable as controlActions says.
+    template <typename Control>
+    Control& addControl(juce::Rectangle<int> ControlBounds::*bounds, std::unique_ptr<Control> control)
+    {
+        auto& added = *control;
+        added.mUsable = [this, bounds] { return controlUsable(bounds); };
+        // The confirmation over the editor takes every click.
+        added.mTakesPointer = [this] { return !mConfirm.isOpen(); };
+        added.onPress = [this, bounds](bool secondary) { controlPressed(bounds, secondary); };
+        addChildComponent(added);
+        mControlParts.emplace_back(bounds, std::move(control));
+        return added;
+    }
     void wireChildren();
     void wireChopNameEditor();
     void applyTimestretch(TimeStretchEngine::Options options);
@@ -620,9 +623,9 @@ private:
     WaveformDisplayComponent mDisplay;
     WaveformOverviewComponent mOverview;
     CanvasChrome mCanvasChrome;
-    // The toolbar buttons by their rectangles, and the assign badges over them (under the other
+    // The controls by their rectangles, and the assign badges over them (under the other
     // children, as the editor's own drawing is).
-    std::vector<std::pair<juce::Rectangle<int> ControlBounds::*, std::unique_ptr<WaveformToolButton>>> mToolButtons;
+    std::vector<std::pair<juce::Rectangle<int> ControlBounds::*, std::unique_ptr<WaveformControl>>> mControlParts;
     CanvasChrome mBadgeLayer;
     help::HelpToggleButton mHelpButton;
     juce::TextEditor mChopNameEditor;
@@ -641,16 +644,11 @@ private:
     };
     std::shared_ptr<MenuLooks> mLooks = std::make_shared<MenuLooks>();
     ScaledArtSet mArt;
-    // The ground (veil, texture, header band, screws) as drawn at the physical pixels of the last
-    // paint, made again when the size, that scale or the assets change.
-    juce::Image mGround;
-    float mGroundScale = 0.0f;
-    bool mGroundAssets = false;
+    WaveformGround mGround;
     assignTargets::Registration mAssignRegistration;
     AssignableHotspots mAssignHotspots;
     bool mHotspotsBuilt = false;
 
-    juce::String mTitle{"Edit Waveform"};
     juce::String mPadTitle{"--"};
 
     int mPad = -1;
@@ -658,11 +656,7 @@ private:
     bool mCanUndo = false;
     bool mCanRedo = false;
     WaveformViewport mView;
-    const juce::AudioBuffer<float>* mSampleBuffer = nullptr;
-    int64_t mSampleLength = 0;
-    double mSampleRate = 0.0;
-    uint64_t mSampleVersion = 0;
-    juce::String mSampleId;
+    ShownSound mSound;
     int mSelectedRegion = -1;
     bool mMoveMode = true;
     bool mSetLoopMode = false;
@@ -674,51 +668,32 @@ private:
     bool mPlaying = false;
     bool mLoopPlayback = false;
     WaveformDigitKeys mHeldKeys;
-    juce::String mStatusText;
-    int mStatusTicks = 0;
+    TimedStatus mStatus;
     std::atomic<int> mReloadGeneration{0};
-    bool mConfirmOpen = false;
-    bool mConfirmIsDelete = false;
-    int mConfirmPad = -1;
-    int mConfirmBank = -1;
-    bool mExportSameChannel = false;
+    WaveformConfirmation mConfirm;
     bool mHistoryChangePending = false;
     HoverFlags mHover{};
 
     // Playback follow and the read-outs' pitch.
     bool mPadSounding = false;
-    float mFollowedStart = -1.0f;
-    float mFollowedEnd = -1.0f;
-    float mFollowedLoop = -1.0f;
+    LoopedRangeFollow mLoopedRange;
     float mShownPitch = 0.0f;
     int mReadoutRefreshes = 0;
 
-    // A controller's input gain: the pad and sound it was turned for and when it last moved.
-    bool mInputGainPending = false;
-    int mInputGainPad = -1;
-    juce::String mInputGainSampleId;
-    double mInputGainMovedAt = 0.0;
+    // A controller's input gain waiting for the knob to rest.
+    InputGainSweep mInputGainSweep;
 
     // Canvas gestures: a selection gesture, a loop drag, a region gesture and the pad of every
     // gesture.
     WaveformEditModel mEdit;
 
     // A chop being renamed.
-    bool mRenamePending = false;
-    int mRenamePad = -1;
-    std::vector<PadRegion> mRenameRegionsBefore;
-    PadPointState mRenamePointsBefore;
+    ChopRenameGesture mRename;
 
     // The grid and a grid chop waiting for the pad's tempo.
     int mGridDivision = 5;
-    bool mGridChopPending = false;
-    int mGridChopPad = -1;
-    juce::String mGridChopSampleId;
-    int mGridChopDivision = 5;
-    juce::String mAnchorSampleId;
-    uint64_t mAnchorVersion = 0;
-    int64_t mAnchorLength = 0;
-    int64_t mAnchorPosition = 0;
+    PendingGridChop mGridChop;
+    GridAnchorMemo mGridAnchor;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(WaveformEditorComponent)
 };

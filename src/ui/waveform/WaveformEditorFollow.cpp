@@ -56,11 +56,8 @@ void WaveformEditorComponent::timerCallback()
     mFinePitchDialog.setPlaying(sounding);
 
     // 9. The status line's countdown.
-    if (mStatusTicks > 0 && --mStatusTicks == 0)
-    {
-        mStatusText.clear();
+    if (mStatus.tick())
         repaint();
-    }
 }
 
 int64_t WaveformEditorComponent::followLoopedPlayback(int pad, bool shown, int64_t position)
@@ -74,20 +71,11 @@ int64_t WaveformEditorComponent::followLoopedPlayback(int pad, bool shown, int64
         const float start = mirror.getFloat(PadMirrorField::startPoint);
         const float end = mirror.getFloat(PadMirrorField::endPoint);
         const float loop = mirror.getFloat(PadMirrorField::loopPoint);
-        if (mFollowedStart < 0.0f)
+        if (mLoopedRange.changed(start, end, loop))
         {
-            mFollowedStart = start;
-            mFollowedEnd = end;
-            mFollowedLoop = loop;
-        }
-        else if (differs(start, mFollowedStart) || differs(end, mFollowedEnd) || differs(loop, mFollowedLoop))
-        {
-            mFollowedStart = start;
-            mFollowedEnd = end;
-            mFollowedLoop = loop;
-            const int64_t from = std::isfinite(start) && mSampleLength >= 1 ? positionOf(start) : 0;
+            const int64_t from = std::isfinite(start) && mSound.length >= 1 ? positionOf(start) : 0;
             const bool endKnown =
-                std::isfinite(end) && std::llround(static_cast<double>(mSampleLength) * end) >= 0;
+                std::isfinite(end) && std::llround(static_cast<double>(mSound.length) * end) >= 0;
             const int64_t to = endKnown ? positionOf(end) - 1 : -1;
             if (endKnown && from <= position && position < to)
                 mPlayback->updatePlayingRegion(pad, start, end, loop);
@@ -108,7 +96,7 @@ int64_t WaveformEditorComponent::followLoopedPlayback(int pad, bool shown, int64
     }
     // 4.
     if (!looping)
-        mFollowedStart = mFollowedEnd = mFollowedLoop = -1.0f;
+        mLoopedRange.reset();
 
     return position;
 }

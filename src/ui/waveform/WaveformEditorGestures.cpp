@@ -40,7 +40,7 @@ bool WaveformEditorComponent::loopSnapAudio(const juce::AudioBuffer<float>*& buf
     if (mPadManager == nullptr || !mPadManager->isZeroCrossingSnapEnabled() || mSampleCache == nullptr)
         return false;
     const auto* cached = mSampleCache->getBuffer(displayedSampleId(mPadManager, mEdit.gesturePad()));
-    if (cached == nullptr || cached->getNumSamples() != mSampleLength)
+    if (cached == nullptr || cached->getNumSamples() != mSound.length)
         return false;
     buffer = cached;
     return true;
@@ -69,7 +69,7 @@ WaveformEditModel::Canvas WaveformEditorComponent::editCanvas(int pad, const Pad
 void WaveformEditorComponent::canvasPress(double x)
 {
     const int pad = selectedPad();
-    if (mConfirmOpen || pad < 0 || mSampleBuffer == nullptr || mSampleLength < 1)
+    if (mConfirm.isOpen() || pad < 0 || mSound.buffer == nullptr || mSound.length < 1)
         return;
     auto& target = editableParameters(pad);
     const bool onInstance = multiInstanceParameters(mPadManager, pad) != nullptr;
@@ -85,7 +85,7 @@ void WaveformEditorComponent::canvasPress(double x)
             return;
         mEdit.beginLoop(TruncateState::capture(target));
         target.getTree().setProperty(ids::loopPoint,
-                                     std::min(1.0, static_cast<double>(loop) / static_cast<double>(mSampleLength)),
+                                     std::min(1.0, static_cast<double>(loop) / static_cast<double>(mSound.length)),
                                      nullptr);
         updateLoopMarker();
         return;
@@ -125,7 +125,7 @@ void WaveformEditorComponent::canvasDrag(double x)
             positionOf(target->mirror().getFloat(PadMirrorField::endPoint)));
         if (loop < 0)
             return;
-        target->setLoopPoint(fractionOfPosition(loop, mSampleLength));
+        target->setLoopPoint(fractionOfPosition(loop, mSound.length));
         updateLoopMarker();
         return;
     }
@@ -137,7 +137,7 @@ void WaveformEditorComponent::canvasDrag(double x)
     if (!mEdit.selecting())
         return;
     auto* target = gesturePadParameters();
-    if (selectedPad() != mEdit.gesturePad() || mSampleLength < 1 || target == nullptr)
+    if (selectedPad() != mEdit.gesturePad() || mSound.length < 1 || target == nullptr)
     {
         mEdit.endSelection();
         return;
@@ -145,11 +145,11 @@ void WaveformEditorComponent::canvasDrag(double x)
     const auto [a, b] = mEdit.dragSelection(sampleUnder(x),
                                             positionOf(target->mirror().getFloat(PadMirrorField::startPoint)),
                                             positionOf(target->mirror().getFloat(PadMirrorField::endPoint)),
-                                            mSampleLength);
+                                            mSound.length);
     {
         const PadParameters::ScopedMirrorBatch batch(*target);
-        target->setStartPoint(fractionOfPosition(a, mSampleLength));
-        target->setEndPoint(fractionOfPosition(b, mSampleLength));
+        target->setStartPoint(fractionOfPosition(a, mSound.length));
+        target->setEndPoint(fractionOfPosition(b, mSound.length));
     }
     mDisplay.mSelectionStart = a;
     mDisplay.mSelectionEnd = b;
@@ -175,7 +175,7 @@ void WaveformEditorComponent::canvasRelease(double x)
         return;
     auto* target = gesturePadParameters();
     const int pad = mEdit.gesturePad();
-    if (selectedPad() != pad || target == nullptr || mSampleLength < 1)
+    if (selectedPad() != pad || target == nullptr || mSound.length < 1)
     {
         mEdit.endSelection();
         return;
@@ -183,8 +183,8 @@ void WaveformEditorComponent::canvasRelease(double x)
     const juce::AudioBuffer<float>* audio = nullptr;
     const auto release = mEdit.releaseSelection(
         sampleUnder(x), positionOf(target->mirror().getFloat(PadMirrorField::startPoint)),
-        positionOf(target->mirror().getFloat(PadMirrorField::endPoint)), mSampleLength,
-        loopSnapAudio(audio) ? audio : nullptr, mSampleRate);
+        positionOf(target->mirror().getFloat(PadMirrorField::endPoint)), mSound.length,
+        loopSnapAudio(audio) ? audio : nullptr, mSound.rate);
     const auto& before = mEdit.pointsBefore();
     if (release.what == WaveformEditModel::Release::commit)
     {
@@ -200,7 +200,7 @@ void WaveformEditorComponent::canvasRelease(double x)
         return;
 
     const auto click = mEdit.clickAt(editCanvas(pad, *target, mEdit.gestureOnInstance()), release.kind, x,
-                                     mSampleLength);
+                                     mSound.length);
     if (!click.chooseRegions)
         return;
     mSelectedRegion = click.region;
@@ -208,7 +208,7 @@ void WaveformEditorComponent::canvasRelease(double x)
     syncChopNameEditor();
     if (click.clearSelection)
     {
-        writeWholeRange(*target, endForLengthLimit(mPadSampleAllowance, pad, mSampleLength));
+        writeWholeRange(*target, endForLengthLimit(mPadSampleAllowance, pad, mSound.length));
         refreshPlayRangeMarkers();
         performEdit(new TrimCommand(mPadManager, targetOfSelectedPad(pad), before, PadPointState::capture(*target)),
                     WaveformEditModel::clearSelectionStepName);
@@ -228,8 +228,8 @@ void WaveformEditorComponent::loopDragRelease(double x)
     const juce::AudioBuffer<float>* audio = nullptr;
     const auto release = mEdit.releaseLoop(
         sampleUnder(x), positionOf(target->mirror().getFloat(PadMirrorField::startPoint)),
-        positionOf(target->mirror().getFloat(PadMirrorField::endPoint)), mSampleLength,
-        loopSnapAudio(audio) ? audio : nullptr, mSampleRate);
+        positionOf(target->mirror().getFloat(PadMirrorField::endPoint)), mSound.length,
+        loopSnapAudio(audio) ? audio : nullptr, mSound.rate);
     const auto before = mEdit.loopBefore();
     if (release.what != WaveformEditModel::Release::commit)
     {
@@ -271,7 +271,7 @@ void WaveformEditorComponent::canvasPressCancelled()
 void WaveformEditorComponent::loopHandleClicked()
 {
     const int pad = selectedPad();
-    if (mConfirmOpen || mEdit.loopDragging() || pad < 0)
+    if (mConfirm.isOpen() || mEdit.loopDragging() || pad < 0)
         return;
     auto& target = editableParameters(pad);
     const auto& mirror = target.mirror();
@@ -292,7 +292,7 @@ void WaveformEditorComponent::loopHandleClicked()
 void WaveformEditorComponent::regionGestureBegin(double x)
 {
     const int pad = selectedPad();
-    if (mConfirmOpen || pad < 0 || mSampleLength <= 1 || selectedBankInMultiMode())
+    if (mConfirm.isOpen() || pad < 0 || mSound.length <= 1 || selectedBankInMultiMode())
         return;
     auto& params = mPadManager->padParameters(pad);
     if (params.regionCount() > maxPadRegions - 1)
@@ -302,7 +302,7 @@ void WaveformEditorComponent::regionGestureBegin(double x)
     const auto regions = params.getRegions();
     mEdit.beginRegionCreation(anchor, regions, params.getTree().getChildWithName(ids::regions).isValid(),
                               PadPointState::capture(params));
-    const int index = params.addRegion(WaveformEditModel::newRegionAt(anchor, mSampleLength, regions));
+    const int index = params.addRegion(WaveformEditModel::newRegionAt(anchor, mSound.length, regions));
     if (index < 0)
         return;
     mEdit.regionAdded(index);
@@ -316,7 +316,7 @@ void WaveformEditorComponent::regionGestureDrag(double x)
 {
     const int pad = mEdit.gesturePad();
     const int mode = mEdit.regionDragMode();
-    if (mode != 0 && (pad < 0 || pad != selectedPad() || mSampleLength <= 0))
+    if (mode != 0 && (pad < 0 || pad != selectedPad() || mSound.length <= 0))
     {
         mEdit.endRegionGesture();
         return;
@@ -324,7 +324,7 @@ void WaveformEditorComponent::regionGestureDrag(double x)
     if (mode == 0 && (!mEdit.creatingRegion() || mPadManager == nullptr || !isValidPadNumber(pad)))
         return;
     auto& params = mPadManager->padParameters(pad);
-    const auto write = mEdit.dragRegion(sampleUnder(x), params.getRegions(), mSampleLength);
+    const auto write = mEdit.dragRegion(sampleUnder(x), params.getRegions(), mSound.length);
     if (write.region < 0)
         return;
     params.setRegion(write.region, write.value);
@@ -362,7 +362,7 @@ void WaveformEditorComponent::regionGestureRelease(double x)
     }
     auto& params = mPadManager->padParameters(pad);
     const auto release =
-        mEdit.releaseRegion(sampleUnder(x), params.getRegions(), mSampleLength, zeroCrossingAudio(params), mSampleRate);
+        mEdit.releaseRegion(sampleUnder(x), params.getRegions(), mSound.length, zeroCrossingAudio(params), mSound.rate);
     if (release.what == WaveformEditModel::RegionRelease::restore)
     {
         restoreRegionsBefore(params);

@@ -97,11 +97,11 @@ help::HelpTarget WaveformEditorComponent::helpTargetAt(juce::Point<int> point) c
 
     // 1. and 2. The overlay's answers alone; nothing under a dialog.
     const auto& c = mControls;
-    if (mConfirmOpen)
+    if (mConfirm.isOpen())
         return first(
             {{c.confirmYes, "waveform.export-confirm-yes"},
              {c.confirmNo, "waveform.export-confirm-no"},
-             {mConfirmIsDelete ? juce::Rectangle<int>() : c.sameChannel, "waveform.export-same-channel"}});
+             {mConfirm.isDelete() ? juce::Rectangle<int>() : c.sameChannel, "waveform.export-same-channel"}});
     if (mTimestretchDialog.isVisible() || mFinePitchDialog.isVisible())
         return {};
     if (auto hit = first(controlHelpEntries()); hit.id.isNotEmpty())
@@ -113,11 +113,11 @@ help::HelpTarget WaveformEditorComponent::helpTargetAt(juce::Point<int> point) c
     WaveformCanvasHelpScene scene;
     scene.canvas = mDisplay.getBounds();
     scene.view = mView.range();
-    scene.loopShown = mDisplay.mLoopVisible && mSampleBuffer != nullptr;
+    scene.loopShown = mDisplay.mLoopVisible && mSound.buffer != nullptr;
     scene.loopPosition = mDisplay.mLoopPosition;
     const int pad = selectedPad();
-    scene.sampleShown = mPadManager != nullptr && pad >= 0 && mSampleBuffer != nullptr && mSampleLength != 0;
-    scene.sampleLength = mSampleLength;
+    scene.sampleShown = mPadManager != nullptr && pad >= 0 && mSound.buffer != nullptr && mSound.length != 0;
+    scene.sampleLength = mSound.length;
     scene.setLoopMode = mSetLoopMode;
     if (scene.sampleShown && !mSetLoopMode)
     {

@@ -114,23 +114,20 @@ void WaveformEditorComponent::changeListenerCallback(juce::ChangeBroadcaster* so
     if (mAnalysisController != nullptr && source == mAnalysisController)
     {
         // The analysis result: a waiting grid chop finishes, the grid follows the new tempo.
-        if (mGridChopPending && selectedPad() == mGridChopPad && mPadManager != nullptr)
+        if (mGridChop.isPending() && mPadManager != nullptr)
         {
-            auto& params = mPadManager->padParameters(mGridChopPad);
-            if (params.sampleIdSnapshot() != mGridChopSampleId)
+            const int pad = mGridChop.pad();
+            const int division = mGridChop.division();
+            auto& params = mPadManager->padParameters(pad);
+            using Outcome = PendingGridChop::Outcome;
+            const auto outcome = mGridChop.decide(selectedPad(), params.sampleIdSnapshot(), params.getPadBpm(),
+                                                  mAnalysisController->isInFlight(pad));
+            if (outcome != Outcome::keepWaiting)
                 cancelPendingGridChop();
-            else if (params.getPadBpm() > 0.0)
-            {
-                const int pad = mGridChopPad;
-                const int division = mGridChopDivision;
-                cancelPendingGridChop();
+            if (outcome == Outcome::chop)
                 applyGridChop(pad, division);
-            }
-            else if (!mAnalysisController->isInFlight(mGridChopPad))
-            {
-                cancelPendingGridChop();
+            else if (outcome == Outcome::noTempo)
                 setStatus("No BPM detected");
-            }
         }
         rebuildGridLines();
         repaint();
@@ -156,7 +153,7 @@ void WaveformEditorComponent::historyChanged()
     mHistoryChangePending = false;
     refreshUndoState();
     const int pad = selectedPad();
-    if (pad >= 0 && displayedSampleId(mPadManager, pad) != mSampleId)
+    if (pad >= 0 && displayedSampleId(mPadManager, pad) != mSound.id)
     {
         const auto view = mView.zoomedSpan();
         const int shownBefore = mPad;

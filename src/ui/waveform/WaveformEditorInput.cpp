@@ -25,7 +25,7 @@ void WaveformEditorComponent::mouseDown(const juce::MouseEvent& event)
     followSampleChanges();
     repaint();
     const auto at = event.getPosition();
-    if (mConfirmOpen)
+    if (mConfirm.isOpen())
     {
         if (mControls.confirmYes.contains(at))
             acceptConfirmation();
@@ -35,27 +35,47 @@ void WaveformEditorComponent::mouseDown(const juce::MouseEvent& event)
             repaint();
         }
         else if (mControls.sameChannel.contains(at))
-            mExportSameChannel = !mExportSameChannel;
+            mConfirm.toggleSameChannel();
         return;
     }
 
-    if (mAssignHotspots.isAssignMode() && FaceAssignState::isSecondaryClick(event))
+    // The controls take their own presses; assign mode takes the rest of the surface's.
+    assignModeTakesPress(at, FaceAssignState::isSecondaryClick(event));
+}
+
+bool WaveformEditorComponent::assignModeTakesPress(juce::Point<int> at, bool secondary)
+{
+    if (mAssignHotspots.isAssignMode() && secondary)
     {
         mAssignHotspots.clearAt(at);
-        return;
+        return true;
     }
-    if (mAssignHotspots.handleMouseDown(at))
-        return;
+    return mAssignHotspots.handleMouseDown(at);
+}
 
+void WaveformEditorComponent::controlPressed(juce::Rectangle<int> ControlBounds::*bounds, bool secondary)
+{
+    followSampleChanges();
+    repaint();
+    const auto& area = mControls.*bounds;
+    if (assignModeTakesPress(area.getCentre(), secondary))
+        return;
     for (const auto& control : controlActions())
-        if (control.bounds->contains(at))
+        if (control.bounds == &area)
         {
             if (control.usable())
                 control.action();
-            else if (control.passesWhenUnusable)
-                continue;
             return;
         }
+}
+
+bool WaveformEditorComponent::controlUsable(juce::Rectangle<int> ControlBounds::*bounds)
+{
+    const auto& area = mControls.*bounds;
+    for (const auto& control : controlActions())
+        if (control.bounds == &area)
+            return control.usable();
+    return false;
 }
 
 std::vector<WaveformEditorComponent::ControlAction> WaveformEditorComponent::controlActions()
@@ -97,8 +117,7 @@ std::vector<WaveformEditorComponent::ControlAction> WaveformEditorComponent::con
         {&c.gridDivision, [this] { return canEditSample(); }, [this] { showGridMenu(); }},
         {&c.gridChop, [this] { return canEditSample(); }, [this] { requestBpmDetection(); }},
         {&c.loop, always, [this] { toggleLoopPlayback(); }},
-        {&c.makeupGain, [this] { return isInputStageOn(); },
-         [this] { toggleMakeupGain(); }, true},
+        {&c.makeupGain, [this] { return isInputStageOn(); }, [this] { toggleMakeupGain(); }},
         {&c.normalize, [this] { return canEditSelectedPad(); }, [this] { normalize(); }},
         {&c.reverse, [this] { return canEditSelectedPad(); }, [this] { reverse(); }},
         {&c.deletePad, [this] { return canDeletePad(); }, [this] { confirmDeletePad(); }},
@@ -116,7 +135,7 @@ bool WaveformEditorComponent::keyPressed(const juce::KeyPress& key)
     if (plain && code == juce::KeyPress::escapeKey && leaveHelpMode())
         return true;
 
-    if (mConfirmOpen)
+    if (mConfirm.isOpen())
     {
         if (plain && code == juce::KeyPress::escapeKey)
         {

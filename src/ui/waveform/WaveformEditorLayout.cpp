@@ -367,7 +367,7 @@ void WaveformEditorComponent::layoutConfirmation()
     const juce::Point<int> c(canvas.getX() + canvas.getWidth() / 2, canvas.getY() + canvas.getHeight() / 2);
     mControls.confirmYes = {c.x - 80, c.y + 36, 72, 32};
     mControls.confirmNo = {c.x + 8, c.y + 36, 72, 32};
-    if (mConfirmIsDelete)
+    if (mConfirm.isDelete())
     {
         mControls.sameChannel = {};
         return;

@@ -97,11 +97,7 @@ void WaveformEditorComponent::showForPad(int pad)
 void WaveformEditorComponent::reloadFromPad()
 {
     endEditsForReload();
-    mSampleBuffer = nullptr;
-    mSampleLength = 0;
-    mSampleRate = 0.0;
-    mSampleVersion = 0;
-    mSampleId.clear();
+    mSound = {};
     setCursor(-1);
 
     mZeroCrossingSnap = mPadManager == nullptr || mPadManager->isZeroCrossingSnapEnabled();
@@ -183,22 +179,21 @@ void WaveformEditorComponent::loadShownSample(int selected)
     mPadTitle = padDisplayName(selected) + (name.isNotEmpty() ? " - " + name : juce::String());
     if (multi)
         mPadTitle << " (Multi)";
-    mTitle = "Edit Waveform";
 
     if (mSampleCache != nullptr && sampleId.isNotEmpty())
     {
         const auto* buffer = mSampleCache->getBuffer(sampleId);
         const double rate = mSampleCache->getRate(sampleId).value_or(0.0);
         mDisplay.setSample(buffer, channelMode, rate);
-        mSampleBuffer = buffer;
-        mSampleLength = buffer != nullptr ? buffer->getNumSamples() : 0;
-        mSampleRate = rate;
-        mSampleVersion = mSampleCache->getVersion(sampleId);
-        mSampleId = sampleId;
+        mSound.buffer = buffer;
+        mSound.length = buffer != nullptr ? buffer->getNumSamples() : 0;
+        mSound.rate = rate;
+        mSound.version = mSampleCache->getVersion(sampleId);
+        mSound.id = sampleId;
         mOverview.setSample(&mDisplay.mPeaks);
         mPad = selected;
 
-        if (!mView.restore(selected, mSampleLength))
+        if (!mView.restore(selected, mSound.length))
             mView.showWhole(std::max<int64_t>(mDisplay.mPeaks.getNumSamples(), 0));
         applyViewRange();
         refreshPlayRangeMarkers();
@@ -246,7 +241,7 @@ void WaveformEditorComponent::refreshInputGainKnob()
         return;
     const bool enabled = mPad >= 0 && mPadManager != nullptr && multiInstanceParameters(mPadManager, mPad) == nullptr;
     mInputGainKnob.setEnabled(enabled);
-    const int gain = enabled ? inputGainOfTags(project::parseEditTags(mSampleId)) : 0;
+    const int gain = enabled ? inputGainOfTags(project::parseEditTags(mSound.id)) : 0;
     mInputGainKnob.setValue(gain, juce::dontSendNotification);
 }
 
@@ -272,8 +267,7 @@ void WaveformEditorComponent::closeEditor()
     mDisplay.mPlayPosition = -1;
     mPadSounding = false;
     mPlaying = false;
-    mStatusText.clear();
-    mStatusTicks = 0;
+    mStatus.clear();
     mHeldKeys.clear();
     mHover.fill(false);
     ++mReloadGeneration;

@@ -56,7 +56,7 @@ juce::String confirmationMessage(bool isDelete, int pad, int chops, int bank)
 //==============================================================================
 void WaveformEditorComponent::confirmDeletePad()
 {
-    if (!canDeletePad() || mConfirmOpen)
+    if (!canDeletePad() || mConfirm.isOpen())
         return;
     commitChopRename();
     commitBpmEdit();
@@ -94,18 +94,17 @@ void WaveformEditorComponent::applyExportBankResult(int result)
     commitChopRename();
     commitBpmEdit();
     takeFocus();
-    mExportSameChannel = false;
     mHover[static_cast<size_t>(Hover::sameChannel)] = false;
     openConfirmation(false, mPad, result - 1);
 }
 
 juce::String WaveformEditorComponent::confirmationText() const
 {
-    if (!mConfirmOpen)
+    if (!mConfirm.isOpen())
         return {};
     const int chops =
         mPadManager != nullptr && isValidPadNumber(mPad) ? mPadManager->padParameters(mPad).regionCount() : 0;
-    return confirmationMessage(mConfirmIsDelete, mConfirmPad, chops, mConfirmBank);
+    return confirmationMessage(mConfirm.isDelete(), mConfirm.pad(), chops, mConfirm.bank());
 }
 
 //==============================================================================
@@ -114,22 +113,22 @@ void WaveformEditorComponent::paintOverChildren(juce::Graphics& g)
     if (!MachineAssets::isLoaded())
         return;
     paintStatusBubble(g);
-    if (mConfirmOpen)
+    if (mConfirm.isOpen())
         paintConfirmation(g);
 }
 
 void WaveformEditorComponent::paintStatusBubble(juce::Graphics& g) const
 {
-    if (mStatusText.isEmpty())
+    if (mStatus.text().isEmpty())
         return;
     const auto canvas = mDisplay.getBounds().toFloat();
     const auto centre = canvas.getCentre();
     const auto font = MachineAssets::regularFont(18.0f);
     // At least 280 wide, and as wide as its text needs within the canvas: a long status is read
     // whole, on two lines when one does not fit.
-    const float width = std::clamp(std::ceil(font.getStringWidthFloat(mStatusText)) + 32.0f, 280.0f,
+    const float width = std::clamp(std::ceil(font.getStringWidthFloat(mStatus.text())) + 32.0f, 280.0f,
                                    std::max(280.0f, canvas.getWidth() - 16.0f));
-    const bool twoLines = font.getStringWidthFloat(mStatusText) + 32.0f > width;
+    const bool twoLines = font.getStringWidthFloat(mStatus.text()) + 32.0f > width;
     const float height = twoLines ? 62.0f : 40.0f;
     const juce::Rectangle<float> bubble(centre.x - width / 2.0f, centre.y - height / 2.0f, width, height);
     g.setColour(wp::brightenedBy(overlayPanel(), 0.12f).withAlpha(static_cast<juce::uint8>(235)));
@@ -138,7 +137,7 @@ void WaveformEditorComponent::paintStatusBubble(juce::Graphics& g) const
     g.drawRoundedRectangle(bubble, 6.0f, 1.0f);
     g.setColour(overlayText);
     g.setFont(font);
-    g.drawFittedText(mStatusText, bubble.reduced(12.0f, 4.0f).toNearestInt(), juce::Justification::centred,
+    g.drawFittedText(mStatus.text(), bubble.reduced(12.0f, 4.0f).toNearestInt(), juce::Justification::centred,
                      twoLines ? 2 : 1, 1.0f);
 }
 
@@ -169,16 +168,16 @@ void WaveformEditorComponent::paintConfirmation(juce::Graphics& g) const
 
     g.setColour(overlayTitle);
     g.setFont(MachineAssets::regularFont(24.6f).boldened());
-    g.drawText(mConfirmIsDelete ? "Delete Pad" : "Export Chops to Bank",
+    g.drawText(mConfirm.isDelete() ? "Delete Pad" : "Export Chops to Bank",
                juce::Rectangle<int>(c.x - 208, c.y - 108, 416, 30), juce::Justification::centred, true);
 
     g.setColour(overlayText);
     g.setFont(MachineAssets::regularFont(16.0f));
     g.drawFittedText(confirmationText(),
-                     juce::Rectangle<int>(c.x - 208, c.y - 78, 416, mConfirmIsDelete ? 146 : 118),
+                     juce::Rectangle<int>(c.x - 208, c.y - 78, 416, mConfirm.isDelete() ? 146 : 118),
                      juce::Justification::centred, 4);
 
-    if (!mConfirmIsDelete && !mControls.sameChannel.isEmpty())
+    if (!mConfirm.isDelete() && !mControls.sameChannel.isEmpty())
     {
         const auto box = mControls.sameChannel;
         const int side = std::min(box.getWidth(), 20);
@@ -187,11 +186,11 @@ void WaveformEditorComponent::paintConfirmation(juce::Graphics& g) const
         const juce::Rectangle<float> square(
             static_cast<float>(box.getX() + 1), static_cast<float>(box.getY() + 1),
             static_cast<float>(std::max(side - 2, 0)), static_cast<float>(std::max(box.getHeight() - 2, 0)));
-        g.setColour(mExportSameChannel ? boxColour : wp::brightenedBy(overlayPanel(), 0.2f));
+        g.setColour(mConfirm.sameChannel() ? boxColour : wp::brightenedBy(overlayPanel(), 0.2f));
         g.fillRect(square);
         g.setColour(boxColour);
         g.drawRect(square, 1.5f);
-        if (mExportSameChannel)
+        if (mConfirm.sameChannel())
         {
             const float d = 0.26f * square.getWidth();
             const auto inner = juce::Rectangle<float>(square.getX() + d, square.getY() + d,
@@ -259,58 +258,13 @@ WaveformEditorComponent::HoverFlags WaveformEditorComponent::hoverFlagsAt(juce::
     HoverFlags flags{};
     const auto set = [&flags](Hover item, bool on) { flags[static_cast<size_t>(item)] = on; };
     const auto& c = mControls;
-    if (mConfirmOpen)
+    if (mConfirm.isOpen())
     {
         set(Hover::confirmYes, c.confirmYes.contains(at));
         set(Hover::confirmNo, c.confirmNo.contains(at));
         set(Hover::sameChannel, c.sameChannel.contains(at));
         return flags;
     }
-    const int pad = selectedPad();
-    const bool shownSelected = pad >= 0 && pad == mPad;
-    const bool sampleTools =
-        mPadManager != nullptr && pad >= 0 && !selectedBankHasMultiMode() && mSampleLength >= 2;
-    const bool editable = canEditSelectedPad();
-    const struct
-    {
-        Hover item;
-        const juce::Rectangle<int>& area;
-        bool usable;
-    } table[] = {
-        {Hover::close, c.close, true},
-        {Hover::padSelector, c.padSelector, true},
-        {Hover::zoomIn, c.zoomIn, mView.length() > 0},
-        {Hover::zoomOut, c.zoomOut, true},
-        {Hover::fit, c.fit, true},
-        {Hover::zeroCross, c.zeroCross, true},
-        {Hover::loop, c.loop, true},
-        {Hover::undo, c.undo, mCanUndo},
-        {Hover::redo, c.redo, mCanRedo},
-        {Hover::add, c.add, canAddChop()},
-        {Hover::remove, c.remove, mSelectedRegion >= 0},
-        {Hover::trim, c.trim, hasPlayRangeSelection()},
-        {Hover::move, c.move, canCutOrCopy()},
-        {Hover::cut, c.cut, canCutOrCopy()},
-        {Hover::copy, c.copy, canCutOrCopy()},
-        {Hover::paste, c.paste, canPaste()},
-        {Hover::trimSilence, c.trimSilence, sampleTools},
-        {Hover::autoChop, c.autoChop, sampleTools},
-        {Hover::gridDivision, c.gridDivision, sampleTools},
-        {Hover::gridChop, c.gridChop, sampleTools},
-        {Hover::exportToBank, c.exportToBank, !selectedBankHasMultiMode() && hasMultipleRegions()},
-        {Hover::play, c.play, shownSelected},
-        {Hover::bpmReadout, c.bpmReadout, shownSelected},
-        {Hover::keyReadout, c.keyReadout, shownSelected},
-        {Hover::normalize, c.normalize, editable},
-        {Hover::reverse, c.reverse, editable},
-        {Hover::timeStretch, c.timeStretch, editable},
-        {Hover::finePitch, c.finePitch, editable},
-        {Hover::deletePad, c.deletePad, canDeletePad()},
-        {Hover::makeupGain, c.makeupGain, isInputStageOn()},
-        {Hover::setLoop, c.setLoop, pad >= 0 && hasDecodedSample(2)},
-    };
-    for (const auto& entry : table)
-        set(entry.item, entry.usable && entry.area.contains(at));
     return flags;
 }
 

@@ -14,7 +14,7 @@ namespace ovra::ui
 void WaveformEditorComponent::writePlayRange(PadParameters& pad, int64_t start, int64_t end, int64_t length)
 {
     if (length < 0)
-        length = mSampleLength;
+        length = mSound.length;
     if (mPadSampleAllowance)
         if (const int selected = selectedPad(); selected >= 0)
             if (const int64_t limit = mPadSampleAllowance(selected); limit > 0 && start + limit < end)
@@ -40,10 +40,10 @@ void WaveformEditorComponent::writeWholeRange(PadParameters& pad, const EndSetti
 
 bool WaveformEditorComponent::isWholeSample(int pad) const
 {
-    if (!isValidPadNumber(pad) || mPadManager == nullptr || mSampleLength < 1)
+    if (!isValidPadNumber(pad) || mPadManager == nullptr || mSound.length < 1)
         return true;
     const auto& params = editableParameters(pad);
-    const auto allowed = endForLengthLimit(mPadSampleAllowance, pad, mSampleLength);
+    const auto allowed = endForLengthLimit(mPadSampleAllowance, pad, mSound.length);
     const float end = params.mirror().getFloat(PadMirrorField::endPoint);
     return positionOf(params.mirror().getFloat(PadMirrorField::startPoint)) == 0 &&
            positionOf(std::isfinite(end) ? end : 0.0f) == positionOf(allowed.endFraction);
@@ -72,14 +72,14 @@ void WaveformEditorComponent::writeLoopPoint(PadParameters& pad, int64_t positio
     const int64_t s = positionOf(pad.mirror().getFloat(PadMirrorField::startPoint));
     const int64_t e = positionOf(pad.mirror().getFloat(PadMirrorField::endPoint));
     const auto [coarse, fine] = loopFadersOf(position, s, e);
-    writeLoopValues(pad, {mSampleLength > 0 ? fractionOfPosition(position, mSampleLength) : 0.0f, coarse, fine});
+    writeLoopValues(pad, {mSound.length > 0 ? fractionOfPosition(position, mSound.length) : 0.0f, coarse, fine});
 }
 
 void WaveformEditorComponent::updateLoopMarker()
 {
     int64_t position = -1;
     const int pad = selectedPad();
-    if (pad >= 0 && mSampleBuffer != nullptr && mSampleLength > 0)
+    if (pad >= 0 && mSound.buffer != nullptr && mSound.length > 0)
     {
         const auto& params = editableParameters(pad);
         const float loop = params.mirror().getFloat(PadMirrorField::loopPoint);
@@ -120,7 +120,7 @@ void WaveformEditorComponent::selectRegion(int index)
 PadParameters* WaveformEditorComponent::padOfSelectedRegion() const
 {
     const int pad = selectedPad();
-    if (mSelectedRegion < 0 || pad < 0 || mSampleLength <= 0)
+    if (mSelectedRegion < 0 || pad < 0 || mSound.length <= 0)
         return nullptr;
     auto& params = mPadManager->padParameters(pad);
     return mSelectedRegion < params.regionCount() ? &params : nullptr;
@@ -139,7 +139,7 @@ void WaveformEditorComponent::applySelectedRegion()
 int WaveformEditorComponent::regionMatchingPlayRange() const
 {
     const int pad = selectedPad();
-    if (pad < 0 || mSampleLength <= 0)
+    if (pad < 0 || mSound.length <= 0)
         return -1;
     const auto& params = mPadManager->padParameters(pad);
     const int64_t start = positionOf(params.mirror().getFloat(PadMirrorField::startPoint));

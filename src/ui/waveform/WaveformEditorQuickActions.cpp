@@ -231,12 +231,12 @@ void WaveformEditorComponent::applyKeyMenuResult(int result)
 //==============================================================================
 int WaveformEditorComponent::inputGainOfShownSample() const
 {
-    return inputGainOfTags(project::parseEditTags(mSampleId));
+    return inputGainOfTags(project::parseEditTags(mSound.id));
 }
 
 void WaveformEditorComponent::setInputGain()
 {
-    mInputGainPending = false;
+    mInputGainSweep.cancel();
     if (mSampleServices == nullptr || mPadManager == nullptr || !canEditSelectedPad())
         return;
     const int pad = mPad;
@@ -249,20 +249,19 @@ void WaveformEditorComponent::setInputGain()
 
 void WaveformEditorComponent::applyRestedInputGain(bool now)
 {
-    if (!mInputGainPending)
+    const auto target = mInputGainSweep.takeIfRested(
+        now ? std::nullopt : std::optional<double>(juce::Time::getMillisecondCounterHiRes()));
+    if (!target)
         return;
-    if (!now && juce::Time::getMillisecondCounterHiRes() - mInputGainMovedAt < inputGainRestMs)
-        return;
-    mInputGainPending = false;
     // The gain goes to the pad and sound it was turned for (also when the editor moved on to
     // another pad or closes before the controller rested); a sound replaced meanwhile keeps it.
-    const int pad = mInputGainPad;
+    const int pad = target->pad;
     if (mSampleServices == nullptr || mPadManager == nullptr || !isValidPadNumber(pad) ||
         multiInstanceParameters(mPadManager, pad) != nullptr ||
-        mPadManager->padParameters(pad).sampleIdSnapshot() != mInputGainSampleId)
+        mPadManager->padParameters(pad).sampleIdSnapshot() != target->sampleId)
         return;
     const int gain = static_cast<int>(std::nearbyint(mInputGainKnob.getValue()));
-    if (gain == inputGainOfTags(project::parseEditTags(mInputGainSampleId)))
+    if (gain == inputGainOfTags(project::parseEditTags(target->sampleId)))
         return;
     if (mPlayback != nullptr)
         mPlayback->cutPad(pad);

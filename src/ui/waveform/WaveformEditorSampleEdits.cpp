@@ -30,7 +30,7 @@ juce::String freshEditId()
 // Availability.
 bool WaveformEditorComponent::canEditSample() const
 {
-    return mPadManager != nullptr && !selectedBankInMultiMode() && selectedPad() >= 0 && mSampleLength > 1;
+    return mPadManager != nullptr && !selectedBankInMultiMode() && selectedPad() >= 0 && mSound.length > 1;
 }
 
 bool WaveformEditorComponent::hasPlayRangeSelection() const
@@ -40,7 +40,7 @@ bool WaveformEditorComponent::hasPlayRangeSelection() const
     const auto& params = mPadManager->padParameters(selectedPad());
     const float start = params.mirror().getFloat(PadMirrorField::startPoint);
     const bool atStart = !std::isfinite(start) || positionOf(start) == 0;
-    const bool atEnd = positionOf(params.mirror().getFloat(PadMirrorField::endPoint)) == mSampleLength - 1;
+    const bool atEnd = positionOf(params.mirror().getFloat(PadMirrorField::endPoint)) == mSound.length - 1;
     return !(atStart && atEnd);
 }
 
@@ -178,7 +178,7 @@ void WaveformEditorComponent::trimToPlayRange()
     const auto& params = mPadManager->padParameters(pad);
     const int64_t start = positionOf(params.mirror().getFloat(PadMirrorField::startPoint));
     const float endPoint = params.mirror().getFloat(PadMirrorField::endPoint);
-    const int64_t end = std::isfinite(endPoint) && mSampleLength > 0 ? positionOf(endPoint) + 1 : 1;
+    const int64_t end = std::isfinite(endPoint) && mSound.length > 0 ? positionOf(endPoint) + 1 : 1;
     cropToSelection(pad, *buffer, start, end, undoNameOf(SampleEdit::trim));
 }
 
@@ -197,13 +197,13 @@ void WaveformEditorComponent::trimSilence()
 bool WaveformEditorComponent::currentPadBuffer(int& pad, const juce::AudioBuffer<float>*& buffer) const
 {
     const int selected = selectedPad();
-    if (selected < 0 || mSampleLength < 2 || mSampleCache == nullptr)
+    if (selected < 0 || mSound.length < 2 || mSampleCache == nullptr)
         return false;
     const auto id = mPadManager->padParameters(selected).sampleIdSnapshot();
     if (id.isEmpty())
         return false;
     const auto* cached = mSampleCache->getBuffer(id);
-    if (cached == nullptr || cached->getNumSamples() != mSampleLength)
+    if (cached == nullptr || cached->getNumSamples() != mSound.length)
         return false;
     pad = selected;
     buffer = cached;
@@ -221,7 +221,7 @@ bool WaveformEditorComponent::copyPlayRange(juce::AudioBuffer<float>& out, doubl
         return false;
     double r = mSampleCache->getRate(mPadManager->padParameters(p).sampleIdSnapshot()).value_or(0.0);
     if (!(r > 0.0))
-        r = mSampleRate;
+        r = mSound.rate;
     if (!(r > 0.0))
     {
         setStatus("Copy failed: unknown sample rate");

@@ -62,11 +62,11 @@ std::vector<SampleRange> asSampleRanges(const std::vector<TransientRegion>& regi
 
 const juce::AudioBuffer<float>* WaveformEditorComponent::zeroCrossingAudio(const PadParameters& pad) const
 {
-    if (mPadManager == nullptr || !mPadManager->isZeroCrossingSnapEnabled() || mSampleLength <= 0 ||
+    if (mPadManager == nullptr || !mPadManager->isZeroCrossingSnapEnabled() || mSound.length <= 0 ||
         mSampleCache == nullptr)
         return nullptr;
     const auto* buffer = mSampleCache->getBuffer(pad.sampleIdSnapshot());
-    if (buffer == nullptr || buffer->getNumSamples() != mSampleLength)
+    if (buffer == nullptr || buffer->getNumSamples() != mSound.length)
         return nullptr;
     return buffer;
 }
@@ -76,13 +76,13 @@ SampleRange WaveformEditorComponent::snapRangeIfEnabled(int mode, int64_t start,
     const auto* buffer = zeroCrossingAudio(pad);
     if (buffer == nullptr)
         return {start, end};
-    return snapRangeToZeroCrossings(*buffer, mode, start, end, mSampleLength, mSampleRate);
+    return snapRangeToZeroCrossings(*buffer, mode, start, end, mSound.length, mSound.rate);
 }
 
 void WaveformEditorComponent::applySlicesAsRegions(int pad, const std::vector<SampleRange>& slices,
                                                    const juce::String& undoName)
 {
-    const int64_t length = mSampleLength;
+    const int64_t length = mSound.length;
     if (length < 2 || mPadManager == nullptr || slices.empty() || !isValidPadNumber(pad))
         return;
     auto& params = mPadManager->padParameters(pad);
@@ -111,8 +111,7 @@ void WaveformEditorComponent::applySlicesAsRegions(int pad, const std::vector<Sa
     command->setHadRegionsChild(hadRegionsChild);
     performEdit(command, undoName);
     refreshRegionsOnDisplay();
-    mStatusText.clear();
-    mStatusTicks = 0;
+    mStatus.clear();
 
     // The view takes in the chops.
     mView.showSpan(length, std::clamp<int64_t>(slices.front().start, 0, length), std::min(slices.back().end, length));
@@ -141,7 +140,7 @@ void WaveformEditorComponent::requestAutoChopAsync()
     // Only the newest request counts: jobs still waiting (each with its own copy) go.
     mChopPool.removeAllJobs(false, 0);
     juce::WeakReference<WaveformEditorComponent> self(this);
-    const double rate = mSampleRate;
+    const double rate = mSound.rate;
     mChopPool.addJob(
         [self, copy, rate, generation]
         {
@@ -167,15 +166,14 @@ void WaveformEditorComponent::deliverAutoChop(int generation, std::vector<Sample
 {
     if (mReloadGeneration.load() != generation)
         return;
-    mStatusText.clear();
-    mStatusTicks = 0;
+    mStatus.clear();
     const int pad = selectedPad();
     if (pad < 0 || selectedBankHasMultiMode())
     {
         repaint();
         return;
     }
-    const int64_t length = mSampleLength;
+    const int64_t length = mSound.length;
     if (length <= 1)
         return;
     if (segments.size() > static_cast<size_t>(maxPadRegions))
@@ -200,7 +198,7 @@ void WaveformEditorComponent::deliverAutoChop(int generation, std::vector<Sample
 void WaveformEditorComponent::requestBpmDetection()
 {
     const int pad = selectedPad();
-    if (pad < 0 || selectedBankHasMultiMode() || mSampleLength < 2)
+    if (pad < 0 || selectedBankHasMultiMode() || mSound.length < 2)
         return;
     auto& params = mPadManager->padParameters(pad);
     if (params.getPadBpm() > 0.0)
@@ -214,10 +212,7 @@ void WaveformEditorComponent::requestBpmDetection()
         setStatus("No BPM detected");
         return;
     }
-    mGridChopPending = true;
-    mGridChopPad = pad;
-    mGridChopSampleId = params.sampleIdSnapshot();
-    mGridChopDivision = mGridDivision;
+    mGridChop.begin(pad, params.sampleIdSnapshot(), mGridDivision);
     mAnalysisController->forgetAnalysedSample(pad);
     mAnalysisController->requestAnalysis(pad);
     setStatus("Analyzing...", 0);
@@ -231,15 +226,15 @@ void WaveformEditorComponent::requestBpmDetection()
 
 void WaveformEditorComponent::applyGridChop(int pad, int division)
 {
-    const int64_t length = mSampleLength;
+    const int64_t length = mSound.length;
     if (pad < 0 || length < 2 || mPadManager == nullptr || !isValidPadNumber(pad))
         return;
     auto& params = mPadManager->padParameters(pad);
     const int64_t anchor = gridAnchor(params);
     const double bpm = params.getPadBpm();
-    const double step = mSampleRate * gridDivisionBeats(division) * 60.0 / bpm;
+    const double step = mSound.rate * gridDivisionBeats(division) * 60.0 / bpm;
     std::vector<SampleRange> slices;
-    if (anchor >= 0 && anchor <= length - 2 && bpm > 0.0 && mSampleRate > 0.0 && std::isfinite(step) && step >= 1.0)
+    if (anchor >= 0 && anchor <= length - 2 && bpm > 0.0 && mSound.rate > 0.0 && std::isfinite(step) && step >= 1.0)
     {
         const int64_t last = length - 1;
         for (int k = 0; k < maxPadRegions; ++k)
@@ -279,7 +274,7 @@ double WaveformEditorComponent::gridDivisionBeats(int index)
 void WaveformEditorComponent::showGridMenu()
 {
     const int pad = selectedPad();
-    if (pad < 0 || selectedBankInMultiMode() || mSampleLength < 2)
+    if (pad < 0 || selectedBankInMultiMode() || mSound.length < 2)
         return;
     juce::PopupMenu menu;
     menu.setLookAndFeel(&mLooks->menu);
@@ -304,15 +299,15 @@ void WaveformEditorComponent::rebuildGridLines()
 {
     mDisplay.mGridLines.clear();
     const int pad = selectedPad();
-    const int64_t length = mSampleLength;
+    const int64_t length = mSound.length;
     if (pad >= 0 && length > 0 && !selectedBankHasMultiMode())
     {
         auto& params = mPadManager->padParameters(pad);
         const double bpm = params.getPadBpm();
-        if (bpm > 0.0 && length >= 2 && mSampleRate > 0.0)
+        if (bpm > 0.0 && length >= 2 && mSound.rate > 0.0)
         {
             const int64_t anchor = gridAnchor(params);
-            const double step = mSampleRate * gridDivisionBeats(mGridDivision) * 60.0 / bpm;
+            const double step = mSound.rate * gridDivisionBeats(mGridDivision) * 60.0 / bpm;
             if (anchor >= 0 && anchor <= length - 2 && std::isfinite(step) && step >= 1.0)
             {
                 const auto at = [&](int64_t k) { return anchor + static_cast<int64_t>(std::llround(k * step)); };
@@ -331,7 +326,7 @@ void WaveformEditorComponent::rebuildGridLines()
 
 int64_t WaveformEditorComponent::gridAnchor(PadParameters& pad)
 {
-    const int64_t length = mSampleLength;
+    const int64_t length = mSound.length;
     const float startPoint = pad.mirror().getFloat(PadMirrorField::startPoint);
     if (std::isfinite(startPoint) && length > 0)
     {
@@ -343,16 +338,16 @@ int64_t WaveformEditorComponent::gridAnchor(PadParameters& pad)
 
     const auto id = pad.sampleIdSnapshot();
     const uint64_t version = mSampleCache != nullptr ? mSampleCache->getVersion(id) : 0;
-    if (id.isNotEmpty() && id == mAnchorSampleId && length == mAnchorLength && version == mAnchorVersion)
-        return mAnchorPosition;
+    if (const auto known = mGridAnchor.find(id, version, length))
+        return *known;
     if (id.isEmpty() || mSampleCache == nullptr)
         return 0;
     const auto* buffer = mSampleCache->getBuffer(id);
-    if (buffer == nullptr || buffer->getNumSamples() != length || !(mSampleRate > 0.0))
+    if (buffer == nullptr || buffer->getNumSamples() != length || !(mSound.rate > 0.0))
         return 0;
 
     int64_t anchor = 0;
-    const auto transients = firstTransients(*buffer, mSampleRate);
+    const auto transients = firstTransients(*buffer, mSound.rate);
     if (!transients.empty())
     {
         const int64_t first = transients.front().start;
@@ -360,7 +355,7 @@ int64_t WaveformEditorComponent::gridAnchor(PadParameters& pad)
         anchor = first;
         if (first >= 0 && first < n)
         {
-            const int64_t window = std::max<int64_t>(1, std::llround(mSampleRate * 50.0 / 1000.0));
+            const int64_t window = std::max<int64_t>(1, std::llround(mSound.rate * 50.0 / 1000.0));
             const auto to = static_cast<int>(std::min(first + window, n));
             const auto from = static_cast<int>(first);
             float peak = 0.0f;
@@ -383,10 +378,7 @@ int64_t WaveformEditorComponent::gridAnchor(PadParameters& pad)
         }
         anchor = std::clamp<int64_t>(anchor, 0, length - 1);
     }
-    mAnchorSampleId = id;
-    mAnchorVersion = version;
-    mAnchorLength = length;
-    mAnchorPosition = anchor;
+    mGridAnchor.remember(id, version, length, anchor);
     return anchor;
 }
 } // namespace ovra::ui

@@ -54,6 +54,20 @@ juce::Colour disabledReadoutFill()
     return juce::Colour::fromRGBA(scaled(c.getRed()), scaled(c.getGreen()), scaled(c.getBlue()), c.getAlpha());
 }
 
+void drawReadout(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool applies)
+{
+    if (area.isEmpty())
+        return;
+    g.setColour(applies ? readoutFill : disabledReadoutFill());
+    g.fillRect(area);
+    g.setColour(juce::Colours::black);
+    g.drawRect(area, 1);
+    g.setColour(applies ? readoutInk : readoutInk.withMultipliedAlpha(0.6f));
+    g.setFont(MachineAssets::monoFont(12.0f));
+    g.drawText(text, area.getX() + 6, area.getY(), std::max(area.getWidth() - 12, 0), area.getHeight(),
+               juce::Justification::centred, false);
+}
+
 bool ButtonPainter::hovered(juce::Rectangle<int> area, bool enabled) const
 {
     return enabled && pointerOver && area.contains(pointer);
@@ -110,68 +124,38 @@ void ButtonPainter::button(juce::Rectangle<int> area, const juce::Image* image, 
     icon(area, image, 0.22f, juce::Colours::black);
     label(area, text);
 }
-
-void ButtonPainter::readout(juce::Rectangle<int> area, const juce::String& text, bool enabled) const
-{
-    if (area.isEmpty())
-        return;
-    g.setColour(enabled ? readoutFill : disabledReadoutFill());
-    g.fillRect(area);
-    g.setColour(juce::Colours::black);
-    g.drawRect(area, 1);
-    if (!assets)
-        return;
-    g.setColour(enabled ? readoutInk : readoutInk.withMultipliedAlpha(0.6f));
-    g.setFont(MachineAssets::monoFont(12.0f));
-    g.drawText(text, area.getX() + 6, area.getY(), std::max(area.getWidth() - 12, 0), area.getHeight(),
-               juce::Justification::centred, false);
-}
-
-void ButtonPainter::caption(juce::Rectangle<int> area, const juce::String& text) const
-{
-    if (area.isEmpty())
-        return;
-    drawLegend(g, text, area.getX() + area.getWidth() / 2, area.getY() - 20);
-}
 } // namespace waveformButtons
 
 //==============================================================================
 WaveformToolButton::WaveformToolButton(ScaledArtSet& art, std::optional<MachineAssets::WaveIcon> icon,
                                        juce::String label)
-    : mArt(art), mIcon(icon), mLabel(std::move(label))
+    : WaveformControl(std::move(label)), mArt(art), mIcon(icon)
 {
-    // The editor takes the pointer: it hit-tests the buttons in their order and lights them.
-    setInterceptsMouseClicks(false, false);
+}
+
+WaveformToolButton::WaveformToolButton(ScaledArtSet& art, MachineAssets::PadIcon icon, juce::String label)
+    : WaveformControl(std::move(label)), mArt(art), mPadIcon(icon)
+{
 }
 
 WaveformToolButton::~WaveformToolButton() = default;
 
-void WaveformToolButton::setButtonArea(juce::Rectangle<int> area, juce::Rectangle<int> lamp)
+const juce::Image* WaveformToolButton::iconImage() const
 {
-    mArea = area;
-    mLamp = lamp;
-    // The button, its label and its lamp's glow, and two pixels around them for the smoothed
-    // edges of a face or a plate drawn at a scale.
-    // A lamp beside its button stays lit when the button has gone to the overflow menu.
-    auto bounds = area;
-    if (const auto legend = waveformButtons::legendArea(mLabel, area); !legend.isEmpty())
-        bounds = bounds.getUnion(legend);
-    if (!lamp.isEmpty())
-        bounds = bounds.isEmpty() ? lamp.expanded(lamp.getWidth() / 2) : bounds.getUnion(lamp.expanded(lamp.getWidth() / 2));
-    setBounds(bounds.isEmpty() ? juce::Rectangle<int>() : bounds.expanded(2));
-    setVisible(!bounds.isEmpty());
+    if (mIcon)
+        return &MachineAssets::waveIcon(*mIcon);
+    if (mPadIcon)
+        return &MachineAssets::padIcon(*mPadIcon);
+    return nullptr;
 }
 
-void WaveformToolButton::paint(juce::Graphics& g)
+void WaveformToolButton::paintControl(juce::Graphics& g)
 {
-    if (!MachineAssets::isLoaded() || (mShown && !mShown()))
-        return;
-    // Drawn in the editor's coordinates, exactly as the editor draws its own controls.
-    g.setOrigin(-getPosition());
-    if (mArea.isEmpty())
+    const auto button = area();
+    if (button.isEmpty())
     {
         if (mLampLit && !mLampInside)
-            drawLampGlow(g, mLampLit(), mLamp.toFloat());
+            drawLampGlow(g, mLampLit(), lampArea().toFloat());
         return;
     }
     const auto* editor = getParentComponent();
@@ -182,21 +166,52 @@ void WaveformToolButton::paint(juce::Graphics& g)
                                                  g.getInternalContext().getPhysicalPixelScaleFactor(),
                                                  pointerOver,
                                                  pointerOver ? editor->getMouseXYRelative() : juce::Point<int>()};
-    const bool usable = !mUsable || mUsable();
-    painter.button(mArea, mIcon ? &MachineAssets::waveIcon(*mIcon) : nullptr, usable, mLabel);
+    const bool usable = mDrawnUsable ? mDrawnUsable() : isUsable();
+    if (mIconFades)
+    {
+        painter.button(button, nullptr, usable, label());
+        painter.icon(button, iconImage(), mIconInset,
+                     juce::Colours::black.withAlpha(static_cast<juce::uint8>(usable ? 0xff : 0x66)));
+    }
+    else
+        painter.button(button, iconImage(), usable, label());
     if (mLatched && !mLatchRedrawsIcon)
         paintLatch(painter, g, usable);
     if (mLampLit)
         drawLampGlow(g, mLampLit(),
-                     mLampInside ? mArea.toFloat().withSizeKeepingCentre(14.0f, 14.0f) : mLamp.toFloat());
+                     mLampInside ? button.toFloat().withSizeKeepingCentre(14.0f, 14.0f) : lampArea().toFloat());
     if (mLatched && mLatchRedrawsIcon)
         paintLatch(painter, g, usable);
-    if (mDots)
+    paintGlyph(g);
+}
+
+void WaveformToolButton::paintGlyph(juce::Graphics& g) const
+{
+    const auto button = area();
+    if (mGlyph == Glyph::dots)
     {
         g.setColour(juce::Colours::black);
-        const auto centre = mArea.getCentre().toFloat();
+        const auto centre = button.getCentre().toFloat();
         for (int dot = -1; dot <= 1; ++dot)
             g.fillEllipse(juce::Rectangle<float>(4.0f, 4.0f).withCentre(centre.translated(7.0f * dot, 0.0f)));
+    }
+    else if (mGlyph == Glyph::circularArrow)
+    {
+        const auto r = button.toFloat();
+        const float i = 0.3f * r.getWidth();
+        const juce::Rectangle<float> box(r.getX() + i, r.getY() + i, std::max(r.getWidth() - 2.0f * i, 0.0f),
+                                         std::max(r.getHeight() - 2.0f * i, 0.0f));
+        const float radius = box.getWidth() / 2.0f;
+        const auto centre = box.getCentre();
+        juce::Path arc;
+        arc.addCentredArc(centre.x, centre.y, radius, radius, 0.0f, 0.610865f, 5.585053f, true);
+        g.setColour(juce::Colours::black);
+        g.strokePath(arc, juce::PathStrokeType(1.8f));
+        const float ax = centre.x + 0.573576f * radius;
+        const float ay = centre.y - 0.819152f * radius;
+        juce::Path head;
+        head.addTriangle(ax + 3.2f, ay - 0.5f, ax - 2.8f, ay - 3.0f, ax - 1.0f, ay + 3.4f);
+        g.fillPath(head);
     }
 }
 
@@ -205,23 +220,47 @@ void WaveformToolButton::paintLatch(const waveformButtons::ButtonPainter& painte
 {
     if (!mLatched())
         return;
+    const auto button = area();
     const auto& pressed = MachineAssets::image(MachineImage::buttonpressednew_png);
     if (!mLatchRedrawsIcon)
     {
         // Move: the pressed face, dimmed while it cannot act.
         if (pressed.isValid())
         {
-            mArt.draw(g, pressed, mArea.toFloat(), painter.scale);
+            mArt.draw(g, pressed, button.toFloat(), painter.scale);
             if (!usable)
-                painter.dim(mArea);
+                painter.dim(button);
         }
         return;
     }
     // Set Loop: the pressed face, dimmed while it cannot act, and its icon over it.
     if (pressed.isValid())
-        mArt.draw(g, pressed, mArea.toFloat(), painter.scale);
+        mArt.draw(g, pressed, button.toFloat(), painter.scale);
     if (!usable)
-        painter.dim(mArea);
-    painter.icon(mArea, mIcon ? &MachineAssets::waveIcon(*mIcon) : nullptr, 0.22f, juce::Colours::black);
+        painter.dim(button);
+    painter.icon(button, iconImage(), 0.22f, juce::Colours::black);
+}
+
+//==============================================================================
+WaveformPlayPad::WaveformPlayPad(ScaledArtSet& art)
+    : WaveformControl({}), mArt(art)
+{
+}
+
+WaveformPlayPad::~WaveformPlayPad() = default;
+
+void WaveformPlayPad::paintControl(juce::Graphics& g)
+{
+    const bool sounding = mSounding && mSounding();
+    drawLampGlow(g, sounding, lampArea().toFloat());
+    const auto pad = area();
+    if (pad.isEmpty())
+        return;
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (const auto& padImage = MachineAssets::image(MachineImage::pad_jpg); padImage.isValid())
+        mArt.draw(g, padImage, pad.toFloat(), scale);
+    const waveformButtons::ButtonPainter painter{g, mArt, true, scale, false, {}};
+    painter.icon(pad, &MachineAssets::waveIcon(sounding ? MachineAssets::WaveIcon::Stop : MachineAssets::WaveIcon::Play),
+                 0.3f, juce::Colours::white.withAlpha(isUsable() ? 1.0f : 0.4f));
 }
 } // namespace ovra::ui

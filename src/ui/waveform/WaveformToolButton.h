@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/MachineAssets.h"
+#include "ui/waveform/WaveformControl.h"
 #include "ui/waveform/ScaledArtSet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,6 +39,9 @@ juce::Rectangle<int> legendArea(const juce::String& text, juce::Rectangle<int> a
 
 juce::Colour disabledReadoutFill();
 
+// The teal read-out: its text in the mono face, centred (paler while it does not apply).
+void drawReadout(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool applies);
+
 struct ButtonPainter
 {
     juce::Graphics& g;
@@ -54,50 +58,78 @@ struct ButtonPainter
     void label(juce::Rectangle<int> area, const juce::String& text) const;
     // Face (pressed while hovered), dimming, icon and label.
     void button(juce::Rectangle<int> area, const juce::Image* image, bool enabled, const juce::String& text) const;
-    void readout(juce::Rectangle<int> area, const juce::String& text, bool enabled) const;
-    void caption(juce::Rectangle<int> area, const juce::String& text) const;
 };
 } // namespace waveformButtons
 
-// One labelled button of the waveform editor's toolbar as a child of the editor: it stands over
-// its button, the label above it and its lamp, and paints them. The editor lays it out on its
-// button's rectangle (setButtonArea), tells it whether it is shown and can act, and keeps taking
-// the pointer itself (the button passes its clicks and moves through to the editor, which
-// hit-tests the buttons' rectangles in the order a click tries them). Lit under the pointer as
-// the editor sees it. A mode button is latched while its mode is on: the pressed face (dimmed
-// while it cannot act), and its icon again when the latch covers it. Message thread.
-class WaveformToolButton : public juce::Component
+// One labelled button of the waveform editor as a child of the editor (WaveformControl): its
+// face (pressed under the pointer), the dimming while it cannot act, its icon as a black mask
+// and its label on a plate above it, and its lamp. A mode button is latched while its mode is
+// on: the pressed face (dimmed while it cannot act), and its icon again when the latch covers it.
+// Message thread.
+class WaveformToolButton : public WaveformControl
 {
 public:
     // Without an icon when icon is empty.
     WaveformToolButton(ScaledArtSet& art, std::optional<MachineAssets::WaveIcon> icon, juce::String label);
+    // With one of the pads' icons.
+    WaveformToolButton(ScaledArtSet& art, MachineAssets::PadIcon icon, juce::String label);
     ~WaveformToolButton() override;
 
-    // Whether it is drawn (the chop tools are absent in a multi-mode bank) and whether it can act.
-    std::function<bool()> mShown;
-    std::function<bool()> mUsable;
+    // Whether it is drawn as able to act (absent: as mUsable says).
+    std::function<bool()> mDrawnUsable;
     // A mode button: whether its mode is on, and whether the latched face takes the icon again.
     std::function<bool()> mLatched;
     bool mLatchRedrawsIcon = false;
     // Its lamp: lit or not; in the button's middle (14 x 14), else at the lamp area beside it.
     std::function<bool()> mLampLit;
     bool mLampInside = false;
-    // The overflow button's three dots.
-    bool mDots = false;
+    // The icon's inset as a share of the button's width, and whether its ink fades (rather
+    // than the face dimming over it) while the button cannot act.
+    float mIconInset = 0.22f;
+    bool mIconFades = false;
+    // What it draws over its face besides an icon.
+    enum class Glyph
+    {
+        none,
+        // The overflow button's three dots.
+        dots,
+        // Loop's circular arrow.
+        circularArrow
+    };
+    Glyph mGlyph = Glyph::none;
 
     // Places it on its button's rectangle in the editor (empty: hidden), and its lamp beside it.
-    void setButtonArea(juce::Rectangle<int> area, juce::Rectangle<int> lamp = {});
-    juce::Rectangle<int> buttonArea() const noexcept { return mArea; }
+    void setButtonArea(juce::Rectangle<int> area, juce::Rectangle<int> lamp = {}) { setArea(area, lamp); }
+    juce::Rectangle<int> buttonArea() const noexcept { return area(); }
 
-    void paint(juce::Graphics& g) override;
+protected:
+    void paintControl(juce::Graphics& g) override;
 
 private:
     void paintLatch(const waveformButtons::ButtonPainter& painter, juce::Graphics& g, bool usable) const;
+    void paintGlyph(juce::Graphics& g) const;
+    const juce::Image* iconImage() const;
 
     ScaledArtSet& mArt;
     std::optional<MachineAssets::WaveIcon> mIcon;
-    juce::String mLabel;
-    juce::Rectangle<int> mArea;
-    juce::Rectangle<int> mLamp;
+    std::optional<MachineAssets::PadIcon> mPadIcon;
+};
+
+// The play pad of the editor's bottom row as a child of the editor: the pad's face with the play
+// icon (stop while the pad sounds; faint while the editor shows another pad than the selected
+// one) and the lamp above it, lit while the pad sounds.
+class WaveformPlayPad : public WaveformControl
+{
+public:
+    explicit WaveformPlayPad(ScaledArtSet& art);
+    ~WaveformPlayPad() override;
+
+    std::function<bool()> mSounding;
+
+protected:
+    void paintControl(juce::Graphics& g) override;
+
+private:
+    ScaledArtSet& mArt;
 };
 } // namespace ovra::ui

@@ -86,6 +86,14 @@ struct Screen
         open(8);
     }
 
+    // Whether the pointer shows the pointing hand: the cursor of the component under it.
+    static bool pointerShowsHand()
+    {
+        auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+        return under != nullptr &&
+               under->getMouseCursor() == juce::MouseCursor(juce::MouseCursor::PointingHandCursor);
+    }
+
     // Whether a menu was open; it is closed now, and its modal state is over: until then the
     // next click would only end the menu (a slow build ends it well after the dismissal).
     static bool closedAMenu()
@@ -349,8 +357,7 @@ TEST(WaveformEditorControls, EachControlActsOnlyWhileItsTestHolds)
             {
                 screen.driver->move(area.getCentre() + juce::Point<int>(1, 1));
                 screen.driver->move(area.getCentre());
-                return screen.rig.editor.getMouseCursor() ==
-                       juce::MouseCursor(juce::MouseCursor::PointingHandCursor);
+                return Screen::pointerShowsHand();
             };
             EXPECT_EQ(hovered(), usable) << "the pointing hand only over a usable control";
             screen.click(area);
@@ -401,8 +408,9 @@ TEST(WaveformEditorControls, TheConfirmationTakesOnlyItsAnswersAndItsKeys)
     s.click(s.c().zoomIn);
     EXPECT_EQ(s.rig.editor.view(), view);
     EXPECT_EQ(s.rig.stepCount(), 0);
+    s.driver->move(s.c().zoomIn.getCentre() + juce::Point<int>(1, 1));
     s.driver->move(s.c().zoomIn.getCentre());
-    EXPECT_FALSE(s.rig.editor.isHovered(ui::WaveformEditorComponent::Hover::zoomIn));
+    EXPECT_FALSE(Screen::pointerShowsHand());
     s.driver->move(s.c().confirmYes.getCentre());
     EXPECT_TRUE(s.rig.editor.isHovered(ui::WaveformEditorComponent::Hover::confirmYes));
 
@@ -805,5 +813,39 @@ TEST(WaveformEditorControls, EveryToolIsReachableAtTheDefaultSizeAndUpright)
             }
         }
     }
+}
+} // namespace ovra::test
+
+namespace ovra::test
+{
+TEST(WaveformEditorControls, EveryControlIsAChildThatTakesThePointerOverItsRectangle)
+{
+    Screen s;
+    s.rig.loadBusy(0, 3000);
+    s.rig.pad(0).replaceRegions({{0.0f, 0.3f, 0, "Chop 1"}, {0.3f, 0.6f, 1, "Chop 2"}});
+    s.open(0);
+    using C = ui::WaveformEditorComponent::ControlBounds;
+    const std::pair<juce::Rectangle<int> C::*, const char*> controls[] = {
+        {&C::close, "close"},         {&C::padSelector, "pad selector"}, {&C::zoomIn, "zoom in"},
+        {&C::undo, "undo"},           {&C::exportToBank, "export"},      {&C::makeupGain, "make-up gain"},
+        {&C::normalize, "normalize"}, {&C::reverse, "reverse"},          {&C::deletePad, "delete pad"},
+        {&C::play, "play"},           {&C::loop, "loop"},                {&C::gridDivision, "grid division"},
+        {&C::gridChop, "grid chop"},  {&C::bpmReadout, "BPM"},           {&C::keyReadout, "KEY"}};
+    for (const auto& [bounds, name] : controls)
+    {
+        SCOPED_TRACE(name);
+        const auto area = s.c().*bounds;
+        ASSERT_FALSE(area.isEmpty());
+        auto* under = s.rig.editor.getComponentAt(area.getCentre());
+        ASSERT_NE(under, nullptr);
+        EXPECT_NE(under, &s.rig.editor);
+        EXPECT_EQ(under->getParentComponent(), &s.rig.editor);
+        // Just outside its rectangle the pointer is the editor's again (or another control's).
+        EXPECT_NE(s.rig.editor.getComponentAt(area.getTopLeft() - juce::Point<int>(1, 1)), under);
+    }
+    // While the confirmation is open, the editor takes every click.
+    s.rig.editor.applyExportBankResult(2);
+    ASSERT_TRUE(s.rig.editor.isConfirmationOpen());
+    EXPECT_EQ(s.rig.editor.getComponentAt(s.c().play.getCentre()), &s.rig.editor);
 }
 } // namespace ovra::test

@@ -235,8 +235,7 @@ TEST_F(Lifecycle, APadMenuLeftOpenGoesWithTheEditor)
 {
     rig.loadBusy(0, 1000);
     EditorOwnWindow window(manager(), rig.cache());
-    window.editor->mControls.padSelector = {0, 0, 20, 10}; // beside the canvas
-    auto* menu = window.menuOpenedBy({5, 5});
+    auto* menu = window.menuOpenedBy(window.editor->mControls.padSelector.getCentre());
     ASSERT_NE(menu, nullptr);
     ComponentSnapshot::renderAndWrite(*menu, "waveform-editor-pad-menu");
     EXPECT_EQ(menu->getHeight(), 26) << "one bank submenu row, no border";

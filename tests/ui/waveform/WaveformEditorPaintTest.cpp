@@ -91,6 +91,18 @@ TEST_P(Painting, AnotherPadSelectedDimsTheReadOutsAndThePlayIcon)
     // The grey KEY box at 40 %.
     const auto key = at(image, c.keyReadout.getTopLeft() + juce::Point<int>(2, 2));
     EXPECT_LT(key.getBrightness(), 0.5f);
+
+    // Normalize, Reverse and Delete Pad are dimmed alike: each face whole under the same veil,
+    // none taken as faint as the icon drawn before it.
+    const juce::Point<int> face(2, 15);
+    const auto normalize = at(image, c.normalize.getTopLeft() + face);
+    for (const auto* area : {&c.reverse, &c.deletePad})
+    {
+        ASSERT_EQ(area->withZeroOrigin(), c.normalize.withZeroOrigin());
+        const auto colour = at(image, area->getTopLeft() + face);
+        EXPECT_TRUE(closeColour(colour, normalize, 3))
+            << colour.toDisplayString(true) << " against " << normalize.toDisplayString(true);
+    }
 }
 
 TEST_P(Painting, TheStatusBubbleAndTheConfirmationOverTheCanvas)
