@@ -23,7 +23,7 @@
 #include "ui/help/HelpToggleButton.h"
 #include "ui/kit/HelpTargetProvider.h"
 #include "ui/kit/PadMenuLookAndFeel.h"
-#include "ui/waveform/WaveformPeakPyramid.h"
+#include "ui/kit/WaveformPeakPyramid.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

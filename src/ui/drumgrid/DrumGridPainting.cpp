@@ -12,7 +12,7 @@
 #include "ui/drumgrid/DrumGridPalette.h"
 #include "ui/drumgrid/DrumGridHeaderControls.h"
 #include "ui/kit/MachineAssets.h"
-#include "ui/waveform/EditorPanelShading.h"
+#include "ui/kit/EditorPanelShading.h"
 
 #include <algorithm>
 #include <cmath>

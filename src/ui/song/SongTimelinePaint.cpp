@@ -4,7 +4,7 @@
 #include "ui/song/SongTimelineComponent.h"
 
 #include "model/EditHistory.h"
-#include "ui/waveform/EditorPanelShading.h"
+#include "ui/kit/EditorPanelShading.h"
 
 #include <algorithm>
 #include <cmath>

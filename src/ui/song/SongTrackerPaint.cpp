@@ -4,7 +4,7 @@
 #include "ui/song/SongTrackerComponent.h"
 
 #include "model/EditHistory.h"
-#include "ui/waveform/EditorPanelShading.h"
+#include "ui/kit/EditorPanelShading.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include "padedit/PadAnalysisController.h"
 #include "padedit/PadSampleServices.h"
 #include "ui/kit/MachineAssets.h"
-#include "ui/waveform/EditorPanelShading.h"
+#include "ui/kit/EditorPanelShading.h"
 #include "ui/waveform/WaveformPalette.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/waveform/WaveformPeakPyramid.h"
+#include "ui/kit/WaveformPeakPyramid.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "ui/waveform/WaveformViewport.h"
 
-#include "ui/waveform/WaveformPeakPyramid.h"
+#include "ui/kit/WaveformPeakPyramid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/waveform/EditorPanelShading.h"
+#include "ui/kit/EditorPanelShading.h"
 
 #include <algorithm>
 
