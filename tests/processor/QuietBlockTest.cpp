@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace
@@ -237,51 +238,83 @@ TEST(QuietBlock, EveryKindOfHandOverWakesTheBlockItArrivesInAndChangesNoSample)
     }
 }
 
-// Left alone, a prepared processor is quiet from its third block. A hit ends the quiet; while
-// its sound dies away and the output stage rings out (which may settle into a cycle of
-// samples that are not +0.0, played at rest), the blocks are not quiet, and the samples and
-// meters stay those of a processor that never rests.
-TEST(QuietBlock, AProcessorLeftAloneIsQuietUntilAHitAndGivesTheWholePathsSamples)
+// Left alone, a prepared processor is quiet from its third block. A hit ends the quiet; once its
+// sound has died away the blocks are quiet again, though the output stage rings on below anything
+// a converter shows (a cycle of the smallest normal values, played on by the quiet blocks), and
+// a second hit wakes them. The samples and meters stay those of a processor that never rests.
+TEST(QuietBlock, AProcessorLeftAloneIsQuietUntilAHitAndAgainOnceItDiedAway)
 {
-    const auto session = [](bool neverRests, int64_t& quietAtHit, int64_t& quietAfterHit)
+    struct Counts
+    {
+        int64_t atHit = 0;
+        int64_t afterHit = 0;
+        int64_t atSecondHit = 0;
+        int64_t atEnd = 0;
+    };
+    constexpr int secondHit = 300;
+    constexpr int blocks = 500;
+    const auto session = [](bool neverRests, Counts& counts)
     {
         QuietSession s(neverRests);
         std::vector<float> record;
         const juce::MidiBuffer none;
         for (int b = 0; b < 10; ++b)
             s.block(none, record);
-        quietAtHit = s.engine().quietBlocks();
+        counts.atHit = s.engine().quietBlocks();
         s.engine().triggerPad(1, 0.9f);
         s.block(none, record);
-        quietAfterHit = s.engine().quietBlocks();
-        for (int b = 0; b < 400; ++b)
+        counts.afterHit = s.engine().quietBlocks();
+        for (int b = 0; b < blocks; ++b)
         {
-            if (b == 300)
+            if (b == secondHit)
+            {
+                counts.atSecondHit = s.engine().quietBlocks();
                 s.engine().triggerPad(0, 0.6f);
+            }
             s.block(none, record);
         }
+        counts.atEnd = s.engine().quietBlocks();
         return record;
     };
-    int64_t wholeAtHit = 0;
-    int64_t wholeAfterHit = 0;
-    int64_t quietAtHit = 0;
-    int64_t quietAfterHit = 0;
-    const auto whole = session(true, wholeAtHit, wholeAfterHit);
-    const auto quiet = session(false, quietAtHit, quietAfterHit);
-    EXPECT_EQ(wholeAfterHit, 0);
-    EXPECT_EQ(quietAtHit, 8) << "two blocks rest to their end, then every block is quiet";
-    EXPECT_EQ(quietAfterHit, quietAtHit) << "the hit's block takes its steps";
-    ASSERT_EQ(quiet.size(), whole.size());
-    EXPECT_EQ(firstDifference(quiet, whole), whole.size()) << "the same bytes, samples and meters alike";
+    Counts whole;
+    Counts quiet;
+    const auto wholeRecord = session(true, whole);
+    const auto quietRecord = session(false, quiet);
+    EXPECT_EQ(whole.atEnd, 0);
+    EXPECT_EQ(quiet.atHit, 8) << "two blocks rest to their end, then every block is quiet";
+    EXPECT_EQ(quiet.afterHit, quiet.atHit) << "the hit's block takes its steps";
+    // A sound of a few thousand samples: quiet again well within two seconds of blocks.
+    const int64_t twoSeconds = static_cast<int64_t>(2.0 * quietDeviceRate / quietDeviceBlock);
+    EXPECT_GE(quiet.atSecondHit - quiet.afterHit, secondHit - twoSeconds) << "quiet again after the sound";
+    EXPECT_GE(quiet.atEnd - quiet.atSecondHit, blocks - secondHit - twoSeconds) << "and after the second hit";
+    ASSERT_EQ(quietRecord.size(), wholeRecord.size());
+    EXPECT_EQ(firstDifference(quietRecord, wholeRecord), wholeRecord.size())
+        << "the same bytes, samples and meters alike";
 }
 
-TEST(QuietBlock, AQuietBlockAllocatesNothingAndTakesNoLock)
+// Quiet blocks at rest from the start, and quiet blocks that play the output stage's ringing on
+// after a sound.
+class QuietBlockResources : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(QuietBlockResources, AQuietBlockAllocatesNothingAndTakesNoLock)
 {
     QuietSession s(false);
     std::vector<float> record;
     juce::MidiBuffer none;
     for (int b = 0; b < 6; ++b)
         s.block(none, record);
+    if (GetParam())
+    {
+        s.engine().triggerPad(1, 0.9f);
+        for (int b = 0; b < 300; ++b)
+            s.block(none, record);
+        const auto& shelf = s.engine().getMasterStage().voicing().lowMid[0];
+        ASSERT_TRUE(shelf.left.s1 != 0.0f || shelf.left.s2 != 0.0f || shelf.right.s1 != 0.0f ||
+                    shelf.right.s2 != 0.0f)
+            << "the main pair's stage rings on after the sound";
+    }
     juce::AudioBuffer<float> audio(2, quietDeviceBlock);
     juce::MidiBuffer midi;
     const int64_t before = s.engine().quietBlocks();
@@ -305,3 +338,6 @@ TEST(QuietBlock, AQuietBlockAllocatesNothingAndTakesNoLock)
         EXPECT_EQ(locks, 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(AtRest, QuietBlockResources, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "afterASound" : "fromTheStart"); });

@@ -1,0 +1,161 @@
+// Quiet blocks after a sound: once a hit has died away, the output stage of the main pair may
+// ring on for ever below anything a converter shows (its low-mid shelf, with denormals flushed
+// as the audio callback flushes them, keeps a cycle of the smallest normal values). The blocks
+// at rest then end in that ringing, not in +0.0, and must still turn quiet: a quiet block plays
+// the stage's ringing on, and its samples and meters stay those of an engine that never rests.
+#include "engine/AudioEngine.h"
+#include "model/Identifiers.h"
+#include "model/PadManager.h"
+#include "model/PadParameters.h"
+#include "support/BlockRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ovra
+{
+namespace
+{
+struct RingingScene
+{
+    const char* name;
+    double rate;
+    int outputs;
+    bool lowMid;
+    bool presence;
+    bool invert;
+    float volume;
+    int bitDepth;
+    bool flushDenormals; // as the audio callback runs
+    bool ringsOn;        // the stage of an engine that never rests still plays more than +0.0 at the end
+};
+
+void PrintTo(const RingingScene& scene, std::ostream* os)
+{
+    *os << scene.name;
+}
+
+// clang-format off
+const RingingScene ringingScenes[] = {
+    // name                 rate     out lowMid presence invert vol   bits flush rings
+    {"defaults26040",       26040.0, 2,  true,  true,  false, 1.0f, 12,  true,  true},
+    {"defaults48000",       48000.0, 2,  true,  true,  false, 1.0f, 12,  true,  false},
+    {"invertedQuieter",     26040.0, 2,  true,  true,  true,  0.7f, 12,  true,  true},
+    {"inverted44100",       44100.0, 2,  true,  true,  true,  1.0f, 12,  true,  false},
+    {"oneChannel",          26040.0, 1,  true,  true,  false, 1.0f, 12,  true,  true},
+    {"eightOutputs",        26040.0, 8,  true,  true,  false, 0.5f, 12,  true,  true},
+    {"presenceOnly",        26040.0, 2,  false, true,  false, 1.0f, 12,  true,  false},
+    {"subnormals",          26040.0, 2,  true,  true,  false, 1.0f, 12,  false, true},
+    {"sixteenBits",         26040.0, 2,  true,  true,  false, 1.0f, 16,  true,  false},
+};
+// clang-format on
+
+constexpr int ringingBlock = 512;
+constexpr int ringingFirstHit = 4;
+constexpr int ringingSecondHit = 260;
+constexpr int ringingBlocks = 420;
+
+struct RingingRun
+{
+    std::vector<float> record;
+    int64_t quietBeforeSecondHit = 0;
+    int64_t quietAtEnd = 0;
+    bool lastBlockRings = false;
+};
+
+// A decaying tone on pad 0, hit twice; blocks of the prepared length, with a shorter one now and
+// then. The samples and every meter's readings of each block go to the record.
+RingingRun renderRinging(const RingingScene& scene, bool neverRests)
+{
+    std::optional<juce::ScopedNoDenormals> flushed;
+    if (scene.flushDenormals)
+        flushed.emplace();
+    juce::ValueTree root{ids::projectState};
+    PadManager pads{root};
+    AudioEngine engine{pads};
+    engine.prepareToPlay(scene.rate, ringingBlock);
+    engine.applyEngineSetting(ids::engineBitDepth, scene.bitDepth);
+    engine.applyEngineSetting(ids::outputLowMidVoicingEnabled, scene.lowMid);
+    engine.applyEngineSetting(ids::outputPresenceDipEnabled, scene.presence);
+    engine.applyEngineSetting(ids::outputMixPhaseInvertEnabled, scene.invert);
+    engine.setMasterOutputGain(scene.volume);
+    engine.setSkipsRestingBlocks(!neverRests);
+
+    const int length = 4000;
+    auto sound = std::make_unique<juce::AudioBuffer<float>>(1, length);
+    for (int i = 0; i < length; ++i)
+        sound->setSample(0, i, 0.7f * std::exp(-i / 900.0f) * static_cast<float>(std::sin(0.07 * i + 0.3)));
+    EXPECT_TRUE(engine.getSampleCache().insertProcessed("ringing:tone", sound, engine.getEngineRate()).ok);
+    pads.padParameters(0).resetSampleInfo("ringing:tone");
+
+    RingingRun run;
+    juce::AudioBuffer<float> out(scene.outputs, ringingBlock);
+    const juce::MidiBuffer none;
+    for (int b = 0; b < ringingBlocks; ++b)
+    {
+        if (b == ringingFirstHit)
+            engine.triggerPad(0, 0.9f);
+        if (b == ringingSecondHit)
+        {
+            run.quietBeforeSecondHit = engine.quietBlocks();
+            engine.triggerPad(0, 0.6f);
+        }
+        const int n = b % 7 == 3 ? 300 : ringingBlock;
+        out.setSize(scene.outputs, n, false, false, true);
+        engine.renderBlock(out, none);
+        test::recordBlock(engine, out, run.record);
+    }
+    run.quietAtEnd = engine.quietBlocks();
+    const float zero = scene.invert ? -0.0f : 0.0f;
+    for (int i = 0; i < out.getNumSamples(); ++i)
+        run.lastBlockRings = run.lastBlockRings ||
+                             std::bit_cast<uint32_t>(out.getSample(0, i)) != std::bit_cast<uint32_t>(zero);
+    return run;
+}
+
+size_t firstDifferenceOf(const std::vector<float>& a, const std::vector<float>& b)
+{
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
+            return i;
+    return a.size() == b.size() ? a.size() : std::min(a.size(), b.size());
+}
+
+class QuietBlockAfterSound : public ::testing::TestWithParam<RingingScene>
+{
+};
+
+TEST_P(QuietBlockAfterSound, TurnsQuietOnceTheHitDiedAwayAndPlaysTheWholePathsSamples)
+{
+    const RingingScene& scene = GetParam();
+    const RingingRun whole = renderRinging(scene, true);
+    const RingingRun quiet = renderRinging(scene, false);
+    EXPECT_EQ(whole.quietAtEnd, 0);
+    EXPECT_EQ(whole.lastBlockRings, scene.ringsOn) << "the stage's ringing after the hits";
+    // The hit and its sound take about a second and a half at the slowest rate; the blocks after
+    // it are quiet, ringing or not.
+    const int64_t blocksAfterFirst = ringingSecondHit - ringingFirstHit;
+    const auto blocksPerSecond = static_cast<int64_t>(scene.rate / ringingBlock);
+    EXPECT_GE(quiet.quietBeforeSecondHit, blocksAfterFirst - 2 * blocksPerSecond)
+        << "quiet blocks come back after the sound";
+    EXPECT_GE(quiet.quietAtEnd - quiet.quietBeforeSecondHit, ringingBlocks - ringingSecondHit - 2 * blocksPerSecond)
+        << "and after a hit that woke a ringing rest";
+    ASSERT_EQ(quiet.record.size(), whole.record.size());
+    EXPECT_EQ(firstDifferenceOf(quiet.record, whole.record), whole.record.size())
+        << "the same bytes, samples and meters alike";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, QuietBlockAfterSound, ::testing::ValuesIn(ringingScenes),
+                         [](const auto& info) { return std::string(info.param.name); });
+} // namespace
+} // namespace ovra
