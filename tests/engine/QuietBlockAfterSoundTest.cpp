@@ -1,8 +1,10 @@
-// Quiet blocks after a sound: once a hit has died away, the output stage of the main pair may
-// ring on for ever below anything a converter shows (its low-mid shelf, with denormals flushed
-// as the audio callback flushes them, keeps a cycle of the smallest normal values). The blocks
-// at rest then end in that ringing, not in +0.0, and must still turn quiet: a quiet block plays
-// the stage's ringing on, and its samples and meters stay those of an engine that never rests.
+// Quiet blocks after a sound: once a hit has died away, the blocks at rest turn quiet again and
+// give the samples and meter readings of an engine that never rests. With results flushed to zero
+// (as the audio callback runs) the main pair's output stage comes to rest after the sound: its
+// low-mid shelf, which the flush would otherwise keep ringing for ever in the smallest normal
+// values, is brought to rest once it has run down. Without the flush the stage may ring on in a
+// short cycle of subnormals, and with the polarity inverted a rest is -0.0: there the blocks at
+// rest end in more than +0.0, and the quiet blocks play that end on.
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
@@ -37,7 +39,7 @@ struct RingingScene
     float volume;
     int bitDepth;
     bool flushDenormals; // as the audio callback runs
-    bool ringsOn;        // the stage of an engine that never rests still plays more than +0.0 at the end
+    bool ringsOn;        // the main pair of an engine that never rests still holds more than zeros at the end
 };
 
 void PrintTo(const RingingScene& scene, std::ostream* os)
@@ -48,12 +50,12 @@ void PrintTo(const RingingScene& scene, std::ostream* os)
 // clang-format off
 const RingingScene ringingScenes[] = {
     // name                 rate     out lowMid presence invert vol   bits flush rings
-    {"defaults26040",       26040.0, 2,  true,  true,  false, 1.0f, 12,  true,  true},
+    {"defaults26040",       26040.0, 2,  true,  true,  false, 1.0f, 12,  true,  false},
     {"defaults48000",       48000.0, 2,  true,  true,  false, 1.0f, 12,  true,  false},
-    {"invertedQuieter",     26040.0, 2,  true,  true,  true,  0.7f, 12,  true,  true},
+    {"invertedQuieter",     26040.0, 2,  true,  true,  true,  0.7f, 12,  true,  false},
     {"inverted44100",       44100.0, 2,  true,  true,  true,  1.0f, 12,  true,  false},
-    {"oneChannel",          26040.0, 1,  true,  true,  false, 1.0f, 12,  true,  true},
-    {"eightOutputs",        26040.0, 8,  true,  true,  false, 0.5f, 12,  true,  true},
+    {"oneChannel",          26040.0, 1,  true,  true,  false, 1.0f, 12,  true,  false},
+    {"eightOutputs",        26040.0, 8,  true,  true,  false, 0.5f, 12,  true,  false},
     {"presenceOnly",        26040.0, 2,  false, true,  false, 1.0f, 12,  true,  false},
     {"subnormals",          26040.0, 2,  true,  true,  false, 1.0f, 12,  false, true},
     {"sixteenBits",         26040.0, 2,  true,  true,  false, 1.0f, 16,  true,  false},
@@ -141,7 +143,7 @@ TEST_P(QuietBlockAfterSound, TurnsQuietOnceTheHitDiedAwayAndPlaysTheWholePathsSa
     const RingingRun whole = renderRinging(scene, true);
     const RingingRun quiet = renderRinging(scene, false);
     EXPECT_EQ(whole.quietAtEnd, 0);
-    EXPECT_EQ(whole.lastBlockRings, scene.ringsOn) << "the stage's ringing after the hits";
+    EXPECT_EQ(whole.lastBlockRings, scene.ringsOn) << "what the main pair holds once the hits died away";
     // The hit and its sound take about a second and a half at the slowest rate; the blocks after
     // it are quiet, ringing or not.
     const int64_t blocksAfterFirst = ringingSecondHit - ringingFirstHit;

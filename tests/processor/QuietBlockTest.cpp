@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -239,9 +240,10 @@ TEST(QuietBlock, EveryKindOfHandOverWakesTheBlockItArrivesInAndChangesNoSample)
 }
 
 // Left alone, a prepared processor is quiet from its third block. A hit ends the quiet; once its
-// sound has died away the blocks are quiet again, though the output stage rings on below anything
-// a converter shows (a cycle of the smallest normal values, played on by the quiet blocks), and
-// a second hit wakes them. The samples and meters stay those of a processor that never rests.
+// sound has died away the output stage comes to rest (the audio callback flushes results too small
+// to be normal, which would otherwise keep its low-mid shelf ringing for ever), the device's
+// output is +0.0 again and the blocks are quiet, until a second hit wakes them. The samples and
+// meters stay those of a processor that never rests.
 TEST(QuietBlock, AProcessorLeftAloneIsQuietUntilAHitAndAgainOnceItDiedAway)
 {
     struct Counts
@@ -274,6 +276,9 @@ TEST(QuietBlock, AProcessorLeftAloneIsQuietUntilAHitAndAgainOnceItDiedAway)
             s.block(none, record);
         }
         counts.atEnd = s.engine().quietBlocks();
+        const size_t lastBlock = 2 * quietDeviceBlock + ovra::test::recordedMeterTaps * 8 + 1;
+        for (size_t i = record.size() - lastBlock; i < record.size() - lastBlock + 2 * quietDeviceBlock; ++i)
+            EXPECT_EQ(std::bit_cast<uint32_t>(record[i]), 0u) << "the last block's samples are +0.0";
         return record;
     };
     Counts whole;
@@ -292,9 +297,16 @@ TEST(QuietBlock, AProcessorLeftAloneIsQuietUntilAHitAndAgainOnceItDiedAway)
         << "the same bytes, samples and meters alike";
 }
 
-// Quiet blocks at rest from the start, and quiet blocks that play the output stage's ringing on
-// after a sound.
-class QuietBlockResources : public ::testing::TestWithParam<bool>
+// Quiet blocks at rest from the start, after a sound, and after a sound with the polarity
+// inverted (the quiet blocks play the stage's end of a rest, which is -0.0).
+enum class QuietCase
+{
+    fromTheStart,
+    afterASound,
+    invertedAfterASound,
+};
+
+class QuietBlockResources : public ::testing::TestWithParam<QuietCase>
 {
 };
 
@@ -305,15 +317,13 @@ TEST_P(QuietBlockResources, AQuietBlockAllocatesNothingAndTakesNoLock)
     juce::MidiBuffer none;
     for (int b = 0; b < 6; ++b)
         s.block(none, record);
-    if (GetParam())
+    if (GetParam() != QuietCase::fromTheStart)
     {
+        if (GetParam() == QuietCase::invertedAfterASound)
+            s.engine().applyEngineSetting(ovra::ids::outputMixPhaseInvertEnabled, true);
         s.engine().triggerPad(1, 0.9f);
         for (int b = 0; b < 300; ++b)
             s.block(none, record);
-        const auto& shelf = s.engine().getMasterStage().voicing().lowMid[0];
-        ASSERT_TRUE(shelf.left.s1 != 0.0f || shelf.left.s2 != 0.0f || shelf.right.s1 != 0.0f ||
-                    shelf.right.s2 != 0.0f)
-            << "the main pair's stage rings on after the sound";
     }
     juce::AudioBuffer<float> audio(2, quietDeviceBlock);
     juce::MidiBuffer midi;
@@ -339,5 +349,24 @@ TEST_P(QuietBlockResources, AQuietBlockAllocatesNothingAndTakesNoLock)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AtRest, QuietBlockResources, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "afterASound" : "fromTheStart"); });
+namespace
+{
+std::string quietCaseName(const ::testing::TestParamInfo<QuietCase>& info)
+{
+    switch (info.param)
+    {
+        case QuietCase::fromTheStart:
+            return "fromTheStart";
+        case QuietCase::afterASound:
+            return "afterASound";
+        case QuietCase::invertedAfterASound:
+            return "invertedAfterASound";
+    }
+    return "unknown";
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(AtRest, QuietBlockResources,
+                         ::testing::Values(QuietCase::fromTheStart, QuietCase::afterASound,
+                                           QuietCase::invertedAfterASound),
+                         quietCaseName);
