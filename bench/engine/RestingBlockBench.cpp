@@ -12,6 +12,7 @@
 #include "model/PadParameters.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TestSignals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,9 +39,7 @@ void evictCaches(std::vector<std::uint64_t>& sweep)
 void playAndDieAway(ovra::PluginProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     auto& engine = processor.getEngine();
-    auto sound = std::make_unique<juce::AudioBuffer<float>>(1, 3000);
-    for (int i = 0; i < sound->getNumSamples(); ++i)
-        sound->setSample(0, i, 0.6f * std::exp(-i / 700.0f) * static_cast<float>(std::sin(0.1 * i + 0.2)));
+    auto sound = ovra::test::makeDecayingTone(3000, 0.6f, 700.0f, 0.1, 0.2);
     if (!engine.getSampleCache().insertProcessed("bench:tone", sound, engine.getEngineRate()).ok)
         return;
     processor.getPadManager().padParameters(0).resetSampleInfo("bench:tone");

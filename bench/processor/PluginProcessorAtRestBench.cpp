@@ -11,6 +11,7 @@
 #include "model/PadParameters.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TestSignals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,9 +26,7 @@ void hitAndLetRingOut(ovra::PluginProcessor& processor, juce::AudioBuffer<float>
                       int blocksPerSecond)
 {
     auto& engine = processor.getEngine();
-    auto sound = std::make_unique<juce::AudioBuffer<float>>(1, 3000);
-    for (int i = 0; i < sound->getNumSamples(); ++i)
-        sound->setSample(0, i, 0.6f * std::exp(-i / 700.0f) * static_cast<float>(std::sin(0.1 * i + 0.2)));
+    auto sound = ovra::test::makeDecayingTone(3000, 0.6f, 700.0f, 0.1, 0.2);
     if (!engine.getSampleCache().insertProcessed("bench:rest-tone", sound, engine.getEngineRate()).ok)
         return;
     processor.getPadManager().padParameters(0).resetSampleInfo("bench:rest-tone");

@@ -10,14 +10,12 @@
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
 #include "support/BlockRecord.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -93,10 +91,7 @@ RingingRun renderRinging(const RingingScene& scene, bool neverRests)
     engine.setMasterOutputGain(scene.volume);
     engine.setSkipsRestingBlocks(!neverRests);
 
-    const int length = 4000;
-    auto sound = std::make_unique<juce::AudioBuffer<float>>(1, length);
-    for (int i = 0; i < length; ++i)
-        sound->setSample(0, i, 0.7f * std::exp(-i / 900.0f) * static_cast<float>(std::sin(0.07 * i + 0.3)));
+    auto sound = test::makeDecayingTone(4000, 0.7f, 900.0f, 0.07, 0.3);
     EXPECT_TRUE(engine.getSampleCache().insertProcessed("ringing:tone", sound, engine.getEngineRate()).ok);
     pads.padParameters(0).resetSampleInfo("ringing:tone");
 
@@ -125,14 +120,6 @@ RingingRun renderRinging(const RingingScene& scene, bool neverRests)
     return run;
 }
 
-size_t firstDifferenceOf(const std::vector<float>& a, const std::vector<float>& b)
-{
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
-            return i;
-    return a.size() == b.size() ? a.size() : std::min(a.size(), b.size());
-}
-
 class QuietBlockAfterSound : public ::testing::TestWithParam<RingingScene>
 {
 };
@@ -153,7 +140,7 @@ TEST_P(QuietBlockAfterSound, TurnsQuietOnceTheHitDiedAwayAndPlaysTheWholePathsSa
     EXPECT_GE(quiet.quietAtEnd - quiet.quietBeforeSecondHit, ringingBlocks - ringingSecondHit - 2 * blocksPerSecond)
         << "and after a hit that woke a ringing rest";
     ASSERT_EQ(quiet.record.size(), whole.record.size());
-    EXPECT_EQ(firstDifferenceOf(quiet.record, whole.record), whole.record.size())
+    EXPECT_EQ(test::firstDifference(quiet.record, whole.record), whole.record.size())
         << "the same bytes, samples and meters alike";
 }
 

@@ -214,13 +214,6 @@ QuietRun runWriter(const Writer& writer, bool neverRests)
     return run;
 }
 
-size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b)
-{
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
-            return i;
-    return a.size() == b.size() ? a.size() : std::min(a.size(), b.size());
-}
 } // namespace
 
 TEST(QuietBlock, EveryKindOfHandOverWakesTheBlockItArrivesInAndChangesNoSample)
@@ -234,7 +227,7 @@ TEST(QuietBlock, EveryKindOfHandOverWakesTheBlockItArrivesInAndChangesNoSample)
         EXPECT_GE(quiet.quietBefore, quietSettleBlocks - 2) << "a processor at rest is quiet from its third block";
         EXPECT_EQ(quiet.quietAfterWrite, quiet.quietBefore) << "the block the write arrives in takes its steps";
         ASSERT_EQ(quiet.record.size(), whole.record.size());
-        EXPECT_EQ(firstDifference(quiet.record, whole.record), whole.record.size())
+        EXPECT_EQ(ovra::test::firstDifference(quiet.record, whole.record), whole.record.size())
             << "the same bytes, samples and meters alike";
     }
 }
@@ -293,7 +286,7 @@ TEST(QuietBlock, AProcessorLeftAloneIsQuietUntilAHitAndAgainOnceItDiedAway)
     EXPECT_GE(quiet.atSecondHit - quiet.afterHit, secondHit - twoSeconds) << "quiet again after the sound";
     EXPECT_GE(quiet.atEnd - quiet.atSecondHit, blocks - secondHit - twoSeconds) << "and after the second hit";
     ASSERT_EQ(quietRecord.size(), wholeRecord.size());
-    EXPECT_EQ(firstDifference(quietRecord, wholeRecord), wholeRecord.size())
+    EXPECT_EQ(ovra::test::firstDifference(quietRecord, wholeRecord), wholeRecord.size())
         << "the same bytes, samples and meters alike";
 }
 
