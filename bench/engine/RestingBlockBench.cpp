@@ -4,13 +4,20 @@
 // level cache; only the block is timed. Three kinds of block take turns: one that takes every
 // step (wholeUs), one that takes the resting path (restingUs, quiet blocks off) and a quiet
 // block (quietUs, the time reported), which follows two blocks at rest that are not timed.
+// The afterASound case first plays a hit and lets it die away: the main pair's output stage then
+// rings on below anything a converter shows, which every kind of block plays. As on a device,
+// each block starts with no MIDI (the MIDI the processor sends out is dropped).
 #include "engine/AudioEngine.h"
+#include "model/PadManager.h"
+#include "model/PadParameters.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TestSignals.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -28,7 +35,23 @@ void evictCaches(std::vector<std::uint64_t>& sweep)
     benchmark::DoNotOptimize(sum);
 }
 
-void BM_ColdBlockAtRest(benchmark::State& state)
+// A decaying tone on pad 0, hit, and blocks until its sound has died away.
+void playAndDieAway(ovra::PluginProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    auto& engine = processor.getEngine();
+    auto sound = ovra::test::makeDecayingTone(3000, 0.6f, 700.0f, 0.1, 0.2);
+    if (!engine.getSampleCache().insertProcessed("bench:tone", sound, engine.getEngineRate()).ok)
+        return;
+    processor.getPadManager().padParameters(0).resetSampleInfo("bench:tone");
+    engine.triggerPad(0, 0.9f);
+    for (int b = 0; b < 300; ++b)
+    {
+        midi.clear();
+        processor.processBlock(buffer, midi);
+    }
+}
+
+void BM_ColdBlockAtRest(benchmark::State& state, bool afterASound)
 {
     const juce::File folder = juce::File::createTempFile("ovra-bench-settings");
     folder.createDirectory();
@@ -41,12 +64,15 @@ void BM_ColdBlockAtRest(benchmark::State& state)
         juce::MidiBuffer midi;
         for (int b = 0; b < 100; ++b) // settles
             processor->processBlock(buffer, midi);
+        if (afterASound)
+            playAndDieAway(*processor, buffer, midi);
         std::vector<std::uint64_t> sweep(std::size_t{48} << 17, 0); // 48 MiB
         const auto coldBlock = [&](bool skips, bool quiet)
         {
             engine.setSkipsRestingBlocks(skips);
             engine.setTakesQuietBlocks(quiet);
             evictCaches(sweep);
+            midi.clear();
             const auto start = std::chrono::steady_clock::now();
             processor->processBlock(buffer, midi);
             benchmark::DoNotOptimize(buffer.getReadPointer(0));
@@ -66,7 +92,10 @@ void BM_ColdBlockAtRest(benchmark::State& state)
             rests += engine.restingBlocks() - restsBefore;
             engine.setTakesQuietBlocks(true);
             for (int b = 0; b < 2; ++b) // the two rests a quiet block follows
+            {
+                midi.clear();
                 processor->processBlock(buffer, midi);
+            }
             const int64_t quietsBefore = engine.quietBlocks();
             const double q = coldBlock(true, true);
             quiet += q;
@@ -85,4 +114,11 @@ void BM_ColdBlockAtRest(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_ColdBlockAtRest)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ColdBlockAtRest, fromTheStart, false)
+    ->Iterations(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ColdBlockAtRest, afterASound, true)
+    ->Iterations(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);

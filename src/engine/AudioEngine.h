@@ -311,7 +311,9 @@ public:
     // to the audio thread since the first of them began (the wake count, AudioThreadWake) and
     // no voice active. It would find what they found, so it leaves every step out but those
     // that only count time (the MIDI clock's and the MIDI output's sample clocks, the load),
-    // and its outputs stay as the caller cleared them. On by default (with the resting
+    // and its outputs stay as the caller cleared them, unless those blocks ended in more than
+    // that (the main pair's output stage ringing out after a sound, or the polarity inverted):
+    // then it plays their end again, from the stage on. On by default (with the resting
     // blocks); off, blocks at rest take the resting path. Set while no block renders.
     void setTakesQuietBlocks(bool takes) noexcept { mTakesQuietBlocks = takes; }
     // Quiet blocks since construction (each is also counted as a resting block).
@@ -736,8 +738,11 @@ private:
     // The quiet block (setTakesQuietBlocks): whether this one may be quiet, and what the block
     // that ends a rest records for the next one (audio thread).
     bool blockIsQuiet(int numSamples, const juce::MidiBuffer& midi, uint64_t wake) const noexcept;
-    void runQuietBlock(int numSamples) noexcept;
+    void runQuietBlock(float* const* outputs, int numOutputs, int numSamples) noexcept;
     void recordRest(bool rested, uint64_t wake, float* const* outputs, int numOutputs, int numSamples) noexcept;
+    // Whether the quiet blocks play the output stage's end of a block at rest: the main pair's
+    // stage ringing out (or the polarity's -0.0) is what the blocks at rest gave.
+    bool mQuietStageTail = false;
     static constexpr uint64_t noRest = ~uint64_t{0};
     bool mTakesQuietBlocks = true;
     bool mIntentsMoveTheWakeCount = true; // the MIDI intent source's inputs wake a quiet engine
@@ -802,6 +807,11 @@ private:
     // A resting block stays at rest while every step finds nothing to do; returns whether it
     // did.
     bool renderMasterSection(float* const* outputs, int numOutputs, const BlockContext& block) noexcept;
+    // The main pair's output stage, then the master volume between the meters around it.
+    // resting: the view holds +0.0 only (a block at rest up to the stage). Returns whether the
+    // view holds +0.0 only afterwards (at rest, with a stage at rest or none).
+    bool renderMainPairStage(float* const* view, int viewChannels, int n, const MasterStage::StageSwitches& stage,
+                             float volume, bool resting) noexcept;
     // Audio thread: plays the looped file-sampling source into the live sampler.
     void renderFileSamplingStep(int numSamples) noexcept;
     // Every meter record of the renderer and the master back to 0.

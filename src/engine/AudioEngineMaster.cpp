@@ -91,20 +91,15 @@ bool AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
         resting = resting && !previewWasPlaying && mPreview.startCount() == previewStarts;
     }
 
-    // At rest the view holds +0.0 only up to the output stage. A pair at rest gives +0.0 back
-    // for +0.0 and keeps its state; one that rings out a cycle of subnormals plays it (the
-    // block still rests: the cycle is all it plays).
-    bool mainPairSilent = false;
-    if (stage.runs && viewChannels > 0)
-        mainPairSilent = mMaster.processPair(0, view[0], viewChannels > 1 ? view[1] : nullptr, n, stage);
+    // The extra pairs' stages touch neither the main pair nor its stage.
     mMaster.updateBusActivity(mRenderer.getBusBits(), n, stage);
     mMaster.processExtraPairs(outputs, numOutputs, n, stage);
 
+    // At rest the view holds +0.0 only up to the output stage. A pair at rest gives +0.0 back
+    // for +0.0 and keeps its state; one that rings out plays what it rings (the block still
+    // rests: the ringing is all it plays).
     const float volume = mMasterOutputGain.load(std::memory_order_relaxed);
-    // A view of +0.0 only raises no meter, and a finite volume keeps every sample +0.0.
-    const bool viewSilent = resting && (!stage.runs || mainPairSilent || viewChannels <= 0);
-    if (!viewSilent || !std::isfinite(volume))
-        mMaster.applyVolumeBetweenMeters(view, viewChannels, n, volume, mainPairSilent);
+    renderMainPairStage(view, viewChannels, n, stage, volume, resting);
 
     // A capture that is not running takes a stopped block without a change.
     if (!resting || mCaptureTap.getState() == CaptureTap::capturing)
@@ -125,6 +120,22 @@ bool AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
 
     // The sidechain key buses exchange once per block, where the block begins (the render's
     // first steps end the previous block's keys and begin this one's).
+}
+
+bool AudioEngine::renderMainPairStage(float* const* view, int viewChannels, int n,
+                                      const MasterStage::StageSwitches& stage, float volume, bool resting) noexcept
+{
+    bool mainPairSilent = false;
+    if (stage.runs && viewChannels > 0)
+        mainPairSilent = mMaster.processPair(0, view[0], viewChannels > 1 ? view[1] : nullptr, n, stage);
+    // A view of +0.0 only raises no meter, and a finite volume keeps every sample +0.0.
+    const bool viewSilent = resting && (!stage.runs || mainPairSilent || viewChannels <= 0);
+    if (!viewSilent || !std::isfinite(volume))
+    {
+        mMaster.applyVolumeBetweenMeters(view, viewChannels, n, volume, mainPairSilent);
+        return false;
+    }
+    return true;
 }
 
 void AudioEngine::renderFileSamplingStep(int numSamples) noexcept

@@ -119,7 +119,7 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
     const uint64_t wake = AudioThreadWake::count();
     if (blockIsQuiet(n, midi, wake))
     {
-        runQuietBlock(n);
+        runQuietBlock(outputs, numOutputs, n);
         return;
     }
     const bool offline = mOffline.load(std::memory_order_acquire);

@@ -2,6 +2,7 @@
 
 #include "realtime/AudioThreadWake.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -47,10 +48,25 @@ bool AudioEngine::blockIsQuiet(int numSamples, const juce::MidiBuffer& midi, uin
 }
 
 // What a block that rested to its end would do again, apart from finding nothing: the clocks
-// that count samples or time move on, and the load counts a block taking no time.
-void AudioEngine::runQuietBlock(int numSamples) noexcept
+// that count samples or time move on, the load counts a block taking no time, and where the
+// blocks at rest ended in more than +0.0 (the main pair's output stage ringing out, or the
+// polarity's -0.0) the end of their path plays again: the main pair's stage on the +0.0 the
+// caller cleared, the master volume between the meters and the polarity, the very steps a
+// block at rest takes from the stage on, on the state they left.
+void AudioEngine::runQuietBlock(float* const* outputs, int numOutputs, int numSamples) noexcept
 {
     const double rate = mEngineRate.load(std::memory_order_acquire);
+    if (mQuietStageTail)
+    {
+        const auto stage = mMaster.readStage();
+        const bool silent = renderMainPairStage(outputs, std::min(numOutputs, 2), numSamples, stage,
+                                                mMasterOutputGain.load(std::memory_order_relaxed), true);
+        if (stage.invert)
+            for (int ch = 0; ch < numOutputs; ++ch)
+                juce::FloatVectorOperations::negate(outputs[ch], outputs[ch], numSamples);
+        // A stage that rang down to rest leaves +0.0 from now on.
+        mQuietStageTail = !silent || stage.invert;
+    }
     if (mMidiIntents != nullptr)
         mMidiIntents->passQuietBlock(numSamples);
     if (mMidiClockTransport != nullptr)
@@ -62,19 +78,44 @@ void AudioEngine::runQuietBlock(int numSamples) noexcept
     mQuietBlocks.fetch_add(1, std::memory_order_relaxed);
 }
 
+namespace
+{
+// Whether every sample of the channels holds exactly `bits`.
+bool channelsHold(float* const* channels, int from, int to, int numSamples, uint32_t bits) noexcept
+{
+    for (int ch = from; ch < to; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            if (std::bit_cast<uint32_t>(channels[ch][i]) != bits)
+                return false;
+    return true;
+}
+} // namespace
+
 // After a block that took its steps: it rested to its end and left nothing moving that a later
 // block at rest would move on (no file being sampled, no monitored input waiting, no extra
-// output pair held, every output +0.0). Two such blocks with the same wake count in a row let
-// the next one be quiet.
+// output pair held), and every output beyond the main pair holds +0.0 (-0.0 with the polarity
+// inverted). The main pair holds the same, or what its output stage played from +0.0: a stage
+// ringing out, which the quiet blocks play on. Two such blocks with the same wake count in a
+// row let the next one be quiet.
 void AudioEngine::recordRest(bool rested, uint64_t wake, float* const* outputs, int numOutputs,
                              int numSamples) noexcept
 {
     bool settled = rested && mTakesQuietBlocks && !mOffline.load(std::memory_order_acquire) &&
                    !mFileSampler.hasFileSource() && mMonitorRing.waiting() == 0 && mMaster.busesAtRest() &&
                    mMaster.metronome().previewClicksLeft() == 0 && !mMaster.clickVoice().isSounding();
-    for (int ch = 0; settled && ch < numOutputs; ++ch)
-        for (int i = 0; settled && i < numSamples; ++i)
-            settled = std::bit_cast<uint32_t>(outputs[ch][i]) == 0u;
+    bool tail = false;
+    if (settled)
+    {
+        const auto stage = mMaster.readStage();
+        const uint32_t zero = stage.invert ? std::bit_cast<uint32_t>(-0.0f) : 0u;
+        const int viewChannels = std::min(numOutputs, 2);
+        settled = channelsHold(outputs, viewChannels, numOutputs, numSamples, zero);
+        const bool pairAtRest = channelsHold(outputs, 0, viewChannels, numSamples, zero);
+        // Only a stage that runs can leave the main pair anything but zeros at rest.
+        settled = settled && (pairAtRest || stage.runs);
+        tail = !pairAtRest || stage.invert;
+    }
+    mQuietStageTail = settled && tail;
     mQuietWake = settled && mRestWake == wake ? wake : noRest;
     mRestWake = settled ? wake : noRest;
 }

@@ -1,6 +1,7 @@
 #include "engine/OutputPairStage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -9,6 +10,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace ovra
@@ -166,6 +168,50 @@ void storeChannel(const ChannelStage& channel, OutputShaper& shaper, FilterPair*
             target.s1 = filter->s1;
             target.s2 = filter->s2;
         }
+}
+
+// Whether results too small to be normal numbers are flushed to zero (as the audio callback
+// has them), read from the processor's floating-point mode.
+bool resultsFlushed() noexcept
+{
+#if defined(__SSE2__)
+    return (_mm_getcsr() & _MM_FLUSH_ZERO_ON) != 0;
+#else
+    return false;
+#endif
+}
+
+// Below this, a state value of the stage is taken for run down (some 600 dB under full scale).
+constexpr float runDownLevel = 1.0e-30f;
+
+bool runDown(float value) noexcept
+{
+    return std::abs(value) < runDownLevel;
+}
+
+// With results flushed, a filter of the stage fed +0.0 does not always run down to +0.0: where a
+// product of its feedback falls below the smallest normal number and is flushed while the others
+// are not, the damping it gave is gone and the filter rings on, in a cycle of the smallest
+// normal values that never ends. A channel whose whole state has run down that far is brought
+// to rest before a block of +0.0. Without the flush the filters' arithmetic is exact down to the
+// subnormals, and nothing is touched.
+void settleRunDownChannels(OutputShaper& shaper, FilterPair* lowMid, FilterPair* presence, bool stereo) noexcept
+{
+    for (int ch = 0; ch < (stereo ? 2 : 1); ++ch)
+    {
+        const bool right = ch == 1;
+        float& previous = right ? shaper.previousRight : shaper.previousLeft;
+        Biquad* low = lowMid != nullptr ? (right ? &lowMid->right : &lowMid->left) : nullptr;
+        Biquad* dip = presence != nullptr ? (right ? &presence->right : &presence->left) : nullptr;
+        const bool settles = runDown(previous) && (low == nullptr || (runDown(low->s1) && runDown(low->s2))) &&
+                             (dip == nullptr || (runDown(dip->s1) && runDown(dip->s2)));
+        if (!settles)
+            continue;
+        previous = 0.0f;
+        for (Biquad* filter : {low, dip})
+            if (filter != nullptr)
+                filter->clearState();
+    }
 }
 
 // Whether every channel's cycle is +0.0 with period 1: the first step of the search, without
@@ -473,6 +519,8 @@ bool runOutputPairStage(OutputShaper& shaper, FilterPair* lowMid, FilterPair* pr
     if (right != left && allPositiveZero(left, numSamples) &&
         (right == nullptr || allPositiveZero(right, numSamples)))
     {
+        if (resultsFlushed())
+            settleRunDownChannels(shaper, lowMid, presence, right != nullptr);
         bool silent = false;
         if (playSilenceCycles(shaper, lowMid, presence, left, right, numSamples, saturation, slew, silent))
             return silent;

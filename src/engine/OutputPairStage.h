@@ -16,8 +16,11 @@ namespace ovra
 // by the scalar steps themselves. A block that is exactly +0.0 on every channel, met by
 // channels whose state comes back to itself within a few +0.0 samples (at rest, or rung out
 // into a short cycle of subnormals), is played from that cycle: the stage would give the
-// same samples and the same state. Returns true when the block is known to hold +0.0 only
-// afterwards (such a block at rest), false otherwise.
+// same samples and the same state. With results flushed to zero (the audio callback's
+// floating-point mode), such a block first brings to rest every channel whose whole state has
+// run down below 1e-30: there the flush can keep a filter ringing for ever in the smallest
+// normal values. Returns true when the block is known to hold +0.0 only afterwards (such a
+// block at rest), false otherwise.
 //
 // Audio thread; no allocation.
 bool runOutputPairStage(OutputShaper& shaper, FilterPair* lowMid, FilterPair* presence, float* left,

@@ -4,6 +4,8 @@
 // subnormals, fall to exact silence and come back, in blocks of every length.
 #include "engine/OutputPairStage.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -228,6 +230,98 @@ TEST(OutputPairStage, ReportsASilentBlockOnlyForExactZerosAtRest)
     left[3] = 1.0e-30f;
     EXPECT_FALSE(runOutputPairStage(stage.shaper, &stage.lowMid, &stage.presence, left.data(), right.data(), 100,
                                     true, true));
+}
+// With results flushed to zero, as the audio callback runs, the plain steps of a stage fed +0.0
+// after a sound can ring on for ever in the smallest normal values (the flush takes away the
+// shelf's damping). The stage brings such a run-down channel to rest before a block of +0.0:
+// from then on it gives +0.0 and reports the block silent, and until then, and in every block
+// that carries sound, it gives the plain steps' very samples; where they differ the plain steps
+// give less than 1e-30.
+TEST(OutputPairStage, WithResultsFlushedARunDownStageComesToRest)
+{
+    const juce::ScopedNoDenormals flushed;
+    for (const double rate : {26040.0, 44100.0, 48000.0})
+    {
+        SCOPED_TRACE(rate);
+        Stage plain(rate);
+        Stage fast(rate);
+        constexpr int block = 256;
+        bool plainRingsAtEnd = false;
+        bool fastSilentAtEnd = false;
+        int silentBlocks = 0;
+        uint32_t noise = 5;
+        for (int b = 0; b < 400; ++b)
+        {
+            std::vector<float> left(block, 0.0f);
+            std::vector<float> right(block, 0.0f);
+            if (b == 0 || b == 200)
+                for (int i = 0; i < 64; ++i)
+                {
+                    left[static_cast<size_t>(i)] = sampleOf(Signal::music, 0, i, noise);
+                    right[static_cast<size_t>(i)] = sampleOf(Signal::music, 1, i, noise);
+                }
+            std::vector<float> plainLeft = left;
+            std::vector<float> plainRight = right;
+            runOutputPairStageScalar(plain.shaper, &plain.lowMid, &plain.presence, plainLeft.data(),
+                                     plainRight.data(), block, true, true);
+            const bool silent = runOutputPairStage(fast.shaper, &fast.lowMid, &fast.presence, left.data(),
+                                                   right.data(), block, true, true);
+            silentBlocks += silent ? 1 : 0;
+            bool rings = false;
+            for (int i = 0; i < block; ++i)
+                for (const auto& [p, f] : {std::pair{plainLeft[static_cast<size_t>(i)], left[static_cast<size_t>(i)]},
+                                           std::pair{plainRight[static_cast<size_t>(i)], right[static_cast<size_t>(i)]}})
+                {
+                    rings = rings || bitsOf(p) != 0u;
+                    if (bitsOf(p) != bitsOf(f))
+                    {
+                        ASSERT_LT(std::abs(p), 1.0e-30f) << "block " << b << " sample " << i;
+                        ASSERT_EQ(bitsOf(f), 0u) << "block " << b << " sample " << i;
+                    }
+                }
+            if (b == 199 || b == 399)
+            {
+                plainRingsAtEnd = plainRingsAtEnd || rings;
+                fastSilentAtEnd = silent;
+            }
+        }
+        EXPECT_TRUE(fastSilentAtEnd) << "the stage is at rest once the sound has run down";
+        EXPECT_GT(silentBlocks, 300);
+        if (rate == 26040.0)
+        {
+            EXPECT_TRUE(plainRingsAtEnd) << "the plain steps ring on in the smallest normal values";
+        }
+    }
+}
+
+// Without the flush, a run-down stage is left to its exact arithmetic: the plain steps' samples.
+TEST(OutputPairStage, WithoutTheFlushARunDownStageKeepsThePlainSteps)
+{
+    Stage plain(26040.0);
+    Stage fast(26040.0);
+    uint32_t noise = 9;
+    for (int b = 0; b < 100; ++b)
+    {
+        std::vector<float> left(256, 0.0f);
+        std::vector<float> right(256, 0.0f);
+        if (b == 0)
+            for (int i = 0; i < 64; ++i)
+            {
+                left[static_cast<size_t>(i)] = sampleOf(Signal::music, 0, i, noise);
+                right[static_cast<size_t>(i)] = sampleOf(Signal::music, 1, i, noise);
+            }
+        std::vector<float> plainLeft = left;
+        std::vector<float> plainRight = right;
+        runOutputPairStageScalar(plain.shaper, &plain.lowMid, &plain.presence, plainLeft.data(), plainRight.data(),
+                                 256, true, true);
+        runOutputPairStage(fast.shaper, &fast.lowMid, &fast.presence, left.data(), right.data(), 256, true, true);
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            ASSERT_EQ(bitsOf(plainLeft[i]), bitsOf(left[i])) << b << " " << i;
+            ASSERT_EQ(bitsOf(plainRight[i]), bitsOf(right[i])) << b << " " << i;
+        }
+    }
+    expectSameState(plain, fast, "after the run-down");
 }
 } // namespace
 } // namespace ovra

@@ -20,12 +20,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace
@@ -212,13 +214,6 @@ QuietRun runWriter(const Writer& writer, bool neverRests)
     return run;
 }
 
-size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b)
-{
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
-            return i;
-    return a.size() == b.size() ? a.size() : std::min(a.size(), b.size());
-}
 } // namespace
 
 TEST(QuietBlock, EveryKindOfHandOverWakesTheBlockItArrivesInAndChangesNoSample)
@@ -232,56 +227,97 @@ TEST(QuietBlock, EveryKindOfHandOverWakesTheBlockItArrivesInAndChangesNoSample)
         EXPECT_GE(quiet.quietBefore, quietSettleBlocks - 2) << "a processor at rest is quiet from its third block";
         EXPECT_EQ(quiet.quietAfterWrite, quiet.quietBefore) << "the block the write arrives in takes its steps";
         ASSERT_EQ(quiet.record.size(), whole.record.size());
-        EXPECT_EQ(firstDifference(quiet.record, whole.record), whole.record.size())
+        EXPECT_EQ(ovra::test::firstDifference(quiet.record, whole.record), whole.record.size())
             << "the same bytes, samples and meters alike";
     }
 }
 
-// Left alone, a prepared processor is quiet from its third block. A hit ends the quiet; while
-// its sound dies away and the output stage rings out (which may settle into a cycle of
-// samples that are not +0.0, played at rest), the blocks are not quiet, and the samples and
+// Left alone, a prepared processor is quiet from its third block. A hit ends the quiet; once its
+// sound has died away the output stage comes to rest (the audio callback flushes results too small
+// to be normal, which would otherwise keep its low-mid shelf ringing for ever), the device's
+// output is +0.0 again and the blocks are quiet, until a second hit wakes them. The samples and
 // meters stay those of a processor that never rests.
-TEST(QuietBlock, AProcessorLeftAloneIsQuietUntilAHitAndGivesTheWholePathsSamples)
+TEST(QuietBlock, AProcessorLeftAloneIsQuietUntilAHitAndAgainOnceItDiedAway)
 {
-    const auto session = [](bool neverRests, int64_t& quietAtHit, int64_t& quietAfterHit)
+    struct Counts
+    {
+        int64_t atHit = 0;
+        int64_t afterHit = 0;
+        int64_t atSecondHit = 0;
+        int64_t atEnd = 0;
+    };
+    constexpr int secondHit = 300;
+    constexpr int blocks = 500;
+    const auto session = [](bool neverRests, Counts& counts)
     {
         QuietSession s(neverRests);
         std::vector<float> record;
         const juce::MidiBuffer none;
         for (int b = 0; b < 10; ++b)
             s.block(none, record);
-        quietAtHit = s.engine().quietBlocks();
+        counts.atHit = s.engine().quietBlocks();
         s.engine().triggerPad(1, 0.9f);
         s.block(none, record);
-        quietAfterHit = s.engine().quietBlocks();
-        for (int b = 0; b < 400; ++b)
+        counts.afterHit = s.engine().quietBlocks();
+        for (int b = 0; b < blocks; ++b)
         {
-            if (b == 300)
+            if (b == secondHit)
+            {
+                counts.atSecondHit = s.engine().quietBlocks();
                 s.engine().triggerPad(0, 0.6f);
+            }
             s.block(none, record);
         }
+        counts.atEnd = s.engine().quietBlocks();
+        const size_t lastBlock = 2 * quietDeviceBlock + ovra::test::recordedMeterTaps * 8 + 1;
+        for (size_t i = record.size() - lastBlock; i < record.size() - lastBlock + 2 * quietDeviceBlock; ++i)
+            EXPECT_EQ(std::bit_cast<uint32_t>(record[i]), 0u) << "the last block's samples are +0.0";
         return record;
     };
-    int64_t wholeAtHit = 0;
-    int64_t wholeAfterHit = 0;
-    int64_t quietAtHit = 0;
-    int64_t quietAfterHit = 0;
-    const auto whole = session(true, wholeAtHit, wholeAfterHit);
-    const auto quiet = session(false, quietAtHit, quietAfterHit);
-    EXPECT_EQ(wholeAfterHit, 0);
-    EXPECT_EQ(quietAtHit, 8) << "two blocks rest to their end, then every block is quiet";
-    EXPECT_EQ(quietAfterHit, quietAtHit) << "the hit's block takes its steps";
-    ASSERT_EQ(quiet.size(), whole.size());
-    EXPECT_EQ(firstDifference(quiet, whole), whole.size()) << "the same bytes, samples and meters alike";
+    Counts whole;
+    Counts quiet;
+    const auto wholeRecord = session(true, whole);
+    const auto quietRecord = session(false, quiet);
+    EXPECT_EQ(whole.atEnd, 0);
+    EXPECT_EQ(quiet.atHit, 8) << "two blocks rest to their end, then every block is quiet";
+    EXPECT_EQ(quiet.afterHit, quiet.atHit) << "the hit's block takes its steps";
+    // A sound of a few thousand samples: quiet again well within two seconds of blocks.
+    const int64_t twoSeconds = static_cast<int64_t>(2.0 * quietDeviceRate / quietDeviceBlock);
+    EXPECT_GE(quiet.atSecondHit - quiet.afterHit, secondHit - twoSeconds) << "quiet again after the sound";
+    EXPECT_GE(quiet.atEnd - quiet.atSecondHit, blocks - secondHit - twoSeconds) << "and after the second hit";
+    ASSERT_EQ(quietRecord.size(), wholeRecord.size());
+    EXPECT_EQ(ovra::test::firstDifference(quietRecord, wholeRecord), wholeRecord.size())
+        << "the same bytes, samples and meters alike";
 }
 
-TEST(QuietBlock, AQuietBlockAllocatesNothingAndTakesNoLock)
+// Quiet blocks at rest from the start, after a sound, and after a sound with the polarity
+// inverted (the quiet blocks play the stage's end of a rest, which is -0.0).
+enum class QuietCase
+{
+    fromTheStart,
+    afterASound,
+    invertedAfterASound,
+};
+
+class QuietBlockResources : public ::testing::TestWithParam<QuietCase>
+{
+};
+
+TEST_P(QuietBlockResources, AQuietBlockAllocatesNothingAndTakesNoLock)
 {
     QuietSession s(false);
     std::vector<float> record;
     juce::MidiBuffer none;
     for (int b = 0; b < 6; ++b)
         s.block(none, record);
+    if (GetParam() != QuietCase::fromTheStart)
+    {
+        if (GetParam() == QuietCase::invertedAfterASound)
+            s.engine().applyEngineSetting(ovra::ids::outputMixPhaseInvertEnabled, true);
+        s.engine().triggerPad(1, 0.9f);
+        for (int b = 0; b < 300; ++b)
+            s.block(none, record);
+    }
     juce::AudioBuffer<float> audio(2, quietDeviceBlock);
     juce::MidiBuffer midi;
     const int64_t before = s.engine().quietBlocks();
@@ -305,3 +341,25 @@ TEST(QuietBlock, AQuietBlockAllocatesNothingAndTakesNoLock)
         EXPECT_EQ(locks, 0);
     }
 }
+
+namespace
+{
+std::string quietCaseName(const ::testing::TestParamInfo<QuietCase>& info)
+{
+    switch (info.param)
+    {
+        case QuietCase::fromTheStart:
+            return "fromTheStart";
+        case QuietCase::afterASound:
+            return "afterASound";
+        case QuietCase::invertedAfterASound:
+            return "invertedAfterASound";
+    }
+    return "unknown";
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(AtRest, QuietBlockResources,
+                         ::testing::Values(QuietCase::fromTheStart, QuietCase::afterASound,
+                                           QuietCase::invertedAfterASound),
+                         quietCaseName);

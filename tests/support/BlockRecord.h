@@ -7,6 +7,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace ovra::test
@@ -28,5 +31,15 @@ inline void recordBlock(ovra::AudioEngine& engine, const juce::AudioBuffer<float
             record.push_back(meter->clip.exchange(false) ? 1.0f : 0.0f);
         }
     record.push_back(engine.takeMeterSound() ? 1.0f : 0.0f);
+}
+
+// The index of the first value whose bytes differ between two records (the shorter one's length
+// when one is the start of the other, their length when they are the same).
+inline size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
+            return i;
+    return std::min(a.size(), b.size());
 }
 } // namespace ovra::test

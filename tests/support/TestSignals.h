@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -23,6 +24,19 @@ inline void fillSine(juce::AudioBuffer<float>& buffer, double frequency, double 
             out[i] = amplitude * static_cast<float>(std::sin(6.283185307179586 * frequency *
                                                              double(startSample + i) / sampleRate));
     }
+}
+
+// A one-channel tone that dies away, as a pad's sound: amplitude x e^(-i / decay) x
+// sin(step x i + phase) for each sample i.
+inline std::unique_ptr<juce::AudioBuffer<float>> makeDecayingTone(int length, float amplitude, float decay,
+                                                                  double step, double phase)
+{
+    auto tone = std::make_unique<juce::AudioBuffer<float>>(1, length);
+    for (int i = 0; i < length; ++i)
+        tone->setSample(0, i,
+                        amplitude * std::exp(-static_cast<float>(i) / decay) *
+                            static_cast<float>(std::sin(step * i + phase)));
+    return tone;
 }
 
 inline void fillNoise(juce::AudioBuffer<float>& buffer, uint32_t seed, float amplitude)
