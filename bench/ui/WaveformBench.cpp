@@ -8,7 +8,7 @@
 #include "ui/kit/MachineAssets.h"
 #include "ui/waveform/WaveformDisplayComponent.h"
 #include "ui/waveform/WaveformEditorComponent.h"
-#include "ui/waveform/WaveformPeakPyramid.h"
+#include "ui/kit/WaveformPeakPyramid.h"
 
 #include <benchmark/benchmark.h>
 

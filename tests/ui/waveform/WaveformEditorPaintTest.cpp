@@ -7,7 +7,7 @@
 #include "model/Identifiers.h"
 #include "ui/kit/KeyColours.h"
 #include "ui/kit/MachineAssets.h"
-#include "ui/waveform/EditorPanelShading.h"
+#include "ui/kit/EditorPanelShading.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/waveform/WaveformPeakPyramid.h"
+#include "ui/kit/WaveformPeakPyramid.h"
 
 #include <gtest/gtest.h>
 
