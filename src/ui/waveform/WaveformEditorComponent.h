@@ -351,8 +351,18 @@ public:
     // Crop and buffer replacement.
     void cropToSelection(int pad, const juce::AudioBuffer<float>& source, int64_t start, int64_t end,
                          const juce::String& undoName);
-    bool copyPlayRange(juce::AudioBuffer<float>& out, double& rate, int64_t& start, int64_t& end, int& pad,
-                       const juce::AudioBuffer<float>*& source);
+    // The play range's frames copied out of the shown pad's sound, with where they lie in it.
+    struct PlayRangeCopy
+    {
+        juce::AudioBuffer<float> audio;
+        double rate = 0.0;
+        int64_t start = 0;
+        int64_t end = 0;
+        int pad = -1;
+        const juce::AudioBuffer<float>* source = nullptr;
+    };
+    // None without a play range or a sound (and a status line when its rate is unknown).
+    std::optional<PlayRangeCopy> copyPlayRange();
     bool pasteAsNewSample(int pad, juce::AudioBuffer<float>&& buffer, const juce::String& undoName,
                           int64_t selectionStart, int64_t selectionEnd, double rate);
     std::unique_ptr<PadEditCommand> makePadEditCommand(IPadManager* padManager, ISampleCommitter* committer, int pad,

@@ -66,16 +66,11 @@ bool WaveformEditorComponent::canPaste() const
 // Copy, cut, paste, trim.
 void WaveformEditorComponent::copySelection()
 {
-    juce::AudioBuffer<float> audio;
-    double rate = 0.0;
-    int64_t start = 0;
-    int64_t end = 0;
-    int pad = -1;
-    const juce::AudioBuffer<float>* source = nullptr;
-    if (!copyPlayRange(audio, rate, start, end, pad, source))
+    auto copy = copyPlayRange();
+    if (!copy)
         return;
-    const int frames = audio.getNumSamples();
-    WaveformClipboard::instance().store(std::move(audio), rate);
+    const int frames = copy->audio.getNumSamples();
+    WaveformClipboard::instance().store(std::move(copy->audio), copy->rate);
     setStatus("Copied " + juce::String(frames) + " samples");
 }
 
@@ -93,15 +88,14 @@ void WaveformEditorComponent::removeSelection(bool toClipboard)
 {
     if (mSampleCommitter == nullptr || mSampleCache == nullptr)
         return;
-    juce::AudioBuffer<float> audio;
-    double rate = 0.0;
-    int64_t start = 0;
-    int64_t end = 0;
-    int pad = -1;
-    const juce::AudioBuffer<float>* source = nullptr;
-    if (!copyPlayRange(audio, rate, start, end, pad, source))
+    auto copy = copyPlayRange();
+    if (!copy)
         return;
-    auto remainder = removeFrames(*source, start, end);
+    const int64_t start = copy->start;
+    const int64_t end = copy->end;
+    const int pad = copy->pad;
+    const double rate = copy->rate;
+    auto remainder = removeFrames(*copy->source, start, end);
     if (!remainder)
         return;
     const int64_t remaining = remainder->getNumSamples();
@@ -109,7 +103,7 @@ void WaveformEditorComponent::removeSelection(bool toClipboard)
                           undoNameOf(toClipboard ? SampleEdit::cut : SampleEdit::remove), -1, -1, rate))
         return;
     if (toClipboard)
-        WaveformClipboard::instance().store(std::move(audio), rate);
+        WaveformClipboard::instance().store(std::move(copy->audio), rate);
     setCursor(std::clamp<int64_t>(start, 0, remaining));
     setStatus((toClipboard ? "Cut " : "Deleted ") + juce::String(end - start + 1) + " samples");
 }
@@ -210,30 +204,21 @@ bool WaveformEditorComponent::currentPadBuffer(int& pad, const juce::AudioBuffer
     return true;
 }
 
-bool WaveformEditorComponent::copyPlayRange(juce::AudioBuffer<float>& out, double& rate, int64_t& start, int64_t& end,
-                                            int& pad, const juce::AudioBuffer<float>*& source)
+std::optional<WaveformEditorComponent::PlayRangeCopy> WaveformEditorComponent::copyPlayRange()
 {
-    int64_t s = 0;
-    int64_t e = 0;
-    int p = -1;
-    const juce::AudioBuffer<float>* buffer = nullptr;
-    if (!playRangeSelection(s, e) || !currentPadBuffer(p, buffer))
-        return false;
-    double r = mSampleCache->getRate(mPadManager->padParameters(p).sampleIdSnapshot()).value_or(0.0);
-    if (!(r > 0.0))
-        r = mSound.rate;
-    if (!(r > 0.0))
+    PlayRangeCopy copy;
+    if (!playRangeSelection(copy.start, copy.end) || !currentPadBuffer(copy.pad, copy.source))
+        return std::nullopt;
+    copy.rate = mSampleCache->getRate(mPadManager->padParameters(copy.pad).sampleIdSnapshot()).value_or(0.0);
+    if (!(copy.rate > 0.0))
+        copy.rate = mSound.rate;
+    if (!(copy.rate > 0.0))
     {
         setStatus("Copy failed: unknown sample rate");
-        return false;
+        return std::nullopt;
     }
-    out = copyFrames(*buffer, s, e - s + 1);
-    rate = r;
-    start = s;
-    end = e;
-    pad = p;
-    source = buffer;
-    return true;
+    copy.audio = copyFrames(*copy.source, copy.start, copy.end - copy.start + 1);
+    return copy;
 }
 
 std::unique_ptr<PadEditCommand> WaveformEditorComponent::makePadEditCommand(IPadManager* padManager,
