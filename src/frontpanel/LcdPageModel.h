@@ -5,7 +5,7 @@
 #include "frontpanel/LcdCell.h"
 #include "frontpanel/PadPages.h"
 #include "frontpanel/PanelPage.h"
-#include "frontpanel/SamplingPages.h"
+#include "frontpanel/SamplingPagesModel.h"
 #include "frontpanel/SegmentPrompts.h"
 #include "frontpanel/TapTempoMeter.h"
 
@@ -292,7 +292,7 @@ struct LcdPageModel
     ErasePrompt erase;
     CopyPrompt copy;
     // The sampling pages of fader mode 10.
-    SamplingPages sampling;
+    SamplingPagesModel sampling;
     // The pad of the truncate page.
     TruncatePad truncate;
     // The undo history page's checkpoints and restore.

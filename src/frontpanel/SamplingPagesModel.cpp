@@ -1,4 +1,4 @@
-#include "frontpanel/SamplingPages.h"
+#include "frontpanel/SamplingPagesModel.h"
 
 #include "frontpanel/LcdPageModel.h"
 #include "frontpanel/LcdTexts.h"
@@ -97,7 +97,7 @@ SamplingVerb samplingVerb(int item, bool sampling, SamplingSource current) noexc
 }
 
 //==============================================================================
-void SamplingPages::open(SamplingPage page, bool fresh, SamplingSource source) noexcept
+void SamplingPagesModel::open(SamplingPage page, bool fresh, SamplingSource source) noexcept
 {
     mSource = source;
     if (fresh)
@@ -135,14 +135,14 @@ void SamplingPages::open(SamplingPage page, bool fresh, SamplingSource source) n
     }
 }
 
-bool SamplingPages::leave(bool inputActive) noexcept
+bool SamplingPagesModel::leave(bool inputActive) noexcept
 {
     const bool stop = inputActive || mSource == SamplingSource::file;
     mSource = SamplingSource::input;
     return stop;
 }
 
-bool SamplingPages::choosePadAgain(bool recording) noexcept
+bool SamplingPagesModel::choosePadAgain(bool recording) noexcept
 {
     const bool drop = mPage >= SamplingPage::record && mPage <= SamplingPage::sampleLength && recording;
     mReturnPage =
@@ -151,13 +151,13 @@ bool SamplingPages::choosePadAgain(bool recording) noexcept
     return drop;
 }
 
-void SamplingPages::showPage(SamplingPage page) noexcept
+void SamplingPagesModel::showPage(SamplingPage page) noexcept
 {
     mPage = page;
 }
 
 //==============================================================================
-SamplingStep SamplingPages::navKey(int key) noexcept
+SamplingStep SamplingPagesModel::navKey(int key) noexcept
 {
     const int step = key == leftKey ? -1 : 1;
     const bool enter = key == enterKey;
@@ -202,7 +202,7 @@ SamplingStep SamplingPages::navKey(int key) noexcept
     return {};
 }
 
-SamplingStep SamplingPages::tempoKey() noexcept
+SamplingStep SamplingPagesModel::tempoKey() noexcept
 {
     switch (mPage)
     {
@@ -219,7 +219,7 @@ SamplingStep SamplingPages::tempoKey() noexcept
     }
 }
 
-SamplingStep SamplingPages::digit(int digit) noexcept
+SamplingStep SamplingPagesModel::digit(int digit) noexcept
 {
     switch (mPage)
     {
@@ -271,7 +271,7 @@ SamplingStep SamplingPages::digit(int digit) noexcept
     return {SamplingAction::openMenuItem, digit};
 }
 
-SamplingStep SamplingPages::fader(int fader, int value) noexcept
+SamplingStep SamplingPagesModel::fader(int fader, int value) noexcept
 {
     if (fader == 0 && mPage == SamplingPage::threshold)
         return moveThreshold(value);
@@ -280,7 +280,7 @@ SamplingStep SamplingPages::fader(int fader, int value) noexcept
     return {};
 }
 
-SamplingStep SamplingPages::moveThreshold(int value) noexcept
+SamplingStep SamplingPagesModel::moveThreshold(int value) noexcept
 {
     const float x = faderFraction(value);
     if (x == mThreshold)
@@ -290,7 +290,7 @@ SamplingStep SamplingPages::moveThreshold(int value) noexcept
     return {SamplingAction::sendThreshold};
 }
 
-SamplingStep SamplingPages::moveSampleLength(int value) noexcept
+SamplingStep SamplingPagesModel::moveSampleLength(int value) noexcept
 {
     const float x = faderFraction(value);
     if (x == mSampleLength)
@@ -299,21 +299,21 @@ SamplingStep SamplingPages::moveSampleLength(int value) noexcept
     return {SamplingAction::sendSampleLength};
 }
 
-SamplingStep SamplingPages::revertInputGain() noexcept
+SamplingStep SamplingPagesModel::revertInputGain() noexcept
 {
     mGainIndex = mGainIndexOnOpen;
     showPage(SamplingPage::record);
     return {SamplingAction::sendInputGain};
 }
 
-SamplingStep SamplingPages::revertThreshold() noexcept
+SamplingStep SamplingPagesModel::revertThreshold() noexcept
 {
     mThreshold = mThresholdOnOpen;
     showPage(SamplingPage::record);
     return {SamplingAction::sendThreshold};
 }
 
-SamplingStep SamplingPages::revertSampleLength() noexcept
+SamplingStep SamplingPagesModel::revertSampleLength() noexcept
 {
     mSampleLength = mSampleLengthOnOpen;
     showPage(SamplingPage::record);
@@ -321,7 +321,7 @@ SamplingStep SamplingPages::revertSampleLength() noexcept
 }
 
 //==============================================================================
-bool SamplingPages::pickFile(bool fileRunBusy) noexcept
+bool SamplingPagesModel::pickFile(bool fileRunBusy) noexcept
 {
     if (mSource == SamplingSource::input || fileRunBusy)
     {
@@ -331,7 +331,7 @@ bool SamplingPages::pickFile(bool fileRunBusy) noexcept
     return true;
 }
 
-bool SamplingPages::fileChosen(const juce::File& file, bool sampling)
+bool SamplingPagesModel::fileChosen(const juce::File& file, bool sampling)
 {
     if (!file.existsAsFile() || !sampling || mSource != SamplingSource::file ||
         mPage != SamplingPage::selectPad)
@@ -343,7 +343,7 @@ bool SamplingPages::fileChosen(const juce::File& file, bool sampling)
     return true;
 }
 
-std::optional<SamplingFileRun> SamplingPages::startFileRun()
+std::optional<SamplingFileRun> SamplingPagesModel::startFileRun()
 {
     if (mFileLoading || !mSampleFile.existsAsFile())
         return std::nullopt;
@@ -352,7 +352,7 @@ std::optional<SamplingFileRun> SamplingPages::startFileRun()
     return SamplingFileRun{mSampleFile, speedRow(mSpeedIndex).factor, ++mFileToken};
 }
 
-SamplingFileEnd SamplingPages::fileRunDone(bool ok, bool sampling) noexcept
+SamplingFileEnd SamplingPagesModel::fileRunDone(bool ok, bool sampling) noexcept
 {
     mFileLoading = false;
     mSampleFile = juce::File();
@@ -371,7 +371,7 @@ SamplingFileEnd SamplingPages::fileRunDone(bool ok, bool sampling) noexcept
     return SamplingFileEnd::failed;
 }
 
-SamplingStep SamplingPages::cancelFile() noexcept
+SamplingStep SamplingPagesModel::cancelFile() noexcept
 {
     if (mFileLoading)
         return {};
@@ -381,7 +381,7 @@ SamplingStep SamplingPages::cancelFile() noexcept
     return {SamplingAction::redraw};
 }
 
-SamplingTick SamplingPages::meterTick(bool inputLost, bool recording) noexcept
+SamplingTick SamplingPagesModel::meterTick(bool inputLost, bool recording) noexcept
 {
     // A lost input device ends sampling from the input; a file plays without one.
     if (mSource == SamplingSource::input && inputLost)
@@ -404,7 +404,7 @@ SamplingTick SamplingPages::meterTick(bool inputLost, bool recording) noexcept
 }
 
 //==============================================================================
-SamplingScreen SamplingPages::screen(const SamplingReadings& readings) const
+SamplingScreen SamplingPagesModel::screen(const SamplingReadings& readings) const
 {
     SamplingScreen screen;
     auto& rows = screen.rows;

@@ -141,7 +141,7 @@ enum class SamplingFileEnd
     failed,
 };
 
-class SamplingPages
+class SamplingPagesModel
 {
 public:
     // Opens a page from the sample menu (the panel has opened the input or the file path).

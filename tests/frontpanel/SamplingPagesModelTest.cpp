@@ -1,5 +1,5 @@
 #include "frontpanel/LcdPageModel.h"
-#include "frontpanel/SamplingPages.h"
+#include "frontpanel/SamplingPagesModel.h"
 
 #include "frontpanel/PageRowsText.h"
 #include "support/TempFolder.h"
@@ -14,7 +14,7 @@
 
 using ovra::frontpanel::SamplingAction;
 using ovra::frontpanel::SamplingPage;
-using ovra::frontpanel::SamplingPages;
+using ovra::frontpanel::SamplingPagesModel;
 using ovra::frontpanel::SamplingSource;
 using ovra::frontpanel::SamplingStep;
 
@@ -78,7 +78,7 @@ struct SamplingRig
 
     ovra::test::TempFolder folder;
     juce::File file = folder.file("a longer loop name.wav");
-    SamplingPages model;
+    SamplingPagesModel model;
 };
 
 } // namespace
@@ -157,7 +157,7 @@ TEST(SamplingPagesModelRows, EachPageShowsItsSettingAndPrompt)
         SamplingPage page;
         SamplingSource source;
         // Steps taken on the page before it is drawn.
-        std::function<void(SamplingPages&)> steps;
+        std::function<void(SamplingPagesModel&)> steps;
         ovra::frontpanel::SamplingReadings readings;
         std::vector<std::string> rows;
         int meterRow;
@@ -165,8 +165,8 @@ TEST(SamplingPagesModelRows, EachPageShowsItsSettingAndPrompt)
     };
     using P = SamplingPage;
     using S = SamplingSource;
-    const auto none = [](SamplingPages&) {};
-    const auto right = [](SamplingPages& m) { m.navKey(ovra::frontpanel::rightKey); };
+    const auto none = [](SamplingPagesModel&) {};
+    const auto right = [](SamplingPagesModel& m) { m.navKey(ovra::frontpanel::rightKey); };
     const Case cases[] = {
         {"empty pad",
          P::selectPad,
@@ -203,7 +203,7 @@ TEST(SamplingPagesModelRows, EachPageShowsItsSettingAndPrompt)
         {"armed at the threshold",
          P::record,
          S::input,
-         [](SamplingPages& m)
+         [](SamplingPagesModel& m)
          {
              m.open(P::threshold, false, S::input);
              m.moveThreshold(64);
@@ -216,7 +216,7 @@ TEST(SamplingPagesModelRows, EachPageShowsItsSettingAndPrompt)
         {"record from a file",
          P::speed,
          S::file,
-         [](SamplingPages& m)
+         [](SamplingPagesModel& m)
          {
              m.startFileRun();
              m.fileRunDone(true, true);
@@ -236,7 +236,7 @@ TEST(SamplingPagesModelRows, EachPageShowsItsSettingAndPrompt)
         {"level raised twice",
          P::inputLevel,
          S::input,
-         [&right](SamplingPages& m)
+         [&right](SamplingPagesModel& m)
          {
              right(m);
              right(m);
@@ -256,7 +256,7 @@ TEST(SamplingPagesModelRows, EachPageShowsItsSettingAndPrompt)
         {"threshold at the top",
          P::threshold,
          S::input,
-         [](SamplingPages& m) { m.moveThreshold(127); },
+         [](SamplingPagesModel& m) { m.moveThreshold(127); },
          {},
          {"C:Set Threshold", "L:                   |", "", "C:Confirm? (yes/no)"},
          2,
@@ -264,7 +264,7 @@ TEST(SamplingPagesModelRows, EachPageShowsItsSettingAndPrompt)
         {"threshold low, moved",
          P::threshold,
          S::input,
-         [](SamplingPages& m) { m.moveThreshold(20); },
+         [](SamplingPagesModel& m) { m.moveThreshold(20); },
          {},
          {"C:Set Threshold", "L:   |", "", "C:Confirm? (yes/no)"},
          2,
@@ -280,7 +280,7 @@ TEST(SamplingPagesModelRows, EachPageShowsItsSettingAndPrompt)
         {"shortest length",
          P::sampleLength,
          S::input,
-         [](SamplingPages& m) { m.moveSampleLength(1); },
+         [](SamplingPagesModel& m) { m.moveSampleLength(1); },
          {},
          {"C:Sample Length", "C:Length: 0.1sec", "C:Use Fader #1", "C:Confirm? (yes/no)"},
          -1,
@@ -288,7 +288,7 @@ TEST(SamplingPagesModelRows, EachPageShowsItsSettingAndPrompt)
         {"longest length",
          P::sampleLength,
          S::input,
-         [](SamplingPages& m) { m.moveSampleLength(127); },
+         [](SamplingPagesModel& m) { m.moveSampleLength(127); },
          {},
          {"C:Sample Length", "C:Length: 60.0sec", "C:Use Fader #1", "C:Confirm? (yes/no)"},
          -1,
@@ -304,7 +304,7 @@ TEST(SamplingPagesModelRows, EachPageShowsItsSettingAndPrompt)
         {"fastest speed loading",
          P::speed,
          S::file,
-         [&right](SamplingPages& m)
+         [&right](SamplingPagesModel& m)
          {
              for (int i = 0; i < 5; ++i)
                  right(m);
@@ -352,7 +352,7 @@ TEST(SamplingPagesModelValues, TheEngineTakesTheSettingsTheFadersAndStepsGive)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.value);
-        SamplingPages model;
+        SamplingPagesModel model;
         model.open(SamplingPage::threshold, true, SamplingSource::input);
         EXPECT_EQ(model.fader(1, c.value).action, SamplingAction::none) << "only fader 1 sets the threshold";
         EXPECT_EQ(model.fader(0, c.value).action,
@@ -433,7 +433,7 @@ TEST(SamplingPagesModelFile, AFileRunStartsOnceAndItsEndMovesThePages)
     ovra::test::TempFolder folder;
     const auto file = folder.file("loop.wav");
     ASSERT_TRUE(file.replaceWithText("not audio"));
-    SamplingPages model;
+    SamplingPagesModel model;
     model.open(SamplingPage::selectPad, true, SamplingSource::file);
     EXPECT_FALSE(model.fileChosen(folder.file("missing.wav"), true));
     EXPECT_FALSE(model.fileChosen(file, false)) << "the pages closed while the chooser was open";

@@ -22,7 +22,7 @@
 #include "frontpanel/NumpadInputManager.h"
 #include "frontpanel/PageRows.h"
 #include "frontpanel/PerformanceModeState.h"
-#include "frontpanel/SamplingPages.h"
+#include "frontpanel/SamplingPagesModel.h"
 #include "frontpanel/ScreenModeManager.h"
 #include "frontpanel/SyncPages.h"
 #include "frontpanel/TapTempoMeter.h"

@@ -83,7 +83,7 @@ int litCells(const MenusRig& r, int row)
 }
 } // namespace
 
-TEST(SamplingPages, MeterRecordAndTheTakeOnThePad)
+TEST(SamplingPagesModel, MeterRecordAndTheTakeOnThePad)
 {
     LoadedFaceAssets assets;
     MenusRig r;
@@ -119,7 +119,7 @@ TEST(SamplingPages, MeterRecordAndTheTakeOnThePad)
     EXPECT_EQ(sampler.stops, 1) << "leaving sampling mode closes the input";
 }
 
-TEST(SamplingPages, ARecordingThatEndsByItselfIsCommittedByTheMeterTick)
+TEST(SamplingPagesModel, ARecordingThatEndsByItselfIsCommittedByTheMeterTick)
 {
     LoadedFaceAssets assets;
     MenusRig r;
@@ -139,7 +139,7 @@ TEST(SamplingPages, ARecordingThatEndsByItselfIsCommittedByTheMeterTick)
     EXPECT_EQ(r.rig.performance.getMode(), 0);
 }
 
-TEST(SamplingPages, LevelThresholdAndLengthPages)
+TEST(SamplingPagesModel, LevelThresholdAndLengthPages)
 {
     LoadedFaceAssets assets;
     MenusRig r;
@@ -191,7 +191,7 @@ TEST(SamplingPages, LevelThresholdAndLengthPages)
     EXPECT_FLOAT_EQ(ovra::frontpanel::maxLengthSeconds(0.0f), 0.0f);
 }
 
-TEST(SamplingPages, InputRefusalsAndFileSamplingResults)
+TEST(SamplingPagesModel, InputRefusalsAndFileSamplingResults)
 {
     LoadedFaceAssets assets;
     MenusRig r;
