@@ -98,10 +98,6 @@ public:
     };
     Glyph mGlyph = Glyph::none;
 
-    // Places it on its button's rectangle in the editor (empty: hidden), and its lamp beside it.
-    void setButtonArea(juce::Rectangle<int> area, juce::Rectangle<int> lamp = {}) { setArea(area, lamp); }
-    juce::Rectangle<int> buttonArea() const noexcept { return area(); }
-
 protected:
     void paintControl(juce::Graphics& g) override;
 

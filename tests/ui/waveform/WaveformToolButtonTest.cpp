@@ -51,7 +51,7 @@ struct ToolButtonScreen
         button.mTakesPointer = [this] { return takes; };
         button.onPress = [this](bool secondary) { presses.push_back(secondary); };
         stage.addAndMakeVisible(button);
-        button.setButtonArea(area, lamp);
+        button.setArea(area, lamp);
         driver = std::make_unique<UiDriver>(stage);
         stage.settle();
     }
