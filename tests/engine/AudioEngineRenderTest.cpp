@@ -681,21 +681,26 @@ TEST(EventMergeOrder, TheSequencerGoesFirstThenMidiThenNoteRepeat)
 TEST_F(BlockRender, InstrumentsCanBeReplacedWhileTheRenderRuns)
 {
     installInstrument(0, 60);
-    std::atomic<bool> done{false};
+    // The audio thread renders until every replacement is done (and at least 2000 blocks), so
+    // that on a busy machine the replacements still fall among blocks being rendered.
+    constexpr int replacements = 50;
+    std::atomic<bool> replacing{true};
+    std::atomic<int> blocksRendered{0};
     std::thread audio(
-        [this, &done]
+        [this, &replacing, &blocksRendered]
         {
-            for (int block = 0; block < 2000; ++block)
+            for (int block = 0; block < 2000 || replacing.load(); ++block)
             {
                 intents.pending.push_back({block % 32, 0, 1.0f, true, -1});
                 intents.pending.push_back({40, 0, 1.0f, true, 61});
                 intents.pending.push_back({50, 0, 0.0f, false, 61});
                 render(64);
+                blocksRendered.store(block + 1);
             }
-            done.store(true);
         });
-    int replaced = 0;
-    while (!done.load())
+    while (blocksRendered.load() == 0)
+        std::this_thread::yield();
+    for (int replaced = 0; replaced < replacements; ++replaced)
     {
         // Another plug-in each time: the old instrument is dropped while blocks render.
         auto& host = engine.getInstrumentHost();
@@ -703,9 +708,9 @@ TEST_F(BlockRender, InstrumentsCanBeReplacedWhileTheRenderRuns)
         if (auto* instrument = host.getInstrument(0))
             instrument->onInstanceCreated(std::make_unique<ovra::test::TestSynthInstance>(), {});
         engine.runHousekeeping(ovra::RetireList::nowMs() + 10000);
-        ++replaced;
     }
+    replacing.store(false);
     audio.join();
-    EXPECT_GT(replaced, 1);
+    EXPECT_GE(blocksRendered.load(), 2000);
     EXPECT_TRUE(blocksEnded());
 }
