@@ -124,7 +124,7 @@ void WaveformEditorComponent::addToolButtons()
     const auto editable = [this] { return canEditSelectedPad(); };
     const auto always = [] { return true; };
     const auto inputStage = [this] { return isInputStageOn(); };
-    // The buttons, each drawn usable while its row's test holds (no test: always).
+    // The buttons, each drawn usable while its entry's test holds (no test: always).
     const struct
     {
         juce::Rectangle<int> C::*bounds;
@@ -132,7 +132,7 @@ void WaveformEditorComponent::addToolButtons()
         const char* label;
         std::function<bool()> usable;
         std::function<bool()> shown;
-    } rows[] = {
+    } specs[] = {
         {&C::zoomIn, W::Zoom, "", {}, {}},
         {&C::zoomOut, W::Unzoom, "", {}, {}},
         {&C::fit, W::Fit, "", {}, {}},
@@ -163,11 +163,11 @@ void WaveformEditorComponent::addToolButtons()
         {&C::gridChop, W::AutoChop, "Grid Chop", [this] { return canEditSelectedPad() && mSound.length >= 2; },
          chopTool},
     };
-    for (const auto& row : rows)
+    for (const auto& spec : specs)
     {
-        auto& button = addControl(row.bounds, std::make_unique<WaveformToolButton>(mArt, row.icon, row.label));
-        button.mDrawnUsable = row.usable ? row.usable : always;
-        button.mShown = row.shown;
+        auto& button = addControl(spec.bounds, std::make_unique<WaveformToolButton>(mArt, spec.icon, spec.label));
+        button.mDrawnUsable = spec.usable ? spec.usable : always;
+        button.mShown = spec.shown;
     }
     styleToolButtons();
     addReadouts();
