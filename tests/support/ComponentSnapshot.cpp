@@ -105,45 +105,68 @@ juce::ComponentPeer& UiDriver::peer() const
     return *peer;
 }
 
-void UiDriver::send(juce::MouseInputSource::InputSourceType type, juce::Point<int> p, juce::ModifierKeys mods)
+void UiDriver::send(juce::MouseInputSource::InputSourceType type, juce::Point<int> p, juce::ModifierKeys mods,
+                    juce::int64 time)
 {
     const auto current = juce::ModifierKeys::currentModifiers;
     juce::ModifierKeys::currentModifiers = mods;
     peer().handleMouseEvent(type, p.toFloat(), mods, juce::MouseInputSource::defaultPressure,
-                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis(), {},
-                            0);
+                            juce::MouseInputSource::defaultOrientation, time, {}, 0);
     juce::ModifierKeys::currentModifiers = current.withoutMouseButtons();
     deliverQueuedMessages();
 }
 
 void UiDriver::move(juce::Point<int> p)
 {
-    send(juce::MouseInputSource::InputSourceType::mouse, p, mHeld);
+    send(juce::MouseInputSource::InputSourceType::mouse, p, mHeld, juce::Time::currentTimeMillis());
+}
+
+void UiDriver::pressAt(juce::Point<int> p, juce::ModifierKeys buttons, juce::int64 time)
+{
+    send(juce::MouseInputSource::InputSourceType::mouse, p, mHeld.withoutMouseButtons(), time);
+    mHeld = buttons;
+    mPressTime = time;
+    send(juce::MouseInputSource::InputSourceType::mouse, p, mHeld, time);
+    // A hand's press on a button lasts long enough to be drawn. A press never drawn makes the
+    // button flash its pressed look on a 100 ms timer after the release; that timer asks where
+    // the display's own pointer is (elsewhere on the test display) and, if it fires while the
+    // next press on that button is held, lets go of the button, which then swallows that click.
+    // (Only buttons: drawing takes long under a sanitizer, and a menu opened by the press closes
+    // at a release later than 250 ms.)
+    const auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    if (const auto* button = dynamic_cast<const juce::Button*>(under);
+        button != nullptr && !button->getTriggeredOnMouseDown())
+        peer().performAnyPendingRepaintsNow();
+}
+
+void UiDriver::releaseAt(juce::Point<int> p, juce::int64 time)
+{
+    mHeld = mHeld.withoutMouseButtons();
+    send(juce::MouseInputSource::InputSourceType::mouse, p, mHeld, time);
 }
 
 void UiDriver::press(juce::Point<int> p, juce::ModifierKeys buttons)
 {
-    send(juce::MouseInputSource::InputSourceType::mouse, p, mHeld.withoutMouseButtons());
-    mHeld = buttons;
-    send(juce::MouseInputSource::InputSourceType::mouse, p, mHeld);
+    pressAt(p, buttons, juce::Time::currentTimeMillis());
 }
 
 void UiDriver::dragTo(juce::Point<int> p, juce::ModifierKeys buttons)
 {
     mHeld = buttons;
-    send(juce::MouseInputSource::InputSourceType::mouse, p, mHeld);
+    send(juce::MouseInputSource::InputSourceType::mouse, p, mHeld, juce::Time::currentTimeMillis());
 }
 
 void UiDriver::release(juce::Point<int> p)
 {
-    mHeld = mHeld.withoutMouseButtons();
-    send(juce::MouseInputSource::InputSourceType::mouse, p, mHeld);
+    releaseAt(p, juce::Time::currentTimeMillis());
 }
 
+// A click is quick by its events' times, however long a busy machine takes to deliver them: a
+// press held past 300 ms counts as a long press or a drag.
 void UiDriver::click(juce::Point<int> p, juce::ModifierKeys buttons)
 {
-    press(p, buttons);
-    release(p);
+    pressAt(p, buttons, juce::Time::currentTimeMillis());
+    releaseAt(p, mPressTime + clickMilliseconds);
 }
 
 void UiDriver::rightClick(juce::Point<int> p)
@@ -156,10 +179,13 @@ void UiDriver::ctrlClick(juce::Point<int> p)
     click(p, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier));
 }
 
+// The second click follows the first by its events' times, so it is a double click on any machine.
 void UiDriver::doubleClick(juce::Point<int> p)
 {
     click(p);
-    click(p);
+    const auto second = mPressTime + 2 * clickMilliseconds;
+    pressAt(p, juce::ModifierKeys::leftButtonModifier, second);
+    releaseAt(p, second + clickMilliseconds);
 }
 
 juce::Point<int> UiDriver::centreOf(const juce::Component& component) const

@@ -63,9 +63,15 @@ public:
     static void runFor(int milliseconds);
 
 private:
-    void send(juce::MouseInputSource::InputSourceType type, juce::Point<int> p, juce::ModifierKeys mods);
+    static constexpr juce::int64 clickMilliseconds = 20;
+
+    void send(juce::MouseInputSource::InputSourceType type, juce::Point<int> p, juce::ModifierKeys mods,
+              juce::int64 time);
+    void pressAt(juce::Point<int> p, juce::ModifierKeys buttons, juce::int64 time);
+    void releaseAt(juce::Point<int> p, juce::int64 time);
 
     juce::Component& mContent;
     juce::ModifierKeys mHeld;
+    juce::int64 mPressTime = 0;
 };
 } // namespace ovra::test
