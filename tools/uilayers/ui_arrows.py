@@ -6,7 +6,7 @@ An arrow runs from folder A to folder B when a file of A includes a header of B
 folders are ranked (the order src/CMakeLists.txt declares and the build enforces):
 
     0  the kit: the shared controls, look, assets and the keyboard they answer to
-    1  services every view uses (help, assign, timing)
+    1  services every view uses (help, assign, timing, padservices)
     2  the views
     3  what assembles the views (mainview, overlays)
     4  the window around them (editor)
@@ -26,7 +26,7 @@ import re
 import sys
 
 KIT = {"kit"}
-SERVICES = {"help", "assign", "timing"}
+SERVICES = {"help", "assign", "timing", "padservices"}
 ASSEMBLERS = {"mainview", "overlays"}
 WINDOW = {"editor"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"ui/([^/"]+)/')

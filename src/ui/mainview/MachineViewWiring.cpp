@@ -18,7 +18,7 @@
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/pads/PadGridServices.h"
-#include "ui/pads/PadPluginTarget.h"
+#include "ui/padservices/PadPluginTarget.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 #include "ui/waveform/WaveformEditorComponent.h"
 
