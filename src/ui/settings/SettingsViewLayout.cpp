@@ -3,9 +3,9 @@
 
 #include "ui/kit/ConfirmDialog.h"
 #include "ui/kit/LCDDisplayComponent.h"
+#include "ui/kit/RenamePadDialog.h"
 #include "ui/kit/SettingsHeadings.h"
 #include "ui/midi/MidiSettingsPanel.h"
-#include "ui/pads/RenamePadDialog.h"
 #include "ui/plugins/PluginsSettingsPanel.h"
 #include "ui/settings/HostSlotsPanel.h"
 #include "ui/settings/StoragePanel.h"
