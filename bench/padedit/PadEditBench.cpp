@@ -12,7 +12,7 @@
 #include "padedit/DerivedSampleEdits.h"
 #include "padedit/DerivedSampleLedger.h"
 #include "padedit/PadSampleServices.h"
-#include "ui/padedit/TimestretchDialog.h"
+#include "ui/waveform/TimestretchDialog.h"
 
 #include "support/QueuedMessages.h"
 

@@ -6,7 +6,7 @@
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
 #include "ui/kit/MachineAssets.h"
-#include "ui/waveform/WaveformDisplayComponent.h"
+#include "ui/kit/WaveformDisplayComponent.h"
 #include "ui/waveform/WaveformEditorComponent.h"
 #include "ui/kit/WaveformPeakPyramid.h"
 

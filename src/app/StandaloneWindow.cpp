@@ -13,7 +13,7 @@
 #include "ui/mainview/MachineViewWiring.h"
 #include "ui/pads/MachinePadsView.h"
 #include "ui/pads/PadGridServices.h"
-#include "ui/pads/PadPluginTarget.h"
+#include "ui/padservices/PadPluginTarget.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 

@@ -14,10 +14,10 @@
 #include "sequencer/SequenceEvent.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
-#include "ui/face/FaceTopComponent.h"
-#include "ui/face/FaceplateComponent.h"
 #include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/kit/LCDDisplayComponent.h"
+#include "ui/mainview/FaceTopComponent.h"
+#include "ui/mainview/FaceplateComponent.h"
 #include "ui/mainview/MachineView.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>

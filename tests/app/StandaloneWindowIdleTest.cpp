@@ -11,8 +11,8 @@
 #include "support/ProgramWindowRig.h"
 #include "ui/PeerMouse.h"
 #include "ui/editor/PluginEditor.h"
-#include "ui/face/FaceBottomComponent.h"
-#include "ui/face/FaceplateComponent.h"
+#include "ui/mainview/FaceBottomComponent.h"
+#include "ui/mainview/FaceplateComponent.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/pads/PadGridComponent.h"
 

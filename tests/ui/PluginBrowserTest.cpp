@@ -10,7 +10,7 @@
 #include "support/SyntheticMouse.h"
 #include "support/TempFolder.h"
 #include "ui/kit/PluginUiStyle.h"
-#include "ui/pads/PadPluginTarget.h"
+#include "ui/padservices/PadPluginTarget.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 #include "ui/plugins/PluginPadDrop.h"
 

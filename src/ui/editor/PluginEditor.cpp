@@ -12,7 +12,7 @@
 #include "ui/editor/WebAddressOpener.h"
 #include "ui/kit/NativeKeyboardHelper.h"
 #include "ui/kit/ShortcutHints.h"
-#include "ui/overlays/FaceHelpContext.h"
+#include "ui/mainview/FaceHelpContext.h"
 
 namespace ovra::ui
 {

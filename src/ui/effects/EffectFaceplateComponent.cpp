@@ -1,11 +1,11 @@
 #include "ui/effects/EffectFaceplateComponent.h"
 
-#include "ui/effects/EffectsViewStyle.h"
 #include "ui/effects/FaceplateKnob.h"
 #include "ui/effects/PlateControls.h"
 #include "ui/effects/PlatePictureCache.h"
 #include "ui/help/HelpLookup.h"
 #include "ui/kit/AssignBadge.h"
+#include "ui/kit/EffectsViewStyle.h"
 #include "ui/kit/JoinAssignController.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/MidiAssignHighlight.h"

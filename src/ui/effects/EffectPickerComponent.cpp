@@ -1,6 +1,7 @@
 #include "ui/effects/EffectPickerComponent.h"
 
-#include "ui/effects/EffectsViewStyle.h"
+#include "ui/help/PickerEscape.h"
+#include "ui/kit/EffectsViewStyle.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/PluginIconCache.h"
 #include "ui/kit/PluginUiStyle.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ui/effects/EffectPickerModel.h"
-#include "ui/effects/PickerList.h"
 #include "ui/help/HelpToggleButton.h"
 #include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/PickerList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,10 +2,10 @@
 
 #include "hosting/HostedEffect.h"
 #include "model/Identifiers.h"
-#include "ui/effects/EffectsViewStyle.h"
 #include "ui/effects/PlateControls.h"
 #include "ui/effects/PlatePictureCache.h"
 #include "ui/kit/AssignBadge.h"
+#include "ui/kit/EffectsViewStyle.h"
 #include "ui/kit/JoinAssignController.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/MidiAssignHighlight.h"

@@ -12,8 +12,8 @@
 #include "ui/kit/KnobComponent.h"
 #include "ui/kit/LCDDisplayComponent.h"
 #include "ui/kit/SectionTitle.h"
-#include "ui/pads/IPadContextActions.h"
-#include "ui/pads/ISampleLoadUI.h"
+#include "ui/padservices/IPadContextActions.h"
+#include "ui/padservices/ISampleLoadUI.h"
 
 #include "frontpanel/DiskPages.h"
 #include "frontpanel/HistoryPages.h"

@@ -217,4 +217,12 @@ void zoomViewRange(WaveformViewRange& view, double factor)
     view.start = newStart;
     view.end = newStart + length;
 }
+
+double viewRangeX(int64_t start, int64_t end, int widthPx, int64_t position) noexcept
+{
+    const int64_t span = end - start;
+    if (widthPx <= 0 || span <= 0)
+        return 0.0;
+    return static_cast<double>(position - start) / static_cast<double>(span) * widthPx;
+}
 } // namespace ovra::ui

@@ -75,4 +75,8 @@ struct WaveformViewRange
 // keeping at least min(16, totalSamples) samples and staying inside the sample. Nothing for a
 // sample of no length or a factor of 0 or less.
 void zoomViewRange(WaveformViewRange& view, double factor);
+
+// The pixel of a sample position over [start, end) shown across the width; 0 when the width
+// or the span is empty.
+double viewRangeX(int64_t start, int64_t end, int widthPx, int64_t position) noexcept;
 } // namespace ovra::ui

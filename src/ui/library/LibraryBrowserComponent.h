@@ -7,6 +7,7 @@
 #include "ui/kit/MachineLookAndFeel.h"
 #include "ui/library/LibraryBrowserViewModel.h"
 #include "ui/library/LibraryThumbnailCache.h"
+#include "ui/padservices/ILibraryDropSource.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -59,7 +60,8 @@ class LibraryBrowserComponent : public juce::Component,
                                 public juce::Timer,
                                 public juce::ListBoxModel,
                                 public BankSwitchListener,
-                                public libraryui::LibraryBrowserViewModel::Listener
+                                public libraryui::LibraryBrowserViewModel::Listener,
+                                public ILibraryDropSource
 {
 public:
     using Row = libraryui::LibraryBrowserViewModel::Row;
@@ -147,7 +149,7 @@ public:
 
     // Preview and audition.
     void startPreviewForRow(int row);
-    void stopPreview();
+    void stopPreview() override;
     void togglePreview();
     void updatePreviewButton();
     void toggleAuditionForRow(int64_t sampleId, const juce::String& path, const juce::String& name);
@@ -158,7 +160,7 @@ public:
     bool selectedPadHostsInstrument() const;
     // Pads loaded from the library whose sample had no content hash yet: the hash is written
     // onto the pad once the analysis gives it, unless the pad holds something else by then.
-    void notePadLoadedFromLibrary(int pad, int64_t sampleId, const juce::String& padSampleId);
+    void notePadLoadedFromLibrary(int pad, int64_t sampleId, const juce::String& padSampleId) override;
     void syncPendingPadHashes();
 
     // Menus of the rows: true when the row has one (a menu, or the new collection prompt).

@@ -15,8 +15,8 @@
 #include "ui/effects/EmbeddedPluginEditorOverlay.h"
 #include "ui/effects/HostedEditorWindowManager.h"
 #include "ui/mainview/MachineView.h"
-#include "ui/pads/PadPluginTarget.h"
-#include "ui/pads/PluginDropAppliers.h"
+#include "ui/padservices/PadPluginTarget.h"
+#include "ui/padservices/PluginDropAppliers.h"
 
 namespace ovra::ui
 {

@@ -1,7 +1,7 @@
 // The waveform editor of the main view (built hidden by the wiring, MachineViewWiringParts.cpp):
 // opened over the machine for a pad from the pad menu, the launcher and the menus.
-#include "ui/face/FaceTopComponent.h"
 #include "ui/face/PerformanceComponent.h"
+#include "ui/mainview/FaceTopComponent.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/waveform/WaveformEditorComponent.h"
 

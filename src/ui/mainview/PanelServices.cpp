@@ -1,6 +1,8 @@
 #include "ui/mainview/PanelServices.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/midi/MidiSettingsPanel.h"
+#include "ui/plugins/PluginsSettingsPanel.h"
 
 namespace ovra::ui::mainview
 {
@@ -40,15 +42,27 @@ HostSlotsServices hostSlotsServices(PluginProcessor& processor)
 
 SettingsViewServices settingsViewServices(PluginProcessor& processor)
 {
+    SettingsPanelMakers panels;
+    panels.midi = [&processor]
+    {
+        auto panel = std::make_unique<MidiSettingsPanel>(midiSettingsServices(processor));
+        auto* shown = panel.get();
+        return SettingsPanelPage{std::move(panel), [shown] { shown->tick(); }};
+    };
+    panels.plugins = [&processor]
+    {
+        auto panel = std::make_unique<PluginsSettingsPanel>(processor.getPluginSettings(),
+                                                            processor.getScanController(), processor.isStandalone());
+        auto* shown = panel.get();
+        return SettingsPanelPage{std::move(panel), [shown] { shown->updateScanStatus(); }};
+    };
     return {processor.getSettingsStore(),
             processor.getEngine(),
             processor,
             processor.getOutputStageOverride(),
             processor.getProjectDocument(),
-            processor.getPluginSettings(),
-            processor.getScanController(),
             processor.isStandalone(),
-            midiSettingsServices(processor),
+            std::move(panels),
             hostSlotsServices(processor)};
 }
 } // namespace ovra::ui::mainview

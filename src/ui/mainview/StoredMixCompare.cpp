@@ -10,8 +10,8 @@
 #include "model/MixPool.h"
 #include "model/PadManager.h"
 #include "model/StripNameCommand.h"
+#include "ui/kit/RenamePadDialog.h"
 #include "ui/mainview/MixerStripEdits.h"
-#include "ui/pads/RenamePadDialog.h"
 
 #include <algorithm>
 

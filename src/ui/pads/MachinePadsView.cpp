@@ -4,7 +4,7 @@
 #include "model/PadManager.h"
 #include "padedit/UndoableSampleLoader.h"
 #include "ui/kit/DialogStyle.h"
-#include "ui/pads/PadPluginTarget.h"
+#include "ui/padservices/PadPluginTarget.h"
 
 #include <utility>
 

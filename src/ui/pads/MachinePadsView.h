@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/pads/ISampleLoadUI.h"
+#include "ui/kit/RenamePadDialog.h"
 #include "ui/pads/LoadSoundSourceDialog.h"
 #include "ui/pads/PadGridComponent.h"
 #include "ui/pads/PadGridServices.h"
 #include "ui/pads/PadGridWiring.h"
-#include "ui/pads/RenamePadDialog.h"
+#include "ui/padservices/ISampleLoadUI.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

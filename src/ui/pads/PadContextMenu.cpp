@@ -8,9 +8,9 @@
 #include "model/PadParameters.h"
 #include "padedit/PadAnalysisController.h"
 #include "ui/kit/MachineAssets.h"
-#include "ui/pads/IPadContextActions.h"
 #include "ui/pads/KeyBpmInfoItem.h"
 #include "ui/pads/PadControlAddress.h"
+#include "ui/padservices/IPadContextActions.h"
 
 namespace ovra::ui
 {

@@ -5,7 +5,7 @@
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "platform/LogLine.h"
-#include "ui/pads/ISampleLoadUI.h"
+#include "ui/padservices/ISampleLoadUI.h"
 
 #include <memory>
 

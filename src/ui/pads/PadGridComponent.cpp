@@ -6,8 +6,8 @@
 #include "model/PadNumbering.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/PadPalette.h"
-#include "ui/pads/IPadContextActions.h"
 #include "ui/pads/PadContextMenu.h"
+#include "ui/padservices/IPadContextActions.h"
 
 #include <utility>
 #include <vector>

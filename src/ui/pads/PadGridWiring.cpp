@@ -16,13 +16,13 @@
 #include "padedit/UndoableSampleLoader.h"
 #include "processor/Recorder.h"
 #include "ui/kit/PadSelectorMenu.h"
-#include "ui/library/LibraryBrowserComponent.h"
+#include "ui/kit/RenamePadDialog.h"
 #include "ui/pads/PadDropAuthoring.h"
 #include "ui/pads/PadGridComponent.h"
 #include "ui/pads/PadNameCommand.h"
-#include "ui/pads/PadPluginTarget.h"
-#include "ui/pads/PluginDropAppliers.h"
-#include "ui/pads/RenamePadDialog.h"
+#include "ui/padservices/ILibraryDropSource.h"
+#include "ui/padservices/PadPluginTarget.h"
+#include "ui/padservices/PluginDropAppliers.h"
 
 #include <map>
 #include <memory>
@@ -115,9 +115,9 @@ void PadGridWiring::openRename(RenamePadDialog& dialog, int pad)
     dialog.show("Rename Pad " + padDisplayName(pad), PadSelectorMenu::displayName(mServices.pads, pad));
 }
 
-void PadGridWiring::setLibraryBrowser(LibraryBrowserComponent* browser)
+void PadGridWiring::setLibraryBrowser(ILibraryDropSource* browser)
 {
-    mLibraryBrowser = [weak = juce::WeakReference<LibraryBrowserComponent>(browser)]
+    mLibraryBrowser = [weak = juce::WeakReference<ILibraryDropSource>(browser)]
     { return weak.get(); };
 }
 

@@ -15,8 +15,8 @@ class PadGridComponent;
 
 namespace ovra::ui
 {
+class ILibraryDropSource;
 class ISampleLoadUI;
-class LibraryBrowserComponent;
 class IPadPluginTarget;
 class RenamePadDialog;
 
@@ -40,7 +40,7 @@ public:
     // The library browser that library samples are dropped from (none by default): its preview
     // stops when a drop loads, and it writes the content hash of a sample whose analysis was
     // still running once the analysis ends. Held weakly.
-    void setLibraryBrowser(LibraryBrowserComponent* browser);
+    void setLibraryBrowser(ILibraryDropSource* browser);
     // Library samples dropped on a pad: loaded onto it and the pads after it; false when none
     // could be planned.
     bool dropLibrarySamples(int pad, const std::vector<int64_t>& ids);
@@ -52,6 +52,6 @@ private:
     ISampleLoadUI* mUi;
     std::unique_ptr<IPadPluginTarget> mPluginTarget;
     PadVerbs mVerbs;
-    std::function<LibraryBrowserComponent*()> mLibraryBrowser;
+    std::function<ILibraryDropSource*()> mLibraryBrowser;
 };
 } // namespace ovra::ui

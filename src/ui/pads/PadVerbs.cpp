@@ -11,8 +11,8 @@
 #include "padedit/DerivedSampleLedger.h"
 #include "padedit/PadSampleServices.h"
 #include "padedit/UndoableSampleLoader.h"
-#include "ui/pads/ISampleLoadUI.h"
 #include "ui/pads/PadDropAuthoring.h"
+#include "ui/padservices/ISampleLoadUI.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

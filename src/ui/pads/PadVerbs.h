@@ -1,7 +1,7 @@
 #pragma once
 
 #include "padedit/PadSampleServices.h"
-#include "ui/pads/IPadContextActions.h"
+#include "ui/padservices/IPadContextActions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

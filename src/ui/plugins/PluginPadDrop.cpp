@@ -1,8 +1,8 @@
 #include "ui/plugins/PluginPadDrop.h"
 
 #include "ui/kit/DragDescriptor.h"
-#include "ui/pads/PadPluginTarget.h"
-#include "ui/pads/PluginDropAppliers.h"
+#include "ui/padservices/PadPluginTarget.h"
+#include "ui/padservices/PluginDropAppliers.h"
 
 namespace ovra::ui
 {

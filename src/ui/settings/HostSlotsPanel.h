@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/effects/MacroTargetPickerComponent.h"
 #include "ui/settings/HostSlotsServices.h"
 #include "ui/settings/HostSlotsViewModel.h"
+#include "ui/settings/MacroTargetPickerComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/effects/MacroTargetPickerModel.h"
 #include "ui/settings/HostSlotsServices.h"
+#include "ui/settings/MacroTargetPickerModel.h"
 
 #include <juce_core/juce_core.h>
 

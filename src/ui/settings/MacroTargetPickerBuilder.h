@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/effects/MacroTargetPickerModel.h"
+#include "ui/settings/MacroTargetPickerModel.h"
 
 #include <cstdint>
 #include <functional>

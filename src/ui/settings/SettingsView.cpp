@@ -6,12 +6,10 @@
 #include "ui/help/HelpModeViewModel.h"
 #include "ui/kit/ConfirmDialog.h"
 #include "ui/kit/LCDDisplayComponent.h"
+#include "ui/kit/RenamePadDialog.h"
 #include "ui/kit/SettingsHeadings.h"
 #include "ui/kit/SettingsPageLook.h"
 #include "ui/kit/ShellDialogs.h"
-#include "ui/midi/MidiSettingsPanel.h"
-#include "ui/pads/RenamePadDialog.h"
-#include "ui/plugins/PluginsSettingsPanel.h"
 #include "ui/settings/BackgroundRow.h"
 #include "ui/settings/HostSlotsPanel.h"
 #include "ui/settings/MachineTexturePreview.h"
@@ -105,8 +103,8 @@ SettingsView::~SettingsView()
     mHostAudioLabel.reset();
     mFilesHeader.reset();
     mStoragePanel.reset();
-    mPluginsPanel.reset();
-    mMidiPanel.reset();
+    mPluginsPage = {};
+    mMidiPage = {};
     mMacrosPanel.reset();
     mViewport.setViewedComponent(nullptr, false);
 }
@@ -238,9 +236,9 @@ void SettingsView::rebuildPage()
     mAdvancedShown[0] = mAdvancedShown[1] = false;
 
     if (mCurrentTab != Tab::plugins)
-        mPluginsPanel.reset();
+        mPluginsPage = {};
     if (mCurrentTab != Tab::midi)
-        mMidiPanel.reset();
+        mMidiPage = {};
     if (mCurrentTab != Tab::macros)
         mMacrosPanel.reset();
 
@@ -260,15 +258,16 @@ void SettingsView::rebuildPage()
             buildAudioDevicePanel();
             break;
         case Tab::midi:
-            if (mMidiPanel == nullptr)
-                mMidiPanel = std::make_unique<MidiSettingsPanel>(mServices.midi);
-            mPageContent.addAndMakeVisible(*mMidiPanel);
+            if (mMidiPage.panel == nullptr && mServices.panels.midi)
+                mMidiPage = mServices.panels.midi();
+            if (mMidiPage.panel != nullptr)
+                mPageContent.addAndMakeVisible(*mMidiPage.panel);
             break;
         case Tab::plugins:
-            if (mPluginsPanel == nullptr)
-                mPluginsPanel = std::make_unique<PluginsSettingsPanel>(
-                    mServices.plugins, mServices.scans, mServices.standalone);
-            mPageContent.addAndMakeVisible(*mPluginsPanel);
+            if (mPluginsPage.panel == nullptr && mServices.panels.plugins)
+                mPluginsPage = mServices.panels.plugins();
+            if (mPluginsPage.panel != nullptr)
+                mPageContent.addAndMakeVisible(*mPluginsPage.panel);
             break;
         case Tab::macros:
             buildMacrosTab();
@@ -293,10 +292,9 @@ void SettingsView::rebuildPage()
 void SettingsView::timerCallback()
 {
     refreshRows();
-    if (mPluginsPanel != nullptr)
-        mPluginsPanel->updateScanStatus();
-    if (mMidiPanel != nullptr)
-        mMidiPanel->tick();
+    for (auto* page : {&mPluginsPage, &mMidiPage})
+        if (page->panel != nullptr && page->tick)
+            page->tick();
     if (mMacrosPanel != nullptr)
         mMacrosPanel->getViewModel().refreshSlots();
     if (!isStandalone() || mCurrentTab != Tab::midi)

@@ -29,8 +29,6 @@ struct SettingDescriptor;
 namespace ovra::ui
 {
 class SettingsLookAndFeel;
-class PluginsSettingsPanel;
-class MidiSettingsPanel;
 class HostSlotsPanel;
 class StoragePanel;
 class ConfirmDialog;
@@ -154,8 +152,8 @@ public:
     int headerCount() const noexcept { return mHeaders.size(); }
     juce::Component* header(int index) const { return mHeaders[index]; }
     juce::TextButton* advancedButton(int stage) const;
-    PluginsSettingsPanel* pluginsPanel() const noexcept { return mPluginsPanel.get(); }
-    MidiSettingsPanel* midiPanel() const noexcept { return mMidiPanel.get(); }
+    juce::Component* pluginsPanel() const noexcept { return mPluginsPage.panel.get(); }
+    juce::Component* midiPanel() const noexcept { return mMidiPage.panel.get(); }
     HostSlotsPanel* macrosPanel() const noexcept { return mMacrosPanel.get(); }
     StoragePanel* storagePanel() const noexcept { return mStoragePanel.get(); }
     juce::Label* filesHeader() const noexcept { return mFilesHeader.get(); }
@@ -334,8 +332,8 @@ private:
     juce::OwnedArray<juce::Component> mAdvancedButtons;
     bool mAdvancedShown[2] = {false, false};
 
-    std::unique_ptr<PluginsSettingsPanel> mPluginsPanel;
-    std::unique_ptr<MidiSettingsPanel> mMidiPanel;
+    SettingsPanelPage mPluginsPage;
+    SettingsPanelPage mMidiPage;
     std::unique_ptr<HostSlotsPanel> mMacrosPanel;
     std::unique_ptr<StoragePanel> mStoragePanel;
     std::unique_ptr<juce::Label> mFilesHeader;

@@ -3,10 +3,8 @@
 
 #include "ui/kit/ConfirmDialog.h"
 #include "ui/kit/LCDDisplayComponent.h"
+#include "ui/kit/RenamePadDialog.h"
 #include "ui/kit/SettingsHeadings.h"
-#include "ui/midi/MidiSettingsPanel.h"
-#include "ui/pads/RenamePadDialog.h"
-#include "ui/plugins/PluginsSettingsPanel.h"
 #include "ui/settings/HostSlotsPanel.h"
 #include "ui/settings/StoragePanel.h"
 
@@ -57,7 +55,7 @@ void SettingsView::resized()
 
     const bool selfScrolling = (mCurrentTab == Tab::audio && (mRoutingViewport != nullptr || mHostAudioLabel != nullptr))
                                || mCurrentTab == Tab::plugins || mCurrentTab == Tab::macros
-                               || mCurrentTab == Tab::storage || (mCurrentTab == Tab::midi && mMidiPanel != nullptr);
+                               || mCurrentTab == Tab::storage || (mCurrentTab == Tab::midi && mMidiPage.panel != nullptr);
     int e = vh;
     if (!selfScrolling)
     {
@@ -82,17 +80,17 @@ void SettingsView::resized()
     switch (mCurrentTab)
     {
         case Tab::midi:
-            if (mMidiPanel != nullptr)
+            if (mMidiPage.panel != nullptr)
             {
                 layoutRows(area);
                 takeTop(area, 12);
-                mMidiPanel->setBounds(area);
+                mMidiPage.panel->setBounds(area);
                 return;
             }
             break;
         case Tab::plugins:
-            if (mPluginsPanel != nullptr)
-                mPluginsPanel->setBounds(area);
+            if (mPluginsPage.panel != nullptr)
+                mPluginsPage.panel->setBounds(area);
             return;
         case Tab::macros:
             if (mMacrosPanel != nullptr)

@@ -5,9 +5,9 @@
 #include "processor/settings/SettingsStore.h"
 #include "ui/kit/ConfirmDialog.h"
 #include "ui/kit/ImageCatalogue.h"
+#include "ui/kit/RenamePadDialog.h"
 #include "ui/kit/SettingsHeadings.h"
 #include "ui/kit/ShellDialogs.h"
-#include "ui/pads/RenamePadDialog.h"
 #include "ui/settings/BackgroundRow.h"
 #include "ui/settings/MachineTexturePreview.h"
 

@@ -1,15 +1,17 @@
 #pragma once
 
-#include "ui/midi/MidiSettingsServices.h"
 #include "ui/settings/HostSlotsServices.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
 
 namespace ovra
 {
 class AudioEngine;
 class IAudioOutputs;
-class PluginSettings;
 class ProjectOutputStageOverride;
-class ScanController;
 class SettingsStore;
 
 namespace project
@@ -20,11 +22,28 @@ class ProjectDocument;
 
 namespace ovra::ui
 {
+// A page of the settings screen that another view draws: its panel, and what the panel does at
+// each tick of the screen's timer while it shows (may be empty).
+struct SettingsPanelPage
+{
+    std::unique_ptr<juce::Component> panel;
+    std::function<void()> tick;
+};
+
+// The makers of the pages other views draw: the MIDI page's panel (below the page's rows) and
+// the plug-ins page. The screen's assembler fills them; the screen calls one each time it builds
+// that tab anew. An empty maker leaves the page without its panel.
+struct SettingsPanelMakers
+{
+    std::function<SettingsPanelPage()> midi;
+    std::function<SettingsPanelPage()> plugins;
+};
+
 // What the settings screen works with: the machine settings every row writes, the engine (the
 // metronome's sounds, the stock samples), the outputs and their routing, whether the open
-// project brings its own engine settings, the project document (the storage page), the known
-// plug-ins and their scans, whether this is the standalone program, and the services of the
-// MIDI and Macros pages.
+// project brings its own engine settings, the project document (the storage page), whether this
+// is the standalone program, the makers of the MIDI and plug-ins pages' panels and the services
+// of the Macros page.
 struct SettingsViewServices
 {
     SettingsStore& settings;
@@ -32,10 +51,8 @@ struct SettingsViewServices
     IAudioOutputs& outputs;
     const ProjectOutputStageOverride& projectOutputStage;
     project::ProjectDocument& document;
-    PluginSettings& plugins;
-    ScanController& scans;
     bool standalone = false;
-    MidiSettingsServices midi;
+    SettingsPanelMakers panels;
     HostSlotsServices macros;
 };
 } // namespace ovra::ui

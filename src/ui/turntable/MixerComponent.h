@@ -2,9 +2,9 @@
 
 #include "ui/assign/AssignableHotspots.h"
 #include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/WaveformDisplayComponent.h"
+#include "ui/kit/WaveformPadSelectorLookAndFeel.h"
 #include "ui/turntable/TurntableViewModel.h"
-#include "ui/waveform/WaveformDisplayComponent.h"
-#include "ui/waveform/WaveformPadSelectorLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

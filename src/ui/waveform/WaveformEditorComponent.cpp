@@ -12,7 +12,7 @@
 #include "padedit/PadSampleServices.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/EditorPanelShading.h"
-#include "ui/waveform/WaveformPalette.h"
+#include "ui/kit/WaveformPalette.h"
 
 #include <algorithm>
 #include <cmath>

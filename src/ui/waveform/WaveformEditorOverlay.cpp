@@ -7,7 +7,7 @@
 #include "model/PadParameters.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/MachineImages.h"
-#include "ui/waveform/WaveformPalette.h"
+#include "ui/kit/WaveformPalette.h"
 
 #include <algorithm>
 #include <cmath>

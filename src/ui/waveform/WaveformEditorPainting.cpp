@@ -10,7 +10,7 @@
 #include "model/PadParameters.h"
 #include "padedit/PadAnalysisController.h"
 #include "ui/kit/MachineAssets.h"
-#include "ui/padedit/TempoText.h"
+#include "ui/kit/TempoText.h"
 #include "ui/waveform/WaveformToolButton.h"
 
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "padedit/PadSampleServices.h"
 #include "padedit/TimestretchTags.h"
 #include "ui/kit/KeyColours.h"
-#include "ui/padedit/TempoText.h"
+#include "ui/kit/TempoText.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/KeyColours.h"
-#include "ui/waveform/WaveformPalette.h"
+#include "ui/kit/WaveformPalette.h"
 #include "ui/waveform/WaveformToolButton.h"
 
 #include <algorithm>

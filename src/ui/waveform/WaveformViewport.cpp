@@ -163,9 +163,6 @@ int64_t WaveformViewport::sampleAt(double x, int widthPx) const noexcept
 
 double WaveformViewport::viewXOf(int64_t start, int64_t end, int widthPx, int64_t position) noexcept
 {
-    const int64_t span = end - start;
-    if (widthPx <= 0 || span <= 0)
-        return 0.0;
-    return static_cast<double>(position - start) / static_cast<double>(span) * widthPx;
+    return viewRangeX(start, end, widthPx, position);
 }
 } // namespace ovra::ui

@@ -1,6 +1,7 @@
-#include "ui/effects/PickerList.h"
+#include "ui/kit/PickerList.h"
 
 #include "ui/help/HelpModeViewModel.h"
+#include "ui/help/PickerEscape.h"
 
 #include <gtest/gtest.h>
 

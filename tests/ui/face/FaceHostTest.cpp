@@ -1,7 +1,7 @@
 // The drawn machine reaches the processor's own calls only through the host it is given: a
 // host that passes each call on to the processor and counts it sees every one, and the
 // processor's own hooks stay as they were.
-#include "ui/face/FaceplateComponent.h"
+#include "ui/mainview/FaceplateComponent.h"
 
 #include "processor/IMachineFaceHost.h"
 #include "processor/ProcessorTestRig.h"

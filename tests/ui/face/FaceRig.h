@@ -12,7 +12,7 @@
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/TempFolder.h"
 #include "ui/FaceTestSupport.h"
-#include "ui/face/FaceServices.h"
+#include "ui/mainview/FaceServices.h"
 #include "ui/mainview/MachineViewWiring.h"
 
 #include <memory>

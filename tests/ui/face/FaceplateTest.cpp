@@ -1,4 +1,4 @@
-#include "ui/face/FaceplateComponent.h"
+#include "ui/mainview/FaceplateComponent.h"
 
 #include "model/PadManager.h"
 #include "processor/ProcessorTestRig.h"

@@ -1,5 +1,5 @@
 #include "model/PadParameters.h"
-#include "ui/face/FaceplateComponent.h"
+#include "ui/mainview/FaceplateComponent.h"
 
 #include "controls/ControlRegistry.h"
 #include "model/EditHistory.h"

@@ -6,8 +6,8 @@
 #include "ui/FaceTestSupport.h"
 #include "ui/UiWaits.h"
 #include "ui/face/FaceRig.h"
-#include "ui/face/FaceplateComponent.h"
 #include "ui/kit/MachinePalette.h"
+#include "ui/mainview/FaceplateComponent.h"
 
 #include <algorithm>
 #include <vector>

@@ -14,7 +14,7 @@
 #include "ui/mainview/MachineViewWiring.h"
 #include "ui/pads/PadGridServices.h"
 #include "ui/pads/PadGridWiring.h"
-#include "ui/pads/PadPluginTarget.h"
+#include "ui/padservices/PadPluginTarget.h"
 
 #include "LibraryPanelRig.h"
 

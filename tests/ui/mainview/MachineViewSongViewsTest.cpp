@@ -9,9 +9,9 @@
 #include "processor/settings/SettingsStore.h"
 #include "sequencer/SequencerEngine.h"
 #include "support/MessagePump.h"
-#include "ui/face/FaceTopComponent.h"
-#include "ui/face/FaceplateComponent.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/mainview/FaceTopComponent.h"
+#include "ui/mainview/FaceplateComponent.h"
 #include "ui/song/SongTimelineComponent.h"
 
 #include <gtest/gtest.h>

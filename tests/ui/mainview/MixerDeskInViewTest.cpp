@@ -12,7 +12,7 @@
 #include "processor/PluginProcessor.h"
 #include "support/MessageOrder.h"
 #include "support/MessagePump.h"
-#include "ui/face/FaceplateComponent.h"
+#include "ui/mainview/FaceplateComponent.h"
 #include "ui/mainview/MainViewRig.h"
 #include "ui/mixer/MixerDeskComponent.h"
 #include "ui/turntable/TouchPointers.h"

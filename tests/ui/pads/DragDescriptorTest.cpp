@@ -2,8 +2,8 @@
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
 #include "ui/kit/DragDescriptor.h"
-#include "ui/pads/PadPluginTarget.h"
-#include "ui/pads/PluginDropAppliers.h"
+#include "ui/padservices/PadPluginTarget.h"
+#include "ui/padservices/PluginDropAppliers.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "ui/face/FaceRig.h"
 #include "ui/mainview/MachineViewWiring.h"
 #include "ui/pads/PadComponent.h"
-#include "ui/pads/PadPluginTarget.h"
+#include "ui/padservices/PadPluginTarget.h"
 
 #include <gtest/gtest.h>
 

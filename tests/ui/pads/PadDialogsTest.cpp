@@ -2,10 +2,10 @@
 #include "ui/FaceTestSupport.h"
 #include "ui/UiWaits.h"
 #include "ui/help/HelpModeViewModel.h"
-#include "ui/pads/FinePitchDialog.h"
+#include "ui/kit/RenamePadDialog.h"
 #include "ui/pads/LoadSoundSourceDialog.h"
 #include "ui/pads/PadsTestSupport.h"
-#include "ui/pads/RenamePadDialog.h"
+#include "ui/waveform/FinePitchDialog.h"
 
 #include <gtest/gtest.h>
 

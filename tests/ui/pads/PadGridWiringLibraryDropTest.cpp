@@ -13,7 +13,7 @@
 #include "ui/pads/PadGridComponent.h"
 #include "ui/pads/PadGridServices.h"
 #include "ui/pads/PadGridWiring.h"
-#include "ui/pads/PadPluginTarget.h"
+#include "ui/padservices/PadPluginTarget.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "model/PadNumbering.h"
 #include "support/MessagePump.h"
 #include "support/RecordingPadTrigger.h"
-#include "ui/pads/IPadContextActions.h"
-#include "ui/pads/ISampleLoadUI.h"
 #include "ui/pads/PadComponent.h"
+#include "ui/padservices/IPadContextActions.h"
+#include "ui/padservices/ISampleLoadUI.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>

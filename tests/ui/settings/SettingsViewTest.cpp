@@ -336,7 +336,7 @@ TEST(SettingsViewFrame, ThePluginsPageListsSeveralPluginsAndItsBarCountsNothingT
         known.addType(d);
     }
     rig.open(Tab::plugins);
-    auto* plugins = rig.view->pluginsPanel();
+    auto* plugins = dynamic_cast<ovra::ui::PluginsSettingsPanel*>(rig.view->pluginsPanel());
     ASSERT_NE(plugins, nullptr);
     ASSERT_TRUE(plugins->isShowing());
     EXPECT_GE(plugins->listViewport().getHeight(), 4 * 40) << "the list shows at least four plug-ins";

@@ -1,4 +1,4 @@
-#include "ui/waveform/WaveformPadSelectorLookAndFeel.h"
+#include "ui/kit/WaveformPadSelectorLookAndFeel.h"
 
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"

@@ -1,11 +1,11 @@
-#include "ui/waveform/WaveformDisplayComponent.h"
+#include "ui/kit/WaveformDisplayComponent.h"
 
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/UiWaits.h"
 #include "ui/kit/MachineAssets.h"
-#include "ui/waveform/WaveformPalette.h"
+#include "ui/kit/WaveformPalette.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "ui/FaceTestSupport.h"
 #include "ui/help/HelpModeViewModel.h"
-#include "ui/waveform/WaveformPalette.h"
+#include "ui/kit/WaveformPalette.h"
 
 #include <gtest/gtest.h>
 

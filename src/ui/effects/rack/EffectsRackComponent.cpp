@@ -21,7 +21,7 @@
 #include "ui/effects/rack/RackMenuLookAndFeel.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/PadSelectorMenu.h"
-#include "ui/pads/PluginDropAppliers.h"
+#include "ui/padservices/PluginDropAppliers.h"
 
 namespace ovra::ui
 {

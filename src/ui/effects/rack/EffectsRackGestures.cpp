@@ -10,7 +10,7 @@
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "model/PadNumbering.h"
-#include "ui/pads/PluginDropAppliers.h"
+#include "ui/padservices/PluginDropAppliers.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "ui/effects/rack/RackLcdChip.h"
 
-#include "ui/effects/EffectsViewStyle.h"
 #include "ui/effects/rack/RackColours.h"
+#include "ui/kit/EffectsViewStyle.h"
 #include "ui/kit/FaceLabel.h"
 #include "ui/kit/MachineAssets.h"
 

@@ -1,4 +1,4 @@
-#include "ui/face/FaceTopComponent.h"
+#include "ui/mainview/FaceTopComponent.h"
 
 #include "controls/ControlSurfaceBinder.h"
 #include "engine/AudioEngine.h"

@@ -1,4 +1,4 @@
-#include "ui/face/FaceplateComponent.h"
+#include "ui/mainview/FaceplateComponent.h"
 
 #include "engine/AudioEngine.h"
 #include "model/BankMultiMode.h"

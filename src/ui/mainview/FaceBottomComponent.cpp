@@ -1,4 +1,4 @@
-#include "ui/face/FaceBottomComponent.h"
+#include "ui/mainview/FaceBottomComponent.h"
 
 #include "engine/AudioEngine.h"
 #include "model/PadManager.h"

@@ -1,7 +1,7 @@
 // The drop target over the processor's pads and its plug-in placement: pads outside 0..31 and
 // descriptions that name no plug-in change nothing; an effect is appended to the pad's own chain
 // and an instrument put on the pad, each as one undo step.
-#include "ui/pads/PadPluginTarget.h"
+#include "ui/padservices/PadPluginTarget.h"
 
 #include "effectcontrol/EffectsController.h"
 #include "model/EditHistory.h"

@@ -1,10 +1,10 @@
-#include "ui/padedit/TimestretchDialog.h"
+#include "ui/waveform/TimestretchDialog.h"
 
 #include "framework/FlatLookAndFeel.h"
 #include "padedit/TimestretchTags.h"
 #include "ui/help/HelpModeSearch.h"
-#include "ui/padedit/PadEditFonts.h"
-#include "ui/padedit/TempoText.h"
+#include "ui/kit/TempoText.h"
+#include "ui/waveform/PadEditFonts.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ui/pads/RenamePadDialog.h"
+#include "ui/kit/RenamePadDialog.h"
 
 #include "ui/kit/DialogStyle.h"
 #include "ui/kit/PadPalette.h"

@@ -1,8 +1,8 @@
-#include "ui/overlays/FaceHelpContext.h"
+#include "ui/mainview/FaceHelpContext.h"
 
 #include "model/PadManager.h"
 #include "processor/Recorder.h"
-#include "ui/face/FaceplateComponent.h"
+#include "ui/mainview/FaceplateComponent.h"
 
 namespace ovra::ui::help
 {

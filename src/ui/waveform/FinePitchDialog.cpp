@@ -1,4 +1,4 @@
-#include "ui/pads/FinePitchDialog.h"
+#include "ui/waveform/FinePitchDialog.h"
 
 #include "ui/help/HelpModeSearch.h"
 #include "ui/kit/DialogStyle.h"

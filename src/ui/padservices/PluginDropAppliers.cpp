@@ -1,10 +1,10 @@
-#include "ui/pads/PluginDropAppliers.h"
+#include "ui/padservices/PluginDropAppliers.h"
 
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
-#include "ui/pads/PadPluginTarget.h"
+#include "ui/padservices/PadPluginTarget.h"
 
 namespace ovra::ui
 {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "processor/ActivityWake.h"
-#include "ui/face/FaceBottomComponent.h"
-#include "ui/face/FaceServices.h"
-#include "ui/face/FaceTopComponent.h"
 #include "ui/face/PadRepeatState.h"
 #include "ui/kit/FrameClock.h"
 #include "ui/kit/StaticLayer.h"
+#include "ui/mainview/FaceBottomComponent.h"
+#include "ui/mainview/FaceServices.h"
+#include "ui/mainview/FaceTopComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

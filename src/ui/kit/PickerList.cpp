@@ -1,7 +1,6 @@
-#include "ui/effects/PickerList.h"
+#include "ui/kit/PickerList.h"
 
-#include "ui/effects/EffectsViewStyle.h"
-#include "ui/help/HelpModeSearch.h"
+#include "ui/kit/EffectsViewStyle.h"
 
 #include <algorithm>
 
@@ -15,23 +14,6 @@ juce::String pickerGroupKey(int section, const juce::String& group)
 bool isPickerTap(juce::Point<int> release, juce::Point<int> press, int tolerance)
 {
     return release.getDistanceFrom(press) <= tolerance;
-}
-
-bool leavePickerHelpMode(juce::Component& picker)
-{
-    return help::leaveHelpMode(&picker);
-}
-
-bool handlePickerEscape(juce::Component& picker, const juce::KeyPress& key, const std::function<void()>& onDismiss)
-{
-    if (key.getKeyCode() != juce::KeyPress::escapeKey)
-        return false;
-    const auto mods = key.getModifiers();
-    if (mods.getRawFlags() == 0 && leavePickerHelpMode(picker))
-        return true;
-    if (!mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() && !mods.isCommandDown() && onDismiss)
-        onDismiss();
-    return true;
 }
 
 void stylePickerSearch(juce::TextEditor& search, const juce::String& placeholder, const juce::String& componentId)

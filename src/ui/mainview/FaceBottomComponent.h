@@ -2,12 +2,12 @@
 
 #include "processor/ActivityWake.h"
 #include "ui/face/BankSelectorComponent.h"
-#include "ui/face/FaceServices.h"
 #include "ui/kit/ButtonComponent.h"
 #include "ui/kit/FaceLabel.h"
 #include "ui/kit/FrameClock.h"
 #include "ui/kit/HelpTargetProvider.h"
 #include "ui/kit/LedIndicatorComponent.h"
+#include "ui/mainview/FaceServices.h"
 #include "ui/pads/PadGridComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

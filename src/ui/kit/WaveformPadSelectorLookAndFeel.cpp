@@ -1,4 +1,4 @@
-#include "ui/waveform/WaveformPadSelectorLookAndFeel.h"
+#include "ui/kit/WaveformPadSelectorLookAndFeel.h"
 
 #include "ui/kit/MachineAssets.h"
 

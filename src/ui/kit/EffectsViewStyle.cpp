@@ -1,4 +1,4 @@
-#include "ui/effects/EffectsViewStyle.h"
+#include "ui/kit/EffectsViewStyle.h"
 
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/MixerStripText.h"

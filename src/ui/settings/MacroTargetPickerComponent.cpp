@@ -1,6 +1,7 @@
-#include "ui/effects/MacroTargetPickerComponent.h"
+#include "ui/settings/MacroTargetPickerComponent.h"
 
-#include "ui/effects/EffectsViewStyle.h"
+#include "ui/help/PickerEscape.h"
+#include "ui/kit/EffectsViewStyle.h"
 #include "ui/kit/PluginUiStyle.h"
 
 #include <algorithm>

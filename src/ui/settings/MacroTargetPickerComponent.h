@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/effects/MacroTargetPickerModel.h"
-#include "ui/effects/PickerList.h"
 #include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/PickerList.h"
+#include "ui/settings/MacroTargetPickerModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -42,13 +42,6 @@ juce::String pickerGroupKey(int section, const juce::String& group);
 // dragging the list picks nothing.
 bool isPickerTap(juce::Point<int> release, juce::Point<int> press, int tolerance);
 
-// Switches help mode off when the nearest help host around the picker has it on; true when it did.
-bool leavePickerHelpMode(juce::Component& picker);
-
-// The picker's Escape: with no modifier it first leaves help mode; else, with none of shift,
-// ctrl, alt and command, it dismisses. True for every Escape, false for any other key.
-bool handlePickerEscape(juce::Component& picker, const juce::KeyPress& key, const std::function<void()>& onDismiss);
-
 // Gives a picker's search box the effects view's look, the text it shows while empty and its id.
 void stylePickerSearch(juce::TextEditor& search, const juce::String& placeholder, const juce::String& componentId);
 

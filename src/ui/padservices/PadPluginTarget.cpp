@@ -1,4 +1,4 @@
-#include "ui/pads/PadPluginTarget.h"
+#include "ui/padservices/PadPluginTarget.h"
 
 #include "model/EffectChainTarget.h"
 #include "model/PadManager.h"

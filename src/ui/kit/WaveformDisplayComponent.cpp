@@ -1,9 +1,8 @@
-#include "ui/waveform/WaveformDisplayComponent.h"
+#include "ui/kit/WaveformDisplayComponent.h"
 
 #include "padedit/ChopNames.h"
 #include "ui/kit/MachineAssets.h"
-#include "ui/waveform/WaveformPalette.h"
-#include "ui/waveform/WaveformViewport.h"
+#include "ui/kit/WaveformPalette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +105,7 @@ bool WaveformDisplayComponent::hasSample() const noexcept
 
 double WaveformDisplayComponent::xForSample(int64_t position) const
 {
-    return WaveformViewport::viewXOf(mViewStart, mViewEnd, getWidth(), position);
+    return viewRangeX(mViewStart, mViewEnd, getWidth(), position);
 }
 
 juce::Rectangle<int> WaveformDisplayComponent::loopHandleBounds() const

@@ -1,4 +1,4 @@
-#include "ui/effects/MacroTargetPickerComponent.h"
+#include "ui/settings/MacroTargetPickerComponent.h"
 
 #include "ui/help/HelpModeViewModel.h"
 

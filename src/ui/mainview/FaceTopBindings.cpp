@@ -2,7 +2,7 @@
 // bindings and host macros press its buttons and move its knobs and faders, the callbacks of its
 // sections and managers, and the programming keys with Erase and live erase.
 
-#include "ui/face/FaceTopComponent.h"
+#include "ui/mainview/FaceTopComponent.h"
 
 #include "engine/AudioEngine.h"
 #include "model/EditHistory.h"

@@ -4,7 +4,6 @@
 #include "controls/MachineActionRegistrar.h"
 #include "processor/ActivityWake.h"
 #include "sequencer/SongEditViewModel.h"
-#include "ui/face/FaceServices.h"
 #include "ui/face/LiveEraseController.h"
 #include "ui/face/PerformanceComponent.h"
 #include "ui/face/PortraitNumpadComponent.h"
@@ -12,6 +11,7 @@
 #include "ui/frontpanel/MainMenusComponent.h"
 #include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/frontpanel/PadSampleEditContext.h"
+#include "ui/mainview/FaceServices.h"
 
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/ScreenModeManager.h"

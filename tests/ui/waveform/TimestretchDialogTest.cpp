@@ -1,7 +1,7 @@
 // The time-stretch dialog on a real desktop window under Xvfb: what it shows for Clean and S950,
 // how typing, Sync, the mouse and Escape act on it. Snapshots go to the build folder.
-#include "ui/padedit/TimestretchDialog.h"
 #include "ui/help/HelpModeViewModel.h"
+#include "ui/waveform/TimestretchDialog.h"
 
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
