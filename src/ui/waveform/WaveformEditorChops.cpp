@@ -9,6 +9,7 @@
 #include "model/PadParameters.h"
 #include "padedit/ChopExport.h"
 #include "padedit/ChopNames.h"
+#include "ui/waveform/WaveformOverlayPainter.h"
 
 #include <algorithm>
 
@@ -20,11 +21,6 @@ namespace
 bool isDefaultChopName(const juce::String& label)
 {
     return label.isEmpty() || isChopNameByPlace(label);
-}
-
-juce::String bankLetterOf(int bank)
-{
-    return bank >= 0 && bank < 4 ? juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank)) : "?";
 }
 } // namespace
 
@@ -289,7 +285,7 @@ void WaveformEditorComponent::acceptConfirmation()
         }
         // The pads now play from the bank the chops went to: the status says so.
         setStatus("Exported " + juce::String(count) + (count == 1 ? " chop to Bank " : " chops to Bank ") +
-                  bankLetterOf(bank) + (bank != bankBefore ? ", now selected" : ""));
+                  WaveformOverlayPainter::bankLetter(bank) + (bank != bankBefore ? ", now selected" : ""));
     }
     repaint();
 }

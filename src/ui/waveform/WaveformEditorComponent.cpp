@@ -13,6 +13,7 @@
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/EditorPanelShading.h"
 #include "ui/waveform/WaveformPalette.h"
+#include "ui/waveform/WaveformSampleReplacement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,7 +221,7 @@ void WaveformEditorComponent::addReadouts()
     addControl(&C::play, std::make_unique<WaveformPlayPad>(mArt)).mSounding = [this] { return mPadSounding; };
 
     auto& grid = addControl(&C::gridDivision, std::make_unique<WaveformReadout>("Grid"));
-    grid.mText = [this] { return gridDivisionLabel(mGridDivision); };
+    grid.mText = [this] { return gridDivisionLabel(mGrid.division()); };
     grid.mApplies = [this] { return canEditSelectedPad(); };
     grid.mShown = [this] { return !selectedBankHasMultiMode(); };
     auto& bpm = addControl(&C::bpmReadout, std::make_unique<WaveformReadout>("BPM"));
@@ -436,14 +437,7 @@ PadPointTarget WaveformEditorComponent::targetOfSelectedPad(int pad) const
 
 void WaveformEditorComponent::writePointValues(PadParameters& pad, const PadPointState& points)
 {
-    const PadParameters::ScopedMirrorBatch batch(pad);
-    auto& tree = pad.getTree();
-    tree.setProperty(ids::startPoint, static_cast<double>(points.startPoint), nullptr);
-    tree.setProperty(ids::endPoint, static_cast<double>(points.endPoint), nullptr);
-    tree.setProperty(ids::coarseStartFader, points.coarseStartFader, nullptr);
-    tree.setProperty(ids::fineStartFader, points.fineStartFader, nullptr);
-    tree.setProperty(ids::coarseEndFader, points.coarseEndFader, nullptr);
-    tree.setProperty(ids::fineEndFader, points.fineEndFader, nullptr);
+    WaveformSampleReplacement::writePoints(pad, points);
 }
 
 void WaveformEditorComponent::writeLoopValues(PadParameters& pad, const LoopState& loop)
@@ -576,9 +570,9 @@ void WaveformEditorComponent::setStatus(const juce::String& text, int ticks)
 
 void WaveformEditorComponent::cancelPendingGridChop()
 {
-    if (!mGridChop.isPending())
+    if (!mGrid.pending().isPending())
         return;
-    mGridChop.clear();
+    mGrid.pending().clear();
     if (mStatus.clearWaiting())
         repaint();
 }

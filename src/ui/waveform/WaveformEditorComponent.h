@@ -29,12 +29,14 @@
 #include "ui/waveform/WaveformConfirmation.h"
 #include "ui/waveform/WaveformDisplayComponent.h"
 #include "ui/waveform/WaveformEditModel.h"
-#include "ui/waveform/WaveformGridState.h"
+#include "ui/waveform/WaveformGridModel.h"
 #include "ui/waveform/WaveformGround.h"
 #include "ui/waveform/WaveformKeyMap.h"
 #include "ui/waveform/WaveformOverviewComponent.h"
 #include "ui/waveform/WaveformPadSelectorLookAndFeel.h"
 #include "ui/waveform/WaveformReadout.h"
+#include "ui/waveform/WaveformSampleReplacement.h"
+#include "ui/waveform/WaveformSurfaceLayout.h"
 #include "ui/waveform/WaveformToolButton.h"
 #include "ui/waveform/WaveformViewport.h"
 
@@ -101,31 +103,11 @@ public:
         void paint(juce::Graphics& g) override;
     };
 
-    // The rectangles of the drawn controls, written by the layout; an empty one is not shown.
-    struct ControlBounds
-    {
-        // Header and toolbar.
-        juce::Rectangle<int> close, padSelector, zoomIn, zoomOut, fit, undo, redo, move, cut, copy, paste,
-            zeroCross, zeroCrossLamp, add, remove, trim, trimSilence, setLoop, setLoopLamp, autoChop, timeStretch,
-            finePitch, exportToBank;
-        // The overflow button: shown when a tool has no room of its own; its menu lists those.
-        juce::Rectangle<int> more;
-        // Bottom row.
-        juce::Rectangle<int> inputGainReadout, makeupLamp, makeupGain, normalize, reverse, deletePad, play,
-            playingLamp, gridDivision, gridStep, gridChop, loop, loopLamp, bpmReadout, keyReadout;
-        // The confirmation overlay.
-        juce::Rectangle<int> confirmYes, confirmNo, sameChannel;
-    };
-
-    // The tools that can stand without room of their own, by name, in the order of the surface.
-    struct OverflowTool
-    {
-        const char* name;
-        juce::Rectangle<int> ControlBounds::*bounds;
-        // Absent, like its button, while the bank plays in a multi mode.
-        bool chopTool = false;
-    };
-    static const std::vector<OverflowTool>& overflowTools();
+    // The rectangles of the drawn controls, written by the layout, and the tools that can stand
+    // without room of their own, in the order of the surface.
+    using ControlBounds = WaveformControlBounds;
+    using OverflowTool = WaveformOverflowTool;
+    static const std::vector<OverflowTool>& overflowTools() { return WaveformSurface::overflowTools(); }
 
     // The confirmation's answers that light up under the pointer (the controls, children of the
     // editor, light up by themselves).
@@ -320,8 +302,8 @@ public:
     void requestAutoChopAsync();
     void requestBpmDetection();
     void applyGridChop(int pad, int division);
-    static juce::String gridDivisionLabel(int index);
-    static double gridDivisionBeats(int index);
+    static juce::String gridDivisionLabel(int index) { return WaveformGridModel::divisionLabel(index); }
+    static double gridDivisionBeats(int index) { return WaveformGridModel::divisionBeats(index); }
     void showGridMenu();
     void setGridDivision(int index);
     void rebuildGridLines();
@@ -365,9 +347,10 @@ public:
     std::optional<PlayRangeCopy> copyPlayRange();
     bool pasteAsNewSample(int pad, juce::AudioBuffer<float>&& buffer, const juce::String& undoName,
                           int64_t selectionStart, int64_t selectionEnd, double rate);
-    std::unique_ptr<PadEditCommand> makePadEditCommand(IPadManager* padManager, ISampleCommitter* committer, int pad,
-                                                       const PadContentState& before,
-                                                       const PadContentState& after) const;
+    // The edits that give a pad a new sound, over the editor's services.
+    WaveformSampleReplacement sampleReplacement() const;
+    // The frames the selected pad may play (0: no limit).
+    int64_t playLimitOfSelectedPad() const;
 
     // Mouse, keys, undo, pad menu, view and mode buttons.
     void undo();
@@ -409,8 +392,8 @@ public:
     {
         return mEdit.selecting() || mEdit.regionDragMode() != 0 || mEdit.creatingRegion();
     }
-    bool isGridChopPending() const noexcept { return mGridChop.isPending(); }
-    int gridDivision() const noexcept { return mGridDivision; }
+    bool isGridChopPending() const noexcept { return mGrid.pending().isPending(); }
+    int gridDivision() const noexcept { return mGrid.division(); }
     int reloadGeneration() const noexcept { return mReloadGeneration.load(); }
     bool isExportSameChannel() const noexcept { return mConfirm.sameChannel(); }
     bool isConfirmDelete() const noexcept { return mConfirm.isDelete(); }
@@ -500,14 +483,6 @@ private:
     // Escape first leaves the help mode of the host the editor stands in; false when none is on.
     bool leaveHelpMode();
     void runKeyCommand(WaveformKeyCommand command);
-    // The help ids of the drawn controls and the child components beside the canvas, in the
-    // order help mode tries them.
-    struct HelpEntry
-    {
-        juce::Rectangle<int> area;
-        const char* id;
-    };
-    std::vector<HelpEntry> controlHelpEntries() const;
     // Help sees the selected bank's multi mode (the chop tools are absent then).
     bool helpSeesMultiMode() const;
     // The controls' actions by their rectangles: what a press on each does while it can.
@@ -524,8 +499,6 @@ private:
     bool controlUsable(juce::Rectangle<int> ControlBounds::*bounds);
     // Whether assign mode takes a press at a point of the editor.
     bool assignModeTakesPress(juce::Point<int> at, bool secondary);
-    // Whether any of the overflow tools has no room at the present size.
-    bool anyToolOverflows() const;
     void showOverflowMenu();
     void runOverflowTool(int index);
     // Shows a menu of the editor's looks under one of its areas; its result reaches the editor
@@ -541,24 +514,11 @@ private:
     // The shown pad's pitch as the read-outs count it (pitch and clean turntable pitch; a value
     // that is not a number counts as 0).
     float readoutPitch() const;
-    // Lays out one part of the editor (LayoutBands: the bands from the top).
-    struct LayoutBands;
-    LayoutBands layBands();
-    void layHeader(const LayoutBands& bands);
-    void layToolbar(const LayoutBands& bands, int reserve);
-    // Returns the left group's width.
-    int layBottomLeft(const LayoutBands& bands);
-    void layBottomRight(const LayoutBands& bands, int leftGroup);
-    void layOverflow(const LayoutBands& bands);
     // Paints one part of the editor (PaintCtx is the painting's own state).
     struct PaintCtx;
     void paintHeader(juce::Graphics& g, const PaintCtx& ctx);
     void paintBottomRow(juce::Graphics& g, const PaintCtx& ctx);
     void paintReadouts(juce::Graphics& g, const PaintCtx& ctx);
-    void drawConfirmButton(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool hovered,
-                           juce::Colour colour) const;
-    void paintStatusBubble(juce::Graphics& g) const;
-    void paintConfirmation(juce::Graphics& g) const;
 
     // Tests on the selected pad.
     int selectedPad() const;
@@ -701,9 +661,7 @@ private:
     ChopRenameGesture mRename;
 
     // The grid and a grid chop waiting for the pad's tempo.
-    int mGridDivision = 5;
-    PendingGridChop mGridChop;
-    GridAnchorMemo mGridAnchor;
+    WaveformGridModel mGrid;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(WaveformEditorComponent)
 };

@@ -114,14 +114,14 @@ void WaveformEditorComponent::changeListenerCallback(juce::ChangeBroadcaster* so
     if (mAnalysisController != nullptr && source == mAnalysisController)
     {
         // The analysis result: a waiting grid chop finishes, the grid follows the new tempo.
-        if (mGridChop.isPending() && mPadManager != nullptr)
+        if (const auto& pending = mGrid.pending(); pending.isPending() && mPadManager != nullptr)
         {
-            const int pad = mGridChop.pad();
-            const int division = mGridChop.division();
+            const int pad = pending.pad();
+            const int division = pending.division();
             auto& params = mPadManager->padParameters(pad);
             using Outcome = PendingGridChop::Outcome;
-            const auto outcome = mGridChop.decide(selectedPad(), params.sampleIdSnapshot(), params.getPadBpm(),
-                                                  mAnalysisController->isInFlight(pad));
+            const auto outcome = pending.decide(selectedPad(), params.sampleIdSnapshot(), params.getPadBpm(),
+                                                mAnalysisController->isInFlight(pad));
             if (outcome != Outcome::keepWaiting)
                 cancelPendingGridChop();
             if (outcome == Outcome::chop)
