@@ -235,7 +235,7 @@ void WaveformEditorComponent::acceptConfirmation()
         repaint();
         if (pad >= 0 && mDeletePad)
         {
-            mPlaying = false;
+            mFollow.setPlaying(false);
             if (mPlayback != nullptr)
                 mPlayback->cutPad(pad);
             mDeletePad(pad);

@@ -92,7 +92,7 @@ WaveformEditorComponent::WaveformEditorComponent()
     wireChildren();
     wireCanvas();
 
-    mEditHistory->addChangeListener(this);
+    mHistory.attach();
     refreshUndoState();
     wireChopNameEditor();
 }
@@ -108,7 +108,7 @@ WaveformEditorComponent::~WaveformEditorComponent()
     mInputGainKnob.setAssignTarget(nullptr, {});
     if (mPadManager != nullptr)
         mPadManager->removeBankSwitchListener(this);
-    mEditHistory->removeChangeListener(this);
+    mHistory.detach();
     if (mAnalysisController != nullptr)
         mAnalysisController->removeChangeListener(this);
     masterReference.clear();
@@ -137,8 +137,8 @@ void WaveformEditorComponent::addToolButtons()
         {&C::zoomIn, W::Zoom, "", {}, {}},
         {&C::zoomOut, W::Unzoom, "", {}, {}},
         {&C::fit, W::Fit, "", {}, {}},
-        {&C::undo, W::Undo, "Undo", [this] { return mCanUndo; }, {}},
-        {&C::redo, W::Redo, "Redo", [this] { return mCanRedo; }, {}},
+        {&C::undo, W::Undo, "Undo", [this] { return mHistory.canUndo(); }, {}},
+        {&C::redo, W::Redo, "Redo", [this] { return mHistory.canRedo(); }, {}},
         {&C::move, std::nullopt, "Move", cutCopy, {}},
         {&C::cut, W::Cut, "Cut", cutCopy, {}},
         {&C::copy, W::Copy, "Copy", cutCopy, {}},
@@ -197,7 +197,7 @@ void WaveformEditorComponent::styleToolButtons()
     toolButton(&C::zeroCross).mLampLit = [this] { return mZeroCrossingSnap; };
     toolButton(&C::more).mGlyph = WaveformToolButton::Glyph::dots;
     auto& loop = toolButton(&C::loop);
-    loop.mLampLit = [this] { return mLoopPlayback; };
+    loop.mLampLit = [this] { return mFollow.isLooped(); };
     loop.mGlyph = WaveformToolButton::Glyph::circularArrow;
     toolButton(&C::makeupGain).mLampLit = [this] { return mMakeupGain; };
     for (const auto bounds : {&C::normalize, &C::reverse})
@@ -218,7 +218,7 @@ void WaveformEditorComponent::addReadouts()
     auto& close = addControl(&C::close, std::make_unique<WaveformCloseCross>());
     close.setComponentID("waveformClose");
     addControl(&C::padSelector, std::make_unique<WaveformPadSelectorBox>()).mTitle = [this] { return mPadTitle; };
-    addControl(&C::play, std::make_unique<WaveformPlayPad>(mArt)).mSounding = [this] { return mPadSounding; };
+    addControl(&C::play, std::make_unique<WaveformPlayPad>(mArt)).mSounding = [this] { return mFollow.isSounding(); };
 
     auto& grid = addControl(&C::gridDivision, std::make_unique<WaveformReadout>("Grid"));
     grid.mText = [this] { return gridDivisionLabel(mGrid.division()); };
@@ -551,15 +551,8 @@ void WaveformEditorComponent::syncFinePitchDialog()
 
 void WaveformEditorComponent::refreshUndoState()
 {
-    const auto& undoManager = mEditHistory->getUndoManager();
-    const bool canUndo = undoManager.canUndo();
-    const bool canRedo = undoManager.canRedo();
-    if (canUndo != mCanUndo || canRedo != mCanRedo)
-    {
-        mCanUndo = canUndo;
-        mCanRedo = canRedo;
+    if (mHistory.refresh())
         repaint();
-    }
 }
 
 void WaveformEditorComponent::setStatus(const juce::String& text, int ticks)

@@ -20,7 +20,6 @@
 #include "ui/pads/FinePitchDialog.h"
 #include "ui/waveform/ChopRenameGesture.h"
 #include "ui/waveform/InputGainSweep.h"
-#include "ui/waveform/LoopedRangeFollow.h"
 #include "ui/waveform/PlayRangeMath.h"
 #include "ui/waveform/RegionRanges.h"
 #include "ui/waveform/ScaledArtSet.h"
@@ -30,10 +29,12 @@
 #include "ui/waveform/WaveformDisplayComponent.h"
 #include "ui/waveform/WaveformEditModel.h"
 #include "ui/waveform/WaveformGridModel.h"
+#include "ui/waveform/WaveformHistoryLink.h"
 #include "ui/waveform/WaveformGround.h"
 #include "ui/waveform/WaveformKeyMap.h"
 #include "ui/waveform/WaveformOverviewComponent.h"
 #include "ui/waveform/WaveformPadSelectorLookAndFeel.h"
+#include "ui/waveform/WaveformPlaybackFollow.h"
 #include "ui/waveform/WaveformReadout.h"
 #include "ui/waveform/WaveformSampleReplacement.h"
 #include "ui/waveform/WaveformSurfaceLayout.h"
@@ -214,7 +215,7 @@ public:
     void announceHistoryStep(const juce::String& verb, const juce::String& name);
 
     // IResampleEditor
-    EditHistory* editHistory() override { return mEditHistory; }
+    EditHistory* editHistory() override { return &mHistory.history(); }
     void padResampled(int pad) override;
 
     //==============================================================================
@@ -382,12 +383,12 @@ public:
     const juce::String& statusText() const noexcept { return mStatus.text(); }
     int statusTicksLeft() const noexcept { return mStatus.ticksLeft(); }
     const juce::String& padTitle() const noexcept { return mPadTitle; }
-    bool canUndoNow() const noexcept { return mCanUndo; }
-    bool canRedoNow() const noexcept { return mCanRedo; }
+    bool canUndoNow() const noexcept { return mHistory.canUndo(); }
+    bool canRedoNow() const noexcept { return mHistory.canRedo(); }
     bool isMoveMode() const noexcept { return mMoveMode; }
     bool isSetLoopMode() const noexcept { return mSetLoopMode; }
-    bool isPlaying() const noexcept { return mPlaying; }
-    bool isLoopPlayback() const noexcept { return mLoopPlayback; }
+    bool isPlaying() const noexcept { return mFollow.isPlaying(); }
+    bool isLoopPlayback() const noexcept { return mFollow.isLooped(); }
     bool isBusy() const noexcept
     {
         return mEdit.selecting() || mEdit.regionDragMode() != 0 || mEdit.creatingRegion();
@@ -398,14 +399,14 @@ public:
     bool isExportSameChannel() const noexcept { return mConfirm.sameChannel(); }
     bool isConfirmDelete() const noexcept { return mConfirm.isDelete(); }
     int confirmBank() const noexcept { return mConfirm.bank(); }
-    bool isPadSounding() const noexcept { return mPadSounding; }
+    bool isPadSounding() const noexcept { return mFollow.isSounding(); }
     bool isMakeupGain() const noexcept { return mMakeupGain; }
     bool isZeroCrossingSnap() const noexcept { return mZeroCrossingSnap; }
     bool isBpmEditing() const noexcept { return mBpmEditing; }
     int finePitchPad() const noexcept { return mFinePitchPad; }
-    float shownPitch() const noexcept { return mShownPitch; }
+    float shownPitch() const noexcept { return mFollow.shownPitch(); }
     // How often the timer repainted the two read-outs for a pitch change.
-    int readoutRefreshes() const noexcept { return mReadoutRefreshes; }
+    int readoutRefreshes() const noexcept { return mFollow.readoutRefreshes(); }
     bool isHovered(Hover item) const noexcept { return mHover[static_cast<size_t>(item)]; }
     bool isInputGainPending() const noexcept { return mInputGainSweep.isPending(); }
     // Auto-chop jobs on the editor's worker, running or waiting.
@@ -602,7 +603,8 @@ private:
     KnobComponent mInputGainKnob;
     TimestretchDialog mTimestretchDialog;
     FinePitchDialog mFinePitchDialog;
-    EditHistory mOwnHistory;
+    // The history in use and what the undo buttons show.
+    WaveformHistoryLink mHistory{*this};
     juce::TextEditor mBpmEditor;
     OnDemandThreadPool mChopPool{1};
     // The looks of the pad and export-bank menus and of the grid and key menus. Every open menu's
@@ -622,9 +624,6 @@ private:
     juce::String mPadTitle{"--"};
 
     int mPad = -1;
-    EditHistory* mEditHistory = &mOwnHistory;
-    bool mCanUndo = false;
-    bool mCanRedo = false;
     WaveformViewport mView;
     ShownSound mSound;
     int mSelectedRegion = -1;
@@ -635,20 +634,14 @@ private:
     bool mPadMenuOpen = false;
     int mFinePitchPad = -1;
     bool mBpmEditing = false;
-    bool mPlaying = false;
-    bool mLoopPlayback = false;
     WaveformDigitKeys mHeldKeys;
     TimedStatus mStatus;
     std::atomic<int> mReloadGeneration{0};
     WaveformConfirmation mConfirm;
-    bool mHistoryChangePending = false;
     HoverFlags mHover{};
 
-    // Playback follow and the read-outs' pitch.
-    bool mPadSounding = false;
-    LoopedRangeFollow mLoopedRange;
-    float mShownPitch = 0.0f;
-    int mReadoutRefreshes = 0;
+    // The play button's playback, what the tick follows of it and the read-outs' pitch.
+    WaveformPlaybackFollow mFollow;
 
     // A controller's input gain waiting for the knob to rest.
     InputGainSweep mInputGainSweep;

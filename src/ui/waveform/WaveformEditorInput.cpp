@@ -98,8 +98,8 @@ std::vector<WaveformEditorComponent::ControlAction> WaveformEditorComponent::con
         {&c.zoomIn, [this] { return mView.length() > 0; }, [this] { zoomIn(); }},
         {&c.zoomOut, always, [this] { zoomOut(); }},
         {&c.fit, always, [this] { showWholeSample(); }},
-        {&c.undo, [this] { return mCanUndo; }, [this] { undo(); }},
-        {&c.redo, [this] { return mCanRedo; }, [this] { redo(); }},
+        {&c.undo, [this] { return mHistory.canUndo(); }, [this] { undo(); }},
+        {&c.redo, [this] { return mHistory.canRedo(); }, [this] { redo(); }},
         {&c.move, [this] { return canCutOrCopy(); }, [this] { toggleMoveMode(); }},
         {&c.cut, [this] { return canCutOrCopy(); }, [this] { cutSelection(); }},
         {&c.copy, [this] { return canCutOrCopy(); }, [this] { copySelection(); }},
@@ -317,12 +317,12 @@ void WaveformEditorComponent::togglePlay()
     if (mPlayback->newestVoicePosition(pad) >= 0)
     {
         mPlayback->cutPad(pad);
-        mPlaying = false;
+        mFollow.setPlaying(false);
     }
     else
     {
         mPlayback->playPad(pad);
-        mPlaying = true;
+        mFollow.setPlaying(true);
     }
 }
 
@@ -362,7 +362,7 @@ void WaveformEditorComponent::toggleMoveMode()
 
 void WaveformEditorComponent::toggleLoopPlayback()
 {
-    mLoopPlayback = !mLoopPlayback;
+    mFollow.toggleLoop();
     repaint();
 }
 

@@ -104,8 +104,7 @@ void WaveformEditorComponent::reloadFromPad()
     mMakeupGain = mPadManager == nullptr || mPadManager->isMakeupGainEnabled();
     mDisplay.mPlayVisible = false;
     mDisplay.mPlayPosition = -1;
-    mPadSounding = false;
-    mPlaying = false;
+    mFollow.stop();
 
     const int selected = selectedPad();
     if (selected < 0)
@@ -265,8 +264,7 @@ void WaveformEditorComponent::closeEditor()
     stopTimer();
     mDisplay.mPlayVisible = false;
     mDisplay.mPlayPosition = -1;
-    mPadSounding = false;
-    mPlaying = false;
+    mFollow.stop();
     mStatus.clear();
     mHeldKeys.clear();
     mHover.fill(false);

@@ -101,7 +101,7 @@ void WaveformEditorComponent::prepareFinePitchDialog()
     if (!canEditSelectedPad())
         return;
     mFinePitchPad = mPad;
-    mFinePitchDialog.setPlaying(mPadSounding);
+    mFinePitchDialog.setPlaying(mFollow.isSounding());
     const float cents = mPadManager->padParameters(mPad).mirror().getFloat(PadMirrorField::finePitchCents);
     mFinePitchDialog.setCents(std::isfinite(cents) ? cents : 0.0f);
 }
