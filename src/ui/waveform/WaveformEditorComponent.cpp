@@ -103,8 +103,8 @@ WaveformEditorComponent::~WaveformEditorComponent()
     if (mFinePitchDialog.isVisible())
         mFinePitchDialog.cancel();
     dismissMenus();
-    mAssignRegistration.clear();
-    mAssignHotspots.attach(nullptr, {});
+    mAssign.registration().clear();
+    mAssign.hotspots().attach(nullptr, {});
     mInputGainKnob.setAssignTarget(nullptr, {});
     if (mPadManager != nullptr)
         mPadManager->removeBankSwitchListener(this);
@@ -176,8 +176,8 @@ void WaveformEditorComponent::addToolButtons()
     mBadgeLayer.setComponentID("waveformAssignBadges");
     mBadgeLayer.mPaintCallback = [this](juce::Graphics& g)
     {
-        if (mAssignHotspots.isAssignMode())
-            mAssignHotspots.paintBadges(g);
+        if (mAssign.hotspots().isAssignMode())
+            mAssign.hotspots().paintBadges(g);
     };
     addAndMakeVisible(mBadgeLayer);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "controls/AssignTargetsRegistration.h"
-#include "controls/ControlDescriptor.h"
 #include "model/BankSwitchListener.h"
 #include "model/EditHistory.h"
 #include "model/PadRegion.h"
@@ -11,7 +9,6 @@
 #include "padedit/PadPointCommands.h"
 #include "padedit/ResampleService.h"
 #include "realtime/OnDemandThreadPool.h"
-#include "ui/assign/AssignableHotspots.h"
 #include "ui/help/HelpToggleButton.h"
 #include "ui/kit/HelpTargetProvider.h"
 #include "ui/kit/KnobComponent.h"
@@ -19,6 +16,7 @@
 #include "ui/padedit/TimestretchDialog.h"
 #include "ui/pads/FinePitchDialog.h"
 #include "ui/waveform/ChopRenameGesture.h"
+#include "ui/waveform/WaveformAssignTargets.h"
 #include "ui/waveform/InputGainSweep.h"
 #include "ui/waveform/PlayRangeMath.h"
 #include "ui/waveform/RegionRanges.h"
@@ -121,42 +119,15 @@ public:
     };
     using HoverFlags = std::array<bool, static_cast<size_t>(Hover::count)>;
 
-    // The actions a controller or a host macro can drive, by their key; the table of their ids
-    // and labels is assignActionId and assignActionLabel.
-    enum class AssignAction : int
-    {
-        playStop = 0,
-        loop,
-        snap,
-        makeup,
-        reverse,
-        normalize,
-        trim,
-        trimSilence,
-        autoChop,
-        gridChop,
-        addRegion,
-        deleteRegion,
-        zoomIn,
-        zoomOut,
-        fit,
-        undo,
-        redo,
-        inputGain,
-        move,
-        cut,
-        copy,
-        paste,
-        setLoop,
-        count
-    };
+    // The actions a controller or a host macro can drive, by their key.
+    using AssignAction = WaveformAssignTargets::Action;
     // The font of the drawn controls' labels and captions, which the layout measures them in: the
     // machine's regular font at 14.72 px, set at 0.8 of its width, so that the default window
     // holds the toolbar's labels in the machine's condensed face (assets loaded only).
     static juce::Font labelFont();
 
-    static const char* assignActionId(AssignAction action);
-    static const char* assignActionLabel(AssignAction action);
+    static const char* assignActionId(AssignAction action) { return WaveformAssignTargets::id(action); }
+    static const char* assignActionLabel(AssignAction action) { return WaveformAssignTargets::label(action); }
 
     // The loop point with its faders.
     struct LoopState
@@ -257,9 +228,11 @@ public:
     void refreshAssignHotspots();
     void buildAssignHotspots();
     std::vector<ControlDescriptor> buildAssignDescriptors();
-    const AssignableHotspots& assignHotspots() const noexcept { return mAssignHotspots; }
-    const assignTargets::Registration& assignRegistration() const noexcept { return mAssignRegistration; }
+    const AssignableHotspots& assignHotspots() const noexcept { return mAssign.hotspots(); }
+    const assignTargets::Registration& assignRegistration() const noexcept { return mAssign.registration(); }
     void runAssignAction(AssignAction action);
+    // What the assign targets reach: the actions and the input gain's knob.
+    WaveformAssignTargets::Hooks assignHooks();
 
     // The texts of the read-outs ("BPM 120.0", "KEY Am*", "BPM --").
     // The pad's tempo as the BPM read-out and the stretch dialog show it (0 without one).
@@ -617,9 +590,7 @@ private:
     std::shared_ptr<MenuLooks> mLooks = std::make_shared<MenuLooks>();
     ScaledArtSet mArt;
     WaveformGround mGround;
-    assignTargets::Registration mAssignRegistration;
-    AssignableHotspots mAssignHotspots;
-    bool mHotspotsBuilt = false;
+    WaveformAssignTargets mAssign{assignHooks()};
 
     juce::String mPadTitle{"--"};
 

@@ -45,12 +45,12 @@ void WaveformEditorComponent::mouseDown(const juce::MouseEvent& event)
 
 bool WaveformEditorComponent::assignModeTakesPress(juce::Point<int> at, bool secondary)
 {
-    if (mAssignHotspots.isAssignMode() && secondary)
+    if (mAssign.hotspots().isAssignMode() && secondary)
     {
-        mAssignHotspots.clearAt(at);
+        mAssign.hotspots().clearAt(at);
         return true;
     }
-    return mAssignHotspots.handleMouseDown(at);
+    return mAssign.hotspots().handleMouseDown(at);
 }
 
 void WaveformEditorComponent::controlPressed(juce::Rectangle<int> ControlBounds::*bounds, bool secondary)

@@ -269,7 +269,7 @@ void WaveformEditorComponent::closeEditor()
     mHeldKeys.clear();
     mHover.fill(false);
     ++mReloadGeneration;
-    mAssignRegistration.clear();
+    mAssign.registration().clear();
 }
 
 bool WaveformEditorComponent::commitBpmEdit(bool keepOpenWhenRefused)
