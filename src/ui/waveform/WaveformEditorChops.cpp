@@ -216,8 +216,7 @@ void WaveformEditorComponent::openConfirmation(bool isDelete, int pad, int bank)
 void WaveformEditorComponent::dismissConfirmation()
 {
     mConfirm.close();
-    for (const auto item : {Hover::confirmYes, Hover::confirmNo, Hover::sameChannel})
-        mHover[static_cast<size_t>(item)] = false;
+    mConfirm.clearHover();
     mDisplay.setInterceptsMouseClicks(true, true);
     mOverview.setInterceptsMouseClicks(true, true);
     mChopNameEditor.setInterceptsMouseClicks(true, true);

@@ -187,19 +187,19 @@ void WaveformEditorComponent::styleToolButtons()
     using C = ControlBounds;
     // The mode buttons: latched while their mode is on, with their lamps.
     auto& move = toolButton(&C::move);
-    move.mLatched = [this] { return mMoveMode; };
-    move.mLampLit = [this] { return mMoveMode; };
+    move.mLatched = [this] { return mModes.move(); };
+    move.mLampLit = [this] { return mModes.move(); };
     move.mLampInside = true;
     auto& setLoop = toolButton(&C::setLoop);
-    setLoop.mLatched = [this] { return mSetLoopMode; };
+    setLoop.mLatched = [this] { return mModes.setLoop(); };
     setLoop.mLatchRedrawsIcon = true;
-    setLoop.mLampLit = [this] { return mSetLoopMode; };
-    toolButton(&C::zeroCross).mLampLit = [this] { return mZeroCrossingSnap; };
+    setLoop.mLampLit = [this] { return mModes.setLoop(); };
+    toolButton(&C::zeroCross).mLampLit = [this] { return mModes.zeroCrossingSnap(); };
     toolButton(&C::more).mGlyph = WaveformToolButton::Glyph::dots;
     auto& loop = toolButton(&C::loop);
     loop.mLampLit = [this] { return mFollow.isLooped(); };
     loop.mGlyph = WaveformToolButton::Glyph::circularArrow;
-    toolButton(&C::makeupGain).mLampLit = [this] { return mMakeupGain; };
+    toolButton(&C::makeupGain).mLampLit = [this] { return mModes.makeupGain(); };
     for (const auto bounds : {&C::normalize, &C::reverse})
     {
         auto& button = toolButton(bounds);

@@ -37,6 +37,7 @@
 #include "ui/waveform/WaveformSampleReplacement.h"
 #include "ui/waveform/WaveformSurfaceLayout.h"
 #include "ui/waveform/WaveformToolButton.h"
+#include "ui/waveform/WaveformToolModes.h"
 #include "ui/waveform/WaveformViewport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -110,14 +111,8 @@ public:
 
     // The confirmation's answers that light up under the pointer (the controls, children of the
     // editor, light up by themselves).
-    enum class Hover : int
-    {
-        confirmYes,
-        confirmNo,
-        sameChannel,
-        count
-    };
-    using HoverFlags = std::array<bool, static_cast<size_t>(Hover::count)>;
+    using Hover = WaveformConfirmation::Hover;
+    using HoverFlags = WaveformConfirmation::HoverFlags;
 
     // The actions a controller or a host macro can drive, by their key.
     using AssignAction = WaveformAssignTargets::Action;
@@ -358,8 +353,8 @@ public:
     const juce::String& padTitle() const noexcept { return mPadTitle; }
     bool canUndoNow() const noexcept { return mHistory.canUndo(); }
     bool canRedoNow() const noexcept { return mHistory.canRedo(); }
-    bool isMoveMode() const noexcept { return mMoveMode; }
-    bool isSetLoopMode() const noexcept { return mSetLoopMode; }
+    bool isMoveMode() const noexcept { return mModes.move(); }
+    bool isSetLoopMode() const noexcept { return mModes.setLoop(); }
     bool isPlaying() const noexcept { return mFollow.isPlaying(); }
     bool isLoopPlayback() const noexcept { return mFollow.isLooped(); }
     bool isBusy() const noexcept
@@ -373,14 +368,14 @@ public:
     bool isConfirmDelete() const noexcept { return mConfirm.isDelete(); }
     int confirmBank() const noexcept { return mConfirm.bank(); }
     bool isPadSounding() const noexcept { return mFollow.isSounding(); }
-    bool isMakeupGain() const noexcept { return mMakeupGain; }
-    bool isZeroCrossingSnap() const noexcept { return mZeroCrossingSnap; }
+    bool isMakeupGain() const noexcept { return mModes.makeupGain(); }
+    bool isZeroCrossingSnap() const noexcept { return mModes.zeroCrossingSnap(); }
     bool isBpmEditing() const noexcept { return mBpmEditing; }
     int finePitchPad() const noexcept { return mFinePitchPad; }
     float shownPitch() const noexcept { return mFollow.shownPitch(); }
     // How often the timer repainted the two read-outs for a pitch change.
     int readoutRefreshes() const noexcept { return mFollow.readoutRefreshes(); }
-    bool isHovered(Hover item) const noexcept { return mHover[static_cast<size_t>(item)]; }
+    bool isHovered(Hover item) const noexcept { return mConfirm.isHovered(item); }
     bool isInputGainPending() const noexcept { return mInputGainSweep.isPending(); }
     // Auto-chop jobs on the editor's worker, running or waiting.
     int autoChopJobs() const { return mChopPool.getNumJobs(); }
@@ -598,10 +593,7 @@ private:
     WaveformViewport mView;
     ShownSound mSound;
     int mSelectedRegion = -1;
-    bool mMoveMode = true;
-    bool mSetLoopMode = false;
-    bool mZeroCrossingSnap = true;
-    bool mMakeupGain = true;
+    WaveformToolModes mModes;
     bool mPadMenuOpen = false;
     int mFinePitchPad = -1;
     bool mBpmEditing = false;
@@ -609,7 +601,6 @@ private:
     TimedStatus mStatus;
     std::atomic<int> mReloadGeneration{0};
     WaveformConfirmation mConfirm;
-    HoverFlags mHover{};
 
     // The play button's playback, what the tick follows of it and the read-outs' pitch.
     WaveformPlaybackFollow mFollow;

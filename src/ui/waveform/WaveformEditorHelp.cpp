@@ -46,8 +46,8 @@ help::HelpTarget WaveformEditorComponent::helpTargetAt(juce::Point<int> point) c
     const int pad = selectedPad();
     scene.sampleShown = mPadManager != nullptr && pad >= 0 && mSound.buffer != nullptr && mSound.length != 0;
     scene.sampleLength = mSound.length;
-    scene.setLoopMode = mSetLoopMode;
-    if (scene.sampleShown && !mSetLoopMode)
+    scene.setLoopMode = mModes.setLoop();
+    if (scene.sampleShown && !mModes.setLoop())
     {
         scene.chopsShown = !helpSeesMultiMode();
         if (scene.chopsShown)

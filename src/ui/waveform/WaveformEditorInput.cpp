@@ -349,14 +349,14 @@ void WaveformEditorComponent::toggleZeroCrossingSnap()
     if (mPadManager == nullptr)
         return;
     mPadManager->setZeroCrossingSnapEnabled(!mPadManager->isZeroCrossingSnapEnabled());
-    mZeroCrossingSnap = mPadManager->isZeroCrossingSnapEnabled();
+    mModes.setZeroCrossingSnap(mPadManager->isZeroCrossingSnapEnabled());
     repaint();
 }
 
 void WaveformEditorComponent::toggleMoveMode()
 {
     if (hasPlayRangeSelection() && !isWholeSample(selectedPad()))
-        mMoveMode = !mMoveMode;
+        mModes.toggleMove();
     repaint();
 }
 
@@ -370,8 +370,8 @@ void WaveformEditorComponent::toggleSetLoopMode()
 {
     if (selectedPad() < 0 || !hasDecodedSample(2))
         return;
-    mSetLoopMode = !mSetLoopMode;
-    mDisplay.mSecondaryEnabled = !mSetLoopMode;
+    mModes.toggleSetLoop();
+    mDisplay.mSecondaryEnabled = !mModes.setLoop();
     repaint();
 }
 } // namespace ovra::ui

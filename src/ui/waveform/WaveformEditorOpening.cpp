@@ -82,8 +82,7 @@ void WaveformEditorComponent::showForPad(int pad)
         mPadManager->setSelectedPad(pad);
     setVisible(true);
     toFront(true);
-    mMoveMode = true;
-    mSetLoopMode = false;
+    mModes.startForPad();
     mDisplay.mSecondaryEnabled = true;
     reloadFromPad();
     takeFocus();
@@ -100,8 +99,8 @@ void WaveformEditorComponent::reloadFromPad()
     mSound = {};
     setCursor(-1);
 
-    mZeroCrossingSnap = mPadManager == nullptr || mPadManager->isZeroCrossingSnapEnabled();
-    mMakeupGain = mPadManager == nullptr || mPadManager->isMakeupGainEnabled();
+    mModes.setZeroCrossingSnap(mPadManager == nullptr || mPadManager->isZeroCrossingSnapEnabled());
+    mModes.setMakeupGain(mPadManager == nullptr || mPadManager->isMakeupGainEnabled());
     mDisplay.mPlayVisible = false;
     mDisplay.mPlayPosition = -1;
     mFollow.stop();
@@ -267,7 +266,7 @@ void WaveformEditorComponent::closeEditor()
     mFollow.stop();
     mStatus.clear();
     mHeldKeys.clear();
-    mHover.fill(false);
+    mConfirm.clearHover();
     ++mReloadGeneration;
     mAssign.registration().clear();
 }

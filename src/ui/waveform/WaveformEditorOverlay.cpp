@@ -9,8 +9,6 @@
 #include "ui/kit/MachineAssets.h"
 #include "ui/waveform/WaveformOverlayPainter.h"
 
-#include <algorithm>
-
 namespace ovra::ui
 {
 //==============================================================================
@@ -21,7 +19,7 @@ void WaveformEditorComponent::confirmDeletePad()
     commitChopRename();
     commitBpmEdit();
     takeFocus();
-    mHover[static_cast<size_t>(Hover::sameChannel)] = false;
+    mConfirm.unhover(Hover::sameChannel);
     openConfirmation(true, mPad, -1);
 }
 
@@ -54,7 +52,7 @@ void WaveformEditorComponent::applyExportBankResult(int result)
     commitChopRename();
     commitBpmEdit();
     takeFocus();
-    mHover[static_cast<size_t>(Hover::sameChannel)] = false;
+    mConfirm.unhover(Hover::sameChannel);
     openConfirmation(false, mPad, result - 1);
 }
 
@@ -109,10 +107,9 @@ WaveformEditorComponent::HoverFlags WaveformEditorComponent::hoverFlagsAt(juce::
 
 void WaveformEditorComponent::setHoverFlags(const HoverFlags& flags)
 {
-    if (flags == mHover)
+    if (!mConfirm.setHover(flags))
         return;
-    mHover = flags;
-    const bool any = std::any_of(mHover.begin(), mHover.end(), [](bool on) { return on; });
+    const bool any = mConfirm.anyHovered();
     setMouseCursor(any ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     repaint();
 }
@@ -124,9 +121,8 @@ void WaveformEditorComponent::mouseMove(const juce::MouseEvent& event)
 
 void WaveformEditorComponent::mouseExit(const juce::MouseEvent&)
 {
-    if (std::none_of(mHover.begin(), mHover.end(), [](bool on) { return on; }))
+    if (!mConfirm.clearHover())
         return;
-    mHover.fill(false);
     setMouseCursor(juce::MouseCursor::NormalCursor);
     repaint();
 }

@@ -81,7 +81,7 @@ void WaveformEditorComponent::toggleMakeupGain()
     if (mPadManager == nullptr)
         return;
     mPadManager->setMakeupGainEnabled(!mPadManager->isMakeupGainEnabled());
-    mMakeupGain = mPadManager->isMakeupGainEnabled();
+    mModes.setMakeupGain(mPadManager->isMakeupGainEnabled());
     repaint();
 }
 
