@@ -11,9 +11,9 @@
 #include "padedit/PadAnalysisController.h"
 #include "padedit/PadSampleServices.h"
 #include "ui/kit/MachineAssets.h"
-#include "ui/kit/EditorPanelShading.h"
 #include "ui/waveform/WaveformPalette.h"
 #include "ui/waveform/WaveformSampleReplacement.h"
+#include "ui/waveform/WaveformSurfacePainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,19 +74,7 @@ WaveformEditorComponent::WaveformEditorComponent()
     addAndMakeVisible(mDisplay);
     addAndMakeVisible(mOverview);
     mCanvasChrome.mPaintCallback = [this](juce::Graphics& g)
-    {
-        if (!MachineAssets::isLoaded())
-            return;
-        const auto canvas = mDisplay.getBounds();
-        if (canvas.getWidth() > 0 && canvas.getHeight() > 0)
-        {
-            g.setColour(wp::background);
-            g.fillRect(canvas.getX() - 6, canvas.getY(), 6, canvas.getHeight());
-            g.fillRect(canvas.getRight(), canvas.getY(), 6, canvas.getHeight());
-            drawEditorPanel(g, canvas.withX(canvas.getX() - 6).withWidth(canvas.getWidth() + 12), 14.0f, 0.58f);
-        }
-        drawEditorPanel(g, mOverview.getBounds(), 14.0f, 0.58f);
-    };
+    { WaveformSurfacePainter::paintCanvasFrame(g, mDisplay.getBounds(), mOverview.getBounds()); };
     addAndMakeVisible(mCanvasChrome);
     addAndMakeVisible(mHelpButton);
     wireChildren();

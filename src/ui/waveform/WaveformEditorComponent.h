@@ -34,6 +34,7 @@
 #include "ui/waveform/WaveformPadSelectorLookAndFeel.h"
 #include "ui/waveform/WaveformPlaybackFollow.h"
 #include "ui/waveform/WaveformReadout.h"
+#include "ui/waveform/WaveformReadoutTexts.h"
 #include "ui/waveform/WaveformSampleReplacement.h"
 #include "ui/waveform/WaveformSurfaceLayout.h"
 #include "ui/waveform/WaveformToolButton.h"
@@ -483,11 +484,8 @@ private:
     // The shown pad's pitch as the read-outs count it (pitch and clean turntable pitch; a value
     // that is not a number counts as 0).
     float readoutPitch() const;
-    // Paints one part of the editor (PaintCtx is the painting's own state).
-    struct PaintCtx;
-    void paintHeader(juce::Graphics& g, const PaintCtx& ctx);
-    void paintBottomRow(juce::Graphics& g, const PaintCtx& ctx);
-    void paintReadouts(juce::Graphics& g, const PaintCtx& ctx);
+    // What the read-outs show of the shown pad.
+    WaveformReadoutTexts::Pad readoutPad() const;
 
     // Tests on the selected pad.
     int selectedPad() const;
