@@ -5,8 +5,9 @@
 #include "model/Identifiers.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
-#include "padedit/ChopNames.h"
 #include "padedit/PadAnalysisController.h"
+#include "padedit/PadPointCommands.h"
+#include "ui/waveform/WaveformChopEdits.h"
 
 #include <algorithm>
 #include <memory>
@@ -40,30 +41,15 @@ void WaveformEditorComponent::applySlicesAsRegions(int pad, const std::vector<Sa
     if (length < 2 || mPadManager == nullptr || slices.empty() || !isValidPadNumber(pad))
         return;
     auto& params = mPadManager->padParameters(pad);
-    const auto regionsBefore = params.getRegions();
-    const auto pointsBefore = PadPointState::capture(params);
-    const bool hadRegionsChild = params.getTree().getChildWithName(ids::regions).isValid();
-
-    params.clearRegions();
-    for (size_t i = 0; i < slices.size(); ++i)
-    {
-        PadRegion region;
-        region.start = fractionOfPosition(slices[i].start, length);
-        region.end = fractionOfPosition(slices[i].end, length);
-        region.colorIndex = static_cast<int>(i);
-        region.label = chopNameAt(static_cast<int>(i));
-        params.addRegion(region);
-    }
+    const WaveformChopEdits edit(mPadManager, pad);
+    WaveformChopEdits::laySlices(params, slices, length);
     mSelectedRegion = selectedPad() >= 0 && mPadManager->padParameters(selectedPad()).regionCount() > 0 ? 0 : -1;
     applySelectedRegion();
     refreshRegionsOnDisplay();
     syncChopNameEditor();
     repaint();
 
-    auto* command = new RegionCommand(mPadManager, pad, regionsBefore, params.getRegions(), pointsBefore,
-                                      PadPointState::capture(params));
-    command->setHadRegionsChild(hadRegionsChild);
-    performEdit(command, undoName);
+    performEdit(edit.finish(true).release(), undoName);
     refreshRegionsOnDisplay();
     mStatus.clear();
 
