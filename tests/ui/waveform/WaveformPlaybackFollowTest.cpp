@@ -9,7 +9,7 @@
 namespace ovra::test
 {
 using ui::WaveformPlaybackFollow;
-using Step = WaveformPlaybackFollow::Step;
+using FollowStep = WaveformPlaybackFollow::Step;
 
 namespace
 {
@@ -35,17 +35,17 @@ TEST(WaveformPlaybackFollow, ALoopedVoiceFollowsItsEditedRangeOrStartsAgain)
         bool shown;
         int64_t position;
         WaveformPlaybackFollow::Range range;
-        Step step;
+        FollowStep step;
         int64_t after;
     } cases[] = {
-        {"the range is unchanged", true, 400, first, Step::none, 400},
-        {"an edit around the voice", true, 400, {0.2f, 0.8f, 0.0f, 1000}, Step::followRange, 400},
-        {"an edit past the voice", true, 400, {0.5f, 0.8f, 0.0f, 1000}, Step::restart, 500},
-        {"an edit that ends before the voice", true, 400, {0.1f, 0.3f, 0.0f, 1000}, Step::restart, 100},
-        {"a loop point moved", true, 400, {0.0f, 1.0f, 0.5f, 1000}, Step::followRange, 400},
-        {"an end that is not a number", true, 400, {0.0f, nan, 0.0f, 1000}, Step::restart, 0},
-        {"the voice ended", true, -1, {0.25f, 1.0f, 0.0f, 1000}, Step::startAgain, 250},
-        {"the voice ended on another pad", false, -1, {0.25f, 1.0f, 0.0f, 1000}, Step::none, -1},
+        {"the range is unchanged", true, 400, first, FollowStep::none, 400},
+        {"an edit around the voice", true, 400, {0.2f, 0.8f, 0.0f, 1000}, FollowStep::followRange, 400},
+        {"an edit past the voice", true, 400, {0.5f, 0.8f, 0.0f, 1000}, FollowStep::restart, 500},
+        {"an edit that ends before the voice", true, 400, {0.1f, 0.3f, 0.0f, 1000}, FollowStep::restart, 100},
+        {"a loop point moved", true, 400, {0.0f, 1.0f, 0.5f, 1000}, FollowStep::followRange, 400},
+        {"an end that is not a number", true, 400, {0.0f, nan, 0.0f, 1000}, FollowStep::restart, 0},
+        {"the voice ended", true, -1, {0.25f, 1.0f, 0.0f, 1000}, FollowStep::startAgain, 250},
+        {"the voice ended on another pad", false, -1, {0.25f, 1.0f, 0.0f, 1000}, FollowStep::none, -1},
     };
     for (const auto& c : cases)
     {
@@ -68,15 +68,15 @@ TEST(WaveformPlaybackFollow, OnlyALoopedPlaybackFromThePlayButtonThatSoundsIsFol
             follow.toggleLoop();
         follow.noteSounding(leaveOut != 2);
         follow.followLooped(true, 10, range);
-        EXPECT_EQ(follow.followLooped(true, 10, edited).step, Step::none) << leaveOut;
-        EXPECT_EQ(follow.followLooped(true, -1, edited).step, Step::none) << leaveOut;
+        EXPECT_EQ(follow.followLooped(true, 10, edited).step, FollowStep::none) << leaveOut;
+        EXPECT_EQ(follow.followLooped(true, -1, edited).step, FollowStep::none) << leaveOut;
     }
     // A playback that stops looping sees its range afresh when it loops again.
     auto follow = loopedAndSounding(range);
     follow.toggleLoop();
     follow.followLooped(true, 10, edited);
     follow.toggleLoop();
-    EXPECT_EQ(follow.followLooped(true, 10, edited).step, Step::none);
+    EXPECT_EQ(follow.followLooped(true, 10, edited).step, FollowStep::none);
 }
 
 TEST(WaveformPlaybackFollow, TheLampAndTheReadOutsChangeOnlyWhenTheirValueDoes)
