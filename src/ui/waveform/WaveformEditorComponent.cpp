@@ -306,10 +306,9 @@ void WaveformEditorComponent::wireChildren()
     mBpmEditor.onFocusLost = [this] { commitBpmEdit(); };
     mBpmEditor.onEscapeKey = [this]
     {
-        if (mBpmEditing)
+        if (mBpmEditor.isOpen())
         {
-            mBpmEditing = false;
-            mBpmEditor.setVisible(false);
+            mBpmEditor.close();
             repaint();
         }
         takeFocus();

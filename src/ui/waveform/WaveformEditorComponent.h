@@ -37,6 +37,7 @@
 #include "ui/waveform/WaveformReadoutTexts.h"
 #include "ui/waveform/WaveformSampleReplacement.h"
 #include "ui/waveform/WaveformSurfaceLayout.h"
+#include "ui/waveform/WaveformTempoField.h"
 #include "ui/waveform/WaveformToolButton.h"
 #include "ui/waveform/WaveformToolModes.h"
 #include "ui/waveform/WaveformViewport.h"
@@ -371,7 +372,7 @@ public:
     bool isPadSounding() const noexcept { return mFollow.isSounding(); }
     bool isMakeupGain() const noexcept { return mModes.makeupGain(); }
     bool isZeroCrossingSnap() const noexcept { return mModes.zeroCrossingSnap(); }
-    bool isBpmEditing() const noexcept { return mBpmEditing; }
+    bool isBpmEditing() const noexcept { return mBpmEditor.isOpen(); }
     int finePitchPad() const noexcept { return mFinePitchPad; }
     float shownPitch() const noexcept { return mFollow.shownPitch(); }
     // How often the timer repainted the two read-outs for a pitch change.
@@ -571,7 +572,7 @@ private:
     FinePitchDialog mFinePitchDialog;
     // The history in use and what the undo buttons show.
     WaveformHistoryLink mHistory{*this};
-    juce::TextEditor mBpmEditor;
+    WaveformTempoField mBpmEditor;
     OnDemandThreadPool mChopPool{1};
     // The looks of the pad and export-bank menus and of the grid and key menus. Every open menu's
     // callback holds them too, so they outlive a menu window that goes after the editor.
@@ -594,7 +595,6 @@ private:
     WaveformToolModes mModes;
     bool mPadMenuOpen = false;
     int mFinePitchPad = -1;
-    bool mBpmEditing = false;
     WaveformDigitKeys mHeldKeys;
     TimedStatus mStatus;
     std::atomic<int> mReloadGeneration{0};

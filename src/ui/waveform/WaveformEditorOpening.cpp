@@ -71,9 +71,6 @@ private:
     PadTempo mBefore;
     PadTempo mAfter;
 };
-
-constexpr double lowestTypedBpm = 30.0;
-constexpr double highestTypedBpm = 400.0;
 } // namespace
 
 void WaveformEditorComponent::showForPad(int pad)
@@ -145,10 +142,9 @@ void WaveformEditorComponent::endEditsForReload()
         mFinePitchDialog.commitPending();
     cancelPendingGridChop();
     commitChopRename();
-    if (mBpmEditing)
+    if (mBpmEditor.isOpen())
     {
-        mBpmEditing = false;
-        mBpmEditor.setVisible(false);
+        mBpmEditor.close();
         repaint();
     }
 
@@ -273,14 +269,13 @@ void WaveformEditorComponent::closeEditor()
 
 bool WaveformEditorComponent::commitBpmEdit(bool keepOpenWhenRefused)
 {
-    if (!mBpmEditing)
+    if (!mBpmEditor.isOpen())
         return true;
     const int pad = selectedPad();
     const bool forThisPad = pad >= 0 && pad == mPad;
     const auto text = mBpmEditor.getText().trim();
-    const double value = text.getDoubleValue();
-    const bool accepted = text.isEmpty() || (text.indexOfChar('.') == text.lastIndexOfChar('.') &&
-                                             value >= lowestTypedBpm && value <= highestTypedBpm);
+    const auto typed = WaveformTempoField::read(text);
+    const bool accepted = typed.accepted;
     if (forThisPad && !accepted)
     {
         // A tempo the pad cannot take is refused where it was typed, and said.
@@ -292,8 +287,7 @@ bool WaveformEditorComponent::commitBpmEdit(bool keepOpenWhenRefused)
             return false;
         }
     }
-    mBpmEditing = false;
-    mBpmEditor.setVisible(false);
+    mBpmEditor.close();
     if (!forThisPad)
         return true;
     auto& params = mPadManager->padParameters(pad);
@@ -302,7 +296,7 @@ bool WaveformEditorComponent::commitBpmEdit(bool keepOpenWhenRefused)
     {
         if (accepted)
         {
-            params.setPadBpm(value);
+            params.setPadBpm(typed.value);
             params.setPadBpmManual(true);
         }
     }

@@ -124,14 +124,8 @@ void WaveformEditorComponent::beginBpmEdit()
     if (pad < 0 || pad != mPad)
         return;
     const double bpm = mPadManager->padParameters(pad).getPadBpm();
-    mBpmEditor.setText(std::isfinite(bpm) && bpm > 0.0 ? tempoText(bpm) : juce::String(),
-                       juce::dontSendNotification);
-    mBpmEditor.setBounds(mControls.bpmReadout);
-    mBpmEditor.setVisible(true);
-    mBpmEditing = true;
-    if (isShowing())
-        mBpmEditor.grabKeyboardFocus();
-    mBpmEditor.selectAll();
+    mBpmEditor.open(std::isfinite(bpm) && bpm > 0.0 ? tempoText(bpm) : juce::String(), mControls.bpmReadout,
+                    isShowing());
     repaint();
 }
 
