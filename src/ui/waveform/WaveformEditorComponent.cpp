@@ -11,6 +11,7 @@
 #include "padedit/PadAnalysisController.h"
 #include "padedit/PadSampleServices.h"
 #include "ui/kit/MachineAssets.h"
+#include "ui/waveform/WaveformMenus.h"
 #include "ui/waveform/WaveformPalette.h"
 #include "ui/waveform/WaveformSampleReplacement.h"
 #include "ui/waveform/WaveformSurfacePainter.h"
@@ -376,15 +377,7 @@ int64_t WaveformEditorComponent::sampleUnder(double x) const
 
 PadParameters* WaveformEditorComponent::multiInstanceParameters(IPadManager* padManager, int pad)
 {
-    if (padManager == nullptr || !isValidPadNumber(pad))
-        return nullptr;
-    auto* multi = padManager->bankMultiMode(bankOfPad(pad));
-    if (multi == nullptr || multi->getActiveMode() == 0)
-        return nullptr;
-    for (int k = 0; k < BankMultiMode::numInstances; ++k)
-        if (multi->instance(k) == nullptr)
-            return nullptr;
-    return multi->instance(positionOfPad(pad));
+    return WaveformMenus::multiInstanceParameters(padManager, pad);
 }
 
 PadParameters& WaveformEditorComponent::editableParameters(int pad) const
@@ -396,12 +389,7 @@ PadParameters& WaveformEditorComponent::editableParameters(int pad) const
 
 juce::String WaveformEditorComponent::displayedSampleId(const IPadManager* padManager, int pad)
 {
-    if (padManager == nullptr || !isValidPadNumber(pad))
-        return {};
-    const int bank = bankOfPad(pad);
-    if (const auto* multi = padManager->bankMultiMode(bank); multi != nullptr && multi->getActiveMode() != 0)
-        return padManager->padParameters(multi->getSourcePadNumber()).sampleIdSnapshot();
-    return padManager->padParameters(pad).sampleIdSnapshot();
+    return WaveformMenus::displayedSampleId(padManager, pad);
 }
 
 PadParameters* WaveformEditorComponent::gesturePadParameters() const

@@ -1,14 +1,13 @@
 #include "ui/waveform/WaveformEditorComponent.h"
 
 #include "engine/IEditorPlayback.h"
-#include "model/BankMultiMode.h"
 #include "model/IPadManager.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
-#include "padedit/SampleSourceLabels.h"
 #include "ui/help/HelpModeSearch.h"
 #include "ui/kit/FaceAssignState.h"
 #include "ui/kit/NativeKeyboardHelper.h"
+#include "ui/waveform/WaveformMenus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -248,40 +247,13 @@ void WaveformEditorComponent::focusLost(FocusChangeType)
 //==============================================================================
 juce::PopupMenu WaveformEditorComponent::buildPadMenu()
 {
-    juce::PopupMenu menu;
-    menu.setLookAndFeel(&mLooks->padSelector);
     if (mPadManager == nullptr)
-        return menu;
-    const int selected = mPadManager->getSelectedPad();
-    for (int bank = 0; bank < numBanks; ++bank)
     {
-        const auto* multi = mPadManager->bankMultiMode(bank);
-        const bool active = multi != nullptr && multi->getActiveMode() != 0;
-        const bool built = active && multiInstanceParameters(mPadManager, padNumber(bank, 0)) != nullptr;
-        juce::PopupMenu submenu;
-        submenu.setLookAndFeel(&mLooks->padSelector);
-        int items = 0;
-        for (int k = 0; k < padsPerBank; ++k)
-        {
-            const int pad = padNumber(bank, k);
-            if (displayedSampleId(mPadManager, pad).isEmpty())
-                continue;
-            const auto& named = mPadManager->padParameters(built ? multi->getSourcePadNumber() : pad);
-            auto name = named.getPadName();
-            if (name.isEmpty())
-                name = padSourceLabel(named);
-            auto text = padDisplayName(pad);
-            if (name.isNotEmpty())
-                text << " - " << name;
-            if (built)
-                text << " (Multi)";
-            submenu.addItem(pad + 1, text, true, pad == selected);
-            ++items;
-        }
-        if (items > 0)
-            menu.addSubMenu("Bank " + juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank)), submenu);
+        juce::PopupMenu menu;
+        menu.setLookAndFeel(&mLooks->padSelector);
+        return menu;
     }
-    return menu;
+    return WaveformMenus::pads(*mPadManager, mLooks->padSelector);
 }
 
 void WaveformEditorComponent::showPadMenu()

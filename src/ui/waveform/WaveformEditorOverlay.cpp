@@ -7,6 +7,7 @@
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "ui/kit/MachineAssets.h"
+#include "ui/waveform/WaveformMenus.h"
 #include "ui/waveform/WaveformOverlayPainter.h"
 
 namespace ovra::ui
@@ -25,17 +26,7 @@ void WaveformEditorComponent::confirmDeletePad()
 
 juce::PopupMenu WaveformEditorComponent::buildExportBankMenu()
 {
-    juce::PopupMenu menu;
-    menu.setLookAndFeel(&mLooks->padSelector);
-    const int active = mPadManager != nullptr ? mPadManager->getActiveBank() : -1;
-    for (int bank = 0; bank < numBanks; ++bank)
-    {
-        auto text = "Bank " + WaveformOverlayPainter::bankLetter(bank);
-        if (bank == active)
-            text << " (current)";
-        menu.addItem(bank + 1, text);
-    }
-    return menu;
+    return WaveformMenus::exportBanks(mPadManager != nullptr ? mPadManager->getActiveBank() : -1, mLooks->padSelector);
 }
 
 void WaveformEditorComponent::showExportBankMenu()

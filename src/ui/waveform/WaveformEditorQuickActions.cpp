@@ -2,7 +2,6 @@
 // Pitch, Delete Pad, the SP input gain), the tempo field and the key menu.
 #include "ui/waveform/WaveformEditorComponent.h"
 
-#include "dsp/KeyNames.h"
 #include "engine/IEditorPlayback.h"
 #include "model/EditTags.h"
 #include "model/IPadManager.h"
@@ -12,8 +11,8 @@
 #include "padedit/PadAnalysisController.h"
 #include "padedit/PadSampleServices.h"
 #include "padedit/TimestretchTags.h"
-#include "ui/kit/KeyColours.h"
 #include "ui/padedit/TempoText.h"
+#include "ui/waveform/WaveformMenus.h"
 
 #include <cmath>
 
@@ -21,13 +20,12 @@ namespace ovra::ui
 {
 namespace
 {
+constexpr int resetKeyItem = WaveformMenus::resetKeyItem;
+
 const juce::StringArray& keyNames()
 {
-    static const juce::StringArray names = buildKeyNameTable();
-    return names;
+    return WaveformMenus::keyNames();
 }
-
-constexpr int resetKeyItem = 25;
 } // namespace
 
 bool WaveformEditorComponent::canEditSelectedPad() const
@@ -132,23 +130,8 @@ void WaveformEditorComponent::beginBpmEdit()
 //==============================================================================
 juce::PopupMenu WaveformEditorComponent::buildKeyMenu()
 {
-    juce::PopupMenu menu;
-    menu.setLookAndFeel(&mLooks->menu);
     const int pad = selectedPad();
-    const auto current = pad >= 0 ? mPadManager->padParameters(pad).getPadKey() : juce::String();
-    const auto& names = keyNames();
-    for (int i = 0; i < names.size(); ++i)
-    {
-        juce::PopupMenu::Item item(names[i]);
-        item.itemID = i + 1;
-        item.isTicked = names[i] == current;
-        if (const auto colour = parseKeyName(names[i]); colour.getAlpha() != 0)
-            item.colour = colour;
-        menu.addItem(item);
-    }
-    menu.addSeparator();
-    menu.addItem(resetKeyItem, "Reset to detected");
-    return menu;
+    return WaveformMenus::keys(pad >= 0 ? mPadManager->padParameters(pad).getPadKey() : juce::String(), mLooks->menu);
 }
 
 void WaveformEditorComponent::showOverflowMenu()
