@@ -101,7 +101,7 @@ WaveformEditorComponent::~WaveformEditorComponent()
     if (mAnalysisController != nullptr)
         mAnalysisController->removeChangeListener(this);
     masterReference.clear();
-    mChopPool.removeAllJobs(true, 2000);
+    mAutoChop.stop();
 }
 
 void WaveformEditorComponent::addToolButtons()

@@ -8,7 +8,6 @@
 #include "padedit/PadEditCommand.h"
 #include "padedit/PadPointCommands.h"
 #include "padedit/ResampleService.h"
-#include "realtime/OnDemandThreadPool.h"
 #include "ui/help/HelpToggleButton.h"
 #include "ui/kit/HelpTargetProvider.h"
 #include "ui/kit/KnobComponent.h"
@@ -16,6 +15,7 @@
 #include "ui/padedit/TimestretchDialog.h"
 #include "ui/pads/FinePitchDialog.h"
 #include "ui/waveform/ChopRenameGesture.h"
+#include "ui/waveform/WaveformAutoChopWorker.h"
 #include "ui/waveform/WaveformAssignTargets.h"
 #include "ui/waveform/InputGainSweep.h"
 #include "ui/waveform/PlayRangeMath.h"
@@ -45,7 +45,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,7 +82,7 @@ namespace ovra::ui
 // presses, which controlActions turns into the operations below. The editor's own mouseDown
 // serves the confirmation and assign mode.
 //
-// Message thread only, except the auto-chop worker on mChopPool, which sees only its own copy
+// Message thread only, except the auto-chop worker (WaveformAutoChopWorker), which sees only its own copy
 // of the sample and comes back through the message loop (dropped when the editor has gone or a
 // newer request, reload or close came since).
 class WaveformEditorComponent : public juce::Component,
@@ -365,7 +364,7 @@ public:
     }
     bool isGridChopPending() const noexcept { return mGrid.pending().isPending(); }
     int gridDivision() const noexcept { return mGrid.division(); }
-    int reloadGeneration() const noexcept { return mReloadGeneration.load(); }
+    int reloadGeneration() const noexcept { return mAutoChop.currentRequest(); }
     bool isExportSameChannel() const noexcept { return mConfirm.sameChannel(); }
     bool isConfirmDelete() const noexcept { return mConfirm.isDelete(); }
     int confirmBank() const noexcept { return mConfirm.bank(); }
@@ -380,7 +379,7 @@ public:
     bool isHovered(Hover item) const noexcept { return mConfirm.isHovered(item); }
     bool isInputGainPending() const noexcept { return mInputGainSweep.isPending(); }
     // Auto-chop jobs on the editor's worker, running or waiting.
-    int autoChopJobs() const { return mChopPool.getNumJobs(); }
+    int autoChopJobs() const { return mAutoChop.jobs(); }
 
     // The edit state the canvas gestures go through.
     const WaveformEditModel& editModel() const noexcept { return mEdit; }
@@ -573,7 +572,7 @@ private:
     // The history in use and what the undo buttons show.
     WaveformHistoryLink mHistory{*this};
     WaveformTempoField mBpmEditor;
-    OnDemandThreadPool mChopPool{1};
+    WaveformAutoChopWorker mAutoChop;
     // The looks of the pad and export-bank menus and of the grid and key menus. Every open menu's
     // callback holds them too, so they outlive a menu window that goes after the editor.
     struct MenuLooks
@@ -597,7 +596,6 @@ private:
     int mFinePitchPad = -1;
     WaveformDigitKeys mHeldKeys;
     TimedStatus mStatus;
-    std::atomic<int> mReloadGeneration{0};
     WaveformConfirmation mConfirm;
 
     // The play button's playback, what the tick follows of it and the read-outs' pitch.

@@ -130,7 +130,7 @@ void WaveformEditorComponent::endEditsForReload()
 {
     // A controller's input gain still waiting to rest goes to the sound it was turned for first.
     applyRestedInputGain(true);
-    ++mReloadGeneration;
+    mAutoChop.invalidate();
     dismissConfirmation();
     repaint();
     if (mTimestretchDialog.isVisible())
@@ -263,7 +263,7 @@ void WaveformEditorComponent::closeEditor()
     mStatus.clear();
     mHeldKeys.clear();
     mConfirm.clearHover();
-    ++mReloadGeneration;
+    mAutoChop.invalidate();
     mAssign.registration().clear();
 }
 

@@ -74,29 +74,19 @@ void WaveformEditorComponent::requestAutoChopAsync()
     {
         return;
     }
-    const int generation = ++mReloadGeneration;
-    setStatus("Analyzing...", 0);
-
-    // Only the newest request counts: jobs still waiting (each with its own copy) go.
-    mChopPool.removeAllJobs(false, 0);
     juce::WeakReference<WaveformEditorComponent> self(this);
-    const double rate = mSound.rate;
-    mChopPool.addJob(
-        [self, copy, rate, generation]
-        {
-            auto segments = WaveformGridModel::transientSegments(*copy, rate);
-            juce::MessageManager::callAsync(
-                [self, generation, segments = std::move(segments)]() mutable
-                {
-                    if (auto* editor = self.get())
-                        editor->deliverAutoChop(generation, std::move(segments));
-                });
-        });
+    mAutoChop.request(std::move(copy), mSound.rate,
+                      [self](int request, std::vector<SampleRange> segments)
+                      {
+                          if (auto* editor = self.get())
+                              editor->deliverAutoChop(request, std::move(segments));
+                      });
+    setStatus("Analyzing...", 0);
 }
 
 void WaveformEditorComponent::deliverAutoChop(int generation, std::vector<SampleRange> segments)
 {
-    if (mReloadGeneration.load() != generation)
+    if (!mAutoChop.isCurrent(generation))
         return;
     mStatus.clear();
     const int pad = selectedPad();
