@@ -26,42 +26,6 @@ namespace wp = ovra::ui::waveformPalette;
 
 namespace ovra::ui
 {
-namespace
-{
-juce::Font editorFieldFont()
-{
-    return MachineAssets::isLoaded() ? MachineAssets::monoFont(12.0f) : juce::Font(juce::Font::getDefaultMonospacedFontName(), 12.0f, 0);
-}
-
-void styleEditorField(juce::TextEditor& field)
-{
-    field.setMultiLine(false);
-    field.setColour(juce::TextEditor::backgroundColourId, wp::fieldBackground);
-    field.setColour(juce::TextEditor::textColourId, wp::fieldText);
-    field.setColour(juce::CaretComponent::caretColourId, wp::fieldText);
-    field.setColour(juce::TextEditor::outlineColourId, wp::fieldOutline);
-    field.setColour(juce::TextEditor::focusedOutlineColourId, wp::fieldOutline);
-    field.setFont(editorFieldFont());
-}
-} // namespace
-
-WaveformEditorComponent::CanvasChrome::CanvasChrome()
-{
-    setComponentID("waveformCanvasChrome");
-    setInterceptsMouseClicks(false, false);
-}
-
-WaveformEditorComponent::CanvasChrome::~CanvasChrome()
-{
-    mPaintCallback = nullptr;
-}
-
-void WaveformEditorComponent::CanvasChrome::paint(juce::Graphics& g)
-{
-    if (mPaintCallback)
-        mPaintCallback(g);
-}
-
 //==============================================================================
 WaveformEditorComponent::WaveformEditorComponent()
 {
@@ -290,12 +254,12 @@ void WaveformEditorComponent::wireChildren()
     };
     addChildComponent(mFinePitchDialog);
 
-    styleEditorField(mChopNameEditor);
+    mChopNameEditor.applyFieldLook();
     mChopNameEditor.setJustification(juce::Justification::centredLeft);
     mChopNameEditor.setIndents(8, mChopNameEditor.getTopIndent());
     mChopNameEditor.setTextToShowWhenEmpty("Chop name", wp::fieldText.withAlpha(static_cast<juce::uint8>(0x80)));
 
-    styleEditorField(mBpmEditor);
+    mBpmEditor.applyFieldLook();
     mBpmEditor.setJustification(juce::Justification::centred);
     mBpmEditor.setIndents(4, mBpmEditor.getTopIndent());
     mBpmEditor.setInputRestrictions(8, "0123456789.");

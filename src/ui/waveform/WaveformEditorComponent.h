@@ -16,6 +16,7 @@
 #include "ui/pads/FinePitchDialog.h"
 #include "ui/waveform/ChopRenameGesture.h"
 #include "ui/waveform/WaveformAutoChopWorker.h"
+#include "ui/waveform/WaveformCanvasChrome.h"
 #include "ui/waveform/WaveformAssignTargets.h"
 #include "ui/waveform/InputGainSweep.h"
 #include "ui/waveform/PlayRangeMath.h"
@@ -95,14 +96,7 @@ class WaveformEditorComponent : public juce::Component,
 public:
     // The frame of the canvas: a component over the whole editor that takes no clicks and only
     // runs its paint callback.
-    class CanvasChrome : public juce::Component
-    {
-    public:
-        CanvasChrome();
-        ~CanvasChrome() override;
-        std::function<void(juce::Graphics&)> mPaintCallback;
-        void paint(juce::Graphics& g) override;
-    };
+    using CanvasChrome = WaveformCanvasChrome;
 
     // The rectangles of the drawn controls, written by the layout, and the tools that can stand
     // without room of their own, in the order of the surface.
@@ -565,7 +559,7 @@ private:
     std::vector<std::pair<juce::Rectangle<int> ControlBounds::*, std::unique_ptr<WaveformControl>>> mControlParts;
     CanvasChrome mBadgeLayer;
     help::HelpToggleButton mHelpButton;
-    juce::TextEditor mChopNameEditor;
+    WaveformTextField mChopNameEditor;
     KnobComponent mInputGainKnob;
     TimestretchDialog mTimestretchDialog;
     FinePitchDialog mFinePitchDialog;

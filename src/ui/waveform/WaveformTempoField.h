@@ -1,13 +1,15 @@
 #pragma once
 
+#include "ui/waveform/WaveformCanvasChrome.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ovra::ui
 {
-// The field the waveform editor's BPM read-out opens for typing the pad's tempo (styled by the
-// editor): over the read-out, open while a tempo is being typed. What a typed text asks for is
+// The field the waveform editor's BPM read-out opens for typing the pad's tempo: over the
+// read-out, open while a tempo is being typed. What a typed text asks for is
 // read(). Message thread.
-class WaveformTempoField : public juce::TextEditor
+class WaveformTempoField : public WaveformTextField
 {
 public:
     // The tempi a pad takes when typed.
