@@ -1,33 +1,14 @@
 #include "ui/waveform/WaveformEditorComponent.h"
 
 #include "engine/IEditorPlayback.h"
-#include "engine/ISampleCommitter.h"
-#include "model/ExportCommand.h"
 #include "model/IPadManager.h"
-#include "model/Identifiers.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
-#include "padedit/ChopExport.h"
-#include "padedit/ChopNames.h"
-
-#include <algorithm>
+#include "padedit/PadPointCommands.h"
+#include "ui/waveform/WaveformChopEdits.h"
 
 namespace ovra::ui
 {
-namespace
-{
-// A name by place, or nothing: a name the editor gave and may renumber.
-bool isDefaultChopName(const juce::String& label)
-{
-    return label.isEmpty() || isChopNameByPlace(label);
-}
-
-juce::String bankLetterOf(int bank)
-{
-    return bank >= 0 && bank < 4 ? juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank)) : "?";
-}
-} // namespace
-
 bool WaveformEditorComponent::canAddChop() const
 {
     if (mPadManager == nullptr || selectedBankInMultiMode() || mPad < 0)
@@ -48,34 +29,13 @@ void WaveformEditorComponent::addChop()
     if (pad < 0 || length <= 1)
         return;
     auto& params = mPadManager->padParameters(pad);
-    const int count = params.regionCount();
-    if (count >= maxPadRegions)
+    if (params.regionCount() >= maxPadRegions)
         return;
-    const auto pointsBefore = PadPointState::capture(params);
-    const auto regionsBefore = params.getRegions();
-    const bool hadRegionsChild = params.getTree().getChildWithName(ids::regions).isValid();
-
-    int64_t origin = 0;
-    if (!regionsBefore.empty())
-    {
-        float furthest = 0.0f;
-        for (const auto& region : regionsBefore)
-            furthest = std::max(furthest, region.end);
-        origin = positionOf(furthest);
-    }
-    else
-        origin = positionOf(params.mirror().getFloat(PadMirrorField::startPoint));
-    const int64_t from = std::min(origin, length - 2);
-    const int64_t step = length / 8 < 2 ? 1 : length / 8;
-    const int64_t to = std::max(std::min(from + step, length - 1), from + 1);
-    const auto snapped = snapRangeIfEnabled(snapBothEdges, from, to, params);
-
-    PadRegion region;
-    region.start = fractionOfPosition(snapped.start, length);
-    region.end = fractionOfPosition(snapped.end, length);
-    region.colorIndex = firstFreeRegionColour(params);
-    region.label = chopNameAt(count);
-    const int index = params.addRegion(region);
+    const WaveformChopEdits edit(mPadManager, pad);
+    SampleRange added;
+    const int index = WaveformChopEdits::addAfterLast(
+        params, length, [&](int64_t from, int64_t to) { return snapRangeIfEnabled(snapBothEdges, from, to, params); },
+        added);
     if (index < 0)
         return;
 
@@ -86,13 +46,10 @@ void WaveformEditorComponent::addChop()
     repaint();
 
     // The new chop comes into view.
-    if (mView.reveal(snapped.start, snapped.end))
+    if (mView.reveal(added.start, added.end))
         applyViewRange();
 
-    auto* command = new RegionCommand(mPadManager, pad, regionsBefore, params.getRegions(), pointsBefore,
-                                      PadPointState::capture(params));
-    command->setHadRegionsChild(hadRegionsChild);
-    performEdit(command, "Add Region");
+    performEdit(edit.finish(true).release(), "Add Region");
 }
 
 void WaveformEditorComponent::deleteSelectedChop()
@@ -101,39 +58,17 @@ void WaveformEditorComponent::deleteSelectedChop()
     if (pad < 0 || mSelectedRegion < 0)
         return;
     auto& params = mPadManager->padParameters(pad);
-    auto regionsChild = params.getTree().getChildWithName(ids::regions);
-    if (!regionsChild.isValid() || mSelectedRegion >= regionsChild.getNumChildren())
+    const WaveformChopEdits edit(mPadManager, pad);
+    const auto next = WaveformChopEdits::remove(params, mSelectedRegion);
+    if (!next)
     {
         mSelectedRegion = -1;
         return;
     }
-    const auto pointsBefore = PadPointState::capture(params);
-    const auto regionsBefore = params.getRegions();
-    regionsChild.removeChild(mSelectedRegion, nullptr);
-
-    auto remaining = params.getRegions();
-    bool relabelled = false;
-    for (size_t i = 0; i < remaining.size(); ++i)
-    {
-        const auto wanted = chopNameAt(static_cast<int>(i));
-        if (isDefaultChopName(remaining[i].label) && remaining[i].label != wanted)
-        {
-            remaining[i].label = wanted;
-            relabelled = true;
-        }
-    }
-    if (relabelled)
-        params.replaceRegions(remaining);
-
-    if (remaining.empty())
-        mSelectedRegion = -1;
-    else
-        mSelectedRegion = mSelectedRegion <= 1 ? 0 : mSelectedRegion - 1;
+    mSelectedRegion = *next;
     applySelectedRegion();
 
-    performEdit(new RegionCommand(mPadManager, pad, regionsBefore, params.getRegions(), pointsBefore,
-                                  PadPointState::capture(params)),
-                "Delete Region");
+    performEdit(edit.finish(false).release(), "Delete Region");
     refreshRegionsOnDisplay();
     repaint();
 }
@@ -220,8 +155,7 @@ void WaveformEditorComponent::openConfirmation(bool isDelete, int pad, int bank)
 void WaveformEditorComponent::dismissConfirmation()
 {
     mConfirm.close();
-    for (const auto item : {Hover::confirmYes, Hover::confirmNo, Hover::sameChannel})
-        mHover[static_cast<size_t>(item)] = false;
+    mConfirm.clearHover();
     mDisplay.setInterceptsMouseClicks(true, true);
     mOverview.setInterceptsMouseClicks(true, true);
     mChopNameEditor.setInterceptsMouseClicks(true, true);
@@ -239,7 +173,7 @@ void WaveformEditorComponent::acceptConfirmation()
         repaint();
         if (pad >= 0 && mDeletePad)
         {
-            mPlaying = false;
+            mFollow.setPlaying(false);
             if (mPlayback != nullptr)
                 mPlayback->cutPad(pad);
             mDeletePad(pad);
@@ -257,40 +191,11 @@ void WaveformEditorComponent::acceptConfirmation()
         repaint();
         return;
     }
-    const int bankBefore = mPadManager->getActiveBank();
-    std::vector<ExportCommand::PadState> before;
-    for (int k = 0; k < padsPerBank; ++k)
-        before.emplace_back(mPadManager->padParameters(padNumber(bank, k)), padNumber(bank, k));
-
-    const auto result = exportChopsToPads(mChopExportServices, mPad, bank, copyChannel);
-    if (result.status == 1)
-        setStatus("No chops to export");
-    else if (result.status != 0)
-        setStatus(result.message.isNotEmpty() ? result.message : juce::String("Export failed"));
-    else
-    {
-        mPadManager->setActiveBank(bank);
-        const int count = std::clamp(result.count, 0, padsPerBank);
-        if (count > 0)
-        {
-            std::vector<ExportCommand::PadState> after;
-            for (int k = 0; k < count; ++k)
-                after.emplace_back(mPadManager->padParameters(padNumber(bank, k)), padNumber(bank, k));
-            before.resize(static_cast<size_t>(count));
-            auto* committer = mSampleCommitter;
-            performEdit(new ExportCommand(mPadManager,
-                                          [committer](int pad)
-                                          {
-                                              if (committer != nullptr)
-                                                  committer->cutPad(pad);
-                                          },
-                                          before, after, bankBefore, bank),
-                        "Export Chops");
-        }
-        // The pads now play from the bank the chops went to: the status says so.
-        setStatus("Exported " + juce::String(count) + (count == 1 ? " chop to Bank " : " chops to Bank ") +
-                  bankLetterOf(bank) + (bank != bankBefore ? ", now selected" : ""));
-    }
+    auto exported = WaveformChopEdits::exportToBank(mChopExportServices, *mPadManager, mSampleCommitter, mPad, bank,
+                                                    copyChannel);
+    if (exported.command != nullptr)
+        performEdit(exported.command.release(), "Export Chops");
+    setStatus(exported.status);
     repaint();
 }
 } // namespace ovra::ui

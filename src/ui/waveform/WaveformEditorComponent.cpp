@@ -11,8 +11,10 @@
 #include "padedit/PadAnalysisController.h"
 #include "padedit/PadSampleServices.h"
 #include "ui/kit/MachineAssets.h"
-#include "ui/kit/EditorPanelShading.h"
+#include "ui/waveform/WaveformMenus.h"
 #include "ui/kit/WaveformPalette.h"
+#include "ui/waveform/WaveformSampleReplacement.h"
+#include "ui/waveform/WaveformSurfacePainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,42 +26,6 @@ namespace wp = ovra::ui::waveformPalette;
 
 namespace ovra::ui
 {
-namespace
-{
-juce::Font editorFieldFont()
-{
-    return MachineAssets::isLoaded() ? MachineAssets::monoFont(12.0f) : juce::Font(juce::Font::getDefaultMonospacedFontName(), 12.0f, 0);
-}
-
-void styleEditorField(juce::TextEditor& field)
-{
-    field.setMultiLine(false);
-    field.setColour(juce::TextEditor::backgroundColourId, wp::fieldBackground);
-    field.setColour(juce::TextEditor::textColourId, wp::fieldText);
-    field.setColour(juce::CaretComponent::caretColourId, wp::fieldText);
-    field.setColour(juce::TextEditor::outlineColourId, wp::fieldOutline);
-    field.setColour(juce::TextEditor::focusedOutlineColourId, wp::fieldOutline);
-    field.setFont(editorFieldFont());
-}
-} // namespace
-
-WaveformEditorComponent::CanvasChrome::CanvasChrome()
-{
-    setComponentID("waveformCanvasChrome");
-    setInterceptsMouseClicks(false, false);
-}
-
-WaveformEditorComponent::CanvasChrome::~CanvasChrome()
-{
-    mPaintCallback = nullptr;
-}
-
-void WaveformEditorComponent::CanvasChrome::paint(juce::Graphics& g)
-{
-    if (mPaintCallback)
-        mPaintCallback(g);
-}
-
 //==============================================================================
 WaveformEditorComponent::WaveformEditorComponent()
 {
@@ -73,25 +39,13 @@ WaveformEditorComponent::WaveformEditorComponent()
     addAndMakeVisible(mDisplay);
     addAndMakeVisible(mOverview);
     mCanvasChrome.mPaintCallback = [this](juce::Graphics& g)
-    {
-        if (!MachineAssets::isLoaded())
-            return;
-        const auto canvas = mDisplay.getBounds();
-        if (canvas.getWidth() > 0 && canvas.getHeight() > 0)
-        {
-            g.setColour(wp::background);
-            g.fillRect(canvas.getX() - 6, canvas.getY(), 6, canvas.getHeight());
-            g.fillRect(canvas.getRight(), canvas.getY(), 6, canvas.getHeight());
-            drawEditorPanel(g, canvas.withX(canvas.getX() - 6).withWidth(canvas.getWidth() + 12), 14.0f, 0.58f);
-        }
-        drawEditorPanel(g, mOverview.getBounds(), 14.0f, 0.58f);
-    };
+    { WaveformSurfacePainter::paintCanvasFrame(g, mDisplay.getBounds(), mOverview.getBounds()); };
     addAndMakeVisible(mCanvasChrome);
     addAndMakeVisible(mHelpButton);
     wireChildren();
     wireCanvas();
 
-    mEditHistory->addChangeListener(this);
+    mHistory.attach();
     refreshUndoState();
     wireChopNameEditor();
 }
@@ -102,16 +56,16 @@ WaveformEditorComponent::~WaveformEditorComponent()
     if (mFinePitchDialog.isVisible())
         mFinePitchDialog.cancel();
     dismissMenus();
-    mAssignRegistration.clear();
-    mAssignHotspots.attach(nullptr, {});
+    mAssign.registration().clear();
+    mAssign.hotspots().attach(nullptr, {});
     mInputGainKnob.setAssignTarget(nullptr, {});
     if (mPadManager != nullptr)
         mPadManager->removeBankSwitchListener(this);
-    mEditHistory->removeChangeListener(this);
+    mHistory.detach();
     if (mAnalysisController != nullptr)
         mAnalysisController->removeChangeListener(this);
     masterReference.clear();
-    mChopPool.removeAllJobs(true, 2000);
+    mAutoChop.stop();
 }
 
 void WaveformEditorComponent::addToolButtons()
@@ -136,8 +90,8 @@ void WaveformEditorComponent::addToolButtons()
         {&C::zoomIn, W::Zoom, "", {}, {}},
         {&C::zoomOut, W::Unzoom, "", {}, {}},
         {&C::fit, W::Fit, "", {}, {}},
-        {&C::undo, W::Undo, "Undo", [this] { return mCanUndo; }, {}},
-        {&C::redo, W::Redo, "Redo", [this] { return mCanRedo; }, {}},
+        {&C::undo, W::Undo, "Undo", [this] { return mHistory.canUndo(); }, {}},
+        {&C::redo, W::Redo, "Redo", [this] { return mHistory.canRedo(); }, {}},
         {&C::move, std::nullopt, "Move", cutCopy, {}},
         {&C::cut, W::Cut, "Cut", cutCopy, {}},
         {&C::copy, W::Copy, "Copy", cutCopy, {}},
@@ -175,8 +129,8 @@ void WaveformEditorComponent::addToolButtons()
     mBadgeLayer.setComponentID("waveformAssignBadges");
     mBadgeLayer.mPaintCallback = [this](juce::Graphics& g)
     {
-        if (mAssignHotspots.isAssignMode())
-            mAssignHotspots.paintBadges(g);
+        if (mAssign.hotspots().isAssignMode())
+            mAssign.hotspots().paintBadges(g);
     };
     addAndMakeVisible(mBadgeLayer);
 }
@@ -186,19 +140,19 @@ void WaveformEditorComponent::styleToolButtons()
     using C = ControlBounds;
     // The mode buttons: latched while their mode is on, with their lamps.
     auto& move = toolButton(&C::move);
-    move.mLatched = [this] { return mMoveMode; };
-    move.mLampLit = [this] { return mMoveMode; };
+    move.mLatched = [this] { return mModes.move(); };
+    move.mLampLit = [this] { return mModes.move(); };
     move.mLampInside = true;
     auto& setLoop = toolButton(&C::setLoop);
-    setLoop.mLatched = [this] { return mSetLoopMode; };
+    setLoop.mLatched = [this] { return mModes.setLoop(); };
     setLoop.mLatchRedrawsIcon = true;
-    setLoop.mLampLit = [this] { return mSetLoopMode; };
-    toolButton(&C::zeroCross).mLampLit = [this] { return mZeroCrossingSnap; };
+    setLoop.mLampLit = [this] { return mModes.setLoop(); };
+    toolButton(&C::zeroCross).mLampLit = [this] { return mModes.zeroCrossingSnap(); };
     toolButton(&C::more).mGlyph = WaveformToolButton::Glyph::dots;
     auto& loop = toolButton(&C::loop);
-    loop.mLampLit = [this] { return mLoopPlayback; };
+    loop.mLampLit = [this] { return mFollow.isLooped(); };
     loop.mGlyph = WaveformToolButton::Glyph::circularArrow;
-    toolButton(&C::makeupGain).mLampLit = [this] { return mMakeupGain; };
+    toolButton(&C::makeupGain).mLampLit = [this] { return mModes.makeupGain(); };
     for (const auto bounds : {&C::normalize, &C::reverse})
     {
         auto& button = toolButton(bounds);
@@ -217,10 +171,10 @@ void WaveformEditorComponent::addReadouts()
     auto& close = addControl(&C::close, std::make_unique<WaveformCloseCross>());
     close.setComponentID("waveformClose");
     addControl(&C::padSelector, std::make_unique<WaveformPadSelectorBox>()).mTitle = [this] { return mPadTitle; };
-    addControl(&C::play, std::make_unique<WaveformPlayPad>(mArt)).mSounding = [this] { return mPadSounding; };
+    addControl(&C::play, std::make_unique<WaveformPlayPad>(mArt)).mSounding = [this] { return mFollow.isSounding(); };
 
     auto& grid = addControl(&C::gridDivision, std::make_unique<WaveformReadout>("Grid"));
-    grid.mText = [this] { return gridDivisionLabel(mGridDivision); };
+    grid.mText = [this] { return gridDivisionLabel(mGrid.division()); };
     grid.mApplies = [this] { return canEditSelectedPad(); };
     grid.mShown = [this] { return !selectedBankHasMultiMode(); };
     auto& bpm = addControl(&C::bpmReadout, std::make_unique<WaveformReadout>("BPM"));
@@ -300,12 +254,12 @@ void WaveformEditorComponent::wireChildren()
     };
     addChildComponent(mFinePitchDialog);
 
-    styleEditorField(mChopNameEditor);
+    mChopNameEditor.applyFieldLook();
     mChopNameEditor.setJustification(juce::Justification::centredLeft);
     mChopNameEditor.setIndents(8, mChopNameEditor.getTopIndent());
     mChopNameEditor.setTextToShowWhenEmpty("Chop name", wp::fieldText.withAlpha(static_cast<juce::uint8>(0x80)));
 
-    styleEditorField(mBpmEditor);
+    mBpmEditor.applyFieldLook();
     mBpmEditor.setJustification(juce::Justification::centred);
     mBpmEditor.setIndents(4, mBpmEditor.getTopIndent());
     mBpmEditor.setInputRestrictions(8, "0123456789.");
@@ -317,10 +271,9 @@ void WaveformEditorComponent::wireChildren()
     mBpmEditor.onFocusLost = [this] { commitBpmEdit(); };
     mBpmEditor.onEscapeKey = [this]
     {
-        if (mBpmEditing)
+        if (mBpmEditor.isOpen())
         {
-            mBpmEditing = false;
-            mBpmEditor.setVisible(false);
+            mBpmEditor.close();
             repaint();
         }
         takeFocus();
@@ -388,15 +341,7 @@ int64_t WaveformEditorComponent::sampleUnder(double x) const
 
 PadParameters* WaveformEditorComponent::multiInstanceParameters(IPadManager* padManager, int pad)
 {
-    if (padManager == nullptr || !isValidPadNumber(pad))
-        return nullptr;
-    auto* multi = padManager->bankMultiMode(bankOfPad(pad));
-    if (multi == nullptr || multi->getActiveMode() == 0)
-        return nullptr;
-    for (int k = 0; k < BankMultiMode::numInstances; ++k)
-        if (multi->instance(k) == nullptr)
-            return nullptr;
-    return multi->instance(positionOfPad(pad));
+    return WaveformMenus::multiInstanceParameters(padManager, pad);
 }
 
 PadParameters& WaveformEditorComponent::editableParameters(int pad) const
@@ -408,12 +353,7 @@ PadParameters& WaveformEditorComponent::editableParameters(int pad) const
 
 juce::String WaveformEditorComponent::displayedSampleId(const IPadManager* padManager, int pad)
 {
-    if (padManager == nullptr || !isValidPadNumber(pad))
-        return {};
-    const int bank = bankOfPad(pad);
-    if (const auto* multi = padManager->bankMultiMode(bank); multi != nullptr && multi->getActiveMode() != 0)
-        return padManager->padParameters(multi->getSourcePadNumber()).sampleIdSnapshot();
-    return padManager->padParameters(pad).sampleIdSnapshot();
+    return WaveformMenus::displayedSampleId(padManager, pad);
 }
 
 PadParameters* WaveformEditorComponent::gesturePadParameters() const
@@ -436,14 +376,7 @@ PadPointTarget WaveformEditorComponent::targetOfSelectedPad(int pad) const
 
 void WaveformEditorComponent::writePointValues(PadParameters& pad, const PadPointState& points)
 {
-    const PadParameters::ScopedMirrorBatch batch(pad);
-    auto& tree = pad.getTree();
-    tree.setProperty(ids::startPoint, static_cast<double>(points.startPoint), nullptr);
-    tree.setProperty(ids::endPoint, static_cast<double>(points.endPoint), nullptr);
-    tree.setProperty(ids::coarseStartFader, points.coarseStartFader, nullptr);
-    tree.setProperty(ids::fineStartFader, points.fineStartFader, nullptr);
-    tree.setProperty(ids::coarseEndFader, points.coarseEndFader, nullptr);
-    tree.setProperty(ids::fineEndFader, points.fineEndFader, nullptr);
+    WaveformSampleReplacement::writePoints(pad, points);
 }
 
 void WaveformEditorComponent::writeLoopValues(PadParameters& pad, const LoopState& loop)
@@ -557,15 +490,8 @@ void WaveformEditorComponent::syncFinePitchDialog()
 
 void WaveformEditorComponent::refreshUndoState()
 {
-    const auto& undoManager = mEditHistory->getUndoManager();
-    const bool canUndo = undoManager.canUndo();
-    const bool canRedo = undoManager.canRedo();
-    if (canUndo != mCanUndo || canRedo != mCanRedo)
-    {
-        mCanUndo = canUndo;
-        mCanRedo = canRedo;
+    if (mHistory.refresh())
         repaint();
-    }
 }
 
 void WaveformEditorComponent::setStatus(const juce::String& text, int ticks)
@@ -576,9 +502,9 @@ void WaveformEditorComponent::setStatus(const juce::String& text, int ticks)
 
 void WaveformEditorComponent::cancelPendingGridChop()
 {
-    if (!mGridChop.isPending())
+    if (!mGrid.pending().isPending())
         return;
-    mGridChop.clear();
+    mGrid.pending().clear();
     if (mStatus.clearWaiting())
         repaint();
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "controls/AssignTargetsRegistration.h"
-#include "controls/ControlDescriptor.h"
 #include "model/BankSwitchListener.h"
 #include "model/EditHistory.h"
 #include "model/PadRegion.h"
@@ -10,38 +8,44 @@
 #include "padedit/PadEditCommand.h"
 #include "padedit/PadPointCommands.h"
 #include "padedit/ResampleService.h"
-#include "realtime/OnDemandThreadPool.h"
-#include "ui/assign/AssignableHotspots.h"
 #include "ui/help/HelpToggleButton.h"
 #include "ui/kit/HelpTargetProvider.h"
 #include "ui/kit/KnobComponent.h"
 #include "ui/kit/PadMenuLookAndFeel.h"
-#include "ui/kit/WaveformDisplayComponent.h"
-#include "ui/kit/WaveformPadSelectorLookAndFeel.h"
-#include "ui/waveform/ChopRenameGesture.h"
+#include "ui/waveform/TimestretchDialog.h"
 #include "ui/waveform/FinePitchDialog.h"
+#include "ui/waveform/ChopRenameGesture.h"
+#include "ui/waveform/WaveformAutoChopWorker.h"
+#include "ui/waveform/WaveformCanvasChrome.h"
+#include "ui/waveform/WaveformAssignTargets.h"
 #include "ui/waveform/InputGainSweep.h"
-#include "ui/waveform/LoopedRangeFollow.h"
 #include "ui/waveform/PlayRangeMath.h"
 #include "ui/waveform/RegionRanges.h"
 #include "ui/waveform/ScaledArtSet.h"
 #include "ui/waveform/ShownSound.h"
 #include "ui/waveform/TimedStatus.h"
-#include "ui/waveform/TimestretchDialog.h"
 #include "ui/waveform/WaveformConfirmation.h"
+#include "ui/kit/WaveformDisplayComponent.h"
 #include "ui/waveform/WaveformEditModel.h"
-#include "ui/waveform/WaveformGridState.h"
+#include "ui/waveform/WaveformGridModel.h"
+#include "ui/waveform/WaveformHistoryLink.h"
 #include "ui/waveform/WaveformGround.h"
 #include "ui/waveform/WaveformKeyMap.h"
 #include "ui/waveform/WaveformOverviewComponent.h"
+#include "ui/kit/WaveformPadSelectorLookAndFeel.h"
+#include "ui/waveform/WaveformPlaybackFollow.h"
 #include "ui/waveform/WaveformReadout.h"
+#include "ui/waveform/WaveformReadoutTexts.h"
+#include "ui/waveform/WaveformSampleReplacement.h"
+#include "ui/waveform/WaveformSurfaceLayout.h"
+#include "ui/waveform/WaveformTempoField.h"
 #include "ui/waveform/WaveformToolButton.h"
+#include "ui/waveform/WaveformToolModes.h"
 #include "ui/waveform/WaveformViewport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,7 +83,7 @@ namespace ovra::ui
 // presses, which controlActions turns into the operations below. The editor's own mouseDown
 // serves the confirmation and assign mode.
 //
-// Message thread only, except the auto-chop worker on mChopPool, which sees only its own copy
+// Message thread only, except the auto-chop worker (WaveformAutoChopWorker), which sees only its own copy
 // of the sample and comes back through the message loop (dropped when the editor has gone or a
 // newer request, reload or close came since).
 class WaveformEditorComponent : public juce::Component,
@@ -92,88 +96,28 @@ class WaveformEditorComponent : public juce::Component,
 public:
     // The frame of the canvas: a component over the whole editor that takes no clicks and only
     // runs its paint callback.
-    class CanvasChrome : public juce::Component
-    {
-    public:
-        CanvasChrome();
-        ~CanvasChrome() override;
-        std::function<void(juce::Graphics&)> mPaintCallback;
-        void paint(juce::Graphics& g) override;
-    };
+    using CanvasChrome = WaveformCanvasChrome;
 
-    // The rectangles of the drawn controls, written by the layout; an empty one is not shown.
-    struct ControlBounds
-    {
-        // Header and toolbar.
-        juce::Rectangle<int> close, padSelector, zoomIn, zoomOut, fit, undo, redo, move, cut, copy, paste,
-            zeroCross, zeroCrossLamp, add, remove, trim, trimSilence, setLoop, setLoopLamp, autoChop, timeStretch,
-            finePitch, exportToBank;
-        // The overflow button: shown when a tool has no room of its own; its menu lists those.
-        juce::Rectangle<int> more;
-        // Bottom row.
-        juce::Rectangle<int> inputGainReadout, makeupLamp, makeupGain, normalize, reverse, deletePad, play,
-            playingLamp, gridDivision, gridStep, gridChop, loop, loopLamp, bpmReadout, keyReadout;
-        // The confirmation overlay.
-        juce::Rectangle<int> confirmYes, confirmNo, sameChannel;
-    };
-
-    // The tools that can stand without room of their own, by name, in the order of the surface.
-    struct OverflowTool
-    {
-        const char* name;
-        juce::Rectangle<int> ControlBounds::*bounds;
-        // Absent, like its button, while the bank plays in a multi mode.
-        bool chopTool = false;
-    };
-    static const std::vector<OverflowTool>& overflowTools();
+    // The rectangles of the drawn controls, written by the layout, and the tools that can stand
+    // without room of their own, in the order of the surface.
+    using ControlBounds = WaveformControlBounds;
+    using OverflowTool = WaveformOverflowTool;
+    static const std::vector<OverflowTool>& overflowTools() { return WaveformSurface::overflowTools(); }
 
     // The confirmation's answers that light up under the pointer (the controls, children of the
     // editor, light up by themselves).
-    enum class Hover : int
-    {
-        confirmYes,
-        confirmNo,
-        sameChannel,
-        count
-    };
-    using HoverFlags = std::array<bool, static_cast<size_t>(Hover::count)>;
+    using Hover = WaveformConfirmation::Hover;
+    using HoverFlags = WaveformConfirmation::HoverFlags;
 
-    // The actions a controller or a host macro can drive, by their key; the table of their ids
-    // and labels is assignActionId and assignActionLabel.
-    enum class AssignAction : int
-    {
-        playStop = 0,
-        loop,
-        snap,
-        makeup,
-        reverse,
-        normalize,
-        trim,
-        trimSilence,
-        autoChop,
-        gridChop,
-        addRegion,
-        deleteRegion,
-        zoomIn,
-        zoomOut,
-        fit,
-        undo,
-        redo,
-        inputGain,
-        move,
-        cut,
-        copy,
-        paste,
-        setLoop,
-        count
-    };
+    // The actions a controller or a host macro can drive, by their key.
+    using AssignAction = WaveformAssignTargets::Action;
     // The font of the drawn controls' labels and captions, which the layout measures them in: the
     // machine's regular font at 14.72 px, set at 0.8 of its width, so that the default window
     // holds the toolbar's labels in the machine's condensed face (assets loaded only).
     static juce::Font labelFont();
 
-    static const char* assignActionId(AssignAction action);
-    static const char* assignActionLabel(AssignAction action);
+    static const char* assignActionId(AssignAction action) { return WaveformAssignTargets::id(action); }
+    static const char* assignActionLabel(AssignAction action) { return WaveformAssignTargets::label(action); }
 
     // The loop point with its faders.
     struct LoopState
@@ -232,7 +176,7 @@ public:
     void announceHistoryStep(const juce::String& verb, const juce::String& name);
 
     // IResampleEditor
-    EditHistory* editHistory() override { return mEditHistory; }
+    EditHistory* editHistory() override { return &mHistory.history(); }
     void padResampled(int pad) override;
 
     //==============================================================================
@@ -274,9 +218,11 @@ public:
     void refreshAssignHotspots();
     void buildAssignHotspots();
     std::vector<ControlDescriptor> buildAssignDescriptors();
-    const AssignableHotspots& assignHotspots() const noexcept { return mAssignHotspots; }
-    const assignTargets::Registration& assignRegistration() const noexcept { return mAssignRegistration; }
+    const AssignableHotspots& assignHotspots() const noexcept { return mAssign.hotspots(); }
+    const assignTargets::Registration& assignRegistration() const noexcept { return mAssign.registration(); }
     void runAssignAction(AssignAction action);
+    // What the assign targets reach: the actions and the input gain's knob.
+    WaveformAssignTargets::Hooks assignHooks();
 
     // The texts of the read-outs ("BPM 120.0", "KEY Am*", "BPM --").
     // The pad's tempo as the BPM read-out and the stretch dialog show it (0 without one).
@@ -320,8 +266,8 @@ public:
     void requestAutoChopAsync();
     void requestBpmDetection();
     void applyGridChop(int pad, int division);
-    static juce::String gridDivisionLabel(int index);
-    static double gridDivisionBeats(int index);
+    static juce::String gridDivisionLabel(int index) { return WaveformGridModel::divisionLabel(index); }
+    static double gridDivisionBeats(int index) { return WaveformGridModel::divisionBeats(index); }
     void showGridMenu();
     void setGridDivision(int index);
     void rebuildGridLines();
@@ -365,9 +311,10 @@ public:
     std::optional<PlayRangeCopy> copyPlayRange();
     bool pasteAsNewSample(int pad, juce::AudioBuffer<float>&& buffer, const juce::String& undoName,
                           int64_t selectionStart, int64_t selectionEnd, double rate);
-    std::unique_ptr<PadEditCommand> makePadEditCommand(IPadManager* padManager, ISampleCommitter* committer, int pad,
-                                                       const PadContentState& before,
-                                                       const PadContentState& after) const;
+    // The edits that give a pad a new sound, over the editor's services.
+    WaveformSampleReplacement sampleReplacement() const;
+    // The frames the selected pad may play (0: no limit).
+    int64_t playLimitOfSelectedPad() const;
 
     // Mouse, keys, undo, pad menu, view and mode buttons.
     void undo();
@@ -399,34 +346,34 @@ public:
     const juce::String& statusText() const noexcept { return mStatus.text(); }
     int statusTicksLeft() const noexcept { return mStatus.ticksLeft(); }
     const juce::String& padTitle() const noexcept { return mPadTitle; }
-    bool canUndoNow() const noexcept { return mCanUndo; }
-    bool canRedoNow() const noexcept { return mCanRedo; }
-    bool isMoveMode() const noexcept { return mMoveMode; }
-    bool isSetLoopMode() const noexcept { return mSetLoopMode; }
-    bool isPlaying() const noexcept { return mPlaying; }
-    bool isLoopPlayback() const noexcept { return mLoopPlayback; }
+    bool canUndoNow() const noexcept { return mHistory.canUndo(); }
+    bool canRedoNow() const noexcept { return mHistory.canRedo(); }
+    bool isMoveMode() const noexcept { return mModes.move(); }
+    bool isSetLoopMode() const noexcept { return mModes.setLoop(); }
+    bool isPlaying() const noexcept { return mFollow.isPlaying(); }
+    bool isLoopPlayback() const noexcept { return mFollow.isLooped(); }
     bool isBusy() const noexcept
     {
         return mEdit.selecting() || mEdit.regionDragMode() != 0 || mEdit.creatingRegion();
     }
-    bool isGridChopPending() const noexcept { return mGridChop.isPending(); }
-    int gridDivision() const noexcept { return mGridDivision; }
-    int reloadGeneration() const noexcept { return mReloadGeneration.load(); }
+    bool isGridChopPending() const noexcept { return mGrid.pending().isPending(); }
+    int gridDivision() const noexcept { return mGrid.division(); }
+    int reloadGeneration() const noexcept { return mAutoChop.currentRequest(); }
     bool isExportSameChannel() const noexcept { return mConfirm.sameChannel(); }
     bool isConfirmDelete() const noexcept { return mConfirm.isDelete(); }
     int confirmBank() const noexcept { return mConfirm.bank(); }
-    bool isPadSounding() const noexcept { return mPadSounding; }
-    bool isMakeupGain() const noexcept { return mMakeupGain; }
-    bool isZeroCrossingSnap() const noexcept { return mZeroCrossingSnap; }
-    bool isBpmEditing() const noexcept { return mBpmEditing; }
+    bool isPadSounding() const noexcept { return mFollow.isSounding(); }
+    bool isMakeupGain() const noexcept { return mModes.makeupGain(); }
+    bool isZeroCrossingSnap() const noexcept { return mModes.zeroCrossingSnap(); }
+    bool isBpmEditing() const noexcept { return mBpmEditor.isOpen(); }
     int finePitchPad() const noexcept { return mFinePitchPad; }
-    float shownPitch() const noexcept { return mShownPitch; }
+    float shownPitch() const noexcept { return mFollow.shownPitch(); }
     // How often the timer repainted the two read-outs for a pitch change.
-    int readoutRefreshes() const noexcept { return mReadoutRefreshes; }
-    bool isHovered(Hover item) const noexcept { return mHover[static_cast<size_t>(item)]; }
+    int readoutRefreshes() const noexcept { return mFollow.readoutRefreshes(); }
+    bool isHovered(Hover item) const noexcept { return mConfirm.isHovered(item); }
     bool isInputGainPending() const noexcept { return mInputGainSweep.isPending(); }
     // Auto-chop jobs on the editor's worker, running or waiting.
-    int autoChopJobs() const { return mChopPool.getNumJobs(); }
+    int autoChopJobs() const { return mAutoChop.jobs(); }
 
     // The edit state the canvas gestures go through.
     const WaveformEditModel& editModel() const noexcept { return mEdit; }
@@ -500,14 +447,6 @@ private:
     // Escape first leaves the help mode of the host the editor stands in; false when none is on.
     bool leaveHelpMode();
     void runKeyCommand(WaveformKeyCommand command);
-    // The help ids of the drawn controls and the child components beside the canvas, in the
-    // order help mode tries them.
-    struct HelpEntry
-    {
-        juce::Rectangle<int> area;
-        const char* id;
-    };
-    std::vector<HelpEntry> controlHelpEntries() const;
     // Help sees the selected bank's multi mode (the chop tools are absent then).
     bool helpSeesMultiMode() const;
     // The controls' actions by their rectangles: what a press on each does while it can.
@@ -524,8 +463,6 @@ private:
     bool controlUsable(juce::Rectangle<int> ControlBounds::*bounds);
     // Whether assign mode takes a press at a point of the editor.
     bool assignModeTakesPress(juce::Point<int> at, bool secondary);
-    // Whether any of the overflow tools has no room at the present size.
-    bool anyToolOverflows() const;
     void showOverflowMenu();
     void runOverflowTool(int index);
     // Shows a menu of the editor's looks under one of its areas; its result reaches the editor
@@ -541,24 +478,8 @@ private:
     // The shown pad's pitch as the read-outs count it (pitch and clean turntable pitch; a value
     // that is not a number counts as 0).
     float readoutPitch() const;
-    // Lays out one part of the editor (LayoutBands: the bands from the top).
-    struct LayoutBands;
-    LayoutBands layBands();
-    void layHeader(const LayoutBands& bands);
-    void layToolbar(const LayoutBands& bands, int reserve);
-    // Returns the left group's width.
-    int layBottomLeft(const LayoutBands& bands);
-    void layBottomRight(const LayoutBands& bands, int leftGroup);
-    void layOverflow(const LayoutBands& bands);
-    // Paints one part of the editor (PaintCtx is the painting's own state).
-    struct PaintCtx;
-    void paintHeader(juce::Graphics& g, const PaintCtx& ctx);
-    void paintBottomRow(juce::Graphics& g, const PaintCtx& ctx);
-    void paintReadouts(juce::Graphics& g, const PaintCtx& ctx);
-    void drawConfirmButton(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool hovered,
-                           juce::Colour colour) const;
-    void paintStatusBubble(juce::Graphics& g) const;
-    void paintConfirmation(juce::Graphics& g) const;
+    // What the read-outs show of the shown pad.
+    WaveformReadoutTexts::Pad readoutPad() const;
 
     // Tests on the selected pad.
     int selectedPad() const;
@@ -638,13 +559,14 @@ private:
     std::vector<std::pair<juce::Rectangle<int> ControlBounds::*, std::unique_ptr<WaveformControl>>> mControlParts;
     CanvasChrome mBadgeLayer;
     help::HelpToggleButton mHelpButton;
-    juce::TextEditor mChopNameEditor;
+    WaveformTextField mChopNameEditor;
     KnobComponent mInputGainKnob;
     TimestretchDialog mTimestretchDialog;
     FinePitchDialog mFinePitchDialog;
-    EditHistory mOwnHistory;
-    juce::TextEditor mBpmEditor;
-    OnDemandThreadPool mChopPool{1};
+    // The history in use and what the undo buttons show.
+    WaveformHistoryLink mHistory{*this};
+    WaveformTempoField mBpmEditor;
+    WaveformAutoChopWorker mAutoChop;
     // The looks of the pad and export-bank menus and of the grid and key menus. Every open menu's
     // callback holds them too, so they outlive a menu window that goes after the editor.
     struct MenuLooks
@@ -655,40 +577,23 @@ private:
     std::shared_ptr<MenuLooks> mLooks = std::make_shared<MenuLooks>();
     ScaledArtSet mArt;
     WaveformGround mGround;
-    assignTargets::Registration mAssignRegistration;
-    AssignableHotspots mAssignHotspots;
-    bool mHotspotsBuilt = false;
+    WaveformAssignTargets mAssign{assignHooks()};
 
     juce::String mPadTitle{"--"};
 
     int mPad = -1;
-    EditHistory* mEditHistory = &mOwnHistory;
-    bool mCanUndo = false;
-    bool mCanRedo = false;
     WaveformViewport mView;
     ShownSound mSound;
     int mSelectedRegion = -1;
-    bool mMoveMode = true;
-    bool mSetLoopMode = false;
-    bool mZeroCrossingSnap = true;
-    bool mMakeupGain = true;
+    WaveformToolModes mModes;
     bool mPadMenuOpen = false;
     int mFinePitchPad = -1;
-    bool mBpmEditing = false;
-    bool mPlaying = false;
-    bool mLoopPlayback = false;
     WaveformDigitKeys mHeldKeys;
     TimedStatus mStatus;
-    std::atomic<int> mReloadGeneration{0};
     WaveformConfirmation mConfirm;
-    bool mHistoryChangePending = false;
-    HoverFlags mHover{};
 
-    // Playback follow and the read-outs' pitch.
-    bool mPadSounding = false;
-    LoopedRangeFollow mLoopedRange;
-    float mShownPitch = 0.0f;
-    int mReadoutRefreshes = 0;
+    // The play button's playback, what the tick follows of it and the read-outs' pitch.
+    WaveformPlaybackFollow mFollow;
 
     // A controller's input gain waiting for the knob to rest.
     InputGainSweep mInputGainSweep;
@@ -701,9 +606,7 @@ private:
     ChopRenameGesture mRename;
 
     // The grid and a grid chop waiting for the pad's tempo.
-    int mGridDivision = 5;
-    PendingGridChop mGridChop;
-    GridAnchorMemo mGridAnchor;
+    WaveformGridModel mGrid;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(WaveformEditorComponent)
 };

@@ -12,14 +12,6 @@
 
 namespace ovra::ui
 {
-namespace
-{
-bool differs(float a, float b)
-{
-    return !(a == b);
-}
-} // namespace
-
 void WaveformEditorComponent::timerCallback()
 {
     followSampleChanges();
@@ -37,10 +29,8 @@ void WaveformEditorComponent::timerCallback()
         updateLoopMarker();
 
     // 7. The read-outs follow the pad's pitch.
-    if (const float pitch = readoutPitch(); differs(pitch, mShownPitch))
+    if (mFollow.notePitch(readoutPitch()))
     {
-        mShownPitch = pitch;
-        ++mReadoutRefreshes;
         for (const auto& area : {mControls.bpmReadout, mControls.keyReadout})
             if (const auto clipped = area.getIntersection(getLocalBounds()); !clipped.isEmpty())
                 repaint(clipped);
@@ -48,11 +38,8 @@ void WaveformEditorComponent::timerCallback()
 
     // 8. The playing lamp and the fine-pitch dialog's play button.
     const bool sounding = position >= 0;
-    if (sounding != mPadSounding)
-    {
-        mPadSounding = sounding;
+    if (mFollow.noteSounding(sounding))
         repaint(mControls.playingLamp.expanded(12).getUnion(mControls.play));
-    }
     mFinePitchDialog.setPlaying(sounding);
 
     // 9. The status line's countdown.
@@ -62,43 +49,24 @@ void WaveformEditorComponent::timerCallback()
 
 int64_t WaveformEditorComponent::followLoopedPlayback(int pad, bool shown, int64_t position)
 {
-    const bool looping = mPadSounding && mLoopPlayback && mPlaying;
-
-    if (position >= 0 && looping)
+    // 2. to 4. A looped playback follows edits of its range while it sounds, and starts again
+    // at the range's start when it ends.
+    WaveformPlaybackFollow::Range range;
+    if (shown)
     {
-        // 2. A looped playback follows edits of its range while it sounds.
         const auto& mirror = editableParameters(pad).mirror();
-        const float start = mirror.getFloat(PadMirrorField::startPoint);
-        const float end = mirror.getFloat(PadMirrorField::endPoint);
-        const float loop = mirror.getFloat(PadMirrorField::loopPoint);
-        if (mLoopedRange.changed(start, end, loop))
-        {
-            const int64_t from = std::isfinite(start) && mSound.length >= 1 ? positionOf(start) : 0;
-            const bool endKnown =
-                std::isfinite(end) && std::llround(static_cast<double>(mSound.length) * end) >= 0;
-            const int64_t to = endKnown ? positionOf(end) - 1 : -1;
-            if (endKnown && from <= position && position < to)
-                mPlayback->updatePlayingRegion(pad, start, end, loop);
-            else
-            {
-                mPlayback->cutPad(pad);
-                mPlayback->playPad(pad);
-                position = from;
-            }
-        }
+        range = {mirror.getFloat(PadMirrorField::startPoint), mirror.getFloat(PadMirrorField::endPoint),
+                 mirror.getFloat(PadMirrorField::loopPoint), mSound.length};
     }
-    else if (position < 0 && looping && shown)
-    {
-        // 3. Looped playback from the editor's play button starts again at the range's start.
+    using Step = WaveformPlaybackFollow::Step;
+    const auto decision = mFollow.followLooped(shown, position, range);
+    if (decision.step == Step::followRange)
+        mPlayback->updatePlayingRegion(pad, range.start, range.end, range.loop);
+    if (decision.step == Step::restart)
+        mPlayback->cutPad(pad);
+    if (decision.step == Step::restart || decision.step == Step::startAgain)
         mPlayback->playPad(pad);
-        const float start = editableParameters(pad).mirror().getFloat(PadMirrorField::startPoint);
-        position = std::isfinite(start) ? positionOf(start) : 0;
-    }
-    // 4.
-    if (!looping)
-        mLoopedRange.reset();
-
-    return position;
+    return decision.position;
 }
 
 void WaveformEditorComponent::showPlayCursor(int64_t position)

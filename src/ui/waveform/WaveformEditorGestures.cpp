@@ -57,7 +57,7 @@ WaveformEditModel::Canvas WaveformEditorComponent::editCanvas(int pad, const Pad
     canvas.start = positionOf(target.mirror().getFloat(PadMirrorField::startPoint));
     canvas.end = positionOf(target.mirror().getFloat(PadMirrorField::endPoint));
     canvas.partSelected = hasPlayRangeSelection() && !isWholeSample(pad);
-    canvas.moveMode = mMoveMode;
+    canvas.moveMode = mModes.move();
     canvas.onInstance = onInstance;
     canvas.selectedRegion = mSelectedRegion;
     if (!onInstance)
@@ -78,7 +78,7 @@ void WaveformEditorComponent::canvasPress(double x)
     const int64_t end = positionOf(target.mirror().getFloat(PadMirrorField::endPoint));
     mEdit.pressed(pad, onInstance);
 
-    if (mSetLoopMode)
+    if (mModes.setLoop())
     {
         const int64_t loop = WaveformEditModel::placeLoop(anchor, start, end);
         if (loop < 0)

@@ -11,19 +11,14 @@ namespace ovra::ui
 {
 void WaveformEditorComponent::setEditHistory(EditHistory* history)
 {
-    auto* target = history != nullptr ? history : &mOwnHistory;
-    if (target == mEditHistory)
-        return;
-    mEditHistory->removeChangeListener(this);
-    target->addChangeListener(this);
-    mEditHistory = target;
-    refreshUndoState();
+    if (mHistory.use(history))
+        refreshUndoState();
 }
 
 void WaveformEditorComponent::performEdit(juce::UndoableAction* action, const juce::String& undoName)
 {
     if (action != nullptr)
-        mEditHistory->perform(action, mPad, undoName);
+        mHistory.history().perform(action, mPad, undoName);
     refreshUndoState();
 }
 
@@ -46,7 +41,7 @@ void WaveformEditorComponent::keepZoom(const std::optional<std::pair<int64_t, in
 
 void WaveformEditorComponent::afterHistoryStep(int selectedPadBefore, const juce::String& sampleIdBefore)
 {
-    const int pad = mEditHistory->getLastPad();
+    const int pad = mHistory.history().getLastPad();
     if (pad >= 0 && pad != selectedPadBefore && isValidPadNumber(pad) && mPadManager != nullptr)
     {
         mPadManager->setActiveBank(bankOfPad(pad));
@@ -69,7 +64,7 @@ void WaveformEditorComponent::announceHistoryStep(const juce::String& verb, cons
     auto text = verb;
     if (name.isNotEmpty())
         text << ": " << name;
-    const int pad = mEditHistory->getLastPad();
+    const int pad = mHistory.history().getLastPad();
     if (isValidPadNumber(pad))
         text << " (" << padDisplayName(pad) << ")";
     mShowNotice(text);
@@ -81,10 +76,10 @@ void WaveformEditorComponent::undo()
         return;
     const int selectedBefore = mPadManager != nullptr ? mPadManager->getSelectedPad() : -1;
     const auto sampleIdBefore = displayedSampleId(mPadManager, mPad);
-    const auto name = mEditHistory->getUndoManager().getUndoDescription();
+    const auto name = mHistory.history().getUndoManager().getUndoDescription();
     const auto view = mView.zoomedSpan();
     const int shownBefore = mPad;
-    if (mEditHistory->undo())
+    if (mHistory.history().undo())
     {
         afterHistoryStep(selectedBefore, sampleIdBefore);
         keepZoom(view, shownBefore);
@@ -98,10 +93,10 @@ void WaveformEditorComponent::redo()
         return;
     const int selectedBefore = mPadManager != nullptr ? mPadManager->getSelectedPad() : -1;
     const auto sampleIdBefore = displayedSampleId(mPadManager, mPad);
-    const auto name = mEditHistory->getUndoManager().getRedoDescription();
+    const auto name = mHistory.history().getUndoManager().getRedoDescription();
     const auto view = mView.zoomedSpan();
     const int shownBefore = mPad;
-    if (mEditHistory->redo())
+    if (mHistory.history().redo())
     {
         afterHistoryStep(selectedBefore, sampleIdBefore);
         keepZoom(view, shownBefore);
@@ -114,14 +109,14 @@ void WaveformEditorComponent::changeListenerCallback(juce::ChangeBroadcaster* so
     if (mAnalysisController != nullptr && source == mAnalysisController)
     {
         // The analysis result: a waiting grid chop finishes, the grid follows the new tempo.
-        if (mGridChop.isPending() && mPadManager != nullptr)
+        if (const auto& pending = mGrid.pending(); pending.isPending() && mPadManager != nullptr)
         {
-            const int pad = mGridChop.pad();
-            const int division = mGridChop.division();
+            const int pad = pending.pad();
+            const int division = pending.division();
             auto& params = mPadManager->padParameters(pad);
             using Outcome = PendingGridChop::Outcome;
-            const auto outcome = mGridChop.decide(selectedPad(), params.sampleIdSnapshot(), params.getPadBpm(),
-                                                  mAnalysisController->isInFlight(pad));
+            const auto outcome = pending.decide(selectedPad(), params.sampleIdSnapshot(), params.getPadBpm(),
+                                                mAnalysisController->isInFlight(pad));
             if (outcome != Outcome::keepWaiting)
                 cancelPendingGridChop();
             if (outcome == Outcome::chop)
@@ -136,9 +131,8 @@ void WaveformEditorComponent::changeListenerCallback(juce::ChangeBroadcaster* so
 
     // The history tells its listeners at once, in the middle of the edit that changed it: the
     // editor looks at the result once the edit is over.
-    if (mHistoryChangePending)
+    if (!mHistory.noteChange())
         return;
-    mHistoryChangePending = true;
     juce::WeakReference<WaveformEditorComponent> self(this);
     juce::MessageManager::callAsync(
         [self]
@@ -150,7 +144,7 @@ void WaveformEditorComponent::changeListenerCallback(juce::ChangeBroadcaster* so
 
 void WaveformEditorComponent::historyChanged()
 {
-    mHistoryChangePending = false;
+    mHistory.takeChange();
     refreshUndoState();
     const int pad = selectedPad();
     if (pad >= 0 && displayedSampleId(mPadManager, pad) != mSound.id)

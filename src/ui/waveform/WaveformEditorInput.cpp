@@ -1,14 +1,13 @@
 #include "ui/waveform/WaveformEditorComponent.h"
 
 #include "engine/IEditorPlayback.h"
-#include "model/BankMultiMode.h"
 #include "model/IPadManager.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
-#include "padedit/SampleSourceLabels.h"
 #include "ui/help/HelpModeSearch.h"
 #include "ui/kit/FaceAssignState.h"
 #include "ui/kit/NativeKeyboardHelper.h"
+#include "ui/waveform/WaveformMenus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,12 +44,12 @@ void WaveformEditorComponent::mouseDown(const juce::MouseEvent& event)
 
 bool WaveformEditorComponent::assignModeTakesPress(juce::Point<int> at, bool secondary)
 {
-    if (mAssignHotspots.isAssignMode() && secondary)
+    if (mAssign.hotspots().isAssignMode() && secondary)
     {
-        mAssignHotspots.clearAt(at);
+        mAssign.hotspots().clearAt(at);
         return true;
     }
-    return mAssignHotspots.handleMouseDown(at);
+    return mAssign.hotspots().handleMouseDown(at);
 }
 
 void WaveformEditorComponent::controlPressed(juce::Rectangle<int> ControlBounds::*bounds, bool secondary)
@@ -98,8 +97,8 @@ std::vector<WaveformEditorComponent::ControlAction> WaveformEditorComponent::con
         {&c.zoomIn, [this] { return mView.length() > 0; }, [this] { zoomIn(); }},
         {&c.zoomOut, always, [this] { zoomOut(); }},
         {&c.fit, always, [this] { showWholeSample(); }},
-        {&c.undo, [this] { return mCanUndo; }, [this] { undo(); }},
-        {&c.redo, [this] { return mCanRedo; }, [this] { redo(); }},
+        {&c.undo, [this] { return mHistory.canUndo(); }, [this] { undo(); }},
+        {&c.redo, [this] { return mHistory.canRedo(); }, [this] { redo(); }},
         {&c.move, [this] { return canCutOrCopy(); }, [this] { toggleMoveMode(); }},
         {&c.cut, [this] { return canCutOrCopy(); }, [this] { cutSelection(); }},
         {&c.copy, [this] { return canCutOrCopy(); }, [this] { copySelection(); }},
@@ -248,40 +247,13 @@ void WaveformEditorComponent::focusLost(FocusChangeType)
 //==============================================================================
 juce::PopupMenu WaveformEditorComponent::buildPadMenu()
 {
-    juce::PopupMenu menu;
-    menu.setLookAndFeel(&mLooks->padSelector);
     if (mPadManager == nullptr)
-        return menu;
-    const int selected = mPadManager->getSelectedPad();
-    for (int bank = 0; bank < numBanks; ++bank)
     {
-        const auto* multi = mPadManager->bankMultiMode(bank);
-        const bool active = multi != nullptr && multi->getActiveMode() != 0;
-        const bool built = active && multiInstanceParameters(mPadManager, padNumber(bank, 0)) != nullptr;
-        juce::PopupMenu submenu;
-        submenu.setLookAndFeel(&mLooks->padSelector);
-        int items = 0;
-        for (int k = 0; k < padsPerBank; ++k)
-        {
-            const int pad = padNumber(bank, k);
-            if (displayedSampleId(mPadManager, pad).isEmpty())
-                continue;
-            const auto& named = mPadManager->padParameters(built ? multi->getSourcePadNumber() : pad);
-            auto name = named.getPadName();
-            if (name.isEmpty())
-                name = padSourceLabel(named);
-            auto text = padDisplayName(pad);
-            if (name.isNotEmpty())
-                text << " - " << name;
-            if (built)
-                text << " (Multi)";
-            submenu.addItem(pad + 1, text, true, pad == selected);
-            ++items;
-        }
-        if (items > 0)
-            menu.addSubMenu("Bank " + juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank)), submenu);
+        juce::PopupMenu menu;
+        menu.setLookAndFeel(&mLooks->padSelector);
+        return menu;
     }
-    return menu;
+    return WaveformMenus::pads(*mPadManager, mLooks->padSelector);
 }
 
 void WaveformEditorComponent::showPadMenu()
@@ -317,12 +289,12 @@ void WaveformEditorComponent::togglePlay()
     if (mPlayback->newestVoicePosition(pad) >= 0)
     {
         mPlayback->cutPad(pad);
-        mPlaying = false;
+        mFollow.setPlaying(false);
     }
     else
     {
         mPlayback->playPad(pad);
-        mPlaying = true;
+        mFollow.setPlaying(true);
     }
 }
 
@@ -349,20 +321,20 @@ void WaveformEditorComponent::toggleZeroCrossingSnap()
     if (mPadManager == nullptr)
         return;
     mPadManager->setZeroCrossingSnapEnabled(!mPadManager->isZeroCrossingSnapEnabled());
-    mZeroCrossingSnap = mPadManager->isZeroCrossingSnapEnabled();
+    mModes.setZeroCrossingSnap(mPadManager->isZeroCrossingSnapEnabled());
     repaint();
 }
 
 void WaveformEditorComponent::toggleMoveMode()
 {
     if (hasPlayRangeSelection() && !isWholeSample(selectedPad()))
-        mMoveMode = !mMoveMode;
+        mModes.toggleMove();
     repaint();
 }
 
 void WaveformEditorComponent::toggleLoopPlayback()
 {
-    mLoopPlayback = !mLoopPlayback;
+    mFollow.toggleLoop();
     repaint();
 }
 
@@ -370,8 +342,8 @@ void WaveformEditorComponent::toggleSetLoopMode()
 {
     if (selectedPad() < 0 || !hasDecodedSample(2))
         return;
-    mSetLoopMode = !mSetLoopMode;
-    mDisplay.mSecondaryEnabled = !mSetLoopMode;
+    mModes.toggleSetLoop();
+    mDisplay.mSecondaryEnabled = !mModes.setLoop();
     repaint();
 }
 } // namespace ovra::ui

@@ -71,9 +71,6 @@ private:
     PadTempo mBefore;
     PadTempo mAfter;
 };
-
-constexpr double lowestTypedBpm = 30.0;
-constexpr double highestTypedBpm = 400.0;
 } // namespace
 
 void WaveformEditorComponent::showForPad(int pad)
@@ -82,8 +79,7 @@ void WaveformEditorComponent::showForPad(int pad)
         mPadManager->setSelectedPad(pad);
     setVisible(true);
     toFront(true);
-    mMoveMode = true;
-    mSetLoopMode = false;
+    mModes.startForPad();
     mDisplay.mSecondaryEnabled = true;
     reloadFromPad();
     takeFocus();
@@ -100,12 +96,11 @@ void WaveformEditorComponent::reloadFromPad()
     mSound = {};
     setCursor(-1);
 
-    mZeroCrossingSnap = mPadManager == nullptr || mPadManager->isZeroCrossingSnapEnabled();
-    mMakeupGain = mPadManager == nullptr || mPadManager->isMakeupGainEnabled();
+    mModes.setZeroCrossingSnap(mPadManager == nullptr || mPadManager->isZeroCrossingSnapEnabled());
+    mModes.setMakeupGain(mPadManager == nullptr || mPadManager->isMakeupGainEnabled());
     mDisplay.mPlayVisible = false;
     mDisplay.mPlayPosition = -1;
-    mPadSounding = false;
-    mPlaying = false;
+    mFollow.stop();
 
     const int selected = selectedPad();
     if (selected < 0)
@@ -135,7 +130,7 @@ void WaveformEditorComponent::endEditsForReload()
 {
     // A controller's input gain still waiting to rest goes to the sound it was turned for first.
     applyRestedInputGain(true);
-    ++mReloadGeneration;
+    mAutoChop.invalidate();
     dismissConfirmation();
     repaint();
     if (mTimestretchDialog.isVisible())
@@ -147,10 +142,9 @@ void WaveformEditorComponent::endEditsForReload()
         mFinePitchDialog.commitPending();
     cancelPendingGridChop();
     commitChopRename();
-    if (mBpmEditing)
+    if (mBpmEditor.isOpen())
     {
-        mBpmEditing = false;
-        mBpmEditor.setVisible(false);
+        mBpmEditor.close();
         repaint();
     }
 
@@ -265,25 +259,23 @@ void WaveformEditorComponent::closeEditor()
     stopTimer();
     mDisplay.mPlayVisible = false;
     mDisplay.mPlayPosition = -1;
-    mPadSounding = false;
-    mPlaying = false;
+    mFollow.stop();
     mStatus.clear();
     mHeldKeys.clear();
-    mHover.fill(false);
-    ++mReloadGeneration;
-    mAssignRegistration.clear();
+    mConfirm.clearHover();
+    mAutoChop.invalidate();
+    mAssign.registration().clear();
 }
 
 bool WaveformEditorComponent::commitBpmEdit(bool keepOpenWhenRefused)
 {
-    if (!mBpmEditing)
+    if (!mBpmEditor.isOpen())
         return true;
     const int pad = selectedPad();
     const bool forThisPad = pad >= 0 && pad == mPad;
     const auto text = mBpmEditor.getText().trim();
-    const double value = text.getDoubleValue();
-    const bool accepted = text.isEmpty() || (text.indexOfChar('.') == text.lastIndexOfChar('.') &&
-                                             value >= lowestTypedBpm && value <= highestTypedBpm);
+    const auto typed = WaveformTempoField::read(text);
+    const bool accepted = typed.accepted;
     if (forThisPad && !accepted)
     {
         // A tempo the pad cannot take is refused where it was typed, and said.
@@ -295,8 +287,7 @@ bool WaveformEditorComponent::commitBpmEdit(bool keepOpenWhenRefused)
             return false;
         }
     }
-    mBpmEditing = false;
-    mBpmEditor.setVisible(false);
+    mBpmEditor.close();
     if (!forThisPad)
         return true;
     auto& params = mPadManager->padParameters(pad);
@@ -305,7 +296,7 @@ bool WaveformEditorComponent::commitBpmEdit(bool keepOpenWhenRefused)
     {
         if (accepted)
         {
-            params.setPadBpm(value);
+            params.setPadBpm(typed.value);
             params.setPadBpmManual(true);
         }
     }

@@ -5,6 +5,7 @@
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "padedit/PadPointCommands.h"
+#include "ui/waveform/WaveformSampleReplacement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,24 +14,8 @@ namespace ovra::ui
 {
 void WaveformEditorComponent::writePlayRange(PadParameters& pad, int64_t start, int64_t end, int64_t length)
 {
-    if (length < 0)
-        length = mSound.length;
-    if (mPadSampleAllowance)
-        if (const int selected = selectedPad(); selected >= 0)
-            if (const int64_t limit = mPadSampleAllowance(selected); limit > 0 && start + limit < end)
-                end = start + limit;
-
-    const bool empty = length < 1;
-    const auto [coarseStart, fineStart] = empty ? std::pair<int, int>{0, 0} : startFadersOf(start, length);
-    const auto [coarseEnd, fineEnd] = empty ? std::pair<int, int>{127, 127} : endFadersOf(end, length);
-    const PadParameters::ScopedMirrorBatch batch(pad);
-    auto& tree = pad.getTree();
-    tree.setProperty(ids::startPoint, empty ? 0.0 : static_cast<double>(fractionOfPosition(start, length)), nullptr);
-    tree.setProperty(ids::endPoint, empty ? 0.0 : static_cast<double>(fractionOfPosition(end, length)), nullptr);
-    tree.setProperty(ids::coarseStartFader, coarseStart, nullptr);
-    tree.setProperty(ids::fineStartFader, fineStart, nullptr);
-    tree.setProperty(ids::coarseEndFader, coarseEnd, nullptr);
-    tree.setProperty(ids::fineEndFader, fineEnd, nullptr);
+    WaveformSampleReplacement::writePlayRange(pad, start, end, length < 0 ? mSound.length : length,
+                                              playLimitOfSelectedPad());
 }
 
 void WaveformEditorComponent::writeWholeRange(PadParameters& pad, const EndSetting& setting)

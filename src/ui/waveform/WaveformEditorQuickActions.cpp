@@ -2,7 +2,6 @@
 // Pitch, Delete Pad, the SP input gain), the tempo field and the key menu.
 #include "ui/waveform/WaveformEditorComponent.h"
 
-#include "dsp/KeyNames.h"
 #include "engine/IEditorPlayback.h"
 #include "model/EditTags.h"
 #include "model/IPadManager.h"
@@ -12,8 +11,8 @@
 #include "padedit/PadAnalysisController.h"
 #include "padedit/PadSampleServices.h"
 #include "padedit/TimestretchTags.h"
-#include "ui/kit/KeyColours.h"
 #include "ui/kit/TempoText.h"
+#include "ui/waveform/WaveformMenus.h"
 
 #include <cmath>
 
@@ -21,13 +20,12 @@ namespace ovra::ui
 {
 namespace
 {
+constexpr int resetKeyItem = WaveformMenus::resetKeyItem;
+
 const juce::StringArray& keyNames()
 {
-    static const juce::StringArray names = buildKeyNameTable();
-    return names;
+    return WaveformMenus::keyNames();
 }
-
-constexpr int resetKeyItem = 25;
 } // namespace
 
 bool WaveformEditorComponent::canEditSelectedPad() const
@@ -81,7 +79,7 @@ void WaveformEditorComponent::toggleMakeupGain()
     if (mPadManager == nullptr)
         return;
     mPadManager->setMakeupGainEnabled(!mPadManager->isMakeupGainEnabled());
-    mMakeupGain = mPadManager->isMakeupGainEnabled();
+    mModes.setMakeupGain(mPadManager->isMakeupGainEnabled());
     repaint();
 }
 
@@ -101,7 +99,7 @@ void WaveformEditorComponent::prepareFinePitchDialog()
     if (!canEditSelectedPad())
         return;
     mFinePitchPad = mPad;
-    mFinePitchDialog.setPlaying(mPadSounding);
+    mFinePitchDialog.setPlaying(mFollow.isSounding());
     const float cents = mPadManager->padParameters(mPad).mirror().getFloat(PadMirrorField::finePitchCents);
     mFinePitchDialog.setCents(std::isfinite(cents) ? cents : 0.0f);
 }
@@ -124,37 +122,16 @@ void WaveformEditorComponent::beginBpmEdit()
     if (pad < 0 || pad != mPad)
         return;
     const double bpm = mPadManager->padParameters(pad).getPadBpm();
-    mBpmEditor.setText(std::isfinite(bpm) && bpm > 0.0 ? tempoText(bpm) : juce::String(),
-                       juce::dontSendNotification);
-    mBpmEditor.setBounds(mControls.bpmReadout);
-    mBpmEditor.setVisible(true);
-    mBpmEditing = true;
-    if (isShowing())
-        mBpmEditor.grabKeyboardFocus();
-    mBpmEditor.selectAll();
+    mBpmEditor.open(std::isfinite(bpm) && bpm > 0.0 ? tempoText(bpm) : juce::String(), mControls.bpmReadout,
+                    isShowing());
     repaint();
 }
 
 //==============================================================================
 juce::PopupMenu WaveformEditorComponent::buildKeyMenu()
 {
-    juce::PopupMenu menu;
-    menu.setLookAndFeel(&mLooks->menu);
     const int pad = selectedPad();
-    const auto current = pad >= 0 ? mPadManager->padParameters(pad).getPadKey() : juce::String();
-    const auto& names = keyNames();
-    for (int i = 0; i < names.size(); ++i)
-    {
-        juce::PopupMenu::Item item(names[i]);
-        item.itemID = i + 1;
-        item.isTicked = names[i] == current;
-        if (const auto colour = parseKeyName(names[i]); colour.getAlpha() != 0)
-            item.colour = colour;
-        menu.addItem(item);
-    }
-    menu.addSeparator();
-    menu.addItem(resetKeyItem, "Reset to detected");
-    return menu;
+    return WaveformMenus::keys(pad >= 0 ? mPadManager->padParameters(pad).getPadKey() : juce::String(), mLooks->menu);
 }
 
 void WaveformEditorComponent::showOverflowMenu()

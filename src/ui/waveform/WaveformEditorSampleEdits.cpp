@@ -1,16 +1,13 @@
 #include "ui/waveform/WaveformEditorComponent.h"
 
-#include "engine/ISampleCommitter.h"
 #include "engine/SampleCache.h"
-#include "model/BankMultiMode.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
-#include "padedit/DerivedSampleLedger.h"
-#include "padedit/PasteNewSampleCommand.h"
 #include "padedit/SelectionEdits.h"
 #include "ui/waveform/WaveformClipboard.h"
+#include "ui/waveform/WaveformSampleReplacement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,14 +15,6 @@
 
 namespace ovra::ui
 {
-namespace
-{
-juce::String freshEditId()
-{
-    return juce::Uuid().toString().toLowerCase().removeCharacters("-");
-}
-} // namespace
-
 //==============================================================================
 // Availability.
 bool WaveformEditorComponent::canEditSample() const
@@ -221,58 +210,28 @@ std::optional<WaveformEditorComponent::PlayRangeCopy> WaveformEditorComponent::c
     return copy;
 }
 
-std::unique_ptr<PadEditCommand> WaveformEditorComponent::makePadEditCommand(IPadManager* padManager,
-                                                                            ISampleCommitter* committer, int pad,
-                                                                            const PadContentState& before,
-                                                                            const PadContentState& after) const
+WaveformSampleReplacement WaveformEditorComponent::sampleReplacement() const
 {
-    auto command = std::make_unique<PadEditCommand>(padManager, committer, pad, before, after);
-    command->holdSamples(derivedLedger());
-    return command;
+    return WaveformSampleReplacement({mPadManager, mSampleCache, mSampleCommitter, derivedLedger(),
+                                      mCreateCheckpoint, mPadSampleAllowance});
+}
+
+int64_t WaveformEditorComponent::playLimitOfSelectedPad() const
+{
+    if (mPadSampleAllowance)
+        if (const int selected = selectedPad(); selected >= 0)
+            return mPadSampleAllowance(selected);
+    return 0;
 }
 
 void WaveformEditorComponent::cropToSelection(int pad, const juce::AudioBuffer<float>& source, int64_t start,
                                               int64_t end, const juce::String& undoName)
 {
-    if (mPadManager == nullptr || mSampleCache == nullptr || mSampleCommitter == nullptr || !isValidPadNumber(pad))
+    auto command = sampleReplacement().crop(pad, source, start, end);
+    if (command == nullptr)
         return;
-    const auto span = cropSpan(source.getNumSamples(), start, end);
-    if (!span)
-        return;
-    const auto [first, last] = *span;
-    const int64_t count = last - first;
-    auto& params = mPadManager->padParameters(pad);
-    const auto id = params.sampleIdSnapshot();
-    if (id.isEmpty())
-        return;
-
-    auto kept = copyFrames(source, first, count);
-    const auto newId = id + "#trim:" + juce::String(first) + "-" + juce::String(last);
-    const double rate = mSampleCache->getRate(id).value_or(0.0);
-    if (mCreateCheckpoint)
-        mCreateCheckpoint("Crop " + padDisplayName(pad));
-
-    // A derived id names its source and edit, not the audio: through the ledger, a trim whose
-    // id is cached from a source that has changed since is made again, not reused.
-    auto* ledger = derivedLedger();
-    const auto stored = ledger != nullptr ? ledger->store(*mSampleCommitter, newId, id, std::move(kept), rate)
-                                          : mSampleCommitter->commitSample(newId, std::move(kept), rate);
-    if (!stored.ok)
-        return;
-
-    const auto before = PadContentState::capture(params);
-    const auto name = params.getPadName();
-    {
-        const PadParameters::ScopedMirrorBatch batch(params);
-        params.resetSampleInfo(newId);
-        if (name.isNotEmpty())
-            params.setPadName(name);
-        writeWholeRange(params, endForLengthLimit(mPadSampleAllowance, pad, count));
-        params.clearRegions();
-    }
     mSelectedRegion = -1;
-    const auto after = PadContentState::capture(params);
-    performEdit(makePadEditCommand(mPadManager, mSampleCommitter, pad, before, after).release(), undoName);
+    performEdit(command.release(), undoName);
     reloadFromPad();
     repaint();
 }
@@ -283,54 +242,17 @@ bool WaveformEditorComponent::pasteAsNewSample(int pad, juce::AudioBuffer<float>
 {
     if (isBusy())
         return false;
-    if (mPadManager == nullptr || mSampleCache == nullptr || mSampleCommitter == nullptr || !(rate > 0.0) ||
-        !isValidPadNumber(pad) || buffer.getNumChannels() < 1 || buffer.getNumSamples() < 1)
+    // A sound replaced on the shown pad keeps the part of it in view.
+    const bool replacesShown = mPadManager != nullptr && isValidPadNumber(pad) && pad == mPad &&
+                               mPadManager->padParameters(pad).sampleIdSnapshot().isNotEmpty();
+    const auto rememberedView = replacesShown ? mView.zoomedSpan() : std::nullopt;
+    auto command = sampleReplacement().paste(pad, std::move(buffer), undoName, selectionStart, selectionEnd,
+                                             rate, playLimitOfSelectedPad());
+    if (command == nullptr)
         return false;
-    if (buffer.getNumSamples() > SampleCache::maxFrames)
-        return false;
-
-    auto& params = mPadManager->padParameters(pad);
-    const auto oldId = params.sampleIdSnapshot();
-    const auto newId = oldId.isNotEmpty() ? oldId + "#edit:" + freshEditId() : "clip:" + freshEditId();
-    const int64_t length = buffer.getNumSamples();
-    auto* ledger = derivedLedger();
-    const auto stored = ledger != nullptr ? ledger->store(*mSampleCommitter, newId, oldId, std::move(buffer), rate)
-                            : mSampleCommitter->commitSample(newId, std::move(buffer), rate);
-    if (!stored.ok)
-        return false;
-    if (mCreateCheckpoint)
-        mCreateCheckpoint(undoName + " " + padDisplayName(pad));
-
-    const auto before = PadContentState::capture(params);
-    const int audioModeBefore = params.mirror().getInt(PadMirrorField::audioMode);
-    const auto rememberedView = oldId.isNotEmpty() && pad == mPad ? mView.zoomedSpan() : std::nullopt;
-
-    const auto name = params.getPadName();
-    {
-        const PadParameters::ScopedMirrorBatch batch(params);
-        params.resetSampleInfo(newId);
-        writeWholeRange(params, endForLengthLimit(mPadSampleAllowance, pad, length));
-        if (selectionStart >= 0 && selectionStart <= selectionEnd && selectionEnd < length &&
-            (selectionStart > 0 || selectionEnd < length - 1))
-            writePlayRange(params, selectionStart, selectionEnd, length);
-        params.clearRegions();
-        if (oldId.isEmpty())
-        {
-            params.setPadName("Pasted");
-            params.setAudioMode(0);
-        }
-        else if (name.isNotEmpty())
-            params.setPadName(name);
-    }
     mSelectedRegion = -1;
-    const auto after = PadContentState::capture(params);
     mPad = pad;
-    auto command = makePadEditCommand(mPadManager, mSampleCommitter, pad, before, after);
-    if (oldId.isNotEmpty())
-        performEdit(command.release(), undoName);
-    else
-        performEdit(new PasteNewSampleCommand(mPadManager, pad, std::move(command), audioModeBefore, 0), undoName);
-
+    performEdit(command.release(), undoName);
     reloadFromPad();
     keepZoom(rememberedView, pad);
     repaint();
