@@ -106,14 +106,15 @@ juce::ComponentPeer& UiDriver::peer() const
 }
 
 void UiDriver::send(juce::MouseInputSource::InputSourceType type, juce::Point<int> p, juce::ModifierKeys mods,
-                    juce::int64 time)
+                    juce::int64 time, bool deliver)
 {
     const auto current = juce::ModifierKeys::currentModifiers;
     juce::ModifierKeys::currentModifiers = mods;
     peer().handleMouseEvent(type, p.toFloat(), mods, juce::MouseInputSource::defaultPressure,
                             juce::MouseInputSource::defaultOrientation, time, {}, 0);
     juce::ModifierKeys::currentModifiers = current.withoutMouseButtons();
-    deliverQueuedMessages();
+    if (deliver)
+        deliverQueuedMessages();
 }
 
 void UiDriver::move(juce::Point<int> p)
@@ -121,18 +122,20 @@ void UiDriver::move(juce::Point<int> p)
     send(juce::MouseInputSource::InputSourceType::mouse, p, mHeld, juce::Time::currentTimeMillis());
 }
 
-void UiDriver::pressAt(juce::Point<int> p, juce::ModifierKeys buttons, juce::int64 time)
+void UiDriver::pressAt(juce::Point<int> p, juce::ModifierKeys buttons, juce::int64 time, Hold hold)
 {
     send(juce::MouseInputSource::InputSourceType::mouse, p, mHeld.withoutMouseButtons(), time);
     mHeld = buttons;
     mPressTime = time;
-    send(juce::MouseInputSource::InputSourceType::mouse, p, mHeld, time);
+    // A quick click's release follows its press before anything else runs, as it does when a
+    // busy machine reads both at once; a menu that the press opened stays open at a release
+    // within 250 ms.
+    send(juce::MouseInputSource::InputSourceType::mouse, p, mHeld, time, hold == Hold::held);
     // A hand's press on a button lasts long enough to be drawn. A press never drawn makes the
     // button flash its pressed look on a 100 ms timer after the release; that timer asks where
     // the display's own pointer is (elsewhere on the test display) and, if it fires while the
     // next press on that button is held, lets go of the button, which then swallows that click.
-    // (Only buttons: drawing takes long under a sanitizer, and a menu opened by the press closes
-    // at a release later than 250 ms.)
+    // (Only buttons: drawing takes long under a sanitizer.)
     const auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
     if (const auto* button = dynamic_cast<const juce::Button*>(under);
         button != nullptr && !button->getTriggeredOnMouseDown())
@@ -147,7 +150,7 @@ void UiDriver::releaseAt(juce::Point<int> p, juce::int64 time)
 
 void UiDriver::press(juce::Point<int> p, juce::ModifierKeys buttons)
 {
-    pressAt(p, buttons, juce::Time::currentTimeMillis());
+    pressAt(p, buttons, juce::Time::currentTimeMillis(), Hold::held);
 }
 
 void UiDriver::dragTo(juce::Point<int> p, juce::ModifierKeys buttons)
@@ -165,7 +168,7 @@ void UiDriver::release(juce::Point<int> p)
 // press held past 300 ms counts as a long press or a drag.
 void UiDriver::click(juce::Point<int> p, juce::ModifierKeys buttons)
 {
-    pressAt(p, buttons, juce::Time::currentTimeMillis());
+    pressAt(p, buttons, juce::Time::currentTimeMillis(), Hold::quick);
     releaseAt(p, mPressTime + clickMilliseconds);
 }
 
@@ -184,7 +187,7 @@ void UiDriver::doubleClick(juce::Point<int> p)
 {
     click(p);
     const auto second = mPressTime + 2 * clickMilliseconds;
-    pressAt(p, juce::ModifierKeys::leftButtonModifier, second);
+    pressAt(p, juce::ModifierKeys::leftButtonModifier, second, Hold::quick);
     releaseAt(p, second + clickMilliseconds);
 }
 

@@ -65,9 +65,15 @@ public:
 private:
     static constexpr juce::int64 clickMilliseconds = 20;
 
+    enum class Hold
+    {
+        quick, // released at once: the messages the press posted run after the release
+        held   // the messages the press posted run while it is held
+    };
+
     void send(juce::MouseInputSource::InputSourceType type, juce::Point<int> p, juce::ModifierKeys mods,
-              juce::int64 time);
-    void pressAt(juce::Point<int> p, juce::ModifierKeys buttons, juce::int64 time);
+              juce::int64 time, bool deliver = true);
+    void pressAt(juce::Point<int> p, juce::ModifierKeys buttons, juce::int64 time, Hold hold);
     void releaseAt(juce::Point<int> p, juce::int64 time);
 
     juce::Component& mContent;
