@@ -1,11 +1,9 @@
-// The SP-1200 mode request with its refusals and fit test, and the header's memory readout.
+// The SP-1200 mode in force and the header's memory readout.
 #include "ui/mainview/MachineView.h"
 
-#include "disk/KitBudget.h"
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "processor/PluginProcessor.h"
-#include "processor/settings/SettingsStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,39 +21,9 @@ int MachineView::sp1200ModeInForce()
     return mProcessor.getEngine().getMachineMode();
 }
 
-void MachineView::storeSp1200Mode(int mode)
-{
-    mProcessor.getSettingsStore().set(ovra::ids::sp1200Mode, mode);
-}
-
 void MachineView::showMemoryFull()
 {
     lcdLines({"MEMORY FULL!"}, 1800);
-}
-
-void MachineView::requestSp1200Mode(int mode)
-{
-    const int target = std::clamp(mode, 0, 2);
-    const int current = sp1200ModeInForce();
-    if (target == current || mVerbs.freshProjectPromptOpen)
-        return;
-    auto& doc = document();
-    if (doc.isLoading() || doc.isSaving() || doc.isAutosaving() || doc.isExporting())
-        return lcdLines({"Cannot switch now", "Busy - try again"}, 2000);
-    if (current == 0)
-        return beginFreshProjectWithPrompt(target);
-    if (target == 0 || (target == 2 && current == 1))
-        return storeSp1200Mode(target);
-    if (sp1200KitFitsOriginal())
-        return storeSp1200Mode(1);
-    lcdLines({"WONT FIT ORIGINAL", "Free space too low"}, 2500);
-}
-
-bool MachineView::sp1200KitFitsOriginal()
-{
-    const auto pads = ovra::project::SpModeBudget::collectPads(mProcessor.getProjectState(),
-                                                               mProcessor.padLengthFunction(), -1);
-    return ovra::project::KitBudget::plan(pads.items, false).ok;
 }
 
 void MachineView::updateRemReadout()
