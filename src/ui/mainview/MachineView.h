@@ -29,6 +29,7 @@
 #include "ui/mainview/MachineViewLayout.h"
 #include "ui/mainview/MachineViewParts.h"
 #include "ui/mainview/MainViewToast.h"
+#include "ui/mainview/MemoryReadout.h"
 #include "ui/mainview/MixerStripEdits.h"
 #include "ui/mainview/ProjectLoadDialog.h"
 #include "ui/mainview/StoredMixCompare.h"
@@ -492,21 +493,8 @@ private:
     };
     SidePanelsShown mSidePanelsShown;
 
-    struct RemCache
-    {
-        bool valid = false;
-        juce::String text;
-        juce::uint32 colour = 0;
-        float fill = 0.0f;
-    };
-    // The REM readout and the sequence's share of the SP-1200 memory, measured now and then.
-    struct MemoryReadout
-    {
-        RemCache rem;
-        ovra::project::SpModeBudget::SequenceUse sequence;
-        int sequenceCountdown = 0;
-    };
-    MemoryReadout mMemory;
+    // The header's memory readout in SP-1200 mode.
+    ovra::ui::mainview::MemoryReadout mMemory{mProcessor};
     uint32_t mEngineCounterSnapshot = 0;
     bool mTurntableActiveMark = false;
     ovra::ActivityTick mDutyTick{static_cast<ovra::ui::FrameTimer&>(*this), timerMs, 2000.0};
