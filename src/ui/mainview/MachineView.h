@@ -25,8 +25,8 @@
 #include "ui/mainview/MachineBackdrop.h"
 #include "ui/mainview/MachineViewLayout.h"
 #include "ui/mainview/MachineViewParts.h"
+#include "ui/mainview/MainViewMemoryReadoutModel.h"
 #include "ui/mainview/MainViewToast.h"
-#include "ui/mainview/MemoryReadout.h"
 #include "ui/mainview/MixerStripEdits.h"
 #include "ui/mainview/ProjectLoadDialog.h"
 #include "ui/mainview/StoredMixCompare.h"
@@ -490,7 +490,7 @@ private:
     SidePanelsShown mSidePanelsShown;
 
     // The header's memory readout in SP-1200 mode.
-    ovra::ui::mainview::MemoryReadout mMemory{mProcessor};
+    ovra::ui::mainview::MemoryReadoutModel mMemory{mProcessor};
     uint32_t mEngineCounterSnapshot = 0;
     bool mTurntableActiveMark = false;
     ovra::ActivityTick mDutyTick{static_cast<ovra::ui::FrameTimer&>(*this), timerMs, 2000.0};

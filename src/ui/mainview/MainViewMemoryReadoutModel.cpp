@@ -1,5 +1,5 @@
 // The header's memory readout in SP-1200 mode.
-#include "ui/mainview/MemoryReadout.h"
+#include "ui/mainview/MainViewMemoryReadoutModel.h"
 
 #include "engine/AudioEngine.h"
 #include "processor/PluginProcessor.h"
@@ -14,12 +14,12 @@ constexpr int seqMeasureTicks = 12;
 constexpr double bankSeconds = 65530.0 / 26040.0;
 } // namespace
 
-MemoryReadout::MemoryReadout(PluginProcessor& processor)
+MemoryReadoutModel::MemoryReadoutModel(PluginProcessor& processor)
     : mProcessor(processor)
 {
 }
 
-MemoryReadout::Reading MemoryReadout::update()
+MemoryReadoutModel::Reading MemoryReadoutModel::update()
 {
     const int mode = mProcessor.getEngine().getMachineMode();
     if (mode == 0)

@@ -1,6 +1,6 @@
 // The header's memory readout read without a window, over a real processor whose SP-1200 mode
 // is switched through its settings as the view's verbs switch it.
-#include "ui/mainview/MemoryReadout.h"
+#include "ui/mainview/MainViewMemoryReadoutModel.h"
 
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
@@ -31,13 +31,13 @@ bool engineReachesMode(ovra::PluginProcessor& processor, int mode)
 
 // Each mode shows what an empty kit leaves of its memory in green, with a bar of 128 steps, and
 // tells the processor how many notes the sequence may still take; without a mode nothing shows.
-TEST(MemoryReadout, EachModeShowsWhatItsMemoryLeavesAndNoModeShowsNothing)
+TEST(MemoryReadoutModel, EachModeShowsWhatItsMemoryLeavesAndNoModeShowsNothing)
 {
     ovra::test::TempFolder folder;
-    ovra::test::ProcessorWithOwnSettings owner(folder.path(), "MemoryReadout",
+    ovra::test::ProcessorWithOwnSettings owner(folder.path(), "MemoryReadoutModel",
                                                juce::AudioProcessor::wrapperType_Standalone);
     auto& processor = *owner.processor;
-    ovra::ui::mainview::MemoryReadout readout(processor);
+    ovra::ui::mainview::MemoryReadoutModel readout(processor);
     ASSERT_EQ(processor.getEngine().getMachineMode(), 0);
     EXPECT_FALSE(readout.update().shown);
 

@@ -15,7 +15,7 @@ namespace ovra::ui::mainview
 // and how full the bar is, in 128 steps), measured at every tick from the pads and now and then
 // from the sequence, whose share also tells the processor how many notes it may still record.
 // Message thread only.
-class MemoryReadout
+class MemoryReadoutModel
 {
 public:
     struct Reading
@@ -26,7 +26,7 @@ public:
         float fraction = 0.0f;
     };
 
-    explicit MemoryReadout(PluginProcessor& processor);
+    explicit MemoryReadoutModel(PluginProcessor& processor);
 
     // One tick: nothing shown without a mode or while no length is known yet.
     Reading update();
