@@ -11,6 +11,7 @@
 #include "project/ProjectBundle.h"
 #include "project/ProjectFolders.h"
 #include "ui/editor/PluginEditor.h"
+#include "ui/mainview/DocumentController.h"
 #include "ui/mainview/ExportChooser.h"
 #include "ui/mainview/OpenedFileKind.h"
 
@@ -184,7 +185,7 @@ void StandaloneWindow::newSp1200ProjectRequested(int mode)
                            if (self == nullptr)
                                return;
                            if (auto* view = self->mainView())
-                               view->applySp1200ModeToPads(mode);
+                               view->documents().applySp1200ModeToPads(mode);
                        });
 }
 
@@ -330,7 +331,7 @@ void StandaloneWindow::saveProjectCopyRequested()
                                  if (self == nullptr || self->mDocument == nullptr)
                                      return;
                                  if (auto* view = self->mainView())
-                                     return view->saveProjectCopyTo(file, {});
+                                     return view->documents().saveProjectCopyTo(file, {});
                                  const auto result = self->mDocument->saveCopyAs(file);
                                  if (!result.ok)
                                      self->warn("Save failed", result.error);
@@ -371,10 +372,10 @@ void StandaloneWindow::loadAndReport(const juce::File& file, std::function<void(
     if (auto* view = mainView())
     {
         if (passesSp12ImageTest(file))
-            view->beginSp12Import(file);
+            view->documents().beginSp12Import(file);
         else
-            view->openFileFromShell(file.getFullPathName());
-        view->setOnLoadReportDismissedOnce(std::move(continuation));
+            view->documents().openFileFromShell(file.getFullPathName());
+        view->documents().setOnLoadReportDismissedOnce(std::move(continuation));
         return;
     }
     if (passesSp12ImageTest(file))
@@ -444,8 +445,8 @@ void StandaloneWindow::importLegacyFileThen(const juce::File& file, std::functio
 {
     if (auto* view = mDocument != nullptr ? mainView() : nullptr)
     {
-        view->requestLegacyImport(file.getFullPathName());
-        view->setOnLoadReportDismissedOnce(std::move(continuation));
+        view->documents().requestLegacyImport(file.getFullPathName());
+        view->documents().setOnLoadReportDismissedOnce(std::move(continuation));
         return;
     }
     if (mDocument != nullptr)
@@ -491,8 +492,8 @@ void StandaloneWindow::launchImportSp12Chooser(std::function<void()> continuatio
                              }
                              if (auto* view = self->mainView())
                              {
-                                 view->beginSp12Import(file);
-                                 view->setOnLoadReportDismissedOnce(continuation);
+                                 view->documents().beginSp12Import(file);
+                                 view->documents().setOnLoadReportDismissedOnce(continuation);
                                  return;
                              }
                              self->importDiskImageThen(file, continuation);

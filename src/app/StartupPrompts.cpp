@@ -4,6 +4,7 @@
 
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
+#include "project/AutosaveController.h"
 #include "project/LegacyImport.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectFolders.h"

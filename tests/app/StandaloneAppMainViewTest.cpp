@@ -10,6 +10,7 @@
 #include "processor/PluginProcessor.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
+#include "ui/mainview/DocumentController.h"
 #include "ui/mainview/MachineView.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -92,7 +93,7 @@ TEST(StandaloneAppMainView, AProjectOpenedFromTheCommandLineSavesUnderANewNameAn
             ASSERT_TRUE(ovra::test::pumpMessagesUntil(
                 [&] { return processor.getPadManager().padParameters(0).sampleIdSnapshot().isNotEmpty(); }));
             processor.getPadManager().padParameters(0).setPadName("Click");
-            view.performSaveAs(beat, "Beat");
+            view.documents().performSaveAs(beat, "Beat");
             ASSERT_TRUE(
                 ovra::test::pumpMessagesUntil([&] { return beat.existsAsFile() && !processor.getProjectDocument().isSaving(); }));
         });
@@ -108,7 +109,7 @@ TEST(StandaloneAppMainView, AProjectOpenedFromTheCommandLineSavesUnderANewNameAn
                    ASSERT_TRUE(
                        ovra::test::pumpMessagesUntil([&] { return document.getFile() == beat && !document.isLoading(); }));
                    EXPECT_EQ(processor.getPadManager().padParameters(0).getPadName(), "Click");
-                   view.performSaveAs(renamed, "Beat Renamed");
+                   view.documents().performSaveAs(renamed, "Beat Renamed");
                    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return renamed.existsAsFile() && !document.isSaving(); }));
                });
 

@@ -5,29 +5,28 @@
 #include "engine/AudioEngine.h"
 #include "engine/FileSampler.h"
 #include "model/EditHistory.h"
-#include "processor/PluginProcessor.h"
-#include "project/ProjectFolders.h"
-#include "support/MessagePump.h"
-#include "support/ProcessorWithOwnSettings.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
+#include "padedit/UndoableSampleLoader.h"
 #include "performance/PerformanceModeManager.h"
+#include "processor/PluginProcessor.h"
+#include "project/ProjectFolders.h"
 #include "support/ComponentSnapshot.h"
+#include "support/MessagePump.h"
+#include "support/ProcessorWithOwnSettings.h"
 #include "support/ProgramWindowRig.h"
 #include "support/QueuedMessages.h"
 #include "support/ScriptedShellDialogs.h"
 #include "support/TempFolder.h"
-#include "model/PadManager.h"
-#include "model/PadParameters.h"
-#include "padedit/UndoableSampleLoader.h"
+#include "ui/UiWaits.h"
 #include "ui/editor/PluginEditor.h"
-#include "ui/frontpanel/MainMenusComponent.h"
-#include "ui/frontpanel/MasterControlComponent.h"
-#include "ui/face/PerformanceComponent.h"
 #include "ui/mainview/FaceTopComponent.h"
 #include "ui/mainview/FaceplateComponent.h"
+#include "ui/face/PerformanceComponent.h"
+#include "ui/frontpanel/MainMenusComponent.h"
+#include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/mainview/DocumentController.h"
 #include "ui/mainview/MachineView.h"
-#include "ui/UiWaits.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -128,14 +127,14 @@ TEST_F(WindowWithMainView, TheMainViewsVerbsAreTheWindowsOwn)
     EXPECT_TRUE(static_cast<bool>(view->onShellImportSp12));
 
     // The editor's save key on an untitled project opens the window's save dialog.
-    view->saveProjectOrAskName(false);
+    view->documents().saveProjectOrAskName(false);
     ASSERT_EQ(dialogs->fileRequests.size(), 1u);
     EXPECT_EQ(dialogs->fileRequests[0].title, "Save Project");
     dialogs->choose(temp.file("docs/From Window.ovra"));
     ASSERT_TRUE(waitFor([&] { return document().getFile().existsAsFile() && !document().isSaving(); }));
     EXPECT_TRUE(owner.processor->holdsProjectSettings());
 
-    view->newProjectFromMenu();
+    view->documents().newProjectFromMenu();
     ASSERT_TRUE(waitFor([&] { return document().getFile() == juce::File(); }));
 }
 

@@ -16,14 +16,16 @@
 #include "ui/effects/HostedEditorWindowManager.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/effects/rack/RackMenusAndPicker.h"
-#include "ui/kit/BilinearRescale.h"
 #include "ui/kit/ViewIds.h"
 #include "ui/library/LibraryBrowserComponent.h"
+#include "ui/mainview/ControllerWatch.h"
+#include "ui/mainview/DocumentController.h"
 #include "ui/mainview/MachineViewWiring.h"
+#include "ui/mainview/PanelSampling.h"
+#include "ui/mainview/PluginScanFollow.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 #include "ui/waveform/WaveformEditorComponent.h"
 
-#include <array>
 #include <cmath>
 #include <optional>
 
@@ -31,31 +33,6 @@ namespace ovra::ui
 {
 namespace
 {
-constexpr juce::uint32 viewBackground = 0xFF1A1A1A;
-constexpr juce::uint32 machineBacking = 0xFF121212;
-
-// The two rectangles inside the machine's outline `m`, `inset` further in, that its plates alone
-// paint.
-std::array<juce::Rectangle<int>, 2> machineInsideRects(juce::Rectangle<float> m, float inset)
-{
-    const auto inside = [](juce::Rectangle<float> r)
-    {
-        const int left = (int)std::ceil(r.getX());
-        const int top = (int)std::ceil(r.getY());
-        return juce::Rectangle<int>::leftTopRightBottom(left, top,
-                                                        juce::jmax(left, (int)std::floor(r.getRight())),
-                                                        juce::jmax(top, (int)std::floor(r.getBottom())));
-    };
-    const auto c = 16.0f * m.getWidth() / ovra::ui::mainview::machineFitWidth + 2.0f;
-    return {inside(m.reduced(c + inset, 2.0f + inset)), inside(m.reduced(2.0f + inset, c + inset))};
-}
-
-void excludeMachineFrom(juce::Graphics& target, juce::Rectangle<float> m, float inset)
-{
-    for (const auto& inside : machineInsideRects(m, inset))
-        target.excludeClipRegion(inside);
-}
-
 bool isBareEscapeKey(const juce::KeyPress& key)
 {
     return key.getKeyCode() == juce::KeyPress::escapeKey && !key.getModifiers().isAnyModifierKeyDown();
@@ -67,7 +44,6 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     , mEditHistory(&processor.getEditHistory())
     , mStripEdits(ovra::ui::mainview::MachineViewWiring::mixStepServices(processor))
     , mMixCompare(ovra::ui::mainview::MachineViewWiring::mixStepServices(processor))
-    , mRecentOptions(ovra::settingsFileOptions())
 {
     setComponentID("machineView");
     setLookAndFeel(&mQuietCaretLook);
@@ -112,10 +88,11 @@ void MachineView::assemble(juce::File texturesFolder)
     // The pads' context menu is served by the programming panel: its questions on the LCD, its
     // pad verbs reaching this view's dialogs and services.
     mParts.faceplate->bottom().padGrid().attachContextActions(&panel);
-    document().addListener(this);
+    buildDocumentController();
     Wiring::connectProcessorHooks(mParts, processor);
     Wiring::buildNotices(*this, mParts);
     buildMidiDialogs();
+    buildControllerWatch();
     Wiring::buildMixerDesk(*this, mParts, processor);
     Wiring::buildTurntable(*this, mParts, processor);
     Wiring::buildSongViews(*this, mParts, processor);
@@ -151,7 +128,7 @@ MachineView::~MachineView()
     // The engine outlives the view: its release notice must not reach it.
     processor.getEngine().setReleaseHook({});
     processor.getMidiAssignController().removeListener(this);
-    processor.getProjectDocument().removeListener(this);
+    mDocuments.reset();
     mEditHistory->setVeto({});
     mEditHistory->removeChangeListener(this);
     processor.getEngine().removeChangeListener(this);
@@ -180,6 +157,34 @@ void MachineView::setShellDialogs(std::unique_ptr<ovra::ui::ShellDialogs> dialog
     mParts.dialogs = std::move(dialogs);
     if (mSettingsView != nullptr)
         mSettingsView->setShellDialogs(mParts.dialogs.get());
+}
+
+void MachineView::buildDocumentController()
+{
+    ovra::ui::mainview::DocumentServices services;
+    services.panel = [this] { return programmingPanel(); };
+    services.restoreFocus = [this] { grabFocusIfShowing(); };
+    services.area = [this] { return getLocalBounds(); };
+    services.owner = this;
+    services.prepareRenameDialog = [this](const juce::String& buttonText)
+    { prepareRenameDialog(buttonText); };
+    services.shellSave = [this](bool saveAs)
+    {
+        if (!onShellSave)
+            return false;
+        onShellSave(saveAs);
+        return true;
+    };
+    services.shellNewProject = [this]
+    {
+        if (!onShellNewProject)
+            return false;
+        onShellNewProject();
+        return true;
+    };
+    services.afterRead = [this] { followTurntableAfterRead(); };
+    mDocuments =
+        std::make_unique<ovra::ui::mainview::DocumentController>(mProcessor, mParts, std::move(services));
 }
 
 ovra::project::ProjectDocument& MachineView::document()
@@ -262,6 +267,15 @@ void MachineView::changeListenerCallback(juce::ChangeBroadcaster* source)
         mParts.drumGridEditor->repaint();
 }
 
+void MachineView::followPluginScan()
+{
+    if (mScanFollow == nullptr)
+        mScanFollow = std::make_unique<ovra::ui::mainview::PluginScanFollow>(
+            mProcessor.getScanController(), mProcessor.getPluginSettings(),
+            [this](const juce::String& text, int ticks) { mParts.toast->show(text, ticks); });
+    mScanFollow->follow();
+}
+
 void MachineView::toggleMidiAssign()
 {
     auto& assign = mProcessor.getMidiAssignController();
@@ -273,7 +287,7 @@ void MachineView::timerCallback()
     // A tick after a sleep looks at the controllers at once: a device change may have woken it.
     const double now = juce::Time::getMillisecondCounterHiRes();
     if (now - mLastDutyMs > 4.0 * timerMs)
-        mWatch.pollCountdown = 0;
+        mControllerWatch->pollAtNextTick();
     mLastDutyMs = now;
     runTimerDuties();
     auto& engine = mProcessor.getEngine();
@@ -283,7 +297,7 @@ void MachineView::timerCallback()
 
 void MachineView::runTimerDuties()
 {
-    pollMidiDevicesOnSchedule();
+    mControllerWatch->pollOnSchedule();
     updateRemReadout();
     followPlayedPad();
     markTurntableActivity();
@@ -538,7 +552,7 @@ void MachineView::resized()
     if (!mLayout.firstLayoutDone)
     {
         mLayout.firstLayoutDone = true;
-        showPendingNotice();
+        mDocuments->showPendingNotice();
     }
 }
 
@@ -677,114 +691,23 @@ void MachineView::layOutPortraitColumn(const juce::Rectangle<float>& column, flo
 
 void MachineView::paint(juce::Graphics& g)
 {
-    const auto m = mLayout.machineBounds;
+    ovra::ui::mainview::MachineBackdrop::State state;
+    state.machine = mLayout.machineBounds;
     // A full view covers the machine: the bands beside a scaled-down view show the background
     // alone, not the machine's backing.
-    const bool machineShown = m.getWidth() > 0.0f && m.getHeight() > 0.0f && !isFullScreenViewShowing();
-    // The machine's plates cover all of its bounds but their rounded corners: what lies two
-    // pixels inside that outline is painted by them alone.
-    const bool machineCovers = machineShown && mParts.machineArea.isVisible();
-    if (machineCovers)
-        excludeMachineFrom(g, m, 0.0f);
-    paintBackground(g, machineCovers);
-    if (!machineShown)
-        return;
-    g.setColour(juce::Colour(machineBacking));
-    g.fillRect(m.expanded(1.0f));
-    juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion(m.getSmallestIntegerContainer());
-    const auto s = 16.0f * m.getWidth() / ovra::ui::mainview::machineFitWidth;
-    for (const auto& corner : {juce::Point<float>(m.getX() - 2.0f, m.getY() - 2.0f),
-                               juce::Point<float>(m.getRight() - s, m.getY() - 2.0f),
-                               juce::Point<float>(m.getX() - 2.0f, m.getBottom() - s),
-                               juce::Point<float>(m.getRight() - s, m.getBottom() - s)})
-        g.fillRect(corner.x, corner.y, 2.0f + s, 2.0f + s);
-}
-
-void MachineView::paintBackground(juce::Graphics& g, bool machineCovers)
-{
-    const auto m = mLayout.machineBounds;
-    // The chosen background covers the view (cropped to keep its proportions); none is chosen
-    // while the setting is empty. The ground and the picture are one layer, drawn again only
-    // when the size, the scale or the picture change.
+    state.machineShown =
+        state.machine.getWidth() > 0.0f && state.machine.getHeight() > 0.0f && !isFullScreenViewShowing();
+    state.machineCovers = state.machineShown && mParts.machineArea.isVisible();
+    // None is chosen while the setting is empty.
     const auto backgroundId = mProcessor.getSettingsStore().get(ovra::ids::machineBackground).toString();
-    const juce::Image* picture = nullptr;
     if (mParts.backgrounds != nullptr && backgroundId.isNotEmpty() && getWidth() > 0 && getHeight() > 0)
         if (const auto& image = mParts.backgrounds->imageForId(backgroundId);
             image.isValid() && image.getWidth() > 0 && image.getHeight() > 0)
-            picture = &image;
-    if (picture == nullptr)
-        g.fillAll(juce::Colour(viewBackground));
-    else
-    {
-        const auto scale = ovra::ui::physicalScaleOf(*this);
-        const float pictureScale = scale > 0.0f ? scale : 1.0f;
-        // What the machine covers is left out of the layer too, but for a margin of two pixels
-        // inside the clip (so the layer's pixels along the clip's edge are whole ones); the layer
-        // is made again when the machine moves.
-        auto key = ovra::ui::mixLayerKey(ovra::ui::layerKeySeed, ovra::ui::layerKeyOf(*picture));
-        key = ovra::ui::mixLayerKey(key, ovra::ui::layerKeyBits(pictureScale));
-        key = ovra::ui::mixLayerKey(key, machineCovers ? 1u : 0u);
-        for (const float edge : {m.getX(), m.getY(), m.getWidth(), m.getHeight()})
-            key = ovra::ui::mixLayerKey(key, ovra::ui::layerKeyBits(machineCovers ? edge : 0.0f));
-        mBackground.layer.draw(
-            g, this, getLocalBounds(), key,
-            [this, picture, pictureScale, machineCovers](juce::Graphics&)
-            { renderBackgroundLayer(*picture, pictureScale, machineCovers); },
-            true);
-    }
-}
-
-void MachineView::renderBackgroundLayer(const juce::Image& picture, float pictureScale, bool machineCovers)
-{
-    const auto m = mLayout.machineBounds;
-    const auto W = static_cast<float>(getWidth());
-    const auto H = static_cast<float>(getHeight());
-    const auto iw = static_cast<float>(picture.getWidth());
-    const auto ih = static_cast<float>(picture.getHeight());
-    const auto c = juce::jmax(W / iw, H / ih);
-    const juce::Rectangle<float> area(W / 2.0f - iw * c / 2.0f, H / 2.0f - ih * c / 2.0f, iw * c, ih * c);
-    // The picture is rescaled first (in bands of its own), then the ground and the
-    // stretch of it land in bands of the layer's rows side by side, each band leaving
-    // out what the machine covers. Without a rotation the stretch goes straight into
-    // the rows, in the framework's own steps and weights.
-    const auto& scaled = mBackground.imageCache.scaledFor(picture, area, pictureScale);
-    const auto toLayer = mBackground.layer.renderTransform();
-    const auto stretch = scaled.isValid() ? juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit)
-                                                .getTransformToFit(scaled.getBounds().toFloat(), area)
-                                                .followedBy(toLayer)
-                                          : juce::AffineTransform();
-    const bool intoRows = scaled.isValid() && toLayer.mat01 == 0.0f && toLayer.mat10 == 0.0f &&
-                          ovra::ui::drawsBilinearRows(mBackground.layer.image().getFormat(), scaled, stretch);
-    mBackground.layer.drawInBands(
-        [&scaled, area, machineCovers, intoRows, m](juce::Graphics& band)
         {
-            if (machineCovers)
-                excludeMachineFrom(band, m, 2.0f);
-            band.fillAll(juce::Colour(viewBackground));
-            if (scaled.isValid() && !intoRows)
-                band.drawImage(scaled, area, juce::RectanglePlacement::stretchToFit, false);
-        });
-    if (!intoRows)
-        return;
-    ++mBackground.rowDraws;
-    mBackground.layer.fillRowsInBands(
-        [&scaled, &stretch, &toLayer, machineCovers, m](const juce::Image::BitmapData& rows, int top,
-                                                        int bottom)
-        {
-            // The band's clip as its context would hold it: its rows but the whole
-            // device pixels inside what the machine covers.
-            juce::RectangleList<int> clip(juce::Rectangle<int>(0, top, rows.width, bottom - top));
-            if (machineCovers)
-                for (const auto& inside : machineInsideRects(m, 2.0f))
-                {
-                    const auto r = inside.toFloat().transformedBy(toLayer);
-                    const int x1 = (int)std::ceil(r.getX());
-                    const int y1 = (int)std::ceil(r.getY());
-                    clip.subtract(juce::Rectangle<int>(x1, y1, (int)std::floor(r.getRight()) - x1,
-                                                       (int)std::floor(r.getBottom()) - y1));
-                }
-            ovra::ui::drawBilinearRows(rows, clip, scaled, stretch);
-        });
+            state.picture = &image;
+            const auto scale = ovra::ui::physicalScaleOf(*this);
+            state.pictureScale = scale > 0.0f ? scale : 1.0f;
+        }
+    mBackdrop.paint(g, *this, state);
 }
 } // namespace ovra::ui

@@ -4,13 +4,12 @@
 #include "controls/DeskSlotRegistrar.h"
 #include "controls/assign/MidiAssignController.h"
 #include "disk/SpModeBudget.h"
-#include "engine/LoadResult.h"
 #include "framework/FlatLookAndFeel.h"
 #include "padedit/ResampleService.h"
-#include "project/AutosaveController.h"
 #include "project/ProjectDocument.h"
 #include "ui/face/CopySwapPadDialog.h"
 #include "ui/face/EditorLauncherComponent.h"
+#include "ui/mainview/FaceplateComponent.h"
 #include "ui/face/FooterComponent.h"
 #include "ui/face/HeaderComponent.h"
 #include "ui/help/HelpModeViewModel.h"
@@ -19,27 +18,26 @@
 #include "ui/kit/FrameClock.h"
 #include "ui/kit/ImageCatalogue.h"
 #include "ui/kit/PadMenuLookAndFeel.h"
-#include "ui/kit/RenamePadDialog.h"
 #include "ui/kit/ScaledImageCache.h"
 #include "ui/kit/ShellDialogs.h"
 #include "ui/kit/StaticLayer.h"
 #include "ui/kit/ViewIds.h"
-#include "ui/mainview/ExportChooser.h"
-#include "ui/mainview/FaceplateComponent.h"
+#include "ui/mainview/MachineBackdrop.h"
 #include "ui/mainview/MachineViewLayout.h"
 #include "ui/mainview/MachineViewParts.h"
+#include "ui/mainview/MainViewMemoryReadoutModel.h"
 #include "ui/mainview/MainViewToast.h"
 #include "ui/mainview/MixerStripEdits.h"
 #include "ui/mainview/ProjectLoadDialog.h"
 #include "ui/mainview/StoredMixCompare.h"
 #include "ui/midi/MidiAssignToggle.h"
 #include "ui/midi/MidiConnectPromptComponent.h"
-#include "ui/midi/MidiSettingsViewModel.h"
 #include "ui/midi/PadMidiDialog.h"
 #include "ui/mixer/MixerDeskComponent.h"
 #include "ui/mixer/MixerViewModel.h"
-#include "ui/pads/PadGridWiring.h"
 #include "ui/padservices/ISampleLoadUI.h"
+#include "ui/pads/PadGridWiring.h"
+#include "ui/kit/RenamePadDialog.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/song/SongTimelineComponent.h"
 #include "ui/song/SongTrackerComponent.h"
@@ -76,27 +74,33 @@ class RackMenusAndPicker;
 struct EffectPickerModel;
 } // namespace ovra::ui
 
+namespace ovra::ui::mainview
+{
+class ControllerWatch;
+class DocumentController;
+class PanelSampling;
+class PluginScanFollow;
+} // namespace ovra::ui::mainview
+
 namespace ovra::ui
 {
 // The editor's main view. It assembles the screen (the drawn machine in one scaled group with
 // its pads, the side panel at the left, the dialogs and notices above), keeps it in step with the
-// edit history and the master gain, and carries the document verbs: new, open, save, save as,
-// save a copy, the SP-1200 mode and the imports, with the load dialog and its report, and the
-// recent projects of plug-in builds. Message thread only.
+// edit history and the master gain, and holds the parts that act for it: the document verbs
+// (new, open, save, save as, the imports and exports, with the load dialog and its report), the
+// controller connection watch and the programming panel's sampling services. Message thread only.
 class MachineView : public juce::Component,
                     public juce::ChangeListener,
                     public juce::ComponentListener,
                     public juce::DragAndDropContainer,
                     public ovra::ui::help::HelpModeHost,
                     private ovra::ui::FrameTimer,
-                    private ovra::project::ProjectDocument::Listener,
                     private ovra::MidiAssignController::Listener,
                     public ovra::ui::ISampleLoadUI,
                     private frontpanel::ScreenModeManager::Listener
 {
 public:
     static constexpr int timerMs = 83;
-    static constexpr int autosaveRetryMs = 100;
 
     // The textures catalogue lives in the folder given (the settings folder's textures by
     // default), the backgrounds catalogue beside it.
@@ -127,14 +131,12 @@ public:
     ovra::ui::help::HelpModeViewModel& getHelpModeViewModel() override { return mHelpMode; }
     // The message boxes and file choosers the verbs use (the framework's own unless replaced).
     void setShellDialogs(std::unique_ptr<ovra::ui::ShellDialogs> dialogs);
-    // Where plug-in builds keep their recent projects (the machine settings file unless replaced).
-    void setRecentProjectsOptions(const juce::PropertiesFile::Options& options) { mRecentOptions = options; }
     ovra::ui::appearance::ImageCatalogue* texturesCatalogue() noexcept { return mParts.textures.get(); }
     ovra::ui::appearance::ImageCatalogue* backgroundsCatalogue() noexcept { return mParts.backgrounds.get(); }
-    const ovra::ui::ScaledImageCache& backgroundImageCache() const noexcept { return mBackground.imageCache; }
-    const ovra::ui::StaticLayer& backgroundLayer() const noexcept { return mBackground.layer; }
+    const ovra::ui::ScaledImageCache& backgroundImageCache() const noexcept { return mBackdrop.imageCache(); }
+    const ovra::ui::StaticLayer& backgroundLayer() const noexcept { return mBackdrop.layer(); }
     // How often the background's picture was drawn straight into the layer's rows (for tests).
-    int backgroundRowDraws() const noexcept { return mBackground.rowDraws; }
+    int backgroundRowDraws() const noexcept { return mBackdrop.rowDraws(); }
     // The settings screen, a hidden child until showSettings.
     ovra::ui::SettingsView& settingsView() noexcept { return *mSettingsView; }
     bool isSettingsViewVisible() const noexcept { return mSettingsView != nullptr && mSettingsView->isVisible(); }
@@ -204,71 +206,14 @@ public:
     // The library side panel (standalone only; null in plug-in builds).
     ovra::ui::LibraryBrowserComponent* libraryBrowser() const noexcept { return mParts.libraryBrowser.get(); }
 
-    // New and open.
-    void beginFreshProjectWithPrompt(int mode);
-    void newProjectFromMenu();
-    void requestOpenProjectFromDisk(const juce::String& title, const juce::String& patterns);
-    void openProjectPath(const juce::String& path);
-    void openFileFromShell(const juce::String& path);
-    void requestLegacyImport(const juce::String& path);
-    void applySp1200ModeToPads(int mode);
-    void showCannotSwitch(const juce::String& reason);
+    // The document verbs: new, open, save, save as, the imports, the exports, the mapping files
+    // and the recent projects.
+    ovra::ui::mainview::DocumentController& documents() noexcept { return *mDocuments; }
 
-    // Saves.
-    void requestSaveProjectToDisk();
-    void saveProjectOrAskName(bool saveAs);
-    void openSaveProjectNameDialog(const juce::String& initialName);
-    void saveProjectInPlace();
-    void runWhenAutosaveIdle(std::function<void()> action);
-    void saveProjectAsName(const juce::String& name);
-    void performSaveAs(const juce::File& file, const juce::String& name);
-    void saveProjectCopyTo(const juce::File& file, std::function<void()> onNotStarted);
-
-    // Imports and the load dialog.
-    void beginSp12Import(const juce::File& image);
-    void startLegacyImport(const juce::File& archive);
-    void finishLegacyImport(const ovra::LoadResult& result, const juce::String& name,
-                            const juce::StringArray& notes);
-    void importSp12Disk(const juce::String& path);
-    void showLoadProgress(const juce::String& name);
-    void presentLoadReport(const ovra::LoadResult& result, const juce::String& path);
-    void showLoadReportDialog(const ovra::LoadResult& result, int kind, const juce::String& name,
-                              const juce::StringArray& lines, bool onlyIfIdle);
-    void setOnLoadReportDismissedOnce(std::function<void()> action);
-
-    // SP-1200 mode and the memory readout.
-    void requestSp1200Mode(int mode);
-    void storeSp1200Mode(int mode);
-    bool sp1200KitFitsOriginal();
-    void updateRemReadout();
-    void showMemoryFull();
-
-    // Exports: the four that ask for a file and the selected pad's, which the document names.
-    void exportMixdownVerb();
-    void exportStemsVerb();
-    void exportSp12Verb();
-    void exportHfeVerb();
-    void exportThroughPadManager();
-    void exportStarted(const juce::String& jobName, const juce::String& detail) override;
-    void exportFinished(const ovra::project::ExportResult& result) override;
-
-    // Controller mappings of the MIDI menu. The verbs are 2 save, 3 load, 4 clear; each returns
-    // the LCD text. Export and import ask for a file and show their result on the LCD.
-    juce::StringArray listMidiDevices();
-    juce::String runMidiMappingVerb(int verb, const juce::String& device);
-    void exportMidiMappingToFile(const juce::String& device);
-    void importMidiMappingFromFile(const juce::String& device);
-    bool isMappingChooserOpen() const noexcept { return mVerbs.mappingChooserOpen; }
-
-    // The controller connection watch, its connect prompt and Bluetooth MIDI pairing
-    // (MachineViewControllerWatch.cpp). The timer polls the devices about once a second.
-    void watchMidiDevices();
-    void showConnectPrompt(const juce::String& identifier, const juce::String& name);
-    void showNextConnectPrompt();
-    void openBluetoothMidiPairing();
+    // The controller connection watch with its connect prompt and Bluetooth MIDI pairing. The
+    // timer looks at the devices about once a second.
+    ovra::ui::mainview::ControllerWatch& controllerWatch() noexcept { return *mControllerWatch; }
     ovra::ui::MidiConnectPromptComponent& connectPrompt() noexcept { return *mParts.midiConnectPrompt; }
-    bool isConnectPromptShowing() const noexcept { return mWatch.promptShowing; }
-    juce::StringArray pendingConnectPromptNames() const;
 
     // The pad menu's "MIDI Note...": what the pad sends to the MIDI output, each changed field
     // one step (MachineViewMidiDialogs.cpp).
@@ -278,33 +223,14 @@ public:
     ovra::ui::MidiAssignToggle* assignOverlay() noexcept { return mAssignOverlay.get(); }
 
 private:
-    struct PendingConnectPrompt
-    {
-        juce::String identifier;
-        juce::String name;
-    };
     void buildMidiDialogs();
+    void buildControllerWatch();
     std::unique_ptr<ovra::ui::PadMidiDialog> mPadMidiDialog;
     std::unique_ptr<ovra::ui::MidiAssignToggle> mAssignOverlay;
     void raiseAssignOverlay();
-    void pollMidiDevicesOnSchedule();
-    void answerConnectPrompt(const juce::String& identifier, const juce::String& name,
-                             ovra::ui::MidiConnectPromptComponent::Outcome outcome, bool dontAskAgain);
-    ovra::ui::MidiSettingsViewModel& midiSettingsModel();
-    std::unique_ptr<ovra::ui::MidiSettingsViewModel> mMidiSettingsModel;
-    // The controller connection watch: the prompts waiting their turn, the devices seen and
-    // connected, the poll's countdown and the prompt that shows.
-    struct ControllerWatch
-    {
-        std::vector<PendingConnectPrompt> pending;
-        juce::StringArray seen; // identifiers seen connected since the view was built
-        juce::StringArray open; // identifiers connected at the last poll
-        int pollCountdown = 0;
-        bool firstPollDone = false;
-        bool promptShowing = false;
-        juce::String promptDeviceId;
-    };
-    ControllerWatch mWatch;
+    std::unique_ptr<ovra::ui::mainview::ControllerWatch> mControllerWatch;
+    void buildDocumentController();
+    std::unique_ptr<ovra::ui::mainview::DocumentController> mDocuments;
 
 public:
     // The mixer's strip edits, mute, solo and group moves (the desk's services reach them).
@@ -424,24 +350,6 @@ public:
     bool clearAllBanks();
     bool clearSequencer();
 
-    // What the save page reads of the document, anew at every call.
-    struct SavePageState
-    {
-        juce::String projectName;
-        bool hasFile = false;
-        bool dirty = false;
-        bool saving = false;
-        float progress = 0.0f;
-    };
-    SavePageState savePageState();
-
-    // Recent projects (plug-in builds).
-    juce::Array<juce::File> recentProjects();
-
-    // ProjectDocument::Listener (public for the shell, which forwards nothing else).
-    void loadFinished(const ovra::LoadResult& result) override;
-    void saveFinished(const ovra::LoadResult& result) override;
-
     // juce::ChangeListener: the edit history.
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 
@@ -461,19 +369,14 @@ public:
     ovra::ui::TurntableViewModel::BoundPadSample turntableBoundSample();
     void openPadRename(int pad);
     int sp1200ModeInForce();
-
-    bool isFreshProjectPromptOpen() const noexcept { return mVerbs.freshProjectPromptOpen; }
-    bool isLegacyImportRunning() const noexcept { return mVerbs.legacyImportRunning; }
+    // The header's memory readout in SP-1200 mode, and the LCD's notice that the memory is full.
+    void updateRemReadout();
+    void showMemoryFull();
 
 private:
-    void documentStateChanged() override;
     void assignStatus(const juce::String& text, bool ok) override;
     void assignStateChanged() override;
-    void recordRecentProject();
-    void showPendingNotice();
-    void commitProjectName(const juce::String& text, const juce::String& initialName);
     void setMixKnobFromEngineGain();
-    void saveStarted() override;
     void timerCallback() override;
     void modeChanged(int mode) override;
     void segmentChanged(int) override {}
@@ -491,33 +394,9 @@ private:
     // history, the MIDI menu and the pad verbs.
     void wirePanelDisk(MasterControlComponent& panel);
     void wirePanelHistoryMidiAndPads(MasterControlComponent& panel);
-    void wirePanelSampling(MasterControlComponent& panel);
-    // The sampling pages' take: its target pad, threshold and length, arming, recording, keeping.
-    void wirePanelSamplingTake(MasterControlComponent& panel);
     void setProjectTempoAsStep(double bpm);
     // The second row of a disk export's question: the pad, the SP-1200 losses or the sequence.
     juce::String exportPromptDetail(int item);
-    // What the SP-1200 memory leaves for a take on the sampling pad (not limited without a mode).
-    struct SamplingAllowance
-    {
-        bool limited = false;
-        double seconds = 0.0;
-    };
-    SamplingAllowance samplingAllowance();
-    int samplingTargetPad();
-    // Shows "MEMORY FULL!" and answers true when the sampling pad has no room left.
-    bool samplingMemoryFull();
-    // The seconds a take may hold: the panel's length within the SP-1200 allowance, 0..60.
-    float samplingCaptureLimit();
-    void loadFinishedOnMessageThread(const ovra::LoadResult& result);
-    MasterControlComponent* panelForLoadSuccess(const ovra::LoadResult& result);
-    void runImportAfterDialogShows(int kind, const juce::String& name, std::function<void()> import);
-    void markProjectSettings();
-    void reportSaveFailure(const juce::String& message);
-    // A failed save told in a box the user dismisses, with the whole reason.
-    void tellSaveFailure(const juce::String& reason);
-    void confirmOverwriteThen(const juce::String& name, std::function<void()> replace);
-    using ExportWriter = std::function<ovra::LoadResult(ovra::project::ProjectDocument&, const juce::File&)>;
     bool clearBanks(const std::vector<int>& banks, const juce::String& name);
     ovra::ProjectCommandContext projectCommandContext();
     uint32_t livePressSerial();
@@ -526,11 +405,6 @@ private:
     // The steps of resized: the width the shown side panel takes, the machine scaled into the
     // rest, the launcher's or the browser's column, and the views and dialogs over the machine.
     int shownSidePanelWidth() const;
-    // The chosen background (or the plain ground) around the machine, leaving out what the
-    // machine's plates cover when they do.
-    void paintBackground(juce::Graphics& g, bool machineCovers);
-    // The background layer's pixels: the picture cropped over the ground.
-    void renderBackgroundLayer(const juce::Image& picture, float pictureScale, bool machineCovers);
     void layOutMachine(int panel);
     void layOutSideColumn(int panel);
     void layOutCoveringViews();
@@ -550,25 +424,10 @@ private:
     void attachTurntableTargets();
     void tearDownTurntable();
     void followTurntableAfterRead();
-    void runExportVerb(const ovra::ui::mainview::ExportVerb& verb, bool focusAfter, ExportWriter write);
-    void reportExportRefusal(const juce::String& message);
     ovra::project::ProjectDocument& document();
 
     ovra::PluginProcessor& mProcessor;
     ovra::EditHistory* mEditHistory = nullptr;
-
-    // What the document verbs hold between their steps.
-    struct DocumentVerbsState
-    {
-        std::function<void()> afterSave;
-        juce::String lastRecordedProjectPath;
-        bool freshProjectPromptOpen = false;
-        bool mappingChooserOpen = false;
-        bool legacyImportRunning = false;
-        juce::String pendingOpenPath;
-        juce::String saveNameOverride;
-    };
-    DocumentVerbsState mVerbs;
 
     ovra::ui::help::HelpModeViewModel mHelpMode;
     ovra::ui::MixerStripEdits mStripEdits;
@@ -578,17 +437,10 @@ private:
     // What the wiring builds: the machine, the side panels, the dialogs, the full-screen views.
     ovra::ui::mainview::MachineViewParts mParts;
     ovra::ui::mainview::PortraitFit mPortraitFit;
-    // The view's ground with the chosen background over it, made once per size and scale, and
-    // how often the picture was drawn straight into the layer's rows.
-    struct Background
-    {
-        ovra::ui::ScaledImageCache imageCache;
-        ovra::ui::StaticLayer layer;
-        int rowDraws = 0;
-    };
-    Background mBackground;
+    // The view's ground with the chosen background over it, made once per size and scale.
+    ovra::ui::mainview::MachineBackdrop mBackdrop;
     std::unique_ptr<ovra::ui::SettingsView> mSettingsView;
-    std::unique_ptr<juce::Timer> mScanFollower;
+    std::unique_ptr<ovra::ui::mainview::PluginScanFollow> mScanFollow;
     // The song preview the song views share.
     struct SongPreview
     {
@@ -637,35 +489,14 @@ private:
     };
     SidePanelsShown mSidePanelsShown;
 
-    juce::PropertiesFile::Options mRecentOptions;
-
-    struct RemCache
-    {
-        bool valid = false;
-        juce::String text;
-        juce::uint32 colour = 0;
-        float fill = 0.0f;
-    };
-    // The REM readout and the sequence's share of the SP-1200 memory, measured now and then.
-    struct MemoryReadout
-    {
-        RemCache rem;
-        ovra::project::SpModeBudget::SequenceUse sequence;
-        int sequenceCountdown = 0;
-    };
-    MemoryReadout mMemory;
+    // The header's memory readout in SP-1200 mode.
+    ovra::ui::mainview::MemoryReadoutModel mMemory{mProcessor};
     uint32_t mEngineCounterSnapshot = 0;
     bool mTurntableActiveMark = false;
     ovra::ActivityTick mDutyTick{static_cast<ovra::ui::FrameTimer&>(*this), timerMs, 2000.0};
     double mLastDutyMs = 0.0;
-    // The sampling page's length (0 or below: none) and pad (above 31: the selected pad).
-    struct SamplingState
-    {
-        float lengthSeconds = 0.0f;
-        int pad = 32;
-        bool fileSamplingBusy = false;
-    };
-    SamplingState mSampling;
+    // The programming panel's sampling services.
+    std::unique_ptr<ovra::ui::mainview::PanelSampling> mSampling;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MachineView)
 };

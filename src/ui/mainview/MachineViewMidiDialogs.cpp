@@ -7,9 +7,12 @@
 #include "model/PadMidiCommand.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
-#include "model/PadManager.h"
 #include "processor/PluginProcessor.h"
+#include "ui/mainview/ControllerWatch.h"
+#include "ui/mainview/DocumentController.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/mainview/PanelServices.h"
+#include "ui/midi/MidiSettingsViewModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +33,29 @@ void MachineView::buildMidiDialogs()
 
     mAssignOverlay = std::make_unique<ovra::ui::MidiAssignToggle>(mProcessor.getMidiAssignController());
     addAndMakeVisible(*mAssignOverlay);
+}
+
+void MachineView::buildControllerWatch()
+{
+    ovra::ui::mainview::ControllerWatchServices services{
+        mProcessor.getMidiConnectAcks(),
+        mProcessor.getMidiAssignController(),
+        [this]
+        {
+            return std::make_unique<ovra::ui::MidiSettingsViewModel>(
+                ovra::ui::mainview::midiSettingsServices(mProcessor));
+        },
+        [this] { return mProcessor.getDeviceMidiOutputPort() != nullptr; },
+        [this]
+        {
+            return isFullScreenViewShowing() || mParts.renamePadDialog->isVisible() ||
+                   mParts.copySwapDialog->isVisible() || mParts.projectLoadDialog->isVisible() ||
+                   mPadMidiDialog->isVisible() || mDocuments->isMappingChooserOpen();
+        },
+        [this] { return getLocalBounds(); },
+        [this](const juce::String& device) { mDocuments->importMidiMappingFromFile(device); },
+        [this] { grabFocusIfShowing(); }};
+    mControllerWatch = std::make_unique<ovra::ui::mainview::ControllerWatch>(mParts, std::move(services));
 }
 
 void MachineView::raiseAssignOverlay()

@@ -12,6 +12,7 @@
 #include "padedit/PadTransferCommand.h"
 #include "processor/PluginProcessor.h"
 #include "processor/Recorder.h"
+#include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/mainview/MachineView.h"
 
 namespace ovra::ui
@@ -95,14 +96,6 @@ bool MachineView::clearSequencer()
 }
 
 //==============================================================================
-MachineView::SavePageState MachineView::savePageState()
-{
-    auto& doc = document();
-    return {doc.projectName(), doc.getFile() != juce::File(), doc.isDirty(), doc.isSaving(),
-            doc.saveProgress()};
-}
-
-//==============================================================================
 uint32_t MachineView::livePressSerial()
 {
     // The live presses of all pads together: it moves with every screen or MIDI press and
@@ -135,4 +128,24 @@ void MachineView::markTurntableActivity()
     // The launcher repaints only the entry's cell and its glow.
     mParts.editorLauncher->setEditorActive(ovra::ui::mainview::ViewId::turntable, playing);
 }
+//==============================================================================
+void MachineView::lcdLines(const juce::StringArray& lines, int ms)
+{
+    if (auto* panel = programmingPanel())
+        panel->showLcdLinesTransient(lines, ms);
+}
+
+void MachineView::showMessage(const juce::String& text)
+{
+    if (programmingPanel() != nullptr)
+        return lcdLines({text}, 1500);
+    mParts.toast->show(text);
+}
+
+void MachineView::openPadRename(int pad)
+{
+    prepareRenameDialog("Rename");
+    mParts.padWiring->openRename(*mParts.renamePadDialog, pad);
+}
+
 } // namespace ovra::ui

@@ -17,7 +17,10 @@
 #include "project/ProjectFolders.h"
 #include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/kit/ShellDialogs.h"
+#include "ui/mainview/ControllerWatch.h"
+#include "ui/mainview/DocumentController.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/mainview/PanelSampling.h"
 
 #include <cmath>
 
@@ -42,7 +45,12 @@ void MachineView::wireProgrammingPanel(MasterControlComponent& panel)
 
     wirePanelDisk(panel);
     wirePanelHistoryMidiAndPads(panel);
-    wirePanelSampling(panel);
+    ovra::ui::mainview::PanelSampling::Services sampling;
+    sampling.showMemoryFull = [this] { showMemoryFull(); };
+    sampling.checkpoint = [this](const juce::String& label) { document().createCheckpoint(label, true); };
+    sampling.closeFullScreenViews = [this] { closeFullScreenViews(nullptr); };
+    mSampling = std::make_unique<ovra::ui::mainview::PanelSampling>(mProcessor, std::move(sampling));
+    mSampling->connect(panel);
 }
 
 void MachineView::wirePanelDisk(MasterControlComponent& panel)
@@ -52,18 +60,18 @@ void MachineView::wirePanelDisk(MasterControlComponent& panel)
 
     // Disk menu. The save page reads the document anew at every call.
     auto& disk = panel.services.disk;
-    disk.getProjectName = [this] { return savePageState().projectName; };
-    disk.hasProjectFile = [this] { return savePageState().hasFile; };
-    disk.isProjectDirty = [this] { return savePageState().dirty; };
-    disk.isProjectSaving = [this] { return savePageState().saving; };
-    disk.getSaveProgress = [this] { return savePageState().progress; };
-    disk.saveProjectInPlace = [this] { saveProjectInPlace(); };
-    disk.saveProjectAs = [this](juce::String proposed) { openSaveProjectNameDialog(proposed); };
-    disk.saveProjectToDisk = [this] { requestSaveProjectToDisk(); };
+    disk.getProjectName = [this] { return mDocuments->savePageState().projectName; };
+    disk.hasProjectFile = [this] { return mDocuments->savePageState().hasFile; };
+    disk.isProjectDirty = [this] { return mDocuments->savePageState().dirty; };
+    disk.isProjectSaving = [this] { return mDocuments->savePageState().saving; };
+    disk.getSaveProgress = [this] { return mDocuments->savePageState().progress; };
+    disk.saveProjectInPlace = [this] { mDocuments->saveProjectInPlace(); };
+    disk.saveProjectAs = [this](juce::String proposed) { mDocuments->openSaveProjectNameDialog(proposed); };
+    disk.saveProjectToDisk = [this] { mDocuments->requestSaveProjectToDisk(); };
 
     // Loads: the standalone program lists the projects folder, a plug-in its recent projects.
     disk.listProjectFiles = [this, standalone]
-    { return standalone ? ovra::project::listSavedProjects() : recentProjects(); };
+    { return standalone ? ovra::project::listSavedProjects() : mDocuments->recentProjects(); };
     if (standalone)
         disk.browseForProject = [this]
         {
@@ -71,29 +79,25 @@ void MachineView::wirePanelDisk(MasterControlComponent& panel)
                 onShellOpenProject();
         };
     else
-        disk.browseForProject = [this]
-        { requestOpenProjectFromDisk("Open Project", "*" + juce::String(".ovra") + ";*.sp12;*.hfe"); };
+        disk.browseForProject = [this] {
+            mDocuments->requestOpenProjectFromDisk("Open Project",
+                                                   "*" + juce::String(".ovra") + ";*.sp12;*.hfe");
+        };
     // The panel asked about unsaved changes itself; the load reports through loadFinished.
     disk.openProjectFile = [this](const juce::File& file)
     {
-        openFileFromShell(file.getFullPathName());
+        mDocuments->openFileFromShell(file.getFullPathName());
         return juce::String();
     };
     disk.onChangesDiscarded = [this] { document().notifyChangesDiscarded(); };
-    disk.newProject = [this] { newProjectFromMenu(); };
+    disk.newProject = [this] { mDocuments->newProjectFromMenu(); };
     if (standalone)
         disk.importSp1200Disk = [this]
         {
             if (onShellImportSp12)
                 onShellImportSp12();
         };
-    disk.importSp1200File = [this](const juce::File& file)
-    {
-        if (document().isLoading() || mVerbs.legacyImportRunning)
-            return juce::String("A load is in progress");
-        importSp12Disk(file.getFullPathName());
-        return juce::String();
-    };
+    disk.importSp1200File = [this](const juce::File& file) { return mDocuments->importSp1200File(file); };
 
     // Clears: a checkpoint, then one step; refused while an export runs.
     disk.isSequenceRecording = [&p] { return p.getRecorder().isRecording(); };
@@ -102,11 +106,11 @@ void MachineView::wirePanelDisk(MasterControlComponent& panel)
     disk.clearSegmentsAndSongs = [this] { return clearSequencer(); };
 
     // Exports.
-    disk.exportPad = [this] { exportThroughPadManager(); };
-    disk.exportBeat = [this] { exportMixdownVerb(); };
-    disk.exportStems = [this] { exportStemsVerb(); };
-    disk.exportSp1200Disk = [this] { exportSp12Verb(); };
-    disk.exportHfeDisk = [this] { exportHfeVerb(); };
+    disk.exportPad = [this] { mDocuments->exportThroughPadManager(); };
+    disk.exportBeat = [this] { mDocuments->exportMixdownVerb(); };
+    disk.exportStems = [this] { mDocuments->exportStemsVerb(); };
+    disk.exportSp1200Disk = [this] { mDocuments->exportSp12Verb(); };
+    disk.exportHfeDisk = [this] { mDocuments->exportHfeVerb(); };
     disk.exportPromptDetail = [this](int item) { return exportPromptDetail(item); };
     disk.getExportProgress = [this] { return document().exportProgress(); };
     disk.onCancelExport = [this] { document().cancelExport(); };
@@ -133,11 +137,14 @@ void MachineView::wirePanelHistoryMidiAndPads(MasterControlComponent& panel)
     // selectable only in the standalone program.
     auto& midi = panel.services.midi;
     midi.toggleMidiAssign = [this] { toggleMidiAssign(); };
-    midi.listMidiDevices = [this] { return listMidiDevices(); };
-    midi.runMidiMapping = [this](int verb, const juce::String& device) { return runMidiMappingVerb(verb, device); };
-    midi.exportMidiMappingToFile = [this](const juce::String& device) { exportMidiMappingToFile(device); };
-    midi.importMidiMappingFromFile = [this](const juce::String& device) { importMidiMappingFromFile(device); };
-    midi.openBluetoothMidi = [this] { openBluetoothMidiPairing(); };
+    midi.listMidiDevices = [this] { return mDocuments->listMidiDevices(); };
+    midi.runMidiMapping = [this](int verb, const juce::String& device)
+    { return mDocuments->runMidiMappingVerb(verb, device); };
+    midi.exportMidiMappingToFile = [this](const juce::String& device)
+    { mDocuments->exportMidiMappingToFile(device); };
+    midi.importMidiMappingFromFile = [this](const juce::String& device)
+    { mDocuments->importMidiMappingFromFile(device); };
+    midi.openBluetoothMidi = [this] { mControllerWatch->openBluetoothPairing(); };
     panel.mClockSourceSelectable = standalone;
     midi.getClockSource = [&p]
     {

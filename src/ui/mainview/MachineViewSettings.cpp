@@ -1,5 +1,6 @@
 // The main view's settings members: the settings screen with its callbacks, the machine colours
 // and the picture behind the machine.
+#include "ui/mainview/DocumentController.h"
 #include "ui/mainview/MachineView.h"
 
 #include "model/Identifiers.h"
@@ -36,7 +37,7 @@ void MachineView::buildSettingsView()
     addChildComponent(*mSettingsView);
     mSettingsView->setShellDialogs(mParts.dialogs.get());
     mSettingsView->mChromeSnapshotProvider = [this](int width) { return machineChromeSnapshot(width); };
-    mSettingsView->onSp1200ModeRequest = [this](int mode) { requestSp1200Mode(mode); };
+    mSettingsView->onSp1200ModeRequest = [this](int mode) { mDocuments->requestSp1200Mode(mode); };
     mSettingsView->onOpenManual = [this]
     {
         if (onOpenManual)

@@ -1,6 +1,7 @@
 // The turntable (built by the wiring, MachineViewWiringParts.cpp): the pad sample the deck
 // shows, its assign targets, its teardown and the loads onto the deck's pad.
 #include "engine/AudioEngine.h"
+#include "engine/LoadResult.h"
 #include "engine/SampleCache.h"
 #include "library/AudioFileTypes.h"
 #include "model/BankMultiMode.h"

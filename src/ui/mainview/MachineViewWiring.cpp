@@ -12,10 +12,11 @@
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/EmbeddedPluginEditorOverlay.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
+#include "ui/mainview/FaceServices.h"
 #include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/kit/ShellDialogs.h"
 #include "ui/library/LibraryBrowserComponent.h"
-#include "ui/mainview/FaceServices.h"
+#include "ui/mainview/DocumentController.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/pads/PadGridServices.h"
 #include "ui/padservices/PadPluginTarget.h"
@@ -312,6 +313,6 @@ void MachineViewWiring::bindLcdLook(MachineView& view, MachineViewParts& parts, 
     lcd.setTextColourProvider(
         [&settings] { return SettingsView::lcdColourFromText(settings.get(ids::lcdTextColor).toString()); });
     panel.services.sequence.getSp1200Mode = [&view] { return view.sp1200ModeInForce(); };
-    panel.services.sequence.setSp1200Mode = [&view](int mode) { view.requestSp1200Mode(mode); };
+    panel.services.sequence.setSp1200Mode = [&view](int mode) { view.documents().requestSp1200Mode(mode); };
 }
 } // namespace ovra::ui::mainview

@@ -29,6 +29,7 @@
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 #include "ui/effects/HostedEditorWindowManager.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/mainview/DocumentController.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/mainview/MixerStripEdits.h"
 #include "ui/mainview/ResampleAllowance.h"
@@ -119,8 +120,8 @@ ovra::ui::MixerDeskComponent::Services wiredMixerDeskServices(MachineView& view,
     services.renameMix = [&view] { view.requestRenameMixerCompareTarget(); };
     services.abState = [&view] { return view.abState(); };
     services.resetCompare = [&view] { view.resetCompareState(); };
-    services.exportMixdown = [&view] { view.exportMixdownVerb(); };
-    services.exportStems = [&view] { view.exportStemsVerb(); };
+    services.exportMixdown = [&view] { view.documents().exportMixdownVerb(); };
+    services.exportStems = [&view] { view.documents().exportStemsVerb(); };
     services.showNotice = MachineViewWiring::toastNotice(parts);
     services.readDarkMode = [&processor]
     { return static_cast<bool>(processor.getSettingsStore().get(ovra::ids::mixerDarkMode)); };

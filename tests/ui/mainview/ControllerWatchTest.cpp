@@ -1,3 +1,4 @@
+#include "ui/mainview/ControllerWatch.h"
 #include "controls/assign/MidiAssignController.h"
 #include "midi/MidiConnectAckStore.h"
 #include "midi/MidiMappingFile.h"
@@ -6,6 +7,7 @@
 #include "model/EditHistory.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScriptedMidiDevices.h"
+#include "ui/mainview/DocumentController.h"
 #include "ui/mainview/MainViewRig.h"
 
 #include <gtest/gtest.h>
@@ -77,12 +79,12 @@ TEST(ControllerWatch, TheFirstPollSetsTheBaselineAndANewDeviceIsAsked)
 {
     WatchRig rig;
     rig.controllers.plug("EarlyPad", "20-0");
-    rig.view().watchMidiDevices();
-    EXPECT_FALSE(rig.view().isConnectPromptShowing()) << "connected before the view: no prompt";
+    rig.view().controllerWatch().watch();
+    EXPECT_FALSE(rig.view().controllerWatch().isPromptShowing()) << "connected before the view: no prompt";
     EXPECT_FALSE(rig.prompt().isVisible());
 
     rig.controllers.plug("TestPad", "24-0");
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     ASSERT_TRUE(rig.prompt().isVisible());
     EXPECT_EQ(rig.prompt().titleText(), "TestPad");
     EXPECT_TRUE(rig.prompt().messageText().startsWith("\"TestPad\" is connected and has no mapping yet."));
@@ -97,18 +99,18 @@ TEST(ControllerWatch, TheFirstPollSetsTheBaselineAndANewDeviceIsAsked)
 
     // The device connected before the view is asked about once it comes back.
     rig.controllers.unplug("20-0");
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     EXPECT_EQ(rig.toast(), "EarlyPad disconnected");
     rig.controllers.plug("EarlyPad", "20-0");
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     ASSERT_TRUE(rig.prompt().isVisible());
     EXPECT_EQ(rig.prompt().titleText(), "EarlyPad");
     rig.answer(rig.prompt().notNowButton());
     // Not acknowledged: asked again at every return.
     rig.controllers.unplug("20-0");
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     rig.controllers.plug("EarlyPad", "20-0");
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     EXPECT_TRUE(rig.prompt().isVisible());
 }
 
@@ -120,7 +122,7 @@ TEST(ControllerWatch, AnAcknowledgedDeviceGetsItsSavedMapAtStartAndIsOnlyAnnounc
     rig.saveMap("TestPad");
     rig.controllers.plug("TestPad", "20-0");
     rig.controllers.plug("Ovra Example Controller", "21-0");
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     EXPECT_EQ(rig.toast(), "Loaded mapping: TestPad");
     EXPECT_EQ(rig.undoName(), "Load MIDI Mapping");
     const auto& table = rig.processor().getMidiRouter().getTable();
@@ -132,16 +134,16 @@ TEST(ControllerWatch, AnAcknowledgedDeviceGetsItsSavedMapAtStartAndIsOnlyAnnounc
 
     const auto before = rig.publications();
     rig.controllers.unplug("20-0");
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     EXPECT_EQ(rig.toast(), "TestPad disconnected");
     rig.controllers.plug("TestPad", "20-0");
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     EXPECT_EQ(rig.toast(), "TestPad reconnected");
     EXPECT_EQ(rig.publications(), before) << "no reload";
     EXPECT_FALSE(rig.prompt().isVisible());
 
     // A poll with nothing changed does nothing.
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     EXPECT_EQ(rig.publications(), before);
 }
 
@@ -152,43 +154,44 @@ TEST(ControllerWatch, DontAskAgainFollowsTheDeviceNameNotItsPortNumber)
 {
     {
         WatchRig first;
-        first.view().watchMidiDevices();
+        first.view().controllerWatch().watch();
         first.controllers.plug("TestPad", "20-0");
-        first.view().watchMidiDevices();
+        first.view().controllerWatch().watch();
         ASSERT_TRUE(first.prompt().isVisible());
         first.answer(first.prompt().notNowButton(), true);
         EXPECT_FALSE(first.acks().isAcknowledged("20-0"));
     }
     WatchRig second(false);
-    second.view().watchMidiDevices();
+    second.view().controllerWatch().watch();
     second.controllers.plug("OtherPad", "20-0");
     second.controllers.plug("TestPad", "24-0");
-    second.view().watchMidiDevices();
+    second.view().controllerWatch().watch();
     ASSERT_TRUE(second.prompt().isVisible()) << "the other controller on the old port number is asked about";
     EXPECT_EQ(second.prompt().titleText(), "OtherPad");
-    EXPECT_TRUE(second.view().pendingConnectPromptNames().isEmpty()) << "TestPad is not asked about again";
+    EXPECT_TRUE(second.view().controllerWatch().pendingPromptNames().isEmpty())
+        << "TestPad is not asked about again";
 }
 
 TEST(ControllerWatch, PromptsWaitInOrderWhileSomethingElseHasTheScreen)
 {
     WatchRig rig;
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     auto& loadDialog = rig.view().projectLoadDialog();
     loadDialog.setVisible(true);
     rig.controllers.plug("PadA", "20-0");
     rig.controllers.plug("PadB", "21-0");
     rig.controllers.plug("PadC", "22-0");
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     EXPECT_FALSE(rig.prompt().isVisible()) << "a prompt waits while the load dialog shows";
-    EXPECT_EQ(rig.view().pendingConnectPromptNames(), (juce::StringArray{"PadA", "PadB", "PadC"}));
+    EXPECT_EQ(rig.view().controllerWatch().pendingPromptNames(), (juce::StringArray{"PadA", "PadB", "PadC"}));
 
     // One that leaves before its turn is dropped.
     rig.controllers.unplug("21-0");
-    rig.view().watchMidiDevices();
-    EXPECT_EQ(rig.view().pendingConnectPromptNames(), (juce::StringArray{"PadA", "PadC"}));
+    rig.view().controllerWatch().watch();
+    EXPECT_EQ(rig.view().controllerWatch().pendingPromptNames(), (juce::StringArray{"PadA", "PadC"}));
 
     loadDialog.setVisible(false);
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     ASSERT_TRUE(rig.prompt().isVisible());
     EXPECT_EQ(rig.prompt().titleText(), "PadA");
     rig.answer(rig.prompt().notNowButton());
@@ -198,9 +201,9 @@ TEST(ControllerWatch, PromptsWaitInOrderWhileSomethingElseHasTheScreen)
     // The device being asked about leaves: the question goes unanswered, and nothing is kept.
     rig.driver().click(rig.driver().centreOf(rig.prompt().dontAskAgainToggle()));
     rig.controllers.unplug("22-0");
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     EXPECT_FALSE(rig.prompt().isVisible());
-    EXPECT_FALSE(rig.view().isConnectPromptShowing());
+    EXPECT_FALSE(rig.view().controllerWatch().isPromptShowing());
     rig.prompt().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     EXPECT_TRUE(rig.acks().getAcknowledged().isEmpty());
 }
@@ -208,19 +211,19 @@ TEST(ControllerWatch, PromptsWaitInOrderWhileSomethingElseHasTheScreen)
 TEST(ControllerWatch, LoadFromFileAndMapItKeepFurtherPromptsWaiting)
 {
     WatchRig rig;
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     rig.controllers.plug("PadA", "20-0");
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     rig.answer(rig.prompt().loadFromFileButton());
     ASSERT_FALSE(rig.main.dialogs->fileRequests.empty());
     EXPECT_EQ(rig.main.dialogs->fileRequests.back().title, "Load MIDI Mapping");
-    EXPECT_TRUE(rig.view().isMappingChooserOpen());
+    EXPECT_TRUE(rig.view().documents().isMappingChooserOpen());
 
     rig.controllers.plug("PadB", "21-0");
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     EXPECT_FALSE(rig.prompt().isVisible()) << "no prompt while the chooser is open";
     rig.main.dialogs->choose({});
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     ASSERT_TRUE(rig.prompt().isVisible());
     EXPECT_EQ(rig.prompt().titleText(), "PadB");
 
@@ -233,10 +236,10 @@ TEST(ControllerWatch, LoadFromFileAndMapItKeepFurtherPromptsWaiting)
     EXPECT_TRUE(assign.isAssignMode());
 
     rig.controllers.plug("PadC", "22-0");
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     EXPECT_FALSE(rig.prompt().isVisible()) << "prompts wait while assign mode is on";
     assign.setAssignMode(false);
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     ASSERT_TRUE(rig.prompt().isVisible());
     EXPECT_EQ(rig.prompt().titleText(), "PadC");
 }
@@ -265,21 +268,21 @@ TEST(ControllerWatch, TwoUnitsOfOneNameAreOneEntryOfTheMidiMenu)
     rig.controllers.plug("TestPad", "20-0");
     rig.controllers.plug("TestPad", "21-0");
     rig.controllers.plug("Desk", "22-0");
-    EXPECT_EQ(rig.view().listMidiDevices(), (juce::StringArray{"TestPad", "Desk"}));
+    EXPECT_EQ(rig.view().documents().listMidiDevices(), (juce::StringArray{"TestPad", "Desk"}));
     // The menu's verbs answer with the model's own words.
-    EXPECT_EQ(rig.view().runMidiMappingVerb(3, "Desk"),
+    EXPECT_EQ(rig.view().documents().runMidiMappingVerb(3, "Desk"),
               "There is no saved or built-in mapping for \"Desk\".");
-    EXPECT_EQ(rig.view().runMidiMappingVerb(2, "Desk"),
+    EXPECT_EQ(rig.view().documents().runMidiMappingVerb(2, "Desk"),
               "Saved an empty mapping to " +
                   rig.processor().getMidiMappingStore().fileForDevice("Desk").getFileName() +
                   ": no control is mapped and no channel is routed for \"Desk\".");
-    EXPECT_EQ(rig.view().runMidiMappingVerb(9, "Desk"), "");
+    EXPECT_EQ(rig.view().documents().runMidiMappingVerb(9, "Desk"), "");
 }
 
 TEST(ControllerWatch, BluetoothPairingExplainsThatThisSystemHasNone)
 {
     WatchRig rig;
-    rig.view().openBluetoothMidiPairing();
+    rig.view().controllerWatch().openBluetoothPairing();
     auto& dialog = rig.view().confirmDialog();
     ASSERT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.title().text, "No Bluetooth MIDI");
@@ -296,10 +299,10 @@ TEST(ControllerWatch, BluetoothPairingExplainsThatThisSystemHasNone)
 TEST(ControllerWatch, TheConnectPromptOverTheView)
 {
     WatchRig rig;
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     auto& driver = rig.driver();
     rig.controllers.plug("TestPad", "20-0");
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     ASSERT_TRUE(rig.prompt().isVisible());
     EXPECT_EQ(rig.prompt().getBounds(), rig.view().getLocalBounds());
     const auto image = ComponentSnapshot::renderAndWrite(rig.view(), "main-view-connect-prompt");
@@ -317,7 +320,7 @@ TEST(ControllerWatch, TheConnectPromptOverTheView)
 
     rig.saveMap("MapPad");
     rig.controllers.plug("MapPad", "21-0");
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     ASSERT_TRUE(rig.prompt().isVisible());
     EXPECT_EQ(rig.prompt().messageText(), "\"MapPad\" is connected and has a saved mapping. Load it, map it "
                                           "yourself with MIDI Assign, or load a "
@@ -334,10 +337,10 @@ TEST(ControllerWatch, TheConnectPromptOverTheView)
 TEST(ControllerWatch, ADriversControlCharactersShowAsQuestionMarksWhileTheAnswerKeepsTheExactName)
 {
     WatchRig rig;
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     const juce::String exact("Pad\x1b[2JUnit\x7f");
     rig.controllers.plug(exact, "31-0");
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     ASSERT_TRUE(rig.prompt().isVisible());
     EXPECT_EQ(rig.prompt().titleText(), "Pad?[2JUnit?");
     EXPECT_TRUE(rig.prompt().messageText().startsWith("\"Pad?[2JUnit?\" is connected"));
@@ -346,6 +349,6 @@ TEST(ControllerWatch, ADriversControlCharactersShowAsQuestionMarksWhileTheAnswer
     EXPECT_FALSE(rig.acks().isAcknowledged("Pad?[2JUnit?"));
 
     rig.controllers.unplug("31-0");
-    rig.view().watchMidiDevices();
+    rig.view().controllerWatch().watch();
     EXPECT_EQ(rig.toast(), "Pad?[2JUnit? disconnected");
 }

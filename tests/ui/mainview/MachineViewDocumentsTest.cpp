@@ -10,6 +10,7 @@
 #include "support/QueuedMessages.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedFileSizeCap.h"
+#include "ui/mainview/DocumentController.h"
 #include "ui/mainview/MainViewRig.h"
 #include "ui/plugins/PluginBrowserComponent.h"
 
@@ -71,13 +72,13 @@ juce::File leaveUntitledSnapshot(MainViewRig& rig, const juce::File& settingsFol
 {
     auto& pads = rig.rig.processor().getPadManager();
     pads.padParameters(3).setPadName("Recovered Kick");
-    rig.view->saveProjectAsName("Source");
+    rig.view->documents().saveProjectAsName("Source");
     rig.saved();
     const auto snapshot = settingsFolder.getChildFile("autosave/untitled-0123456789abcdef0123456789abcdef.ovra");
     snapshot.getParentDirectory().createDirectory();
     rig.projects().getChildFile("Source.ovra").copyFileTo(snapshot);
     pads.padParameters(3).setPadName("Newer");
-    rig.view->saveProjectAsName("Other");
+    rig.view->documents().saveProjectAsName("Other");
     rig.saved();
     return snapshot;
 }
@@ -90,7 +91,7 @@ TEST(MachineViewDocuments, TheNameDialogSavesUnderTheTypedNameWithTheSettings)
     UiDriver driver(view);
     auto& dialog = view.renamePadDialog();
 
-    view.saveProjectOrAskName(false);
+    view.documents().saveProjectOrAskName(false);
     ASSERT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.titleText(), "Save Project");
     EXPECT_TRUE(view.isModalDialogShowing());
@@ -107,14 +108,14 @@ TEST(MachineViewDocuments, TheNameDialogSavesUnderTheTypedNameWithTheSettings)
 
     // Save as offers the current name; keeping it saves in place, a new name saves elsewhere.
     rig.document().markExternalEdit();
-    view.saveProjectOrAskName(true);
+    view.documents().saveProjectOrAskName(true);
     ASSERT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.nameField().getText(), "Night Drive");
     dialog.commit();
     ASSERT_TRUE(rig.waitFor([&] { return !rig.document().isDirty() && !rig.document().isSaving(); }));
     EXPECT_EQ(rig.document().getFile(), saved);
 
-    view.saveProjectOrAskName(true);
+    view.documents().saveProjectOrAskName(true);
     dialog.nameField().setText("Night Drive 2");
     dialog.commit();
     // Its file can be there while the save still finishes: the end of the save is waited for too.
@@ -123,7 +124,7 @@ TEST(MachineViewDocuments, TheNameDialogSavesUnderTheTypedNameWithTheSettings)
     }));
 
     // Cancelling saves nothing.
-    view.saveProjectOrAskName(true);
+    view.documents().saveProjectOrAskName(true);
     dialog.nameField().setText("Never");
     dialog.cancel();
     // A save starts at once: none runs, and no file is there.
@@ -137,7 +138,7 @@ TEST(MachineViewDocuments, TheSaveChooserProposesUntitledAndEnforcesTheExtension
     MainViewRig rig;
     auto& view = *rig.view;
     rig.projects();
-    view.requestSaveProjectToDisk();
+    view.documents().requestSaveProjectToDisk();
     ASSERT_EQ(rig.dialogs->fileRequests.size(), 1u);
     EXPECT_EQ(rig.dialogs->fileRequests[0].title, "Save Project");
     EXPECT_EQ(rig.dialogs->fileRequests[0].initial, rig.projects().getChildFile("Untitled.ovra"));
@@ -153,7 +154,7 @@ TEST(MachineViewDocuments, TheSaveChooserProposesUntitledAndEnforcesTheExtension
     // asks again: 0 keeps the other file.
     const auto take = rig.projects().getChildFile("Take.ovra");
     ASSERT_TRUE(take.replaceWithText("another project"));
-    view.requestSaveProjectToDisk();
+    view.documents().requestSaveProjectToDisk();
     rig.dialogs->choose(rig.projects().getChildFile("Take.wav"));
     auto* panel = view.programmingPanel();
     ASSERT_TRUE(panel->isConfirmPromptOpen());
@@ -166,7 +167,7 @@ TEST(MachineViewDocuments, TheSaveChooserProposesUntitledAndEnforcesTheExtension
     EXPECT_EQ(take.loadFileAsString(), "another project");
     EXPECT_EQ(rig.document().getFile(), loop);
 
-    view.requestSaveProjectToDisk();
+    view.documents().requestSaveProjectToDisk();
     EXPECT_EQ(rig.dialogs->fileRequests.back().initial, loop);
     rig.dialogs->choose(rig.projects().getChildFile("***.ovra"));
     EXPECT_TRUE(view.toast().isShowingNotice());
@@ -177,21 +178,21 @@ TEST(MachineViewDocuments, PluginBuildsRecordRecentProjectsAndGiveUpOnAStuckLock
 {
     MainViewRig rig(pluginBuild);
     auto& view = *rig.view;
-    view.saveProjectAsName("One");
+    view.documents().saveProjectAsName("One");
     ASSERT_TRUE(rig.saved());
-    view.saveProjectAsName("Two");
+    view.documents().saveProjectAsName("Two");
     ASSERT_TRUE(rig.saved());
     const auto one = rig.projects().getChildFile("One.ovra");
     const auto two = rig.projects().getChildFile("Two.ovra");
-    auto recent = view.recentProjects();
+    auto recent = view.documents().recentProjects();
     ASSERT_GE(recent.size(), 2);
     EXPECT_EQ(recent[0], two);
     EXPECT_EQ(recent[1], one);
 
     // Reopening a recorded project adds no second entry.
-    view.openFileFromShell(one.getFullPathName());
+    view.documents().openFileFromShell(one.getFullPathName());
     ASSERT_TRUE(rig.waitFor([&] { return rig.document().getFile() == one && !rig.document().isLoading(); }));
-    recent = view.recentProjects();
+    recent = view.documents().recentProjects();
     EXPECT_EQ(recent[0], one);
     EXPECT_EQ(recent.size(), 2);
 
@@ -206,17 +207,17 @@ TEST(MachineViewDocuments, PluginBuildsRecordRecentProjectsAndGiveUpOnAStuckLock
             released.wait();
         });
     held.get_future().wait();
-    view.saveProjectAsName("Three");
+    view.documents().saveProjectAsName("Three");
     const bool finished = rig.saved();
     release.set_value();
     holder.join();
     ASSERT_TRUE(finished);
-    recent = view.recentProjects();
+    recent = view.documents().recentProjects();
     EXPECT_EQ(recent[0], one);
 
     // A deleted entry is no longer offered.
     ASSERT_TRUE(two.deleteFile());
-    recent = view.recentProjects();
+    recent = view.documents().recentProjects();
     EXPECT_FALSE(recent.contains(two));
 }
 
@@ -251,10 +252,11 @@ TEST(MachineViewDocuments, APlugInNeverOffersASnapshotAnotherInstanceLeft)
 TEST(MachineViewDocuments, StandaloneBuildsNeitherOfferRecoveryNorRecordRecents)
 {
     MainViewRig rig;
-    rig.view->saveProjectAsName("Kept");
+    rig.view->documents().saveProjectAsName("Kept");
     ASSERT_TRUE(rig.saved());
     EXPECT_TRUE(rig.dialogs->shown.empty());
-    EXPECT_FALSE(rig.view->recentProjects().contains(rig.projects().getChildFile("Nothing.ovra")));
+    EXPECT_FALSE(
+        rig.view->documents().recentProjects().contains(rig.projects().getChildFile("Nothing.ovra")));
 }
 
 TEST(MachineViewDocuments, TheViewsMenuListsTheLauncherEntriesAndHelpMode)
@@ -322,7 +324,7 @@ TEST(MachineViewDocuments, AFailedSaveIsToldInABoxWithTheWholeReasonAndKeepsWhat
 {
     MainViewRig rig;
     auto& view = *rig.view;
-    view.saveProjectAsName("Kept");
+    view.documents().saveProjectAsName("Kept");
     ASSERT_TRUE(rig.saved());
     const auto kept = rig.projects().getChildFile("Kept.ovra");
     ASSERT_TRUE(kept.existsAsFile());
@@ -339,9 +341,9 @@ TEST(MachineViewDocuments, AFailedSaveIsToldInABoxWithTheWholeReasonAndKeepsWhat
         bool fullDisk;
     };
     const Case cases[] = {
-        {"in place on a full disk", [&] { view.saveProjectInPlace(); }, true},
-        {"a copy where no folder can be", [&] { view.saveProjectCopyTo(notAFolder.getChildFile("Copy.ovra"), {}); },
-         false},
+        {"in place on a full disk", [&] { view.documents().saveProjectInPlace(); }, true},
+        {"a copy where no folder can be",
+         [&] { view.documents().saveProjectCopyTo(notAFolder.getChildFile("Copy.ovra"), {}); }, false},
     };
     for (const auto& c : cases)
     {

@@ -12,6 +12,7 @@
 #include "project/ProjectFolders.h"
 #include "support/QueuedMessages.h"
 #include "support/ScriptedMidiDevices.h"
+#include "ui/mainview/DocumentController.h"
 #include "ui/mainview/ExportChooser.h"
 #include "ui/mainview/MainViewRig.h"
 #include "ui/mainview/MappingFileTransfer.h"
@@ -152,13 +153,13 @@ TEST(MachineViewServices, TheSavePageReadsTheDocumentAnewEachTime)
 {
     MainViewRig rig;
     auto& view = *rig.view;
-    auto state = view.savePageState();
+    auto state = view.documents().savePageState();
     EXPECT_FALSE(state.hasFile);
     EXPECT_FALSE(state.saving);
-    view.saveProjectAsName("Page");
-    EXPECT_TRUE(view.savePageState().saving);
+    view.documents().saveProjectAsName("Page");
+    EXPECT_TRUE(view.documents().savePageState().saving);
     ASSERT_TRUE(rig.saved());
-    state = view.savePageState();
+    state = view.documents().savePageState();
     EXPECT_TRUE(state.hasFile);
     EXPECT_FALSE(state.saving);
     EXPECT_FALSE(state.dirty);
@@ -170,7 +171,7 @@ TEST(MachineViewExports, ABusyDocumentRefusesOnTheLcdWithoutAChooser)
 {
     MainViewRig rig;
     rig.document().setExporting(true);
-    rig.view->exportMixdownVerb();
+    rig.view->documents().exportMixdownVerb();
     EXPECT_TRUE(rig.dialogs->fileRequests.empty());
     EXPECT_EQ(rig.lcdRow(0), "Export failed");
     EXPECT_EQ(rig.lcdRow(1), "Export in progress");
@@ -179,7 +180,7 @@ TEST(MachineViewExports, ABusyDocumentRefusesOnTheLcdWithoutAChooser)
 TEST(MachineViewExports, TheChooserProposesTheProjectNameInItsExportFolder)
 {
     MainViewRig rig;
-    rig.view->exportMixdownVerb();
+    rig.view->documents().exportMixdownVerb();
     ASSERT_EQ(rig.dialogs->fileRequests.size(), 1u);
     const auto& request = rig.dialogs->fileRequests.back();
     EXPECT_EQ(request.title, "Record Beat");
@@ -190,7 +191,7 @@ TEST(MachineViewExports, TheChooserProposesTheProjectNameInItsExportFolder)
               ovra::project::exportFolderFor(ovra::project::exportKindBeats).getChildFile("Untitled.wav"));
     rig.dialogs->choose({});
 
-    rig.view->exportHfeVerb();
+    rig.view->documents().exportHfeVerb();
     EXPECT_EQ(rig.dialogs->fileRequests.back().title, "Save as SP1200 Disk (.HFE)");
     EXPECT_EQ(rig.dialogs->fileRequests.back().initial.getFileName(), "Untitled.hfe");
     rig.dialogs->choose({});
@@ -209,7 +210,7 @@ TEST(MachineViewExports, AForcedExtensionAsksBeforeReplacingAnotherFile)
     const auto existing = folder.getChildFile("Disk.sp12");
     ASSERT_TRUE(existing.replaceWithText("keep me"));
 
-    view.exportSp12Verb();
+    view.documents().exportSp12Verb();
     rig.dialogs->choose(folder.getChildFile("Disk"));
     auto* panel = view.programmingPanel();
     ASSERT_TRUE(panel->isConfirmPromptOpen());
@@ -221,7 +222,7 @@ TEST(MachineViewExports, AForcedExtensionAsksBeforeReplacingAnotherFile)
     EXPECT_EQ(existing.loadFileAsString(), "keep me");
 
     // A file chosen with the verb's extension was asked about by the chooser itself.
-    view.exportSp12Verb();
+    view.documents().exportSp12Verb();
     rig.dialogs->choose(folder.getChildFile("Fresh.txt"));
     EXPECT_FALSE(panel->isConfirmPromptOpen());
 }
@@ -233,7 +234,7 @@ TEST(MachineViewExports, FinishedExportsReportOnTheLcdAndAsNotices)
     auto stems = finishedExport("Export Stems", true);
     stems.stemCount = 12;
     stems.files.add(rig.rig.folder.path().getChildFile("Beat-stems.zip").getFullPathName());
-    view.exportFinished(stems);
+    view.documents().exportFinished(stems);
     EXPECT_EQ(rig.lcdRow(1), "12 stems");
     EXPECT_EQ(view.toast().text(), "Exported Beat-stems.zip");
 
@@ -253,11 +254,11 @@ TEST(MachineViewExports, FinishedExportsReportOnTheLcdAndAsNotices)
     auto cancelled = finishedExport("Record Beat", false);
     cancelled.cancelled = true;
     cancelled.error = "Cancelled";
-    view.exportFinished(cancelled);
+    view.documents().exportFinished(cancelled);
     EXPECT_EQ(view.toast().text(), "before");
     auto failed = finishedExport("Record Beat", false);
     failed.error = "Disk full";
-    view.exportFinished(failed);
+    view.documents().exportFinished(failed);
     EXPECT_EQ(view.toast().text(), "Disk full");
     EXPECT_EQ(rig.lcdRow(1), "Disk full");
 }
@@ -327,10 +328,10 @@ TEST(MappingFileTransfer, DamagedOrHugeImportsChangeNothing)
     for (const auto& c : {Case{empty, "Bad mapping file"}, Case{huge, "Could not read file"},
                           Case{notUtf8, "Could not read file"}})
     {
-        view.importMidiMappingFromFile("TestPad");
-        EXPECT_TRUE(view.isMappingChooserOpen());
+        view.documents().importMidiMappingFromFile("TestPad");
+        EXPECT_TRUE(view.documents().isMappingChooserOpen());
         rig.dialogs->choose(c.file);
-        EXPECT_FALSE(view.isMappingChooserOpen());
+        EXPECT_FALSE(view.documents().isMappingChooserOpen());
         EXPECT_EQ(rig.lcdRow(0), c.lcd) << c.file.getFileName();
         juce::MemoryBlock after;
         ASSERT_TRUE(saved.loadFileAsData(after));
@@ -344,7 +345,7 @@ TEST(MappingFileTransfer, DamagedOrHugeImportsChangeNothing)
     other.device = "Other";
     const auto good = dir.getChildFile("other.json");
     ASSERT_TRUE(good.replaceWithText(ovra::writeMappingJson(other)));
-    view.importMidiMappingFromFile("TestPad");
+    view.documents().importMidiMappingFromFile("TestPad");
     rig.dialogs->choose(good);
     EXPECT_EQ(rig.lcdRow(0), "Loaded: TestPad");
     ASSERT_TRUE(store.loadUserMap("TestPad").has_value());
@@ -354,14 +355,14 @@ TEST(MappingFileTransfer, TheExportChooserCopiesTheSavedMap)
 {
     MainViewRig rig;
     auto& view = *rig.view;
-    view.exportMidiMappingToFile("Nobody");
+    view.documents().exportMidiMappingToFile("Nobody");
     EXPECT_TRUE(rig.dialogs->fileRequests.empty());
     EXPECT_EQ(rig.lcdRow(0), "Export failed");
 
     auto& store = rig.rig.processor().getMidiMappingStore();
     const auto saved = saveEmptyMap(store, "TestPad");
     ASSERT_TRUE(saved.existsAsFile());
-    view.exportMidiMappingToFile("TestPad");
+    view.documents().exportMidiMappingToFile("TestPad");
     ASSERT_EQ(rig.dialogs->fileRequests.size(), 1u);
     EXPECT_EQ(rig.dialogs->fileRequests.back().title, "Export MIDI Mapping");
     EXPECT_EQ(rig.dialogs->fileRequests.back().initial.getFileName(), "TestPad.ovramap.json");

@@ -9,6 +9,7 @@
 #include "ui/kit/ImageCatalogue.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/ViewIds.h"
+#include "ui/mainview/DocumentController.h"
 #include "ui/mainview/MainViewRig.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +191,7 @@ TEST(MachineViewSettings, TheFilesPageMovesTheFolderTheNextSaveGoesTo)
               "Projects and exports are saved in " + x.getChildFile("Ovra").getFullPathName());
     EXPECT_TRUE(useDocuments->isEnabled());
 
-    rig.view->saveProjectAsName("Moved");
+    rig.view->documents().saveProjectAsName("Moved");
     ASSERT_TRUE(rig.saved());
     EXPECT_TRUE(x.getChildFile("Ovra/Projects/Moved.ovra").existsAsFile());
 

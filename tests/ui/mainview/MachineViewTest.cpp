@@ -9,6 +9,7 @@
 #include "processor/settings/SettingsStore.h"
 #include "support/QueuedMessages.h"
 #include "ui/kit/ViewIds.h"
+#include "ui/mainview/DocumentController.h"
 #include "ui/mainview/MainViewRig.h"
 #include "ui/mainview/OpenedFileKind.h"
 #include "ui/plugins/PluginBrowserComponent.h"
@@ -130,22 +131,22 @@ TEST(MachineView, ABadImageAndATextProjectReportTheirFailure)
     UiDriver driver(view);
     const auto small = rig.rig.folder.file("small.hfe");
     writeBytes(small, 1000);
-    view.openFileFromShell(small.getFullPathName());
+    view.documents().openFileFromShell(small.getFullPathName());
     auto& dialog = view.projectLoadDialog();
     ASSERT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.state().resultTitle, "Import failed");
     EXPECT_EQ(dialog.state().lines, juce::StringArray({"small", "Not an SP-1200 image", "(wrong size)"}));
     ComponentSnapshot::renderAndWrite(view, "main-view-import-failed");
     int dismissed = 0;
-    view.setOnLoadReportDismissedOnce([&] { ++dismissed; });
-    view.setOnLoadReportDismissedOnce([&] { dismissed += 10; });
+    view.documents().setOnLoadReportDismissedOnce([&] { ++dismissed; });
+    view.documents().setOnLoadReportDismissedOnce([&] { dismissed += 10; });
     driver.click(driver.centreOf(dialog.okButton()));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dismissed, 11);
 
     const auto text = rig.rig.folder.file("notes.ovra");
     ASSERT_TRUE(text.replaceWithText("just some words"));
-    view.openFileFromShell(text.getFullPathName());
+    view.documents().openFileFromShell(text.getFullPathName());
     ASSERT_TRUE(rig.waitFor([&] { return dialog.state().phase == 2; }));
     EXPECT_EQ(dialog.state().resultTitle, "Load failed");
     EXPECT_EQ(rig.lcdRow(0), "Load failed");
@@ -159,10 +160,10 @@ TEST(MachineView, ALoadResultFromAWorkerIsHandledOnTheMessageThread)
     auto& view = *rig.view;
     const auto text = rig.rig.folder.file("worker.ovra");
     ASSERT_TRUE(text.replaceWithText("not a project"));
-    view.openFileFromShell(text.getFullPathName());
+    view.documents().openFileFromShell(text.getFullPathName());
     auto& dialog = view.projectLoadDialog();
     ASSERT_TRUE(dialog.isWorking());
-    std::thread worker([&] { view.loadFinished(ovra::LoadResult::failure("from the worker")); });
+    std::thread worker([&] { view.documents().loadFinished(ovra::LoadResult::failure("from the worker")); });
     worker.join();
     // The worker touched neither the dialog nor the pending load.
     EXPECT_EQ(dialog.state().phase, 1);
@@ -175,7 +176,7 @@ TEST(MachineView, SaveUnderANameAsksBeforeReplacingAndRefusesAFolder)
     MainViewRig rig;
     auto& view = *rig.view;
     UiDriver driver(view);
-    view.saveProjectAsName("My/Beat");
+    view.documents().saveProjectAsName("My/Beat");
     // The file name keeps what the sanitiser keeps of the typed name.
     const auto saved = rig.projects().getChildFile("MyBeat.ovra");
     ASSERT_TRUE(rig.waitFor([&] { return saved.existsAsFile() && !rig.document().isSaving(); }));
@@ -186,7 +187,7 @@ TEST(MachineView, SaveUnderANameAsksBeforeReplacingAndRefusesAFolder)
     const auto other = rig.projects().getChildFile("Other.ovra");
     ASSERT_TRUE(other.replaceWithText("another project"));
     const auto before = other.loadFileAsString();
-    view.saveProjectAsName("Other");
+    view.documents().saveProjectAsName("Other");
     auto* panel = view.programmingPanel();
     ASSERT_TRUE(panel->isConfirmPromptOpen());
     EXPECT_EQ(rig.lcdRow(0), "Overwrite?");
@@ -197,14 +198,14 @@ TEST(MachineView, SaveUnderANameAsksBeforeReplacingAndRefusesAFolder)
     EXPECT_FALSE(rig.document().isSaving());
     EXPECT_EQ(other.loadFileAsString(), before);
 
-    view.saveProjectAsName("Other");
+    view.documents().saveProjectAsName("Other");
     driver.click(driver.centreOf(panel->numpadButton(9)));
     ASSERT_TRUE(rig.waitFor([&] { return rig.document().getFile() == other && !rig.document().isSaving(); }));
     EXPECT_NE(other.loadFileAsString(), before);
 
     // A folder of that name is never the target.
     ASSERT_TRUE(rig.projects().getChildFile("Drums.ovra").createDirectory());
-    view.saveProjectAsName("Drums");
+    view.documents().saveProjectAsName("Drums");
     EXPECT_FALSE(panel->isConfirmPromptOpen());
     EXPECT_EQ(rig.lcdRow(0), "Save failed");
     EXPECT_TRUE(rig.projects().getChildFile("Drums.ovra").isDirectory());
@@ -214,13 +215,13 @@ TEST(MachineView, ACopyIsNamedOnTheLcdAndTheDocumentKeepsItsFile)
 {
     MainViewRig rig;
     auto& view = *rig.view;
-    view.saveProjectAsName("Beat");
+    view.documents().saveProjectAsName("Beat");
     ASSERT_TRUE(
         rig.waitFor([&] { return rig.document().getFile().existsAsFile() && !rig.document().isSaving(); }));
     const auto own = rig.document().getFile();
     const auto copy = rig.projects().getChildFile("Beat copy.ovra");
     int notStarted = 0;
-    view.saveProjectCopyTo(copy, [&] { ++notStarted; });
+    view.documents().saveProjectCopyTo(copy, [&] { ++notStarted; });
     ASSERT_TRUE(rig.waitFor([&] { return copy.existsAsFile() && rig.lcdShows("Saved Beat copy"); }));
     EXPECT_EQ(rig.document().getFile(), own);
     EXPECT_EQ(notStarted, 0);
@@ -233,7 +234,7 @@ TEST(MachineView, Sp1200ModeRequestsAreRefusedOrStartAFreshProject)
     UiDriver driver(view);
     auto& engine = rig.rig.engine();
     ASSERT_EQ(engine.getMachineMode(), 0);
-    view.requestSp1200Mode(2);
+    view.documents().requestSp1200Mode(2);
     ASSERT_TRUE(rig.waitFor([&] { return engine.getMachineMode() == 2; }));
     EXPECT_EQ(static_cast<int>(rig.rig.processor().getSettingsStore().get(ovra::ids::sp1200Mode)), 2);
 
@@ -244,32 +245,32 @@ TEST(MachineView, Sp1200ModeRequestsAreRefusedOrStartAFreshProject)
     ComponentSnapshot::renderAndWrite(view, "main-view-sp1200-readout");
 
     // An edit makes the document dirty: turning the mode back on later asks first.
-    view.requestSp1200Mode(0);
+    view.documents().requestSp1200Mode(0);
     ASSERT_TRUE(rig.waitFor([&] { return engine.getMachineMode() == 0; }));
     rig.document().markExternalEdit();
-    view.requestSp1200Mode(1);
-    EXPECT_TRUE(view.isFreshProjectPromptOpen());
+    view.documents().requestSp1200Mode(1);
+    EXPECT_TRUE(view.documents().isFreshProjectPromptOpen());
     ASSERT_EQ(rig.dialogs->shown.size(), 1u);
     EXPECT_EQ(rig.dialogs->last()->title, "Enable SP-1200 Mode");
     EXPECT_EQ(rig.dialogs->last()->text,
               "SP-1200 mode starts a new project. Save the current project first?");
     EXPECT_EQ(rig.dialogs->last()->buttons, juce::StringArray({"Yes", "No", "Cancel"}));
-    view.requestSp1200Mode(2); // ignored while the question is open
+    view.documents().requestSp1200Mode(2); // ignored while the question is open
     EXPECT_EQ(rig.dialogs->shown.size(), 1u);
     EXPECT_EQ(engine.getMachineMode(), 0);
     rig.dialogs->answer(2);
-    EXPECT_FALSE(view.isFreshProjectPromptOpen());
+    EXPECT_FALSE(view.documents().isFreshProjectPromptOpen());
     EXPECT_EQ(engine.getMachineMode(), 0);
 
     // Yes on an untitled project cannot save it first: nothing changes.
-    view.requestSp1200Mode(1);
+    view.documents().requestSp1200Mode(1);
     rig.dialogs->answer(0);
     EXPECT_EQ(rig.lcdRow(0), "Name project first");
     EXPECT_EQ(rig.lcdRow(1), "Mode unchanged");
     EXPECT_TRUE(rig.document().isDirty());
 
     // No starts the fresh project in the mode at once: the pads alternate channels 7 and 8.
-    view.requestSp1200Mode(1);
+    view.documents().requestSp1200Mode(1);
     rig.dialogs->answer(1);
     ASSERT_TRUE(rig.waitFor([&] { return engine.getMachineMode() == 1; }));
     EXPECT_EQ(rig.rig.processor().getPadManager().padParameters(0).mirror().getInt(

@@ -9,6 +9,7 @@
 #include "padedit/UndoableSampleLoader.h"
 #include "processor/settings/SettingsStore.h"
 #include "support/MessagePump.h"
+#include "ui/mainview/DocumentController.h"
 #include "ui/turntable/TurntableComponent.h"
 
 #include <gtest/gtest.h>
@@ -522,7 +523,7 @@ TEST(MachineViewTurntable, AReopenedProjectKeepsItsMixerAndTheDeckPlaysThePadItS
     TurntableOnMainView rig;
     auto& view = *rig.view;
     auto& model = rig.model();
-    view.saveProjectAsName("Defaults");
+    view.documents().saveProjectAsName("Defaults");
     ASSERT_TRUE(rig.saved());
     const auto defaults = rig.projects().getChildFile("Defaults.ovra");
     ASSERT_TRUE(defaults.existsAsFile());
@@ -530,14 +531,14 @@ TEST(MachineViewTurntable, AReopenedProjectKeepsItsMixerAndTheDeckPlaysThePadItS
     model.setSelectedPad(5);
     model.setCrossfaderPosition(0.8f);
     model.setEqGain(1, 0, 0.25f);
-    view.saveProjectAsName("Mixed");
+    view.documents().saveProjectAsName("Mixed");
     ASSERT_TRUE(rig.saved());
     const auto mixed = rig.projects().getChildFile("Mixed.ovra");
 
     // Opened as the shell opens a file (no question about the unsaved changes).
     model.setSelectedPad(2);
     model.setCrossfaderPosition(0.1f);
-    view.openFileFromShell(mixed.getFullPathName());
+    view.documents().openFileFromShell(mixed.getFullPathName());
     ASSERT_TRUE(rig.waitFor([&] { return !rig.document().isLoading() && model.crossfaderPosition() > 0.7f; }));
     ovra::test::deliverQueuedMessages();
     EXPECT_FLOAT_EQ(rig.deck().getCrossfader(), 0.8f) << "the stored crossfader reached the engine";
@@ -545,7 +546,7 @@ TEST(MachineViewTurntable, AReopenedProjectKeepsItsMixerAndTheDeckPlaysThePadItS
     EXPECT_FLOAT_EQ(model.crossfaderPosition(), 0.8f) << "the model reads the new project";
     EXPECT_EQ(rig.deck().getDeckPad(), model.selectedPad()) << "the deck plays the pad it shows";
 
-    view.openFileFromShell(defaults.getFullPathName());
+    view.documents().openFileFromShell(defaults.getFullPathName());
     ASSERT_TRUE(
         rig.waitFor([&] { return !rig.document().isLoading() && rig.document().getFile() == defaults; }));
     ovra::test::deliverQueuedMessages();

@@ -7,6 +7,7 @@
 #include "support/ComponentSnapshot.h"
 #include "support/ScriptedShellDialogs.h"
 #include "ui/face/FaceRig.h"
+#include "ui/mainview/DocumentController.h"
 #include "ui/mainview/MachineView.h"
 
 #include <functional>
@@ -25,7 +26,7 @@ struct MainViewRig
         view->setShellDialogs(std::make_unique<ScriptedShellDialogs>(dialogs));
         auto options = ovra::settingsFileOptions();
         options.folderName = rig.folder.path().getChildFile("viewSettings").getFullPathName();
-        view->setRecentProjectsOptions(options);
+        view->documents().setRecentProjectsOptions(options);
         view->setSize(1317, 839);
     }
     ~MainViewRig()

@@ -1,5 +1,5 @@
-#include "effects/EffectType.h"
 #include "effectcontrol/EffectsController.h"
+#include "effects/EffectType.h"
 #include "engine/AudioEngine.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
@@ -11,6 +11,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/ProcessorTestRig.h"
 #include "project/StateJson.h"
+#include "ui/mainview/DocumentController.h"
 #include "ui/mainview/MainViewRig.h"
 
 #include <gtest/gtest.h>
@@ -119,13 +120,13 @@ TEST_F(StoredMixes, AFullPoolRefusesAndItsNinetyNineMixesSurviveSaveAndReopen)
         return tree.toXmlString();
     };
     const auto storedXml = withoutCaptureMarks(mixes());
-    view.saveProjectAsName("Mixes");
+    view.documents().saveProjectAsName("Mixes");
     ASSERT_TRUE(rig.saved());
     const auto file = rig.projects().getChildFile("Mixes.ovra");
     ASSERT_TRUE(file.existsAsFile());
     auto tree = mixes();
     tree.removeAllChildren(nullptr);
-    view.openFileFromShell(file.getFullPathName());
+    view.documents().openFileFromShell(file.getFullPathName());
     ASSERT_TRUE(rig.waitFor([&] { return !rig.document().isLoading() && storedMixes() == 99; }));
     EXPECT_EQ(withoutCaptureMarks(mixes()), storedXml);
     EXPECT_EQ(processor.getStoredMixes().getNextMixId(), 100);

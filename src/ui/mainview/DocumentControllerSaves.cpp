@@ -1,18 +1,26 @@
 // The main view's save verbs: the save chooser and the name dialog, saving in place, under a
 // name in the projects folder, to a chosen file and as a copy, each waiting for a running
 // autosave and carrying the machine settings into the project.
-#include "ui/mainview/MachineView.h"
+#include "ui/mainview/DocumentController.h"
 
 #include "platform/LogLine.h"
 #include "processor/PluginProcessor.h"
 #include "project/FileNames.h"
 #include "project/ProjectFolders.h"
+#include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/kit/ConfirmDialog.h"
+#include "ui/kit/ShellDialogs.h"
+#include "ui/mainview/MainViewToast.h"
+#include "ui/kit/RenamePadDialog.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 namespace
 {
-void runIfGiven(const std::function<void()>& action)
+// A save asked for while an autosave writes waits this long before it looks again.
+constexpr int autosaveRetryMs = 100;
+
+void runIfSet(const std::function<void()>& action)
 {
     if (action)
         action();
@@ -20,7 +28,7 @@ void runIfGiven(const std::function<void()>& action)
 } // namespace
 
 //==============================================================================
-void MachineView::markProjectSettings()
+void DocumentController::markProjectSettings()
 {
     if (mProcessor.holdsProjectSettings())
         return;
@@ -29,43 +37,45 @@ void MachineView::markProjectSettings()
     document().notifyDocumentStateChanged();
 }
 
-void MachineView::reportSaveFailure(const juce::String& message)
+void DocumentController::reportSaveFailure(const juce::String& message)
 {
     ovra::util::logLine("Document", "save refused: " + message);
-    if (auto* panel = programmingPanel())
+    if (auto* panel = mServices.panel())
         panel->onProjectSaveFinished(false, message);
     tellSaveFailure(message);
 }
 
-void MachineView::tellSaveFailure(const juce::String& reason)
+void DocumentController::tellSaveFailure(const juce::String& reason)
 {
     // The LCD's two lines are cut at its width and go after a few seconds: the whole reason
     // stays in a box until the user has read it. What was saved before is untouched (a save
     // writes a new file and replaces the old one only when it is whole).
     const auto text = reason.replace("\n", " ").trim();
     mParts.dialogs->showMessage(ovra::ui::ShellDialogs::Icon::warning, "Save failed",
-                          "The project was not saved.\n\n" +
-                              (text.isEmpty() ? juce::String("No reason was given.") : text),
-                          this, [safe = juce::WeakReference<MachineView>(this)]
-                          {
-                              if (safe != nullptr)
-                                  safe->grabFocusIfShowing();
-                          });
-}
-
-void MachineView::runWhenAutosaveIdle(std::function<void()> action)
-{
-    if (!document().isAutosaving())
-        return runIfGiven(action);
-    juce::Timer::callAfterDelay(autosaveRetryMs,
-                                [safe = juce::WeakReference<MachineView>(this), action = std::move(action)]
+                                "The project was not saved.\n\n" +
+                                    (text.isEmpty() ? juce::String("No reason was given.") : text),
+                                mServices.owner,
+                                [safe = juce::WeakReference<DocumentController>(this)]
                                 {
                                     if (safe != nullptr)
-                                        safe->runWhenAutosaveIdle(action);
+                                        safe->mServices.restoreFocus();
                                 });
 }
 
-void MachineView::requestSaveProjectToDisk()
+void DocumentController::runWhenAutosaveIdle(std::function<void()> action)
+{
+    if (!document().isAutosaving())
+        return runIfSet(action);
+    juce::Timer::callAfterDelay(
+        autosaveRetryMs,
+        [safe = juce::WeakReference<DocumentController>(this), action = std::move(action)]
+        {
+            if (safe != nullptr)
+                safe->runWhenAutosaveIdle(action);
+        });
+}
+
+void DocumentController::requestSaveProjectToDisk()
 {
     auto& doc = document();
     if (doc.isSaving())
@@ -79,54 +89,54 @@ void MachineView::requestSaveProjectToDisk()
         const auto name = doc.projectName();
         initial = folder.getChildFile((name.isEmpty() ? juce::String("Untitled") : name) + ".ovra");
     }
-    mParts.dialogs->chooseFile({"Save Project", initial, "*.ovra", true, true},
-                         [safe = juce::WeakReference<MachineView>(this)](const juce::File& chosen)
-                         {
-                             if (safe == nullptr)
-                                 return;
-                             if (chosen.getFullPathName().isEmpty())
-                                 return safe->grabFocusIfShowing();
-                             const auto file = chosen.withFileExtension(".ovra");
-                             const auto name =
-                                 ovra::project::sanitiseFileName(file.getFileNameWithoutExtension());
-                             if (name.isEmpty())
-                                 return safe->mParts.toast->show("Name required");
-                             // The chooser asked about the name as chosen; a changed extension names another
-                             // file.
-                             if (file != chosen && file.exists())
-                                 return safe->confirmOverwriteThen(name,
-                                                                   [safe, file, name]
-                                                                   {
-                                                                       if (safe != nullptr)
-                                                                           safe->performSaveAs(file, name);
-                                                                   });
-                             safe->performSaveAs(file, name);
-                             safe->grabFocusIfShowing();
-                         });
+    mParts.dialogs->chooseFile(
+        {"Save Project", initial, "*.ovra", true, true},
+        [safe = juce::WeakReference<DocumentController>(this)](const juce::File& chosen)
+        {
+            if (safe == nullptr)
+                return;
+            if (chosen.getFullPathName().isEmpty())
+                return safe->mServices.restoreFocus();
+            const auto file = chosen.withFileExtension(".ovra");
+            const auto name = ovra::project::sanitiseFileName(file.getFileNameWithoutExtension());
+            if (name.isEmpty())
+                return safe->mParts.toast->show("Name required");
+            // The chooser asked about the name as chosen; a changed extension names another
+            // file.
+            if (file != chosen && file.exists())
+                return safe->confirmOverwriteThen(name,
+                                                  [safe, file, name]
+                                                  {
+                                                      if (safe != nullptr)
+                                                          safe->performSaveAs(file, name);
+                                                  });
+            safe->performSaveAs(file, name);
+            safe->mServices.restoreFocus();
+        });
 }
 
-void MachineView::saveProjectOrAskName(bool saveAs)
+void DocumentController::saveProjectOrAskName(bool saveAs)
 {
-    if (onShellSave)
-        return onShellSave(saveAs);
+    if (mServices.shellSave(saveAs))
+        return;
     if (!saveAs && document().getFile() != juce::File())
         return saveProjectInPlace();
     openSaveProjectNameDialog(document().projectName());
 }
 
-void MachineView::openSaveProjectNameDialog(const juce::String& initialName)
+void DocumentController::openSaveProjectNameDialog(const juce::String& initialName)
 {
     mParts.renamePadDialog->onRename =
-        [safe = juce::WeakReference<MachineView>(this), initialName](const juce::String& text)
+        [safe = juce::WeakReference<DocumentController>(this), initialName](const juce::String& text)
     {
         if (safe != nullptr)
             safe->commitProjectName(text, initialName);
     };
-    prepareRenameDialog("Save");
+    mServices.prepareRenameDialog("Save");
     mParts.renamePadDialog->show("Save Project", initialName);
 }
 
-void MachineView::commitProjectName(const juce::String& text, const juce::String& initialName)
+void DocumentController::commitProjectName(const juce::String& text, const juce::String& initialName)
 {
     const auto safeName = ovra::project::sanitiseFileName(text);
     if (safeName.isEmpty())
@@ -136,7 +146,7 @@ void MachineView::commitProjectName(const juce::String& text, const juce::String
     saveProjectInPlace();
 }
 
-void MachineView::saveProjectInPlace()
+void DocumentController::saveProjectInPlace()
 {
     auto& doc = document();
     if (doc.getFile() == juce::File())
@@ -145,7 +155,7 @@ void MachineView::saveProjectInPlace()
         return;
     if (doc.isAutosaving())
         return runWhenAutosaveIdle(
-            [safe = juce::WeakReference<MachineView>(this)]
+            [safe = juce::WeakReference<DocumentController>(this)]
             {
                 if (safe != nullptr)
                     safe->saveProjectInPlace();
@@ -156,20 +166,20 @@ void MachineView::saveProjectInPlace()
         reportSaveFailure(result.error);
 }
 
-void MachineView::confirmOverwriteThen(const juce::String& name, std::function<void()> replace)
+void DocumentController::confirmOverwriteThen(const juce::String& name, std::function<void()> replace)
 {
-    if (auto* panel = programmingPanel())
+    if (auto* panel = mServices.panel())
     {
         panel->showConfirmPrompt("Overwrite?", name, std::move(replace), nullptr);
         return;
     }
     mParts.confirmDialog->onConfirm = std::move(replace);
     mParts.confirmDialog->onClose = nullptr;
-    mParts.confirmDialog->setBounds(getLocalBounds());
+    mParts.confirmDialog->setBounds(mServices.area());
     mParts.confirmDialog->show("Overwrite?", "\"" + name + "\" already exists. Replace it?", "Replace");
 }
 
-void MachineView::saveProjectAsName(const juce::String& name)
+void DocumentController::saveProjectAsName(const juce::String& name)
 {
     auto& doc = document();
     if (doc.isSaving())
@@ -191,7 +201,7 @@ void MachineView::saveProjectAsName(const juce::String& name)
         return reportSaveFailure("A folder has\nthat name");
     if (target.existsAsFile())
         return confirmOverwriteThen(safe,
-                                    [weak = juce::WeakReference<MachineView>(this), target, safe]
+                                    [weak = juce::WeakReference<DocumentController>(this), target, safe]
                                     {
                                         if (weak != nullptr)
                                             weak->performSaveAs(target, safe);
@@ -199,11 +209,11 @@ void MachineView::saveProjectAsName(const juce::String& name)
     performSaveAs(target, safe);
 }
 
-void MachineView::performSaveAs(const juce::File& file, const juce::String& name)
+void DocumentController::performSaveAs(const juce::File& file, const juce::String& name)
 {
     if (document().isAutosaving())
         return runWhenAutosaveIdle(
-            [weak = juce::WeakReference<MachineView>(this), file, name]
+            [weak = juce::WeakReference<DocumentController>(this), file, name]
             {
                 if (weak != nullptr)
                     weak->performSaveAs(file, name);
@@ -214,21 +224,29 @@ void MachineView::performSaveAs(const juce::File& file, const juce::String& name
         reportSaveFailure(result.error);
 }
 
-void MachineView::saveProjectCopyTo(const juce::File& file, std::function<void()> onNotStarted)
+void DocumentController::saveProjectCopyTo(const juce::File& file, std::function<void()> onNotStarted)
 {
     if (document().isAutosaving())
         return runWhenAutosaveIdle(
-            [weak = juce::WeakReference<MachineView>(this), file, onNotStarted = std::move(onNotStarted)]
+            [weak = juce::WeakReference<DocumentController>(this), file,
+             onNotStarted = std::move(onNotStarted)]
             {
                 if (weak != nullptr)
                     weak->saveProjectCopyTo(file, onNotStarted);
             });
-    mVerbs.saveNameOverride = file.getFullPathName();
+    mState.saveNameOverride = file.getFullPathName();
     const auto result = document().saveCopyAs(file);
     if (result.ok)
         return;
-    mVerbs.saveNameOverride.clear();
+    mState.saveNameOverride.clear();
     reportSaveFailure(result.error);
-    runIfGiven(onNotStarted);
+    runIfSet(onNotStarted);
 }
-} // namespace ovra::ui
+
+DocumentController::SavePageState DocumentController::savePageState()
+{
+    auto& doc = document();
+    return {doc.projectName(), doc.getFile() != juce::File(), doc.isDirty(), doc.isSaving(),
+            doc.saveProgress()};
+}
+} // namespace ovra::ui::mainview

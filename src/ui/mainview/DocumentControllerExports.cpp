@@ -1,61 +1,61 @@
 // The export verbs of the main view and how a finished export is reported.
+#include "ui/mainview/DocumentController.h"
+
 #include "model/PadManager.h"
 #include "processor/PluginProcessor.h"
 #include "ui/mainview/ExportChooser.h"
-#include "ui/mainview/MachineView.h"
+#include "ui/mainview/MainViewToast.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
-void MachineView::exportMixdownVerb()
+void DocumentController::exportMixdownVerb()
 {
-    runExportVerb({ovra::project::exportKindBeats, "Record Beat", "wav",
-                   ovra::ui::mainview::exportBaseName(document().projectName())},
-                  false,
-                  [](ovra::project::ProjectDocument& doc, const juce::File& file)
-                  { return doc.startCapture(file); });
+    runExportVerb(
+        {ovra::project::exportKindBeats, "Record Beat", "wav", exportBaseName(document().projectName())},
+        false,
+        [](ovra::project::ProjectDocument& doc, const juce::File& file) { return doc.startCapture(file); });
 }
 
-void MachineView::exportStemsVerb()
+void DocumentController::exportStemsVerb()
 {
     runExportVerb(
         {ovra::project::exportKindStems, "Export Stems", "zip", document().defaultStemsArchiveName()}, false,
         [](ovra::project::ProjectDocument& doc, const juce::File& file) { return doc.exportStems(file); });
 }
 
-void MachineView::exportSp12Verb()
+void DocumentController::exportSp12Verb()
 {
     runExportVerb({ovra::project::exportKindSp12, "Save as SP1200 Disk (.sp12)", "sp12",
-                   ovra::ui::mainview::exportBaseName(document().projectName())},
+                   exportBaseName(document().projectName())},
                   true,
                   [](ovra::project::ProjectDocument& doc, const juce::File& file)
                   { return doc.exportSp12(file); });
 }
 
-void MachineView::exportHfeVerb()
+void DocumentController::exportHfeVerb()
 {
     runExportVerb({ovra::project::exportKindHfe, "Save as SP1200 Disk (.HFE)", "hfe",
-                   ovra::ui::mainview::exportBaseName(document().projectName())},
+                   exportBaseName(document().projectName())},
                   true,
                   [](ovra::project::ProjectDocument& doc, const juce::File& file)
                   { return doc.exportHfe(file); });
 }
 
-void MachineView::exportThroughPadManager()
+void DocumentController::exportThroughPadManager()
 {
     const auto result = document().exportPadToExportsFolder(mProcessor.getPadManager().getSelectedPad());
     if (!result.ok)
         reportExportRefusal(result.error);
 }
 
-void MachineView::runExportVerb(const ovra::ui::mainview::ExportVerb& verb, bool focusAfter,
-                                ExportWriter write)
+void DocumentController::runExportVerb(const ExportVerb& verb, bool focusAfter, ExportWriter write)
 {
     const auto blocked = document().exportBlockedReason();
     if (!blocked.ok)
         return reportExportRefusal(blocked.error);
 
-    const juce::WeakReference<MachineView> safe(this);
-    ovra::ui::mainview::chooseExportFile(
+    const juce::WeakReference<DocumentController> safe(this);
+    chooseExportFile(
         *mParts.dialogs, verb,
         [safe, write](const juce::File& file)
         {
@@ -73,40 +73,40 @@ void MachineView::runExportVerb(const ovra::ui::mainview::ExportVerb& verb, bool
         [safe, focusAfter]
         {
             if (safe != nullptr && focusAfter)
-                safe->grabFocusIfShowing();
+                safe->mServices.restoreFocus();
         });
 }
 
-void MachineView::reportExportRefusal(const juce::String& message)
+void DocumentController::reportExportRefusal(const juce::String& message)
 {
-    lcdLines({"Export failed", message}, 2000);
+    lcd({"Export failed", message}, 2000);
 }
 
-void MachineView::exportStarted(const juce::String& jobName, const juce::String& detail)
+void DocumentController::exportStarted(const juce::String& jobName, const juce::String& detail)
 {
-    lcdLines({jobName, detail}, 2000);
+    lcd({jobName, detail}, 2000);
 }
 
-void MachineView::exportFinished(const ovra::project::ExportResult& result)
+void DocumentController::exportFinished(const ovra::project::ExportResult& result)
 {
     if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
     {
         juce::MessageManager::callAsync(
-            [safe = juce::WeakReference<MachineView>(this), result]
+            [safe = juce::WeakReference<DocumentController>(this), result]
             {
                 if (safe != nullptr)
                     safe->exportFinished(result);
             });
         return;
     }
-    const auto note = ovra::ui::mainview::exportNote(result);
+    const auto note = exportNote(result);
     if (result.ok)
-        lcdLines({result.jobName + " done", note.isNotEmpty() ? note : result.detail}, 2500);
+        lcd({result.jobName + " done", note.isNotEmpty() ? note : result.detail}, 2500);
     else if (result.cancelled)
-        lcdLines({result.jobName, "Cancelled"}, 2000);
+        lcd({result.jobName, "Cancelled"}, 2000);
     else
-        lcdLines({result.jobName + " failed", result.error}, 2500);
-    if (const auto notice = ovra::ui::mainview::exportNoticeText(result); notice.isNotEmpty())
+        lcd({result.jobName + " failed", result.error}, 2500);
+    if (const auto notice = exportNoticeText(result); notice.isNotEmpty())
         mParts.toast->show(notice);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -1,24 +1,25 @@
-// The main view's answers to the document's state: the recent projects of plug-in builds and the
+// The document controller's answers to the document's state: the recent projects of plug-in builds and the
 // processor's notices. No recovery offer: inside a host the host's session keeps the project, an
 // instance starts from the state its host hands it and keeps no snapshot of its own, so the view
 // never offers one, least of all one another instance left. The standalone program offers its
 // own at start-up.
-#include "ui/mainview/MachineView.h"
+#include "ui/mainview/DocumentController.h"
 
 #include "platform/RecentProjectList.h"
 #include "platform/SettingsFileAccess.h"
 #include "platform/SettingsFileChange.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectFolders.h"
+#include "ui/mainview/MainViewToast.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 namespace
 {
-constexpr const char* recentLogArea = "MainView";
+constexpr const char* recentProjectsLogArea = "MainView";
 }
 
-void MachineView::documentStateChanged()
+void DocumentController::documentStateChanged()
 {
     if (mProcessor.isStandalone())
         return;
@@ -27,17 +28,17 @@ void MachineView::documentStateChanged()
 
 // Plug-in builds keep their own recent list in the settings file (the standalone window keeps
 // the application's). A lock that stays taken costs one entry, never the view.
-void MachineView::recordRecentProject()
+void DocumentController::recordRecentProject()
 {
     if (document().isSaving() || !document().getFile().existsAsFile())
         return;
     const auto path = document().getFile().getFullPathName();
-    if (path == mVerbs.lastRecordedProjectPath)
+    if (path == mState.lastRecordedProjectPath)
         return;
-    mVerbs.lastRecordedProjectPath = path;
+    mState.lastRecordedProjectPath = path;
     mRecentOptions.getDefaultFile().getParentDirectory().createDirectory();
-    auto settings =
-        ovra::platform::openPropertiesFile(mRecentOptions.getDefaultFile(), mRecentOptions, recentLogArea);
+    auto settings = ovra::platform::openPropertiesFile(mRecentOptions.getDefaultFile(), mRecentOptions,
+                                                       recentProjectsLogArea);
     if (settings == nullptr)
         return;
     ovra::platform::changeSettingsFileLocked(
@@ -47,22 +48,22 @@ void MachineView::recordRecentProject()
             const auto lines = ovra::splitNonEmptyLines(file.getValue(ovra::recentProjectsKey));
             file.setValue(ovra::recentProjectsKey, ovra::updatedRecentList(lines, path).joinIntoString("\n"));
         },
-        recentLogArea);
+        recentProjectsLogArea);
 }
 
-juce::Array<juce::File> MachineView::recentProjects()
+juce::Array<juce::File> DocumentController::recentProjects()
 {
     juce::String text;
     if (auto settings = ovra::platform::openPropertiesFile(mRecentOptions.getDefaultFile(), mRecentOptions,
-                                                           recentLogArea))
+                                                           recentProjectsLogArea))
         ovra::platform::readSettingsFileLocked(
             *settings, [&text](juce::PropertiesFile& file) { text = file.getValue(ovra::recentProjectsKey); },
-            recentLogArea);
+            recentProjectsLogArea);
     return ovra::existingFilesOf(ovra::splitNonEmptyLines(text), ovra::project::listSavedProjects());
 }
 
 //==============================================================================
-void MachineView::showPendingNotice()
+void DocumentController::showPendingNotice()
 {
     if (mParts.toast == nullptr)
         return;
@@ -70,17 +71,4 @@ void MachineView::showPendingNotice()
         mParts.toast->show(*notice);
 }
 
-//==============================================================================
-void MachineView::showMessage(const juce::String& text)
-{
-    if (programmingPanel() != nullptr)
-        return lcdLines({text}, 1500);
-    mParts.toast->show(text);
-}
-
-void MachineView::openPadRename(int pad)
-{
-    prepareRenameDialog("Rename");
-    mParts.padWiring->openRename(*mParts.renamePadDialog, pad);
-}
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -1,16 +1,16 @@
-// The sampling services of the programming panel: the live sampler of the engine driven from
-// the panel's sampling page, within the SP-1200 memory when a mode is on, and sampling from a
-// file. Each function holds only the view and reaches the processor when it runs.
+// The sampling services of the programming panel.
+#include "ui/mainview/PanelSampling.h"
+
 #include "engine/AudioEngine.h"
 #include "model/PadManager.h"
 #include "model/PadMirrorField.h"
 #include "model/PadNumbering.h"
 #include "processor/PluginProcessor.h"
-#include "ui/mainview/MachineView.h"
+#include "ui/frontpanel/MasterControlComponent.h"
 
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 namespace
 {
@@ -18,19 +18,25 @@ constexpr double machineRate = 26040.0;
 constexpr float longestTakeSeconds = 60.0f;
 } // namespace
 
-int MachineView::samplingTargetPad()
+PanelSampling::PanelSampling(PluginProcessor& processor, Services services)
+    : mProcessor(processor)
+    , mServices(std::move(services))
 {
-    if (juce::isPositiveAndBelow(mSampling.pad, ovra::numPads))
-        return mSampling.pad;
+}
+
+int PanelSampling::targetPad()
+{
+    if (juce::isPositiveAndBelow(mPad, ovra::numPads))
+        return mPad;
     return juce::jlimit(0, ovra::numPads - 1, mProcessor.getPadManager().getSelectedPad());
 }
 
-MachineView::SamplingAllowance MachineView::samplingAllowance()
+PanelSampling::Allowance PanelSampling::allowance()
 {
-    SamplingAllowance allowance;
-    if (sp1200ModeInForce() == 0)
+    Allowance allowance;
+    if (mProcessor.getEngine().getMachineMode() == 0)
         return allowance;
-    const int pad = samplingTargetPad();
+    const int pad = targetPad();
     const int left = mProcessor.sp1200RegionAllowanceSpSamples(pad);
     if (left < 0)
         return allowance;
@@ -45,26 +51,25 @@ MachineView::SamplingAllowance MachineView::samplingAllowance()
     return allowance;
 }
 
-bool MachineView::samplingMemoryFull()
+bool PanelSampling::memoryFull()
 {
-    const auto allowance = samplingAllowance();
-    if (!allowance.limited || allowance.seconds >= 1.0 / machineRate)
+    const auto left = allowance();
+    if (!left.limited || left.seconds >= 1.0 / machineRate)
         return false;
-    showMemoryFull();
+    mServices.showMemoryFull();
     return true;
 }
 
-float MachineView::samplingCaptureLimit()
+float PanelSampling::captureLimit()
 {
-    double limit = mSampling.lengthSeconds;
-    if (const auto allowance = samplingAllowance(); allowance.limited && allowance.seconds > 0.0)
-        limit = mSampling.lengthSeconds <= 0.0f
-                    ? allowance.seconds
-                    : juce::jmin(allowance.seconds, static_cast<double>(mSampling.lengthSeconds));
+    double limit = mLengthSeconds;
+    if (const auto left = allowance(); left.limited && left.seconds > 0.0)
+        limit = mLengthSeconds <= 0.0f ? left.seconds
+                                       : juce::jmin(left.seconds, static_cast<double>(mLengthSeconds));
     return static_cast<float>(juce::jlimit(0.0, static_cast<double>(longestTakeSeconds), limit));
 }
 
-void MachineView::wirePanelSampling(MasterControlComponent& panel)
+void PanelSampling::connect(MasterControlComponent& panel)
 {
     auto& p = mProcessor;
     auto& sampler = p.getEngine().getLiveSampler();
@@ -90,30 +95,30 @@ void MachineView::wirePanelSampling(MasterControlComponent& panel)
     sampling.setInputMonitoring = [&p](bool on) { p.getEngine().setInputMonitoring(on); };
     sampling.isInputMonitoring = [&p] { return p.getEngine().isInputMonitoring(); };
 
-    wirePanelSamplingTake(panel);
+    connectTake(panel);
 
     // Sampling from a file: the engine decodes on its pool and answers on the message thread.
     sampling.prepareFileSampling = [&p] { return p.getEngine().beginFileSampling(p.isSamplingInputOpen()); };
     sampling.startFileSampling =
         [this, &p](const juce::File& file, double speed, std::function<void(bool, juce::String)> done)
     {
-        mSampling.fileSamplingBusy = true;
+        mFileSamplingBusy = true;
         p.getEngine().startFileSamplingFromFileAsync(
             file,
-            [weak = juce::WeakReference<MachineView>(this), done = std::move(done)](bool ok,
-                                                                                    const juce::String& text)
+            [weak = juce::WeakReference<PanelSampling>(this),
+             done = std::move(done)](bool ok, const juce::String& text)
             {
                 if (weak != nullptr)
-                    weak->mSampling.fileSamplingBusy = false;
+                    weak->mFileSamplingBusy = false;
                 if (done)
                     done(ok, text);
             },
             speed);
     };
-    sampling.isFileSamplingBusy = [this] { return mSampling.fileSamplingBusy; };
+    sampling.isFileSamplingBusy = [this] { return mFileSamplingBusy; };
 }
 
-void MachineView::wirePanelSamplingTake(MasterControlComponent& panel)
+void PanelSampling::connectTake(MasterControlComponent& panel)
 {
     auto& p = mProcessor;
     auto& sampler = p.getEngine().getLiveSampler();
@@ -122,31 +127,31 @@ void MachineView::wirePanelSamplingTake(MasterControlComponent& panel)
     // The take: target pad, threshold, length and the record, stop and cancel keys.
     sampling.setSamplingTargetPad = [this, &sampler](int pad)
     {
-        mSampling.pad = pad;
+        mPad = pad;
         sampler.setTargetPad(juce::jlimit(0, ovra::numPads - 1, pad));
-        sampler.setMaxSeconds(samplingCaptureLimit());
+        sampler.setMaxSeconds(captureLimit());
     };
     sampling.setSamplingThreshold = [&sampler](float level)
     { sampler.setThreshold(juce::jlimit(0.001f, 16.0f, std::isfinite(level) ? level : 0.001f)); };
     sampling.setMaxSampleLength = [this, &sampler](float seconds)
     {
-        mSampling.lengthSeconds = std::isfinite(seconds) ? seconds : 0.0f;
-        sampler.setMaxSeconds(samplingCaptureLimit());
+        mLengthSeconds = std::isfinite(seconds) ? seconds : 0.0f;
+        sampler.setMaxSeconds(captureLimit());
     };
     sampling.setSamplingArmed = [this, &sampler](bool on)
     {
-        if (on && samplingMemoryFull())
+        if (on && memoryFull())
             return;
         if (on)
-            sampler.setMaxSeconds(samplingCaptureLimit());
+            sampler.setMaxSeconds(captureLimit());
         sampler.setArmed(on);
     };
     sampling.isSamplingArmed = [&sampler] { return sampler.isArmed(); };
     sampling.startLiveRecording = [this, &sampler]
     {
-        if (samplingMemoryFull())
+        if (memoryFull())
             return;
-        sampler.setMaxSeconds(samplingCaptureLimit());
+        sampler.setMaxSeconds(captureLimit());
         if (!sampler.isActive())
             return;
         sampler.setArmed(false);
@@ -168,9 +173,9 @@ void MachineView::wirePanelSamplingTake(MasterControlComponent& panel)
         // Overwriting a pad's sound stays recoverable from the undo history.
         if (ovra::isValidPadNumber(pad) &&
             p.getPadManager().padParameters(pad).getSampleSource().isNotEmpty())
-            document().createCheckpoint("Sample " + ovra::padDisplayName(pad), true);
+            mServices.checkpoint("Sample " + ovra::padDisplayName(pad));
         return p.getEngine().commitLiveSample();
     };
-    sampling.enterSamplingMode = [this] { closeFullScreenViews(nullptr); };
+    sampling.enterSamplingMode = [this] { mServices.closeFullScreenViews(); };
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

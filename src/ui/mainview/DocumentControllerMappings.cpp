@@ -1,17 +1,19 @@
 // The MIDI menu's controller mappings: the device list, save, load and clear of a device's
 // mapping, and its export to and import from a file of the user's choice.
+#include "ui/mainview/DocumentController.h"
+
 #include "midi/MidiMappingStore.h"
 #include "processor/PluginProcessor.h"
-#include "ui/mainview/MachineView.h"
+#include "ui/kit/ShellDialogs.h"
 #include "ui/mainview/MappingFileTransfer.h"
 #include "ui/mainview/PanelServices.h"
 #include "ui/midi/MidiSettingsViewModel.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
-juce::StringArray MachineView::listMidiDevices()
+juce::StringArray DocumentController::listMidiDevices()
 {
-    ovra::ui::MidiSettingsViewModel model(ovra::ui::mainview::midiSettingsServices(mProcessor));
+    ovra::ui::MidiSettingsViewModel model(midiSettingsServices(mProcessor));
     juce::StringArray names;
     for (const auto& row : model.deviceRows())
         if (!row.isHost && row.name.isNotEmpty())
@@ -19,9 +21,9 @@ juce::StringArray MachineView::listMidiDevices()
     return names;
 }
 
-juce::String MachineView::runMidiMappingVerb(int verb, const juce::String& device)
+juce::String DocumentController::runMidiMappingVerb(int verb, const juce::String& device)
 {
-    ovra::ui::MidiSettingsViewModel model(ovra::ui::mainview::midiSettingsServices(mProcessor));
+    ovra::ui::MidiSettingsViewModel model(midiSettingsServices(mProcessor));
     ovra::ui::MidiSettingsViewModel::ActionResult result;
     switch (verb)
     {
@@ -42,56 +44,55 @@ juce::String MachineView::runMidiMappingVerb(int verb, const juce::String& devic
     return (result.ok ? "Done: " : "Failed: ") + device;
 }
 
-void MachineView::exportMidiMappingToFile(const juce::String& device)
+void DocumentController::exportMidiMappingToFile(const juce::String& device)
 {
     const auto source = mProcessor.getMidiMappingStore().fileForDevice(device);
     if (!source.existsAsFile())
-        return lcdLines({"Export failed"}, 1500);
-    mVerbs.mappingChooserOpen = true;
+        return lcd({"Export failed"}, 1500);
+    mState.mappingChooserOpen = true;
     const ovra::ui::ShellDialogs::FileRequest request{
         "Export MIDI Mapping",
         juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
             .getChildFile(juce::File::createLegalFileName(device) + ".ovramap.json"),
         "*.json", true, true};
-    mParts.dialogs->chooseFile(request,
-                         [safe = juce::WeakReference<MachineView>(this), source](const juce::File& chosen)
-                         {
-                             if (safe == nullptr)
-                                 return;
-                             safe->mVerbs.mappingChooserOpen = false;
-                             if (chosen.getFullPathName().isNotEmpty())
-                                 safe->lcdLines({ovra::ui::mainview::copyMappingFileTo(source, chosen)},
-                                                1500);
-                             safe->grabFocusIfShowing();
-                         });
+    mParts.dialogs->chooseFile(
+        request,
+        [safe = juce::WeakReference<DocumentController>(this), source](const juce::File& chosen)
+        {
+            if (safe == nullptr)
+                return;
+            safe->mState.mappingChooserOpen = false;
+            if (chosen.getFullPathName().isNotEmpty())
+                safe->lcd({copyMappingFileTo(source, chosen)}, 1500);
+            safe->mServices.restoreFocus();
+        });
 }
 
-void MachineView::importMidiMappingFromFile(const juce::String& device)
+void DocumentController::importMidiMappingFromFile(const juce::String& device)
 {
-    mVerbs.mappingChooserOpen = true;
+    mState.mappingChooserOpen = true;
     const ovra::ui::ShellDialogs::FileRequest request{
         "Load MIDI Mapping", juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), "*.json",
         false, false};
     mParts.dialogs->chooseFile(
         request,
-        [safe = juce::WeakReference<MachineView>(this), device](const juce::File& chosen)
+        [safe = juce::WeakReference<DocumentController>(this), device](const juce::File& chosen)
         {
             if (safe == nullptr)
                 return;
-            safe->mVerbs.mappingChooserOpen = false;
+            safe->mState.mappingChooserOpen = false;
             if (chosen.getFullPathName().isNotEmpty())
             {
-                const auto text = ovra::ui::mainview::readMappingImport(chosen);
+                const auto text = readMappingImport(chosen);
                 if (!text.has_value())
-                    safe->lcdLines({"Could not read file"}, 1500);
+                    safe->lcd({"Could not read file"}, 1500);
                 else
                 {
-                    ovra::ui::MidiSettingsViewModel model(
-                        ovra::ui::mainview::midiSettingsServices(safe->mProcessor));
-                    safe->lcdLines({ovra::ui::mainview::applyMappingFileText(model, device, *text)}, 1500);
+                    ovra::ui::MidiSettingsViewModel model(midiSettingsServices(safe->mProcessor));
+                    safe->lcd({applyMappingFileText(model, device, *text)}, 1500);
                 }
             }
-            safe->grabFocusIfShowing();
+            safe->mServices.restoreFocus();
         });
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

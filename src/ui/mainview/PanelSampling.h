@@ -1,0 +1,66 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace ovra
+{
+class PluginProcessor;
+} // namespace ovra
+
+namespace ovra::ui
+{
+class MasterControlComponent;
+} // namespace ovra::ui
+
+namespace ovra::ui::mainview
+{
+// The sampling services of the programming panel: the engine's live sampler driven from the
+// panel's sampling page, within the SP-1200 memory when a mode is on, and sampling from a file.
+// It keeps the page's length and pad between calls; each service reaches the processor when it
+// runs. Message thread only.
+class PanelSampling
+{
+public:
+    struct Services
+    {
+        // The LCD's notice that the SP-1200 memory is full.
+        std::function<void()> showMemoryFull;
+        // A checkpoint under a label before a take replaces a pad's sound.
+        std::function<void(const juce::String& label)> checkpoint;
+        // Entering the sampling pages closes the full-screen views.
+        std::function<void()> closeFullScreenViews;
+    };
+
+    PanelSampling(PluginProcessor& processor, Services services);
+
+    // Fills the panel's sampling services.
+    void connect(MasterControlComponent& panel);
+
+    // What the SP-1200 memory leaves for a take on the sampling pad (not limited without a mode).
+    struct Allowance
+    {
+        bool limited = false;
+        double seconds = 0.0;
+    };
+    Allowance allowance();
+    int targetPad();
+    // Shows "MEMORY FULL!" and answers true when the sampling pad has no room left.
+    bool memoryFull();
+    // The seconds a take may hold: the panel's length within the SP-1200 allowance, 0..60.
+    float captureLimit();
+
+private:
+    void connectTake(MasterControlComponent& panel);
+
+    PluginProcessor& mProcessor;
+    Services mServices;
+    // The sampling page's length (0 or below: none) and pad (above 31: the selected pad).
+    float mLengthSeconds = 0.0f;
+    int mPad = 32;
+    bool mFileSamplingBusy = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(PanelSampling)
+};
+} // namespace ovra::ui::mainview
