@@ -7,6 +7,8 @@
 #include "sequencer/SongEditViewModel.h"
 #include "ui/frontpanel/EffectSlotPainter.h"
 #include "ui/frontpanel/PanelArrangement.h"
+#include "ui/frontpanel/PanelModels.h"
+#include "ui/frontpanel/PanelPadActions.h"
 #include "ui/kit/ButtonComponent.h"
 #include "ui/kit/FaceLabel.h"
 #include "ui/kit/KnobComponent.h"
@@ -112,11 +114,11 @@ public:
     void setSongEditViewModel(ovra::SongEditViewModel* model);
     // Registers with the pad manager's bank notices (leaving an earlier one first).
     void setPadManager(ovra::IPadManager* pads);
-    void setSampleLoader(ovra::ISampleLoader* loader) noexcept { mSampleLoader = loader; }
-    void setSongState(ovra::SongState* songs) noexcept { mSongState = songs; }
-    void setPadEditContext(PadSampleEditContext* context) noexcept { mPadEditContext = context; }
+    void setSampleLoader(ovra::ISampleLoader* loader) noexcept { mModels.sampleLoader = loader; }
+    void setSongState(ovra::SongState* songs) noexcept { mModels.songState = songs; }
+    void setPadEditContext(PadSampleEditContext* context) noexcept { mModels.padEditContext = context; }
     // The engine's cache of conditioned sounds (the truncate page's sample length).
-    void setSampleCache(const ovra::SampleCache* cache) noexcept { mSampleCache = cache; }
+    void setSampleCache(const ovra::SampleCache* cache) noexcept { mModels.sampleCache = cache; }
     // The LCD tap in the portrait arrangement (shows or hides the portrait numpad).
     void setOnLcdTapped(std::function<void()> callback);
     // Attaches the processor's models (sequencer state, edit history, effects controller, the
@@ -125,12 +127,12 @@ public:
     void setProcessor(ovra::PluginProcessor* processor);
 
     // Attached by the main view.
-    void setSequencerState(ovra::SequencerState* state) noexcept { mSequencerState = state; }
+    void setSequencerState(ovra::SequencerState* state) noexcept { mModels.sequencerState = state; }
     // The stored mixes the mix pages define and apply.
-    void setMixPool(ovra::MixPool* pool) noexcept { mMixPool = pool; }
+    void setMixPool(ovra::MixPool* pool) noexcept { mModels.mixPool = pool; }
     // Also registers the panel as a change listener of the history.
     void setEditHistory(ovra::EditHistory* history);
-    void setEffectsController(ovra::EffectsController* effects) noexcept { mEffects = effects; }
+    void setEffectsController(ovra::EffectsController* effects) noexcept { mModels.effects = effects; }
     // Follows the tree's `bpm` property (and pulls the tempo at once).
     void attachStateTree(juce::ValueTree tree);
     void setMixVolumeKnobFromGain(float gain);
@@ -269,26 +271,7 @@ public:
     };
 
     // The pad verbs that need the main view or its dialogs, and the face's pad flash.
-    struct PadServices
-    {
-        std::function<void(int)> onResamplePad;
-        std::function<void(int)> onEditWaveform;
-        std::function<void(int)> onRenamePad;
-        std::function<void(int)> onAssignPadMidi;
-        std::function<void(int)> onPadMidiNote;
-        std::function<void(int)> onLoadInstrument;
-        std::function<void(int)> onOpenInstrument;
-        std::function<void(int)> onClearInstrument;
-        std::function<bool(int)> queryInstrumentReady;
-        std::function<juce::String(int)> queryInstrumentStatus;
-        // Replaces the load chooser when set.
-        std::function<void(int)> loadSampleHook;
-        // The file dialog the panel's choosers open (title, file patterns, then the chosen file or
-        // an empty one when cancelled); the framework's own chooser when empty.
-        std::function<void(const juce::String&, const juce::String&, std::function<void(const juce::File&)>)>
-            chooseAudioFile;
-        std::function<void(int)> padFlashCallback;
-    };
+    using PadServices = PanelPadServices;
 
     // The mixer: the two knobs, the mute and solo flags and the mix pages' state.
     struct MixServices
@@ -322,26 +305,26 @@ public:
     // The face's mute or solo gesture (numpad 0 or 1 held with a pad): drops the typed number.
     void dropHomeNumberEntry();
     // The pads' context menu verbs (also the face's mute and solo gestures).
-    void requestMutePad(int pad) override;
-    void requestSoloPad(int pad) override;
-    void requestLoadSound(int pad) override;
-    void requestDeleteSound(int pad) override;
-    void requestNormalizeSound(int pad) override;
-    void requestReverseSound(int pad) override;
-    void requestResamplePad(int pad) override;
-    void requestEditWaveform(int pad) override;
-    bool isPadMuted(int pad) const override;
-    bool isPadSoloed(int pad) const override;
-    void requestRenamePad(int pad) override;
-    void requestAssignMidi(int pad) override;
-    void requestMidiNote(int pad) override;
-    void requestLoadInstrument(int pad) override;
-    void requestOpenInstrument(int pad) override;
-    void requestClearInstrument(int pad) override;
-    bool isInstrumentReady(int pad) const override;
-    juce::String instrumentStatusText(int pad) const override;
-    void launchSampleFromFilePicker();
-    void dispatchSampleFromFileLoad(const juce::URL& url, int pad);
+    void requestMutePad(int pad) override { mPadActions.requestMutePad(pad); }
+    void requestSoloPad(int pad) override { mPadActions.requestSoloPad(pad); }
+    void requestLoadSound(int pad) override { mPadActions.requestLoadSound(pad); }
+    void requestDeleteSound(int pad) override { mPadActions.requestDeleteSound(pad); }
+    void requestNormalizeSound(int pad) override { mPadActions.requestNormalizeSound(pad); }
+    void requestReverseSound(int pad) override { mPadActions.requestReverseSound(pad); }
+    void requestResamplePad(int pad) override { mPadActions.requestResamplePad(pad); }
+    void requestEditWaveform(int pad) override { mPadActions.requestEditWaveform(pad); }
+    bool isPadMuted(int pad) const override { return mPadActions.isPadMuted(pad); }
+    bool isPadSoloed(int pad) const override { return mPadActions.isPadSoloed(pad); }
+    void requestRenamePad(int pad) override { mPadActions.requestRenamePad(pad); }
+    void requestAssignMidi(int pad) override { mPadActions.requestAssignMidi(pad); }
+    void requestMidiNote(int pad) override { mPadActions.requestMidiNote(pad); }
+    void requestLoadInstrument(int pad) override { mPadActions.requestLoadInstrument(pad); }
+    void requestOpenInstrument(int pad) override { mPadActions.requestOpenInstrument(pad); }
+    void requestClearInstrument(int pad) override { mPadActions.requestClearInstrument(pad); }
+    bool isInstrumentReady(int pad) const override { return mPadActions.isInstrumentReady(pad); }
+    juce::String instrumentStatusText(int pad) const override { return mPadActions.instrumentStatusText(pad); }
+    void launchSampleFromFilePicker() { mPadActions.launchSampleFromFilePicker(); }
+    void dispatchSampleFromFileLoad(const juce::URL& url, int pad) { mPadActions.dispatchSampleFromFileLoad(url, pad); }
     // True while a prompt, a value entry, a multi-step page or a confirmation holds the panel.
     bool isAnyModalPanelOpen() const;
 
@@ -382,7 +365,10 @@ public:
     // Pad pages.
     static juce::String padLabel(int pad);
     static juce::String selectedPadLabel(const ovra::IPadManager* pads);
-    static juce::String padSampleIdText(const ovra::IPadManager* pads, int pad);
+    static juce::String padSampleIdText(const ovra::IPadManager* pads, int pad)
+    {
+        return PanelPadActions::sampleIdText(pads, pad);
+    }
     void drawFaderBarsPage(int mode);
     void drawStartEndPage();
     void drawEnvelopePage();
@@ -480,7 +466,6 @@ public:
     void runMidiMappingVerb(int verb, const juce::String& device);
     // Sampling pages.
     void launchFileSamplingPicker();
-    void chooseAudioFile(const juce::String& title, std::function<void(const juce::File&)> chosen);
     void fileChosenForSampling(const juce::File& file);
     void dispatchFileSamplingDecode();
     void toggleLiveRecording();
@@ -609,10 +594,8 @@ private:
     void beginRestore(const HistoryRow& row);
     void closeMappingPage();
     // Pad verbs.
-    bool padHostsInstrument(int pad) const;
-    bool padLacksSample(int pad) const;
-    ovra::PadSampleServices padSampleServices() const;
-    void toggleMixerFlag(int pad, int kind);
+    // Opens the yes/no prompt of a pad verb for the pad (the pad actions ask for it).
+    void openPadPrompt(Page page, int pad);
     // Sampling pieces.
     void drawInputMeter(int row);
     int samplingTargetPad() const;
@@ -673,7 +656,7 @@ private:
     double nowMs() const;
 
     // Pad page pieces.
-    int faderMode() const { return mPerformance != nullptr ? mPerformance->getMode() : 0; }
+    int faderMode() const { return mModels.performance != nullptr ? mModels.performance->getMode() : 0; }
     bool isMenuOpen() const;
     ovra::PadParameters* instanceViewParameters(bool& isInstance) const;
     int sourceViewPad(bool requireInstances) const;
@@ -753,31 +736,19 @@ private:
     // Where the children stand and the captions are painted, as resized last arranged them.
     PanelArrangement mArrangement;
 
-    frontpanel::MenuNavigationManager* mMenuNav = nullptr;
-    frontpanel::ScreenModeManager* mScreenMode = nullptr;
-    performance::PerformanceModeManager* mPerformance = nullptr;
-    ovra::IPadManager* mPadManager = nullptr;
-    ovra::ISampleLoader* mSampleLoader = nullptr;
-    ovra::SongState* mSongState = nullptr;
-    ovra::SongEditViewModel* mSongEditor = nullptr;
-    ovra::SequencerState* mSequencerState = nullptr;
-    ovra::MixPool* mMixPool = nullptr;
-    ovra::EditHistory* mEditHistory = nullptr;
-    ovra::EffectsController* mEffects = nullptr;
+    // What the panel is attached to; its page families read it.
+    PanelModels mModels;
     juce::ValueTree mStateTree;
-    ovra::PluginProcessor* mProcessor = nullptr;
-    PadSampleEditContext* mPadEditContext = nullptr;
-    const ovra::SampleCache* mSampleCache = nullptr;
 
     ovra::frontpanel::LcdPageModel mPages;
+    // The pads' context menu verbs, which the panel's own interface passes on to.
+    PanelPadActions mPadActions;
 
     std::unique_ptr<TransientLcdTimer> mTransientTimer;
     std::unique_ptr<TransientLcdTimer> mCopyNoticeTimer;
     std::unique_ptr<SaveProgressTimer> mSaveProgressTimer;
     std::unique_ptr<SaveProgressTimer> mExportProgressTimer;
     std::unique_ptr<SaveProgressTimer> mSamplingVuTimer;
-    ovra::MixerGroups* mMixerGroups = nullptr;
-    ovra::MasterStrip* mMasterStrip = nullptr;
     EffectSlotPainter mEffectSlotPainter;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MasterControlComponent)

@@ -163,8 +163,8 @@ void MasterControlComponent::closeMappingPage()
     closePage(Page::mappingList);
     mPages.mapping.close();
     mPages.mappingList.start(0);
-    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::midiMenu)
-        return mMenuNav->closeMenu();
+    if (mModels.menuNav != nullptr && mModels.menuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::midiMenu)
+        return mModels.menuNav->closeMenu();
     refreshHomePage();
 }
 
@@ -208,8 +208,8 @@ void MasterControlComponent::runMidiMappingVerb(int verb, const juce::String& de
 {
     if (verb == 3)
         return openMappingLoadFromPage(device);
-    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::midiMenu)
-        mMenuNav->closeMenu();
+    if (mModels.menuNav != nullptr && mModels.menuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::midiMenu)
+        mModels.menuNav->closeMenu();
     juce::WeakReference<MasterControlComponent> self(this);
     if (verb == 2)
     {

@@ -50,27 +50,27 @@ frontpanel::PanelKeyFacts MasterControlComponent::keyFacts() const
     // only in the state that reads it.
     using Facts = frontpanel::PanelKeyFacts;
     Facts facts;
-    facts.songEditorActive = mSongEditor != nullptr && mSongEditor->active;
-    facts.performanceAttached = mPerformance != nullptr;
+    facts.songEditorActive = mModels.songEditor != nullptr && mModels.songEditor->active;
+    facts.performanceAttached = mModels.performance != nullptr;
     facts.faderMode = faderMode();
-    facts.screenModeAttached = mScreenMode != nullptr;
+    facts.screenModeAttached = mModels.screenMode != nullptr;
     facts.clockSourceExternal = isClockSourceExternal();
     facts.externalClockRunning = mPages.tempo.isActive() && services.sequence.isExternalClockActive &&
                                  services.sequence.isExternalClockActive();
     facts.machineMode = facts.faderMode == FaderMode::swingScreen && services.sequence.getSp1200Mode &&
                         services.sequence.getSp1200Mode() != 0;
-    if (mPadManager != nullptr && facts.faderMode == FaderMode::truncateMode)
+    if (mModels.padManager != nullptr && facts.faderMode == FaderMode::truncateMode)
     {
-        const int pad = mPadManager->getSelectedPad();
-        facts.selectedPadHasSample = padSampleIdText(mPadManager, pad).isNotEmpty();
-        const auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
+        const int pad = mModels.padManager->getSelectedPad();
+        facts.selectedPadHasSample = padSampleIdText(mModels.padManager, pad).isNotEmpty();
+        const auto* multi = mModels.padManager->bankMultiMode(ovra::bankOfPad(pad));
         facts.selectedPadInMulti = multi != nullptr && multi->getActiveMode() != 0;
     }
     auto target = ovra::EffectChainTarget::Pad;
     int index = 0;
     if ((facts.faderMode == FaderMode::masterEffectsMode || facts.faderMode == FaderMode::padEffectsMode) &&
-        mEffects != nullptr && effectChainOfMode(target, index))
-        facts.effectSlot = slotAt(target, index, mPerformance->getSelectedEffectSlot()).isValid()
+        mModels.effects != nullptr && effectChainOfMode(target, index))
+        facts.effectSlot = slotAt(target, index, mModels.performance->getSelectedEffectSlot()).isValid()
                                ? Facts::EffectSlot::filled
                                : Facts::EffectSlot::empty;
     facts.menuOpen = isMenuOpen();
@@ -78,8 +78,8 @@ frontpanel::PanelKeyFacts MasterControlComponent::keyFacts() const
         facts.pendingItem = Facts::PendingItem::deleteSound;
     else if (item == SetupItem::exitMultiItem)
         facts.pendingItem = Facts::PendingItem::exitMulti;
-    facts.highlightConfirms = mMenuNav != nullptr && mMenuNav->highlightedItemFlag();
-    facts.menuDigitsTyped = mMenuNav != nullptr && mMenuNav->numpad().getDigitCount() != 0;
+    facts.highlightConfirms = mModels.menuNav != nullptr && mModels.menuNav->highlightedItemFlag();
+    facts.menuDigitsTyped = mModels.menuNav != nullptr && mModels.menuNav->numpad().getDigitCount() != 0;
     facts.mixesExist = isPageOpen(Page::mixSelect) && mixesTree().isValid();
     facts.projectListBusy = mProjectListBusy;
     facts.multiPitchPage = mPages.multi.kind == SetupItem::multiPitchItem;
@@ -102,11 +102,11 @@ bool MasterControlComponent::performPageVerb(const frontpanel::KeyRoute& route)
         case Verb::songEditorEnter:
             return enterInSongEditor(), true;
         case Verb::songEditorNext:
-            return mSongEditor->selectNext(), true;
+            return mModels.songEditor->selectNext(), true;
         case Verb::songEditorPrevious:
-            return mSongEditor->selectPrevious(), true;
+            return mModels.songEditor->selectPrevious(), true;
         case Verb::songEditorDigit:
-            return mSongEditor->numberKey(route.value), true;
+            return mModels.songEditor->numberKey(route.value), true;
         case Verb::applyMix:
             return applyHighlightedMix(), true;
         case Verb::stepMix:
@@ -192,13 +192,13 @@ bool MasterControlComponent::performFaderVerb(const frontpanel::KeyRoute& route)
         case Verb::samplingDigit:
             return routeSamplingDigit(route.value), true;
         case Verb::toggleFilterBypass:
-            mPerformance->toggleSelectedPadFilterBypass();
+            mModels.performance->toggleSelectedPadFilterBypass();
             return drawFilterPage(), true;
         case Verb::stepFilterMode:
-            mPerformance->stepFilterSubMode(route.value);
+            mModels.performance->stepFilterSubMode(route.value);
             return drawFilterPage(), true;
         case Verb::stepChannel:
-            mPerformance->stepChannelAssignment(route.value);
+            mModels.performance->stepChannelAssignment(route.value);
             mPages.channel.clear();
             return drawChannelAssignPage(), true;
         case Verb::channelDigit:
@@ -248,10 +248,10 @@ bool MasterControlComponent::performEffectVerb(const frontpanel::KeyRoute& route
         case Verb::redrawEffectPage:
             break;
         case Verb::stepEffectSlot:
-            mPerformance->stepEffectSlot(route.value);
+            mModels.performance->stepEffectSlot(route.value);
             break;
         case Verb::selectEffectSlot:
-            mPerformance->selectEffectSlot(route.value);
+            mModels.performance->selectEffectSlot(route.value);
             break;
         case Verb::openEffectRemovePrompt:
             openPage(Page::effectRemovePrompt);
@@ -281,7 +281,7 @@ void MasterControlComponent::performPanelVerb(const frontpanel::KeyRoute& route)
                                          2500);
         case Verb::beginTempoEntry:
             leaveForTempoEntry();
-            if (mScreenMode != nullptr)
+            if (mModels.screenMode != nullptr)
                 beginTempoEntry();
             return;
         case Verb::tempoDigit:
@@ -291,19 +291,19 @@ void MasterControlComponent::performPanelVerb(const frontpanel::KeyRoute& route)
         case Verb::stepTempo:
             return stepTempo(route.value);
         case Verb::highlightNext:
-            return mMenuNav->highlightNext();
+            return mModels.menuNav->highlightNext();
         case Verb::highlightPrevious:
-            return mMenuNav->highlightPrevious();
+            return mModels.menuNav->highlightPrevious();
         case Verb::selectHighlightedNow:
             return selectHighlightedNow();
         case Verb::confirmExitMulti:
             return confirmExitMultiItem();
         case Verb::confirmHighlighted:
-            return mMenuNav->confirmHighlighted();
+            return mModels.menuNav->confirmHighlighted();
         case Verb::selectHighlighted:
-            return mMenuNav->selectHighlighted();
+            return mModels.menuNav->selectHighlighted();
         case Verb::menuDigit:
-            return mMenuNav->handleDigit(route.value);
+            return mModels.menuNav->handleDigit(route.value);
         case Verb::followHome:
             return followHomePosition();
         case Verb::stepHome:
@@ -318,7 +318,7 @@ void MasterControlComponent::performPanelVerb(const frontpanel::KeyRoute& route)
 //==============================================================================
 void MasterControlComponent::enterInSongEditor()
 {
-    auto& editor = *mSongEditor;
+    auto& editor = *mModels.songEditor;
     if (editor.repeatPromptOpen)
         editor.confirmRepeat();
     else if (editor.tempoPromptOpen)
@@ -334,7 +334,7 @@ void MasterControlComponent::enterInSongEditor()
 void MasterControlComponent::closeMixList()
 {
     closePage(Page::mixSelect);
-    if (mMenuNav != nullptr)
+    if (mModels.menuNav != nullptr)
         closeOpenMenu();
     else
         refreshLcd();
@@ -365,10 +365,10 @@ void MasterControlComponent::leaveForTempoEntry()
 
 void MasterControlComponent::stepTempo(int step)
 {
-    if (mScreenMode == nullptr)
+    if (mModels.screenMode == nullptr)
         return;
-    const double t = juce::jlimit(tempoLow(), tempoHigh(), mScreenMode->tempo + step);
-    mScreenMode->setTempo(t);
+    const double t = juce::jlimit(tempoLow(), tempoHigh(), mModels.screenMode->tempo + step);
+    mModels.screenMode->setTempo(t);
     if (services.sequence.setProjectTempo)
         services.sequence.setProjectTempo(t);
     mPages.tempo.restart();
@@ -383,19 +383,19 @@ void MasterControlComponent::followHomePosition()
         dropHomeNumberEntry();
         refreshHomePage();
     }
-    if (mSequencerState != nullptr)
-        mScreenMode->segment = frontpanel::ScreenModeManager::clampNumber(activeSegmentNumber());
-    if (mSongState != nullptr)
-        mScreenMode->song = frontpanel::ScreenModeManager::clampNumber(activeSongNumber());
+    if (mModels.sequencerState != nullptr)
+        mModels.screenMode->segment = frontpanel::ScreenModeManager::clampNumber(activeSegmentNumber());
+    if (mModels.songState != nullptr)
+        mModels.screenMode->song = frontpanel::ScreenModeManager::clampNumber(activeSongNumber());
 }
 
 void MasterControlComponent::stepHomeNumber(int step)
 {
     followHomePosition();
     if (isSongMode())
-        mScreenMode->setSong(mScreenMode->song + step);
+        mModels.screenMode->setSong(mModels.screenMode->song + step);
     else
-        mScreenMode->setSegment(mScreenMode->segment + step);
+        mModels.screenMode->setSegment(mModels.screenMode->segment + step);
 }
 
 void MasterControlComponent::typeHomeDigit(int digit)
@@ -420,21 +420,21 @@ void MasterControlComponent::dropHomeNumberEntry()
 //==============================================================================
 void MasterControlComponent::leaveSongEditor()
 {
-    if (mSongEditor != nullptr && mSongEditor->active)
-        mSongEditor->cancelEditing();
+    if (mModels.songEditor != nullptr && mModels.songEditor->active)
+        mModels.songEditor->cancelEditing();
 }
 
 void MasterControlComponent::setFaderModeToNeutral()
 {
     // Leaving the channel-assign page commits its edit inside setFaderMode.
-    if (mPerformance != nullptr && mPerformance->getMode() != FaderMode::neutralMode)
-        mPerformance->setFaderMode(FaderMode::neutralMode);
+    if (mModels.performance != nullptr && mModels.performance->getMode() != FaderMode::neutralMode)
+        mModels.performance->setFaderMode(FaderMode::neutralMode);
 }
 
 void MasterControlComponent::closeOpenMenu()
 {
-    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() != frontpanel::MenuNavigationManager::noMenu)
-        mMenuNav->closeMenu();
+    if (mModels.menuNav != nullptr && mModels.menuNav->getCurrentMenu() != frontpanel::MenuNavigationManager::noMenu)
+        mModels.menuNav->closeMenu();
 }
 
 void MasterControlComponent::setArrowAutoRepeat(bool on)
@@ -476,7 +476,7 @@ void MasterControlComponent::cancelEverythingForSegmentPrompt()
 
 void MasterControlComponent::beginErasePrompt()
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return;
     cancelEverythingForSegmentPrompt();
     openPage(Page::erase);
@@ -486,7 +486,7 @@ void MasterControlComponent::beginErasePrompt()
 
 void MasterControlComponent::beginCopySegmentPrompt()
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return;
     cancelEverythingForSegmentPrompt();
     closePage(Page::erase);
@@ -522,11 +522,11 @@ void MasterControlComponent::onPadPressedDuringPrompt(int pad)
 {
     if (!isPageOpen(Page::erase) || !ovra::isValidPadNumber(pad))
         return;
-    if (mPadManager != nullptr)
-        if (const auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
+    if (mModels.padManager != nullptr)
+        if (const auto* multi = mModels.padManager->bankMultiMode(ovra::bankOfPad(pad));
             multi != nullptr && multi->getActiveMode() != 0)
             pad = ovra::padNumber(ovra::bankOfPad(pad), multi->getSourcePad());
-    mPages.erase.pickPad(pad, mSequencerState != nullptr ? mSequencerState->getActiveSegment() : 1);
+    mPages.erase.pickPad(pad, mModels.sequencerState != nullptr ? mModels.sequencerState->getActiveSegment() : 1);
     drawErasePage();
 }
 } // namespace ovra::ui

@@ -47,9 +47,9 @@ void MasterControlComponent::refreshLcd()
     }
     if (isPageOpen(Page::liveEraseHint))
         return drawPage(Page::liveEraseHint);
-    if (mSongEditor != nullptr && mSongEditor->active)
+    if (mModels.songEditor != nullptr && mModels.songEditor->active)
     {
-        const auto page = mSongEditor->render();
+        const auto page = mModels.songEditor->render();
         mLcd->clear();
         for (int row = 0; row < LCDDisplayComponent::rows; ++row)
             mLcd->setLine(row, page.lines[static_cast<size_t>(row)], alignCentre);
@@ -62,7 +62,7 @@ void MasterControlComponent::refreshLcd()
         return drawPage(*page);
 
     abandonPadActionPrompts();
-    if (mMenuNav == nullptr)
+    if (mModels.menuNav == nullptr)
         return;
 
     const int mode = faderMode();
@@ -107,9 +107,9 @@ void MasterControlComponent::refreshLcd()
     if (isMenuOpen())
     {
         // The highlight has moved since the menu opened exactly when a choice is pending.
-        if (mMenuNav->isChoicePending())
-            return drawMenuItemPage(mMenuNav->getCurrentMenu(), mMenuNav->getHighlightIndex());
-        return drawMenuPage(mMenuNav->getCurrentMenu());
+        if (mModels.menuNav->isChoicePending())
+            return drawMenuItemPage(mModels.menuNav->getCurrentMenu(), mModels.menuNav->getHighlightIndex());
+        return drawMenuPage(mModels.menuNav->getCurrentMenu());
     }
     if (mode != FaderMode::neutralMode)
         return drawFaderBarsPage(mode);
@@ -189,13 +189,13 @@ void MasterControlComponent::closePadPrompt(Page page)
 //==============================================================================
 void MasterControlComponent::drawMenuPage(int menu)
 {
-    if (mMenuNav == nullptr)
+    if (mModels.menuNav == nullptr)
         return;
     const auto id = menu >= 1 && menu <= 4 ? static_cast<frontpanel::MenuNavigationManager::MenuId>(menu)
                                            : frontpanel::MenuNavigationManager::setupMenu;
     if (id == frontpanel::MenuNavigationManager::sampleMenu)
-        return drawMenuItemPage(id, mMenuNav->getHighlightIndex());
-    const auto* table = mMenuNav->menu(id);
+        return drawMenuItemPage(id, mModels.menuNav->getHighlightIndex());
+    const auto* table = mModels.menuNav->menu(id);
     mLcd->clear();
     mLcd->setBlinking(false);
     mLcd->setLine(0, table->title, alignCentre);
@@ -205,11 +205,11 @@ void MasterControlComponent::drawMenuPage(int menu)
 
 void MasterControlComponent::drawMenuItemPage(int menu, int index)
 {
-    if (mMenuNav == nullptr || index < 0)
+    if (mModels.menuNav == nullptr || index < 0)
         return;
     const auto id = menu >= 1 && menu <= 4 ? static_cast<frontpanel::MenuNavigationManager::MenuId>(menu)
                                            : frontpanel::MenuNavigationManager::setupMenu;
-    const auto* table = mMenuNav->menu(id);
+    const auto* table = mModels.menuNav->menu(id);
     if (index >= static_cast<int>(table->items.size()))
         return;
     const auto& item = table->items[static_cast<size_t>(index)];
@@ -240,7 +240,7 @@ void MasterControlComponent::drawMenuItemPage(int menu, int index)
         }
         else if (item.number == 20)
         {
-            mLcd->setLine(0, "Delete Pad " + selectedPadLabel(mPadManager) + "?", alignCentre);
+            mLcd->setLine(0, "Delete Pad " + selectedPadLabel(mModels.padManager) + "?", alignCentre);
             mLcd->setLine(1, "(yes/no)", alignCentre);
         }
         else
@@ -254,7 +254,7 @@ void MasterControlComponent::drawMenuItemPage(int menu, int index)
         auto question = item.label + "?";
         if (id == frontpanel::MenuNavigationManager::diskMenu && item.number == 6)
             question = "Clear Bank " +
-                       (mPadManager != nullptr ? ovra::frontpanel::bankLetter(mPadManager->getActiveBank())
+                       (mModels.padManager != nullptr ? ovra::frontpanel::bankLetter(mModels.padManager->getActiveBank())
                                                : juce::String("A")) +
                        "?";
         mLcd->clear();
@@ -340,19 +340,19 @@ void MasterControlComponent::showLcdMessageTransient(const juce::String& text, i
 //==============================================================================
 void MasterControlComponent::digitAccepted(int digit, int position)
 {
-    if (mMenuNav == nullptr)
+    if (mModels.menuNav == nullptr)
         return;
-    const int digits = mMenuNav->numpad().getMaxDigits();
+    const int digits = mModels.menuNav->numpad().getMaxDigits();
     if (position == 0)
     {
         mLcd->clear();
-        if (const auto* table = mMenuNav->menu(mMenuNav->getCurrentMenu()))
+        if (const auto* table = mModels.menuNav->menu(mModels.menuNav->getCurrentMenu()))
             mLcd->setLine(0, table->title, alignCentre);
     }
     const int column = (20 - digits) / 2 + position;
     if (column <= 19)
         mLcd->setCell(column, 1, static_cast<juce::juce_wchar>('0' + digit));
-    if (mMenuNav->numpad().getDigitCount() >= digits)
+    if (mModels.menuNav->numpad().getDigitCount() >= digits)
         mLcd->setBlinking(false);
     else
     {
@@ -374,7 +374,7 @@ void MasterControlComponent::entryCancelled()
 void MasterControlComponent::entryReset()
 {
     if (isMenuOpen())
-        drawMenuPage(mMenuNav->getCurrentMenu());
+        drawMenuPage(mModels.menuNav->getCurrentMenu());
 }
 
 void MasterControlComponent::endPendingEntries()
@@ -399,13 +399,13 @@ void MasterControlComponent::menuChanged(frontpanel::MenuNavigationManager::Menu
     closePage(Page::mixSelect);
     if (opened)
     {
-        if (mSongEditor != nullptr && mSongEditor->active)
+        if (mModels.songEditor != nullptr && mModels.songEditor->active)
             leaveSongEditor();
         if (mPages.tempo.isActive())
             endTempoEntry();
     }
     const int mode = faderMode();
-    if (mode != FaderMode::neutralMode && mMenuNav != nullptr && !mMenuNav->isSelectionInProgress() &&
+    if (mode != FaderMode::neutralMode && mModels.menuNav != nullptr && !mModels.menuNav->isSelectionInProgress() &&
         (opened || (mode >= FaderMode::truncateMode && mode <= FaderMode::samplingMode)))
         setFaderModeToNeutral();
 
@@ -416,7 +416,7 @@ void MasterControlComponent::menuChanged(frontpanel::MenuNavigationManager::Menu
 
     if (opened)
         return drawMenuPage(menu);
-    if (mMenuNav != nullptr && mMenuNav->isSelectionInProgress() && isTransientShowing())
+    if (mModels.menuNav != nullptr && mModels.menuNav->isSelectionInProgress() && isTransientShowing())
         return;
     refreshLcd();
 }
@@ -436,7 +436,7 @@ void MasterControlComponent::highlightChanged(frontpanel::MenuNavigationManager:
     if (setupItemOfMode(mode) >= 0)
     {
         const auto* table =
-            mMenuNav != nullptr ? mMenuNav->menu(frontpanel::MenuNavigationManager::setupMenu) : nullptr;
+            mModels.menuNav != nullptr ? mModels.menuNav->menu(frontpanel::MenuNavigationManager::setupMenu) : nullptr;
         if (menu == frontpanel::MenuNavigationManager::setupMenu && table != nullptr && index >= 0 &&
             index < static_cast<int>(table->items.size()) &&
             table->items[static_cast<size_t>(index)].number == setupItemOfMode(mode))
@@ -452,7 +452,7 @@ void MasterControlComponent::bankChanged(int)
     {
         closePage(Page::multiMode);
         mPages.multi.close();
-        if (mMenuNav != nullptr)
+        if (mModels.menuNav != nullptr)
             return drawMenuPage(frontpanel::MenuNavigationManager::setupMenu);
     }
     if (isPageOpen(Page::mixSelect))

@@ -106,7 +106,7 @@ void MasterControlComponent::closeMidiClockPage()
 {
     closePage(Page::midiClock);
     mPages.clockRow = 0;
-    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::midiMenu)
+    if (mModels.menuNav != nullptr && mModels.menuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::midiMenu)
         return closeOpenMenu();
     refreshHomePage();
 }
@@ -114,7 +114,7 @@ void MasterControlComponent::closeMidiClockPage()
 void MasterControlComponent::closeSp1200ModePage()
 {
     closePage(Page::machineMode);
-    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::setupMenu)
+    if (mModels.menuNav != nullptr && mModels.menuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::setupMenu)
         return closeOpenMenu();
     refreshHomePage();
 }
@@ -129,8 +129,8 @@ void MasterControlComponent::confirmDeleteSound()
     const bool fromMenu = mDeletePromptFromMenu;
     mDeletePad = -1;
     mDeletePromptFromMenu = false;
-    if (pad >= 0 && mSampleLoader != nullptr)
-        mSampleLoader->deletePadSample(pad);
+    if (pad >= 0 && mModels.sampleLoader != nullptr)
+        mModels.sampleLoader->deletePadSample(pad);
     if (fromMenu || mSelectingNow)
         return closeOpenMenu();
     refreshLcd();
@@ -150,10 +150,10 @@ void MasterControlComponent::confirmPadResample()
 
 int MasterControlComponent::pendingSetupItem() const
 {
-    if (mMenuNav == nullptr || mMenuNav->getCurrentMenu() != frontpanel::MenuNavigationManager::setupMenu ||
-        !mMenuNav->isChoicePending())
+    if (mModels.menuNav == nullptr || mModels.menuNav->getCurrentMenu() != frontpanel::MenuNavigationManager::setupMenu ||
+        !mModels.menuNav->isChoicePending())
         return 0;
-    const auto* item = mMenuNav->highlightedItem();
+    const auto* item = mModels.menuNav->highlightedItem();
     return item != nullptr && item->needsConfirm ? item->number : 0;
 }
 
@@ -161,21 +161,21 @@ void MasterControlComponent::selectHighlightedNow()
 {
     if (!isMenuOpen())
         return;
-    const auto* item = mMenuNav->highlightedItem();
+    const auto* item = mModels.menuNav->highlightedItem();
     if (item == nullptr)
         return;
     const bool previous = mSelectingNow;
     mSelectingNow = true;
-    mMenuNav->selectHighlighted();
+    mModels.menuNav->selectHighlighted();
     mSelectingNow = previous;
 }
 
 void MasterControlComponent::confirmExitMultiItem()
 {
-    if (mMenuNav == nullptr)
+    if (mModels.menuNav == nullptr)
         return;
-    if (isMenuOpen() && mMenuNav->listenerCount() > 0)
-        mMenuNav->selectHighlighted();
+    if (isMenuOpen() && mModels.menuNav->listenerCount() > 0)
+        mModels.menuNav->selectHighlighted();
     if (isPageOpen(Page::multiMode) && mPages.multi.kind == SetupItem::exitMultiItem)
         return answerMultiModePage(true);
     closeOpenMenu();

@@ -41,44 +41,44 @@ void MasterControlComponent::runSetupVerb(int item)
 {
     if (item >= SetupItem::multiChopItem && item <= SetupItem::exitMultiItem)
         return openMultiModePage(item);
-    if (mPerformance == nullptr && item >= SetupItem::filtersItem && item <= SetupItem::truncateItem)
+    if (mModels.performance == nullptr && item >= SetupItem::filtersItem && item <= SetupItem::truncateItem)
         return;
-    const bool pads = mPadManager != nullptr;
+    const bool pads = mModels.padManager != nullptr;
     switch (item)
     {
         case SetupItem::filtersItem:
             if (pads)
-                mPerformance->setFaderMode(FaderMode::filterMode);
+                mModels.performance->setFaderMode(FaderMode::filterMode);
             return;
         case SetupItem::masterEffectsItem:
-            return mPerformance->setFaderMode(FaderMode::masterEffectsMode);
+            return mModels.performance->setFaderMode(FaderMode::masterEffectsMode);
         case SetupItem::padEffectsItem:
             if (pads)
-                mPerformance->setFaderMode(FaderMode::padEffectsMode);
+                mModels.performance->setFaderMode(FaderMode::padEffectsMode);
             return;
         case SetupItem::channelAssignItem:
             if (pads)
             {
                 mPages.channel.clear();
-                mPerformance->setFaderMode(FaderMode::channelAssignMode);
+                mModels.performance->setFaderMode(FaderMode::channelAssignMode);
             }
             return;
         case SetupItem::envelopeItem:
             if (pads)
-                mPerformance->setFaderMode(FaderMode::envelopeMode);
+                mModels.performance->setFaderMode(FaderMode::envelopeMode);
             return;
         case SetupItem::truncateItem:
         {
             if (!pads)
                 return;
-            const int pad = mPadManager->getSelectedPad();
-            if (padSampleIdText(mPadManager, pad).isEmpty())
+            const int pad = mModels.padManager->getSelectedPad();
+            if (padSampleIdText(mModels.padManager, pad).isEmpty())
             {
-                showLcdMessageTransient("No sample on Pad " + selectedPadLabel(mPadManager), transientMs);
+                showLcdMessageTransient("No sample on Pad " + selectedPadLabel(mModels.padManager), transientMs);
                 return resetPendingMenu();
             }
             mPages.truncate.start(pad);
-            return mPerformance->setFaderMode(FaderMode::truncateMode);
+            return mModels.performance->setFaderMode(FaderMode::truncateMode);
         }
         case SetupItem::deleteSoundItem:
             return runDeleteSoundVerb();
@@ -93,22 +93,22 @@ void MasterControlComponent::runSetupVerb(int item)
 
 void MasterControlComponent::runDeleteSoundVerb()
 {
-    if (mPadManager == nullptr || mSampleLoader == nullptr)
+    if (mModels.padManager == nullptr || mModels.sampleLoader == nullptr)
         return;
     if (!mSelectingNow)
     {
-        if (mMenuNav != nullptr)
-            mMenuNav->beginConfirm();
+        if (mModels.menuNav != nullptr)
+            mModels.menuNav->beginConfirm();
         return refreshLcd();
     }
-    const int pad = mPadManager->getSelectedPad();
-    if (const auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
+    const int pad = mModels.padManager->getSelectedPad();
+    if (const auto* multi = mModels.padManager->bankMultiMode(ovra::bankOfPad(pad));
         multi != nullptr && multi->getActiveMode() != 0)
         return showLcdMessageTransient("Exit Multi mode first", transientMs);
-    if (padSampleIdText(mPadManager, pad).isEmpty())
-        return showLcdMessageTransient("No sample on Pad " + selectedPadLabel(mPadManager), transientMs);
-    if (mMenuNav != nullptr)
-        mMenuNav->beginConfirm();
+    if (padSampleIdText(mModels.padManager, pad).isEmpty())
+        return showLcdMessageTransient("No sample on Pad " + selectedPadLabel(mModels.padManager), transientMs);
+    if (mModels.menuNav != nullptr)
+        mModels.menuNav->beginConfirm();
     if (tryOpenDeletePrompt(pad))
         mDeletePromptFromMenu = true;
     else
@@ -119,15 +119,31 @@ bool MasterControlComponent::tryOpenDeletePrompt(int pad)
 {
     if (!ovra::isValidPadNumber(pad))
         return false;
-    if (mPadManager != nullptr && padSampleIdText(mPadManager, pad).isEmpty())
+    if (mModels.padManager != nullptr && padSampleIdText(mModels.padManager, pad).isEmpty())
         return false;
     if (isPageOpen(Page::deletePrompt))
         return false;
-    mTransientTimer.reset();
-    mDeletePad = pad;
-    openPage(Page::deletePrompt);
-    showDeletePadPrompt();
+    openPadPrompt(Page::deletePrompt, pad);
     return true;
+}
+
+void MasterControlComponent::openPadPrompt(Page page, int pad)
+{
+    mTransientTimer.reset();
+    openPage(page);
+    if (page == Page::deletePrompt)
+    {
+        mDeletePad = pad;
+        return showDeletePadPrompt();
+    }
+    if (page == Page::normalizePrompt)
+        mPages.normalizePad = pad;
+    else
+        mPages.resamplePad = pad;
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    mLcd->setLine(0, page == Page::normalizePrompt ? "Normalize Sound" : "Resample Pad " + padLabel(pad), alignCentre);
+    mLcd->setLine(3, "Confirm? (yes/no)", alignCentre);
 }
 
 void MasterControlComponent::showDeletePadPrompt()
@@ -233,7 +249,7 @@ void MasterControlComponent::runClearVerb(int item)
 {
     if (services.disk.isSequenceRecording && services.disk.isSequenceRecording())
         return showLcdMessageTransient("Stop recording first", transientMs);
-    const int bank = mPadManager != nullptr ? mPadManager->getActiveBank() : 0;
+    const int bank = mModels.padManager != nullptr ? mModels.padManager->getActiveBank() : 0;
     const auto letter = ovra::frontpanel::bankLetter(bank);
     juce::String question;
     std::function<void()> clear;
@@ -277,10 +293,10 @@ void MasterControlComponent::runClearVerb(int item)
     }
     // The menu's own yes counts only when it was given to this very item; a number typed over
     // another highlighted item still asks here.
-    const auto* highlighted = mMenuNav != nullptr ? mMenuNav->highlightedItem() : nullptr;
+    const auto* highlighted = mModels.menuNav != nullptr ? mModels.menuNav->highlightedItem() : nullptr;
     const bool answeredInMenu =
-        mMenuNav == nullptr ||
-        (mMenuNav->isSelectionInProgress() && highlighted != nullptr && highlighted->number == item);
+        mModels.menuNav == nullptr ||
+        (mModels.menuNav->isSelectionInProgress() && highlighted != nullptr && highlighted->number == item);
     if (answeredInMenu)
         return clear();
     closeOpenMenu();
@@ -325,10 +341,10 @@ void MasterControlComponent::runMidiVerb(int item)
 //==============================================================================
 void MasterControlComponent::runSampleVerb(int item)
 {
-    const bool sampling = mPerformance != nullptr && mPerformance->getMode() == FaderMode::samplingMode;
+    const bool sampling = mModels.performance != nullptr && mModels.performance->getMode() == FaderMode::samplingMode;
     const auto verb = ovra::frontpanel::samplingVerb(item, sampling, mPages.sampling.source());
     if (verb.leaveFirst)
-        mPerformance->setFaderMode(FaderMode::neutralMode);
+        mModels.performance->setFaderMode(FaderMode::neutralMode);
     if (verb.opens)
         openSamplingPage(verb.page, verb.fresh, verb.source);
 }
@@ -336,7 +352,7 @@ void MasterControlComponent::runSampleVerb(int item)
 void MasterControlComponent::openSamplingPage(ovra::frontpanel::SamplingPage page, bool fresh,
                                               ovra::frontpanel::SamplingSource source)
 {
-    if (mPerformance == nullptr)
+    if (mModels.performance == nullptr)
         return;
     if (source != ovra::frontpanel::SamplingSource::input)
     {
@@ -360,10 +376,10 @@ void MasterControlComponent::openSamplingPage(ovra::frontpanel::SamplingPage pag
         services.sampling.setMaxSampleLength(sampling.maxSeconds());
     if (source == ovra::frontpanel::SamplingSource::input && services.sampling.getInputDeviceName)
         sampling.setInputName(services.sampling.getInputDeviceName());
-    if (services.sampling.setSamplingTargetPad && mPadManager != nullptr)
-        services.sampling.setSamplingTargetPad(mPadManager->getSelectedPad());
-    if (mPerformance->getMode() != FaderMode::samplingMode)
-        mPerformance->setFaderMode(FaderMode::samplingMode);
+    if (services.sampling.setSamplingTargetPad && mModels.padManager != nullptr)
+        services.sampling.setSamplingTargetPad(mModels.padManager->getSelectedPad());
+    if (mModels.performance->getMode() != FaderMode::samplingMode)
+        mModels.performance->setFaderMode(FaderMode::samplingMode);
     refreshSamplingPage();
 }
 } // namespace ovra::ui

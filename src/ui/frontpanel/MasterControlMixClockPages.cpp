@@ -58,7 +58,7 @@ void MasterControlComponent::stepSp1200Mode(int direction)
 //==============================================================================
 juce::ValueTree MasterControlComponent::mixesTree() const
 {
-    return mMixPool != nullptr ? mMixPool->getMixesTree() : juce::ValueTree();
+    return mModels.mixPool != nullptr ? mModels.mixPool->getMixesTree() : juce::ValueTree();
 }
 
 void MasterControlComponent::drawMixSelectPage()
@@ -77,7 +77,7 @@ void MasterControlComponent::drawMixSelectPage()
 void MasterControlComponent::applyHighlightedMix()
 {
     const auto mixes = mixesTree();
-    if (!mixes.isValid() || mPadManager == nullptr || mSequencerState == nullptr)
+    if (!mixes.isValid() || mModels.padManager == nullptr || mModels.sequencerState == nullptr)
         return;
     const int count = ovra::MixDefineCommand::countMixes(mixes);
     if (count == 0)
@@ -86,8 +86,8 @@ void MasterControlComponent::applyHighlightedMix()
     juce::String name;
     if (!ovra::MixPool::findStoredMixAt(mixes, mPages.mixList.keepWithin(count), mixId, name))
         return;
-    auto command = ovra::MixApplyCommand::create(mMixPool, mPadManager, mSequencerState, mixId, mEffects,
-                                                 mMixerGroups, mMasterStrip);
+    auto command = ovra::MixApplyCommand::create(mModels.mixPool, mModels.padManager, mModels.sequencerState, mixId, mModels.effects,
+                                                 mModels.mixerGroups, mModels.masterStrip);
     if (command == nullptr)
         return;
     juce::WeakReference<MasterControlComponent> self(this);
@@ -107,15 +107,15 @@ void MasterControlComponent::applyHighlightedMix()
 
 void MasterControlComponent::defineMixFromDesk()
 {
-    if (!mixesTree().isValid() || mPadManager == nullptr || mSequencerState == nullptr)
+    if (!mixesTree().isValid() || mModels.padManager == nullptr || mModels.sequencerState == nullptr)
         return;
     if (ovra::MixDefineCommand::countMixes(mixesTree()) >= ovra::MixDefineCommand::mostMixes)
     {
         closeOpenMenu();
         return showLcdMessageTransient("Mix pool full", transientMs);
     }
-    auto command = ovra::MixDefineCommand::create(mMixPool, mPadManager, mSequencerState, mEffects, mMixerGroups,
-                                                  mMasterStrip);
+    auto command = ovra::MixDefineCommand::create(mModels.mixPool, mModels.padManager, mModels.sequencerState, mModels.effects, mModels.mixerGroups,
+                                                  mModels.masterStrip);
     const int number = command->ordinal();
     juce::WeakReference<MasterControlComponent> self(this);
     command->onApplied = [self]
@@ -130,7 +130,7 @@ void MasterControlComponent::defineMixFromDesk()
 
 void MasterControlComponent::setMixerDesk(ovra::MixerGroups* groups, ovra::MasterStrip* master)
 {
-    mMixerGroups = groups;
-    mMasterStrip = master;
+    mModels.mixerGroups = groups;
+    mModels.masterStrip = master;
 }
 } // namespace ovra::ui

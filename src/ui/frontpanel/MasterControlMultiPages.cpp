@@ -15,18 +15,18 @@ namespace ovra::ui
 {
 void MasterControlComponent::resetPendingMenu()
 {
-    if (mMenuNav != nullptr)
-        mMenuNav->resetHighlight();
+    if (mModels.menuNav != nullptr)
+        mModels.menuNav->resetHighlight();
 }
 
 void MasterControlComponent::openMultiModePage(int item)
 {
-    const int bank = mPadManager != nullptr ? ovra::bankOfPad(mPadManager->getSelectedPad()) : -1;
-    const auto* multi = mPadManager != nullptr ? mPadManager->bankMultiMode(bank) : nullptr;
+    const int bank = mModels.padManager != nullptr ? ovra::bankOfPad(mModels.padManager->getSelectedPad()) : -1;
+    const auto* multi = mModels.padManager != nullptr ? mModels.padManager->bankMultiMode(bank) : nullptr;
     const bool bankInMulti = multi != nullptr && multi->getActiveMode() != 0;
     if (item >= SetupItem::multiChopItem && item <= SetupItem::multiLevelItem)
     {
-        if (mPerformance != nullptr && bankInMulti)
+        if (mModels.performance != nullptr && bankInMulti)
             return showBankHasMultiMode(bank);
         openPage(Page::multiMode);
         mPages.multi.open(item, bank);
@@ -36,7 +36,7 @@ void MasterControlComponent::openMultiModePage(int item)
     }
     if (item == SetupItem::exitMultiItem)
     {
-        if (mPerformance != nullptr && bankInMulti)
+        if (mModels.performance != nullptr && bankInMulti)
         {
             openPage(Page::multiMode);
             mPages.multi.open(SetupItem::exitMultiItem, bank);
@@ -55,10 +55,10 @@ void MasterControlComponent::showBankHasMultiMode(int bank)
 
 int MasterControlComponent::multiPitchChoiceCount() const
 {
-    if (mPadManager == nullptr)
+    if (mModels.padManager == nullptr)
         return 8;
-    const int pad = mPadManager->getSelectedPad();
-    const auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
+    const int pad = mModels.padManager->getSelectedPad();
+    const auto* multi = mModels.padManager->bankMultiMode(ovra::bankOfPad(pad));
     if (multi == nullptr)
         return 8;
     return multi->findCacheEntry(pad % 8, 1).has_value() ? 9 : 8;
@@ -68,7 +68,7 @@ void MasterControlComponent::drawMultiModePage()
 {
     mLcd->clear();
     mLcd->setBlinking(false);
-    const auto label = selectedPadLabel(mPadManager);
+    const auto label = selectedPadLabel(mModels.padManager);
     juce::String rows[4];
     switch (mPages.multi.kind)
     {
@@ -115,17 +115,17 @@ void MasterControlComponent::answerMultiModePage(bool yes)
     {
         resetPendingMenu();
         if (isMenuOpen())
-            drawMenuPage(mMenuNav->getCurrentMenu());
+            drawMenuPage(mModels.menuNav->getCurrentMenu());
         return;
     }
 
     if (kind == SetupItem::exitMultiItem)
     {
-        if (mPerformance == nullptr)
+        if (mModels.performance == nullptr)
             return resetPendingMenu();
-        mPerformance->exitMultiMode();
-        if (mMenuNav != nullptr)
-            mMenuNav->closeMenu();
+        mModels.performance->exitMultiMode();
+        if (mModels.menuNav != nullptr)
+            mModels.menuNav->closeMenu();
         return;
     }
     if (kind < SetupItem::multiChopItem || kind > SetupItem::multiLevelItem)
@@ -133,34 +133,34 @@ void MasterControlComponent::answerMultiModePage(bool yes)
         showLcdMessageTransient("Coming Soon", transientMs);
         return resetPendingMenu();
     }
-    if (mPerformance == nullptr || mPadManager == nullptr)
+    if (mModels.performance == nullptr || mModels.padManager == nullptr)
         return resetPendingMenu();
 
     performance::PerformanceModeManager::MultiResult result;
     if (kind == SetupItem::multiChopItem)
-        result = mPerformance->enableMultiChop();
+        result = mModels.performance->enableMultiChop();
     else if (kind == SetupItem::multiLevelItem)
-        result = mPerformance->enableMultiLevel();
+        result = mModels.performance->enableMultiLevel();
     else
     {
         const bool restoreOffered = multiPitchChoiceCount() == 9;
         const int choice = mPages.multi.pitchChoice;
         if (restoreOffered)
-            result = choice == 0 ? mPerformance->enableMultiPitch(0, true)
-                                 : mPerformance->enableMultiPitch(choice - 1, false);
+            result = choice == 0 ? mModels.performance->enableMultiPitch(0, true)
+                                 : mModels.performance->enableMultiPitch(choice - 1, false);
         else
-            result = mPerformance->enableMultiPitch(choice, false);
+            result = mModels.performance->enableMultiPitch(choice, false);
     }
     if (result.status == 0)
     {
-        if (mMenuNav != nullptr)
-            mMenuNav->closeMenu();
+        if (mModels.menuNav != nullptr)
+            mModels.menuNav->closeMenu();
         else
             refreshLcd();
         return;
     }
     if (result.status == 1)
-        showLcdMessageTransient("No sample on Pad " + selectedPadLabel(mPadManager), transientMs);
+        showLcdMessageTransient("No sample on Pad " + selectedPadLabel(mModels.padManager), transientMs);
     else
         showBankHasMultiMode(result.bank);
     // The menu stays open at its first item; the message keeps the LCD until it ends.
@@ -170,13 +170,13 @@ void MasterControlComponent::answerMultiModePage(bool yes)
 //==============================================================================
 void MasterControlComponent::drawChannelAssignPage()
 {
-    if (mPadManager == nullptr)
+    if (mModels.padManager == nullptr)
         return;
     mLcd->clear();
     mLcd->setBlinking(false);
     bool isInstance = false;
     const auto* parameters = instanceViewParameters(isInstance);
-    mLcd->setLine(0, "Assign " + selectedPadLabel(mPadManager) + (isInstance ? "*" : ""), 0);
+    mLcd->setLine(0, "Assign " + selectedPadLabel(mModels.padManager) + (isInstance ? "*" : ""), 0);
     const int channel =
         parameters != nullptr ? parameters->mirror().getInt(ovra::PadMirrorField::channelAssignment) : 1;
     mLcd->setLine(1, ovra::frontpanel::channelRow(channel), 0);
@@ -185,7 +185,7 @@ void MasterControlComponent::drawChannelAssignPage()
 
 void MasterControlComponent::channelAssignDigit(int digit)
 {
-    if (mPerformance == nullptr)
+    if (mModels.performance == nullptr)
         return;
     const auto typed = mPages.channel.type(digit);
     if (!typed.has_value())
@@ -197,7 +197,7 @@ void MasterControlComponent::channelAssignDigit(int digit)
         mLcd->setBlinking(true);
         return;
     }
-    mPerformance->setChannelAssignment(*typed->number);
+    mModels.performance->setChannelAssignment(*typed->number);
     drawChannelAssignPage();
 }
 } // namespace ovra::ui

@@ -47,10 +47,10 @@ void MasterControlComponent::drawInputMeter(int row)
 
 int MasterControlComponent::samplingTargetPad() const
 {
-    if (mPadManager == nullptr)
+    if (mModels.padManager == nullptr)
         return 0;
-    const int pad = mPadManager->getSelectedPad();
-    if (const auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
+    const int pad = mModels.padManager->getSelectedPad();
+    if (const auto* multi = mModels.padManager->bankMultiMode(ovra::bankOfPad(pad));
         multi != nullptr && multi->getActiveMode() != 0)
         return ovra::padNumber(ovra::bankOfPad(pad), multi->getSourcePad());
     return pad;
@@ -60,13 +60,13 @@ void MasterControlComponent::refreshSamplingPage()
 {
     const auto& sampling = mPages.sampling;
     ovra::frontpanel::SamplingReadings readings;
-    if (mPadManager != nullptr)
-        readings.padLabel = selectedPadLabel(mPadManager);
+    if (mModels.padManager != nullptr)
+        readings.padLabel = selectedPadLabel(mModels.padManager);
     if (sampling.page() == SamplingPage::selectPad)
     {
         const int target = samplingTargetPad();
-        readings.padTaken = mPadManager != nullptr &&
-                            (padSampleIdText(mPadManager, target).isNotEmpty() || padHostsInstrument(target));
+        readings.padTaken = mModels.padManager != nullptr &&
+                            (padSampleIdText(mModels.padManager, target).isNotEmpty() || mPadActions.padHostsInstrument(target));
     }
     else if (sampling.page() == SamplingPage::record)
     {
@@ -116,13 +116,13 @@ void MasterControlComponent::runSamplingStep(ovra::frontpanel::SamplingStep step
         case SamplingAction::toggleMonitor:
             return toggleSamplingMonitor();
         case SamplingAction::leave:
-            if (mPerformance != nullptr)
-                mPerformance->setFaderMode(FaderMode::neutralMode);
+            if (mModels.performance != nullptr)
+                mModels.performance->setFaderMode(FaderMode::neutralMode);
             return;
         case SamplingAction::openMenuItem:
-            if (mMenuNav == nullptr)
+            if (mModels.menuNav == nullptr)
                 return;
-            for (const auto& item : mMenuNav->menu(frontpanel::MenuNavigationManager::sampleMenu)->items)
+            for (const auto& item : mModels.menuNav->menu(frontpanel::MenuNavigationManager::sampleMenu)->items)
                 if (item.number == step.value)
                     return submenuSelected(frontpanel::MenuNavigationManager::sampleMenu, step.value);
             return;
@@ -147,14 +147,14 @@ void MasterControlComponent::routeSamplingDigit(int digit)
 //==============================================================================
 void MasterControlComponent::launchFileSamplingPicker()
 {
-    if (services.sampling.setSamplingTargetPad && mPadManager != nullptr)
-        services.sampling.setSamplingTargetPad(mPadManager->getSelectedPad());
+    if (services.sampling.setSamplingTargetPad && mModels.padManager != nullptr)
+        services.sampling.setSamplingTargetPad(mModels.padManager->getSelectedPad());
     if (!mPages.sampling.pickFile(services.sampling.isFileSamplingBusy &&
                                   services.sampling.isFileSamplingBusy()))
         return refreshSamplingPage();
-    const auto label = mPadManager != nullptr ? selectedPadLabel(mPadManager) : juce::String("A1");
+    const auto label = mModels.padManager != nullptr ? selectedPadLabel(mModels.padManager) : juce::String("A1");
     juce::WeakReference<MasterControlComponent> self(this);
-    chooseAudioFile("Sample from file to pad " + label,
+    mPadActions.chooseAudioFile("Sample from file to pad " + label,
                     [self](const juce::File& file)
                     {
                         if (auto* panel = self.get())
@@ -237,7 +237,7 @@ void MasterControlComponent::cycleSamplingInput(int direction)
 {
     if (services.sampling.cycleInputDevice && !services.sampling.cycleInputDevice(direction))
     {
-        mPerformance->setFaderMode(FaderMode::neutralMode);
+        mModels.performance->setFaderMode(FaderMode::neutralMode);
         return showRowOneMessage("No input device", 1200);
     }
     if (services.sampling.getInputDeviceName)
@@ -247,10 +247,10 @@ void MasterControlComponent::cycleSamplingInput(int direction)
 
 void MasterControlComponent::finishLiveSampling()
 {
-    if (services.pads.padFlashCallback && mPadManager != nullptr)
-        services.pads.padFlashCallback(mPadManager->getSelectedPad());
-    if (mPerformance != nullptr)
-        mPerformance->setFaderMode(FaderMode::neutralMode);
+    if (services.pads.padFlashCallback && mModels.padManager != nullptr)
+        services.pads.padFlashCallback(mModels.padManager->getSelectedPad());
+    if (mModels.performance != nullptr)
+        mModels.performance->setFaderMode(FaderMode::neutralMode);
     closeOpenMenu();
     showRowOneMessage("Sample is good", 1000);
 }
@@ -286,7 +286,7 @@ void MasterControlComponent::samplingVuTick()
                 [self]
                 {
                     if (auto* panel = self.get(); panel != nullptr && panel->faderMode() == FaderMode::samplingMode)
-                        panel->mPerformance->setFaderMode(FaderMode::neutralMode);
+                        panel->mModels.performance->setFaderMode(FaderMode::neutralMode);
                 });
             return;
         case ovra::frontpanel::SamplingTick::commitTake:

@@ -60,7 +60,7 @@ void MasterControlComponent::hideLiveEraseHint()
 
 void MasterControlComponent::drawErasePage()
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return;
     drawPromptRows(mPages.erase.rows());
 }
@@ -76,14 +76,14 @@ void MasterControlComponent::handleEraseDigit(int digit)
 
 void MasterControlComponent::executeErase()
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return;
     const auto& erase = mPages.erase;
     const int segment = erase.segment();
-    if (erase.asks() && segmentHoldsEvents(*mSequencerState, segment))
+    if (erase.asks() && segmentHoldsEvents(*mModels.sequencerState, segment))
     {
         std::vector<ovra::SequenceEvent> removed;
-        const auto& events = mSequencerState->segment(segment).getEventsTree();
+        const auto& events = mModels.sequencerState->segment(segment).getEventsTree();
         for (const auto event : events)
         {
             const auto record = ovra::SegmentEvents::readEvent(event);
@@ -98,7 +98,7 @@ void MasterControlComponent::executeErase()
             auto command = std::make_unique<ovra::SequenceEditCommand>();
             command->type = wholeSegment ? ovra::SequenceEditCommand::clearSegment
                                          : ovra::SequenceEditCommand::clearPadRow;
-            command->state = mSequencerState;
+            command->state = mModels.sequencerState;
             command->segment = segment;
             command->afterEvents = std::move(removed);
             performSegmentCommand(command.release(), erase.undoName());
@@ -112,12 +112,12 @@ void MasterControlComponent::executeErase()
 //==============================================================================
 bool MasterControlComponent::copyDestinationHoldsEvents() const
 {
-    return mSequencerState != nullptr && segmentHoldsEvents(*mSequencerState, mPages.copy.destination());
+    return mModels.sequencerState != nullptr && segmentHoldsEvents(*mModels.sequencerState, mPages.copy.destination());
 }
 
 void MasterControlComponent::drawCopyPage()
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return;
     drawPromptRows(mPages.copy.rows(copyDestinationHoldsEvents()));
 }
@@ -134,7 +134,7 @@ void MasterControlComponent::handleCopyMenuNumpad(int digit)
 {
     using Typed = ovra::frontpanel::CopyPrompt::Typed;
     const auto holdsEvents = [this](int segment)
-    { return mSequencerState != nullptr && segmentHoldsEvents(*mSequencerState, segment); };
+    { return mModels.sequencerState != nullptr && segmentHoldsEvents(*mModels.sequencerState, segment); };
     switch (mPages.copy.typeDigit(digit, holdsEvents))
     {
         case Typed::ignored:
@@ -171,19 +171,19 @@ void MasterControlComponent::copyOrAppendSegment()
     const int source = mPages.copy.source();
     const int destination = mPages.copy.destination();
     const auto edit =
-        mSequencerState == nullptr
+        mModels.sequencerState == nullptr
             ? Edit::nothing
-            : mPages.copy.edit(segmentHoldsEvents(*mSequencerState, source), copyDestinationHoldsEvents(),
-                               lengthBarsOf(*mSequencerState, source),
-                               lengthBarsOf(*mSequencerState, destination));
+            : mPages.copy.edit(segmentHoldsEvents(*mModels.sequencerState, source), copyDestinationHoldsEvents(),
+                               lengthBarsOf(*mModels.sequencerState, source),
+                               lengthBarsOf(*mModels.sequencerState, destination));
     switch (edit)
     {
         case Edit::duplicate:
-            if (auto command = ovra::SegmentDuplicateCommand::create(mSequencerState, source, destination))
+            if (auto command = ovra::SegmentDuplicateCommand::create(mModels.sequencerState, source, destination))
                 performSegmentCommand(command.release(), ovra::frontpanel::CopyPrompt::undoName(edit));
             break;
         case Edit::append:
-            if (auto command = ovra::SegmentAppendCommand::create(mSequencerState, source, destination))
+            if (auto command = ovra::SegmentAppendCommand::create(mModels.sequencerState, source, destination))
                 performSegmentCommand(command.release(), ovra::frontpanel::CopyPrompt::undoName(edit));
             break;
         case Edit::tooLong:

@@ -38,14 +38,14 @@ double swingOf(const juce::ValueTree& segment)
 
 juce::ValueTree MasterControlComponent::activeSegmentTree() const
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return {};
-    return ovra::activeSegmentTree(*mSequencerState);
+    return ovra::activeSegmentTree(*mModels.sequencerState);
 }
 
 int MasterControlComponent::activeSegmentIndex() const
 {
-    return mSequencerState != nullptr ? juce::jlimit(0, 99, mSequencerState->getActiveSegment()) : 1;
+    return mModels.sequencerState != nullptr ? juce::jlimit(0, 99, mModels.sequencerState->getActiveSegment()) : 1;
 }
 
 std::function<void()> MasterControlComponent::weakRefresh(std::function<void(MasterControlComponent&)> step)
@@ -60,8 +60,8 @@ std::function<void()> MasterControlComponent::weakRefresh(std::function<void(Mas
 
 void MasterControlComponent::performSegmentCommand(juce::UndoableAction* command, const juce::String& name)
 {
-    if (mEditHistory != nullptr)
-        mEditHistory->perform(command, -1, name);
+    if (mModels.editHistory != nullptr)
+        mModels.editHistory->perform(command, -1, name);
     else
     {
         std::unique_ptr<juce::UndoableAction> once(command);
@@ -72,13 +72,13 @@ void MasterControlComponent::performSegmentCommand(juce::UndoableAction* command
 //==============================================================================
 void MasterControlComponent::cycleQuantizeValue(int delta)
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return;
     const int current = quantizeOf(activeSegmentTree());
     const int next = juce::jlimit(0, 9, current + delta);
     if (next == current)
         return;
-    auto command = ovra::SegmentQuantizeCommand::create(mSequencerState, activeSegmentIndex(), next);
+    auto command = ovra::SegmentQuantizeCommand::create(mModels.sequencerState, activeSegmentIndex(), next);
     if (command == nullptr)
         return;
     command->onApplied = weakRefresh(
@@ -93,13 +93,13 @@ void MasterControlComponent::cycleQuantizeValue(int delta)
 
 void MasterControlComponent::cycleSegmentLengthValue(int delta)
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return;
     const int current = lengthOf(activeSegmentTree());
     const int next = juce::jlimit(1, 99, current + delta);
     if (next == current)
         return;
-    auto command = ovra::SegmentLengthCommand::create(mSequencerState, activeSegmentIndex(), next);
+    auto command = ovra::SegmentLengthCommand::create(mModels.sequencerState, activeSegmentIndex(), next);
     if (command == nullptr)
         return;
     command->onApplied = weakRefresh([](MasterControlComponent& panel) { panel.refreshLcd(); });
@@ -108,13 +108,13 @@ void MasterControlComponent::cycleSegmentLengthValue(int delta)
 
 void MasterControlComponent::cycleTimeSignatureValue(int delta)
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return;
     const auto next =
         ovra::frontpanel::steppedTimeSignature(ovra::readTimeSignature(activeSegmentTree()), delta);
     if (!next.has_value())
         return;
-    auto command = ovra::SegmentTimeSignatureCommand::create(mSequencerState, activeSegmentIndex(), *next);
+    auto command = ovra::SegmentTimeSignatureCommand::create(mModels.sequencerState, activeSegmentIndex(), *next);
     if (command == nullptr)
         return;
     command->onApplied = weakRefresh(
@@ -133,12 +133,12 @@ void MasterControlComponent::cycleTimeSignatureValue(int delta)
 
 void MasterControlComponent::cycleSwingValue(int delta)
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return;
     const auto next = ovra::frontpanel::steppedSwing(swingOf(activeSegmentTree()), delta);
     if (!next.has_value())
         return;
-    auto command = ovra::SegmentSwingCommand::create(mSequencerState, activeSegmentIndex(), *next);
+    auto command = ovra::SegmentSwingCommand::create(mModels.sequencerState, activeSegmentIndex(), *next);
     if (command == nullptr)
         return;
     command->onApplied = weakRefresh([](MasterControlComponent& panel) { panel.refreshLcd(); });
@@ -147,9 +147,9 @@ void MasterControlComponent::cycleSwingValue(int delta)
 
 void MasterControlComponent::cycleCountInValue(int delta)
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return;
-    auto recorder = mSequencerState->getRecorderTree();
+    auto recorder = mModels.sequencerState->getRecorderTree();
     const double stored = ovra::readDouble(recorder, ovra::ids::countInBars, 1.0);
     const auto next = ovra::frontpanel::steppedCountIn(stored, delta);
     if (!next.has_value())
@@ -160,13 +160,13 @@ void MasterControlComponent::cycleCountInValue(int delta)
 
 void MasterControlComponent::enterSwingDigit(int digit)
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return;
     const auto edit = mPages.swing.type(digit, swingOf(activeSegmentTree()));
     drawSwingPage();
     if (!edit.has_value())
         return;
-    auto command = ovra::SegmentSwingCommand::create(mSequencerState, activeSegmentIndex(), edit->value);
+    auto command = ovra::SegmentSwingCommand::create(mModels.sequencerState, activeSegmentIndex(), edit->value);
     if (command == nullptr)
         return;
     command->onApplied = weakRefresh([](MasterControlComponent& panel) { panel.refreshLcd(); });
@@ -176,7 +176,7 @@ void MasterControlComponent::enterSwingDigit(int digit)
 //==============================================================================
 void MasterControlComponent::drawQuantizePage()
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return;
     mLcd->clear();
     mLcd->setBlinking(false);
@@ -186,7 +186,7 @@ void MasterControlComponent::drawQuantizePage()
 
 void MasterControlComponent::drawSegmentLengthPage()
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return;
     mLcd->clear();
     mLcd->setBlinking(false);
@@ -196,7 +196,7 @@ void MasterControlComponent::drawSegmentLengthPage()
 
 void MasterControlComponent::drawTimeSignaturePage()
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return;
     mLcd->clear();
     mLcd->setBlinking(false);
@@ -207,7 +207,7 @@ void MasterControlComponent::drawTimeSignaturePage()
 
 void MasterControlComponent::drawSwingPage()
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return;
     mLcd->clear();
     mLcd->setBlinking(false);
@@ -223,14 +223,14 @@ void MasterControlComponent::drawSwingPage()
 
 void MasterControlComponent::drawCountInPage()
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return;
     mLcd->clear();
     mLcd->setBlinking(false);
     mLcd->setLine(0, "Count-In", alignCentre);
     mLcd->setLine(3,
                   ovra::frontpanel::countInRow(
-                      ovra::readDouble(mSequencerState->getRecorderTree(), ovra::ids::countInBars, 1.0)),
+                      ovra::readDouble(mModels.sequencerState->getRecorderTree(), ovra::ids::countInBars, 1.0)),
                   alignCentre);
 }
 } // namespace ovra::ui
