@@ -32,6 +32,8 @@ std::unique_ptr<ButtonComponent> makePanelButton(const juce::String& id)
 
 MasterControlComponent::MasterControlComponent()
     : mPadAnalysis(std::make_unique<ovra::PadAnalysisController>()),
+      mLcd(std::make_unique<LCDDisplayComponent>()),
+      mLcdWriter(*mLcd),
       mPadActions(mModels, services.pads, mPages.openPages,
                   {[this](const juce::String& text) { showLcdMessageTransient(text, transientMs); },
                    [this](Page page, int pad) { openPadPrompt(page, pad); },
@@ -39,14 +41,27 @@ MasterControlComponent::MasterControlComponent()
                    {
                        if (services.mixes.onMuteSoloChanged)
                            services.mixes.onMuteSoloChanged();
-                   }})
+                   }}),
+      mDisk(mPages, mLcdWriter, services.disk, {[this] { refreshHomePage(); }, confirmHook()}),
+      mHistory(mPages, mLcdWriter, services.history, {[this] { refreshHomePage(); }, confirmHook()}),
+      mMapping(mPages, mLcdWriter, services.midi,
+               {[this] { refreshHomePage(); },
+                [this]
+                {
+                    auto* menus = mModels.menuNav;
+                    if (menus == nullptr || menus->getCurrentMenu() != frontpanel::MenuNavigationManager::midiMenu)
+                        return false;
+                    menus->closeMenu();
+                    return true;
+                },
+                confirmHook()})
 {
+    mLcdWriter.onTransientEnd = [this] { refreshLcd(); };
     setComponentID("masterControl");
     mSectionTitle.colour = ovra::ui::palette::legend;
     addAndMakeVisible(mSectionTitle);
     addSettingsButton();
 
-    mLcd = std::make_unique<LCDDisplayComponent>();
     addAndMakeVisible(*mLcd);
 
     const char* const keyIds[4] = {"tempo", "left", "right", "enter"};
@@ -67,6 +82,12 @@ MasterControlComponent::MasterControlComponent()
         addAndMakeVisible(*button);
     }
     addKnobs();
+}
+
+MasterControlComponent::ConfirmHook MasterControlComponent::confirmHook()
+{
+    return [this](const juce::String& title, const juce::String& subject, std::function<void()> onYes,
+                  std::function<void()> onNo) { showConfirmPrompt(title, subject, std::move(onYes), std::move(onNo)); };
 }
 
 void MasterControlComponent::addSettingsButton()
@@ -128,7 +149,7 @@ void MasterControlComponent::addKnobs()
 
 MasterControlComponent::~MasterControlComponent()
 {
-    mTransientTimer.reset();
+    mLcdWriter.endTransient();
     if (mModels.menuNav != nullptr)
     {
         mModels.menuNav->removeListener(this);

@@ -7,6 +7,10 @@
 #include "sequencer/SongEditViewModel.h"
 #include "ui/frontpanel/EffectSlotPainter.h"
 #include "ui/frontpanel/PanelArrangement.h"
+#include "ui/frontpanel/DiskPageFamily.h"
+#include "ui/frontpanel/HistoryPageFamily.h"
+#include "ui/frontpanel/MappingPageFamily.h"
+#include "ui/frontpanel/PanelLcd.h"
 #include "ui/frontpanel/PanelModels.h"
 #include "ui/frontpanel/PanelPadActions.h"
 #include "ui/kit/ButtonComponent.h"
@@ -89,7 +93,7 @@ public:
     static constexpr int leftKeyNumber = ovra::frontpanel::leftKey;
     static constexpr int rightKeyNumber = ovra::frontpanel::rightKey;
     static constexpr int enterKeyNumber = ovra::frontpanel::enterKey;
-    static constexpr int transientMs = 1500;
+    static constexpr int transientMs = PanelLcd::messageMs;
     // Alignments of LCDDisplayComponent::setLine.
     static constexpr int alignLeft = 0;
     static constexpr int alignCentre = 1;
@@ -182,65 +186,13 @@ public:
     };
 
     // The disk menu: saves, loads and imports, clears, exports and their progress pages.
-    struct DiskServices
-    {
-        // The clear verbs answer whether they cleared (an export running refuses).
-        std::function<bool()> isSequenceRecording;
-        std::function<bool(int)> clearBank;
-        std::function<bool()> clearAllBanks;
-        std::function<bool()> clearSegmentsAndSongs;
-        std::function<void()> newProject;
-        std::function<void()> importSp1200Disk;
-        std::function<void()> exportPad;
-        std::function<void()> exportBeat;
-        std::function<void()> exportStems;
-        std::function<void()> exportSp1200Disk;
-        std::function<void()> exportHfeDisk;
-        std::function<juce::String(int)> exportPromptDetail;
-        std::function<float()> getExportProgress;
-        std::function<long long()> getExportCaptureState;
-        std::function<void()> onCancelExport;
-        // The save page.
-        std::function<juce::String()> getProjectName;
-        std::function<bool()> hasProjectFile;
-        std::function<bool()> isProjectDirty;
-        std::function<bool()> isProjectSaving;
-        std::function<float()> getSaveProgress;
-        std::function<void()> saveProjectInPlace;
-        std::function<void(juce::String)> saveProjectAs;
-        std::function<void()> saveProjectToDisk;
-        // The load page. The openers start the load or import job and answer the reason when the
-        // document refuses (busy), else nothing.
-        std::function<juce::Array<juce::File>()> listProjectFiles;
-        std::function<void()> browseForProject;
-        std::function<juce::String(const juce::File&)> openProjectFile;
-        std::function<juce::String(const juce::File&)> importSp1200File;
-        std::function<void()> onChangesDiscarded;
-    };
+    using DiskServices = PanelDiskServices;
 
     // The undo history page and the checkpoints the panel's verbs take.
-    struct HistoryServices
-    {
-        std::function<std::vector<HistoryRow>()> getHistoryRows;
-        std::function<ovra::LoadResult(int)> restoreCheckpoint;
-        std::function<void()> clearHistory;
-        std::function<std::optional<int>(const juce::String&)> checkpointCreator;
-    };
+    using HistoryServices = PanelHistoryServices;
 
     // The MIDI menu: assign mode, devices, controller mappings and the clock page.
-    struct MidiServices
-    {
-        std::function<void()> toggleMidiAssign;
-        std::function<juce::StringArray()> listMidiDevices;
-        std::function<void()> openBluetoothMidi;
-        std::function<juce::String(int, const juce::String&)> runMidiMapping;
-        std::function<void(const juce::String&)> exportMidiMappingToFile;
-        std::function<void(const juce::String&)> importMidiMappingFromFile;
-        std::function<juce::String()> getClockSource;
-        std::function<void(juce::String)> setClockSource;
-        std::function<bool()> getClockSendEnabled;
-        std::function<void(bool)> setClockSendEnabled;
-    };
+    using MidiServices = PanelMidiServices;
 
     // The sampling pages: the audio side of the live sampler and the file sampling runs.
     struct SamplingServices
@@ -332,20 +284,20 @@ public:
     // LCD pages.
     void refreshLcd();
     void refreshHomePage();
-    void showLcdMessageTransient(const juce::String& text, int durationMs);
-    void showLcdLinesTransient(const juce::StringArray& lines, int durationMs);
+    void showLcdMessageTransient(const juce::String& text, int durationMs) { mLcdWriter.showMessage(text, durationMs); }
+    void showLcdLinesTransient(const juce::StringArray& lines, int durationMs) { mLcdWriter.showLines(lines, durationMs); }
     bool isConfirmPromptOpen() const noexcept { return mPages.confirm.isOpen(); }
     // A load runs on the panel (its list waits) until onLoadFinished.
-    bool isLoadingOnPanel() const noexcept { return mProjectListBusy; }
-    void setLoadingOnPanel(bool loading) noexcept { mProjectListBusy = loading; }
+    bool isLoadingOnPanel() const noexcept { return mDisk.isListBusy(); }
+    void setLoadingOnPanel(bool loading) noexcept { mDisk.setListBusy(loading); }
     void showConfirmPrompt(const juce::String& title, const juce::String& subject,
                            std::function<void()> onYes, std::function<void()> onNo);
     void answerConfirmPrompt(bool yes);
     void drawConfirmPage();
     void drawMenuPage(int menu);
     void drawMenuItemPage(int menu, int index);
-    void closeSavePage();
-    bool isTransientShowing() const;
+    void closeSavePage() { mDisk.closeSavePage(); }
+    bool isTransientShowing() const { return mLcdWriter.isTransientShowing(); }
     // The four LCD rows as they stand.
     juce::StringArray lcdLines() const;
 
@@ -440,30 +392,19 @@ public:
     // The desk's groups and master, which a defined mix holds and an applied one sets.
     void setMixerDesk(ovra::MixerGroups* groups, ovra::MasterStrip* master);
     // Disk pages; the document's events come through the owner.
-    void onProjectSaveStarted();
-    void onProjectSaveFinished(bool ok, const juce::String& text);
-    void startLoadProjectFlow();
-    void drawProjectListPage();
-    void confirmThenLoad(const juce::File& file);
-    void startLoad(const juce::File& file);
-    void startSp12Import(const juce::File& file);
-    // Hands the file to one of the two openers on a later message and shows a refusal as a
-    // failed load; without the opener the list is free again and nothing waits to be discarded.
-    void openOnLaterMessage(const juce::File& file, std::function<juce::String(const juce::File&)> DiskServices::*opener);
+    void onProjectSaveStarted() { mDisk.onProjectSaveStarted(); }
+    void onProjectSaveFinished(bool ok, const juce::String& text) { mDisk.onProjectSaveFinished(ok, text); }
     void onLoadFinished(bool ok, const juce::String& text, int repairedCount, const juce::String& note1,
-                        const juce::String& note2);
-    void onExportStarted(const juce::String& title, const juce::String& detail);
-    void drawExportProgressPage();
+                        const juce::String& note2)
+    {
+        mDisk.onLoadFinished(ok, text, repairedCount, note1, note2);
+    }
+    void onExportStarted(const juce::String& title, const juce::String& detail) { mDisk.onExportStarted(title, detail); }
     void onExportFinished(bool ok, bool cancelled, const juce::String& name, const juce::String& detail,
-                          const juce::String& error);
-    // Undo history and MIDI mapping pages.
-    void refreshHistoryRows();
-    void drawUndoHistoryPage();
-    void openMappingDevicePage(int verb);
-    void openMappingLoadFromPage(const juce::String& device);
-    void drawMappingDevicePage();
-    void loadSavedMapping(const juce::String& device);
-    void runMidiMappingVerb(int verb, const juce::String& device);
+                          const juce::String& error)
+    {
+        mDisk.onExportFinished(ok, cancelled, name, detail, error);
+    }
     // Sampling pages.
     void launchFileSamplingPicker();
     void fileChosenForSampling(const juce::File& file);
@@ -507,7 +448,6 @@ public:
     bool mMixKnobDragging = false;
     int mDeletePad = -1;
     bool mDeletePromptFromMenu = false;
-    bool mProjectListBusy = false;
     bool mSelectingNow = false;
 
     //==============================================================================
@@ -556,7 +496,7 @@ private:
         }
     };
 
-    // A redraw every 125 ms while a save or an export runs.
+    // A redraw every 125 ms while the sampling input is watched.
     class SaveProgressTimer : public juce::Timer
     {
     public:
@@ -575,24 +515,12 @@ private:
     void runSampleVerb(int item);
     void runDeleteSoundVerb();
     void runClearVerb(int item);
-    void endTransient();
     // A call of one of the disk services as it stands when the call runs.
     std::function<void()> ownerCall(std::function<void()> DiskServices::*member);
     // Tempo entry, erase and copy pages.
     void writeTempoEntryCell(int column, juce::juce_wchar character);
-    // Four centred rows and the blinking cursor a prompt of the page model gives.
-    void drawPromptRows(const ovra::frontpanel::PromptRows& page);
     bool copyDestinationHoldsEvents() const;
     void closeCopyPage();
-    // List pages.
-    // A text longer than 18 characters becomes its first 17 and "~".
-    static juce::String cutTo18(const juce::String& text);
-    void drawListRows(const juce::StringArray& entries, int selected, int top);
-    void showFailureLines(const juce::String& heading, const juce::String& error, int ms);
-    void closeProjectList();
-    void closeHistoryPage();
-    void beginRestore(const HistoryRow& row);
-    void closeMappingPage();
     // Pad verbs.
     // Opens the yes/no prompt of a pad verb for the pad (the pad actions ask for it).
     void openPadPrompt(Page page, int pad);
@@ -678,14 +606,6 @@ private:
     // Pages of the menus, in their first form.
     void applyHighlightedMix();
     void drawMixSelectPage();
-    void chooseSaveOption();
-    void drawSavePage();
-    ovra::frontpanel::SavePageState savePageState() const;
-    // Clears the LCD and writes the rows that have text.
-    void drawPageRows(const ovra::frontpanel::PageRows& rows);
-    void projectListDigit(int digit);
-    void mappingListDigit(int digit);
-    void undoHistoryDigit(int digit);
     // A digit a list page reads itself; its arrows, Enter (the digit 9) and Tempo.
     void listPageDigit(Page page, int digit);
     void navigateList(Page page, PageAction action);
@@ -715,6 +635,10 @@ private:
     void commitTempoEntry();
 
     // Construction and arrangement pieces.
+    using ConfirmHook =
+        std::function<void(const juce::String&, const juce::String&, std::function<void()>, std::function<void()>)>;
+    // The yes/no prompt as the page families ask for it.
+    ConfirmHook confirmHook();
     void addSettingsButton();
     void addKnobs();
     static juce::Image invertedSettingsIcon();
@@ -724,6 +648,8 @@ private:
     SectionTitle mSectionTitle{"Master Control"};
     juce::ImageButton mSettingsButton;
     std::unique_ptr<LCDDisplayComponent> mLcd;
+    // The LCD as the pages write it, with the transient messages.
+    PanelLcd mLcdWriter;
     // The function row, by key number (tempoKeyNumber .. enterKeyNumber).
     std::array<std::unique_ptr<ButtonComponent>, PanelArrangement::keyCount> mKeys;
     std::array<std::unique_ptr<ButtonComponent>, 10> mNumpadButtons;
@@ -743,11 +669,11 @@ private:
     ovra::frontpanel::LcdPageModel mPages;
     // The pads' context menu verbs, which the panel's own interface passes on to.
     PanelPadActions mPadActions;
+    DiskPageFamily mDisk;
+    HistoryPageFamily mHistory;
+    MappingPageFamily mMapping;
 
-    std::unique_ptr<TransientLcdTimer> mTransientTimer;
     std::unique_ptr<TransientLcdTimer> mCopyNoticeTimer;
-    std::unique_ptr<SaveProgressTimer> mSaveProgressTimer;
-    std::unique_ptr<SaveProgressTimer> mExportProgressTimer;
     std::unique_ptr<SaveProgressTimer> mSamplingVuTimer;
     EffectSlotPainter mEffectSlotPainter;
 

@@ -81,7 +81,7 @@ frontpanel::PanelKeyFacts MasterControlComponent::keyFacts() const
     facts.highlightConfirms = mModels.menuNav != nullptr && mModels.menuNav->highlightedItemFlag();
     facts.menuDigitsTyped = mModels.menuNav != nullptr && mModels.menuNav->numpad().getDigitCount() != 0;
     facts.mixesExist = isPageOpen(Page::mixSelect) && mixesTree().isValid();
-    facts.projectListBusy = mProjectListBusy;
+    facts.projectListBusy = mDisk.isListBusy();
     facts.multiPitchPage = mPages.multi.kind == SetupItem::multiPitchItem;
     return facts;
 }
@@ -118,9 +118,9 @@ bool MasterControlComponent::performPageVerb(const frontpanel::KeyRoute& route)
         case Verb::answerNo:
             return answerConfirmPrompt(route.verb == Verb::answerYes), true;
         case Verb::chooseSaveOption:
-            return chooseSaveOption(), true;
+            return mDisk.chooseSaveOption(), true;
         case Verb::closeSavePage:
-            return closeSavePage(), true;
+            return mDisk.closeSavePage(), true;
         case Verb::cancelExport:
             if (services.disk.onCancelExport)
                 services.disk.onCancelExport();
@@ -469,7 +469,7 @@ void MasterControlComponent::cancelEverythingForSegmentPrompt()
         setArrowAutoRepeat(false);
         refreshHomePage();
     }
-    mTransientTimer.reset();
+    mLcdWriter.endTransient();
     setFaderModeToNeutral();
     closeOpenMenu();
 }

@@ -123,15 +123,15 @@ void MasterControlComponent::drawPage(Page page)
         case Page::mixSelect:
             return drawMixSelectPage();
         case Page::save:
-            return drawSavePage();
+            return mDisk.drawSavePage();
         case Page::projectList:
-            return drawProjectListPage();
+            return mDisk.drawProjectListPage();
         case Page::exportProgress:
-            return drawExportProgressPage();
+            return mDisk.drawExportProgressPage();
         case Page::mappingList:
-            return drawMappingDevicePage();
+            return mMapping.draw();
         case Page::history:
-            return drawUndoHistoryPage();
+            return mHistory.draw();
         case Page::midiClock:
             return drawClockPage();
         case Page::machineMode:
@@ -143,7 +143,7 @@ void MasterControlComponent::drawPage(Page page)
         case Page::multiMode:
             return drawMultiModePage();
         case Page::liveEraseHint:
-            return drawPromptRows(ovra::frontpanel::liveEraseHintRows());
+            return mLcdWriter.writePrompt(ovra::frontpanel::liveEraseHintRows());
         case Page::truncatePrompt:
         case Page::deletePrompt:
         case Page::normalizePrompt:
@@ -273,19 +273,14 @@ void MasterControlComponent::showConfirmPrompt(const juce::String& title, const 
                                                std::function<void()> onYes, std::function<void()> onNo)
 {
     if (isTransientShowing())
-        mTransientTimer.reset();
+        mLcdWriter.endTransient();
     mPages.confirm.open(title, subject, std::move(onYes), std::move(onNo));
     drawConfirmPage();
 }
 
 void MasterControlComponent::drawConfirmPage()
 {
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    const auto rows = mPages.confirm.rows();
-    for (int row = 0; row < juce::jmin(rows.size(), LCDDisplayComponent::rows); ++row)
-        if (rows[row].isNotEmpty())
-            mLcd->setLine(row, rows[row], alignCentre);
+    mLcdWriter.writeCentred(mPages.confirm.rows());
 }
 
 void MasterControlComponent::answerConfirmPrompt(bool yes)
@@ -296,45 +291,11 @@ void MasterControlComponent::answerConfirmPrompt(bool yes)
     juce::WeakReference<MasterControlComponent> self(this);
     if (action)
         action();
-    if (self == nullptr || mProjectListBusy || mPages.undoHistory.isRestoring() || isTransientShowing())
+    if (self == nullptr || mDisk.isListBusy() || mPages.undoHistory.isRestoring() || isTransientShowing())
         return;
     if (isPageOpen(Page::save))
-        return drawSavePage();
+        return mDisk.drawSavePage();
     refreshLcd();
-}
-
-//==============================================================================
-bool MasterControlComponent::isTransientShowing() const
-{
-    return mTransientTimer != nullptr && mTransientTimer->isTimerRunning();
-}
-
-void MasterControlComponent::showLcdLinesTransient(const juce::StringArray& lines, int durationMs)
-{
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    for (int row = 0; row < juce::jmin(lines.size(), LCDDisplayComponent::rows); ++row)
-        if (lines[row].isNotEmpty())
-            mLcd->setLine(row, lines[row], alignCentre);
-    auto timer = std::make_unique<TransientLcdTimer>();
-    juce::WeakReference<MasterControlComponent> self(this);
-    timer->action = [self]
-    {
-        if (auto* panel = self.get())
-            panel->refreshLcd();
-    };
-    mTransientTimer = std::move(timer);
-    mTransientTimer->startTimer(juce::jmax(1, durationMs));
-}
-
-void MasterControlComponent::showLcdMessageTransient(const juce::String& text, int durationMs)
-{
-    const auto layout = ovra::frontpanel::layOutTransientMessage(text);
-    juce::StringArray lines;
-    for (int row = 0; row < layout.firstRow; ++row)
-        lines.add({});
-    lines.addArray(layout.rows);
-    showLcdLinesTransient(lines, ovra::frontpanel::transientMessageMs(text, durationMs));
 }
 
 //==============================================================================
@@ -467,21 +428,11 @@ void MasterControlComponent::bankChanged(int)
 
 void MasterControlComponent::closeDocumentPages()
 {
-    closeSavePage();
+    mDisk.closeSavePage();
     closePage(Page::projectList);
-    mProjectListBusy = false;
+    mDisk.setListBusy(false);
     closePage(Page::exportProgress);
     closePage(Page::mappingList);
     closePage(Page::history);
-}
-
-void MasterControlComponent::closeSavePage()
-{
-    if (!isPageOpen(Page::save))
-        return;
-    closePage(Page::save);
-    if (const auto onNo = mPages.confirm.dismiss())
-        onNo();
-    refreshHomePage();
 }
 } // namespace ovra::ui

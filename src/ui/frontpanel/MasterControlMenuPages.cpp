@@ -66,10 +66,10 @@ void MasterControlComponent::performanceModeChanged(int mode)
 void MasterControlComponent::listPageDigit(Page page, int digit)
 {
     if (page == Page::projectList)
-        return projectListDigit(digit);
+        return mDisk.projectListDigit(digit);
     if (page == Page::mappingList)
-        return mappingListDigit(digit);
-    return undoHistoryDigit(digit);
+        return mMapping.digit(digit);
+    return mHistory.digit(digit);
 }
 
 void MasterControlComponent::navigateList(Page page, PageAction action)

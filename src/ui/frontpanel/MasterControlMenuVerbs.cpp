@@ -30,12 +30,6 @@ void MasterControlComponent::submenuSelected(frontpanel::MenuNavigationManager::
     }
 }
 
-void MasterControlComponent::endTransient()
-{
-    if (isTransientShowing())
-        mTransientTimer.reset();
-}
-
 //==============================================================================
 void MasterControlComponent::runSetupVerb(int item)
 {
@@ -129,7 +123,7 @@ bool MasterControlComponent::tryOpenDeletePrompt(int pad)
 
 void MasterControlComponent::openPadPrompt(Page page, int pad)
 {
-    mTransientTimer.reset();
+    mLcdWriter.endTransient();
     openPage(page);
     if (page == Page::deletePrompt)
     {
@@ -163,14 +157,14 @@ void MasterControlComponent::runDiskVerb(int item)
     {
         case Item::saveProjectItem:
             closeOpenMenu();
-            endTransient();
+            mLcdWriter.endTransient();
             openPage(Page::save);
             mPages.confirm.hide();
             mPages.saveOption = 0;
-            return drawSavePage();
+            return mDisk.drawSavePage();
         case Item::loadProjectItem:
             closeOpenMenu();
-            return startLoadProjectFlow();
+            return mDisk.startLoadProjectFlow();
         case Item::exportPadItem:
             closeOpenMenu();
             return askExportConfirmation(Item::exportPadItem, "Export Pad", ownerCall(&DiskServices::exportPad));
@@ -214,12 +208,7 @@ void MasterControlComponent::runDiskVerb(int item)
                                                               : &DiskServices::exportHfeDisk));
         case Item::undoHistoryItem:
             closeOpenMenu();
-            endTransient();
-            mPages.historyList.start(0);
-            refreshHistoryRows();
-            openPage(Page::history);
-            mPages.undoHistory.setRestoring(false);
-            return drawUndoHistoryPage();
+            return mHistory.open();
         default:
             return;
     }
@@ -321,8 +310,8 @@ void MasterControlComponent::runMidiVerb(int item)
             if (names.isEmpty())
                 return showLcdMessageTransient("No MIDI device", transientMs);
             if (names.size() == 1 && item != MidiItem::clearMappingItem)
-                return runMidiMappingVerb(item, names[0]);
-            return openMappingDevicePage(item);
+                return mMapping.runVerb(item, names[0]);
+            return mMapping.openDevicePage(item);
         }
         case MidiItem::midiSyncItem:
             resetPendingMenu();

@@ -25,7 +25,7 @@ ovra::frontpanel::ClockPageState MasterControlComponent::clockPageState() const
 
 void MasterControlComponent::drawClockPage()
 {
-    drawPageRows(ovra::frontpanel::clockPageRows(clockPageState()));
+    mLcdWriter.writeRows(ovra::frontpanel::clockPageRows(clockPageState()));
 }
 
 void MasterControlComponent::changeClockSetting(int)
@@ -43,7 +43,7 @@ void MasterControlComponent::changeClockSetting(int)
 
 void MasterControlComponent::drawSp1200ModePage()
 {
-    drawPageRows(ovra::frontpanel::sp1200ModePageRows(services.sequence.getSp1200Mode ? services.sequence.getSp1200Mode()
+    mLcdWriter.writeRows(ovra::frontpanel::sp1200ModePageRows(services.sequence.getSp1200Mode ? services.sequence.getSp1200Mode()
                                                                                        : 0));
 }
 
@@ -71,7 +71,7 @@ void MasterControlComponent::drawMixSelectPage()
     {
         ovra::MixPool::findStoredMixAt(mixes, mPages.mixList.keepWithin(count), mixId, name);
     }
-    drawPageRows(ovra::frontpanel::mixSelectPageRows(name, mPages.mixList.highlight(), count));
+    mLcdWriter.writeRows(ovra::frontpanel::mixSelectPageRows(name, mPages.mixList.highlight(), count));
 }
 
 void MasterControlComponent::applyHighlightedMix()

@@ -95,7 +95,7 @@ void MasterControlComponent::drawFaderColumn(int fader, int position)
 
 void MasterControlComponent::drawFaderBarsPage(int mode)
 {
-    drawPageRows(ovra::frontpanel::faderBarsPageRows(mode));
+    mLcdWriter.writeRows(ovra::frontpanel::faderBarsPageRows(mode));
     for (int fader = 0; fader < 8; ++fader)
         drawFaderColumn(fader, mModels.performance != nullptr ? mModels.performance->faderPosition(fader) : 0);
 }
@@ -120,7 +120,7 @@ void MasterControlComponent::drawStartEndPage()
     values.start = mirror.getFloat(Field::startPoint);
     values.end = mirror.getFloat(Field::endPoint);
     values.loop = mirror.getFloat(Field::loopPoint);
-    drawPageRows(ovra::frontpanel::startEndPageRows(values));
+    mLcdWriter.writeRows(ovra::frontpanel::startEndPageRows(values));
 }
 
 void MasterControlComponent::drawEnvelopePage()
@@ -135,7 +135,7 @@ void MasterControlComponent::drawEnvelopePage()
         return;
     }
     const auto& mirror = mModels.padManager->padParameters(pad).mirror();
-    drawPageRows(ovra::frontpanel::envelopePageRows(
+    mLcdWriter.writeRows(ovra::frontpanel::envelopePageRows(
         padLabel(pad), {mirror.getInt(Field::attackTime), mirror.getInt(Field::sustainLevel),
                         mirror.getInt(Field::decayTime), mirror.getInt(Field::releaseTime)}));
 }
@@ -157,7 +157,7 @@ void MasterControlComponent::drawFilterPage()
     values.channelBypass = mirror.getBool(Field::chebyshevBypass);
     values.multi = {mirror.getFloat(Field::multiFilterCutoff), mirror.getFloat(Field::multiFilterResonance),
                     mirror.getInt(Field::multiFilterMode), mirror.getBool(Field::multiFilterBypass)};
-    drawPageRows(ovra::frontpanel::filterPageRows(padLabel(pad), values));
+    mLcdWriter.writeRows(ovra::frontpanel::filterPageRows(padLabel(pad), values));
 }
 
 void MasterControlComponent::drawMasterFxPage()

@@ -76,7 +76,7 @@ void MasterControlComponent::refreshSamplingPage()
             !readings.recording && services.sampling.isSamplingArmed && services.sampling.isSamplingArmed();
     }
     const auto screen = sampling.screen(readings);
-    drawPageRows(screen.rows);
+    mLcdWriter.writeRows(screen.rows);
     if (screen.meterRow >= 0)
         drawInputMeter(screen.meterRow);
     if (screen.marker)

@@ -28,26 +28,12 @@ bool segmentHoldsEvents(const ovra::SequencerState& state, int segment)
 }
 } // namespace
 
-void MasterControlComponent::drawPromptRows(const ovra::frontpanel::PromptRows& page)
-{
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    for (int row = 0; row < page.rows.size(); ++row)
-        if (page.rows[row].isNotEmpty())
-            mLcd->setLine(row, page.rows[row], alignCentre);
-    if (page.cursor)
-    {
-        mLcd->setCursor(page.cursor->column, page.cursor->row);
-        mLcd->setBlinking(true);
-    }
-}
-
 void MasterControlComponent::showLiveEraseHint()
 {
     if (isPageOpen(Page::liveEraseHint))
         return;
     openPage(Page::liveEraseHint);
-    drawPromptRows(ovra::frontpanel::liveEraseHintRows());
+    mLcdWriter.writePrompt(ovra::frontpanel::liveEraseHintRows());
 }
 
 void MasterControlComponent::hideLiveEraseHint()
@@ -62,7 +48,7 @@ void MasterControlComponent::drawErasePage()
 {
     if (mModels.sequencerState == nullptr)
         return;
-    drawPromptRows(mPages.erase.rows());
+    mLcdWriter.writePrompt(mPages.erase.rows());
 }
 
 void MasterControlComponent::handleEraseDigit(int digit)
@@ -119,7 +105,7 @@ void MasterControlComponent::drawCopyPage()
 {
     if (mModels.sequencerState == nullptr)
         return;
-    drawPromptRows(mPages.copy.rows(copyDestinationHoldsEvents()));
+    mLcdWriter.writePrompt(mPages.copy.rows(copyDestinationHoldsEvents()));
 }
 
 void MasterControlComponent::closeCopyPage()
