@@ -16,7 +16,6 @@ namespace
 {
 constexpr int diskRedrawIntervalMs = 125;
 constexpr int diskFailureMs = 3000;
-constexpr int diskLineCentred = 1;
 } // namespace
 
 class DiskPageFamily::RedrawTimer : public juce::Timer
@@ -148,7 +147,6 @@ void DiskPageFamily::drawProjectListPage()
     if (mListBusy)
         return;
     auto& lcd = mLcd.display();
-    mLcd.clear();
     const int browseRow = mServices.browseForProject ? 1 : 0;
     const int n = mPages.projectFiles.size() + browseRow;
     mPages.projectList.setCount(n);
@@ -158,7 +156,8 @@ void DiskPageFamily::drawProjectListPage()
                         frontpanel::PageRow{}, frontpanel::PageRow{"0=Exit", false}});
         return;
     }
-    lcd.setLine(0, frontpanel::listTitleRow("Load Project", mPages.projectList.selected(), n), 0);
+    mLcd.clear();
+    lcd.setLine(0, frontpanel::listTitleRow("Load Project", mPages.projectList.selected(), n), lcdLeft);
     juce::StringArray entries;
     if (browseRow == 1)
         entries.add("From Disk");
@@ -166,7 +165,7 @@ void DiskPageFamily::drawProjectListPage()
         entries.add(frontpanel::confirmSubjectRow(file.getFileNameWithoutExtension()));
     mLcd.writeListRows(entries, mPages.projectList.selected(), mPages.projectList.top());
     if (mServices.isProjectSaving && mServices.isProjectSaving())
-        lcd.setLine(3, "Saving...", 0);
+        lcd.setLine(3, "Saving...", lcdLeft);
 }
 
 void DiskPageFamily::closeProjectList()
@@ -229,8 +228,8 @@ void DiskPageFamily::startLoad(const juce::File& file)
 {
     mListBusy = true;
     mLcd.clear();
-    mLcd.display().setLine(1, "Loading", diskLineCentred);
-    mLcd.display().setLine(2, frontpanel::confirmSubjectRow(file.getFileNameWithoutExtension()), diskLineCentred);
+    mLcd.display().setLine(1, "Loading", lcdCentre);
+    mLcd.display().setLine(2, frontpanel::confirmSubjectRow(file.getFileNameWithoutExtension()), lcdCentre);
     openOnLaterMessage(file, &PanelDiskServices::openProjectFile);
 }
 
@@ -259,7 +258,7 @@ void DiskPageFamily::startSp12Import(const juce::File& file)
 {
     mListBusy = true;
     mLcd.clear();
-    mLcd.display().setLine(1, "LOADING SEQUENCES", diskLineCentred);
+    mLcd.display().setLine(1, "LOADING SEQUENCES", lcdCentre);
     juce::WeakReference<DiskPageFamily> self(this);
     juce::MessageManager::callAsync(
         [self, file]
@@ -267,7 +266,7 @@ void DiskPageFamily::startSp12Import(const juce::File& file)
             auto* disk = self.get();
             if (disk == nullptr)
                 return;
-            disk->mLcd.display().setLine(2, "LOADING SOUNDS", diskLineCentred);
+            disk->mLcd.display().setLine(2, "LOADING SOUNDS", lcdCentre);
             disk->openOnLaterMessage(file, &PanelDiskServices::importSp1200File);
         });
 }

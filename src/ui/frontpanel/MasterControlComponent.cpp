@@ -42,6 +42,26 @@ MasterControlComponent::MasterControlComponent()
                        if (services.mixes.onMuteSoloChanged)
                            services.mixes.onMuteSoloChanged();
                    }}),
+      mSampling(mPages, mLcdWriter, mModels, services.sampling, mPadActions,
+                {[this] { closeOpenMenu(); }, [this](int item) { openSampleMenuItem(item); },
+                 [this](int pad)
+                 {
+                     if (services.pads.padFlashCallback)
+                         services.pads.padFlashCallback(pad);
+                 }}),
+      mSetup(mPages.swing, mLcdWriter, mModels,
+             {[this] { refreshLcd(); },
+              [this](int quantize)
+              {
+                  if (services.sequence.onQuantizeChanged)
+                      services.sequence.onQuantizeChanged(quantize);
+              },
+              [this](int beats, int unit)
+              {
+                  if (services.sequence.onTimeSignatureChanged)
+                      services.sequence.onTimeSignatureChanged(beats, unit);
+              },
+              [this] { return services.sequence.getSp1200Mode && services.sequence.getSp1200Mode() != 0; }}),
       mDisk(mPages, mLcdWriter, services.disk, {[this] { refreshHomePage(); }, confirmHook()}),
       mHistory(mPages, mLcdWriter, services.history, {[this] { refreshHomePage(); }, confirmHook()}),
       mMapping(mPages, mLcdWriter, services.midi,
@@ -88,6 +108,15 @@ MasterControlComponent::ConfirmHook MasterControlComponent::confirmHook()
 {
     return [this](const juce::String& title, const juce::String& subject, std::function<void()> onYes,
                   std::function<void()> onNo) { showConfirmPrompt(title, subject, std::move(onYes), std::move(onNo)); };
+}
+
+void MasterControlComponent::openSampleMenuItem(int item)
+{
+    if (mModels.menuNav == nullptr)
+        return;
+    for (const auto& entry : mModels.menuNav->menu(frontpanel::MenuNavigationManager::sampleMenu)->items)
+        if (entry.number == item)
+            return submenuSelected(frontpanel::MenuNavigationManager::sampleMenu, item);
 }
 
 void MasterControlComponent::addSettingsButton()

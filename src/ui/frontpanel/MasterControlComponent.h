@@ -13,6 +13,8 @@
 #include "ui/frontpanel/PanelLcd.h"
 #include "ui/frontpanel/PanelModels.h"
 #include "ui/frontpanel/PanelPadActions.h"
+#include "ui/frontpanel/SamplingPageFamily.h"
+#include "ui/frontpanel/SequenceSetupFamily.h"
 #include "ui/kit/ButtonComponent.h"
 #include "ui/kit/FaceLabel.h"
 #include "ui/kit/KnobComponent.h"
@@ -94,12 +96,6 @@ public:
     static constexpr int rightKeyNumber = ovra::frontpanel::rightKey;
     static constexpr int enterKeyNumber = ovra::frontpanel::enterKey;
     static constexpr int transientMs = PanelLcd::messageMs;
-    // Alignments of LCDDisplayComponent::setLine.
-    static constexpr int alignLeft = 0;
-    static constexpr int alignCentre = 1;
-    static constexpr int alignRight = 2;
-    static constexpr int repeatDelayMs = 400;
-    static constexpr int repeatIntervalMs = 60;
     using Page = ovra::frontpanel::Page;
     using PageAction = ovra::frontpanel::PageAction;
     using OpenPages = ovra::frontpanel::OpenPages;
@@ -195,32 +191,7 @@ public:
     using MidiServices = PanelMidiServices;
 
     // The sampling pages: the audio side of the live sampler and the file sampling runs.
-    struct SamplingServices
-    {
-        std::function<void(float)> setSamplingThreshold;
-        std::function<void(float)> setMaxSampleLength;
-        std::function<void(bool)> setSamplingArmed;
-        std::function<void(int)> setSamplingTargetPad;
-        std::function<void()> discardLiveTake;
-        std::function<bool()> isLiveRecording;
-        std::function<int()> openSamplingInput;
-        std::function<bool()> prepareFileSampling;
-        std::function<void(float)> setInputGain;
-        std::function<juce::String()> getInputDeviceName;
-        std::function<void()> stopLiveSampling;
-        std::function<bool()> isSamplingInputActive;
-        std::function<void()> startLiveRecording;
-        std::function<bool()> commitLiveTake;
-        std::function<bool()> hasLiveTake;
-        std::function<void(bool)> setInputMonitoring;
-        std::function<bool()> isInputMonitoring;
-        std::function<float()> getInputLevel;
-        std::function<bool()> isSamplingArmed;
-        std::function<bool(int)> cycleInputDevice;
-        std::function<void()> enterSamplingMode;
-        std::function<void(const juce::File&, double, std::function<void(bool, juce::String)>)> startFileSampling;
-        std::function<bool()> isFileSamplingBusy;
-    };
+    using SamplingServices = PanelSamplingServices;
 
     // The pad verbs that need the main view or its dialogs, and the face's pad flash.
     using PadServices = PanelPadServices;
@@ -329,8 +300,8 @@ public:
     void drawPadFxPage();
     void confirmTruncate();
     void confirmNormalize();
-    void samplingThresholdFaderMoved(int value);
-    void samplingLengthFaderMoved(int value);
+    void samplingThresholdFaderMoved(int value) { mSampling.run(mPages.sampling.moveThreshold(value)); }
+    void samplingLengthFaderMoved(int value) { mSampling.run(mPages.sampling.moveSampleLength(value)); }
 
     // Multi-mode and channel-assign pages.
     void openMultiModePage(int item);
@@ -346,18 +317,6 @@ public:
     void addBrowsedEffect();
     void removeSelectedEffect();
 
-    // Sequence set-up values.
-    void cycleQuantizeValue(int delta);
-    void cycleSegmentLengthValue(int delta);
-    void cycleTimeSignatureValue(int delta);
-    void cycleSwingValue(int delta);
-    void cycleCountInValue(int delta);
-    void enterSwingDigit(int digit);
-    void drawQuantizePage();
-    void drawSegmentLengthPage();
-    void drawTimeSignaturePage();
-    void drawSwingPage();
-    void drawCountInPage();
 
     // Segment prompts (first stage).
     void beginErasePrompt();
@@ -384,8 +343,10 @@ public:
     void askExportConfirmation(int item, const juce::String& title, std::function<void()> onYes);
     bool tryOpenDeletePrompt(int pad);
     void showDeletePadPrompt();
-    void openSamplingPage(ovra::frontpanel::SamplingPage page, bool fresh,
-                          ovra::frontpanel::SamplingSource source);
+    void openSamplingPage(ovra::frontpanel::SamplingPage page, bool fresh, ovra::frontpanel::SamplingSource source)
+    {
+        mSampling.open(page, fresh, source);
+    }
     void defineMixFromDesk();
     // The pool's `mixes` node; invalid without a pool.
     juce::ValueTree mixesTree() const;
@@ -406,17 +367,7 @@ public:
         mDisk.onExportFinished(ok, cancelled, name, detail, error);
     }
     // Sampling pages.
-    void launchFileSamplingPicker();
-    void fileChosenForSampling(const juce::File& file);
-    void dispatchFileSamplingDecode();
-    void toggleLiveRecording();
-    void toggleSamplingArm();
-    void toggleSamplingMonitor();
-    void cycleSamplingInput(int direction);
-    void finishLiveSampling();
-    void samplingVuTick();
-    // The number of lit cells of the input meter (3 dB each from -60 dBFS).
-    int meterCells() const;
+    void fileChosenForSampling(const juce::File& file) { mSampling.fileChosen(file); }
 
     //==============================================================================
     // Arrangement.
@@ -446,8 +397,6 @@ public:
     // Which pages and prompts are open over the home page, a menu or a fader page.
     bool isPageOpen(Page page) const noexcept { return mPages.openPages.isOpen(page); }
     bool mMixKnobDragging = false;
-    int mDeletePad = -1;
-    bool mDeletePromptFromMenu = false;
     bool mSelectingNow = false;
 
     //==============================================================================
@@ -496,18 +445,6 @@ private:
         }
     };
 
-    // A redraw every 125 ms while the sampling input is watched.
-    class SaveProgressTimer : public juce::Timer
-    {
-    public:
-        std::function<void()> action;
-        void timerCallback() override
-        {
-            if (action)
-                action();
-        }
-    };
-
     // Menu verbs.
     void runSetupVerb(int item);
     void runDiskVerb(int item);
@@ -525,15 +462,6 @@ private:
     // Opens the yes/no prompt of a pad verb for the pad (the pad actions ask for it).
     void openPadPrompt(Page page, int pad);
     // Sampling pieces.
-    void drawInputMeter(int row);
-    int samplingTargetPad() const;
-    // Performs what the sampling pages answer for a key, digit or fader.
-    void runSamplingStep(ovra::frontpanel::SamplingStep step);
-    // Four lines with the text on row 1.
-    void showRowOneMessage(const juce::String& text, int durationMs);
-    void onSamplingTempoKey();
-    void fileSamplingDone(bool ok, const juce::String& error);
-    void startSamplingVuTimer();
     // Routing: what the panel knows at a press that the page model does not, and the model's
     // answer performed, one family of verbs at a time (each answers whether it took the verb).
     frontpanel::PanelKeyFacts keyFacts() const;
@@ -557,7 +485,6 @@ private:
     void closePage(Page page) noexcept { mPages.openPages.close(page); }
     // Draws a page the model says the LCD shows.
     void drawPage(Page page);
-    void routeSamplingDigit(int digit);
 
     // Resets of the router and the pages.
     void abandonPadActionPrompts();
@@ -598,10 +525,7 @@ private:
     void finishEffectEdit();
 
     // Set-up pieces.
-    juce::ValueTree activeSegmentTree() const;
-    int activeSegmentIndex() const;
     void performSegmentCommand(juce::UndoableAction* command, const juce::String& name);
-    std::function<void()> weakRefresh(std::function<void(MasterControlComponent&)> step);
 
     // Pages of the menus, in their first form.
     void applyHighlightedMix();
@@ -629,8 +553,6 @@ private:
     void handleCopyMenuNumpad(int digit);
     void executeErase();
     void copyOrAppendSegment();
-    void refreshSamplingPage();
-    void onSamplingNavKey(int key);
     void enterTempoDigit(int digit);
     void commitTempoEntry();
 
@@ -639,6 +561,8 @@ private:
         std::function<void(const juce::String&, const juce::String&, std::function<void()>, std::function<void()>)>;
     // The yes/no prompt as the page families ask for it.
     ConfirmHook confirmHook();
+    // Chooses the sample menu's item with the number, when the menu has it.
+    void openSampleMenuItem(int item);
     void addSettingsButton();
     void addKnobs();
     static juce::Image invertedSettingsIcon();
@@ -669,12 +593,13 @@ private:
     ovra::frontpanel::LcdPageModel mPages;
     // The pads' context menu verbs, which the panel's own interface passes on to.
     PanelPadActions mPadActions;
+    SamplingPageFamily mSampling;
+    SequenceSetupFamily mSetup;
     DiskPageFamily mDisk;
     HistoryPageFamily mHistory;
     MappingPageFamily mMapping;
 
     std::unique_ptr<TransientLcdTimer> mCopyNoticeTimer;
-    std::unique_ptr<SaveProgressTimer> mSamplingVuTimer;
     EffectSlotPainter mEffectSlotPainter;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MasterControlComponent)

@@ -17,6 +17,13 @@
 
 namespace ovra::ui
 {
+namespace
+{
+// The arrows' auto-repeat while the tempo is typed.
+constexpr int arrowRepeatDelayMs = 400;
+constexpr int arrowRepeatIntervalMs = 60;
+} // namespace
+
 void MasterControlComponent::onNavButton(int key)
 {
     if (keyOverride)
@@ -186,11 +193,11 @@ bool MasterControlComponent::performFaderVerb(const frontpanel::KeyRoute& route)
     switch (route.verb)
     {
         case Verb::samplingKey:
-            return onSamplingNavKey(route.value), true;
+            return mSampling.run(mPages.sampling.navKey(route.value)), true;
         case Verb::samplingTempoKey:
-            return onSamplingTempoKey(), true;
+            return mSampling.run(mPages.sampling.tempoKey()), true;
         case Verb::samplingDigit:
-            return routeSamplingDigit(route.value), true;
+            return mSampling.run(mPages.sampling.digit(route.value)), true;
         case Verb::toggleFilterBypass:
             mModels.performance->toggleSelectedPadFilterBypass();
             return drawFilterPage(), true;
@@ -204,21 +211,21 @@ bool MasterControlComponent::performFaderVerb(const frontpanel::KeyRoute& route)
         case Verb::channelDigit:
             return channelAssignDigit(route.value), true;
         case Verb::stepQuantize:
-            return cycleQuantizeValue(route.value), true;
+            return mSetup.stepQuantize(route.value), true;
         case Verb::stepSegmentLength:
-            return cycleSegmentLengthValue(route.value), true;
+            return mSetup.stepSegmentLength(route.value), true;
         case Verb::stepTimeSignature:
-            return cycleTimeSignatureValue(route.value), true;
+            return mSetup.stepTimeSignature(route.value), true;
         case Verb::stepSwing:
             mPages.swing.clear();
-            cycleSwingValue(route.value);
-            return drawSwingPage(), true;
+            mSetup.stepSwing(route.value);
+            return mSetup.drawSwingPage(), true;
         case Verb::swingDigit:
-            return enterSwingDigit(route.value), true;
+            return mSetup.swingDigit(route.value), true;
         case Verb::clearSwingDigits:
             return mPages.swing.clear(), true;
         case Verb::stepCountIn:
-            return cycleCountInValue(route.value), true;
+            return mSetup.stepCountIn(route.value), true;
         case Verb::refuseTruncateInMulti:
             return showLcdMessageTransient("Exit Multi mode first", transientMs), true;
         case Verb::openTruncatePrompt:
@@ -346,10 +353,10 @@ void MasterControlComponent::openTruncatePrompt()
     setPendingPrompt(true);
     mLcd->clear();
     mLcd->setBlinking(false);
-    mLcd->setLine(0, "Make Truncation", alignCentre);
-    mLcd->setLine(1, "Permanent?", alignCentre);
-    mLcd->setLine(2, "(yes / no)", alignCentre);
-    mLcd->setLine(3, "Cannot be undone", alignCentre);
+    mLcd->setLine(0, "Make Truncation", lcdCentre);
+    mLcd->setLine(1, "Permanent?", lcdCentre);
+    mLcd->setLine(2, "(yes / no)", lcdCentre);
+    mLcd->setLine(3, "Cannot be undone", lcdCentre);
 }
 
 void MasterControlComponent::leaveForTempoEntry()
@@ -439,8 +446,8 @@ void MasterControlComponent::closeOpenMenu()
 
 void MasterControlComponent::setArrowAutoRepeat(bool on)
 {
-    leftKey().setAutoRepeat(on, repeatDelayMs, repeatIntervalMs);
-    rightKey().setAutoRepeat(on, repeatDelayMs, repeatIntervalMs);
+    leftKey().setAutoRepeat(on, arrowRepeatDelayMs, arrowRepeatIntervalMs);
+    rightKey().setAutoRepeat(on, arrowRepeatDelayMs, arrowRepeatIntervalMs);
 }
 
 void MasterControlComponent::cancelEverythingForSegmentPrompt()
@@ -451,7 +458,7 @@ void MasterControlComponent::cancelEverythingForSegmentPrompt()
         setPendingPrompt(false);
     }
     closePage(Page::deletePrompt);
-    mDeletePad = -1;
+    mPages.deletePad = -1;
     closePage(Page::normalizePrompt);
     mPages.normalizePad = -1;
     closePage(Page::resamplePrompt);

@@ -42,7 +42,7 @@ void MasterControlComponent::refreshLcd()
     {
         mLcd->clear();
         mLcd->setBlinking(false);
-        mLcd->setLine(1, ovra::frontpanel::outputGainReadout(mMixVolumeKnob->getValue()), alignCentre);
+        mLcd->setLine(1, ovra::frontpanel::outputGainReadout(mMixVolumeKnob->getValue()), lcdCentre);
         return;
     }
     if (isPageOpen(Page::liveEraseHint))
@@ -52,7 +52,7 @@ void MasterControlComponent::refreshLcd()
         const auto page = mModels.songEditor->render();
         mLcd->clear();
         for (int row = 0; row < LCDDisplayComponent::rows; ++row)
-            mLcd->setLine(row, page.lines[static_cast<size_t>(row)], alignCentre);
+            mLcd->setLine(row, page.lines[static_cast<size_t>(row)], lcdCentre);
         if (page.cursorVisible)
             mLcd->setCursor(juce::jlimit(0, 19, page.cursorColumn), juce::jlimit(0, 3, page.cursorRow));
         mLcd->setBlinking(page.cursorVisible);
@@ -81,7 +81,7 @@ void MasterControlComponent::refreshLcd()
         case FaderMode::padEffectsMode:
             return drawPadFxPage();
         case FaderMode::samplingMode:
-            return refreshSamplingPage();
+            return mSampling.draw();
         default:
             break;
     }
@@ -92,15 +92,15 @@ void MasterControlComponent::refreshLcd()
     switch (mode)
     {
         case FaderMode::quantizeScreen:
-            return drawQuantizePage();
+            return mSetup.drawQuantizePage();
         case FaderMode::segmentLengthScreen:
-            return drawSegmentLengthPage();
+            return mSetup.drawSegmentLengthPage();
         case FaderMode::timeSignatureScreen:
-            return drawTimeSignaturePage();
+            return mSetup.drawTimeSignaturePage();
         case FaderMode::swingScreen:
-            return drawSwingPage();
+            return mSetup.drawSwingPage();
         case FaderMode::countInScreen:
-            return drawCountInPage();
+            return mSetup.drawCountInPage();
         default:
             break;
     }
@@ -171,8 +171,8 @@ void MasterControlComponent::closePadPrompt(Page page)
                 setPendingPrompt(false);
             break;
         case Page::deletePrompt:
-            mDeletePad = -1;
-            mDeletePromptFromMenu = false;
+            mPages.deletePad = -1;
+            mPages.deleteFromMenu = false;
             break;
         case Page::normalizePrompt:
             mPages.normalizePad = -1;
@@ -198,9 +198,9 @@ void MasterControlComponent::drawMenuPage(int menu)
     const auto* table = mModels.menuNav->menu(id);
     mLcd->clear();
     mLcd->setBlinking(false);
-    mLcd->setLine(0, table->title, alignCentre);
+    mLcd->setLine(0, table->title, lcdCentre);
     mLcd->setLine(1, "[" + juce::String(table->minNumber) + "-" + juce::String(table->maxNumber) + "]",
-                  alignCentre);
+                  lcdCentre);
 }
 
 void MasterControlComponent::drawMenuItemPage(int menu, int index)
@@ -219,9 +219,9 @@ void MasterControlComponent::drawMenuItemPage(int menu, int index)
     {
         mLcd->clear();
         mLcd->setBlinking(false);
-        mLcd->setLine(0, table->title, alignCentre);
-        mLcd->setLine(1, "<" + item.label + ">", alignCentre);
-        mLcd->setLine(3, "(Enter = Choose)", alignCentre);
+        mLcd->setLine(0, table->title, lcdCentre);
+        mLcd->setLine(1, "<" + item.label + ">", lcdCentre);
+        mLcd->setLine(3, "(Enter = Choose)", lcdCentre);
         return;
     }
     if (id == frontpanel::MenuNavigationManager::setupMenu)
@@ -230,22 +230,22 @@ void MasterControlComponent::drawMenuItemPage(int menu, int index)
         mLcd->setBlinking(false);
         if (item.prompt.isNotEmpty())
         {
-            mLcd->setLine(0, item.prompt, alignCentre);
-            mLcd->setLine(1, "(yes/no)", alignCentre);
+            mLcd->setLine(0, item.prompt, lcdCentre);
+            mLcd->setLine(1, "(yes/no)", lcdCentre);
         }
         else if (item.number == 13)
         {
-            mLcd->setLine(0, item.label, alignCentre);
-            mLcd->setLine(1, "Confirm? (y/n)", alignCentre);
+            mLcd->setLine(0, item.label, lcdCentre);
+            mLcd->setLine(1, "Confirm? (y/n)", lcdCentre);
         }
         else if (item.number == 20)
         {
-            mLcd->setLine(0, "Delete Pad " + selectedPadLabel(mModels.padManager) + "?", alignCentre);
-            mLcd->setLine(1, "(yes/no)", alignCentre);
+            mLcd->setLine(0, "Delete Pad " + selectedPadLabel(mModels.padManager) + "?", lcdCentre);
+            mLcd->setLine(1, "(yes/no)", lcdCentre);
         }
         else
-            mLcd->setLine(0, item.label, alignCentre);
-        mLcd->setLine(3, numberRow, alignCentre);
+            mLcd->setLine(0, item.label, lcdCentre);
+        mLcd->setLine(3, numberRow, lcdCentre);
         return;
     }
     mLcd->setBlinking(false);
@@ -258,14 +258,14 @@ void MasterControlComponent::drawMenuItemPage(int menu, int index)
                                                : juce::String("A")) +
                        "?";
         mLcd->clear();
-        mLcd->setLine(0, question, alignCentre);
-        mLcd->setLine(1, "(yes/no)", alignCentre);
-        mLcd->setLine(3, numberRow, alignCentre);
+        mLcd->setLine(0, question, lcdCentre);
+        mLcd->setLine(1, "(yes/no)", lcdCentre);
+        mLcd->setLine(3, numberRow, lcdCentre);
         return;
     }
     mLcd->setLine(1, "[" + juce::String(table->minNumber) + "-" + juce::String(table->maxNumber) + "]",
-                  alignCentre);
-    mLcd->setLine(3, "< " + juce::String(item.number) + ": " + item.label + " >", alignCentre);
+                  lcdCentre);
+    mLcd->setLine(3, "< " + juce::String(item.number) + ": " + item.label + " >", lcdCentre);
 }
 
 //==============================================================================
@@ -308,7 +308,7 @@ void MasterControlComponent::digitAccepted(int digit, int position)
     {
         mLcd->clear();
         if (const auto* table = mModels.menuNav->menu(mModels.menuNav->getCurrentMenu()))
-            mLcd->setLine(0, table->title, alignCentre);
+            mLcd->setLine(0, table->title, lcdCentre);
     }
     const int column = (20 - digits) / 2 + position;
     if (column <= 19)

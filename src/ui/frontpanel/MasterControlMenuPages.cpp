@@ -31,19 +31,10 @@ void MasterControlComponent::performanceModeChanged(int mode)
         abandonPadActionPrompts();
         closePage(Page::multiMode);
         mPages.multi.close();
-        if (services.sampling.enterSamplingMode)
-            services.sampling.enterSamplingMode();
-        startSamplingVuTimer();
+        mSampling.enterMode();
     }
     else
-    {
-        mSamplingVuTimer.reset();
-        // Leaving the sampling pages ends the sampling they started: from the input, or a file
-        // playing through the sampler.
-        const bool inputActive = services.sampling.isSamplingInputActive && services.sampling.isSamplingInputActive();
-        if (mPages.sampling.leave(inputActive) && services.sampling.stopLiveSampling)
-            services.sampling.stopLiveSampling();
-    }
+        mSampling.leaveMode();
     if (mode != FaderMode::neutralMode)
     {
         closePage(Page::erase);
@@ -125,10 +116,10 @@ void MasterControlComponent::confirmDeleteSound()
     if (!isPageOpen(Page::deletePrompt))
         return;
     closePage(Page::deletePrompt);
-    const int pad = mDeletePad;
-    const bool fromMenu = mDeletePromptFromMenu;
-    mDeletePad = -1;
-    mDeletePromptFromMenu = false;
+    const int pad = mPages.deletePad;
+    const bool fromMenu = mPages.deleteFromMenu;
+    mPages.deletePad = -1;
+    mPages.deleteFromMenu = false;
     if (pad >= 0 && mModels.sampleLoader != nullptr)
         mModels.sampleLoader->deletePadSample(pad);
     if (fromMenu || mSelectingNow)

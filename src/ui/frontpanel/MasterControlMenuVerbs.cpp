@@ -104,7 +104,7 @@ void MasterControlComponent::runDeleteSoundVerb()
     if (mModels.menuNav != nullptr)
         mModels.menuNav->beginConfirm();
     if (tryOpenDeletePrompt(pad))
-        mDeletePromptFromMenu = true;
+        mPages.deleteFromMenu = true;
     else
         refreshLcd();
 }
@@ -127,7 +127,7 @@ void MasterControlComponent::openPadPrompt(Page page, int pad)
     openPage(page);
     if (page == Page::deletePrompt)
     {
-        mDeletePad = pad;
+        mPages.deletePad = pad;
         return showDeletePadPrompt();
     }
     if (page == Page::normalizePrompt)
@@ -136,17 +136,17 @@ void MasterControlComponent::openPadPrompt(Page page, int pad)
         mPages.resamplePad = pad;
     mLcd->clear();
     mLcd->setBlinking(false);
-    mLcd->setLine(0, page == Page::normalizePrompt ? "Normalize Sound" : "Resample Pad " + padLabel(pad), alignCentre);
-    mLcd->setLine(3, "Confirm? (yes/no)", alignCentre);
+    mLcd->setLine(0, page == Page::normalizePrompt ? "Normalize Sound" : "Resample Pad " + padLabel(pad), lcdCentre);
+    mLcd->setLine(3, "Confirm? (yes/no)", lcdCentre);
 }
 
 void MasterControlComponent::showDeletePadPrompt()
 {
     mLcd->clear();
     mLcd->setBlinking(false);
-    mLcd->setLine(0, "Delete Pad " + padLabel(mDeletePad) + "?", alignCentre);
-    mLcd->setLine(1, "Are you sure? (y/n)", alignCentre);
-    mLcd->setLine(3, "<  20  >", alignCentre);
+    mLcd->setLine(0, "Delete Pad " + padLabel(mPages.deletePad) + "?", lcdCentre);
+    mLcd->setLine(1, "Are you sure? (y/n)", lcdCentre);
+    mLcd->setLine(3, "<  20  >", lcdCentre);
 }
 
 //==============================================================================
@@ -336,39 +336,5 @@ void MasterControlComponent::runSampleVerb(int item)
         mModels.performance->setFaderMode(FaderMode::neutralMode);
     if (verb.opens)
         openSamplingPage(verb.page, verb.fresh, verb.source);
-}
-
-void MasterControlComponent::openSamplingPage(ovra::frontpanel::SamplingPage page, bool fresh,
-                                              ovra::frontpanel::SamplingSource source)
-{
-    if (mModels.performance == nullptr)
-        return;
-    if (source != ovra::frontpanel::SamplingSource::input)
-    {
-        if (!services.sampling.prepareFileSampling || !services.sampling.prepareFileSampling())
-            return;
-    }
-    else
-    {
-        if (!services.sampling.openSamplingInput)
-            return;
-        if (const int opened = services.sampling.openSamplingInput(); opened != 0)
-            return showRowOneMessage(opened == 1 ? "Standalone only" : "No input device", 1200);
-    }
-    auto& sampling = mPages.sampling;
-    sampling.open(page, fresh, source);
-    if (services.sampling.setInputGain)
-        services.sampling.setInputGain(sampling.inputGain());
-    if (services.sampling.setSamplingThreshold)
-        services.sampling.setSamplingThreshold(sampling.thresholdGainNow());
-    if (services.sampling.setMaxSampleLength)
-        services.sampling.setMaxSampleLength(sampling.maxSeconds());
-    if (source == ovra::frontpanel::SamplingSource::input && services.sampling.getInputDeviceName)
-        sampling.setInputName(services.sampling.getInputDeviceName());
-    if (services.sampling.setSamplingTargetPad && mModels.padManager != nullptr)
-        services.sampling.setSamplingTargetPad(mModels.padManager->getSelectedPad());
-    if (mModels.performance->getMode() != FaderMode::samplingMode)
-        mModels.performance->setFaderMode(FaderMode::samplingMode);
-    refreshSamplingPage();
 }
 } // namespace ovra::ui

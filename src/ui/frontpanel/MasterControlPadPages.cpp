@@ -196,7 +196,7 @@ void MasterControlComponent::performanceFaderChanged(int fader, int value)
         case Redraw::padEffectsPage:
             return drawPadFxPage();
         case Redraw::samplingPage:
-            return runSamplingStep(mPages.sampling.fader(fader, value));
+            return mSampling.run(mPages.sampling.fader(fader, value));
         case Redraw::faderColumn:
             if (!isMenuOpen())
                 drawFaderColumn(fader, value);
@@ -259,16 +259,6 @@ void MasterControlComponent::selectedPadChanged(int pad)
     refreshLcd();
 }
 
-//==============================================================================
-void MasterControlComponent::samplingThresholdFaderMoved(int value)
-{
-    runSamplingStep(mPages.sampling.moveThreshold(value));
-}
-
-void MasterControlComponent::samplingLengthFaderMoved(int value)
-{
-    runSamplingStep(mPages.sampling.moveSampleLength(value));
-}
 
 //==============================================================================
 void MasterControlComponent::confirmTruncate()

@@ -28,6 +28,17 @@ bool segmentHoldsEvents(const ovra::SequencerState& state, int segment)
 }
 } // namespace
 
+void MasterControlComponent::performSegmentCommand(juce::UndoableAction* command, const juce::String& name)
+{
+    if (mModels.editHistory != nullptr)
+        mModels.editHistory->perform(command, -1, name);
+    else
+    {
+        std::unique_ptr<juce::UndoableAction> once(command);
+        once->perform();
+    }
+}
+
 void MasterControlComponent::showLiveEraseHint()
 {
     if (isPageOpen(Page::liveEraseHint))

@@ -10,12 +10,6 @@
 
 namespace ovra::ui
 {
-namespace
-{
-constexpr int lcdAlignLeft = 0;
-constexpr int lcdAlignCentre = 1;
-} // namespace
-
 class PanelLcd::TransientTimer : public juce::Timer
 {
 public:
@@ -48,7 +42,7 @@ void PanelLcd::writeRows(const frontpanel::PageRows& rows)
     clear();
     for (int row = 0; row < static_cast<int>(rows.size()); ++row)
         if (const auto& line = rows[static_cast<size_t>(row)]; line.text.isNotEmpty())
-            mLcd.setLine(row, line.text, line.centred ? lcdAlignCentre : lcdAlignLeft);
+            mLcd.setLine(row, line.text, line.centred ? lcdCentre : lcdLeft);
 }
 
 void PanelLcd::writeCentred(const juce::StringArray& lines)
@@ -56,7 +50,7 @@ void PanelLcd::writeCentred(const juce::StringArray& lines)
     clear();
     for (int row = 0; row < juce::jmin(lines.size(), LCDDisplayComponent::rows); ++row)
         if (lines[row].isNotEmpty())
-            mLcd.setLine(row, lines[row], lcdAlignCentre);
+            mLcd.setLine(row, lines[row], lcdCentre);
 }
 
 void PanelLcd::writePrompt(const frontpanel::PromptRows& page)
@@ -64,7 +58,7 @@ void PanelLcd::writePrompt(const frontpanel::PromptRows& page)
     clear();
     for (int row = 0; row < page.rows.size(); ++row)
         if (page.rows[row].isNotEmpty())
-            mLcd.setLine(row, page.rows[row], lcdAlignCentre);
+            mLcd.setLine(row, page.rows[row], lcdCentre);
     if (page.cursor)
     {
         mLcd.setCursor(page.cursor->column, page.cursor->row);
@@ -78,7 +72,7 @@ void PanelLcd::writeListRows(const juce::StringArray& entries, int selected, int
     frontpanel::putListRows(rows, entries, selected, top);
     for (int row = 1; row < 4; ++row)
         if (const auto& line = rows[static_cast<size_t>(row)]; line.text.isNotEmpty())
-            mLcd.setLine(row, line.text, lcdAlignLeft);
+            mLcd.setLine(row, line.text, lcdLeft);
 }
 
 void PanelLcd::showLines(const juce::StringArray& lines, int durationMs)

@@ -16,6 +16,11 @@ namespace ovra::ui
 {
 class LCDDisplayComponent;
 
+// The alignments of LCDDisplayComponent::setLine.
+inline constexpr int lcdLeft = 0;
+inline constexpr int lcdCentre = 1;
+inline constexpr int lcdRight = 2;
+
 // The front panel's LCD as its pages write it: a page of rows, the rows of a list, centred
 // prompt rows with their cursor, and transient messages that stand for their time and then give
 // way to whatever the panel draws (onTransientEnd). Message thread only.
