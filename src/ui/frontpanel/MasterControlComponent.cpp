@@ -10,6 +10,7 @@
 #include "model/SequencerState.h"
 #include "padedit/PadAnalysisController.h"
 #include "ui/kit/MachineAssets.h"
+#include "ui/frontpanel/ServiceCall.h"
 #include "ui/kit/MachinePalette.h"
 
 #include "frontpanel/LcdTexts.h"
@@ -37,44 +38,27 @@ MasterControlComponent::MasterControlComponent()
       mPadActions(mModels, services.pads, mPages.openPages,
                   {[this](const juce::String& text) { showLcdMessageTransient(text, transientMs); },
                    [this](Page page, int pad) { openPadPrompt(page, pad); },
-                   [this]
-                   {
-                       if (services.mixes.onMuteSoloChanged)
-                           services.mixes.onMuteSoloChanged();
-                   }}),
+                   serviceCall(services.mixes, &MixServices::onMuteSoloChanged)}),
       mSampling(mPages, mLcdWriter, mModels, services.sampling, mPadActions,
                 {[this] { closeOpenMenu(); }, [this](int item) { openSampleMenuItem(item); },
-                 [this](int pad)
-                 {
-                     if (services.pads.padFlashCallback)
-                         services.pads.padFlashCallback(pad);
-                 }}),
+                 serviceCall(services.pads, &PadServices::padFlashCallback)}),
       mSetup(mPages.swing, mLcdWriter, mModels,
-             {[this] { refreshLcd(); },
-              [this](int quantize)
-              {
-                  if (services.sequence.onQuantizeChanged)
-                      services.sequence.onQuantizeChanged(quantize);
-              },
-              [this](int beats, int unit)
-              {
-                  if (services.sequence.onTimeSignatureChanged)
-                      services.sequence.onTimeSignatureChanged(beats, unit);
-              },
+             {[this] { refreshLcd(); }, serviceCall(services.sequence, &SequenceServices::onQuantizeChanged),
+              serviceCall(services.sequence, &SequenceServices::onTimeSignatureChanged),
               [this] { return services.sequence.getSp1200Mode && services.sequence.getSp1200Mode() != 0; }}),
+      mSegments(mPages, mLcdWriter, mModels,
+                {[this] { refreshLcd(); }, serviceCall(services.sequence, &SequenceServices::onSegmentCleared)}),
+      mMulti(mPages, mLcdWriter, mModels,
+             {[this] { refreshLcd(); },
+              [this]
+              {
+                  if (isMenuOpen())
+                      drawMenuPage(mModels.menuNav->getCurrentMenu());
+              }}),
       mDisk(mPages, mLcdWriter, services.disk, {[this] { refreshHomePage(); }, confirmHook()}),
       mHistory(mPages, mLcdWriter, services.history, {[this] { refreshHomePage(); }, confirmHook()}),
       mMapping(mPages, mLcdWriter, services.midi,
-               {[this] { refreshHomePage(); },
-                [this]
-                {
-                    auto* menus = mModels.menuNav;
-                    if (menus == nullptr || menus->getCurrentMenu() != frontpanel::MenuNavigationManager::midiMenu)
-                        return false;
-                    menus->closeMenu();
-                    return true;
-                },
-                confirmHook()})
+               {[this] { refreshHomePage(); }, [this] { return closeMidiMenu(); }, confirmHook()})
 {
     mLcdWriter.onTransientEnd = [this] { refreshLcd(); };
     setComponentID("masterControl");
@@ -108,6 +92,15 @@ MasterControlComponent::ConfirmHook MasterControlComponent::confirmHook()
 {
     return [this](const juce::String& title, const juce::String& subject, std::function<void()> onYes,
                   std::function<void()> onNo) { showConfirmPrompt(title, subject, std::move(onYes), std::move(onNo)); };
+}
+
+bool MasterControlComponent::closeMidiMenu()
+{
+    auto* menus = mModels.menuNav;
+    if (menus == nullptr || menus->getCurrentMenu() != frontpanel::MenuNavigationManager::midiMenu)
+        return false;
+    menus->closeMenu();
+    return true;
 }
 
 void MasterControlComponent::openSampleMenuItem(int item)

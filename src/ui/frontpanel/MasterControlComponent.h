@@ -10,10 +10,12 @@
 #include "ui/frontpanel/DiskPageFamily.h"
 #include "ui/frontpanel/HistoryPageFamily.h"
 #include "ui/frontpanel/MappingPageFamily.h"
+#include "ui/frontpanel/MultiModeFamily.h"
 #include "ui/frontpanel/PanelLcd.h"
 #include "ui/frontpanel/PanelModels.h"
 #include "ui/frontpanel/PanelPadActions.h"
 #include "ui/frontpanel/SamplingPageFamily.h"
+#include "ui/frontpanel/SegmentPromptFamily.h"
 #include "ui/frontpanel/SequenceSetupFamily.h"
 #include "ui/kit/ButtonComponent.h"
 #include "ui/kit/FaceLabel.h"
@@ -304,11 +306,7 @@ public:
     void samplingLengthFaderMoved(int value) { mSampling.run(mPages.sampling.moveSampleLength(value)); }
 
     // Multi-mode and channel-assign pages.
-    void openMultiModePage(int item);
-    void drawMultiModePage();
-    void answerMultiModePage(bool yes);
-    int multiPitchChoiceCount() const;
-    void showBankHasMultiMode(int bank);
+    void openMultiModePage(int item) { mMulti.open(item); }
     void drawChannelAssignPage();
     void channelAssignDigit(int digit);
 
@@ -432,19 +430,6 @@ public:
     ovra::PadAnalysisController& padAnalysis() noexcept { return *mPadAnalysis; }
 
 private:
-    // The one-shot timer of a transient message; its action redraws the page the state selects.
-    class TransientLcdTimer : public juce::Timer
-    {
-    public:
-        std::function<void()> action;
-        void timerCallback() override
-        {
-            stopTimer();
-            if (action)
-                action();
-        }
-    };
-
     // Menu verbs.
     void runSetupVerb(int item);
     void runDiskVerb(int item);
@@ -456,8 +441,6 @@ private:
     std::function<void()> ownerCall(std::function<void()> DiskServices::*member);
     // Tempo entry, erase and copy pages.
     void writeTempoEntryCell(int column, juce::juce_wchar character);
-    bool copyDestinationHoldsEvents() const;
-    void closeCopyPage();
     // Pad verbs.
     // Opens the yes/no prompt of a pad verb for the pad (the pad actions ask for it).
     void openPadPrompt(Page page, int pad);
@@ -525,7 +508,6 @@ private:
     void finishEffectEdit();
 
     // Set-up pieces.
-    void performSegmentCommand(juce::UndoableAction* command, const juce::String& name);
 
     // Pages of the menus, in their first form.
     void applyHighlightedMix();
@@ -547,12 +529,6 @@ private:
     int pendingSetupItem() const;
     void selectHighlightedNow();
     void confirmExitMultiItem();
-    void drawErasePage();
-    void drawCopyPage();
-    void handleEraseDigit(int digit);
-    void handleCopyMenuNumpad(int digit);
-    void executeErase();
-    void copyOrAppendSegment();
     void enterTempoDigit(int digit);
     void commitTempoEntry();
 
@@ -561,6 +537,8 @@ private:
         std::function<void(const juce::String&, const juce::String&, std::function<void()>, std::function<void()>)>;
     // The yes/no prompt as the page families ask for it.
     ConfirmHook confirmHook();
+    // Closes the MIDI menu when it is open; false when it was not.
+    bool closeMidiMenu();
     // Chooses the sample menu's item with the number, when the menu has it.
     void openSampleMenuItem(int item);
     void addSettingsButton();
@@ -595,11 +573,12 @@ private:
     PanelPadActions mPadActions;
     SamplingPageFamily mSampling;
     SequenceSetupFamily mSetup;
+    SegmentPromptFamily mSegments;
+    MultiModeFamily mMulti;
     DiskPageFamily mDisk;
     HistoryPageFamily mHistory;
     MappingPageFamily mMapping;
 
-    std::unique_ptr<TransientLcdTimer> mCopyNoticeTimer;
     EffectSlotPainter mEffectSlotPainter;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MasterControlComponent)

@@ -169,19 +169,18 @@ bool MasterControlComponent::performPromptVerb(const frontpanel::KeyRoute& route
     switch (route.verb)
     {
         case Verb::eraseDigit:
-            return handleEraseDigit(route.value), true;
+            return mSegments.eraseDigit(route.value), true;
         case Verb::executeErase:
-            return executeErase(), true;
+            return mSegments.executeErase(), true;
         case Verb::copyDigit:
-            return handleCopyMenuNumpad(route.value), true;
+            return mSegments.copyDigit(route.value), true;
         case Verb::copySegment:
-            return copyOrAppendSegment(), true;
+            return mSegments.copyOrAppend(), true;
         case Verb::answerMultiModeYes:
         case Verb::answerMultiModeNo:
-            return answerMultiModePage(route.verb == Verb::answerMultiModeYes), true;
+            return mMulti.answer(route.verb == Verb::answerMultiModeYes), true;
         case Verb::stepMultiPitch:
-            mPages.multi.pitchChoice = juce::jlimit(0, multiPitchChoiceCount() - 1, mPages.multi.pitchChoice + route.value);
-            return drawMultiModePage(), true;
+            return mMulti.stepPitch(route.value), true;
         default:
             return false;
     }
@@ -486,9 +485,7 @@ void MasterControlComponent::beginErasePrompt()
     if (mModels.sequencerState == nullptr)
         return;
     cancelEverythingForSegmentPrompt();
-    openPage(Page::erase);
-    mPages.erase.begin();
-    drawErasePage();
+    mSegments.beginErase();
 }
 
 void MasterControlComponent::beginCopySegmentPrompt()
@@ -496,12 +493,7 @@ void MasterControlComponent::beginCopySegmentPrompt()
     if (mModels.sequencerState == nullptr)
         return;
     cancelEverythingForSegmentPrompt();
-    closePage(Page::erase);
-    mPages.erase.end();
-    openPage(Page::copy);
-    mPages.copy.begin();
-    mCopyNoticeTimer.reset();
-    drawCopyPage();
+    mSegments.beginCopy();
 }
 
 void MasterControlComponent::toggleErasePrompt()
@@ -527,13 +519,6 @@ bool MasterControlComponent::closeSegmentPrompt(Page page)
 
 void MasterControlComponent::onPadPressedDuringPrompt(int pad)
 {
-    if (!isPageOpen(Page::erase) || !ovra::isValidPadNumber(pad))
-        return;
-    if (mModels.padManager != nullptr)
-        if (const auto* multi = mModels.padManager->bankMultiMode(ovra::bankOfPad(pad));
-            multi != nullptr && multi->getActiveMode() != 0)
-            pad = ovra::padNumber(ovra::bankOfPad(pad), multi->getSourcePad());
-    mPages.erase.pickPad(pad, mModels.sequencerState != nullptr ? mModels.sequencerState->getActiveSegment() : 1);
-    drawErasePage();
+    mSegments.pickPad(pad);
 }
 } // namespace ovra::ui

@@ -137,11 +137,11 @@ void MasterControlComponent::drawPage(Page page)
         case Page::machineMode:
             return drawSp1200ModePage();
         case Page::erase:
-            return drawErasePage();
+            return mSegments.drawErasePage();
         case Page::copy:
-            return drawCopyPage();
+            return mSegments.drawCopyPage();
         case Page::multiMode:
-            return drawMultiModePage();
+            return mMulti.draw();
         case Page::liveEraseHint:
             return mLcdWriter.writePrompt(ovra::frontpanel::liveEraseHintRows());
         case Page::truncatePrompt:

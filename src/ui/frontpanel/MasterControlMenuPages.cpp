@@ -40,7 +40,7 @@ void MasterControlComponent::performanceModeChanged(int mode)
         closePage(Page::erase);
         closePage(Page::copy);
         mPages.copy.end();
-        mCopyNoticeTimer.reset();
+        mSegments.endCopyNotice();
         if (isPageOpen(Page::liveEraseHint) && services.sequence.liveEraseStopCallback)
             services.sequence.liveEraseStopCallback();
     }
@@ -168,7 +168,7 @@ void MasterControlComponent::confirmExitMultiItem()
     if (isMenuOpen() && mModels.menuNav->listenerCount() > 0)
         mModels.menuNav->selectHighlighted();
     if (isPageOpen(Page::multiMode) && mPages.multi.kind == SetupItem::exitMultiItem)
-        return answerMultiModePage(true);
+        return mMulti.answer(true);
     closeOpenMenu();
 }
 } // namespace ovra::ui

@@ -34,7 +34,7 @@ void MasterControlComponent::submenuSelected(frontpanel::MenuNavigationManager::
 void MasterControlComponent::runSetupVerb(int item)
 {
     if (item >= SetupItem::multiChopItem && item <= SetupItem::exitMultiItem)
-        return openMultiModePage(item);
+        return mMulti.open(item);
     if (mModels.performance == nullptr && item >= SetupItem::filtersItem && item <= SetupItem::truncateItem)
         return;
     const bool pads = mModels.padManager != nullptr;

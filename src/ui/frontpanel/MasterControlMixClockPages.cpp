@@ -102,7 +102,7 @@ void MasterControlComponent::applyHighlightedMix()
             panel->services.mixes.onMixStateChanged();
         panel->refreshLcd();
     };
-    performSegmentCommand(command.release(), "Apply Mix");
+    performPanelEdit(mModels, command.release(), "Apply Mix");
 }
 
 void MasterControlComponent::defineMixFromDesk()
@@ -123,7 +123,7 @@ void MasterControlComponent::defineMixFromDesk()
         if (auto* panel = self.get())
             panel->refreshLcd();
     };
-    performSegmentCommand(command.release(), "Define Mix");
+    performPanelEdit(mModels, command.release(), "Define Mix");
     closeOpenMenu();
     showLcdMessageTransient("Defined Mix " + juce::String(number), transientMs);
 }

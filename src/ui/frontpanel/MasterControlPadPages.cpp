@@ -211,7 +211,7 @@ void MasterControlComponent::selectedPadChanged(int pad)
         if (ovra::bankOfPad(pad) == mPages.multi.bank)
         {
             mPages.multi.pitchChoice = 0;
-            return drawMultiModePage();
+            return mMulti.draw();
         }
         closePage(Page::multiMode);
         mPages.multi.close();

@@ -30,6 +30,12 @@ namespace ovra::performance
 class PerformanceModeManager;
 } // namespace ovra::performance
 
+namespace juce
+{
+class String;
+class UndoableAction;
+} // namespace juce
+
 namespace ovra::ui
 {
 struct PadSampleEditContext;
@@ -54,4 +60,8 @@ struct PanelModels
     MixerGroups* mixerGroups = nullptr;
     MasterStrip* masterStrip = nullptr;
 };
+
+// Performs a command of the panel's pages under its undo name: a step of the edit history, or
+// once without one.
+void performPanelEdit(const PanelModels& models, juce::UndoableAction* command, const juce::String& name);
 } // namespace ovra::ui

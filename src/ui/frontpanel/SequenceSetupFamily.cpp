@@ -1,6 +1,5 @@
 #include "ui/frontpanel/SequenceSetupFamily.h"
 
-#include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "model/SequencerState.h"
 #include "model/TimeSignature.h"
@@ -72,17 +71,6 @@ std::function<void()> SequenceSetupFamily::whileAlive(std::function<void(Sequenc
     };
 }
 
-void SequenceSetupFamily::perform(juce::UndoableAction* command, const juce::String& name)
-{
-    if (mModels.editHistory != nullptr)
-        mModels.editHistory->perform(command, -1, name);
-    else
-    {
-        std::unique_ptr<juce::UndoableAction> once(command);
-        once->perform();
-    }
-}
-
 //==============================================================================
 void SequenceSetupFamily::stepQuantize(int delta)
 {
@@ -101,7 +89,7 @@ void SequenceSetupFamily::stepQuantize(int delta)
             setup.mPanel.refresh();
             setup.mPanel.quantizeChanged(segmentQuantize(setup.activeSegment()));
         });
-    perform(command.release(), "Set Quantize");
+    performPanelEdit(mModels, command.release(), "Set Quantize");
 }
 
 void SequenceSetupFamily::stepSegmentLength(int delta)
@@ -116,7 +104,7 @@ void SequenceSetupFamily::stepSegmentLength(int delta)
     if (command == nullptr)
         return;
     command->onApplied = whileAlive([](SequenceSetupFamily& setup) { setup.mPanel.refresh(); });
-    perform(command.release(), "Set Segment Length");
+    performPanelEdit(mModels, command.release(), "Set Segment Length");
 }
 
 void SequenceSetupFamily::stepTimeSignature(int delta)
@@ -137,7 +125,7 @@ void SequenceSetupFamily::stepTimeSignature(int delta)
             setup.mPanel.timeSignatureChanged(parts.first, parts.second);
             setup.mPanel.refresh();
         });
-    perform(command.release(), "Set Time Signature");
+    performPanelEdit(mModels, command.release(), "Set Time Signature");
 }
 
 void SequenceSetupFamily::stepSwing(int delta)
@@ -151,7 +139,7 @@ void SequenceSetupFamily::stepSwing(int delta)
     if (command == nullptr)
         return;
     command->onApplied = whileAlive([](SequenceSetupFamily& setup) { setup.mPanel.refresh(); });
-    perform(command.release(), "Set Swing");
+    performPanelEdit(mModels, command.release(), "Set Swing");
 }
 
 void SequenceSetupFamily::stepCountIn(int delta)
@@ -180,7 +168,7 @@ void SequenceSetupFamily::swingDigit(int digit)
     if (command == nullptr)
         return;
     command->onApplied = whileAlive([](SequenceSetupFamily& setup) { setup.mPanel.refresh(); });
-    perform(command.release(), edit->undoName);
+    performPanelEdit(mModels, command.release(), edit->undoName);
 }
 
 //==============================================================================

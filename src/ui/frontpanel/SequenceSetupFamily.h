@@ -8,7 +8,6 @@
 
 namespace juce
 {
-class UndoableAction;
 class ValueTree;
 } // namespace juce
 
@@ -59,8 +58,6 @@ public:
 private:
     juce::ValueTree activeSegment() const;
     int activeSegmentIndex() const;
-    // Performs the command under the name, as an undo step when there is an edit history.
-    void perform(juce::UndoableAction* command, const juce::String& name);
     // What a command's onApplied runs: the step on this family while it lives.
     std::function<void()> whileAlive(std::function<void(SequenceSetupFamily&)> step);
     // Clears the LCD and writes the title on row 0 and the value on the row, centred.
