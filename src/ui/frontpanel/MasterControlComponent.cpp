@@ -55,6 +55,18 @@ MasterControlComponent::MasterControlComponent()
                   if (isMenuOpen())
                       drawMenuPage(mModels.menuNav->getCurrentMenu());
               }}),
+      mMixes(mPages, mLcdWriter, mModels,
+             {[this] { refreshLcd(); }, [this] { closeOpenMenu(); },
+              [this]
+              {
+                  serviceCall(services.mixes, &MixServices::onMuteSoloChanged)();
+                  serviceCall(services.mixes, &MixServices::onMixStateChanged)();
+              }}),
+      mSync(mPages, mLcdWriter, services.midi,
+            {[this] { refreshHomePage(); }, [this](int menu) { return closeMenuIfOpen(menu); },
+             [this] { return mClockSourceSelectable; },
+             [this] { return services.sequence.getSp1200Mode ? services.sequence.getSp1200Mode() : 0; },
+             serviceCall(services.sequence, &SequenceServices::setSp1200Mode)}),
       mDisk(mPages, mLcdWriter, services.disk, {[this] { refreshHomePage(); }, confirmHook()}),
       mHistory(mPages, mLcdWriter, services.history, {[this] { refreshHomePage(); }, confirmHook()}),
       mMapping(mPages, mLcdWriter, services.midi,
@@ -92,6 +104,14 @@ MasterControlComponent::ConfirmHook MasterControlComponent::confirmHook()
 {
     return [this](const juce::String& title, const juce::String& subject, std::function<void()> onYes,
                   std::function<void()> onNo) { showConfirmPrompt(title, subject, std::move(onYes), std::move(onNo)); };
+}
+
+bool MasterControlComponent::closeMenuIfOpen(int menu)
+{
+    if (mModels.menuNav == nullptr || mModels.menuNav->getCurrentMenu() != menu)
+        return false;
+    closeOpenMenu();
+    return true;
 }
 
 bool MasterControlComponent::closeMidiMenu()

@@ -10,6 +10,7 @@
 #include "ui/frontpanel/DiskPageFamily.h"
 #include "ui/frontpanel/HistoryPageFamily.h"
 #include "ui/frontpanel/MappingPageFamily.h"
+#include "ui/frontpanel/MixPageFamily.h"
 #include "ui/frontpanel/MultiModeFamily.h"
 #include "ui/frontpanel/PanelLcd.h"
 #include "ui/frontpanel/PanelModels.h"
@@ -17,6 +18,7 @@
 #include "ui/frontpanel/SamplingPageFamily.h"
 #include "ui/frontpanel/SegmentPromptFamily.h"
 #include "ui/frontpanel/SequenceSetupFamily.h"
+#include "ui/frontpanel/SyncPageFamily.h"
 #include "ui/kit/ButtonComponent.h"
 #include "ui/kit/FaceLabel.h"
 #include "ui/kit/KnobComponent.h"
@@ -345,11 +347,15 @@ public:
     {
         mSampling.open(page, fresh, source);
     }
-    void defineMixFromDesk();
+    void defineMixFromDesk() { mMixes.defineMixFromDesk(); }
     // The pool's `mixes` node; invalid without a pool.
-    juce::ValueTree mixesTree() const;
+    juce::ValueTree mixesTree() const { return mMixes.mixesTree(); }
     // The desk's groups and master, which a defined mix holds and an applied one sets.
-    void setMixerDesk(ovra::MixerGroups* groups, ovra::MasterStrip* master);
+    void setMixerDesk(ovra::MixerGroups* groups, ovra::MasterStrip* master) noexcept
+    {
+        mModels.mixerGroups = groups;
+        mModels.masterStrip = master;
+    }
     // Disk pages; the document's events come through the owner.
     void onProjectSaveStarted() { mDisk.onProjectSaveStarted(); }
     void onProjectSaveFinished(bool ok, const juce::String& text) { mDisk.onProjectSaveFinished(ok, text); }
@@ -455,7 +461,6 @@ private:
     bool performEffectVerb(const frontpanel::KeyRoute& route);
     void performPanelVerb(const frontpanel::KeyRoute& route);
     void enterInSongEditor();
-    void closeMixList();
     void openTruncatePrompt();
     // The menu, the fader mode and a typed number give way to the tempo entry.
     void leaveForTempoEntry();
@@ -510,19 +515,11 @@ private:
     // Set-up pieces.
 
     // Pages of the menus, in their first form.
-    void applyHighlightedMix();
-    void drawMixSelectPage();
     // A digit a list page reads itself; its arrows, Enter (the digit 9) and Tempo.
     void listPageDigit(Page page, int digit);
     void navigateList(Page page, PageAction action);
-    void drawClockPage();
-    ovra::frontpanel::ClockPageState clockPageState() const;
-    void closeMidiClockPage();
-    void changeClockSetting(int direction);
-    bool isClockSourceExternal() const;
-    void drawSp1200ModePage();
-    void closeSp1200ModePage();
-    void stepSp1200Mode(int direction);
+    // Closes the open menu when it is the one with the id; false when another or none is open.
+    bool closeMenuIfOpen(int menu);
     void confirmDeleteSound();
     void confirmPadResample();
     // The set-up item a yes/no answer waits on, or 0.
@@ -575,6 +572,8 @@ private:
     SequenceSetupFamily mSetup;
     SegmentPromptFamily mSegments;
     MultiModeFamily mMulti;
+    MixPageFamily mMixes;
+    SyncPageFamily mSync;
     DiskPageFamily mDisk;
     HistoryPageFamily mHistory;
     MappingPageFamily mMapping;

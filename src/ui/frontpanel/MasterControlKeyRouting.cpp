@@ -61,7 +61,7 @@ frontpanel::PanelKeyFacts MasterControlComponent::keyFacts() const
     facts.performanceAttached = mModels.performance != nullptr;
     facts.faderMode = faderMode();
     facts.screenModeAttached = mModels.screenMode != nullptr;
-    facts.clockSourceExternal = isClockSourceExternal();
+    facts.clockSourceExternal = mSync.isClockSourceExternal();
     facts.externalClockRunning = mPages.tempo.isActive() && services.sequence.isExternalClockActive &&
                                  services.sequence.isExternalClockActive();
     facts.machineMode = facts.faderMode == FaderMode::swingScreen && services.sequence.getSp1200Mode &&
@@ -87,7 +87,7 @@ frontpanel::PanelKeyFacts MasterControlComponent::keyFacts() const
         facts.pendingItem = Facts::PendingItem::exitMulti;
     facts.highlightConfirms = mModels.menuNav != nullptr && mModels.menuNav->highlightedItemFlag();
     facts.menuDigitsTyped = mModels.menuNav != nullptr && mModels.menuNav->numpad().getDigitCount() != 0;
-    facts.mixesExist = isPageOpen(Page::mixSelect) && mixesTree().isValid();
+    facts.mixesExist = isPageOpen(Page::mixSelect) && mMixes.mixesTree().isValid();
     facts.projectListBusy = mDisk.isListBusy();
     facts.multiPitchPage = mPages.multi.kind == SetupItem::multiPitchItem;
     return facts;
@@ -115,12 +115,11 @@ bool MasterControlComponent::performPageVerb(const frontpanel::KeyRoute& route)
         case Verb::songEditorDigit:
             return mModels.songEditor->numberKey(route.value), true;
         case Verb::applyMix:
-            return applyHighlightedMix(), true;
+            return mMixes.applyHighlighted(), true;
         case Verb::stepMix:
-            mPages.mixList.step(route.value, ovra::MixDefineCommand::countMixes(mixesTree()));
-            return refreshLcd(), true;
+            return mMixes.stepList(route.value), true;
         case Verb::closeMixList:
-            return closeMixList(), true;
+            return mMixes.closeList(), true;
         case Verb::answerYes:
         case Verb::answerNo:
             return answerConfirmPrompt(route.verb == Verb::answerYes), true;
@@ -137,16 +136,15 @@ bool MasterControlComponent::performPageVerb(const frontpanel::KeyRoute& route)
         case Verb::navigateList:
             return navigateList(route.page, route.action), true;
         case Verb::toggleClockRow:
-            mPages.clockRow = 1 - mPages.clockRow;
-            return drawClockPage(), true;
+            return mSync.toggleClockRow(), true;
         case Verb::closeClockPage:
-            return closeMidiClockPage(), true;
+            return mSync.closeClockPage(), true;
         case Verb::stepClockSetting:
-            return changeClockSetting(route.value), true;
+            return mSync.changeClockSetting(), true;
         case Verb::closeMachineModePage:
-            return closeSp1200ModePage(), true;
+            return mSync.closeMachineModePage(), true;
         case Verb::stepMachineMode:
-            return stepSp1200Mode(route.value), true;
+            return mSync.stepMachineMode(route.value), true;
         case Verb::confirmTruncate:
             return confirmTruncate(), true;
         case Verb::confirmDeleteSound:
@@ -335,15 +333,6 @@ void MasterControlComponent::enterInSongEditor()
         editor.assignSegment(editor.typedDigits[0]);
     else if (editor.typedDigitCount >= 2)
         editor.assignSegment(editor.typedDigits[0] * 10 + editor.typedDigits[1]);
-}
-
-void MasterControlComponent::closeMixList()
-{
-    closePage(Page::mixSelect);
-    if (mModels.menuNav != nullptr)
-        closeOpenMenu();
-    else
-        refreshLcd();
 }
 
 void MasterControlComponent::openTruncatePrompt()

@@ -121,7 +121,7 @@ void MasterControlComponent::drawPage(Page page)
     switch (page)
     {
         case Page::mixSelect:
-            return drawMixSelectPage();
+            return mMixes.drawList();
         case Page::save:
             return mDisk.drawSavePage();
         case Page::projectList:
@@ -133,9 +133,9 @@ void MasterControlComponent::drawPage(Page page)
         case Page::history:
             return mHistory.draw();
         case Page::midiClock:
-            return drawClockPage();
+            return mSync.drawClockPage();
         case Page::machineMode:
-            return drawSp1200ModePage();
+            return mSync.drawMachineModePage();
         case Page::erase:
             return mSegments.drawErasePage();
         case Page::copy:

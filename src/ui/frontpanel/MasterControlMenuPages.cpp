@@ -88,28 +88,6 @@ void MasterControlComponent::navigateList(Page page, PageAction action)
     }
 }
 
-bool MasterControlComponent::isClockSourceExternal() const
-{
-    return mClockSourceSelectable && services.midi.getClockSource && services.midi.getClockSource() == "external";
-}
-
-void MasterControlComponent::closeMidiClockPage()
-{
-    closePage(Page::midiClock);
-    mPages.clockRow = 0;
-    if (mModels.menuNav != nullptr && mModels.menuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::midiMenu)
-        return closeOpenMenu();
-    refreshHomePage();
-}
-
-void MasterControlComponent::closeSp1200ModePage()
-{
-    closePage(Page::machineMode);
-    if (mModels.menuNav != nullptr && mModels.menuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::setupMenu)
-        return closeOpenMenu();
-    refreshHomePage();
-}
-
 //==============================================================================
 void MasterControlComponent::confirmDeleteSound()
 {

@@ -78,8 +78,7 @@ void MasterControlComponent::runSetupVerb(int item)
             return runDeleteSoundVerb();
         case SetupItem::machineModeItem:
             resetPendingMenu();
-            openPage(Page::machineMode);
-            return drawSp1200ModePage();
+            return mSync.openMachineModePage();
         default:
             return;
     }
@@ -179,15 +178,9 @@ void MasterControlComponent::runDiskVerb(int item)
         case Item::clearSegmentsAndSongsItem:
             return runClearVerb(item);
         case Item::defineMixItem:
-            return defineMixFromDesk();
+            return mMixes.defineMixFromDesk();
         case Item::selectMixItem:
-            if (mixesTree().isValid())
-            {
-                openPage(Page::mixSelect);
-                mPages.mixList.start();
-                refreshLcd();
-            }
-            return;
+            return mMixes.openList();
         case Item::newProjectItem:
             closeOpenMenu();
             if (services.disk.newProject)
@@ -315,9 +308,7 @@ void MasterControlComponent::runMidiVerb(int item)
         }
         case MidiItem::midiSyncItem:
             resetPendingMenu();
-            openPage(Page::midiClock);
-            mPages.clockRow = 0;
-            return drawClockPage();
+            return mSync.openClockPage();
         case MidiItem::bluetoothMidiItem:
             if (services.midi.openBluetoothMidi)
                 services.midi.openBluetoothMidi();
