@@ -305,7 +305,10 @@ struct LcdPageModel
     // The save page's chosen option and the MIDI clock page's row (0 or 1).
     int saveOption = 0;
     int clockRow = 0;
-    // The pads the normalize and resample prompts ask about (-1 while closed).
+    // The pads the delete, normalize and resample prompts ask about (-1 while closed), and
+    // whether the delete prompt was opened by the set-up menu's item.
+    int deletePad = -1;
+    bool deleteFromMenu = false;
     int normalizePad = -1;
     int resamplePad = -1;
     // The load page's project files, and whether the load it starts discards the changes asked

@@ -10,6 +10,7 @@
 #include "model/SequencerState.h"
 #include "padedit/PadAnalysisController.h"
 #include "ui/kit/MachineAssets.h"
+#include "ui/frontpanel/ServiceCall.h"
 #include "ui/kit/MachinePalette.h"
 
 #include "frontpanel/LcdTexts.h"
@@ -31,14 +32,52 @@ std::unique_ptr<ButtonComponent> makePanelButton(const juce::String& id)
 } // namespace
 
 MasterControlComponent::MasterControlComponent()
-    : mPadAnalysis(std::make_unique<ovra::PadAnalysisController>())
+    : mPadAnalysis(std::make_unique<ovra::PadAnalysisController>()),
+      mLcd(std::make_unique<LCDDisplayComponent>()),
+      mLcdWriter(*mLcd),
+      mPadActions(mModels, services.pads, mPages.openPages,
+                  {[this](const juce::String& text) { showLcdMessageTransient(text, transientMs); },
+                   [this](Page page, int pad) { openPadPrompt(page, pad); },
+                   serviceCall(services.mixes, &MixServices::onMuteSoloChanged)}),
+      mSampling(mPages, mLcdWriter, mModels, services.sampling, mPadActions,
+                {[this] { closeOpenMenu(); }, [this](int item) { openSampleMenuItem(item); },
+                 serviceCall(services.pads, &PadServices::padFlashCallback)}),
+      mSetup(mPages.swing, mLcdWriter, mModels,
+             {[this] { refreshLcd(); }, serviceCall(services.sequence, &SequenceServices::onQuantizeChanged),
+              serviceCall(services.sequence, &SequenceServices::onTimeSignatureChanged),
+              [this] { return services.sequence.getSp1200Mode && services.sequence.getSp1200Mode() != 0; }}),
+      mSegments(mPages, mLcdWriter, mModels,
+                {[this] { refreshLcd(); }, serviceCall(services.sequence, &SequenceServices::onSegmentCleared)}),
+      mMulti(mPages, mLcdWriter, mModels,
+             {[this] { refreshLcd(); },
+              [this]
+              {
+                  if (isMenuOpen())
+                      drawMenuPage(mModels.menuNav->getCurrentMenu());
+              }}),
+      mMixes(mPages, mLcdWriter, mModels,
+             {[this] { refreshLcd(); }, [this] { closeOpenMenu(); },
+              [this]
+              {
+                  serviceCall(services.mixes, &MixServices::onMuteSoloChanged)();
+                  serviceCall(services.mixes, &MixServices::onMixStateChanged)();
+              }}),
+      mSync(mPages, mLcdWriter, services.midi,
+            {[this] { refreshHomePage(); }, [this](int menu) { return closeMenuIfOpen(menu); },
+             [this] { return mClockSourceSelectable; },
+             [this] { return services.sequence.getSp1200Mode ? services.sequence.getSp1200Mode() : 0; },
+             serviceCall(services.sequence, &SequenceServices::setSp1200Mode)}),
+      mDisk(mPages, mLcdWriter, services.disk, {[this] { refreshHomePage(); }, confirmHook()}),
+      mHistory(mPages, mLcdWriter, services.history, {[this] { refreshHomePage(); }, confirmHook()}),
+      mMapping(mPages, mLcdWriter, services.midi,
+               {[this] { refreshHomePage(); }, [this] { return closeMidiMenu(); }, confirmHook()})
 {
+    mLcdWriter.onTransientEnd = [this] { refreshLcd(); };
     setComponentID("masterControl");
     mSectionTitle.colour = ovra::ui::palette::legend;
     addAndMakeVisible(mSectionTitle);
     addSettingsButton();
 
-    mLcd = std::make_unique<LCDDisplayComponent>();
     addAndMakeVisible(*mLcd);
 
     const char* const keyIds[4] = {"tempo", "left", "right", "enter"};
@@ -59,6 +98,38 @@ MasterControlComponent::MasterControlComponent()
         addAndMakeVisible(*button);
     }
     addKnobs();
+}
+
+MasterControlComponent::ConfirmHook MasterControlComponent::confirmHook()
+{
+    return [this](const juce::String& title, const juce::String& subject, std::function<void()> onYes,
+                  std::function<void()> onNo) { showConfirmPrompt(title, subject, std::move(onYes), std::move(onNo)); };
+}
+
+bool MasterControlComponent::closeMenuIfOpen(int menu)
+{
+    if (mModels.menuNav == nullptr || mModels.menuNav->getCurrentMenu() != menu)
+        return false;
+    closeOpenMenu();
+    return true;
+}
+
+bool MasterControlComponent::closeMidiMenu()
+{
+    auto* menus = mModels.menuNav;
+    if (menus == nullptr || menus->getCurrentMenu() != frontpanel::MenuNavigationManager::midiMenu)
+        return false;
+    menus->closeMenu();
+    return true;
+}
+
+void MasterControlComponent::openSampleMenuItem(int item)
+{
+    if (mModels.menuNav == nullptr)
+        return;
+    for (const auto& entry : mModels.menuNav->menu(frontpanel::MenuNavigationManager::sampleMenu)->items)
+        if (entry.number == item)
+            return submenuSelected(frontpanel::MenuNavigationManager::sampleMenu, item);
 }
 
 void MasterControlComponent::addSettingsButton()
@@ -106,9 +177,9 @@ void MasterControlComponent::addKnobs()
     {
         const int v = static_cast<int>(std::trunc(juce::jlimit(-1.0, 1000.0, mMetronomeKnob->getValue())));
         const double gain = ovra::frontpanel::metronomeGainForKnob(v);
-        if (mSequencerState != nullptr)
+        if (mModels.sequencerState != nullptr)
         {
-            auto sequencer = mSequencerState->getSequencerTree();
+            auto sequencer = mModels.sequencerState->getSequencerTree();
             sequencer.setProperty(ovra::ids::metronomeGain, gain, nullptr);
         }
         if (services.mixes.onMetronomeVolumeChanged)
@@ -120,23 +191,23 @@ void MasterControlComponent::addKnobs()
 
 MasterControlComponent::~MasterControlComponent()
 {
-    mTransientTimer.reset();
-    if (mMenuNav != nullptr)
+    mLcdWriter.endTransient();
+    if (mModels.menuNav != nullptr)
     {
-        mMenuNav->removeListener(this);
-        mMenuNav->numpad().removeListener(this);
+        mModels.menuNav->removeListener(this);
+        mModels.menuNav->numpad().removeListener(this);
     }
-    if (mScreenMode != nullptr)
-        mScreenMode->removeListener(this);
-    if (mPerformance != nullptr)
-        mPerformance->removeListener(this);
-    if (mSongEditor != nullptr)
-        mSongEditor->removeListener(this);
-    if (mPadManager != nullptr)
-        mPadManager->removeBankSwitchListener(this);
+    if (mModels.screenMode != nullptr)
+        mModels.screenMode->removeListener(this);
+    if (mModels.performance != nullptr)
+        mModels.performance->removeListener(this);
+    if (mModels.songEditor != nullptr)
+        mModels.songEditor->removeListener(this);
+    if (mModels.padManager != nullptr)
+        mModels.padManager->removeBankSwitchListener(this);
     mStateTree.removeListener(this);
-    if (mEditHistory != nullptr)
-        mEditHistory->removeChangeListener(this);
+    if (mModels.editHistory != nullptr)
+        mModels.editHistory->removeChangeListener(this);
     masterReference.clear();
 }
 
@@ -166,59 +237,59 @@ juce::Image MasterControlComponent::invertedSettingsIcon()
 //==============================================================================
 void MasterControlComponent::setMenuNavigationManager(frontpanel::MenuNavigationManager* navigation)
 {
-    if (mMenuNav != nullptr)
+    if (mModels.menuNav != nullptr)
     {
-        mMenuNav->removeListener(this);
-        mMenuNav->numpad().removeListener(this);
+        mModels.menuNav->removeListener(this);
+        mModels.menuNav->numpad().removeListener(this);
     }
-    mMenuNav = navigation;
-    if (mMenuNav == nullptr)
+    mModels.menuNav = navigation;
+    if (mModels.menuNav == nullptr)
         return;
-    mMenuNav->addListener(this);
-    mMenuNav->numpad().addListener(this);
+    mModels.menuNav->addListener(this);
+    mModels.menuNav->numpad().addListener(this);
     refreshHomePage();
 }
 
 void MasterControlComponent::setScreenModeManager(frontpanel::ScreenModeManager* screenMode)
 {
-    if (mScreenMode != nullptr)
-        mScreenMode->removeListener(this);
-    mScreenMode = screenMode;
-    if (mScreenMode == nullptr)
+    if (mModels.screenMode != nullptr)
+        mModels.screenMode->removeListener(this);
+    mModels.screenMode = screenMode;
+    if (mModels.screenMode == nullptr)
         return;
-    mScreenMode->addListener(this);
+    mModels.screenMode->addListener(this);
     refreshHomePage();
 }
 
 void MasterControlComponent::setPerformanceModeManager(performance::PerformanceModeManager* manager)
 {
-    moveFrontPanelListener(mPerformance, manager,
+    moveFrontPanelListener(mModels.performance, manager,
                            static_cast<performance::PerformanceModeManager::Listener*>(this));
 }
 
 void MasterControlComponent::setSongEditViewModel(ovra::SongEditViewModel* model)
 {
-    if (model == mSongEditor)
+    if (model == mModels.songEditor)
         return;
-    if (mSongEditor != nullptr)
-        mSongEditor->removeListener(this);
-    mSongEditor = model;
-    if (mSongEditor != nullptr)
-        mSongEditor->addListener(this);
+    if (mModels.songEditor != nullptr)
+        mModels.songEditor->removeListener(this);
+    mModels.songEditor = model;
+    if (mModels.songEditor != nullptr)
+        mModels.songEditor->addListener(this);
 }
 
 void MasterControlComponent::setPadManager(ovra::IPadManager* pads)
 {
-    listenToBankSwitches(mPadManager, pads, this);
+    listenToBankSwitches(mModels.padManager, pads, this);
 }
 
 void MasterControlComponent::setEditHistory(ovra::EditHistory* history)
 {
-    if (mEditHistory != nullptr)
-        mEditHistory->removeChangeListener(this);
-    mEditHistory = history;
-    if (mEditHistory != nullptr)
-        mEditHistory->addChangeListener(this);
+    if (mModels.editHistory != nullptr)
+        mModels.editHistory->removeChangeListener(this);
+    mModels.editHistory = history;
+    if (mModels.editHistory != nullptr)
+        mModels.editHistory->addChangeListener(this);
 }
 
 void MasterControlComponent::setOnLcdTapped(std::function<void()> callback)
@@ -246,26 +317,26 @@ void MasterControlComponent::valueTreePropertyChanged(juce::ValueTree& tree, con
 
 void MasterControlComponent::pullTempo()
 {
-    if (!services.sequence.getProjectTempo || mScreenMode == nullptr)
+    if (!services.sequence.getProjectTempo || mModels.screenMode == nullptr)
         return;
     const double tempo = services.sequence.getProjectTempo();
     // A tempo from a file or a host may be anything: not a number leaves the panel alone.
     if (std::isnan(tempo))
         return;
-    mScreenMode->setTempo(juce::jlimit(frontpanel::ScreenModeManager::minTempo,
+    mModels.screenMode->setTempo(juce::jlimit(frontpanel::ScreenModeManager::minTempo,
                                        frontpanel::ScreenModeManager::maxTempo, tempo));
 }
 
 void MasterControlComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
-    if (mEditHistory == nullptr || source != mEditHistory || mPerformance == nullptr)
+    if (mModels.editHistory == nullptr || source != mModels.editHistory || mModels.performance == nullptr)
         return;
-    const int mode = mPerformance->getMode();
+    const int mode = mModels.performance->getMode();
     if (mode != FaderMode::masterEffectsMode && mode != FaderMode::padEffectsMode)
         return;
     // Selecting the slot again resets its parameter page, resynchronises the faders and tells
     // the performance section.
-    mPerformance->selectEffectSlot(juce::jlimit(0, 7, mPerformance->getSelectedEffectSlot()));
+    mModels.performance->selectEffectSlot(juce::jlimit(0, 7, mModels.performance->getSelectedEffectSlot()));
     refreshLcd();
 }
 
@@ -279,9 +350,9 @@ void MasterControlComponent::setMixVolumeKnobFromGain(float gain)
 
 void MasterControlComponent::syncMetronomeKnobFromState()
 {
-    if (mSequencerState == nullptr || mMetronomeKnob == nullptr)
+    if (mModels.sequencerState == nullptr || mMetronomeKnob == nullptr)
         return;
-    const auto& sequencer = mSequencerState->getSequencerTree();
+    const auto& sequencer = mModels.sequencerState->getSequencerTree();
     const auto stored = sequencer.getProperty(ovra::ids::metronomeGain, 0.5);
     const double gain =
         stored.isDouble() || stored.isInt() || stored.isInt64() ? static_cast<double>(stored) : 0.5;
@@ -308,9 +379,9 @@ void MasterControlComponent::setMidiAssignController(ovra::MidiAssignController*
 //==============================================================================
 bool MasterControlComponent::isMenuOpen() const
 {
-    return mMenuNav != nullptr &&
-           mMenuNav->getCurrentMenu() >= frontpanel::MenuNavigationManager::setupMenu &&
-           mMenuNav->getCurrentMenu() <= frontpanel::MenuNavigationManager::sampleMenu;
+    return mModels.menuNav != nullptr &&
+           mModels.menuNav->getCurrentMenu() >= frontpanel::MenuNavigationManager::setupMenu &&
+           mModels.menuNav->getCurrentMenu() <= frontpanel::MenuNavigationManager::sampleMenu;
 }
 
 juce::StringArray MasterControlComponent::lcdLines() const

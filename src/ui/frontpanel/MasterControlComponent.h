@@ -7,6 +7,18 @@
 #include "sequencer/SongEditViewModel.h"
 #include "ui/frontpanel/EffectSlotPainter.h"
 #include "ui/frontpanel/PanelArrangement.h"
+#include "ui/frontpanel/DiskPageFamily.h"
+#include "ui/frontpanel/HistoryPageFamily.h"
+#include "ui/frontpanel/MappingPageFamily.h"
+#include "ui/frontpanel/MixPageFamily.h"
+#include "ui/frontpanel/MultiModeFamily.h"
+#include "ui/frontpanel/PanelLcd.h"
+#include "ui/frontpanel/PanelModels.h"
+#include "ui/frontpanel/PanelPadActions.h"
+#include "ui/frontpanel/SamplingPageFamily.h"
+#include "ui/frontpanel/SegmentPromptFamily.h"
+#include "ui/frontpanel/SequenceSetupFamily.h"
+#include "ui/frontpanel/SyncPageFamily.h"
 #include "ui/kit/ButtonComponent.h"
 #include "ui/kit/FaceLabel.h"
 #include "ui/kit/KnobComponent.h"
@@ -87,13 +99,7 @@ public:
     static constexpr int leftKeyNumber = ovra::frontpanel::leftKey;
     static constexpr int rightKeyNumber = ovra::frontpanel::rightKey;
     static constexpr int enterKeyNumber = ovra::frontpanel::enterKey;
-    static constexpr int transientMs = 1500;
-    // Alignments of LCDDisplayComponent::setLine.
-    static constexpr int alignLeft = 0;
-    static constexpr int alignCentre = 1;
-    static constexpr int alignRight = 2;
-    static constexpr int repeatDelayMs = 400;
-    static constexpr int repeatIntervalMs = 60;
+    static constexpr int transientMs = PanelLcd::messageMs;
     using Page = ovra::frontpanel::Page;
     using PageAction = ovra::frontpanel::PageAction;
     using OpenPages = ovra::frontpanel::OpenPages;
@@ -112,11 +118,11 @@ public:
     void setSongEditViewModel(ovra::SongEditViewModel* model);
     // Registers with the pad manager's bank notices (leaving an earlier one first).
     void setPadManager(ovra::IPadManager* pads);
-    void setSampleLoader(ovra::ISampleLoader* loader) noexcept { mSampleLoader = loader; }
-    void setSongState(ovra::SongState* songs) noexcept { mSongState = songs; }
-    void setPadEditContext(PadSampleEditContext* context) noexcept { mPadEditContext = context; }
+    void setSampleLoader(ovra::ISampleLoader* loader) noexcept { mModels.sampleLoader = loader; }
+    void setSongState(ovra::SongState* songs) noexcept { mModels.songState = songs; }
+    void setPadEditContext(PadSampleEditContext* context) noexcept { mModels.padEditContext = context; }
     // The engine's cache of conditioned sounds (the truncate page's sample length).
-    void setSampleCache(const ovra::SampleCache* cache) noexcept { mSampleCache = cache; }
+    void setSampleCache(const ovra::SampleCache* cache) noexcept { mModels.sampleCache = cache; }
     // The LCD tap in the portrait arrangement (shows or hides the portrait numpad).
     void setOnLcdTapped(std::function<void()> callback);
     // Attaches the processor's models (sequencer state, edit history, effects controller, the
@@ -125,12 +131,12 @@ public:
     void setProcessor(ovra::PluginProcessor* processor);
 
     // Attached by the main view.
-    void setSequencerState(ovra::SequencerState* state) noexcept { mSequencerState = state; }
+    void setSequencerState(ovra::SequencerState* state) noexcept { mModels.sequencerState = state; }
     // The stored mixes the mix pages define and apply.
-    void setMixPool(ovra::MixPool* pool) noexcept { mMixPool = pool; }
+    void setMixPool(ovra::MixPool* pool) noexcept { mModels.mixPool = pool; }
     // Also registers the panel as a change listener of the history.
     void setEditHistory(ovra::EditHistory* history);
-    void setEffectsController(ovra::EffectsController* effects) noexcept { mEffects = effects; }
+    void setEffectsController(ovra::EffectsController* effects) noexcept { mModels.effects = effects; }
     // Follows the tree's `bpm` property (and pulls the tempo at once).
     void attachStateTree(juce::ValueTree tree);
     void setMixVolumeKnobFromGain(float gain);
@@ -180,115 +186,19 @@ public:
     };
 
     // The disk menu: saves, loads and imports, clears, exports and their progress pages.
-    struct DiskServices
-    {
-        // The clear verbs answer whether they cleared (an export running refuses).
-        std::function<bool()> isSequenceRecording;
-        std::function<bool(int)> clearBank;
-        std::function<bool()> clearAllBanks;
-        std::function<bool()> clearSegmentsAndSongs;
-        std::function<void()> newProject;
-        std::function<void()> importSp1200Disk;
-        std::function<void()> exportPad;
-        std::function<void()> exportBeat;
-        std::function<void()> exportStems;
-        std::function<void()> exportSp1200Disk;
-        std::function<void()> exportHfeDisk;
-        std::function<juce::String(int)> exportPromptDetail;
-        std::function<float()> getExportProgress;
-        std::function<long long()> getExportCaptureState;
-        std::function<void()> onCancelExport;
-        // The save page.
-        std::function<juce::String()> getProjectName;
-        std::function<bool()> hasProjectFile;
-        std::function<bool()> isProjectDirty;
-        std::function<bool()> isProjectSaving;
-        std::function<float()> getSaveProgress;
-        std::function<void()> saveProjectInPlace;
-        std::function<void(juce::String)> saveProjectAs;
-        std::function<void()> saveProjectToDisk;
-        // The load page. The openers start the load or import job and answer the reason when the
-        // document refuses (busy), else nothing.
-        std::function<juce::Array<juce::File>()> listProjectFiles;
-        std::function<void()> browseForProject;
-        std::function<juce::String(const juce::File&)> openProjectFile;
-        std::function<juce::String(const juce::File&)> importSp1200File;
-        std::function<void()> onChangesDiscarded;
-    };
+    using DiskServices = PanelDiskServices;
 
     // The undo history page and the checkpoints the panel's verbs take.
-    struct HistoryServices
-    {
-        std::function<std::vector<HistoryRow>()> getHistoryRows;
-        std::function<ovra::LoadResult(int)> restoreCheckpoint;
-        std::function<void()> clearHistory;
-        std::function<std::optional<int>(const juce::String&)> checkpointCreator;
-    };
+    using HistoryServices = PanelHistoryServices;
 
     // The MIDI menu: assign mode, devices, controller mappings and the clock page.
-    struct MidiServices
-    {
-        std::function<void()> toggleMidiAssign;
-        std::function<juce::StringArray()> listMidiDevices;
-        std::function<void()> openBluetoothMidi;
-        std::function<juce::String(int, const juce::String&)> runMidiMapping;
-        std::function<void(const juce::String&)> exportMidiMappingToFile;
-        std::function<void(const juce::String&)> importMidiMappingFromFile;
-        std::function<juce::String()> getClockSource;
-        std::function<void(juce::String)> setClockSource;
-        std::function<bool()> getClockSendEnabled;
-        std::function<void(bool)> setClockSendEnabled;
-    };
+    using MidiServices = PanelMidiServices;
 
     // The sampling pages: the audio side of the live sampler and the file sampling runs.
-    struct SamplingServices
-    {
-        std::function<void(float)> setSamplingThreshold;
-        std::function<void(float)> setMaxSampleLength;
-        std::function<void(bool)> setSamplingArmed;
-        std::function<void(int)> setSamplingTargetPad;
-        std::function<void()> discardLiveTake;
-        std::function<bool()> isLiveRecording;
-        std::function<int()> openSamplingInput;
-        std::function<bool()> prepareFileSampling;
-        std::function<void(float)> setInputGain;
-        std::function<juce::String()> getInputDeviceName;
-        std::function<void()> stopLiveSampling;
-        std::function<bool()> isSamplingInputActive;
-        std::function<void()> startLiveRecording;
-        std::function<bool()> commitLiveTake;
-        std::function<bool()> hasLiveTake;
-        std::function<void(bool)> setInputMonitoring;
-        std::function<bool()> isInputMonitoring;
-        std::function<float()> getInputLevel;
-        std::function<bool()> isSamplingArmed;
-        std::function<bool(int)> cycleInputDevice;
-        std::function<void()> enterSamplingMode;
-        std::function<void(const juce::File&, double, std::function<void(bool, juce::String)>)> startFileSampling;
-        std::function<bool()> isFileSamplingBusy;
-    };
+    using SamplingServices = PanelSamplingServices;
 
     // The pad verbs that need the main view or its dialogs, and the face's pad flash.
-    struct PadServices
-    {
-        std::function<void(int)> onResamplePad;
-        std::function<void(int)> onEditWaveform;
-        std::function<void(int)> onRenamePad;
-        std::function<void(int)> onAssignPadMidi;
-        std::function<void(int)> onPadMidiNote;
-        std::function<void(int)> onLoadInstrument;
-        std::function<void(int)> onOpenInstrument;
-        std::function<void(int)> onClearInstrument;
-        std::function<bool(int)> queryInstrumentReady;
-        std::function<juce::String(int)> queryInstrumentStatus;
-        // Replaces the load chooser when set.
-        std::function<void(int)> loadSampleHook;
-        // The file dialog the panel's choosers open (title, file patterns, then the chosen file or
-        // an empty one when cancelled); the framework's own chooser when empty.
-        std::function<void(const juce::String&, const juce::String&, std::function<void(const juce::File&)>)>
-            chooseAudioFile;
-        std::function<void(int)> padFlashCallback;
-    };
+    using PadServices = PanelPadServices;
 
     // The mixer: the two knobs, the mute and solo flags and the mix pages' state.
     struct MixServices
@@ -322,26 +232,26 @@ public:
     // The face's mute or solo gesture (numpad 0 or 1 held with a pad): drops the typed number.
     void dropHomeNumberEntry();
     // The pads' context menu verbs (also the face's mute and solo gestures).
-    void requestMutePad(int pad) override;
-    void requestSoloPad(int pad) override;
-    void requestLoadSound(int pad) override;
-    void requestDeleteSound(int pad) override;
-    void requestNormalizeSound(int pad) override;
-    void requestReverseSound(int pad) override;
-    void requestResamplePad(int pad) override;
-    void requestEditWaveform(int pad) override;
-    bool isPadMuted(int pad) const override;
-    bool isPadSoloed(int pad) const override;
-    void requestRenamePad(int pad) override;
-    void requestAssignMidi(int pad) override;
-    void requestMidiNote(int pad) override;
-    void requestLoadInstrument(int pad) override;
-    void requestOpenInstrument(int pad) override;
-    void requestClearInstrument(int pad) override;
-    bool isInstrumentReady(int pad) const override;
-    juce::String instrumentStatusText(int pad) const override;
-    void launchSampleFromFilePicker();
-    void dispatchSampleFromFileLoad(const juce::URL& url, int pad);
+    void requestMutePad(int pad) override { mPadActions.requestMutePad(pad); }
+    void requestSoloPad(int pad) override { mPadActions.requestSoloPad(pad); }
+    void requestLoadSound(int pad) override { mPadActions.requestLoadSound(pad); }
+    void requestDeleteSound(int pad) override { mPadActions.requestDeleteSound(pad); }
+    void requestNormalizeSound(int pad) override { mPadActions.requestNormalizeSound(pad); }
+    void requestReverseSound(int pad) override { mPadActions.requestReverseSound(pad); }
+    void requestResamplePad(int pad) override { mPadActions.requestResamplePad(pad); }
+    void requestEditWaveform(int pad) override { mPadActions.requestEditWaveform(pad); }
+    bool isPadMuted(int pad) const override { return mPadActions.isPadMuted(pad); }
+    bool isPadSoloed(int pad) const override { return mPadActions.isPadSoloed(pad); }
+    void requestRenamePad(int pad) override { mPadActions.requestRenamePad(pad); }
+    void requestAssignMidi(int pad) override { mPadActions.requestAssignMidi(pad); }
+    void requestMidiNote(int pad) override { mPadActions.requestMidiNote(pad); }
+    void requestLoadInstrument(int pad) override { mPadActions.requestLoadInstrument(pad); }
+    void requestOpenInstrument(int pad) override { mPadActions.requestOpenInstrument(pad); }
+    void requestClearInstrument(int pad) override { mPadActions.requestClearInstrument(pad); }
+    bool isInstrumentReady(int pad) const override { return mPadActions.isInstrumentReady(pad); }
+    juce::String instrumentStatusText(int pad) const override { return mPadActions.instrumentStatusText(pad); }
+    void launchSampleFromFilePicker() { mPadActions.launchSampleFromFilePicker(); }
+    void dispatchSampleFromFileLoad(const juce::URL& url, int pad) { mPadActions.dispatchSampleFromFileLoad(url, pad); }
     // True while a prompt, a value entry, a multi-step page or a confirmation holds the panel.
     bool isAnyModalPanelOpen() const;
 
@@ -349,20 +259,20 @@ public:
     // LCD pages.
     void refreshLcd();
     void refreshHomePage();
-    void showLcdMessageTransient(const juce::String& text, int durationMs);
-    void showLcdLinesTransient(const juce::StringArray& lines, int durationMs);
+    void showLcdMessageTransient(const juce::String& text, int durationMs) { mLcdWriter.showMessage(text, durationMs); }
+    void showLcdLinesTransient(const juce::StringArray& lines, int durationMs) { mLcdWriter.showLines(lines, durationMs); }
     bool isConfirmPromptOpen() const noexcept { return mPages.confirm.isOpen(); }
     // A load runs on the panel (its list waits) until onLoadFinished.
-    bool isLoadingOnPanel() const noexcept { return mProjectListBusy; }
-    void setLoadingOnPanel(bool loading) noexcept { mProjectListBusy = loading; }
+    bool isLoadingOnPanel() const noexcept { return mDisk.isListBusy(); }
+    void setLoadingOnPanel(bool loading) noexcept { mDisk.setListBusy(loading); }
     void showConfirmPrompt(const juce::String& title, const juce::String& subject,
                            std::function<void()> onYes, std::function<void()> onNo);
     void answerConfirmPrompt(bool yes);
     void drawConfirmPage();
     void drawMenuPage(int menu);
     void drawMenuItemPage(int menu, int index);
-    void closeSavePage();
-    bool isTransientShowing() const;
+    void closeSavePage() { mDisk.closeSavePage(); }
+    bool isTransientShowing() const { return mLcdWriter.isTransientShowing(); }
     // The four LCD rows as they stand.
     juce::StringArray lcdLines() const;
 
@@ -382,7 +292,10 @@ public:
     // Pad pages.
     static juce::String padLabel(int pad);
     static juce::String selectedPadLabel(const ovra::IPadManager* pads);
-    static juce::String padSampleIdText(const ovra::IPadManager* pads, int pad);
+    static juce::String padSampleIdText(const ovra::IPadManager* pads, int pad)
+    {
+        return PanelPadActions::sampleIdText(pads, pad);
+    }
     void drawFaderBarsPage(int mode);
     void drawStartEndPage();
     void drawEnvelopePage();
@@ -391,15 +304,11 @@ public:
     void drawPadFxPage();
     void confirmTruncate();
     void confirmNormalize();
-    void samplingThresholdFaderMoved(int value);
-    void samplingLengthFaderMoved(int value);
+    void samplingThresholdFaderMoved(int value) { mSampling.run(mPages.sampling.moveThreshold(value)); }
+    void samplingLengthFaderMoved(int value) { mSampling.run(mPages.sampling.moveSampleLength(value)); }
 
     // Multi-mode and channel-assign pages.
-    void openMultiModePage(int item);
-    void drawMultiModePage();
-    void answerMultiModePage(bool yes);
-    int multiPitchChoiceCount() const;
-    void showBankHasMultiMode(int bank);
+    void openMultiModePage(int item) { mMulti.open(item); }
     void drawChannelAssignPage();
     void channelAssignDigit(int digit);
 
@@ -408,18 +317,6 @@ public:
     void addBrowsedEffect();
     void removeSelectedEffect();
 
-    // Sequence set-up values.
-    void cycleQuantizeValue(int delta);
-    void cycleSegmentLengthValue(int delta);
-    void cycleTimeSignatureValue(int delta);
-    void cycleSwingValue(int delta);
-    void cycleCountInValue(int delta);
-    void enterSwingDigit(int digit);
-    void drawQuantizePage();
-    void drawSegmentLengthPage();
-    void drawTimeSignaturePage();
-    void drawSwingPage();
-    void drawCountInPage();
 
     // Segment prompts (first stage).
     void beginErasePrompt();
@@ -446,51 +343,35 @@ public:
     void askExportConfirmation(int item, const juce::String& title, std::function<void()> onYes);
     bool tryOpenDeletePrompt(int pad);
     void showDeletePadPrompt();
-    void openSamplingPage(ovra::frontpanel::SamplingPage page, bool fresh,
-                          ovra::frontpanel::SamplingSource source);
-    void defineMixFromDesk();
+    void openSamplingPage(ovra::frontpanel::SamplingPage page, bool fresh, ovra::frontpanel::SamplingSource source)
+    {
+        mSampling.open(page, fresh, source);
+    }
+    void defineMixFromDesk() { mMixes.defineMixFromDesk(); }
     // The pool's `mixes` node; invalid without a pool.
-    juce::ValueTree mixesTree() const;
+    juce::ValueTree mixesTree() const { return mMixes.mixesTree(); }
     // The desk's groups and master, which a defined mix holds and an applied one sets.
-    void setMixerDesk(ovra::MixerGroups* groups, ovra::MasterStrip* master);
+    void setMixerDesk(ovra::MixerGroups* groups, ovra::MasterStrip* master) noexcept
+    {
+        mModels.mixerGroups = groups;
+        mModels.masterStrip = master;
+    }
     // Disk pages; the document's events come through the owner.
-    void onProjectSaveStarted();
-    void onProjectSaveFinished(bool ok, const juce::String& text);
-    void startLoadProjectFlow();
-    void drawProjectListPage();
-    void confirmThenLoad(const juce::File& file);
-    void startLoad(const juce::File& file);
-    void startSp12Import(const juce::File& file);
-    // Hands the file to one of the two openers on a later message and shows a refusal as a
-    // failed load; without the opener the list is free again and nothing waits to be discarded.
-    void openOnLaterMessage(const juce::File& file, std::function<juce::String(const juce::File&)> DiskServices::*opener);
+    void onProjectSaveStarted() { mDisk.onProjectSaveStarted(); }
+    void onProjectSaveFinished(bool ok, const juce::String& text) { mDisk.onProjectSaveFinished(ok, text); }
     void onLoadFinished(bool ok, const juce::String& text, int repairedCount, const juce::String& note1,
-                        const juce::String& note2);
-    void onExportStarted(const juce::String& title, const juce::String& detail);
-    void drawExportProgressPage();
+                        const juce::String& note2)
+    {
+        mDisk.onLoadFinished(ok, text, repairedCount, note1, note2);
+    }
+    void onExportStarted(const juce::String& title, const juce::String& detail) { mDisk.onExportStarted(title, detail); }
     void onExportFinished(bool ok, bool cancelled, const juce::String& name, const juce::String& detail,
-                          const juce::String& error);
-    // Undo history and MIDI mapping pages.
-    void refreshHistoryRows();
-    void drawUndoHistoryPage();
-    void openMappingDevicePage(int verb);
-    void openMappingLoadFromPage(const juce::String& device);
-    void drawMappingDevicePage();
-    void loadSavedMapping(const juce::String& device);
-    void runMidiMappingVerb(int verb, const juce::String& device);
+                          const juce::String& error)
+    {
+        mDisk.onExportFinished(ok, cancelled, name, detail, error);
+    }
     // Sampling pages.
-    void launchFileSamplingPicker();
-    void chooseAudioFile(const juce::String& title, std::function<void(const juce::File&)> chosen);
-    void fileChosenForSampling(const juce::File& file);
-    void dispatchFileSamplingDecode();
-    void toggleLiveRecording();
-    void toggleSamplingArm();
-    void toggleSamplingMonitor();
-    void cycleSamplingInput(int direction);
-    void finishLiveSampling();
-    void samplingVuTick();
-    // The number of lit cells of the input meter (3 dB each from -60 dBFS).
-    int meterCells() const;
+    void fileChosenForSampling(const juce::File& file) { mSampling.fileChosen(file); }
 
     //==============================================================================
     // Arrangement.
@@ -520,9 +401,6 @@ public:
     // Which pages and prompts are open over the home page, a menu or a fader page.
     bool isPageOpen(Page page) const noexcept { return mPages.openPages.isOpen(page); }
     bool mMixKnobDragging = false;
-    int mDeletePad = -1;
-    bool mDeletePromptFromMenu = false;
-    bool mProjectListBusy = false;
     bool mSelectingNow = false;
 
     //==============================================================================
@@ -558,31 +436,6 @@ public:
     ovra::PadAnalysisController& padAnalysis() noexcept { return *mPadAnalysis; }
 
 private:
-    // The one-shot timer of a transient message; its action redraws the page the state selects.
-    class TransientLcdTimer : public juce::Timer
-    {
-    public:
-        std::function<void()> action;
-        void timerCallback() override
-        {
-            stopTimer();
-            if (action)
-                action();
-        }
-    };
-
-    // A redraw every 125 ms while a save or an export runs.
-    class SaveProgressTimer : public juce::Timer
-    {
-    public:
-        std::function<void()> action;
-        void timerCallback() override
-        {
-            if (action)
-                action();
-        }
-    };
-
     // Menu verbs.
     void runSetupVerb(int item);
     void runDiskVerb(int item);
@@ -590,39 +443,14 @@ private:
     void runSampleVerb(int item);
     void runDeleteSoundVerb();
     void runClearVerb(int item);
-    void endTransient();
     // A call of one of the disk services as it stands when the call runs.
     std::function<void()> ownerCall(std::function<void()> DiskServices::*member);
     // Tempo entry, erase and copy pages.
     void writeTempoEntryCell(int column, juce::juce_wchar character);
-    // Four centred rows and the blinking cursor a prompt of the page model gives.
-    void drawPromptRows(const ovra::frontpanel::PromptRows& page);
-    bool copyDestinationHoldsEvents() const;
-    void closeCopyPage();
-    // List pages.
-    // A text longer than 18 characters becomes its first 17 and "~".
-    static juce::String cutTo18(const juce::String& text);
-    void drawListRows(const juce::StringArray& entries, int selected, int top);
-    void showFailureLines(const juce::String& heading, const juce::String& error, int ms);
-    void closeProjectList();
-    void closeHistoryPage();
-    void beginRestore(const HistoryRow& row);
-    void closeMappingPage();
     // Pad verbs.
-    bool padHostsInstrument(int pad) const;
-    bool padLacksSample(int pad) const;
-    ovra::PadSampleServices padSampleServices() const;
-    void toggleMixerFlag(int pad, int kind);
+    // Opens the yes/no prompt of a pad verb for the pad (the pad actions ask for it).
+    void openPadPrompt(Page page, int pad);
     // Sampling pieces.
-    void drawInputMeter(int row);
-    int samplingTargetPad() const;
-    // Performs what the sampling pages answer for a key, digit or fader.
-    void runSamplingStep(ovra::frontpanel::SamplingStep step);
-    // Four lines with the text on row 1.
-    void showRowOneMessage(const juce::String& text, int durationMs);
-    void onSamplingTempoKey();
-    void fileSamplingDone(bool ok, const juce::String& error);
-    void startSamplingVuTimer();
     // Routing: what the panel knows at a press that the page model does not, and the model's
     // answer performed, one family of verbs at a time (each answers whether it took the verb).
     frontpanel::PanelKeyFacts keyFacts() const;
@@ -633,7 +461,6 @@ private:
     bool performEffectVerb(const frontpanel::KeyRoute& route);
     void performPanelVerb(const frontpanel::KeyRoute& route);
     void enterInSongEditor();
-    void closeMixList();
     void openTruncatePrompt();
     // The menu, the fader mode and a typed number give way to the tempo entry.
     void leaveForTempoEntry();
@@ -646,7 +473,6 @@ private:
     void closePage(Page page) noexcept { mPages.openPages.close(page); }
     // Draws a page the model says the LCD shows.
     void drawPage(Page page);
-    void routeSamplingDigit(int digit);
 
     // Resets of the router and the pages.
     void abandonPadActionPrompts();
@@ -673,7 +499,7 @@ private:
     double nowMs() const;
 
     // Pad page pieces.
-    int faderMode() const { return mPerformance != nullptr ? mPerformance->getMode() : 0; }
+    int faderMode() const { return mModels.performance != nullptr ? mModels.performance->getMode() : 0; }
     bool isMenuOpen() const;
     ovra::PadParameters* instanceViewParameters(bool& isInstance) const;
     int sourceViewPad(bool requireInstances) const;
@@ -687,51 +513,31 @@ private:
     void finishEffectEdit();
 
     // Set-up pieces.
-    juce::ValueTree activeSegmentTree() const;
-    int activeSegmentIndex() const;
-    void performSegmentCommand(juce::UndoableAction* command, const juce::String& name);
-    std::function<void()> weakRefresh(std::function<void(MasterControlComponent&)> step);
 
     // Pages of the menus, in their first form.
-    void applyHighlightedMix();
-    void drawMixSelectPage();
-    void chooseSaveOption();
-    void drawSavePage();
-    ovra::frontpanel::SavePageState savePageState() const;
-    // Clears the LCD and writes the rows that have text.
-    void drawPageRows(const ovra::frontpanel::PageRows& rows);
-    void projectListDigit(int digit);
-    void mappingListDigit(int digit);
-    void undoHistoryDigit(int digit);
     // A digit a list page reads itself; its arrows, Enter (the digit 9) and Tempo.
     void listPageDigit(Page page, int digit);
     void navigateList(Page page, PageAction action);
-    void drawClockPage();
-    ovra::frontpanel::ClockPageState clockPageState() const;
-    void closeMidiClockPage();
-    void changeClockSetting(int direction);
-    bool isClockSourceExternal() const;
-    void drawSp1200ModePage();
-    void closeSp1200ModePage();
-    void stepSp1200Mode(int direction);
+    // Closes the open menu when it is the one with the id; false when another or none is open.
+    bool closeMenuIfOpen(int menu);
     void confirmDeleteSound();
     void confirmPadResample();
     // The set-up item a yes/no answer waits on, or 0.
     int pendingSetupItem() const;
     void selectHighlightedNow();
     void confirmExitMultiItem();
-    void drawErasePage();
-    void drawCopyPage();
-    void handleEraseDigit(int digit);
-    void handleCopyMenuNumpad(int digit);
-    void executeErase();
-    void copyOrAppendSegment();
-    void refreshSamplingPage();
-    void onSamplingNavKey(int key);
     void enterTempoDigit(int digit);
     void commitTempoEntry();
 
     // Construction and arrangement pieces.
+    using ConfirmHook =
+        std::function<void(const juce::String&, const juce::String&, std::function<void()>, std::function<void()>)>;
+    // The yes/no prompt as the page families ask for it.
+    ConfirmHook confirmHook();
+    // Closes the MIDI menu when it is open; false when it was not.
+    bool closeMidiMenu();
+    // Chooses the sample menu's item with the number, when the menu has it.
+    void openSampleMenuItem(int item);
     void addSettingsButton();
     void addKnobs();
     static juce::Image invertedSettingsIcon();
@@ -741,6 +547,8 @@ private:
     SectionTitle mSectionTitle{"Master Control"};
     juce::ImageButton mSettingsButton;
     std::unique_ptr<LCDDisplayComponent> mLcd;
+    // The LCD as the pages write it, with the transient messages.
+    PanelLcd mLcdWriter;
     // The function row, by key number (tempoKeyNumber .. enterKeyNumber).
     std::array<std::unique_ptr<ButtonComponent>, PanelArrangement::keyCount> mKeys;
     std::array<std::unique_ptr<ButtonComponent>, 10> mNumpadButtons;
@@ -753,31 +561,23 @@ private:
     // Where the children stand and the captions are painted, as resized last arranged them.
     PanelArrangement mArrangement;
 
-    frontpanel::MenuNavigationManager* mMenuNav = nullptr;
-    frontpanel::ScreenModeManager* mScreenMode = nullptr;
-    performance::PerformanceModeManager* mPerformance = nullptr;
-    ovra::IPadManager* mPadManager = nullptr;
-    ovra::ISampleLoader* mSampleLoader = nullptr;
-    ovra::SongState* mSongState = nullptr;
-    ovra::SongEditViewModel* mSongEditor = nullptr;
-    ovra::SequencerState* mSequencerState = nullptr;
-    ovra::MixPool* mMixPool = nullptr;
-    ovra::EditHistory* mEditHistory = nullptr;
-    ovra::EffectsController* mEffects = nullptr;
+    // What the panel is attached to; its page families read it.
+    PanelModels mModels;
     juce::ValueTree mStateTree;
-    ovra::PluginProcessor* mProcessor = nullptr;
-    PadSampleEditContext* mPadEditContext = nullptr;
-    const ovra::SampleCache* mSampleCache = nullptr;
 
     ovra::frontpanel::LcdPageModel mPages;
+    // The pads' context menu verbs, which the panel's own interface passes on to.
+    PanelPadActions mPadActions;
+    SamplingPageFamily mSampling;
+    SequenceSetupFamily mSetup;
+    SegmentPromptFamily mSegments;
+    MultiModeFamily mMulti;
+    MixPageFamily mMixes;
+    SyncPageFamily mSync;
+    DiskPageFamily mDisk;
+    HistoryPageFamily mHistory;
+    MappingPageFamily mMapping;
 
-    std::unique_ptr<TransientLcdTimer> mTransientTimer;
-    std::unique_ptr<TransientLcdTimer> mCopyNoticeTimer;
-    std::unique_ptr<SaveProgressTimer> mSaveProgressTimer;
-    std::unique_ptr<SaveProgressTimer> mExportProgressTimer;
-    std::unique_ptr<SaveProgressTimer> mSamplingVuTimer;
-    ovra::MixerGroups* mMixerGroups = nullptr;
-    ovra::MasterStrip* mMasterStrip = nullptr;
     EffectSlotPainter mEffectSlotPainter;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MasterControlComponent)

@@ -18,14 +18,14 @@ namespace ovra::ui
 {
 bool MasterControlComponent::effectChainOfMode(ovra::EffectChainTarget& target, int& index) const
 {
-    return mPerformance != nullptr && mPerformance->effectChainTargetForMode(target, index);
+    return mModels.performance != nullptr && mModels.performance->effectChainTargetForMode(target, index);
 }
 
 juce::ValueTree MasterControlComponent::slotAt(ovra::EffectChainTarget target, int index, int slot) const
 {
-    if (mEffects == nullptr)
+    if (mModels.effects == nullptr)
         return {};
-    return mEffects->findSlotAt(target, index, slot);
+    return mModels.effects->findSlotAt(target, index, slot);
 }
 
 void MasterControlComponent::drawEffectSlotPage(ovra::EffectChainTarget target, int targetIndex, const juce::String& title,
@@ -34,7 +34,7 @@ void MasterControlComponent::drawEffectSlotPage(ovra::EffectChainTarget target, 
     EffectSlotView view;
     view.title = title;
     view.multi = multi;
-    view.selectedSlot = mPerformance != nullptr ? mPerformance->getSelectedEffectSlot() : 0;
+    view.selectedSlot = mModels.performance != nullptr ? mModels.performance->getSelectedEffectSlot() : 0;
     if (isPageOpen(Page::effectBrowser))
         view.over = EffectSlotView::Over::browser;
     else if (isPageOpen(Page::effectRemovePrompt))
@@ -42,11 +42,11 @@ void MasterControlComponent::drawEffectSlotPage(ovra::EffectChainTarget target, 
     view.browseIndex = mPages.effectBrowser.index();
     if (view.over != EffectSlotView::Over::browser)
         view.slot = slotAt(target, targetIndex, view.selectedSlot);
-    if (mPerformance != nullptr)
+    if (mModels.performance != nullptr)
     {
         for (int fader = 0; fader < static_cast<int>(view.faderPositions.size()); ++fader)
-            view.faderPositions[static_cast<size_t>(fader)] = mPerformance->faderPosition(fader);
-        view.lastFader = mPerformance->getLastEffectFader();
+            view.faderPositions[static_cast<size_t>(fader)] = mModels.performance->faderPosition(fader);
+        view.lastFader = mModels.performance->getLastEffectFader();
     }
     mEffectSlotPainter.paint(*mLcd, view);
 }
@@ -54,8 +54,8 @@ void MasterControlComponent::drawEffectSlotPage(ovra::EffectChainTarget target, 
 void MasterControlComponent::finishEffectEdit()
 {
     const int mode = faderMode();
-    if (mPerformance != nullptr && (mode == FaderMode::masterEffectsMode || mode == FaderMode::padEffectsMode))
-        mPerformance->selectEffectSlot(juce::jlimit(0, 7, mPerformance->getSelectedEffectSlot()));
+    if (mModels.performance != nullptr && (mode == FaderMode::masterEffectsMode || mode == FaderMode::padEffectsMode))
+        mModels.performance->selectEffectSlot(juce::jlimit(0, 7, mModels.performance->getSelectedEffectSlot()));
 }
 
 void MasterControlComponent::addBrowsedEffect()
@@ -64,13 +64,13 @@ void MasterControlComponent::addBrowsedEffect()
     auto target = ovra::EffectChainTarget::Pad;
     int index = 0;
     const auto& order = ovra::effectMenuOrder();
-    if (mEffects != nullptr && effectChainOfMode(target, index) && mPages.effectBrowser.index() >= 0 &&
+    if (mModels.effects != nullptr && effectChainOfMode(target, index) && mPages.effectBrowser.index() >= 0 &&
         mPages.effectBrowser.index() < static_cast<int>(order.size()))
     {
         const auto id =
-            mEffects->addEffect(target, index,
+            mModels.effects->addEffect(target, index,
                                 static_cast<ovra::EffectType>(order[static_cast<size_t>(mPages.effectBrowser.index())]),
-                                mPerformance->getSelectedEffectSlot());
+                                mModels.performance->getSelectedEffectSlot());
         if (id != 0)
             finishEffectEdit();
     }
@@ -83,11 +83,11 @@ void MasterControlComponent::removeSelectedEffect()
     setPendingPrompt(false);
     auto target = ovra::EffectChainTarget::Pad;
     int index = 0;
-    if (mEffects != nullptr && effectChainOfMode(target, index))
+    if (mModels.effects != nullptr && effectChainOfMode(target, index))
     {
-        const auto slot = slotAt(target, index, mPerformance->getSelectedEffectSlot());
+        const auto slot = slotAt(target, index, mModels.performance->getSelectedEffectSlot());
         if (slot.isValid())
-            mEffects->removeEffect(target, index,
+            mModels.effects->removeEffect(target, index,
                                    ovra::toInt64Saturating(slot.getProperty(ovra::ids::effectInstanceId)));
     }
     finishEffectEdit();

@@ -24,17 +24,17 @@ constexpr int tempoDigitColumn = 14;
 
 bool MasterControlComponent::isSongMode() const
 {
-    return mScreenMode != nullptr && mScreenMode->mode == frontpanel::ScreenModeManager::songMode;
+    return mModels.screenMode != nullptr && mModels.screenMode->mode == frontpanel::ScreenModeManager::songMode;
 }
 
 int MasterControlComponent::activeSegmentNumber() const
 {
-    return mSequencerState != nullptr ? mSequencerState->getActiveSegment() : 1;
+    return mModels.sequencerState != nullptr ? mModels.sequencerState->getActiveSegment() : 1;
 }
 
 int MasterControlComponent::activeSongNumber() const
 {
-    return mSongState != nullptr ? mSongState->getActiveSong() : 1;
+    return mModels.songState != nullptr ? mModels.songState->getActiveSong() : 1;
 }
 
 double MasterControlComponent::tempoLow() const
@@ -54,7 +54,7 @@ double MasterControlComponent::nowMs() const
 
 juce::String MasterControlComponent::tempoFieldText() const
 {
-    return " = " + (mScreenMode != nullptr ? mScreenMode->formatTempo() : juce::String("90.00"));
+    return " = " + (mModels.screenMode != nullptr ? mModels.screenMode->formatTempo() : juce::String("90.00"));
 }
 
 void MasterControlComponent::refreshHomePage()
@@ -62,10 +62,10 @@ void MasterControlComponent::refreshHomePage()
     mLcd->clear();
     mLcd->setBlinking(false);
     int number = 0;
-    if (mSequencerState != nullptr && !isSongMode())
+    if (mModels.sequencerState != nullptr && !isSongMode())
         number = activeSegmentNumber();
-    else if (mScreenMode != nullptr)
-        number = isSongMode() ? mScreenMode->song : mScreenMode->segment;
+    else if (mModels.screenMode != nullptr)
+        number = isSongMode() ? mModels.screenMode->song : mModels.screenMode->segment;
     mLcd->setLine(0, juce::String(isSongMode() ? "Song " : "Seg ") + ovra::frontpanel::twoDigits(number), 0);
     mLcd->setCell(10, 0, LCDDisplayComponent::noteGlyph);
     const auto tempo = tempoFieldText();
@@ -77,8 +77,8 @@ void MasterControlComponent::refreshHomePage()
 
 bool MasterControlComponent::canFollowSong() const
 {
-    if (mMixKnobDragging || (mSongEditor != nullptr && mSongEditor->active) || !mPages.openPages.isEmpty() ||
-        mPages.confirm.isOpen() || mMenuNav == nullptr || faderMode() != FaderMode::neutralMode || isMenuOpen())
+    if (mMixKnobDragging || (mModels.songEditor != nullptr && mModels.songEditor->active) || !mPages.openPages.isEmpty() ||
+        mPages.confirm.isOpen() || mModels.menuNav == nullptr || faderMode() != FaderMode::neutralMode || isMenuOpen())
         return false;
     return !isTransientShowing();
 }
@@ -101,18 +101,18 @@ void MasterControlComponent::followSongPosition()
         strip = ovra::frontpanel::buildProgressStrip(services.sequence.getSongStepLengths(), tick, 160);
     else if (!isSongMode() || recording)
     {
-        if (mSequencerState == nullptr)
+        if (mModels.sequencerState == nullptr)
             return;
-        int ppq = mSequencerState->getPpqResolution();
+        int ppq = mModels.sequencerState->getPpqResolution();
         if (ppq < 2)
             ppq = 1;
         long long bars = 2;
         long long barTicks = 4LL * ppq;
         long long beatTicks = ppq;
         const int index = activeSegmentNumber();
-        if (mSequencerState->hasSegment(index))
+        if (mModels.sequencerState->hasSegment(index))
         {
-            auto& segment = mSequencerState->segment(index);
+            auto& segment = mModels.sequencerState->segment(index);
             const auto tree = segment.getSegmentTree();
             bars = juce::jlimit(0, 999, static_cast<int>(tree.getProperty(ovra::ids::lengthBars, 2)));
             barTicks = segment.ticksPerBar(ppq);
@@ -182,7 +182,7 @@ void MasterControlComponent::drawSongTime()
 //==============================================================================
 void MasterControlComponent::enterSegmentDigit(int digit)
 {
-    if (mScreenMode == nullptr)
+    if (mModels.screenMode == nullptr)
         return;
     const auto typed = mPages.home.type(digit, isSongMode());
     if (!typed.has_value())
@@ -197,19 +197,19 @@ void MasterControlComponent::enterSegmentDigit(int digit)
 
 void MasterControlComponent::commitSegmentNumber(int number)
 {
-    if (mScreenMode != nullptr)
+    if (mModels.screenMode != nullptr)
     {
         if (isSongMode())
         {
-            if (mSongState != nullptr)
-                mScreenMode->song = frontpanel::ScreenModeManager::clampNumber(activeSongNumber());
-            mScreenMode->setSong(number);
+            if (mModels.songState != nullptr)
+                mModels.screenMode->song = frontpanel::ScreenModeManager::clampNumber(activeSongNumber());
+            mModels.screenMode->setSong(number);
         }
         else
         {
-            if (mSequencerState != nullptr)
-                mScreenMode->segment = frontpanel::ScreenModeManager::clampNumber(activeSegmentNumber());
-            mScreenMode->setSegment(number);
+            if (mModels.sequencerState != nullptr)
+                mModels.screenMode->segment = frontpanel::ScreenModeManager::clampNumber(activeSegmentNumber());
+            mModels.screenMode->setSegment(number);
         }
     }
     refreshHomePage();
@@ -217,12 +217,12 @@ void MasterControlComponent::commitSegmentNumber(int number)
 
 void MasterControlComponent::segmentChanged(int segment)
 {
-    if (mSequencerState != nullptr)
+    if (mModels.sequencerState != nullptr)
     {
         const int value = juce::jlimit(0, 99, segment);
-        if (value != mSequencerState->getActiveSegment())
+        if (value != mModels.sequencerState->getActiveSegment())
         {
-            auto sequencer = mSequencerState->getSequencerTree();
+            auto sequencer = mModels.sequencerState->getSequencerTree();
             sequencer.setProperty(ovra::ids::activeSegment, value, nullptr);
             if (services.sequence.onActiveSequenceChanged)
                 services.sequence.onActiveSequenceChanged();
@@ -233,12 +233,12 @@ void MasterControlComponent::segmentChanged(int segment)
 
 void MasterControlComponent::songChanged(int song)
 {
-    if (mSongState != nullptr)
+    if (mModels.songState != nullptr)
     {
         const int value = juce::jlimit(0, 99, song);
-        if (value != mSongState->getActiveSong())
+        if (value != mModels.songState->getActiveSong())
         {
-            auto songs = mSongState->getSongsTree();
+            auto songs = mModels.songState->getSongsTree();
             songs.setProperty(ovra::ids::activeSong, value, nullptr);
             if (services.sequence.onActiveSequenceChanged)
                 services.sequence.onActiveSequenceChanged();
@@ -264,10 +264,10 @@ void MasterControlComponent::screenModeChanged(int)
 
 bool MasterControlComponent::toggleSongEditor()
 {
-    if (!isSongMode() || mSongEditor == nullptr)
+    if (!isSongMode() || mModels.songEditor == nullptr)
         return false;
-    if (mSongEditor->active)
-        mSongEditor->setEditing(false);
+    if (mModels.songEditor->active)
+        mModels.songEditor->setEditing(false);
     else
     {
         if (mPages.home.isTyping())
@@ -275,7 +275,7 @@ bool MasterControlComponent::toggleSongEditor()
             dropHomeNumberEntry();
             refreshHomePage();
         }
-        mSongEditor->setEditing(true);
+        mModels.songEditor->setEditing(true);
     }
     refreshLcd();
     return true;
@@ -284,11 +284,11 @@ bool MasterControlComponent::toggleSongEditor()
 //==============================================================================
 void MasterControlComponent::beginTempoEntry()
 {
-    if (services.sequence.isExternalClockActive && services.sequence.isExternalClockActive() && mScreenMode != nullptr && services.sequence.getTransportTempo)
+    if (services.sequence.isExternalClockActive && services.sequence.isExternalClockActive() && mModels.screenMode != nullptr && services.sequence.getTransportTempo)
     {
         const double tempo = services.sequence.getTransportTempo();
         if (!std::isnan(tempo))
-            mScreenMode->setTempo(juce::jlimit(30.0, 400.0, tempo));
+            mModels.screenMode->setTempo(juce::jlimit(30.0, 400.0, tempo));
     }
     mPages.tempo.begin();
     setArrowAutoRepeat(true);
@@ -312,8 +312,8 @@ void MasterControlComponent::tapTempo()
     if (!bpm.has_value())
         return;
     const double tempo = juce::jlimit(tempoLow(), tempoHigh(), *bpm);
-    if (mScreenMode != nullptr)
-        mScreenMode->setTempo(tempo);
+    if (mModels.screenMode != nullptr)
+        mModels.screenMode->setTempo(tempo);
     if (services.sequence.setProjectTempo)
         services.sequence.setProjectTempo(tempo);
     redrawTempoField();

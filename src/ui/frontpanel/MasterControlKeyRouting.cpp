@@ -17,6 +17,13 @@
 
 namespace ovra::ui
 {
+namespace
+{
+// The arrows' auto-repeat while the tempo is typed.
+constexpr int arrowRepeatDelayMs = 400;
+constexpr int arrowRepeatIntervalMs = 60;
+} // namespace
+
 void MasterControlComponent::onNavButton(int key)
 {
     if (keyOverride)
@@ -50,27 +57,27 @@ frontpanel::PanelKeyFacts MasterControlComponent::keyFacts() const
     // only in the state that reads it.
     using Facts = frontpanel::PanelKeyFacts;
     Facts facts;
-    facts.songEditorActive = mSongEditor != nullptr && mSongEditor->active;
-    facts.performanceAttached = mPerformance != nullptr;
+    facts.songEditorActive = mModels.songEditor != nullptr && mModels.songEditor->active;
+    facts.performanceAttached = mModels.performance != nullptr;
     facts.faderMode = faderMode();
-    facts.screenModeAttached = mScreenMode != nullptr;
-    facts.clockSourceExternal = isClockSourceExternal();
+    facts.screenModeAttached = mModels.screenMode != nullptr;
+    facts.clockSourceExternal = mSync.isClockSourceExternal();
     facts.externalClockRunning = mPages.tempo.isActive() && services.sequence.isExternalClockActive &&
                                  services.sequence.isExternalClockActive();
     facts.machineMode = facts.faderMode == FaderMode::swingScreen && services.sequence.getSp1200Mode &&
                         services.sequence.getSp1200Mode() != 0;
-    if (mPadManager != nullptr && facts.faderMode == FaderMode::truncateMode)
+    if (mModels.padManager != nullptr && facts.faderMode == FaderMode::truncateMode)
     {
-        const int pad = mPadManager->getSelectedPad();
-        facts.selectedPadHasSample = padSampleIdText(mPadManager, pad).isNotEmpty();
-        const auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
+        const int pad = mModels.padManager->getSelectedPad();
+        facts.selectedPadHasSample = padSampleIdText(mModels.padManager, pad).isNotEmpty();
+        const auto* multi = mModels.padManager->bankMultiMode(ovra::bankOfPad(pad));
         facts.selectedPadInMulti = multi != nullptr && multi->getActiveMode() != 0;
     }
     auto target = ovra::EffectChainTarget::Pad;
     int index = 0;
     if ((facts.faderMode == FaderMode::masterEffectsMode || facts.faderMode == FaderMode::padEffectsMode) &&
-        mEffects != nullptr && effectChainOfMode(target, index))
-        facts.effectSlot = slotAt(target, index, mPerformance->getSelectedEffectSlot()).isValid()
+        mModels.effects != nullptr && effectChainOfMode(target, index))
+        facts.effectSlot = slotAt(target, index, mModels.performance->getSelectedEffectSlot()).isValid()
                                ? Facts::EffectSlot::filled
                                : Facts::EffectSlot::empty;
     facts.menuOpen = isMenuOpen();
@@ -78,10 +85,10 @@ frontpanel::PanelKeyFacts MasterControlComponent::keyFacts() const
         facts.pendingItem = Facts::PendingItem::deleteSound;
     else if (item == SetupItem::exitMultiItem)
         facts.pendingItem = Facts::PendingItem::exitMulti;
-    facts.highlightConfirms = mMenuNav != nullptr && mMenuNav->highlightedItemFlag();
-    facts.menuDigitsTyped = mMenuNav != nullptr && mMenuNav->numpad().getDigitCount() != 0;
-    facts.mixesExist = isPageOpen(Page::mixSelect) && mixesTree().isValid();
-    facts.projectListBusy = mProjectListBusy;
+    facts.highlightConfirms = mModels.menuNav != nullptr && mModels.menuNav->highlightedItemFlag();
+    facts.menuDigitsTyped = mModels.menuNav != nullptr && mModels.menuNav->numpad().getDigitCount() != 0;
+    facts.mixesExist = isPageOpen(Page::mixSelect) && mMixes.mixesTree().isValid();
+    facts.projectListBusy = mDisk.isListBusy();
     facts.multiPitchPage = mPages.multi.kind == SetupItem::multiPitchItem;
     return facts;
 }
@@ -102,25 +109,24 @@ bool MasterControlComponent::performPageVerb(const frontpanel::KeyRoute& route)
         case Verb::songEditorEnter:
             return enterInSongEditor(), true;
         case Verb::songEditorNext:
-            return mSongEditor->selectNext(), true;
+            return mModels.songEditor->selectNext(), true;
         case Verb::songEditorPrevious:
-            return mSongEditor->selectPrevious(), true;
+            return mModels.songEditor->selectPrevious(), true;
         case Verb::songEditorDigit:
-            return mSongEditor->numberKey(route.value), true;
+            return mModels.songEditor->numberKey(route.value), true;
         case Verb::applyMix:
-            return applyHighlightedMix(), true;
+            return mMixes.applyHighlighted(), true;
         case Verb::stepMix:
-            mPages.mixList.step(route.value, ovra::MixDefineCommand::countMixes(mixesTree()));
-            return refreshLcd(), true;
+            return mMixes.stepList(route.value), true;
         case Verb::closeMixList:
-            return closeMixList(), true;
+            return mMixes.closeList(), true;
         case Verb::answerYes:
         case Verb::answerNo:
             return answerConfirmPrompt(route.verb == Verb::answerYes), true;
         case Verb::chooseSaveOption:
-            return chooseSaveOption(), true;
+            return mDisk.chooseSaveOption(), true;
         case Verb::closeSavePage:
-            return closeSavePage(), true;
+            return mDisk.closeSavePage(), true;
         case Verb::cancelExport:
             if (services.disk.onCancelExport)
                 services.disk.onCancelExport();
@@ -130,16 +136,15 @@ bool MasterControlComponent::performPageVerb(const frontpanel::KeyRoute& route)
         case Verb::navigateList:
             return navigateList(route.page, route.action), true;
         case Verb::toggleClockRow:
-            mPages.clockRow = 1 - mPages.clockRow;
-            return drawClockPage(), true;
+            return mSync.toggleClockRow(), true;
         case Verb::closeClockPage:
-            return closeMidiClockPage(), true;
+            return mSync.closeClockPage(), true;
         case Verb::stepClockSetting:
-            return changeClockSetting(route.value), true;
+            return mSync.changeClockSetting(), true;
         case Verb::closeMachineModePage:
-            return closeSp1200ModePage(), true;
+            return mSync.closeMachineModePage(), true;
         case Verb::stepMachineMode:
-            return stepSp1200Mode(route.value), true;
+            return mSync.stepMachineMode(route.value), true;
         case Verb::confirmTruncate:
             return confirmTruncate(), true;
         case Verb::confirmDeleteSound:
@@ -162,19 +167,18 @@ bool MasterControlComponent::performPromptVerb(const frontpanel::KeyRoute& route
     switch (route.verb)
     {
         case Verb::eraseDigit:
-            return handleEraseDigit(route.value), true;
+            return mSegments.eraseDigit(route.value), true;
         case Verb::executeErase:
-            return executeErase(), true;
+            return mSegments.executeErase(), true;
         case Verb::copyDigit:
-            return handleCopyMenuNumpad(route.value), true;
+            return mSegments.copyDigit(route.value), true;
         case Verb::copySegment:
-            return copyOrAppendSegment(), true;
+            return mSegments.copyOrAppend(), true;
         case Verb::answerMultiModeYes:
         case Verb::answerMultiModeNo:
-            return answerMultiModePage(route.verb == Verb::answerMultiModeYes), true;
+            return mMulti.answer(route.verb == Verb::answerMultiModeYes), true;
         case Verb::stepMultiPitch:
-            mPages.multi.pitchChoice = juce::jlimit(0, multiPitchChoiceCount() - 1, mPages.multi.pitchChoice + route.value);
-            return drawMultiModePage(), true;
+            return mMulti.stepPitch(route.value), true;
         default:
             return false;
     }
@@ -186,39 +190,39 @@ bool MasterControlComponent::performFaderVerb(const frontpanel::KeyRoute& route)
     switch (route.verb)
     {
         case Verb::samplingKey:
-            return onSamplingNavKey(route.value), true;
+            return mSampling.run(mPages.sampling.navKey(route.value)), true;
         case Verb::samplingTempoKey:
-            return onSamplingTempoKey(), true;
+            return mSampling.run(mPages.sampling.tempoKey()), true;
         case Verb::samplingDigit:
-            return routeSamplingDigit(route.value), true;
+            return mSampling.run(mPages.sampling.digit(route.value)), true;
         case Verb::toggleFilterBypass:
-            mPerformance->toggleSelectedPadFilterBypass();
+            mModels.performance->toggleSelectedPadFilterBypass();
             return drawFilterPage(), true;
         case Verb::stepFilterMode:
-            mPerformance->stepFilterSubMode(route.value);
+            mModels.performance->stepFilterSubMode(route.value);
             return drawFilterPage(), true;
         case Verb::stepChannel:
-            mPerformance->stepChannelAssignment(route.value);
+            mModels.performance->stepChannelAssignment(route.value);
             mPages.channel.clear();
             return drawChannelAssignPage(), true;
         case Verb::channelDigit:
             return channelAssignDigit(route.value), true;
         case Verb::stepQuantize:
-            return cycleQuantizeValue(route.value), true;
+            return mSetup.stepQuantize(route.value), true;
         case Verb::stepSegmentLength:
-            return cycleSegmentLengthValue(route.value), true;
+            return mSetup.stepSegmentLength(route.value), true;
         case Verb::stepTimeSignature:
-            return cycleTimeSignatureValue(route.value), true;
+            return mSetup.stepTimeSignature(route.value), true;
         case Verb::stepSwing:
             mPages.swing.clear();
-            cycleSwingValue(route.value);
-            return drawSwingPage(), true;
+            mSetup.stepSwing(route.value);
+            return mSetup.drawSwingPage(), true;
         case Verb::swingDigit:
-            return enterSwingDigit(route.value), true;
+            return mSetup.swingDigit(route.value), true;
         case Verb::clearSwingDigits:
             return mPages.swing.clear(), true;
         case Verb::stepCountIn:
-            return cycleCountInValue(route.value), true;
+            return mSetup.stepCountIn(route.value), true;
         case Verb::refuseTruncateInMulti:
             return showLcdMessageTransient("Exit Multi mode first", transientMs), true;
         case Verb::openTruncatePrompt:
@@ -248,10 +252,10 @@ bool MasterControlComponent::performEffectVerb(const frontpanel::KeyRoute& route
         case Verb::redrawEffectPage:
             break;
         case Verb::stepEffectSlot:
-            mPerformance->stepEffectSlot(route.value);
+            mModels.performance->stepEffectSlot(route.value);
             break;
         case Verb::selectEffectSlot:
-            mPerformance->selectEffectSlot(route.value);
+            mModels.performance->selectEffectSlot(route.value);
             break;
         case Verb::openEffectRemovePrompt:
             openPage(Page::effectRemovePrompt);
@@ -281,7 +285,7 @@ void MasterControlComponent::performPanelVerb(const frontpanel::KeyRoute& route)
                                          2500);
         case Verb::beginTempoEntry:
             leaveForTempoEntry();
-            if (mScreenMode != nullptr)
+            if (mModels.screenMode != nullptr)
                 beginTempoEntry();
             return;
         case Verb::tempoDigit:
@@ -291,19 +295,19 @@ void MasterControlComponent::performPanelVerb(const frontpanel::KeyRoute& route)
         case Verb::stepTempo:
             return stepTempo(route.value);
         case Verb::highlightNext:
-            return mMenuNav->highlightNext();
+            return mModels.menuNav->highlightNext();
         case Verb::highlightPrevious:
-            return mMenuNav->highlightPrevious();
+            return mModels.menuNav->highlightPrevious();
         case Verb::selectHighlightedNow:
             return selectHighlightedNow();
         case Verb::confirmExitMulti:
             return confirmExitMultiItem();
         case Verb::confirmHighlighted:
-            return mMenuNav->confirmHighlighted();
+            return mModels.menuNav->confirmHighlighted();
         case Verb::selectHighlighted:
-            return mMenuNav->selectHighlighted();
+            return mModels.menuNav->selectHighlighted();
         case Verb::menuDigit:
-            return mMenuNav->handleDigit(route.value);
+            return mModels.menuNav->handleDigit(route.value);
         case Verb::followHome:
             return followHomePosition();
         case Verb::stepHome:
@@ -318,7 +322,7 @@ void MasterControlComponent::performPanelVerb(const frontpanel::KeyRoute& route)
 //==============================================================================
 void MasterControlComponent::enterInSongEditor()
 {
-    auto& editor = *mSongEditor;
+    auto& editor = *mModels.songEditor;
     if (editor.repeatPromptOpen)
         editor.confirmRepeat();
     else if (editor.tempoPromptOpen)
@@ -331,25 +335,16 @@ void MasterControlComponent::enterInSongEditor()
         editor.assignSegment(editor.typedDigits[0] * 10 + editor.typedDigits[1]);
 }
 
-void MasterControlComponent::closeMixList()
-{
-    closePage(Page::mixSelect);
-    if (mMenuNav != nullptr)
-        closeOpenMenu();
-    else
-        refreshLcd();
-}
-
 void MasterControlComponent::openTruncatePrompt()
 {
     openPage(Page::truncatePrompt);
     setPendingPrompt(true);
     mLcd->clear();
     mLcd->setBlinking(false);
-    mLcd->setLine(0, "Make Truncation", alignCentre);
-    mLcd->setLine(1, "Permanent?", alignCentre);
-    mLcd->setLine(2, "(yes / no)", alignCentre);
-    mLcd->setLine(3, "Cannot be undone", alignCentre);
+    mLcd->setLine(0, "Make Truncation", lcdCentre);
+    mLcd->setLine(1, "Permanent?", lcdCentre);
+    mLcd->setLine(2, "(yes / no)", lcdCentre);
+    mLcd->setLine(3, "Cannot be undone", lcdCentre);
 }
 
 void MasterControlComponent::leaveForTempoEntry()
@@ -365,10 +360,10 @@ void MasterControlComponent::leaveForTempoEntry()
 
 void MasterControlComponent::stepTempo(int step)
 {
-    if (mScreenMode == nullptr)
+    if (mModels.screenMode == nullptr)
         return;
-    const double t = juce::jlimit(tempoLow(), tempoHigh(), mScreenMode->tempo + step);
-    mScreenMode->setTempo(t);
+    const double t = juce::jlimit(tempoLow(), tempoHigh(), mModels.screenMode->tempo + step);
+    mModels.screenMode->setTempo(t);
     if (services.sequence.setProjectTempo)
         services.sequence.setProjectTempo(t);
     mPages.tempo.restart();
@@ -383,19 +378,19 @@ void MasterControlComponent::followHomePosition()
         dropHomeNumberEntry();
         refreshHomePage();
     }
-    if (mSequencerState != nullptr)
-        mScreenMode->segment = frontpanel::ScreenModeManager::clampNumber(activeSegmentNumber());
-    if (mSongState != nullptr)
-        mScreenMode->song = frontpanel::ScreenModeManager::clampNumber(activeSongNumber());
+    if (mModels.sequencerState != nullptr)
+        mModels.screenMode->segment = frontpanel::ScreenModeManager::clampNumber(activeSegmentNumber());
+    if (mModels.songState != nullptr)
+        mModels.screenMode->song = frontpanel::ScreenModeManager::clampNumber(activeSongNumber());
 }
 
 void MasterControlComponent::stepHomeNumber(int step)
 {
     followHomePosition();
     if (isSongMode())
-        mScreenMode->setSong(mScreenMode->song + step);
+        mModels.screenMode->setSong(mModels.screenMode->song + step);
     else
-        mScreenMode->setSegment(mScreenMode->segment + step);
+        mModels.screenMode->setSegment(mModels.screenMode->segment + step);
 }
 
 void MasterControlComponent::typeHomeDigit(int digit)
@@ -420,27 +415,27 @@ void MasterControlComponent::dropHomeNumberEntry()
 //==============================================================================
 void MasterControlComponent::leaveSongEditor()
 {
-    if (mSongEditor != nullptr && mSongEditor->active)
-        mSongEditor->cancelEditing();
+    if (mModels.songEditor != nullptr && mModels.songEditor->active)
+        mModels.songEditor->cancelEditing();
 }
 
 void MasterControlComponent::setFaderModeToNeutral()
 {
     // Leaving the channel-assign page commits its edit inside setFaderMode.
-    if (mPerformance != nullptr && mPerformance->getMode() != FaderMode::neutralMode)
-        mPerformance->setFaderMode(FaderMode::neutralMode);
+    if (mModels.performance != nullptr && mModels.performance->getMode() != FaderMode::neutralMode)
+        mModels.performance->setFaderMode(FaderMode::neutralMode);
 }
 
 void MasterControlComponent::closeOpenMenu()
 {
-    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() != frontpanel::MenuNavigationManager::noMenu)
-        mMenuNav->closeMenu();
+    if (mModels.menuNav != nullptr && mModels.menuNav->getCurrentMenu() != frontpanel::MenuNavigationManager::noMenu)
+        mModels.menuNav->closeMenu();
 }
 
 void MasterControlComponent::setArrowAutoRepeat(bool on)
 {
-    leftKey().setAutoRepeat(on, repeatDelayMs, repeatIntervalMs);
-    rightKey().setAutoRepeat(on, repeatDelayMs, repeatIntervalMs);
+    leftKey().setAutoRepeat(on, arrowRepeatDelayMs, arrowRepeatIntervalMs);
+    rightKey().setAutoRepeat(on, arrowRepeatDelayMs, arrowRepeatIntervalMs);
 }
 
 void MasterControlComponent::cancelEverythingForSegmentPrompt()
@@ -451,7 +446,7 @@ void MasterControlComponent::cancelEverythingForSegmentPrompt()
         setPendingPrompt(false);
     }
     closePage(Page::deletePrompt);
-    mDeletePad = -1;
+    mPages.deletePad = -1;
     closePage(Page::normalizePrompt);
     mPages.normalizePad = -1;
     closePage(Page::resamplePrompt);
@@ -469,32 +464,25 @@ void MasterControlComponent::cancelEverythingForSegmentPrompt()
         setArrowAutoRepeat(false);
         refreshHomePage();
     }
-    mTransientTimer.reset();
+    mLcdWriter.endTransient();
     setFaderModeToNeutral();
     closeOpenMenu();
 }
 
 void MasterControlComponent::beginErasePrompt()
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return;
     cancelEverythingForSegmentPrompt();
-    openPage(Page::erase);
-    mPages.erase.begin();
-    drawErasePage();
+    mSegments.beginErase();
 }
 
 void MasterControlComponent::beginCopySegmentPrompt()
 {
-    if (mSequencerState == nullptr)
+    if (mModels.sequencerState == nullptr)
         return;
     cancelEverythingForSegmentPrompt();
-    closePage(Page::erase);
-    mPages.erase.end();
-    openPage(Page::copy);
-    mPages.copy.begin();
-    mCopyNoticeTimer.reset();
-    drawCopyPage();
+    mSegments.beginCopy();
 }
 
 void MasterControlComponent::toggleErasePrompt()
@@ -520,13 +508,6 @@ bool MasterControlComponent::closeSegmentPrompt(Page page)
 
 void MasterControlComponent::onPadPressedDuringPrompt(int pad)
 {
-    if (!isPageOpen(Page::erase) || !ovra::isValidPadNumber(pad))
-        return;
-    if (mPadManager != nullptr)
-        if (const auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
-            multi != nullptr && multi->getActiveMode() != 0)
-            pad = ovra::padNumber(ovra::bankOfPad(pad), multi->getSourcePad());
-    mPages.erase.pickPad(pad, mSequencerState != nullptr ? mSequencerState->getActiveSegment() : 1);
-    drawErasePage();
+    mSegments.pickPad(pad);
 }
 } // namespace ovra::ui

@@ -42,17 +42,17 @@ void MasterControlComponent::refreshLcd()
     {
         mLcd->clear();
         mLcd->setBlinking(false);
-        mLcd->setLine(1, ovra::frontpanel::outputGainReadout(mMixVolumeKnob->getValue()), alignCentre);
+        mLcd->setLine(1, ovra::frontpanel::outputGainReadout(mMixVolumeKnob->getValue()), lcdCentre);
         return;
     }
     if (isPageOpen(Page::liveEraseHint))
         return drawPage(Page::liveEraseHint);
-    if (mSongEditor != nullptr && mSongEditor->active)
+    if (mModels.songEditor != nullptr && mModels.songEditor->active)
     {
-        const auto page = mSongEditor->render();
+        const auto page = mModels.songEditor->render();
         mLcd->clear();
         for (int row = 0; row < LCDDisplayComponent::rows; ++row)
-            mLcd->setLine(row, page.lines[static_cast<size_t>(row)], alignCentre);
+            mLcd->setLine(row, page.lines[static_cast<size_t>(row)], lcdCentre);
         if (page.cursorVisible)
             mLcd->setCursor(juce::jlimit(0, 19, page.cursorColumn), juce::jlimit(0, 3, page.cursorRow));
         mLcd->setBlinking(page.cursorVisible);
@@ -62,7 +62,7 @@ void MasterControlComponent::refreshLcd()
         return drawPage(*page);
 
     abandonPadActionPrompts();
-    if (mMenuNav == nullptr)
+    if (mModels.menuNav == nullptr)
         return;
 
     const int mode = faderMode();
@@ -81,7 +81,7 @@ void MasterControlComponent::refreshLcd()
         case FaderMode::padEffectsMode:
             return drawPadFxPage();
         case FaderMode::samplingMode:
-            return refreshSamplingPage();
+            return mSampling.draw();
         default:
             break;
     }
@@ -92,24 +92,24 @@ void MasterControlComponent::refreshLcd()
     switch (mode)
     {
         case FaderMode::quantizeScreen:
-            return drawQuantizePage();
+            return mSetup.drawQuantizePage();
         case FaderMode::segmentLengthScreen:
-            return drawSegmentLengthPage();
+            return mSetup.drawSegmentLengthPage();
         case FaderMode::timeSignatureScreen:
-            return drawTimeSignaturePage();
+            return mSetup.drawTimeSignaturePage();
         case FaderMode::swingScreen:
-            return drawSwingPage();
+            return mSetup.drawSwingPage();
         case FaderMode::countInScreen:
-            return drawCountInPage();
+            return mSetup.drawCountInPage();
         default:
             break;
     }
     if (isMenuOpen())
     {
         // The highlight has moved since the menu opened exactly when a choice is pending.
-        if (mMenuNav->isChoicePending())
-            return drawMenuItemPage(mMenuNav->getCurrentMenu(), mMenuNav->getHighlightIndex());
-        return drawMenuPage(mMenuNav->getCurrentMenu());
+        if (mModels.menuNav->isChoicePending())
+            return drawMenuItemPage(mModels.menuNav->getCurrentMenu(), mModels.menuNav->getHighlightIndex());
+        return drawMenuPage(mModels.menuNav->getCurrentMenu());
     }
     if (mode != FaderMode::neutralMode)
         return drawFaderBarsPage(mode);
@@ -121,29 +121,29 @@ void MasterControlComponent::drawPage(Page page)
     switch (page)
     {
         case Page::mixSelect:
-            return drawMixSelectPage();
+            return mMixes.drawList();
         case Page::save:
-            return drawSavePage();
+            return mDisk.drawSavePage();
         case Page::projectList:
-            return drawProjectListPage();
+            return mDisk.drawProjectListPage();
         case Page::exportProgress:
-            return drawExportProgressPage();
+            return mDisk.drawExportProgressPage();
         case Page::mappingList:
-            return drawMappingDevicePage();
+            return mMapping.draw();
         case Page::history:
-            return drawUndoHistoryPage();
+            return mHistory.draw();
         case Page::midiClock:
-            return drawClockPage();
+            return mSync.drawClockPage();
         case Page::machineMode:
-            return drawSp1200ModePage();
+            return mSync.drawMachineModePage();
         case Page::erase:
-            return drawErasePage();
+            return mSegments.drawErasePage();
         case Page::copy:
-            return drawCopyPage();
+            return mSegments.drawCopyPage();
         case Page::multiMode:
-            return drawMultiModePage();
+            return mMulti.draw();
         case Page::liveEraseHint:
-            return drawPromptRows(ovra::frontpanel::liveEraseHintRows());
+            return mLcdWriter.writePrompt(ovra::frontpanel::liveEraseHintRows());
         case Page::truncatePrompt:
         case Page::deletePrompt:
         case Page::normalizePrompt:
@@ -171,8 +171,8 @@ void MasterControlComponent::closePadPrompt(Page page)
                 setPendingPrompt(false);
             break;
         case Page::deletePrompt:
-            mDeletePad = -1;
-            mDeletePromptFromMenu = false;
+            mPages.deletePad = -1;
+            mPages.deleteFromMenu = false;
             break;
         case Page::normalizePrompt:
             mPages.normalizePad = -1;
@@ -189,27 +189,27 @@ void MasterControlComponent::closePadPrompt(Page page)
 //==============================================================================
 void MasterControlComponent::drawMenuPage(int menu)
 {
-    if (mMenuNav == nullptr)
+    if (mModels.menuNav == nullptr)
         return;
     const auto id = menu >= 1 && menu <= 4 ? static_cast<frontpanel::MenuNavigationManager::MenuId>(menu)
                                            : frontpanel::MenuNavigationManager::setupMenu;
     if (id == frontpanel::MenuNavigationManager::sampleMenu)
-        return drawMenuItemPage(id, mMenuNav->getHighlightIndex());
-    const auto* table = mMenuNav->menu(id);
+        return drawMenuItemPage(id, mModels.menuNav->getHighlightIndex());
+    const auto* table = mModels.menuNav->menu(id);
     mLcd->clear();
     mLcd->setBlinking(false);
-    mLcd->setLine(0, table->title, alignCentre);
+    mLcd->setLine(0, table->title, lcdCentre);
     mLcd->setLine(1, "[" + juce::String(table->minNumber) + "-" + juce::String(table->maxNumber) + "]",
-                  alignCentre);
+                  lcdCentre);
 }
 
 void MasterControlComponent::drawMenuItemPage(int menu, int index)
 {
-    if (mMenuNav == nullptr || index < 0)
+    if (mModels.menuNav == nullptr || index < 0)
         return;
     const auto id = menu >= 1 && menu <= 4 ? static_cast<frontpanel::MenuNavigationManager::MenuId>(menu)
                                            : frontpanel::MenuNavigationManager::setupMenu;
-    const auto* table = mMenuNav->menu(id);
+    const auto* table = mModels.menuNav->menu(id);
     if (index >= static_cast<int>(table->items.size()))
         return;
     const auto& item = table->items[static_cast<size_t>(index)];
@@ -219,9 +219,9 @@ void MasterControlComponent::drawMenuItemPage(int menu, int index)
     {
         mLcd->clear();
         mLcd->setBlinking(false);
-        mLcd->setLine(0, table->title, alignCentre);
-        mLcd->setLine(1, "<" + item.label + ">", alignCentre);
-        mLcd->setLine(3, "(Enter = Choose)", alignCentre);
+        mLcd->setLine(0, table->title, lcdCentre);
+        mLcd->setLine(1, "<" + item.label + ">", lcdCentre);
+        mLcd->setLine(3, "(Enter = Choose)", lcdCentre);
         return;
     }
     if (id == frontpanel::MenuNavigationManager::setupMenu)
@@ -230,22 +230,22 @@ void MasterControlComponent::drawMenuItemPage(int menu, int index)
         mLcd->setBlinking(false);
         if (item.prompt.isNotEmpty())
         {
-            mLcd->setLine(0, item.prompt, alignCentre);
-            mLcd->setLine(1, "(yes/no)", alignCentre);
+            mLcd->setLine(0, item.prompt, lcdCentre);
+            mLcd->setLine(1, "(yes/no)", lcdCentre);
         }
         else if (item.number == 13)
         {
-            mLcd->setLine(0, item.label, alignCentre);
-            mLcd->setLine(1, "Confirm? (y/n)", alignCentre);
+            mLcd->setLine(0, item.label, lcdCentre);
+            mLcd->setLine(1, "Confirm? (y/n)", lcdCentre);
         }
         else if (item.number == 20)
         {
-            mLcd->setLine(0, "Delete Pad " + selectedPadLabel(mPadManager) + "?", alignCentre);
-            mLcd->setLine(1, "(yes/no)", alignCentre);
+            mLcd->setLine(0, "Delete Pad " + selectedPadLabel(mModels.padManager) + "?", lcdCentre);
+            mLcd->setLine(1, "(yes/no)", lcdCentre);
         }
         else
-            mLcd->setLine(0, item.label, alignCentre);
-        mLcd->setLine(3, numberRow, alignCentre);
+            mLcd->setLine(0, item.label, lcdCentre);
+        mLcd->setLine(3, numberRow, lcdCentre);
         return;
     }
     mLcd->setBlinking(false);
@@ -254,18 +254,18 @@ void MasterControlComponent::drawMenuItemPage(int menu, int index)
         auto question = item.label + "?";
         if (id == frontpanel::MenuNavigationManager::diskMenu && item.number == 6)
             question = "Clear Bank " +
-                       (mPadManager != nullptr ? ovra::frontpanel::bankLetter(mPadManager->getActiveBank())
+                       (mModels.padManager != nullptr ? ovra::frontpanel::bankLetter(mModels.padManager->getActiveBank())
                                                : juce::String("A")) +
                        "?";
         mLcd->clear();
-        mLcd->setLine(0, question, alignCentre);
-        mLcd->setLine(1, "(yes/no)", alignCentre);
-        mLcd->setLine(3, numberRow, alignCentre);
+        mLcd->setLine(0, question, lcdCentre);
+        mLcd->setLine(1, "(yes/no)", lcdCentre);
+        mLcd->setLine(3, numberRow, lcdCentre);
         return;
     }
     mLcd->setLine(1, "[" + juce::String(table->minNumber) + "-" + juce::String(table->maxNumber) + "]",
-                  alignCentre);
-    mLcd->setLine(3, "< " + juce::String(item.number) + ": " + item.label + " >", alignCentre);
+                  lcdCentre);
+    mLcd->setLine(3, "< " + juce::String(item.number) + ": " + item.label + " >", lcdCentre);
 }
 
 //==============================================================================
@@ -273,19 +273,14 @@ void MasterControlComponent::showConfirmPrompt(const juce::String& title, const 
                                                std::function<void()> onYes, std::function<void()> onNo)
 {
     if (isTransientShowing())
-        mTransientTimer.reset();
+        mLcdWriter.endTransient();
     mPages.confirm.open(title, subject, std::move(onYes), std::move(onNo));
     drawConfirmPage();
 }
 
 void MasterControlComponent::drawConfirmPage()
 {
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    const auto rows = mPages.confirm.rows();
-    for (int row = 0; row < juce::jmin(rows.size(), LCDDisplayComponent::rows); ++row)
-        if (rows[row].isNotEmpty())
-            mLcd->setLine(row, rows[row], alignCentre);
+    mLcdWriter.writeCentred(mPages.confirm.rows());
 }
 
 void MasterControlComponent::answerConfirmPrompt(bool yes)
@@ -296,63 +291,29 @@ void MasterControlComponent::answerConfirmPrompt(bool yes)
     juce::WeakReference<MasterControlComponent> self(this);
     if (action)
         action();
-    if (self == nullptr || mProjectListBusy || mPages.undoHistory.isRestoring() || isTransientShowing())
+    if (self == nullptr || mDisk.isListBusy() || mPages.undoHistory.isRestoring() || isTransientShowing())
         return;
     if (isPageOpen(Page::save))
-        return drawSavePage();
+        return mDisk.drawSavePage();
     refreshLcd();
-}
-
-//==============================================================================
-bool MasterControlComponent::isTransientShowing() const
-{
-    return mTransientTimer != nullptr && mTransientTimer->isTimerRunning();
-}
-
-void MasterControlComponent::showLcdLinesTransient(const juce::StringArray& lines, int durationMs)
-{
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    for (int row = 0; row < juce::jmin(lines.size(), LCDDisplayComponent::rows); ++row)
-        if (lines[row].isNotEmpty())
-            mLcd->setLine(row, lines[row], alignCentre);
-    auto timer = std::make_unique<TransientLcdTimer>();
-    juce::WeakReference<MasterControlComponent> self(this);
-    timer->action = [self]
-    {
-        if (auto* panel = self.get())
-            panel->refreshLcd();
-    };
-    mTransientTimer = std::move(timer);
-    mTransientTimer->startTimer(juce::jmax(1, durationMs));
-}
-
-void MasterControlComponent::showLcdMessageTransient(const juce::String& text, int durationMs)
-{
-    const auto layout = ovra::frontpanel::layOutTransientMessage(text);
-    juce::StringArray lines;
-    for (int row = 0; row < layout.firstRow; ++row)
-        lines.add({});
-    lines.addArray(layout.rows);
-    showLcdLinesTransient(lines, ovra::frontpanel::transientMessageMs(text, durationMs));
 }
 
 //==============================================================================
 void MasterControlComponent::digitAccepted(int digit, int position)
 {
-    if (mMenuNav == nullptr)
+    if (mModels.menuNav == nullptr)
         return;
-    const int digits = mMenuNav->numpad().getMaxDigits();
+    const int digits = mModels.menuNav->numpad().getMaxDigits();
     if (position == 0)
     {
         mLcd->clear();
-        if (const auto* table = mMenuNav->menu(mMenuNav->getCurrentMenu()))
-            mLcd->setLine(0, table->title, alignCentre);
+        if (const auto* table = mModels.menuNav->menu(mModels.menuNav->getCurrentMenu()))
+            mLcd->setLine(0, table->title, lcdCentre);
     }
     const int column = (20 - digits) / 2 + position;
     if (column <= 19)
         mLcd->setCell(column, 1, static_cast<juce::juce_wchar>('0' + digit));
-    if (mMenuNav->numpad().getDigitCount() >= digits)
+    if (mModels.menuNav->numpad().getDigitCount() >= digits)
         mLcd->setBlinking(false);
     else
     {
@@ -374,7 +335,7 @@ void MasterControlComponent::entryCancelled()
 void MasterControlComponent::entryReset()
 {
     if (isMenuOpen())
-        drawMenuPage(mMenuNav->getCurrentMenu());
+        drawMenuPage(mModels.menuNav->getCurrentMenu());
 }
 
 void MasterControlComponent::endPendingEntries()
@@ -399,13 +360,13 @@ void MasterControlComponent::menuChanged(frontpanel::MenuNavigationManager::Menu
     closePage(Page::mixSelect);
     if (opened)
     {
-        if (mSongEditor != nullptr && mSongEditor->active)
+        if (mModels.songEditor != nullptr && mModels.songEditor->active)
             leaveSongEditor();
         if (mPages.tempo.isActive())
             endTempoEntry();
     }
     const int mode = faderMode();
-    if (mode != FaderMode::neutralMode && mMenuNav != nullptr && !mMenuNav->isSelectionInProgress() &&
+    if (mode != FaderMode::neutralMode && mModels.menuNav != nullptr && !mModels.menuNav->isSelectionInProgress() &&
         (opened || (mode >= FaderMode::truncateMode && mode <= FaderMode::samplingMode)))
         setFaderModeToNeutral();
 
@@ -416,7 +377,7 @@ void MasterControlComponent::menuChanged(frontpanel::MenuNavigationManager::Menu
 
     if (opened)
         return drawMenuPage(menu);
-    if (mMenuNav != nullptr && mMenuNav->isSelectionInProgress() && isTransientShowing())
+    if (mModels.menuNav != nullptr && mModels.menuNav->isSelectionInProgress() && isTransientShowing())
         return;
     refreshLcd();
 }
@@ -436,7 +397,7 @@ void MasterControlComponent::highlightChanged(frontpanel::MenuNavigationManager:
     if (setupItemOfMode(mode) >= 0)
     {
         const auto* table =
-            mMenuNav != nullptr ? mMenuNav->menu(frontpanel::MenuNavigationManager::setupMenu) : nullptr;
+            mModels.menuNav != nullptr ? mModels.menuNav->menu(frontpanel::MenuNavigationManager::setupMenu) : nullptr;
         if (menu == frontpanel::MenuNavigationManager::setupMenu && table != nullptr && index >= 0 &&
             index < static_cast<int>(table->items.size()) &&
             table->items[static_cast<size_t>(index)].number == setupItemOfMode(mode))
@@ -452,7 +413,7 @@ void MasterControlComponent::bankChanged(int)
     {
         closePage(Page::multiMode);
         mPages.multi.close();
-        if (mMenuNav != nullptr)
+        if (mModels.menuNav != nullptr)
             return drawMenuPage(frontpanel::MenuNavigationManager::setupMenu);
     }
     if (isPageOpen(Page::mixSelect))
@@ -467,21 +428,11 @@ void MasterControlComponent::bankChanged(int)
 
 void MasterControlComponent::closeDocumentPages()
 {
-    closeSavePage();
+    mDisk.closeSavePage();
     closePage(Page::projectList);
-    mProjectListBusy = false;
+    mDisk.setListBusy(false);
     closePage(Page::exportProgress);
     closePage(Page::mappingList);
     closePage(Page::history);
-}
-
-void MasterControlComponent::closeSavePage()
-{
-    if (!isPageOpen(Page::save))
-        return;
-    closePage(Page::save);
-    if (const auto onNo = mPages.confirm.dismiss())
-        onNo();
-    refreshHomePage();
 }
 } // namespace ovra::ui

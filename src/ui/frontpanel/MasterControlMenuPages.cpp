@@ -31,25 +31,16 @@ void MasterControlComponent::performanceModeChanged(int mode)
         abandonPadActionPrompts();
         closePage(Page::multiMode);
         mPages.multi.close();
-        if (services.sampling.enterSamplingMode)
-            services.sampling.enterSamplingMode();
-        startSamplingVuTimer();
+        mSampling.enterMode();
     }
     else
-    {
-        mSamplingVuTimer.reset();
-        // Leaving the sampling pages ends the sampling they started: from the input, or a file
-        // playing through the sampler.
-        const bool inputActive = services.sampling.isSamplingInputActive && services.sampling.isSamplingInputActive();
-        if (mPages.sampling.leave(inputActive) && services.sampling.stopLiveSampling)
-            services.sampling.stopLiveSampling();
-    }
+        mSampling.leaveMode();
     if (mode != FaderMode::neutralMode)
     {
         closePage(Page::erase);
         closePage(Page::copy);
         mPages.copy.end();
-        mCopyNoticeTimer.reset();
+        mSegments.endCopyNotice();
         if (isPageOpen(Page::liveEraseHint) && services.sequence.liveEraseStopCallback)
             services.sequence.liveEraseStopCallback();
     }
@@ -66,10 +57,10 @@ void MasterControlComponent::performanceModeChanged(int mode)
 void MasterControlComponent::listPageDigit(Page page, int digit)
 {
     if (page == Page::projectList)
-        return projectListDigit(digit);
+        return mDisk.projectListDigit(digit);
     if (page == Page::mappingList)
-        return mappingListDigit(digit);
-    return undoHistoryDigit(digit);
+        return mMapping.digit(digit);
+    return mHistory.digit(digit);
 }
 
 void MasterControlComponent::navigateList(Page page, PageAction action)
@@ -97,40 +88,18 @@ void MasterControlComponent::navigateList(Page page, PageAction action)
     }
 }
 
-bool MasterControlComponent::isClockSourceExternal() const
-{
-    return mClockSourceSelectable && services.midi.getClockSource && services.midi.getClockSource() == "external";
-}
-
-void MasterControlComponent::closeMidiClockPage()
-{
-    closePage(Page::midiClock);
-    mPages.clockRow = 0;
-    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::midiMenu)
-        return closeOpenMenu();
-    refreshHomePage();
-}
-
-void MasterControlComponent::closeSp1200ModePage()
-{
-    closePage(Page::machineMode);
-    if (mMenuNav != nullptr && mMenuNav->getCurrentMenu() == frontpanel::MenuNavigationManager::setupMenu)
-        return closeOpenMenu();
-    refreshHomePage();
-}
-
 //==============================================================================
 void MasterControlComponent::confirmDeleteSound()
 {
     if (!isPageOpen(Page::deletePrompt))
         return;
     closePage(Page::deletePrompt);
-    const int pad = mDeletePad;
-    const bool fromMenu = mDeletePromptFromMenu;
-    mDeletePad = -1;
-    mDeletePromptFromMenu = false;
-    if (pad >= 0 && mSampleLoader != nullptr)
-        mSampleLoader->deletePadSample(pad);
+    const int pad = mPages.deletePad;
+    const bool fromMenu = mPages.deleteFromMenu;
+    mPages.deletePad = -1;
+    mPages.deleteFromMenu = false;
+    if (pad >= 0 && mModels.sampleLoader != nullptr)
+        mModels.sampleLoader->deletePadSample(pad);
     if (fromMenu || mSelectingNow)
         return closeOpenMenu();
     refreshLcd();
@@ -150,10 +119,10 @@ void MasterControlComponent::confirmPadResample()
 
 int MasterControlComponent::pendingSetupItem() const
 {
-    if (mMenuNav == nullptr || mMenuNav->getCurrentMenu() != frontpanel::MenuNavigationManager::setupMenu ||
-        !mMenuNav->isChoicePending())
+    if (mModels.menuNav == nullptr || mModels.menuNav->getCurrentMenu() != frontpanel::MenuNavigationManager::setupMenu ||
+        !mModels.menuNav->isChoicePending())
         return 0;
-    const auto* item = mMenuNav->highlightedItem();
+    const auto* item = mModels.menuNav->highlightedItem();
     return item != nullptr && item->needsConfirm ? item->number : 0;
 }
 
@@ -161,23 +130,23 @@ void MasterControlComponent::selectHighlightedNow()
 {
     if (!isMenuOpen())
         return;
-    const auto* item = mMenuNav->highlightedItem();
+    const auto* item = mModels.menuNav->highlightedItem();
     if (item == nullptr)
         return;
     const bool previous = mSelectingNow;
     mSelectingNow = true;
-    mMenuNav->selectHighlighted();
+    mModels.menuNav->selectHighlighted();
     mSelectingNow = previous;
 }
 
 void MasterControlComponent::confirmExitMultiItem()
 {
-    if (mMenuNav == nullptr)
+    if (mModels.menuNav == nullptr)
         return;
-    if (isMenuOpen() && mMenuNav->listenerCount() > 0)
-        mMenuNav->selectHighlighted();
+    if (isMenuOpen() && mModels.menuNav->listenerCount() > 0)
+        mModels.menuNav->selectHighlighted();
     if (isPageOpen(Page::multiMode) && mPages.multi.kind == SetupItem::exitMultiItem)
-        return answerMultiModePage(true);
+        return mMulti.answer(true);
     closeOpenMenu();
 }
 } // namespace ovra::ui

@@ -30,62 +30,55 @@ void MasterControlComponent::submenuSelected(frontpanel::MenuNavigationManager::
     }
 }
 
-void MasterControlComponent::endTransient()
-{
-    if (isTransientShowing())
-        mTransientTimer.reset();
-}
-
 //==============================================================================
 void MasterControlComponent::runSetupVerb(int item)
 {
     if (item >= SetupItem::multiChopItem && item <= SetupItem::exitMultiItem)
-        return openMultiModePage(item);
-    if (mPerformance == nullptr && item >= SetupItem::filtersItem && item <= SetupItem::truncateItem)
+        return mMulti.open(item);
+    if (mModels.performance == nullptr && item >= SetupItem::filtersItem && item <= SetupItem::truncateItem)
         return;
-    const bool pads = mPadManager != nullptr;
+    const bool pads = mModels.padManager != nullptr;
     switch (item)
     {
         case SetupItem::filtersItem:
             if (pads)
-                mPerformance->setFaderMode(FaderMode::filterMode);
+                mModels.performance->setFaderMode(FaderMode::filterMode);
             return;
         case SetupItem::masterEffectsItem:
-            return mPerformance->setFaderMode(FaderMode::masterEffectsMode);
+            return mModels.performance->setFaderMode(FaderMode::masterEffectsMode);
         case SetupItem::padEffectsItem:
             if (pads)
-                mPerformance->setFaderMode(FaderMode::padEffectsMode);
+                mModels.performance->setFaderMode(FaderMode::padEffectsMode);
             return;
         case SetupItem::channelAssignItem:
             if (pads)
             {
                 mPages.channel.clear();
-                mPerformance->setFaderMode(FaderMode::channelAssignMode);
+                mModels.performance->setFaderMode(FaderMode::channelAssignMode);
             }
             return;
         case SetupItem::envelopeItem:
             if (pads)
-                mPerformance->setFaderMode(FaderMode::envelopeMode);
+                mModels.performance->setFaderMode(FaderMode::envelopeMode);
             return;
         case SetupItem::truncateItem:
         {
             if (!pads)
                 return;
-            const int pad = mPadManager->getSelectedPad();
-            if (padSampleIdText(mPadManager, pad).isEmpty())
+            const int pad = mModels.padManager->getSelectedPad();
+            if (padSampleIdText(mModels.padManager, pad).isEmpty())
             {
-                showLcdMessageTransient("No sample on Pad " + selectedPadLabel(mPadManager), transientMs);
+                showLcdMessageTransient("No sample on Pad " + selectedPadLabel(mModels.padManager), transientMs);
                 return resetPendingMenu();
             }
             mPages.truncate.start(pad);
-            return mPerformance->setFaderMode(FaderMode::truncateMode);
+            return mModels.performance->setFaderMode(FaderMode::truncateMode);
         }
         case SetupItem::deleteSoundItem:
             return runDeleteSoundVerb();
         case SetupItem::machineModeItem:
             resetPendingMenu();
-            openPage(Page::machineMode);
-            return drawSp1200ModePage();
+            return mSync.openMachineModePage();
         default:
             return;
     }
@@ -93,24 +86,24 @@ void MasterControlComponent::runSetupVerb(int item)
 
 void MasterControlComponent::runDeleteSoundVerb()
 {
-    if (mPadManager == nullptr || mSampleLoader == nullptr)
+    if (mModels.padManager == nullptr || mModels.sampleLoader == nullptr)
         return;
     if (!mSelectingNow)
     {
-        if (mMenuNav != nullptr)
-            mMenuNav->beginConfirm();
+        if (mModels.menuNav != nullptr)
+            mModels.menuNav->beginConfirm();
         return refreshLcd();
     }
-    const int pad = mPadManager->getSelectedPad();
-    if (const auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
+    const int pad = mModels.padManager->getSelectedPad();
+    if (const auto* multi = mModels.padManager->bankMultiMode(ovra::bankOfPad(pad));
         multi != nullptr && multi->getActiveMode() != 0)
         return showLcdMessageTransient("Exit Multi mode first", transientMs);
-    if (padSampleIdText(mPadManager, pad).isEmpty())
-        return showLcdMessageTransient("No sample on Pad " + selectedPadLabel(mPadManager), transientMs);
-    if (mMenuNav != nullptr)
-        mMenuNav->beginConfirm();
+    if (padSampleIdText(mModels.padManager, pad).isEmpty())
+        return showLcdMessageTransient("No sample on Pad " + selectedPadLabel(mModels.padManager), transientMs);
+    if (mModels.menuNav != nullptr)
+        mModels.menuNav->beginConfirm();
     if (tryOpenDeletePrompt(pad))
-        mDeletePromptFromMenu = true;
+        mPages.deleteFromMenu = true;
     else
         refreshLcd();
 }
@@ -119,24 +112,40 @@ bool MasterControlComponent::tryOpenDeletePrompt(int pad)
 {
     if (!ovra::isValidPadNumber(pad))
         return false;
-    if (mPadManager != nullptr && padSampleIdText(mPadManager, pad).isEmpty())
+    if (mModels.padManager != nullptr && padSampleIdText(mModels.padManager, pad).isEmpty())
         return false;
     if (isPageOpen(Page::deletePrompt))
         return false;
-    mTransientTimer.reset();
-    mDeletePad = pad;
-    openPage(Page::deletePrompt);
-    showDeletePadPrompt();
+    openPadPrompt(Page::deletePrompt, pad);
     return true;
+}
+
+void MasterControlComponent::openPadPrompt(Page page, int pad)
+{
+    mLcdWriter.endTransient();
+    openPage(page);
+    if (page == Page::deletePrompt)
+    {
+        mPages.deletePad = pad;
+        return showDeletePadPrompt();
+    }
+    if (page == Page::normalizePrompt)
+        mPages.normalizePad = pad;
+    else
+        mPages.resamplePad = pad;
+    mLcd->clear();
+    mLcd->setBlinking(false);
+    mLcd->setLine(0, page == Page::normalizePrompt ? "Normalize Sound" : "Resample Pad " + padLabel(pad), lcdCentre);
+    mLcd->setLine(3, "Confirm? (yes/no)", lcdCentre);
 }
 
 void MasterControlComponent::showDeletePadPrompt()
 {
     mLcd->clear();
     mLcd->setBlinking(false);
-    mLcd->setLine(0, "Delete Pad " + padLabel(mDeletePad) + "?", alignCentre);
-    mLcd->setLine(1, "Are you sure? (y/n)", alignCentre);
-    mLcd->setLine(3, "<  20  >", alignCentre);
+    mLcd->setLine(0, "Delete Pad " + padLabel(mPages.deletePad) + "?", lcdCentre);
+    mLcd->setLine(1, "Are you sure? (y/n)", lcdCentre);
+    mLcd->setLine(3, "<  20  >", lcdCentre);
 }
 
 //==============================================================================
@@ -147,14 +156,14 @@ void MasterControlComponent::runDiskVerb(int item)
     {
         case Item::saveProjectItem:
             closeOpenMenu();
-            endTransient();
+            mLcdWriter.endTransient();
             openPage(Page::save);
             mPages.confirm.hide();
             mPages.saveOption = 0;
-            return drawSavePage();
+            return mDisk.drawSavePage();
         case Item::loadProjectItem:
             closeOpenMenu();
-            return startLoadProjectFlow();
+            return mDisk.startLoadProjectFlow();
         case Item::exportPadItem:
             closeOpenMenu();
             return askExportConfirmation(Item::exportPadItem, "Export Pad", ownerCall(&DiskServices::exportPad));
@@ -169,15 +178,9 @@ void MasterControlComponent::runDiskVerb(int item)
         case Item::clearSegmentsAndSongsItem:
             return runClearVerb(item);
         case Item::defineMixItem:
-            return defineMixFromDesk();
+            return mMixes.defineMixFromDesk();
         case Item::selectMixItem:
-            if (mixesTree().isValid())
-            {
-                openPage(Page::mixSelect);
-                mPages.mixList.start();
-                refreshLcd();
-            }
-            return;
+            return mMixes.openList();
         case Item::newProjectItem:
             closeOpenMenu();
             if (services.disk.newProject)
@@ -198,12 +201,7 @@ void MasterControlComponent::runDiskVerb(int item)
                                                               : &DiskServices::exportHfeDisk));
         case Item::undoHistoryItem:
             closeOpenMenu();
-            endTransient();
-            mPages.historyList.start(0);
-            refreshHistoryRows();
-            openPage(Page::history);
-            mPages.undoHistory.setRestoring(false);
-            return drawUndoHistoryPage();
+            return mHistory.open();
         default:
             return;
     }
@@ -233,7 +231,7 @@ void MasterControlComponent::runClearVerb(int item)
 {
     if (services.disk.isSequenceRecording && services.disk.isSequenceRecording())
         return showLcdMessageTransient("Stop recording first", transientMs);
-    const int bank = mPadManager != nullptr ? mPadManager->getActiveBank() : 0;
+    const int bank = mModels.padManager != nullptr ? mModels.padManager->getActiveBank() : 0;
     const auto letter = ovra::frontpanel::bankLetter(bank);
     juce::String question;
     std::function<void()> clear;
@@ -277,10 +275,10 @@ void MasterControlComponent::runClearVerb(int item)
     }
     // The menu's own yes counts only when it was given to this very item; a number typed over
     // another highlighted item still asks here.
-    const auto* highlighted = mMenuNav != nullptr ? mMenuNav->highlightedItem() : nullptr;
+    const auto* highlighted = mModels.menuNav != nullptr ? mModels.menuNav->highlightedItem() : nullptr;
     const bool answeredInMenu =
-        mMenuNav == nullptr ||
-        (mMenuNav->isSelectionInProgress() && highlighted != nullptr && highlighted->number == item);
+        mModels.menuNav == nullptr ||
+        (mModels.menuNav->isSelectionInProgress() && highlighted != nullptr && highlighted->number == item);
     if (answeredInMenu)
         return clear();
     closeOpenMenu();
@@ -305,14 +303,12 @@ void MasterControlComponent::runMidiVerb(int item)
             if (names.isEmpty())
                 return showLcdMessageTransient("No MIDI device", transientMs);
             if (names.size() == 1 && item != MidiItem::clearMappingItem)
-                return runMidiMappingVerb(item, names[0]);
-            return openMappingDevicePage(item);
+                return mMapping.runVerb(item, names[0]);
+            return mMapping.openDevicePage(item);
         }
         case MidiItem::midiSyncItem:
             resetPendingMenu();
-            openPage(Page::midiClock);
-            mPages.clockRow = 0;
-            return drawClockPage();
+            return mSync.openClockPage();
         case MidiItem::bluetoothMidiItem:
             if (services.midi.openBluetoothMidi)
                 services.midi.openBluetoothMidi();
@@ -325,45 +321,11 @@ void MasterControlComponent::runMidiVerb(int item)
 //==============================================================================
 void MasterControlComponent::runSampleVerb(int item)
 {
-    const bool sampling = mPerformance != nullptr && mPerformance->getMode() == FaderMode::samplingMode;
+    const bool sampling = mModels.performance != nullptr && mModels.performance->getMode() == FaderMode::samplingMode;
     const auto verb = ovra::frontpanel::samplingVerb(item, sampling, mPages.sampling.source());
     if (verb.leaveFirst)
-        mPerformance->setFaderMode(FaderMode::neutralMode);
+        mModels.performance->setFaderMode(FaderMode::neutralMode);
     if (verb.opens)
         openSamplingPage(verb.page, verb.fresh, verb.source);
-}
-
-void MasterControlComponent::openSamplingPage(ovra::frontpanel::SamplingPage page, bool fresh,
-                                              ovra::frontpanel::SamplingSource source)
-{
-    if (mPerformance == nullptr)
-        return;
-    if (source != ovra::frontpanel::SamplingSource::input)
-    {
-        if (!services.sampling.prepareFileSampling || !services.sampling.prepareFileSampling())
-            return;
-    }
-    else
-    {
-        if (!services.sampling.openSamplingInput)
-            return;
-        if (const int opened = services.sampling.openSamplingInput(); opened != 0)
-            return showRowOneMessage(opened == 1 ? "Standalone only" : "No input device", 1200);
-    }
-    auto& sampling = mPages.sampling;
-    sampling.open(page, fresh, source);
-    if (services.sampling.setInputGain)
-        services.sampling.setInputGain(sampling.inputGain());
-    if (services.sampling.setSamplingThreshold)
-        services.sampling.setSamplingThreshold(sampling.thresholdGainNow());
-    if (services.sampling.setMaxSampleLength)
-        services.sampling.setMaxSampleLength(sampling.maxSeconds());
-    if (source == ovra::frontpanel::SamplingSource::input && services.sampling.getInputDeviceName)
-        sampling.setInputName(services.sampling.getInputDeviceName());
-    if (services.sampling.setSamplingTargetPad && mPadManager != nullptr)
-        services.sampling.setSamplingTargetPad(mPadManager->getSelectedPad());
-    if (mPerformance->getMode() != FaderMode::samplingMode)
-        mPerformance->setFaderMode(FaderMode::samplingMode);
-    refreshSamplingPage();
 }
 } // namespace ovra::ui

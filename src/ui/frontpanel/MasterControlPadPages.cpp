@@ -50,38 +50,29 @@ juce::String MasterControlComponent::selectedPadLabel(const ovra::IPadManager* p
     return pads != nullptr ? padLabel(pads->getSelectedPad()) : juce::String("A1");
 }
 
-juce::String MasterControlComponent::padSampleIdText(const ovra::IPadManager* pads, int pad)
-{
-    if (pads == nullptr || !ovra::isValidPadNumber(pad))
-        return {};
-    if (const auto* multi = activeMulti(pads, pad))
-        pad = multi->getSourcePadNumber();
-    return pads->padParameters(pad).sampleIdSnapshot();
-}
-
 ovra::PadParameters* MasterControlComponent::instanceViewParameters(bool& isInstance) const
 {
     isInstance = false;
-    if (mPadManager == nullptr)
+    if (mModels.padManager == nullptr)
         return nullptr;
-    const int pad = mPadManager->getSelectedPad();
+    const int pad = mModels.padManager->getSelectedPad();
     if (!ovra::isValidPadNumber(pad))
         return nullptr;
-    if (auto* multi = mPadManager->bankMultiMode(ovra::bankOfPad(pad));
+    if (auto* multi = mModels.padManager->bankMultiMode(ovra::bankOfPad(pad));
         multi != nullptr && multi->getActiveMode() != 0 && hasAllInstances(*multi))
     {
         isInstance = true;
         return multi->instance(pad % 8);
     }
-    return &mPadManager->padParameters(pad);
+    return &mModels.padManager->padParameters(pad);
 }
 
 int MasterControlComponent::sourceViewPad(bool requireInstances) const
 {
-    if (mPadManager == nullptr)
+    if (mModels.padManager == nullptr)
         return -1;
-    const int pad = mPadManager->getSelectedPad();
-    if (const auto* multi = activeMulti(mPadManager, pad);
+    const int pad = mModels.padManager->getSelectedPad();
+    if (const auto* multi = activeMulti(mModels.padManager, pad);
         multi != nullptr && (!requireInstances || hasAllInstances(*multi)))
         return multi->getSourcePadNumber();
     return pad;
@@ -89,8 +80,8 @@ int MasterControlComponent::sourceViewPad(bool requireInstances) const
 
 void MasterControlComponent::setPendingPrompt(bool pending)
 {
-    if (mPerformance != nullptr)
-        mPerformance->setFaderInputLocked(pending);
+    if (mModels.performance != nullptr)
+        mModels.performance->setFaderInputLocked(pending);
 }
 
 //==============================================================================
@@ -104,69 +95,69 @@ void MasterControlComponent::drawFaderColumn(int fader, int position)
 
 void MasterControlComponent::drawFaderBarsPage(int mode)
 {
-    drawPageRows(ovra::frontpanel::faderBarsPageRows(mode));
+    mLcdWriter.writeRows(ovra::frontpanel::faderBarsPageRows(mode));
     for (int fader = 0; fader < 8; ++fader)
-        drawFaderColumn(fader, mPerformance != nullptr ? mPerformance->faderPosition(fader) : 0);
+        drawFaderColumn(fader, mModels.performance != nullptr ? mModels.performance->faderPosition(fader) : 0);
 }
 
 void MasterControlComponent::drawStartEndPage()
 {
-    if (mPadManager == nullptr)
+    if (mModels.padManager == nullptr)
         return;
     bool isInstance = false;
     const auto* parameters = instanceViewParameters(isInstance);
-    const int pad = mPadManager->getSelectedPad();
+    const int pad = mModels.padManager->getSelectedPad();
     if (parameters == nullptr)
-        parameters = &mPadManager->padParameters(juce::jlimit(0, 31, pad));
+        parameters = &mModels.padManager->padParameters(juce::jlimit(0, 31, pad));
     ovra::frontpanel::StartEndValues values;
     values.padLabel = padLabel(pad);
     values.instance = isInstance;
-    const auto id = padSampleIdText(mPadManager, pad);
-    if (id.isNotEmpty() && mSampleCache != nullptr)
-        if (const auto* buffer = mSampleCache->getBuffer(id))
+    const auto id = padSampleIdText(mModels.padManager, pad);
+    if (id.isNotEmpty() && mModels.sampleCache != nullptr)
+        if (const auto* buffer = mModels.sampleCache->getBuffer(id))
             values.length = buffer->getNumSamples();
     const auto& mirror = parameters->mirror();
     values.start = mirror.getFloat(Field::startPoint);
     values.end = mirror.getFloat(Field::endPoint);
     values.loop = mirror.getFloat(Field::loopPoint);
-    drawPageRows(ovra::frontpanel::startEndPageRows(values));
+    mLcdWriter.writeRows(ovra::frontpanel::startEndPageRows(values));
 }
 
 void MasterControlComponent::drawEnvelopePage()
 {
-    if (mPadManager == nullptr)
+    if (mModels.padManager == nullptr)
         return;
     const int pad = sourceViewPad(true);
-    if (mPadManager->getSelectedPad() >= ovra::numPads || !ovra::isValidPadNumber(pad))
+    if (mModels.padManager->getSelectedPad() >= ovra::numPads || !ovra::isValidPadNumber(pad))
     {
         mLcd->clear();
         mLcd->setBlinking(false);
         return;
     }
-    const auto& mirror = mPadManager->padParameters(pad).mirror();
-    drawPageRows(ovra::frontpanel::envelopePageRows(
+    const auto& mirror = mModels.padManager->padParameters(pad).mirror();
+    mLcdWriter.writeRows(ovra::frontpanel::envelopePageRows(
         padLabel(pad), {mirror.getInt(Field::attackTime), mirror.getInt(Field::sustainLevel),
                         mirror.getInt(Field::decayTime), mirror.getInt(Field::releaseTime)}));
 }
 
 void MasterControlComponent::drawFilterPage()
 {
-    if (mPadManager == nullptr || mPerformance == nullptr)
+    if (mModels.padManager == nullptr || mModels.performance == nullptr)
         return;
-    const int selected = mPadManager->getSelectedPad();
+    const int selected = mModels.padManager->getSelectedPad();
     const int pad = sourceViewPad(true);
     if (!ovra::isValidPadNumber(selected) || !ovra::isValidPadNumber(pad))
         return;
-    const auto& mirror = mPadManager->padParameters(pad).mirror();
+    const auto& mirror = mModels.padManager->padParameters(pad).mirror();
     ovra::frontpanel::FilterPageValues values;
-    values.subPage = mPerformance->getFilterSubMode();
+    values.subPage = mModels.performance->getFilterSubMode();
     values.ssm = {mirror.getFloat(Field::filterCutoff), mirror.getFloat(Field::filterResonance),
                   mirror.getFloat(Field::filterEnvAmount), mirror.getBool(Field::ssm2044Bypass)};
     values.channelPreset = mirror.getInt(Field::chebyshevPreset);
     values.channelBypass = mirror.getBool(Field::chebyshevBypass);
     values.multi = {mirror.getFloat(Field::multiFilterCutoff), mirror.getFloat(Field::multiFilterResonance),
                     mirror.getInt(Field::multiFilterMode), mirror.getBool(Field::multiFilterBypass)};
-    drawPageRows(ovra::frontpanel::filterPageRows(padLabel(pad), values));
+    mLcdWriter.writeRows(ovra::frontpanel::filterPageRows(padLabel(pad), values));
 }
 
 void MasterControlComponent::drawMasterFxPage()
@@ -176,9 +167,9 @@ void MasterControlComponent::drawMasterFxPage()
 
 void MasterControlComponent::drawPadFxPage()
 {
-    if (mPadManager == nullptr)
+    if (mModels.padManager == nullptr)
         return drawEffectSlotPage(ovra::EffectChainTarget::Pad, 0, "Pad FX", false);
-    const int selected = mPadManager->getSelectedPad();
+    const int selected = mModels.padManager->getSelectedPad();
     const int pad = sourceViewPad(true);
     const bool multi = pad != selected;
     drawEffectSlotPage(ovra::EffectChainTarget::Pad, pad, "Pad " + padLabel(pad) + " FX", multi);
@@ -187,10 +178,10 @@ void MasterControlComponent::drawPadFxPage()
 //==============================================================================
 void MasterControlComponent::performanceFaderChanged(int fader, int value)
 {
-    if (mPerformance == nullptr || fader < 0 || fader > 7 || isPageOpen(Page::truncatePrompt))
+    if (mModels.performance == nullptr || fader < 0 || fader > 7 || isPageOpen(Page::truncatePrompt))
         return;
     using Redraw = ovra::frontpanel::FaderRedraw;
-    switch (ovra::frontpanel::faderRedraw(mPerformance->getMode(), fader))
+    switch (ovra::frontpanel::faderRedraw(mModels.performance->getMode(), fader))
     {
         case Redraw::none:
             return;
@@ -205,7 +196,7 @@ void MasterControlComponent::performanceFaderChanged(int fader, int value)
         case Redraw::padEffectsPage:
             return drawPadFxPage();
         case Redraw::samplingPage:
-            return runSamplingStep(mPages.sampling.fader(fader, value));
+            return mSampling.run(mPages.sampling.fader(fader, value));
         case Redraw::faderColumn:
             if (!isMenuOpen())
                 drawFaderColumn(fader, value);
@@ -220,37 +211,37 @@ void MasterControlComponent::selectedPadChanged(int pad)
         if (ovra::bankOfPad(pad) == mPages.multi.bank)
         {
             mPages.multi.pitchChoice = 0;
-            return drawMultiModePage();
+            return mMulti.draw();
         }
         closePage(Page::multiMode);
         mPages.multi.close();
         if (isMenuOpen())
-            drawMenuPage(mMenuNav->getCurrentMenu());
+            drawMenuPage(mModels.menuNav->getCurrentMenu());
         return;
     }
     switch (faderMode())
     {
         case FaderMode::truncateMode:
-            if (mPadManager != nullptr)
+            if (mModels.padManager != nullptr)
             {
                 const auto choice =
-                    mPages.truncate.choose(pad, padSampleIdText(mPadManager, pad).isNotEmpty());
+                    mPages.truncate.choose(pad, padSampleIdText(mModels.padManager, pad).isNotEmpty());
                 if (!choice.taken)
                 {
                     if (choice.selectBack)
-                        mPadManager->setSelectedPad(*choice.selectBack);
+                        mModels.padManager->setSelectedPad(*choice.selectBack);
                     return showLcdMessageTransient("No sample on Pad " + padLabel(pad), transientMs);
                 }
-                mPerformance->selectedPadChanged();
+                mModels.performance->selectedPadChanged();
             }
             break;
         case FaderMode::channelAssignMode:
-            mPerformance->selectedPadChanged();
+            mModels.performance->selectedPadChanged();
             mPages.channel.clear();
             break;
         case FaderMode::envelopeMode:
         case FaderMode::filterMode:
-            mPerformance->selectedPadChanged();
+            mModels.performance->selectedPadChanged();
             break;
         case FaderMode::samplingMode:
             if (services.sampling.setSamplingArmed)
@@ -268,16 +259,6 @@ void MasterControlComponent::selectedPadChanged(int pad)
     refreshLcd();
 }
 
-//==============================================================================
-void MasterControlComponent::samplingThresholdFaderMoved(int value)
-{
-    runSamplingStep(mPages.sampling.moveThreshold(value));
-}
-
-void MasterControlComponent::samplingLengthFaderMoved(int value)
-{
-    runSamplingStep(mPages.sampling.moveSampleLength(value));
-}
 
 //==============================================================================
 void MasterControlComponent::confirmTruncate()
@@ -285,10 +266,10 @@ void MasterControlComponent::confirmTruncate()
     if (!isPageOpen(Page::truncatePrompt))
         return;
     closePage(Page::truncatePrompt);
-    if (mPerformance != nullptr)
+    if (mModels.performance != nullptr)
     {
         setPendingPrompt(false);
-        if (mPerformance->commitTruncate() ==
+        if (mModels.performance->commitTruncate() ==
             performance::PerformanceModeManager::TruncateOutcome::refusedInMultiBank)
             return showLcdMessageTransient("Exit Multi mode first", transientMs);
     }
@@ -302,9 +283,9 @@ void MasterControlComponent::confirmNormalize()
     closePage(Page::normalizePrompt);
     const int pad = mPages.normalizePad;
     mPages.normalizePad = -1;
-    if (mPadEditContext != nullptr && pad >= 0)
+    if (mModels.padEditContext != nullptr && pad >= 0)
     {
-        auto services = padSampleServices();
+        auto services = mPadActions.padSampleServices();
         ovra::normalizePadSample(services, pad);
     }
     refreshLcd();

@@ -29,7 +29,7 @@ void fillWhenEmpty(Function& callback, Value&& value)
 
 void MasterControlComponent::setProcessor(ovra::PluginProcessor* processor)
 {
-    mProcessor = processor;
+    mModels.processor = processor;
     if (processor == nullptr)
         return;
     auto& p = *processor;

@@ -1,53 +1,16 @@
-// The erase and copy pages: two-digit segment numbers from the numpad, a yes/no answer with 9
-// and 7, and one undoable command for the whole operation; and the live-erase hint.
+// The live erase's hint, which stands over every page from the erase's start to its end.
 #include "ui/frontpanel/MasterControlComponent.h"
 
-#include "model/EditHistory.h"
-#include "model/SegmentEvents.h"
-#include "model/SequencerState.h"
-#include "sequencer/SegmentCommands.h"
-#include "sequencer/SequenceEditCommand.h"
-
-#include "frontpanel/LcdTexts.h"
+#include "frontpanel/SegmentPrompts.h"
 
 namespace ovra::ui
 {
-namespace
-{
-int lengthBarsOf(ovra::SequencerState& state, int segment)
-{
-    if (!state.hasSegment(segment))
-        return ovra::SegmentEvents::defaultLengthBars;
-    return static_cast<int>(state.segment(segment).getSegmentTree().getProperty(
-        "lengthBars", ovra::SegmentEvents::defaultLengthBars));
-}
-
-bool segmentHoldsEvents(const ovra::SequencerState& state, int segment)
-{
-    return segment >= 0 && segment <= 99 && state.segmentHasEvents(segment);
-}
-} // namespace
-
-void MasterControlComponent::drawPromptRows(const ovra::frontpanel::PromptRows& page)
-{
-    mLcd->clear();
-    mLcd->setBlinking(false);
-    for (int row = 0; row < page.rows.size(); ++row)
-        if (page.rows[row].isNotEmpty())
-            mLcd->setLine(row, page.rows[row], alignCentre);
-    if (page.cursor)
-    {
-        mLcd->setCursor(page.cursor->column, page.cursor->row);
-        mLcd->setBlinking(true);
-    }
-}
-
 void MasterControlComponent::showLiveEraseHint()
 {
     if (isPageOpen(Page::liveEraseHint))
         return;
     openPage(Page::liveEraseHint);
-    drawPromptRows(ovra::frontpanel::liveEraseHintRows());
+    mLcdWriter.writePrompt(ovra::frontpanel::liveEraseHintRows());
 }
 
 void MasterControlComponent::hideLiveEraseHint()
@@ -56,144 +19,5 @@ void MasterControlComponent::hideLiveEraseHint()
         return;
     closePage(Page::liveEraseHint);
     refreshLcd();
-}
-
-void MasterControlComponent::drawErasePage()
-{
-    if (mSequencerState == nullptr)
-        return;
-    drawPromptRows(mPages.erase.rows());
-}
-
-void MasterControlComponent::handleEraseDigit(int digit)
-{
-    const bool asked = mPages.erase.asks();
-    if (mPages.erase.typeDigit(digit))
-        return executeErase();
-    if (!asked || !mPages.erase.asks())
-        drawErasePage();
-}
-
-void MasterControlComponent::executeErase()
-{
-    if (mSequencerState == nullptr)
-        return;
-    const auto& erase = mPages.erase;
-    const int segment = erase.segment();
-    if (erase.asks() && segmentHoldsEvents(*mSequencerState, segment))
-    {
-        std::vector<ovra::SequenceEvent> removed;
-        const auto& events = mSequencerState->segment(segment).getEventsTree();
-        for (const auto event : events)
-        {
-            const auto record = ovra::SegmentEvents::readEvent(event);
-            if (erase.clears(record.eventPad))
-                removed.push_back(record);
-        }
-        if (!removed.empty())
-        {
-            const bool wholeSegment = erase.clearsWholeSegment();
-            if (wholeSegment && services.sequence.onSegmentCleared)
-                services.sequence.onSegmentCleared("Clear Segment " + ovra::frontpanel::twoDigits(segment));
-            auto command = std::make_unique<ovra::SequenceEditCommand>();
-            command->type = wholeSegment ? ovra::SequenceEditCommand::clearSegment
-                                         : ovra::SequenceEditCommand::clearPadRow;
-            command->state = mSequencerState;
-            command->segment = segment;
-            command->afterEvents = std::move(removed);
-            performSegmentCommand(command.release(), erase.undoName());
-        }
-    }
-    closePage(Page::erase);
-    mPages.erase.end();
-    refreshLcd();
-}
-
-//==============================================================================
-bool MasterControlComponent::copyDestinationHoldsEvents() const
-{
-    return mSequencerState != nullptr && segmentHoldsEvents(*mSequencerState, mPages.copy.destination());
-}
-
-void MasterControlComponent::drawCopyPage()
-{
-    if (mSequencerState == nullptr)
-        return;
-    drawPromptRows(mPages.copy.rows(copyDestinationHoldsEvents()));
-}
-
-void MasterControlComponent::closeCopyPage()
-{
-    closePage(Page::copy);
-    mPages.copy.end();
-    mCopyNoticeTimer.reset();
-    refreshLcd();
-}
-
-void MasterControlComponent::handleCopyMenuNumpad(int digit)
-{
-    using Typed = ovra::frontpanel::CopyPrompt::Typed;
-    const auto holdsEvents = [this](int segment)
-    { return mSequencerState != nullptr && segmentHoldsEvents(*mSequencerState, segment); };
-    switch (mPages.copy.typeDigit(digit, holdsEvents))
-    {
-        case Typed::ignored:
-            return;
-        case Typed::answeredNo:
-            return closeCopyPage();
-        case Typed::answeredYes:
-            return copyOrAppendSegment();
-        case Typed::sourceEmpty:
-        {
-            drawCopyPage();
-            auto timer = std::make_unique<TransientLcdTimer>();
-            juce::WeakReference<MasterControlComponent> self(this);
-            timer->action = [self]
-            {
-                auto* panel = self.get();
-                if (panel == nullptr || !panel->isPageOpen(Page::copy) ||
-                    !panel->mPages.copy.endEmptyNotice())
-                    return;
-                panel->drawCopyPage();
-            };
-            mCopyNoticeTimer = std::move(timer);
-            mCopyNoticeTimer->startTimer(transientMs);
-            return;
-        }
-        case Typed::typed:
-            return drawCopyPage();
-    }
-}
-
-void MasterControlComponent::copyOrAppendSegment()
-{
-    using Edit = ovra::frontpanel::CopyPrompt::Edit;
-    const int source = mPages.copy.source();
-    const int destination = mPages.copy.destination();
-    const auto edit =
-        mSequencerState == nullptr
-            ? Edit::nothing
-            : mPages.copy.edit(segmentHoldsEvents(*mSequencerState, source), copyDestinationHoldsEvents(),
-                               lengthBarsOf(*mSequencerState, source),
-                               lengthBarsOf(*mSequencerState, destination));
-    switch (edit)
-    {
-        case Edit::duplicate:
-            if (auto command = ovra::SegmentDuplicateCommand::create(mSequencerState, source, destination))
-                performSegmentCommand(command.release(), ovra::frontpanel::CopyPrompt::undoName(edit));
-            break;
-        case Edit::append:
-            if (auto command = ovra::SegmentAppendCommand::create(mSequencerState, source, destination))
-                performSegmentCommand(command.release(), ovra::frontpanel::CopyPrompt::undoName(edit));
-            break;
-        case Edit::tooLong:
-            closePage(Page::copy);
-            mPages.copy.end();
-            mCopyNoticeTimer.reset();
-            return showLcdMessageTransient("Segment too long (max 99 bars)", transientMs);
-        case Edit::nothing:
-            break;
-    }
-    closeCopyPage();
 }
 } // namespace ovra::ui

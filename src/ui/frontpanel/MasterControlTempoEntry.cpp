@@ -40,8 +40,8 @@ void MasterControlComponent::commitTempoEntry()
     if (!external)
     {
         const double tempo = juce::jlimit(tempoLow(), tempoHigh(), typed);
-        if (mScreenMode != nullptr)
-            mScreenMode->setTempo(juce::jlimit(30.0, 400.0, tempo));
+        if (mModels.screenMode != nullptr)
+            mModels.screenMode->setTempo(juce::jlimit(30.0, 400.0, tempo));
         if (services.sequence.setProjectTempo)
             services.sequence.setProjectTempo(tempo);
     }

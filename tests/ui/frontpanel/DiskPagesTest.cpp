@@ -245,7 +245,7 @@ TEST(DiskPages, DamagedOrRefusedLoadKeepsTheOpenProject)
     EXPECT_NEAR(r.processor.getProjectBpm(), 117.0, 1e-9);
     EXPECT_TRUE(r.document().isDirty()) << "the edits stand";
     EXPECT_EQ(r.discards, 0) << "nothing told the document that the edits were given up";
-    EXPECT_FALSE(r.panel.mProjectListBusy);
+    EXPECT_FALSE(r.panel.isLoadingOnPanel());
 
     // A load the document refuses outright reports at once, and the list's keys work again.
     r.refuseLoads = true;
@@ -253,7 +253,7 @@ TEST(DiskPages, DamagedOrRefusedLoadKeepsTheOpenProject)
     r.clickDigit(9);
     ASSERT_TRUE(r.shows("Discard changes?")) << r.dump();
     r.clickDigit(9);
-    ASSERT_TRUE(r.pumpUntil([&r] { return !r.panel.mProjectListBusy; }));
+    ASSERT_TRUE(r.pumpUntil([&r] { return !r.panel.isLoadingOnPanel(); }));
     EXPECT_TRUE(r.shows("Load failed")) << r.dump();
     EXPECT_TRUE(r.shows("Project busy")) << r.dump();
     EXPECT_EQ(r.discards, 0);

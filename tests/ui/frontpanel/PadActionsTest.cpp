@@ -113,7 +113,7 @@ TEST(PadActions, SetupDeleteAsksTwiceAndMakesOneStep)
     EXPECT_TRUE(r.menus.isChoicePending()) << "the menu's own question first";
     r.clickDigit(9);
     EXPECT_TRUE(r.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::deletePrompt));
-    EXPECT_TRUE(r.panel.mDeletePromptFromMenu);
+    EXPECT_TRUE(r.panel.pages().deleteFromMenu);
     EXPECT_EQ(r.row(0).trim(), "Delete Pad A1?");
     EXPECT_EQ(r.row(1).trim(), "Are you sure? (y/n)");
     EXPECT_EQ(r.row(3).trim(), "<  20  >");
@@ -135,7 +135,7 @@ TEST(PadActions, ContextDeleteNormalizeResampleAndRefusals)
     r.panel.requestDeleteSound(0);
     EXPECT_EQ(r.row(3).trim(), "<  20  >") << "the same prompt as the set-up menu's";
     r.panel.requestDeleteSound(9);
-    EXPECT_EQ(r.panel.mDeletePad, 0) << "a second request while the prompt is open is ignored";
+    EXPECT_EQ(r.panel.pages().deletePad, 0) << "a second request while the prompt is open is ignored";
     r.clickDigit(7);
     EXPECT_FALSE(r.panel.isPageOpen(ovra::ui::MasterControlComponent::Page::deletePrompt));
     EXPECT_TRUE(r.sampleOf(0).isNotEmpty());

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/LoadResult.h"
+#include "frontpanel/HistoryPages.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace ovra::frontpanel
+{
+struct LcdPageModel;
+} // namespace ovra::frontpanel
+
+namespace ovra::ui
+{
+class PanelLcd;
+
+// The undo history page's rows and verbs, and the checkpoints the panel's verbs take; an empty
+// function does nothing.
+struct PanelHistoryServices
+{
+    std::function<std::vector<frontpanel::HistoryRow>()> getHistoryRows;
+    std::function<ovra::LoadResult(int)> restoreCheckpoint;
+    std::function<void()> clearHistory;
+    std::function<std::optional<int>(const juce::String&)> checkpointCreator;
+};
+
+// The front panel's undo history page: the project's checkpoints in a list, a restore (on a
+// later message, after its question) and the clearing of the history. Its state is the page
+// model's. Message thread only.
+class HistoryPageFamily
+{
+public:
+    // What the page asks of the panel it sits on.
+    struct Panel
+    {
+        // Draws the home page (the page closed).
+        std::function<void()> refreshHome;
+        // The panel's yes/no prompt: title, subject, then what yes and no do.
+        std::function<void(const juce::String&, const juce::String&, std::function<void()>, std::function<void()>)>
+            confirm;
+    };
+
+    // Reads the services as they stand at each call.
+    HistoryPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const PanelHistoryServices& services,
+                      Panel panel);
+    ~HistoryPageFamily();
+
+    // Opens the page over the rows the history has now.
+    void open();
+    void refreshRows();
+    void draw();
+    void digit(int digit);
+    void close();
+
+private:
+    void beginRestore(const frontpanel::HistoryRow& row);
+
+    frontpanel::LcdPageModel& mPages;
+    PanelLcd& mLcd;
+    const PanelHistoryServices& mServices;
+    Panel mPanel;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(HistoryPageFamily)
+};
+} // namespace ovra::ui

@@ -1,0 +1,273 @@
+#include "ui/frontpanel/PanelPadActions.h"
+
+#include "engine/ISampleLoader.h"
+#include "library/AudioFileTypes.h"
+#include "model/BankMultiMode.h"
+#include "model/EditHistory.h"
+#include "model/IPadManager.h"
+#include "model/Identifiers.h"
+#include "model/MixerEditCommand.h"
+#include "model/PadNumbering.h"
+#include "model/PadParameters.h"
+#include "model/SequencerState.h"
+#include "padedit/DerivedSampleEdits.h"
+#include "padedit/PadSampleServices.h"
+#include "processor/PluginProcessor.h"
+#include "ui/frontpanel/PadSampleEditContext.h"
+
+#include "frontpanel/LcdTexts.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace ovra::ui
+{
+namespace
+{
+const ovra::BankMultiMode* multiOfPadsBank(const ovra::IPadManager* pads, int pad)
+{
+    const auto* multi = pads->bankMultiMode(ovra::bankOfPad(pad));
+    return multi != nullptr && multi->getActiveMode() != 0 ? multi : nullptr;
+}
+
+void callWithPadNumber(const std::function<void(int)>& callback, int pad)
+{
+    if (ovra::isValidPadNumber(pad) && callback)
+        callback(pad);
+}
+} // namespace
+
+PanelPadActions::PanelPadActions(const PanelModels& models, const PanelPadServices& services,
+                                 const frontpanel::OpenPages& pages, Panel panel)
+    : mModels(models), mServices(services), mPages(pages), mPanel(std::move(panel))
+{
+}
+
+PanelPadActions::~PanelPadActions() = default;
+
+juce::String PanelPadActions::sampleIdText(const IPadManager* pads, int pad)
+{
+    if (pads == nullptr || !ovra::isValidPadNumber(pad))
+        return {};
+    if (const auto* multi = multiOfPadsBank(pads, pad))
+        pad = multi->getSourcePadNumber();
+    return pads->padParameters(pad).sampleIdSnapshot();
+}
+
+bool PanelPadActions::padHostsInstrument(int pad) const
+{
+    return mModels.padManager != nullptr && ovra::isValidPadNumber(pad) &&
+           mModels.padManager->padParameters(pad).getTree().getChildWithName(ovra::ids::padInstrument).isValid();
+}
+
+bool PanelPadActions::padLacksSample(int pad) const
+{
+    return mModels.padManager != nullptr && sampleIdText(mModels.padManager, pad).isEmpty();
+}
+
+ovra::PadSampleServices PanelPadActions::padSampleServices() const
+{
+    ovra::PadSampleServices services;
+    const auto* context = mModels.padEditContext;
+    if (context == nullptr)
+        return services;
+    services.createCheckpoint = context->createCheckpoint;
+    services.padManager = context->padManager;
+    services.sampleCache = context->sampleCache;
+    services.committer = context->sampleCommitter;
+    services.history = context->editHistory != nullptr ? context->editHistory : mModels.editHistory;
+    if (mModels.processor != nullptr)
+        services.derived = &mModels.processor->getDerivedSamples();
+    return services;
+}
+
+void PanelPadActions::requestLoadSound(int pad)
+{
+    if (!ovra::isValidPadNumber(pad) || padHostsInstrument(pad))
+        return;
+    if (mModels.padManager != nullptr && mModels.padManager->getSelectedPad() != pad)
+        mModels.padManager->setSelectedPad(pad);
+    if (mServices.loadSampleHook)
+        return mServices.loadSampleHook(pad);
+    launchSampleFromFilePicker();
+}
+
+void PanelPadActions::chooseAudioFile(const juce::String& title, std::function<void(const juce::File&)> chosen) const
+{
+    if (mServices.chooseAudioFile)
+        return mServices.chooseAudioFile(title, ovra::makeAudioFileWildcard(), std::move(chosen));
+    auto chooser = std::make_shared<juce::FileChooser>(
+        title, juce::File::getSpecialLocation(juce::File::userMusicDirectory), ovra::makeAudioFileWildcard(), true);
+    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                         [chooser, chosen = std::move(chosen)](const juce::FileChooser& done)
+                         {
+                             if (chosen)
+                                 chosen(done.getResults().isEmpty() ? juce::File() : done.getResults().getFirst());
+                         });
+}
+
+void PanelPadActions::launchSampleFromFilePicker()
+{
+    if (mModels.sampleLoader == nullptr || mModels.padManager == nullptr)
+        return;
+    const int pad = mModels.padManager->getSelectedPad();
+    juce::WeakReference<PanelPadActions> self(this);
+    chooseAudioFile("Load sample to pad " + frontpanel::padLabel(pad),
+                    [self, pad](const juce::File& file)
+                    {
+                        if (auto* actions = self.get(); actions != nullptr && file.existsAsFile())
+                            actions->dispatchSampleFromFileLoad(juce::URL(file), pad);
+                    });
+}
+
+void PanelPadActions::dispatchSampleFromFileLoad(const juce::URL& url, int pad)
+{
+    if (!ovra::isValidPadNumber(pad) || mModels.sampleLoader == nullptr)
+        return;
+    juce::WeakReference<PanelPadActions> self(this);
+    mModels.sampleLoader->assignSampleToPadAsync(
+        pad, url,
+        [self, pad](ovra::LoadResult result)
+        {
+            auto* actions = self.get();
+            if (actions == nullptr || !actions->mPanel.tell)
+                return;
+            actions->mPanel.tell(result.ok ? "Loaded to pad " + frontpanel::padLabel(pad)
+                                           : "Load failed: " + result.error);
+        });
+}
+
+void PanelPadActions::requestDeleteSound(int pad)
+{
+    using frontpanel::Page;
+    if (!ovra::isValidPadNumber(pad) || padLacksSample(pad) || mPages.isOpen(Page::deletePrompt))
+        return;
+    // The faders of a multi bank play its instances: the pad's sound stays until the bank
+    // leaves its multi mode, as on the set-up menu's delete.
+    if (mModels.padManager != nullptr && multiOfPadsBank(mModels.padManager, pad) != nullptr)
+        return mPanel.tell("Exit Multi mode first");
+    mPanel.openPrompt(Page::deletePrompt, pad);
+}
+
+void PanelPadActions::requestNormalizeSound(int pad)
+{
+    using frontpanel::Page;
+    if (!ovra::isValidPadNumber(pad) || padLacksSample(pad) || mPages.isOpen(Page::normalizePrompt))
+        return;
+    mPanel.openPrompt(Page::normalizePrompt, pad);
+}
+
+void PanelPadActions::requestReverseSound(int pad)
+{
+    if (!ovra::isValidPadNumber(pad) || mModels.padEditContext == nullptr || padHostsInstrument(pad))
+        return;
+    auto services = padSampleServices();
+    const int result = ovra::reversePadSample(services, pad);
+    if (result == 0)
+        mPanel.tell("Reversed Pad " + frontpanel::padLabel(pad));
+    else if (result == 1)
+        mPanel.tell("Pad " + frontpanel::padLabel(pad) + " Restored");
+}
+
+void PanelPadActions::requestResamplePad(int pad)
+{
+    using frontpanel::Page;
+    if (!ovra::isValidPadNumber(pad) || mPages.isOpen(Page::resamplePrompt))
+        return;
+    if (mModels.padManager != nullptr &&
+        (padLacksSample(pad) || mModels.padManager->padParameters(pad).isLoading()))
+        return;
+    mPanel.openPrompt(Page::resamplePrompt, pad);
+}
+
+void PanelPadActions::requestEditWaveform(int pad)
+{
+    if (ovra::isValidPadNumber(pad) && !padHostsInstrument(pad) && mServices.onEditWaveform)
+        mServices.onEditWaveform(pad);
+}
+
+void PanelPadActions::toggleMixerFlag(int pad, int kind)
+{
+    auto* sequencer = mModels.sequencerState;
+    if (sequencer == nullptr || !ovra::isValidPadNumber(pad))
+        return;
+    const bool mute = kind == ovra::MixerEditCommand::muteKind;
+    const bool now = mute ? sequencer->isPadMuted(pad) : sequencer->isPadSoloed(pad);
+    juce::WeakReference<PanelPadActions> self(this);
+    auto* command = new ovra::MixerEditCommand(*sequencer, pad, kind, now, !now,
+                                               [self]
+                                               {
+                                                   if (auto* actions = self.get();
+                                                       actions != nullptr && actions->mPanel.muteSoloChanged)
+                                                       actions->mPanel.muteSoloChanged();
+                                               });
+    const juce::String name = mute ? (now ? "Unmute Pad" : "Mute Pad") : (now ? "Unsolo Pad" : "Solo Pad");
+    if (mModels.editHistory != nullptr)
+        mModels.editHistory->perform(command, pad, name);
+    else
+    {
+        std::unique_ptr<juce::UndoableAction> once(command);
+        once->perform();
+    }
+}
+
+void PanelPadActions::requestMutePad(int pad)
+{
+    toggleMixerFlag(pad, ovra::MixerEditCommand::muteKind);
+}
+
+void PanelPadActions::requestSoloPad(int pad)
+{
+    toggleMixerFlag(pad, ovra::MixerEditCommand::soloKind);
+}
+
+bool PanelPadActions::isPadMuted(int pad) const
+{
+    return mModels.sequencerState != nullptr && ovra::isValidPadNumber(pad) && mModels.sequencerState->isPadMuted(pad);
+}
+
+bool PanelPadActions::isPadSoloed(int pad) const
+{
+    return mModels.sequencerState != nullptr && ovra::isValidPadNumber(pad) && mModels.sequencerState->isPadSoloed(pad);
+}
+
+void PanelPadActions::requestRenamePad(int pad)
+{
+    callWithPadNumber(mServices.onRenamePad, pad);
+}
+
+void PanelPadActions::requestAssignMidi(int pad)
+{
+    callWithPadNumber(mServices.onAssignPadMidi, pad);
+}
+
+void PanelPadActions::requestMidiNote(int pad)
+{
+    callWithPadNumber(mServices.onPadMidiNote, pad);
+}
+
+void PanelPadActions::requestLoadInstrument(int pad)
+{
+    callWithPadNumber(mServices.onLoadInstrument, pad);
+}
+
+void PanelPadActions::requestOpenInstrument(int pad)
+{
+    callWithPadNumber(mServices.onOpenInstrument, pad);
+}
+
+void PanelPadActions::requestClearInstrument(int pad)
+{
+    callWithPadNumber(mServices.onClearInstrument, pad);
+}
+
+bool PanelPadActions::isInstrumentReady(int pad) const
+{
+    return ovra::isValidPadNumber(pad) && mServices.queryInstrumentReady && mServices.queryInstrumentReady(pad);
+}
+
+juce::String PanelPadActions::instrumentStatusText(int pad) const
+{
+    return ovra::isValidPadNumber(pad) && mServices.queryInstrumentStatus ? mServices.queryInstrumentStatus(pad)
+                                                                          : juce::String();
+}
+} // namespace ovra::ui

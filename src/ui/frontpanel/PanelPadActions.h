@@ -1,0 +1,112 @@
+#pragma once
+
+#include "frontpanel/PanelPage.h"
+#include "ui/frontpanel/PanelModels.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace ovra
+{
+struct PadSampleServices;
+} // namespace ovra
+
+namespace juce
+{
+class File;
+class URL;
+} // namespace juce
+
+namespace ovra::ui
+{
+// The pad verbs that need the main view or its dialogs, and the face's pad flash; an empty
+// function does nothing.
+struct PanelPadServices
+{
+    std::function<void(int)> onResamplePad;
+    std::function<void(int)> onEditWaveform;
+    std::function<void(int)> onRenamePad;
+    std::function<void(int)> onAssignPadMidi;
+    std::function<void(int)> onPadMidiNote;
+    std::function<void(int)> onLoadInstrument;
+    std::function<void(int)> onOpenInstrument;
+    std::function<void(int)> onClearInstrument;
+    std::function<bool(int)> queryInstrumentReady;
+    std::function<juce::String(int)> queryInstrumentStatus;
+    // Replaces the load chooser when set.
+    std::function<void(int)> loadSampleHook;
+    // The file dialog the panel's choosers open (title, file patterns, then the chosen file or
+    // an empty one when cancelled); the framework's own chooser when empty.
+    std::function<void(const juce::String&, const juce::String&, std::function<void(const juce::File&)>)>
+        chooseAudioFile;
+    std::function<void(int)> padFlashCallback;
+};
+
+// The verbs of the pads' context menu as the front panel performs them: the sample verbs open
+// their yes/no prompt on the panel or tell their result on the LCD, mute and solo are undo steps,
+// the dialogs go to the pad services. A pad outside 0..31 is refused by every verb. Message
+// thread only.
+class PanelPadActions
+{
+public:
+    // What the verbs ask of the panel they act on.
+    struct Panel
+    {
+        // A transient message on the LCD.
+        std::function<void(const juce::String&)> tell;
+        // Opens the yes/no prompt of a pad verb (delete, normalize or resample) for the pad.
+        std::function<void(frontpanel::Page, int)> openPrompt;
+        // A mute or solo flag changed (also when it is undone or redone).
+        std::function<void()> muteSoloChanged;
+    };
+
+    // Reads the models and the services as they stand at each call; pages says which prompts
+    // are open.
+    PanelPadActions(const PanelModels& models, const PanelPadServices& services, const frontpanel::OpenPages& pages,
+                    Panel panel);
+    ~PanelPadActions();
+
+    void requestLoadSound(int pad);
+    void requestDeleteSound(int pad);
+    void requestNormalizeSound(int pad);
+    void requestReverseSound(int pad);
+    void requestResamplePad(int pad);
+    void requestEditWaveform(int pad);
+    void requestMutePad(int pad);
+    void requestSoloPad(int pad);
+    bool isPadMuted(int pad) const;
+    bool isPadSoloed(int pad) const;
+    void requestRenamePad(int pad);
+    void requestAssignMidi(int pad);
+    void requestMidiNote(int pad);
+    void requestLoadInstrument(int pad);
+    void requestOpenInstrument(int pad);
+    void requestClearInstrument(int pad);
+    bool isInstrumentReady(int pad) const;
+    juce::String instrumentStatusText(int pad) const;
+
+    // The chooser of the selected pad's sample file, which loads the chosen file to the pad.
+    void launchSampleFromFilePicker();
+    void dispatchSampleFromFileLoad(const juce::URL& url, int pad);
+    // Opens the audio file chooser with the title; `chosen` gets the file (empty when cancelled).
+    void chooseAudioFile(const juce::String& title, std::function<void(const juce::File&)> chosen) const;
+
+    // The sample id the pad plays (its bank's source pad in a multi mode); empty without one.
+    static juce::String sampleIdText(const IPadManager* pads, int pad);
+    bool padHostsInstrument(int pad) const;
+    bool padLacksSample(int pad) const;
+    // What the derived-sample edits of a pad work with (empty without a pad edit context).
+    ovra::PadSampleServices padSampleServices() const;
+
+private:
+    void toggleMixerFlag(int pad, int kind);
+
+    const PanelModels& mModels;
+    const PanelPadServices& mServices;
+    const frontpanel::OpenPages& mPages;
+    Panel mPanel;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(PanelPadActions)
+};
+} // namespace ovra::ui
