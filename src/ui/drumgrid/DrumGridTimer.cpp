@@ -53,7 +53,7 @@ void DrumGridEditorComponent::wakeTimer()
 void DrumGridEditorComponent::paceTimer()
 {
     const bool lit = mLaneLights.anyLit();
-    const bool quiet = isIdle() && mPlayhead.tick < 0 && mWaveforms.waiting() == 0 && !lit;
+    const bool quiet = isIdle() && mPlayhead.tick < 0 && mNotesPainter.waveforms().waiting() == 0 && !lit;
     mQuietTickCount = quiet ? std::min(mQuietTickCount + 1, quietTicks) : 0;
     if (!isTimerRunning())
         return;
@@ -90,23 +90,21 @@ void DrumGridEditorComponent::repaintLaneOfPad(int pad)
 
 bool DrumGridEditorComponent::hasWaveformFor(const juce::String& sampleId) const
 {
-    return mWaveforms.holds(sampleId);
+    return mNotesPainter.waveforms().holds(sampleId);
 }
 
 void DrumGridEditorComponent::buildWaveforms()
 {
     if (mSampleCache == nullptr)
-        mWaveforms.dropRequests();
-    else if (mWaveforms.buildWaiting(*mSampleCache, waveformsPerTick))
+        mNotesPainter.waveforms().dropRequests();
+    else if (mNotesPainter.waveforms().buildWaiting(*mSampleCache, waveformsPerTick))
         repaint();
 }
 
 void DrumGridEditorComponent::dropWaveforms()
 {
-    mWaveforms.clear();
-    mPadWaveformSlots.fill({});
-    mNotesLayer = {};
-    mChromeLayer = {};
+    mNotesPainter.drop();
+    mChromeLayer.clear();
 }
 
 void DrumGridEditorComponent::autoscrollMarquee()
