@@ -186,17 +186,9 @@ void DrumGridEditorComponent::placePlayhead()
         return;
     }
     auto axis = timeAxis();
-    const int w = axis.viewWidth;
-    if (mFollowPlayhead && mGridArea.getWidth() > 7 && axis.timelineWidth > w && isIdle())
+    if (mFollowPlayhead && mGridArea.getWidth() > 7 && axis.timelineWidth > axis.viewWidth && isIdle())
     {
-        const double x = static_cast<double>(axis.timelineWidth) * static_cast<double>(tick) / static_cast<double>(length);
-        int64_t scroll = mTimeScroll;
-        if (x < static_cast<double>(mTimeScroll) + 0.2 * w)
-            scroll = static_cast<int64_t>(std::llround(x - 0.2 * w));
-        else if (x > static_cast<double>(mTimeScroll) + 0.8 * w)
-            scroll = static_cast<int64_t>(std::llround(x - 0.8 * w));
-        scroll = std::clamp<int64_t>(scroll, 0, axis.maxScroll());
-        if (scroll != mTimeScroll)
+        if (const int64_t scroll = drumgrid::followScroll(axis, tick, length); scroll != mTimeScroll)
         {
             mTimeScroll = scroll;
             updateTimeScrollBar();
