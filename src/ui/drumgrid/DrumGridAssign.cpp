@@ -1,61 +1,23 @@
-// The drum grid's fifteen header controls as control targets of the scope "app" (ids beginning
-// with "grid"), their hotspots for assign mode, and the help targets of everything it draws.
+// What the drum grid's fifteen assignable header controls drive, and the help targets of
+// everything it draws.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "controls/ControlRegistry.h"
+#include "ui/drumgrid/DrumGridAssignTargets.h"
+#include "ui/drumgrid/DrumGridHeaderHelp.h"
 #include "sequencer/InternalTransportSource.h"
 
-#include <array>
-#include <cmath>
 
 namespace ovra::ui
 {
 namespace
 {
-struct GridActionEntry
-{
-    const char* id;
-    const char* label;
-};
-
-constexpr std::array<GridActionEntry, static_cast<size_t>(DrumGridEditorComponent::GridAction::count)>
-    gridActionEntries{{
-        {"gridPlayStop", "Play/Stop"},
-        {"gridRecord", "Record"},
-        {"gridMode", "Drum/Piano"},
-        {"gridSegPrev", "Segment Prev"},
-        {"gridSegNext", "Segment Next"},
-        {"gridLenPrev", "Length Prev"},
-        {"gridLenNext", "Length Next"},
-        {"gridZoomIn", "Zoom In"},
-        {"gridZoomOut", "Zoom Out"},
-        {"gridClear", "Clear"},
-        {"gridCopy", "Copy"},
-        {"gridPaste", "Paste"},
-        {"gridUndo", "Undo"},
-        {"gridRedo", "Redo"},
-        {"gridBpm", "BPM"},
-    }};
-
-using GridAction = DrumGridEditorComponent::GridAction;
-
-ControlAddress gridAddressOf(GridAction action)
-{
-    return ControlAddress::stable("app", DrumGridEditorComponent::gridActionId(action));
-}
-
 // The part of an area inside a band, as a help target's area.
 juce::Rectangle<int> clippedTo(juce::Rectangle<int> area, juce::Rectangle<int> band)
 {
     return area.getIntersection(band);
 }
 } // namespace
-
-const char* DrumGridEditorComponent::gridActionId(GridAction action)
-{
-    const auto index = static_cast<size_t>(action);
-    return index < gridActionEntries.size() ? gridActionEntries[index].id : "";
-}
 
 void DrumGridEditorComponent::runGridAction(GridAction action)
 {
@@ -85,69 +47,37 @@ void DrumGridEditorComponent::buildAssignHotspots()
     if (mHotspotsBuilt)
         return;
     mHotspotsBuilt = true;
-    const auto& a = mAreas;
-    const std::pair<GridAction, const juce::Rectangle<int>*> spots[] = {
-        {GridAction::playStop, &a.play},      {GridAction::record, &a.record},
-        {GridAction::mode, &a.modeSwitch},    {GridAction::segPrev, &a.segmentDown},
-        {GridAction::segNext, &a.segmentUp},  {GridAction::lenPrev, &a.lengthDown},
-        {GridAction::lenNext, &a.lengthUp},   {GridAction::zoomIn, &a.zoomIn},
-        {GridAction::zoomOut, &a.zoomOut},    {GridAction::clear, &a.clear},
-        {GridAction::copy, &a.copy},          {GridAction::paste, &a.paste},
-        {GridAction::undo, &a.undo},          {GridAction::redo, &a.redo},
-        {GridAction::bpm, &a.tempoReadout},
-    };
-    for (const auto& [action, area] : spots)
-        mAssignHotspots.add(gridAddressOf(action), [area = area] { return *area; });
+    drumgrid::addGridHotspots(mAssignHotspots, mAreas);
 }
 
 std::vector<ControlDescriptor> DrumGridEditorComponent::buildAssignDescriptors()
 {
-    std::vector<ControlDescriptor> descriptors;
-    descriptors.reserve(gridActionEntries.size());
-    for (int key = 0; key < static_cast<int>(GridAction::bpm); ++key)
+    const juce::WeakReference<DrumGridEditorComponent> weak(this);
+    drumgrid::GridAssignServices services;
+    services.minTempo = minTempo;
+    services.maxTempo = maxTempo;
+    services.run = [weak](GridAction action)
     {
-        const auto action = static_cast<GridAction>(key);
-        ControlDescriptor descriptor;
-        descriptor.address = gridAddressOf(action);
-        descriptor.label = gridActionEntries[static_cast<size_t>(key)].label;
-        descriptor.kind = ControlKind::trigger;
-        descriptor.setter = [weak = juce::WeakReference<DrumGridEditorComponent>(this), action](float value)
-        {
-            if (auto* editor = weak.get(); editor != nullptr && value > 0.0f)
-                editor->runGridAction(action);
-        };
-        descriptor.getter = [] { return 0.0f; };
-        descriptors.push_back(std::move(descriptor));
-    }
-
-    ControlDescriptor tempo;
-    tempo.address = gridAddressOf(GridAction::bpm);
-    tempo.label = gridActionEntries[static_cast<size_t>(GridAction::bpm)].label;
-    tempo.kind = ControlKind::continuous;
-    tempo.min = static_cast<float>(minTempo);
-    tempo.max = static_cast<float>(maxTempo);
-    tempo.defaultValue = 120.0f;
-    tempo.setter = [weak = juce::WeakReference<DrumGridEditorComponent>(this)](float value)
+        if (auto* editor = weak.get())
+            editor->runGridAction(action);
+    };
+    services.setTempo = [weak](double bpm)
     {
         auto* editor = weak.get();
-        if (editor == nullptr || !std::isfinite(value))
+        if (editor == nullptr || (editor->isExternalTempo && editor->isExternalTempo()))
             return;
-        if (editor->isExternalTempo && editor->isExternalTempo())
-            return;
-        const double bpm = std::clamp(static_cast<double>(value), minTempo, maxTempo);
         if (editor->setProjectTempo)
             editor->setProjectTempo(bpm);
         else if (editor->mTransport != nullptr)
             editor->mTransport->bpm.store(bpm > 0.0 ? bpm : drumgrid::defaultTempo);
         editor->repaint();
     };
-    tempo.getter = [weak = juce::WeakReference<DrumGridEditorComponent>(this)]
+    services.tempo = [weak]
     {
         auto* editor = weak.get();
-        return editor != nullptr ? static_cast<float>(editor->currentTempo()) : static_cast<float>(drumgrid::defaultTempo);
+        return editor != nullptr ? editor->currentTempo() : drumgrid::defaultTempo;
     };
-    descriptors.push_back(std::move(tempo));
-    return descriptors;
+    return drumgrid::gridAssignDescriptors(services);
 }
 
 void DrumGridEditorComponent::setMidiAssignController(MidiAssignController* controller)
@@ -168,34 +98,10 @@ void DrumGridEditorComponent::refreshAssignHotspots()
 //==============================================================================
 help::HelpTarget DrumGridEditorComponent::helpTargetAt(juce::Point<int> p) const
 {
-    const auto& a = mAreas;
-    const auto hit = [p](juce::Rectangle<int> area) { return area.contains(p); };
-    if (hit(a.close))
-        return {"view.close", a.close};
-    if (const auto wide = a.modeSwitch.expanded(58, 0); hit(wide))
-        return {"grid.mode-switch", wide};
-    const std::pair<const char*, juce::Rectangle<int>> first[] = {
-        {"grid.play", a.play}, {"grid.record", a.record}, {"grid.undo", a.undo}, {"grid.redo", a.redo}};
-    for (const auto& [id, area] : first)
-        if (hit(area))
-            return {id, area};
-    const auto pairArea = [](juce::Rectangle<int> x, juce::Rectangle<int> y)
-    { return x.isEmpty() ? y : (y.isEmpty() ? x : x.getUnion(y)); };
-    if (const auto segment = pairArea(a.segmentDown, a.segmentUp); hit(segment))
-        return {"grid.segment", segment};
-    if (const auto length = pairArea(a.lengthDown, a.lengthUp); hit(length))
-        return {"grid.length", length};
     const bool piano = mView == ViewMode::PianoRoll;
-    const std::pair<const char*, juce::Rectangle<int>> controls[] = {
-        {"grid.zoom-in", a.zoomIn},       {"grid.zoom-out", a.zoomOut},
-        {"grid.clear", a.clear},          {"grid.copy", a.copy},
-        {"grid.paste", a.paste},          {"grid.select", a.select},
-        {"grid.scroll", a.scroll},        {piano ? "piano.pad" : "grid.bank", a.bankReadout},
-        {"grid.division", a.divisionReadout}, {"grid.swing", a.swingReadout},
-        {"grid.tempo", a.tempoReadout}};
-    for (const auto& [id, area] : controls)
-        if (hit(area))
-            return {id, area};
+    if (auto header = drumgrid::headerHelpTarget(mAreas, piano, p); header.id.isNotEmpty())
+        return header;
+    const auto hit = [p](juce::Rectangle<int> area) { return area.contains(p); };
     const std::pair<const char*, const juce::Component*> children[] = {
         {"grid.time-scroll", &mTimeScrollBar}, {"grid.row-scroll", &mRowScrollBar}, {"grid.lane-zoom", &mLaneZoomSlider}};
     for (const auto& [id, child] : children)

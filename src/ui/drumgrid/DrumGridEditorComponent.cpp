@@ -245,123 +245,10 @@ double DrumGridEditorComponent::ticksPerSecond() const
 
 //==============================================================================
 // Rows and lanes.
-int DrumGridEditorComponent::rowCount() const noexcept
+drumgrid::RowLayout DrumGridEditorComponent::rowLayout() const noexcept
 {
-    if (mView == ViewMode::PianoRoll)
-        return drumgrid::laneCount;
-    return mShowAllPads ? 32 : 8;
-}
-
-int DrumGridEditorComponent::padOfRow(int row) const noexcept
-{
-    if (mView == ViewMode::PianoRoll)
-        return -1;
-    const int pad = mShowAllPads ? row : mShownBank * 8 + row;
-    return row >= 0 && row < rowCount() && pad >= 0 && pad < 32 ? pad : -1;
-}
-
-int DrumGridEditorComponent::baseRowHeight() const
-{
-    return mRowHeights.base(mView == ViewMode::PianoRoll, mGridArea.getHeight());
-}
-
-int DrumGridEditorComponent::rowHeight(int row) const
-{
-    if (mGridArea.getHeight() <= 0 || row < 0 || row >= rowCount())
-        return 0;
-    return mRowHeights.height(mView == ViewMode::PianoRoll, keyOfRow(row), mGridArea.getHeight());
-}
-
-int DrumGridEditorComponent::rowTop(int row) const
-{
-    if (row <= 0 || mGridArea.getHeight() <= 0)
-        return 0;
-    const int last = std::min(row, rowCount());
-    if (!rowsScaled())
-        return last * baseRowHeight();
-    int top = 0;
-    for (int i = 0; i < last; ++i)
-        top += rowHeight(i);
-    return top;
-}
-
-bool DrumGridEditorComponent::uniformLanes() const
-{
-    if (mView != ViewMode::PianoRoll || mRowHeights.zoom() != 1.0f)
-        return false;
-    for (int i = 0; i < drumgrid::laneCount; ++i)
-        if (mRowHeights.scaled(true, i))
-            return false;
-    return true;
-}
-
-bool DrumGridEditorComponent::rowsScaled() const
-{
-    if (mView == ViewMode::PianoRoll)
-        return !uniformLanes();
-    if (mRowHeights.zoom() != 1.0f)
-        return true;
-    for (int r = 0; r < rowCount(); ++r)
-        if (mRowHeights.scaled(false, padOfRow(r)))
-            return true;
-    return false;
-}
-
-int DrumGridEditorComponent::rowAtOffset(int offset) const
-{
-    if (offset < 0)
-        return 0;
-    const int count = rowCount();
-    if (mGridArea.getHeight() <= 0)
-        return count - 1;
-    if (!rowsScaled())
-        return std::min(offset / std::max(1, baseRowHeight()), count - 1);
-    int top = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        top += rowHeight(i);
-        if (top > offset)
-            return i;
-    }
-    return count - 1;
-}
-
-int DrumGridEditorComponent::rowAt(int y) const
-{
-    const int h = mGridArea.getHeight();
-    if (y < mGridArea.getY() || y >= mGridArea.getY() + h)
-        return -1;
-    const int o = y - mGridArea.getY() + mRowScroll;
-    if (o < 0 || o >= rowTop(rowCount()))
-        return -1;
-    return rowAtOffset(o);
-}
-
-int DrumGridEditorComponent::rowAtClamped(int y) const
-{
-    if (mGridArea.getHeight() <= 0)
-        return 0;
-    return std::clamp(rowAtOffset(y + mRowScroll - mGridArea.getY()), 0, rowCount() - 1);
-}
-
-juce::Rectangle<int> DrumGridEditorComponent::rowBounds(int row) const
-{
-    if (row < 0 || row >= rowCount())
-        return {};
-    return {mGridArea.getX(), mGridArea.getY() + rowTop(row) - mRowScroll, mGridArea.getWidth(), rowHeight(row)};
-}
-
-int DrumGridEditorComponent::maxRowScroll() const
-{
-    const int h = mGridArea.getHeight();
-    if (h <= 0)
-        return 0;
-    if (uniformLanes())
-    {
-        const int base = baseRowHeight();
-        return std::max(0, base * (drumgrid::laneCount - h / base));
-    }
-    return std::max(0, rowTop(rowCount()) - h);
+    return drumgrid::RowLayout({mView == ViewMode::PianoRoll, mShowAllPads, mShownBank, mGridArea, mRowScroll},
+                               mRowHeights);
 }
 
 void DrumGridEditorComponent::setRowScroll(int value)
@@ -392,19 +279,8 @@ void DrumGridEditorComponent::updateRowScrollBar()
 
 void DrumGridEditorComponent::centreRow(int row)
 {
-    const int h = mGridArea.getHeight();
-    if (row >= rowCount() || h <= 0)
-        return;
-    if (uniformLanes())
-    {
-        const int base = baseRowHeight();
-        const int k = row - (h / base) / 2;
-        setRowScroll(k < 1 ? 0 : base * k);
-        return;
-    }
-    // The first row shown starts at the grid's top edge, never cut.
-    const int wanted = std::clamp(rowTop(row) - h / 2 + rowHeight(row) / 2, 0, maxRowScroll());
-    setRowScroll(rowTop(rowAtOffset(wanted)));
+    if (const int scroll = rowLayout().scrollCentring(row); scroll >= 0)
+        setRowScroll(scroll);
 }
 
 //==============================================================================
@@ -598,12 +474,21 @@ int DrumGridEditorComponent::laneOfEvent(const EventRecord& event) const
 
 int DrumGridEditorComponent::rowOfEvent(const EventRecord& event) const
 {
-    if (mView == ViewMode::PianoRoll)
-        return event.eventPad == pianoRollPad() ? laneOfEvent(event) : -1;
-    if (mShowAllPads)
-        return event.eventPad >= 0 && event.eventPad < 32 ? event.eventPad : -1;
-    const int row = event.eventPad - 8 * mShownBank;
-    return row >= 0 && row < 8 ? row : -1;
+    return noteRows().rowOf(event);
+}
+
+drumgrid::NoteRows DrumGridEditorComponent::noteRows() const
+{
+    drumgrid::NoteRows rows;
+    rows.pianoRoll = mView == ViewMode::PianoRoll;
+    rows.allPads = mShowAllPads;
+    rows.bank = mShownBank;
+    if (rows.pianoRoll)
+    {
+        rows.pianoPad = pianoRollPad();
+        rows.lanes = {padPitch(rows.pianoPad), padHostsInstrument(rows.pianoPad), false};
+    }
+    return rows;
 }
 
 //==============================================================================
@@ -613,9 +498,9 @@ int DrumGridEditorComponent::sliderColumnWidth() const noexcept
     return mRowHeights.hasMinimums() ? 18 : 12;
 }
 
-DrumGridEditorComponent::NoteLayout DrumGridEditorComponent::noteLayout() const
+drumgrid::NoteLayout DrumGridEditorComponent::noteLayout() const
 {
-    NoteLayout layout;
+    drumgrid::NoteLayout layout;
     layout.axis = timeAxis();
     const double o = 0.85 * divisionStep() * static_cast<double>(layout.axis.timelineWidth) /
                      static_cast<double>(std::max<int64_t>(layout.axis.length, 1));
@@ -623,20 +508,9 @@ DrumGridEditorComponent::NoteLayout DrumGridEditorComponent::noteLayout() const
     return layout;
 }
 
-juce::Rectangle<float> DrumGridEditorComponent::noteRectIn(const NoteLayout& layout, const EventRecord& event,
-                                                           juce::Rectangle<int> row, bool gated)
-{
-    const double x = layout.axis.xOf(event.tick);
-    double w = layout.width;
-    if (gated && event.gateLength > 0)
-        w = std::max(w, layout.axis.xOf(static_cast<int64_t>(event.tick) + event.gateLength) - x);
-    return {static_cast<float>(x), static_cast<float>(row.getY() + 2), static_cast<float>(w),
-            static_cast<float>(row.getHeight() - 4)};
-}
-
 juce::Rectangle<float> DrumGridEditorComponent::noteRect(const EventRecord& event, int row) const
 {
-    return noteRectIn(noteLayout(), event, rowBounds(row), event.gateLength > 0 && padIsGated(event.eventPad));
+    return drumgrid::noteRectIn(noteLayout(), event, rowBounds(row), event.gateLength > 0 && padIsGated(event.eventPad));
 }
 
 juce::Rectangle<int> DrumGridEditorComponent::rowClearButtonArea(int row) const

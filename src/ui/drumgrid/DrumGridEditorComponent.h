@@ -6,24 +6,28 @@
 #include "model/EventRecord.h"
 #include "processor/ActivityWake.h"
 #include "ui/assign/AssignableHotspots.h"
+#include "ui/drumgrid/DrumGridAssignTargets.h"
+#include "ui/drumgrid/DrumGridChromePainter.h"
 #include "ui/drumgrid/DrumGridEntryField.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
 #include "ui/drumgrid/DrumGridHeaderControls.h"
+#include "ui/drumgrid/DrumGridKeyMapModel.h"
 #include "ui/drumgrid/DrumGridLaneLights.h"
 #include "ui/drumgrid/DrumGridMenuKeyHold.h"
 #include "ui/drumgrid/DrumGridNoteEdits.h"
 #include "ui/drumgrid/DrumGridRowHeights.h"
+#include "ui/drumgrid/DrumGridRowLayout.h"
+#include "ui/drumgrid/DrumGridRowsPainter.h"
 #include "ui/drumgrid/DrumGridNoteSelection.h"
+#include "ui/drumgrid/DrumGridNotesPainter.h"
 #include "ui/drumgrid/DrumGridRowSelection.h"
 #include "ui/drumgrid/DrumGridSegmentReader.h"
-#include "ui/drumgrid/DrumGridWaveformCache.h"
 #include "ui/drumgrid/LaneZoomSliderLookAndFeel.h"
 #include "ui/help/HelpToggleButton.h"
 #include "ui/kit/HelpTargetProvider.h"
 #include "ui/kit/PadMenuLookAndFeel.h"
-#include "ui/kit/WaveformPeakPyramid.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -88,25 +92,7 @@ public:
     using SelectionGesture = drumgrid::SelectionGesture;
 
     // The assignable actions, by value.
-    enum class GridAction : int
-    {
-        playStop = 0,
-        record,
-        mode,
-        segPrev,
-        segNext,
-        lenPrev,
-        lenNext,
-        zoomIn,
-        zoomOut,
-        clear,
-        copy,
-        paste,
-        undo,
-        redo,
-        bpm,
-        count
-    };
+    using GridAction = drumgrid::GridAction;
 
     // The header's controls' places, laid out by resized.
     using Areas = drumgrid::HeaderAreas;
@@ -193,21 +179,23 @@ public:
     // The tempo of the project or transport, whether or not an outside clock leads.
     double ownTempo() const;
     double ticksPerSecond() const;
-    int rowCount() const noexcept;
-    int baseRowHeight() const;
-    int rowHeight(int row) const;
-    int rowTop(int row) const;
-    bool rowsScaled() const;
-    bool uniformLanes() const;
-    int rowAtOffset(int offset) const;
-    int rowAt(int y) const;
-    int rowAtClamped(int y) const;
-    juce::Rectangle<int> rowBounds(int row) const;
-    int maxRowScroll() const;
+    // The rows the view shows and where each lies, as the view is now.
+    drumgrid::RowLayout rowLayout() const noexcept;
+    int rowCount() const noexcept { return rowLayout().count(); }
+    int baseRowHeight() const { return rowLayout().baseHeight(); }
+    int rowHeight(int row) const { return rowLayout().height(row); }
+    int rowTop(int row) const { return rowLayout().top(row); }
+    bool rowsScaled() const { return rowLayout().scaled(); }
+    bool uniformLanes() const { return rowLayout().uniformLanes(); }
+    int rowAtOffset(int offset) const { return rowLayout().atOffset(offset); }
+    int rowAt(int y) const { return rowLayout().at(y); }
+    int rowAtClamped(int y) const { return rowLayout().atClamped(y); }
+    juce::Rectangle<int> rowBounds(int row) const { return rowLayout().bounds(row); }
+    int maxRowScroll() const { return rowLayout().maxScroll(); }
     void setRowScroll(int value);
     void centreRow(int row);
     void updateRowScrollBar();
-    int padOfRow(int row) const noexcept;
+    int padOfRow(int row) const noexcept { return rowLayout().padOf(row); }
 
     drumgrid::TimeAxis timeAxis() const;
     double xOf(int64_t tick) const;
@@ -304,7 +292,6 @@ public:
     void buildAssignHotspots();
     std::vector<ControlDescriptor> buildAssignDescriptors();
     void runGridAction(GridAction action);
-    static const char* gridActionId(GridAction action);
     const AssignableHotspots& assignHotspots() const noexcept { return mAssignHotspots; }
     const assignTargets::Registration& assignRegistration() const noexcept { return mAssignRegistration; }
     help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
@@ -322,6 +309,8 @@ public:
     bool keyStateChanged(bool isKeyDown) override;
     // A key without modifiers: the transport's space, deleting, nudging and re-pitching notes.
     bool plainKeyPressed(int keyCode);
+    // What a key's command does here (false: the key is not the grid's).
+    bool runKeyCommand(drumgrid::KeyCommand command);
     // Escape: leaves help, then drops the row selection, then closes the editor.
     void pressEscape();
     // Every row and every note the view shows selected.
@@ -370,10 +359,7 @@ public:
     // while no such drag runs.
     juce::String velocityDragReadout() const;
     // The type size of the label in a pad tile.
-    static float padLabelFontHeight(juce::Rectangle<int> tile) noexcept
-    {
-        return std::clamp(0.28f * static_cast<float>(tile.getHeight()), 11.0f, 16.0f);
-    }
+    static float padLabelFontHeight(juce::Rectangle<int> tile) noexcept { return drumgrid::padLabelFontHeight(tile); }
     // The pad's lane shows its trigger light.
     bool isLaneLit(int pad) const noexcept { return mLaneLights.isLit(pad); }
     bool isFollowingPlayhead() const noexcept { return mFollowPlayhead; }
@@ -381,8 +367,8 @@ public:
     const juce::String& lastEditName() const noexcept { return mLastEditName; }
     int copiedSegment() const noexcept { return mCopiedSegment; }
     EventGesture eventGesture() const noexcept { return mGesture.eventGesture(); }
-    int pendingWaveformRequests() const noexcept { return mWaveforms.waiting(); }
-    int builtWaveforms() const noexcept { return mWaveforms.size(); }
+    int pendingWaveformRequests() const noexcept { return mNotesPainter.waveforms().waiting(); }
+    int builtWaveforms() const noexcept { return mNotesPainter.waveforms().size(); }
     bool hasWaveformFor(const juce::String& sampleId) const;
     bool isPadRowSelected(int pad) const noexcept { return mRowSelection.isSelected(Rows::pads, pad); }
     bool isLaneSelected(int lane) const noexcept { return mRowSelection.isSelected(Rows::lanes, lane); }
@@ -395,24 +381,6 @@ public:
     void setSelection(std::vector<int> eventIds, int primary);
 
 private:
-    struct PadWaveformSlot
-    {
-        int serial = 0;
-        juce::String sampleId;
-        const WaveformPeakPyramid* pyramid = nullptr;
-        int64_t sampleLength = 0;
-        double sampleRate = 0.0;
-        float pitch = 0.0f;
-        float start = 0.0f;
-        float end = 1.0f;
-        // Whether a note is drawn the same from either slot (the pass serial aside).
-        bool drawsLike(const PadWaveformSlot& other) const noexcept
-        {
-            return sampleId == other.sampleId && pyramid == other.pyramid && sampleLength == other.sampleLength &&
-                   sampleRate == other.sampleRate && pitch == other.pitch && start == other.start && end == other.end;
-        }
-    };
-
     struct HeldAudition
     {
         int row = -1;
@@ -420,83 +388,12 @@ private:
         int pad = -1;
     };
 
-    // What every note's rectangle shares in one pass: the time axis and the width of a note
-    // without a gate.
-    struct NoteLayout
-    {
-        drumgrid::TimeAxis axis;
-        double width = 8.0;
-    };
-    NoteLayout noteLayout() const;
-    static juce::Rectangle<float> noteRectIn(const NoteLayout& layout, const EventRecord& event,
-                                             juce::Rectangle<int> row, bool gated);
+    drumgrid::NoteLayout noteLayout() const;
+    // Which row each note lies in, for the view as it is.
+    drumgrid::NoteRows noteRows() const;
 
     // The notes of a segment as records (see drumgrid::SegmentReader).
     const std::vector<EventRecord>& currentEvents(int segment) const;
-
-    // The notes drawn once into an image of the grid area and painted from it until something
-    // they show changes: the events, the view and its geometry, the pads' gate modes and
-    // waveforms, the tempo, the display scale. Selection outlines are drawn over it; while a
-    // gesture moves notes, the layer holds the rest and the moving notes are drawn over it.
-    struct NotesLayerKey
-    {
-        int segment = -1;
-        uint64_t otherVersion = 0;
-        int gestureSerial = 0;
-        size_t restCount = 0;
-        int view = 0;
-        int shownBank = 0;
-        bool showAllPads = false;
-        int pianoPad = 0;
-        // The piano roll's lanes follow its pad's pitch and instrument.
-        float pianoPitch = 0.0f;
-        bool pianoInstrument = false;
-        juce::Rectangle<int> gridArea;
-        int64_t timelineWidth = 0;
-        int64_t timeScroll = 0;
-        int64_t length = 0;
-        double noteWidth = 0.0;
-        bool dense = false;
-        std::vector<juce::Rectangle<int>> rows;
-        std::array<bool, 32> gated{};
-        double ticksPerSecond = 0.0;
-        float scale = 1.0f;
-        int waveformBuilds = 0;
-        bool waveformsWired = false;
-        bool operator==(const NotesLayerKey&) const = default;
-    };
-    struct NotesLayer
-    {
-        juce::Image image;
-        NotesLayerKey key;
-        // The waveform slots of the pads the notes asked for, as they were when it was drawn.
-        std::vector<std::pair<int, PadWaveformSlot>> slots;
-        // The notes it shows (none while a gesture moves notes) and the tree's version then.
-        std::vector<EventRecord> drawn;
-        uint64_t drawnVersion = 0;
-        bool valid = false;
-    };
-    // The ids of the notes a running gesture rewrites live, sorted (empty when none).
-    std::vector<int> movingEventIds() const;
-    // What the notes layer of this pass shows, at the display scale given.
-    NotesLayerKey notesLayerKey(int segment, const std::vector<EventRecord>& events, const NoteLayout& layout,
-                                const std::vector<int>& moving, float scale) const;
-    bool notesLayerIsCurrent(const NotesLayerKey& key);
-    void drawNotesLayer(const NotesLayerKey& key, const std::vector<int>& moving);
-    // Brings the layer to the key by drawing again only what a time scroll uncovered and the
-    // places of the notes that changed; false when that is not the cheaper way.
-    bool updateNotesLayer(const NotesLayerKey& key);
-    void redrawNotesIn(const NotesLayerKey& key, const juce::RectangleList<int>& dirty);
-    // The layer's parts of that: a time scroll moves the image and marks what it uncovered and
-    // the notes across the view's edges; a change of the notes marks where the changed ones lie
-    // (false: too many, the layer is drawn again whole). A note's place is where it and its reach lie.
-    bool scrollNotesLayer(const NotesLayerKey& key, const NoteLayout& layout, const std::vector<EventRecord>& events,
-                          juce::RectangleList<int>& dirty);
-    bool markChangedNotes(const NotesLayerKey& key, const NoteLayout& layout, const std::vector<EventRecord>& events,
-                          juce::RectangleList<int>& dirty);
-    juce::Rectangle<int> notePlaceIn(const NotesLayerKey& key, const NoteLayout& layout, const EventRecord& event) const;
-    // The notes but the moving ones into the layer's image, only within the places given if any.
-    void paintLayerNotes(const NotesLayerKey& key, const std::vector<int>& moving, const juce::RectangleList<int>* dirty);
 
     // Layout.
     void layoutHeader(int w, int v);
@@ -547,7 +444,7 @@ private:
     std::vector<int> selectedRows() const;
     // The view's rows as the row selection knows them: pads or lanes, the key of a row, of each row.
     Rows shownRows() const noexcept;
-    int keyOfRow(int row) const noexcept;
+    int keyOfRow(int row) const noexcept { return rowLayout().keyOf(row); }
     std::vector<int> rowKeys() const;
     bool isRowSelected(int row) const noexcept;
     void startAudition(int row);
@@ -615,32 +512,12 @@ private:
     juce::MemoryBlock chromeKey(float scale) const;
     // The part of that key the header's controls and read-outs show.
     void writeHeaderKey(juce::MemoryOutputStream& key) const;
-    void paintHeader(juce::Graphics& g);
-    // The header's parts under its controls: the view's title, the transport's labels, the
-    // captions above the tools.
-    void paintTitle(juce::Graphics& g);
-    void paintTransportLabels(juce::Graphics& g);
-    void paintCaptions(juce::Graphics& g);
     void paintRows(juce::Graphics& g);
-    void paintPianoKeys(juce::Graphics& g, int lane, juce::Rectangle<int> row);
-    void paintPadRow(juce::Graphics& g, int row, juce::Rectangle<int> bounds);
-    // A pad row's tile (face, lane colour, trigger light, label, instrument badge) and its
-    // mute, solo and clear buttons with their lamps.
-    void paintPadTile(juce::Graphics& g, int row, juce::Rectangle<int> tile, juce::Colour colour, bool selected);
-    void paintRowButtons(juce::Graphics& g, int row, juce::Rectangle<int> bounds, drumgrid::RowButtonSize size);
-    // The pitch class a piano roll lane's key shows (0 = C), given the pad's pitch in semitones.
-    int pianoKeyPitchClass(int lane, int padPitch) const;
     void paintGridLines(juce::Graphics& g);
+    // The notes as the painter draws them, from the view as it is.
     void paintNotes(juce::Graphics& g);
-    void paintNote(juce::Graphics& g, const EventRecord& event, int row, juce::Rectangle<float> r, bool gated,
-                   bool dense);
-    void paintNoteOutline(juce::Graphics& g, juce::Rectangle<float> r);
-    bool paintsDense(const NoteLayout& layout) const;
-    void paintNoteWaveform(juce::Graphics& g, const EventRecord& event, juce::Rectangle<float> r, juce::Colour colour,
-                           float strength);
     void paintVelocityStrip(juce::Graphics& g);
     void paintOverlays(juce::Graphics& g);
-    PadWaveformSlot& refreshSlot(int pad);
 
     // Services.
     IPadManager* mPadManager = nullptr;
@@ -688,25 +565,10 @@ private:
     ActivityWake* mActivityWake = nullptr;
     RestWake mRestWake{*this};
     double mShownTempo = 0.0;
-    int mPaintSerial = 0;
-    std::array<PadWaveformSlot, 32> mPadWaveformSlots{};
-    // The pyramids the notes' waveforms are drawn from.
-    drumgrid::WaveformCache mWaveforms;
-    std::vector<WaveformPeakPyramid::Peak> mPeakScratch;
-    NotesLayer mNotesLayer;
-    // The grid lines are drawn last into the chrome; the grid area as it was before them is kept
-    // so that a time scroll draws only the lines again.
-    struct ChromeLayer
-    {
-        juce::Image image;
-        juce::Image ground;
-        juce::Rectangle<int> groundArea;
-        juce::MemoryBlock key;
-        int64_t linesScroll = -1;
-    };
-    ChromeLayer mChromeLayer;
-    // Pads whose waveform slot the notes asked for in this pass (bit per pad).
-    uint32_t mPadsAskedForWaveforms = 0;
+    // The window, header, rows and grid lines as one image.
+    drumgrid::ChromeLayer mChromeLayer;
+    // The notes, their waveforms and the image they are painted from.
+    drumgrid::NotesPainter mNotesPainter{[this] { wakeTimer(); }};
     int mGestureSerial = 0;
 
     // The segments and their notes as read from the sequencer's tree.

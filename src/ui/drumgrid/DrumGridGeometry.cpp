@@ -178,6 +178,19 @@ int64_t playheadTick(double positionQuarters, int ppq, int64_t length) noexcept
     return std::clamp<int64_t>(tick, 0, length - 1);
 }
 
+int64_t followScroll(const TimeAxis& axis, int64_t tick, int64_t length) noexcept
+{
+    const int w = axis.viewWidth;
+    const double x = static_cast<double>(axis.timelineWidth) * static_cast<double>(tick) /
+                     static_cast<double>(std::max<int64_t>(length, 1));
+    int64_t scroll = axis.scroll;
+    if (x < static_cast<double>(axis.scroll) + 0.2 * w)
+        scroll = static_cast<int64_t>(std::llround(x - 0.2 * w));
+    else if (x > static_cast<double>(axis.scroll) + 0.8 * w)
+        scroll = static_cast<int64_t>(std::llround(x - 0.8 * w));
+    return std::clamp<int64_t>(scroll, 0, axis.maxScroll());
+}
+
 std::optional<RowButtonSize> rowButtonSize(int rowHeight) noexcept
 {
     if (rowHeight < 7)

@@ -87,6 +87,10 @@ int64_t snapNearest(int64_t tick, int64_t length, int64_t step) noexcept;
 // non-negative; -1 (hidden) for a position that is not finite or a length below 1.
 int64_t playheadTick(double positionQuarters, int ppq, int64_t length) noexcept;
 
+// The time scroll that keeps a playing tick of a segment of length ticks between a fifth and four
+// fifths of the view: the axis's own scroll while it does, limited to the axis.
+int64_t followScroll(const TimeAxis& axis, int64_t tick, int64_t length) noexcept;
+
 // The mute, solo and clear buttons of a grid row of a height: side b, lamp side (0 without lamps)
 // and the height of the block of button and lamp. None below 7 px.
 struct RowButtonSize

@@ -5,6 +5,7 @@
 #include "sequencer/InternalTransportSource.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridKeyMapModel.h"
 #include "ui/help/HelpModeSearch.h"
 #include "ui/help/HelpModeViewModel.h"
 
@@ -16,11 +17,6 @@ namespace ovra::ui
 {
 namespace
 {
-bool noModifier(const juce::ModifierKeys& m)
-{
-    return !m.isShiftDown() && !m.isCtrlDown() && !m.isAltDown() && !m.isCommandDown();
-}
-
 help::HelpModeViewModel* helpModeOf(juce::Component& component)
 {
     return help::nearestHelpMode(&component);
@@ -90,100 +86,74 @@ bool DrumGridEditorComponent::keyPressed(const juce::KeyPress& key)
                 field->grabKeyboardFocus();
             return field->keyPressed(key);
         }
-    const auto mods = key.getModifiers();
-    const int code = key.getKeyCode();
-    const bool command = mods.isCommandDown();
-    const auto character = key.getTextCharacter();
-
-    if (code == juce::KeyPress::escapeKey && noModifier(mods))
-    {
-        pressEscape();
-        return true;
-    }
-    if (command && !mods.isShiftDown() && (code == 'A' || code == 'a'))
-    {
-        if (isIdle() && mSequencerState != nullptr)
-            selectEverything();
-        return true;
-    }
-    if (command && (code == 'G' || code == 'g'))
-    {
-        close();
-        return true;
-    }
-    if (command && !mods.isShiftDown() && (code == 'Z' || code == 'z'))
-    {
-        undoEdit();
-        return true;
-    }
-    if (command && ((mods.isShiftDown() && (code == 'Z' || code == 'z')) || code == 'Y' || code == 'y'))
-    {
-        redoEdit();
-        return true;
-    }
-    const bool plain = !mods.isCtrlDown() && !mods.isAltDown() && !command;
-    if (plain && (character == '+' || code == '=' || code == juce::KeyPress::numberPadAdd))
-    {
-        stepTimeZoom(1);
-        return true;
-    }
-    if (plain && (code == '-' || code == juce::KeyPress::numberPadSubtract))
-    {
-        stepTimeZoom(-1);
-        return true;
-    }
-    return noModifier(mods) && plainKeyPressed(code);
+    return runKeyCommand(drumgrid::KeyMapModel::commandFor(key, mView == ViewMode::PianoRoll));
 }
 
 bool DrumGridEditorComponent::plainKeyPressed(int code)
 {
-    if (code == juce::KeyPress::spaceKey)
+    return runKeyCommand(drumgrid::KeyMapModel::plainCommandFor(code, mView == ViewMode::PianoRoll));
+}
+
+bool DrumGridEditorComponent::runKeyCommand(drumgrid::KeyCommand command)
+{
+    using Command = drumgrid::KeyCommand;
+    // The notes' commands wait while a gesture runs (the key is taken all the same).
+    const bool notesFree = isIdle() && mSequencerState != nullptr;
+    switch (command)
     {
-        if (!mSpaceHeld && mTransport != nullptr)
-        {
-            mSpaceHeld = true;
-            pressPlay();
-        }
-        return true;
+        case Command::none: return false;
+        case Command::escape: pressEscape(); break;
+        case Command::selectAll:
+            if (notesFree)
+                selectEverything();
+            break;
+        case Command::close: close(); break;
+        case Command::undo: undoEdit(); break;
+        case Command::redo: redoEdit(); break;
+        case Command::zoomIn: stepTimeZoom(1); break;
+        case Command::zoomOut: stepTimeZoom(-1); break;
+        case Command::playStop:
+            if (!mSpaceHeld && mTransport != nullptr)
+            {
+                mSpaceHeld = true;
+                pressPlay();
+            }
+            break;
+        case Command::deleteNotes:
+            if (notesFree && !mNotes.ids().empty())
+            {
+                if (mNotes.ids().size() == 1)
+                    deleteHit(mNotes.ids().front());
+                else
+                    deleteSelection();
+            }
+            break;
+        case Command::nudgeEarlier:
+        case Command::nudgeLater:
+            if (notesFree)
+            {
+                const int grid = gridPpq() < 2 ? 1 : gridPpq();
+                const int g = std::max(1, mSequencerState->getPpqResolution() / grid);
+                const int delta = command == Command::nudgeEarlier ? -g : g;
+                if (mNotes.ids().size() >= 2)
+                    nudgeSelection(delta);
+                else
+                    nudgeHit(delta);
+            }
+            break;
+        case Command::pitchUp:
+        case Command::pitchDown:
+            if (notesFree)
+            {
+                const int semitones = command == Command::pitchUp ? 1 : -1;
+                if (mNotes.ids().size() >= 2)
+                    shiftSelectionPitch(semitones);
+                else
+                    shiftHitPitch(semitones);
+            }
+            break;
     }
-    if (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey)
-    {
-        if (isIdle() && mSequencerState != nullptr && !mNotes.ids().empty())
-        {
-            if (mNotes.ids().size() == 1)
-                deleteHit(mNotes.ids().front());
-            else
-                deleteSelection();
-        }
-        return true;
-    }
-    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
-    {
-        if (isIdle() && mSequencerState != nullptr)
-        {
-            const int grid = gridPpq() < 2 ? 1 : gridPpq();
-            const int g = std::max(1, mSequencerState->getPpqResolution() / grid);
-            const int delta = code == juce::KeyPress::leftKey ? -g : g;
-            if (mNotes.ids().size() >= 2)
-                nudgeSelection(delta);
-            else
-                nudgeHit(delta);
-        }
-        return true;
-    }
-    if ((code == juce::KeyPress::upKey || code == juce::KeyPress::downKey) && mView == ViewMode::PianoRoll)
-    {
-        if (isIdle() && mSequencerState != nullptr)
-        {
-            const int semitones = code == juce::KeyPress::upKey ? 1 : -1;
-            if (mNotes.ids().size() >= 2)
-                shiftSelectionPitch(semitones);
-            else
-                shiftHitPitch(semitones);
-        }
-        return true;
-    }
-    return false;
+    return true;
 }
 
 void DrumGridEditorComponent::pressEscape()

@@ -5,6 +5,7 @@
 #include "model/Identifiers.h"
 #include "model/PadParameters.h"
 #include "padedit/SampleSourceLabels.h"
+#include "ui/drumgrid/DrumGridHeaderMenus.h"
 
 #include <algorithm>
 
@@ -51,20 +52,14 @@ juce::String DrumGridEditorComponent::padDisplayName(int pad) const
 
 juce::PopupMenu DrumGridEditorComponent::buildBankMenu() const
 {
-    juce::PopupMenu menu;
-    menu.setLookAndFeel(&mMenuLook);
-    for (int bank = 0; bank < 4; ++bank)
-        menu.addItem(bank + 1, "Bank " + juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank)), true,
-                     !mShowAllPads && mShownBank == bank);
-    menu.addItem(100, "All (32 pads)", true, mShowAllPads);
-    return menu;
+    return drumgrid::HeaderMenus(mMenuLook).bank(mShowAllPads, mShownBank);
 }
 
 void DrumGridEditorComponent::applyBankMenuResult(int result)
 {
     if (result <= 0)
         return;
-    const bool bank = result != 100;
+    const bool bank = result != drumgrid::HeaderMenus::allPadsItem;
     if (bank)
     {
         mShownBank = std::min(result - 1, 3);
@@ -85,26 +80,13 @@ void DrumGridEditorComponent::applyBankMenuResult(int result)
 
 juce::PopupMenu DrumGridEditorComponent::buildPadMenu() const
 {
-    juce::PopupMenu menu;
-    menu.setLookAndFeel(&mMenuLook);
     if (mPadManager == nullptr)
-        return menu;
-    const int current = pianoRollPad();
-    for (int bank = 0; bank < 4; ++bank)
     {
-        juce::PopupMenu sub;
-        sub.setLookAndFeel(&mMenuLook);
-        for (int i = 0; i < 8; ++i)
-        {
-            const int pad = bank * 8 + i;
-            juce::String text = drumgrid::padLabelText(pad);
-            if (const auto name = padDisplayName(pad); name.isNotEmpty())
-                text << " - " << name;
-            sub.addItem(pad + 1, text, true, pad == current);
-        }
-        menu.addSubMenu("Bank " + juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank)), sub);
+        juce::PopupMenu none;
+        none.setLookAndFeel(&mMenuLook);
+        return none;
     }
-    return menu;
+    return drumgrid::HeaderMenus(mMenuLook).pad(pianoRollPad(), [this](int pad) { return padDisplayName(pad); });
 }
 
 void DrumGridEditorComponent::applyPadMenuResult(int result)
@@ -118,11 +100,7 @@ void DrumGridEditorComponent::applyPadMenuResult(int result)
 
 juce::PopupMenu DrumGridEditorComponent::buildDivisionMenu() const
 {
-    juce::PopupMenu menu;
-    menu.setLookAndFeel(&mMenuLook);
-    for (int i = 0; i < drumgrid::divisionCount; ++i)
-        menu.addItem(i + 1, drumgrid::divisionLabel(i), true, mDivision == i);
-    return menu;
+    return drumgrid::HeaderMenus(mMenuLook).division(mDivision);
 }
 
 void DrumGridEditorComponent::applyDivisionMenuResult(int result)

@@ -113,11 +113,6 @@ DrumGridEditorComponent::Rows DrumGridEditorComponent::shownRows() const noexcep
     return mView == ViewMode::PianoRoll ? Rows::lanes : Rows::pads;
 }
 
-int DrumGridEditorComponent::keyOfRow(int row) const noexcept
-{
-    return mView == ViewMode::PianoRoll ? row : padOfRow(row);
-}
-
 std::vector<int> DrumGridEditorComponent::rowKeys() const
 {
     std::vector<int> keys;

@@ -12,6 +12,7 @@
 #include "sequencer/InternalTransportSource.h"
 #include "sequencer/SegmentCommands.h"
 #include "sequencer/SequenceEditCommand.h"
+#include "ui/drumgrid/DrumGridHeaderMenus.h"
 #include "ui/drumgrid/DrumGridPalette.h"
 
 #include <algorithm>
@@ -252,25 +253,15 @@ void DrumGridEditorComponent::setSwingFromUi(double percent)
 
 juce::PopupMenu DrumGridEditorComponent::buildSwingMenu() const
 {
-    juce::PopupMenu menu;
-    menu.setLookAndFeel(&mMenuLook);
-    const int current = static_cast<int>(std::nearbyint(activeSegmentSwing()));
-    for (size_t i = 0; i < machineSwingValues.size(); ++i)
-        menu.addItem(static_cast<int>(i) + 1, juce::String(machineSwingValues[i]) + "%", true,
-                     current == machineSwingValues[i]);
-    if (!(isSp1200Mode && isSp1200Mode()))
-    {
-        menu.addSeparator();
-        menu.addItem(100, juce::String::fromUTF8("Manual\xe2\x80\xa6"));
-    }
-    return menu;
+    return drumgrid::HeaderMenus(mMenuLook).swing(static_cast<int>(std::nearbyint(activeSegmentSwing())),
+                                                  !(isSp1200Mode && isSp1200Mode()));
 }
 
 void DrumGridEditorComponent::applySwingMenuResult(int result)
 {
     if (result >= 1 && result <= 6)
         return setSwingFromUi(machineSwingValues[static_cast<size_t>(result - 1)]);
-    if (result != 100 || mAreas.swingReadout.getWidth() <= 0 || mAreas.swingReadout.getHeight() <= 0)
+    if (result != drumgrid::HeaderMenus::manualSwingItem || mAreas.swingReadout.getWidth() <= 0 || mAreas.swingReadout.getHeight() <= 0)
         return;
     mSwingEditor.setBounds(mAreas.swingReadout);
     mSwingEditor.applyFontToAllText(drumgrid::palette::editorMonoFont(12.0f));
@@ -291,14 +282,14 @@ void DrumGridEditorComponent::openSwingMenu()
                            // The menu gives the keyboard back to what had it once this returns:
                            // the field opens after that, so that it keeps the keys. The keys
                            // typed meanwhile are the field's.
-                           if (result == 100)
+                           if (result == drumgrid::HeaderMenus::manualSwingItem)
                                juce::MessageManager::callAsync(
                                    [weak]
                                    {
                                        if (weak == nullptr)
                                            return;
                                        if (weak->isShowing())
-                                           weak->applySwingMenuResult(100);
+                                           weak->applySwingMenuResult(drumgrid::HeaderMenus::manualSwingItem);
                                        weak->passOnKeysHeldForMenu();
                                    });
                            else

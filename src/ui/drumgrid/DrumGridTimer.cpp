@@ -53,7 +53,7 @@ void DrumGridEditorComponent::wakeTimer()
 void DrumGridEditorComponent::paceTimer()
 {
     const bool lit = mLaneLights.anyLit();
-    const bool quiet = isIdle() && mPlayhead.tick < 0 && mWaveforms.waiting() == 0 && !lit;
+    const bool quiet = isIdle() && mPlayhead.tick < 0 && mNotesPainter.waveforms().waiting() == 0 && !lit;
     mQuietTickCount = quiet ? std::min(mQuietTickCount + 1, quietTicks) : 0;
     if (!isTimerRunning())
         return;
@@ -90,23 +90,21 @@ void DrumGridEditorComponent::repaintLaneOfPad(int pad)
 
 bool DrumGridEditorComponent::hasWaveformFor(const juce::String& sampleId) const
 {
-    return mWaveforms.holds(sampleId);
+    return mNotesPainter.waveforms().holds(sampleId);
 }
 
 void DrumGridEditorComponent::buildWaveforms()
 {
     if (mSampleCache == nullptr)
-        mWaveforms.dropRequests();
-    else if (mWaveforms.buildWaiting(*mSampleCache, waveformsPerTick))
+        mNotesPainter.waveforms().dropRequests();
+    else if (mNotesPainter.waveforms().buildWaiting(*mSampleCache, waveformsPerTick))
         repaint();
 }
 
 void DrumGridEditorComponent::dropWaveforms()
 {
-    mWaveforms.clear();
-    mPadWaveformSlots.fill({});
-    mNotesLayer = {};
-    mChromeLayer = {};
+    mNotesPainter.drop();
+    mChromeLayer.clear();
 }
 
 void DrumGridEditorComponent::autoscrollMarquee()
@@ -188,17 +186,9 @@ void DrumGridEditorComponent::placePlayhead()
         return;
     }
     auto axis = timeAxis();
-    const int w = axis.viewWidth;
-    if (mFollowPlayhead && mGridArea.getWidth() > 7 && axis.timelineWidth > w && isIdle())
+    if (mFollowPlayhead && mGridArea.getWidth() > 7 && axis.timelineWidth > axis.viewWidth && isIdle())
     {
-        const double x = static_cast<double>(axis.timelineWidth) * static_cast<double>(tick) / static_cast<double>(length);
-        int64_t scroll = mTimeScroll;
-        if (x < static_cast<double>(mTimeScroll) + 0.2 * w)
-            scroll = static_cast<int64_t>(std::llround(x - 0.2 * w));
-        else if (x > static_cast<double>(mTimeScroll) + 0.8 * w)
-            scroll = static_cast<int64_t>(std::llround(x - 0.8 * w));
-        scroll = std::clamp<int64_t>(scroll, 0, axis.maxScroll());
-        if (scroll != mTimeScroll)
+        if (const int64_t scroll = drumgrid::followScroll(axis, tick, length); scroll != mTimeScroll)
         {
             mTimeScroll = scroll;
             updateTimeScrollBar();

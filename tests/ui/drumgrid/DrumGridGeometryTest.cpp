@@ -196,5 +196,24 @@ TEST(DrumGridGeometry, ASegmentsTicksAndTheTicksOfASecond)
     for (const auto& [tempo, ppq, perSecond] : rates)
         EXPECT_DOUBLE_EQ(ticksPerSecond(tempo, ppq), perSecond) << tempo << " bpm";
 }
+
+TEST(DrumGridGeometry, APlayingTickStaysBetweenAFifthAndFourFifthsOfTheView)
+{
+    TimeAxis axis;
+    axis.viewWidth = 1000;
+    axis.timelineWidth = 4000;
+    axis.scroll = 1000;
+    axis.length = 4000;
+    const std::tuple<int64_t, int64_t, const char*> cases[] = {
+        {1500, 1000, "inside the middle: the view stays"},
+        {1200, 1000, "on the fifth"},
+        {1100, 900, "before the fifth: the view follows back"},
+        {1900, 1100, "past four fifths: the view follows on"},
+        {100, 0, "no scroll before the start"},
+        {3990, 3000, "none past the end"},
+    };
+    for (const auto& [tick, scroll, what] : cases)
+        EXPECT_EQ(followScroll(axis, tick, 4000), scroll) << what;
+}
 } // namespace
 } // namespace ovra::ui::drumgrid
