@@ -12,67 +12,12 @@
 #include "padedit/PadAnalysisController.h"
 #include "padedit/SampleSourceLabels.h"
 #include "padedit/TimestretchTags.h"
+#include "ui/waveform/WaveformTempoEntry.h"
 
 #include <algorithm>
 
 namespace ovra::ui
 {
-namespace
-{
-// A pad's tempo as its tree holds it: the BPM and its set-by-hand mark, each possibly absent.
-struct PadTempo
-{
-    juce::var bpm;
-    juce::var manual;
-
-    static PadTempo of(const PadParameters& pad)
-    {
-        return {pad.getTree().getProperty(ids::padBpm), pad.getTree().getProperty(ids::padBpmManual)};
-    }
-    bool operator==(const PadTempo& other) const { return bpm == other.bpm && manual == other.manual; }
-};
-
-// The undo step of a tempo typed into (or cleared from) the BPM field: the pad's tempo before and
-// after, written back property by property, nothing else of the pad touched.
-class PadTempoStep : public juce::UndoableAction
-{
-public:
-    PadTempoStep(IPadManager* pads, int pad, PadTempo before, PadTempo after)
-        : mPads(pads)
-        , mPad(pad)
-        , mBefore(std::move(before))
-        , mAfter(std::move(after))
-    {
-    }
-    bool perform() override { return write(mAfter); }
-    bool undo() override { return write(mBefore); }
-    int getSizeInUnits() override { return 32; }
-
-private:
-    bool write(const PadTempo& tempo)
-    {
-        if (mPads == nullptr || !isValidPadNumber(mPad))
-            return false;
-        auto tree = mPads->padParameters(mPad).getTree();
-        const auto put = [&tree](const juce::Identifier& id, const juce::var& value)
-        {
-            if (value.isVoid())
-                tree.removeProperty(id, nullptr);
-            else
-                tree.setProperty(id, value, nullptr);
-        };
-        put(ids::padBpm, tempo.bpm);
-        put(ids::padBpmManual, tempo.manual);
-        return true;
-    }
-
-    IPadManager* mPads;
-    int mPad;
-    PadTempo mBefore;
-    PadTempo mAfter;
-};
-} // namespace
-
 void WaveformEditorComponent::showForPad(int pad)
 {
     if (isValidPadNumber(pad) && mPadManager != nullptr)
@@ -290,29 +235,16 @@ bool WaveformEditorComponent::commitBpmEdit(bool keepOpenWhenRefused)
     mBpmEditor.close();
     if (!forThisPad)
         return true;
-    auto& params = mPadManager->padParameters(pad);
-    const auto before = PadTempo::of(params);
-    if (text.isNotEmpty())
+    auto outcome = WaveformTempoEntry::enter(*mPadManager, pad, text);
+    if (outcome.cleared && mAnalysisController != nullptr)
     {
-        if (accepted)
-        {
-            params.setPadBpm(typed.value);
-            params.setPadBpmManual(true);
-        }
-    }
-    else
-    {
-        params.clearPadBpm();
-        if (mAnalysisController != nullptr)
-        {
-            mAnalysisController->forgetAnalysedSample(pad);
-            if (isVisible() && selectedPad() == mPad)
-                mAnalysisController->requestAnalysis(pad);
-        }
+        mAnalysisController->forgetAnalysedSample(pad);
+        if (isVisible() && selectedPad() == mPad)
+            mAnalysisController->requestAnalysis(pad);
     }
     // Every change the field makes is a step of the pad it names.
-    if (const auto after = PadTempo::of(params); !(after == before))
-        performEdit(new PadTempoStep(mPadManager, pad, before, after), text.isEmpty() ? "Clear BPM" : "Set BPM");
+    if (outcome.step != nullptr)
+        performEdit(outcome.step.release(), outcome.undoName);
     rebuildGridLines();
     repaint();
     return accepted;
