@@ -93,7 +93,7 @@ void WaveformEditorComponent::endEditsForReload()
         repaint();
     }
 
-    abandonGestures();
+    mGestures->abandon();
     mSelectedRegion = -1;
     syncChopNameEditor();
 }
@@ -152,26 +152,6 @@ void WaveformEditorComponent::clearShownCanvas()
     mView.clear();
 }
 
-void WaveformEditorComponent::abandonGestures()
-{
-    if (mEdit.selecting())
-        if (auto* params = gesturePadParameters())
-            writePointValues(*params, mEdit.pointsBefore());
-    if (mEdit.loopDragging())
-        if (auto* params = gesturePadParameters())
-            writeTruncateValues(*params, mEdit.loopBefore());
-    if ((mEdit.creatingRegion() || mEdit.regionDragMode() != 0) && isValidPadNumber(mEdit.gesturePad()) &&
-        mPadManager != nullptr)
-    {
-        auto& params = mPadManager->padParameters(mEdit.gesturePad());
-        restoreRegionsBefore(params);
-        if (mEdit.regionDragMode() != 0)
-            writePointValues(params, mEdit.regionPointsBefore());
-    }
-    mEdit.endLoop();
-    mEdit.forgetGesture();
-}
-
 void WaveformEditorComponent::refreshInputGainKnob()
 {
     const bool shown = isInputStageOn();
@@ -198,7 +178,7 @@ void WaveformEditorComponent::closeEditor()
 
     // A gesture under way when the editor closes leaves no live values and no busy flag
     // behind: its values from before go back, as on a reload.
-    abandonGestures();
+    mGestures->abandon();
 
     setVisible(false);
     stopTimer();
