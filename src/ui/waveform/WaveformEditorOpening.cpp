@@ -12,6 +12,7 @@
 #include "padedit/PadAnalysisController.h"
 #include "padedit/SampleSourceLabels.h"
 #include "padedit/TimestretchTags.h"
+#include "ui/waveform/WaveformShownPad.h"
 #include "ui/waveform/WaveformTempoEntry.h"
 
 #include <algorithm>
@@ -100,24 +101,10 @@ void WaveformEditorComponent::endEditsForReload()
 
 void WaveformEditorComponent::loadShownSample(int selected)
 {
-    int source = selected;
-    bool multi = false;
-    if (const auto* mode = mPadManager->bankMultiMode(bankOfPad(selected));
-        mode != nullptr && multiInstanceParameters(mPadManager, selected) != nullptr)
-    {
-        source = mode->getSourcePadNumber();
-        multi = true;
-    }
-    const auto& sourcePad = mPadManager->padParameters(source);
-    const auto sampleId = sourcePad.sampleIdSnapshot();
-    const int channelMode = std::clamp(sourcePad.mirror().getInt(PadMirrorField::audioMode), 0, 3);
-
-    auto name = sourcePad.getPadName();
-    if (name.isEmpty())
-        name = padSourceLabel(sourcePad);
-    mPadTitle = padDisplayName(selected) + (name.isNotEmpty() ? " - " + name : juce::String());
-    if (multi)
-        mPadTitle << " (Multi)";
+    const auto shown = WaveformShownPad::of(*mPadManager, selected);
+    const auto& sampleId = shown.sampleId;
+    const int channelMode = shown.channelMode;
+    mPadTitle = shown.title;
 
     if (mSampleCache != nullptr && sampleId.isNotEmpty())
     {
