@@ -346,25 +346,12 @@ PadParameters* WaveformEditorComponent::multiInstanceParameters(IPadManager* pad
 
 PadParameters& WaveformEditorComponent::editableParameters(int pad) const
 {
-    if (auto* instance = multiInstanceParameters(mPadManager, pad))
-        return *instance;
-    return mPadManager->padParameters(pad);
+    return WaveformCanvasGestures::editableParameters(*mPadManager, pad);
 }
 
 juce::String WaveformEditorComponent::displayedSampleId(const IPadManager* padManager, int pad)
 {
     return WaveformMenus::displayedSampleId(padManager, pad);
-}
-
-PadParameters* WaveformEditorComponent::gesturePadParameters() const
-{
-    const int pad = mEdit.gesturePad();
-    if (mPadManager == nullptr || !isValidPadNumber(pad))
-        return nullptr;
-    auto* instance = multiInstanceParameters(mPadManager, pad);
-    if (mEdit.gestureOnInstance())
-        return instance;
-    return instance == nullptr ? &mPadManager->padParameters(pad) : nullptr;
 }
 
 PadPointTarget WaveformEditorComponent::targetOfSelectedPad(int pad) const
@@ -377,15 +364,6 @@ PadPointTarget WaveformEditorComponent::targetOfSelectedPad(int pad) const
 void WaveformEditorComponent::writePointValues(PadParameters& pad, const PadPointState& points)
 {
     WaveformSampleReplacement::writePoints(pad, points);
-}
-
-void WaveformEditorComponent::writeLoopValues(PadParameters& pad, const LoopState& loop)
-{
-    const PadParameters::ScopedMirrorBatch batch(pad);
-    auto& tree = pad.getTree();
-    tree.setProperty(ids::loopPoint, static_cast<double>(loop.loopPoint), nullptr);
-    tree.setProperty(ids::loopFader, loop.loopFader, nullptr);
-    tree.setProperty(ids::fineLoopFader, loop.fineLoopFader, nullptr);
 }
 
 void WaveformEditorComponent::writeTruncateValues(PadParameters& pad, const TruncateState& state)

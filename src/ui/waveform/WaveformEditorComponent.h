@@ -17,6 +17,7 @@
 #include "ui/waveform/ChopRenameGesture.h"
 #include "ui/waveform/WaveformAutoChopWorker.h"
 #include "ui/waveform/WaveformCanvasChrome.h"
+#include "ui/waveform/WaveformCanvasGestures.h"
 #include "ui/waveform/WaveformAssignTargets.h"
 #include "ui/waveform/InputGainSweep.h"
 #include "ui/waveform/PlayRangeMath.h"
@@ -119,13 +120,7 @@ public:
     static const char* assignActionId(AssignAction action) { return WaveformAssignTargets::id(action); }
     static const char* assignActionLabel(AssignAction action) { return WaveformAssignTargets::label(action); }
 
-    // The loop point with its faders.
-    struct LoopState
-    {
-        float loopPoint = 0.0f;
-        int loopFader = 0;
-        int fineLoopFader = 0;
-    };
+    using LoopState = WaveformCanvasGestures::LoopState;
 
     // The header's title, its words' first letters in the bold face.
     static constexpr const char* editorTitle = "Edit Waveform";
@@ -425,11 +420,9 @@ private:
     void syncFinePitchDialog();
     void refreshUndoState();
     void setStatus(const juce::String& text, int ticks = statusTicks);
-    PadParameters* gesturePadParameters() const;
     // The selected pad while its selected chop exists and a sample is shown, else null.
     PadParameters* padOfSelectedRegion() const;
     static void writePointValues(PadParameters& pad, const PadPointState& points);
-    static void writeLoopValues(PadParameters& pad, const LoopState& loop);
     static void writeTruncateValues(PadParameters& pad, const TruncateState& state);
     void refreshInputGainKnob();
     void followSampleChanges();
@@ -493,26 +486,11 @@ private:
 
     // The canvas gestures.
     void wireCanvas();
-    void canvasPress(double x);
-    void canvasDrag(double x);
-    void canvasRelease(double x);
-    void canvasPressCancelled();
     WaveformEditModel::Canvas editCanvas(int pad, const PadParameters& target, bool onInstance) const;
-    void loopHandleClicked();
-    // The release of a loop drag: the loop point where it was let go, as one undo step.
-    void loopDragRelease(double x);
-    // A region gesture: the secondary press that draws a new chop, and the drag, release and
-    // cancel of that or of a chop's drag.
-    void regionGestureBegin(double x);
-    void regionGestureDrag(double x);
-    void regionGestureRelease(double x);
-    void regionGestureCancelled();
     // The audio a chop's moved edges snap to zero crossings in (null: no snap).
     const juce::AudioBuffer<float>* zeroCrossingAudio(const PadParameters& pad) const;
-    bool loopSnapAudio(const juce::AudioBuffer<float>*& buffer) const;
-    void restoreRegionsBefore(PadParameters& params);
-    // Takes back what gestures under way wrote live and ends them (a reload, a close).
-    void abandonGestures();
+    // The audio the loop point snaps in (null: no snap).
+    const juce::AudioBuffer<float>* loopSnapAudio() const;
     // A reload first ends what is open: the input gain waiting, the overlay, the dialogs, a grid
     // chop waiting, the chop's name and the tempo field, the gestures.
     void endEditsForReload();
@@ -601,6 +579,7 @@ private:
     // Canvas gestures: a selection gesture, a loop drag, a region gesture and the pad of every
     // gesture.
     WaveformEditModel mEdit;
+    std::unique_ptr<WaveformCanvasGestures> mGestures;
 
     // A chop being renamed.
     ChopRenameGesture mRename;

@@ -12,67 +12,13 @@
 #include "padedit/PadAnalysisController.h"
 #include "padedit/SampleSourceLabels.h"
 #include "padedit/TimestretchTags.h"
+#include "ui/waveform/WaveformShownPad.h"
+#include "ui/waveform/WaveformTempoEntry.h"
 
 #include <algorithm>
 
 namespace ovra::ui
 {
-namespace
-{
-// A pad's tempo as its tree holds it: the BPM and its set-by-hand mark, each possibly absent.
-struct PadTempo
-{
-    juce::var bpm;
-    juce::var manual;
-
-    static PadTempo of(const PadParameters& pad)
-    {
-        return {pad.getTree().getProperty(ids::padBpm), pad.getTree().getProperty(ids::padBpmManual)};
-    }
-    bool operator==(const PadTempo& other) const { return bpm == other.bpm && manual == other.manual; }
-};
-
-// The undo step of a tempo typed into (or cleared from) the BPM field: the pad's tempo before and
-// after, written back property by property, nothing else of the pad touched.
-class PadTempoStep : public juce::UndoableAction
-{
-public:
-    PadTempoStep(IPadManager* pads, int pad, PadTempo before, PadTempo after)
-        : mPads(pads)
-        , mPad(pad)
-        , mBefore(std::move(before))
-        , mAfter(std::move(after))
-    {
-    }
-    bool perform() override { return write(mAfter); }
-    bool undo() override { return write(mBefore); }
-    int getSizeInUnits() override { return 32; }
-
-private:
-    bool write(const PadTempo& tempo)
-    {
-        if (mPads == nullptr || !isValidPadNumber(mPad))
-            return false;
-        auto tree = mPads->padParameters(mPad).getTree();
-        const auto put = [&tree](const juce::Identifier& id, const juce::var& value)
-        {
-            if (value.isVoid())
-                tree.removeProperty(id, nullptr);
-            else
-                tree.setProperty(id, value, nullptr);
-        };
-        put(ids::padBpm, tempo.bpm);
-        put(ids::padBpmManual, tempo.manual);
-        return true;
-    }
-
-    IPadManager* mPads;
-    int mPad;
-    PadTempo mBefore;
-    PadTempo mAfter;
-};
-} // namespace
-
 void WaveformEditorComponent::showForPad(int pad)
 {
     if (isValidPadNumber(pad) && mPadManager != nullptr)
@@ -148,31 +94,17 @@ void WaveformEditorComponent::endEditsForReload()
         repaint();
     }
 
-    abandonGestures();
+    mGestures->abandon();
     mSelectedRegion = -1;
     syncChopNameEditor();
 }
 
 void WaveformEditorComponent::loadShownSample(int selected)
 {
-    int source = selected;
-    bool multi = false;
-    if (const auto* mode = mPadManager->bankMultiMode(bankOfPad(selected));
-        mode != nullptr && multiInstanceParameters(mPadManager, selected) != nullptr)
-    {
-        source = mode->getSourcePadNumber();
-        multi = true;
-    }
-    const auto& sourcePad = mPadManager->padParameters(source);
-    const auto sampleId = sourcePad.sampleIdSnapshot();
-    const int channelMode = std::clamp(sourcePad.mirror().getInt(PadMirrorField::audioMode), 0, 3);
-
-    auto name = sourcePad.getPadName();
-    if (name.isEmpty())
-        name = padSourceLabel(sourcePad);
-    mPadTitle = padDisplayName(selected) + (name.isNotEmpty() ? " - " + name : juce::String());
-    if (multi)
-        mPadTitle << " (Multi)";
+    const auto shown = WaveformShownPad::of(*mPadManager, selected);
+    const auto& sampleId = shown.sampleId;
+    const int channelMode = shown.channelMode;
+    mPadTitle = shown.title;
 
     if (mSampleCache != nullptr && sampleId.isNotEmpty())
     {
@@ -207,26 +139,6 @@ void WaveformEditorComponent::clearShownCanvas()
     mView.clear();
 }
 
-void WaveformEditorComponent::abandonGestures()
-{
-    if (mEdit.selecting())
-        if (auto* params = gesturePadParameters())
-            writePointValues(*params, mEdit.pointsBefore());
-    if (mEdit.loopDragging())
-        if (auto* params = gesturePadParameters())
-            writeTruncateValues(*params, mEdit.loopBefore());
-    if ((mEdit.creatingRegion() || mEdit.regionDragMode() != 0) && isValidPadNumber(mEdit.gesturePad()) &&
-        mPadManager != nullptr)
-    {
-        auto& params = mPadManager->padParameters(mEdit.gesturePad());
-        restoreRegionsBefore(params);
-        if (mEdit.regionDragMode() != 0)
-            writePointValues(params, mEdit.regionPointsBefore());
-    }
-    mEdit.endLoop();
-    mEdit.forgetGesture();
-}
-
 void WaveformEditorComponent::refreshInputGainKnob()
 {
     const bool shown = isInputStageOn();
@@ -253,7 +165,7 @@ void WaveformEditorComponent::closeEditor()
 
     // A gesture under way when the editor closes leaves no live values and no busy flag
     // behind: its values from before go back, as on a reload.
-    abandonGestures();
+    mGestures->abandon();
 
     setVisible(false);
     stopTimer();
@@ -290,29 +202,16 @@ bool WaveformEditorComponent::commitBpmEdit(bool keepOpenWhenRefused)
     mBpmEditor.close();
     if (!forThisPad)
         return true;
-    auto& params = mPadManager->padParameters(pad);
-    const auto before = PadTempo::of(params);
-    if (text.isNotEmpty())
+    auto outcome = WaveformTempoEntry::enter(*mPadManager, pad, text);
+    if (outcome.cleared && mAnalysisController != nullptr)
     {
-        if (accepted)
-        {
-            params.setPadBpm(typed.value);
-            params.setPadBpmManual(true);
-        }
-    }
-    else
-    {
-        params.clearPadBpm();
-        if (mAnalysisController != nullptr)
-        {
-            mAnalysisController->forgetAnalysedSample(pad);
-            if (isVisible() && selectedPad() == mPad)
-                mAnalysisController->requestAnalysis(pad);
-        }
+        mAnalysisController->forgetAnalysedSample(pad);
+        if (isVisible() && selectedPad() == mPad)
+            mAnalysisController->requestAnalysis(pad);
     }
     // Every change the field makes is a step of the pad it names.
-    if (const auto after = PadTempo::of(params); !(after == before))
-        performEdit(new PadTempoStep(mPadManager, pad, before, after), text.isEmpty() ? "Clear BPM" : "Set BPM");
+    if (outcome.step != nullptr)
+        performEdit(outcome.step.release(), outcome.undoName);
     rebuildGridLines();
     repaint();
     return accepted;

@@ -54,10 +54,7 @@ int64_t WaveformEditorComponent::clampLoopPosition(const PadParameters& pad, int
 
 void WaveformEditorComponent::writeLoopPoint(PadParameters& pad, int64_t position)
 {
-    const int64_t s = positionOf(pad.mirror().getFloat(PadMirrorField::startPoint));
-    const int64_t e = positionOf(pad.mirror().getFloat(PadMirrorField::endPoint));
-    const auto [coarse, fine] = loopFadersOf(position, s, e);
-    writeLoopValues(pad, {mSound.length > 0 ? fractionOfPosition(position, mSound.length) : 0.0f, coarse, fine});
+    WaveformCanvasGestures::writeLoopPoint(pad, position, mSound.length);
 }
 
 void WaveformEditorComponent::updateLoopMarker()
