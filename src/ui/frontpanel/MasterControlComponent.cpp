@@ -70,7 +70,8 @@ MasterControlComponent::MasterControlComponent()
       mDisk(mPages, mLcdWriter, services.disk, {[this] { refreshHomePage(); }, confirmHook()}),
       mHistory(mPages, mLcdWriter, services.history, {[this] { refreshHomePage(); }, confirmHook()}),
       mMapping(mPages, mLcdWriter, services.midi,
-               {[this] { refreshHomePage(); }, [this] { return closeMidiMenu(); }, confirmHook()})
+               {[this] { refreshHomePage(); }, [this] { return closeMidiMenu(); }, confirmHook()}),
+      mFaders(mPages, mLcdWriter, mModels, {[this] { refreshLcd(); }})
 {
     mLcdWriter.onTransientEnd = [this] { refreshLcd(); };
     setComponentID("masterControl");

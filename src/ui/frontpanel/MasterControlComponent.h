@@ -5,13 +5,13 @@
 #include "model/BankSwitchListener.h"
 #include "performance/PerformanceModeManager.h"
 #include "sequencer/SongEditViewModel.h"
-#include "ui/frontpanel/EffectSlotPainter.h"
 #include "ui/frontpanel/PanelArrangement.h"
 #include "ui/frontpanel/DiskPageFamily.h"
 #include "ui/frontpanel/HistoryPageFamily.h"
 #include "ui/frontpanel/MappingPageFamily.h"
 #include "ui/frontpanel/MixPageFamily.h"
 #include "ui/frontpanel/MultiModeFamily.h"
+#include "ui/frontpanel/PadFaderPageFamily.h"
 #include "ui/frontpanel/PanelLcd.h"
 #include "ui/frontpanel/PanelModels.h"
 #include "ui/frontpanel/PanelPadActions.h"
@@ -296,12 +296,12 @@ public:
     {
         return PanelPadActions::sampleIdText(pads, pad);
     }
-    void drawFaderBarsPage(int mode);
-    void drawStartEndPage();
-    void drawEnvelopePage();
-    void drawFilterPage();
-    void drawMasterFxPage();
-    void drawPadFxPage();
+    void drawFaderBarsPage(int mode) { mFaders.drawFaderBarsPage(mode); }
+    void drawStartEndPage() { mFaders.drawStartEndPage(); }
+    void drawEnvelopePage() { mFaders.drawEnvelopePage(); }
+    void drawFilterPage() { mFaders.drawFilterPage(); }
+    void drawMasterFxPage() { mFaders.drawMasterFxPage(); }
+    void drawPadFxPage() { mFaders.drawPadFxPage(); }
     void confirmTruncate();
     void confirmNormalize();
     void samplingThresholdFaderMoved(int value) { mSampling.run(mPages.sampling.moveThreshold(value)); }
@@ -313,9 +313,12 @@ public:
     void channelAssignDigit(int digit);
 
     // Effect slot page.
-    void drawEffectSlotPage(ovra::EffectChainTarget target, int targetIndex, const juce::String& title, bool multi);
-    void addBrowsedEffect();
-    void removeSelectedEffect();
+    void drawEffectSlotPage(ovra::EffectChainTarget target, int targetIndex, const juce::String& title, bool multi)
+    {
+        mFaders.drawEffectSlotPage(target, targetIndex, title, multi);
+    }
+    void addBrowsedEffect() { mFaders.addBrowsedEffect(); }
+    void removeSelectedEffect() { mFaders.removeSelectedEffect(); }
 
 
     // Segment prompts (first stage).
@@ -501,16 +504,8 @@ private:
     // Pad page pieces.
     int faderMode() const { return mModels.performance != nullptr ? mModels.performance->getMode() : 0; }
     bool isMenuOpen() const;
-    ovra::PadParameters* instanceViewParameters(bool& isInstance) const;
-    int sourceViewPad(bool requireInstances) const;
-    void drawFaderColumn(int fader, int position);
     void setPendingPrompt(bool pending);
     void resetPendingMenu();
-
-    // Effect page pieces.
-    bool effectChainOfMode(ovra::EffectChainTarget& target, int& index) const;
-    juce::ValueTree slotAt(ovra::EffectChainTarget target, int index, int slot) const;
-    void finishEffectEdit();
 
     // Set-up pieces.
 
@@ -577,8 +572,7 @@ private:
     DiskPageFamily mDisk;
     HistoryPageFamily mHistory;
     MappingPageFamily mMapping;
-
-    EffectSlotPainter mEffectSlotPainter;
+    PadFaderPageFamily mFaders;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MasterControlComponent)
 };

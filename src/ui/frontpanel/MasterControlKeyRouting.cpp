@@ -76,8 +76,8 @@ frontpanel::PanelKeyFacts MasterControlComponent::keyFacts() const
     auto target = ovra::EffectChainTarget::Pad;
     int index = 0;
     if ((facts.faderMode == FaderMode::masterEffectsMode || facts.faderMode == FaderMode::padEffectsMode) &&
-        mModels.effects != nullptr && effectChainOfMode(target, index))
-        facts.effectSlot = slotAt(target, index, mModels.performance->getSelectedEffectSlot()).isValid()
+        mModels.effects != nullptr && mFaders.effectChainOfMode(target, index))
+        facts.effectSlot = mFaders.slotAt(target, index, mModels.performance->getSelectedEffectSlot()).isValid()
                                ? Facts::EffectSlot::filled
                                : Facts::EffectSlot::empty;
     facts.menuOpen = isMenuOpen();
