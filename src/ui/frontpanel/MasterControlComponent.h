@@ -8,6 +8,7 @@
 #include "ui/frontpanel/PanelArrangement.h"
 #include "ui/frontpanel/DiskPageFamily.h"
 #include "ui/frontpanel/HistoryPageFamily.h"
+#include "ui/frontpanel/HomePageFamily.h"
 #include "ui/frontpanel/MappingPageFamily.h"
 #include "ui/frontpanel/MixPageFamily.h"
 #include "ui/frontpanel/MultiModeFamily.h"
@@ -162,28 +163,7 @@ public:
 
     // The home page with the tempo and the song follow, the sequence set-up pages and the
     // machine mode.
-    struct SequenceServices
-    {
-        std::function<double()> getProjectTempo;
-        std::function<void(double)> setProjectTempo;
-        std::function<bool()> isExternalClockActive;
-        std::function<int()> getSp1200Mode;
-        std::function<void(int)> setSp1200Mode;
-        std::function<bool()> isTransportPlaying;
-        std::function<double()> getTransportPosition;
-        std::function<long long()> getSongTickPosition;
-        std::function<std::vector<long long>()> getSongStepLengths;
-        std::function<bool()> isSequencerRecording;
-        std::function<bool(long long, double&, double&)> getSongTimes;
-        std::function<void()> onActiveSequenceChanged;
-        std::function<double()> getTransportTempo;
-        std::function<void(int)> onQuantizeChanged;
-        std::function<void(int, int)> onTimeSignatureChanged;
-        // Told the text of a whole-segment clear just before it is performed.
-        std::function<void(juce::String)> onSegmentCleared;
-        // Stops the face's live erase.
-        std::function<void()> liveEraseStopCallback;
-    };
+    using SequenceServices = PanelSequenceServices;
 
     // The disk menu: saves, loads and imports, clears, exports and their progress pages.
     using DiskServices = PanelDiskServices;
@@ -258,7 +238,7 @@ public:
     //==============================================================================
     // LCD pages.
     void refreshLcd();
-    void refreshHomePage();
+    void refreshHomePage() { mHome.draw(); }
     void showLcdMessageTransient(const juce::String& text, int durationMs) { mLcdWriter.showMessage(text, durationMs); }
     void showLcdLinesTransient(const juce::StringArray& lines, int durationMs) { mLcdWriter.showLines(lines, durationMs); }
     bool isConfirmPromptOpen() const noexcept { return mPages.confirm.isOpen(); }
@@ -278,13 +258,13 @@ public:
 
     // Home page, tempo and song follow.
     bool canFollowSong() const;
-    void followSongPosition();
-    void drawSongTime();
-    void enterSegmentDigit(int digit);
-    void beginTempoEntry();
-    void endTempoEntry();
-    void tapTempo();
-    void redrawTempoField();
+    void followSongPosition() { mHome.followSongPosition(); }
+    void drawSongTime() { mHome.drawSongTime(); }
+    void enterSegmentDigit(int digit) { mHome.enterSegmentDigit(digit); }
+    void beginTempoEntry() { mHome.beginTempoEntry(); }
+    void endTempoEntry() { mHome.endTempoEntry(); }
+    void tapTempo() { mHome.tapTempo(); }
+    void redrawTempoField() { mHome.redrawTempoField(); }
     bool toggleSongEditor();
     // The clock of tap tempo in milliseconds (monotonic); tests install their own.
     std::function<double()> tapClockMs;
@@ -448,8 +428,6 @@ private:
     void runClearVerb(int item);
     // A call of one of the disk services as it stands when the call runs.
     std::function<void()> ownerCall(std::function<void()> DiskServices::*member);
-    // Tempo entry, erase and copy pages.
-    void writeTempoEntryCell(int column, juce::juce_wchar character);
     // Pad verbs.
     // Opens the yes/no prompt of a pad verb for the pad (the pad actions ask for it).
     void openPadPrompt(Page page, int pad);
@@ -467,11 +445,6 @@ private:
     void openTruncatePrompt();
     // The menu, the fader mode and a typed number give way to the tempo entry.
     void leaveForTempoEntry();
-    void stepTempo(int step);
-    // The home page drops a typed number and follows the sequencer's segment and song.
-    void followHomePosition();
-    void stepHomeNumber(int step);
-    void typeHomeDigit(int digit);
     void openPage(Page page) noexcept { mPages.openPages.open(page); }
     void closePage(Page page) noexcept { mPages.openPages.close(page); }
     // Draws a page the model says the LCD shows.
@@ -490,16 +463,6 @@ private:
     void cancelEverythingForSegmentPrompt();
     void setArrowAutoRepeat(bool on);
     void pullTempo();
-
-    // Home page pieces.
-    void commitSegmentNumber(int number);
-    int activeSegmentNumber() const;
-    int activeSongNumber() const;
-    bool isSongMode() const;
-    juce::String tempoFieldText() const;
-    double tempoLow() const;
-    double tempoHigh() const;
-    double nowMs() const;
 
     // Pad page pieces.
     int faderMode() const { return mModels.performance != nullptr ? mModels.performance->getMode() : 0; }
@@ -521,8 +484,6 @@ private:
     int pendingSetupItem() const;
     void selectHighlightedNow();
     void confirmExitMultiItem();
-    void enterTempoDigit(int digit);
-    void commitTempoEntry();
 
     // Construction and arrangement pieces.
     using ConfirmHook =
@@ -552,7 +513,6 @@ private:
 
     bool mLargeLabels = false;
     bool mPortrait = false;
-    int mPortraitKnobMax = 50;
     // Where the children stand and the captions are painted, as resized last arranged them.
     PanelArrangement mArrangement;
 
@@ -571,6 +531,7 @@ private:
     SyncPageFamily mSync;
     DiskPageFamily mDisk;
     HistoryPageFamily mHistory;
+    HomePageFamily mHome;
     MappingPageFamily mMapping;
     PadFaderPageFamily mFaders;
 
