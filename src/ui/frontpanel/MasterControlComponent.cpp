@@ -69,8 +69,12 @@ MasterControlComponent::MasterControlComponent()
              serviceCall(services.sequence, &SequenceServices::setSp1200Mode)}),
       mDisk(mPages, mLcdWriter, services.disk, {[this] { refreshHomePage(); }, confirmHook()}),
       mHistory(mPages, mLcdWriter, services.history, {[this] { refreshHomePage(); }, confirmHook()}),
+      mHome(mPages, mLcdWriter, mModels, services.sequence,
+            {[this](bool on) { setArrowAutoRepeat(on); },
+             [this] { return tapClockMs ? tapClockMs() : juce::Time::getMillisecondCounterHiRes(); }}),
       mMapping(mPages, mLcdWriter, services.midi,
-               {[this] { refreshHomePage(); }, [this] { return closeMidiMenu(); }, confirmHook()})
+               {[this] { refreshHomePage(); }, [this] { return closeMidiMenu(); }, confirmHook()}),
+      mFaders(mPages, mLcdWriter, mModels, {[this] { refreshLcd(); }})
 {
     mLcdWriter.onTransientEnd = [this] { refreshLcd(); };
     setComponentID("masterControl");

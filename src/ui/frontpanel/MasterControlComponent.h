@@ -5,13 +5,14 @@
 #include "model/BankSwitchListener.h"
 #include "performance/PerformanceModeManager.h"
 #include "sequencer/SongEditViewModel.h"
-#include "ui/frontpanel/EffectSlotPainter.h"
 #include "ui/frontpanel/PanelArrangement.h"
 #include "ui/frontpanel/DiskPageFamily.h"
 #include "ui/frontpanel/HistoryPageFamily.h"
+#include "ui/frontpanel/HomePageFamily.h"
 #include "ui/frontpanel/MappingPageFamily.h"
 #include "ui/frontpanel/MixPageFamily.h"
 #include "ui/frontpanel/MultiModeFamily.h"
+#include "ui/frontpanel/PadFaderPageFamily.h"
 #include "ui/frontpanel/PanelLcd.h"
 #include "ui/frontpanel/PanelModels.h"
 #include "ui/frontpanel/PanelPadActions.h"
@@ -162,28 +163,7 @@ public:
 
     // The home page with the tempo and the song follow, the sequence set-up pages and the
     // machine mode.
-    struct SequenceServices
-    {
-        std::function<double()> getProjectTempo;
-        std::function<void(double)> setProjectTempo;
-        std::function<bool()> isExternalClockActive;
-        std::function<int()> getSp1200Mode;
-        std::function<void(int)> setSp1200Mode;
-        std::function<bool()> isTransportPlaying;
-        std::function<double()> getTransportPosition;
-        std::function<long long()> getSongTickPosition;
-        std::function<std::vector<long long>()> getSongStepLengths;
-        std::function<bool()> isSequencerRecording;
-        std::function<bool(long long, double&, double&)> getSongTimes;
-        std::function<void()> onActiveSequenceChanged;
-        std::function<double()> getTransportTempo;
-        std::function<void(int)> onQuantizeChanged;
-        std::function<void(int, int)> onTimeSignatureChanged;
-        // Told the text of a whole-segment clear just before it is performed.
-        std::function<void(juce::String)> onSegmentCleared;
-        // Stops the face's live erase.
-        std::function<void()> liveEraseStopCallback;
-    };
+    using SequenceServices = PanelSequenceServices;
 
     // The disk menu: saves, loads and imports, clears, exports and their progress pages.
     using DiskServices = PanelDiskServices;
@@ -258,7 +238,7 @@ public:
     //==============================================================================
     // LCD pages.
     void refreshLcd();
-    void refreshHomePage();
+    void refreshHomePage() { mHome.draw(); }
     void showLcdMessageTransient(const juce::String& text, int durationMs) { mLcdWriter.showMessage(text, durationMs); }
     void showLcdLinesTransient(const juce::StringArray& lines, int durationMs) { mLcdWriter.showLines(lines, durationMs); }
     bool isConfirmPromptOpen() const noexcept { return mPages.confirm.isOpen(); }
@@ -278,13 +258,13 @@ public:
 
     // Home page, tempo and song follow.
     bool canFollowSong() const;
-    void followSongPosition();
-    void drawSongTime();
-    void enterSegmentDigit(int digit);
-    void beginTempoEntry();
-    void endTempoEntry();
-    void tapTempo();
-    void redrawTempoField();
+    void followSongPosition() { mHome.followSongPosition(); }
+    void drawSongTime() { mHome.drawSongTime(); }
+    void enterSegmentDigit(int digit) { mHome.enterSegmentDigit(digit); }
+    void beginTempoEntry() { mHome.beginTempoEntry(); }
+    void endTempoEntry() { mHome.endTempoEntry(); }
+    void tapTempo() { mHome.tapTempo(); }
+    void redrawTempoField() { mHome.redrawTempoField(); }
     bool toggleSongEditor();
     // The clock of tap tempo in milliseconds (monotonic); tests install their own.
     std::function<double()> tapClockMs;
@@ -296,12 +276,12 @@ public:
     {
         return PanelPadActions::sampleIdText(pads, pad);
     }
-    void drawFaderBarsPage(int mode);
-    void drawStartEndPage();
-    void drawEnvelopePage();
-    void drawFilterPage();
-    void drawMasterFxPage();
-    void drawPadFxPage();
+    void drawFaderBarsPage(int mode) { mFaders.drawFaderBarsPage(mode); }
+    void drawStartEndPage() { mFaders.drawStartEndPage(); }
+    void drawEnvelopePage() { mFaders.drawEnvelopePage(); }
+    void drawFilterPage() { mFaders.drawFilterPage(); }
+    void drawMasterFxPage() { mFaders.drawMasterFxPage(); }
+    void drawPadFxPage() { mFaders.drawPadFxPage(); }
     void confirmTruncate();
     void confirmNormalize();
     void samplingThresholdFaderMoved(int value) { mSampling.run(mPages.sampling.moveThreshold(value)); }
@@ -313,9 +293,12 @@ public:
     void channelAssignDigit(int digit);
 
     // Effect slot page.
-    void drawEffectSlotPage(ovra::EffectChainTarget target, int targetIndex, const juce::String& title, bool multi);
-    void addBrowsedEffect();
-    void removeSelectedEffect();
+    void drawEffectSlotPage(ovra::EffectChainTarget target, int targetIndex, const juce::String& title, bool multi)
+    {
+        mFaders.drawEffectSlotPage(target, targetIndex, title, multi);
+    }
+    void addBrowsedEffect() { mFaders.addBrowsedEffect(); }
+    void removeSelectedEffect() { mFaders.removeSelectedEffect(); }
 
 
     // Segment prompts (first stage).
@@ -445,8 +428,6 @@ private:
     void runClearVerb(int item);
     // A call of one of the disk services as it stands when the call runs.
     std::function<void()> ownerCall(std::function<void()> DiskServices::*member);
-    // Tempo entry, erase and copy pages.
-    void writeTempoEntryCell(int column, juce::juce_wchar character);
     // Pad verbs.
     // Opens the yes/no prompt of a pad verb for the pad (the pad actions ask for it).
     void openPadPrompt(Page page, int pad);
@@ -464,11 +445,6 @@ private:
     void openTruncatePrompt();
     // The menu, the fader mode and a typed number give way to the tempo entry.
     void leaveForTempoEntry();
-    void stepTempo(int step);
-    // The home page drops a typed number and follows the sequencer's segment and song.
-    void followHomePosition();
-    void stepHomeNumber(int step);
-    void typeHomeDigit(int digit);
     void openPage(Page page) noexcept { mPages.openPages.open(page); }
     void closePage(Page page) noexcept { mPages.openPages.close(page); }
     // Draws a page the model says the LCD shows.
@@ -488,29 +464,11 @@ private:
     void setArrowAutoRepeat(bool on);
     void pullTempo();
 
-    // Home page pieces.
-    void commitSegmentNumber(int number);
-    int activeSegmentNumber() const;
-    int activeSongNumber() const;
-    bool isSongMode() const;
-    juce::String tempoFieldText() const;
-    double tempoLow() const;
-    double tempoHigh() const;
-    double nowMs() const;
-
     // Pad page pieces.
     int faderMode() const { return mModels.performance != nullptr ? mModels.performance->getMode() : 0; }
     bool isMenuOpen() const;
-    ovra::PadParameters* instanceViewParameters(bool& isInstance) const;
-    int sourceViewPad(bool requireInstances) const;
-    void drawFaderColumn(int fader, int position);
     void setPendingPrompt(bool pending);
     void resetPendingMenu();
-
-    // Effect page pieces.
-    bool effectChainOfMode(ovra::EffectChainTarget& target, int& index) const;
-    juce::ValueTree slotAt(ovra::EffectChainTarget target, int index, int slot) const;
-    void finishEffectEdit();
 
     // Set-up pieces.
 
@@ -526,8 +484,6 @@ private:
     int pendingSetupItem() const;
     void selectHighlightedNow();
     void confirmExitMultiItem();
-    void enterTempoDigit(int digit);
-    void commitTempoEntry();
 
     // Construction and arrangement pieces.
     using ConfirmHook =
@@ -557,7 +513,6 @@ private:
 
     bool mLargeLabels = false;
     bool mPortrait = false;
-    int mPortraitKnobMax = 50;
     // Where the children stand and the captions are painted, as resized last arranged them.
     PanelArrangement mArrangement;
 
@@ -576,9 +531,9 @@ private:
     SyncPageFamily mSync;
     DiskPageFamily mDisk;
     HistoryPageFamily mHistory;
+    HomePageFamily mHome;
     MappingPageFamily mMapping;
-
-    EffectSlotPainter mEffectSlotPainter;
+    PadFaderPageFamily mFaders;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MasterControlComponent)
 };

@@ -76,8 +76,8 @@ frontpanel::PanelKeyFacts MasterControlComponent::keyFacts() const
     auto target = ovra::EffectChainTarget::Pad;
     int index = 0;
     if ((facts.faderMode == FaderMode::masterEffectsMode || facts.faderMode == FaderMode::padEffectsMode) &&
-        mModels.effects != nullptr && effectChainOfMode(target, index))
-        facts.effectSlot = slotAt(target, index, mModels.performance->getSelectedEffectSlot()).isValid()
+        mModels.effects != nullptr && mFaders.effectChainOfMode(target, index))
+        facts.effectSlot = mFaders.slotAt(target, index, mModels.performance->getSelectedEffectSlot()).isValid()
                                ? Facts::EffectSlot::filled
                                : Facts::EffectSlot::empty;
     facts.menuOpen = isMenuOpen();
@@ -289,11 +289,11 @@ void MasterControlComponent::performPanelVerb(const frontpanel::KeyRoute& route)
                 beginTempoEntry();
             return;
         case Verb::tempoDigit:
-            return enterTempoDigit(route.value);
+            return mHome.enterTempoDigit(route.value);
         case Verb::commitTempoEntry:
-            return commitTempoEntry();
+            return mHome.commitTempoEntry();
         case Verb::stepTempo:
-            return stepTempo(route.value);
+            return mHome.stepTempo(route.value);
         case Verb::highlightNext:
             return mModels.menuNav->highlightNext();
         case Verb::highlightPrevious:
@@ -309,11 +309,11 @@ void MasterControlComponent::performPanelVerb(const frontpanel::KeyRoute& route)
         case Verb::menuDigit:
             return mModels.menuNav->handleDigit(route.value);
         case Verb::followHome:
-            return followHomePosition();
+            return mHome.followHomePosition();
         case Verb::stepHome:
-            return stepHomeNumber(route.value);
+            return mHome.stepHomeNumber(route.value);
         case Verb::homeDigit:
-            return typeHomeDigit(route.value);
+            return mHome.typeHomeDigit(route.value);
         default:
             return;
     }
@@ -356,49 +356,6 @@ void MasterControlComponent::leaveForTempoEntry()
         dropHomeNumberEntry();
         refreshHomePage();
     }
-}
-
-void MasterControlComponent::stepTempo(int step)
-{
-    if (mModels.screenMode == nullptr)
-        return;
-    const double t = juce::jlimit(tempoLow(), tempoHigh(), mModels.screenMode->tempo + step);
-    mModels.screenMode->setTempo(t);
-    if (services.sequence.setProjectTempo)
-        services.sequence.setProjectTempo(t);
-    mPages.tempo.restart();
-    mLcd->setCursor(14, 0);
-    mLcd->setBlinking(true);
-}
-
-void MasterControlComponent::followHomePosition()
-{
-    if (mPages.home.isTyping())
-    {
-        dropHomeNumberEntry();
-        refreshHomePage();
-    }
-    if (mModels.sequencerState != nullptr)
-        mModels.screenMode->segment = frontpanel::ScreenModeManager::clampNumber(activeSegmentNumber());
-    if (mModels.songState != nullptr)
-        mModels.screenMode->song = frontpanel::ScreenModeManager::clampNumber(activeSongNumber());
-}
-
-void MasterControlComponent::stepHomeNumber(int step)
-{
-    followHomePosition();
-    if (isSongMode())
-        mModels.screenMode->setSong(mModels.screenMode->song + step);
-    else
-        mModels.screenMode->setSegment(mModels.screenMode->segment + step);
-}
-
-void MasterControlComponent::typeHomeDigit(int digit)
-{
-    if (const auto held = mPages.home.takeHeldDigit())
-        enterSegmentDigit(*held);
-    if (!mPages.home.holdsOnPress(digit))
-        enterSegmentDigit(digit);
 }
 
 void MasterControlComponent::onNumpadRelease(int digit)

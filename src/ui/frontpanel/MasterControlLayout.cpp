@@ -18,11 +18,13 @@ namespace
 // The captions of the function row's outer keys (the middle ones show arrows) and of the knobs.
 const char* const outerKeyCaptions[2] = {"Tempo", "Enter"};
 const char* const knobCaptions[2][2] = {{"Mix", "Volume"}, {"Metronome", "Volume"}};
+// The largest knob of the portrait arrangement.
+constexpr int portraitPanelKnobMax = 50;
 } // namespace
 
 void MasterControlComponent::resized()
 {
-    mArrangement = PanelArrangement::of(getWidth(), getHeight(), mPortrait, mLargeLabels, mPortraitKnobMax);
+    mArrangement = PanelArrangement::of(getWidth(), getHeight(), mPortrait, mLargeLabels, portraitPanelKnobMax);
     mLcd->setBounds(mArrangement.lcd);
     for (size_t key = 0; key < mKeys.size(); ++key)
         mKeys[key]->setBounds(mArrangement.keys[key]);

@@ -27,7 +27,7 @@ void MasterControlComponent::drawChannelAssignPage()
     mLcd->clear();
     mLcd->setBlinking(false);
     bool isInstance = false;
-    const auto* parameters = instanceViewParameters(isInstance);
+    const auto* parameters = mFaders.instanceViewParameters(isInstance);
     mLcd->setLine(0, "Assign " + selectedPadLabel(mModels.padManager) + (isInstance ? "*" : ""), 0);
     const int channel =
         parameters != nullptr ? parameters->mirror().getInt(ovra::PadMirrorField::channelAssignment) : 1;
