@@ -7,8 +7,8 @@
 #include "model/PadParameters.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/WaveformDisplayComponent.h"
-#include "ui/waveform/WaveformEditorComponent.h"
 #include "ui/kit/WaveformPeakPyramid.h"
+#include "ui/waveform/WaveformEditorComponent.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,7 +90,8 @@ void BM_WaveformCanvasRepaint(benchmark::State& state)
         canvas.mLoopVisible = true;
         for (int k = 0; k < 8; ++k)
             canvas.mRegions.push_back({total / 3 + k * span / 8, total / 3 + (k + 1) * span / 8, k, ""});
-        for (int64_t p = canvas.mViewStart; p < canvas.mViewEnd && canvas.mGridLines.size() < 1024; p += std::max<int64_t>(span / 64, 1))
+        for (int64_t p = canvas.mViewStart; p < canvas.mViewEnd && canvas.mGridLines.size() < 1024;
+             p += std::max<int64_t>(span / 64, 1))
             canvas.mGridLines.push_back(p);
         const float scale = static_cast<float>(state.range(1));
         benchmark::DoNotOptimize(canvas.createComponentSnapshot(canvas.getLocalBounds(), true, scale));
@@ -99,9 +100,7 @@ void BM_WaveformCanvasRepaint(benchmark::State& state)
     }
     ovra::ui::MachineAssets::releaseAll();
 }
-BENCHMARK(BM_WaveformCanvasRepaint)
-    ->ArgsProduct({{0, 1, 2}, {1, 2}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaveformCanvasRepaint)->ArgsProduct({{0, 1, 2}, {1, 2}})->Unit(benchmark::kMillisecond);
 
 // The grid's downbeat of a pad with a tempo and chops: the transient detection of the whole
 // sample, once per sample (target: under 250 ms).
@@ -123,7 +122,7 @@ void BM_WaveformGridAnchor(benchmark::State& state)
         pad.clearPadBpm();
         ovra::ui::WaveformEditorComponent editor;
         editor.setPadManager(&pads);
-        editor.mSampleCache = &cache;
+        editor.services.sampleCache = &cache;
         editor.setSize(894, 671);
         editor.setVisible(true);
         editor.reloadFromPad();

@@ -66,7 +66,7 @@ struct LongPadEditor
             chops.push_back({0.1f * static_cast<float>(k), 0.1f * static_cast<float>(k) + 0.08f, k, {}});
         pad.replaceRegions(chops);
         editor.setPadManager(&pads);
-        editor.mSampleCache = &cache;
+        editor.services.sampleCache = &cache;
         editor.setSize(894, 671);
     }
 

@@ -74,13 +74,15 @@ ovra::ui::MixerDeskComponent::Services wiredMixerDeskServices(MachineView& view,
     services.chainTree = chainTree;
     // A plug-in's entry opens the rack on its slot, as a built-in effect's does, and the
     // plug-in's own window, which closes with the rack.
-    services.openPluginEditor = [&view, chainTree](ovra::EffectChainTarget target, int index, juce::int64 instanceId)
+    services.openPluginEditor =
+        [&view, chainTree](ovra::EffectChainTarget target, int index, juce::int64 instanceId)
     {
         const auto chain = chainTree(target, index);
         int slot = -1;
         for (int i = 0; i < chain.getNumChildren() && slot < 0; ++i)
             if (chain.getChild(i).hasType(ovra::ids::effectSlot) &&
-                static_cast<juce::int64>(chain.getChild(i).getProperty(ovra::ids::effectInstanceId, 0)) == instanceId)
+                static_cast<juce::int64>(chain.getChild(i).getProperty(ovra::ids::effectInstanceId, 0)) ==
+                    instanceId)
                 slot = i;
         view.openEffectsRack(target, index, slot);
         // The windows are built with the view, before the desk.
@@ -296,7 +298,8 @@ void MachineViewWiring::buildSongViews(MachineView& view, MachineViewParts& part
     trackerView.addComponentListener(&view);
 }
 
-void MachineViewWiring::buildWaveformEditor(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)
+void MachineViewWiring::buildWaveformEditor(MachineView& view, MachineViewParts& parts,
+                                            PluginProcessor& processor)
 {
     auto& p = processor;
     auto& engine = p.getEngine();
@@ -326,9 +329,9 @@ void MachineViewWiring::buildWaveformEditor(MachineView& view, MachineViewParts&
     parts.waveformEditor = std::make_unique<ovra::ui::WaveformEditorComponent>();
     auto& editor = *parts.waveformEditor;
     editor.setPadManager(&p.getPadManager());
-    editor.mSampleCache = &engine.getSampleCache();
-    editor.mPlayback = &engine;
-    editor.mSampleCommitter = &engine;
+    editor.services.sampleCache = &engine.getSampleCache();
+    editor.services.playback = &engine;
+    editor.services.sampleCommitter = &engine;
     editor.setEditHistory(&p.getEditHistory());
     if (auto* panel = view.programmingPanel())
     {
@@ -337,31 +340,33 @@ void MachineViewWiring::buildWaveformEditor(MachineView& view, MachineViewParts&
         analysis.sampleCache = &engine.getSampleCache();
         editor.setAnalysisController(&analysis);
     }
-    editor.mSampleServices = &services;
-    editor.mChopExportServices.createCheckpoint = checkpoint;
-    editor.mChopExportServices.padManager = &p.getPadManager();
-    editor.mChopExportServices.sampleCache = &engine.getSampleCache();
-    editor.mChopExportServices.padSampleAllowance = allowance;
-    editor.mChopExportServices.sampleCommitter = &engine;
-    editor.mChopExportServices.derived = &p.getDerivedSamples();
-    editor.mCreateCheckpoint = checkpoint;
-    editor.mPadSampleAllowance = allowance;
-    editor.mDeletePad = [&p](int pad) { p.getSampleLoader().deletePadSample(pad); };
-    editor.mIsInputStageEnabled = [&engine] { return engine.getEngineSettings().inputStage.values[0]; };
-    editor.mOnEditHistoryChanged = [&view] { view.refreshFaceAfterPadEdit(); };
-    editor.mShowNotice = toastNotice(parts);
+    editor.services.sampleServices = &services;
+    editor.services.chopExport.createCheckpoint = checkpoint;
+    editor.services.chopExport.padManager = &p.getPadManager();
+    editor.services.chopExport.sampleCache = &engine.getSampleCache();
+    editor.services.chopExport.padSampleAllowance = allowance;
+    editor.services.chopExport.sampleCommitter = &engine;
+    editor.services.chopExport.derived = &p.getDerivedSamples();
+    editor.services.createCheckpoint = checkpoint;
+    editor.services.padSampleAllowance = allowance;
+    editor.services.deletePad = [&p](int pad) { p.getSampleLoader().deletePadSample(pad); };
+    editor.services.isInputStageEnabled = [&engine]
+    { return engine.getEngineSettings().inputStage.values[0]; };
+    editor.services.onEditHistoryChanged = [&view] { view.refreshFaceAfterPadEdit(); };
+    editor.services.showNotice = toastNotice(parts);
     editor.timestretchDialog().projectBpm = [&p] { return p.getProjectBpm(); };
     editor.timestretchDialog().refreshLabels();
     view.addChildComponent(editor);
     editor.addComponentListener(&view);
-    editor.mControlRegistry = &p.getControlRegistry();
+    editor.services.controlRegistry = &p.getControlRegistry();
     editor.setMidiAssignController(&p.getMidiAssignController());
 
     if (auto* panel = view.programmingPanel())
         panel->services.pads.onEditWaveform = [&view](int pad) { view.openWaveformEditor(pad); };
 }
 
-void MachineViewWiring::buildDrumGridEditor(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)
+void MachineViewWiring::buildDrumGridEditor(MachineView& view, MachineViewParts& parts,
+                                            PluginProcessor& processor)
 {
     auto& p = processor;
     auto& engine = p.getEngine();
@@ -424,7 +429,8 @@ void MachineViewWiring::buildDrumGridEditor(MachineView& view, MachineViewParts&
         };
 }
 
-void MachineViewWiring::buildResampleService(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)
+void MachineViewWiring::buildResampleService(MachineView& view, MachineViewParts& parts,
+                                             PluginProcessor& processor)
 {
     auto& p = processor;
     parts.resampleService = std::make_unique<ovra::ResampleService>();

@@ -54,7 +54,7 @@ void WaveformEditorComponent::runAssignAction(AssignAction action)
 
 bool WaveformEditorComponent::isInputStageOn() const
 {
-    return !mIsInputStageEnabled || mIsInputStageEnabled();
+    return !services.isInputStageEnabled || services.isInputStageEnabled();
 }
 
 //==============================================================================
@@ -67,7 +67,8 @@ WaveformAssignTargets::Hooks WaveformEditorComponent::assignHooks()
     {
         mInputGainKnob.setValue(value, juce::dontSendNotification);
         repaint(mControls.inputGainReadout);
-        mInputGainSweep.moved(mPad, mSound.id, canEditSelectedPad(), juce::Time::getMillisecondCounterHiRes());
+        mInputGainSweep.moved(mPad, mSound.id, canEditSelectedPad(),
+                              juce::Time::getMillisecondCounterHiRes());
     };
     hooks.inputGain = [this] { return static_cast<float>(mInputGainKnob.getValue()); };
     return hooks;
@@ -94,9 +95,9 @@ void WaveformEditorComponent::setMidiAssignController(MidiAssignController* cont
 
 void WaveformEditorComponent::refreshAssignHotspots()
 {
-    if (mControlRegistry == nullptr)
+    if (services.controlRegistry == nullptr)
         return;
     buildAssignHotspots();
-    mAssign.registerIn(*mControlRegistry);
+    mAssign.registerIn(*services.controlRegistry);
 }
 } // namespace ovra::ui

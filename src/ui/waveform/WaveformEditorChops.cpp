@@ -34,8 +34,8 @@ void WaveformEditorComponent::addChop()
     const WaveformChopEdits edit(mPadManager, pad);
     SampleRange added;
     const int index = WaveformChopEdits::addAfterLast(
-        params, length, [&](int64_t from, int64_t to) { return snapRangeIfEnabled(snapBothEdges, from, to, params); },
-        added);
+        params, length,
+        [&](int64_t from, int64_t to) { return snapRangeIfEnabled(snapBothEdges, from, to, params); }, added);
     if (index < 0)
         return;
 
@@ -83,8 +83,8 @@ void WaveformEditorComponent::selectChop(int index)
     refreshRegionsOnDisplay();
     syncChopNameEditor();
     repaint();
-    if (mPlayback != nullptr && pad == mPad)
-        mPlayback->playPad(pad);
+    if (services.playback != nullptr && pad == mPad)
+        services.playback->playPad(pad);
 }
 
 void WaveformEditorComponent::syncChopNameEditor()
@@ -171,12 +171,12 @@ void WaveformEditorComponent::acceptConfirmation()
         const int pad = mConfirm.pad();
         dismissConfirmation();
         repaint();
-        if (pad >= 0 && mDeletePad)
+        if (pad >= 0 && services.deletePad)
         {
             mFollow.setPlaying(false);
-            if (mPlayback != nullptr)
-                mPlayback->cutPad(pad);
-            mDeletePad(pad);
+            if (services.playback != nullptr)
+                services.playback->cutPad(pad);
+            services.deletePad(pad);
             setStatus("Pad deleted");
         }
         repaint();
@@ -191,8 +191,8 @@ void WaveformEditorComponent::acceptConfirmation()
         repaint();
         return;
     }
-    auto exported = WaveformChopEdits::exportToBank(mChopExportServices, *mPadManager, mSampleCommitter, mPad, bank,
-                                                    copyChannel);
+    auto exported = WaveformChopEdits::exportToBank(services.chopExport, *mPadManager,
+                                                    services.sampleCommitter, mPad, bank, copyChannel);
     if (exported.command != nullptr)
         performEdit(exported.command.release(), "Export Chops");
     setStatus(exported.status);

@@ -11,8 +11,8 @@
 #include "padedit/PadAnalysisController.h"
 #include "padedit/PadSampleServices.h"
 #include "ui/kit/MachineAssets.h"
-#include "ui/waveform/WaveformMenus.h"
 #include "ui/kit/WaveformPalette.h"
+#include "ui/waveform/WaveformMenus.h"
 #include "ui/waveform/WaveformSampleReplacement.h"
 #include "ui/waveform/WaveformSurfacePainter.h"
 
@@ -74,7 +74,8 @@ void WaveformEditorComponent::addToolButtons()
     using W = MachineAssets::WaveIcon;
     const auto cutCopy = [this] { return canCutOrCopy(); };
     const auto chopTool = [this] { return !selectedBankHasMultiMode(); };
-    const auto sampleTools = [this] { return mPadManager != nullptr && selectedPad() >= 0 && mSound.length >= 2; };
+    const auto sampleTools = [this]
+    { return mPadManager != nullptr && selectedPad() >= 0 && mSound.length >= 2; };
     const auto editable = [this] { return canEditSelectedPad(); };
     const auto always = [] { return true; };
     const auto inputStage = [this] { return isInputStageOn(); };
@@ -96,8 +97,11 @@ void WaveformEditorComponent::addToolButtons()
         {&C::cut, W::Cut, "Cut", cutCopy, {}},
         {&C::copy, W::Copy, "Copy", cutCopy, {}},
         {&C::paste, W::Paste, "Paste", [this] { return canPaste(); }, {}},
-        {&C::setLoop, W::Loop, "Set Loop",
-         [this] { return mPadManager != nullptr && selectedPad() >= 0 && hasDecodedSample(2); }, {}},
+        {&C::setLoop,
+         W::Loop,
+         "Set Loop",
+         [this] { return mPadManager != nullptr && selectedPad() >= 0 && hasDecodedSample(2); },
+         {}},
         {&C::zeroCross, W::Snap, "Zero-X", {}, {}},
         {&C::more, std::nullopt, "More", {}, {}},
         {&C::add, W::Add, "Add", [this] { return canAddChop(); }, chopTool},
@@ -105,7 +109,10 @@ void WaveformEditorComponent::addToolButtons()
         {&C::trim, W::Trim, "Trim", [this] { return hasPlayRangeSelection(); }, chopTool},
         {&C::trimSilence, W::Silence, "Trim Silence", sampleTools, chopTool},
         {&C::autoChop, W::AutoChop, "Auto-Chop", sampleTools, chopTool},
-        {&C::exportToBank, W::Export, "Export to Bank", {},
+        {&C::exportToBank,
+         W::Export,
+         "Export to Bank",
+         {},
          [this] { return !selectedBankHasMultiMode() && hasMultipleRegions(); }},
         {&C::timeStretch, W::Stretch, "Time Stretch", editable, chopTool},
         {&C::finePitch, W::FinePitch, "Fine Pitch", editable, chopTool},
@@ -114,12 +121,13 @@ void WaveformEditorComponent::addToolButtons()
         {&C::makeupGain, std::nullopt, "Make-up Gain", {}, inputStage},
         {&C::normalize, W::Normalize, "Normalize", editable, {}},
         {&C::reverse, W::Reverse, "Reverse", editable, {}},
-        {&C::gridChop, W::AutoChop, "Grid Chop", [this] { return canEditSelectedPad() && mSound.length >= 2; },
-         chopTool},
+        {&C::gridChop, W::AutoChop, "Grid Chop",
+         [this] { return canEditSelectedPad() && mSound.length >= 2; }, chopTool},
     };
     for (const auto& spec : specs)
     {
-        auto& button = addControl(spec.bounds, std::make_unique<WaveformToolButton>(mArt, spec.icon, spec.label));
+        auto& button =
+            addControl(spec.bounds, std::make_unique<WaveformToolButton>(mArt, spec.icon, spec.label));
         button.mDrawnUsable = spec.usable ? spec.usable : always;
         button.mShown = spec.shown;
     }
@@ -160,7 +168,8 @@ void WaveformEditorComponent::styleToolButtons()
         button.mIconFades = true;
     }
     auto& deletePad =
-        addControl(&C::deletePad, std::make_unique<WaveformToolButton>(mArt, MachineAssets::PadIcon::Delete, "Delete Pad"));
+        addControl(&C::deletePad,
+                   std::make_unique<WaveformToolButton>(mArt, MachineAssets::PadIcon::Delete, "Delete Pad"));
     deletePad.mIconInset = 0.24f;
     deletePad.mIconFades = true;
 }
@@ -170,8 +179,10 @@ void WaveformEditorComponent::addReadouts()
     using C = ControlBounds;
     auto& close = addControl(&C::close, std::make_unique<WaveformCloseCross>());
     close.setComponentID("waveformClose");
-    addControl(&C::padSelector, std::make_unique<WaveformPadSelectorBox>()).mTitle = [this] { return mPadTitle; };
-    addControl(&C::play, std::make_unique<WaveformPlayPad>(mArt)).mSounding = [this] { return mFollow.isSounding(); };
+    addControl(&C::padSelector, std::make_unique<WaveformPadSelectorBox>()).mTitle = [this]
+    { return mPadTitle; };
+    addControl(&C::play, std::make_unique<WaveformPlayPad>(mArt)).mSounding = [this]
+    { return mFollow.isSounding(); };
 
     auto& grid = addControl(&C::gridDivision, std::make_unique<WaveformReadout>("Grid"));
     grid.mText = [this] { return gridDivisionLabel(mGrid.division()); };
@@ -213,8 +224,9 @@ void WaveformEditorComponent::placeToolButtons()
         {&C::play, &C::playingLamp}};
     for (auto& [bounds, control] : mControlParts)
     {
-        const auto lamp = std::find_if(std::begin(lamps), std::end(lamps),
-                                       [bounds = bounds](const auto& entry) { return entry.first == bounds; });
+        const auto lamp =
+            std::find_if(std::begin(lamps), std::end(lamps),
+                         [bounds = bounds](const auto& entry) { return entry.first == bounds; });
         control->setArea(c.*bounds, lamp == std::end(lamps) ? juce::Rectangle<int>() : c.*(lamp->second));
     }
     mBadgeLayer.setBounds(getLocalBounds());
@@ -235,15 +247,17 @@ void WaveformEditorComponent::wireChildren()
     mFinePitchDialog.onCentsChanged = [this](float cents)
     {
         if (mPadManager != nullptr && isValidPadNumber(mFinePitchPad))
-            mPadManager->padParameters(mFinePitchPad).getTree().setProperty(
-                ids::finePitchCents, static_cast<double>(std::clamp(cents, -100.0f, 100.0f)), nullptr);
+            mPadManager->padParameters(mFinePitchPad)
+                .getTree()
+                .setProperty(ids::finePitchCents, static_cast<double>(std::clamp(cents, -100.0f, 100.0f)),
+                             nullptr);
     };
     mFinePitchDialog.onCommit = [this](float previous, float applied)
     {
         if (mPadManager == nullptr || !isValidPadNumber(mFinePitchPad))
             return;
-        performEdit(new FaderParamCommand({}, mPadManager, PadParamTarget::forPad(mFinePitchPad), FaderParam::finePitch,
-                                          previous, applied),
+        performEdit(new FaderParamCommand({}, mPadManager, PadParamTarget::forPad(mFinePitchPad),
+                                          FaderParam::finePitch, previous, applied),
                     "Fine Pitch");
     };
     mFinePitchDialog.onPreviewToggled = [this] { togglePlay(); };
@@ -257,7 +271,8 @@ void WaveformEditorComponent::wireChildren()
     mChopNameEditor.applyFieldLook();
     mChopNameEditor.setJustification(juce::Justification::centredLeft);
     mChopNameEditor.setIndents(8, mChopNameEditor.getTopIndent());
-    mChopNameEditor.setTextToShowWhenEmpty("Chop name", wp::fieldText.withAlpha(static_cast<juce::uint8>(0x80)));
+    mChopNameEditor.setTextToShowWhenEmpty("Chop name",
+                                           wp::fieldText.withAlpha(static_cast<juce::uint8>(0x80)));
 
     mBpmEditor.applyFieldLook();
     mBpmEditor.setJustification(juce::Justification::centred);
@@ -300,9 +315,9 @@ void WaveformEditorComponent::setAnalysisController(PadAnalysisController* contr
 
 DerivedSampleLedger* WaveformEditorComponent::derivedLedger() const
 {
-    if (mSampleServices != nullptr && mSampleServices->derived != nullptr)
-        return mSampleServices->derived;
-    return mChopExportServices.derived;
+    if (services.sampleServices != nullptr && services.sampleServices->derived != nullptr)
+        return services.sampleServices->derived;
+    return services.chopExport.derived;
 }
 
 //==============================================================================
@@ -436,8 +451,8 @@ void WaveformEditorComponent::refreshRegionsOnDisplay()
     {
         const auto regions = mPadManager->padParameters(pad).getRegions();
         for (const auto& region : regions)
-            mDisplay.mRegions.push_back({positionOf(region.start), positionOf(region.end),
-                                         region.colorIndex, region.label});
+            mDisplay.mRegions.push_back(
+                {positionOf(region.start), positionOf(region.end), region.colorIndex, region.label});
         if (mSelectedRegion >= 0 && mSelectedRegion < static_cast<int>(regions.size()))
             mDisplay.mSelectedRegion = mSelectedRegion;
     }
@@ -500,9 +515,8 @@ void WaveformEditorComponent::showMenuUnder(juce::PopupMenu menu, juce::Rectangl
     const auto screen = localAreaToGlobal(area.isEmpty() ? mControls.more : area);
     juce::WeakReference<WaveformEditorComponent> self(this);
     // The target component first: it also sets the target area (to the whole editor).
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withTargetComponent(this)
-                           .withTargetScreenArea(screen.withY(screen.getBottom()).withHeight(1)),
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea(
+                           screen.withY(screen.getBottom()).withHeight(1)),
                        [self, looks = mLooks, onResult = std::move(onResult)](int result)
                        {
                            if (auto* editor = self.get())
@@ -537,9 +551,10 @@ void WaveformEditorComponent::followSampleChanges()
 {
     // The shown sound changed under the editor (converted to a new engine rate, replaced): the
     // editor keeps no buffer of the cache's and shows what the id holds now.
-    if (!isVisible() || !isValidPadNumber(mPad) || mSampleCache == nullptr || mSound.id.isEmpty() || isBusy())
+    if (!isVisible() || !isValidPadNumber(mPad) || services.sampleCache == nullptr || mSound.id.isEmpty() ||
+        isBusy())
         return;
-    if (mSound.changedIn(*mSampleCache))
+    if (mSound.changedIn(*services.sampleCache))
         reloadFromPad();
 }
 

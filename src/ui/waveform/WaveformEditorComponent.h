@@ -12,28 +12,29 @@
 #include "ui/kit/HelpTargetProvider.h"
 #include "ui/kit/KnobComponent.h"
 #include "ui/kit/PadMenuLookAndFeel.h"
-#include "ui/waveform/TimestretchDialog.h"
-#include "ui/waveform/FinePitchDialog.h"
+#include "ui/kit/WaveformDisplayComponent.h"
+#include "ui/kit/WaveformPadSelectorLookAndFeel.h"
 #include "ui/waveform/ChopRenameGesture.h"
-#include "ui/waveform/WaveformAutoChopWorker.h"
-#include "ui/waveform/WaveformCanvasChrome.h"
-#include "ui/waveform/WaveformCanvasGestures.h"
-#include "ui/waveform/WaveformAssignTargets.h"
+#include "ui/waveform/FinePitchDialog.h"
 #include "ui/waveform/InputGainSweep.h"
 #include "ui/waveform/PlayRangeMath.h"
 #include "ui/waveform/RegionRanges.h"
 #include "ui/waveform/ScaledArtSet.h"
 #include "ui/waveform/ShownSound.h"
 #include "ui/waveform/TimedStatus.h"
+#include "ui/waveform/TimestretchDialog.h"
+#include "ui/waveform/WaveformAssignTargets.h"
+#include "ui/waveform/WaveformAutoChopWorker.h"
+#include "ui/waveform/WaveformCanvasChrome.h"
+#include "ui/waveform/WaveformCanvasGestures.h"
 #include "ui/waveform/WaveformConfirmation.h"
-#include "ui/kit/WaveformDisplayComponent.h"
 #include "ui/waveform/WaveformEditModel.h"
+#include "ui/waveform/WaveformEditorServices.h"
 #include "ui/waveform/WaveformGridModel.h"
-#include "ui/waveform/WaveformHistoryLink.h"
 #include "ui/waveform/WaveformGround.h"
+#include "ui/waveform/WaveformHistoryLink.h"
 #include "ui/waveform/WaveformKeyMap.h"
 #include "ui/waveform/WaveformOverviewComponent.h"
-#include "ui/kit/WaveformPadSelectorLookAndFeel.h"
 #include "ui/waveform/WaveformPlaybackFollow.h"
 #include "ui/waveform/WaveformReadout.h"
 #include "ui/waveform/WaveformReadoutTexts.h"
@@ -141,19 +142,8 @@ public:
     void setAnalysisController(PadAnalysisController* controller);
     IPadManager* getPadManager() const noexcept { return mPadManager; }
 
-    SampleCache* mSampleCache = nullptr;
-    ISampleCommitter* mSampleCommitter = nullptr;
-    IEditorPlayback* mPlayback = nullptr;
-    PadSampleServices* mSampleServices = nullptr;
-    ChopExportServices mChopExportServices;
-    std::function<std::optional<int>(const juce::String&)> mCreateCheckpoint;
-    std::function<int(int pad)> mPadSampleAllowance;
-    std::function<void(int pad)> mDeletePad;
-    std::function<void(const juce::String&)> mShowNotice;
-    std::function<void()> mOnEditHistoryChanged;
-    std::function<bool()> mIsInputStageEnabled;
-    // Where the editor's assign targets are registered while it is shown.
-    ControlRegistry* mControlRegistry = nullptr;
+    // What the owner gives the editor to work with.
+    WaveformEditorServices services;
 
     //==============================================================================
     // Opening, reloading, closing.
@@ -534,7 +524,8 @@ private:
     CanvasChrome mCanvasChrome;
     // The controls by their rectangles, and the assign badges over them (under the other
     // children, as the editor's own drawing is).
-    std::vector<std::pair<juce::Rectangle<int> ControlBounds::*, std::unique_ptr<WaveformControl>>> mControlParts;
+    std::vector<std::pair<juce::Rectangle<int> ControlBounds::*, std::unique_ptr<WaveformControl>>>
+        mControlParts;
     CanvasChrome mBadgeLayer;
     help::HelpToggleButton mHelpButton;
     WaveformTextField mChopNameEditor;

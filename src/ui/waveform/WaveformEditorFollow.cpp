@@ -19,8 +19,8 @@ void WaveformEditorComponent::timerCallback()
 
     // 1. The newest voice of the shown pad.
     const int pad = selectedPad();
-    const bool shown = pad >= 0 && pad == mPad && mPlayback != nullptr;
-    int64_t position = shown ? mPlayback->newestVoicePosition(pad) : -1;
+    const bool shown = pad >= 0 && pad == mPad && services.playback != nullptr;
+    int64_t position = shown ? services.playback->newestVoicePosition(pad) : -1;
     position = followLoopedPlayback(pad, shown, position);
     showPlayCursor(position);
 
@@ -61,11 +61,11 @@ int64_t WaveformEditorComponent::followLoopedPlayback(int pad, bool shown, int64
     using Step = WaveformPlaybackFollow::Step;
     const auto decision = mFollow.followLooped(shown, position, range);
     if (decision.step == Step::followRange)
-        mPlayback->updatePlayingRegion(pad, range.start, range.end, range.loop);
+        services.playback->updatePlayingRegion(pad, range.start, range.end, range.loop);
     if (decision.step == Step::restart)
-        mPlayback->cutPad(pad);
+        services.playback->cutPad(pad);
     if (decision.step == Step::restart || decision.step == Step::startAgain)
-        mPlayback->playPad(pad);
+        services.playback->playPad(pad);
     return decision.position;
 }
 

@@ -14,24 +14,24 @@ namespace ovra::ui
 void WaveformEditorComponent::wireCanvas()
 {
     using G = WaveformCanvasGestures;
-    G::Services services;
-    services.pads = [this] { return mPadManager; };
-    services.selectedPad = [this] { return selectedPad(); };
-    services.confirmationOpen = [this] { return mConfirm.isOpen(); };
-    services.selectedBankInMultiMode = [this] { return selectedBankInMultiMode(); };
-    services.sampleAt = [this](double x) { return sampleUnder(x); };
-    services.canvas = [this](int pad, const PadParameters& target, bool onInstance)
+    G::Services hooks;
+    hooks.pads = [this] { return mPadManager; };
+    hooks.selectedPad = [this] { return selectedPad(); };
+    hooks.confirmationOpen = [this] { return mConfirm.isOpen(); };
+    hooks.selectedBankInMultiMode = [this] { return selectedBankInMultiMode(); };
+    hooks.sampleAt = [this](double x) { return sampleUnder(x); };
+    hooks.canvas = [this](int pad, const PadParameters& target, bool onInstance)
     { return editCanvas(pad, target, onInstance); };
-    services.loopSnapAudio = [this] { return loopSnapAudio(); };
-    services.chopSnapAudio = [this](const PadParameters& pad) { return zeroCrossingAudio(pad); };
-    services.writePlayRange = [this](PadParameters& pad, int64_t start, int64_t end)
+    hooks.loopSnapAudio = [this] { return loopSnapAudio(); };
+    hooks.chopSnapAudio = [this](const PadParameters& pad) { return zeroCrossingAudio(pad); };
+    hooks.writePlayRange = [this](PadParameters& pad, int64_t start, int64_t end)
     { writePlayRange(pad, start, end); };
-    services.wholeRangeEnd = [this](int pad)
-    { return endForLengthLimit(mPadSampleAllowance, pad, mSound.length); };
-    services.targetOf = [this](int pad) { return targetOfSelectedPad(pad); };
-    services.regionMatchingPlayRange = [this] { return regionMatchingPlayRange(); };
-    services.takeSelectedRegionsRange = [this] { applySelectedRegion(); };
-    services.show = [this](unsigned shows)
+    hooks.wholeRangeEnd = [this](int pad)
+    { return endForLengthLimit(services.padSampleAllowance, pad, mSound.length); };
+    hooks.targetOf = [this](int pad) { return targetOfSelectedPad(pad); };
+    hooks.regionMatchingPlayRange = [this] { return regionMatchingPlayRange(); };
+    hooks.takeSelectedRegionsRange = [this] { applySelectedRegion(); };
+    hooks.show = [this](unsigned shows)
     {
         if ((shows & G::loopMarker) != 0)
             updateLoopMarker();
@@ -46,17 +46,17 @@ void WaveformEditorComponent::wireCanvas()
         if ((shows & G::editor) != 0)
             repaint();
     };
-    services.showSelection = [this](int64_t start, int64_t end)
+    hooks.showSelection = [this](int64_t start, int64_t end)
     {
         mDisplay.mSelectionStart = start;
         mDisplay.mSelectionEnd = end;
         mDisplay.mSelectionVisible = true;
         mDisplay.repaint();
     };
-    services.placeCursor = [this](int64_t position) { setCursor(position); };
-    services.commit = [this](juce::UndoableAction* action, const juce::String& undoName)
+    hooks.placeCursor = [this](int64_t position) { setCursor(position); };
+    hooks.commit = [this](juce::UndoableAction* action, const juce::String& undoName)
     { performEdit(action, undoName); };
-    mGestures = std::make_unique<G>(std::move(services), mEdit, mSound, mModes, mSelectedRegion);
+    mGestures = std::make_unique<G>(std::move(hooks), mEdit, mSound, mModes, mSelectedRegion);
 
     auto& gestures = *mGestures;
     mDisplay.onLoopHandleClicked = [&gestures] { gestures.loopHandleClicked(); };
@@ -82,9 +82,10 @@ void WaveformEditorComponent::wireCanvas()
 // sound the editor shows.
 const juce::AudioBuffer<float>* WaveformEditorComponent::loopSnapAudio() const
 {
-    if (mPadManager == nullptr || !mPadManager->isZeroCrossingSnapEnabled() || mSampleCache == nullptr)
+    if (mPadManager == nullptr || !mPadManager->isZeroCrossingSnapEnabled() ||
+        services.sampleCache == nullptr)
         return nullptr;
-    const auto* cached = mSampleCache->getBuffer(displayedSampleId(mPadManager, mEdit.gesturePad()));
+    const auto* cached = services.sampleCache->getBuffer(displayedSampleId(mPadManager, mEdit.gesturePad()));
     if (cached == nullptr || cached->getNumSamples() != mSound.length)
         return nullptr;
     return cached;

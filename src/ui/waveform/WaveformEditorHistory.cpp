@@ -53,13 +53,13 @@ void WaveformEditorComponent::afterHistoryStep(int selectedPadBefore, const juce
     else
         refreshInPlace();
     refreshUndoState();
-    if (mOnEditHistoryChanged)
-        mOnEditHistoryChanged();
+    if (services.onEditHistoryChanged)
+        services.onEditHistoryChanged();
 }
 
 void WaveformEditorComponent::announceHistoryStep(const juce::String& verb, const juce::String& name)
 {
-    if (!mShowNotice)
+    if (!services.showNotice)
         return;
     auto text = verb;
     if (name.isNotEmpty())
@@ -67,7 +67,7 @@ void WaveformEditorComponent::announceHistoryStep(const juce::String& verb, cons
     const int pad = mHistory.history().getLastPad();
     if (isValidPadNumber(pad))
         text << " (" << padDisplayName(pad) << ")";
-    mShowNotice(text);
+    services.showNotice(text);
 }
 
 void WaveformEditorComponent::undo()

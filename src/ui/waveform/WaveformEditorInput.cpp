@@ -108,7 +108,8 @@ std::vector<WaveformEditorComponent::ControlAction> WaveformEditorComponent::con
         {&c.remove, [this] { return mSelectedRegion >= 0; }, [this] { deleteSelectedChop(); }},
         {&c.trim, [this] { return hasPlayRangeSelection(); }, [this] { trimToPlayRange(); }},
         {&c.trimSilence, [this] { return canEditSample(); }, [this] { trimSilence(); }},
-        {&c.setLoop, [this, pad] { return pad >= 0 && hasDecodedSample(2); }, [this] { toggleSetLoopMode(); }},
+        {&c.setLoop, [this, pad] { return pad >= 0 && hasDecodedSample(2); },
+         [this] { toggleSetLoopMode(); }},
         {&c.autoChop, [this] { return canEditSample(); }, [this] { requestAutoChopAsync(); }},
         {&c.exportToBank, [this] { return hasMultipleRegions(); }, [this] { showExportBankMenu(); }},
         {&c.timeStretch, [this] { return canEditSelectedPad(); }, [this] { openTimeStretchDialog(); }},
@@ -179,53 +180,53 @@ void WaveformEditorComponent::runKeyCommand(WaveformKeyCommand command)
     using K = WaveformKeyCommand;
     switch (command)
     {
-    case K::close:
-        closeEditor();
-        break;
-    case K::playStop:
-        if (mHeldKeys.spacePressed())
-            togglePlay();
-        break;
-    case K::deleteSelected:
-        // A selected chop goes first; else the selected part of the sample.
-        if (mSelectedRegion >= 0)
-            deleteSelectedChop();
-        else if (canCutOrCopy())
-            deleteSelection();
-        break;
-    case K::scrollBack:
-    case K::scrollForward:
-        if (mView.scrollByStep(command == K::scrollBack ? -1 : 1))
-            applyViewRange();
-        break;
-    case K::undo:
-        undo();
-        break;
-    case K::redo:
-        redo();
-        break;
-    case K::copy:
-        if (canCutOrCopy())
-            copySelection();
-        break;
-    case K::cut:
-        if (canCutOrCopy())
-            cutSelection();
-        break;
-    case K::paste:
-        if (canPaste())
-            pasteAtCursor();
-        break;
-    case K::move:
-        if (canCutOrCopy())
-            toggleMoveMode();
-        break;
-    case K::setLoop:
-        if (selectedPad() >= 0 && hasDecodedSample(2))
-            toggleSetLoopMode();
-        break;
-    case K::none:
-        break;
+        case K::close:
+            closeEditor();
+            break;
+        case K::playStop:
+            if (mHeldKeys.spacePressed())
+                togglePlay();
+            break;
+        case K::deleteSelected:
+            // A selected chop goes first; else the selected part of the sample.
+            if (mSelectedRegion >= 0)
+                deleteSelectedChop();
+            else if (canCutOrCopy())
+                deleteSelection();
+            break;
+        case K::scrollBack:
+        case K::scrollForward:
+            if (mView.scrollByStep(command == K::scrollBack ? -1 : 1))
+                applyViewRange();
+            break;
+        case K::undo:
+            undo();
+            break;
+        case K::redo:
+            redo();
+            break;
+        case K::copy:
+            if (canCutOrCopy())
+                copySelection();
+            break;
+        case K::cut:
+            if (canCutOrCopy())
+                cutSelection();
+            break;
+        case K::paste:
+            if (canPaste())
+                pasteAtCursor();
+            break;
+        case K::move:
+            if (canCutOrCopy())
+                toggleMoveMode();
+            break;
+        case K::setLoop:
+            if (selectedPad() >= 0 && hasDecodedSample(2))
+                toggleSetLoopMode();
+            break;
+        case K::none:
+            break;
     }
 }
 
@@ -264,9 +265,8 @@ void WaveformEditorComponent::showPadMenu()
     auto menu = buildPadMenu();
     juce::Component::SafePointer<WaveformEditorComponent> self(this);
     // The target component first: it also sets the target area (to the whole editor).
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withTargetComponent(this)
-                           .withTargetScreenArea(localAreaToGlobal(mControls.padSelector)),
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea(
+                           localAreaToGlobal(mControls.padSelector)),
                        [self, looks = mLooks](int result)
                        {
                            auto* editor = self.getComponent();
@@ -284,16 +284,16 @@ void WaveformEditorComponent::showPadMenu()
 void WaveformEditorComponent::togglePlay()
 {
     const int pad = selectedPad();
-    if (mPlayback == nullptr || pad < 0 || pad != mPad)
+    if (services.playback == nullptr || pad < 0 || pad != mPad)
         return;
-    if (mPlayback->newestVoicePosition(pad) >= 0)
+    if (services.playback->newestVoicePosition(pad) >= 0)
     {
-        mPlayback->cutPad(pad);
+        services.playback->cutPad(pad);
         mFollow.setPlaying(false);
     }
     else
     {
-        mPlayback->playPad(pad);
+        services.playback->playPad(pad);
         mFollow.setPlaying(true);
     }
 }

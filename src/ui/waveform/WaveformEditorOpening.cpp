@@ -106,15 +106,15 @@ void WaveformEditorComponent::loadShownSample(int selected)
     const int channelMode = shown.channelMode;
     mPadTitle = shown.title;
 
-    if (mSampleCache != nullptr && sampleId.isNotEmpty())
+    if (services.sampleCache != nullptr && sampleId.isNotEmpty())
     {
-        const auto* buffer = mSampleCache->getBuffer(sampleId);
-        const double rate = mSampleCache->getRate(sampleId).value_or(0.0);
+        const auto* buffer = services.sampleCache->getBuffer(sampleId);
+        const double rate = services.sampleCache->getRate(sampleId).value_or(0.0);
         mDisplay.setSample(buffer, channelMode, rate);
         mSound.buffer = buffer;
         mSound.length = buffer != nullptr ? buffer->getNumSamples() : 0;
         mSound.rate = rate;
-        mSound.version = mSampleCache->getVersion(sampleId);
+        mSound.version = services.sampleCache->getVersion(sampleId);
         mSound.id = sampleId;
         mOverview.setSample(&mDisplay.mPeaks);
         mPad = selected;
@@ -145,7 +145,8 @@ void WaveformEditorComponent::refreshInputGainKnob()
     mInputGainKnob.setVisible(shown);
     if (!shown)
         return;
-    const bool enabled = mPad >= 0 && mPadManager != nullptr && multiInstanceParameters(mPadManager, mPad) == nullptr;
+    const bool enabled =
+        mPad >= 0 && mPadManager != nullptr && multiInstanceParameters(mPadManager, mPad) == nullptr;
     mInputGainKnob.setEnabled(enabled);
     const int gain = enabled ? inputGainOfTags(project::parseEditTags(mSound.id)) : 0;
     mInputGainKnob.setValue(gain, juce::dontSendNotification);
@@ -219,14 +220,14 @@ bool WaveformEditorComponent::commitBpmEdit(bool keepOpenWhenRefused)
 
 void WaveformEditorComponent::applyTimestretch(TimeStretchEngine::Options options)
 {
-    if (mSampleServices == nullptr || mPadManager == nullptr || selectedBankInMultiMode())
+    if (services.sampleServices == nullptr || mPadManager == nullptr || selectedBankInMultiMode())
         return;
     const int pad = selectedPad();
     if (pad < 0 || pad != mPad)
         return;
-    if (mPlayback != nullptr)
-        mPlayback->cutPad(pad);
-    const int status = timestretchPadSample(*mSampleServices, pad, options);
+    if (services.playback != nullptr)
+        services.playback->cutPad(pad);
+    const int status = timestretchPadSample(*services.sampleServices, pad, options);
     if (status == 1)
         setStatus("No change");
     else if (status == 2)

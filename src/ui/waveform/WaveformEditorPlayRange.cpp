@@ -28,7 +28,7 @@ bool WaveformEditorComponent::isWholeSample(int pad) const
     if (!isValidPadNumber(pad) || mPadManager == nullptr || mSound.length < 1)
         return true;
     const auto& params = editableParameters(pad);
-    const auto allowed = endForLengthLimit(mPadSampleAllowance, pad, mSound.length);
+    const auto allowed = endForLengthLimit(services.padSampleAllowance, pad, mSound.length);
     const float end = params.mirror().getFloat(PadMirrorField::endPoint);
     return positionOf(params.mirror().getFloat(PadMirrorField::startPoint)) == 0 &&
            positionOf(std::isfinite(end) ? end : 0.0f) == positionOf(allowed.endFraction);

@@ -36,17 +36,17 @@ bool WaveformEditorComponent::canEditSelectedPad() const
 
 bool WaveformEditorComponent::canDeletePad() const
 {
-    return static_cast<bool>(mDeletePad) && canEditSelectedPad();
+    return static_cast<bool>(services.deletePad) && canEditSelectedPad();
 }
 
 void WaveformEditorComponent::normalize()
 {
-    if (mSampleServices == nullptr || !canEditSelectedPad())
+    if (services.sampleServices == nullptr || !canEditSelectedPad())
         return;
     const int pad = mPad;
-    if (mPlayback != nullptr)
-        mPlayback->cutPad(pad);
-    switch (normalizePadSample(*mSampleServices, pad))
+    if (services.playback != nullptr)
+        services.playback->cutPad(pad);
+    switch (normalizePadSample(*services.sampleServices, pad))
     {
         case 1:
             setStatus("Silent - nothing to normalize");
@@ -65,12 +65,12 @@ void WaveformEditorComponent::normalize()
 
 void WaveformEditorComponent::reverse()
 {
-    if (mSampleServices == nullptr || !canEditSelectedPad())
+    if (services.sampleServices == nullptr || !canEditSelectedPad())
         return;
     const int pad = mPad;
-    if (mPlayback != nullptr)
-        mPlayback->cutPad(pad);
-    if (reversePadSample(*mSampleServices, pad) == 2)
+    if (services.playback != nullptr)
+        services.playback->cutPad(pad);
+    if (reversePadSample(*services.sampleServices, pad) == 2)
         setStatus("Reverse failed");
 }
 
@@ -131,7 +131,8 @@ void WaveformEditorComponent::beginBpmEdit()
 juce::PopupMenu WaveformEditorComponent::buildKeyMenu()
 {
     const int pad = selectedPad();
-    return WaveformMenus::keys(pad >= 0 ? mPadManager->padParameters(pad).getPadKey() : juce::String(), mLooks->menu);
+    return WaveformMenus::keys(pad >= 0 ? mPadManager->padParameters(pad).getPadKey() : juce::String(),
+                               mLooks->menu);
 }
 
 void WaveformEditorComponent::showOverflowMenu()
@@ -149,7 +150,8 @@ void WaveformEditorComponent::showOverflowMenu()
             continue;
         for (const auto& control : actions)
             if (control.bounds == bounds)
-                menu.addItem(static_cast<int>(i) + 1, tools[i].name, control.usable() && !(multi && tools[i].chopTool), false);
+                menu.addItem(static_cast<int>(i) + 1, tools[i].name,
+                             control.usable() && !(multi && tools[i].chopTool), false);
     }
     if (menu.getNumItems() == 0)
         return;
@@ -166,7 +168,8 @@ void WaveformEditorComponent::runOverflowTool(int index)
     for (const auto& control : controlActions())
         if (control.bounds == bounds && control.usable())
         {
-            if (tools[static_cast<size_t>(index)].chopTool && selectedPad() >= 0 && selectedBankHasMultiMode())
+            if (tools[static_cast<size_t>(index)].chopTool && selectedPad() >= 0 &&
+                selectedBankHasMultiMode())
                 return;
             return control.action();
         }
@@ -214,13 +217,13 @@ int WaveformEditorComponent::inputGainOfShownSample() const
 void WaveformEditorComponent::setInputGain()
 {
     mInputGainSweep.cancel();
-    if (mSampleServices == nullptr || mPadManager == nullptr || !canEditSelectedPad())
+    if (services.sampleServices == nullptr || mPadManager == nullptr || !canEditSelectedPad())
         return;
     const int pad = mPad;
-    if (mPlayback != nullptr)
-        mPlayback->cutPad(pad);
+    if (services.playback != nullptr)
+        services.playback->cutPad(pad);
     const int gain = static_cast<int>(std::nearbyint(mInputGainKnob.getValue()));
-    if (applySpInputGain(*mSampleServices, pad, gain) == 3)
+    if (applySpInputGain(*services.sampleServices, pad, gain) == 3)
         setStatus("Input gain failed");
 }
 
@@ -233,16 +236,16 @@ void WaveformEditorComponent::applyRestedInputGain(bool now)
     // The gain goes to the pad and sound it was turned for (also when the editor moved on to
     // another pad or closes before the controller rested); a sound replaced meanwhile keeps it.
     const int pad = target->pad;
-    if (mSampleServices == nullptr || mPadManager == nullptr || !isValidPadNumber(pad) ||
+    if (services.sampleServices == nullptr || mPadManager == nullptr || !isValidPadNumber(pad) ||
         multiInstanceParameters(mPadManager, pad) != nullptr ||
         mPadManager->padParameters(pad).sampleIdSnapshot() != target->sampleId)
         return;
     const int gain = static_cast<int>(std::nearbyint(mInputGainKnob.getValue()));
     if (gain == inputGainOfTags(project::parseEditTags(target->sampleId)))
         return;
-    if (mPlayback != nullptr)
-        mPlayback->cutPad(pad);
-    if (applySpInputGain(*mSampleServices, pad, gain) == 3)
+    if (services.playback != nullptr)
+        services.playback->cutPad(pad);
+    if (applySpInputGain(*services.sampleServices, pad, gain) == 3)
         setStatus("Input gain failed");
 }
 } // namespace ovra::ui

@@ -75,7 +75,7 @@ void WaveformEditorComponent::deleteSelection()
 
 void WaveformEditorComponent::removeSelection(bool toClipboard)
 {
-    if (mSampleCommitter == nullptr || mSampleCache == nullptr)
+    if (services.sampleCommitter == nullptr || services.sampleCache == nullptr)
         return;
     auto copy = copyPlayRange();
     if (!copy)
@@ -100,7 +100,7 @@ void WaveformEditorComponent::removeSelection(bool toClipboard)
 void WaveformEditorComponent::pasteAtCursor()
 {
     const auto clip = WaveformClipboard::instance().content();
-    if (clip.audio == nullptr || mSampleCache == nullptr || mSampleCommitter == nullptr)
+    if (clip.audio == nullptr || services.sampleCache == nullptr || services.sampleCommitter == nullptr)
         return;
     const int pad = selectedPad();
     if (pad < 0)
@@ -132,7 +132,7 @@ void WaveformEditorComponent::pasteAtCursor()
     const auto [from, to] = *span;
 
     const double targetRate =
-        mSampleCache->getRate(mPadManager->padParameters(bufferPad).sampleIdSnapshot()).value_or(0.0);
+        services.sampleCache->getRate(mPadManager->padParameters(bufferPad).sampleIdSnapshot()).value_or(0.0);
     try
     {
         auto pasted = pasteFrames(*target, targetRate, from, to, *clip.audio, clip.rate);
@@ -180,12 +180,12 @@ void WaveformEditorComponent::trimSilence()
 bool WaveformEditorComponent::currentPadBuffer(int& pad, const juce::AudioBuffer<float>*& buffer) const
 {
     const int selected = selectedPad();
-    if (selected < 0 || mSound.length < 2 || mSampleCache == nullptr)
+    if (selected < 0 || mSound.length < 2 || services.sampleCache == nullptr)
         return false;
     const auto id = mPadManager->padParameters(selected).sampleIdSnapshot();
     if (id.isEmpty())
         return false;
-    const auto* cached = mSampleCache->getBuffer(id);
+    const auto* cached = services.sampleCache->getBuffer(id);
     if (cached == nullptr || cached->getNumSamples() != mSound.length)
         return false;
     pad = selected;
@@ -198,7 +198,8 @@ std::optional<WaveformEditorComponent::PlayRangeCopy> WaveformEditorComponent::c
     PlayRangeCopy copy;
     if (!playRangeSelection(copy.start, copy.end) || !currentPadBuffer(copy.pad, copy.source))
         return std::nullopt;
-    copy.rate = mSampleCache->getRate(mPadManager->padParameters(copy.pad).sampleIdSnapshot()).value_or(0.0);
+    copy.rate =
+        services.sampleCache->getRate(mPadManager->padParameters(copy.pad).sampleIdSnapshot()).value_or(0.0);
     if (!(copy.rate > 0.0))
         copy.rate = mSound.rate;
     if (!(copy.rate > 0.0))
@@ -212,15 +213,16 @@ std::optional<WaveformEditorComponent::PlayRangeCopy> WaveformEditorComponent::c
 
 WaveformSampleReplacement WaveformEditorComponent::sampleReplacement() const
 {
-    return WaveformSampleReplacement({mPadManager, mSampleCache, mSampleCommitter, derivedLedger(),
-                                      mCreateCheckpoint, mPadSampleAllowance});
+    return WaveformSampleReplacement({mPadManager, services.sampleCache, services.sampleCommitter,
+                                      derivedLedger(), services.createCheckpoint,
+                                      services.padSampleAllowance});
 }
 
 int64_t WaveformEditorComponent::playLimitOfSelectedPad() const
 {
-    if (mPadSampleAllowance)
+    if (services.padSampleAllowance)
         if (const int selected = selectedPad(); selected >= 0)
-            return mPadSampleAllowance(selected);
+            return services.padSampleAllowance(selected);
     return 0;
 }
 

@@ -18,15 +18,16 @@ namespace ovra::ui
 const juce::AudioBuffer<float>* WaveformEditorComponent::zeroCrossingAudio(const PadParameters& pad) const
 {
     if (mPadManager == nullptr || !mPadManager->isZeroCrossingSnapEnabled() || mSound.length <= 0 ||
-        mSampleCache == nullptr)
+        services.sampleCache == nullptr)
         return nullptr;
-    const auto* buffer = mSampleCache->getBuffer(pad.sampleIdSnapshot());
+    const auto* buffer = services.sampleCache->getBuffer(pad.sampleIdSnapshot());
     if (buffer == nullptr || buffer->getNumSamples() != mSound.length)
         return nullptr;
     return buffer;
 }
 
-SampleRange WaveformEditorComponent::snapRangeIfEnabled(int mode, int64_t start, int64_t end, PadParameters& pad) const
+SampleRange WaveformEditorComponent::snapRangeIfEnabled(int mode, int64_t start, int64_t end,
+                                                        PadParameters& pad) const
 {
     const auto* buffer = zeroCrossingAudio(pad);
     if (buffer == nullptr)
@@ -43,7 +44,8 @@ void WaveformEditorComponent::applySlicesAsRegions(int pad, const std::vector<Sa
     auto& params = mPadManager->padParameters(pad);
     const WaveformChopEdits edit(mPadManager, pad);
     WaveformChopEdits::laySlices(params, slices, length);
-    mSelectedRegion = selectedPad() >= 0 && mPadManager->padParameters(selectedPad()).regionCount() > 0 ? 0 : -1;
+    mSelectedRegion =
+        selectedPad() >= 0 && mPadManager->padParameters(selectedPad()).regionCount() > 0 ? 0 : -1;
     applySelectedRegion();
     refreshRegionsOnDisplay();
     syncChopNameEditor();
@@ -54,7 +56,8 @@ void WaveformEditorComponent::applySlicesAsRegions(int pad, const std::vector<Sa
     mStatus.clear();
 
     // The view takes in the chops.
-    mView.showSpan(length, std::clamp<int64_t>(slices.front().start, 0, length), std::min(slices.back().end, length));
+    mView.showSpan(length, std::clamp<int64_t>(slices.front().start, 0, length),
+                   std::min(slices.back().end, length));
     showViewOnCanvas();
 }
 
@@ -146,8 +149,8 @@ void WaveformEditorComponent::applyGridChop(int pad, int division)
         return;
     auto& params = mPadManager->padParameters(pad);
     const int64_t anchor = gridAnchor(params);
-    auto slices =
-        WaveformGridModel::gridSlices(anchor, length, mSound.rate, params.getPadBpm(), division, maxPadRegions);
+    auto slices = WaveformGridModel::gridSlices(anchor, length, mSound.rate, params.getPadBpm(), division,
+                                                maxPadRegions);
     if (slices.empty())
     {
         setStatus("Grid-Chop failed");
@@ -202,11 +205,11 @@ int64_t WaveformEditorComponent::gridAnchor(PadParameters& pad)
 {
     WaveformGridModel::Sound sound;
     sound.id = pad.sampleIdSnapshot();
-    sound.version = mSampleCache != nullptr ? mSampleCache->getVersion(sound.id) : 0;
+    sound.version = services.sampleCache != nullptr ? services.sampleCache->getVersion(sound.id) : 0;
     sound.length = mSound.length;
     sound.rate = mSound.rate;
-    if (sound.id.isNotEmpty() && mSampleCache != nullptr)
-        sound.audio = mSampleCache->getBuffer(sound.id);
+    if (sound.id.isNotEmpty() && services.sampleCache != nullptr)
+        sound.audio = services.sampleCache->getBuffer(sound.id);
     const auto regions = pad.getTree().getChildWithName(ids::regions);
     return mGrid.anchor(sound, pad.mirror().getFloat(PadMirrorField::startPoint),
                         regions.isValid() && regions.getNumChildren() > 0);

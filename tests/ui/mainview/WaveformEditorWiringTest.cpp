@@ -191,20 +191,20 @@ TEST_F(EditorInView, TheHooksReachTheToastTheInputStageAndTheProjectTempo)
     loadTone(0);
     rig.view->openWaveformEditor(0);
     deliverQueuedMessages();
-    ASSERT_TRUE(editor().mShowNotice);
-    editor().mShowNotice("Hello");
+    ASSERT_TRUE(editor().services.showNotice);
+    editor().services.showNotice("Hello");
     EXPECT_EQ(toastText(), "Hello");
-    ASSERT_TRUE(editor().mIsInputStageEnabled);
-    EXPECT_TRUE(editor().mIsInputStageEnabled());
+    ASSERT_TRUE(editor().services.isInputStageEnabled);
+    EXPECT_TRUE(editor().services.isInputStageEnabled());
     processor().getEngine().applyEngineSetting(ovra::ids::inputStageEnabled, false);
-    EXPECT_FALSE(editor().mIsInputStageEnabled());
+    EXPECT_FALSE(editor().services.isInputStageEnabled());
     ASSERT_TRUE(editor().timestretchDialog().projectBpm);
     EXPECT_DOUBLE_EQ(editor().timestretchDialog().projectBpm(), processor().getProjectBpm());
     // Without the SP-1200 mode no pad's sound is limited.
-    ASSERT_TRUE(editor().mPadSampleAllowance);
-    EXPECT_EQ(editor().mPadSampleAllowance(0), -1);
-    ASSERT_TRUE(editor().mChopExportServices.padSampleAllowance);
-    EXPECT_EQ(editor().mChopExportServices.padSampleAllowance(5), -1);
+    ASSERT_TRUE(editor().services.padSampleAllowance);
+    EXPECT_EQ(editor().services.padSampleAllowance(0), -1);
+    ASSERT_TRUE(editor().services.chopExport.padSampleAllowance);
+    EXPECT_EQ(editor().services.chopExport.padSampleAllowance(5), -1);
     // The editor's targets are registered while it shows.
     EXPECT_NE(processor().getControlRegistry().find(ovra::ControlAddress::stable("app", "wfmPlayStop")),
               nullptr);

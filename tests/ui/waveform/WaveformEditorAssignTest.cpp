@@ -22,7 +22,7 @@ struct AssignTargets : ::testing::Test
 
     AssignTargets()
     {
-        rig.editor.mControlRegistry = &registry();
+        rig.editor.services.controlRegistry = &registry();
         rig.editor.setMidiAssignController(&assign());
     }
 
@@ -147,7 +147,7 @@ TEST_F(AssignTargets, TriggersFireOnAPressAndNotOnItsRelease)
 TEST_F(AssignTargets, WithTheInputStageOffTheMakeUpHotspotIsHidden)
 {
     bool stage = true;
-    rig.editor.mIsInputStageEnabled = [&stage] { return stage; };
+    rig.editor.services.isInputStageEnabled = [&stage] { return stage; };
     rig.loadBusy(0, 3000);
     rig.show(0);
     const auto& spots = rig.editor.assignHotspots().hotspots();

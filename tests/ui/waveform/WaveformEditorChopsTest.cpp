@@ -85,8 +85,8 @@ TEST_F(Chops, AddPlacesAnEighthAfterTheLastChopAndSelectsIt)
     for (int i = 0; i < 10; ++i)
         rig.editor.addChop();
     deliverQueuedMessages();
-    EXPECT_EQ(labelsOf(rig.pad(0)),
-              juce::StringArray("Chop 1", "Chop 2", "Chop 3", "Chop 4", "Chop 5", "Chop 6", "Chop 7", "Chop 8"));
+    EXPECT_EQ(labelsOf(rig.pad(0)), juce::StringArray("Chop 1", "Chop 2", "Chop 3", "Chop 4", "Chop 5",
+                                                      "Chop 6", "Chop 7", "Chop 8"));
     EXPECT_FALSE(rig.editor.canAddChop());
     EXPECT_EQ(rig.stepCount(), 8);
 }
@@ -102,7 +102,8 @@ TEST_F(Chops, AChopEndingAtTheLastFrameEndsTheAdding)
 TEST_F(Chops, DeletingRenumbersTheDefaultNamesOnly)
 {
     showBusy(0, 1000);
-    rig.pad(0).replaceRegions({{0.0f, 0.2f, 0, "Chop 1"}, {0.2f, 0.4f, 1, "Kick"}, {0.4f, 0.6f, 2, "Chop 3"}});
+    rig.pad(0).replaceRegions(
+        {{0.0f, 0.2f, 0, "Chop 1"}, {0.2f, 0.4f, 1, "Kick"}, {0.4f, 0.6f, 2, "Chop 3"}});
     rig.editor.selectChop(0);
     rig.editor.deleteSelectedChop();
     deliverQueuedMessages();
@@ -121,7 +122,7 @@ TEST_F(Chops, DeletingRenumbersTheDefaultNamesOnly)
 
 TEST_F(Chops, DigitKeysSelectAndPlayTheirChop)
 {
-    rig.editor.mPlayback = &playback;
+    rig.editor.services.playback = &playback;
     showBusy(0, 1000);
     rig.pad(0).replaceRegions({{0.0f, 0.2f, 0, "Chop 1"}, {0.2f, 0.4f, 1, "Chop 2"}});
     rig.editor.reloadFromPad();
@@ -174,7 +175,8 @@ TEST_F(Chops, RenamingIsOneStepAndEscapeTakesItBack)
 TEST_F(Chops, ExportingChopsToABankIsOneStepBackToThePadsAndTheBank)
 {
     showBusy(0, 6000);
-    rig.pad(0).replaceRegions({{0.0f, 0.2f, 0, "Chop 1"}, {0.2f, 0.5f, 1, "Chop 2"}, {0.5f, 0.9f, 2, "Chop 3"}});
+    rig.pad(0).replaceRegions(
+        {{0.0f, 0.2f, 0, "Chop 1"}, {0.2f, 0.5f, 1, "Chop 2"}, {0.5f, 0.9f, 2, "Chop 3"}});
     rig.editor.reloadFromPad();
     ASSERT_TRUE(rig.editor.hasMultipleRegions());
     const auto before = rig.pads.capture();
@@ -209,7 +211,7 @@ TEST_F(Chops, ExportingChopsToABankIsOneStepBackToThePadsAndTheBank)
 
 TEST_F(Chops, ConfirmingAPadDeletionStopsAndDeletesIt)
 {
-    rig.editor.mPlayback = &playback;
+    rig.editor.services.playback = &playback;
     showBusy(0, 1000);
     const auto before = rig.pads.capture();
     rig.editor.openConfirmation(true, 0, -1);
@@ -236,7 +238,8 @@ TEST_F(Chops, TheFirstFreeColourIgnoresColoursNoRegionCanHave)
         std::vector<int> colours;
         int free;
     };
-    const Case cases[] = {{{}, 0}, {{0, 1, 2}, 3}, {{0, 1, 2, 3, 4, 5, 6}, 7}, {{1, 9, -3, 0}, 2}, {{7, 7}, 0}};
+    const Case cases[] = {
+        {{}, 0}, {{0, 1, 2}, 3}, {{0, 1, 2, 3, 4, 5, 6}, 7}, {{1, 9, -3, 0}, 2}, {{7, 7}, 0}};
     for (const auto& c : cases)
     {
         std::vector<PadRegion> regions;
@@ -267,7 +270,8 @@ TEST_F(Chops, AutoChopPutsAChopOnEachTransientUpToEight)
         EXPECT_GT(ranges[k].end, click) << "chop " << k + 1 << " holds click " << k + 1;
         if (k + 1 < ranges.size())
         {
-            EXPECT_EQ(ranges[k].end, ranges[k + 1].start) << "chop " << k + 1 << " ends where the next begins";
+            EXPECT_EQ(ranges[k].end, ranges[k + 1].start)
+                << "chop " << k + 1 << " ends where the next begins";
         }
     }
     EXPECT_LT(ranges[7].end, 8 * 5000 - 500) << "the eighth ends with its own sound, not at the ninth";
@@ -326,7 +330,8 @@ TEST_F(Chops, OnlyTheNewestAutoChopCountsAndQueuedCopiesGo)
     for (int i = 0; i < 6; ++i)
         rig.editor.requestAutoChopAsync();
     EXPECT_LE(rig.editor.autoChopJobs(), 2) << "waiting requests, each with its copy, are dropped";
-    ASSERT_TRUE(PadEditRig::pumpUntil([this] { return rig.editor.autoChopJobs() == 0 && rig.stepCount() >= 1; }));
+    ASSERT_TRUE(
+        PadEditRig::pumpUntil([this] { return rig.editor.autoChopJobs() == 0 && rig.stepCount() >= 1; }));
     deliverQueuedMessages();
     EXPECT_EQ(rig.stepCount(), 1) << "one result applied";
 
@@ -361,8 +366,9 @@ TEST_F(Chops, GridChopCutsAtTheBeatFromTheAnchor)
     ASSERT_EQ(ui::WaveformEditorComponent::gridDivisionLabel(5), "1/4");
     rig.editor.requestBpmDetection();
     deliverQueuedMessages();
-    EXPECT_EQ(rangesOf(rig, 0), (std::vector<ui::SampleRange>{{0, 13020}, {13020, 26040}, {26040, 39060}, {39060, 52080},
-                                                          {52080, 59999}}));
+    EXPECT_EQ(rangesOf(rig, 0),
+              (std::vector<ui::SampleRange>{
+                  {0, 13020}, {13020, 26040}, {26040, 39060}, {39060, 52080}, {52080, 59999}}));
     EXPECT_EQ(rig.lastStepName(), "Grid-Chop");
     // The grid lines of the same beat.
     EXPECT_EQ(rig.editor.display().mGridLines, (std::vector<int64_t>{0, 13020, 26040, 39060, 52080}));
@@ -421,8 +427,13 @@ TEST_F(Chops, BothChopKindsReplaceEveryRegionInOneStep)
 {
     rig.cleanImports();
     rig.loadSound(0, 1, 60000, [](int, int) { return 0.0f; });
-    rig.pad(0).replaceRegions({{0.0f, 0.1f, 4, "A"}, {0.1f, 0.2f, 4, "B"}, {0.2f, 0.3f, 4, "C"}, {0.3f, 0.4f, 4, "D"},
-                               {0.4f, 0.5f, 4, "E"}, {0.5f, 0.6f, 4, "F"}, {0.6f, 0.7f, 4, "G"}});
+    rig.pad(0).replaceRegions({{0.0f, 0.1f, 4, "A"},
+                               {0.1f, 0.2f, 4, "B"},
+                               {0.2f, 0.3f, 4, "C"},
+                               {0.3f, 0.4f, 4, "D"},
+                               {0.4f, 0.5f, 4, "E"},
+                               {0.5f, 0.6f, 4, "F"},
+                               {0.6f, 0.7f, 4, "G"}});
     rig.pad(0).setPadBpm(60.0);
     rig.editor.setGridDivision(3);
     rig.show(0);

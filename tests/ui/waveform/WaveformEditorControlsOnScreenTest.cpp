@@ -154,9 +154,10 @@ const ControlCase controlCases[] = {
              s.rig.editor.undo();
          deliverQueuedMessages();
      },
-     [](Screen& s) {
-         return s.rig.stepCount() == 1 && !s.rig.editor.canRedoNow() &&
-                !s.rig.notices.empty() && s.rig.notices.back().startsWith("Redo");
+     [](Screen& s)
+     {
+         return s.rig.stepCount() == 1 && !s.rig.editor.canRedoNow() && !s.rig.notices.empty() &&
+                s.rig.notices.back().startsWith("Redo");
      }},
     {"move", &ui::WaveformEditorComponent::ControlBounds::move,
      [](Screen& s, bool usable)
@@ -286,7 +287,7 @@ const ControlCase controlCases[] = {
     {"make-up gain", &ui::WaveformEditorComponent::ControlBounds::makeupGain,
      [](Screen& s, bool usable)
      {
-         s.rig.editor.mIsInputStageEnabled = [usable] { return usable; };
+         s.rig.editor.services.isInputStageEnabled = [usable] { return usable; };
          s.rig.loadBusy(0, 3000);
          s.open(0);
      },
@@ -313,7 +314,7 @@ const ControlCase controlCases[] = {
      [](Screen& s, bool usable)
      {
          if (!usable)
-             s.rig.editor.mDeletePad = nullptr;
+             s.rig.editor.services.deletePad = nullptr;
          s.rig.loadBusy(0, 3000);
          s.open(0);
      },
@@ -466,7 +467,8 @@ TEST(WaveformEditorControls, MenusOpenAtTheControlThatOpensThem)
         // when the screen has room for it there.
         EXPECT_NEAR(at.getX(), control.getX(), 8) << control.toString() << " opened " << at.toString();
         const auto screen = juce::Desktop::getInstance().getDisplays().getDisplayForRect(control)->userArea;
-        if (at.getHeight() <= std::max(screen.getBottom() - control.getBottom(), control.getY() - screen.getY()))
+        if (at.getHeight() <=
+            std::max(screen.getBottom() - control.getBottom(), control.getY() - screen.getY()))
         {
             EXPECT_TRUE(at.getY() >= control.getBottom() - 2 || at.getBottom() <= control.getY() + 2)
                 << control.toString() << " opened " << at.toString();
@@ -496,7 +498,8 @@ TEST(WaveformEditorControls, TheTempoFieldTakesTheKeysRefusesWhatThePadCannotTak
     const auto playRange = [&s]
     {
         const auto& tree = s.rig.pad(0).getTree();
-        return std::make_pair(static_cast<double>(tree[ids::startPoint]), static_cast<double>(tree[ids::endPoint]));
+        return std::make_pair(static_cast<double>(tree[ids::startPoint]),
+                              static_cast<double>(tree[ids::endPoint]));
     };
     const auto rangeBefore = playRange();
     const int steps = s.rig.stepCount();
@@ -506,9 +509,9 @@ TEST(WaveformEditorControls, TheTempoFieldTakesTheKeysRefusesWhatThePadCannotTak
         const char* name;
         bool clickIntoField; // after the field opened
         std::function<void(Screen&)> keys;
-        const char* fieldText;  // after the keys, before Return
-        bool staysOpen;         // after Return
-        double bpm;             // 0: none
+        const char* fieldText; // after the keys, before Return
+        bool staysOpen;        // after Return
+        double bpm;            // 0: none
         int newSteps;
     } cases[] = {
         {"120.5", false, [](Screen& x) { x.type("120.5"); }, "120.5", false, 120.5, 1},
@@ -532,8 +535,8 @@ TEST(WaveformEditorControls, TheTempoFieldTakesTheKeysRefusesWhatThePadCannotTak
              x.type("1");
          },
          "1", true, 90.0, 0},
-        {"an emptied field clears the tempo", false, [](Screen& x) { x.key(juce::KeyPress::backspaceKey); }, "",
-         false, 0.0, 1},
+        {"an emptied field clears the tempo", false, [](Screen& x) { x.key(juce::KeyPress::backspaceKey); },
+         "", false, 0.0, 1},
     };
     int expectedSteps = steps;
     for (const auto& c : cases)
@@ -644,7 +647,7 @@ TEST(WaveformEditorControls, InAssignModeAButtonArmsItsAction)
 {
     Screen s;
     auto& assign = s.rig.pads.processor.getMidiAssignController();
-    s.rig.editor.mControlRegistry = &s.rig.pads.processor.getControlRegistry();
+    s.rig.editor.services.controlRegistry = &s.rig.pads.processor.getControlRegistry();
     s.rig.editor.setMidiAssignController(&assign);
     s.rig.loadBusy(0, 3000);
     s.open(0);
@@ -717,7 +720,8 @@ juce::Component* waveformMenuItem(const juce::String& text)
     if (menu == nullptr)
         return nullptr;
     for (auto* child : menu->getChildren())
-        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
+        if (auto* handler = child->getAccessibilityHandler();
+            handler != nullptr && handler->getTitle() == text)
             return child;
     return nullptr;
 }
@@ -725,7 +729,8 @@ juce::Component* waveformMenuItem(const juce::String& text)
 
 TEST(WaveformEditorControls, EveryToolIsReachableAtTheDefaultSizeAndUpright)
 {
-    for (const auto size : {juce::Point<int>(894, 671), juce::Point<int>(671, 894), juce::Point<int>(1920, 1080)})
+    for (const auto size :
+         {juce::Point<int>(894, 671), juce::Point<int>(671, 894), juce::Point<int>(1920, 1080)})
     {
         SCOPED_TRACE(size.toString());
         Screen s;
@@ -781,9 +786,12 @@ TEST(WaveformEditorControls, EveryToolIsReachableAtTheDefaultSizeAndUpright)
             else
             {
                 s.click(s.c().more);
-                ASSERT_TRUE(ovra::test::waitUntil([] { return waveformMenuItem("Time Stretch") != nullptr ||
-                                                               waveformMenuItem("Fine Pitch") != nullptr; },
-                                                  ovra::test::uiWaitLimitMs));
+                ASSERT_TRUE(ovra::test::waitUntil(
+                    [] {
+                        return waveformMenuItem("Time Stretch") != nullptr ||
+                               waveformMenuItem("Fine Pitch") != nullptr;
+                    },
+                    ovra::test::uiWaitLimitMs));
                 for (const auto& missing : overflowed)
                     EXPECT_NE(waveformMenuItem(missing), nullptr) << missing << " is in the menu";
                 const auto seen = juce::Time::getMillisecondCounter();
@@ -825,12 +833,21 @@ TEST(WaveformEditorControls, EveryControlIsAChildThatTakesThePointerOverItsRecta
     s.rig.pad(0).replaceRegions({{0.0f, 0.3f, 0, "Chop 1"}, {0.3f, 0.6f, 1, "Chop 2"}});
     s.open(0);
     using C = ui::WaveformEditorComponent::ControlBounds;
-    const std::pair<juce::Rectangle<int> C::*, const char*> controls[] = {
-        {&C::close, "close"},         {&C::padSelector, "pad selector"}, {&C::zoomIn, "zoom in"},
-        {&C::undo, "undo"},           {&C::exportToBank, "export"},      {&C::makeupGain, "make-up gain"},
-        {&C::normalize, "normalize"}, {&C::reverse, "reverse"},          {&C::deletePad, "delete pad"},
-        {&C::play, "play"},           {&C::loop, "loop"},                {&C::gridDivision, "grid division"},
-        {&C::gridChop, "grid chop"},  {&C::bpmReadout, "BPM"},           {&C::keyReadout, "KEY"}};
+    const std::pair<juce::Rectangle<int> C::*, const char*> controls[] = {{&C::close, "close"},
+                                                                          {&C::padSelector, "pad selector"},
+                                                                          {&C::zoomIn, "zoom in"},
+                                                                          {&C::undo, "undo"},
+                                                                          {&C::exportToBank, "export"},
+                                                                          {&C::makeupGain, "make-up gain"},
+                                                                          {&C::normalize, "normalize"},
+                                                                          {&C::reverse, "reverse"},
+                                                                          {&C::deletePad, "delete pad"},
+                                                                          {&C::play, "play"},
+                                                                          {&C::loop, "loop"},
+                                                                          {&C::gridDivision, "grid division"},
+                                                                          {&C::gridChop, "grid chop"},
+                                                                          {&C::bpmReadout, "BPM"},
+                                                                          {&C::keyReadout, "KEY"}};
     for (const auto& [bounds, name] : controls)
     {
         SCOPED_TRACE(name);

@@ -45,7 +45,7 @@ struct Follow : ::testing::Test
     WaveformEditorRig rig;
     ScriptedPlayback playback;
 
-    Follow() { rig.editor.mPlayback = &playback; }
+    Follow() { rig.editor.services.playback = &playback; }
 
     void tick(int times = 1)
     {

@@ -186,7 +186,7 @@ TEST_F(HelpTargets, AnEmptyPadAndAMultiBankSayLess)
     EXPECT_EQ(idAt(c().normalize.getCentre()), "waveform.normalize");
 
     // With the input stage off the gain and the make-up are not there.
-    rig.editor.mIsInputStageEnabled = [] { return false; };
+    rig.editor.services.isInputStageEnabled = [] { return false; };
     EXPECT_EQ(idAt(c().makeupGain.getCentre()), "");
     EXPECT_EQ(idAt(c().inputGainReadout.getCentre()), "");
 }

@@ -33,7 +33,7 @@ struct EditorOwnWindow
     EditorOwnWindow(IPadManager& pads, SampleCache& cache)
     {
         editor->setPadManager(&pads);
-        editor->mSampleCache = &cache;
+        editor->services.sampleCache = &cache;
         stage.addAndMakeVisible(*editor);
         editor->setBounds(stage.getLocalBounds());
         editor->showForPad(0);
@@ -65,7 +65,8 @@ struct EditorOwnWindow
         editor.reset();
         const bool gone = watched == nullptr || !watched->isVisible();
         // Its modal state ends by a message.
-        const bool modalEnded = waitUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 30000);
+        const bool modalEnded =
+            waitUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 30000);
         return gone && modalEnded;
     }
 };
@@ -144,7 +145,8 @@ TEST_F(Lifecycle, ABankSwitchDuringADragPutsThePointsBack)
     canvas.onPress(rig.xOf(100));
     canvas.onDrag(rig.xOf(300));
     EXPECT_TRUE(rig.editor.isBusy());
-    EXPECT_NE(rig.pad(0).mirror().getFloat(PadMirrorField::startPoint), points.startPoint) << "live while dragged";
+    EXPECT_NE(rig.pad(0).mirror().getFloat(PadMirrorField::startPoint), points.startPoint)
+        << "live while dragged";
 
     manager().setActiveBank(2);
     deliverQueuedMessages();
@@ -262,7 +264,7 @@ TEST_F(Lifecycle, WithoutAPadManagerTheCanvasIsEmpty)
 {
     ui::WaveformEditorComponent editor;
     editor.setSize(894, 671);
-    editor.mSampleCache = &rig.cache();
+    editor.services.sampleCache = &rig.cache();
     editor.showForPad(0);
     EXPECT_EQ(editor.view(), (ui::ViewRange{}));
     EXPECT_EQ(editor.display().mPeaks.getNumLanes(), 0);
@@ -281,10 +283,10 @@ TEST_F(Lifecycle, TheInputGainKnobFollowsTheInputStage)
     rig.show(0);
     EXPECT_TRUE(rig.editor.inputGainKnob().isVisible()) << "no hook counts as on";
     EXPECT_TRUE(rig.editor.inputGainKnob().isEnabled());
-    rig.editor.mIsInputStageEnabled = [] { return false; };
+    rig.editor.services.isInputStageEnabled = [] { return false; };
     rig.editor.reloadFromPad();
     EXPECT_FALSE(rig.editor.inputGainKnob().isVisible());
-    rig.editor.mIsInputStageEnabled = [] { return true; };
+    rig.editor.services.isInputStageEnabled = [] { return true; };
     rig.show(5);
     EXPECT_TRUE(rig.editor.inputGainKnob().isVisible());
     EXPECT_FALSE(rig.editor.inputGainKnob().isEnabled()) << "no pad shown";
@@ -376,9 +378,10 @@ TEST_F(Lifecycle, AnEditMadeElsewhereReachesTheCanvas)
     // The front panel's truncate moves the start point as its own step.
     PadPointState after = PadPointState::capture(rig.pad(0));
     after.startPoint = 0.25f;
-    rig.history().perform(new TrimCommand(&manager(), {0, 0, 0, 0}, PadPointState::capture(rig.pad(0)), after), 0,
-                          "Truncate");
-    EXPECT_NE(rig.editor.display().mSelectionStart, 250) << "the history tells at once; the editor looks later";
+    rig.history().perform(
+        new TrimCommand(&manager(), {0, 0, 0, 0}, PadPointState::capture(rig.pad(0)), after), 0, "Truncate");
+    EXPECT_NE(rig.editor.display().mSelectionStart, 250)
+        << "the history tells at once; the editor looks later";
     deliverQueuedMessages();
     EXPECT_EQ(rig.editor.display().mSelectionStart, 250);
     EXPECT_TRUE(rig.editor.canUndoNow());

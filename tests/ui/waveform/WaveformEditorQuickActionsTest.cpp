@@ -50,8 +50,12 @@ struct QuickActions : ::testing::Test
     void letTheGainRest()
     {
         const auto calledAt = juce::Time::getMillisecondCounterHiRes();
-        ASSERT_TRUE(waitUntil([calledAt]
-                              { return juce::Time::getMillisecondCounterHiRes() - calledAt > ui::WaveformEditorComponent::inputGainRestMs; }));
+        ASSERT_TRUE(waitUntil(
+            [calledAt]
+            {
+                return juce::Time::getMillisecondCounterHiRes() - calledAt >
+                       ui::WaveformEditorComponent::inputGainRestMs;
+            }));
         tick(1);
         deliverQueuedMessages();
         EXPECT_FALSE(rig.editor.isInputGainPending());
@@ -235,9 +239,12 @@ TEST_F(QuickActions, TheReadOutAndTheStretchDialogShowOneTempo)
         rig.editor.openTimeStretchDialog();
         EXPECT_TRUE(dialog.isVisible());
         dialog.setVisible(false);
-        return dialog.infoText().fromFirstOccurrenceOf("Pad ", false, false).upToFirstOccurrenceOf(" ", false, false);
+        return dialog.infoText()
+            .fromFirstOccurrenceOf("Pad ", false, false)
+            .upToFirstOccurrenceOf(" ", false, false);
     };
-    const auto readOut = [&] { return rig.editor.bpmReadoutText().fromFirstOccurrenceOf("BPM ", false, false); };
+    const auto readOut = [&]
+    { return rig.editor.bpmReadoutText().fromFirstOccurrenceOf("BPM ", false, false); };
 
     rig.pad(0).setPadBpm(119.55);
     EXPECT_EQ(readOut(), "119.6");
@@ -402,7 +409,7 @@ TEST_F(QuickActions, AControllerSweepOfTheInputGainMakesOneSoundAndOneStep)
 TEST_F(QuickActions, WithTheInputStageOffTheGainAndTheMakeUpAreNotOffered)
 {
     bool stage = false;
-    rig.editor.mIsInputStageEnabled = [&stage] { return stage; };
+    rig.editor.services.isInputStageEnabled = [&stage] { return stage; };
     rig.loadBusy(0, 3000);
     rig.show(0);
     EXPECT_FALSE(rig.editor.inputGainKnob().isVisible());

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/EngineSettings.h"
-#include "padedit/PadEditRig.h"
 #include "padedit/PadAnalysisController.h"
+#include "padedit/PadEditRig.h"
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
 #include "ui/FaceTestSupport.h"
@@ -36,23 +36,24 @@ struct WaveformEditorRig
         analysis.padManager = &processor.getPadManager();
         analysis.sampleCache = &processor.getEngine().getSampleCache();
         editor.setPadManager(&processor.getPadManager());
-        editor.mSampleCache = &processor.getEngine().getSampleCache();
-        editor.mSampleCommitter = &processor.getEngine();
-        editor.mPlayback = &processor.getEngine();
+        editor.services.sampleCache = &processor.getEngine().getSampleCache();
+        editor.services.sampleCommitter = &processor.getEngine();
+        editor.services.playback = &processor.getEngine();
         editor.setEditHistory(&processor.getEditHistory());
-        editor.mSampleServices = &pads.services;
-        editor.mChopExportServices.padManager = &processor.getPadManager();
-        editor.mChopExportServices.sampleCache = &processor.getEngine().getSampleCache();
-        editor.mChopExportServices.sampleCommitter = &processor.getEngine();
-        editor.mChopExportServices.derived = &processor.getDerivedSamples();
-        editor.mCreateCheckpoint = [this](const juce::String& name) -> std::optional<int>
+        editor.services.sampleServices = &pads.services;
+        editor.services.chopExport.padManager = &processor.getPadManager();
+        editor.services.chopExport.sampleCache = &processor.getEngine().getSampleCache();
+        editor.services.chopExport.sampleCommitter = &processor.getEngine();
+        editor.services.chopExport.derived = &processor.getDerivedSamples();
+        editor.services.createCheckpoint = [this](const juce::String& name) -> std::optional<int>
         {
             checkpoints.push_back(name);
             return std::nullopt;
         };
-        editor.mPadSampleAllowance = [this](int) { return allowance; };
-        editor.mDeletePad = [&processor](int pad) { processor.getSampleLoader().deletePadSample(pad); };
-        editor.mShowNotice = [this](const juce::String& text) { notices.push_back(text); };
+        editor.services.padSampleAllowance = [this](int) { return allowance; };
+        editor.services.deletePad = [&processor](int pad)
+        { processor.getSampleLoader().deletePadSample(pad); };
+        editor.services.showNotice = [this](const juce::String& text) { notices.push_back(text); };
         editor.setSize(894, 671);
         ui::WaveformClipboard::instance().store({}, 0.0);
     }
@@ -60,11 +61,11 @@ struct WaveformEditorRig
     ~WaveformEditorRig() { ui::WaveformClipboard::instance().store({}, 0.0); }
 
     // A 24-bit WAV file at the machine rate whose samples are given by fill, loaded onto the pad.
-    void loadSound(int pad, int channels, int samples, const std::function<float(int channel, int index)>& fill,
-                   double rate = 26040.0)
+    void loadSound(int pad, int channels, int samples,
+                   const std::function<float(int channel, int index)>& fill, double rate = 26040.0)
     {
-        pads.load(pad, pads.writeWav("pad" + juce::String(pad) + "-" + juce::String(++files) + ".wav", channels,
-                                     samples, rate, fill));
+        pads.load(pad, pads.writeWav("pad" + juce::String(pad) + "-" + juce::String(++files) + ".wav",
+                                     channels, samples, rate, fill));
         deliverQueuedMessages();
     }
 
