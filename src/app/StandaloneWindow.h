@@ -77,8 +77,10 @@ public:
     static constexpr int quitPollMs = 50;
     // A quit that has waited this long for a save or export asks whether to keep waiting.
     static constexpr int quitPatienceMs = 10000;
-    // The longest a quit on a signal waits for its snapshot.
-    static constexpr int signalQuitLimitMs = 1500;
+    // The longest a quit on a signal waits for its snapshot: long enough for a busy machine to
+    // write it (1.5 s was not, and the edits were lost), and well inside the time a system
+    // leaves a program between the signal and a kill.
+    static constexpr int signalQuitLimitMs = 5000;
 
     StandaloneWindow(juce::StandalonePluginHolder* holder, juce::PropertiesFile* settings);
     StandaloneWindow(Parts parts, juce::PropertiesFile* settings, std::unique_ptr<ovra::ui::ShellDialogs> dialogs = nullptr);
