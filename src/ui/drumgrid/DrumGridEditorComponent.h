@@ -23,6 +23,7 @@
 #include "ui/drumgrid/DrumGridNoteSelection.h"
 #include "ui/drumgrid/DrumGridNotesPainter.h"
 #include "ui/drumgrid/DrumGridRowSelection.h"
+#include "ui/drumgrid/DrumGridSegmentCommands.h"
 #include "ui/drumgrid/DrumGridSegmentReader.h"
 #include "ui/drumgrid/LaneZoomSliderLookAndFeel.h"
 #include "ui/help/HelpToggleButton.h"
@@ -118,8 +119,8 @@ public:
     // The pointer travel of a note's whole velocity range in a vertical drag, whatever the rows'
     // height: about one step of a MIDI velocity per pixel.
     static constexpr double velocityDragRangePx = 128.0;
-    static constexpr double minTempo = 30.0;
-    static constexpr double maxTempo = 400.0;
+    static constexpr double minTempo = drumgrid::SegmentCommands::minTempo;
+    static constexpr double maxTempo = drumgrid::SegmentCommands::maxTempo;
 
     DrumGridEditorComponent();
     ~DrumGridEditorComponent() override;
@@ -425,8 +426,11 @@ private:
     void toast(const juce::String& text) const;
     void applyPrimaryRule(int requested);
     int laneOfEvent(const EventRecord& event) const;
-    void performSegmentCommand(std::unique_ptr<juce::UndoableAction> command, const juce::String& name);
-    std::function<void()> segmentRefresh(bool resetSelection);
+    // The segment commands over the edited segment (see drumgrid::SegmentCommands).
+    drumgrid::SegmentCommands segmentCommands();
+    drumgrid::SegmentHooks makeSegmentHooks();
+    // The tempo and swing fields: what Return, Escape and a loss of focus do.
+    void wireEntryFields();
     void afterSegmentChange();
 
     // Mouse helpers.
@@ -573,6 +577,7 @@ private:
 
     // The segments and their notes as read from the sequencer's tree.
     mutable drumgrid::SegmentReader mSegments;
+    drumgrid::SegmentHooks mSegmentHooks;
 
     // Children.
     drumgrid::HeaderControls mHeader;
