@@ -25,6 +25,7 @@
 #include "ui/drumgrid/DrumGridRowSelection.h"
 #include "ui/drumgrid/DrumGridSegmentCommands.h"
 #include "ui/drumgrid/DrumGridSegmentReader.h"
+#include "ui/drumgrid/DrumGridTickPace.h"
 #include "ui/drumgrid/LaneZoomSliderLookAndFeel.h"
 #include "ui/help/HelpToggleButton.h"
 #include "ui/kit/HelpTargetProvider.h"
@@ -104,13 +105,13 @@ public:
         int x = -1;
     };
 
-    static constexpr int timerPeriodMs = 16;
+    static constexpr int timerPeriodMs = drumgrid::TickPace::activeMs;
     // The tick's period once nothing moved for quietTicks ticks: not playing, no gesture, no
     // waveform to build, no lane lit. The first tick that sees something return to the 16 ms.
     // With an activity wake that sleeps (the standalone program's) the tick stops there instead,
     // and the wake's next raise (a start, a click, a key, a MIDI message, an edit) starts it.
-    static constexpr int idleTimerPeriodMs = 50;
-    static constexpr int quietTicks = 8;
+    static constexpr int idleTimerPeriodMs = drumgrid::TickPace::idleMs;
+    static constexpr int quietTicks = drumgrid::TickPace::quietTicks;
     static constexpr int dragThresholdPx = drumgrid::dragThresholdPx;
     static constexpr int clickTolerancePx = drumgrid::clickTolerancePx;
     static constexpr int laneLightTicks = drumgrid::LaneLights::ticksLit;
@@ -565,7 +566,7 @@ private:
 
     // Timer and waveforms.
     Playhead mPlayhead;
-    int mQuietTickCount = 0;
+    drumgrid::TickPace mPace;
     ActivityWake* mActivityWake = nullptr;
     RestWake mRestWake{*this};
     double mShownTempo = 0.0;
