@@ -7,6 +7,7 @@
 #include "processor/ActivityWake.h"
 #include "ui/assign/AssignableHotspots.h"
 #include "ui/drumgrid/DrumGridAssignTargets.h"
+#include "ui/drumgrid/DrumGridAudition.h"
 #include "ui/drumgrid/DrumGridChromePainter.h"
 #include "ui/drumgrid/DrumGridEntryField.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
@@ -383,13 +384,6 @@ public:
     void setSelection(std::vector<int> eventIds, int primary);
 
 private:
-    struct HeldAudition
-    {
-        int row = -1;
-        int kind = 0;
-        int pad = -1;
-    };
-
     drumgrid::NoteLayout noteLayout() const;
     // Which row each note lies in, for the view as it is.
     drumgrid::NoteRows noteRows() const;
@@ -554,7 +548,8 @@ private:
     bool mFollowPlayhead = true;
     // The selected pads of the grid and lanes of the piano roll.
     drumgrid::RowSelection mRowSelection;
-    HeldAudition mHeldAudition;
+    // The sound a press on a row's header or a piano key holds.
+    drumgrid::Audition mAudition;
     // The pointer gestures on the notes, the tempo read-out and the rows from press to release.
     drumgrid::GestureModel mGesture;
     // The lanes' trigger lights, from the pads' hit counts at each tick.
