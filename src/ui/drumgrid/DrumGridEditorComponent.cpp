@@ -72,24 +72,11 @@ DrumGridEditorComponent::DrumGridEditorComponent()
 {
     setVisible(false);
     setWantsKeyboardFocus(true);
+    mSegmentHooks = makeSegmentHooks();
     wireHeader();
     addChildComponent(mHelpButton);
 
-    setUpEntryEditor(mTempoEditor, 6);
-    setUpEntryEditor(mSwingEditor, 5);
-    addChildComponent(mTempoEditor);
-    addChildComponent(mSwingEditor);
-    mTempoEditor.onReturnKey = [this] { commitTempoEntry(true); };
-    mTempoEditor.onFocusLost = [this] { commitTempoEntry(); };
-    mSwingEditor.onReturnKey = [this] { commitSwingEntry(true); };
-    mSwingEditor.onFocusLost = [this] { commitSwingEntry(); };
-    for (auto* editor : {&mTempoEditor, &mSwingEditor})
-        editor->onEscapeKey = [this, editor]
-        {
-            editor->setVisible(false);
-            grabKeyboardFocus();
-            repaint();
-        };
+    wireEntryFields();
 
     const auto scrollThumb = pal::colour(pal::grid).darker(0.25f);
     for (auto* bar : {&mRowScrollBar, &mTimeScrollBar})
@@ -147,6 +134,25 @@ DrumGridEditorComponent::DrumGridEditorComponent()
     };
     addAndMakeVisible(mLaneZoomSlider);
     mHelpButton.setVisible(true);
+}
+
+void DrumGridEditorComponent::wireEntryFields()
+{
+    setUpEntryEditor(mTempoEditor, 6);
+    setUpEntryEditor(mSwingEditor, 5);
+    addChildComponent(mTempoEditor);
+    addChildComponent(mSwingEditor);
+    mTempoEditor.onReturnKey = [this] { commitTempoEntry(true); };
+    mTempoEditor.onFocusLost = [this] { commitTempoEntry(); };
+    mSwingEditor.onReturnKey = [this] { commitSwingEntry(true); };
+    mSwingEditor.onFocusLost = [this] { commitSwingEntry(); };
+    for (auto* editor : {&mTempoEditor, &mSwingEditor})
+        editor->onEscapeKey = [this, editor]
+        {
+            editor->setVisible(false);
+            grabKeyboardFocus();
+            repaint();
+        };
 }
 
 DrumGridEditorComponent::~DrumGridEditorComponent()

@@ -7,6 +7,7 @@
 #include "processor/ActivityWake.h"
 #include "ui/assign/AssignableHotspots.h"
 #include "ui/drumgrid/DrumGridAssignTargets.h"
+#include "ui/drumgrid/DrumGridAudition.h"
 #include "ui/drumgrid/DrumGridChromePainter.h"
 #include "ui/drumgrid/DrumGridEntryField.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
@@ -23,7 +24,9 @@
 #include "ui/drumgrid/DrumGridNoteSelection.h"
 #include "ui/drumgrid/DrumGridNotesPainter.h"
 #include "ui/drumgrid/DrumGridRowSelection.h"
+#include "ui/drumgrid/DrumGridSegmentCommands.h"
 #include "ui/drumgrid/DrumGridSegmentReader.h"
+#include "ui/drumgrid/DrumGridTickPace.h"
 #include "ui/drumgrid/LaneZoomSliderLookAndFeel.h"
 #include "ui/help/HelpToggleButton.h"
 #include "ui/kit/HelpTargetProvider.h"
@@ -103,13 +106,13 @@ public:
         int x = -1;
     };
 
-    static constexpr int timerPeriodMs = 16;
+    static constexpr int timerPeriodMs = drumgrid::TickPace::activeMs;
     // The tick's period once nothing moved for quietTicks ticks: not playing, no gesture, no
     // waveform to build, no lane lit. The first tick that sees something return to the 16 ms.
     // With an activity wake that sleeps (the standalone program's) the tick stops there instead,
     // and the wake's next raise (a start, a click, a key, a MIDI message, an edit) starts it.
-    static constexpr int idleTimerPeriodMs = 50;
-    static constexpr int quietTicks = 8;
+    static constexpr int idleTimerPeriodMs = drumgrid::TickPace::idleMs;
+    static constexpr int quietTicks = drumgrid::TickPace::quietTicks;
     static constexpr int dragThresholdPx = drumgrid::dragThresholdPx;
     static constexpr int clickTolerancePx = drumgrid::clickTolerancePx;
     static constexpr int laneLightTicks = drumgrid::LaneLights::ticksLit;
@@ -118,8 +121,8 @@ public:
     // The pointer travel of a note's whole velocity range in a vertical drag, whatever the rows'
     // height: about one step of a MIDI velocity per pixel.
     static constexpr double velocityDragRangePx = 128.0;
-    static constexpr double minTempo = 30.0;
-    static constexpr double maxTempo = 400.0;
+    static constexpr double minTempo = drumgrid::SegmentCommands::minTempo;
+    static constexpr double maxTempo = drumgrid::SegmentCommands::maxTempo;
 
     DrumGridEditorComponent();
     ~DrumGridEditorComponent() override;
@@ -381,13 +384,6 @@ public:
     void setSelection(std::vector<int> eventIds, int primary);
 
 private:
-    struct HeldAudition
-    {
-        int row = -1;
-        int kind = 0;
-        int pad = -1;
-    };
-
     drumgrid::NoteLayout noteLayout() const;
     // Which row each note lies in, for the view as it is.
     drumgrid::NoteRows noteRows() const;
@@ -425,8 +421,11 @@ private:
     void toast(const juce::String& text) const;
     void applyPrimaryRule(int requested);
     int laneOfEvent(const EventRecord& event) const;
-    void performSegmentCommand(std::unique_ptr<juce::UndoableAction> command, const juce::String& name);
-    std::function<void()> segmentRefresh(bool resetSelection);
+    // The segment commands over the edited segment (see drumgrid::SegmentCommands).
+    drumgrid::SegmentCommands segmentCommands();
+    drumgrid::SegmentHooks makeSegmentHooks();
+    // The tempo and swing fields: what Return, Escape and a loss of focus do.
+    void wireEntryFields();
     void afterSegmentChange();
 
     // Mouse helpers.
@@ -549,7 +548,8 @@ private:
     bool mFollowPlayhead = true;
     // The selected pads of the grid and lanes of the piano roll.
     drumgrid::RowSelection mRowSelection;
-    HeldAudition mHeldAudition;
+    // The sound a press on a row's header or a piano key holds.
+    drumgrid::Audition mAudition;
     // The pointer gestures on the notes, the tempo read-out and the rows from press to release.
     drumgrid::GestureModel mGesture;
     // The lanes' trigger lights, from the pads' hit counts at each tick.
@@ -561,7 +561,7 @@ private:
 
     // Timer and waveforms.
     Playhead mPlayhead;
-    int mQuietTickCount = 0;
+    drumgrid::TickPace mPace;
     ActivityWake* mActivityWake = nullptr;
     RestWake mRestWake{*this};
     double mShownTempo = 0.0;
@@ -573,6 +573,7 @@ private:
 
     // The segments and their notes as read from the sequencer's tree.
     mutable drumgrid::SegmentReader mSegments;
+    drumgrid::SegmentHooks mSegmentHooks;
 
     // Children.
     drumgrid::HeaderControls mHeader;

@@ -128,17 +128,8 @@ bool DrumGridEditorComponent::isRowSelected(int row) const noexcept
 
 void DrumGridEditorComponent::releaseAudition()
 {
-    if (mHeldAudition.row < 0)
-        return;
-    if (mPadTrigger != nullptr && mHeldAudition.pad >= 0 && mHeldAudition.pad < 32)
-    {
-        if (mHeldAudition.kind == 1)
-            mPadTrigger->releasePadDirect(mHeldAudition.pad);
-        else
-            mPadTrigger->releasePad(mHeldAudition.pad);
-    }
-    mHeldAudition = {};
-    repaint();
+    if (mAudition.release(mPadTrigger))
+        repaint();
 }
 
 void DrumGridEditorComponent::startAudition(int row)
@@ -149,20 +140,16 @@ void DrumGridEditorComponent::startAudition(int row)
         const int pad = padOfRow(row);
         if (pad < 0)
             return;
-        mHeldAudition = {row, 0, pad};
         if (mPadManager != nullptr)
             mPadManager->setSelectedPad(pad);
-        if (mPadTrigger != nullptr)
-            mPadTrigger->triggerPad(pad, 1.0f);
+        mAudition.holdPad(mPadTrigger, row, pad);
     }
     else
     {
         if (!isLanePlayable(row))
             return;
         const int pad = pianoRollPad();
-        mHeldAudition = {row, 1, pad};
-        if (mPadTrigger != nullptr)
-            mPadTrigger->triggerPadDirect(pad, 1.0f, static_cast<float>(drumgrid::rootLane - row) - padPitch(pad));
+        mAudition.holdLane(mPadTrigger, row, pad, static_cast<float>(drumgrid::rootLane - row) - padPitch(pad));
     }
     repaint();
 }
@@ -622,7 +609,7 @@ void DrumGridEditorComponent::mouseDrag(const juce::MouseEvent& e)
     const auto p = e.getPosition();
     if (mGesture.resizedRow() >= 0)
         return dragRowResize(p.y);
-    if (mHeldAudition.row >= 0)
+    if (mAudition.held())
         return;
     const double sweepStep = std::max(1.0, divisionStepPixels() / 2.0);
     const auto route = mGesture.dragRoute();
@@ -803,7 +790,7 @@ void DrumGridEditorComponent::mouseUp(const juce::MouseEvent& e)
         repaint();
         return;
     }
-    if (mHeldAudition.row >= 0)
+    if (mAudition.held())
     {
         releaseAudition();
         return;

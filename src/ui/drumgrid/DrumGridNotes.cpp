@@ -51,7 +51,7 @@ void DrumGridEditorComponent::paintRows(juce::Graphics& g)
         auto& shown = scene.rows.emplace_back();
         shown.row = row;
         shown.bounds = bounds;
-        shown.held = mHeldAudition.row == row && mHeldAudition.kind == (scene.pianoRoll ? 1 : 0);
+        shown.held = mAudition.holds(row, scene.pianoRoll);
         if (scene.pianoRoll)
         {
             shown.selected = mRowSelection.isSelected(Rows::lanes, row);

@@ -93,8 +93,8 @@ juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
     rect(mRowHeaderArea);
     key.writeInt(mRowScroll);
     key.writeInt(sliderColumnWidth());
-    key.writeInt(mHeldAudition.row);
-    key.writeInt(mHeldAudition.kind);
+    key.writeInt(mAudition.row());
+    key.writeInt(mAudition.lane() ? 1 : 0);
     const int rows = rowCount();
     for (int row = 0; row < rows; ++row)
         rect(rowBounds(row));

@@ -2,15 +2,9 @@
 // append) and on how it plays: mute, solo, swing and tempo.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
-#include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "model/MachineMode.h"
-#include "model/MixerEditCommand.h"
-#include "model/ProjectTempoCommand.h"
-#include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
-#include "sequencer/InternalTransportSource.h"
-#include "sequencer/SegmentCommands.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "ui/drumgrid/DrumGridHeaderMenus.h"
 #include "ui/drumgrid/DrumGridPalette.h"
@@ -21,14 +15,6 @@
 
 namespace ovra::ui
 {
-namespace
-{
-double limitTempo(double bpm)
-{
-    return std::clamp(bpm, DrumGridEditorComponent::minTempo, DrumGridEditorComponent::maxTempo);
-}
-} // namespace
-
 //==============================================================================
 // Segments.
 void DrumGridEditorComponent::writeActiveSegment(int segment)
@@ -46,34 +32,45 @@ void DrumGridEditorComponent::afterSegmentChange()
     repaint();
 }
 
-std::function<void()> DrumGridEditorComponent::segmentRefresh(bool resetSelection)
+drumgrid::SegmentCommands DrumGridEditorComponent::segmentCommands()
 {
-    return [weak = juce::WeakReference<DrumGridEditorComponent>(this), resetSelection]
-    {
-        auto* editor = weak.get();
-        if (editor == nullptr)
-            return;
-        if (resetSelection)
-        {
-            editor->mNotes.clear();
-        }
-        if (!editor->recording())
-            editor->republish();
-        editor->afterSegmentChange();
-    };
+    return {{mSequencerState, mEditHistory, mTransport, setProjectTempo}, mSegmentHooks, mSegments, editSegment(),
+            mCopiedSegment};
 }
 
-void DrumGridEditorComponent::performSegmentCommand(std::unique_ptr<juce::UndoableAction> command,
-                                                    const juce::String& name)
+drumgrid::SegmentHooks DrumGridEditorComponent::makeSegmentHooks()
 {
-    if (command == nullptr)
-        return;
-    if (mEditHistory != nullptr)
+    drumgrid::SegmentHooks hooks;
+    hooks.toast = [this](const juce::String& text) { toast(text); };
+    hooks.createCheckpoint = [this](const juce::String& name) -> std::optional<int>
+    { return createCheckpoint ? createCheckpoint(name) : std::nullopt; };
+    hooks.machineSwing = [this] { return isSp1200Mode && isSp1200Mode(); };
+    hooks.externalTempo = [this] { return isExternalTempo && isExternalTempo(); };
+    hooks.whenApplied = [weak = juce::WeakReference<DrumGridEditorComponent>(this)](drumgrid::SegmentApplied applied)
     {
-        mEditHistory->perform(command.release(), -1, name);
-        return;
-    }
-    command->perform();
+        return [weak, applied]
+        {
+            auto* editor = weak.get();
+            if (editor == nullptr)
+                return;
+            if (applied == drumgrid::SegmentApplied::mixer)
+            {
+                if (editor->onMuteSoloEdited)
+                    editor->onMuteSoloEdited();
+                editor->repaint();
+                return;
+            }
+            if (applied == drumgrid::SegmentApplied::contents)
+                editor->mNotes.clear();
+            if (!editor->recording())
+                editor->republish();
+            if (applied == drumgrid::SegmentApplied::swing)
+                editor->repaint();
+            else
+                editor->afterSegmentChange();
+        };
+    };
+    return hooks;
 }
 
 void DrumGridEditorComponent::stepSegment(int delta)
@@ -97,84 +94,32 @@ void DrumGridEditorComponent::stepSegment(int delta)
 
 void DrumGridEditorComponent::stepLength(int delta)
 {
-    if (mSequencerState == nullptr || !isIdle())
-        return;
-    const int segment = editSegment();
-    const int bars = lengthBarsOf(segment);
-    int next = std::min(bars + delta, 99);
-    if (next < 2)
-        next = std::max(next, 1);
-    if (next == bars)
-        return;
-    auto command = SegmentLengthCommand::create(mSequencerState, segment, next);
-    command->onApplied = segmentRefresh(false);
-    performSegmentCommand(std::move(command), "Set Segment Length");
+    if (isIdle())
+        segmentCommands().stepLength(delta);
 }
 
 void DrumGridEditorComponent::clearSegment()
 {
     if (mSequencerState == nullptr || !isIdle())
         return;
-    const int segment = editSegment();
-    auto events = segmentEvents(segment);
-    if (events.empty())
+    auto step = segmentCommands().clearSegment();
+    if (step.command == nullptr)
         return;
-    if (createCheckpoint)
-        createCheckpoint("Clear Segment " + juce::String(segment).paddedLeft('0', 2));
     mNotes.clear();
-    auto command = std::make_unique<SequenceEditCommand>();
-    command->type = SequenceEditCommand::clearSegment;
-    command->state = mSequencerState;
-    command->segment = segment;
-    command->afterEvents = std::move(events);
-    mLastEditName = SequenceEditCommand::nameForType(SequenceEditCommand::clearSegment);
-    commitSequenceEdit(std::move(command), -1);
+    mLastEditName = step.name;
+    commitSequenceEdit(std::move(step.command), -1);
     toast(mLastEditName);
 }
 
 void DrumGridEditorComponent::copySegment()
 {
-    if (mSequencerState == nullptr)
-        return;
-    const int segment = editSegment();
-    if (segmentHoldsNotes(segment))
-    {
-        mCopiedSegment = segment;
-        // Named as the segment read-out shows it.
-        toast("Copied Seg " + juce::String(segment).paddedLeft('0', 2));
-    }
-    else
-        toast("Nothing to copy");
+    segmentCommands().copySegment();
 }
 
 void DrumGridEditorComponent::pasteSegment()
 {
-    if (mSequencerState == nullptr || !isIdle())
-        return;
-    if (mCopiedSegment < 0)
-        return toast("Nothing copied");
-    if (!segmentHoldsNotes(mCopiedSegment))
-        return toast("Nothing to copy");
-    const int active = editSegment();
-    std::unique_ptr<SegmentCommand> command;
-    juce::String name;
-    if (segmentHoldsNotes(active))
-    {
-        if (lengthBarsOf(mCopiedSegment) + lengthBarsOf(active) > 99)
-            return toast("Segment too long (max 99 bars)");
-        command = SegmentAppendCommand::create(mSequencerState, mCopiedSegment, active);
-        name = "Append Segment";
-    }
-    else
-    {
-        command = SegmentDuplicateCommand::create(mSequencerState, mCopiedSegment, active);
-        name = "Duplicate Segment";
-    }
-    if (command == nullptr)
-        return toast("Nothing to copy");
-    command->onApplied = segmentRefresh(true);
-    performSegmentCommand(std::move(command), name);
-    toast(name);
+    if (isIdle())
+        segmentCommands().pasteSegment();
 }
 
 //==============================================================================
@@ -191,64 +136,20 @@ void DrumGridEditorComponent::toggleSolo(int pad)
 
 void DrumGridEditorComponent::toggleMuteOrSolo(int pad, bool solo)
 {
-    if (pad < 0 || pad > 31 || mSequencerState == nullptr)
-        return;
-    const bool old = solo ? mSequencerState->isPadSoloed(pad) : mSequencerState->isPadMuted(pad);
-    const juce::String name = solo ? (old ? "Unsolo Pad" : "Solo Pad") : (old ? "Unmute Pad" : "Mute Pad");
-    auto after = [weak = juce::WeakReference<DrumGridEditorComponent>(this)]
-    {
-        if (auto* editor = weak.get())
-        {
-            if (editor->onMuteSoloEdited)
-                editor->onMuteSoloEdited();
-            editor->repaint();
-        }
-    };
-    auto command = std::make_unique<MixerEditCommand>(
-        *mSequencerState, pad, solo ? MixerEditCommand::soloKind : MixerEditCommand::muteKind, old, !old, after);
-    if (mEditHistory != nullptr)
-        mEditHistory->perform(command.release(), pad, name);
-    else
-        command->perform();
-    toast(name);
+    segmentCommands().toggleMuteOrSolo(pad, solo);
 }
 
 //==============================================================================
 // Swing.
 double DrumGridEditorComponent::activeSegmentSwing() const
 {
-    if (mSequencerState == nullptr)
-        return SegmentEvents::defaultSwing;
-    const double swing = segmentTree(editSegment()).getProperty(ids::swing, SegmentEvents::defaultSwing);
-    return std::isfinite(swing) ? swing : SegmentEvents::defaultSwing;
+    return drumgrid::SegmentCommands::swingOf(mSequencerState, mSegments, editSegment());
 }
 
 void DrumGridEditorComponent::setSwingFromUi(double percent)
 {
-    if (mSequencerState == nullptr || !std::isfinite(percent))
-        return;
-    double value = percent;
-    if (isSp1200Mode && isSp1200Mode())
-    {
-        const int index = nearestMachineSwingIndex(static_cast<int64_t>(std::llround(value)));
-        value = machineSwingValues[static_cast<size_t>(std::clamp(index, 0, 5))];
-    }
-    value = std::clamp(value, 0.0, 100.0);
-    if (juce::approximatelyEqual(value, activeSegmentSwing()))
-        return;
-    auto command = SegmentSwingCommand::create(mSequencerState, editSegment(), value);
-    command->onApplied = [weak = juce::WeakReference<DrumGridEditorComponent>(this)]
-    {
-        if (auto* editor = weak.get())
-        {
-            if (!editor->recording())
-                editor->republish();
-            editor->repaint();
-        }
-    };
-    performSegmentCommand(std::move(command), "Set Swing");
-    toast("Set Swing: " + juce::String(static_cast<int>(std::nearbyint(value))) + "%");
-    repaint();
+    if (segmentCommands().setSwing(percent))
+        repaint();
 }
 
 juce::PopupMenu DrumGridEditorComponent::buildSwingMenu() const
@@ -301,24 +202,12 @@ void DrumGridEditorComponent::openSwingMenu()
                        });
 }
 
-namespace
-{
-// The number a field's text reads as: digits with at most one point, none for anything else.
-std::optional<double> gridFieldNumber(const juce::String& text)
-{
-    if (text.isEmpty() || !text.containsOnly("0123456789.") || !text.containsAnyOf("0123456789") ||
-        text.indexOfChar('.') != text.lastIndexOfChar('.'))
-        return std::nullopt;
-    return text.getDoubleValue();
-}
-} // namespace
-
 void DrumGridEditorComponent::commitSwingEntry(bool onReturn)
 {
     if (!mSwingEditor.isVisible())
         return;
     const auto text = mSwingEditor.getText().trim();
-    const auto value = gridFieldNumber(text);
+    const auto value = drumgrid::SegmentCommands::fieldNumber(text);
     if (text.isNotEmpty() && (!value || *value < 0.0 || *value > 100.0))
     {
         // A value the swing cannot take is refused where it was typed, and said so.
@@ -353,7 +242,7 @@ void DrumGridEditorComponent::commitTempoEntry(bool onReturn)
     if (!mTempoEditor.isVisible())
         return;
     const auto text = mTempoEditor.getText().trim();
-    const auto value = gridFieldNumber(text);
+    const auto value = drumgrid::SegmentCommands::fieldNumber(text);
     if (text.isNotEmpty() && (!value || *value < minTempo || *value > maxTempo))
     {
         toast("Tempo takes 30-400 BPM: " + text + " not set");
@@ -364,15 +253,8 @@ void DrumGridEditorComponent::commitTempoEntry(bool onReturn)
         }
     }
     mTempoEditor.setVisible(false);
-    if (value && *value >= minTempo && *value <= maxTempo && !(isExternalTempo && isExternalTempo()))
-    {
-        // A typed tempo is one undo step; a drag on the read-out is not.
-        const double old = ownTempo();
-        if (mEditHistory != nullptr && setProjectTempo && std::abs(*value - old) > 1e-9)
-            mEditHistory->perform(new ProjectTempoCommand(setProjectTempo, old, *value), -1, "Tempo");
-        else
-            setTempoFromUi(*value);
-    }
+    if (value)
+        segmentCommands().enterTempo(*value, ownTempo());
     if (isShowing())
         grabKeyboardFocus();
     repaint();
@@ -380,13 +262,7 @@ void DrumGridEditorComponent::commitTempoEntry(bool onReturn)
 
 void DrumGridEditorComponent::setTempoFromUi(double bpm)
 {
-    if ((isExternalTempo && isExternalTempo()) || !std::isfinite(bpm))
-        return;
-    const double value = limitTempo(bpm);
-    if (setProjectTempo)
-        setProjectTempo(value);
-    else if (mTransport != nullptr)
-        mTransport->bpm.store(value);
+    segmentCommands().setTempo(bpm);
     repaint();
 }
 } // namespace ovra::ui

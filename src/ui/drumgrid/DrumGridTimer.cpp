@@ -45,25 +45,20 @@ void DrumGridEditorComponent::setActivityWake(ActivityWake* wake)
 
 void DrumGridEditorComponent::wakeTimer()
 {
-    mQuietTickCount = 0;
+    mPace.wake();
     if (isVisible() && mSequencerState != nullptr && !isTimerRunning())
         startTimer(timerPeriodMs);
 }
 
 void DrumGridEditorComponent::paceTimer()
 {
-    const bool lit = mLaneLights.anyLit();
-    const bool quiet = isIdle() && mPlayhead.tick < 0 && mNotesPainter.waveforms().waiting() == 0 && !lit;
-    mQuietTickCount = quiet ? std::min(mQuietTickCount + 1, quietTicks) : 0;
+    const bool quiet = isIdle() && mPlayhead.tick < 0 && mNotesPainter.waveforms().waiting() == 0 && !mLaneLights.anyLit();
+    const int period = mPace.afterTick(quiet, mActivityWake != nullptr && !mActivityWake->isAlwaysAwake());
     if (!isTimerRunning())
         return;
-    if (mQuietTickCount >= quietTicks && mActivityWake != nullptr && !mActivityWake->isAlwaysAwake())
-    {
+    if (period == 0)
         stopTimer();
-        return;
-    }
-    const int period = mQuietTickCount >= quietTicks ? idleTimerPeriodMs : timerPeriodMs;
-    if (getTimerInterval() != period)
+    else if (getTimerInterval() != period)
         startTimer(period);
 }
 

@@ -1,0 +1,198 @@
+#include "ui/drumgrid/DrumGridSegmentCommands.h"
+
+#include "sequencer/SequenceEditCommand.h"
+#include "support/SequencerProject.h"
+#include "ui/drumgrid/DrumGridSegmentReader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace ovra::test
+{
+using ui::drumgrid::SegmentApplied;
+using ui::drumgrid::SegmentCommands;
+
+namespace
+{
+// A project whose segment 2 holds one note over 4 bars and segment 3 none, the commands' hooks
+// recording what they report.
+struct SegmentCommandsBench
+{
+    SequencerProject project;
+    ui::drumgrid::SegmentReader reader;
+    ui::drumgrid::SegmentHooks hooks;
+    std::vector<juce::String> toasts;
+    std::vector<SegmentApplied> applied;
+    std::vector<juce::String> checkpoints;
+    bool machine = false;
+    int copied = -1;
+
+    SegmentCommandsBench()
+    {
+        project.setSegment(2, 4);
+        project.addEvent(2, 1, 0);
+        hooks.toast = [this](const juce::String& text) { toasts.push_back(text); };
+        hooks.whenApplied = [this](SegmentApplied kind) { return [this, kind] { applied.push_back(kind); }; };
+        hooks.createCheckpoint = [this](const juce::String& name)
+        {
+            checkpoints.push_back(name);
+            return std::optional<int>(1);
+        };
+        hooks.machineSwing = [this] { return machine; };
+    }
+
+    SegmentCommands on(int segment)
+    {
+        return {{&project.sequencer, &project.history, nullptr, {}}, hooks, reader, segment, copied};
+    }
+    juce::String undoName() { return project.history.getUndoManager().getUndoDescription(); }
+    int bars(int segment)
+    {
+        return static_cast<int>(project.sequencer.segment(segment).getSegmentTree().getProperty(ids::lengthBars));
+    }
+};
+} // namespace
+
+// Each command on a segment: the undo step it leaves (none: it changed nothing), what it says
+// and what the view is told once it is applied.
+TEST(DrumGridSegmentCommands, EachCommandIsOneNamedStepOrSaysWhyNot)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(SegmentCommandsBench&)> run;
+        juce::String undoName;
+        juce::String toast;
+        std::vector<SegmentApplied> applied;
+    } cases[] = {
+        {"lengthen", [](SegmentCommandsBench& b) { b.on(2).stepLength(1); }, "Set Segment Length", {},
+         {SegmentApplied::length}},
+        {"shorten below one bar", [](SegmentCommandsBench& b) { b.on(2).stepLength(-9); }, "Set Segment Length", {},
+         {SegmentApplied::length}},
+        {"lengthen past 99 bars",
+         [](SegmentCommandsBench& b)
+         {
+             b.project.setSegment(2, 99);
+             b.on(2).stepLength(1);
+         },
+         {}, {}, {}},
+        {"copy an empty segment", [](SegmentCommandsBench& b) { b.on(3).copySegment(); }, {}, "Nothing to copy", {}},
+        {"paste with nothing copied", [](SegmentCommandsBench& b) { b.on(3).pasteSegment(); }, {}, "Nothing copied",
+         {}},
+        {"paste onto an empty segment",
+         [](SegmentCommandsBench& b)
+         {
+             b.on(2).copySegment();
+             b.on(3).pasteSegment();
+         },
+         "Duplicate Segment", "Duplicate Segment", {SegmentApplied::contents}},
+        {"paste onto notes", [](SegmentCommandsBench& b)
+         {
+             b.on(2).copySegment();
+             b.on(2).pasteSegment();
+         },
+         "Append Segment", "Append Segment", {SegmentApplied::contents}},
+        {"paste beyond 99 bars",
+         [](SegmentCommandsBench& b)
+         {
+             b.on(2).copySegment();
+             b.project.setSegment(5, 96);
+             b.project.addEvent(5, 0, 0);
+             b.on(5).pasteSegment();
+         },
+         {}, "Segment too long (max 99 bars)", {}},
+        {"mute", [](SegmentCommandsBench& b) { b.on(2).toggleMuteOrSolo(4, false); }, "Mute Pad", "Mute Pad",
+         {SegmentApplied::mixer}},
+        {"solo", [](SegmentCommandsBench& b) { b.on(2).toggleMuteOrSolo(4, true); }, "Solo Pad", "Solo Pad",
+         {SegmentApplied::mixer}},
+        {"mute a pad out of range", [](SegmentCommandsBench& b) { b.on(2).toggleMuteOrSolo(32, false); }, {}, {}, {}},
+        {"swing", [](SegmentCommandsBench& b) { b.on(2).setSwing(61.4); }, "Set Swing", "Set Swing: 61%",
+         {SegmentApplied::swing}},
+        {"swing as it is", [](SegmentCommandsBench& b) { b.on(2).setSwing(50.0); }, {}, {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SegmentCommandsBench bench;
+        c.run(bench);
+        EXPECT_EQ(bench.undoName(), c.undoName) << c.name;
+        EXPECT_EQ(bench.toasts.empty() ? juce::String() : bench.toasts.back(), c.toast) << c.name;
+        EXPECT_EQ(bench.applied, c.applied) << c.name;
+    }
+}
+
+TEST(DrumGridSegmentCommands, LengthStaysWithinOneToNinetyNineBarsAndUndoesWhole)
+{
+    SegmentCommandsBench bench;
+    bench.on(2).stepLength(-9);
+    EXPECT_EQ(bench.bars(2), 1);
+    bench.on(2).stepLength(200);
+    EXPECT_EQ(bench.bars(2), 99);
+    bench.project.history.undo();
+    EXPECT_EQ(bench.bars(2), 1);
+}
+
+TEST(DrumGridSegmentCommands, ClearingTakesACheckpointAndGivesOneStepOfTheSegmentsNotes)
+{
+    SegmentCommandsBench bench;
+    EXPECT_EQ(bench.on(3).clearSegment().command, nullptr);
+    EXPECT_TRUE(bench.checkpoints.empty());
+
+    auto step = bench.on(2).clearSegment();
+    ASSERT_NE(step.command, nullptr);
+    EXPECT_EQ(step.name, "Clear Segment");
+    EXPECT_EQ(bench.checkpoints, std::vector<juce::String>{"Clear Segment 02"});
+    EXPECT_EQ(step.command->afterEvents.size(), 1u);
+}
+
+// In the machine's mode a swing takes the nearest of its six values; otherwise any of 0-100%.
+TEST(DrumGridSegmentCommands, SwingTakesTheMachinesValuesInItsModeAndStaysWithinRange)
+{
+    const struct
+    {
+        bool machine;
+        double typed, stored;
+    } cases[] = {{false, 61.4, 61.4}, {false, 150.0, 100.0}, {false, -3.0, 0.0}, {true, 61.4, 63.0}, {true, 99.0, 71.0}};
+    for (const auto& c : cases)
+    {
+        SegmentCommandsBench bench;
+        bench.machine = c.machine;
+        bench.on(2).setSwing(c.typed);
+        EXPECT_DOUBLE_EQ(bench.on(2).swing(), c.stored) << c.typed;
+    }
+}
+
+TEST(DrumGridSegmentCommands, ATypedTempoIsOneStepOnlyWithinLimitsAndWhenItChanges)
+{
+    SegmentCommandsBench bench;
+    double tempo = 120.0;
+    auto commands = [&]
+    {
+        return SegmentCommands({&bench.project.sequencer, &bench.project.history, nullptr,
+                                [&tempo](double bpm) { tempo = bpm; }},
+                               bench.hooks, bench.reader, 2, bench.copied);
+    };
+    commands().enterTempo(500.0, tempo);
+    EXPECT_DOUBLE_EQ(tempo, 120.0);
+    commands().enterTempo(120.0, tempo);
+    EXPECT_EQ(bench.undoName(), juce::String());
+    commands().enterTempo(140.0, tempo);
+    EXPECT_DOUBLE_EQ(tempo, 140.0);
+    EXPECT_EQ(bench.undoName(), "Tempo");
+    bench.project.history.undo();
+    EXPECT_DOUBLE_EQ(tempo, 120.0);
+    // A drag sets it within limits, as no step.
+    commands().setTempo(1000.0);
+    EXPECT_DOUBLE_EQ(tempo, SegmentCommands::maxTempo);
+
+    const struct
+    {
+        const char* text;
+        std::optional<double> number;
+    } fields[] = {{"120", 120.0}, {"97.5", 97.5}, {"", std::nullopt}, {".", std::nullopt}, {"1.2.3", std::nullopt},
+                  {"-4", std::nullopt}, {"12a", std::nullopt}};
+    for (const auto& f : fields)
+        EXPECT_EQ(SegmentCommands::fieldNumber(f.text), f.number) << f.text;
+}
+} // namespace ovra::test
