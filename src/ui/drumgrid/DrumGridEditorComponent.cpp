@@ -72,7 +72,6 @@ DrumGridEditorComponent::DrumGridEditorComponent()
 {
     setVisible(false);
     setWantsKeyboardFocus(true);
-    mSegmentHooks = makeSegmentHooks();
     wireHeader();
     addChildComponent(mHelpButton);
 

@@ -573,7 +573,6 @@ private:
 
     // The segments and their notes as read from the sequencer's tree.
     mutable drumgrid::SegmentReader mSegments;
-    drumgrid::SegmentHooks mSegmentHooks;
 
     // Children.
     drumgrid::HeaderControls mHeader;

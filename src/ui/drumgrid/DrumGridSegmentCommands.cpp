@@ -19,10 +19,10 @@
 
 namespace ovra::ui::drumgrid
 {
-SegmentCommands::SegmentCommands(Services services, const SegmentHooks& hooks, SegmentReader& segments, int segment,
+SegmentCommands::SegmentCommands(Services services, SegmentHooks hooks, SegmentReader& segments, int segment,
                                  int& copied) noexcept
-    : mServices(services)
-    , mHooks(hooks)
+    : mServices(std::move(services))
+    , mHooks(std::move(hooks))
     , mSegments(segments)
     , mSegment(segment)
     , mCopied(copied)

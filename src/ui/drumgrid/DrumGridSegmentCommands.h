@@ -33,7 +33,7 @@ enum class SegmentApplied
 };
 
 // The hooks the segment commands report through and read the program's state by (each may stay
-// empty). Set once by the view.
+// empty).
 struct SegmentHooks
 {
     std::function<void(const juce::String&)> toast;
@@ -64,7 +64,7 @@ public:
     static constexpr int maxLengthBars = 99;
 
     // segment: the one edited; copied: the segment copy marked (-1: none), kept by the view.
-    SegmentCommands(Services services, const SegmentHooks& hooks, SegmentReader& segments, int segment,
+    SegmentCommands(Services services, SegmentHooks hooks, SegmentReader& segments, int segment,
                     int& copied) noexcept;
 
     // The segment's length stepped by delta bars (1 to 99).
@@ -98,7 +98,7 @@ private:
     std::function<void()> whenApplied(SegmentApplied applied) const;
 
     Services mServices;
-    const SegmentHooks& mHooks;
+    SegmentHooks mHooks;
     SegmentReader& mSegments;
     int mSegment;
     int& mCopied;

@@ -34,7 +34,7 @@ void DrumGridEditorComponent::afterSegmentChange()
 
 drumgrid::SegmentCommands DrumGridEditorComponent::segmentCommands()
 {
-    return {{mSequencerState, mEditHistory, mTransport, setProjectTempo}, mSegmentHooks, mSegments, editSegment(),
+    return {{mSequencerState, mEditHistory, mTransport, setProjectTempo}, makeSegmentHooks(), mSegments, editSegment(),
             mCopiedSegment};
 }
 
