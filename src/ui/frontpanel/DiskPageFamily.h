@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/frontpanel/PageFamilyParts.h"
+#include "ui/frontpanel/PanelConfirm.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -13,8 +16,6 @@ struct SavePageState;
 
 namespace ovra::ui
 {
-class PanelLcd;
-
 // The disk menu's work, which the project document does: saves, loads and imports, clears,
 // exports and their progress; an empty function does nothing.
 struct PanelDiskServices
@@ -65,13 +66,12 @@ public:
     {
         // Draws the home page (a page closed).
         std::function<void()> refreshHome;
-        // The panel's yes/no prompt: title, subject, then what yes and no do.
-        std::function<void(const juce::String&, const juce::String&, std::function<void()>, std::function<void()>)>
-            confirm;
+        PanelConfirm confirm;
     };
 
     // Reads the services as they stand at each call.
-    DiskPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const PanelDiskServices& services, Panel panel);
+    DiskPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const PanelDiskServices& services,
+                   Panel panel);
     ~DiskPageFamily();
 
     // The save page.

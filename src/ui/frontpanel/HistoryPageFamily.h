@@ -2,6 +2,8 @@
 
 #include "engine/LoadResult.h"
 #include "frontpanel/HistoryPages.h"
+#include "ui/frontpanel/PageFamilyParts.h"
+#include "ui/frontpanel/PanelConfirm.h"
 
 #include <juce_core/juce_core.h>
 
@@ -9,15 +11,8 @@
 #include <optional>
 #include <vector>
 
-namespace ovra::frontpanel
-{
-struct LcdPageModel;
-} // namespace ovra::frontpanel
-
 namespace ovra::ui
 {
-class PanelLcd;
-
 // The undo history page's rows and verbs, and the checkpoints the panel's verbs take; an empty
 // function does nothing.
 struct PanelHistoryServices
@@ -39,9 +34,7 @@ public:
     {
         // Draws the home page (the page closed).
         std::function<void()> refreshHome;
-        // The panel's yes/no prompt: title, subject, then what yes and no do.
-        std::function<void(const juce::String&, const juce::String&, std::function<void()>, std::function<void()>)>
-            confirm;
+        PanelConfirm confirm;
     };
 
     // Reads the services as they stand at each call.

@@ -1,21 +1,15 @@
 #pragma once
 
+#include "ui/frontpanel/PageFamilyParts.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-namespace ovra::frontpanel
-{
-struct LcdPageModel;
-} // namespace ovra::frontpanel
-
 namespace ovra::ui
 {
-class PanelLcd;
-struct PanelModels;
-
 // What the home page, the sequence set-up pages and the machine mode ask of the program: the
 // tempo, the transport and the song clock, the active sequence's notices.
 struct PanelSequenceServices

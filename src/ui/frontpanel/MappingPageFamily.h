@@ -1,18 +1,14 @@
 #pragma once
 
+#include "ui/frontpanel/PageFamilyParts.h"
+#include "ui/frontpanel/PanelConfirm.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
 
-namespace ovra::frontpanel
-{
-struct LcdPageModel;
-} // namespace ovra::frontpanel
-
 namespace ovra::ui
 {
-class PanelLcd;
-
 // The MIDI menu's work: assign mode, devices, controller mappings and the clock page; an empty
 // function does nothing.
 struct PanelMidiServices
@@ -43,13 +39,12 @@ public:
         std::function<void()> refreshHome;
         // Closes the MIDI menu when it is open; false when it was not.
         std::function<bool()> closeMidiMenu;
-        // The panel's yes/no prompt: title, subject, then what yes and no do.
-        std::function<void(const juce::String&, const juce::String&, std::function<void()>, std::function<void()>)>
-            confirm;
+        PanelConfirm confirm;
     };
 
     // Reads the services as they stand at each call.
-    MappingPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const PanelMidiServices& services, Panel panel);
+    MappingPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const PanelMidiServices& services,
+                      Panel panel);
     ~MappingPageFamily();
 
     // A mapping verb of the MIDI menu for the device (the load verb asks for its source first).

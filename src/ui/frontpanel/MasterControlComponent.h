@@ -13,6 +13,7 @@
 #include "ui/frontpanel/MixPageFamily.h"
 #include "ui/frontpanel/MultiModeFamily.h"
 #include "ui/frontpanel/PadFaderPageFamily.h"
+#include "ui/frontpanel/PanelConfirm.h"
 #include "ui/frontpanel/PanelLcd.h"
 #include "ui/frontpanel/PanelModels.h"
 #include "ui/frontpanel/PanelPadActions.h"
@@ -486,8 +487,7 @@ private:
     void confirmExitMultiItem();
 
     // Construction and arrangement pieces.
-    using ConfirmHook =
-        std::function<void(const juce::String&, const juce::String&, std::function<void()>, std::function<void()>)>;
+    using ConfirmHook = PanelConfirm;
     // The yes/no prompt as the page families ask for it.
     ConfirmHook confirmHook();
     // Closes the MIDI menu when it is open; false when it was not.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/frontpanel/PageFamilyParts.h"
 #include "ui/frontpanel/PanelModels.h"
 
 #include <juce_core/juce_core.h>
@@ -11,15 +12,8 @@ namespace juce
 class ValueTree;
 } // namespace juce
 
-namespace ovra::frontpanel
-{
-struct LcdPageModel;
-} // namespace ovra::frontpanel
-
 namespace ovra::ui
 {
-class PanelLcd;
-
 // The front panel's stored mixes: the define-mix verb, which stores the desk's state as a new
 // mix, and the mix list, which applies the highlighted mix to the pads, the mute and solo flags
 // and the desk, each an undo step. Its state is the page model's; the mixes are the mix pool's.

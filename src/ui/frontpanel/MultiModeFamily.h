@@ -1,20 +1,14 @@
 #pragma once
 
+#include "ui/frontpanel/PageFamilyParts.h"
 #include "ui/frontpanel/PanelModels.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
 
-namespace ovra::frontpanel
-{
-struct LcdPageModel;
-} // namespace ovra::frontpanel
-
 namespace ovra::ui
 {
-class PanelLcd;
-
 // The front panel's multi-mode page of the set-up menu: Multi-Chop, Multi-Pitch with its
 // scale, Multi-Level and Exit Multi, each asked with yes/no and performed by the performance
 // manager on the selected pad's bank. Its state is the page model's. Message thread only.

@@ -2,6 +2,7 @@
 
 #include "model/EffectChainTarget.h"
 #include "ui/frontpanel/EffectSlotPainter.h"
+#include "ui/frontpanel/PageFamilyParts.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -12,16 +13,8 @@ namespace ovra
 class PadParameters;
 } // namespace ovra
 
-namespace ovra::frontpanel
-{
-struct LcdPageModel;
-} // namespace ovra::frontpanel
-
 namespace ovra::ui
 {
-class PanelLcd;
-struct PanelModels;
-
 // The pad pages of the fader modes: the fader bars of tune, mix and pan, the START/END/LOOP page
 // of truncate, the envelope and filter pages, and the effect slot page of the master and pad FX
 // modes with its add-effect browser and remove prompt. They read the selected pad (or, in a
@@ -37,7 +30,8 @@ public:
         std::function<void()> refreshLcd;
     };
 
-    PadFaderPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const PanelModels& models, Panel panel);
+    PadFaderPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const PanelModels& models,
+                       Panel panel);
 
     void drawFaderColumn(int fader, int position);
     void drawFaderBarsPage(int mode);

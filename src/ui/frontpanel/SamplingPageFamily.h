@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frontpanel/SamplingPagesModel.h"
+#include "ui/frontpanel/PageFamilyParts.h"
 #include "ui/frontpanel/PanelModels.h"
 
 #include <juce_core/juce_core.h>
@@ -8,14 +9,8 @@
 #include <functional>
 #include <memory>
 
-namespace ovra::frontpanel
-{
-struct LcdPageModel;
-} // namespace ovra::frontpanel
-
 namespace ovra::ui
 {
-class PanelLcd;
 class PanelPadActions;
 
 // The audio side of the live sampler and the file sampling runs; an empty function does nothing.

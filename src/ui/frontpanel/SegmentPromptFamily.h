@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/frontpanel/PageFamilyParts.h"
 #include "ui/frontpanel/PanelModels.h"
 
 #include <juce_core/juce_core.h>
@@ -7,15 +8,8 @@
 #include <functional>
 #include <memory>
 
-namespace ovra::frontpanel
-{
-struct LcdPageModel;
-} // namespace ovra::frontpanel
-
 namespace ovra::ui
 {
-class PanelLcd;
-
 // The front panel's erase and copy prompts: two-digit segment numbers from the numpad, a
 // yes/no answer with 9 and 7, the pads an erase picks, and one undoable command for the whole
 // operation on the sequencer state. Their state is the page model's. Nothing happens without a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/frontpanel/PageFamilyParts.h"
 #include "ui/frontpanel/PanelModels.h"
 
 #include <juce_core/juce_core.h>
@@ -18,8 +19,6 @@ class SwingEntry;
 
 namespace ovra::ui
 {
-class PanelLcd;
-
 // The front panel's five sequence set-up pages (quantize, segment length, time signature, swing,
 // count-in): their texts, the arrow steps, the swing digits and the undoable segment commands
 // they issue on the active segment. Nothing happens without a sequencer state. Message thread

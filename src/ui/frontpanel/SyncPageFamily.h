@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/frontpanel/PageFamilyParts.h"
+
 #include <functional>
 
 namespace ovra::frontpanel
@@ -10,7 +12,6 @@ struct LcdPageModel;
 
 namespace ovra::ui
 {
-class PanelLcd;
 struct PanelMidiServices;
 
 // The front panel's MIDI clock page (the clock source, where the program offers a choice, and
