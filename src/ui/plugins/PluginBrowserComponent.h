@@ -7,12 +7,6 @@
 #include <functional>
 #include <memory>
 
-namespace ovra
-{
-class PluginSettings;
-class ScanController;
-} // namespace ovra
-
 namespace ovra::ui
 {
 class PluginIconCache;
