@@ -8,7 +8,7 @@
 #include "model/PadParameters.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectFolders.h"
-#include "support/ComponentSnapshot.h"
+#include "support/MessagePump.h"
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/ScriptedShellDialogs.h"
 #include "support/TempFolder.h"
@@ -68,14 +68,7 @@ struct DocumentsRig
     // Runs the message loop until the save ends; false (a failure) when it has not after a minute.
     bool saved()
     {
-        const auto until = juce::Time::getMillisecondCounterHiRes() + 60000.0;
-        while (document().isSaving())
-        {
-            if (juce::Time::getMillisecondCounterHiRes() > until)
-                return false;
-            ovra::test::UiDriver::runFor(10);
-        }
-        return true;
+        return ovra::test::pumpMessagesUntil([this] { return !document().isSaving(); }, 60.0);
     }
     void edit(const juce::String& padName)
     {

@@ -6,7 +6,7 @@
 #include "model/Identifiers.h"
 #include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
-#include "support/ComponentSnapshot.h"
+#include "support/MessagePump.h"
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/TempFolder.h"
 
@@ -19,14 +19,7 @@ namespace
 // Runs the message loop until the engine runs in the mode; false (a failure) after a minute.
 bool engineReachesMode(ovra::PluginProcessor& processor, int mode)
 {
-    const auto until = juce::Time::getMillisecondCounterHiRes() + 60000.0;
-    while (processor.getEngine().getMachineMode() != mode)
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > until)
-            return false;
-        ovra::test::UiDriver::runFor(10);
-    }
-    return true;
+    return ovra::test::pumpMessagesUntil([&] { return processor.getEngine().getMachineMode() == mode; }, 60.0);
 }
 
 // Each mode shows what an empty kit leaves of its memory in green, with a bar of 128 steps, and
