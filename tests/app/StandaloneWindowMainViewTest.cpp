@@ -403,7 +403,8 @@ TEST_F(WindowWithMainView, AFaderDragMarksTheProjectExactlyWhenItChangesWhatIsSa
         const float volumeAfter = owner.processor->getPadManager().padParameters(0).mirror().getFloat(
             ovra::PadMirrorField::volume);
         EXPECT_EQ(volumeAfter != volumeBefore, c.changesTheProject);
-        EXPECT_EQ(history.getUndoDescriptions().size(), stepsBefore + (c.changesTheProject ? 1 : 0));
+        EXPECT_EQ(history.getUndoDescriptions().size(), stepsBefore + (c.changesTheProject ? 1 : 0))
+            << history.getUndoDescriptions().joinIntoString(" | ") << " (before: " << stepsBefore << ")";
         EXPECT_EQ(document().isDirty(), c.changesTheProject);
         EXPECT_EQ(window->getName().contains("*"), c.changesTheProject) << window->getName();
 
