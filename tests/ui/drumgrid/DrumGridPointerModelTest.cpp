@@ -464,3 +464,111 @@ TEST(DrumGridPointerModel, TheCursorShowsWhatADragThereWouldPull)
     for (const auto& c : cases)
         EXPECT_EQ(rig.model.cursorAt(rig.view(), rig.at(c.at.x, c.at.y)), c.cursor) << c.what;
 }
+
+TEST(DrumGridPointerModel, ASelectionDraggedMovesAsOneAndAClickOnItSelectsTheNote)
+{
+    struct Case
+    {
+        const char* what;
+        float dx;
+        std::vector<juce::String> names;
+        int shift; // of both notes' ticks
+        size_t selected;
+    };
+    const Case cases[] = {
+        {"a click on a selected note makes it primary alone", 1.0f, {}, 0, 0},
+        {"a drag", 2.0f * 24.6f, {"Move Hit"}, 96, 2},
+    };
+    for (const auto& c : cases)
+    {
+        PointerRig rig;
+        const int a = rig.add(2, 96);
+        const int b = rig.add(4, 240);
+        rig.notes.setIds({a, b});
+        rig.notes.setPrimary(b);
+        const float x = rig.xOf(96) + 1.0f;
+        const float y = static_cast<float>(PointerRig::rowY(2));
+        rig.press(rig.at(x, y));
+        rig.drag(rig.at(x + c.dx, y));
+        rig.release(rig.at(x + c.dx, y));
+        EXPECT_EQ(rig.names, c.names) << c.what;
+        EXPECT_EQ(rig.segment().findEvent(a)->tick, 96 + c.shift) << c.what;
+        EXPECT_EQ(rig.segment().findEvent(b)->tick, 240 + c.shift) << c.what;
+        EXPECT_EQ(rig.notes.ids().size(), c.selected) << c.what;
+        EXPECT_EQ(rig.notes.primary(), a) << c.what << ": the pressed note leads";
+    }
+}
+
+TEST(DrumGridPointerModel, AVelocityStripSweepSetsTheNotesItPassesAsOneStep)
+{
+    PointerRig rig;
+    rig.pianoRoll = true;
+    const int a = rig.add(2, 96);
+    const int b = rig.add(2, 192);
+    const int far = rig.add(2, 480);
+    const int other = rig.add(5, 144);
+    // The strip spans y 250 to 290: 10 px from its top is three quarters, 10 px from its bottom a quarter.
+    rig.press(rig.at(rig.xOf(96), 260));
+    EXPECT_FLOAT_EQ(rig.segment().findEvent(a)->velocity, 0.75f) << "the press sets the note under it";
+    EXPECT_FLOAT_EQ(rig.segment().findEvent(b)->velocity, 0.5f);
+    rig.drag(rig.at(rig.xOf(192), 280));
+    rig.release(rig.at(rig.xOf(192), 280));
+    EXPECT_EQ(rig.names, std::vector<juce::String>{"Set Velocity"});
+    EXPECT_FLOAT_EQ(rig.segment().findEvent(a)->velocity, 0.25f);
+    EXPECT_FLOAT_EQ(rig.segment().findEvent(b)->velocity, 0.25f);
+    EXPECT_FLOAT_EQ(rig.segment().findEvent(far)->velocity, 0.5f) << "out of the sweep";
+    EXPECT_FLOAT_EQ(rig.segment().findEvent(other)->velocity, 0.5f) << "another pad's note";
+    rig.done.front()->undo();
+    EXPECT_FLOAT_EQ(rig.segment().findEvent(a)->velocity, 0.5f);
+    EXPECT_FLOAT_EQ(rig.segment().findEvent(b)->velocity, 0.5f);
+}
+
+TEST(DrumGridPointerModel, TheTempoAndTallRowHeadersDragOrClick)
+{
+    struct Case
+    {
+        const char* what;
+        bool tempo; // else a row header of rows taller than the grid
+        float dy;
+        std::vector<juce::String> calls;
+        bool rowSelected;
+    };
+    const Case cases[] = {
+        {"a tempo drag up", true, -20.0f, {"tempo 125"}, false},
+        {"a tempo click opens its field", true, 0.0f, {"tempo field"}, false},
+        {"a drag on tall rows scrolls them", false, -30.0f, {"scroll 30"}, false},
+        {"a click on tall rows selects the row", false, 0.0f, {}, true},
+    };
+    for (const auto& c : cases)
+    {
+        PointerRig rig;
+        rig.heights.setFactor(false, 0, 4.0f);
+        // Row 0 is 100 px high: row 2 lies at y 165 to 190, and the rows reach below the grid.
+        const auto start = rig.at(50, 177.0f);
+        if (c.tempo)
+            rig.gesture.pressTempo(120.0, start.position);
+        else
+            rig.press(start);
+        const auto end = rig.at(start.position.x, start.position.y + c.dy);
+        if (c.dy != 0.0f)
+            rig.drag(end);
+        rig.release(end);
+        EXPECT_EQ(rig.calls, c.calls) << c.what;
+        EXPECT_EQ(rig.rows.isSelected(RowSelection::Rows::pads, 2), c.rowSelected) << c.what;
+    }
+}
+
+TEST(DrumGridPointerModel, AOneShotNoteEndPulledSidewaysStaysAndSaysWhy)
+{
+    PointerRig rig;
+    const int id = rig.add(2, 192);
+    const float x = rig.xOf(192) + 7.0f;
+    const float y = static_cast<float>(PointerRig::rowY(2));
+    rig.press(rig.at(x, y));
+    rig.drag(rig.at(x + 30.0f, y));
+    rig.release(rig.at(x + 30.0f, y));
+    EXPECT_EQ(rig.calls, std::vector<juce::String>{"one-shot hint"});
+    EXPECT_EQ(rig.segment().findEvent(id)->tick, 192);
+    EXPECT_EQ(rig.segment().findEvent(id)->gateLength, 0);
+    EXPECT_TRUE(rig.names.empty());
+}
