@@ -454,8 +454,6 @@ private:
     void wireHeaderButtons();
     void wireHeaderReadouts();
     void onHeaderPress(drumgrid::HeaderControl& control, std::function<void()> action);
-    // The sound a start trim of the note moves over.
-    TrimSound trimSound(const EventRecord& event) const;
     drumgrid::PianoLanes pianoLanes() const;
 
     // Timer parts.

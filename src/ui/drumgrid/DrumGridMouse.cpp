@@ -3,14 +3,13 @@
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "engine/IPadTrigger.h"
-#include "engine/SampleCache.h"
 #include "model/IPadManager.h"
-#include "model/PadParameters.h"
 #include "model/SequencerState.h"
 #include "sequencer/InternalTransportSource.h"
 #include "sequencer/EventDragRules.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridTrimSound.h"
 
 #include <algorithm>
 #include <utility>
@@ -211,7 +210,11 @@ drumgrid::PointerModel::Services DrumGridEditorComponent::pointerServices()
             toast(oneShotLengthHint);
         }
     };
-    s.trimSound = [this](const EventRecord& event) { return trimSound(event); };
+    s.trimSound = [this](const EventRecord& event)
+    {
+        const double pitch = mView == ViewMode::PianoRoll ? basePitchOfEvent(event) : padPitch(event.eventPad);
+        return drumgrid::noteTrimSound(mPadManager, mSampleCache, event, pitch, ticksPerSecond());
+    };
     return s;
 }
 
@@ -258,29 +261,6 @@ void DrumGridEditorComponent::mouseExit(const juce::MouseEvent&)
 void DrumGridEditorComponent::updateMarquee(juce::Point<int> point)
 {
     mPointer.updateMarquee(pointerView(), point);
-}
-
-TrimSound DrumGridEditorComponent::trimSound(const EventRecord& event) const
-{
-    TrimSound sound;
-    const int pad = event.eventPad;
-    if (mPadManager != nullptr && pad >= 0 && pad < 32)
-    {
-        const auto& params = mPadManager->padParameters(pad);
-        sound.startPoint = params.mirror().getFloat(PadMirrorField::startPoint);
-        sound.endPoint =
-            event.endOverride.has_value() ? *event.endOverride : params.mirror().getFloat(PadMirrorField::endPoint);
-        if (mSampleCache != nullptr)
-        {
-            const auto id = params.sampleIdSnapshot();
-            if (const auto* buffer = mSampleCache->getBuffer(id))
-                sound.frames = buffer->getNumSamples();
-            sound.sampleRate = mSampleCache->getRate(id).value_or(0.0);
-        }
-    }
-    sound.basePitch = mView == ViewMode::PianoRoll ? basePitchOfEvent(event) : padPitch(pad);
-    sound.ticksPerSecond = ticksPerSecond();
-    return sound;
 }
 
 void DrumGridEditorComponent::commitStep(drumgrid::GestureStep step)
