@@ -6,12 +6,10 @@
 #include "model/IPadManager.h"
 #include "model/SequencerState.h"
 #include "sequencer/InternalTransportSource.h"
-#include "sequencer/EventDragRules.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
 #include "ui/drumgrid/DrumGridTrimSound.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace ovra::ui

@@ -5,6 +5,7 @@
 #include "sequencer/SequenceEditCommand.h"
 #include "support/SequencerProject.h"
 #include "ui/drumgrid/DrumGridAudition.h"
+#include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
 #include "ui/drumgrid/DrumGridNoteSelection.h"
 #include "ui/drumgrid/DrumGridRowHeights.h"
@@ -156,7 +157,9 @@ struct PointerRig
         s.newNote = [this](int row, int64_t tick)
         {
             EventRecord e;
-            e.eventPad = row;
+            e.eventPad = pianoRoll ? 2 : row;
+            if (pianoRoll)
+                e.pitchOffset = ovra::ui::drumgrid::pitchOffsetForLane(row, 0.0);
             e.tick = static_cast<int>(tick);
             e.velocity = 1.0f;
             e.eventId = project.sequencer.takeNextEventId();
@@ -571,4 +574,100 @@ TEST(DrumGridPointerModel, AOneShotNoteEndPulledSidewaysStaysAndSaysWhy)
     EXPECT_EQ(rig.segment().findEvent(id)->tick, 192);
     EXPECT_EQ(rig.segment().findEvent(id)->gateLength, 0);
     EXPECT_TRUE(rig.names.empty());
+}
+
+TEST(DrumGridPointerModel, TheDeleteButtonDeletesOnlyOnAClickThatEndsOnIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool bothSelected;
+        bool releaseOnButton;
+        std::vector<juce::String> names;
+        size_t left;
+    };
+    const Case cases[] = {
+        {"a click on it deletes the note", false, true, {"Delete Hit"}, 1},
+        {"with the note among two selected, both go", true, true, {"Delete Notes"}, 0},
+        {"a release off it deletes nothing", false, false, {}, 2},
+    };
+    for (const auto& c : cases)
+    {
+        PointerRig rig;
+        const int id = rig.add(2, 192);
+        const int other = rig.add(4, 96);
+        rig.notes.setPrimary(id);
+        if (c.bothSelected)
+            rig.notes.setIds({other, id});
+        auto p = rig.at(rig.xOf(192) + 1.0f, static_cast<float>(PointerRig::rowY(2)));
+        p.onNoteDelete = true;
+        rig.press(p);
+        p.onNoteDelete = c.releaseOnButton;
+        rig.release(p);
+        EXPECT_EQ(rig.names, c.names) << c.what;
+        EXPECT_EQ(rig.events().size(), c.left) << c.what;
+    }
+}
+
+TEST(DrumGridPointerModel, AShiftClickWithTheSelectToolTogglesANoteWithoutAStep)
+{
+    PointerRig rig;
+    rig.notes.setSelectTool(true);
+    const int a = rig.add(2, 96);
+    const int b = rig.add(4, 192);
+    const auto onA = rig.at(rig.xOf(96) + 1.0f, static_cast<float>(PointerRig::rowY(2)), false, true);
+    const auto onB = rig.at(rig.xOf(192) + 1.0f, static_cast<float>(PointerRig::rowY(4)), false, true);
+    rig.press(onA);
+    rig.release(onA);
+    rig.press(onB);
+    rig.release(onB);
+    EXPECT_EQ(rig.notes.ids(), (std::vector<int>{a, b}));
+    rig.press(onA);
+    rig.release(onA);
+    EXPECT_EQ(rig.notes.ids(), std::vector<int>{b});
+    EXPECT_TRUE(rig.names.empty());
+    EXPECT_EQ(rig.events().size(), 2u);
+}
+
+TEST(DrumGridPointerModel, APianoRollDrawFollowsThePointerAcrossTheLanesItMayPlay)
+{
+    struct Case
+    {
+        const char* what;
+        bool limited; // the pad plays only its sixteen lanes
+        size_t notes;
+    };
+    const Case cases[] = {
+        {"every lane", false, 4},
+        {"outside the pad's lanes nothing is drawn", true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        PointerRig rig;
+        rig.pianoRoll = true;
+        auto view = rig.view();
+        view.lanes.limited = c.limited;
+        // The lanes are 8 px high: the draw runs from the lane under y 60 three lanes down.
+        const float x = rig.xOf(96) + 2.0f;
+        rig.model.press(view, rig.at(x, 60.0f));
+        rig.model.drag(view, rig.at(x + 3.0f * 24.6f, 84.0f));
+        rig.model.release(view, rig.at(x + 3.0f * 24.6f, 84.0f));
+        const auto events = rig.events();
+        ASSERT_EQ(events.size(), c.notes) << c.what;
+        if (c.notes == 0)
+            continue;
+        EXPECT_EQ(rig.names, std::vector<juce::String>{"Draw Notes"}) << c.what;
+        // One note a step (a drawn note moves with the pointer while it stays in its step), each
+        // on the lane the pointer crossed it on, down to the lane of the release.
+        const int first = view.rows.at(60);
+        for (size_t i = 1; i < events.size(); ++i)
+        {
+            EXPECT_EQ(events[i].tick, events[i - 1].tick + 48) << c.what;
+            EXPECT_GE(view.rowOf(events[i]), view.rowOf(events[i - 1])) << c.what;
+        }
+        EXPECT_GE(view.rowOf(events.front()), first) << c.what;
+        EXPECT_EQ(view.rowOf(events.back()), view.rows.at(84)) << c.what;
+        EXPECT_EQ(view.rows.at(84), first + 3) << c.what;
+        EXPECT_EQ(events.back().tick, 240) << c.what;
+    }
 }
