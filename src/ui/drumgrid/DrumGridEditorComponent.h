@@ -23,6 +23,7 @@
 #include "ui/drumgrid/DrumGridRowsPainter.h"
 #include "ui/drumgrid/DrumGridNoteSelection.h"
 #include "ui/drumgrid/DrumGridNotesPainter.h"
+#include "ui/drumgrid/DrumGridPointerModel.h"
 #include "ui/drumgrid/DrumGridRowSelection.h"
 #include "ui/drumgrid/DrumGridSegmentCommands.h"
 #include "ui/drumgrid/DrumGridSegmentReader.h"
@@ -414,7 +415,6 @@ private:
     void addLive(const EventRecord& event);
     void removeLive(int eventId);
     void insertLive(const EventRecord& event, int index);
-    void restoreErased();
     void afterLiveWrite();
     void republish();
     bool recording() const;
@@ -431,44 +431,21 @@ private:
     // Mouse helpers.
     int noteAt(int row, double x) const;
     bool pressed(juce::Rectangle<int> area) const;
-    void applyRowSelection(int row, juce::ModifierKeys modifiers);
-    // The parts of a press, by where it lands: the piano roll's velocity strip, a pad row's
-    // header, a piano key, the notes (a group press of the selection among them).
-    void pressVelocityStrip(const juce::MouseEvent& e);
-    void pressPadRowHeader(const juce::MouseEvent& e, bool eraseClick);
-    void pressPianoKey(const juce::MouseEvent& e, bool eraseClick);
-    void pressNotes(const juce::MouseEvent& e, int row, bool eraseClick);
-    void pressGroup(const juce::MouseEvent& e, int pressedId);
-    // The rows whose pad or lane is selected.
-    std::vector<int> selectedRows() const;
+    // The view and a mouse event as the pointer model reads them, and what it asks the view for.
+    drumgrid::PointerModel::View pointerView() const;
+    drumgrid::PointerModel::Pointer pointerAt(const juce::MouseEvent& e) const;
+    drumgrid::PointerModel::Services pointerServices();
     // The view's rows as the row selection knows them: pads or lanes, the key of a row, of each row.
     Rows shownRows() const noexcept;
     int keyOfRow(int row) const noexcept { return rowLayout().keyOf(row); }
-    std::vector<int> rowKeys() const;
-    bool isRowSelected(int row) const noexcept;
     void startAudition(int row);
     void releaseAudition();
-    void eraseAt(int row, double x);
-    void drawAt(int row, int64_t tick);
-    void stripSweep(double x1, double x2, float value);
     void updateMarquee(juce::Point<int> point);
-    void dragPressedEvent(const juce::MouseEvent& e);
-    void dragGroup(const juce::MouseEvent& e);
     // Commits a finished gesture's step, showing its name when the step asks for it.
     void commitStep(drumgrid::GestureStep step);
-    void finishGesture(const juce::MouseEvent& e);
-    // A click on an empty cell: makes the note already there primary, or adds one.
-    void addAtPressedCell();
-    // A drag of a row's lower edge sets its height (and that of the selected rows it belongs to).
-    void dragRowResize(int y);
-    // A click on the primary note's delete button, ended on it: deletes; false when the release is none.
-    bool finishNoteDeleteClick(const juce::MouseEvent& e);
-    // The pointer lies on an edge of a Gate pad's note that a drag stretches.
-    bool overGateEdge(juce::Point<float> p) const;
     void lightTriggeredLanes();
     void repaintLaneOfPad(int pad);
     void rollBackGesture();
-    int resizeEdgeRow(juce::Point<int> p) const;
     // What every press does first (the keyboard to the grid, assign mode's clicks); false when
     // assign mode took the press.
     bool takePress(const juce::MouseEvent& e);
@@ -477,11 +454,7 @@ private:
     void wireHeaderButtons();
     void wireHeaderReadouts();
     void onHeaderPress(drumgrid::HeaderControl& control, std::function<void()> action);
-    // The sound a start trim of the note moves over.
-    TrimSound trimSound(const EventRecord& event) const;
     drumgrid::PianoLanes pianoLanes() const;
-    float stripValueAt(int y) const;
-    double divisionStepPixels() const;
 
     // Timer parts.
     class RestWake final : public ActivityWake::Watcher
@@ -573,6 +546,9 @@ private:
 
     // The segments and their notes as read from the sequencer's tree.
     mutable drumgrid::SegmentReader mSegments;
+    // The pointer from press to release over the gestures, selections and heights above.
+    drumgrid::PointerModel mPointer{mGesture, mNotes, mRowSelection, mRowHeights,
+                                    mAudition, mSegments, pointerServices()};
 
     // Children.
     drumgrid::HeaderControls mHeader;
