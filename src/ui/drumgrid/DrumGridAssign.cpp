@@ -53,31 +53,31 @@ void DrumGridEditorComponent::buildAssignHotspots()
 std::vector<ControlDescriptor> DrumGridEditorComponent::buildAssignDescriptors()
 {
     const juce::WeakReference<DrumGridEditorComponent> weak(this);
-    drumgrid::GridAssignServices services;
-    services.minTempo = minTempo;
-    services.maxTempo = maxTempo;
-    services.run = [weak](GridAction action)
+    drumgrid::GridAssignServices assign;
+    assign.minTempo = minTempo;
+    assign.maxTempo = maxTempo;
+    assign.run = [weak](GridAction action)
     {
         if (auto* editor = weak.get())
             editor->runGridAction(action);
     };
-    services.setTempo = [weak](double bpm)
+    assign.setTempo = [weak](double bpm)
     {
         auto* editor = weak.get();
-        if (editor == nullptr || (editor->isExternalTempo && editor->isExternalTempo()))
+        if (editor == nullptr || (editor->services.isExternalTempo && editor->services.isExternalTempo()))
             return;
-        if (editor->setProjectTempo)
-            editor->setProjectTempo(bpm);
-        else if (editor->mTransport != nullptr)
-            editor->mTransport->bpm.store(bpm > 0.0 ? bpm : drumgrid::defaultTempo);
+        if (editor->services.setProjectTempo)
+            editor->services.setProjectTempo(bpm);
+        else if (editor->services.transport != nullptr)
+            editor->services.transport->bpm.store(bpm > 0.0 ? bpm : drumgrid::defaultTempo);
         editor->repaint();
     };
-    services.tempo = [weak]
+    assign.tempo = [weak]
     {
         auto* editor = weak.get();
         return editor != nullptr ? editor->currentTempo() : drumgrid::defaultTempo;
     };
-    return drumgrid::gridAssignDescriptors(services);
+    return drumgrid::gridAssignDescriptors(assign);
 }
 
 void DrumGridEditorComponent::setMidiAssignController(MidiAssignController* controller)
@@ -89,10 +89,10 @@ void DrumGridEditorComponent::setMidiAssignController(MidiAssignController* cont
 
 void DrumGridEditorComponent::refreshAssignHotspots()
 {
-    if (mControlRegistry == nullptr)
+    if (services.controlRegistry == nullptr)
         return;
     buildAssignHotspots();
-    mAssignRegistration.reset(*mControlRegistry, buildAssignDescriptors());
+    mAssignRegistration.reset(*services.controlRegistry, buildAssignDescriptors());
 }
 
 //==============================================================================

@@ -183,15 +183,15 @@ void DrumGridEditorComponent::setMinimumHeights(int row, int lane)
 // Timing.
 int DrumGridEditorComponent::ppq() const
 {
-    return mSequencerState != nullptr ? mSequencerState->getPpqResolution() : SequencerState::defaultPpqResolution;
+    return services.sequencerState != nullptr ? services.sequencerState->getPpqResolution() : SequencerState::defaultPpqResolution;
 }
 
 int DrumGridEditorComponent::gridPpq() const
 {
-    if (mSequencerState == nullptr)
+    if (services.sequencerState == nullptr)
         return drumgrid::defaultGridPpq;
     return static_cast<int>(
-        mSequencerState->getSequencerTree().getProperty(ids::sequencerGridPpq, drumgrid::defaultGridPpq));
+        services.sequencerState->getSequencerTree().getProperty(ids::sequencerGridPpq, drumgrid::defaultGridPpq));
 }
 
 int DrumGridEditorComponent::divisionStep() const
@@ -201,7 +201,7 @@ int DrumGridEditorComponent::divisionStep() const
 
 int DrumGridEditorComponent::activeSegment() const
 {
-    return mSequencerState != nullptr ? mSequencerState->getActiveSegment() : -1;
+    return services.sequencerState != nullptr ? services.sequencerState->getActiveSegment() : -1;
 }
 
 int DrumGridEditorComponent::editSegment() const
@@ -213,7 +213,7 @@ int DrumGridEditorComponent::editSegment() const
 
 int DrumGridEditorComponent::lengthBarsOf(int segment) const
 {
-    if (mSequencerState == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
+    if (services.sequencerState == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
         return SegmentEvents::defaultLengthBars;
     return static_cast<int>(
         readSegment(segment).getSegmentTree().getProperty(ids::lengthBars, SegmentEvents::defaultLengthBars));
@@ -221,7 +221,7 @@ int DrumGridEditorComponent::lengthBarsOf(int segment) const
 
 int64_t DrumGridEditorComponent::segmentLengthTicks() const
 {
-    if (mSequencerState == nullptr)
+    if (services.sequencerState == nullptr)
         return 0;
     const int segment = editSegment();
     return drumgrid::segmentTicks(lengthBarsOf(segment), readSegment(segment).ticksPerBar(ppq()));
@@ -229,17 +229,17 @@ int64_t DrumGridEditorComponent::segmentLengthTicks() const
 
 double DrumGridEditorComponent::currentTempo() const
 {
-    if (isExternalTempo && isExternalTempo() && getExternalTempo)
-        return getExternalTempo();
+    if (services.isExternalTempo && services.isExternalTempo() && services.getExternalTempo)
+        return services.getExternalTempo();
     return ownTempo();
 }
 
 double DrumGridEditorComponent::ownTempo() const
 {
-    if (getProjectTempo)
-        return getProjectTempo();
-    if (mTransport != nullptr)
-        return mTransport->bpm.load();
+    if (services.getProjectTempo)
+        return services.getProjectTempo();
+    if (services.transport != nullptr)
+        return services.transport->bpm.load();
     return drumgrid::defaultTempo;
 }
 
@@ -373,7 +373,7 @@ void DrumGridEditorComponent::stepTimeZoom(int direction)
     const auto t0 = static_cast<double>(axis.timelineWidth);
     double a = axis.viewWidth / 2.0;
     double u = (static_cast<double>(mTimeScroll) + a) / t0;
-    if (mSequencerState != nullptr && mNotes.primary() >= 0)
+    if (services.sequencerState != nullptr && mNotes.primary() >= 0)
         if (const auto event = findEvent(mNotes.primary()))
             if (const int row = rowOfEvent(*event); row >= 0)
             {
@@ -446,7 +446,7 @@ bool DrumGridEditorComponent::pianoRollPadHasInstrument() const
 
 bool DrumGridEditorComponent::lanesLimited() const
 {
-    return mView == ViewMode::PianoRoll && isSp1200Mode && isSp1200Mode() && !padHostsInstrument(pianoRollPad());
+    return mView == ViewMode::PianoRoll && services.isSp1200Mode && services.isSp1200Mode() && !padHostsInstrument(pianoRollPad());
 }
 
 bool DrumGridEditorComponent::isLanePlayable(int lane) const
@@ -569,7 +569,7 @@ juce::Rectangle<int> DrumGridEditorComponent::padTileArea(int row) const
 
 juce::Rectangle<int> DrumGridEditorComponent::noteDeleteButtonArea() const
 {
-    if (mNotes.primary() < 0 || mSequencerState == nullptr)
+    if (mNotes.primary() < 0 || services.sequencerState == nullptr)
         return {};
     const auto event = findEvent(mNotes.primary());
     if (!event)
@@ -815,7 +815,7 @@ void DrumGridEditorComponent::open()
     mGesture.clearSegment();
     mOneShotHintShown = false;
     mLaneLights.reset();
-    if (mSequencerState != nullptr)
+    if (services.sequencerState != nullptr)
     {
         const auto tree = segmentTree(editSegment());
         const int d = drumgrid::divisionForQuantize(static_cast<int>(tree.getProperty(ids::quantize, 0)));

@@ -9,6 +9,7 @@
 #include "ui/drumgrid/DrumGridAssignTargets.h"
 #include "ui/drumgrid/DrumGridAudition.h"
 #include "ui/drumgrid/DrumGridChromePainter.h"
+#include "ui/drumgrid/DrumGridEditorServices.h"
 #include "ui/drumgrid/DrumGridEntryField.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
@@ -66,7 +67,7 @@ namespace ovra::ui
 // swing, tempo and the grid division.
 //
 // Every change to the project is one undoable command through the edit history: a click commits
-// at once; a drag writes its changes live into the tree (republishing through onSequenceEdited)
+// at once; a drag writes its changes live into the tree (republishing through services.onSequenceEdited)
 // and commits one command at the release; closing the editor mid-gesture rolls the live writes
 // back without a step. A gesture keeps the segment it was pressed in, whatever becomes active
 // meanwhile. What a press on the notes starts, what its drag shows and what its release commits
@@ -128,35 +129,12 @@ public:
     ~DrumGridEditorComponent() override;
 
     //==============================================================================
-    // Services (not owned; null until set; every use tolerates null).
+    // Services and hooks (not owned; each may stay unset: every use tolerates null or empty).
+    DrumGridEditorServices services;
     // Registers the editor as the pad manager's bank-switch listener, leaving an earlier one.
     void setPadManager(IPadManager* padManager);
-    SequencerState* mSequencerState = nullptr;
-    EditHistory* mEditHistory = nullptr;
-    InternalTransportSource* mTransport = nullptr;
-    IPadTrigger* mPadTrigger = nullptr;
-    SampleCache* mSampleCache = nullptr;
-    ControlRegistry* mControlRegistry = nullptr;
     // What starts the tick again at rest (null: the tick only slows down).
     void setActivityWake(ActivityWake* wake);
-
-    // Hooks (each may stay empty).
-    std::function<void()> onSequenceEdited;
-    std::function<bool()> isRecording;
-    std::function<void()> onStartRecording;
-    std::function<void()> onStopRecording;
-    std::function<void(const juce::String&)> showToast;
-    std::function<bool()> isSp1200Mode;
-    std::function<bool()> isPlaying;
-    std::function<double()> getPlayPosition;
-    std::function<bool()> isExternalTempo;
-    std::function<double()> getExternalTempo;
-    std::function<int()> getSongStep;
-    std::function<int(int)> segmentForSongStep;
-    std::function<void()> onMuteSoloEdited;
-    std::function<std::optional<int>(const juce::String&)> createCheckpoint;
-    std::function<double()> getProjectTempo;
-    std::function<void(double)> setProjectTempo;
 
     void setMinimumHeights(int row, int lane);
     void setMidiAssignController(MidiAssignController* controller);

@@ -24,19 +24,19 @@ using Command = SequenceEditCommand;
 // Reads of the tree.
 juce::ValueTree DrumGridEditorComponent::segmentTree(int segment) const
 {
-    if (mSequencerState == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
+    if (services.sequencerState == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
         return {};
     return readSegment(segment).getSegmentTree();
 }
 
 const SegmentEvents& DrumGridEditorComponent::readSegment(int segment) const
 {
-    return mSegments.read(mSequencerState, segment);
+    return mSegments.read(services.sequencerState, segment);
 }
 
 const std::vector<EventRecord>& DrumGridEditorComponent::currentEvents(int segment) const
 {
-    return mSegments.notes(mSequencerState, segment);
+    return mSegments.notes(services.sequencerState, segment);
 }
 
 std::vector<EventRecord> DrumGridEditorComponent::segmentEvents(int segment) const
@@ -46,66 +46,66 @@ std::vector<EventRecord> DrumGridEditorComponent::segmentEvents(int segment) con
 
 std::optional<EventRecord> DrumGridEditorComponent::findEvent(int eventId) const
 {
-    if (mSequencerState == nullptr)
+    if (services.sequencerState == nullptr)
         return std::nullopt;
     return readSegment(editSegment()).findEvent(eventId);
 }
 
 bool DrumGridEditorComponent::segmentHoldsNotes(int segment) const
 {
-    return mSequencerState != nullptr && segment >= 0 && segment < SequencerState::segmentCount &&
-           mSequencerState->segmentHasEvents(segment);
+    return services.sequencerState != nullptr && segment >= 0 && segment < SequencerState::segmentCount &&
+           services.sequencerState->segmentHasEvents(segment);
 }
 
 bool DrumGridEditorComponent::recording() const
 {
-    return isRecording && isRecording();
+    return services.isRecording && services.isRecording();
 }
 
 void DrumGridEditorComponent::republish()
 {
-    if (onSequenceEdited)
-        onSequenceEdited();
+    if (services.onSequenceEdited)
+        services.onSequenceEdited();
 }
 
 void DrumGridEditorComponent::toast(const juce::String& text) const
 {
-    if (showToast)
-        showToast(text);
+    if (services.showToast)
+        services.showToast(text);
 }
 
 //==============================================================================
 // Live writes of a drag: straight into the tree, then republished unless recording.
 void DrumGridEditorComponent::writeLive(const EventRecord& event)
 {
-    if (mSequencerState != nullptr)
-        mSequencerState->segment(editSegment()).updateEvent(event.eventId, event);
+    if (services.sequencerState != nullptr)
+        services.sequencerState->segment(editSegment()).updateEvent(event.eventId, event);
 }
 
 void DrumGridEditorComponent::addLive(const EventRecord& event)
 {
-    if (mSequencerState == nullptr)
+    if (services.sequencerState == nullptr)
         return;
     juce::ValueTree node(ids::event);
     SegmentEvents::writeEvent(node, event);
-    juce::ValueTree events = mSequencerState->segment(editSegment()).getEventsTree();
+    juce::ValueTree events = services.sequencerState->segment(editSegment()).getEventsTree();
     events.appendChild(node, nullptr);
 }
 
 void DrumGridEditorComponent::insertLive(const EventRecord& event, int index)
 {
-    if (mSequencerState == nullptr)
+    if (services.sequencerState == nullptr)
         return;
     juce::ValueTree node(ids::event);
     SegmentEvents::writeEvent(node, event);
-    juce::ValueTree events = mSequencerState->segment(editSegment()).getEventsTree();
+    juce::ValueTree events = services.sequencerState->segment(editSegment()).getEventsTree();
     events.addChild(node, index, nullptr);
 }
 
 void DrumGridEditorComponent::removeLive(int eventId)
 {
-    if (mSequencerState != nullptr)
-        mSequencerState->segment(editSegment()).removeEvent(eventId);
+    if (services.sequencerState != nullptr)
+        services.sequencerState->segment(editSegment()).removeEvent(eventId);
 }
 
 void DrumGridEditorComponent::afterLiveWrite()
@@ -120,9 +120,9 @@ void DrumGridEditorComponent::commitSequenceEdit(std::unique_ptr<juce::UndoableA
 {
     if (command == nullptr)
         return;
-    if (mEditHistory != nullptr)
+    if (services.editHistory != nullptr)
     {
-        mEditHistory->perform(command.release(), padTag, mLastEditName);
+        services.editHistory->perform(command.release(), padTag, mLastEditName);
         return;
     }
     command->perform();
@@ -154,27 +154,27 @@ EventRecord DrumGridEditorComponent::newEventAt(int row, int64_t tick)
         const int lane = row < 0 ? drumgrid::rootLane : std::min(row, drumgrid::laneCount - 1);
         event.pitchOffset = drumgrid::pitchOffsetForLane(lane, padPitch(event.eventPad));
     }
-    if (mSequencerState != nullptr)
-        event.eventId = mSequencerState->takeNextEventId();
+    if (services.sequencerState != nullptr)
+        event.eventId = services.sequencerState->takeNextEventId();
     return event;
 }
 
 int DrumGridEditorComponent::addHit(int row, int64_t tick)
 {
-    if (mSequencerState == nullptr)
+    if (services.sequencerState == nullptr)
         return -1;
     if (mView == ViewMode::PianoRoll && !isLanePlayable(row))
         return -1;
     if (mView == ViewMode::Grid && padOfRow(row) < 0)
         return -1;
     const auto event = newEventAt(row, tick);
-    commitStep(drumgrid::addNoteStep(event, mSequencerState, editSegment()));
+    commitStep(drumgrid::addNoteStep(event, services.sequencerState, editSegment()));
     return event.eventId;
 }
 
 drumgrid::NoteEdits DrumGridEditorComponent::noteEdits()
 {
-    return {mSequencerState, mSegments, editSegment(), mNotes};
+    return {services.sequencerState, mSegments, editSegment(), mNotes};
 }
 
 void DrumGridEditorComponent::deleteHit(int eventId)
@@ -190,7 +190,7 @@ void DrumGridEditorComponent::deleteSelection()
 void DrumGridEditorComponent::clearPadRow(int row)
 {
     const int pad = mShowAllPads ? row : row + 8 * mShownBank;
-    if (mSequencerState == nullptr || pad < 0 || pad > 31)
+    if (services.sequencerState == nullptr || pad < 0 || pad > 31)
         return;
     // Either way the view says what the clear did.
     auto step = noteEdits().clearPad(pad);
@@ -240,7 +240,7 @@ void DrumGridEditorComponent::pruneSelection()
 
 std::vector<EventRecord> DrumGridEditorComponent::selectedEvents() const
 {
-    return drumgrid::NoteEdits::selectedIn(mSequencerState, mSegments, editSegment(), mNotes);
+    return drumgrid::NoteEdits::selectedIn(services.sequencerState, mSegments, editSegment(), mNotes);
 }
 
 void DrumGridEditorComponent::setSelection(std::vector<int> eventIds, int primary)
@@ -264,11 +264,11 @@ void DrumGridEditorComponent::redoEdit()
 
 void DrumGridEditorComponent::stepHistory(bool redo)
 {
-    if (mEditHistory == nullptr || !isIdle())
+    if (services.editHistory == nullptr || !isIdle())
         return;
-    const auto& undoManager = mEditHistory->getUndoManager();
+    const auto& undoManager = services.editHistory->getUndoManager();
     const auto name = redo ? undoManager.getRedoDescription() : undoManager.getUndoDescription();
-    if (!(redo ? mEditHistory->redo() : mEditHistory->undo()))
+    if (!(redo ? services.editHistory->redo() : services.editHistory->undo()))
         return;
     pruneSelection();
     clampTimeView();

@@ -62,8 +62,8 @@ void DrumGridEditorComponent::wireHeaderButtons()
     onHeaderPress(h.undo, [this] { undoEdit(); });
     onHeaderPress(h.redo, [this] { redoEdit(); });
 
-    const auto canUndo = [this] { return mEditHistory != nullptr && mEditHistory->getUndoManager().canUndo(); };
-    const auto canRedo = [this] { return mEditHistory != nullptr && mEditHistory->getUndoManager().canRedo(); };
+    const auto canUndo = [this] { return services.editHistory != nullptr && services.editHistory->getUndoManager().canUndo(); };
+    const auto canRedo = [this] { return services.editHistory != nullptr && services.editHistory->getUndoManager().canRedo(); };
     h.undo.enabled = canUndo;
     h.redo.enabled = canRedo;
     h.zoomIn.enabled = [this] { return mTimeZoom < 127.9999; };
@@ -71,7 +71,7 @@ void DrumGridEditorComponent::wireHeaderButtons()
     h.scroll.lampLit = [this] { return mFollowPlayhead; };
     h.select.latched = [this] { return mNotes.selectTool(); };
     h.select.lampLit = [this] { return mNotes.selectTool(); };
-    const auto playing = [this] { return isPlaying ? isPlaying() : (mTransport != nullptr && mTransport->playing.load()); };
+    const auto playing = [this] { return services.isPlaying ? services.isPlaying() : (services.transport != nullptr && services.transport->playing.load()); };
     h.play.icon = [playing] { return playing() ? MachineAssets::WaveIcon::Stop : MachineAssets::WaveIcon::Play; };
     h.playLamp.lit = playing;
     h.recordLamp.lit = [this] { return recording(); };
@@ -95,7 +95,7 @@ void DrumGridEditorComponent::wireHeaderReadouts()
     auto& h = mHeader;
     h.segment.text = [this] { return juce::String(activeSegment()).paddedLeft('0', 2); };
     h.length.text = [this]
-    { return mSequencerState != nullptr ? juce::String(lengthBarsOf(editSegment())) : juce::String("0"); };
+    { return services.sequencerState != nullptr ? juce::String(lengthBarsOf(editSegment())) : juce::String("0"); };
     h.bank.text = [this]
     {
         if (mView == ViewMode::PianoRoll)
@@ -114,7 +114,7 @@ void DrumGridEditorComponent::wireHeaderReadouts()
     h.tempo.onPress = [this](const juce::MouseEvent& e)
     {
         const auto local = e.getEventRelativeTo(this);
-        if (!takePress(local) || (isExternalTempo && isExternalTempo()))
+        if (!takePress(local) || (services.isExternalTempo && services.isExternalTempo()))
             return;
         mGesture.pressTempo(currentTempo(), local.position);
     };

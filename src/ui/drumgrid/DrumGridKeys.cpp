@@ -31,7 +31,7 @@ void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const ju
     const auto p = e.getPosition();
     if (!mAreas.tempoReadout.isEmpty() && mAreas.tempoReadout.contains(p))
     {
-        if (isExternalTempo && isExternalTempo())
+        if (services.isExternalTempo && services.isExternalTempo())
             return;
         double tempo = ownTempo();
         tempo += dy > 0.0f ? 0.25 : -0.25;
@@ -57,7 +57,7 @@ void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const ju
             updateMarquee(mGesture.lastMarqueePoint());
         return;
     }
-    if (mView == ViewMode::Grid && mSequencerState != nullptr && mGridArea.contains(p))
+    if (mView == ViewMode::Grid && services.sequencerState != nullptr && mGridArea.contains(p))
     {
         const int row = rowAt(p.y);
         const int id = noteAt(row, e.position.x);
@@ -68,7 +68,7 @@ void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const ju
         after.velocity = std::clamp(event->velocity + 0.5f * dy, 0.0f, 1.0f);
         if (std::abs(after.velocity - event->velocity) < 0.001f)
             return;
-        commitEdit(drumgrid::singleNoteCommand(SequenceEditCommand::setVelocity, mSequencerState, editSegment(),
+        commitEdit(drumgrid::singleNoteCommand(SequenceEditCommand::setVelocity, services.sequencerState, editSegment(),
                                                *event, after));
     }
 }
@@ -98,7 +98,7 @@ bool DrumGridEditorComponent::runKeyCommand(drumgrid::KeyCommand command)
 {
     using Command = drumgrid::KeyCommand;
     // The notes' commands wait while a gesture runs (the key is taken all the same).
-    const bool notesFree = isIdle() && mSequencerState != nullptr;
+    const bool notesFree = isIdle() && services.sequencerState != nullptr;
     switch (command)
     {
         case Command::none: return false;
@@ -113,7 +113,7 @@ bool DrumGridEditorComponent::runKeyCommand(drumgrid::KeyCommand command)
         case Command::zoomIn: stepTimeZoom(1); break;
         case Command::zoomOut: stepTimeZoom(-1); break;
         case Command::playStop:
-            if (!mSpaceHeld && mTransport != nullptr)
+            if (!mSpaceHeld && services.transport != nullptr)
             {
                 mSpaceHeld = true;
                 pressPlay();
@@ -133,7 +133,7 @@ bool DrumGridEditorComponent::runKeyCommand(drumgrid::KeyCommand command)
             if (notesFree)
             {
                 const int grid = gridPpq() < 2 ? 1 : gridPpq();
-                const int g = std::max(1, mSequencerState->getPpqResolution() / grid);
+                const int g = std::max(1, services.sequencerState->getPpqResolution() / grid);
                 const int delta = command == Command::nudgeEarlier ? -g : g;
                 if (mNotes.ids().size() >= 2)
                     nudgeSelection(delta);

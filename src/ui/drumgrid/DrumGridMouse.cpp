@@ -46,7 +46,7 @@ double DrumGridEditorComponent::divisionStepPixels() const
 
 int DrumGridEditorComponent::noteAt(int row, double x) const
 {
-    if (row < 0 || mSequencerState == nullptr)
+    if (row < 0 || services.sequencerState == nullptr)
         return -1;
     int best = -1;
     double bestDistance = 0.0;
@@ -128,7 +128,7 @@ bool DrumGridEditorComponent::isRowSelected(int row) const noexcept
 
 void DrumGridEditorComponent::releaseAudition()
 {
-    if (mAudition.release(mPadTrigger))
+    if (mAudition.release(services.padTrigger))
         repaint();
 }
 
@@ -142,32 +142,32 @@ void DrumGridEditorComponent::startAudition(int row)
             return;
         if (mPadManager != nullptr)
             mPadManager->setSelectedPad(pad);
-        mAudition.holdPad(mPadTrigger, row, pad);
+        mAudition.holdPad(services.padTrigger, row, pad);
     }
     else
     {
         if (!isLanePlayable(row))
             return;
         const int pad = pianoRollPad();
-        mAudition.holdLane(mPadTrigger, row, pad, static_cast<float>(drumgrid::rootLane - row) - padPitch(pad));
+        mAudition.holdLane(services.padTrigger, row, pad, static_cast<float>(drumgrid::rootLane - row) - padPitch(pad));
     }
     repaint();
 }
 
 void DrumGridEditorComponent::pressPlay()
 {
-    if (mTransport != nullptr)
+    if (services.transport != nullptr)
     {
-        if (mTransport->playing.load())
+        if (services.transport->playing.load())
         {
-            if (recording() && onStopRecording)
-                onStopRecording();
-            mTransport->playing.store(false);
+            if (recording() && services.onStopRecording)
+                services.onStopRecording();
+            services.transport->playing.store(false);
         }
         else
         {
-            mTransport->position.store(0.0);
-            mTransport->playing.store(true);
+            services.transport->position.store(0.0);
+            services.transport->playing.store(true);
         }
     }
     resetPlayhead();
@@ -178,11 +178,11 @@ void DrumGridEditorComponent::pressRecord()
 {
     if (recording())
     {
-        if (onStopRecording)
-            onStopRecording();
+        if (services.onStopRecording)
+            services.onStopRecording();
     }
-    else if (onStartRecording)
-        onStartRecording();
+    else if (services.onStartRecording)
+        services.onStartRecording();
     resetPlayhead();
     repaint();
 }
@@ -225,7 +225,7 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
         return pressVelocityStrip(e);
     if (p.x >= mRowHeaderArea.getX() && p.x < mGridArea.getX())
         return mView == ViewMode::Grid ? pressPadRowHeader(e, eraseClick) : pressPianoKey(e, eraseClick);
-    if (!mGridArea.contains(p) || mSequencerState == nullptr)
+    if (!mGridArea.contains(p) || services.sequencerState == nullptr)
         return;
     if (const int row = rowAt(p.y); row >= 0)
         pressNotes(e, row, eraseClick);
@@ -233,7 +233,7 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
 
 void DrumGridEditorComponent::pressVelocityStrip(const juce::MouseEvent& e)
 {
-    if (mSequencerState == nullptr)
+    if (services.sequencerState == nullptr)
         return;
     const int pad = pianoRollPad();
     const double limit = std::max(12.0, divisionStepPixels() / 2.0);
@@ -452,7 +452,7 @@ void DrumGridEditorComponent::eraseAt(int row, double x)
 
 void DrumGridEditorComponent::drawAt(int row, int64_t tick)
 {
-    if (mSequencerState == nullptr)
+    if (services.sequencerState == nullptr)
         return;
     const bool piano = mView == ViewMode::PianoRoll;
     if (piano && !isLanePlayable(row))
@@ -494,12 +494,12 @@ TrimSound DrumGridEditorComponent::trimSound(const EventRecord& event) const
         sound.startPoint = params.mirror().getFloat(PadMirrorField::startPoint);
         sound.endPoint =
             event.endOverride.has_value() ? *event.endOverride : params.mirror().getFloat(PadMirrorField::endPoint);
-        if (mSampleCache != nullptr)
+        if (services.sampleCache != nullptr)
         {
             const auto id = params.sampleIdSnapshot();
-            if (const auto* buffer = mSampleCache->getBuffer(id))
+            if (const auto* buffer = services.sampleCache->getBuffer(id))
                 sound.frames = buffer->getNumSamples();
-            sound.sampleRate = mSampleCache->getRate(id).value_or(0.0);
+            sound.sampleRate = services.sampleCache->getRate(id).value_or(0.0);
         }
     }
     sound.basePitch = mView == ViewMode::PianoRoll ? basePitchOfEvent(event) : padPitch(pad);
@@ -574,7 +574,7 @@ void DrumGridEditorComponent::dragGroup(const juce::MouseEvent& e)
     if (!mGesture.shiftGroup(tickAt(e.position.x), piano ? rowAtClamped(e.getPosition().y) : 0, segmentLengthTicks(),
                              divisionStep(), piano, lanes))
         return;
-    juce::ValueTree events = mSequencerState->segment(editSegment()).getEventsTree();
+    juce::ValueTree events = services.sequencerState->segment(editSegment()).getEventsTree();
     for (size_t i = 0; i < mGesture.group().size(); ++i)
     {
         const auto event = mGesture.shiftedNote(i, piano, lanes);
@@ -721,7 +721,7 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
     const int groupPad = mGesture.groupPressPad();
     const bool groupPress = mGesture.selectionGesture() == SelectionGesture::GroupPending;
     const int pressed = mGesture.pressedEventId();
-    if (mSequencerState != nullptr)
+    if (services.sequencerState != nullptr)
         switch (mGesture.releaseAt(e.position))
         {
             case drumgrid::Release::clearSelection:
@@ -747,7 +747,7 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
                 }
                 break;
             case drumgrid::Release::commitGroup:
-                commitStep(mGesture.groupStep([this](int id) { return findEvent(id); }, mSequencerState));
+                commitStep(mGesture.groupStep([this](int id) { return findEvent(id); }, services.sequencerState));
                 if (mGesture.eventGesture() == EventGesture::VelocityStrip && mGesture.isClick(e.position))
                 {
                     mNotes.setPrimary(pressed);
@@ -760,7 +760,7 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
                 const int firstPad = mGesture.drawnFirstPad();
                 for (const auto& event : mGesture.drawn())
                     removeLive(event.eventId);
-                commitStep(mGesture.drawStep(mSequencerState));
+                commitStep(mGesture.drawStep(services.sequencerState));
                 if (!piano && mPadManager != nullptr && firstPad >= 0 && firstPad < 32)
                     mPadManager->setSelectedPad(firstPad);
                 mNotes.setPrimary(-1);
@@ -770,7 +770,7 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
             case drumgrid::Release::makePrimary: mNotes.setPrimary(pressed); break;
             case drumgrid::Release::commitNote:
                 if (const auto now = findEvent(pressed))
-                    commitStep(mGesture.noteStep(*now, piano, mSequencerState));
+                    commitStep(mGesture.noteStep(*now, piano, services.sequencerState));
                 break;
             case drumgrid::Release::nothing: break;
         }
@@ -798,7 +798,7 @@ void DrumGridEditorComponent::mouseUp(const juce::MouseEvent& e)
     if (mGesture.erasing())
     {
         // The erased notes go back first: the command removes them again as one step.
-        auto step = mGesture.eraseStep(mSequencerState);
+        auto step = mGesture.eraseStep(services.sequencerState);
         restoreErased();
         commitStep(std::move(step));
         mGesture.stopErasing();
@@ -846,7 +846,7 @@ void DrumGridEditorComponent::mouseDoubleClick(const juce::MouseEvent& e)
 
 bool DrumGridEditorComponent::overGateEdge(juce::Point<float> p) const
 {
-    if (mSequencerState == nullptr || !mGridArea.contains(p.toInt()))
+    if (services.sequencerState == nullptr || !mGridArea.contains(p.toInt()))
         return false;
     const int row = rowAt(p.toInt().y);
     if (row < 0)

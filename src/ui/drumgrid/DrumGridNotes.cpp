@@ -66,8 +66,8 @@ void DrumGridEditorComponent::paintRows(juce::Graphics& g)
         shown.name = padDisplayName(pad);
         shown.lit = isLaneLit(pad);
         shown.instrument = padHostsInstrument(pad);
-        shown.muted = mSequencerState != nullptr && mSequencerState->isPadMuted(pad);
-        shown.soloed = mSequencerState != nullptr && mSequencerState->isPadSoloed(pad);
+        shown.muted = services.sequencerState != nullptr && services.sequencerState->isPadMuted(pad);
+        shown.soloed = services.sequencerState != nullptr && services.sequencerState->isPadSoloed(pad);
         shown.tile = padTileArea(row);
         shown.mute = rowMuteButtonArea(row);
         shown.solo = rowSoloButtonArea(row);
@@ -90,7 +90,7 @@ void DrumGridEditorComponent::paintRows(juce::Graphics& g)
 
 void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
 {
-    if (mSequencerState == nullptr || segmentLengthTicks() <= 0)
+    if (services.sequencerState == nullptr || segmentLengthTicks() <= 0)
         return;
     drumgrid::NotesScene scene;
     const int segment = editSegment();
@@ -103,7 +103,7 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
     scene.selected = &mNotes.ids();
     scene.primary = mNotes.primary();
     scene.pads = mPadManager;
-    scene.samples = mSampleCache;
+    scene.samples = services.sampleCache;
 
     auto& key = scene.key;
     key.segment = segment;
@@ -139,14 +139,14 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
     key.ticksPerSecond = ticksPerSecond();
     key.scale = std::max(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.01f);
     key.waveformBuilds = mNotesPainter.waveforms().builds();
-    key.waveformsWired = mSampleCache != nullptr && mPadManager != nullptr;
+    key.waveformsWired = services.sampleCache != nullptr && mPadManager != nullptr;
     mNotesPainter.paint(g, scene);
 }
 
 void DrumGridEditorComponent::paintVelocityStrip(juce::Graphics& g)
 {
     if (mVelocityStripArea.getWidth() <= 0 || mVelocityStripArea.getHeight() <= 0 || segmentLengthTicks() <= 0 ||
-        mSequencerState == nullptr)
+        services.sequencerState == nullptr)
         return;
     const auto strip = mVelocityStripArea;
     g.setColour(pal::colour(pal::grid).darker(0.2f));

@@ -106,8 +106,8 @@ juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
         for (int pad = 0; pad < 32; ++pad)
         {
             key.writeString(padDisplayName(pad));
-            key.writeBool(mSequencerState != nullptr && mSequencerState->isPadMuted(pad));
-            key.writeBool(mSequencerState != nullptr && mSequencerState->isPadSoloed(pad));
+            key.writeBool(services.sequencerState != nullptr && services.sequencerState->isPadMuted(pad));
+            key.writeBool(services.sequencerState != nullptr && services.sequencerState->isPadSoloed(pad));
             key.writeBool(padHostsInstrument(pad));
             key.writeBool(isLaneLit(pad));
         }
@@ -129,7 +129,7 @@ juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
     key.writeInt64(axis.length);
     key.writeInt(divisionStep());
     key.writeInt(ppq());
-    key.writeInt64(mSequencerState != nullptr ? readSegment(editSegment()).ticksPerBar(ppq()) : 0);
+    key.writeInt64(services.sequencerState != nullptr ? readSegment(editSegment()).ticksPerBar(ppq()) : 0);
     return key.getMemoryBlock();
 }
 
@@ -140,17 +140,17 @@ void DrumGridEditorComponent::writeHeaderKey(juce::MemoryOutputStream& key) cons
     key.writeInt(mShownBank);
     key.writeInt(pianoRollPad());
     key.writeInt(mDivision);
-    key.writeBool(isPlaying ? isPlaying() : (mTransport != nullptr && mTransport->playing.load()));
+    key.writeBool(services.isPlaying ? services.isPlaying() : (services.transport != nullptr && services.transport->playing.load()));
     key.writeBool(recording());
     key.writeInt(activeSegment());
-    key.writeInt(mSequencerState != nullptr ? lengthBarsOf(editSegment()) : -1);
+    key.writeInt(services.sequencerState != nullptr ? lengthBarsOf(editSegment()) : -1);
     key.writeDouble(mTimeZoom);
     key.writeBool(mFollowPlayhead);
     key.writeBool(mNotes.selectTool());
     key.writeDouble(currentTempo());
     key.writeDouble(activeSegmentSwing());
-    key.writeBool(mEditHistory != nullptr && mEditHistory->getUndoManager().canUndo());
-    key.writeBool(mEditHistory != nullptr && mEditHistory->getUndoManager().canRedo());
+    key.writeBool(services.editHistory != nullptr && services.editHistory->getUndoManager().canUndo());
+    key.writeBool(services.editHistory != nullptr && services.editHistory->getUndoManager().canRedo());
     key.writeBool(segmentHoldsNotes(editSegment()));
     const auto& a = mAreas;
     for (const auto& r : {a.close, a.help, a.modeSwitch, a.undo, a.redo, a.segmentDown, a.segmentReadout, a.segmentUp,
@@ -194,7 +194,7 @@ void DrumGridEditorComponent::paintGridLines(juce::Graphics& g)
     scene.gridArea = mGridArea;
     scene.step = divisionStep();
     scene.quarter = ppq();
-    scene.bar = mSequencerState != nullptr ? readSegment(editSegment()).ticksPerBar(ppq()) : 0;
+    scene.bar = services.sequencerState != nullptr ? readSegment(editSegment()).ticksPerBar(ppq()) : 0;
     const int rows = rowCount();
     const int firstRow = std::max(0, rowAtOffset(mRowScroll) - 1);
     for (int j = firstRow; j <= rows; ++j)

@@ -19,9 +19,9 @@ namespace ovra::ui
 // Segments.
 void DrumGridEditorComponent::writeActiveSegment(int segment)
 {
-    if (mSequencerState == nullptr)
+    if (services.sequencerState == nullptr)
         return;
-    juce::ValueTree sequencer = mSequencerState->getSequencerTree();
+    juce::ValueTree sequencer = services.sequencerState->getSequencerTree();
     sequencer.setProperty(ids::activeSegment, segment, nullptr);
 }
 
@@ -34,7 +34,7 @@ void DrumGridEditorComponent::afterSegmentChange()
 
 drumgrid::SegmentCommands DrumGridEditorComponent::segmentCommands()
 {
-    return {{mSequencerState, mEditHistory, mTransport, setProjectTempo}, makeSegmentHooks(), mSegments, editSegment(),
+    return {{services.sequencerState, services.editHistory, services.transport, services.setProjectTempo}, makeSegmentHooks(), mSegments, editSegment(),
             mCopiedSegment};
 }
 
@@ -43,9 +43,9 @@ drumgrid::SegmentHooks DrumGridEditorComponent::makeSegmentHooks()
     drumgrid::SegmentHooks hooks;
     hooks.toast = [this](const juce::String& text) { toast(text); };
     hooks.createCheckpoint = [this](const juce::String& name) -> std::optional<int>
-    { return createCheckpoint ? createCheckpoint(name) : std::nullopt; };
-    hooks.machineSwing = [this] { return isSp1200Mode && isSp1200Mode(); };
-    hooks.externalTempo = [this] { return isExternalTempo && isExternalTempo(); };
+    { return services.createCheckpoint ? services.createCheckpoint(name) : std::nullopt; };
+    hooks.machineSwing = [this] { return services.isSp1200Mode && services.isSp1200Mode(); };
+    hooks.externalTempo = [this] { return services.isExternalTempo && services.isExternalTempo(); };
     hooks.whenApplied = [weak = juce::WeakReference<DrumGridEditorComponent>(this)](drumgrid::SegmentApplied applied)
     {
         return [weak, applied]
@@ -55,8 +55,8 @@ drumgrid::SegmentHooks DrumGridEditorComponent::makeSegmentHooks()
                 return;
             if (applied == drumgrid::SegmentApplied::mixer)
             {
-                if (editor->onMuteSoloEdited)
-                    editor->onMuteSoloEdited();
+                if (editor->services.onMuteSoloEdited)
+                    editor->services.onMuteSoloEdited();
                 editor->repaint();
                 return;
             }
@@ -76,9 +76,9 @@ drumgrid::SegmentHooks DrumGridEditorComponent::makeSegmentHooks()
 void DrumGridEditorComponent::stepSegment(int delta)
 {
     // A running gesture keeps its segment: the step waits until the editor is idle.
-    if (mSequencerState == nullptr || !isIdle())
+    if (services.sequencerState == nullptr || !isIdle())
         return;
-    const int current = mSequencerState->getActiveSegment();
+    const int current = services.sequencerState->getActiveSegment();
     const int next = std::clamp(current + delta, 0, SequencerState::segmentCount - 1);
     if (next == current)
         return;
@@ -100,7 +100,7 @@ void DrumGridEditorComponent::stepLength(int delta)
 
 void DrumGridEditorComponent::clearSegment()
 {
-    if (mSequencerState == nullptr || !isIdle())
+    if (services.sequencerState == nullptr || !isIdle())
         return;
     auto step = segmentCommands().clearSegment();
     if (step.command == nullptr)
@@ -143,7 +143,7 @@ void DrumGridEditorComponent::toggleMuteOrSolo(int pad, bool solo)
 // Swing.
 double DrumGridEditorComponent::activeSegmentSwing() const
 {
-    return drumgrid::SegmentCommands::swingOf(mSequencerState, mSegments, editSegment());
+    return drumgrid::SegmentCommands::swingOf(services.sequencerState, mSegments, editSegment());
 }
 
 void DrumGridEditorComponent::setSwingFromUi(double percent)
@@ -155,7 +155,7 @@ void DrumGridEditorComponent::setSwingFromUi(double percent)
 juce::PopupMenu DrumGridEditorComponent::buildSwingMenu() const
 {
     return drumgrid::HeaderMenus(mMenuLook).swing(static_cast<int>(std::nearbyint(activeSegmentSwing())),
-                                                  !(isSp1200Mode && isSp1200Mode()));
+                                                  !(services.isSp1200Mode && services.isSp1200Mode()));
 }
 
 void DrumGridEditorComponent::applySwingMenuResult(int result)

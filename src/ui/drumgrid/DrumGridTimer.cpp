@@ -19,7 +19,7 @@ namespace ovra::ui
 void DrumGridEditorComponent::timerCallback()
 {
     buildWaveforms();
-    if (mSequencerState == nullptr)
+    if (services.sequencerState == nullptr)
         return;
     autoscrollMarquee();
     const double tempo = currentTempo();
@@ -46,7 +46,7 @@ void DrumGridEditorComponent::setActivityWake(ActivityWake* wake)
 void DrumGridEditorComponent::wakeTimer()
 {
     mPace.wake();
-    if (isVisible() && mSequencerState != nullptr && !isTimerRunning())
+    if (isVisible() && services.sequencerState != nullptr && !isTimerRunning())
         startTimer(timerPeriodMs);
 }
 
@@ -66,7 +66,7 @@ void DrumGridEditorComponent::paceTimer()
 // same counts): a lane whose pad was hit since the last tick lights for a few ticks.
 void DrumGridEditorComponent::lightTriggeredLanes()
 {
-    const auto* activity = dynamic_cast<const IPadActivitySource*>(mPadTrigger);
+    const auto* activity = dynamic_cast<const IPadActivitySource*>(services.padTrigger);
     if (activity == nullptr)
         return;
     mLaneLights.tick([activity](int pad) { return activity->triggerCount(pad); },
@@ -90,9 +90,9 @@ bool DrumGridEditorComponent::hasWaveformFor(const juce::String& sampleId) const
 
 void DrumGridEditorComponent::buildWaveforms()
 {
-    if (mSampleCache == nullptr)
+    if (services.sampleCache == nullptr)
         mNotesPainter.waveforms().dropRequests();
-    else if (mNotesPainter.waveforms().buildWaiting(*mSampleCache, waveformsPerTick))
+    else if (mNotesPainter.waveforms().buildWaiting(*services.sampleCache, waveformsPerTick))
         repaint();
 }
 
@@ -129,13 +129,13 @@ void DrumGridEditorComponent::autoscrollMarquee()
 
 void DrumGridEditorComponent::followSong()
 {
-    if (!getSongStep || !segmentForSongStep || !isIdle())
+    if (!services.getSongStep || !services.segmentForSongStep || !isIdle())
         return;
-    const int step = getSongStep();
+    const int step = services.getSongStep();
     if (step < 0)
         return;
-    const int segment = segmentForSongStep(step);
-    if (segment < 0 || segment >= SequencerState::segmentCount || segment == mSequencerState->getActiveSegment())
+    const int segment = services.segmentForSongStep(step);
+    if (segment < 0 || segment >= SequencerState::segmentCount || segment == services.sequencerState->getActiveSegment())
         return;
     writeActiveSegment(segment);
     mNotes.clear();
@@ -149,15 +149,15 @@ void DrumGridEditorComponent::placePlayhead()
 {
     bool playing = false;
     double position = 0.0;
-    if (isPlaying)
+    if (services.isPlaying)
     {
-        playing = isPlaying();
-        position = getPlayPosition ? getPlayPosition() : 0.0;
+        playing = services.isPlaying();
+        position = services.getPlayPosition ? services.getPlayPosition() : 0.0;
     }
-    else if (mTransport != nullptr)
+    else if (services.transport != nullptr)
     {
-        playing = mTransport->playing.load();
-        position = mTransport->position.load();
+        playing = services.transport->playing.load();
+        position = services.transport->position.load();
     }
     else
     {

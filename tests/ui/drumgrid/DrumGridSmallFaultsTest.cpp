@@ -119,7 +119,7 @@ TEST(DrumGridSmallFaults, ALaneLightsWhileTheSequencerHitsItsPad)
     auto& processor = rig.pads.processor;
     processor.prepareToPlay(26040.0, 512);
     giveConstantSound(processor, 3, "sound:grid-light");
-    rig.grid.onSequenceEdited = [&processor] { processor.publishSequence(); };
+    rig.grid.services.onSequenceEdited = [&processor] { processor.publishSequence(); };
     rig.addEvent(3, 0);
     rig.open();
     rig.grid.timerCallback();
