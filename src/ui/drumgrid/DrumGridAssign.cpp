@@ -47,15 +47,15 @@ void DrumGridEditorComponent::buildAssignHotspots()
     if (mHotspotsBuilt)
         return;
     mHotspotsBuilt = true;
-    drumgrid::addGridHotspots(mAssignHotspots, mAreas);
+    drumgrid::addGridHotspots(mAssignHotspots, mLayout.header);
 }
 
 std::vector<ControlDescriptor> DrumGridEditorComponent::buildAssignDescriptors()
 {
     const juce::WeakReference<DrumGridEditorComponent> weak(this);
     drumgrid::GridAssignServices assign;
-    assign.minTempo = minTempo;
-    assign.maxTempo = maxTempo;
+    assign.minTempo = drumgrid::SegmentCommands::minTempo;
+    assign.maxTempo = drumgrid::SegmentCommands::maxTempo;
     assign.run = [weak](GridAction action)
     {
         if (auto* editor = weak.get())
@@ -98,8 +98,8 @@ void DrumGridEditorComponent::refreshAssignHotspots()
 //==============================================================================
 help::HelpTarget DrumGridEditorComponent::helpTargetAt(juce::Point<int> p) const
 {
-    const bool piano = mView == ViewMode::PianoRoll;
-    if (auto header = drumgrid::headerHelpTarget(mAreas, piano, p); header.id.isNotEmpty())
+    const bool piano = mShown.view == ViewMode::PianoRoll;
+    if (auto header = drumgrid::headerHelpTarget(mLayout.header, piano, p); header.id.isNotEmpty())
         return header;
     const auto hit = [p](juce::Rectangle<int> area) { return area.contains(p); };
     const std::pair<const char*, const juce::Component*> children[] = {
@@ -107,23 +107,23 @@ help::HelpTarget DrumGridEditorComponent::helpTargetAt(juce::Point<int> p) const
     for (const auto& [id, child] : children)
         if (child->isVisible() && child->getBounds().contains(p))
             return {id, child->getBounds()};
-    if (piano && !mVelocityStripArea.isEmpty() && hit(mVelocityStripArea))
-        return {"piano.velocity", mVelocityStripArea};
+    if (piano && !mLayout.velocityStrip.isEmpty() && hit(mLayout.velocityStrip))
+        return {"piano.velocity", mLayout.velocityStrip};
 
-    if (p.y < mGridArea.getY() || p.y >= mGridArea.getBottom())
+    if (p.y < mLayout.grid.getY() || p.y >= mLayout.grid.getBottom())
         return {};
     const int row = rowAt(p.y);
     if (row < 0)
         return {};
     const auto bounds = rowBounds(row);
-    const juce::Rectangle<int> band(mRowHeaderArea.getX(), mGridArea.getY(),
-                                    mGridArea.getRight() - mRowHeaderArea.getX(), mGridArea.getHeight());
-    if (p.x < mGridArea.getX())
+    const juce::Rectangle<int> band(mLayout.rowHeaders.getX(), mLayout.grid.getY(),
+                                    mLayout.grid.getRight() - mLayout.rowHeaders.getX(), mLayout.grid.getHeight());
+    if (p.x < mLayout.grid.getX())
     {
-        if (p.x < mRowHeaderArea.getX())
+        if (p.x < mLayout.rowHeaders.getX())
             return {};
         if (piano)
-            return {"piano.key", clippedTo({mRowHeaderArea.getX(), bounds.getY(), mRowHeaderArea.getWidth(),
+            return {"piano.key", clippedTo({mLayout.rowHeaders.getX(), bounds.getY(), mLayout.rowHeaders.getWidth(),
                                             bounds.getHeight()},
                                            band)};
         const std::pair<const char*, juce::Rectangle<int>> parts[] = {{"grid.row.pad", padTileArea(row)},
@@ -135,17 +135,17 @@ help::HelpTarget DrumGridEditorComponent::helpTargetAt(juce::Point<int> p) const
                 return {id, clippedTo(area, band)};
         return {};
     }
-    if (p.x >= mGridArea.getRight())
+    if (p.x >= mLayout.grid.getRight())
         return {};
     if (const auto del = noteDeleteButtonArea(); !del.isEmpty() && hit(del))
         return {"grid.note-delete", del};
     if (const int id = noteAt(row, p.x); id >= 0)
         if (const auto event = findEvent(id))
         {
-            const auto r = noteRect(*event, row).getSmallestIntegerContainer().getIntersection(mGridArea);
+            const auto r = noteRect(*event, row).getSmallestIntegerContainer().getIntersection(mLayout.grid);
             if (r.contains(p))
                 return {piano ? "piano.note" : "grid.note", r};
         }
-    return {piano ? "piano.lane" : "grid.cells", bounds.getIntersection(mGridArea)};
+    return {piano ? "piano.lane" : "grid.cells", bounds.getIntersection(mLayout.grid)};
 }
 } // namespace ovra::ui

@@ -110,12 +110,12 @@ DrumGridEditorComponent::DrumGridEditorComponent()
             mLaneZoomSlider.setValue(v, juce::dontSendNotification);
         if (static_cast<float>(v) == mRowHeights.zoom())
             return;
-        const int h = mGridArea.getHeight();
+        const int h = mLayout.grid.getHeight();
         int anchor = -1;
         double fraction = 0.0;
         if (h >= 1)
         {
-            const int c = h / 2 + mRowScroll;
+            const int c = h / 2 + mScroll.rows;
             anchor = rowAtOffset(c);
             const int oldHeight = std::max(1, rowHeight(anchor));
             fraction = std::clamp(static_cast<double>(c - rowTop(anchor)) / oldHeight, 0.0, 1.0);
@@ -124,7 +124,7 @@ DrumGridEditorComponent::DrumGridEditorComponent()
         resized();
         if (anchor >= 0)
         {
-            mPendingRevealRow = -1;
+            mScroll.pendingRevealRow = -1;
             setRowScroll(rowTop(anchor) + roundEven(fraction * rowHeight(anchor)) - h / 2);
         }
         updateRowScrollBar();
@@ -196,7 +196,7 @@ int DrumGridEditorComponent::gridPpq() const
 
 int DrumGridEditorComponent::divisionStep() const
 {
-    return drumgrid::divisionStep(mDivision, ppq(), gridPpq());
+    return drumgrid::divisionStep(mShown.division, ppq(), gridPpq());
 }
 
 int DrumGridEditorComponent::activeSegment() const
@@ -252,17 +252,17 @@ double DrumGridEditorComponent::ticksPerSecond() const
 // Rows and lanes.
 drumgrid::RowLayout DrumGridEditorComponent::rowLayout() const noexcept
 {
-    return drumgrid::RowLayout({mView == ViewMode::PianoRoll, mShowAllPads, mShownBank, mGridArea, mRowScroll},
+    return drumgrid::RowLayout({mShown.view == ViewMode::PianoRoll, mShown.allPads, mShown.bank, mLayout.grid, mScroll.rows},
                                mRowHeights);
 }
 
 void DrumGridEditorComponent::setRowScroll(int value)
 {
-    mPendingRevealRow = -1;
+    mScroll.pendingRevealRow = -1;
     const int v = std::clamp(value, 0, maxRowScroll());
-    if (v == mRowScroll)
+    if (v == mScroll.rows)
         return;
-    mRowScroll = v;
+    mScroll.rows = v;
     updateRowScrollBar();
     mPlayhead.x = -2;
     repaint();
@@ -274,12 +274,12 @@ void DrumGridEditorComponent::updateRowScrollBar()
     mRowScrollBar.setVisible(m > 0);
     if (m <= 0)
         return;
-    const juce::ScopedValueSetter<bool> updating(mUpdatingRowScrollBar, true);
-    const int h = mGridArea.getHeight();
+    const juce::ScopedValueSetter<bool> updating(mScroll.updatingRowBar, true);
+    const int h = mLayout.grid.getHeight();
     const juce::Range<double> limits(0.0, static_cast<double>(h + m));
     if (mRowScrollBar.getRangeLimit() != limits)
         mRowScrollBar.setRangeLimits(limits, juce::dontSendNotification);
-    mRowScrollBar.setCurrentRange(mRowScroll, h, juce::dontSendNotification);
+    mRowScrollBar.setCurrentRange(mScroll.rows, h, juce::dontSendNotification);
 }
 
 void DrumGridEditorComponent::centreRow(int row)
@@ -292,7 +292,7 @@ void DrumGridEditorComponent::centreRow(int row)
 // Time axis.
 drumgrid::TimeAxis DrumGridEditorComponent::timeAxis() const
 {
-    return drumgrid::TimeAxis::make(mGridArea.getX(), mGridArea.getWidth(), mTimeZoom, mTimeScroll,
+    return drumgrid::TimeAxis::make(mLayout.grid.getX(), mLayout.grid.getWidth(), mScroll.timeZoom, mScroll.time,
                                     segmentLengthTicks());
 }
 
@@ -313,21 +313,21 @@ int64_t DrumGridEditorComponent::snapTick(int64_t tick) const
 
 void DrumGridEditorComponent::clampTimeView()
 {
-    mTimeZoom = std::isfinite(mTimeZoom) ? std::clamp(mTimeZoom, drumgrid::minTimeZoom, drumgrid::maxTimeZoom) : 1.0;
+    mScroll.timeZoom = std::isfinite(mScroll.timeZoom) ? std::clamp(mScroll.timeZoom, drumgrid::minTimeZoom, drumgrid::maxTimeZoom) : 1.0;
     const auto axis = timeAxis();
-    if (mTimeZoom <= 1.0001 || mTimeScroll < 0)
-        mTimeScroll = 0;
+    if (mScroll.timeZoom <= 1.0001 || mScroll.time < 0)
+        mScroll.time = 0;
     else
-        mTimeScroll = std::min(mTimeScroll, axis.maxScroll());
+        mScroll.time = std::min(mScroll.time, axis.maxScroll());
     updateTimeScrollBar();
 }
 
 void DrumGridEditorComponent::setTimeScroll(int64_t value)
 {
     const int64_t v = std::clamp<int64_t>(value, 0, timeAxis().maxScroll());
-    if (v == mTimeScroll)
+    if (v == mScroll.time)
         return;
-    mTimeScroll = v;
+    mScroll.time = v;
     updateTimeScrollBar();
     mPlayhead.x = -2;
     repaint();
@@ -335,29 +335,29 @@ void DrumGridEditorComponent::setTimeScroll(int64_t value)
 
 void DrumGridEditorComponent::updateTimeScrollBar()
 {
-    const bool zoomed = mTimeZoom > 1.0001;
-    if (zoomed != mTimeScrollBarShown && !mInLayout)
+    const bool zoomed = mScroll.timeZoom > 1.0001;
+    if (zoomed != mScroll.timeBarShown && !mScroll.inLayout)
     {
         resized();
         return;
     }
     const auto axis = timeAxis();
-    const bool visible = axis.viewWidth < static_cast<int64_t>(std::ceil(axis.viewWidth * mTimeZoom));
+    const bool visible = axis.viewWidth < static_cast<int64_t>(std::ceil(axis.viewWidth * mScroll.timeZoom));
     mTimeScrollBar.setVisible(visible);
     if (!visible)
         return;
-    const juce::ScopedValueSetter<bool> updating(mUpdatingTimeScrollBar, true);
+    const juce::ScopedValueSetter<bool> updating(mScroll.updatingTimeBar, true);
     const juce::Range<double> limits(0.0, static_cast<double>(axis.timelineWidth));
     if (mTimeScrollBar.getRangeLimit() != limits)
         mTimeScrollBar.setRangeLimits(limits, juce::dontSendNotification);
-    mTimeScrollBar.setCurrentRange(static_cast<double>(mTimeScroll), axis.viewWidth, juce::dontSendNotification);
+    mTimeScrollBar.setCurrentRange(static_cast<double>(mScroll.time), axis.viewWidth, juce::dontSendNotification);
 }
 
 void DrumGridEditorComponent::scrollBarMoved(juce::ScrollBar* bar, double newRangeStart)
 {
-    if (bar == &mTimeScrollBar && !mUpdatingTimeScrollBar)
+    if (bar == &mTimeScrollBar && !mScroll.updatingTimeBar)
         setTimeScroll(static_cast<int64_t>(std::llround(newRangeStart)));
-    else if (bar == &mRowScrollBar && !mUpdatingRowScrollBar)
+    else if (bar == &mRowScrollBar && !mScroll.updatingRowBar)
         setRowScroll(static_cast<int>(std::lround(newRangeStart)));
 }
 
@@ -365,32 +365,32 @@ void DrumGridEditorComponent::stepTimeZoom(int direction)
 {
     if (direction == 0 || !isIdle())
         return;
-    const double z = std::clamp(direction > 0 ? mTimeZoom * 1.5 : mTimeZoom / 1.5, drumgrid::minTimeZoom,
+    const double z = std::clamp(direction > 0 ? mScroll.timeZoom * 1.5 : mScroll.timeZoom / 1.5, drumgrid::minTimeZoom,
                                 drumgrid::maxTimeZoom);
-    if (std::abs(z - mTimeZoom) < 0.0001)
+    if (std::abs(z - mScroll.timeZoom) < 0.0001)
         return;
     const auto axis = timeAxis();
     const auto t0 = static_cast<double>(axis.timelineWidth);
     double a = axis.viewWidth / 2.0;
-    double u = (static_cast<double>(mTimeScroll) + a) / t0;
+    double u = (static_cast<double>(mScroll.time) + a) / t0;
     if (services.sequencerState != nullptr && mNotes.primary() >= 0)
         if (const auto event = findEvent(mNotes.primary()))
             if (const int row = rowOfEvent(*event); row >= 0)
             {
                 const auto bounds = rowBounds(row);
                 const double x = xOf(event->tick);
-                const double left = mGridArea.getX() + drumgrid::timeAxisInset;
-                if (bounds.getY() < mGridArea.getBottom() && bounds.getBottom() > mGridArea.getY() && x >= left &&
-                    x < mGridArea.getRight())
+                const double left = mLayout.grid.getX() + drumgrid::timeAxisInset;
+                if (bounds.getY() < mLayout.grid.getBottom() && bounds.getBottom() > mLayout.grid.getY() && x >= left &&
+                    x < mLayout.grid.getRight())
                 {
                     a = x - left;
-                    u = (static_cast<double>(mTimeScroll) + a) / t0;
+                    u = (static_cast<double>(mScroll.time) + a) / t0;
                 }
             }
     const auto t1 = drumgrid::TimeAxis::timelineWidthOf(axis.viewWidth, z);
     const auto s = static_cast<int64_t>(std::llround(static_cast<double>(t1) * u - a));
-    mTimeZoom = z;
-    mTimeScroll = (z <= 1.0001 || s < 0) ? 0 : std::min<int64_t>(s, t1 - axis.viewWidth);
+    mScroll.timeZoom = z;
+    mScroll.time = (z <= 1.0001 || s < 0) ? 0 : std::min<int64_t>(s, t1 - axis.viewWidth);
     updateTimeScrollBar();
     mPlayhead.x = -2;
     repaint();
@@ -441,12 +441,12 @@ bool DrumGridEditorComponent::padIsGated(int pad) const
 
 bool DrumGridEditorComponent::pianoRollPadHasInstrument() const
 {
-    return mView == ViewMode::PianoRoll && padHostsInstrument(pianoRollPad());
+    return mShown.view == ViewMode::PianoRoll && padHostsInstrument(pianoRollPad());
 }
 
 bool DrumGridEditorComponent::lanesLimited() const
 {
-    return mView == ViewMode::PianoRoll && services.isSp1200Mode && services.isSp1200Mode() && !padHostsInstrument(pianoRollPad());
+    return mShown.view == ViewMode::PianoRoll && services.isSp1200Mode && services.isSp1200Mode() && !padHostsInstrument(pianoRollPad());
 }
 
 bool DrumGridEditorComponent::isLanePlayable(int lane) const
@@ -485,9 +485,9 @@ int DrumGridEditorComponent::rowOfEvent(const EventRecord& event) const
 drumgrid::NoteRows DrumGridEditorComponent::noteRows() const
 {
     drumgrid::NoteRows rows;
-    rows.pianoRoll = mView == ViewMode::PianoRoll;
-    rows.allPads = mShowAllPads;
-    rows.bank = mShownBank;
+    rows.pianoRoll = mShown.view == ViewMode::PianoRoll;
+    rows.allPads = mShown.allPads;
+    rows.bank = mShown.bank;
     if (rows.pianoRoll)
     {
         rows.pianoPad = pianoRollPad();
@@ -520,14 +520,14 @@ juce::Rectangle<float> DrumGridEditorComponent::noteRect(const EventRecord& even
 
 juce::Rectangle<int> DrumGridEditorComponent::rowClearButtonArea(int row) const
 {
-    if (mView != ViewMode::Grid)
+    if (mShown.view != ViewMode::Grid)
         return {};
     const auto bounds = rowBounds(row);
     const auto size = drumgrid::rowButtonSize(bounds.getHeight());
     if (!size)
         return {};
     const int top = bounds.getY() + bounds.getHeight() / 2 - size->block / 2;
-    return {mRowHeaderArea.getRight() - size->side - 4, top, size->side, size->side};
+    return {mLayout.rowHeaders.getRight() - size->side - 4, top, size->side, size->side};
 }
 
 juce::Rectangle<int> DrumGridEditorComponent::rowSoloButtonArea(int row) const
@@ -544,13 +544,13 @@ juce::Rectangle<int> DrumGridEditorComponent::rowMuteButtonArea(int row) const
 
 juce::Rectangle<int> DrumGridEditorComponent::padTileArea(int row) const
 {
-    if (mView != ViewMode::Grid)
+    if (mShown.view != ViewMode::Grid)
         return {};
     const auto bounds = rowBounds(row);
     if (bounds.getHeight() <= 0)
         return {};
     const int h = bounds.getHeight();
-    const int x = mRowHeaderArea.getX() + sliderColumnWidth() + 4;
+    const int x = mLayout.rowHeaders.getX() + sliderColumnWidth() + 4;
     int side = h - 5;
     if (const auto clear = rowClearButtonArea(row); !clear.isEmpty())
     {
@@ -578,7 +578,7 @@ juce::Rectangle<int> DrumGridEditorComponent::noteDeleteButtonArea() const
     if (row < 0)
         return {};
     const auto bounds = rowBounds(row);
-    if (bounds.getY() >= mGridArea.getBottom() || bounds.getBottom() <= mGridArea.getY())
+    if (bounds.getY() >= mLayout.grid.getBottom() || bounds.getBottom() <= mLayout.grid.getY())
         return {};
     // The button sits in the note's own top-right corner: it covers no cell but the note's, so a
     // click on any empty cell still adds a note there. A note too small to carry it has none
@@ -591,7 +591,7 @@ juce::Rectangle<int> DrumGridEditorComponent::noteDeleteButtonArea() const
     const int inner = static_cast<int>(std::floor(r.getBottom())) - top;
     const juce::Rectangle<int> box{static_cast<int>(std::floor(r.getRight())) - 1 - side,
                                    inner >= 2 * side ? top + 1 : top + (inner - side) / 2, side, side};
-    if (!mGridArea.contains(box))
+    if (!mLayout.grid.contains(box))
         return {};
     return box;
 }
@@ -609,7 +609,7 @@ int DrumGridEditorComponent::closeCornerInset() const
 
 void DrumGridEditorComponent::layoutHeader(int w, int v)
 {
-    auto& a = mAreas;
+    auto& a = mLayout.header;
     a = {};
     a.close = {w - 14 - closeCornerInset(), 8, 30, 30};
     a.help = {a.close.getX() - 40, 8, 30, 30};
@@ -637,7 +637,7 @@ void DrumGridEditorComponent::layoutHeader(int w, int v)
 
 void DrumGridEditorComponent::layoutTools(juce::Rectangle<int>& rest, int w)
 {
-    auto& a = mAreas;
+    auto& a = mLayout.header;
     // The controls, in clusters that keep together: one band with the read-outs at its right
     // when they all fit, else as many bands as it takes, each cluster where the last one ended
     // (the default window and an upright one show every tool).
@@ -722,11 +722,11 @@ void DrumGridEditorComponent::layoutRows(juce::Rectangle<int> rest, int w)
     const int gap = std::min(w - hw, 6);
     const int gridX = 16 + hw + gap;
     const int gridWidth = std::max(0, w - hw - gap);
-    mRowHeaderArea = {16, y0, hw, hr};
+    mLayout.rowHeaders = {16, y0, hw, hr};
 
     int left = hr;
-    mTimeScrollBarShown = mTimeZoom > 1.0001;
-    if (mTimeScrollBarShown)
+    mScroll.timeBarShown = mScroll.timeZoom > 1.0001;
+    if (mScroll.timeBarShown)
     {
         const int sb = std::min(left, 24);
         left -= sb;
@@ -738,11 +738,11 @@ void DrumGridEditorComponent::layoutRows(juce::Rectangle<int> rest, int w)
         mTimeScrollBar.setBounds(0, 2, 0, 0);
 
     int hint = 0;
-    if (mView == ViewMode::PianoRoll)
+    if (mShown.view == ViewMode::PianoRoll)
     {
         const int strip = std::min(left, 56);
         left -= strip;
-        mVelocityStripArea = {gridX, y0 + left, gridWidth, strip};
+        mLayout.velocityStrip = {gridX, y0 + left, gridWidth, strip};
         left -= std::min(left, 6);
         int gridHeight = left;
         if (left >= 1)
@@ -751,48 +751,48 @@ void DrumGridEditorComponent::layoutRows(juce::Rectangle<int> rest, int w)
             gridHeight = std::max(base, left - left % base);
             hint = roundEven(2.5 * mRowHeights.base(true, gridHeight));
         }
-        mGridArea = {gridX, y0, gridWidth, gridHeight};
+        mLayout.grid = {gridX, y0, gridWidth, gridHeight};
     }
     else
     {
-        mVelocityStripArea = {};
-        mGridArea = {gridX, y0, gridWidth, left};
+        mLayout.velocityStrip = {};
+        mLayout.grid = {gridX, y0, gridWidth, left};
         if (left >= 1)
             hint = roundEven(2.5 * mRowHeights.base(false, left));
     }
 
     const int c = sliderColumnWidth();
-    const int gh = mGridArea.getHeight();
+    const int gh = mLayout.grid.getHeight();
     const int sh = std::min(std::max(60, std::min(hint, 160)), gh / 2);
-    mLaneZoomSlider.setBounds(16, mGridArea.getY() + gh - sh, c, std::max(sh, 0));
-    mRowScrollBar.setBounds(16, mGridArea.getY(), c, gh - sh >= 5 ? gh - sh - 4 : 0);
+    mLaneZoomSlider.setBounds(16, mLayout.grid.getY() + gh - sh, c, std::max(sh, 0));
+    mRowScrollBar.setBounds(16, mLayout.grid.getY(), c, gh - sh >= 5 ? gh - sh - 4 : 0);
 }
 
 void DrumGridEditorComponent::resized()
 {
-    const juce::ScopedValueSetter<bool> inLayout(mInLayout, true);
+    const juce::ScopedValueSetter<bool> inLayout(mScroll.inLayout, true);
     // A new size keeps the row in the grid's middle in view (the rows' height follows the size).
-    const int oldHeight = mGridArea.getHeight();
-    const int anchorRow = oldHeight > 0 ? rowAtOffset(mRowScroll + oldHeight / 2) : -1;
+    const int oldHeight = mLayout.grid.getHeight();
+    const int anchorRow = oldHeight > 0 ? rowAtOffset(mScroll.rows + oldHeight / 2) : -1;
     const int w = std::max(0, getWidth() - 32);
     const int v = std::max(0, getHeight() - 32);
     layoutHeader(w, v);
     if (mTempoEditor.isVisible())
-        mTempoEditor.setBounds(mAreas.tempoReadout);
+        mTempoEditor.setBounds(mLayout.header.tempoReadout);
     if (mSwingEditor.isVisible())
-        mSwingEditor.setBounds(mAreas.swingReadout);
+        mSwingEditor.setBounds(mLayout.header.swingReadout);
 
-    mRowScroll = std::clamp(mRowScroll, 0, maxRowScroll());
+    mScroll.rows = std::clamp(mScroll.rows, 0, maxRowScroll());
     updateRowScrollBar();
-    if (mPendingRevealRow >= 0 && mGridArea.getHeight() > 0)
+    if (mScroll.pendingRevealRow >= 0 && mLayout.grid.getHeight() > 0)
     {
-        const int row = mPendingRevealRow;
-        mPendingRevealRow = -1;
+        const int row = mScroll.pendingRevealRow;
+        mScroll.pendingRevealRow = -1;
         centreRow(row);
     }
-    else if (anchorRow >= 0 && mGridArea.getHeight() > 0 && mGridArea.getHeight() != oldHeight)
+    else if (anchorRow >= 0 && mLayout.grid.getHeight() > 0 && mLayout.grid.getHeight() != oldHeight)
         centreRow(anchorRow);
-    mTimeZoom = std::clamp(mTimeZoom, drumgrid::minTimeZoom, drumgrid::maxTimeZoom);
+    mScroll.timeZoom = std::clamp(mScroll.timeZoom, drumgrid::minTimeZoom, drumgrid::maxTimeZoom);
     clampTimeView();
     mPlayhead.x = -2;
 }
@@ -802,9 +802,9 @@ void DrumGridEditorComponent::resized()
 void DrumGridEditorComponent::setDivisionFromQuantize(int quantize)
 {
     const int d = drumgrid::divisionForQuantize(quantize);
-    if (d == mDivision)
+    if (d == mShown.division)
         return;
-    mDivision = d;
+    mShown.division = d;
     clampTimeView();
     updateTimeScrollBar();
     repaint();
@@ -819,38 +819,38 @@ void DrumGridEditorComponent::open()
     {
         const auto tree = segmentTree(editSegment());
         const int d = drumgrid::divisionForQuantize(static_cast<int>(tree.getProperty(ids::quantize, 0)));
-        if (d != mDivision)
+        if (d != mShown.division)
         {
-            mDivision = d;
+            mShown.division = d;
             clampTimeView();
             repaint();
         }
     }
     // The copied segment and the choice of all pads or one bank outlast a close: the grid
     // opens on the view it was left in (one bank: the machine's active bank).
-    mView = ViewMode::Grid;
-    mShownBank = mPadManager != nullptr ? std::clamp(mPadManager->getActiveBank(), 0, 3) : 0;
-    mRowScroll = 0;
-    mTimeZoom = 1.0;
-    mTimeScroll = 0;
+    mShown.view = ViewMode::Grid;
+    mShown.bank = mPadManager != nullptr ? std::clamp(mPadManager->getActiveBank(), 0, 3) : 0;
+    mScroll.rows = 0;
+    mScroll.timeZoom = 1.0;
+    mScroll.time = 0;
     if (!getLocalBounds().isEmpty())
         resized();
 
-    mPendingRevealRow = -1;
+    mScroll.pendingRevealRow = -1;
     int bestId = 0;
     bool found = false;
     for (const auto& event : segmentEvents(editSegment()))
         if (const int row = rowOfEvent(event); row >= 0 && (!found || event.eventId >= bestId))
         {
             bestId = event.eventId;
-            mPendingRevealRow = row;
+            mScroll.pendingRevealRow = row;
             found = true;
         }
     updateRowScrollBar();
-    if (mPendingRevealRow >= 0 && mGridArea.getHeight() > 0)
+    if (mScroll.pendingRevealRow >= 0 && mLayout.grid.getHeight() > 0)
     {
-        const int row = mPendingRevealRow;
-        mPendingRevealRow = -1;
+        const int row = mScroll.pendingRevealRow;
+        mScroll.pendingRevealRow = -1;
         centreRow(row);
     }
     updateTimeScrollBar();
@@ -864,7 +864,7 @@ void DrumGridEditorComponent::open()
     if (isShowing())
         grabKeyboardFocus();
     resetPlayhead();
-    startTimer(timerPeriodMs);
+    startTimer(drumgrid::TickPace::activeMs);
     repaint();
     refreshAssignHotspots();
 }
@@ -877,17 +877,17 @@ void DrumGridEditorComponent::openPianoRoll()
 
 void DrumGridEditorComponent::setView(ViewMode view)
 {
-    if (view == mView)
+    if (view == mShown.view)
         return;
-    mView = view;
+    mShown.view = view;
     mRowSelection.clearAll();
     if (!mNotes.ids().empty())
     {
         mNotes.clear();
     }
-    mRowScroll = 0;
-    mPendingRevealRow =
-        mView == ViewMode::PianoRoll ? drumgrid::laneOfPitch(std::round(static_cast<double>(pianoRollPadPitch())))
+    mScroll.rows = 0;
+    mScroll.pendingRevealRow =
+        mShown.view == ViewMode::PianoRoll ? drumgrid::laneOfPitch(std::round(static_cast<double>(pianoRollPadPitch())))
                                      : -1;
     resized();
     clampTimeView();
@@ -897,7 +897,7 @@ void DrumGridEditorComponent::setView(ViewMode view)
 
 void DrumGridEditorComponent::toggleView()
 {
-    setView(mView == ViewMode::Grid ? ViewMode::PianoRoll : ViewMode::Grid);
+    setView(mShown.view == ViewMode::Grid ? ViewMode::PianoRoll : ViewMode::Grid);
     mNotes.clear();
     mPlayhead.x = -2;
     repaint();

@@ -28,6 +28,8 @@
 #include "ui/drumgrid/DrumGridSegmentCommands.h"
 #include "ui/drumgrid/DrumGridSegmentReader.h"
 #include "ui/drumgrid/DrumGridTickPace.h"
+#include "ui/drumgrid/DrumGridTuning.h"
+#include "ui/drumgrid/DrumGridViewState.h"
 #include "ui/drumgrid/LaneZoomSliderLookAndFeel.h"
 #include "ui/help/HelpToggleButton.h"
 #include "ui/kit/HelpTargetProvider.h"
@@ -85,11 +87,7 @@ class DrumGridEditorComponent : public juce::Component,
                                 public help::HelpTargetProvider
 {
 public:
-    enum class ViewMode : int
-    {
-        Grid = 0,
-        PianoRoll = 1
-    };
+    using ViewMode = drumgrid::ViewMode;
 
     using EventGesture = drumgrid::EventGesture;
     using Rows = drumgrid::RowSelection::Rows;
@@ -106,24 +104,6 @@ public:
         int64_t tick = -1;
         int x = -1;
     };
-
-    static constexpr int timerPeriodMs = drumgrid::TickPace::activeMs;
-    // The tick's period once nothing moved for quietTicks ticks: not playing, no gesture, no
-    // waveform to build, no lane lit. The first tick that sees something return to the 16 ms.
-    // With an activity wake that sleeps (the standalone program's) the tick stops there instead,
-    // and the wake's next raise (a start, a click, a key, a MIDI message, an edit) starts it.
-    static constexpr int idleTimerPeriodMs = drumgrid::TickPace::idleMs;
-    static constexpr int quietTicks = drumgrid::TickPace::quietTicks;
-    static constexpr int dragThresholdPx = drumgrid::dragThresholdPx;
-    static constexpr int clickTolerancePx = drumgrid::clickTolerancePx;
-    static constexpr int laneLightTicks = drumgrid::LaneLights::ticksLit;
-    static constexpr const char* oneShotLengthHint = "One-shot pad: notes have no length (Gate mode sets one)";
-    static constexpr int waveformsPerTick = 2;
-    // The pointer travel of a note's whole velocity range in a vertical drag, whatever the rows'
-    // height: about one step of a MIDI velocity per pixel.
-    static constexpr double velocityDragRangePx = 128.0;
-    static constexpr double minTempo = drumgrid::SegmentCommands::minTempo;
-    static constexpr double maxTempo = drumgrid::SegmentCommands::maxTempo;
 
     DrumGridEditorComponent();
     ~DrumGridEditorComponent() override;
@@ -322,17 +302,17 @@ public:
 
     //==============================================================================
     // Read-outs for the owner and the tests.
-    ViewMode view() const noexcept { return mView; }
-    int division() const noexcept { return mDivision; }
-    double timeZoom() const noexcept { return mTimeZoom; }
-    int64_t timeScroll() const noexcept { return mTimeScroll; }
-    int rowScroll() const noexcept { return mRowScroll; }
-    bool showsAllPads() const noexcept { return mShowAllPads; }
-    int shownBank() const noexcept { return mShownBank; }
-    const Areas& areas() const noexcept { return mAreas; }
-    juce::Rectangle<int> gridArea() const noexcept { return mGridArea; }
-    juce::Rectangle<int> rowHeaderArea() const noexcept { return mRowHeaderArea; }
-    juce::Rectangle<int> velocityStripArea() const noexcept { return mVelocityStripArea; }
+    ViewMode view() const noexcept { return mShown.view; }
+    int division() const noexcept { return mShown.division; }
+    double timeZoom() const noexcept { return mScroll.timeZoom; }
+    int64_t timeScroll() const noexcept { return mScroll.time; }
+    int rowScroll() const noexcept { return mScroll.rows; }
+    bool showsAllPads() const noexcept { return mShown.allPads; }
+    int shownBank() const noexcept { return mShown.bank; }
+    const Areas& areas() const noexcept { return mLayout.header; }
+    juce::Rectangle<int> gridArea() const noexcept { return mLayout.grid; }
+    juce::Rectangle<int> rowHeaderArea() const noexcept { return mLayout.rowHeaders; }
+    juce::Rectangle<int> velocityStripArea() const noexcept { return mLayout.velocityStrip; }
     const std::vector<int>& selectedEventIds() const noexcept { return mNotes.ids(); }
     int primaryEventId() const noexcept { return mNotes.primary(); }
     bool isSelectTool() const noexcept { return mNotes.selectTool(); }
@@ -501,24 +481,12 @@ private:
     MidiAssignController* mAssignController = nullptr;
 
     // View state.
-    ViewMode mView = ViewMode::Grid;
-    int mShownBank = 0;
-    bool mShowAllPads = true;
-    int mDivision = drumgrid::defaultDivision;
+    drumgrid::ShownRows mShown;
     int mCopiedSegment = -1;
     // The rows' and lanes' heights: minimums, own factors, the lanes' zoom.
     drumgrid::RowHeights mRowHeights;
-    int mRowScroll = 0;
-    int mPendingRevealRow = -1;
-    double mTimeZoom = 1.0;
-    int64_t mTimeScroll = 0;
-    bool mTimeScrollBarShown = false;
-    bool mInLayout = false;
-    bool mUpdatingRowScrollBar = false;
-    bool mUpdatingTimeScrollBar = false;
-
-    Areas mAreas;
-    juce::Rectangle<int> mGridArea, mRowHeaderArea, mVelocityStripArea;
+    drumgrid::ScrollState mScroll;
+    drumgrid::EditorLayout mLayout;
 
     // Selection and gestures.
     // The selected notes, the primary note and the select tool.

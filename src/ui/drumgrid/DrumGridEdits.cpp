@@ -143,7 +143,7 @@ void DrumGridEditorComponent::commitEdit(std::unique_ptr<SequenceEditCommand> co
 EventRecord DrumGridEditorComponent::newEventAt(int row, int64_t tick)
 {
     EventRecord event;
-    const bool piano = mView == ViewMode::PianoRoll;
+    const bool piano = mShown.view == ViewMode::PianoRoll;
     event.eventPad = piano ? pianoRollPad() : std::max(0, padOfRow(row));
     const int64_t length = segmentLengthTicks();
     event.tick = length < 2 ? 0 : static_cast<int>(std::clamp<int64_t>(tick, 0, length - 1));
@@ -163,9 +163,9 @@ int DrumGridEditorComponent::addHit(int row, int64_t tick)
 {
     if (services.sequencerState == nullptr)
         return -1;
-    if (mView == ViewMode::PianoRoll && !isLanePlayable(row))
+    if (mShown.view == ViewMode::PianoRoll && !isLanePlayable(row))
         return -1;
-    if (mView == ViewMode::Grid && padOfRow(row) < 0)
+    if (mShown.view == ViewMode::Grid && padOfRow(row) < 0)
         return -1;
     const auto event = newEventAt(row, tick);
     commitStep(drumgrid::addNoteStep(event, services.sequencerState, editSegment()));
@@ -189,7 +189,7 @@ void DrumGridEditorComponent::deleteSelection()
 
 void DrumGridEditorComponent::clearPadRow(int row)
 {
-    const int pad = mShowAllPads ? row : row + 8 * mShownBank;
+    const int pad = mShown.allPads ? row : row + 8 * mShown.bank;
     if (services.sequencerState == nullptr || pad < 0 || pad > 31)
         return;
     // Either way the view says what the clear did.
@@ -216,7 +216,7 @@ void DrumGridEditorComponent::shiftHitPitch(int semitones)
 
 void DrumGridEditorComponent::shiftSelectionPitch(int semitones)
 {
-    if (mView != ViewMode::PianoRoll)
+    if (mShown.view != ViewMode::PianoRoll)
         return;
     commitStep(noteEdits().shiftSelected(semitones, pianoLanes()));
 }

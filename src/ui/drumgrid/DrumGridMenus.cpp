@@ -52,7 +52,7 @@ juce::String DrumGridEditorComponent::padDisplayName(int pad) const
 
 juce::PopupMenu DrumGridEditorComponent::buildBankMenu() const
 {
-    return drumgrid::HeaderMenus(mMenuLook).bank(mShowAllPads, mShownBank);
+    return drumgrid::HeaderMenus(mMenuLook).bank(mShown.allPads, mShown.bank);
 }
 
 void DrumGridEditorComponent::applyBankMenuResult(int result)
@@ -62,20 +62,20 @@ void DrumGridEditorComponent::applyBankMenuResult(int result)
     const bool bank = result != drumgrid::HeaderMenus::allPadsItem;
     if (bank)
     {
-        mShownBank = std::min(result - 1, 3);
-        mShowAllPads = false;
+        mShown.bank = std::min(result - 1, 3);
+        mShown.allPads = false;
     }
     else
-        mShowAllPads = true;
+        mShown.allPads = true;
     mRowSelection.clearAll();
     mNotes.clear();
-    mRowScroll = 0;
-    mPendingRevealRow = -1;
+    mScroll.rows = 0;
+    mScroll.pendingRevealRow = -1;
     resized();
     mPlayhead.x = -2;
     repaint();
     if (bank && mPadManager != nullptr)
-        mPadManager->setActiveBank(mShownBank);
+        mPadManager->setActiveBank(mShown.bank);
 }
 
 juce::PopupMenu DrumGridEditorComponent::buildPadMenu() const
@@ -100,14 +100,14 @@ void DrumGridEditorComponent::applyPadMenuResult(int result)
 
 juce::PopupMenu DrumGridEditorComponent::buildDivisionMenu() const
 {
-    return drumgrid::HeaderMenus(mMenuLook).division(mDivision);
+    return drumgrid::HeaderMenus(mMenuLook).division(mShown.division);
 }
 
 void DrumGridEditorComponent::applyDivisionMenuResult(int result)
 {
     if (result < 1)
         return;
-    mDivision = std::min(result - 1, drumgrid::divisionCount - 1);
+    mShown.division = std::min(result - 1, drumgrid::divisionCount - 1);
     mPlayhead.x = -2;
     clampTimeView();
     repaint();
@@ -115,18 +115,18 @@ void DrumGridEditorComponent::applyDivisionMenuResult(int result)
 
 void DrumGridEditorComponent::openBankMenu()
 {
-    showFrom(*this, buildBankMenu(), mAreas.bankReadout, &DrumGridEditorComponent::applyBankMenuResult);
+    showFrom(*this, buildBankMenu(), mLayout.header.bankReadout, &DrumGridEditorComponent::applyBankMenuResult);
 }
 
 void DrumGridEditorComponent::openPadMenu()
 {
     if (mPadManager == nullptr)
         return;
-    showFrom(*this, buildPadMenu(), mAreas.bankReadout, &DrumGridEditorComponent::applyPadMenuResult);
+    showFrom(*this, buildPadMenu(), mLayout.header.bankReadout, &DrumGridEditorComponent::applyPadMenuResult);
 }
 
 void DrumGridEditorComponent::openDivisionMenu()
 {
-    showFrom(*this, buildDivisionMenu(), mAreas.divisionReadout, &DrumGridEditorComponent::applyDivisionMenuResult);
+    showFrom(*this, buildDivisionMenu(), mLayout.header.divisionReadout, &DrumGridEditorComponent::applyDivisionMenuResult);
 }
 } // namespace ovra::ui

@@ -87,8 +87,8 @@ bool DrumGridEditorComponent::pressed(juce::Rectangle<int> area) const
 
 int DrumGridEditorComponent::resizeEdgeRow(juce::Point<int> p) const
 {
-    if (p.x < mRowHeaderArea.getX() || p.x >= mRowHeaderArea.getRight() || p.y < mGridArea.getY() - 3 ||
-        p.y > mGridArea.getBottom() + 3)
+    if (p.x < mLayout.rowHeaders.getX() || p.x >= mLayout.rowHeaders.getRight() || p.y < mLayout.grid.getY() - 3 ||
+        p.y > mLayout.grid.getBottom() + 3)
         return -1;
     for (int row = 0; row < rowCount(); ++row)
     {
@@ -103,14 +103,14 @@ int DrumGridEditorComponent::resizeEdgeRow(juce::Point<int> p) const
 
 void DrumGridEditorComponent::applyRowSelection(int row, juce::ModifierKeys modifiers)
 {
-    const int keyLimit = mView == ViewMode::PianoRoll ? drumgrid::laneCount : drumgrid::RowSelection::padKeys;
+    const int keyLimit = mShown.view == ViewMode::PianoRoll ? drumgrid::laneCount : drumgrid::RowSelection::padKeys;
     if (mRowSelection.click(shownRows(), rowKeys(), row, keyLimit, modifiers.isShiftDown(), modifiers.isCommandDown()))
         repaint();
 }
 
 DrumGridEditorComponent::Rows DrumGridEditorComponent::shownRows() const noexcept
 {
-    return mView == ViewMode::PianoRoll ? Rows::lanes : Rows::pads;
+    return mShown.view == ViewMode::PianoRoll ? Rows::lanes : Rows::pads;
 }
 
 std::vector<int> DrumGridEditorComponent::rowKeys() const
@@ -135,7 +135,7 @@ void DrumGridEditorComponent::releaseAudition()
 void DrumGridEditorComponent::startAudition(int row)
 {
     releaseAudition();
-    if (mView == ViewMode::Grid)
+    if (mShown.view == ViewMode::Grid)
     {
         const int pad = padOfRow(row);
         if (pad < 0)
@@ -221,11 +221,11 @@ void DrumGridEditorComponent::mouseDown(const juce::MouseEvent& e)
 
     mGesture.beginPress(e.mods.isShiftDown());
 
-    if (mView == ViewMode::PianoRoll && !mVelocityStripArea.isEmpty() && mVelocityStripArea.contains(p))
+    if (mShown.view == ViewMode::PianoRoll && !mLayout.velocityStrip.isEmpty() && mLayout.velocityStrip.contains(p))
         return pressVelocityStrip(e);
-    if (p.x >= mRowHeaderArea.getX() && p.x < mGridArea.getX())
-        return mView == ViewMode::Grid ? pressPadRowHeader(e, eraseClick) : pressPianoKey(e, eraseClick);
-    if (!mGridArea.contains(p) || services.sequencerState == nullptr)
+    if (p.x >= mLayout.rowHeaders.getX() && p.x < mLayout.grid.getX())
+        return mShown.view == ViewMode::Grid ? pressPadRowHeader(e, eraseClick) : pressPianoKey(e, eraseClick);
+    if (!mLayout.grid.contains(p) || services.sequencerState == nullptr)
         return;
     if (const int row = rowAt(p.y); row >= 0)
         pressNotes(e, row, eraseClick);
@@ -244,7 +244,7 @@ void DrumGridEditorComponent::pressVelocityStrip(const juce::MouseEvent& e)
         if (event.eventPad != pad)
             continue;
         const double x = xOf(event.tick);
-        if (x < mGridArea.getX() || x > mGridArea.getRight())
+        if (x < mLayout.grid.getX() || x > mLayout.grid.getRight())
             continue;
         const double d = std::abs(x - e.position.x);
         if (best < 0 || d < bestDistance)
@@ -283,8 +283,8 @@ void DrumGridEditorComponent::pressPadRowHeader(const juce::MouseEvent& e, bool 
         return toggleSolo(pad);
     if (rowClearButtonArea(row).contains(p))
         return clearPadRow(row);
-    if (rowTop(rowCount()) > mGridArea.getHeight())
-        mGesture.pressRowHeader(p.y, mRowScroll, row, e.mods.getRawFlags(), eraseClick);
+    if (rowTop(rowCount()) > mLayout.grid.getHeight())
+        mGesture.pressRowHeader(p.y, mScroll.rows, row, e.mods.getRawFlags(), eraseClick);
     else if (!eraseClick)
         applyRowSelection(row, e.mods);
 }
@@ -313,7 +313,7 @@ void DrumGridEditorComponent::pressNotes(const juce::MouseEvent& e, int row, boo
     // shapes it); only a click that starts and ends on the button deletes.
     const bool onNoteDelete = noteDeleteButtonArea().contains(e.getPosition());
     const int pressedId = noteAt(row, e.position.x);
-    mGesture.pressGrid(editSegment(), row, e.position, mTimeScroll, mRowScroll, pressedId, eraseClick,
+    mGesture.pressGrid(editSegment(), row, e.position, mScroll.time, mScroll.rows, pressedId, eraseClick,
                        onNoteDelete && pressedId == mNotes.primary());
 
     const bool shift = e.mods.isShiftDown();
@@ -354,7 +354,7 @@ void DrumGridEditorComponent::pressNotes(const juce::MouseEvent& e, int row, boo
             const auto r = noteRect(*event, row);
             mGesture.pressNote(*event, tickAt(e.position.x),
                                drumgrid::noteEdgeAt(e.position.x, r.getX(), r.getWidth(), padIsGated(event->eventPad),
-                                                    mView == ViewMode::Grid, event->gateLength > 0));
+                                                    mShown.view == ViewMode::Grid, event->gateLength > 0));
             return;
         }
         case drumgrid::GridPress::group:
@@ -397,8 +397,8 @@ void DrumGridEditorComponent::pressGroup(const juce::MouseEvent& e, int pressedI
 //==============================================================================
 float DrumGridEditorComponent::stripValueAt(int y) const
 {
-    const double v = 1.0 - static_cast<double>(y - mVelocityStripArea.getY()) /
-                               std::max(1, mVelocityStripArea.getHeight());
+    const double v = 1.0 - static_cast<double>(y - mLayout.velocityStrip.getY()) /
+                               std::max(1, mLayout.velocityStrip.getHeight());
     return static_cast<float>(std::clamp(v, 0.0, 1.0));
 }
 
@@ -414,7 +414,7 @@ void DrumGridEditorComponent::stripSweep(double x1, double x2, float value)
         if (event.eventPad != pad)
             continue;
         const double x = xOf(event.tick);
-        if (x < mGridArea.getX() || x > mGridArea.getRight() || x < lo || x > hi)
+        if (x < mLayout.grid.getX() || x > mLayout.grid.getRight() || x < lo || x > hi)
             continue;
         mGesture.noteSwept(event);
         if (velocitiesDiffer(event.velocity, value))
@@ -454,7 +454,7 @@ void DrumGridEditorComponent::drawAt(int row, int64_t tick)
 {
     if (services.sequencerState == nullptr)
         return;
-    const bool piano = mView == ViewMode::PianoRoll;
+    const bool piano = mShown.view == ViewMode::PianoRoll;
     if (piano && !isLanePlayable(row))
         return;
     if (!mGesture.drawsNewCell(row, tick))
@@ -502,14 +502,14 @@ TrimSound DrumGridEditorComponent::trimSound(const EventRecord& event) const
             sound.sampleRate = services.sampleCache->getRate(id).value_or(0.0);
         }
     }
-    sound.basePitch = mView == ViewMode::PianoRoll ? basePitchOfEvent(event) : padPitch(pad);
+    sound.basePitch = mShown.view == ViewMode::PianoRoll ? basePitchOfEvent(event) : padPitch(pad);
     sound.ticksPerSecond = ticksPerSecond();
     return sound;
 }
 
 void DrumGridEditorComponent::dragPressedEvent(const juce::MouseEvent& e)
 {
-    const bool piano = mView == ViewMode::PianoRoll;
+    const bool piano = mShown.view == ViewMode::PianoRoll;
     if (mGesture.eventGesture() == EventGesture::None)
     {
         if (!mGesture.startNoteDrag(e.position, piano))
@@ -519,7 +519,7 @@ void DrumGridEditorComponent::dragPressedEvent(const juce::MouseEvent& e)
         if (mGesture.pullsOneShotEnd(e.position) && !mOneShotHintShown)
         {
             mOneShotHintShown = true;
-            toast(oneShotLengthHint);
+            toast(drumgrid::Tuning::oneShotLengthHint);
         }
     }
     const auto current = findEvent(mGesture.pressedEventId());
@@ -536,7 +536,7 @@ void DrumGridEditorComponent::dragPressedEvent(const juce::MouseEvent& e)
         at.lanes = pianoLanes();
     }
     else if (mGesture.eventGesture() == EventGesture::Velocity)
-        at.velocityUnit = velocityDragRangePx;
+        at.velocityUnit = drumgrid::Tuning::velocityDragRangePx;
     else if (mGesture.eventGesture() == EventGesture::TrimStart)
         at.sound = trimSound(*current);
     if (const auto event = mGesture.draggedNote(*current, e.position, at))
@@ -548,7 +548,7 @@ void DrumGridEditorComponent::dragPressedEvent(const juce::MouseEvent& e)
 
 void DrumGridEditorComponent::updateMarquee(juce::Point<int> point)
 {
-    const auto marquee = mGesture.marqueeTo(point, mTimeScroll, mRowScroll, mGridArea);
+    const auto marquee = mGesture.marqueeTo(point, mScroll.time, mScroll.rows, mLayout.grid);
     mNotes.setIds(mGesture.marqueeAdditive() ? mGesture.selectionAtMarqueeStart() : std::vector<int>{});
     for (const auto& event : currentEvents(editSegment()))
         if (const int row = rowOfEvent(event); row >= 0 && noteRect(event, row).intersects(marquee))
@@ -569,7 +569,7 @@ void DrumGridEditorComponent::updateMarquee(juce::Point<int> point)
 
 void DrumGridEditorComponent::dragGroup(const juce::MouseEvent& e)
 {
-    const bool piano = mView == ViewMode::PianoRoll;
+    const bool piano = mShown.view == ViewMode::PianoRoll;
     const auto lanes = piano ? pianoLanes() : drumgrid::PianoLanes{};
     if (!mGesture.shiftGroup(tickAt(e.position.x), piano ? rowAtClamped(e.getPosition().y) : 0, segmentLengthTicks(),
                              divisionStep(), piano, lanes))
@@ -592,8 +592,8 @@ void DrumGridEditorComponent::dragGroup(const juce::MouseEvent& e)
 void DrumGridEditorComponent::dragRowResize(int y)
 {
     const int base = std::max(1, static_cast<int>(std::nearbyint(baseRowHeight() * mRowHeights.zoom())));
-    const float factor = mGesture.rowHeightFactor(y, base, std::max(mGridArea.getHeight(), 4 * base));
-    const bool piano = mView == ViewMode::PianoRoll;
+    const float factor = mGesture.rowHeightFactor(y, base, std::max(mLayout.grid.getHeight(), 4 * base));
+    const bool piano = mShown.view == ViewMode::PianoRoll;
     auto apply = [this, piano, factor](int row) { mRowHeights.setFactor(piano, keyOfRow(row), factor); };
     apply(mGesture.resizedRow());
     if (mGesture.resizesSelection())
@@ -642,7 +642,7 @@ void DrumGridEditorComponent::mouseDrag(const juce::MouseEvent& e)
             for (const auto point : mGesture.sweepTo(e.position, sweepStep))
             {
                 const int row =
-                    mView == ViewMode::Grid ? mGesture.pressRow() : rowAt(static_cast<int>(std::floor(point.y)));
+                    mShown.view == ViewMode::Grid ? mGesture.pressRow() : rowAt(static_cast<int>(std::floor(point.y)));
                 if (row >= 0)
                     drawAt(row, snapTick(tickAt(point.x)));
             }
@@ -693,7 +693,7 @@ bool DrumGridEditorComponent::finishNoteDeleteClick(const juce::MouseEvent& e)
 
 void DrumGridEditorComponent::addAtPressedCell()
 {
-    const bool piano = mView == ViewMode::PianoRoll;
+    const bool piano = mShown.view == ViewMode::PianoRoll;
     const int row = mGesture.pressRow();
     const auto tick = mGesture.pressTick();
     int existing = -1;
@@ -717,7 +717,7 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
 {
     if (finishNoteDeleteClick(e))
         return;
-    const bool piano = mView == ViewMode::PianoRoll;
+    const bool piano = mShown.view == ViewMode::PianoRoll;
     const int groupPad = mGesture.groupPressPad();
     const bool groupPress = mGesture.selectionGesture() == SelectionGesture::GroupPending;
     const int pressed = mGesture.pressedEventId();
@@ -731,7 +731,7 @@ void DrumGridEditorComponent::finishGesture(const juce::MouseEvent& e)
                 if (uniformLanes())
                 {
                     const int base = std::max(1, baseRowHeight());
-                    setRowScroll(static_cast<int>(std::lround(static_cast<double>(mRowScroll) / base)) * base);
+                    setRowScroll(static_cast<int>(std::lround(static_cast<double>(mScroll.rows) / base)) * base);
                 }
                 break;
             case drumgrid::Release::selectPressed:
@@ -826,7 +826,7 @@ void DrumGridEditorComponent::mouseDoubleClick(const juce::MouseEvent& e)
     const int row = resizeEdgeRow(e.getPosition());
     if (row < 0)
         return;
-    const bool piano = mView == ViewMode::PianoRoll;
+    const bool piano = mShown.view == ViewMode::PianoRoll;
     const int pad = padOfRow(row);
     const bool selected = isRowSelected(row);
     mRowHeights.setFactor(piano, piano ? row : pad, 1.0f);
@@ -846,7 +846,7 @@ void DrumGridEditorComponent::mouseDoubleClick(const juce::MouseEvent& e)
 
 bool DrumGridEditorComponent::overGateEdge(juce::Point<float> p) const
 {
-    if (services.sequencerState == nullptr || !mGridArea.contains(p.toInt()))
+    if (services.sequencerState == nullptr || !mLayout.grid.contains(p.toInt()))
         return false;
     const int row = rowAt(p.toInt().y);
     if (row < 0)
@@ -856,7 +856,7 @@ bool DrumGridEditorComponent::overGateEdge(juce::Point<float> p) const
         return false;
     const auto r = noteRect(*event, row);
     const auto edge =
-        drumgrid::noteEdgeAt(p.x, r.getX(), r.getWidth(), true, mView == ViewMode::Grid, event->gateLength > 0);
+        drumgrid::noteEdgeAt(p.x, r.getX(), r.getWidth(), true, mShown.view == ViewMode::Grid, event->gateLength > 0);
     return edge == drumgrid::NoteEdge::gateEnd || edge == drumgrid::NoteEdge::start;
 }
 

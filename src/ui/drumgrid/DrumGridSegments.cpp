@@ -162,9 +162,9 @@ void DrumGridEditorComponent::applySwingMenuResult(int result)
 {
     if (result >= 1 && result <= 6)
         return setSwingFromUi(machineSwingValues[static_cast<size_t>(result - 1)]);
-    if (result != drumgrid::HeaderMenus::manualSwingItem || mAreas.swingReadout.getWidth() <= 0 || mAreas.swingReadout.getHeight() <= 0)
+    if (result != drumgrid::HeaderMenus::manualSwingItem || mLayout.header.swingReadout.getWidth() <= 0 || mLayout.header.swingReadout.getHeight() <= 0)
         return;
-    mSwingEditor.setBounds(mAreas.swingReadout);
+    mSwingEditor.setBounds(mLayout.header.swingReadout);
     mSwingEditor.applyFontToAllText(drumgrid::palette::editorMonoFont(12.0f));
     mSwingEditor.openWith(juce::String(activeSegmentSwing(), 6, false).trimCharactersAtEnd("0").trimCharactersAtEnd("."));
 }
@@ -172,7 +172,7 @@ void DrumGridEditorComponent::applySwingMenuResult(int result)
 void DrumGridEditorComponent::openSwingMenu()
 {
     auto menu = buildSwingMenu();
-    const auto area = localAreaToGlobal(mAreas.swingReadout);
+    const auto area = localAreaToGlobal(mLayout.header.swingReadout);
     holdKeysUntilMenuChoice(menu);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea(area),
                        [weak = juce::WeakReference<DrumGridEditorComponent>(this)](int result)
@@ -230,9 +230,9 @@ void DrumGridEditorComponent::commitSwingEntry(bool onReturn)
 // Tempo.
 void DrumGridEditorComponent::beginTempoEntry()
 {
-    if (mAreas.tempoReadout.getWidth() <= 0 || mAreas.tempoReadout.getHeight() <= 0)
+    if (mLayout.header.tempoReadout.getWidth() <= 0 || mLayout.header.tempoReadout.getHeight() <= 0)
         return;
-    mTempoEditor.setBounds(mAreas.tempoReadout);
+    mTempoEditor.setBounds(mLayout.header.tempoReadout);
     mTempoEditor.applyFontToAllText(drumgrid::palette::editorMonoFont(12.0f));
     mTempoEditor.openWith(juce::String(currentTempo(), 1));
 }
@@ -243,7 +243,7 @@ void DrumGridEditorComponent::commitTempoEntry(bool onReturn)
         return;
     const auto text = mTempoEditor.getText().trim();
     const auto value = drumgrid::SegmentCommands::fieldNumber(text);
-    if (text.isNotEmpty() && (!value || *value < minTempo || *value > maxTempo))
+    if (text.isNotEmpty() && (!value || *value < drumgrid::SegmentCommands::minTempo || *value > drumgrid::SegmentCommands::maxTempo))
     {
         toast("Tempo takes 30-400 BPM: " + text + " not set");
         if (onReturn)

@@ -150,7 +150,7 @@ TEST(DrumGridSmallFaults, ALaneLightsWhileTheSequencerHitsItsPad)
     EXPECT_NE(ComponentSnapshot::colourAt(lit, inTile).getARGB(), ComponentSnapshot::colourAt(dark, inTile).getARGB());
 
     // A moment later it is dark again.
-    for (int i = 0; i < ui::DrumGridEditorComponent::laneLightTicks; ++i)
+    for (int i = 0; i < ui::drumgrid::LaneLights::ticksLit; ++i)
         rig.grid.timerCallback();
     EXPECT_FALSE(rig.grid.isLaneLit(3));
     const auto after = ComponentSnapshot::render(rig.grid);
