@@ -211,14 +211,6 @@ int DrumGridEditorComponent::editSegment() const
     return std::clamp(activeSegment(), 0, SequencerState::segmentCount - 1);
 }
 
-int DrumGridEditorComponent::lengthBarsOf(int segment) const
-{
-    if (services.sequencerState == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
-        return SegmentEvents::defaultLengthBars;
-    return static_cast<int>(
-        readSegment(segment).getSegmentTree().getProperty(ids::lengthBars, SegmentEvents::defaultLengthBars));
-}
-
 int64_t DrumGridEditorComponent::segmentLengthTicks() const
 {
     if (services.sequencerState == nullptr)

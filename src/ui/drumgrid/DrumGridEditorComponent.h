@@ -9,6 +9,7 @@
 #include "ui/drumgrid/DrumGridAssignTargets.h"
 #include "ui/drumgrid/DrumGridAudition.h"
 #include "ui/drumgrid/DrumGridChromePainter.h"
+#include "ui/drumgrid/DrumGridEditCommands.h"
 #include "ui/drumgrid/DrumGridEditorServices.h"
 #include "ui/drumgrid/DrumGridEntryField.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
@@ -191,8 +192,7 @@ public:
     void resized() override;
 
     //==============================================================================
-    // Sequence edits.
-    void commitSequenceEdit(std::unique_ptr<juce::UndoableAction> command, int padTag);
+    // Sequence edits (committed through drumgrid::EditCommands, built by drumgrid::NoteEdits).
     // Names the step (its type's name unless one is given), files it under its first pad and commits it.
     void commitEdit(std::unique_ptr<SequenceEditCommand> command, const juce::String& name = {});
     EventRecord newEventAt(int row, int64_t tick);
@@ -204,29 +204,38 @@ public:
     void nudgeSelection(int deltaTicks);
     void shiftHitPitch(int semitones);
     void shiftSelectionPitch(int semitones);
-    void deselectEvent(int eventId);
-    void pruneSelection();
-    std::vector<EventRecord> selectedEvents() const;
-    void undoEdit();
-    void redoEdit();
+    void deselectEvent(int eventId) { mNotes.deselect(eventId); }
+    void pruneSelection()
+    {
+        mNotes.prune([this](int id) { return findEvent(id).has_value(); });
+    }
+    std::vector<EventRecord> selectedEvents() const
+    {
+        return drumgrid::NoteEdits::selectedIn(services.sequencerState, mEdits.segments(), editSegment(), mNotes);
+    }
+    void undoEdit() { stepHistory(false); }
+    void redoEdit() { stepHistory(true); }
     // One step back (or forward) through the history, named in the toast.
     void stepHistory(bool redo);
 
-    // Segment operations.
+    // Segment operations (see drumgrid::SegmentCommands).
     void stepSegment(int delta);
     void stepLength(int delta);
     void clearSegment();
-    void copySegment();
+    void copySegment() { segmentCommands().copySegment(); }
     void pasteSegment();
-    void writeActiveSegment(int segment);
+    void writeActiveSegment(int segment) { mEdits.writeActiveSegment(segment); }
     int activeSegment() const;
 
     // Mute, solo, swing and tempo.
-    void toggleMute(int pad);
-    void toggleSolo(int pad);
+    void toggleMute(int pad) { toggleMuteOrSolo(pad, false); }
+    void toggleSolo(int pad) { toggleMuteOrSolo(pad, true); }
     // Mute or solo of one pad flipped as one undo step, passed on to the engine.
-    void toggleMuteOrSolo(int pad, bool solo);
-    double activeSegmentSwing() const;
+    void toggleMuteOrSolo(int pad, bool solo) { segmentCommands().toggleMuteOrSolo(pad, solo); }
+    double activeSegmentSwing() const
+    {
+        return drumgrid::SegmentCommands::swingOf(services.sequencerState, mEdits.segments(), editSegment());
+    }
     void setSwingFromUi(double percent);
     void openSwingMenu();
     // Return keeps a field open on a value it refuses; a loss of focus closes it either way.
@@ -325,8 +334,8 @@ public:
     bool isLaneLit(int pad) const noexcept { return mLaneLights.isLit(pad); }
     bool isFollowingPlayhead() const noexcept { return mFollowPlayhead; }
     const Playhead& playhead() const noexcept { return mPlayhead; }
-    const juce::String& lastEditName() const noexcept { return mLastEditName; }
-    int copiedSegment() const noexcept { return mCopiedSegment; }
+    const juce::String& lastEditName() const noexcept { return mEdits.lastName(); }
+    int copiedSegment() const noexcept { return mEdits.copiedSegment(); }
     EventGesture eventGesture() const noexcept { return mGesture.eventGesture(); }
     int pendingWaveformRequests() const noexcept { return mNotesPainter.waveforms().waiting(); }
     int builtWaveforms() const noexcept { return mNotesPainter.waveforms().size(); }
@@ -347,7 +356,7 @@ private:
     drumgrid::NoteRows noteRows() const;
 
     // The notes of a segment as records (see drumgrid::SegmentReader).
-    const std::vector<EventRecord>& currentEvents(int segment) const;
+    const std::vector<EventRecord>& currentEvents(int segment) const { return mEdits.notes(segment); }
 
     // Layout.
     void layoutHeader(int w, int v);
@@ -361,23 +370,24 @@ private:
     int editSegment() const;
     // The edits of the edited segment's notes over the selection.
     drumgrid::NoteEdits noteEdits();
-    juce::ValueTree segmentTree(int segment) const;
+    juce::ValueTree segmentTree(int segment) const { return mEdits.segmentTree(segment); }
     // The segment to read: never creates one.
-    const SegmentEvents& readSegment(int segment) const;
-    std::vector<EventRecord> segmentEvents(int segment) const;
-    std::optional<EventRecord> findEvent(int eventId) const;
-    bool segmentHoldsNotes(int segment) const;
-    int lengthBarsOf(int segment) const;
-    void writeLive(const EventRecord& event);
-    void addLive(const EventRecord& event);
-    void removeLive(int eventId);
-    void insertLive(const EventRecord& event, int index);
+    const SegmentEvents& readSegment(int segment) const { return mEdits.read(segment); }
+    std::vector<EventRecord> segmentEvents(int segment) const { return mEdits.notes(segment); }
+    std::optional<EventRecord> findEvent(int eventId) const { return mEdits.find(editSegment(), eventId); }
+    bool segmentHoldsNotes(int segment) const { return mEdits.holdsNotes(segment); }
+    int lengthBarsOf(int segment) const { return mEdits.lengthBarsOf(segment); }
+    // A drag's live writes into the edited segment.
+    void writeLive(const EventRecord& event) { mEdits.write(editSegment(), event); }
+    void addLive(const EventRecord& event) { mEdits.add(editSegment(), event); }
+    void removeLive(int eventId) { mEdits.remove(editSegment(), eventId); }
+    void insertLive(const EventRecord& event, int index) { mEdits.insert(editSegment(), event, index); }
     void restoreErased();
-    void afterLiveWrite();
-    void republish();
-    bool recording() const;
-    void toast(const juce::String& text) const;
-    void applyPrimaryRule(int requested);
+    void afterLiveWrite() { mEdits.afterLiveWrite(); }
+    void republish() { mEdits.republish(); }
+    bool recording() const { return mEdits.recording(); }
+    void toast(const juce::String& text) const { mEdits.toast(text); }
+    void applyPrimaryRule(int requested) { mNotes.applyPrimaryRule(requested); }
     int laneOfEvent(const EventRecord& event) const;
     // The segment commands over the edited segment (see drumgrid::SegmentCommands).
     drumgrid::SegmentCommands segmentCommands();
@@ -482,7 +492,6 @@ private:
 
     // View state.
     drumgrid::ShownRows mShown;
-    int mCopiedSegment = -1;
     // The rows' and lanes' heights: minimums, own factors, the lanes' zoom.
     drumgrid::RowHeights mRowHeights;
     drumgrid::ScrollState mScroll;
@@ -503,7 +512,6 @@ private:
     // Whether this opening told why a one-shot pad's note does not stretch.
     bool mOneShotHintShown = false;
     bool mSpaceHeld = false;
-    juce::String mLastEditName;
 
     // Timer and waveforms.
     Playhead mPlayhead;
@@ -517,8 +525,9 @@ private:
     drumgrid::NotesPainter mNotesPainter{[this] { wakeTimer(); }};
     int mGestureSerial = 0;
 
-    // The segments and their notes as read from the sequencer's tree.
-    mutable drumgrid::SegmentReader mSegments;
+    // The segments as read from the sequencer's tree, the commits through the edit history, the
+    // name of the last one and the copied segment.
+    drumgrid::EditCommands mEdits{services, [this] { repaint(); }};
 
     // Children.
     drumgrid::HeaderControls mHeader;

@@ -672,7 +672,7 @@ void DrumGridEditorComponent::commitStep(drumgrid::GestureStep step)
         return;
     commitEdit(std::move(step.command), step.name);
     if (step.announce)
-        toast(mLastEditName);
+        toast(mEdits.lastName());
 }
 
 bool DrumGridEditorComponent::finishNoteDeleteClick(const juce::MouseEvent& e)

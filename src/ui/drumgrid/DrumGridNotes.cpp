@@ -96,7 +96,7 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
     const int segment = editSegment();
     const auto& events = currentEvents(segment);
     scene.events = &events;
-    scene.version = mSegments.version();
+    scene.version = mEdits.segments().version();
     scene.layout = noteLayout();
     scene.rows = noteRows();
     scene.moving = mGesture.movingEventIds();
@@ -107,7 +107,7 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
 
     auto& key = scene.key;
     key.segment = segment;
-    key.otherVersion = mSegments.otherVersion();
+    key.otherVersion = mEdits.segments().otherVersion();
     if (const auto& moving = scene.moving; !moving.empty())
     {
         // The notes the gesture leaves alone stay as they were at its start.

@@ -216,4 +216,27 @@ std::optional<double> SegmentCommands::fieldNumber(const juce::String& text)
         return std::nullopt;
     return text.getDoubleValue();
 }
+
+SegmentCommands::Typed SegmentCommands::typedSwing(const juce::String& text) const
+{
+    const auto value = fieldNumber(text);
+    if (value && *value >= 0.0 && *value <= 100.0)
+        return {value, false};
+    if (text.isEmpty())
+        return {};
+    // A value the swing cannot take is refused where it was typed, and said so.
+    toast("Swing takes 0-100%: " + text + " not set");
+    return {std::nullopt, true};
+}
+
+SegmentCommands::Typed SegmentCommands::typedTempo(const juce::String& text) const
+{
+    const auto value = fieldNumber(text);
+    if (value && *value >= minTempo && *value <= maxTempo)
+        return {value, false};
+    if (text.isEmpty())
+        return {};
+    toast("Tempo takes 30-400 BPM: " + text + " not set");
+    return {std::nullopt, true};
+}
 } // namespace ovra::ui::drumgrid

@@ -2,7 +2,6 @@
 // append) and on how it plays: mute, solo, swing and tempo.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
-#include "model/Identifiers.h"
 #include "model/MachineMode.h"
 #include "model/SequencerState.h"
 #include "sequencer/SequenceEditCommand.h"
@@ -17,14 +16,6 @@ namespace ovra::ui
 {
 //==============================================================================
 // Segments.
-void DrumGridEditorComponent::writeActiveSegment(int segment)
-{
-    if (services.sequencerState == nullptr)
-        return;
-    juce::ValueTree sequencer = services.sequencerState->getSequencerTree();
-    sequencer.setProperty(ids::activeSegment, segment, nullptr);
-}
-
 void DrumGridEditorComponent::afterSegmentChange()
 {
     mPlayhead.x = -2;
@@ -34,8 +25,8 @@ void DrumGridEditorComponent::afterSegmentChange()
 
 drumgrid::SegmentCommands DrumGridEditorComponent::segmentCommands()
 {
-    return {{services.sequencerState, services.editHistory, services.transport, services.setProjectTempo}, makeSegmentHooks(), mSegments, editSegment(),
-            mCopiedSegment};
+    return {{services.sequencerState, services.editHistory, services.transport, services.setProjectTempo}, makeSegmentHooks(), mEdits.segments(), editSegment(),
+            mEdits.copiedSegment()};
 }
 
 drumgrid::SegmentHooks DrumGridEditorComponent::makeSegmentHooks()
@@ -106,14 +97,7 @@ void DrumGridEditorComponent::clearSegment()
     if (step.command == nullptr)
         return;
     mNotes.clear();
-    mLastEditName = step.name;
-    commitSequenceEdit(std::move(step.command), -1);
-    toast(mLastEditName);
-}
-
-void DrumGridEditorComponent::copySegment()
-{
-    segmentCommands().copySegment();
+    mEdits.commitNamed(std::move(step.command), step.name);
 }
 
 void DrumGridEditorComponent::pasteSegment()
@@ -123,29 +107,7 @@ void DrumGridEditorComponent::pasteSegment()
 }
 
 //==============================================================================
-// Mute and solo.
-void DrumGridEditorComponent::toggleMute(int pad)
-{
-    toggleMuteOrSolo(pad, false);
-}
-
-void DrumGridEditorComponent::toggleSolo(int pad)
-{
-    toggleMuteOrSolo(pad, true);
-}
-
-void DrumGridEditorComponent::toggleMuteOrSolo(int pad, bool solo)
-{
-    segmentCommands().toggleMuteOrSolo(pad, solo);
-}
-
-//==============================================================================
 // Swing.
-double DrumGridEditorComponent::activeSegmentSwing() const
-{
-    return drumgrid::SegmentCommands::swingOf(services.sequencerState, mSegments, editSegment());
-}
-
 void DrumGridEditorComponent::setSwingFromUi(double percent)
 {
     if (segmentCommands().setSwing(percent))
@@ -206,21 +168,15 @@ void DrumGridEditorComponent::commitSwingEntry(bool onReturn)
 {
     if (!mSwingEditor.isVisible())
         return;
-    const auto text = mSwingEditor.getText().trim();
-    const auto value = drumgrid::SegmentCommands::fieldNumber(text);
-    if (text.isNotEmpty() && (!value || *value < 0.0 || *value > 100.0))
+    const auto typed = segmentCommands().typedSwing(mSwingEditor.getText().trim());
+    if (typed.refused && onReturn)
     {
-        // A value the swing cannot take is refused where it was typed, and said so.
-        toast("Swing takes 0-100%: " + text + " not set");
-        if (onReturn)
-        {
-            mSwingEditor.selectAll();
-            return;
-        }
+        mSwingEditor.selectAll();
+        return;
     }
     mSwingEditor.setVisible(false);
-    if (value && *value >= 0.0 && *value <= 100.0)
-        setSwingFromUi(*value);
+    if (typed.value)
+        setSwingFromUi(*typed.value);
     if (isShowing())
         grabKeyboardFocus();
     repaint();
@@ -241,20 +197,15 @@ void DrumGridEditorComponent::commitTempoEntry(bool onReturn)
 {
     if (!mTempoEditor.isVisible())
         return;
-    const auto text = mTempoEditor.getText().trim();
-    const auto value = drumgrid::SegmentCommands::fieldNumber(text);
-    if (text.isNotEmpty() && (!value || *value < drumgrid::SegmentCommands::minTempo || *value > drumgrid::SegmentCommands::maxTempo))
+    const auto typed = segmentCommands().typedTempo(mTempoEditor.getText().trim());
+    if (typed.refused && onReturn)
     {
-        toast("Tempo takes 30-400 BPM: " + text + " not set");
-        if (onReturn)
-        {
-            mTempoEditor.selectAll();
-            return;
-        }
+        mTempoEditor.selectAll();
+        return;
     }
     mTempoEditor.setVisible(false);
-    if (value)
-        segmentCommands().enterTempo(*value, ownTempo());
+    if (typed.value)
+        segmentCommands().enterTempo(*typed.value, ownTempo());
     if (isShowing())
         grabKeyboardFocus();
     repaint();

@@ -1,5 +1,6 @@
 #include "ui/frontpanel/MixPageFamily.h"
 
+#include "effectcontrol/EffectsController.h"
 #include "model/MixApplyCommand.h"
 #include "model/MixDefineCommand.h"
 #include "model/MixPool.h"
