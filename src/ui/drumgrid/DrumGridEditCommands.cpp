@@ -45,16 +45,12 @@ std::optional<EventRecord> EditCommands::find(int segment, int eventId) const
 
 bool EditCommands::holdsNotes(int segment) const
 {
-    return mServices.sequencerState != nullptr && segment >= 0 && segment < SequencerState::segmentCount &&
-           mServices.sequencerState->segmentHasEvents(segment);
+    return SegmentReader::holdsNotes(mServices.sequencerState, segment);
 }
 
 int EditCommands::lengthBarsOf(int segment) const
 {
-    if (mServices.sequencerState == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
-        return SegmentEvents::defaultLengthBars;
-    return static_cast<int>(
-        read(segment).getSegmentTree().getProperty(ids::lengthBars, SegmentEvents::defaultLengthBars));
+    return mReader.lengthBars(mServices.sequencerState, segment);
 }
 
 void EditCommands::writeActiveSegment(int segment) const

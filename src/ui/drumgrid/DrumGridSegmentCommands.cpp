@@ -31,17 +31,12 @@ SegmentCommands::SegmentCommands(Services services, SegmentHooks hooks, SegmentR
 
 bool SegmentCommands::holdsNotes(int segment) const
 {
-    return mServices.sequencer != nullptr && segment >= 0 && segment < SequencerState::segmentCount &&
-           mServices.sequencer->segmentHasEvents(segment);
+    return SegmentReader::holdsNotes(mServices.sequencer, segment);
 }
 
 int SegmentCommands::lengthBarsOf(int segment) const
 {
-    if (mServices.sequencer == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
-        return SegmentEvents::defaultLengthBars;
-    return static_cast<int>(mSegments.read(mServices.sequencer, segment)
-                                .getSegmentTree()
-                                .getProperty(ids::lengthBars, SegmentEvents::defaultLengthBars));
+    return mSegments.lengthBars(mServices.sequencer, segment);
 }
 
 void SegmentCommands::perform(std::unique_ptr<juce::UndoableAction> command, const juce::String& name,
