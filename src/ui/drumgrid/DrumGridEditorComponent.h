@@ -10,6 +10,7 @@
 #include "ui/drumgrid/DrumGridAudition.h"
 #include "ui/drumgrid/DrumGridChromePainter.h"
 #include "ui/drumgrid/DrumGridEditCommands.h"
+#include "ui/drumgrid/DrumGridEditorLayout.h"
 #include "ui/drumgrid/DrumGridEditorServices.h"
 #include "ui/drumgrid/DrumGridEntryField.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
@@ -186,7 +187,7 @@ public:
     juce::Rectangle<int> rowMuteButtonArea(int row) const;
     juce::Rectangle<int> padTileArea(int row) const;
     juce::Rectangle<int> noteDeleteButtonArea() const;
-    int sliderColumnWidth() const noexcept;
+    int sliderColumnWidth() const noexcept { return drumgrid::sliderColumnWidth(mRowHeights); }
 
     void scrollBarMoved(juce::ScrollBar* bar, double newRangeStart) override;
     void resized() override;
@@ -358,12 +359,7 @@ private:
     // The notes of a segment as records (see drumgrid::SegmentReader).
     const std::vector<EventRecord>& currentEvents(int segment) const { return mEdits.notes(segment); }
 
-    // Layout.
-    void layoutHeader(int w, int v);
-    // The tool and read-out bands, taken from the top of rest.
-    void layoutTools(juce::Rectangle<int>& rest, int w);
-    // The row headers, the grid, the velocity strip and the scroll bars and slider beside them.
-    void layoutRows(juce::Rectangle<int> rest, int w);
+    // Layout (see drumgrid::layOutEditor).
     int closeCornerInset() const;
 
     // Segment and events of the gesture (the press's segment while one runs).
