@@ -2,10 +2,8 @@
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "engine/IPadTrigger.h"
-#include "model/BankMultiMode.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
-#include "model/PadParameters.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
 #include "sequencer/InternalTransportSource.h"
@@ -366,47 +364,6 @@ void DrumGridEditorComponent::stepTimeZoom(int direction)
 
 //==============================================================================
 // Piano roll.
-int DrumGridEditorComponent::pianoRollPad() const
-{
-    if (mPadManager == nullptr)
-        return 0;
-    int pad = std::clamp(mPadManager->getSelectedPad(), 0, 31);
-    if (const auto* multi = mPadManager->bankMultiMode(pad / 8); multi != nullptr && multi->getActiveMode() != 0)
-    {
-        const int source = multi->getSourcePad();
-        if (source >= 0 && source < 8)
-            pad = std::clamp(multi->getSourcePadNumber(), 0, 31);
-    }
-    return pad;
-}
-
-float DrumGridEditorComponent::padPitch(int pad) const
-{
-    if (mPadManager == nullptr || pad < 0 || pad > 31)
-        return 0.0f;
-    const float pitch = mPadManager->padParameters(pad).mirror().getFloat(PadMirrorField::pitch);
-    return std::isfinite(pitch) ? pitch : 0.0f;
-}
-
-float DrumGridEditorComponent::pianoRollPadPitch() const
-{
-    return padPitch(pianoRollPad());
-}
-
-bool DrumGridEditorComponent::padHostsInstrument(int pad) const
-{
-    if (mPadManager == nullptr || pad < 0 || pad > 31)
-        return false;
-    return mPadManager->padParameters(pad).getTree().getChildWithName(ids::padInstrument).isValid();
-}
-
-bool DrumGridEditorComponent::padIsGated(int pad) const
-{
-    if (mPadManager == nullptr || pad < 0 || pad > 31)
-        return false;
-    return mPadManager->padParameters(pad).mirror().getInt(PadMirrorField::triggerMode) == 1;
-}
-
 bool DrumGridEditorComponent::pianoRollPadHasInstrument() const
 {
     return mShown.view == ViewMode::PianoRoll && padHostsInstrument(pianoRollPad());
@@ -429,20 +386,17 @@ int DrumGridEditorComponent::clampLaneToPlayable(int lane, int keep) const
 
 drumgrid::PianoLanes DrumGridEditorComponent::pianoLanes() const
 {
-    const int pad = pianoRollPad();
-    return {padPitch(pad), padHostsInstrument(pad), lanesLimited()};
+    return pads().pianoLanes(lanesLimited());
 }
 
 double DrumGridEditorComponent::basePitchOfEvent(const EventRecord& event) const
 {
-    const int pad = pianoRollPad();
-    return drumgrid::PianoLanes{padPitch(pad), padHostsInstrument(pad), false}.basePitchOf(event);
+    return pads().pianoLanes(false).basePitchOf(event);
 }
 
 int DrumGridEditorComponent::laneOfEvent(const EventRecord& event) const
 {
-    const int pad = pianoRollPad();
-    return drumgrid::PianoLanes{padPitch(pad), padHostsInstrument(pad), false}.laneOf(event);
+    return pads().pianoLanes(false).laneOf(event);
 }
 
 int DrumGridEditorComponent::rowOfEvent(const EventRecord& event) const

@@ -26,6 +26,7 @@
 #include "ui/drumgrid/DrumGridRowsPainter.h"
 #include "ui/drumgrid/DrumGridNoteSelection.h"
 #include "ui/drumgrid/DrumGridNotesPainter.h"
+#include "ui/drumgrid/DrumGridPadReads.h"
 #include "ui/drumgrid/DrumGridRowSelection.h"
 #include "ui/drumgrid/DrumGridSegmentCommands.h"
 #include "ui/drumgrid/DrumGridSegmentReader.h"
@@ -169,17 +170,18 @@ public:
     void clampTimeView();
     void updateTimeScrollBar();
 
-    int pianoRollPad() const;
-    float pianoRollPadPitch() const;
+    // What the grid reads of the pads (see drumgrid::PadReads).
+    int pianoRollPad() const { return pads().pianoRollPad(); }
+    float pianoRollPadPitch() const { return padPitch(pianoRollPad()); }
     bool pianoRollPadHasInstrument() const;
     bool lanesLimited() const;
     bool isLanePlayable(int lane) const;
     int clampLaneToPlayable(int lane, int keep) const;
     int rowOfEvent(const EventRecord& event) const;
     double basePitchOfEvent(const EventRecord& event) const;
-    bool padHostsInstrument(int pad) const;
-    bool padIsGated(int pad) const;
-    float padPitch(int pad) const;
+    bool padHostsInstrument(int pad) const { return pads().hostsInstrument(pad); }
+    bool padIsGated(int pad) const { return pads().isGated(pad); }
+    float padPitch(int pad) const { return pads().pitch(pad); }
 
     juce::Rectangle<float> noteRect(const EventRecord& event, int row) const;
     juce::Rectangle<int> rowClearButtonArea(int row) const;
@@ -257,7 +259,7 @@ public:
     void applyPadMenuResult(int result);
     void applyDivisionMenuResult(int result);
     void applySwingMenuResult(int result);
-    juce::String padDisplayName(int pad) const;
+    juce::String padDisplayName(int pad) const { return pads().displayName(pad); }
 
     // Assignable actions and help.
     void buildAssignHotspots();
@@ -352,6 +354,7 @@ public:
     void setSelection(std::vector<int> eventIds, int primary);
 
 private:
+    drumgrid::PadReads pads() const noexcept { return drumgrid::PadReads(mPadManager); }
     drumgrid::NoteLayout noteLayout() const;
     // Which row each note lies in, for the view as it is.
     drumgrid::NoteRows noteRows() const;

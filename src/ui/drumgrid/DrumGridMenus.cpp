@@ -1,10 +1,7 @@
-// The drum grid header's popup menus (bank, pad and division) and the pad names they show.
+// The drum grid header's popup menus: bank, pad and division.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "model/IPadManager.h"
-#include "model/Identifiers.h"
-#include "model/PadParameters.h"
-#include "padedit/SampleSourceLabels.h"
 #include "ui/drumgrid/DrumGridHeaderMenus.h"
 
 #include <algorithm>
@@ -31,24 +28,6 @@ void showFrom(DrumGridEditorComponent& editor, juce::PopupMenu menu, juce::Recta
                        });
 }
 } // namespace
-
-juce::String DrumGridEditorComponent::padDisplayName(int pad) const
-{
-    if (mPadManager == nullptr || pad < 0 || pad > 31)
-        return {};
-    const auto& params = mPadManager->padParameters(pad);
-    if (params.sampleIdSnapshot().isNotEmpty())
-    {
-        const auto name = params.getPadName();
-        return name.isNotEmpty() ? name : padSourceLabel(params);
-    }
-    const auto instrument = params.getTree().getChildWithName(ids::padInstrument);
-    if (!instrument.isValid())
-        return {};
-    const auto plugin = instrument.getChildWithName(ids::hostedPlugin);
-    const auto name = plugin.isValid() ? plugin.getProperty(ids::pluginName).toString() : juce::String();
-    return name.isNotEmpty() ? name : juce::String("Instrument");
-}
 
 juce::PopupMenu DrumGridEditorComponent::buildBankMenu() const
 {
