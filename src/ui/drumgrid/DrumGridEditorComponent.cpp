@@ -4,6 +4,7 @@
 #include "engine/IPadTrigger.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
+#include "model/PadNumbering.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
 #include "sequencer/InternalTransportSource.h"
@@ -596,7 +597,7 @@ void DrumGridEditorComponent::open()
     // The copied segment and the choice of all pads or one bank outlast a close: the grid
     // opens on the view it was left in (one bank: the machine's active bank).
     mShown.view = ViewMode::Grid;
-    mShown.bank = mPadManager != nullptr ? std::clamp(mPadManager->getActiveBank(), 0, 3) : 0;
+    mShown.bank = mPadManager != nullptr ? std::clamp(mPadManager->getActiveBank(), 0, numBanks - 1) : 0;
     mScroll.rows = 0;
     mScroll.timeZoom = 1.0;
     mScroll.time = 0;

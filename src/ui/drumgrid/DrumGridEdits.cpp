@@ -2,6 +2,7 @@
 // and committed through drumgrid::EditCommands; plus the editor's own undo and redo.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
+#include "model/PadNumbering.h"
 #include "model/SequencerState.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
@@ -66,8 +67,8 @@ void DrumGridEditorComponent::deleteSelection()
 
 void DrumGridEditorComponent::clearPadRow(int row)
 {
-    const int pad = mShown.allPads ? row : row + 8 * mShown.bank;
-    if (services.sequencerState == nullptr || pad < 0 || pad > 31)
+    const int pad = mShown.allPads ? row : padNumber(mShown.bank, row);
+    if (services.sequencerState == nullptr || !isValidPadNumber(pad))
         return;
     // Either way the view says what the clear did.
     auto step = noteEdits().clearPad(pad);

@@ -2,6 +2,7 @@
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "model/IPadManager.h"
+#include "model/PadNumbering.h"
 #include "ui/drumgrid/DrumGridHeaderMenus.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ void DrumGridEditorComponent::applyBankMenuResult(int result)
     const bool bank = result != drumgrid::HeaderMenus::allPadsItem;
     if (bank)
     {
-        mShown.bank = std::min(result - 1, 3);
+        mShown.bank = std::min(result - 1, numBanks - 1);
         mShown.allPads = false;
     }
     else
@@ -72,9 +73,9 @@ void DrumGridEditorComponent::applyPadMenuResult(int result)
 {
     if (result < 1 || mPadManager == nullptr)
         return;
-    const int pad = std::min(result - 1, 31);
+    const int pad = std::min(result - 1, numPads - 1);
     mPadManager->setSelectedPad(pad);
-    mPadManager->setActiveBank(pad / 8);
+    mPadManager->setActiveBank(bankOfPad(pad));
 }
 
 juce::PopupMenu DrumGridEditorComponent::buildDivisionMenu() const

@@ -4,6 +4,7 @@
 
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
+#include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
 #include "ui/drumgrid/DrumGridRowsPainter.h"
@@ -134,7 +135,7 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
     key.rows.reserve(static_cast<size_t>(rowCount()));
     for (int row = 0; row < rowCount(); ++row)
         key.rows.push_back(rowBounds(row));
-    for (int pad = 0; pad < 32; ++pad)
+    for (int pad = 0; pad < numPads; ++pad)
         key.gated[static_cast<size_t>(pad)] = padIsGated(pad);
     key.ticksPerSecond = ticksPerSecond();
     key.scale = std::max(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.01f);

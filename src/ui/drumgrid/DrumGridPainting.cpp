@@ -5,6 +5,7 @@
 #include "model/EditHistory.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
+#include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
@@ -103,7 +104,7 @@ juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
     for (const bool on : mRowSelection.lanes())
         key.writeBool(on);
     if (mShown.view == ViewMode::Grid)
-        for (int pad = 0; pad < 32; ++pad)
+        for (int pad = 0; pad < numPads; ++pad)
         {
             key.writeString(padDisplayName(pad));
             key.writeBool(services.sequencerState != nullptr && services.sequencerState->isPadMuted(pad));

@@ -4,6 +4,7 @@
 #include "model/Identifiers.h"
 #include "model/MachineMode.h"
 #include "model/MixerEditCommand.h"
+#include "model/PadNumbering.h"
 #include "model/ProjectTempoCommand.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
@@ -140,7 +141,7 @@ void SegmentCommands::pasteSegment()
 void SegmentCommands::toggleMuteOrSolo(int pad, bool solo)
 {
     auto* sequencer = mServices.sequencer;
-    if (pad < 0 || pad > 31 || sequencer == nullptr)
+    if (!isValidPadNumber(pad) || sequencer == nullptr)
         return;
     const bool old = solo ? sequencer->isPadSoloed(pad) : sequencer->isPadMuted(pad);
     const juce::String name = solo ? (old ? "Unsolo Pad" : "Solo Pad") : (old ? "Unmute Pad" : "Mute Pad");
