@@ -27,20 +27,6 @@ int roundEven(double v)
     return static_cast<int>(std::nearbyint(v));
 }
 
-void setUpEntryEditor(juce::TextEditor& editor, int maxChars)
-{
-    editor.setInputRestrictions(maxChars, "0123456789.");
-    editor.setJustification(juce::Justification::centred);
-    editor.setFont(pal::editorMonoFont(12.0f));
-    editor.setIndents(8, 0);
-    editor.setColour(juce::TextEditor::backgroundColourId, pal::colour(pal::lcd));
-    editor.setColour(juce::TextEditor::textColourId, pal::colour(pal::lcdInk));
-    editor.setColour(juce::TextEditor::highlightColourId, pal::withAlphaByte(pal::lcdInk, 0x40));
-    editor.setColour(juce::TextEditor::highlightedTextColourId, pal::colour(pal::lcdInk));
-    editor.setColour(juce::CaretComponent::caretColourId, pal::colour(pal::lcdInk));
-    editor.setColour(juce::TextEditor::outlineColourId, juce::Colours::black);
-    editor.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::black);
-}
 } // namespace
 
 DrumGridEditorComponent::DrumGridEditorComponent()
@@ -112,8 +98,6 @@ DrumGridEditorComponent::DrumGridEditorComponent()
 
 void DrumGridEditorComponent::wireEntryFields()
 {
-    setUpEntryEditor(mTempoEditor, 6);
-    setUpEntryEditor(mSwingEditor, 5);
     addChildComponent(mTempoEditor);
     addChildComponent(mSwingEditor);
     mTempoEditor.onReturnKey = [this] { commitTempoEntry(true); };

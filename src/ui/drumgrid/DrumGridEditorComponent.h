@@ -531,8 +531,8 @@ private:
     // Children.
     drumgrid::HeaderControls mHeader;
     help::HelpToggleButton mHelpButton;
-    drumgrid::EntryField mTempoEditor;
-    drumgrid::EntryField mSwingEditor;
+    drumgrid::EntryField mTempoEditor{6};
+    drumgrid::EntryField mSwingEditor{5};
     drumgrid::MenuKeyHold mMenuKeys;
     juce::ScrollBar mRowScrollBar{true};
     juce::ScrollBar mTimeScrollBar{false};

@@ -6,7 +6,6 @@
 #include "model/SequencerState.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "ui/drumgrid/DrumGridHeaderMenus.h"
-#include "ui/drumgrid/DrumGridPalette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,9 +125,8 @@ void DrumGridEditorComponent::applySwingMenuResult(int result)
         return setSwingFromUi(machineSwingValues[static_cast<size_t>(result - 1)]);
     if (result != drumgrid::HeaderMenus::manualSwingItem || mLayout.header.swingReadout.getWidth() <= 0 || mLayout.header.swingReadout.getHeight() <= 0)
         return;
-    mSwingEditor.setBounds(mLayout.header.swingReadout);
-    mSwingEditor.applyFontToAllText(drumgrid::palette::editorMonoFont(12.0f));
-    mSwingEditor.openWith(juce::String(activeSegmentSwing(), 6, false).trimCharactersAtEnd("0").trimCharactersAtEnd("."));
+    mSwingEditor.openOver(mLayout.header.swingReadout,
+                          juce::String(activeSegmentSwing(), 6, false).trimCharactersAtEnd("0").trimCharactersAtEnd("."));
 }
 
 void DrumGridEditorComponent::openSwingMenu()
@@ -188,9 +186,7 @@ void DrumGridEditorComponent::beginTempoEntry()
 {
     if (mLayout.header.tempoReadout.getWidth() <= 0 || mLayout.header.tempoReadout.getHeight() <= 0)
         return;
-    mTempoEditor.setBounds(mLayout.header.tempoReadout);
-    mTempoEditor.applyFontToAllText(drumgrid::palette::editorMonoFont(12.0f));
-    mTempoEditor.openWith(juce::String(currentTempo(), 1));
+    mTempoEditor.openOver(mLayout.header.tempoReadout, juce::String(currentTempo(), 1));
 }
 
 void DrumGridEditorComponent::commitTempoEntry(bool onReturn)
