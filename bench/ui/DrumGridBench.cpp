@@ -64,10 +64,10 @@ struct FullSegmentGrid
                     events.appendChild(node, nullptr);
                 }
         grid.setPadManager(&p.getPadManager());
-        grid.mSequencerState = &sequencer;
-        grid.mEditHistory = &p.getEditHistory();
-        grid.mTransport = &p.getEngine().getInternalTransport();
-        grid.mSampleCache = &p.getEngine().getSampleCache();
+        grid.services.sequencerState = &sequencer;
+        grid.services.editHistory = &p.getEditHistory();
+        grid.services.transport = &p.getEngine().getInternalTransport();
+        grid.services.sampleCache = &p.getEngine().getSampleCache();
         grid.setSize(894, 671);
         grid.open();
     }
@@ -123,7 +123,7 @@ void BM_DrumGridRepaintAfterEdit(benchmark::State& state)
             benchmark::DoNotOptimize(rig.grid.createComponentSnapshot(rig.grid.getLocalBounds(), true, 1.0f));
             rig.grid.timerCallback();
         }
-        auto& sequencer = *rig.grid.mSequencerState;
+        auto& sequencer = *rig.grid.services.sequencerState;
         juce::ValueTree note = sequencer.segment(sequencer.getActiveSegment()).getEventsTree().getChild(0);
         bool loud = false;
         for (auto _ : state)
@@ -174,7 +174,7 @@ void BM_DrumGridThousandNoteDrag(benchmark::State& state)
     {
         FullSegmentGrid rig;
         auto& grid = rig.grid;
-        auto& sequencer = *grid.mSequencerState;
+        auto& sequencer = *grid.services.sequencerState;
         const auto& events = sequencer.segment(sequencer.getActiveSegment()).getEventsTree();
         std::vector<int> ids;
         for (int i = 0; i < 1000; ++i)

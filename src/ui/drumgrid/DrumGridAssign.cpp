@@ -47,37 +47,37 @@ void DrumGridEditorComponent::buildAssignHotspots()
     if (mHotspotsBuilt)
         return;
     mHotspotsBuilt = true;
-    drumgrid::addGridHotspots(mAssignHotspots, mAreas);
+    drumgrid::addGridHotspots(mAssignHotspots, mLayout.header);
 }
 
 std::vector<ControlDescriptor> DrumGridEditorComponent::buildAssignDescriptors()
 {
     const juce::WeakReference<DrumGridEditorComponent> weak(this);
-    drumgrid::GridAssignServices services;
-    services.minTempo = minTempo;
-    services.maxTempo = maxTempo;
-    services.run = [weak](GridAction action)
+    drumgrid::GridAssignServices assign;
+    assign.minTempo = drumgrid::SegmentCommands::minTempo;
+    assign.maxTempo = drumgrid::SegmentCommands::maxTempo;
+    assign.run = [weak](GridAction action)
     {
         if (auto* editor = weak.get())
             editor->runGridAction(action);
     };
-    services.setTempo = [weak](double bpm)
+    assign.setTempo = [weak](double bpm)
     {
         auto* editor = weak.get();
-        if (editor == nullptr || (editor->isExternalTempo && editor->isExternalTempo()))
+        if (editor == nullptr || (editor->services.isExternalTempo && editor->services.isExternalTempo()))
             return;
-        if (editor->setProjectTempo)
-            editor->setProjectTempo(bpm);
-        else if (editor->mTransport != nullptr)
-            editor->mTransport->bpm.store(bpm > 0.0 ? bpm : drumgrid::defaultTempo);
+        if (editor->services.setProjectTempo)
+            editor->services.setProjectTempo(bpm);
+        else if (editor->services.transport != nullptr)
+            editor->services.transport->bpm.store(bpm > 0.0 ? bpm : drumgrid::defaultTempo);
         editor->repaint();
     };
-    services.tempo = [weak]
+    assign.tempo = [weak]
     {
         auto* editor = weak.get();
         return editor != nullptr ? editor->currentTempo() : drumgrid::defaultTempo;
     };
-    return drumgrid::gridAssignDescriptors(services);
+    return drumgrid::gridAssignDescriptors(assign);
 }
 
 void DrumGridEditorComponent::setMidiAssignController(MidiAssignController* controller)
@@ -89,17 +89,17 @@ void DrumGridEditorComponent::setMidiAssignController(MidiAssignController* cont
 
 void DrumGridEditorComponent::refreshAssignHotspots()
 {
-    if (mControlRegistry == nullptr)
+    if (services.controlRegistry == nullptr)
         return;
     buildAssignHotspots();
-    mAssignRegistration.reset(*mControlRegistry, buildAssignDescriptors());
+    mAssignRegistration.reset(*services.controlRegistry, buildAssignDescriptors());
 }
 
 //==============================================================================
 help::HelpTarget DrumGridEditorComponent::helpTargetAt(juce::Point<int> p) const
 {
-    const bool piano = mView == ViewMode::PianoRoll;
-    if (auto header = drumgrid::headerHelpTarget(mAreas, piano, p); header.id.isNotEmpty())
+    const bool piano = mShown.view == ViewMode::PianoRoll;
+    if (auto header = drumgrid::headerHelpTarget(mLayout.header, piano, p); header.id.isNotEmpty())
         return header;
     const auto hit = [p](juce::Rectangle<int> area) { return area.contains(p); };
     const std::pair<const char*, const juce::Component*> children[] = {
@@ -107,23 +107,23 @@ help::HelpTarget DrumGridEditorComponent::helpTargetAt(juce::Point<int> p) const
     for (const auto& [id, child] : children)
         if (child->isVisible() && child->getBounds().contains(p))
             return {id, child->getBounds()};
-    if (piano && !mVelocityStripArea.isEmpty() && hit(mVelocityStripArea))
-        return {"piano.velocity", mVelocityStripArea};
+    if (piano && !mLayout.velocityStrip.isEmpty() && hit(mLayout.velocityStrip))
+        return {"piano.velocity", mLayout.velocityStrip};
 
-    if (p.y < mGridArea.getY() || p.y >= mGridArea.getBottom())
+    if (p.y < mLayout.grid.getY() || p.y >= mLayout.grid.getBottom())
         return {};
     const int row = rowAt(p.y);
     if (row < 0)
         return {};
     const auto bounds = rowBounds(row);
-    const juce::Rectangle<int> band(mRowHeaderArea.getX(), mGridArea.getY(),
-                                    mGridArea.getRight() - mRowHeaderArea.getX(), mGridArea.getHeight());
-    if (p.x < mGridArea.getX())
+    const juce::Rectangle<int> band(mLayout.rowHeaders.getX(), mLayout.grid.getY(),
+                                    mLayout.grid.getRight() - mLayout.rowHeaders.getX(), mLayout.grid.getHeight());
+    if (p.x < mLayout.grid.getX())
     {
-        if (p.x < mRowHeaderArea.getX())
+        if (p.x < mLayout.rowHeaders.getX())
             return {};
         if (piano)
-            return {"piano.key", clippedTo({mRowHeaderArea.getX(), bounds.getY(), mRowHeaderArea.getWidth(),
+            return {"piano.key", clippedTo({mLayout.rowHeaders.getX(), bounds.getY(), mLayout.rowHeaders.getWidth(),
                                             bounds.getHeight()},
                                            band)};
         const std::pair<const char*, juce::Rectangle<int>> parts[] = {{"grid.row.pad", padTileArea(row)},
@@ -135,17 +135,17 @@ help::HelpTarget DrumGridEditorComponent::helpTargetAt(juce::Point<int> p) const
                 return {id, clippedTo(area, band)};
         return {};
     }
-    if (p.x >= mGridArea.getRight())
+    if (p.x >= mLayout.grid.getRight())
         return {};
     if (const auto del = noteDeleteButtonArea(); !del.isEmpty() && hit(del))
         return {"grid.note-delete", del};
     if (const int id = noteAt(row, p.x); id >= 0)
         if (const auto event = findEvent(id))
         {
-            const auto r = noteRect(*event, row).getSmallestIntegerContainer().getIntersection(mGridArea);
+            const auto r = noteRect(*event, row).getSmallestIntegerContainer().getIntersection(mLayout.grid);
             if (r.contains(p))
                 return {piano ? "piano.note" : "grid.note", r};
         }
-    return {piano ? "piano.lane" : "grid.cells", bounds.getIntersection(mGridArea)};
+    return {piano ? "piano.lane" : "grid.cells", bounds.getIntersection(mLayout.grid)};
 }
 } // namespace ovra::ui

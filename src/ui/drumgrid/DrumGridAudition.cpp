@@ -1,6 +1,7 @@
 #include "ui/drumgrid/DrumGridAudition.h"
 
 #include "engine/IPadTrigger.h"
+#include "model/PadNumbering.h"
 
 namespace ovra::ui::drumgrid
 {
@@ -28,7 +29,7 @@ bool Audition::release(IPadTrigger* trigger)
 {
     if (mRow < 0)
         return false;
-    if (trigger != nullptr && mPad >= 0 && mPad < 32)
+    if (trigger != nullptr && isValidPadNumber(mPad))
     {
         if (mLane)
             trigger->releasePadDirect(mPad);

@@ -2,13 +2,13 @@
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "engine/IPadTrigger.h"
-#include "model/BankMultiMode.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
-#include "model/PadParameters.h"
+#include "model/PadNumbering.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
 #include "sequencer/InternalTransportSource.h"
+#include "ui/drumgrid/DrumGridEditorLayout.h"
 #include "ui/drumgrid/DrumGridPalette.h"
 
 #include <algorithm>
@@ -27,45 +27,6 @@ int roundEven(double v)
     return static_cast<int>(std::nearbyint(v));
 }
 
-juce::Rectangle<int> takeLeft(juce::Rectangle<int>& band, int width)
-{
-    return band.removeFromLeft(std::min(band.getWidth(), width));
-}
-
-juce::Rectangle<int> takeRight(juce::Rectangle<int>& band, int width)
-{
-    return band.removeFromRight(std::min(band.getWidth(), width));
-}
-
-void setUpEntryEditor(juce::TextEditor& editor, int maxChars)
-{
-    editor.setInputRestrictions(maxChars, "0123456789.");
-    editor.setJustification(juce::Justification::centred);
-    editor.setFont(pal::editorMonoFont(12.0f));
-    editor.setIndents(8, 0);
-    editor.setColour(juce::TextEditor::backgroundColourId, pal::colour(pal::lcd));
-    editor.setColour(juce::TextEditor::textColourId, pal::colour(pal::lcdInk));
-    editor.setColour(juce::TextEditor::highlightColourId, pal::withAlphaByte(pal::lcdInk, 0x40));
-    editor.setColour(juce::TextEditor::highlightedTextColourId, pal::colour(pal::lcdInk));
-    editor.setColour(juce::CaretComponent::caretColourId, pal::colour(pal::lcdInk));
-    editor.setColour(juce::TextEditor::outlineColourId, juce::Colours::black);
-    editor.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::black);
-}
-// A header control's place in its cluster: its area, its width and the gap after it.
-struct HeaderToolSlot
-{
-    juce::Rectangle<int>* area;
-    int width;
-    int gapAfter;
-};
-
-int clusterWidth(const std::vector<HeaderToolSlot>& cluster, bool withTrailingGap)
-{
-    int total = 0;
-    for (const auto& item : cluster)
-        total += item.width + item.gapAfter;
-    return withTrailingGap || cluster.empty() ? total : total - cluster.back().gapAfter;
-}
 } // namespace
 
 DrumGridEditorComponent::DrumGridEditorComponent()
@@ -110,12 +71,12 @@ DrumGridEditorComponent::DrumGridEditorComponent()
             mLaneZoomSlider.setValue(v, juce::dontSendNotification);
         if (static_cast<float>(v) == mRowHeights.zoom())
             return;
-        const int h = mGridArea.getHeight();
+        const int h = mLayout.grid.getHeight();
         int anchor = -1;
         double fraction = 0.0;
         if (h >= 1)
         {
-            const int c = h / 2 + mRowScroll;
+            const int c = h / 2 + mScroll.rows;
             anchor = rowAtOffset(c);
             const int oldHeight = std::max(1, rowHeight(anchor));
             fraction = std::clamp(static_cast<double>(c - rowTop(anchor)) / oldHeight, 0.0, 1.0);
@@ -124,7 +85,7 @@ DrumGridEditorComponent::DrumGridEditorComponent()
         resized();
         if (anchor >= 0)
         {
-            mPendingRevealRow = -1;
+            mScroll.pendingRevealRow = -1;
             setRowScroll(rowTop(anchor) + roundEven(fraction * rowHeight(anchor)) - h / 2);
         }
         updateRowScrollBar();
@@ -137,8 +98,6 @@ DrumGridEditorComponent::DrumGridEditorComponent()
 
 void DrumGridEditorComponent::wireEntryFields()
 {
-    setUpEntryEditor(mTempoEditor, 6);
-    setUpEntryEditor(mSwingEditor, 5);
     addChildComponent(mTempoEditor);
     addChildComponent(mSwingEditor);
     mTempoEditor.onReturnKey = [this] { commitTempoEntry(true); };
@@ -183,25 +142,25 @@ void DrumGridEditorComponent::setMinimumHeights(int row, int lane)
 // Timing.
 int DrumGridEditorComponent::ppq() const
 {
-    return mSequencerState != nullptr ? mSequencerState->getPpqResolution() : SequencerState::defaultPpqResolution;
+    return services.sequencerState != nullptr ? services.sequencerState->getPpqResolution() : SequencerState::defaultPpqResolution;
 }
 
 int DrumGridEditorComponent::gridPpq() const
 {
-    if (mSequencerState == nullptr)
+    if (services.sequencerState == nullptr)
         return drumgrid::defaultGridPpq;
     return static_cast<int>(
-        mSequencerState->getSequencerTree().getProperty(ids::sequencerGridPpq, drumgrid::defaultGridPpq));
+        services.sequencerState->getSequencerTree().getProperty(ids::sequencerGridPpq, drumgrid::defaultGridPpq));
 }
 
 int DrumGridEditorComponent::divisionStep() const
 {
-    return drumgrid::divisionStep(mDivision, ppq(), gridPpq());
+    return drumgrid::divisionStep(mShown.division, ppq(), gridPpq());
 }
 
 int DrumGridEditorComponent::activeSegment() const
 {
-    return mSequencerState != nullptr ? mSequencerState->getActiveSegment() : -1;
+    return services.sequencerState != nullptr ? services.sequencerState->getActiveSegment() : -1;
 }
 
 int DrumGridEditorComponent::editSegment() const
@@ -211,17 +170,9 @@ int DrumGridEditorComponent::editSegment() const
     return std::clamp(activeSegment(), 0, SequencerState::segmentCount - 1);
 }
 
-int DrumGridEditorComponent::lengthBarsOf(int segment) const
-{
-    if (mSequencerState == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
-        return SegmentEvents::defaultLengthBars;
-    return static_cast<int>(
-        readSegment(segment).getSegmentTree().getProperty(ids::lengthBars, SegmentEvents::defaultLengthBars));
-}
-
 int64_t DrumGridEditorComponent::segmentLengthTicks() const
 {
-    if (mSequencerState == nullptr)
+    if (services.sequencerState == nullptr)
         return 0;
     const int segment = editSegment();
     return drumgrid::segmentTicks(lengthBarsOf(segment), readSegment(segment).ticksPerBar(ppq()));
@@ -229,17 +180,17 @@ int64_t DrumGridEditorComponent::segmentLengthTicks() const
 
 double DrumGridEditorComponent::currentTempo() const
 {
-    if (isExternalTempo && isExternalTempo() && getExternalTempo)
-        return getExternalTempo();
+    if (services.isExternalTempo && services.isExternalTempo() && services.getExternalTempo)
+        return services.getExternalTempo();
     return ownTempo();
 }
 
 double DrumGridEditorComponent::ownTempo() const
 {
-    if (getProjectTempo)
-        return getProjectTempo();
-    if (mTransport != nullptr)
-        return mTransport->bpm.load();
+    if (services.getProjectTempo)
+        return services.getProjectTempo();
+    if (services.transport != nullptr)
+        return services.transport->bpm.load();
     return drumgrid::defaultTempo;
 }
 
@@ -252,17 +203,17 @@ double DrumGridEditorComponent::ticksPerSecond() const
 // Rows and lanes.
 drumgrid::RowLayout DrumGridEditorComponent::rowLayout() const noexcept
 {
-    return drumgrid::RowLayout({mView == ViewMode::PianoRoll, mShowAllPads, mShownBank, mGridArea, mRowScroll},
+    return drumgrid::RowLayout({mShown.view == ViewMode::PianoRoll, mShown.allPads, mShown.bank, mLayout.grid, mScroll.rows},
                                mRowHeights);
 }
 
 void DrumGridEditorComponent::setRowScroll(int value)
 {
-    mPendingRevealRow = -1;
+    mScroll.pendingRevealRow = -1;
     const int v = std::clamp(value, 0, maxRowScroll());
-    if (v == mRowScroll)
+    if (v == mScroll.rows)
         return;
-    mRowScroll = v;
+    mScroll.rows = v;
     updateRowScrollBar();
     mPlayhead.x = -2;
     repaint();
@@ -274,12 +225,12 @@ void DrumGridEditorComponent::updateRowScrollBar()
     mRowScrollBar.setVisible(m > 0);
     if (m <= 0)
         return;
-    const juce::ScopedValueSetter<bool> updating(mUpdatingRowScrollBar, true);
-    const int h = mGridArea.getHeight();
+    const juce::ScopedValueSetter<bool> updating(mScroll.updatingRowBar, true);
+    const int h = mLayout.grid.getHeight();
     const juce::Range<double> limits(0.0, static_cast<double>(h + m));
     if (mRowScrollBar.getRangeLimit() != limits)
         mRowScrollBar.setRangeLimits(limits, juce::dontSendNotification);
-    mRowScrollBar.setCurrentRange(mRowScroll, h, juce::dontSendNotification);
+    mRowScrollBar.setCurrentRange(mScroll.rows, h, juce::dontSendNotification);
 }
 
 void DrumGridEditorComponent::centreRow(int row)
@@ -292,7 +243,7 @@ void DrumGridEditorComponent::centreRow(int row)
 // Time axis.
 drumgrid::TimeAxis DrumGridEditorComponent::timeAxis() const
 {
-    return drumgrid::TimeAxis::make(mGridArea.getX(), mGridArea.getWidth(), mTimeZoom, mTimeScroll,
+    return drumgrid::TimeAxis::make(mLayout.grid.getX(), mLayout.grid.getWidth(), mScroll.timeZoom, mScroll.time,
                                     segmentLengthTicks());
 }
 
@@ -313,21 +264,21 @@ int64_t DrumGridEditorComponent::snapTick(int64_t tick) const
 
 void DrumGridEditorComponent::clampTimeView()
 {
-    mTimeZoom = std::isfinite(mTimeZoom) ? std::clamp(mTimeZoom, drumgrid::minTimeZoom, drumgrid::maxTimeZoom) : 1.0;
+    mScroll.timeZoom = std::isfinite(mScroll.timeZoom) ? std::clamp(mScroll.timeZoom, drumgrid::minTimeZoom, drumgrid::maxTimeZoom) : 1.0;
     const auto axis = timeAxis();
-    if (mTimeZoom <= 1.0001 || mTimeScroll < 0)
-        mTimeScroll = 0;
+    if (mScroll.timeZoom <= 1.0001 || mScroll.time < 0)
+        mScroll.time = 0;
     else
-        mTimeScroll = std::min(mTimeScroll, axis.maxScroll());
+        mScroll.time = std::min(mScroll.time, axis.maxScroll());
     updateTimeScrollBar();
 }
 
 void DrumGridEditorComponent::setTimeScroll(int64_t value)
 {
     const int64_t v = std::clamp<int64_t>(value, 0, timeAxis().maxScroll());
-    if (v == mTimeScroll)
+    if (v == mScroll.time)
         return;
-    mTimeScroll = v;
+    mScroll.time = v;
     updateTimeScrollBar();
     mPlayhead.x = -2;
     repaint();
@@ -335,29 +286,29 @@ void DrumGridEditorComponent::setTimeScroll(int64_t value)
 
 void DrumGridEditorComponent::updateTimeScrollBar()
 {
-    const bool zoomed = mTimeZoom > 1.0001;
-    if (zoomed != mTimeScrollBarShown && !mInLayout)
+    const bool zoomed = mScroll.timeZoom > 1.0001;
+    if (zoomed != mScroll.timeBarShown && !mScroll.inLayout)
     {
         resized();
         return;
     }
     const auto axis = timeAxis();
-    const bool visible = axis.viewWidth < static_cast<int64_t>(std::ceil(axis.viewWidth * mTimeZoom));
+    const bool visible = axis.viewWidth < static_cast<int64_t>(std::ceil(axis.viewWidth * mScroll.timeZoom));
     mTimeScrollBar.setVisible(visible);
     if (!visible)
         return;
-    const juce::ScopedValueSetter<bool> updating(mUpdatingTimeScrollBar, true);
+    const juce::ScopedValueSetter<bool> updating(mScroll.updatingTimeBar, true);
     const juce::Range<double> limits(0.0, static_cast<double>(axis.timelineWidth));
     if (mTimeScrollBar.getRangeLimit() != limits)
         mTimeScrollBar.setRangeLimits(limits, juce::dontSendNotification);
-    mTimeScrollBar.setCurrentRange(static_cast<double>(mTimeScroll), axis.viewWidth, juce::dontSendNotification);
+    mTimeScrollBar.setCurrentRange(static_cast<double>(mScroll.time), axis.viewWidth, juce::dontSendNotification);
 }
 
 void DrumGridEditorComponent::scrollBarMoved(juce::ScrollBar* bar, double newRangeStart)
 {
-    if (bar == &mTimeScrollBar && !mUpdatingTimeScrollBar)
+    if (bar == &mTimeScrollBar && !mScroll.updatingTimeBar)
         setTimeScroll(static_cast<int64_t>(std::llround(newRangeStart)));
-    else if (bar == &mRowScrollBar && !mUpdatingRowScrollBar)
+    else if (bar == &mRowScrollBar && !mScroll.updatingRowBar)
         setRowScroll(static_cast<int>(std::lround(newRangeStart)));
 }
 
@@ -365,32 +316,32 @@ void DrumGridEditorComponent::stepTimeZoom(int direction)
 {
     if (direction == 0 || !isIdle())
         return;
-    const double z = std::clamp(direction > 0 ? mTimeZoom * 1.5 : mTimeZoom / 1.5, drumgrid::minTimeZoom,
+    const double z = std::clamp(direction > 0 ? mScroll.timeZoom * 1.5 : mScroll.timeZoom / 1.5, drumgrid::minTimeZoom,
                                 drumgrid::maxTimeZoom);
-    if (std::abs(z - mTimeZoom) < 0.0001)
+    if (std::abs(z - mScroll.timeZoom) < 0.0001)
         return;
     const auto axis = timeAxis();
     const auto t0 = static_cast<double>(axis.timelineWidth);
     double a = axis.viewWidth / 2.0;
-    double u = (static_cast<double>(mTimeScroll) + a) / t0;
-    if (mSequencerState != nullptr && mNotes.primary() >= 0)
+    double u = (static_cast<double>(mScroll.time) + a) / t0;
+    if (services.sequencerState != nullptr && mNotes.primary() >= 0)
         if (const auto event = findEvent(mNotes.primary()))
             if (const int row = rowOfEvent(*event); row >= 0)
             {
                 const auto bounds = rowBounds(row);
                 const double x = xOf(event->tick);
-                const double left = mGridArea.getX() + drumgrid::timeAxisInset;
-                if (bounds.getY() < mGridArea.getBottom() && bounds.getBottom() > mGridArea.getY() && x >= left &&
-                    x < mGridArea.getRight())
+                const double left = mLayout.grid.getX() + drumgrid::timeAxisInset;
+                if (bounds.getY() < mLayout.grid.getBottom() && bounds.getBottom() > mLayout.grid.getY() && x >= left &&
+                    x < mLayout.grid.getRight())
                 {
                     a = x - left;
-                    u = (static_cast<double>(mTimeScroll) + a) / t0;
+                    u = (static_cast<double>(mScroll.time) + a) / t0;
                 }
             }
     const auto t1 = drumgrid::TimeAxis::timelineWidthOf(axis.viewWidth, z);
     const auto s = static_cast<int64_t>(std::llround(static_cast<double>(t1) * u - a));
-    mTimeZoom = z;
-    mTimeScroll = (z <= 1.0001 || s < 0) ? 0 : std::min<int64_t>(s, t1 - axis.viewWidth);
+    mScroll.timeZoom = z;
+    mScroll.time = (z <= 1.0001 || s < 0) ? 0 : std::min<int64_t>(s, t1 - axis.viewWidth);
     updateTimeScrollBar();
     mPlayhead.x = -2;
     repaint();
@@ -398,55 +349,14 @@ void DrumGridEditorComponent::stepTimeZoom(int direction)
 
 //==============================================================================
 // Piano roll.
-int DrumGridEditorComponent::pianoRollPad() const
-{
-    if (mPadManager == nullptr)
-        return 0;
-    int pad = std::clamp(mPadManager->getSelectedPad(), 0, 31);
-    if (const auto* multi = mPadManager->bankMultiMode(pad / 8); multi != nullptr && multi->getActiveMode() != 0)
-    {
-        const int source = multi->getSourcePad();
-        if (source >= 0 && source < 8)
-            pad = std::clamp(multi->getSourcePadNumber(), 0, 31);
-    }
-    return pad;
-}
-
-float DrumGridEditorComponent::padPitch(int pad) const
-{
-    if (mPadManager == nullptr || pad < 0 || pad > 31)
-        return 0.0f;
-    const float pitch = mPadManager->padParameters(pad).mirror().getFloat(PadMirrorField::pitch);
-    return std::isfinite(pitch) ? pitch : 0.0f;
-}
-
-float DrumGridEditorComponent::pianoRollPadPitch() const
-{
-    return padPitch(pianoRollPad());
-}
-
-bool DrumGridEditorComponent::padHostsInstrument(int pad) const
-{
-    if (mPadManager == nullptr || pad < 0 || pad > 31)
-        return false;
-    return mPadManager->padParameters(pad).getTree().getChildWithName(ids::padInstrument).isValid();
-}
-
-bool DrumGridEditorComponent::padIsGated(int pad) const
-{
-    if (mPadManager == nullptr || pad < 0 || pad > 31)
-        return false;
-    return mPadManager->padParameters(pad).mirror().getInt(PadMirrorField::triggerMode) == 1;
-}
-
 bool DrumGridEditorComponent::pianoRollPadHasInstrument() const
 {
-    return mView == ViewMode::PianoRoll && padHostsInstrument(pianoRollPad());
+    return mShown.view == ViewMode::PianoRoll && padHostsInstrument(pianoRollPad());
 }
 
 bool DrumGridEditorComponent::lanesLimited() const
 {
-    return mView == ViewMode::PianoRoll && isSp1200Mode && isSp1200Mode() && !padHostsInstrument(pianoRollPad());
+    return mShown.view == ViewMode::PianoRoll && services.isSp1200Mode && services.isSp1200Mode() && !padHostsInstrument(pianoRollPad());
 }
 
 bool DrumGridEditorComponent::isLanePlayable(int lane) const
@@ -461,20 +371,17 @@ int DrumGridEditorComponent::clampLaneToPlayable(int lane, int keep) const
 
 drumgrid::PianoLanes DrumGridEditorComponent::pianoLanes() const
 {
-    const int pad = pianoRollPad();
-    return {padPitch(pad), padHostsInstrument(pad), lanesLimited()};
+    return pads().pianoLanes(lanesLimited());
 }
 
 double DrumGridEditorComponent::basePitchOfEvent(const EventRecord& event) const
 {
-    const int pad = pianoRollPad();
-    return drumgrid::PianoLanes{padPitch(pad), padHostsInstrument(pad), false}.basePitchOf(event);
+    return pads().pianoLanes(false).basePitchOf(event);
 }
 
 int DrumGridEditorComponent::laneOfEvent(const EventRecord& event) const
 {
-    const int pad = pianoRollPad();
-    return drumgrid::PianoLanes{padPitch(pad), padHostsInstrument(pad), false}.laneOf(event);
+    return pads().pianoLanes(false).laneOf(event);
 }
 
 int DrumGridEditorComponent::rowOfEvent(const EventRecord& event) const
@@ -485,9 +392,9 @@ int DrumGridEditorComponent::rowOfEvent(const EventRecord& event) const
 drumgrid::NoteRows DrumGridEditorComponent::noteRows() const
 {
     drumgrid::NoteRows rows;
-    rows.pianoRoll = mView == ViewMode::PianoRoll;
-    rows.allPads = mShowAllPads;
-    rows.bank = mShownBank;
+    rows.pianoRoll = mShown.view == ViewMode::PianoRoll;
+    rows.allPads = mShown.allPads;
+    rows.bank = mShown.bank;
     if (rows.pianoRoll)
     {
         rows.pianoPad = pianoRollPad();
@@ -498,11 +405,6 @@ drumgrid::NoteRows DrumGridEditorComponent::noteRows() const
 
 //==============================================================================
 // Rectangles.
-int DrumGridEditorComponent::sliderColumnWidth() const noexcept
-{
-    return mRowHeights.hasMinimums() ? 18 : 12;
-}
-
 drumgrid::NoteLayout DrumGridEditorComponent::noteLayout() const
 {
     drumgrid::NoteLayout layout;
@@ -520,14 +422,14 @@ juce::Rectangle<float> DrumGridEditorComponent::noteRect(const EventRecord& even
 
 juce::Rectangle<int> DrumGridEditorComponent::rowClearButtonArea(int row) const
 {
-    if (mView != ViewMode::Grid)
+    if (mShown.view != ViewMode::Grid)
         return {};
     const auto bounds = rowBounds(row);
     const auto size = drumgrid::rowButtonSize(bounds.getHeight());
     if (!size)
         return {};
     const int top = bounds.getY() + bounds.getHeight() / 2 - size->block / 2;
-    return {mRowHeaderArea.getRight() - size->side - 4, top, size->side, size->side};
+    return {mLayout.rowHeaders.getRight() - size->side - 4, top, size->side, size->side};
 }
 
 juce::Rectangle<int> DrumGridEditorComponent::rowSoloButtonArea(int row) const
@@ -544,13 +446,13 @@ juce::Rectangle<int> DrumGridEditorComponent::rowMuteButtonArea(int row) const
 
 juce::Rectangle<int> DrumGridEditorComponent::padTileArea(int row) const
 {
-    if (mView != ViewMode::Grid)
+    if (mShown.view != ViewMode::Grid)
         return {};
     const auto bounds = rowBounds(row);
     if (bounds.getHeight() <= 0)
         return {};
     const int h = bounds.getHeight();
-    const int x = mRowHeaderArea.getX() + sliderColumnWidth() + 4;
+    const int x = mLayout.rowHeaders.getX() + sliderColumnWidth() + 4;
     int side = h - 5;
     if (const auto clear = rowClearButtonArea(row); !clear.isEmpty())
     {
@@ -569,7 +471,7 @@ juce::Rectangle<int> DrumGridEditorComponent::padTileArea(int row) const
 
 juce::Rectangle<int> DrumGridEditorComponent::noteDeleteButtonArea() const
 {
-    if (mNotes.primary() < 0 || mSequencerState == nullptr)
+    if (mNotes.primary() < 0 || services.sequencerState == nullptr)
         return {};
     const auto event = findEvent(mNotes.primary());
     if (!event)
@@ -578,7 +480,7 @@ juce::Rectangle<int> DrumGridEditorComponent::noteDeleteButtonArea() const
     if (row < 0)
         return {};
     const auto bounds = rowBounds(row);
-    if (bounds.getY() >= mGridArea.getBottom() || bounds.getBottom() <= mGridArea.getY())
+    if (bounds.getY() >= mLayout.grid.getBottom() || bounds.getBottom() <= mLayout.grid.getY())
         return {};
     // The button sits in the note's own top-right corner: it covers no cell but the note's, so a
     // click on any empty cell still adds a note there. A note too small to carry it has none
@@ -591,7 +493,7 @@ juce::Rectangle<int> DrumGridEditorComponent::noteDeleteButtonArea() const
     const int inner = static_cast<int>(std::floor(r.getBottom())) - top;
     const juce::Rectangle<int> box{static_cast<int>(std::floor(r.getRight())) - 1 - side,
                                    inner >= 2 * side ? top + 1 : top + (inner - side) / 2, side, side};
-    if (!mGridArea.contains(box))
+    if (!mLayout.grid.contains(box))
         return {};
     return box;
 }
@@ -607,192 +509,42 @@ int DrumGridEditorComponent::closeCornerInset() const
     return 0;
 }
 
-void DrumGridEditorComponent::layoutHeader(int w, int v)
-{
-    auto& a = mAreas;
-    a = {};
-    a.close = {w - 14 - closeCornerInset(), 8, 30, 30};
-    a.help = {a.close.getX() - 40, 8, 30, 30};
-    mHelpButton.setBounds(a.help);
-    a.modeSwitch = {a.help.getX() - 114, 2, 46, 42};
-
-    auto rest = juce::Rectangle<int>(16, 16, w, v);
-    rest.removeFromTop(std::min(rest.getHeight(), 30));
-    rest.removeFromTop(std::min(rest.getHeight(), 8));
-    rest.removeFromTop(std::min(rest.getHeight(), 18));
-    layoutTools(rest, w);
-
-    // The transport band at the bottom.
-    auto transport = rest.removeFromBottom(std::min(rest.getHeight(), 80));
-    const int yb = transport.getY();
-    const int cx = w / 2;
-    a.play = {cx - 29, yb + 18, 44, 44};
-    a.record = {cx + 29, yb + 24, 33, 32};
-    a.playLamp = {cx - 12, yb + 4, 10, 10};
-    a.recordLamp = {cx + 40, yb + 4, 10, 10};
-    mHeader.place(a);
-
-    layoutRows(rest, w);
-}
-
-void DrumGridEditorComponent::layoutTools(juce::Rectangle<int>& rest, int w)
-{
-    auto& a = mAreas;
-    // The controls, in clusters that keep together: one band with the read-outs at its right
-    // when they all fit, else as many bands as it takes, each cluster where the last one ended
-    // (the default window and an upright one show every tool).
-    using Item = HeaderToolSlot;
-    const std::vector<std::vector<Item>> tools = {
-        {{&a.undo, 30, 4}, {&a.redo, 30, 14}},
-        {{&a.segmentDown, 30, 4}, {&a.segmentReadout, 46, 4}, {&a.segmentUp, 30, 12}},
-        {{&a.lengthDown, 30, 4}, {&a.lengthReadout, 46, 4}, {&a.lengthUp, 30, 10}},
-        {{&a.zoomIn, 30, 24}, {&a.zoomOut, 30, 20}},
-        {{&a.scroll, 30, 18}},
-        {{&a.clear, 30, 14}},
-        {{&a.copy, 30, 14}},
-        {{&a.paste, 30, 14}},
-        {{&a.select, 30, 0}}};
-    const std::vector<std::vector<Item>> readouts = {
-        {{&a.bankReadout, 46, 6}, {&a.divisionReadout, 64, 14}, {&a.swingReadout, 60, 10}, {&a.tempoReadout, 66, 0}}};
-    const auto widthOf = clusterWidth;
-    int toolsWidth = 0;
-    for (const auto& cluster : tools)
-        toolsWidth += widthOf(cluster, true);
-    int readoutsWidth = 0;
-    for (const auto& cluster : readouts)
-        readoutsWidth += widthOf(cluster, true);
-    auto band = rest.removeFromTop(std::min(rest.getHeight(), 30));
-    if (toolsWidth + readoutsWidth + 8 <= w)
-    {
-        a.tempoReadout = takeRight(band, 66);
-        takeRight(band, 10);
-        a.swingReadout = takeRight(band, 60);
-        takeRight(band, 14);
-        a.divisionReadout = takeRight(band, 64);
-        takeRight(band, 6);
-        a.bankReadout = takeRight(band, 46);
-        for (const auto& cluster : tools)
-            for (const auto& item : cluster)
-            {
-                *item.area = takeLeft(band, item.width);
-                takeLeft(band, item.gapAfter);
-            }
-    }
-    else
-    {
-        const int gapBetweenClusters = 14;
-        int x = 16;
-        const auto place = [&](const std::vector<Item>& cluster)
-        {
-            if (x > 16 && x + widthOf(cluster, false) > 16 + w && rest.getHeight() >= 56)
-            {
-                // A further band: a gap, its captions, its controls.
-                rest.removeFromTop(8);
-                rest.removeFromTop(18);
-                band = rest.removeFromTop(30);
-                x = 16;
-            }
-            for (const auto& item : cluster)
-            {
-                *item.area = juce::Rectangle<int>(x, band.getY(), item.width, band.getHeight())
-                                 .getIntersection(juce::Rectangle<int>(16, band.getY(), w, band.getHeight()));
-                x += item.width + item.gapAfter;
-            }
-            x = std::max(x, x - cluster.back().gapAfter + gapBetweenClusters);
-        };
-        for (const auto& cluster : tools)
-            place(cluster);
-        for (const auto& cluster : readouts)
-            place(cluster);
-    }
-    for (auto* area : {&a.undo, &a.redo, &a.segmentDown, &a.segmentReadout, &a.segmentUp, &a.lengthDown,
-                       &a.lengthReadout, &a.lengthUp, &a.zoomIn, &a.zoomOut, &a.scroll, &a.clear, &a.copy, &a.paste,
-                       &a.select})
-        if (area->getWidth() <= 0)
-            *area = {};
-}
-
-void DrumGridEditorComponent::layoutRows(juce::Rectangle<int> rest, int w)
-{
-    // The rows region.
-    rest.removeFromTop(std::min(rest.getHeight(), 8));
-    const int y0 = rest.getY();
-    const int hr = rest.getHeight();
-    const int hw = std::min(w, 184);
-    const int gap = std::min(w - hw, 6);
-    const int gridX = 16 + hw + gap;
-    const int gridWidth = std::max(0, w - hw - gap);
-    mRowHeaderArea = {16, y0, hw, hr};
-
-    int left = hr;
-    mTimeScrollBarShown = mTimeZoom > 1.0001;
-    if (mTimeScrollBarShown)
-    {
-        const int sb = std::min(left, 24);
-        left -= sb;
-        const int bandTop = y0 + left;
-        left -= std::min(left, 6);
-        mTimeScrollBar.setBounds(gridX, bandTop + 2, gridWidth, std::max(sb - 4, 0));
-    }
-    else
-        mTimeScrollBar.setBounds(0, 2, 0, 0);
-
-    int hint = 0;
-    if (mView == ViewMode::PianoRoll)
-    {
-        const int strip = std::min(left, 56);
-        left -= strip;
-        mVelocityStripArea = {gridX, y0 + left, gridWidth, strip};
-        left -= std::min(left, 6);
-        int gridHeight = left;
-        if (left >= 1)
-        {
-            const int base = mRowHeights.base(true, left);
-            gridHeight = std::max(base, left - left % base);
-            hint = roundEven(2.5 * mRowHeights.base(true, gridHeight));
-        }
-        mGridArea = {gridX, y0, gridWidth, gridHeight};
-    }
-    else
-    {
-        mVelocityStripArea = {};
-        mGridArea = {gridX, y0, gridWidth, left};
-        if (left >= 1)
-            hint = roundEven(2.5 * mRowHeights.base(false, left));
-    }
-
-    const int c = sliderColumnWidth();
-    const int gh = mGridArea.getHeight();
-    const int sh = std::min(std::max(60, std::min(hint, 160)), gh / 2);
-    mLaneZoomSlider.setBounds(16, mGridArea.getY() + gh - sh, c, std::max(sh, 0));
-    mRowScrollBar.setBounds(16, mGridArea.getY(), c, gh - sh >= 5 ? gh - sh - 4 : 0);
-}
-
 void DrumGridEditorComponent::resized()
 {
-    const juce::ScopedValueSetter<bool> inLayout(mInLayout, true);
+    const juce::ScopedValueSetter<bool> inLayout(mScroll.inLayout, true);
     // A new size keeps the row in the grid's middle in view (the rows' height follows the size).
-    const int oldHeight = mGridArea.getHeight();
-    const int anchorRow = oldHeight > 0 ? rowAtOffset(mRowScroll + oldHeight / 2) : -1;
-    const int w = std::max(0, getWidth() - 32);
-    const int v = std::max(0, getHeight() - 32);
-    layoutHeader(w, v);
+    const int oldHeight = mLayout.grid.getHeight();
+    const int anchorRow = oldHeight > 0 ? rowAtOffset(mScroll.rows + oldHeight / 2) : -1;
+    drumgrid::LayoutInput input;
+    input.width = getWidth();
+    input.height = getHeight();
+    input.closeInset = closeCornerInset();
+    input.pianoRoll = mShown.view == ViewMode::PianoRoll;
+    input.timeZoomed = mScroll.timeZoom > 1.0001;
+    const auto places = drumgrid::layOutEditor(input, mRowHeights);
+    mLayout = places.layout;
+    mScroll.timeBarShown = input.timeZoomed;
+    mHelpButton.setBounds(mLayout.header.help);
+    mHeader.place(mLayout.header);
+    mTimeScrollBar.setBounds(places.timeScrollBar);
+    mLaneZoomSlider.setBounds(places.laneZoomSlider);
+    mRowScrollBar.setBounds(places.rowScrollBar);
     if (mTempoEditor.isVisible())
-        mTempoEditor.setBounds(mAreas.tempoReadout);
+        mTempoEditor.setBounds(mLayout.header.tempoReadout);
     if (mSwingEditor.isVisible())
-        mSwingEditor.setBounds(mAreas.swingReadout);
+        mSwingEditor.setBounds(mLayout.header.swingReadout);
 
-    mRowScroll = std::clamp(mRowScroll, 0, maxRowScroll());
+    mScroll.rows = std::clamp(mScroll.rows, 0, maxRowScroll());
     updateRowScrollBar();
-    if (mPendingRevealRow >= 0 && mGridArea.getHeight() > 0)
+    if (mScroll.pendingRevealRow >= 0 && mLayout.grid.getHeight() > 0)
     {
-        const int row = mPendingRevealRow;
-        mPendingRevealRow = -1;
+        const int row = mScroll.pendingRevealRow;
+        mScroll.pendingRevealRow = -1;
         centreRow(row);
     }
-    else if (anchorRow >= 0 && mGridArea.getHeight() > 0 && mGridArea.getHeight() != oldHeight)
+    else if (anchorRow >= 0 && mLayout.grid.getHeight() > 0 && mLayout.grid.getHeight() != oldHeight)
         centreRow(anchorRow);
-    mTimeZoom = std::clamp(mTimeZoom, drumgrid::minTimeZoom, drumgrid::maxTimeZoom);
+    mScroll.timeZoom = std::clamp(mScroll.timeZoom, drumgrid::minTimeZoom, drumgrid::maxTimeZoom);
     clampTimeView();
     mPlayhead.x = -2;
 }
@@ -802,9 +554,9 @@ void DrumGridEditorComponent::resized()
 void DrumGridEditorComponent::setDivisionFromQuantize(int quantize)
 {
     const int d = drumgrid::divisionForQuantize(quantize);
-    if (d == mDivision)
+    if (d == mShown.division)
         return;
-    mDivision = d;
+    mShown.division = d;
     clampTimeView();
     updateTimeScrollBar();
     repaint();
@@ -815,42 +567,42 @@ void DrumGridEditorComponent::open()
     mGesture.clearSegment();
     mOneShotHintShown = false;
     mLaneLights.reset();
-    if (mSequencerState != nullptr)
+    if (services.sequencerState != nullptr)
     {
         const auto tree = segmentTree(editSegment());
         const int d = drumgrid::divisionForQuantize(static_cast<int>(tree.getProperty(ids::quantize, 0)));
-        if (d != mDivision)
+        if (d != mShown.division)
         {
-            mDivision = d;
+            mShown.division = d;
             clampTimeView();
             repaint();
         }
     }
     // The copied segment and the choice of all pads or one bank outlast a close: the grid
     // opens on the view it was left in (one bank: the machine's active bank).
-    mView = ViewMode::Grid;
-    mShownBank = mPadManager != nullptr ? std::clamp(mPadManager->getActiveBank(), 0, 3) : 0;
-    mRowScroll = 0;
-    mTimeZoom = 1.0;
-    mTimeScroll = 0;
+    mShown.view = ViewMode::Grid;
+    mShown.bank = mPadManager != nullptr ? std::clamp(mPadManager->getActiveBank(), 0, numBanks - 1) : 0;
+    mScroll.rows = 0;
+    mScroll.timeZoom = 1.0;
+    mScroll.time = 0;
     if (!getLocalBounds().isEmpty())
         resized();
 
-    mPendingRevealRow = -1;
+    mScroll.pendingRevealRow = -1;
     int bestId = 0;
     bool found = false;
     for (const auto& event : segmentEvents(editSegment()))
         if (const int row = rowOfEvent(event); row >= 0 && (!found || event.eventId >= bestId))
         {
             bestId = event.eventId;
-            mPendingRevealRow = row;
+            mScroll.pendingRevealRow = row;
             found = true;
         }
     updateRowScrollBar();
-    if (mPendingRevealRow >= 0 && mGridArea.getHeight() > 0)
+    if (mScroll.pendingRevealRow >= 0 && mLayout.grid.getHeight() > 0)
     {
-        const int row = mPendingRevealRow;
-        mPendingRevealRow = -1;
+        const int row = mScroll.pendingRevealRow;
+        mScroll.pendingRevealRow = -1;
         centreRow(row);
     }
     updateTimeScrollBar();
@@ -864,7 +616,7 @@ void DrumGridEditorComponent::open()
     if (isShowing())
         grabKeyboardFocus();
     resetPlayhead();
-    startTimer(timerPeriodMs);
+    startTimer(drumgrid::TickPace::activeMs);
     repaint();
     refreshAssignHotspots();
 }
@@ -877,17 +629,17 @@ void DrumGridEditorComponent::openPianoRoll()
 
 void DrumGridEditorComponent::setView(ViewMode view)
 {
-    if (view == mView)
+    if (view == mShown.view)
         return;
-    mView = view;
+    mShown.view = view;
     mRowSelection.clearAll();
     if (!mNotes.ids().empty())
     {
         mNotes.clear();
     }
-    mRowScroll = 0;
-    mPendingRevealRow =
-        mView == ViewMode::PianoRoll ? drumgrid::laneOfPitch(std::round(static_cast<double>(pianoRollPadPitch())))
+    mScroll.rows = 0;
+    mScroll.pendingRevealRow =
+        mShown.view == ViewMode::PianoRoll ? drumgrid::laneOfPitch(std::round(static_cast<double>(pianoRollPadPitch())))
                                      : -1;
     resized();
     clampTimeView();
@@ -897,7 +649,7 @@ void DrumGridEditorComponent::setView(ViewMode view)
 
 void DrumGridEditorComponent::toggleView()
 {
-    setView(mView == ViewMode::Grid ? ViewMode::PianoRoll : ViewMode::Grid);
+    setView(mShown.view == ViewMode::Grid ? ViewMode::PianoRoll : ViewMode::Grid);
     mNotes.clear();
     mPlayhead.x = -2;
     repaint();

@@ -9,6 +9,9 @@
 #include "ui/drumgrid/DrumGridAssignTargets.h"
 #include "ui/drumgrid/DrumGridAudition.h"
 #include "ui/drumgrid/DrumGridChromePainter.h"
+#include "ui/drumgrid/DrumGridEditCommands.h"
+#include "ui/drumgrid/DrumGridEditorLayout.h"
+#include "ui/drumgrid/DrumGridEditorServices.h"
 #include "ui/drumgrid/DrumGridEntryField.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
@@ -23,11 +26,14 @@
 #include "ui/drumgrid/DrumGridRowsPainter.h"
 #include "ui/drumgrid/DrumGridNoteSelection.h"
 #include "ui/drumgrid/DrumGridNotesPainter.h"
+#include "ui/drumgrid/DrumGridPadReads.h"
 #include "ui/drumgrid/DrumGridPointerModel.h"
 #include "ui/drumgrid/DrumGridRowSelection.h"
 #include "ui/drumgrid/DrumGridSegmentCommands.h"
 #include "ui/drumgrid/DrumGridSegmentReader.h"
 #include "ui/drumgrid/DrumGridTickPace.h"
+#include "ui/drumgrid/DrumGridTuning.h"
+#include "ui/drumgrid/DrumGridViewState.h"
 #include "ui/drumgrid/LaneZoomSliderLookAndFeel.h"
 #include "ui/help/HelpToggleButton.h"
 #include "ui/kit/HelpTargetProvider.h"
@@ -67,7 +73,7 @@ namespace ovra::ui
 // swing, tempo and the grid division.
 //
 // Every change to the project is one undoable command through the edit history: a click commits
-// at once; a drag writes its changes live into the tree (republishing through onSequenceEdited)
+// at once; a drag writes its changes live into the tree (republishing through services.onSequenceEdited)
 // and commits one command at the release; closing the editor mid-gesture rolls the live writes
 // back without a step. A gesture keeps the segment it was pressed in, whatever becomes active
 // meanwhile. What a press on the notes starts, what its drag shows and what its release commits
@@ -85,11 +91,7 @@ class DrumGridEditorComponent : public juce::Component,
                                 public help::HelpTargetProvider
 {
 public:
-    enum class ViewMode : int
-    {
-        Grid = 0,
-        PianoRoll = 1
-    };
+    using ViewMode = drumgrid::ViewMode;
 
     using EventGesture = drumgrid::EventGesture;
     using Rows = drumgrid::RowSelection::Rows;
@@ -107,57 +109,16 @@ public:
         int x = -1;
     };
 
-    static constexpr int timerPeriodMs = drumgrid::TickPace::activeMs;
-    // The tick's period once nothing moved for quietTicks ticks: not playing, no gesture, no
-    // waveform to build, no lane lit. The first tick that sees something return to the 16 ms.
-    // With an activity wake that sleeps (the standalone program's) the tick stops there instead,
-    // and the wake's next raise (a start, a click, a key, a MIDI message, an edit) starts it.
-    static constexpr int idleTimerPeriodMs = drumgrid::TickPace::idleMs;
-    static constexpr int quietTicks = drumgrid::TickPace::quietTicks;
-    static constexpr int dragThresholdPx = drumgrid::dragThresholdPx;
-    static constexpr int clickTolerancePx = drumgrid::clickTolerancePx;
-    static constexpr int laneLightTicks = drumgrid::LaneLights::ticksLit;
-    static constexpr const char* oneShotLengthHint = "One-shot pad: notes have no length (Gate mode sets one)";
-    static constexpr int waveformsPerTick = 2;
-    // The pointer travel of a note's whole velocity range in a vertical drag, whatever the rows'
-    // height: about one step of a MIDI velocity per pixel.
-    static constexpr double velocityDragRangePx = 128.0;
-    static constexpr double minTempo = drumgrid::SegmentCommands::minTempo;
-    static constexpr double maxTempo = drumgrid::SegmentCommands::maxTempo;
-
     DrumGridEditorComponent();
     ~DrumGridEditorComponent() override;
 
     //==============================================================================
-    // Services (not owned; null until set; every use tolerates null).
+    // Services and hooks (not owned; each may stay unset: every use tolerates null or empty).
+    DrumGridEditorServices services;
     // Registers the editor as the pad manager's bank-switch listener, leaving an earlier one.
     void setPadManager(IPadManager* padManager);
-    SequencerState* mSequencerState = nullptr;
-    EditHistory* mEditHistory = nullptr;
-    InternalTransportSource* mTransport = nullptr;
-    IPadTrigger* mPadTrigger = nullptr;
-    SampleCache* mSampleCache = nullptr;
-    ControlRegistry* mControlRegistry = nullptr;
     // What starts the tick again at rest (null: the tick only slows down).
     void setActivityWake(ActivityWake* wake);
-
-    // Hooks (each may stay empty).
-    std::function<void()> onSequenceEdited;
-    std::function<bool()> isRecording;
-    std::function<void()> onStartRecording;
-    std::function<void()> onStopRecording;
-    std::function<void(const juce::String&)> showToast;
-    std::function<bool()> isSp1200Mode;
-    std::function<bool()> isPlaying;
-    std::function<double()> getPlayPosition;
-    std::function<bool()> isExternalTempo;
-    std::function<double()> getExternalTempo;
-    std::function<int()> getSongStep;
-    std::function<int(int)> segmentForSongStep;
-    std::function<void()> onMuteSoloEdited;
-    std::function<std::optional<int>(const juce::String&)> createCheckpoint;
-    std::function<double()> getProjectTempo;
-    std::function<void(double)> setProjectTempo;
 
     void setMinimumHeights(int row, int lane);
     void setMidiAssignController(MidiAssignController* controller);
@@ -210,17 +171,18 @@ public:
     void clampTimeView();
     void updateTimeScrollBar();
 
-    int pianoRollPad() const;
-    float pianoRollPadPitch() const;
+    // What the grid reads of the pads (see drumgrid::PadReads).
+    int pianoRollPad() const { return pads().pianoRollPad(); }
+    float pianoRollPadPitch() const { return padPitch(pianoRollPad()); }
     bool pianoRollPadHasInstrument() const;
     bool lanesLimited() const;
     bool isLanePlayable(int lane) const;
     int clampLaneToPlayable(int lane, int keep) const;
     int rowOfEvent(const EventRecord& event) const;
     double basePitchOfEvent(const EventRecord& event) const;
-    bool padHostsInstrument(int pad) const;
-    bool padIsGated(int pad) const;
-    float padPitch(int pad) const;
+    bool padHostsInstrument(int pad) const { return pads().hostsInstrument(pad); }
+    bool padIsGated(int pad) const { return pads().isGated(pad); }
+    float padPitch(int pad) const { return pads().pitch(pad); }
 
     juce::Rectangle<float> noteRect(const EventRecord& event, int row) const;
     juce::Rectangle<int> rowClearButtonArea(int row) const;
@@ -228,14 +190,13 @@ public:
     juce::Rectangle<int> rowMuteButtonArea(int row) const;
     juce::Rectangle<int> padTileArea(int row) const;
     juce::Rectangle<int> noteDeleteButtonArea() const;
-    int sliderColumnWidth() const noexcept;
+    int sliderColumnWidth() const noexcept { return drumgrid::sliderColumnWidth(mRowHeights); }
 
     void scrollBarMoved(juce::ScrollBar* bar, double newRangeStart) override;
     void resized() override;
 
     //==============================================================================
-    // Sequence edits.
-    void commitSequenceEdit(std::unique_ptr<juce::UndoableAction> command, int padTag);
+    // Sequence edits (committed through drumgrid::EditCommands, built by drumgrid::NoteEdits).
     // Names the step (its type's name unless one is given), files it under its first pad and commits it.
     void commitEdit(std::unique_ptr<SequenceEditCommand> command, const juce::String& name = {});
     EventRecord newEventAt(int row, int64_t tick);
@@ -247,29 +208,38 @@ public:
     void nudgeSelection(int deltaTicks);
     void shiftHitPitch(int semitones);
     void shiftSelectionPitch(int semitones);
-    void deselectEvent(int eventId);
-    void pruneSelection();
-    std::vector<EventRecord> selectedEvents() const;
-    void undoEdit();
-    void redoEdit();
+    void deselectEvent(int eventId) { mNotes.deselect(eventId); }
+    void pruneSelection()
+    {
+        mNotes.prune([this](int id) { return findEvent(id).has_value(); });
+    }
+    std::vector<EventRecord> selectedEvents() const
+    {
+        return drumgrid::NoteEdits::selectedIn(services.sequencerState, mEdits.segments(), editSegment(), mNotes);
+    }
+    void undoEdit() { stepHistory(false); }
+    void redoEdit() { stepHistory(true); }
     // One step back (or forward) through the history, named in the toast.
     void stepHistory(bool redo);
 
-    // Segment operations.
+    // Segment operations (see drumgrid::SegmentCommands).
     void stepSegment(int delta);
     void stepLength(int delta);
     void clearSegment();
-    void copySegment();
+    void copySegment() { segmentCommands().copySegment(); }
     void pasteSegment();
-    void writeActiveSegment(int segment);
+    void writeActiveSegment(int segment) { mEdits.writeActiveSegment(segment); }
     int activeSegment() const;
 
     // Mute, solo, swing and tempo.
-    void toggleMute(int pad);
-    void toggleSolo(int pad);
+    void toggleMute(int pad) { toggleMuteOrSolo(pad, false); }
+    void toggleSolo(int pad) { toggleMuteOrSolo(pad, true); }
     // Mute or solo of one pad flipped as one undo step, passed on to the engine.
-    void toggleMuteOrSolo(int pad, bool solo);
-    double activeSegmentSwing() const;
+    void toggleMuteOrSolo(int pad, bool solo) { segmentCommands().toggleMuteOrSolo(pad, solo); }
+    double activeSegmentSwing() const
+    {
+        return drumgrid::SegmentCommands::swingOf(services.sequencerState, mEdits.segments(), editSegment());
+    }
     void setSwingFromUi(double percent);
     void openSwingMenu();
     // Return keeps a field open on a value it refuses; a loss of focus closes it either way.
@@ -290,7 +260,7 @@ public:
     void applyPadMenuResult(int result);
     void applyDivisionMenuResult(int result);
     void applySwingMenuResult(int result);
-    juce::String padDisplayName(int pad) const;
+    juce::String padDisplayName(int pad) const { return pads().displayName(pad); }
 
     // Assignable actions and help.
     void buildAssignHotspots();
@@ -345,17 +315,17 @@ public:
 
     //==============================================================================
     // Read-outs for the owner and the tests.
-    ViewMode view() const noexcept { return mView; }
-    int division() const noexcept { return mDivision; }
-    double timeZoom() const noexcept { return mTimeZoom; }
-    int64_t timeScroll() const noexcept { return mTimeScroll; }
-    int rowScroll() const noexcept { return mRowScroll; }
-    bool showsAllPads() const noexcept { return mShowAllPads; }
-    int shownBank() const noexcept { return mShownBank; }
-    const Areas& areas() const noexcept { return mAreas; }
-    juce::Rectangle<int> gridArea() const noexcept { return mGridArea; }
-    juce::Rectangle<int> rowHeaderArea() const noexcept { return mRowHeaderArea; }
-    juce::Rectangle<int> velocityStripArea() const noexcept { return mVelocityStripArea; }
+    ViewMode view() const noexcept { return mShown.view; }
+    int division() const noexcept { return mShown.division; }
+    double timeZoom() const noexcept { return mScroll.timeZoom; }
+    int64_t timeScroll() const noexcept { return mScroll.time; }
+    int rowScroll() const noexcept { return mScroll.rows; }
+    bool showsAllPads() const noexcept { return mShown.allPads; }
+    int shownBank() const noexcept { return mShown.bank; }
+    const Areas& areas() const noexcept { return mLayout.header; }
+    juce::Rectangle<int> gridArea() const noexcept { return mLayout.grid; }
+    juce::Rectangle<int> rowHeaderArea() const noexcept { return mLayout.rowHeaders; }
+    juce::Rectangle<int> velocityStripArea() const noexcept { return mLayout.velocityStrip; }
     const std::vector<int>& selectedEventIds() const noexcept { return mNotes.ids(); }
     int primaryEventId() const noexcept { return mNotes.primary(); }
     bool isSelectTool() const noexcept { return mNotes.selectTool(); }
@@ -368,8 +338,8 @@ public:
     bool isLaneLit(int pad) const noexcept { return mLaneLights.isLit(pad); }
     bool isFollowingPlayhead() const noexcept { return mFollowPlayhead; }
     const Playhead& playhead() const noexcept { return mPlayhead; }
-    const juce::String& lastEditName() const noexcept { return mLastEditName; }
-    int copiedSegment() const noexcept { return mCopiedSegment; }
+    const juce::String& lastEditName() const noexcept { return mEdits.lastName(); }
+    int copiedSegment() const noexcept { return mEdits.copiedSegment(); }
     EventGesture eventGesture() const noexcept { return mGesture.eventGesture(); }
     int pendingWaveformRequests() const noexcept { return mNotesPainter.waveforms().waiting(); }
     int builtWaveforms() const noexcept { return mNotesPainter.waveforms().size(); }
@@ -385,41 +355,38 @@ public:
     void setSelection(std::vector<int> eventIds, int primary);
 
 private:
+    drumgrid::PadReads pads() const noexcept { return drumgrid::PadReads(mPadManager); }
     drumgrid::NoteLayout noteLayout() const;
     // Which row each note lies in, for the view as it is.
     drumgrid::NoteRows noteRows() const;
 
     // The notes of a segment as records (see drumgrid::SegmentReader).
-    const std::vector<EventRecord>& currentEvents(int segment) const;
+    const std::vector<EventRecord>& currentEvents(int segment) const { return mEdits.notes(segment); }
 
-    // Layout.
-    void layoutHeader(int w, int v);
-    // The tool and read-out bands, taken from the top of rest.
-    void layoutTools(juce::Rectangle<int>& rest, int w);
-    // The row headers, the grid, the velocity strip and the scroll bars and slider beside them.
-    void layoutRows(juce::Rectangle<int> rest, int w);
+    // Layout (see drumgrid::layOutEditor).
     int closeCornerInset() const;
 
     // Segment and events of the gesture (the press's segment while one runs).
     int editSegment() const;
     // The edits of the edited segment's notes over the selection.
     drumgrid::NoteEdits noteEdits();
-    juce::ValueTree segmentTree(int segment) const;
+    juce::ValueTree segmentTree(int segment) const { return mEdits.segmentTree(segment); }
     // The segment to read: never creates one.
-    const SegmentEvents& readSegment(int segment) const;
-    std::vector<EventRecord> segmentEvents(int segment) const;
-    std::optional<EventRecord> findEvent(int eventId) const;
-    bool segmentHoldsNotes(int segment) const;
-    int lengthBarsOf(int segment) const;
-    void writeLive(const EventRecord& event);
-    void addLive(const EventRecord& event);
-    void removeLive(int eventId);
-    void insertLive(const EventRecord& event, int index);
-    void afterLiveWrite();
-    void republish();
-    bool recording() const;
-    void toast(const juce::String& text) const;
-    void applyPrimaryRule(int requested);
+    const SegmentEvents& readSegment(int segment) const { return mEdits.read(segment); }
+    std::vector<EventRecord> segmentEvents(int segment) const { return mEdits.notes(segment); }
+    std::optional<EventRecord> findEvent(int eventId) const { return mEdits.find(editSegment(), eventId); }
+    bool segmentHoldsNotes(int segment) const { return mEdits.holdsNotes(segment); }
+    int lengthBarsOf(int segment) const { return mEdits.lengthBarsOf(segment); }
+    // A drag's live writes into the edited segment.
+    void writeLive(const EventRecord& event) { mEdits.write(editSegment(), event); }
+    void addLive(const EventRecord& event) { mEdits.add(editSegment(), event); }
+    void removeLive(int eventId) { mEdits.remove(editSegment(), eventId); }
+    void insertLive(const EventRecord& event, int index) { mEdits.insert(editSegment(), event, index); }
+    void afterLiveWrite() { mEdits.afterLiveWrite(); }
+    void republish() { mEdits.republish(); }
+    bool recording() const { return mEdits.recording(); }
+    void toast(const juce::String& text) const { mEdits.toast(text); }
+    void applyPrimaryRule(int requested) { mNotes.applyPrimaryRule(requested); }
     int laneOfEvent(const EventRecord& event) const;
     // The segment commands over the edited segment (see drumgrid::SegmentCommands).
     drumgrid::SegmentCommands segmentCommands();
@@ -496,24 +463,11 @@ private:
     MidiAssignController* mAssignController = nullptr;
 
     // View state.
-    ViewMode mView = ViewMode::Grid;
-    int mShownBank = 0;
-    bool mShowAllPads = true;
-    int mDivision = drumgrid::defaultDivision;
-    int mCopiedSegment = -1;
+    drumgrid::ShownRows mShown;
     // The rows' and lanes' heights: minimums, own factors, the lanes' zoom.
     drumgrid::RowHeights mRowHeights;
-    int mRowScroll = 0;
-    int mPendingRevealRow = -1;
-    double mTimeZoom = 1.0;
-    int64_t mTimeScroll = 0;
-    bool mTimeScrollBarShown = false;
-    bool mInLayout = false;
-    bool mUpdatingRowScrollBar = false;
-    bool mUpdatingTimeScrollBar = false;
-
-    Areas mAreas;
-    juce::Rectangle<int> mGridArea, mRowHeaderArea, mVelocityStripArea;
+    drumgrid::ScrollState mScroll;
+    drumgrid::EditorLayout mLayout;
 
     // Selection and gestures.
     // The selected notes, the primary note and the select tool.
@@ -530,7 +484,6 @@ private:
     // Whether this opening told why a one-shot pad's note does not stretch.
     bool mOneShotHintShown = false;
     bool mSpaceHeld = false;
-    juce::String mLastEditName;
 
     // Timer and waveforms.
     Playhead mPlayhead;
@@ -544,17 +497,18 @@ private:
     drumgrid::NotesPainter mNotesPainter{[this] { wakeTimer(); }};
     int mGestureSerial = 0;
 
-    // The segments and their notes as read from the sequencer's tree.
-    mutable drumgrid::SegmentReader mSegments;
+    // The segments as read from the sequencer's tree, the commits through the edit history, the
+    // name of the last one and the copied segment.
+    drumgrid::EditCommands mEdits{services, [this] { repaint(); }};
     // The pointer from press to release over the gestures, selections and heights above.
-    drumgrid::PointerModel mPointer{mGesture, mNotes, mRowSelection, mRowHeights,
-                                    mAudition, mSegments, pointerServices()};
+    drumgrid::PointerModel mPointer{mGesture, mNotes, mRowSelection, mRowHeights, mAudition, mEdits.segments(),
+                                    pointerServices()};
 
     // Children.
     drumgrid::HeaderControls mHeader;
     help::HelpToggleButton mHelpButton;
-    drumgrid::EntryField mTempoEditor;
-    drumgrid::EntryField mSwingEditor;
+    drumgrid::EntryField mTempoEditor{6};
+    drumgrid::EntryField mSwingEditor{5};
     drumgrid::MenuKeyHold mMenuKeys;
     juce::ScrollBar mRowScrollBar{true};
     juce::ScrollBar mTimeScrollBar{false};

@@ -1,149 +1,27 @@
-// The drum grid's edits of the segment's notes: each is one command through the edit history,
-// named by its type and built by drumgrid::NoteEdits; plus the live writes of a running drag and the editor's own undo and redo.
+// The drum grid's edits of the segment's notes: each is one command built by drumgrid::NoteEdits
+// and committed through drumgrid::EditCommands; plus the editor's own undo and redo.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
-#include "model/EditHistory.h"
-#include "model/Identifiers.h"
-#include "model/SegmentEvents.h"
+#include "model/PadNumbering.h"
 #include "model/SequencerState.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
 #include "ui/drumgrid/DrumGridNoteEdits.h"
 
 #include <algorithm>
-#include <cmath>
+#include <utility>
 
 namespace ovra::ui
 {
-namespace
-{
-using Command = SequenceEditCommand;
-} // namespace
-
-//==============================================================================
-// Reads of the tree.
-juce::ValueTree DrumGridEditorComponent::segmentTree(int segment) const
-{
-    if (mSequencerState == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
-        return {};
-    return readSegment(segment).getSegmentTree();
-}
-
-const SegmentEvents& DrumGridEditorComponent::readSegment(int segment) const
-{
-    return mSegments.read(mSequencerState, segment);
-}
-
-const std::vector<EventRecord>& DrumGridEditorComponent::currentEvents(int segment) const
-{
-    return mSegments.notes(mSequencerState, segment);
-}
-
-std::vector<EventRecord> DrumGridEditorComponent::segmentEvents(int segment) const
-{
-    return currentEvents(segment);
-}
-
-std::optional<EventRecord> DrumGridEditorComponent::findEvent(int eventId) const
-{
-    if (mSequencerState == nullptr)
-        return std::nullopt;
-    return readSegment(editSegment()).findEvent(eventId);
-}
-
-bool DrumGridEditorComponent::segmentHoldsNotes(int segment) const
-{
-    return mSequencerState != nullptr && segment >= 0 && segment < SequencerState::segmentCount &&
-           mSequencerState->segmentHasEvents(segment);
-}
-
-bool DrumGridEditorComponent::recording() const
-{
-    return isRecording && isRecording();
-}
-
-void DrumGridEditorComponent::republish()
-{
-    if (onSequenceEdited)
-        onSequenceEdited();
-}
-
-void DrumGridEditorComponent::toast(const juce::String& text) const
-{
-    if (showToast)
-        showToast(text);
-}
-
-//==============================================================================
-// Live writes of a drag: straight into the tree, then republished unless recording.
-void DrumGridEditorComponent::writeLive(const EventRecord& event)
-{
-    if (mSequencerState != nullptr)
-        mSequencerState->segment(editSegment()).updateEvent(event.eventId, event);
-}
-
-void DrumGridEditorComponent::addLive(const EventRecord& event)
-{
-    if (mSequencerState == nullptr)
-        return;
-    juce::ValueTree node(ids::event);
-    SegmentEvents::writeEvent(node, event);
-    juce::ValueTree events = mSequencerState->segment(editSegment()).getEventsTree();
-    events.appendChild(node, nullptr);
-}
-
-void DrumGridEditorComponent::insertLive(const EventRecord& event, int index)
-{
-    if (mSequencerState == nullptr)
-        return;
-    juce::ValueTree node(ids::event);
-    SegmentEvents::writeEvent(node, event);
-    juce::ValueTree events = mSequencerState->segment(editSegment()).getEventsTree();
-    events.addChild(node, index, nullptr);
-}
-
-void DrumGridEditorComponent::removeLive(int eventId)
-{
-    if (mSequencerState != nullptr)
-        mSequencerState->segment(editSegment()).removeEvent(eventId);
-}
-
-void DrumGridEditorComponent::afterLiveWrite()
-{
-    if (!recording())
-        republish();
-    repaint();
-}
-
-//==============================================================================
-void DrumGridEditorComponent::commitSequenceEdit(std::unique_ptr<juce::UndoableAction> command, int padTag)
-{
-    if (command == nullptr)
-        return;
-    if (mEditHistory != nullptr)
-    {
-        mEditHistory->perform(command.release(), padTag, mLastEditName);
-        return;
-    }
-    command->perform();
-    if (!recording())
-        republish();
-    repaint();
-}
-
 void DrumGridEditorComponent::commitEdit(std::unique_ptr<SequenceEditCommand> command, const juce::String& name)
 {
-    if (command == nullptr)
-        return;
-    const int tag = command->firstPad();
-    mLastEditName = name.isNotEmpty() ? name : Command::nameForType(command->type);
-    commitSequenceEdit(std::move(command), tag);
+    mEdits.commitEdit(std::move(command), name);
 }
 
 EventRecord DrumGridEditorComponent::newEventAt(int row, int64_t tick)
 {
     EventRecord event;
-    const bool piano = mView == ViewMode::PianoRoll;
+    const bool piano = mShown.view == ViewMode::PianoRoll;
     event.eventPad = piano ? pianoRollPad() : std::max(0, padOfRow(row));
     const int64_t length = segmentLengthTicks();
     event.tick = length < 2 ? 0 : static_cast<int>(std::clamp<int64_t>(tick, 0, length - 1));
@@ -154,27 +32,27 @@ EventRecord DrumGridEditorComponent::newEventAt(int row, int64_t tick)
         const int lane = row < 0 ? drumgrid::rootLane : std::min(row, drumgrid::laneCount - 1);
         event.pitchOffset = drumgrid::pitchOffsetForLane(lane, padPitch(event.eventPad));
     }
-    if (mSequencerState != nullptr)
-        event.eventId = mSequencerState->takeNextEventId();
+    if (services.sequencerState != nullptr)
+        event.eventId = services.sequencerState->takeNextEventId();
     return event;
 }
 
 int DrumGridEditorComponent::addHit(int row, int64_t tick)
 {
-    if (mSequencerState == nullptr)
+    if (services.sequencerState == nullptr)
         return -1;
-    if (mView == ViewMode::PianoRoll && !isLanePlayable(row))
+    if (mShown.view == ViewMode::PianoRoll && !isLanePlayable(row))
         return -1;
-    if (mView == ViewMode::Grid && padOfRow(row) < 0)
+    if (mShown.view == ViewMode::Grid && padOfRow(row) < 0)
         return -1;
     const auto event = newEventAt(row, tick);
-    commitStep(drumgrid::addNoteStep(event, mSequencerState, editSegment()));
+    commitStep(drumgrid::addNoteStep(event, services.sequencerState, editSegment()));
     return event.eventId;
 }
 
 drumgrid::NoteEdits DrumGridEditorComponent::noteEdits()
 {
-    return {mSequencerState, mSegments, editSegment(), mNotes};
+    return {services.sequencerState, mEdits.segments(), editSegment(), mNotes};
 }
 
 void DrumGridEditorComponent::deleteHit(int eventId)
@@ -189,8 +67,8 @@ void DrumGridEditorComponent::deleteSelection()
 
 void DrumGridEditorComponent::clearPadRow(int row)
 {
-    const int pad = mShowAllPads ? row : row + 8 * mShownBank;
-    if (mSequencerState == nullptr || pad < 0 || pad > 31)
+    const int pad = mShown.allPads ? row : padNumber(mShown.bank, row);
+    if (services.sequencerState == nullptr || !isValidPadNumber(pad))
         return;
     // Either way the view says what the clear did.
     auto step = noteEdits().clearPad(pad);
@@ -216,31 +94,9 @@ void DrumGridEditorComponent::shiftHitPitch(int semitones)
 
 void DrumGridEditorComponent::shiftSelectionPitch(int semitones)
 {
-    if (mView != ViewMode::PianoRoll)
+    if (mShown.view != ViewMode::PianoRoll)
         return;
     commitStep(noteEdits().shiftSelected(semitones, pianoLanes()));
-}
-
-//==============================================================================
-// Selection upkeep.
-void DrumGridEditorComponent::applyPrimaryRule(int requested)
-{
-    mNotes.applyPrimaryRule(requested);
-}
-
-void DrumGridEditorComponent::deselectEvent(int eventId)
-{
-    mNotes.deselect(eventId);
-}
-
-void DrumGridEditorComponent::pruneSelection()
-{
-    mNotes.prune([this](int id) { return findEvent(id).has_value(); });
-}
-
-std::vector<EventRecord> DrumGridEditorComponent::selectedEvents() const
-{
-    return drumgrid::NoteEdits::selectedIn(mSequencerState, mSegments, editSegment(), mNotes);
 }
 
 void DrumGridEditorComponent::setSelection(std::vector<int> eventIds, int primary)
@@ -251,28 +107,12 @@ void DrumGridEditorComponent::setSelection(std::vector<int> eventIds, int primar
     repaint();
 }
 
-//==============================================================================
-void DrumGridEditorComponent::undoEdit()
-{
-    stepHistory(false);
-}
-
-void DrumGridEditorComponent::redoEdit()
-{
-    stepHistory(true);
-}
-
 void DrumGridEditorComponent::stepHistory(bool redo)
 {
-    if (mEditHistory == nullptr || !isIdle())
-        return;
-    const auto& undoManager = mEditHistory->getUndoManager();
-    const auto name = redo ? undoManager.getRedoDescription() : undoManager.getUndoDescription();
-    if (!(redo ? mEditHistory->redo() : mEditHistory->undo()))
+    if (!isIdle() || !mEdits.stepHistory(redo))
         return;
     pruneSelection();
     clampTimeView();
     repaint();
-    toast((redo ? "Redo: " : "Undo: ") + (name.isEmpty() ? juce::String("Edit") : name));
 }
 } // namespace ovra::ui

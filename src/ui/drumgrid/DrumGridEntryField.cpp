@@ -1,11 +1,24 @@
 #include "ui/drumgrid/DrumGridEntryField.h"
 
+#include "ui/drumgrid/DrumGridPalette.h"
+
 namespace ovra::ui::drumgrid
 {
-EntryField::EntryField()
+EntryField::EntryField(int maxChars)
 {
     // Only what the user types changes the text with a notification.
     onTextChange = [this] { mUntouched = false; };
+    setInputRestrictions(maxChars, "0123456789.");
+    setJustification(juce::Justification::centred);
+    setFont(palette::editorMonoFont(12.0f));
+    setIndents(8, 0);
+    setColour(juce::TextEditor::backgroundColourId, palette::colour(palette::lcd));
+    setColour(juce::TextEditor::textColourId, palette::colour(palette::lcdInk));
+    setColour(juce::TextEditor::highlightColourId, palette::withAlphaByte(palette::lcdInk, 0x40));
+    setColour(juce::TextEditor::highlightedTextColourId, palette::colour(palette::lcdInk));
+    setColour(juce::CaretComponent::caretColourId, palette::colour(palette::lcdInk));
+    setColour(juce::TextEditor::outlineColourId, juce::Colours::black);
+    setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::black);
 }
 
 void EntryField::openWith(const juce::String& text)
@@ -17,6 +30,13 @@ void EntryField::openWith(const juce::String& text)
     if (isShowing())
         grabKeyboardFocus();
     selectAll();
+}
+
+void EntryField::openOver(juce::Rectangle<int> area, const juce::String& text)
+{
+    setBounds(area);
+    applyFontToAllText(palette::editorMonoFont(12.0f));
+    openWith(text);
 }
 
 bool EntryField::keyPressed(const juce::KeyPress& key)

@@ -12,10 +12,13 @@ namespace ovra::ui::drumgrid
 class EntryField : public juce::TextEditor
 {
 public:
-    EntryField();
+    // A field for numbers of up to maxChars characters, in the look of the LCD read-outs.
+    explicit EntryField(int maxChars);
 
     // Shows the field with the text, all of it selected, and gives it the keyboard focus.
     void openWith(const juce::String& text);
+    // The same over a read-out's area, in the read-outs' type.
+    void openOver(juce::Rectangle<int> area, const juce::String& text);
     // Whether nothing was typed since the field opened.
     bool isUntouched() const noexcept { return mUntouched; }
 

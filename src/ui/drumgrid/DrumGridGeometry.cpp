@@ -1,5 +1,7 @@
 #include "ui/drumgrid/DrumGridGeometry.h"
 
+#include "model/PadNumbering.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -26,7 +28,7 @@ constexpr std::array<DivisionEntry, divisionCount> divisionTable{{
     {"HiRes", 0, false},
 }};
 
-constexpr std::array<const char*, 32> padLabels{
+constexpr std::array<const char*, numPads> padLabels{
     "A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8",
     "C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8"};
 
@@ -266,6 +268,6 @@ SampleWindow noteSampleWindow(const NoteSampleRequest& r) noexcept
 
 const char* padLabelText(int pad) noexcept
 {
-    return pad >= 0 && pad < 32 ? padLabels[static_cast<size_t>(pad)] : "--";
+    return isValidPadNumber(pad) ? padLabels[static_cast<size_t>(pad)] : "--";
 }
 } // namespace ovra::ui::drumgrid

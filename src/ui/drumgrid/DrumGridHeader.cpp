@@ -62,21 +62,21 @@ void DrumGridEditorComponent::wireHeaderButtons()
     onHeaderPress(h.undo, [this] { undoEdit(); });
     onHeaderPress(h.redo, [this] { redoEdit(); });
 
-    const auto canUndo = [this] { return mEditHistory != nullptr && mEditHistory->getUndoManager().canUndo(); };
-    const auto canRedo = [this] { return mEditHistory != nullptr && mEditHistory->getUndoManager().canRedo(); };
+    const auto canUndo = [this] { return services.editHistory != nullptr && services.editHistory->getUndoManager().canUndo(); };
+    const auto canRedo = [this] { return services.editHistory != nullptr && services.editHistory->getUndoManager().canRedo(); };
     h.undo.enabled = canUndo;
     h.redo.enabled = canRedo;
-    h.zoomIn.enabled = [this] { return mTimeZoom < 127.9999; };
-    h.zoomOut.enabled = [this] { return mTimeZoom > 1.0001; };
+    h.zoomIn.enabled = [this] { return mScroll.timeZoom < 127.9999; };
+    h.zoomOut.enabled = [this] { return mScroll.timeZoom > 1.0001; };
     h.scroll.lampLit = [this] { return mFollowPlayhead; };
     h.select.latched = [this] { return mNotes.selectTool(); };
     h.select.lampLit = [this] { return mNotes.selectTool(); };
-    const auto playing = [this] { return isPlaying ? isPlaying() : (mTransport != nullptr && mTransport->playing.load()); };
+    const auto playing = [this] { return services.isPlaying ? services.isPlaying() : (services.transport != nullptr && services.transport->playing.load()); };
     h.play.icon = [playing] { return playing() ? MachineAssets::WaveIcon::Stop : MachineAssets::WaveIcon::Play; };
     h.playLamp.lit = playing;
     h.recordLamp.lit = [this] { return recording(); };
 
-    h.viewSwitch.showsPianoRoll = [this] { return mView == ViewMode::PianoRoll; };
+    h.viewSwitch.showsPianoRoll = [this] { return mShown.view == ViewMode::PianoRoll; };
     h.viewSwitch.onPress = [this](const juce::MouseEvent& e)
     {
         const auto part = mHeader.viewSwitch.partAt(e.getPosition());
@@ -95,26 +95,26 @@ void DrumGridEditorComponent::wireHeaderReadouts()
     auto& h = mHeader;
     h.segment.text = [this] { return juce::String(activeSegment()).paddedLeft('0', 2); };
     h.length.text = [this]
-    { return mSequencerState != nullptr ? juce::String(lengthBarsOf(editSegment())) : juce::String("0"); };
+    { return services.sequencerState != nullptr ? juce::String(lengthBarsOf(editSegment())) : juce::String("0"); };
     h.bank.text = [this]
     {
-        if (mView == ViewMode::PianoRoll)
+        if (mShown.view == ViewMode::PianoRoll)
             return juce::String(drumgrid::padLabelText(pianoRollPad()));
-        return mShowAllPads ? juce::String("All")
-                            : juce::String::charToString(static_cast<juce::juce_wchar>('A' + mShownBank));
+        return mShown.allPads ? juce::String("All")
+                            : juce::String::charToString(static_cast<juce::juce_wchar>('A' + mShown.bank));
     };
-    h.division.text = [this] { return juce::String(drumgrid::divisionLabel(mDivision)); };
+    h.division.text = [this] { return juce::String(drumgrid::divisionLabel(mShown.division)); };
     h.tempo.text = [this] { return juce::String(currentTempo(), 1); };
     h.swing.text = [this] { return juce::String(static_cast<int>(std::nearbyint(activeSegmentSwing()))) + "%"; };
 
-    onHeaderPress(h.bank, [this] { mView == ViewMode::Grid ? openBankMenu() : openPadMenu(); });
+    onHeaderPress(h.bank, [this] { mShown.view == ViewMode::Grid ? openBankMenu() : openPadMenu(); });
     onHeaderPress(h.division, [this] { openDivisionMenu(); });
     onHeaderPress(h.swing, [this] { openSwingMenu(); });
     // A press on the tempo starts a drag that sets it; a click opens its field.
     h.tempo.onPress = [this](const juce::MouseEvent& e)
     {
         const auto local = e.getEventRelativeTo(this);
-        if (!takePress(local) || (isExternalTempo && isExternalTempo()))
+        if (!takePress(local) || (services.isExternalTempo && services.isExternalTempo()))
             return;
         mGesture.pressTempo(currentTempo(), local.position);
     };

@@ -29,35 +29,35 @@ void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const ju
     if (dy == 0.0f)
         return;
     const auto p = e.getPosition();
-    if (!mAreas.tempoReadout.isEmpty() && mAreas.tempoReadout.contains(p))
+    if (!mLayout.header.tempoReadout.isEmpty() && mLayout.header.tempoReadout.contains(p))
     {
-        if (isExternalTempo && isExternalTempo())
+        if (services.isExternalTempo && services.isExternalTempo())
             return;
         double tempo = ownTempo();
         tempo += dy > 0.0f ? 0.25 : -0.25;
-        setTempoFromUi(std::clamp(tempo, minTempo, maxTempo));
+        setTempoFromUi(std::clamp(tempo, drumgrid::SegmentCommands::minTempo, drumgrid::SegmentCommands::maxTempo));
         return;
     }
-    const bool overRows = p.y >= mGridArea.getY() && p.y < mGridArea.getBottom() && p.x >= mRowHeaderArea.getX() &&
-                          p.x < mGridArea.getRight();
-    if (rowTop(rowCount()) > mGridArea.getHeight() && overRows)
+    const bool overRows = p.y >= mLayout.grid.getY() && p.y < mLayout.grid.getBottom() && p.x >= mLayout.rowHeaders.getX() &&
+                          p.x < mLayout.grid.getRight();
+    if (rowTop(rowCount()) > mLayout.grid.getHeight() && overRows)
     {
         const int direction = dy > 0.0f ? -1 : 1;
         if (uniformLanes())
         {
             const int base = std::max(1, baseRowHeight());
-            setRowScroll((mRowScroll / base + direction) * base);
+            setRowScroll((mScroll.rows / base + direction) * base);
         }
         else
         {
             const int step = std::max(1, static_cast<int>(std::nearbyint(baseRowHeight() * mRowHeights.zoom() / 2.0)));
-            setRowScroll(mRowScroll + direction * step);
+            setRowScroll(mScroll.rows + direction * step);
         }
         if (mGesture.eventGesture() == EventGesture::Marquee)
             updateMarquee(mGesture.lastMarqueePoint());
         return;
     }
-    if (mView == ViewMode::Grid && mSequencerState != nullptr && mGridArea.contains(p))
+    if (mShown.view == ViewMode::Grid && services.sequencerState != nullptr && mLayout.grid.contains(p))
     {
         const int row = rowAt(p.y);
         const int id = noteAt(row, e.position.x);
@@ -68,7 +68,7 @@ void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const ju
         after.velocity = std::clamp(event->velocity + 0.5f * dy, 0.0f, 1.0f);
         if (std::abs(after.velocity - event->velocity) < 0.001f)
             return;
-        commitEdit(drumgrid::singleNoteCommand(SequenceEditCommand::setVelocity, mSequencerState, editSegment(),
+        commitEdit(drumgrid::singleNoteCommand(SequenceEditCommand::setVelocity, services.sequencerState, editSegment(),
                                                *event, after));
     }
 }
@@ -86,19 +86,19 @@ bool DrumGridEditorComponent::keyPressed(const juce::KeyPress& key)
                 field->grabKeyboardFocus();
             return field->keyPressed(key);
         }
-    return runKeyCommand(drumgrid::KeyMapModel::commandFor(key, mView == ViewMode::PianoRoll));
+    return runKeyCommand(drumgrid::KeyMapModel::commandFor(key, mShown.view == ViewMode::PianoRoll));
 }
 
 bool DrumGridEditorComponent::plainKeyPressed(int code)
 {
-    return runKeyCommand(drumgrid::KeyMapModel::plainCommandFor(code, mView == ViewMode::PianoRoll));
+    return runKeyCommand(drumgrid::KeyMapModel::plainCommandFor(code, mShown.view == ViewMode::PianoRoll));
 }
 
 bool DrumGridEditorComponent::runKeyCommand(drumgrid::KeyCommand command)
 {
     using Command = drumgrid::KeyCommand;
     // The notes' commands wait while a gesture runs (the key is taken all the same).
-    const bool notesFree = isIdle() && mSequencerState != nullptr;
+    const bool notesFree = isIdle() && services.sequencerState != nullptr;
     switch (command)
     {
         case Command::none: return false;
@@ -113,7 +113,7 @@ bool DrumGridEditorComponent::runKeyCommand(drumgrid::KeyCommand command)
         case Command::zoomIn: stepTimeZoom(1); break;
         case Command::zoomOut: stepTimeZoom(-1); break;
         case Command::playStop:
-            if (!mSpaceHeld && mTransport != nullptr)
+            if (!mSpaceHeld && services.transport != nullptr)
             {
                 mSpaceHeld = true;
                 pressPlay();
@@ -133,7 +133,7 @@ bool DrumGridEditorComponent::runKeyCommand(drumgrid::KeyCommand command)
             if (notesFree)
             {
                 const int grid = gridPpq() < 2 ? 1 : gridPpq();
-                const int g = std::max(1, mSequencerState->getPpqResolution() / grid);
+                const int g = std::max(1, services.sequencerState->getPpqResolution() / grid);
                 const int delta = command == Command::nudgeEarlier ? -g : g;
                 if (mNotes.ids().size() >= 2)
                     nudgeSelection(delta);
@@ -175,7 +175,7 @@ void DrumGridEditorComponent::pressEscape()
 
 void DrumGridEditorComponent::selectEverything()
 {
-    if (mView == ViewMode::PianoRoll)
+    if (mShown.view == ViewMode::PianoRoll)
         for (int lane = 0; lane < drumgrid::RowSelection::laneKeys; ++lane)
             mRowSelection.select(Rows::lanes, lane);
     else
@@ -254,7 +254,7 @@ void DrumGridEditorComponent::banksWillRebuild()
 
 void DrumGridEditorComponent::selectedPadChanged(int)
 {
-    if (mView != ViewMode::PianoRoll || !isIdle())
+    if (mShown.view != ViewMode::PianoRoll || !isIdle())
         return;
     mNotes.clear();
     const double pitch = std::round(static_cast<double>(pianoRollPadPitch()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PadNumbering.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -12,7 +14,7 @@ namespace ovra::ui::drumgrid
 class LaneLights
 {
 public:
-    static constexpr int pads = 32;
+    static constexpr int pads = numPads;
     static constexpr int ticksLit = 6;
 
     // Reads every pad's hit count; tells `changed` of each pad that was hit or went dark.

@@ -1,10 +1,8 @@
-// The drum grid header's popup menus (bank, pad and division) and the pad names they show.
+// The drum grid header's popup menus: bank, pad and division.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "model/IPadManager.h"
-#include "model/Identifiers.h"
-#include "model/PadParameters.h"
-#include "padedit/SampleSourceLabels.h"
+#include "model/PadNumbering.h"
 #include "ui/drumgrid/DrumGridHeaderMenus.h"
 
 #include <algorithm>
@@ -32,27 +30,9 @@ void showFrom(DrumGridEditorComponent& editor, juce::PopupMenu menu, juce::Recta
 }
 } // namespace
 
-juce::String DrumGridEditorComponent::padDisplayName(int pad) const
-{
-    if (mPadManager == nullptr || pad < 0 || pad > 31)
-        return {};
-    const auto& params = mPadManager->padParameters(pad);
-    if (params.sampleIdSnapshot().isNotEmpty())
-    {
-        const auto name = params.getPadName();
-        return name.isNotEmpty() ? name : padSourceLabel(params);
-    }
-    const auto instrument = params.getTree().getChildWithName(ids::padInstrument);
-    if (!instrument.isValid())
-        return {};
-    const auto plugin = instrument.getChildWithName(ids::hostedPlugin);
-    const auto name = plugin.isValid() ? plugin.getProperty(ids::pluginName).toString() : juce::String();
-    return name.isNotEmpty() ? name : juce::String("Instrument");
-}
-
 juce::PopupMenu DrumGridEditorComponent::buildBankMenu() const
 {
-    return drumgrid::HeaderMenus(mMenuLook).bank(mShowAllPads, mShownBank);
+    return drumgrid::HeaderMenus(mMenuLook).bank(mShown.allPads, mShown.bank);
 }
 
 void DrumGridEditorComponent::applyBankMenuResult(int result)
@@ -62,20 +42,20 @@ void DrumGridEditorComponent::applyBankMenuResult(int result)
     const bool bank = result != drumgrid::HeaderMenus::allPadsItem;
     if (bank)
     {
-        mShownBank = std::min(result - 1, 3);
-        mShowAllPads = false;
+        mShown.bank = std::min(result - 1, numBanks - 1);
+        mShown.allPads = false;
     }
     else
-        mShowAllPads = true;
+        mShown.allPads = true;
     mRowSelection.clearAll();
     mNotes.clear();
-    mRowScroll = 0;
-    mPendingRevealRow = -1;
+    mScroll.rows = 0;
+    mScroll.pendingRevealRow = -1;
     resized();
     mPlayhead.x = -2;
     repaint();
     if (bank && mPadManager != nullptr)
-        mPadManager->setActiveBank(mShownBank);
+        mPadManager->setActiveBank(mShown.bank);
 }
 
 juce::PopupMenu DrumGridEditorComponent::buildPadMenu() const
@@ -93,21 +73,21 @@ void DrumGridEditorComponent::applyPadMenuResult(int result)
 {
     if (result < 1 || mPadManager == nullptr)
         return;
-    const int pad = std::min(result - 1, 31);
+    const int pad = std::min(result - 1, numPads - 1);
     mPadManager->setSelectedPad(pad);
-    mPadManager->setActiveBank(pad / 8);
+    mPadManager->setActiveBank(bankOfPad(pad));
 }
 
 juce::PopupMenu DrumGridEditorComponent::buildDivisionMenu() const
 {
-    return drumgrid::HeaderMenus(mMenuLook).division(mDivision);
+    return drumgrid::HeaderMenus(mMenuLook).division(mShown.division);
 }
 
 void DrumGridEditorComponent::applyDivisionMenuResult(int result)
 {
     if (result < 1)
         return;
-    mDivision = std::min(result - 1, drumgrid::divisionCount - 1);
+    mShown.division = std::min(result - 1, drumgrid::divisionCount - 1);
     mPlayhead.x = -2;
     clampTimeView();
     repaint();
@@ -115,18 +95,18 @@ void DrumGridEditorComponent::applyDivisionMenuResult(int result)
 
 void DrumGridEditorComponent::openBankMenu()
 {
-    showFrom(*this, buildBankMenu(), mAreas.bankReadout, &DrumGridEditorComponent::applyBankMenuResult);
+    showFrom(*this, buildBankMenu(), mLayout.header.bankReadout, &DrumGridEditorComponent::applyBankMenuResult);
 }
 
 void DrumGridEditorComponent::openPadMenu()
 {
     if (mPadManager == nullptr)
         return;
-    showFrom(*this, buildPadMenu(), mAreas.bankReadout, &DrumGridEditorComponent::applyPadMenuResult);
+    showFrom(*this, buildPadMenu(), mLayout.header.bankReadout, &DrumGridEditorComponent::applyPadMenuResult);
 }
 
 void DrumGridEditorComponent::openDivisionMenu()
 {
-    showFrom(*this, buildDivisionMenu(), mAreas.divisionReadout, &DrumGridEditorComponent::applyDivisionMenuResult);
+    showFrom(*this, buildDivisionMenu(), mLayout.header.divisionReadout, &DrumGridEditorComponent::applyDivisionMenuResult);
 }
 } // namespace ovra::ui

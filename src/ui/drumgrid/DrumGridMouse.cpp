@@ -41,51 +41,51 @@ bool DrumGridEditorComponent::pressed(juce::Rectangle<int> area) const
 
 DrumGridEditorComponent::Rows DrumGridEditorComponent::shownRows() const noexcept
 {
-    return mView == ViewMode::PianoRoll ? Rows::lanes : Rows::pads;
+    return mShown.view == ViewMode::PianoRoll ? Rows::lanes : Rows::pads;
 }
 
 void DrumGridEditorComponent::releaseAudition()
 {
-    if (mAudition.release(mPadTrigger))
+    if (mAudition.release(services.padTrigger))
         repaint();
 }
 
 void DrumGridEditorComponent::startAudition(int row)
 {
     releaseAudition();
-    if (mView == ViewMode::Grid)
+    if (mShown.view == ViewMode::Grid)
     {
         const int pad = padOfRow(row);
         if (pad < 0)
             return;
         if (mPadManager != nullptr)
             mPadManager->setSelectedPad(pad);
-        mAudition.holdPad(mPadTrigger, row, pad);
+        mAudition.holdPad(services.padTrigger, row, pad);
     }
     else
     {
         if (!isLanePlayable(row))
             return;
         const int pad = pianoRollPad();
-        mAudition.holdLane(mPadTrigger, row, pad, static_cast<float>(drumgrid::rootLane - row) - padPitch(pad));
+        mAudition.holdLane(services.padTrigger, row, pad, static_cast<float>(drumgrid::rootLane - row) - padPitch(pad));
     }
     repaint();
 }
 
 void DrumGridEditorComponent::pressPlay()
 {
-    if (mTransport != nullptr)
+    if (services.transport != nullptr)
     {
-        if (mTransport->playing.load())
+        if (services.transport->playing.load())
         {
-            if (recording() && onStopRecording)
-                onStopRecording();
-            mTransport->playing.store(false);
+            if (recording() && services.onStopRecording)
+                services.onStopRecording();
+            services.transport->playing.store(false);
         }
         else
         {
-            mTransport->position.store(0.0);
-            mTransport->playing.store(true);
+            services.transport->position.store(0.0);
+            services.transport->playing.store(true);
         }
     }
     resetPlayhead();
@@ -96,11 +96,11 @@ void DrumGridEditorComponent::pressRecord()
 {
     if (recording())
     {
-        if (onStopRecording)
-            onStopRecording();
+        if (services.onStopRecording)
+            services.onStopRecording();
     }
-    else if (onStartRecording)
-        onStartRecording();
+    else if (services.onStartRecording)
+        services.onStartRecording();
     resetPlayhead();
     repaint();
 }
@@ -126,19 +126,19 @@ bool DrumGridEditorComponent::takePress(const juce::MouseEvent& e)
 drumgrid::PointerModel::View DrumGridEditorComponent::pointerView() const
 {
     drumgrid::PointerModel::View view{rowLayout()};
-    view.state = mSequencerState;
+    view.state = services.sequencerState;
     view.segment = editSegment();
     view.notes = noteLayout();
     view.noteRows = noteRows();
     view.lanes = pianoLanes();
     view.pianoPad = pianoRollPad();
     view.step = divisionStep();
-    view.grid = mGridArea;
-    view.header = mRowHeaderArea;
-    view.strip = mVelocityStripArea;
-    view.timeScroll = mTimeScroll;
-    view.rowScroll = mRowScroll;
-    view.velocityRangePx = velocityDragRangePx;
+    view.grid = mLayout.grid;
+    view.header = mLayout.rowHeaders;
+    view.strip = mLayout.velocityStrip;
+    view.timeScroll = mScroll.time;
+    view.rowScroll = mScroll.rows;
+    view.velocityRangePx = drumgrid::Tuning::velocityDragRangePx;
     for (int pad = 0; pad < static_cast<int>(view.gated.size()); ++pad)
         view.gated[static_cast<size_t>(pad)] = padIsGated(pad);
     return view;
@@ -155,7 +155,7 @@ drumgrid::PointerModel::Pointer DrumGridEditorComponent::pointerAt(const juce::M
     pointer.erase = isEraseClick(e.mods);
     pointer.left = e.mods.isLeftButtonDown();
     pointer.onNoteDelete = noteDeleteButtonArea().contains(pointer.point);
-    if (const int row = rowAt(pointer.point.y); row >= 0 && mView == ViewMode::Grid)
+    if (const int row = rowAt(pointer.point.y); row >= 0 && mShown.view == ViewMode::Grid)
         pointer.part = padTileArea(row).contains(pointer.point)          ? Part::tile
                        : rowMuteButtonArea(row).contains(pointer.point)  ? Part::mute
                        : rowSoloButtonArea(row).contains(pointer.point)  ? Part::solo
@@ -205,13 +205,13 @@ drumgrid::PointerModel::Services DrumGridEditorComponent::pointerServices()
         if (!mOneShotHintShown)
         {
             mOneShotHintShown = true;
-            toast(oneShotLengthHint);
+            toast(drumgrid::Tuning::oneShotLengthHint);
         }
     };
     s.trimSound = [this](const EventRecord& event)
     {
-        const double pitch = mView == ViewMode::PianoRoll ? basePitchOfEvent(event) : padPitch(event.eventPad);
-        return drumgrid::noteTrimSound(mPadManager, mSampleCache, event, pitch, ticksPerSecond());
+        const double pitch = mShown.view == ViewMode::PianoRoll ? basePitchOfEvent(event) : padPitch(event.eventPad);
+        return drumgrid::noteTrimSound(mPadManager, services.sampleCache, event, pitch, ticksPerSecond());
     };
     return s;
 }
@@ -267,7 +267,7 @@ void DrumGridEditorComponent::commitStep(drumgrid::GestureStep step)
         return;
     commitEdit(std::move(step.command), step.name);
     if (step.announce)
-        toast(mLastEditName);
+        toast(mEdits.lastName());
 }
 
 // A running gesture's live writes undone, with no command (closing mid-gesture).

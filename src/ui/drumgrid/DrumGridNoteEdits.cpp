@@ -1,5 +1,6 @@
 #include "ui/drumgrid/DrumGridNoteEdits.h"
 
+#include "model/PadNumbering.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
 #include "sequencer/SequenceEditCommand.h"
@@ -61,7 +62,7 @@ GestureStep NoteEdits::deleteSelected()
 
 GestureStep NoteEdits::clearPad(int pad)
 {
-    if (mState == nullptr || pad < 0 || pad > 31)
+    if (mState == nullptr || !isValidPadNumber(pad))
         return {};
     std::vector<EventRecord> notes;
     for (const auto& note : mSegments.notes(mState, mSegment))

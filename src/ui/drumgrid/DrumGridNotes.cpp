@@ -4,6 +4,7 @@
 
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
+#include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
 #include "ui/drumgrid/DrumGridRowsPainter.h"
@@ -25,9 +26,9 @@ namespace pal = drumgrid::palette;
 void DrumGridEditorComponent::paintRows(juce::Graphics& g)
 {
     drumgrid::RowsScene scene;
-    scene.pianoRoll = mView == ViewMode::PianoRoll;
-    scene.gridArea = mGridArea;
-    scene.headerArea = mRowHeaderArea;
+    scene.pianoRoll = mShown.view == ViewMode::PianoRoll;
+    scene.gridArea = mLayout.grid;
+    scene.headerArea = mLayout.rowHeaders;
     scene.sliderColumnWidth = sliderColumnWidth();
     if (scene.pianoRoll)
     {
@@ -40,13 +41,13 @@ void DrumGridEditorComponent::paintRows(juce::Graphics& g)
                                                              .getProperty(ids::rootNote, 60)),
                                         0, 127);
     }
-    const int first = std::max(0, rowAtOffset(mRowScroll));
+    const int first = std::max(0, rowAtOffset(mScroll.rows));
     for (int row = first; row < rowCount(); ++row)
     {
         const auto bounds = rowBounds(row);
-        if (bounds.getY() >= mGridArea.getBottom())
+        if (bounds.getY() >= mLayout.grid.getBottom())
             break;
-        if (bounds.getBottom() <= mGridArea.getY() || bounds.getHeight() <= 0)
+        if (bounds.getBottom() <= mLayout.grid.getY() || bounds.getHeight() <= 0)
             continue;
         auto& shown = scene.rows.emplace_back();
         shown.row = row;
@@ -66,8 +67,8 @@ void DrumGridEditorComponent::paintRows(juce::Graphics& g)
         shown.name = padDisplayName(pad);
         shown.lit = isLaneLit(pad);
         shown.instrument = padHostsInstrument(pad);
-        shown.muted = mSequencerState != nullptr && mSequencerState->isPadMuted(pad);
-        shown.soloed = mSequencerState != nullptr && mSequencerState->isPadSoloed(pad);
+        shown.muted = services.sequencerState != nullptr && services.sequencerState->isPadMuted(pad);
+        shown.soloed = services.sequencerState != nullptr && services.sequencerState->isPadSoloed(pad);
         shown.tile = padTileArea(row);
         shown.mute = rowMuteButtonArea(row);
         shown.solo = rowSoloButtonArea(row);
@@ -79,10 +80,10 @@ void DrumGridEditorComponent::paintRows(juce::Graphics& g)
     if (!scene.pianoRoll)
         for (int j = first; j <= rowCount(); ++j)
         {
-            const int y = mGridArea.getY() + rowTop(j) - mRowScroll - 1;
-            if (y >= mGridArea.getBottom())
+            const int y = mLayout.grid.getY() + rowTop(j) - mScroll.rows - 1;
+            if (y >= mLayout.grid.getBottom())
                 break;
-            if (y + 2 > mGridArea.getY())
+            if (y + 2 > mLayout.grid.getY())
                 scene.dividers.push_back(y);
         }
     drumgrid::paintRows(g, scene);
@@ -90,24 +91,24 @@ void DrumGridEditorComponent::paintRows(juce::Graphics& g)
 
 void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
 {
-    if (mSequencerState == nullptr || segmentLengthTicks() <= 0)
+    if (services.sequencerState == nullptr || segmentLengthTicks() <= 0)
         return;
     drumgrid::NotesScene scene;
     const int segment = editSegment();
     const auto& events = currentEvents(segment);
     scene.events = &events;
-    scene.version = mSegments.version();
+    scene.version = mEdits.segments().version();
     scene.layout = noteLayout();
     scene.rows = noteRows();
     scene.moving = mGesture.movingEventIds();
     scene.selected = &mNotes.ids();
     scene.primary = mNotes.primary();
     scene.pads = mPadManager;
-    scene.samples = mSampleCache;
+    scene.samples = services.sampleCache;
 
     auto& key = scene.key;
     key.segment = segment;
-    key.otherVersion = mSegments.otherVersion();
+    key.otherVersion = mEdits.segments().otherVersion();
     if (const auto& moving = scene.moving; !moving.empty())
     {
         // The notes the gesture leaves alone stay as they were at its start.
@@ -116,16 +117,16 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
                                                           { return !std::binary_search(moving.begin(), moving.end(),
                                                                                        event.eventId); }));
     }
-    key.view = static_cast<int>(mView);
-    key.shownBank = mShownBank;
-    key.showAllPads = mShowAllPads;
+    key.view = static_cast<int>(mShown.view);
+    key.shownBank = mShown.bank;
+    key.showAllPads = mShown.allPads;
     key.pianoPad = pianoRollPad();
-    if (mView == ViewMode::PianoRoll)
+    if (mShown.view == ViewMode::PianoRoll)
     {
         key.pianoPitch = pianoRollPadPitch();
         key.pianoInstrument = padHostsInstrument(key.pianoPad);
     }
-    key.gridArea = mGridArea;
+    key.gridArea = mLayout.grid;
     key.timelineWidth = scene.layout.axis.timelineWidth;
     key.timeScroll = scene.layout.axis.scroll;
     key.length = scene.layout.axis.length;
@@ -134,21 +135,21 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
     key.rows.reserve(static_cast<size_t>(rowCount()));
     for (int row = 0; row < rowCount(); ++row)
         key.rows.push_back(rowBounds(row));
-    for (int pad = 0; pad < 32; ++pad)
+    for (int pad = 0; pad < numPads; ++pad)
         key.gated[static_cast<size_t>(pad)] = padIsGated(pad);
     key.ticksPerSecond = ticksPerSecond();
     key.scale = std::max(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.01f);
     key.waveformBuilds = mNotesPainter.waveforms().builds();
-    key.waveformsWired = mSampleCache != nullptr && mPadManager != nullptr;
+    key.waveformsWired = services.sampleCache != nullptr && mPadManager != nullptr;
     mNotesPainter.paint(g, scene);
 }
 
 void DrumGridEditorComponent::paintVelocityStrip(juce::Graphics& g)
 {
-    if (mVelocityStripArea.getWidth() <= 0 || mVelocityStripArea.getHeight() <= 0 || segmentLengthTicks() <= 0 ||
-        mSequencerState == nullptr)
+    if (mLayout.velocityStrip.getWidth() <= 0 || mLayout.velocityStrip.getHeight() <= 0 || segmentLengthTicks() <= 0 ||
+        services.sequencerState == nullptr)
         return;
-    const auto strip = mVelocityStripArea;
+    const auto strip = mLayout.velocityStrip;
     g.setColour(pal::colour(pal::grid).darker(0.2f));
     g.fillRect(strip);
     g.setColour(pal::withAlphaByte(pal::caption, 0x1a));
@@ -161,7 +162,7 @@ void DrumGridEditorComponent::paintVelocityStrip(juce::Graphics& g)
         if (event.eventPad != pad)
             continue;
         const double x = axis.xOf(event.tick);
-        if (x < mGridArea.getX() - 4.0 || x > mGridArea.getRight() + 4.0)
+        if (x < mLayout.grid.getX() - 4.0 || x > mLayout.grid.getRight() + 4.0)
             continue;
         const float hb = (strip.getHeight() - 4.0f) * std::clamp(event.velocity, 0.0f, 1.0f);
         const bool selected =

@@ -2,6 +2,7 @@
 
 #include "engine/SampleCache.h"
 #include "model/IPadManager.h"
+#include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "ui/drumgrid/DrumGridPalette.h"
 
@@ -41,7 +42,7 @@ juce::Colour scaledRgb(juce::Colour c, double factor, uint8_t alpha)
 
 bool gatedIn(const NotesScene::Key& key, const EventRecord& event)
 {
-    return event.eventPad >= 0 && event.eventPad < 32 && key.gated[static_cast<size_t>(event.eventPad)];
+    return isValidPadNumber(event.eventPad) && key.gated[static_cast<size_t>(event.eventPad)];
 }
 
 juce::AffineTransform layerTransform(const NotesScene::Key& key)
@@ -83,7 +84,7 @@ int NoteRows::rowOf(const EventRecord& event) const noexcept
     if (pianoRoll)
         return event.eventPad == pianoPad ? lanes.laneOf(event) : -1;
     if (allPads)
-        return event.eventPad >= 0 && event.eventPad < 32 ? event.eventPad : -1;
+        return isValidPadNumber(event.eventPad) ? event.eventPad : -1;
     const int row = event.eventPad - 8 * bank;
     return row >= 0 && row < 8 ? row : -1;
 }
@@ -183,7 +184,7 @@ void NotesPainter::drawLayer(const NotesScene& scene)
     mPadsAsked = 0;
     paintLayerNotes(scene, nullptr);
     mLayer.slots.clear();
-    for (int pad = 0; pad < 32; ++pad)
+    for (int pad = 0; pad < numPads; ++pad)
         if ((mPadsAsked >> pad) & 1u)
             mLayer.slots.emplace_back(pad, mSlots[static_cast<size_t>(pad)]);
     mLayer.key = key;
@@ -251,7 +252,7 @@ void NotesPainter::redrawNotesIn(const NotesScene& scene, const juce::RectangleL
     const uint32_t askedBefore = mPadsAsked;
     mPadsAsked = 0;
     paintLayerNotes(scene, &places);
-    for (int pad = 0; pad < 32; ++pad)
+    for (int pad = 0; pad < numPads; ++pad)
         if (((mPadsAsked & ~askedBefore) >> pad) & 1u)
             if (std::none_of(mLayer.slots.begin(), mLayer.slots.end(),
                              [pad](const auto& slot) { return slot.first == pad; }))
@@ -453,7 +454,7 @@ void NotesPainter::paintNote(juce::Graphics& g, const NotesScene& scene, const E
     }
 
     if (scene.samples != nullptr && scene.pads != nullptr && r.getWidth() >= 2.0f && r.getHeight() >= 5.0f &&
-        event.eventPad >= 0 && event.eventPad <= 31 && grid.getX() <= r.getRight() && r.getX() < grid.getRight() &&
+        isValidPadNumber(event.eventPad) && grid.getX() <= r.getRight() && r.getX() < grid.getRight() &&
         grid.getY() < r.getBottom() && r.getY() < grid.getBottom())
         paintNoteWaveform(g, scene, event, r, colour, static_cast<float>(strength));
 

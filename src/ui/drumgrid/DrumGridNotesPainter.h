@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/EventRecord.h"
+#include "model/PadNumbering.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
 #include "ui/drumgrid/DrumGridWaveformCache.h"
@@ -78,7 +79,7 @@ struct NotesScene
         double noteWidth = 0.0;
         bool dense = false;
         std::vector<juce::Rectangle<int>> rows;
-        std::array<bool, 32> gated{};
+        std::array<bool, numPads> gated{};
         double ticksPerSecond = 0.0;
         float scale = 1.0f;
         int waveformBuilds = 0;
@@ -179,7 +180,7 @@ private:
 
     std::function<void()> mWaveformAsked;
     WaveformCache mWaveforms;
-    std::array<PadWaveformSlot, 32> mSlots{};
+    std::array<PadWaveformSlot, numPads> mSlots{};
     int mPassSerial = 0;
     // Pads whose waveform slot the notes asked for in this pass (bit per pad).
     uint32_t mPadsAsked = 0;

@@ -5,6 +5,7 @@
 #include "model/EditHistory.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
+#include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
@@ -51,17 +52,17 @@ void DrumGridEditorComponent::paint(juce::Graphics& g)
     pass.scale = std::max(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.01f);
     pass.key = chromeKey(pass.scale);
     pass.bounds = getLocalBounds();
-    pass.gridArea = mGridArea;
-    pass.timeScroll = mTimeScroll;
+    pass.gridArea = mLayout.grid;
+    pass.timeScroll = mScroll.time;
     pass.drawChrome = [this](juce::Graphics& on) { paintChrome(on); };
     pass.drawLines = [this](juce::Graphics& on) { paintGridLines(on); };
     mChromeLayer.paint(g, std::move(pass));
     {
         juce::Graphics::ScopedSaveState state(g);
-        g.reduceClipRegion(mGridArea);
+        g.reduceClipRegion(mLayout.grid);
         paintNotes(g);
     }
-    drawEditorPanel(g, mGridArea, 14.0f, 0.58f);
+    drawEditorPanel(g, mLayout.grid, 14.0f, 0.58f);
     paintOverlays(g);
 }
 
@@ -80,7 +81,7 @@ juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
     // Pressed faces follow a held button outside the grid area (inside it no face is drawn).
     const bool down = isMouseButtonDown(true);
     key.writeBool(down);
-    if (const auto mouse = getMouseXYRelative(); down && !mGridArea.contains(mouse))
+    if (const auto mouse = getMouseXYRelative(); down && !mLayout.grid.contains(mouse))
     {
         key.writeInt(mouse.x);
         key.writeInt(mouse.y);
@@ -89,9 +90,9 @@ juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
     key.writeInt(getHeight());
     key.writeBool(MachineAssets::isLoaded());
     writeHeaderKey(key);
-    rect(mGridArea);
-    rect(mRowHeaderArea);
-    key.writeInt(mRowScroll);
+    rect(mLayout.grid);
+    rect(mLayout.rowHeaders);
+    key.writeInt(mScroll.rows);
     key.writeInt(sliderColumnWidth());
     key.writeInt(mAudition.row());
     key.writeInt(mAudition.lane() ? 1 : 0);
@@ -102,12 +103,12 @@ juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
         key.writeBool(on);
     for (const bool on : mRowSelection.lanes())
         key.writeBool(on);
-    if (mView == ViewMode::Grid)
-        for (int pad = 0; pad < 32; ++pad)
+    if (mShown.view == ViewMode::Grid)
+        for (int pad = 0; pad < numPads; ++pad)
         {
             key.writeString(padDisplayName(pad));
-            key.writeBool(mSequencerState != nullptr && mSequencerState->isPadMuted(pad));
-            key.writeBool(mSequencerState != nullptr && mSequencerState->isPadSoloed(pad));
+            key.writeBool(services.sequencerState != nullptr && services.sequencerState->isPadMuted(pad));
+            key.writeBool(services.sequencerState != nullptr && services.sequencerState->isPadSoloed(pad));
             key.writeBool(padHostsInstrument(pad));
             key.writeBool(isLaneLit(pad));
         }
@@ -129,30 +130,30 @@ juce::MemoryBlock DrumGridEditorComponent::chromeKey(float scale) const
     key.writeInt64(axis.length);
     key.writeInt(divisionStep());
     key.writeInt(ppq());
-    key.writeInt64(mSequencerState != nullptr ? readSegment(editSegment()).ticksPerBar(ppq()) : 0);
+    key.writeInt64(services.sequencerState != nullptr ? readSegment(editSegment()).ticksPerBar(ppq()) : 0);
     return key.getMemoryBlock();
 }
 
 void DrumGridEditorComponent::writeHeaderKey(juce::MemoryOutputStream& key) const
 {
-    key.writeInt(static_cast<int>(mView));
-    key.writeBool(mShowAllPads);
-    key.writeInt(mShownBank);
+    key.writeInt(static_cast<int>(mShown.view));
+    key.writeBool(mShown.allPads);
+    key.writeInt(mShown.bank);
     key.writeInt(pianoRollPad());
-    key.writeInt(mDivision);
-    key.writeBool(isPlaying ? isPlaying() : (mTransport != nullptr && mTransport->playing.load()));
+    key.writeInt(mShown.division);
+    key.writeBool(services.isPlaying ? services.isPlaying() : (services.transport != nullptr && services.transport->playing.load()));
     key.writeBool(recording());
     key.writeInt(activeSegment());
-    key.writeInt(mSequencerState != nullptr ? lengthBarsOf(editSegment()) : -1);
-    key.writeDouble(mTimeZoom);
+    key.writeInt(services.sequencerState != nullptr ? lengthBarsOf(editSegment()) : -1);
+    key.writeDouble(mScroll.timeZoom);
     key.writeBool(mFollowPlayhead);
     key.writeBool(mNotes.selectTool());
     key.writeDouble(currentTempo());
     key.writeDouble(activeSegmentSwing());
-    key.writeBool(mEditHistory != nullptr && mEditHistory->getUndoManager().canUndo());
-    key.writeBool(mEditHistory != nullptr && mEditHistory->getUndoManager().canRedo());
+    key.writeBool(services.editHistory != nullptr && services.editHistory->getUndoManager().canUndo());
+    key.writeBool(services.editHistory != nullptr && services.editHistory->getUndoManager().canRedo());
     key.writeBool(segmentHoldsNotes(editSegment()));
-    const auto& a = mAreas;
+    const auto& a = mLayout.header;
     for (const auto& r : {a.close, a.help, a.modeSwitch, a.undo, a.redo, a.segmentDown, a.segmentReadout, a.segmentUp,
                           a.lengthDown, a.lengthReadout, a.lengthUp, a.zoomIn, a.zoomOut, a.scroll, a.clear, a.copy,
                           a.paste, a.select, a.bankReadout, a.divisionReadout, a.swingReadout, a.tempoReadout, a.play,
@@ -172,14 +173,14 @@ void DrumGridEditorComponent::paintChrome(juce::Graphics& g)
         g.setTiledImageFill(*band, 0, 0, 1.0f);
         g.fillRect(0, 0, getWidth(), 46);
     }
-    drumgrid::paintHeaderCaptions(g, mAreas, mView == ViewMode::PianoRoll, segmentHoldsNotes(editSegment()));
+    drumgrid::paintHeaderCaptions(g, mLayout.header, mShown.view == ViewMode::PianoRoll, segmentHoldsNotes(editSegment()));
 
     g.setColour(pal::colour(pal::grid));
-    g.fillRect(mGridArea);
+    g.fillRect(mLayout.grid);
     {
         juce::Graphics::ScopedSaveState state(g);
-        g.reduceClipRegion(mRowHeaderArea.getX(), mGridArea.getY(), mGridArea.getRight() - mRowHeaderArea.getX(),
-                           mGridArea.getHeight());
+        g.reduceClipRegion(mLayout.rowHeaders.getX(), mLayout.grid.getY(), mLayout.grid.getRight() - mLayout.rowHeaders.getX(),
+                           mLayout.grid.getHeight());
         paintRows(g);
     }
 }
@@ -191,16 +192,16 @@ void DrumGridEditorComponent::paintGridLines(juce::Graphics& g)
     if (scene.length <= 0)
         return;
     scene.axis = timeAxis();
-    scene.gridArea = mGridArea;
+    scene.gridArea = mLayout.grid;
     scene.step = divisionStep();
     scene.quarter = ppq();
-    scene.bar = mSequencerState != nullptr ? readSegment(editSegment()).ticksPerBar(ppq()) : 0;
+    scene.bar = services.sequencerState != nullptr ? readSegment(editSegment()).ticksPerBar(ppq()) : 0;
     const int rows = rowCount();
-    const int firstRow = std::max(0, rowAtOffset(mRowScroll) - 1);
+    const int firstRow = std::max(0, rowAtOffset(mScroll.rows) - 1);
     for (int j = firstRow; j <= rows; ++j)
     {
-        const float y = static_cast<float>(mGridArea.getY() + rowTop(j) - mRowScroll) - 0.5f;
-        if (y > mGridArea.getBottom() + 1)
+        const float y = static_cast<float>(mLayout.grid.getY() + rowTop(j) - mScroll.rows) - 0.5f;
+        if (y > mLayout.grid.getBottom() + 1)
             break;
         scene.rowLines.push_back(y);
     }
@@ -234,7 +235,7 @@ void DrumGridEditorComponent::paintOverlays(juce::Graphics& g)
         g.setColour(juce::Colours::white);
         drumgrid::drawCross(g, del.toFloat());
     }
-    if (mView == ViewMode::PianoRoll)
+    if (mShown.view == ViewMode::PianoRoll)
         paintVelocityStrip(g);
     if (const auto readout = velocityDragReadout(); readout.isNotEmpty())
         if (const auto event = findEvent(mGesture.pressedEventId()))
@@ -243,21 +244,21 @@ void DrumGridEditorComponent::paintOverlays(juce::Graphics& g)
                 // Above the note, or below it in the top row, inside the grid area.
                 const auto note = noteRect(*event, row).toNearestInt();
                 auto box = juce::Rectangle<int>(48, 18).withCentre({note.getCentreX(), note.getY() - 11});
-                if (box.getY() < mGridArea.getY())
+                if (box.getY() < mLayout.grid.getY())
                     box.setY(note.getBottom() + 2);
-                drumgrid::drawLcdBox(g, box.constrainedWithin(mGridArea), readout);
+                drumgrid::drawLcdBox(g, box.constrainedWithin(mLayout.grid), readout);
             }
     if (segmentLengthTicks() > 0 && mPlayhead.tick >= 0)
     {
         const double x = xOf(mPlayhead.tick);
-        if (x >= mGridArea.getX() && x <= mGridArea.getRight())
+        if (x >= mLayout.grid.getX() && x <= mLayout.grid.getRight())
         {
-            const int bottom = mView == ViewMode::PianoRoll && !mVelocityStripArea.isEmpty()
-                                   ? mVelocityStripArea.getBottom()
-                                   : mGridArea.getBottom();
+            const int bottom = mShown.view == ViewMode::PianoRoll && !mLayout.velocityStrip.isEmpty()
+                                   ? mLayout.velocityStrip.getBottom()
+                                   : mLayout.grid.getBottom();
             g.setColour(pal::colour(pal::accent));
-            g.fillRect(static_cast<float>(x - 1.0), static_cast<float>(mGridArea.getY()), 2.0f,
-                       static_cast<float>(bottom - mGridArea.getY()));
+            g.fillRect(static_cast<float>(x - 1.0), static_cast<float>(mLayout.grid.getY()), 2.0f,
+                       static_cast<float>(bottom - mLayout.grid.getY()));
         }
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PadNumbering.h"
+
 #include <array>
 
 namespace ovra::ui::drumgrid
@@ -11,7 +13,7 @@ namespace ovra::ui::drumgrid
 class RowHeights
 {
 public:
-    static constexpr int pads = 32;
+    static constexpr int pads = numPads;
     static constexpr int keys = 128;
     // A scaled row is never lower than this.
     static constexpr int lowestScaled = 8;

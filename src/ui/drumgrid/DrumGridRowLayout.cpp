@@ -1,5 +1,6 @@
 #include "ui/drumgrid/DrumGridRowLayout.h"
 
+#include "model/PadNumbering.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
 
 #include <algorithm>
@@ -10,15 +11,15 @@ int RowLayout::count() const noexcept
 {
     if (mView.pianoRoll)
         return laneCount;
-    return mView.allPads ? 32 : 8;
+    return mView.allPads ? numPads : padsPerBank;
 }
 
 int RowLayout::padOf(int row) const noexcept
 {
     if (mView.pianoRoll)
         return -1;
-    const int pad = mView.allPads ? row : mView.bank * 8 + row;
-    return row >= 0 && row < count() && pad >= 0 && pad < 32 ? pad : -1;
+    const int pad = mView.allPads ? row : padNumber(mView.bank, row);
+    return row >= 0 && row < count() && isValidPadNumber(pad) ? pad : -1;
 }
 
 int RowLayout::baseHeight() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PadNumbering.h"
+
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -17,7 +19,7 @@ public:
         pads,
         lanes,
     };
-    static constexpr int padKeys = 32;
+    static constexpr int padKeys = numPads;
     static constexpr int laneKeys = 128;
 
     bool isSelected(Rows rows, int key) const noexcept;

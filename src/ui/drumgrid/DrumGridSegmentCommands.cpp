@@ -4,6 +4,7 @@
 #include "model/Identifiers.h"
 #include "model/MachineMode.h"
 #include "model/MixerEditCommand.h"
+#include "model/PadNumbering.h"
 #include "model/ProjectTempoCommand.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
@@ -31,17 +32,12 @@ SegmentCommands::SegmentCommands(Services services, SegmentHooks hooks, SegmentR
 
 bool SegmentCommands::holdsNotes(int segment) const
 {
-    return mServices.sequencer != nullptr && segment >= 0 && segment < SequencerState::segmentCount &&
-           mServices.sequencer->segmentHasEvents(segment);
+    return SegmentReader::holdsNotes(mServices.sequencer, segment);
 }
 
 int SegmentCommands::lengthBarsOf(int segment) const
 {
-    if (mServices.sequencer == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
-        return SegmentEvents::defaultLengthBars;
-    return static_cast<int>(mSegments.read(mServices.sequencer, segment)
-                                .getSegmentTree()
-                                .getProperty(ids::lengthBars, SegmentEvents::defaultLengthBars));
+    return mSegments.lengthBars(mServices.sequencer, segment);
 }
 
 void SegmentCommands::perform(std::unique_ptr<juce::UndoableAction> command, const juce::String& name,
@@ -145,7 +141,7 @@ void SegmentCommands::pasteSegment()
 void SegmentCommands::toggleMuteOrSolo(int pad, bool solo)
 {
     auto* sequencer = mServices.sequencer;
-    if (pad < 0 || pad > 31 || sequencer == nullptr)
+    if (!isValidPadNumber(pad) || sequencer == nullptr)
         return;
     const bool old = solo ? sequencer->isPadSoloed(pad) : sequencer->isPadMuted(pad);
     const juce::String name = solo ? (old ? "Unsolo Pad" : "Solo Pad") : (old ? "Unmute Pad" : "Mute Pad");
@@ -215,5 +211,28 @@ std::optional<double> SegmentCommands::fieldNumber(const juce::String& text)
         text.indexOfChar('.') != text.lastIndexOfChar('.'))
         return std::nullopt;
     return text.getDoubleValue();
+}
+
+SegmentCommands::Typed SegmentCommands::typedSwing(const juce::String& text) const
+{
+    const auto value = fieldNumber(text);
+    if (value && *value >= 0.0 && *value <= 100.0)
+        return {value, false};
+    if (text.isEmpty())
+        return {};
+    // A value the swing cannot take is refused where it was typed, and said so.
+    toast("Swing takes 0-100%: " + text + " not set");
+    return {std::nullopt, true};
+}
+
+SegmentCommands::Typed SegmentCommands::typedTempo(const juce::String& text) const
+{
+    const auto value = fieldNumber(text);
+    if (value && *value >= minTempo && *value <= maxTempo)
+        return {value, false};
+    if (text.isEmpty())
+        return {};
+    toast("Tempo takes 30-400 BPM: " + text + " not set");
+    return {std::nullopt, true};
 }
 } // namespace ovra::ui::drumgrid

@@ -90,6 +90,17 @@ public:
     // The number a field's text reads as: digits with at most one point, none for anything else.
     static std::optional<double> fieldNumber(const juce::String& text);
 
+    // What a text typed in the header's swing or tempo field comes to: the value to set, or
+    // none for an empty text or one refused (no number, or one the swing or tempo cannot take),
+    // a refusal told in a notice that says what the field takes.
+    struct Typed
+    {
+        std::optional<double> value;
+        bool refused = false;
+    };
+    Typed typedSwing(const juce::String& text) const;
+    Typed typedTempo(const juce::String& text) const;
+
 private:
     bool holdsNotes(int segment) const;
     int lengthBarsOf(int segment) const;

@@ -18,6 +18,20 @@ const SegmentEvents& SegmentReader::read(SequencerState* sequencer, int segment)
     return *mMissing;
 }
 
+int SegmentReader::lengthBars(SequencerState* sequencer, int segment)
+{
+    if (sequencer == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
+        return SegmentEvents::defaultLengthBars;
+    return static_cast<int>(
+        read(sequencer, segment).getSegmentTree().getProperty(ids::lengthBars, SegmentEvents::defaultLengthBars));
+}
+
+bool SegmentReader::holdsNotes(const SequencerState* sequencer, int segment)
+{
+    return sequencer != nullptr && segment >= 0 && segment < SequencerState::segmentCount &&
+           sequencer->segmentHasEvents(segment);
+}
+
 const std::vector<EventRecord>& SegmentReader::notes(SequencerState* sequencer, int segment)
 {
     if (sequencer == nullptr || segment < 0 || segment >= SequencerState::segmentCount)

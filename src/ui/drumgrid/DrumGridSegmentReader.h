@@ -31,6 +31,10 @@ public:
     const SegmentEvents& read(SequencerState* sequencer, int segment);
     // Its notes (none without a sequencer or for a segment out of range).
     const std::vector<EventRecord>& notes(SequencerState* sequencer, int segment);
+    // Its length in bars (a new segment's without a sequencer or for a segment out of range).
+    int lengthBars(SequencerState* sequencer, int segment);
+    // Whether it holds a note (none without a sequencer or for a segment out of range).
+    static bool holdsNotes(const SequencerState* sequencer, int segment);
 
     // Counts every change of the sequencer's tree seen since it was first read.
     uint64_t version() const noexcept { return mWatch.version; }

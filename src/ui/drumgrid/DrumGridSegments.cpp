@@ -2,12 +2,10 @@
 // append) and on how it plays: mute, solo, swing and tempo.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
-#include "model/Identifiers.h"
 #include "model/MachineMode.h"
 #include "model/SequencerState.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "ui/drumgrid/DrumGridHeaderMenus.h"
-#include "ui/drumgrid/DrumGridPalette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,14 +15,6 @@ namespace ovra::ui
 {
 //==============================================================================
 // Segments.
-void DrumGridEditorComponent::writeActiveSegment(int segment)
-{
-    if (mSequencerState == nullptr)
-        return;
-    juce::ValueTree sequencer = mSequencerState->getSequencerTree();
-    sequencer.setProperty(ids::activeSegment, segment, nullptr);
-}
-
 void DrumGridEditorComponent::afterSegmentChange()
 {
     mPlayhead.x = -2;
@@ -34,8 +24,8 @@ void DrumGridEditorComponent::afterSegmentChange()
 
 drumgrid::SegmentCommands DrumGridEditorComponent::segmentCommands()
 {
-    return {{mSequencerState, mEditHistory, mTransport, setProjectTempo}, makeSegmentHooks(), mSegments, editSegment(),
-            mCopiedSegment};
+    return {{services.sequencerState, services.editHistory, services.transport, services.setProjectTempo}, makeSegmentHooks(), mEdits.segments(), editSegment(),
+            mEdits.copiedSegment()};
 }
 
 drumgrid::SegmentHooks DrumGridEditorComponent::makeSegmentHooks()
@@ -43,9 +33,9 @@ drumgrid::SegmentHooks DrumGridEditorComponent::makeSegmentHooks()
     drumgrid::SegmentHooks hooks;
     hooks.toast = [this](const juce::String& text) { toast(text); };
     hooks.createCheckpoint = [this](const juce::String& name) -> std::optional<int>
-    { return createCheckpoint ? createCheckpoint(name) : std::nullopt; };
-    hooks.machineSwing = [this] { return isSp1200Mode && isSp1200Mode(); };
-    hooks.externalTempo = [this] { return isExternalTempo && isExternalTempo(); };
+    { return services.createCheckpoint ? services.createCheckpoint(name) : std::nullopt; };
+    hooks.machineSwing = [this] { return services.isSp1200Mode && services.isSp1200Mode(); };
+    hooks.externalTempo = [this] { return services.isExternalTempo && services.isExternalTempo(); };
     hooks.whenApplied = [weak = juce::WeakReference<DrumGridEditorComponent>(this)](drumgrid::SegmentApplied applied)
     {
         return [weak, applied]
@@ -55,8 +45,8 @@ drumgrid::SegmentHooks DrumGridEditorComponent::makeSegmentHooks()
                 return;
             if (applied == drumgrid::SegmentApplied::mixer)
             {
-                if (editor->onMuteSoloEdited)
-                    editor->onMuteSoloEdited();
+                if (editor->services.onMuteSoloEdited)
+                    editor->services.onMuteSoloEdited();
                 editor->repaint();
                 return;
             }
@@ -76,9 +66,9 @@ drumgrid::SegmentHooks DrumGridEditorComponent::makeSegmentHooks()
 void DrumGridEditorComponent::stepSegment(int delta)
 {
     // A running gesture keeps its segment: the step waits until the editor is idle.
-    if (mSequencerState == nullptr || !isIdle())
+    if (services.sequencerState == nullptr || !isIdle())
         return;
-    const int current = mSequencerState->getActiveSegment();
+    const int current = services.sequencerState->getActiveSegment();
     const int next = std::clamp(current + delta, 0, SequencerState::segmentCount - 1);
     if (next == current)
         return;
@@ -100,20 +90,13 @@ void DrumGridEditorComponent::stepLength(int delta)
 
 void DrumGridEditorComponent::clearSegment()
 {
-    if (mSequencerState == nullptr || !isIdle())
+    if (services.sequencerState == nullptr || !isIdle())
         return;
     auto step = segmentCommands().clearSegment();
     if (step.command == nullptr)
         return;
     mNotes.clear();
-    mLastEditName = step.name;
-    commitSequenceEdit(std::move(step.command), -1);
-    toast(mLastEditName);
-}
-
-void DrumGridEditorComponent::copySegment()
-{
-    segmentCommands().copySegment();
+    mEdits.commitNamed(std::move(step.command), step.name);
 }
 
 void DrumGridEditorComponent::pasteSegment()
@@ -123,29 +106,7 @@ void DrumGridEditorComponent::pasteSegment()
 }
 
 //==============================================================================
-// Mute and solo.
-void DrumGridEditorComponent::toggleMute(int pad)
-{
-    toggleMuteOrSolo(pad, false);
-}
-
-void DrumGridEditorComponent::toggleSolo(int pad)
-{
-    toggleMuteOrSolo(pad, true);
-}
-
-void DrumGridEditorComponent::toggleMuteOrSolo(int pad, bool solo)
-{
-    segmentCommands().toggleMuteOrSolo(pad, solo);
-}
-
-//==============================================================================
 // Swing.
-double DrumGridEditorComponent::activeSegmentSwing() const
-{
-    return drumgrid::SegmentCommands::swingOf(mSequencerState, mSegments, editSegment());
-}
-
 void DrumGridEditorComponent::setSwingFromUi(double percent)
 {
     if (segmentCommands().setSwing(percent))
@@ -155,24 +116,23 @@ void DrumGridEditorComponent::setSwingFromUi(double percent)
 juce::PopupMenu DrumGridEditorComponent::buildSwingMenu() const
 {
     return drumgrid::HeaderMenus(mMenuLook).swing(static_cast<int>(std::nearbyint(activeSegmentSwing())),
-                                                  !(isSp1200Mode && isSp1200Mode()));
+                                                  !(services.isSp1200Mode && services.isSp1200Mode()));
 }
 
 void DrumGridEditorComponent::applySwingMenuResult(int result)
 {
     if (result >= 1 && result <= 6)
         return setSwingFromUi(machineSwingValues[static_cast<size_t>(result - 1)]);
-    if (result != drumgrid::HeaderMenus::manualSwingItem || mAreas.swingReadout.getWidth() <= 0 || mAreas.swingReadout.getHeight() <= 0)
+    if (result != drumgrid::HeaderMenus::manualSwingItem || mLayout.header.swingReadout.getWidth() <= 0 || mLayout.header.swingReadout.getHeight() <= 0)
         return;
-    mSwingEditor.setBounds(mAreas.swingReadout);
-    mSwingEditor.applyFontToAllText(drumgrid::palette::editorMonoFont(12.0f));
-    mSwingEditor.openWith(juce::String(activeSegmentSwing(), 6, false).trimCharactersAtEnd("0").trimCharactersAtEnd("."));
+    mSwingEditor.openOver(mLayout.header.swingReadout,
+                          juce::String(activeSegmentSwing(), 6, false).trimCharactersAtEnd("0").trimCharactersAtEnd("."));
 }
 
 void DrumGridEditorComponent::openSwingMenu()
 {
     auto menu = buildSwingMenu();
-    const auto area = localAreaToGlobal(mAreas.swingReadout);
+    const auto area = localAreaToGlobal(mLayout.header.swingReadout);
     holdKeysUntilMenuChoice(menu);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea(area),
                        [weak = juce::WeakReference<DrumGridEditorComponent>(this)](int result)
@@ -206,21 +166,15 @@ void DrumGridEditorComponent::commitSwingEntry(bool onReturn)
 {
     if (!mSwingEditor.isVisible())
         return;
-    const auto text = mSwingEditor.getText().trim();
-    const auto value = drumgrid::SegmentCommands::fieldNumber(text);
-    if (text.isNotEmpty() && (!value || *value < 0.0 || *value > 100.0))
+    const auto typed = segmentCommands().typedSwing(mSwingEditor.getText().trim());
+    if (typed.refused && onReturn)
     {
-        // A value the swing cannot take is refused where it was typed, and said so.
-        toast("Swing takes 0-100%: " + text + " not set");
-        if (onReturn)
-        {
-            mSwingEditor.selectAll();
-            return;
-        }
+        mSwingEditor.selectAll();
+        return;
     }
     mSwingEditor.setVisible(false);
-    if (value && *value >= 0.0 && *value <= 100.0)
-        setSwingFromUi(*value);
+    if (typed.value)
+        setSwingFromUi(*typed.value);
     if (isShowing())
         grabKeyboardFocus();
     repaint();
@@ -230,31 +184,24 @@ void DrumGridEditorComponent::commitSwingEntry(bool onReturn)
 // Tempo.
 void DrumGridEditorComponent::beginTempoEntry()
 {
-    if (mAreas.tempoReadout.getWidth() <= 0 || mAreas.tempoReadout.getHeight() <= 0)
+    if (mLayout.header.tempoReadout.getWidth() <= 0 || mLayout.header.tempoReadout.getHeight() <= 0)
         return;
-    mTempoEditor.setBounds(mAreas.tempoReadout);
-    mTempoEditor.applyFontToAllText(drumgrid::palette::editorMonoFont(12.0f));
-    mTempoEditor.openWith(juce::String(currentTempo(), 1));
+    mTempoEditor.openOver(mLayout.header.tempoReadout, juce::String(currentTempo(), 1));
 }
 
 void DrumGridEditorComponent::commitTempoEntry(bool onReturn)
 {
     if (!mTempoEditor.isVisible())
         return;
-    const auto text = mTempoEditor.getText().trim();
-    const auto value = drumgrid::SegmentCommands::fieldNumber(text);
-    if (text.isNotEmpty() && (!value || *value < minTempo || *value > maxTempo))
+    const auto typed = segmentCommands().typedTempo(mTempoEditor.getText().trim());
+    if (typed.refused && onReturn)
     {
-        toast("Tempo takes 30-400 BPM: " + text + " not set");
-        if (onReturn)
-        {
-            mTempoEditor.selectAll();
-            return;
-        }
+        mTempoEditor.selectAll();
+        return;
     }
     mTempoEditor.setVisible(false);
-    if (value)
-        segmentCommands().enterTempo(*value, ownTempo());
+    if (typed.value)
+        segmentCommands().enterTempo(*typed.value, ownTempo());
     if (isShowing())
         grabKeyboardFocus();
     repaint();

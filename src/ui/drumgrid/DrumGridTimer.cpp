@@ -19,14 +19,14 @@ namespace ovra::ui
 void DrumGridEditorComponent::timerCallback()
 {
     buildWaveforms();
-    if (mSequencerState == nullptr)
+    if (services.sequencerState == nullptr)
         return;
     autoscrollMarquee();
     const double tempo = currentTempo();
     if (!(tempo == mShownTempo || std::abs(tempo - mShownTempo) <= std::abs(tempo) * 1.0e-15))
     {
         mShownTempo = tempo;
-        repaint(mAreas.tempoReadout);
+        repaint(mLayout.header.tempoReadout);
     }
     followSong();
     placePlayhead();
@@ -46,8 +46,8 @@ void DrumGridEditorComponent::setActivityWake(ActivityWake* wake)
 void DrumGridEditorComponent::wakeTimer()
 {
     mPace.wake();
-    if (isVisible() && mSequencerState != nullptr && !isTimerRunning())
-        startTimer(timerPeriodMs);
+    if (isVisible() && services.sequencerState != nullptr && !isTimerRunning())
+        startTimer(drumgrid::TickPace::activeMs);
 }
 
 void DrumGridEditorComponent::paceTimer()
@@ -66,7 +66,7 @@ void DrumGridEditorComponent::paceTimer()
 // same counts): a lane whose pad was hit since the last tick lights for a few ticks.
 void DrumGridEditorComponent::lightTriggeredLanes()
 {
-    const auto* activity = dynamic_cast<const IPadActivitySource*>(mPadTrigger);
+    const auto* activity = dynamic_cast<const IPadActivitySource*>(services.padTrigger);
     if (activity == nullptr)
         return;
     mLaneLights.tick([activity](int pad) { return activity->triggerCount(pad); },
@@ -75,7 +75,7 @@ void DrumGridEditorComponent::lightTriggeredLanes()
 
 void DrumGridEditorComponent::repaintLaneOfPad(int pad)
 {
-    if (mView != ViewMode::Grid)
+    if (mShown.view != ViewMode::Grid)
         return;
     for (int row = 0; row < rowCount(); ++row)
         if (padOfRow(row) == pad)
@@ -90,9 +90,9 @@ bool DrumGridEditorComponent::hasWaveformFor(const juce::String& sampleId) const
 
 void DrumGridEditorComponent::buildWaveforms()
 {
-    if (mSampleCache == nullptr)
+    if (services.sampleCache == nullptr)
         mNotesPainter.waveforms().dropRequests();
-    else if (mNotesPainter.waveforms().buildWaiting(*mSampleCache, waveformsPerTick))
+    else if (mNotesPainter.waveforms().buildWaiting(*services.sampleCache, drumgrid::Tuning::waveformsPerTick))
         repaint();
 }
 
@@ -104,7 +104,7 @@ void DrumGridEditorComponent::dropWaveforms()
 
 void DrumGridEditorComponent::autoscrollMarquee()
 {
-    if (mGesture.eventGesture() != EventGesture::Marquee || mGridArea.isEmpty())
+    if (mGesture.eventGesture() != EventGesture::Marquee || mLayout.grid.isEmpty())
         return;
     const auto speed = [](int value, int lo, int hi)
     {
@@ -115,27 +115,27 @@ void DrumGridEditorComponent::autoscrollMarquee()
         return value < lo ? -s : s;
     };
     const auto p = mGesture.lastMarqueePoint();
-    const int vy = speed(p.y, mGridArea.getY(), mGridArea.getBottom());
-    const int vx = speed(p.x, mGridArea.getX(), mGridArea.getRight());
-    const int rowScroll = mRowScroll;
-    const auto timeScroll = mTimeScroll;
-    if (vy != 0 && rowTop(rowCount()) > mGridArea.getHeight())
-        setRowScroll(mRowScroll + vy);
-    if (vx != 0 && mTimeZoom > 1.0001)
-        setTimeScroll(mTimeScroll + vx);
-    if (rowScroll != mRowScroll || timeScroll != mTimeScroll)
+    const int vy = speed(p.y, mLayout.grid.getY(), mLayout.grid.getBottom());
+    const int vx = speed(p.x, mLayout.grid.getX(), mLayout.grid.getRight());
+    const int rowScroll = mScroll.rows;
+    const auto timeScroll = mScroll.time;
+    if (vy != 0 && rowTop(rowCount()) > mLayout.grid.getHeight())
+        setRowScroll(mScroll.rows + vy);
+    if (vx != 0 && mScroll.timeZoom > 1.0001)
+        setTimeScroll(mScroll.time + vx);
+    if (rowScroll != mScroll.rows || timeScroll != mScroll.time)
         updateMarquee(p);
 }
 
 void DrumGridEditorComponent::followSong()
 {
-    if (!getSongStep || !segmentForSongStep || !isIdle())
+    if (!services.getSongStep || !services.segmentForSongStep || !isIdle())
         return;
-    const int step = getSongStep();
+    const int step = services.getSongStep();
     if (step < 0)
         return;
-    const int segment = segmentForSongStep(step);
-    if (segment < 0 || segment >= SequencerState::segmentCount || segment == mSequencerState->getActiveSegment())
+    const int segment = services.segmentForSongStep(step);
+    if (segment < 0 || segment >= SequencerState::segmentCount || segment == services.sequencerState->getActiveSegment())
         return;
     writeActiveSegment(segment);
     mNotes.clear();
@@ -149,15 +149,15 @@ void DrumGridEditorComponent::placePlayhead()
 {
     bool playing = false;
     double position = 0.0;
-    if (isPlaying)
+    if (services.isPlaying)
     {
-        playing = isPlaying();
-        position = getPlayPosition ? getPlayPosition() : 0.0;
+        playing = services.isPlaying();
+        position = services.getPlayPosition ? services.getPlayPosition() : 0.0;
     }
-    else if (mTransport != nullptr)
+    else if (services.transport != nullptr)
     {
-        playing = mTransport->playing.load();
-        position = mTransport->position.load();
+        playing = services.transport->playing.load();
+        position = services.transport->position.load();
     }
     else
     {
@@ -181,11 +181,11 @@ void DrumGridEditorComponent::placePlayhead()
         return;
     }
     auto axis = timeAxis();
-    if (mFollowPlayhead && mGridArea.getWidth() > 7 && axis.timelineWidth > axis.viewWidth && isIdle())
+    if (mFollowPlayhead && mLayout.grid.getWidth() > 7 && axis.timelineWidth > axis.viewWidth && isIdle())
     {
-        if (const int64_t scroll = drumgrid::followScroll(axis, tick, length); scroll != mTimeScroll)
+        if (const int64_t scroll = drumgrid::followScroll(axis, tick, length); scroll != mScroll.time)
         {
-            mTimeScroll = scroll;
+            mScroll.time = scroll;
             updateTimeScrollBar();
             mPlayhead.x = -2;
             repaint();
@@ -199,13 +199,13 @@ void DrumGridEditorComponent::placePlayhead()
     const int oldX = mPlayhead.x;
     mPlayhead = {tick, x};
     // Only the strips of the old and the new line are painted again.
-    const int bottom = mView == ViewMode::PianoRoll && !mVelocityStripArea.isEmpty() ? mVelocityStripArea.getBottom()
-                                                                                      : mGridArea.getBottom();
-    const int height = bottom - mGridArea.getY();
+    const int bottom = mShown.view == ViewMode::PianoRoll && !mLayout.velocityStrip.isEmpty() ? mLayout.velocityStrip.getBottom()
+                                                                                      : mLayout.grid.getBottom();
+    const int height = bottom - mLayout.grid.getY();
     if (oldX >= 0)
-        repaint(oldX - 2, mGridArea.getY(), 4, height);
+        repaint(oldX - 2, mLayout.grid.getY(), 4, height);
     else
-        repaint(mGridArea.getX(), mGridArea.getY(), mGridArea.getWidth(), height);
-    repaint(x - 2, mGridArea.getY(), 4, height);
+        repaint(mLayout.grid.getX(), mLayout.grid.getY(), mLayout.grid.getWidth(), height);
+    repaint(x - 2, mLayout.grid.getY(), 4, height);
 }
 } // namespace ovra::ui

@@ -2,6 +2,7 @@
 
 #include "engine/SampleCache.h"
 #include "model/IPadManager.h"
+#include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 
 namespace ovra::ui::drumgrid
@@ -11,7 +12,7 @@ TrimSound noteTrimSound(const IPadManager* pads, const SampleCache* samples, con
 {
     TrimSound sound;
     const int pad = event.eventPad;
-    if (pads != nullptr && pad >= 0 && pad < 32)
+    if (pads != nullptr && isValidPadNumber(pad))
     {
         const auto& params = pads->padParameters(pad);
         sound.startPoint = params.mirror().getFloat(PadMirrorField::startPoint);

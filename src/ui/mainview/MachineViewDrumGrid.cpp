@@ -67,13 +67,13 @@ void MachineView::toggleDrumGridRecording()
     if (mParts.drumGridEditor == nullptr || !mParts.drumGridEditor->isVisible())
         return;
     auto& grid = *mParts.drumGridEditor;
-    if (grid.isRecording && grid.isRecording())
+    if (grid.services.isRecording && grid.services.isRecording())
     {
-        if (grid.onStopRecording)
-            grid.onStopRecording();
+        if (grid.services.onStopRecording)
+            grid.services.onStopRecording();
     }
-    else if (grid.onStartRecording)
-        grid.onStartRecording();
+    else if (grid.services.onStartRecording)
+        grid.services.onStartRecording();
     grid.resetPlayhead();
     grid.repaint();
 }

@@ -373,35 +373,35 @@ void MachineViewWiring::buildDrumGridEditor(MachineView& view, MachineViewParts&
     parts.drumGridEditor = std::make_unique<ovra::ui::DrumGridEditorComponent>();
     auto& grid = *parts.drumGridEditor;
     grid.setPadManager(&p.getPadManager());
-    grid.mSequencerState = &p.getSequencerState();
-    grid.mEditHistory = &p.getEditHistory();
-    grid.mTransport = &engine.getInternalTransport();
-    grid.mPadTrigger = &engine;
-    grid.mSampleCache = &engine.getSampleCache();
+    grid.services.sequencerState = &p.getSequencerState();
+    grid.services.editHistory = &p.getEditHistory();
+    grid.services.transport = &engine.getInternalTransport();
+    grid.services.padTrigger = &engine;
+    grid.services.sampleCache = &engine.getSampleCache();
     grid.setActivityWake(&p.getActivityWake());
 
-    grid.createCheckpoint = [&p](const juce::String& name)
+    grid.services.createCheckpoint = [&p](const juce::String& name)
     { return p.getProjectDocument().createCheckpoint(name, true); };
-    grid.onSequenceEdited = [&p] { p.publishSequence(); };
-    grid.isRecording = [&p] { return p.getRecorder().isRecording(); };
-    grid.onStartRecording = [&view, &p]
+    grid.services.onSequenceEdited = [&p] { p.publishSequence(); };
+    grid.services.isRecording = [&p] { return p.getRecorder().isRecording(); };
+    grid.services.onStartRecording = [&view, &p]
     {
         p.getRecorder().start();
         // The count-in shows from the first tick.
         p.getActivityWake().raise();
         view.followCountIn();
     };
-    grid.onStopRecording = [&p] { p.getRecorder().stop(); };
-    grid.showToast = toastNotice(parts);
-    grid.isSp1200Mode = [&engine] { return engine.getMachineMode() != 0; };
-    grid.isPlaying = [&engine] { return engine.isLastBlockPlaying(); };
+    grid.services.onStopRecording = [&p] { p.getRecorder().stop(); };
+    grid.services.showToast = toastNotice(parts);
+    grid.services.isSp1200Mode = [&engine] { return engine.getMachineMode() != 0; };
+    grid.services.isPlaying = [&engine] { return engine.isLastBlockPlaying(); };
     // A count-in runs before the segment's start: the playhead waits there meanwhile.
-    grid.getPlayPosition = [&engine] { return std::max(0.0, engine.getLastBlockPosition()); };
-    grid.isExternalTempo = [&engine] { return engine.isTransportExternal(); };
-    grid.getExternalTempo = [&engine] { return engine.getLastBlockTempo(); };
-    grid.getSongStep = [&p, &engine]
+    grid.services.getPlayPosition = [&engine] { return std::max(0.0, engine.getLastBlockPosition()); };
+    grid.services.isExternalTempo = [&engine] { return engine.isTransportExternal(); };
+    grid.services.getExternalTempo = [&engine] { return engine.getLastBlockTempo(); };
+    grid.services.getSongStep = [&p, &engine]
     { return p.isSongModeOn() ? static_cast<int>(engine.getSequencerEngine().getCurrentStepIndex()) : -1; };
-    grid.segmentForSongStep = [&p](int step)
+    grid.services.segmentForSongStep = [&p](int step)
     {
         if (step < 0)
             return -1;
@@ -410,15 +410,15 @@ void MachineViewWiring::buildDrumGridEditor(MachineView& view, MachineViewParts&
             return -1;
         return ovra::SongSteps::readStep(steps.getChild(step)).segmentRef;
     };
-    grid.onMuteSoloEdited = [&p]
+    grid.services.onMuteSoloEdited = [&p]
     { ovra::ui::MixerStripEdits::copyMuteSoloToEngine(p.getSequencerState(), p.getEngine()); };
-    grid.getProjectTempo = [&p] { return p.getProjectBpm(); };
-    grid.setProjectTempo = [&p](double bpm) { p.setProjectBpm(bpm); };
+    grid.services.getProjectTempo = [&p] { return p.getProjectBpm(); };
+    grid.services.setProjectTempo = [&p](double bpm) { p.setProjectBpm(bpm); };
 
     view.addChildComponent(grid);
     grid.addComponentListener(&view);
     grid.helpButton().setViewModel(&view.getHelpModeViewModel());
-    grid.mControlRegistry = &p.getControlRegistry();
+    grid.services.controlRegistry = &p.getControlRegistry();
     grid.setMidiAssignController(&p.getMidiAssignController());
 
     if (auto* panel = view.programmingPanel())

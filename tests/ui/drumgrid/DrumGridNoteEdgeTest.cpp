@@ -74,7 +74,7 @@ TEST(DrumGridNoteEdge, OnlyAGatePadsNoteEndOffersToStretchAndAOneShotSaysWhy)
             EXPECT_FALSE(rig.history().getUndoManager().canUndo()) << "and nothing is recorded";
             // Said once for the two pulls, and nothing else was said.
             ASSERT_EQ(rig.toasts.size(), 1u);
-            EXPECT_EQ(rig.toasts.front(), ui::DrumGridEditorComponent::oneShotLengthHint);
+            EXPECT_EQ(rig.toasts.front(), ui::drumgrid::Tuning::oneShotLengthHint);
         }
         rig.grid.close();
     }

@@ -88,8 +88,8 @@ TEST_F(VelocityDrag, OneDistanceGivesOneVelocityInEveryBankViewAndTheValueShows)
             hand.send(centre.translated(0, down), true);
             const auto dragged = rig.active().findEvent(note.eventId);
             ASSERT_TRUE(dragged.has_value());
-            const double expected = 1.0 - down / ui::DrumGridEditorComponent::velocityDragRangePx;
-            if (down >= ui::DrumGridEditorComponent::dragThresholdPx)
+            const double expected = 1.0 - down / ui::drumgrid::Tuning::velocityDragRangePx;
+            if (down >= ui::drumgrid::dragThresholdPx)
             {
                 EXPECT_NEAR(dragged->velocity, expected, 0.002) << down << " px down";
                 EXPECT_EQ(rig.grid.velocityDragReadout(),
@@ -101,7 +101,7 @@ TEST_F(VelocityDrag, OneDistanceGivesOneVelocityInEveryBankViewAndTheValueShows)
         EXPECT_TRUE(rig.grid.velocityDragReadout().isEmpty()) << "the value goes with the drag";
         const auto released = rig.active().findEvent(note.eventId);
         ASSERT_TRUE(released.has_value());
-        EXPECT_NEAR(released->velocity, 1.0 - 40.0 / ui::DrumGridEditorComponent::velocityDragRangePx, 0.002);
+        EXPECT_NEAR(released->velocity, 1.0 - 40.0 / ui::drumgrid::Tuning::velocityDragRangePx, 0.002);
         EXPECT_EQ(rig.history().getUndoManager().getUndoDescription(), "Set Velocity");
     }
 }

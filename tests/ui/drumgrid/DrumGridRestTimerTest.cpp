@@ -17,28 +17,27 @@ TEST(DrumGridRestTimer, AtRestItTicksSlowlyAndPlayingBringsBackTheFastTick)
     DrumGridRig rig;
     rig.addEvent(0, 480);
     rig.open();
-    using Grid = ui::DrumGridEditorComponent;
     ASSERT_TRUE(rig.grid.isTimerRunning());
-    EXPECT_EQ(rig.grid.getTimerInterval(), Grid::timerPeriodMs);
-    for (int tick = 0; tick < Grid::quietTicks; ++tick)
+    EXPECT_EQ(rig.grid.getTimerInterval(), ui::drumgrid::TickPace::activeMs);
+    for (int tick = 0; tick < ui::drumgrid::TickPace::quietTicks; ++tick)
         rig.grid.timerCallback();
-    EXPECT_EQ(rig.grid.getTimerInterval(), Grid::idleTimerPeriodMs);
+    EXPECT_EQ(rig.grid.getTimerInterval(), ui::drumgrid::TickPace::idleMs);
 
     auto& transport = rig.pads.processor.getEngine().getInternalTransport();
     transport.position.store(1.0);
     transport.playing.store(true);
     rig.grid.timerCallback();
     EXPECT_GE(rig.grid.playhead().tick, 0);
-    EXPECT_EQ(rig.grid.getTimerInterval(), Grid::timerPeriodMs);
-    for (int tick = 0; tick < 2 * Grid::quietTicks; ++tick)
+    EXPECT_EQ(rig.grid.getTimerInterval(), ui::drumgrid::TickPace::activeMs);
+    for (int tick = 0; tick < 2 * ui::drumgrid::TickPace::quietTicks; ++tick)
         rig.grid.timerCallback();
-    EXPECT_EQ(rig.grid.getTimerInterval(), Grid::timerPeriodMs) << "playing keeps the fast tick";
+    EXPECT_EQ(rig.grid.getTimerInterval(), ui::drumgrid::TickPace::activeMs) << "playing keeps the fast tick";
 
     transport.playing.store(false);
-    for (int tick = 0; tick <= Grid::quietTicks; ++tick)
+    for (int tick = 0; tick <= ui::drumgrid::TickPace::quietTicks; ++tick)
         rig.grid.timerCallback();
     EXPECT_LT(rig.grid.playhead().tick, 0);
-    EXPECT_EQ(rig.grid.getTimerInterval(), Grid::idleTimerPeriodMs);
+    EXPECT_EQ(rig.grid.getTimerInterval(), ui::drumgrid::TickPace::idleMs);
     rig.grid.close();
 }
 
@@ -51,27 +50,26 @@ TEST(DrumGridRestTimer, WithAWakeThatSleepsTheTickStopsAtRestAndARaiseStartsIt)
     rig.grid.setActivityWake(&wake);
     rig.addEvent(0, 480);
     rig.open();
-    using Grid = ui::DrumGridEditorComponent;
     ASSERT_TRUE(rig.grid.isTimerRunning());
-    for (int tick = 0; tick < Grid::quietTicks; ++tick)
+    for (int tick = 0; tick < ui::drumgrid::TickPace::quietTicks; ++tick)
         rig.grid.timerCallback();
     EXPECT_FALSE(rig.grid.isTimerRunning()) << "at rest the tick stops";
 
     wake.raise();
     ASSERT_TRUE(pumpMessagesUntil([&] { return rig.grid.isTimerRunning(); }, 60.0)) << "a raise starts it";
-    EXPECT_EQ(rig.grid.getTimerInterval(), Grid::timerPeriodMs);
+    EXPECT_EQ(rig.grid.getTimerInterval(), ui::drumgrid::TickPace::activeMs);
 
     auto& transport = rig.pads.processor.getEngine().getInternalTransport();
     transport.position.store(1.0);
     transport.playing.store(true);
-    for (int tick = 0; tick < 2 * Grid::quietTicks; ++tick)
+    for (int tick = 0; tick < 2 * ui::drumgrid::TickPace::quietTicks; ++tick)
         rig.grid.timerCallback();
     EXPECT_GE(rig.grid.playhead().tick, 0);
     EXPECT_TRUE(rig.grid.isTimerRunning()) << "playing keeps the tick";
-    EXPECT_EQ(rig.grid.getTimerInterval(), Grid::timerPeriodMs);
+    EXPECT_EQ(rig.grid.getTimerInterval(), ui::drumgrid::TickPace::activeMs);
 
     transport.playing.store(false);
-    for (int tick = 0; tick <= Grid::quietTicks; ++tick)
+    for (int tick = 0; tick <= ui::drumgrid::TickPace::quietTicks; ++tick)
         rig.grid.timerCallback();
     EXPECT_LT(rig.grid.playhead().tick, 0);
     EXPECT_FALSE(rig.grid.isTimerRunning()) << "stopped again, the tick stops";

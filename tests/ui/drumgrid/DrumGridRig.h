@@ -35,23 +35,23 @@ struct DrumGridRig
     {
         auto& p = pads.processor;
         grid.setPadManager(&p.getPadManager());
-        grid.mSequencerState = &p.getSequencerState();
-        grid.mEditHistory = &p.getEditHistory();
-        grid.mTransport = &p.getEngine().getInternalTransport();
-        grid.mPadTrigger = &p.getEngine();
-        grid.mSampleCache = &p.getEngine().getSampleCache();
-        grid.showToast = [this](const juce::String& text) { toasts.push_back(text); };
-        grid.createCheckpoint = [this](const juce::String& name) -> std::optional<int>
+        grid.services.sequencerState = &p.getSequencerState();
+        grid.services.editHistory = &p.getEditHistory();
+        grid.services.transport = &p.getEngine().getInternalTransport();
+        grid.services.padTrigger = &p.getEngine();
+        grid.services.sampleCache = &p.getEngine().getSampleCache();
+        grid.services.showToast = [this](const juce::String& text) { toasts.push_back(text); };
+        grid.services.createCheckpoint = [this](const juce::String& name) -> std::optional<int>
         {
             checkpoints.push_back(name);
             return std::nullopt;
         };
-        grid.onSequenceEdited = [this] { ++republished; };
-        grid.isRecording = [this] { return recording; };
-        grid.isSp1200Mode = [this] { return sp1200; };
-        grid.onMuteSoloEdited = [this] { ++muteSoloHandOvers; };
-        grid.getProjectTempo = [&p] { return p.getProjectBpm(); };
-        grid.setProjectTempo = [&p](double bpm) { p.setProjectBpm(bpm); };
+        grid.services.onSequenceEdited = [this] { ++republished; };
+        grid.services.isRecording = [this] { return recording; };
+        grid.services.isSp1200Mode = [this] { return sp1200; };
+        grid.services.onMuteSoloEdited = [this] { ++muteSoloHandOvers; };
+        grid.services.getProjectTempo = [&p] { return p.getProjectBpm(); };
+        grid.services.setProjectTempo = [&p](double bpm) { p.setProjectBpm(bpm); };
         grid.setSize(width, height);
     }
 

@@ -29,9 +29,9 @@ TEST(DrumGridScreen, WithoutAssetsTheWindowIsGreyAndThePlayheadAndRowColoursShow
     SequencerProject project;
     InternalTransportSource transport;
     ui::DrumGridEditorComponent grid;
-    grid.mSequencerState = &project.sequencer;
-    grid.mEditHistory = &project.history;
-    grid.mTransport = &transport;
+    grid.services.sequencerState = &project.sequencer;
+    grid.services.editHistory = &project.history;
+    grid.services.transport = &transport;
     grid.setSize(1317, 839);
     project.addEvent(project.sequencer.getActiveSegment(), 9, 480);
     grid.open();
@@ -83,7 +83,7 @@ TEST(DrumGridScreen, OpenRegistersTheFifteenActionsAndCloseRemovesThem)
 {
     DrumGridRig rig;
     auto& registry = rig.pads.processor.getControlRegistry();
-    rig.grid.mControlRegistry = &registry;
+    rig.grid.services.controlRegistry = &registry;
     rig.grid.setMidiAssignController(&rig.pads.processor.getMidiAssignController());
     rig.open();
     EXPECT_EQ(rig.grid.assignRegistration().addresses().size(), 15u);

@@ -195,4 +195,43 @@ TEST(DrumGridSegmentCommands, ATypedTempoIsOneStepOnlyWithinLimitsAndWhenItChang
     for (const auto& f : fields)
         EXPECT_EQ(SegmentCommands::fieldNumber(f.text), f.number) << f.text;
 }
+
+// A typed swing or tempo: the value to set, nothing for an empty field, or a refusal that says
+// what the field takes.
+TEST(DrumGridSegmentCommands, ATypedSwingOrTempoIsSetWithinRangeOrRefusedWithANotice)
+{
+    const struct
+    {
+        bool tempo;
+        const char* text;
+        std::optional<double> value;
+        bool refused;
+        const char* notice;
+    } cases[] = {
+        {false, "62.5", 62.5, false, nullptr},
+        {false, "0", 0.0, false, nullptr},
+        {false, "100", 100.0, false, nullptr},
+        {false, "", std::nullopt, false, nullptr},
+        {false, "101", std::nullopt, true, "Swing takes 0-100%: 101 not set"},
+        {false, "1.2.3", std::nullopt, true, "Swing takes 0-100%: 1.2.3 not set"},
+        {true, "140", 140.0, false, nullptr},
+        {true, "30", 30.0, false, nullptr},
+        {true, "400", 400.0, false, nullptr},
+        {true, "", std::nullopt, false, nullptr},
+        {true, "29.9", std::nullopt, true, "Tempo takes 30-400 BPM: 29.9 not set"},
+        {true, "401", std::nullopt, true, "Tempo takes 30-400 BPM: 401 not set"},
+        {true, ".", std::nullopt, true, "Tempo takes 30-400 BPM: . not set"},
+    };
+    for (const auto& c : cases)
+    {
+        SegmentCommandsBench bench;
+        const auto typed = c.tempo ? bench.on(2).typedTempo(c.text) : bench.on(2).typedSwing(c.text);
+        EXPECT_EQ(typed.value, c.value) << c.text;
+        EXPECT_EQ(typed.refused, c.refused) << c.text;
+        EXPECT_EQ(bench.toasts, c.notice != nullptr ? std::vector<juce::String>{c.notice} : std::vector<juce::String>{})
+            << c.text;
+        // Typing alone sets nothing.
+        EXPECT_EQ(bench.undoName(), juce::String()) << c.text;
+    }
+}
 } // namespace ovra::test

@@ -177,8 +177,8 @@ TEST_F(DrumGridSegments, TypedTempoOutsideItsRangeIsRefusedAndSaidAndAnOutsideTe
     EXPECT_DOUBLE_EQ(rig.pads.processor.getProjectBpm(), 30.0);
     EXPECT_EQ(rig.history().getUndoManager().getUndoDescription(), "Tempo");
 
-    rig.grid.isExternalTempo = [] { return true; };
-    rig.grid.getExternalTempo = [] { return 133.0; };
+    rig.grid.services.isExternalTempo = [] { return true; };
+    rig.grid.services.getExternalTempo = [] { return 133.0; };
     rig.grid.setTempoFromUi(150.0);
     EXPECT_DOUBLE_EQ(rig.pads.processor.getProjectBpm(), 30.0);
     EXPECT_DOUBLE_EQ(rig.grid.currentTempo(), 133.0);

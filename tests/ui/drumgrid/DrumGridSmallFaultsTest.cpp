@@ -119,7 +119,7 @@ TEST(DrumGridSmallFaults, ALaneLightsWhileTheSequencerHitsItsPad)
     auto& processor = rig.pads.processor;
     processor.prepareToPlay(26040.0, 512);
     giveConstantSound(processor, 3, "sound:grid-light");
-    rig.grid.onSequenceEdited = [&processor] { processor.publishSequence(); };
+    rig.grid.services.onSequenceEdited = [&processor] { processor.publishSequence(); };
     rig.addEvent(3, 0);
     rig.open();
     rig.grid.timerCallback();
@@ -150,7 +150,7 @@ TEST(DrumGridSmallFaults, ALaneLightsWhileTheSequencerHitsItsPad)
     EXPECT_NE(ComponentSnapshot::colourAt(lit, inTile).getARGB(), ComponentSnapshot::colourAt(dark, inTile).getARGB());
 
     // A moment later it is dark again.
-    for (int i = 0; i < ui::DrumGridEditorComponent::laneLightTicks; ++i)
+    for (int i = 0; i < ui::drumgrid::LaneLights::ticksLit; ++i)
         rig.grid.timerCallback();
     EXPECT_FALSE(rig.grid.isLaneLit(3));
     const auto after = ComponentSnapshot::render(rig.grid);
