@@ -33,7 +33,7 @@
 #include "ui/waveform/WaveformGridModel.h"
 #include "ui/waveform/WaveformGround.h"
 #include "ui/waveform/WaveformHistoryLink.h"
-#include "ui/waveform/WaveformKeyMap.h"
+#include "ui/waveform/WaveformKeyModel.h"
 #include "ui/waveform/WaveformOverviewComponent.h"
 #include "ui/waveform/WaveformPlaybackFollow.h"
 #include "ui/waveform/WaveformReadout.h"
@@ -427,9 +427,8 @@ private:
     void dismissMenus();
     // The keyboard focus, when the editor is on the screen.
     void takeFocus();
-    // Escape first leaves the help mode of the host the editor stands in; false when none is on.
-    bool leaveHelpMode();
-    void runKeyCommand(WaveformKeyCommand command);
+    // Does what the key model says a key does; false when the key is not the editor's.
+    bool performKey(const WaveformKeyModel::Action& action, const juce::KeyPress& key);
     // Help sees the selected bank's multi mode (the chop tools are absent then).
     bool helpSeesMultiMode() const;
     // The controls' actions by their rectangles: what a press on each does while it can.
@@ -557,7 +556,8 @@ private:
     WaveformToolModes mModes;
     bool mPadMenuOpen = false;
     int mFinePitchPad = -1;
-    WaveformDigitKeys mHeldKeys;
+    // What the keys do, and which are held.
+    WaveformKeyModel mKeys;
     TimedStatus mStatus;
     WaveformConfirmation mConfirm;
 

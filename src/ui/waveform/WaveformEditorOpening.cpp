@@ -174,7 +174,7 @@ void WaveformEditorComponent::closeEditor()
     mDisplay.mPlayPosition = -1;
     mFollow.stop();
     mStatus.clear();
-    mHeldKeys.clear();
+    mKeys.clear();
     mConfirm.clearHover();
     mAutoChop.invalidate();
     mAssign.registration().clear();
