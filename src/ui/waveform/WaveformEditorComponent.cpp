@@ -321,14 +321,6 @@ DerivedSampleLedger* WaveformEditorComponent::derivedLedger() const
 }
 
 //==============================================================================
-int WaveformEditorComponent::selectedPad() const
-{
-    if (mPadManager == nullptr)
-        return -1;
-    const int pad = mPadManager->getSelectedPad();
-    return isValidPadNumber(pad) ? pad : -1;
-}
-
 bool WaveformEditorComponent::selectedBankInMultiMode() const
 {
     const int pad = selectedPad();

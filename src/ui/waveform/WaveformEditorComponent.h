@@ -38,7 +38,7 @@
 #include "ui/waveform/WaveformPlaybackFollow.h"
 #include "ui/waveform/WaveformReadout.h"
 #include "ui/waveform/WaveformReadoutTexts.h"
-#include "ui/waveform/WaveformSampleReplacement.h"
+#include "ui/waveform/WaveformSampleEdits.h"
 #include "ui/waveform/WaveformSurfaceLayout.h"
 #include "ui/waveform/WaveformTempoField.h"
 #include "ui/waveform/WaveformToolButton.h"
@@ -166,10 +166,14 @@ public:
 
     //==============================================================================
     // Quick actions on the shown pad, the tempo field and the key menu.
-    bool canEditSelectedPad() const;
+    bool canEditSelectedPad() const { return shownSampleEdits().canEditSelectedPad(); }
     bool canDeletePad() const;
-    void normalize();
-    void reverse();
+    void normalize()
+    {
+        if (sampleEdits().normalize())
+            repaint();
+    }
+    void reverse() { sampleEdits().reverse(); }
     void toggleMakeupGain();
     void openTimeStretchDialog();
     void prepareFinePitchDialog();
@@ -182,6 +186,10 @@ public:
     void applyKeyMenuResult(int result);
     // The SP input gain knob applied to the shown pad as a derived sample (one step).
     void setInputGain();
+    // The edits of the selected pad's sound over what the editor shows, reporting to the editor;
+    // without hooks, shownSampleEdits only says what they can do.
+    WaveformSampleEdits sampleEdits();
+    WaveformSampleEdits shownSampleEdits(WaveformSampleEdits::Hooks hooks = {}) const;
 
     // The confirmations, the bank menu of Export to Bank and the overlay's buttons.
     void confirmDeletePad();
@@ -217,18 +225,17 @@ public:
 
     //==============================================================================
     // Selection edits and clipboard.
-    bool canEditSample() const;
-    bool hasPlayRangeSelection() const;
-    bool canCutOrCopy() const;
-    bool canPaste() const;
-    void cutSelection();
+    bool canEditSample() const { return shownSampleEdits().canEditSample(); }
+    bool hasPlayRangeSelection() const { return shownSampleEdits().hasPlayRangeSelection(); }
+    bool canCutOrCopy() const { return shownSampleEdits().canCutOrCopy(); }
+    bool canPaste() const { return shownSampleEdits().canPaste(); }
+    void cutSelection() { sampleEdits().removeSelection(true); }
     // Takes the selection out of the sample as one undo step, leaving the clipboard as it is.
-    void deleteSelection();
-    void removeSelection(bool toClipboard);
-    void copySelection();
-    void pasteAtCursor();
-    void trimToPlayRange();
-    void trimSilence();
+    void deleteSelection() { sampleEdits().removeSelection(false); }
+    void copySelection() { sampleEdits().copySelection(); }
+    void pasteAtCursor() { sampleEdits().pasteAtCursor(); }
+    void trimToPlayRange() { sampleEdits().trimToPlayRange(); }
+    void trimSilence() { sampleEdits().trimSilence(); }
 
     // Chops.
     bool canAddChop() const;
@@ -245,7 +252,10 @@ public:
     bool isConfirmationOpen() const noexcept { return mConfirm.isOpen(); }
 
     // Auto-chop, grid chop, beat grid.
-    bool currentPadBuffer(int& pad, const juce::AudioBuffer<float>*& buffer) const;
+    bool currentPadBuffer(int& pad, const juce::AudioBuffer<float>*& buffer) const
+    {
+        return shownSampleEdits().currentPadBuffer(pad, buffer);
+    }
     SampleRange snapRangeIfEnabled(int mode, int64_t start, int64_t end, PadParameters& pad) const;
     void applySlicesAsRegions(int pad, const std::vector<SampleRange>& slices, const juce::String& undoName);
     void requestAutoChopAsync();
@@ -262,8 +272,7 @@ public:
     // Play range and loop point.
     void writePlayRange(PadParameters& pad, int64_t start, int64_t end, int64_t length = -1);
     void writeWholeRange(PadParameters& pad, const EndSetting& setting);
-    bool isWholeSample(int pad) const;
-    bool playRangeSelection(int64_t& start, int64_t& end) const;
+    bool isWholeSample(int pad) const { return shownSampleEdits().isWholeSample(pad); }
     int64_t clampLoopPosition(const PadParameters& pad, int64_t position) const;
     void writeLoopPoint(PadParameters& pad, int64_t position);
     void updateLoopMarker();
@@ -279,27 +288,12 @@ public:
     static int firstFreeRegionColour(const PadParameters& pad);
     bool hasMultipleRegions() const;
 
-    // Crop and buffer replacement.
+    // Keeps frames [start, end) of the pad's sound as its new sound (one step).
     void cropToSelection(int pad, const juce::AudioBuffer<float>& source, int64_t start, int64_t end,
-                         const juce::String& undoName);
-    // The play range's frames copied out of the shown pad's sound, with where they lie in it.
-    struct PlayRangeCopy
+                         const juce::String& undoName)
     {
-        juce::AudioBuffer<float> audio;
-        double rate = 0.0;
-        int64_t start = 0;
-        int64_t end = 0;
-        int pad = -1;
-        const juce::AudioBuffer<float>* source = nullptr;
-    };
-    // None without a play range or a sound (and a status line when its rate is unknown).
-    std::optional<PlayRangeCopy> copyPlayRange();
-    bool pasteAsNewSample(int pad, juce::AudioBuffer<float>&& buffer, const juce::String& undoName,
-                          int64_t selectionStart, int64_t selectionEnd, double rate);
-    // The edits that give a pad a new sound, over the editor's services.
-    WaveformSampleReplacement sampleReplacement() const;
-    // The frames the selected pad may play (0: no limit).
-    int64_t playLimitOfSelectedPad() const;
+        sampleEdits().cropToSelection(pad, source, start, end, undoName);
+    }
 
     // Mouse, keys, undo, pad menu, view and mode buttons.
     void undo();
@@ -456,7 +450,6 @@ private:
     void setHoverFlags(const HoverFlags& flags);
     // A controller's input gain waiting for the knob to rest, applied when it has.
     void applyRestedInputGain(bool now);
-    int inputGainOfShownSample() const;
     // The shown pad's pitch as the read-outs count it (pitch and clean turntable pitch; a value
     // that is not a number counts as 0).
     float readoutPitch() const;
@@ -464,7 +457,7 @@ private:
     WaveformReadoutTexts::Pad readoutPad() const;
 
     // Tests on the selected pad.
-    int selectedPad() const;
+    int selectedPad() const { return WaveformSampleEdits::selectedPadOf(mPadManager); }
     bool selectedBankInMultiMode() const;
     bool selectedBankHasMultiMode() const;
     bool hasDecodedSample(int minimumFrames) const;
@@ -511,7 +504,7 @@ private:
     }
     void wireChildren();
     void wireChopNameEditor();
-    void applyTimestretch(TimeStretchEngine::Options options);
+    void applyTimestretch(TimeStretchEngine::Options options) { sampleEdits().timestretch(options); }
     void deliverAutoChop(int generation, std::vector<SampleRange> segments);
 
     //==============================================================================

@@ -217,20 +217,4 @@ bool WaveformEditorComponent::commitBpmEdit(bool keepOpenWhenRefused)
     repaint();
     return accepted;
 }
-
-void WaveformEditorComponent::applyTimestretch(TimeStretchEngine::Options options)
-{
-    if (services.sampleServices == nullptr || mPadManager == nullptr || selectedBankInMultiMode())
-        return;
-    const int pad = selectedPad();
-    if (pad < 0 || pad != mPad)
-        return;
-    if (services.playback != nullptr)
-        services.playback->cutPad(pad);
-    const int status = timestretchPadSample(*services.sampleServices, pad, options);
-    if (status == 1)
-        setStatus("No change");
-    else if (status == 2)
-        setStatus("Timestretch failed");
-}
 } // namespace ovra::ui

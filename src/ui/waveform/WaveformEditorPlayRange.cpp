@@ -15,34 +15,12 @@ namespace ovra::ui
 void WaveformEditorComponent::writePlayRange(PadParameters& pad, int64_t start, int64_t end, int64_t length)
 {
     WaveformSampleReplacement::writePlayRange(pad, start, end, length < 0 ? mSound.length : length,
-                                              playLimitOfSelectedPad());
+                                              shownSampleEdits().playLimit());
 }
 
 void WaveformEditorComponent::writeWholeRange(PadParameters& pad, const EndSetting& setting)
 {
     writePointValues(pad, {0.0f, setting.endFraction, 0, 0, setting.coarseEnd, setting.fineEnd});
-}
-
-bool WaveformEditorComponent::isWholeSample(int pad) const
-{
-    if (!isValidPadNumber(pad) || mPadManager == nullptr || mSound.length < 1)
-        return true;
-    const auto& params = editableParameters(pad);
-    const auto allowed = endForLengthLimit(services.padSampleAllowance, pad, mSound.length);
-    const float end = params.mirror().getFloat(PadMirrorField::endPoint);
-    return positionOf(params.mirror().getFloat(PadMirrorField::startPoint)) == 0 &&
-           positionOf(std::isfinite(end) ? end : 0.0f) == positionOf(allowed.endFraction);
-}
-
-bool WaveformEditorComponent::playRangeSelection(int64_t& start, int64_t& end) const
-{
-    const int pad = selectedPad();
-    if (!hasPlayRangeSelection() || isWholeSample(pad))
-        return false;
-    const auto& params = editableParameters(pad);
-    start = positionOf(params.mirror().getFloat(PadMirrorField::startPoint));
-    end = positionOf(params.mirror().getFloat(PadMirrorField::endPoint));
-    return end >= start;
 }
 
 int64_t WaveformEditorComponent::clampLoopPosition(const PadParameters& pad, int64_t position) const
