@@ -30,6 +30,7 @@
 #include "ui/waveform/WaveformConfirmation.h"
 #include "ui/waveform/WaveformEditModel.h"
 #include "ui/waveform/WaveformEditorServices.h"
+#include "ui/waveform/WaveformEditorTuning.h"
 #include "ui/waveform/WaveformGridModel.h"
 #include "ui/waveform/WaveformGround.h"
 #include "ui/waveform/WaveformHistoryLink.h"
@@ -123,13 +124,9 @@ public:
 
     using LoopState = WaveformCanvasGestures::LoopState;
 
-    // The header's title, its words' first letters in the bold face.
-    static constexpr const char* editorTitle = "Edit Waveform";
-    static constexpr int timerPeriodMs = 16;
-    static constexpr int statusTicks = 120;
-    static constexpr int gestureTolerancePx = WaveformEditModel::gestureTolerancePx;
-    // How long a controller's input gain must rest before it becomes the pad's sound.
-    static constexpr double inputGainRestMs = InputGainSweep::restMs;
+    // The title and the fixed numbers: the tick, the status line's ticks, the canvas's gesture
+    // tolerance and the input gain's rest.
+    using Tuning = WaveformEditorTuning;
 
     WaveformEditorComponent();
     ~WaveformEditorComponent() override;
@@ -403,7 +400,7 @@ private:
     void refreshRegionsOnDisplay();
     void syncFinePitchDialog();
     void refreshUndoState();
-    void setStatus(const juce::String& text, int ticks = statusTicks);
+    void setStatus(const juce::String& text, int ticks = Tuning::statusTicks);
     // The selected pad while its selected chop exists and a sample is shown, else null.
     PadParameters* padOfSelectedRegion() const;
     static void writePointValues(PadParameters& pad, const PadPointState& points);

@@ -29,7 +29,7 @@ void WaveformEditorComponent::showForPad(int pad)
     mDisplay.mSecondaryEnabled = true;
     reloadFromPad();
     takeFocus();
-    startTimer(timerPeriodMs);
+    startTimer(Tuning::timerPeriodMs);
     const int selected = selectedPad();
     if (isVisible() && mAnalysisController != nullptr && selected >= 0 && selected == mPad)
         mAnalysisController->requestAnalysis(selected);

@@ -68,7 +68,7 @@ void WaveformEditorComponent::paint(juce::Graphics& g)
     mGround.draw(g, getWidth(), getHeight(), g.getInternalContext().getPhysicalPixelScaleFactor(),
                  MachineAssets::isLoaded());
     WaveformSurfacePainter::Scene scene;
-    scene.title = editorTitle;
+    scene.title = Tuning::editorTitle;
     scene.gridStep = mControls.gridStep;
     scene.gridShown = !selectedBankHasMultiMode();
     scene.gridUsable = canEditSelectedPad() && mSound.length >= 2;
