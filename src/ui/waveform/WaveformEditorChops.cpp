@@ -112,7 +112,7 @@ void WaveformEditorComponent::wireChopNameEditor()
         if (chopPad == nullptr)
             return;
         auto& params = *chopPad;
-        mRename.keystroke(selectedPad(), params);
+        mRename.keystroke(*mPadManager, selectedPad());
         auto region = params.getRegion(mSelectedRegion);
         region.label = mChopNameEditor.getText();
         params.setRegion(mSelectedRegion, region);
