@@ -13,7 +13,6 @@
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/WaveformPalette.h"
 #include "ui/waveform/WaveformMenus.h"
-#include "ui/waveform/WaveformSampleReplacement.h"
 #include "ui/waveform/WaveformSurfacePainter.h"
 
 #include <algorithm>
@@ -366,16 +365,6 @@ PadPointTarget WaveformEditorComponent::targetOfSelectedPad(int pad) const
     if (multiInstanceParameters(mPadManager, pad) != nullptr)
         return {pad, 1, bankOfPad(pad), positionOfPad(pad)};
     return {pad, 0, 0, 0};
-}
-
-void WaveformEditorComponent::writePointValues(PadParameters& pad, const PadPointState& points)
-{
-    WaveformSampleReplacement::writePoints(pad, points);
-}
-
-void WaveformEditorComponent::writeTruncateValues(PadParameters& pad, const TruncateState& state)
-{
-    state.applyTo(pad);
 }
 
 //==============================================================================

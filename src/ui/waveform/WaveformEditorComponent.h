@@ -268,9 +268,7 @@ public:
 
     // Play range and loop point.
     void writePlayRange(PadParameters& pad, int64_t start, int64_t end, int64_t length = -1);
-    void writeWholeRange(PadParameters& pad, const EndSetting& setting);
     bool isWholeSample(int pad) const { return shownSampleEdits().isWholeSample(pad); }
-    int64_t clampLoopPosition(const PadParameters& pad, int64_t position) const;
     void writeLoopPoint(PadParameters& pad, int64_t position);
     void updateLoopMarker();
     PadParameters& editableParameters(int pad) const;
@@ -279,7 +277,6 @@ public:
 
     // Regions.
     std::vector<SampleRange> regionSampleRanges(const PadParameters& pad) const;
-    void selectRegion(int index);
     void applySelectedRegion();
     int regionMatchingPlayRange() const;
     static int firstFreeRegionColour(const PadParameters& pad);
@@ -403,8 +400,6 @@ private:
     void setStatus(const juce::String& text, int ticks = Tuning::statusTicks);
     // The selected pad while its selected chop exists and a sample is shown, else null.
     PadParameters* padOfSelectedRegion() const;
-    static void writePointValues(PadParameters& pad, const PadPointState& points);
-    static void writeTruncateValues(PadParameters& pad, const TruncateState& state);
     void refreshInputGainKnob();
     void followSampleChanges();
     void historyChanged();

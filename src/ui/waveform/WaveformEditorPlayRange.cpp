@@ -18,18 +18,6 @@ void WaveformEditorComponent::writePlayRange(PadParameters& pad, int64_t start, 
                                               shownSampleEdits().playLimit());
 }
 
-void WaveformEditorComponent::writeWholeRange(PadParameters& pad, const EndSetting& setting)
-{
-    writePointValues(pad, {0.0f, setting.endFraction, 0, 0, setting.coarseEnd, setting.fineEnd});
-}
-
-int64_t WaveformEditorComponent::clampLoopPosition(const PadParameters& pad, int64_t position) const
-{
-    const int64_t s = positionOf(pad.mirror().getFloat(PadMirrorField::startPoint));
-    const int64_t e = positionOf(pad.mirror().getFloat(PadMirrorField::endPoint));
-    return WaveformEditModel::placeLoop(position, s, e);
-}
-
 void WaveformEditorComponent::writeLoopPoint(PadParameters& pad, int64_t position)
 {
     WaveformCanvasGestures::writeLoopPoint(pad, position, mSound.length);
@@ -64,17 +52,6 @@ std::vector<SampleRange> WaveformEditorComponent::regionSampleRanges(const PadPa
     for (const auto& region : pad.getRegions())
         ranges.push_back({positionOf(region.start), positionOf(region.end)});
     return ranges;
-}
-
-void WaveformEditorComponent::selectRegion(int index)
-{
-    const int pad = selectedPad();
-    const int count = pad >= 0 ? mPadManager->padParameters(pad).regionCount() : 0;
-    mSelectedRegion = index >= 0 && index < count ? index : -1;
-    applySelectedRegion();
-    refreshRegionsOnDisplay();
-    syncChopNameEditor();
-    repaint();
 }
 
 PadParameters* WaveformEditorComponent::padOfSelectedRegion() const
