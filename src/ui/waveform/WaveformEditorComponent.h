@@ -26,6 +26,7 @@
 #include "ui/waveform/WaveformAutoChopWorker.h"
 #include "ui/waveform/WaveformCanvasChrome.h"
 #include "ui/waveform/WaveformCanvasGestures.h"
+#include "ui/waveform/WaveformChopCommands.h"
 #include "ui/waveform/WaveformChopEdits.h"
 #include "ui/waveform/WaveformConfirmation.h"
 #include "ui/waveform/WaveformEditModel.h"
@@ -235,7 +236,7 @@ public:
     void trimSilence() { sampleEdits().trimSilence(); }
 
     // Chops.
-    bool canAddChop() const;
+    bool canAddChop() const { return WaveformChopCommands::canAddChop(mPadManager, mPad, mSound.length); }
     void addChop();
     void deleteSelectedChop();
     void selectChop(int index);
@@ -253,17 +254,15 @@ public:
     {
         return shownSampleEdits().currentPadBuffer(pad, buffer);
     }
-    SampleRange snapRangeIfEnabled(int mode, int64_t start, int64_t end, PadParameters& pad) const;
-    void applySlicesAsRegions(int pad, const std::vector<SampleRange>& slices, const juce::String& undoName);
     void requestAutoChopAsync();
     void requestBpmDetection();
-    void applyGridChop(int pad, int division);
     static juce::String gridDivisionLabel(int index) { return WaveformGridModel::divisionLabel(index); }
     static double gridDivisionBeats(int index) { return WaveformGridModel::divisionBeats(index); }
     void showGridMenu();
     void setGridDivision(int index);
     void rebuildGridLines();
-    int64_t gridAnchor(PadParameters& pad);
+    // Where the grid of the pad's sound starts.
+    int64_t gridAnchor(PadParameters& pad) { return chopCommands().gridAnchor(pad); }
     void cancelPendingGridChop();
 
     // Play range and loop point.
@@ -461,8 +460,8 @@ private:
     // The canvas gestures.
     void wireCanvas();
     WaveformEditModel::Canvas editCanvas(int pad, const PadParameters& target, bool onInstance) const;
-    // The audio a chop's moved edges snap to zero crossings in (null: no snap).
-    const juce::AudioBuffer<float>* zeroCrossingAudio(const PadParameters& pad) const;
+    // The chop commands over the shown sound and the grid, reporting to the editor.
+    WaveformChopCommands chopCommands();
     // The audio the loop point snaps in (null: no snap).
     const juce::AudioBuffer<float>* loopSnapAudio() const;
     // A reload first ends what is open: the input gain waiting, the overlay, the dialogs, a grid

@@ -23,7 +23,7 @@ void WaveformEditorComponent::wireCanvas()
     hooks.canvas = [this](int pad, const PadParameters& target, bool onInstance)
     { return editCanvas(pad, target, onInstance); };
     hooks.loopSnapAudio = [this] { return loopSnapAudio(); };
-    hooks.chopSnapAudio = [this](const PadParameters& pad) { return zeroCrossingAudio(pad); };
+    hooks.chopSnapAudio = [this](const PadParameters& pad) { return chopCommands().zeroCrossingAudio(pad); };
     hooks.writePlayRange = [this](PadParameters& pad, int64_t start, int64_t end)
     { writePlayRange(pad, start, end); };
     hooks.wholeRangeEnd = [this](int pad)

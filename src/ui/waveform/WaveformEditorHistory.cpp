@@ -120,7 +120,7 @@ void WaveformEditorComponent::changeListenerCallback(juce::ChangeBroadcaster* so
             if (outcome != Outcome::keepWaiting)
                 cancelPendingGridChop();
             if (outcome == Outcome::chop)
-                applyGridChop(pad, division);
+                chopCommands().gridChop(pad, division);
             else if (outcome == Outcome::noTempo)
                 setStatus("No BPM detected");
         }
