@@ -36,6 +36,7 @@
 #include "ui/waveform/WaveformGround.h"
 #include "ui/waveform/WaveformHistoryLink.h"
 #include "ui/waveform/WaveformKeyModel.h"
+#include "ui/waveform/WaveformMenus.h"
 #include "ui/waveform/WaveformOverviewComponent.h"
 #include "ui/waveform/WaveformPlaybackFollow.h"
 #include "ui/waveform/WaveformReadout.h"
@@ -157,6 +158,8 @@ public:
     void performEdit(juce::UndoableAction* action, const juce::String& undoName);
     void afterHistoryStep(int selectedPadBefore, const juce::String& sampleIdBefore);
     void announceHistoryStep(const juce::String& verb, const juce::String& name);
+    // Undo (forward: redo) one step, when no gesture is under way, keeping the part in view.
+    void stepHistory(bool forward);
 
     // IResampleEditor
     EditHistory* editHistory() override { return &mHistory.history(); }
@@ -289,8 +292,8 @@ public:
     }
 
     // Mouse, keys, undo, pad menu, view and mode buttons.
-    void undo();
-    void redo();
+    void undo() { stepHistory(false); }
+    void redo() { stepHistory(true); }
     void showPadMenu();
     void togglePlay();
     void zoomIn();
@@ -304,7 +307,7 @@ public:
     bool isInputStageOn() const;
     bool hasSelectedChop() const noexcept { return mSelectedRegion >= 0; }
     // The pad menu the pad selector opens: one submenu per bank of the pads with a sample.
-    juce::PopupMenu buildPadMenu();
+    juce::PopupMenu buildPadMenu() { return WaveformMenus::pads(mPadManager, mLooks->padSelector); }
 
     //==============================================================================
     // Read-outs of the editor's state.

@@ -215,17 +215,6 @@ void WaveformEditorComponent::focusLost(FocusChangeType)
 }
 
 //==============================================================================
-juce::PopupMenu WaveformEditorComponent::buildPadMenu()
-{
-    if (mPadManager == nullptr)
-    {
-        juce::PopupMenu menu;
-        menu.setLookAndFeel(&mLooks->padSelector);
-        return menu;
-    }
-    return WaveformMenus::pads(*mPadManager, mLooks->padSelector);
-}
-
 void WaveformEditorComponent::showPadMenu()
 {
     if (mPadManager == nullptr)

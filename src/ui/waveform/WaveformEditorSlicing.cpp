@@ -4,6 +4,7 @@
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "padedit/PadAnalysisController.h"
+#include "ui/waveform/WaveformMenus.h"
 
 #include <memory>
 #include <new>
@@ -85,11 +86,7 @@ void WaveformEditorComponent::showGridMenu()
     const int pad = selectedPad();
     if (pad < 0 || selectedBankInMultiMode() || mSound.length < 2)
         return;
-    juce::PopupMenu menu;
-    menu.setLookAndFeel(&mLooks->menu);
-    for (int i = 0; i < WaveformGridModel::divisionCount; ++i)
-        menu.addItem(i + 1, gridDivisionLabel(i), true, i == mGrid.division());
-    showMenuUnder(std::move(menu), mControls.gridDivision,
+    showMenuUnder(WaveformMenus::gridDivisions(mGrid.division(), mLooks->menu), mControls.gridDivision,
                   [](WaveformEditorComponent& editor, int result)
                   {
                       if (result >= 1 && result <= WaveformGridModel::divisionCount)
