@@ -323,7 +323,7 @@ DerivedSampleLedger* WaveformEditorComponent::derivedLedger() const
 bool WaveformEditorComponent::selectedBankInMultiMode() const
 {
     const int pad = selectedPad();
-    return pad >= 0 && multiInstanceParameters(mPadManager, pad) != nullptr;
+    return pad >= 0 && WaveformMenus::multiInstanceParameters(mPadManager, pad) != nullptr;
 }
 
 bool WaveformEditorComponent::selectedBankHasMultiMode() const
@@ -340,29 +340,9 @@ bool WaveformEditorComponent::hasDecodedSample(int minimumFrames) const
     return mSound.buffer != nullptr && mSound.length >= minimumFrames;
 }
 
-int64_t WaveformEditorComponent::sampleUnder(double x) const
-{
-    return mView.sampleAt(x, mDisplay.getWidth());
-}
-
-PadParameters* WaveformEditorComponent::multiInstanceParameters(IPadManager* padManager, int pad)
-{
-    return WaveformMenus::multiInstanceParameters(padManager, pad);
-}
-
-PadParameters& WaveformEditorComponent::editableParameters(int pad) const
-{
-    return WaveformCanvasGestures::editableParameters(*mPadManager, pad);
-}
-
-juce::String WaveformEditorComponent::displayedSampleId(const IPadManager* padManager, int pad)
-{
-    return WaveformMenus::displayedSampleId(padManager, pad);
-}
-
 PadPointTarget WaveformEditorComponent::targetOfSelectedPad(int pad) const
 {
-    if (multiInstanceParameters(mPadManager, pad) != nullptr)
+    if (WaveformMenus::multiInstanceParameters(mPadManager, pad) != nullptr)
         return {pad, 1, bankOfPad(pad), positionOfPad(pad)};
     return {pad, 0, 0, 0};
 }
@@ -412,7 +392,7 @@ void WaveformEditorComponent::refreshPlayRangeMarkers()
         rebuildGridLines();
         return;
     }
-    const auto& params = editableParameters(pad);
+    const auto& params = WaveformCanvasGestures::editableParameters(*mPadManager, pad);
     mDisplay.mSelectionStart = positionOf(params.mirror().getFloat(PadMirrorField::startPoint));
     mDisplay.mSelectionEnd = positionOf(params.mirror().getFloat(PadMirrorField::endPoint));
     mDisplay.mSelectionVisible = true;

@@ -273,9 +273,6 @@ public:
     bool isWholeSample(int pad) const { return shownSampleEdits().isWholeSample(pad); }
     void writeLoopPoint(PadParameters& pad, int64_t position);
     void updateLoopMarker();
-    PadParameters& editableParameters(int pad) const;
-    static PadParameters* multiInstanceParameters(IPadManager* padManager, int pad);
-    static juce::String displayedSampleId(const IPadManager* padManager, int pad);
 
     // Regions.
     std::vector<SampleRange> regionSampleRanges(const PadParameters& pad) const;
@@ -456,7 +453,6 @@ private:
     bool selectedBankHasMultiMode() const;
     bool hasDecodedSample(int minimumFrames) const;
     int64_t positionOf(double fraction) const { return positionOfFraction(fraction, mSound.length); }
-    int64_t sampleUnder(double x) const;
     DerivedSampleLedger* derivedLedger() const;
     PadPointTarget targetOfSelectedPad(int pad) const;
 

@@ -48,7 +48,7 @@ void WaveformEditorComponent::afterHistoryStep(int selectedPadBefore, const juce
         mPadManager->setSelectedPad(pad);
         reloadFromPad();
     }
-    else if (isVisible() && displayedSampleId(mPadManager, mPad) != sampleIdBefore)
+    else if (isVisible() && WaveformMenus::displayedSampleId(mPadManager, mPad) != sampleIdBefore)
         reloadFromPad();
     else
         refreshInPlace();
@@ -68,7 +68,7 @@ void WaveformEditorComponent::stepHistory(bool forward)
     if (isBusy())
         return;
     const int selectedBefore = mPadManager != nullptr ? mPadManager->getSelectedPad() : -1;
-    const auto sampleIdBefore = displayedSampleId(mPadManager, mPad);
+    const auto sampleIdBefore = WaveformMenus::displayedSampleId(mPadManager, mPad);
     auto& history = mHistory.history();
     const auto name = forward ? history.getUndoManager().getRedoDescription()
                               : history.getUndoManager().getUndoDescription();
@@ -125,7 +125,7 @@ void WaveformEditorComponent::historyChanged()
     mHistory.takeChange();
     refreshUndoState();
     const int pad = selectedPad();
-    if (pad >= 0 && displayedSampleId(mPadManager, pad) != mSound.id)
+    if (pad >= 0 && WaveformMenus::displayedSampleId(mPadManager, pad) != mSound.id)
     {
         const auto view = mView.zoomedSpan();
         const int shownBefore = mPad;

@@ -145,8 +145,8 @@ void WaveformEditorComponent::refreshInputGainKnob()
     mInputGainKnob.setVisible(shown);
     if (!shown)
         return;
-    const bool enabled =
-        mPad >= 0 && mPadManager != nullptr && multiInstanceParameters(mPadManager, mPad) == nullptr;
+    const bool enabled = mPad >= 0 && mPadManager != nullptr &&
+                         WaveformMenus::multiInstanceParameters(mPadManager, mPad) == nullptr;
     mInputGainKnob.setEnabled(enabled);
     const int gain = enabled ? inputGainOfTags(project::parseEditTags(mSound.id)) : 0;
     mInputGainKnob.setValue(gain, juce::dontSendNotification);

@@ -21,7 +21,7 @@ float WaveformEditorComponent::readoutPitch() const
     const int pad = selectedPad();
     if (pad < 0 || pad != mPad)
         return 0.0f;
-    const auto& mirror = editableParameters(pad).mirror();
+    const auto& mirror = WaveformCanvasGestures::editableParameters(*mPadManager, pad).mirror();
     const float pitch =
         mirror.getFloat(PadMirrorField::pitch) + mirror.getFloat(PadMirrorField::turntableCleanPitch);
     return std::isfinite(pitch) ? pitch : 0.0f;

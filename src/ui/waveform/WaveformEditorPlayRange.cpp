@@ -29,7 +29,7 @@ void WaveformEditorComponent::updateLoopMarker()
     const int pad = selectedPad();
     if (pad >= 0 && mSound.buffer != nullptr && mSound.length > 0)
     {
-        const auto& params = editableParameters(pad);
+        const auto& params = WaveformCanvasGestures::editableParameters(*mPadManager, pad);
         const float loop = params.mirror().getFloat(PadMirrorField::loopPoint);
         const int64_t s = positionOf(params.mirror().getFloat(PadMirrorField::startPoint));
         const int64_t e = positionOf(params.mirror().getFloat(PadMirrorField::endPoint));
