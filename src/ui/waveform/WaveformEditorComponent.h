@@ -88,6 +88,10 @@ namespace ovra::ui
 // presses, which controlActions turns into the operations below. The editor's own mouseDown
 // serves the confirmation and assign mode.
 //
+// What a key does is the key model's to say (WaveformKeyModel); the edits of the pad's sound
+// (WaveformSampleEdits) and the commands that make chops (WaveformChopCommands) are made for each
+// use over what the editor shows, and report back the steps it records and what it shows again.
+//
 // Message thread only, except the auto-chop worker (WaveformAutoChopWorker), which sees only its own copy
 // of the sample and comes back through the message loop (dropped when the editor has gone or a
 // newer request, reload or close came since).
