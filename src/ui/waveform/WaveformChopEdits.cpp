@@ -26,7 +26,9 @@ bool isDefaultChopName(const juce::String& label)
 }
 } // namespace
 
-WaveformChopEdits::WaveformChopEdits(IPadManager* padManager, int pad) : mPadManager(padManager), mPad(pad)
+WaveformChopEdits::WaveformChopEdits(IPadManager* padManager, int pad)
+    : mPadManager(padManager)
+    , mPad(pad)
 {
     if (mPadManager == nullptr || !isValidPadNumber(mPad))
         return;
@@ -50,7 +52,8 @@ std::unique_ptr<RegionCommand> WaveformChopEdits::finish(bool keepRegionsChild) 
     return command;
 }
 
-int WaveformChopEdits::addAfterLast(PadParameters& params, int64_t length, const Snap& snap, SampleRange& added)
+int WaveformChopEdits::addAfterLast(PadParameters& params, int64_t length, const Snap& snap,
+                                    SampleRange& added)
 {
     const int count = params.regionCount();
     const auto regions = params.getRegions();
@@ -102,7 +105,8 @@ std::optional<int> WaveformChopEdits::remove(PadParameters& params, int index)
     return index <= 1 ? 0 : index - 1;
 }
 
-void WaveformChopEdits::laySlices(PadParameters& params, const std::vector<SampleRange>& slices, int64_t length)
+void WaveformChopEdits::laySlices(PadParameters& params, const std::vector<SampleRange>& slices,
+                                  int64_t length)
 {
     params.clearRegions();
     for (size_t i = 0; i < slices.size(); ++i)
@@ -116,7 +120,8 @@ void WaveformChopEdits::laySlices(PadParameters& params, const std::vector<Sampl
     }
 }
 
-WaveformChopEdits::Exported WaveformChopEdits::exportToBank(ChopExportServices& services, IPadManager& padManager,
+WaveformChopEdits::Exported WaveformChopEdits::exportToBank(ChopExportServices& services,
+                                                            IPadManager& padManager,
                                                             ISampleCommitter* committer, int pad, int bank,
                                                             bool sameChannel)
 {
@@ -155,8 +160,46 @@ WaveformChopEdits::Exported WaveformChopEdits::exportToBank(ChopExportServices& 
             before, after, bankBefore, bank);
     }
     // The pads now play from the bank the chops went to: the status says so.
-    exported.status = "Exported " + juce::String(count) + (count == 1 ? " chop to Bank " : " chops to Bank ") +
+    exported.status = "Exported " + juce::String(count) +
+                      (count == 1 ? " chop to Bank " : " chops to Bank ") +
                       WaveformOverlayPainter::bankLetter(bank) + (bank != bankBefore ? ", now selected" : "");
     return exported;
+}
+
+//==============================================================================
+void ChopRenameGesture::keystroke(IPadManager& padManager, int pad)
+{
+    if (!mEdit)
+        mEdit.emplace(&padManager, pad);
+}
+
+bool ChopRenameGesture::cancel(IPadManager& padManager)
+{
+    if (!mEdit)
+        return false;
+    const bool valid = isValidPadNumber(mEdit->pad());
+    if (valid)
+        padManager.padParameters(mEdit->pad()).replaceRegions(mEdit->regionsBefore());
+    mEdit.reset();
+    return valid;
+}
+
+std::unique_ptr<juce::UndoableAction> ChopRenameGesture::commit(IPadManager* padManager)
+{
+    if (!mEdit)
+        return nullptr;
+    std::unique_ptr<juce::UndoableAction> step;
+    if (padManager != nullptr && isValidPadNumber(mEdit->pad()))
+    {
+        const auto now = padManager->padParameters(mEdit->pad()).getRegions();
+        const auto& before = mEdit->regionsBefore();
+        bool changed = now.size() != before.size();
+        for (size_t i = 0; !changed && i < now.size(); ++i)
+            changed = now[i].label != before[i].label;
+        if (changed)
+            step = mEdit->finish(false);
+    }
+    mEdit.reset();
+    return step;
 }
 } // namespace ovra::ui

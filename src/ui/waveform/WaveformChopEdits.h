@@ -56,8 +56,11 @@ public:
         std::unique_ptr<juce::UndoableAction> command;
         juce::String status;
     };
-    static Exported exportToBank(ChopExportServices& services, IPadManager& padManager, ISampleCommitter* committer,
-                                 int pad, int bank, bool sameChannel);
+    static Exported exportToBank(ChopExportServices& services, IPadManager& padManager,
+                                 ISampleCommitter* committer, int pad, int bank, bool sameChannel);
+
+    int pad() const noexcept { return mPad; }
+    const std::vector<PadRegion>& regionsBefore() const noexcept { return mRegionsBefore; }
 
 private:
     IPadManager* mPadManager = nullptr;
@@ -65,5 +68,27 @@ private:
     std::vector<PadRegion> mRegionsBefore;
     PadPointState mPointsBefore;
     bool mHadRegionsChild = false;
+};
+
+// A chop being renamed in the waveform editor's name field: every keystroke writes the label
+// live, and the rename becomes one chop edit, one undo step, when it ends (Return, the field
+// losing focus), or is taken back (Escape). The edit starts at the first keystroke. Message
+// thread.
+class ChopRenameGesture
+{
+public:
+    // A keystroke of a rename of a chop of `pad`, before its label is written: the first one
+    // starts the edit.
+    void keystroke(IPadManager& padManager, int pad);
+    bool isPending() const noexcept { return mEdit.has_value(); }
+
+    // Escape: puts the regions back as they were; false when no rename was under way. Ends it.
+    bool cancel(IPadManager& padManager);
+    // The end of the rename: the step that renames the chop (from what the pad holds now), or
+    // null when no rename was under way or no label changed. Ends it.
+    std::unique_ptr<juce::UndoableAction> commit(IPadManager* padManager);
+
+private:
+    std::optional<WaveformChopEdits> mEdit;
 };
 } // namespace ovra::ui

@@ -9,47 +9,9 @@
 
 namespace ovra::ui
 {
-bool WaveformEditorComponent::canAddChop() const
-{
-    if (mPadManager == nullptr || selectedBankInMultiMode() || mPad < 0)
-        return false;
-    const auto& params = mPadManager->padParameters(mPad);
-    const int count = params.regionCount();
-    if (count >= maxPadRegions)
-        return false;
-    if (count == 0 || mSound.length < 1)
-        return true;
-    return positionOf(params.getRegion(count - 1).end) < mSound.length - 1;
-}
-
 void WaveformEditorComponent::addChop()
 {
-    const int pad = selectedPad();
-    const int64_t length = mSound.length;
-    if (pad < 0 || length <= 1)
-        return;
-    auto& params = mPadManager->padParameters(pad);
-    if (params.regionCount() >= maxPadRegions)
-        return;
-    const WaveformChopEdits edit(mPadManager, pad);
-    SampleRange added;
-    const int index = WaveformChopEdits::addAfterLast(
-        params, length,
-        [&](int64_t from, int64_t to) { return snapRangeIfEnabled(snapBothEdges, from, to, params); }, added);
-    if (index < 0)
-        return;
-
-    mSelectedRegion = index < params.regionCount() ? index : -1;
-    applySelectedRegion();
-    refreshRegionsOnDisplay();
-    syncChopNameEditor();
-    repaint();
-
-    // The new chop comes into view.
-    if (mView.reveal(added.start, added.end))
-        applyViewRange();
-
-    performEdit(edit.finish(true).release(), "Add Region");
+    chopCommands().addChop();
 }
 
 void WaveformEditorComponent::deleteSelectedChop()
@@ -112,7 +74,7 @@ void WaveformEditorComponent::wireChopNameEditor()
         if (chopPad == nullptr)
             return;
         auto& params = *chopPad;
-        mRename.keystroke(selectedPad(), params);
+        mRename.keystroke(*mPadManager, selectedPad());
         auto region = params.getRegion(mSelectedRegion);
         region.label = mChopNameEditor.getText();
         params.setRegion(mSelectedRegion, region);

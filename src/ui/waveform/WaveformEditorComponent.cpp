@@ -13,7 +13,6 @@
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/WaveformPalette.h"
 #include "ui/waveform/WaveformMenus.h"
-#include "ui/waveform/WaveformSampleReplacement.h"
 #include "ui/waveform/WaveformSurfacePainter.h"
 
 #include <algorithm>
@@ -321,18 +320,10 @@ DerivedSampleLedger* WaveformEditorComponent::derivedLedger() const
 }
 
 //==============================================================================
-int WaveformEditorComponent::selectedPad() const
-{
-    if (mPadManager == nullptr)
-        return -1;
-    const int pad = mPadManager->getSelectedPad();
-    return isValidPadNumber(pad) ? pad : -1;
-}
-
 bool WaveformEditorComponent::selectedBankInMultiMode() const
 {
     const int pad = selectedPad();
-    return pad >= 0 && multiInstanceParameters(mPadManager, pad) != nullptr;
+    return pad >= 0 && WaveformMenus::multiInstanceParameters(mPadManager, pad) != nullptr;
 }
 
 bool WaveformEditorComponent::selectedBankHasMultiMode() const
@@ -349,41 +340,11 @@ bool WaveformEditorComponent::hasDecodedSample(int minimumFrames) const
     return mSound.buffer != nullptr && mSound.length >= minimumFrames;
 }
 
-int64_t WaveformEditorComponent::sampleUnder(double x) const
-{
-    return mView.sampleAt(x, mDisplay.getWidth());
-}
-
-PadParameters* WaveformEditorComponent::multiInstanceParameters(IPadManager* padManager, int pad)
-{
-    return WaveformMenus::multiInstanceParameters(padManager, pad);
-}
-
-PadParameters& WaveformEditorComponent::editableParameters(int pad) const
-{
-    return WaveformCanvasGestures::editableParameters(*mPadManager, pad);
-}
-
-juce::String WaveformEditorComponent::displayedSampleId(const IPadManager* padManager, int pad)
-{
-    return WaveformMenus::displayedSampleId(padManager, pad);
-}
-
 PadPointTarget WaveformEditorComponent::targetOfSelectedPad(int pad) const
 {
-    if (multiInstanceParameters(mPadManager, pad) != nullptr)
+    if (WaveformMenus::multiInstanceParameters(mPadManager, pad) != nullptr)
         return {pad, 1, bankOfPad(pad), positionOfPad(pad)};
     return {pad, 0, 0, 0};
-}
-
-void WaveformEditorComponent::writePointValues(PadParameters& pad, const PadPointState& points)
-{
-    WaveformSampleReplacement::writePoints(pad, points);
-}
-
-void WaveformEditorComponent::writeTruncateValues(PadParameters& pad, const TruncateState& state)
-{
-    state.applyTo(pad);
 }
 
 //==============================================================================
@@ -431,7 +392,7 @@ void WaveformEditorComponent::refreshPlayRangeMarkers()
         rebuildGridLines();
         return;
     }
-    const auto& params = editableParameters(pad);
+    const auto& params = WaveformCanvasGestures::editableParameters(*mPadManager, pad);
     mDisplay.mSelectionStart = positionOf(params.mirror().getFloat(PadMirrorField::startPoint));
     mDisplay.mSelectionEnd = positionOf(params.mirror().getFloat(PadMirrorField::endPoint));
     mDisplay.mSelectionVisible = true;

@@ -14,7 +14,6 @@
 #include "ui/kit/PadMenuLookAndFeel.h"
 #include "ui/kit/WaveformDisplayComponent.h"
 #include "ui/kit/WaveformPadSelectorLookAndFeel.h"
-#include "ui/waveform/ChopRenameGesture.h"
 #include "ui/waveform/FinePitchDialog.h"
 #include "ui/waveform/InputGainSweep.h"
 #include "ui/waveform/PlayRangeMath.h"
@@ -27,18 +26,22 @@
 #include "ui/waveform/WaveformAutoChopWorker.h"
 #include "ui/waveform/WaveformCanvasChrome.h"
 #include "ui/waveform/WaveformCanvasGestures.h"
+#include "ui/waveform/WaveformChopCommands.h"
+#include "ui/waveform/WaveformChopEdits.h"
 #include "ui/waveform/WaveformConfirmation.h"
 #include "ui/waveform/WaveformEditModel.h"
 #include "ui/waveform/WaveformEditorServices.h"
+#include "ui/waveform/WaveformEditorTuning.h"
 #include "ui/waveform/WaveformGridModel.h"
 #include "ui/waveform/WaveformGround.h"
 #include "ui/waveform/WaveformHistoryLink.h"
-#include "ui/waveform/WaveformKeyMap.h"
+#include "ui/waveform/WaveformKeyModel.h"
+#include "ui/waveform/WaveformMenus.h"
 #include "ui/waveform/WaveformOverviewComponent.h"
 #include "ui/waveform/WaveformPlaybackFollow.h"
 #include "ui/waveform/WaveformReadout.h"
 #include "ui/waveform/WaveformReadoutTexts.h"
-#include "ui/waveform/WaveformSampleReplacement.h"
+#include "ui/waveform/WaveformSampleEdits.h"
 #include "ui/waveform/WaveformSurfaceLayout.h"
 #include "ui/waveform/WaveformTempoField.h"
 #include "ui/waveform/WaveformToolButton.h"
@@ -85,6 +88,10 @@ namespace ovra::ui
 // presses, which controlActions turns into the operations below. The editor's own mouseDown
 // serves the confirmation and assign mode.
 //
+// What a key does is the key model's to say (WaveformKeyModel); the edits of the pad's sound
+// (WaveformSampleEdits) and the commands that make chops (WaveformChopCommands) are made for each
+// use over what the editor shows, and report back the steps it records and what it shows again.
+//
 // Message thread only, except the auto-chop worker (WaveformAutoChopWorker), which sees only its own copy
 // of the sample and comes back through the message loop (dropped when the editor has gone or a
 // newer request, reload or close came since).
@@ -123,13 +130,9 @@ public:
 
     using LoopState = WaveformCanvasGestures::LoopState;
 
-    // The header's title, its words' first letters in the bold face.
-    static constexpr const char* editorTitle = "Edit Waveform";
-    static constexpr int timerPeriodMs = 16;
-    static constexpr int statusTicks = 120;
-    static constexpr int gestureTolerancePx = WaveformEditModel::gestureTolerancePx;
-    // How long a controller's input gain must rest before it becomes the pad's sound.
-    static constexpr double inputGainRestMs = InputGainSweep::restMs;
+    // The title and the fixed numbers: the tick, the status line's ticks, the canvas's gesture
+    // tolerance and the input gain's rest.
+    using Tuning = WaveformEditorTuning;
 
     WaveformEditorComponent();
     ~WaveformEditorComponent() override;
@@ -159,6 +162,8 @@ public:
     void performEdit(juce::UndoableAction* action, const juce::String& undoName);
     void afterHistoryStep(int selectedPadBefore, const juce::String& sampleIdBefore);
     void announceHistoryStep(const juce::String& verb, const juce::String& name);
+    // Undo (forward: redo) one step, when no gesture is under way, keeping the part in view.
+    void stepHistory(bool forward);
 
     // IResampleEditor
     EditHistory* editHistory() override { return &mHistory.history(); }
@@ -166,10 +171,14 @@ public:
 
     //==============================================================================
     // Quick actions on the shown pad, the tempo field and the key menu.
-    bool canEditSelectedPad() const;
+    bool canEditSelectedPad() const { return shownSampleEdits().canEditSelectedPad(); }
     bool canDeletePad() const;
-    void normalize();
-    void reverse();
+    void normalize()
+    {
+        if (sampleEdits().normalize())
+            repaint();
+    }
+    void reverse() { sampleEdits().reverse(); }
     void toggleMakeupGain();
     void openTimeStretchDialog();
     void prepareFinePitchDialog();
@@ -182,6 +191,10 @@ public:
     void applyKeyMenuResult(int result);
     // The SP input gain knob applied to the shown pad as a derived sample (one step).
     void setInputGain();
+    // The edits of the selected pad's sound over what the editor shows, reporting to the editor;
+    // without hooks, shownSampleEdits only says what they can do.
+    WaveformSampleEdits sampleEdits();
+    WaveformSampleEdits shownSampleEdits(WaveformSampleEdits::Hooks hooks = {}) const;
 
     // The confirmations, the bank menu of Export to Bank and the overlay's buttons.
     void confirmDeletePad();
@@ -217,21 +230,20 @@ public:
 
     //==============================================================================
     // Selection edits and clipboard.
-    bool canEditSample() const;
-    bool hasPlayRangeSelection() const;
-    bool canCutOrCopy() const;
-    bool canPaste() const;
-    void cutSelection();
+    bool canEditSample() const { return shownSampleEdits().canEditSample(); }
+    bool hasPlayRangeSelection() const { return shownSampleEdits().hasPlayRangeSelection(); }
+    bool canCutOrCopy() const { return shownSampleEdits().canCutOrCopy(); }
+    bool canPaste() const { return shownSampleEdits().canPaste(); }
+    void cutSelection() { sampleEdits().removeSelection(true); }
     // Takes the selection out of the sample as one undo step, leaving the clipboard as it is.
-    void deleteSelection();
-    void removeSelection(bool toClipboard);
-    void copySelection();
-    void pasteAtCursor();
-    void trimToPlayRange();
-    void trimSilence();
+    void deleteSelection() { sampleEdits().removeSelection(false); }
+    void copySelection() { sampleEdits().copySelection(); }
+    void pasteAtCursor() { sampleEdits().pasteAtCursor(); }
+    void trimToPlayRange() { sampleEdits().trimToPlayRange(); }
+    void trimSilence() { sampleEdits().trimSilence(); }
 
     // Chops.
-    bool canAddChop() const;
+    bool canAddChop() const { return WaveformChopCommands::canAddChop(mPadManager, mPad, mSound.length); }
     void addChop();
     void deleteSelectedChop();
     void selectChop(int index);
@@ -245,65 +257,44 @@ public:
     bool isConfirmationOpen() const noexcept { return mConfirm.isOpen(); }
 
     // Auto-chop, grid chop, beat grid.
-    bool currentPadBuffer(int& pad, const juce::AudioBuffer<float>*& buffer) const;
-    SampleRange snapRangeIfEnabled(int mode, int64_t start, int64_t end, PadParameters& pad) const;
-    void applySlicesAsRegions(int pad, const std::vector<SampleRange>& slices, const juce::String& undoName);
+    bool currentPadBuffer(int& pad, const juce::AudioBuffer<float>*& buffer) const
+    {
+        return shownSampleEdits().currentPadBuffer(pad, buffer);
+    }
     void requestAutoChopAsync();
     void requestBpmDetection();
-    void applyGridChop(int pad, int division);
     static juce::String gridDivisionLabel(int index) { return WaveformGridModel::divisionLabel(index); }
     static double gridDivisionBeats(int index) { return WaveformGridModel::divisionBeats(index); }
     void showGridMenu();
     void setGridDivision(int index);
     void rebuildGridLines();
-    int64_t gridAnchor(PadParameters& pad);
+    // Where the grid of the pad's sound starts.
+    int64_t gridAnchor(PadParameters& pad) { return chopCommands().gridAnchor(pad); }
     void cancelPendingGridChop();
 
     // Play range and loop point.
     void writePlayRange(PadParameters& pad, int64_t start, int64_t end, int64_t length = -1);
-    void writeWholeRange(PadParameters& pad, const EndSetting& setting);
-    bool isWholeSample(int pad) const;
-    bool playRangeSelection(int64_t& start, int64_t& end) const;
-    int64_t clampLoopPosition(const PadParameters& pad, int64_t position) const;
+    bool isWholeSample(int pad) const { return shownSampleEdits().isWholeSample(pad); }
     void writeLoopPoint(PadParameters& pad, int64_t position);
     void updateLoopMarker();
-    PadParameters& editableParameters(int pad) const;
-    static PadParameters* multiInstanceParameters(IPadManager* padManager, int pad);
-    static juce::String displayedSampleId(const IPadManager* padManager, int pad);
 
     // Regions.
     std::vector<SampleRange> regionSampleRanges(const PadParameters& pad) const;
-    void selectRegion(int index);
     void applySelectedRegion();
     int regionMatchingPlayRange() const;
     static int firstFreeRegionColour(const PadParameters& pad);
     bool hasMultipleRegions() const;
 
-    // Crop and buffer replacement.
+    // Keeps frames [start, end) of the pad's sound as its new sound (one step).
     void cropToSelection(int pad, const juce::AudioBuffer<float>& source, int64_t start, int64_t end,
-                         const juce::String& undoName);
-    // The play range's frames copied out of the shown pad's sound, with where they lie in it.
-    struct PlayRangeCopy
+                         const juce::String& undoName)
     {
-        juce::AudioBuffer<float> audio;
-        double rate = 0.0;
-        int64_t start = 0;
-        int64_t end = 0;
-        int pad = -1;
-        const juce::AudioBuffer<float>* source = nullptr;
-    };
-    // None without a play range or a sound (and a status line when its rate is unknown).
-    std::optional<PlayRangeCopy> copyPlayRange();
-    bool pasteAsNewSample(int pad, juce::AudioBuffer<float>&& buffer, const juce::String& undoName,
-                          int64_t selectionStart, int64_t selectionEnd, double rate);
-    // The edits that give a pad a new sound, over the editor's services.
-    WaveformSampleReplacement sampleReplacement() const;
-    // The frames the selected pad may play (0: no limit).
-    int64_t playLimitOfSelectedPad() const;
+        sampleEdits().cropToSelection(pad, source, start, end, undoName);
+    }
 
     // Mouse, keys, undo, pad menu, view and mode buttons.
-    void undo();
-    void redo();
+    void undo() { stepHistory(false); }
+    void redo() { stepHistory(true); }
     void showPadMenu();
     void togglePlay();
     void zoomIn();
@@ -317,7 +308,7 @@ public:
     bool isInputStageOn() const;
     bool hasSelectedChop() const noexcept { return mSelectedRegion >= 0; }
     // The pad menu the pad selector opens: one submenu per bank of the pads with a sample.
-    juce::PopupMenu buildPadMenu();
+    juce::PopupMenu buildPadMenu() { return WaveformMenus::pads(mPadManager, mLooks->padSelector); }
 
     //==============================================================================
     // Read-outs of the editor's state.
@@ -409,11 +400,9 @@ private:
     void refreshRegionsOnDisplay();
     void syncFinePitchDialog();
     void refreshUndoState();
-    void setStatus(const juce::String& text, int ticks = statusTicks);
+    void setStatus(const juce::String& text, int ticks = Tuning::statusTicks);
     // The selected pad while its selected chop exists and a sample is shown, else null.
     PadParameters* padOfSelectedRegion() const;
-    static void writePointValues(PadParameters& pad, const PadPointState& points);
-    static void writeTruncateValues(PadParameters& pad, const TruncateState& state);
     void refreshInputGainKnob();
     void followSampleChanges();
     void historyChanged();
@@ -427,9 +416,8 @@ private:
     void dismissMenus();
     // The keyboard focus, when the editor is on the screen.
     void takeFocus();
-    // Escape first leaves the help mode of the host the editor stands in; false when none is on.
-    bool leaveHelpMode();
-    void runKeyCommand(WaveformKeyCommand command);
+    // Does what the key model says a key does; false when the key is not the editor's.
+    bool performKey(const WaveformKeyModel::Action& action, const juce::KeyPress& key);
     // Help sees the selected bank's multi mode (the chop tools are absent then).
     bool helpSeesMultiMode() const;
     // The controls' actions by their rectangles: what a press on each does while it can.
@@ -457,7 +445,6 @@ private:
     void setHoverFlags(const HoverFlags& flags);
     // A controller's input gain waiting for the knob to rest, applied when it has.
     void applyRestedInputGain(bool now);
-    int inputGainOfShownSample() const;
     // The shown pad's pitch as the read-outs count it (pitch and clean turntable pitch; a value
     // that is not a number counts as 0).
     float readoutPitch() const;
@@ -465,20 +452,19 @@ private:
     WaveformReadoutTexts::Pad readoutPad() const;
 
     // Tests on the selected pad.
-    int selectedPad() const;
+    int selectedPad() const { return WaveformSampleEdits::selectedPadOf(mPadManager); }
     bool selectedBankInMultiMode() const;
     bool selectedBankHasMultiMode() const;
     bool hasDecodedSample(int minimumFrames) const;
     int64_t positionOf(double fraction) const { return positionOfFraction(fraction, mSound.length); }
-    int64_t sampleUnder(double x) const;
     DerivedSampleLedger* derivedLedger() const;
     PadPointTarget targetOfSelectedPad(int pad) const;
 
     // The canvas gestures.
     void wireCanvas();
     WaveformEditModel::Canvas editCanvas(int pad, const PadParameters& target, bool onInstance) const;
-    // The audio a chop's moved edges snap to zero crossings in (null: no snap).
-    const juce::AudioBuffer<float>* zeroCrossingAudio(const PadParameters& pad) const;
+    // The chop commands over the shown sound and the grid, reporting to the editor.
+    WaveformChopCommands chopCommands();
     // The audio the loop point snaps in (null: no snap).
     const juce::AudioBuffer<float>* loopSnapAudio() const;
     // A reload first ends what is open: the input gain waiting, the overlay, the dialogs, a grid
@@ -512,7 +498,7 @@ private:
     }
     void wireChildren();
     void wireChopNameEditor();
-    void applyTimestretch(TimeStretchEngine::Options options);
+    void applyTimestretch(TimeStretchEngine::Options options) { sampleEdits().timestretch(options); }
     void deliverAutoChop(int generation, std::vector<SampleRange> segments);
 
     //==============================================================================
@@ -557,7 +543,8 @@ private:
     WaveformToolModes mModes;
     bool mPadMenuOpen = false;
     int mFinePitchPad = -1;
-    WaveformDigitKeys mHeldKeys;
+    // What the keys do, and which are held.
+    WaveformKeyModel mKeys;
     TimedStatus mStatus;
     WaveformConfirmation mConfirm;
 

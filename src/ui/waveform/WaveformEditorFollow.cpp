@@ -54,7 +54,7 @@ int64_t WaveformEditorComponent::followLoopedPlayback(int pad, bool shown, int64
     WaveformPlaybackFollow::Range range;
     if (shown)
     {
-        const auto& mirror = editableParameters(pad).mirror();
+        const auto& mirror = WaveformCanvasGestures::editableParameters(*mPadManager, pad).mirror();
         range = {mirror.getFloat(PadMirrorField::startPoint), mirror.getFloat(PadMirrorField::endPoint),
                  mirror.getFloat(PadMirrorField::loopPoint), mSound.length};
     }

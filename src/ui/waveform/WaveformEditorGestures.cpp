@@ -19,11 +19,11 @@ void WaveformEditorComponent::wireCanvas()
     hooks.selectedPad = [this] { return selectedPad(); };
     hooks.confirmationOpen = [this] { return mConfirm.isOpen(); };
     hooks.selectedBankInMultiMode = [this] { return selectedBankInMultiMode(); };
-    hooks.sampleAt = [this](double x) { return sampleUnder(x); };
+    hooks.sampleAt = [this](double x) { return mView.sampleAt(x, mDisplay.getWidth()); };
     hooks.canvas = [this](int pad, const PadParameters& target, bool onInstance)
     { return editCanvas(pad, target, onInstance); };
     hooks.loopSnapAudio = [this] { return loopSnapAudio(); };
-    hooks.chopSnapAudio = [this](const PadParameters& pad) { return zeroCrossingAudio(pad); };
+    hooks.chopSnapAudio = [this](const PadParameters& pad) { return chopCommands().zeroCrossingAudio(pad); };
     hooks.writePlayRange = [this](PadParameters& pad, int64_t start, int64_t end)
     { writePlayRange(pad, start, end); };
     hooks.wholeRangeEnd = [this](int pad)
@@ -85,7 +85,8 @@ const juce::AudioBuffer<float>* WaveformEditorComponent::loopSnapAudio() const
     if (mPadManager == nullptr || !mPadManager->isZeroCrossingSnapEnabled() ||
         services.sampleCache == nullptr)
         return nullptr;
-    const auto* cached = services.sampleCache->getBuffer(displayedSampleId(mPadManager, mEdit.gesturePad()));
+    const auto* cached =
+        services.sampleCache->getBuffer(WaveformMenus::displayedSampleId(mPadManager, mEdit.gesturePad()));
     if (cached == nullptr || cached->getNumSamples() != mSound.length)
         return nullptr;
     return cached;

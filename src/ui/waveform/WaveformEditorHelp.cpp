@@ -52,7 +52,7 @@ help::HelpTarget WaveformEditorComponent::helpTargetAt(juce::Point<int> point) c
         scene.chopsShown = !helpSeesMultiMode();
         if (scene.chopsShown)
             scene.chops = regionSampleRanges(mPadManager->padParameters(pad));
-        const auto& params = editableParameters(pad);
+        const auto& params = WaveformCanvasGestures::editableParameters(*mPadManager, pad);
         scene.startFraction = params.mirror().getFloat(PadMirrorField::startPoint);
         scene.endFraction = params.mirror().getFloat(PadMirrorField::endPoint);
     }

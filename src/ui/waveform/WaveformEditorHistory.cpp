@@ -48,7 +48,7 @@ void WaveformEditorComponent::afterHistoryStep(int selectedPadBefore, const juce
         mPadManager->setSelectedPad(pad);
         reloadFromPad();
     }
-    else if (isVisible() && displayedSampleId(mPadManager, mPad) != sampleIdBefore)
+    else if (isVisible() && WaveformMenus::displayedSampleId(mPadManager, mPad) != sampleIdBefore)
         reloadFromPad();
     else
         refreshInPlace();
@@ -59,48 +59,26 @@ void WaveformEditorComponent::afterHistoryStep(int selectedPadBefore, const juce
 
 void WaveformEditorComponent::announceHistoryStep(const juce::String& verb, const juce::String& name)
 {
-    if (!services.showNotice)
-        return;
-    auto text = verb;
-    if (name.isNotEmpty())
-        text << ": " << name;
-    const int pad = mHistory.history().getLastPad();
-    if (isValidPadNumber(pad))
-        text << " (" << padDisplayName(pad) << ")";
-    services.showNotice(text);
+    if (services.showNotice)
+        services.showNotice(WaveformHistoryLink::noticeOf(verb, name, mHistory.history().getLastPad()));
 }
 
-void WaveformEditorComponent::undo()
+void WaveformEditorComponent::stepHistory(bool forward)
 {
     if (isBusy())
         return;
     const int selectedBefore = mPadManager != nullptr ? mPadManager->getSelectedPad() : -1;
-    const auto sampleIdBefore = displayedSampleId(mPadManager, mPad);
-    const auto name = mHistory.history().getUndoManager().getUndoDescription();
+    const auto sampleIdBefore = WaveformMenus::displayedSampleId(mPadManager, mPad);
+    auto& history = mHistory.history();
+    const auto name = forward ? history.getUndoManager().getRedoDescription()
+                              : history.getUndoManager().getUndoDescription();
     const auto view = mView.zoomedSpan();
     const int shownBefore = mPad;
-    if (mHistory.history().undo())
+    if (forward ? history.redo() : history.undo())
     {
         afterHistoryStep(selectedBefore, sampleIdBefore);
         keepZoom(view, shownBefore);
-        announceHistoryStep("Undo", name);
-    }
-}
-
-void WaveformEditorComponent::redo()
-{
-    if (isBusy())
-        return;
-    const int selectedBefore = mPadManager != nullptr ? mPadManager->getSelectedPad() : -1;
-    const auto sampleIdBefore = displayedSampleId(mPadManager, mPad);
-    const auto name = mHistory.history().getUndoManager().getRedoDescription();
-    const auto view = mView.zoomedSpan();
-    const int shownBefore = mPad;
-    if (mHistory.history().redo())
-    {
-        afterHistoryStep(selectedBefore, sampleIdBefore);
-        keepZoom(view, shownBefore);
-        announceHistoryStep("Redo", name);
+        announceHistoryStep(forward ? "Redo" : "Undo", name);
     }
 }
 
@@ -120,7 +98,7 @@ void WaveformEditorComponent::changeListenerCallback(juce::ChangeBroadcaster* so
             if (outcome != Outcome::keepWaiting)
                 cancelPendingGridChop();
             if (outcome == Outcome::chop)
-                applyGridChop(pad, division);
+                chopCommands().gridChop(pad, division);
             else if (outcome == Outcome::noTempo)
                 setStatus("No BPM detected");
         }
@@ -147,7 +125,7 @@ void WaveformEditorComponent::historyChanged()
     mHistory.takeChange();
     refreshUndoState();
     const int pad = selectedPad();
-    if (pad >= 0 && displayedSampleId(mPadManager, pad) != mSound.id)
+    if (pad >= 0 && WaveformMenus::displayedSampleId(mPadManager, pad) != mSound.id)
     {
         const auto view = mView.zoomedSpan();
         const int shownBefore = mPad;

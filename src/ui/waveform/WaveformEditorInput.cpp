@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ovra::ui
 {
@@ -130,104 +131,72 @@ std::vector<WaveformEditorComponent::ControlAction> WaveformEditorComponent::con
 bool WaveformEditorComponent::keyPressed(const juce::KeyPress& key)
 {
     followSampleChanges();
-    const bool plain = isPlainKey(key);
-    const int code = key.getKeyCode();
-    if (plain && code == juce::KeyPress::escapeKey && leaveHelpMode())
-        return true;
-
-    if (mConfirm.isOpen())
-    {
-        if (plain && code == juce::KeyPress::escapeKey)
-        {
-            dismissConfirmation();
-            repaint();
-        }
-        else if (plain && code == juce::KeyPress::returnKey)
-            acceptConfirmation();
-        return true;
-    }
-    if (mTimestretchDialog.isVisible())
-    {
-        mTimestretchDialog.keyPressed(key);
-        return true;
-    }
-    if (mFinePitchDialog.isVisible() && mFinePitchDialog.keyPressed(key))
-        return true;
-
-    if (const auto command = waveformKeyCommand(key); command != WaveformKeyCommand::none)
-    {
-        runKeyCommand(command);
-        return true;
-    }
-    if (key.getModifiers().isCommandDown())
-        return false;
+    const auto* helpMode = help::nearestHelpMode(getParentComponent());
+    WaveformKeyModel::State state;
+    state.helpMode = helpMode != nullptr && helpMode->isHelpMode();
+    state.confirmationOpen = mConfirm.isOpen();
+    state.timestretchOpen = mTimestretchDialog.isVisible();
+    state.finePitchOpen = mFinePitchDialog.isVisible();
+    state.chopSelected = mSelectedRegion >= 0;
+    state.canCutOrCopy = canCutOrCopy();
+    state.canPaste = canPaste();
+    state.canSetLoop = selectedPad() >= 0 && hasDecodedSample(2);
     std::array<bool, 8> down{};
     for (int k = 0; k < 8; ++k)
         down[static_cast<size_t>(k)] = keyboardKeyIsDown(firstDigitKeyIndex + k);
-    const auto press = mHeldKeys.digitPressed(down, key.getTextCharacter());
-    if (press.chop)
-        selectChop(*press.chop);
-    return press.taken;
-}
-
-bool WaveformEditorComponent::leaveHelpMode()
-{
-    return help::leaveHelpMode(getParentComponent());
-}
-
-void WaveformEditorComponent::runKeyCommand(WaveformKeyCommand command)
-{
-    using K = WaveformKeyCommand;
-    switch (command)
+    auto action = mKeys.press(key, state, down);
+    if (action.verb == WaveformKeyModel::Verb::toFinePitch)
     {
-        case K::close:
-            closeEditor();
-            break;
-        case K::playStop:
-            if (mHeldKeys.spacePressed())
-                togglePlay();
-            break;
-        case K::deleteSelected:
-            // A selected chop goes first; else the selected part of the sample.
-            if (mSelectedRegion >= 0)
-                deleteSelectedChop();
-            else if (canCutOrCopy())
-                deleteSelection();
-            break;
-        case K::scrollBack:
-        case K::scrollForward:
-            if (mView.scrollByStep(command == K::scrollBack ? -1 : 1))
-                applyViewRange();
-            break;
-        case K::undo:
-            undo();
-            break;
-        case K::redo:
-            redo();
-            break;
-        case K::copy:
-            if (canCutOrCopy())
-                copySelection();
-            break;
-        case K::cut:
-            if (canCutOrCopy())
-                cutSelection();
-            break;
-        case K::paste:
-            if (canPaste())
-                pasteAtCursor();
-            break;
-        case K::move:
-            if (canCutOrCopy())
-                toggleMoveMode();
-            break;
-        case K::setLoop:
-            if (selectedPad() >= 0 && hasDecodedSample(2))
-                toggleSetLoopMode();
-            break;
-        case K::none:
-            break;
+        if (mFinePitchDialog.keyPressed(key))
+            return true;
+        state.finePitchOpen = false;
+        action = mKeys.press(key, state, down);
     }
+    return performKey(action, key);
+}
+
+bool WaveformEditorComponent::performKey(const WaveformKeyModel::Action& action, const juce::KeyPress& key)
+{
+    using V = WaveformKeyModel::Verb;
+    using C = WaveformEditorComponent;
+    // The verbs that are one operation of the editor's.
+    static constexpr std::pair<V, void (C::*)()> operations[] = {
+        {V::acceptConfirmation, &C::acceptConfirmation},
+        {V::close, &C::closeEditor},
+        {V::togglePlay, &C::togglePlay},
+        {V::undo, &C::undo},
+        {V::redo, &C::redo},
+        {V::deleteChop, &C::deleteSelectedChop},
+        {V::deleteSelection, &C::deleteSelection},
+        {V::cut, &C::cutSelection},
+        {V::copy, &C::copySelection},
+        {V::paste, &C::pasteAtCursor},
+        {V::toggleMove, &C::toggleMoveMode},
+        {V::toggleSetLoop, &C::toggleSetLoopMode},
+    };
+    for (const auto& [verb, operation] : operations)
+        if (verb == action.verb)
+        {
+            (this->*operation)();
+            return true;
+        }
+    if (action.verb == V::notTaken)
+        return false;
+    if (action.verb == V::leaveHelp)
+        help::leaveHelpMode(getParentComponent());
+    else if (action.verb == V::dismissConfirmation)
+    {
+        dismissConfirmation();
+        repaint();
+    }
+    else if (action.verb == V::toTimestretch)
+        mTimestretchDialog.keyPressed(key);
+    else if ((action.verb == V::scrollBack || action.verb == V::scrollForward) &&
+             mView.scrollByStep(action.verb == V::scrollBack ? -1 : 1))
+        applyViewRange();
+    else if (action.verb == V::selectChop)
+        selectChop(action.chop);
+    return true;
 }
 
 bool WaveformEditorComponent::keyStateChanged(bool)
@@ -236,27 +205,16 @@ bool WaveformEditorComponent::keyStateChanged(bool)
     for (int k = 0; k < 8; ++k)
         down[static_cast<size_t>(k)] =
             keyboardKeyIsDown(firstDigitKeyIndex + k) || juce::KeyPress::isKeyCurrentlyDown('1' + k);
-    mHeldKeys.keysReleased(juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::spaceKey), down);
+    mKeys.keysReleased(juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::spaceKey), down);
     return false;
 }
 
 void WaveformEditorComponent::focusLost(FocusChangeType)
 {
-    mHeldKeys.clear();
+    mKeys.clear();
 }
 
 //==============================================================================
-juce::PopupMenu WaveformEditorComponent::buildPadMenu()
-{
-    if (mPadManager == nullptr)
-    {
-        juce::PopupMenu menu;
-        menu.setLookAndFeel(&mLooks->padSelector);
-        return menu;
-    }
-    return WaveformMenus::pads(*mPadManager, mLooks->padSelector);
-}
-
 void WaveformEditorComponent::showPadMenu()
 {
     if (mPadManager == nullptr)

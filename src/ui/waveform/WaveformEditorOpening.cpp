@@ -29,7 +29,7 @@ void WaveformEditorComponent::showForPad(int pad)
     mDisplay.mSecondaryEnabled = true;
     reloadFromPad();
     takeFocus();
-    startTimer(timerPeriodMs);
+    startTimer(Tuning::timerPeriodMs);
     const int selected = selectedPad();
     if (isVisible() && mAnalysisController != nullptr && selected >= 0 && selected == mPad)
         mAnalysisController->requestAnalysis(selected);
@@ -145,8 +145,8 @@ void WaveformEditorComponent::refreshInputGainKnob()
     mInputGainKnob.setVisible(shown);
     if (!shown)
         return;
-    const bool enabled =
-        mPad >= 0 && mPadManager != nullptr && multiInstanceParameters(mPadManager, mPad) == nullptr;
+    const bool enabled = mPad >= 0 && mPadManager != nullptr &&
+                         WaveformMenus::multiInstanceParameters(mPadManager, mPad) == nullptr;
     mInputGainKnob.setEnabled(enabled);
     const int gain = enabled ? inputGainOfTags(project::parseEditTags(mSound.id)) : 0;
     mInputGainKnob.setValue(gain, juce::dontSendNotification);
@@ -174,7 +174,7 @@ void WaveformEditorComponent::closeEditor()
     mDisplay.mPlayPosition = -1;
     mFollow.stop();
     mStatus.clear();
-    mHeldKeys.clear();
+    mKeys.clear();
     mConfirm.clearHover();
     mAutoChop.invalidate();
     mAssign.registration().clear();
@@ -216,21 +216,5 @@ bool WaveformEditorComponent::commitBpmEdit(bool keepOpenWhenRefused)
     rebuildGridLines();
     repaint();
     return accepted;
-}
-
-void WaveformEditorComponent::applyTimestretch(TimeStretchEngine::Options options)
-{
-    if (services.sampleServices == nullptr || mPadManager == nullptr || selectedBankInMultiMode())
-        return;
-    const int pad = selectedPad();
-    if (pad < 0 || pad != mPad)
-        return;
-    if (services.playback != nullptr)
-        services.playback->cutPad(pad);
-    const int status = timestretchPadSample(*services.sampleServices, pad, options);
-    if (status == 1)
-        setStatus("No change");
-    else if (status == 2)
-        setStatus("Timestretch failed");
 }
 } // namespace ovra::ui

@@ -26,7 +26,8 @@ void WaveformEditorComponent::confirmDeletePad()
 
 juce::PopupMenu WaveformEditorComponent::buildExportBankMenu()
 {
-    return WaveformMenus::exportBanks(mPadManager != nullptr ? mPadManager->getActiveBank() : -1, mLooks->padSelector);
+    return WaveformMenus::exportBanks(mPadManager != nullptr ? mPadManager->getActiveBank() : -1,
+                                      mLooks->padSelector);
 }
 
 void WaveformEditorComponent::showExportBankMenu()
@@ -53,7 +54,8 @@ juce::String WaveformEditorComponent::confirmationText() const
         return {};
     const int chops =
         mPadManager != nullptr && isValidPadNumber(mPad) ? mPadManager->padParameters(mPad).regionCount() : 0;
-    return WaveformOverlayPainter::confirmationMessage(mConfirm.isDelete(), mConfirm.pad(), chops, mConfirm.bank());
+    return WaveformOverlayPainter::confirmationMessage(mConfirm.isDelete(), mConfirm.pad(), chops,
+                                                       mConfirm.bank());
 }
 
 //==============================================================================
@@ -86,13 +88,10 @@ WaveformEditorComponent::HoverFlags WaveformEditorComponent::hoverFlagsAt(juce::
     HoverFlags flags{};
     const auto set = [&flags](Hover item, bool on) { flags[static_cast<size_t>(item)] = on; };
     const auto& c = mControls;
-    if (mConfirm.isOpen())
-    {
-        set(Hover::confirmYes, c.confirmYes.contains(at));
-        set(Hover::confirmNo, c.confirmNo.contains(at));
-        set(Hover::sameChannel, c.sameChannel.contains(at));
-        return flags;
-    }
+    const bool open = mConfirm.isOpen();
+    set(Hover::confirmYes, open && c.confirmYes.contains(at));
+    set(Hover::confirmNo, open && c.confirmNo.contains(at));
+    set(Hover::sameChannel, open && c.sameChannel.contains(at));
     return flags;
 }
 

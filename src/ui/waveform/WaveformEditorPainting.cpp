@@ -21,7 +21,7 @@ float WaveformEditorComponent::readoutPitch() const
     const int pad = selectedPad();
     if (pad < 0 || pad != mPad)
         return 0.0f;
-    const auto& mirror = editableParameters(pad).mirror();
+    const auto& mirror = WaveformCanvasGestures::editableParameters(*mPadManager, pad).mirror();
     const float pitch =
         mirror.getFloat(PadMirrorField::pitch) + mirror.getFloat(PadMirrorField::turntableCleanPitch);
     return std::isfinite(pitch) ? pitch : 0.0f;
@@ -68,7 +68,7 @@ void WaveformEditorComponent::paint(juce::Graphics& g)
     mGround.draw(g, getWidth(), getHeight(), g.getInternalContext().getPhysicalPixelScaleFactor(),
                  MachineAssets::isLoaded());
     WaveformSurfacePainter::Scene scene;
-    scene.title = editorTitle;
+    scene.title = Tuning::editorTitle;
     scene.gridStep = mControls.gridStep;
     scene.gridShown = !selectedBankHasMultiMode();
     scene.gridUsable = canEditSelectedPad() && mSound.length >= 2;

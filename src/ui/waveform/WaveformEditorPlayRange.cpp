@@ -15,41 +15,7 @@ namespace ovra::ui
 void WaveformEditorComponent::writePlayRange(PadParameters& pad, int64_t start, int64_t end, int64_t length)
 {
     WaveformSampleReplacement::writePlayRange(pad, start, end, length < 0 ? mSound.length : length,
-                                              playLimitOfSelectedPad());
-}
-
-void WaveformEditorComponent::writeWholeRange(PadParameters& pad, const EndSetting& setting)
-{
-    writePointValues(pad, {0.0f, setting.endFraction, 0, 0, setting.coarseEnd, setting.fineEnd});
-}
-
-bool WaveformEditorComponent::isWholeSample(int pad) const
-{
-    if (!isValidPadNumber(pad) || mPadManager == nullptr || mSound.length < 1)
-        return true;
-    const auto& params = editableParameters(pad);
-    const auto allowed = endForLengthLimit(services.padSampleAllowance, pad, mSound.length);
-    const float end = params.mirror().getFloat(PadMirrorField::endPoint);
-    return positionOf(params.mirror().getFloat(PadMirrorField::startPoint)) == 0 &&
-           positionOf(std::isfinite(end) ? end : 0.0f) == positionOf(allowed.endFraction);
-}
-
-bool WaveformEditorComponent::playRangeSelection(int64_t& start, int64_t& end) const
-{
-    const int pad = selectedPad();
-    if (!hasPlayRangeSelection() || isWholeSample(pad))
-        return false;
-    const auto& params = editableParameters(pad);
-    start = positionOf(params.mirror().getFloat(PadMirrorField::startPoint));
-    end = positionOf(params.mirror().getFloat(PadMirrorField::endPoint));
-    return end >= start;
-}
-
-int64_t WaveformEditorComponent::clampLoopPosition(const PadParameters& pad, int64_t position) const
-{
-    const int64_t s = positionOf(pad.mirror().getFloat(PadMirrorField::startPoint));
-    const int64_t e = positionOf(pad.mirror().getFloat(PadMirrorField::endPoint));
-    return WaveformEditModel::placeLoop(position, s, e);
+                                              shownSampleEdits().playLimit());
 }
 
 void WaveformEditorComponent::writeLoopPoint(PadParameters& pad, int64_t position)
@@ -63,7 +29,7 @@ void WaveformEditorComponent::updateLoopMarker()
     const int pad = selectedPad();
     if (pad >= 0 && mSound.buffer != nullptr && mSound.length > 0)
     {
-        const auto& params = editableParameters(pad);
+        const auto& params = WaveformCanvasGestures::editableParameters(*mPadManager, pad);
         const float loop = params.mirror().getFloat(PadMirrorField::loopPoint);
         const int64_t s = positionOf(params.mirror().getFloat(PadMirrorField::startPoint));
         const int64_t e = positionOf(params.mirror().getFloat(PadMirrorField::endPoint));
@@ -86,17 +52,6 @@ std::vector<SampleRange> WaveformEditorComponent::regionSampleRanges(const PadPa
     for (const auto& region : pad.getRegions())
         ranges.push_back({positionOf(region.start), positionOf(region.end)});
     return ranges;
-}
-
-void WaveformEditorComponent::selectRegion(int index)
-{
-    const int pad = selectedPad();
-    const int count = pad >= 0 ? mPadManager->padParameters(pad).regionCount() : 0;
-    mSelectedRegion = index >= 0 && index < count ? index : -1;
-    applySelectedRegion();
-    refreshRegionsOnDisplay();
-    syncChopNameEditor();
-    repaint();
 }
 
 PadParameters* WaveformEditorComponent::padOfSelectedRegion() const

@@ -1,15 +1,11 @@
-// The one-click actions on the shown pad (Normalize, Reverse, Make-up Gain, Time Stretch, Fine
-// Pitch, Delete Pad, the SP input gain), the tempo field and the key menu.
+// The one-click actions on the shown pad that stay with the editor (Make-up Gain, Time Stretch's
+// and Fine Pitch's dialogs, Delete Pad, the SP input gain's knob; the sound edits themselves are
+// WaveformSampleEdits'), the tempo field and the key menu.
 #include "ui/waveform/WaveformEditorComponent.h"
 
-#include "engine/IEditorPlayback.h"
-#include "model/EditTags.h"
 #include "model/IPadManager.h"
-#include "model/PadNumbering.h"
 #include "model/PadParameters.h"
-#include "padedit/DerivedSampleEdits.h"
 #include "padedit/PadAnalysisController.h"
-#include "padedit/PadSampleServices.h"
 #include "padedit/TimestretchTags.h"
 #include "ui/kit/TempoText.h"
 #include "ui/waveform/WaveformMenus.h"
@@ -28,50 +24,9 @@ const juce::StringArray& keyNames()
 }
 } // namespace
 
-bool WaveformEditorComponent::canEditSelectedPad() const
-{
-    const int pad = selectedPad();
-    return pad >= 0 && !selectedBankInMultiMode() && pad == mPad;
-}
-
 bool WaveformEditorComponent::canDeletePad() const
 {
     return static_cast<bool>(services.deletePad) && canEditSelectedPad();
-}
-
-void WaveformEditorComponent::normalize()
-{
-    if (services.sampleServices == nullptr || !canEditSelectedPad())
-        return;
-    const int pad = mPad;
-    if (services.playback != nullptr)
-        services.playback->cutPad(pad);
-    switch (normalizePadSample(*services.sampleServices, pad))
-    {
-        case 1:
-            setStatus("Silent - nothing to normalize");
-            break;
-        case 2:
-            setStatus("Already maximized");
-            break;
-        case 3:
-            setStatus("Normalize failed");
-            break;
-        default:
-            break;
-    }
-    repaint();
-}
-
-void WaveformEditorComponent::reverse()
-{
-    if (services.sampleServices == nullptr || !canEditSelectedPad())
-        return;
-    const int pad = mPad;
-    if (services.playback != nullptr)
-        services.playback->cutPad(pad);
-    if (reversePadSample(*services.sampleServices, pad) == 2)
-        setStatus("Reverse failed");
 }
 
 void WaveformEditorComponent::toggleMakeupGain()
@@ -209,43 +164,18 @@ void WaveformEditorComponent::applyKeyMenuResult(int result)
 }
 
 //==============================================================================
-int WaveformEditorComponent::inputGainOfShownSample() const
-{
-    return inputGainOfTags(project::parseEditTags(mSound.id));
-}
-
 void WaveformEditorComponent::setInputGain()
 {
     mInputGainSweep.cancel();
-    if (services.sampleServices == nullptr || mPadManager == nullptr || !canEditSelectedPad())
-        return;
-    const int pad = mPad;
-    if (services.playback != nullptr)
-        services.playback->cutPad(pad);
-    const int gain = static_cast<int>(std::nearbyint(mInputGainKnob.getValue()));
-    if (applySpInputGain(*services.sampleServices, pad, gain) == 3)
-        setStatus("Input gain failed");
+    sampleEdits().setInputGain(static_cast<int>(std::nearbyint(mInputGainKnob.getValue())));
 }
 
 void WaveformEditorComponent::applyRestedInputGain(bool now)
 {
     const auto target = mInputGainSweep.takeIfRested(
         now ? std::nullopt : std::optional<double>(juce::Time::getMillisecondCounterHiRes()));
-    if (!target)
-        return;
-    // The gain goes to the pad and sound it was turned for (also when the editor moved on to
-    // another pad or closes before the controller rested); a sound replaced meanwhile keeps it.
-    const int pad = target->pad;
-    if (services.sampleServices == nullptr || mPadManager == nullptr || !isValidPadNumber(pad) ||
-        multiInstanceParameters(mPadManager, pad) != nullptr ||
-        mPadManager->padParameters(pad).sampleIdSnapshot() != target->sampleId)
-        return;
-    const int gain = static_cast<int>(std::nearbyint(mInputGainKnob.getValue()));
-    if (gain == inputGainOfTags(project::parseEditTags(target->sampleId)))
-        return;
-    if (services.playback != nullptr)
-        services.playback->cutPad(pad);
-    if (applySpInputGain(*services.sampleServices, pad, gain) == 3)
-        setStatus("Input gain failed");
+    if (target)
+        sampleEdits().applyRestedInputGain(target->pad, target->sampleId,
+                                           static_cast<int>(std::nearbyint(mInputGainKnob.getValue())));
 }
 } // namespace ovra::ui

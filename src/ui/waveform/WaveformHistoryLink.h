@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/EditHistory.h"
+#include "model/PadNumbering.h"
 
 #include <juce_events/juce_events.h>
 
@@ -13,7 +14,10 @@ namespace ovra::ui
 class WaveformHistoryLink
 {
 public:
-    explicit WaveformHistoryLink(juce::ChangeListener& listener) : mListener(listener) {}
+    explicit WaveformHistoryLink(juce::ChangeListener& listener)
+        : mListener(listener)
+    {
+    }
 
     EditHistory& history() const noexcept { return *mHistory; }
     // Starts and stops listening to the history in use.
@@ -56,6 +60,17 @@ public:
         return true;
     }
     void takeChange() noexcept { mChangeWaiting = false; }
+
+    // What a step of the history tells: "Undo: Trim (A01)", the pad the step was tagged with.
+    static juce::String noticeOf(const juce::String& verb, const juce::String& name, int pad)
+    {
+        auto text = verb;
+        if (name.isNotEmpty())
+            text << ": " << name;
+        if (isValidPadNumber(pad))
+            text << " (" << padDisplayName(pad) << ")";
+        return text;
+    }
 
 private:
     juce::ChangeListener& mListener;

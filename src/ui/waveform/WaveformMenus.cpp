@@ -7,6 +7,7 @@
 #include "model/PadParameters.h"
 #include "padedit/SampleSourceLabels.h"
 #include "ui/kit/KeyColours.h"
+#include "ui/waveform/WaveformGridModel.h"
 #include "ui/waveform/WaveformOverlayPainter.h"
 
 namespace ovra::ui
@@ -17,10 +18,13 @@ const juce::StringArray& WaveformMenus::keyNames()
     return names;
 }
 
-juce::PopupMenu WaveformMenus::pads(IPadManager& padManager, juce::LookAndFeel& look)
+juce::PopupMenu WaveformMenus::pads(IPadManager* pads, juce::LookAndFeel& look)
 {
     juce::PopupMenu menu;
     menu.setLookAndFeel(&look);
+    if (pads == nullptr)
+        return menu;
+    auto& padManager = *pads;
     const int selected = padManager.getSelectedPad();
     for (int bank = 0; bank < numBanks; ++bank)
     {
@@ -48,7 +52,8 @@ juce::PopupMenu WaveformMenus::pads(IPadManager& padManager, juce::LookAndFeel& 
             ++items;
         }
         if (items > 0)
-            menu.addSubMenu("Bank " + juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank)), submenu);
+            menu.addSubMenu("Bank " + juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank)),
+                            submenu);
     }
     return menu;
 }
@@ -69,6 +74,15 @@ juce::PopupMenu WaveformMenus::keys(const juce::String& current, juce::LookAndFe
     }
     menu.addSeparator();
     menu.addItem(resetKeyItem, "Reset to detected");
+    return menu;
+}
+
+juce::PopupMenu WaveformMenus::gridDivisions(int current, juce::LookAndFeel& look)
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel(&look);
+    for (int i = 0; i < WaveformGridModel::divisionCount; ++i)
+        menu.addItem(i + 1, WaveformGridModel::divisionLabel(i), true, i == current);
     return menu;
 }
 

@@ -18,8 +18,11 @@ struct WaveformMenus
     // The key menu's last item: back to the key the analysis finds.
     static constexpr int resetKeyItem = 25;
 
-    // Item pad + 1 for each pad with a sound; a built multi-mode bank names its source.
-    static juce::PopupMenu pads(IPadManager& padManager, juce::LookAndFeel& look);
+    // Item pad + 1 for each pad with a sound; a built multi-mode bank names its source (empty
+    // without a pad manager).
+    static juce::PopupMenu pads(IPadManager* padManager, juce::LookAndFeel& look);
+    // Item index + 1 for each grid division, the current one ticked.
+    static juce::PopupMenu gridDivisions(int current, juce::LookAndFeel& look);
     // Item bank + 1 for each bank, the active one marked.
     static juce::PopupMenu exportBanks(int activeBank, juce::LookAndFeel& look);
     // Item k + 1 for the k-th key name, then resetKeyItem.

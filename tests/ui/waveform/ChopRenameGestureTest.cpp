@@ -2,7 +2,7 @@
 // step at the end that undoes to the old name, no step when nothing changed, and Escape taking
 // the keystrokes back.
 #include "padedit/PadEditRig.h"
-#include "ui/waveform/ChopRenameGesture.h"
+#include "ui/waveform/WaveformChopEdits.h"
 
 #include "model/PadParameters.h"
 
@@ -27,7 +27,7 @@ struct RenameRig
     void type(const juce::String& label)
     {
         auto& params = pads.pad(2);
-        rename.keystroke(2, params);
+        rename.keystroke(manager(), 2);
         auto region = params.getRegion(1);
         region.label = label;
         params.setRegion(1, region);
