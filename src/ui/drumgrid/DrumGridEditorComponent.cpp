@@ -20,13 +20,6 @@ namespace ovra::ui
 namespace
 {
 namespace pal = drumgrid::palette;
-
-// Rounds half to even, as the framework's pixel conversions of a product do.
-int roundEven(double v)
-{
-    return static_cast<int>(std::nearbyint(v));
-}
-
 } // namespace
 
 DrumGridEditorComponent::DrumGridEditorComponent()
@@ -86,7 +79,7 @@ DrumGridEditorComponent::DrumGridEditorComponent()
         if (anchor >= 0)
         {
             mScroll.pendingRevealRow = -1;
-            setRowScroll(rowTop(anchor) + roundEven(fraction * rowHeight(anchor)) - h / 2);
+            setRowScroll(rowTop(anchor) + drumgrid::roundHalfToEven(fraction * rowHeight(anchor)) - h / 2);
         }
         updateRowScrollBar();
         mPlayhead.x = -2;

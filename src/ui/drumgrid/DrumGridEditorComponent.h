@@ -52,16 +52,10 @@
 
 namespace ovra
 {
-class ControlRegistry;
-class EditHistory;
 class IPadManager;
-class IPadTrigger;
-class InternalTransportSource;
 class MidiAssignController;
-class SampleCache;
 class SegmentEvents;
 class SequenceEditCommand;
-class SequencerState;
 } // namespace ovra
 
 namespace ovra::ui
