@@ -413,53 +413,11 @@ juce::Rectangle<float> DrumGridEditorComponent::noteRect(const EventRecord& even
     return drumgrid::noteRectIn(noteLayout(), event, rowBounds(row), event.gateLength > 0 && padIsGated(event.eventPad));
 }
 
-juce::Rectangle<int> DrumGridEditorComponent::rowClearButtonArea(int row) const
+drumgrid::RowHeaderPlaces DrumGridEditorComponent::rowHeader(int row) const
 {
     if (mShown.view != ViewMode::Grid)
         return {};
-    const auto bounds = rowBounds(row);
-    const auto size = drumgrid::rowButtonSize(bounds.getHeight());
-    if (!size)
-        return {};
-    const int top = bounds.getY() + bounds.getHeight() / 2 - size->block / 2;
-    return {mLayout.rowHeaders.getRight() - size->side - 4, top, size->side, size->side};
-}
-
-juce::Rectangle<int> DrumGridEditorComponent::rowSoloButtonArea(int row) const
-{
-    const auto clear = rowClearButtonArea(row);
-    return clear.isEmpty() ? clear : clear.withX(clear.getX() - clear.getWidth() - 6);
-}
-
-juce::Rectangle<int> DrumGridEditorComponent::rowMuteButtonArea(int row) const
-{
-    const auto clear = rowClearButtonArea(row);
-    return clear.isEmpty() ? clear : clear.withX(clear.getX() - 2 * clear.getWidth() - 10);
-}
-
-juce::Rectangle<int> DrumGridEditorComponent::padTileArea(int row) const
-{
-    if (mShown.view != ViewMode::Grid)
-        return {};
-    const auto bounds = rowBounds(row);
-    if (bounds.getHeight() <= 0)
-        return {};
-    const int h = bounds.getHeight();
-    const int x = mLayout.rowHeaders.getX() + sliderColumnWidth() + 4;
-    int side = h - 5;
-    if (const auto clear = rowClearButtonArea(row); !clear.isEmpty())
-    {
-        int room = clear.getX() - 2 * clear.getWidth() - x - 16;
-        if (room < 9)
-            room = 8;
-        side = std::min(side, room);
-    }
-    side = std::max(side, 8);
-    // As tall as the row allows; as wide as the room before the buttons, for the pad's name.
-    int width = side;
-    if (const auto clear = rowClearButtonArea(row); !clear.isEmpty())
-        width = std::max(side, clear.getX() - 2 * clear.getWidth() - x - 16);
-    return {x, bounds.getY() + h / 2 - side / 2, width, side};
+    return drumgrid::rowHeaderPlaces(rowBounds(row), mLayout.rowHeaders, sliderColumnWidth());
 }
 
 juce::Rectangle<int> DrumGridEditorComponent::noteDeleteButtonArea() const
@@ -475,20 +433,7 @@ juce::Rectangle<int> DrumGridEditorComponent::noteDeleteButtonArea() const
     const auto bounds = rowBounds(row);
     if (bounds.getY() >= mLayout.grid.getBottom() || bounds.getBottom() <= mLayout.grid.getY())
         return {};
-    // The button sits in the note's own top-right corner: it covers no cell but the note's, so a
-    // click on any empty cell still adds a note there. A note too small to carry it has none
-    // (the right button or the Delete key removes it).
-    const auto r = noteRect(*event, row);
-    const int side = static_cast<int>(std::floor(std::min({12.0f, 0.6f * r.getWidth(), r.getHeight() - 2.0f})));
-    if (side < 5)
-        return {};
-    const int top = static_cast<int>(std::ceil(r.getY()));
-    const int inner = static_cast<int>(std::floor(r.getBottom())) - top;
-    const juce::Rectangle<int> box{static_cast<int>(std::floor(r.getRight())) - 1 - side,
-                                   inner >= 2 * side ? top + 1 : top + (inner - side) / 2, side, side};
-    if (!mLayout.grid.contains(box))
-        return {};
-    return box;
+    return drumgrid::noteDeleteButton(noteRect(*event, row), mLayout.grid);
 }
 
 //==============================================================================

@@ -21,6 +21,7 @@
 #include "ui/drumgrid/DrumGridLaneLights.h"
 #include "ui/drumgrid/DrumGridMenuKeyHold.h"
 #include "ui/drumgrid/DrumGridNoteEdits.h"
+#include "ui/drumgrid/DrumGridRowHeaderPlaces.h"
 #include "ui/drumgrid/DrumGridRowHeights.h"
 #include "ui/drumgrid/DrumGridRowLayout.h"
 #include "ui/drumgrid/DrumGridRowsPainter.h"
@@ -179,10 +180,11 @@ public:
     float padPitch(int pad) const { return pads().pitch(pad); }
 
     juce::Rectangle<float> noteRect(const EventRecord& event, int row) const;
-    juce::Rectangle<int> rowClearButtonArea(int row) const;
-    juce::Rectangle<int> rowSoloButtonArea(int row) const;
-    juce::Rectangle<int> rowMuteButtonArea(int row) const;
-    juce::Rectangle<int> padTileArea(int row) const;
+    // A grid row's pad tile and buttons (none in the piano roll; see drumgrid::rowHeaderPlaces).
+    juce::Rectangle<int> rowClearButtonArea(int row) const { return rowHeader(row).clear; }
+    juce::Rectangle<int> rowSoloButtonArea(int row) const { return rowHeader(row).solo; }
+    juce::Rectangle<int> rowMuteButtonArea(int row) const { return rowHeader(row).mute; }
+    juce::Rectangle<int> padTileArea(int row) const { return rowHeader(row).tile; }
     juce::Rectangle<int> noteDeleteButtonArea() const;
     int sliderColumnWidth() const noexcept { return drumgrid::sliderColumnWidth(mRowHeights); }
 
@@ -350,6 +352,7 @@ public:
 
 private:
     drumgrid::PadReads pads() const noexcept { return drumgrid::PadReads(mPadManager); }
+    drumgrid::RowHeaderPlaces rowHeader(int row) const;
     drumgrid::NoteLayout noteLayout() const;
     // Which row each note lies in, for the view as it is.
     drumgrid::NoteRows noteRows() const;
