@@ -82,7 +82,7 @@ DrumGridEditorComponent::DrumGridEditorComponent()
             setRowScroll(rowTop(anchor) + drumgrid::roundHalfToEven(fraction * rowHeight(anchor)) - h / 2);
         }
         updateRowScrollBar();
-        mPlayhead.x = -2;
+        mPlayhead.invalidate();
         repaint();
     };
     addAndMakeVisible(mLaneZoomSlider);
@@ -208,7 +208,7 @@ void DrumGridEditorComponent::setRowScroll(int value)
         return;
     mScroll.rows = v;
     updateRowScrollBar();
-    mPlayhead.x = -2;
+    mPlayhead.invalidate();
     repaint();
 }
 
@@ -273,7 +273,7 @@ void DrumGridEditorComponent::setTimeScroll(int64_t value)
         return;
     mScroll.time = v;
     updateTimeScrollBar();
-    mPlayhead.x = -2;
+    mPlayhead.invalidate();
     repaint();
 }
 
@@ -336,7 +336,7 @@ void DrumGridEditorComponent::stepTimeZoom(int direction)
     mScroll.timeZoom = z;
     mScroll.time = (z <= 1.0001 || s < 0) ? 0 : std::min<int64_t>(s, t1 - axis.viewWidth);
     updateTimeScrollBar();
-    mPlayhead.x = -2;
+    mPlayhead.invalidate();
     repaint();
 }
 
@@ -484,7 +484,7 @@ void DrumGridEditorComponent::resized()
         centreRow(anchorRow);
     mScroll.timeZoom = std::clamp(mScroll.timeZoom, drumgrid::minTimeZoom, drumgrid::maxTimeZoom);
     clampTimeView();
-    mPlayhead.x = -2;
+    mPlayhead.invalidate();
 }
 
 //==============================================================================
@@ -581,7 +581,7 @@ void DrumGridEditorComponent::setView(ViewMode view)
                                      : -1;
     resized();
     clampTimeView();
-    mPlayhead.x = -2;
+    mPlayhead.invalidate();
     repaint();
 }
 
@@ -589,13 +589,12 @@ void DrumGridEditorComponent::toggleView()
 {
     setView(mShown.view == ViewMode::Grid ? ViewMode::PianoRoll : ViewMode::Grid);
     mNotes.clear();
-    mPlayhead.x = -2;
+    mPlayhead.invalidate();
     repaint();
 }
 
 void DrumGridEditorComponent::resetPlayhead() noexcept
 {
-    mPlayhead.tick = -1;
-    mPlayhead.x = -2;
+    mPlayhead.reset();
 }
 } // namespace ovra::ui

@@ -28,6 +28,7 @@
 #include "ui/drumgrid/DrumGridNoteSelection.h"
 #include "ui/drumgrid/DrumGridNotesPainter.h"
 #include "ui/drumgrid/DrumGridPadReads.h"
+#include "ui/drumgrid/DrumGridPlayheadModel.h"
 #include "ui/drumgrid/DrumGridPointerModel.h"
 #include "ui/drumgrid/DrumGridRowSelection.h"
 #include "ui/drumgrid/DrumGridSegmentCommands.h"
@@ -98,11 +99,7 @@ public:
     // The header's controls' places, laid out by resized.
     using Areas = drumgrid::HeaderAreas;
 
-    struct Playhead
-    {
-        int64_t tick = -1;
-        int x = -1;
-    };
+    using Playhead = drumgrid::Playhead;
 
     DrumGridEditorComponent();
     ~DrumGridEditorComponent() override;
@@ -332,8 +329,8 @@ public:
     static float padLabelFontHeight(juce::Rectangle<int> tile) noexcept { return drumgrid::padLabelFontHeight(tile); }
     // The pad's lane shows its trigger light.
     bool isLaneLit(int pad) const noexcept { return mLaneLights.isLit(pad); }
-    bool isFollowingPlayhead() const noexcept { return mFollowPlayhead; }
-    const Playhead& playhead() const noexcept { return mPlayhead; }
+    bool isFollowingPlayhead() const noexcept { return mPlayhead.following(); }
+    const Playhead& playhead() const noexcept { return mPlayhead.playhead(); }
     const juce::String& lastEditName() const noexcept { return mEdits.lastName(); }
     int copiedSegment() const noexcept { return mEdits.copiedSegment(); }
     EventGesture eventGesture() const noexcept { return mGesture.eventGesture(); }
@@ -440,6 +437,8 @@ private:
     void autoscrollMarquee();
     void followSong();
     void placePlayhead();
+    // The band the playhead's line crosses: the grid's rows and the piano roll's velocity strip.
+    juce::Rectangle<int> playheadBand() const;
     void dropWaveforms();
 
     // Painting parts.
@@ -469,7 +468,6 @@ private:
     // Selection and gestures.
     // The selected notes, the primary note and the select tool.
     drumgrid::NoteSelection mNotes;
-    bool mFollowPlayhead = true;
     // The selected pads of the grid and lanes of the piano roll.
     drumgrid::RowSelection mRowSelection;
     // The sound a press on a row's header or a piano key holds.
@@ -483,7 +481,8 @@ private:
     bool mSpaceHeld = false;
 
     // Timer and waveforms.
-    Playhead mPlayhead;
+    // Where the playhead lies and whether the view follows it.
+    drumgrid::PlayheadModel mPlayhead;
     drumgrid::TickPace mPace;
     ActivityWake* mActivityWake = nullptr;
     RestWake mRestWake{*this};

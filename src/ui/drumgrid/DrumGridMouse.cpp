@@ -196,7 +196,7 @@ drumgrid::PointerModel::Services DrumGridEditorComponent::pointerServices()
     s.rowsResized = [this]
     {
         resized();
-        mPlayhead.x = -2;
+        mPlayhead.invalidate();
         repaint();
     };
     s.repaint = [this] { repaint(); };

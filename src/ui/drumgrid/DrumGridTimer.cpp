@@ -52,7 +52,7 @@ void DrumGridEditorComponent::wakeTimer()
 
 void DrumGridEditorComponent::paceTimer()
 {
-    const bool quiet = isIdle() && mPlayhead.tick < 0 && mNotesPainter.waveforms().waiting() == 0 && !mLaneLights.anyLit();
+    const bool quiet = isIdle() && mPlayhead.tick() < 0 && mNotesPainter.waveforms().waiting() == 0 && !mLaneLights.anyLit();
     const int period = mPace.afterTick(quiet, mActivityWake != nullptr && !mActivityWake->isAlwaysAwake());
     if (!isTimerRunning())
         return;
@@ -147,65 +147,43 @@ void DrumGridEditorComponent::followSong()
 
 void DrumGridEditorComponent::placePlayhead()
 {
-    bool playing = false;
-    double position = 0.0;
-    if (services.isPlaying)
+    if (!services.isPlaying && services.transport == nullptr)
     {
-        playing = services.isPlaying();
-        position = services.getPlayPosition ? services.getPlayPosition() : 0.0;
-    }
-    else if (services.transport != nullptr)
-    {
-        playing = services.transport->playing.load();
-        position = services.transport->position.load();
-    }
-    else
-    {
-        if (mPlayhead.tick == -1 && mPlayhead.x == -1)
-            return;
-        mPlayhead = {-1, -1};
-        repaint();
+        if (mPlayhead.hide())
+            repaint();
         return;
     }
+    const bool own = !services.isPlaying;
+    const bool playing = own ? services.transport->playing.load() : services.isPlaying();
+    const double position = own                        ? services.transport->position.load()
+                            : services.getPlayPosition ? services.getPlayPosition()
+                                                       : 0.0;
     // Stopped, the segment is not read at all (the tick at rest stays cheap).
     const int64_t length = playing ? segmentLengthTicks() : 0;
     const int64_t tick = playing ? drumgrid::playheadTick(position, ppq(), length) : -1;
     if (tick < 0)
     {
         // Stopped, an empty segment or a position that is no number: no playhead.
-        if (mPlayhead.tick != -1 || mPlayhead.x != -1)
-        {
-            mPlayhead = {-1, -1};
+        if (mPlayhead.hide())
             repaint();
-        }
         return;
     }
     auto axis = timeAxis();
-    if (mFollowPlayhead && mLayout.grid.getWidth() > 7 && axis.timelineWidth > axis.viewWidth && isIdle())
+    if (const auto scroll = mPlayhead.follow(axis, tick, length, mLayout.grid.getWidth() > 7 && isIdle()))
     {
-        if (const int64_t scroll = drumgrid::followScroll(axis, tick, length); scroll != mScroll.time)
-        {
-            mScroll.time = scroll;
-            updateTimeScrollBar();
-            mPlayhead.x = -2;
-            repaint();
-            axis = timeAxis();
-        }
+        mScroll.time = *scroll;
+        updateTimeScrollBar();
+        repaint();
+        axis = timeAxis();
     }
-    const double px = axis.xOf(tick);
-    const int x = std::isfinite(px) ? static_cast<int>(std::lround(px)) : -1;
-    if (x == mPlayhead.x && tick == mPlayhead.tick)
-        return;
-    const int oldX = mPlayhead.x;
-    mPlayhead = {tick, x};
-    // Only the strips of the old and the new line are painted again.
-    const int bottom = mShown.view == ViewMode::PianoRoll && !mLayout.velocityStrip.isEmpty() ? mLayout.velocityStrip.getBottom()
-                                                                                      : mLayout.grid.getBottom();
-    const int height = bottom - mLayout.grid.getY();
-    if (oldX >= 0)
-        repaint(oldX - 2, mLayout.grid.getY(), 4, height);
-    else
-        repaint(mLayout.grid.getX(), mLayout.grid.getY(), mLayout.grid.getWidth(), height);
-    repaint(x - 2, mLayout.grid.getY(), 4, height);
+    for (const auto& area : mPlayhead.moveTo(tick, axis, playheadBand()))
+        repaint(area);
+}
+
+juce::Rectangle<int> DrumGridEditorComponent::playheadBand() const
+{
+    const auto& grid = mLayout.grid;
+    const bool strip = mShown.view == ViewMode::PianoRoll && !mLayout.velocityStrip.isEmpty();
+    return grid.withBottom(strip ? mLayout.velocityStrip.getBottom() : grid.getBottom());
 }
 } // namespace ovra::ui
