@@ -10,6 +10,7 @@
 #include "sequencer/InternalTransportSource.h"
 #include "ui/drumgrid/DrumGridEditorLayout.h"
 #include "ui/drumgrid/DrumGridPalette.h"
+#include "ui/drumgrid/DrumGridScrollSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -307,37 +308,32 @@ void DrumGridEditorComponent::scrollBarMoved(juce::ScrollBar* bar, double newRan
 
 void DrumGridEditorComponent::stepTimeZoom(int direction)
 {
-    if (direction == 0 || !isIdle())
+    if (!isIdle())
         return;
-    const double z = std::clamp(direction > 0 ? mScroll.timeZoom * 1.5 : mScroll.timeZoom / 1.5, drumgrid::minTimeZoom,
-                                drumgrid::maxTimeZoom);
-    if (std::abs(z - mScroll.timeZoom) < 0.0001)
+    const auto step = drumgrid::stepTimeZoom(timeAxis(), mScroll.timeZoom, direction, primaryNoteAnchor());
+    if (!step)
         return;
-    const auto axis = timeAxis();
-    const auto t0 = static_cast<double>(axis.timelineWidth);
-    double a = axis.viewWidth / 2.0;
-    double u = (static_cast<double>(mScroll.time) + a) / t0;
-    if (services.sequencerState != nullptr && mNotes.primary() >= 0)
-        if (const auto event = findEvent(mNotes.primary()))
-            if (const int row = rowOfEvent(*event); row >= 0)
-            {
-                const auto bounds = rowBounds(row);
-                const double x = xOf(event->tick);
-                const double left = mLayout.grid.getX() + drumgrid::timeAxisInset;
-                if (bounds.getY() < mLayout.grid.getBottom() && bounds.getBottom() > mLayout.grid.getY() && x >= left &&
-                    x < mLayout.grid.getRight())
-                {
-                    a = x - left;
-                    u = (static_cast<double>(mScroll.time) + a) / t0;
-                }
-            }
-    const auto t1 = drumgrid::TimeAxis::timelineWidthOf(axis.viewWidth, z);
-    const auto s = static_cast<int64_t>(std::llround(static_cast<double>(t1) * u - a));
-    mScroll.timeZoom = z;
-    mScroll.time = (z <= 1.0001 || s < 0) ? 0 : std::min<int64_t>(s, t1 - axis.viewWidth);
+    mScroll.timeZoom = step->zoom;
+    mScroll.time = step->scroll;
     updateTimeScrollBar();
     mPlayhead.invalidate();
     repaint();
+}
+
+std::optional<double> DrumGridEditorComponent::primaryNoteAnchor() const
+{
+    const auto event = services.sequencerState != nullptr && mNotes.primary() >= 0 ? findEvent(mNotes.primary())
+                                                                                     : std::nullopt;
+    const int row = event ? rowOfEvent(*event) : -1;
+    if (row < 0)
+        return std::nullopt;
+    const auto bounds = rowBounds(row);
+    const double x = xOf(event->tick);
+    const double left = mLayout.grid.getX() + drumgrid::timeAxisInset;
+    if (bounds.getY() < mLayout.grid.getBottom() && bounds.getBottom() > mLayout.grid.getY() && x >= left &&
+        x < mLayout.grid.getRight())
+        return x - left;
+    return std::nullopt;
 }
 
 //==============================================================================

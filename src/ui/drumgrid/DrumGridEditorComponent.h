@@ -360,6 +360,9 @@ private:
     // Layout (see drumgrid::layOutEditor).
     int closeCornerInset() const;
 
+    // Where a zoom step keeps the selected note: its x right of the time axis's left while it shows.
+    std::optional<double> primaryNoteAnchor() const;
+
     // Segment and events of the gesture (the press's segment while one runs).
     int editSegment() const;
     // The edits of the edited segment's notes over the selection.

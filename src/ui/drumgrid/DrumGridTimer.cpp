@@ -10,8 +10,8 @@
 #include "engine/SampleCache.h"
 #include "model/SequencerState.h"
 #include "sequencer/InternalTransportSource.h"
+#include "ui/drumgrid/DrumGridScrollSteps.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace ovra::ui
@@ -106,17 +106,9 @@ void DrumGridEditorComponent::autoscrollMarquee()
 {
     if (mGesture.eventGesture() != EventGesture::Marquee || mLayout.grid.isEmpty())
         return;
-    const auto speed = [](int value, int lo, int hi)
-    {
-        if (value >= lo && value < hi)
-            return 0;
-        const int beyond = value < lo ? lo - value : value - hi + 1;
-        const int s = std::min(40, 2 + static_cast<int>(std::lround(beyond / 3.0)));
-        return value < lo ? -s : s;
-    };
     const auto p = mGesture.lastMarqueePoint();
-    const int vy = speed(p.y, mLayout.grid.getY(), mLayout.grid.getBottom());
-    const int vx = speed(p.x, mLayout.grid.getX(), mLayout.grid.getRight());
+    const int vy = drumgrid::marqueeScrollSpeed(p.y, mLayout.grid.getY(), mLayout.grid.getBottom());
+    const int vx = drumgrid::marqueeScrollSpeed(p.x, mLayout.grid.getX(), mLayout.grid.getRight());
     const int rowScroll = mScroll.rows;
     const auto timeScroll = mScroll.time;
     if (vy != 0 && rowTop(rowCount()) > mLayout.grid.getHeight())
