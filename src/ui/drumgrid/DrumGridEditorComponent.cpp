@@ -44,26 +44,9 @@ DrumGridEditorComponent::DrumGridEditorComponent()
     mTimeScrollBar.setColour(juce::ScrollBar::backgroundColourId,
                              pal::colour(pal::lcd).withMultipliedSaturation(0.95f));
 
-    mLaneZoomSlider.setSliderStyle(juce::Slider::LinearVertical);
-    mLaneZoomSlider.setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
-    mLaneZoomSlider.setRange(0.5, 4.0, 0.0);
-    mLaneZoomSlider.setSkewFactorFromMidPoint(1.0);
-    mLaneZoomSlider.setValue(1.0, juce::dontSendNotification);
-    mLaneZoomSlider.setDoubleClickReturnValue(true, 1.0);
-    mLaneZoomSlider.setWantsKeyboardFocus(false);
-    mLaneZoomSlider.setTooltip("Lane height");
-    mLaneZoomSlider.setLookAndFeel(&mLaneZoomLook);
-    mLaneZoomSlider.setColour(juce::Slider::backgroundColourId, pal::colour(pal::grid).darker(0.35f));
-    mLaneZoomSlider.setColour(juce::Slider::trackColourId, pal::withAlphaByte(pal::lcd, 0x8c));
-    mLaneZoomSlider.setColour(juce::Slider::thumbColourId, juce::Colour(0xffdedede));
-    mLaneZoomSlider.onValueChange = [this]
+    mLaneZoomSlider.onZoom = [this](float zoom)
     {
-        double v = std::clamp(mLaneZoomSlider.getValue(), 0.5, 4.0);
-        if (std::abs(v - 1.0) < 0.01)
-            v = 1.0;
-        if (v != mLaneZoomSlider.getValue())
-            mLaneZoomSlider.setValue(v, juce::dontSendNotification);
-        if (static_cast<float>(v) == mRowHeights.zoom())
+        if (zoom == mRowHeights.zoom())
             return;
         const int h = mLayout.grid.getHeight();
         int anchor = -1;
@@ -75,7 +58,7 @@ DrumGridEditorComponent::DrumGridEditorComponent()
             const int oldHeight = std::max(1, rowHeight(anchor));
             fraction = std::clamp(static_cast<double>(c - rowTop(anchor)) / oldHeight, 0.0, 1.0);
         }
-        mRowHeights.setZoom(static_cast<float>(v));
+        mRowHeights.setZoom(zoom);
         resized();
         if (anchor >= 0)
         {
@@ -118,7 +101,6 @@ DrumGridEditorComponent::~DrumGridEditorComponent()
     mTimeScrollBar.removeListener(this);
     mAssignRegistration.clear();
     mAssignHotspots.attach(nullptr, {});
-    mLaneZoomSlider.setLookAndFeel(nullptr);
 }
 
 void DrumGridEditorComponent::setPadManager(IPadManager* padManager)

@@ -19,6 +19,7 @@
 #include "ui/drumgrid/DrumGridHeaderControls.h"
 #include "ui/drumgrid/DrumGridKeyMapModel.h"
 #include "ui/drumgrid/DrumGridLaneLights.h"
+#include "ui/drumgrid/DrumGridLaneZoomSlider.h"
 #include "ui/drumgrid/DrumGridMenuKeyHold.h"
 #include "ui/drumgrid/DrumGridNoteEdits.h"
 #include "ui/drumgrid/DrumGridRowHeaderPlaces.h"
@@ -36,7 +37,6 @@
 #include "ui/drumgrid/DrumGridTickPace.h"
 #include "ui/drumgrid/DrumGridTuning.h"
 #include "ui/drumgrid/DrumGridViewState.h"
-#include "ui/drumgrid/LaneZoomSliderLookAndFeel.h"
 #include "ui/help/HelpToggleButton.h"
 #include "ui/kit/HelpTargetProvider.h"
 #include "ui/kit/PadMenuLookAndFeel.h"
@@ -512,8 +512,7 @@ private:
     juce::ScrollBar mRowScrollBar{true};
     juce::ScrollBar mTimeScrollBar{false};
     mutable PadMenuLookAndFeel mMenuLook{false};
-    LaneZoomSliderLookAndFeel mLaneZoomLook;
-    juce::Slider mLaneZoomSlider;
+    drumgrid::LaneZoomSlider mLaneZoomSlider;
 
     // Assign targets.
     bool mHotspotsBuilt = false;
