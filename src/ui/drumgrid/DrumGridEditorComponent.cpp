@@ -7,7 +7,6 @@
 #include "model/PadNumbering.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
-#include "sequencer/InternalTransportSource.h"
 #include "ui/drumgrid/DrumGridEditorLayout.h"
 #include "ui/drumgrid/DrumGridPalette.h"
 #include "ui/drumgrid/DrumGridScrollSteps.h"
@@ -152,22 +151,6 @@ int64_t DrumGridEditorComponent::segmentLengthTicks() const
         return 0;
     const int segment = editSegment();
     return drumgrid::segmentTicks(lengthBarsOf(segment), readSegment(segment).ticksPerBar(ppq()));
-}
-
-double DrumGridEditorComponent::currentTempo() const
-{
-    if (services.isExternalTempo && services.isExternalTempo() && services.getExternalTempo)
-        return services.getExternalTempo();
-    return ownTempo();
-}
-
-double DrumGridEditorComponent::ownTempo() const
-{
-    if (services.getProjectTempo)
-        return services.getProjectTempo();
-    if (services.transport != nullptr)
-        return services.transport->bpm.load();
-    return drumgrid::defaultTempo;
 }
 
 double DrumGridEditorComponent::ticksPerSecond() const

@@ -35,6 +35,7 @@
 #include "ui/drumgrid/DrumGridSegmentCommands.h"
 #include "ui/drumgrid/DrumGridSegmentReader.h"
 #include "ui/drumgrid/DrumGridTickPace.h"
+#include "ui/drumgrid/DrumGridTransport.h"
 #include "ui/drumgrid/DrumGridTuning.h"
 #include "ui/drumgrid/DrumGridViewState.h"
 #include "ui/help/HelpToggleButton.h"
@@ -132,9 +133,9 @@ public:
     int gridPpq() const;
     int divisionStep() const;
     int64_t segmentLengthTicks() const;
-    double currentTempo() const;
+    double currentTempo() const { return transport().tempo(); }
     // The tempo of the project or transport, whether or not an outside clock leads.
-    double ownTempo() const;
+    double ownTempo() const { return transport().ownTempo(); }
     double ticksPerSecond() const;
     // The rows the view shows and where each lies, as the view is now.
     drumgrid::RowLayout rowLayout() const noexcept;
@@ -349,6 +350,8 @@ public:
 
 private:
     drumgrid::PadReads pads() const noexcept { return drumgrid::PadReads(mPadManager); }
+    // The transport as the grid reads and presses it (see drumgrid::Transport).
+    drumgrid::Transport transport() const noexcept { return drumgrid::Transport(services); }
     drumgrid::RowHeaderPlaces rowHeader(int row) const;
     drumgrid::NoteLayout noteLayout() const;
     // Which row each note lies in, for the view as it is.

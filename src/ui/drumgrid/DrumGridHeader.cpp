@@ -3,7 +3,6 @@
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "model/EditHistory.h"
-#include "sequencer/InternalTransportSource.h"
 
 #include <cmath>
 #include <utility>
@@ -71,7 +70,7 @@ void DrumGridEditorComponent::wireHeaderButtons()
     h.scroll.lampLit = [this] { return mPlayhead.following(); };
     h.select.latched = [this] { return mNotes.selectTool(); };
     h.select.lampLit = [this] { return mNotes.selectTool(); };
-    const auto playing = [this] { return services.isPlaying ? services.isPlaying() : (services.transport != nullptr && services.transport->playing.load()); };
+    const auto playing = [this] { return transport().playing(); };
     h.play.icon = [playing] { return playing() ? MachineAssets::WaveIcon::Stop : MachineAssets::WaveIcon::Play; };
     h.playLamp.lit = playing;
     h.recordLamp.lit = [this] { return recording(); };

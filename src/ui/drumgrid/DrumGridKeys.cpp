@@ -2,7 +2,6 @@
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "model/SequencerState.h"
-#include "sequencer/InternalTransportSource.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
 #include "ui/drumgrid/DrumGridKeyMapModel.h"

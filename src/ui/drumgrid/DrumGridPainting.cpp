@@ -9,7 +9,6 @@
 #include "model/PadParameters.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
-#include "sequencer/InternalTransportSource.h"
 #include "ui/drumgrid/DrumGridPalette.h"
 #include "ui/drumgrid/DrumGridChromePainter.h"
 #include "ui/drumgrid/DrumGridHeaderControls.h"
@@ -141,7 +140,7 @@ void DrumGridEditorComponent::writeHeaderKey(juce::MemoryOutputStream& key) cons
     key.writeInt(mShown.bank);
     key.writeInt(pianoRollPad());
     key.writeInt(mShown.division);
-    key.writeBool(services.isPlaying ? services.isPlaying() : (services.transport != nullptr && services.transport->playing.load()));
+    key.writeBool(transport().playing());
     key.writeBool(recording());
     key.writeInt(activeSegment());
     key.writeInt(services.sequencerState != nullptr ? lengthBarsOf(editSegment()) : -1);

@@ -9,7 +9,6 @@
 #include "engine/IPadTrigger.h"
 #include "engine/SampleCache.h"
 #include "model/SequencerState.h"
-#include "sequencer/InternalTransportSource.h"
 #include "ui/drumgrid/DrumGridScrollSteps.h"
 
 #include <cmath>
@@ -139,17 +138,15 @@ void DrumGridEditorComponent::followSong()
 
 void DrumGridEditorComponent::placePlayhead()
 {
-    if (!services.isPlaying && services.transport == nullptr)
+    const auto clock = transport();
+    if (!clock.known())
     {
         if (mPlayhead.hide())
             repaint();
         return;
     }
-    const bool own = !services.isPlaying;
-    const bool playing = own ? services.transport->playing.load() : services.isPlaying();
-    const double position = own                        ? services.transport->position.load()
-                            : services.getPlayPosition ? services.getPlayPosition()
-                                                       : 0.0;
+    const bool playing = clock.playing();
+    const double position = clock.position();
     // Stopped, the segment is not read at all (the tick at rest stays cheap).
     const int64_t length = playing ? segmentLengthTicks() : 0;
     const int64_t tick = playing ? drumgrid::playheadTick(position, ppq(), length) : -1;
