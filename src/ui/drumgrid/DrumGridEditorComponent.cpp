@@ -47,22 +47,14 @@ DrumGridEditorComponent::DrumGridEditorComponent()
     {
         if (zoom == mRowHeights.zoom())
             return;
-        const int h = mLayout.grid.getHeight();
-        int anchor = -1;
-        double fraction = 0.0;
-        if (h >= 1)
-        {
-            const int c = h / 2 + mScroll.rows;
-            anchor = rowAtOffset(c);
-            const int oldHeight = std::max(1, rowHeight(anchor));
-            fraction = std::clamp(static_cast<double>(c - rowTop(anchor)) / oldHeight, 0.0, 1.0);
-        }
+        // The point in the grid's middle stays there.
+        const auto middle = rowLayout().middle();
         mRowHeights.setZoom(zoom);
         resized();
-        if (anchor >= 0)
+        if (middle.row >= 0)
         {
             mScroll.pendingRevealRow = -1;
-            setRowScroll(rowTop(anchor) + drumgrid::roundHalfToEven(fraction * rowHeight(anchor)) - h / 2);
+            setRowScroll(rowLayout().scrollKeeping(middle));
         }
         updateRowScrollBar();
         mPlayhead.invalidate();
@@ -190,6 +182,16 @@ void DrumGridEditorComponent::updateRowScrollBar()
     if (mRowScrollBar.getRangeLimit() != limits)
         mRowScrollBar.setRangeLimits(limits, juce::dontSendNotification);
     mRowScrollBar.setCurrentRange(mScroll.rows, h, juce::dontSendNotification);
+}
+
+bool DrumGridEditorComponent::revealPendingRow()
+{
+    const int row = mScroll.pendingRevealRow;
+    if (row < 0 || mLayout.grid.getHeight() <= 0)
+        return false;
+    mScroll.pendingRevealRow = -1;
+    centreRow(row);
+    return true;
 }
 
 void DrumGridEditorComponent::centreRow(int row)
@@ -435,13 +437,7 @@ void DrumGridEditorComponent::resized()
 
     mScroll.rows = std::clamp(mScroll.rows, 0, maxRowScroll());
     updateRowScrollBar();
-    if (mScroll.pendingRevealRow >= 0 && mLayout.grid.getHeight() > 0)
-    {
-        const int row = mScroll.pendingRevealRow;
-        mScroll.pendingRevealRow = -1;
-        centreRow(row);
-    }
-    else if (anchorRow >= 0 && mLayout.grid.getHeight() > 0 && mLayout.grid.getHeight() != oldHeight)
+    if (!revealPendingRow() && anchorRow >= 0 && mLayout.grid.getHeight() > 0 && mLayout.grid.getHeight() != oldHeight)
         centreRow(anchorRow);
     mScroll.timeZoom = std::clamp(mScroll.timeZoom, drumgrid::minTimeZoom, drumgrid::maxTimeZoom);
     clampTimeView();
@@ -498,12 +494,7 @@ void DrumGridEditorComponent::open()
             found = true;
         }
     updateRowScrollBar();
-    if (mScroll.pendingRevealRow >= 0 && mLayout.grid.getHeight() > 0)
-    {
-        const int row = mScroll.pendingRevealRow;
-        mScroll.pendingRevealRow = -1;
-        centreRow(row);
-    }
+    revealPendingRow();
     updateTimeScrollBar();
     mNotes.setSelectTool(false);
     mNotes.clear();

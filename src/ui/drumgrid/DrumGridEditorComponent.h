@@ -152,6 +152,9 @@ public:
     int maxRowScroll() const { return rowLayout().maxScroll(); }
     void setRowScroll(int value);
     void centreRow(int row);
+    // Centres the row waiting to be shown once the grid has a height; false while none waits or
+    // the grid has none.
+    bool revealPendingRow();
     void updateRowScrollBar();
     int padOfRow(int row) const noexcept { return rowLayout().padOf(row); }
 
