@@ -7,9 +7,9 @@
 #include "model/PadNumbering.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
-#include "sequencer/InternalTransportSource.h"
 #include "ui/drumgrid/DrumGridEditorLayout.h"
 #include "ui/drumgrid/DrumGridPalette.h"
+#include "ui/drumgrid/DrumGridScrollSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,13 +20,6 @@ namespace ovra::ui
 namespace
 {
 namespace pal = drumgrid::palette;
-
-// Rounds half to even, as the framework's pixel conversions of a product do.
-int roundEven(double v)
-{
-    return static_cast<int>(std::nearbyint(v));
-}
-
 } // namespace
 
 DrumGridEditorComponent::DrumGridEditorComponent()
@@ -50,46 +43,21 @@ DrumGridEditorComponent::DrumGridEditorComponent()
     mTimeScrollBar.setColour(juce::ScrollBar::backgroundColourId,
                              pal::colour(pal::lcd).withMultipliedSaturation(0.95f));
 
-    mLaneZoomSlider.setSliderStyle(juce::Slider::LinearVertical);
-    mLaneZoomSlider.setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
-    mLaneZoomSlider.setRange(0.5, 4.0, 0.0);
-    mLaneZoomSlider.setSkewFactorFromMidPoint(1.0);
-    mLaneZoomSlider.setValue(1.0, juce::dontSendNotification);
-    mLaneZoomSlider.setDoubleClickReturnValue(true, 1.0);
-    mLaneZoomSlider.setWantsKeyboardFocus(false);
-    mLaneZoomSlider.setTooltip("Lane height");
-    mLaneZoomSlider.setLookAndFeel(&mLaneZoomLook);
-    mLaneZoomSlider.setColour(juce::Slider::backgroundColourId, pal::colour(pal::grid).darker(0.35f));
-    mLaneZoomSlider.setColour(juce::Slider::trackColourId, pal::withAlphaByte(pal::lcd, 0x8c));
-    mLaneZoomSlider.setColour(juce::Slider::thumbColourId, juce::Colour(0xffdedede));
-    mLaneZoomSlider.onValueChange = [this]
+    mLaneZoomSlider.onZoom = [this](float zoom)
     {
-        double v = std::clamp(mLaneZoomSlider.getValue(), 0.5, 4.0);
-        if (std::abs(v - 1.0) < 0.01)
-            v = 1.0;
-        if (v != mLaneZoomSlider.getValue())
-            mLaneZoomSlider.setValue(v, juce::dontSendNotification);
-        if (static_cast<float>(v) == mRowHeights.zoom())
+        if (zoom == mRowHeights.zoom())
             return;
-        const int h = mLayout.grid.getHeight();
-        int anchor = -1;
-        double fraction = 0.0;
-        if (h >= 1)
-        {
-            const int c = h / 2 + mScroll.rows;
-            anchor = rowAtOffset(c);
-            const int oldHeight = std::max(1, rowHeight(anchor));
-            fraction = std::clamp(static_cast<double>(c - rowTop(anchor)) / oldHeight, 0.0, 1.0);
-        }
-        mRowHeights.setZoom(static_cast<float>(v));
+        // The point in the grid's middle stays there.
+        const auto middle = rowLayout().middle();
+        mRowHeights.setZoom(zoom);
         resized();
-        if (anchor >= 0)
+        if (middle.row >= 0)
         {
             mScroll.pendingRevealRow = -1;
-            setRowScroll(rowTop(anchor) + roundEven(fraction * rowHeight(anchor)) - h / 2);
+            setRowScroll(rowLayout().scrollKeeping(middle));
         }
         updateRowScrollBar();
-        mPlayhead.x = -2;
+        mPlayhead.invalidate();
         repaint();
     };
     addAndMakeVisible(mLaneZoomSlider);
@@ -124,7 +92,6 @@ DrumGridEditorComponent::~DrumGridEditorComponent()
     mTimeScrollBar.removeListener(this);
     mAssignRegistration.clear();
     mAssignHotspots.attach(nullptr, {});
-    mLaneZoomSlider.setLookAndFeel(nullptr);
 }
 
 void DrumGridEditorComponent::setPadManager(IPadManager* padManager)
@@ -178,22 +145,6 @@ int64_t DrumGridEditorComponent::segmentLengthTicks() const
     return drumgrid::segmentTicks(lengthBarsOf(segment), readSegment(segment).ticksPerBar(ppq()));
 }
 
-double DrumGridEditorComponent::currentTempo() const
-{
-    if (services.isExternalTempo && services.isExternalTempo() && services.getExternalTempo)
-        return services.getExternalTempo();
-    return ownTempo();
-}
-
-double DrumGridEditorComponent::ownTempo() const
-{
-    if (services.getProjectTempo)
-        return services.getProjectTempo();
-    if (services.transport != nullptr)
-        return services.transport->bpm.load();
-    return drumgrid::defaultTempo;
-}
-
 double DrumGridEditorComponent::ticksPerSecond() const
 {
     return drumgrid::ticksPerSecond(currentTempo(), ppq());
@@ -215,7 +166,7 @@ void DrumGridEditorComponent::setRowScroll(int value)
         return;
     mScroll.rows = v;
     updateRowScrollBar();
-    mPlayhead.x = -2;
+    mPlayhead.invalidate();
     repaint();
 }
 
@@ -231,6 +182,16 @@ void DrumGridEditorComponent::updateRowScrollBar()
     if (mRowScrollBar.getRangeLimit() != limits)
         mRowScrollBar.setRangeLimits(limits, juce::dontSendNotification);
     mRowScrollBar.setCurrentRange(mScroll.rows, h, juce::dontSendNotification);
+}
+
+bool DrumGridEditorComponent::revealPendingRow()
+{
+    const int row = mScroll.pendingRevealRow;
+    if (row < 0 || mLayout.grid.getHeight() <= 0)
+        return false;
+    mScroll.pendingRevealRow = -1;
+    centreRow(row);
+    return true;
 }
 
 void DrumGridEditorComponent::centreRow(int row)
@@ -280,7 +241,7 @@ void DrumGridEditorComponent::setTimeScroll(int64_t value)
         return;
     mScroll.time = v;
     updateTimeScrollBar();
-    mPlayhead.x = -2;
+    mPlayhead.invalidate();
     repaint();
 }
 
@@ -314,37 +275,32 @@ void DrumGridEditorComponent::scrollBarMoved(juce::ScrollBar* bar, double newRan
 
 void DrumGridEditorComponent::stepTimeZoom(int direction)
 {
-    if (direction == 0 || !isIdle())
+    if (!isIdle())
         return;
-    const double z = std::clamp(direction > 0 ? mScroll.timeZoom * 1.5 : mScroll.timeZoom / 1.5, drumgrid::minTimeZoom,
-                                drumgrid::maxTimeZoom);
-    if (std::abs(z - mScroll.timeZoom) < 0.0001)
+    const auto step = drumgrid::stepTimeZoom(timeAxis(), mScroll.timeZoom, direction, primaryNoteAnchor());
+    if (!step)
         return;
-    const auto axis = timeAxis();
-    const auto t0 = static_cast<double>(axis.timelineWidth);
-    double a = axis.viewWidth / 2.0;
-    double u = (static_cast<double>(mScroll.time) + a) / t0;
-    if (services.sequencerState != nullptr && mNotes.primary() >= 0)
-        if (const auto event = findEvent(mNotes.primary()))
-            if (const int row = rowOfEvent(*event); row >= 0)
-            {
-                const auto bounds = rowBounds(row);
-                const double x = xOf(event->tick);
-                const double left = mLayout.grid.getX() + drumgrid::timeAxisInset;
-                if (bounds.getY() < mLayout.grid.getBottom() && bounds.getBottom() > mLayout.grid.getY() && x >= left &&
-                    x < mLayout.grid.getRight())
-                {
-                    a = x - left;
-                    u = (static_cast<double>(mScroll.time) + a) / t0;
-                }
-            }
-    const auto t1 = drumgrid::TimeAxis::timelineWidthOf(axis.viewWidth, z);
-    const auto s = static_cast<int64_t>(std::llround(static_cast<double>(t1) * u - a));
-    mScroll.timeZoom = z;
-    mScroll.time = (z <= 1.0001 || s < 0) ? 0 : std::min<int64_t>(s, t1 - axis.viewWidth);
+    mScroll.timeZoom = step->zoom;
+    mScroll.time = step->scroll;
     updateTimeScrollBar();
-    mPlayhead.x = -2;
+    mPlayhead.invalidate();
     repaint();
+}
+
+std::optional<double> DrumGridEditorComponent::primaryNoteAnchor() const
+{
+    const auto event = services.sequencerState != nullptr && mNotes.primary() >= 0 ? findEvent(mNotes.primary())
+                                                                                     : std::nullopt;
+    const int row = event ? rowOfEvent(*event) : -1;
+    if (row < 0)
+        return std::nullopt;
+    const auto bounds = rowBounds(row);
+    const double x = xOf(event->tick);
+    const double left = mLayout.grid.getX() + drumgrid::timeAxisInset;
+    if (bounds.getY() < mLayout.grid.getBottom() && bounds.getBottom() > mLayout.grid.getY() && x >= left &&
+        x < mLayout.grid.getRight())
+        return x - left;
+    return std::nullopt;
 }
 
 //==============================================================================
@@ -420,53 +376,11 @@ juce::Rectangle<float> DrumGridEditorComponent::noteRect(const EventRecord& even
     return drumgrid::noteRectIn(noteLayout(), event, rowBounds(row), event.gateLength > 0 && padIsGated(event.eventPad));
 }
 
-juce::Rectangle<int> DrumGridEditorComponent::rowClearButtonArea(int row) const
+drumgrid::RowHeaderPlaces DrumGridEditorComponent::rowHeader(int row) const
 {
     if (mShown.view != ViewMode::Grid)
         return {};
-    const auto bounds = rowBounds(row);
-    const auto size = drumgrid::rowButtonSize(bounds.getHeight());
-    if (!size)
-        return {};
-    const int top = bounds.getY() + bounds.getHeight() / 2 - size->block / 2;
-    return {mLayout.rowHeaders.getRight() - size->side - 4, top, size->side, size->side};
-}
-
-juce::Rectangle<int> DrumGridEditorComponent::rowSoloButtonArea(int row) const
-{
-    const auto clear = rowClearButtonArea(row);
-    return clear.isEmpty() ? clear : clear.withX(clear.getX() - clear.getWidth() - 6);
-}
-
-juce::Rectangle<int> DrumGridEditorComponent::rowMuteButtonArea(int row) const
-{
-    const auto clear = rowClearButtonArea(row);
-    return clear.isEmpty() ? clear : clear.withX(clear.getX() - 2 * clear.getWidth() - 10);
-}
-
-juce::Rectangle<int> DrumGridEditorComponent::padTileArea(int row) const
-{
-    if (mShown.view != ViewMode::Grid)
-        return {};
-    const auto bounds = rowBounds(row);
-    if (bounds.getHeight() <= 0)
-        return {};
-    const int h = bounds.getHeight();
-    const int x = mLayout.rowHeaders.getX() + sliderColumnWidth() + 4;
-    int side = h - 5;
-    if (const auto clear = rowClearButtonArea(row); !clear.isEmpty())
-    {
-        int room = clear.getX() - 2 * clear.getWidth() - x - 16;
-        if (room < 9)
-            room = 8;
-        side = std::min(side, room);
-    }
-    side = std::max(side, 8);
-    // As tall as the row allows; as wide as the room before the buttons, for the pad's name.
-    int width = side;
-    if (const auto clear = rowClearButtonArea(row); !clear.isEmpty())
-        width = std::max(side, clear.getX() - 2 * clear.getWidth() - x - 16);
-    return {x, bounds.getY() + h / 2 - side / 2, width, side};
+    return drumgrid::rowHeaderPlaces(rowBounds(row), mLayout.rowHeaders, sliderColumnWidth());
 }
 
 juce::Rectangle<int> DrumGridEditorComponent::noteDeleteButtonArea() const
@@ -482,20 +396,7 @@ juce::Rectangle<int> DrumGridEditorComponent::noteDeleteButtonArea() const
     const auto bounds = rowBounds(row);
     if (bounds.getY() >= mLayout.grid.getBottom() || bounds.getBottom() <= mLayout.grid.getY())
         return {};
-    // The button sits in the note's own top-right corner: it covers no cell but the note's, so a
-    // click on any empty cell still adds a note there. A note too small to carry it has none
-    // (the right button or the Delete key removes it).
-    const auto r = noteRect(*event, row);
-    const int side = static_cast<int>(std::floor(std::min({12.0f, 0.6f * r.getWidth(), r.getHeight() - 2.0f})));
-    if (side < 5)
-        return {};
-    const int top = static_cast<int>(std::ceil(r.getY()));
-    const int inner = static_cast<int>(std::floor(r.getBottom())) - top;
-    const juce::Rectangle<int> box{static_cast<int>(std::floor(r.getRight())) - 1 - side,
-                                   inner >= 2 * side ? top + 1 : top + (inner - side) / 2, side, side};
-    if (!mLayout.grid.contains(box))
-        return {};
-    return box;
+    return drumgrid::noteDeleteButton(noteRect(*event, row), mLayout.grid);
 }
 
 //==============================================================================
@@ -536,17 +437,11 @@ void DrumGridEditorComponent::resized()
 
     mScroll.rows = std::clamp(mScroll.rows, 0, maxRowScroll());
     updateRowScrollBar();
-    if (mScroll.pendingRevealRow >= 0 && mLayout.grid.getHeight() > 0)
-    {
-        const int row = mScroll.pendingRevealRow;
-        mScroll.pendingRevealRow = -1;
-        centreRow(row);
-    }
-    else if (anchorRow >= 0 && mLayout.grid.getHeight() > 0 && mLayout.grid.getHeight() != oldHeight)
+    if (!revealPendingRow() && anchorRow >= 0 && mLayout.grid.getHeight() > 0 && mLayout.grid.getHeight() != oldHeight)
         centreRow(anchorRow);
     mScroll.timeZoom = std::clamp(mScroll.timeZoom, drumgrid::minTimeZoom, drumgrid::maxTimeZoom);
     clampTimeView();
-    mPlayhead.x = -2;
+    mPlayhead.invalidate();
 }
 
 //==============================================================================
@@ -599,12 +494,7 @@ void DrumGridEditorComponent::open()
             found = true;
         }
     updateRowScrollBar();
-    if (mScroll.pendingRevealRow >= 0 && mLayout.grid.getHeight() > 0)
-    {
-        const int row = mScroll.pendingRevealRow;
-        mScroll.pendingRevealRow = -1;
-        centreRow(row);
-    }
+    revealPendingRow();
     updateTimeScrollBar();
     mNotes.setSelectTool(false);
     mNotes.clear();
@@ -643,7 +533,7 @@ void DrumGridEditorComponent::setView(ViewMode view)
                                      : -1;
     resized();
     clampTimeView();
-    mPlayhead.x = -2;
+    mPlayhead.invalidate();
     repaint();
 }
 
@@ -651,13 +541,12 @@ void DrumGridEditorComponent::toggleView()
 {
     setView(mShown.view == ViewMode::Grid ? ViewMode::PianoRoll : ViewMode::Grid);
     mNotes.clear();
-    mPlayhead.x = -2;
+    mPlayhead.invalidate();
     repaint();
 }
 
 void DrumGridEditorComponent::resetPlayhead() noexcept
 {
-    mPlayhead.tick = -1;
-    mPlayhead.x = -2;
+    mPlayhead.reset();
 }
 } // namespace ovra::ui

@@ -19,22 +19,25 @@
 #include "ui/drumgrid/DrumGridHeaderControls.h"
 #include "ui/drumgrid/DrumGridKeyMapModel.h"
 #include "ui/drumgrid/DrumGridLaneLights.h"
+#include "ui/drumgrid/DrumGridLaneZoomSlider.h"
 #include "ui/drumgrid/DrumGridMenuKeyHold.h"
 #include "ui/drumgrid/DrumGridNoteEdits.h"
+#include "ui/drumgrid/DrumGridRowHeaderPlaces.h"
 #include "ui/drumgrid/DrumGridRowHeights.h"
 #include "ui/drumgrid/DrumGridRowLayout.h"
 #include "ui/drumgrid/DrumGridRowsPainter.h"
 #include "ui/drumgrid/DrumGridNoteSelection.h"
 #include "ui/drumgrid/DrumGridNotesPainter.h"
 #include "ui/drumgrid/DrumGridPadReads.h"
+#include "ui/drumgrid/DrumGridPlayheadModel.h"
 #include "ui/drumgrid/DrumGridPointerModel.h"
 #include "ui/drumgrid/DrumGridRowSelection.h"
 #include "ui/drumgrid/DrumGridSegmentCommands.h"
 #include "ui/drumgrid/DrumGridSegmentReader.h"
 #include "ui/drumgrid/DrumGridTickPace.h"
+#include "ui/drumgrid/DrumGridTransport.h"
 #include "ui/drumgrid/DrumGridTuning.h"
 #include "ui/drumgrid/DrumGridViewState.h"
-#include "ui/drumgrid/LaneZoomSliderLookAndFeel.h"
 #include "ui/help/HelpToggleButton.h"
 #include "ui/kit/HelpTargetProvider.h"
 #include "ui/kit/PadMenuLookAndFeel.h"
@@ -52,16 +55,10 @@
 
 namespace ovra
 {
-class ControlRegistry;
-class EditHistory;
 class IPadManager;
-class IPadTrigger;
-class InternalTransportSource;
 class MidiAssignController;
-class SampleCache;
 class SegmentEvents;
 class SequenceEditCommand;
-class SequencerState;
 } // namespace ovra
 
 namespace ovra::ui
@@ -103,11 +100,7 @@ public:
     // The header's controls' places, laid out by resized.
     using Areas = drumgrid::HeaderAreas;
 
-    struct Playhead
-    {
-        int64_t tick = -1;
-        int x = -1;
-    };
+    using Playhead = drumgrid::Playhead;
 
     DrumGridEditorComponent();
     ~DrumGridEditorComponent() override;
@@ -140,9 +133,9 @@ public:
     int gridPpq() const;
     int divisionStep() const;
     int64_t segmentLengthTicks() const;
-    double currentTempo() const;
+    double currentTempo() const { return transport().tempo(); }
     // The tempo of the project or transport, whether or not an outside clock leads.
-    double ownTempo() const;
+    double ownTempo() const { return transport().ownTempo(); }
     double ticksPerSecond() const;
     // The rows the view shows and where each lies, as the view is now.
     drumgrid::RowLayout rowLayout() const noexcept;
@@ -159,6 +152,9 @@ public:
     int maxRowScroll() const { return rowLayout().maxScroll(); }
     void setRowScroll(int value);
     void centreRow(int row);
+    // Centres the row waiting to be shown once the grid has a height; false while none waits or
+    // the grid has none.
+    bool revealPendingRow();
     void updateRowScrollBar();
     int padOfRow(int row) const noexcept { return rowLayout().padOf(row); }
 
@@ -185,10 +181,11 @@ public:
     float padPitch(int pad) const { return pads().pitch(pad); }
 
     juce::Rectangle<float> noteRect(const EventRecord& event, int row) const;
-    juce::Rectangle<int> rowClearButtonArea(int row) const;
-    juce::Rectangle<int> rowSoloButtonArea(int row) const;
-    juce::Rectangle<int> rowMuteButtonArea(int row) const;
-    juce::Rectangle<int> padTileArea(int row) const;
+    // A grid row's pad tile and buttons (none in the piano roll; see drumgrid::rowHeaderPlaces).
+    juce::Rectangle<int> rowClearButtonArea(int row) const { return rowHeader(row).clear; }
+    juce::Rectangle<int> rowSoloButtonArea(int row) const { return rowHeader(row).solo; }
+    juce::Rectangle<int> rowMuteButtonArea(int row) const { return rowHeader(row).mute; }
+    juce::Rectangle<int> padTileArea(int row) const { return rowHeader(row).tile; }
     juce::Rectangle<int> noteDeleteButtonArea() const;
     int sliderColumnWidth() const noexcept { return drumgrid::sliderColumnWidth(mRowHeights); }
 
@@ -336,8 +333,8 @@ public:
     static float padLabelFontHeight(juce::Rectangle<int> tile) noexcept { return drumgrid::padLabelFontHeight(tile); }
     // The pad's lane shows its trigger light.
     bool isLaneLit(int pad) const noexcept { return mLaneLights.isLit(pad); }
-    bool isFollowingPlayhead() const noexcept { return mFollowPlayhead; }
-    const Playhead& playhead() const noexcept { return mPlayhead; }
+    bool isFollowingPlayhead() const noexcept { return mPlayhead.following(); }
+    const Playhead& playhead() const noexcept { return mPlayhead.playhead(); }
     const juce::String& lastEditName() const noexcept { return mEdits.lastName(); }
     int copiedSegment() const noexcept { return mEdits.copiedSegment(); }
     EventGesture eventGesture() const noexcept { return mGesture.eventGesture(); }
@@ -356,6 +353,9 @@ public:
 
 private:
     drumgrid::PadReads pads() const noexcept { return drumgrid::PadReads(mPadManager); }
+    // The transport as the grid reads and presses it (see drumgrid::Transport).
+    drumgrid::Transport transport() const noexcept { return drumgrid::Transport(services); }
+    drumgrid::RowHeaderPlaces rowHeader(int row) const;
     drumgrid::NoteLayout noteLayout() const;
     // Which row each note lies in, for the view as it is.
     drumgrid::NoteRows noteRows() const;
@@ -365,6 +365,9 @@ private:
 
     // Layout (see drumgrid::layOutEditor).
     int closeCornerInset() const;
+
+    // Where a zoom step keeps the selected note: its x right of the time axis's left while it shows.
+    std::optional<double> primaryNoteAnchor() const;
 
     // Segment and events of the gesture (the press's segment while one runs).
     int editSegment() const;
@@ -443,6 +446,8 @@ private:
     void autoscrollMarquee();
     void followSong();
     void placePlayhead();
+    // The band the playhead's line crosses: the grid's rows and the piano roll's velocity strip.
+    juce::Rectangle<int> playheadBand() const;
     void dropWaveforms();
 
     // Painting parts.
@@ -472,7 +477,6 @@ private:
     // Selection and gestures.
     // The selected notes, the primary note and the select tool.
     drumgrid::NoteSelection mNotes;
-    bool mFollowPlayhead = true;
     // The selected pads of the grid and lanes of the piano roll.
     drumgrid::RowSelection mRowSelection;
     // The sound a press on a row's header or a piano key holds.
@@ -486,7 +490,8 @@ private:
     bool mSpaceHeld = false;
 
     // Timer and waveforms.
-    Playhead mPlayhead;
+    // Where the playhead lies and whether the view follows it.
+    drumgrid::PlayheadModel mPlayhead;
     drumgrid::TickPace mPace;
     ActivityWake* mActivityWake = nullptr;
     RestWake mRestWake{*this};
@@ -513,8 +518,7 @@ private:
     juce::ScrollBar mRowScrollBar{true};
     juce::ScrollBar mTimeScrollBar{false};
     mutable PadMenuLookAndFeel mMenuLook{false};
-    LaneZoomSliderLookAndFeel mLaneZoomLook;
-    juce::Slider mLaneZoomSlider;
+    drumgrid::LaneZoomSlider mLaneZoomSlider;
 
     // Assign targets.
     bool mHotspotsBuilt = false;

@@ -1,5 +1,6 @@
 #include "ui/drumgrid/DrumGridEditorLayout.h"
 
+#include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridRowHeights.h"
 
 #include <algorithm>
@@ -10,12 +11,6 @@ namespace ovra::ui::drumgrid
 {
 namespace
 {
-// Rounds half to even, as the framework's pixel conversions of a product do.
-int roundHalfToEven(double v)
-{
-    return static_cast<int>(std::nearbyint(v));
-}
-
 juce::Rectangle<int> takeLeft(juce::Rectangle<int>& band, int width)
 {
     return band.removeFromLeft(std::min(band.getWidth(), width));

@@ -156,6 +156,11 @@ int64_t snapNearest(int64_t tick, int64_t length, int64_t step) noexcept
     return std::clamp<int64_t>(t, 0, last);
 }
 
+int roundHalfToEven(double v) noexcept
+{
+    return static_cast<int>(std::nearbyint(v));
+}
+
 int64_t segmentTicks(int lengthBars, int64_t ticksPerBar) noexcept
 {
     return static_cast<int64_t>(std::clamp(lengthBars, 0, maxLengthBars)) * ticksPerBar;

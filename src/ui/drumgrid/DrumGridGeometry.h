@@ -25,6 +25,9 @@ inline constexpr int defaultGridPpq = 24;
 // The longest segment the editor shows, in bars.
 inline constexpr int maxLengthBars = 99;
 
+// Rounds half to even, as the framework's pixel conversions of a product do.
+int roundHalfToEven(double v) noexcept;
+
 // A segment of lengthBars (limited to 0..99) bars of ticksPerBar ticks, in ticks.
 int64_t segmentTicks(int lengthBars, int64_t ticksPerBar) noexcept;
 // Ticks a second at a tempo in beats a minute and ppq ticks a beat; 0 for a tempo of 0 or below.

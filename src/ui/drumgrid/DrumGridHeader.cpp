@@ -3,7 +3,6 @@
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "model/EditHistory.h"
-#include "sequencer/InternalTransportSource.h"
 
 #include <cmath>
 #include <utility>
@@ -46,7 +45,7 @@ void DrumGridEditorComponent::wireHeaderButtons()
     onHeaderPress(h.scroll,
                   [this]
                   {
-                      mFollowPlayhead = !mFollowPlayhead;
+                      mPlayhead.toggleFollowing();
                       repaint();
                   });
     onHeaderPress(h.clear, [this] { clearSegment(); });
@@ -68,10 +67,10 @@ void DrumGridEditorComponent::wireHeaderButtons()
     h.redo.enabled = canRedo;
     h.zoomIn.enabled = [this] { return mScroll.timeZoom < 127.9999; };
     h.zoomOut.enabled = [this] { return mScroll.timeZoom > 1.0001; };
-    h.scroll.lampLit = [this] { return mFollowPlayhead; };
+    h.scroll.lampLit = [this] { return mPlayhead.following(); };
     h.select.latched = [this] { return mNotes.selectTool(); };
     h.select.lampLit = [this] { return mNotes.selectTool(); };
-    const auto playing = [this] { return services.isPlaying ? services.isPlaying() : (services.transport != nullptr && services.transport->playing.load()); };
+    const auto playing = [this] { return transport().playing(); };
     h.play.icon = [playing] { return playing() ? MachineAssets::WaveIcon::Stop : MachineAssets::WaveIcon::Play; };
     h.playLamp.lit = playing;
     h.recordLamp.lit = [this] { return recording(); };

@@ -2,10 +2,10 @@
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "model/SequencerState.h"
-#include "sequencer/InternalTransportSource.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
 #include "ui/drumgrid/DrumGridKeyMapModel.h"
+#include "ui/drumgrid/DrumGridScrollSteps.h"
 #include "ui/help/HelpModeSearch.h"
 #include "ui/help/HelpModeViewModel.h"
 
@@ -42,17 +42,8 @@ void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const ju
                           p.x < mLayout.grid.getRight();
     if (rowTop(rowCount()) > mLayout.grid.getHeight() && overRows)
     {
-        const int direction = dy > 0.0f ? -1 : 1;
-        if (uniformLanes())
-        {
-            const int base = std::max(1, baseRowHeight());
-            setRowScroll((mScroll.rows / base + direction) * base);
-        }
-        else
-        {
-            const int step = std::max(1, static_cast<int>(std::nearbyint(baseRowHeight() * mRowHeights.zoom() / 2.0)));
-            setRowScroll(mScroll.rows + direction * step);
-        }
+        setRowScroll(drumgrid::wheelRowScroll(mScroll.rows, dy > 0.0f ? -1 : 1, baseRowHeight(), mRowHeights.zoom(),
+                                              uniformLanes()));
         if (mGesture.eventGesture() == EventGesture::Marquee)
             updateMarquee(mGesture.lastMarqueePoint());
         return;

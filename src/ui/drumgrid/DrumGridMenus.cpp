@@ -52,7 +52,7 @@ void DrumGridEditorComponent::applyBankMenuResult(int result)
     mScroll.rows = 0;
     mScroll.pendingRevealRow = -1;
     resized();
-    mPlayhead.x = -2;
+    mPlayhead.invalidate();
     repaint();
     if (bank && mPadManager != nullptr)
         mPadManager->setActiveBank(mShown.bank);
@@ -88,7 +88,7 @@ void DrumGridEditorComponent::applyDivisionMenuResult(int result)
     if (result < 1)
         return;
     mShown.division = std::min(result - 1, drumgrid::divisionCount - 1);
-    mPlayhead.x = -2;
+    mPlayhead.invalidate();
     clampTimeView();
     repaint();
 }

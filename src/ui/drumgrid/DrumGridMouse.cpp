@@ -5,7 +5,6 @@
 #include "engine/IPadTrigger.h"
 #include "model/IPadManager.h"
 #include "model/SequencerState.h"
-#include "sequencer/InternalTransportSource.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "ui/drumgrid/DrumGridGestureSteps.h"
 #include "ui/drumgrid/DrumGridTrimSound.h"
@@ -74,33 +73,14 @@ void DrumGridEditorComponent::startAudition(int row)
 
 void DrumGridEditorComponent::pressPlay()
 {
-    if (services.transport != nullptr)
-    {
-        if (services.transport->playing.load())
-        {
-            if (recording() && services.onStopRecording)
-                services.onStopRecording();
-            services.transport->playing.store(false);
-        }
-        else
-        {
-            services.transport->position.store(0.0);
-            services.transport->playing.store(true);
-        }
-    }
+    transport().pressPlay();
     resetPlayhead();
     repaint();
 }
 
 void DrumGridEditorComponent::pressRecord()
 {
-    if (recording())
-    {
-        if (services.onStopRecording)
-            services.onStopRecording();
-    }
-    else if (services.onStartRecording)
-        services.onStartRecording();
+    transport().pressRecord();
     resetPlayhead();
     repaint();
 }
@@ -196,7 +176,7 @@ drumgrid::PointerModel::Services DrumGridEditorComponent::pointerServices()
     s.rowsResized = [this]
     {
         resized();
-        mPlayhead.x = -2;
+        mPlayhead.invalidate();
         repaint();
     };
     s.repaint = [this] { repaint(); };

@@ -9,7 +9,6 @@
 #include "model/PadParameters.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
-#include "sequencer/InternalTransportSource.h"
 #include "ui/drumgrid/DrumGridPalette.h"
 #include "ui/drumgrid/DrumGridChromePainter.h"
 #include "ui/drumgrid/DrumGridHeaderControls.h"
@@ -141,12 +140,12 @@ void DrumGridEditorComponent::writeHeaderKey(juce::MemoryOutputStream& key) cons
     key.writeInt(mShown.bank);
     key.writeInt(pianoRollPad());
     key.writeInt(mShown.division);
-    key.writeBool(services.isPlaying ? services.isPlaying() : (services.transport != nullptr && services.transport->playing.load()));
+    key.writeBool(transport().playing());
     key.writeBool(recording());
     key.writeInt(activeSegment());
     key.writeInt(services.sequencerState != nullptr ? lengthBarsOf(editSegment()) : -1);
     key.writeDouble(mScroll.timeZoom);
-    key.writeBool(mFollowPlayhead);
+    key.writeBool(mPlayhead.following());
     key.writeBool(mNotes.selectTool());
     key.writeDouble(currentTempo());
     key.writeDouble(activeSegmentSwing());
@@ -248,17 +247,14 @@ void DrumGridEditorComponent::paintOverlays(juce::Graphics& g)
                     box.setY(note.getBottom() + 2);
                 drumgrid::drawLcdBox(g, box.constrainedWithin(mLayout.grid), readout);
             }
-    if (segmentLengthTicks() > 0 && mPlayhead.tick >= 0)
+    if (segmentLengthTicks() > 0 && mPlayhead.tick() >= 0)
     {
-        const double x = xOf(mPlayhead.tick);
-        if (x >= mLayout.grid.getX() && x <= mLayout.grid.getRight())
+        const double x = xOf(mPlayhead.tick());
+        if (const auto band = playheadBand(); x >= band.getX() && x <= band.getRight())
         {
-            const int bottom = mShown.view == ViewMode::PianoRoll && !mLayout.velocityStrip.isEmpty()
-                                   ? mLayout.velocityStrip.getBottom()
-                                   : mLayout.grid.getBottom();
             g.setColour(pal::colour(pal::accent));
-            g.fillRect(static_cast<float>(x - 1.0), static_cast<float>(mLayout.grid.getY()), 2.0f,
-                       static_cast<float>(bottom - mLayout.grid.getY()));
+            g.fillRect(static_cast<float>(x - 1.0), static_cast<float>(band.getY()), 2.0f,
+                       static_cast<float>(band.getHeight()));
         }
     }
 }

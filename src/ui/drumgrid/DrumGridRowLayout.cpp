@@ -141,4 +141,19 @@ int RowLayout::scrollCentring(int row) const
     const int wanted = std::clamp(top(row) - h / 2 + height(row) / 2, 0, maxScroll());
     return top(atOffset(wanted));
 }
+RowLayout::MiddlePoint RowLayout::middle() const
+{
+    const int h = mView.gridArea.getHeight();
+    if (h < 1)
+        return {};
+    const int c = h / 2 + mView.scroll;
+    const int row = atOffset(c);
+    const int rowHeight = std::max(1, height(row));
+    return {row, std::clamp(static_cast<double>(c - top(row)) / rowHeight, 0.0, 1.0), h / 2};
+}
+
+int RowLayout::scrollKeeping(const MiddlePoint& point) const
+{
+    return top(point.row) + roundHalfToEven(point.fraction * height(point.row)) - point.half;
+}
 } // namespace ovra::ui::drumgrid

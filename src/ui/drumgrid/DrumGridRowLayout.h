@@ -46,6 +46,18 @@ public:
     // edge; -1 for a row it cannot show.
     int scrollCentring(int row) const;
 
+    // The point of the rows in the grid's middle: its row (-1 without a grid), how far down that
+    // row it lies (0 to 1) and half the grid's height.
+    struct MiddlePoint
+    {
+        int row = -1;
+        double fraction = 0.0;
+        int half = 0;
+    };
+    MiddlePoint middle() const;
+    // The scroll that puts such a point back in the middle, at the rows' heights now.
+    int scrollKeeping(const MiddlePoint& point) const;
+
 private:
     View mView;
     const RowHeights& mHeights;

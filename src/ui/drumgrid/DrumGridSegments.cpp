@@ -17,7 +17,7 @@ namespace ovra::ui
 // Segments.
 void DrumGridEditorComponent::afterSegmentChange()
 {
-    mPlayhead.x = -2;
+    mPlayhead.invalidate();
     clampTimeView();
     repaint();
 }

@@ -9,9 +9,8 @@
 #include "engine/IPadTrigger.h"
 #include "engine/SampleCache.h"
 #include "model/SequencerState.h"
-#include "sequencer/InternalTransportSource.h"
+#include "ui/drumgrid/DrumGridScrollSteps.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace ovra::ui
@@ -52,7 +51,7 @@ void DrumGridEditorComponent::wakeTimer()
 
 void DrumGridEditorComponent::paceTimer()
 {
-    const bool quiet = isIdle() && mPlayhead.tick < 0 && mNotesPainter.waveforms().waiting() == 0 && !mLaneLights.anyLit();
+    const bool quiet = isIdle() && mPlayhead.tick() < 0 && mNotesPainter.waveforms().waiting() == 0 && !mLaneLights.anyLit();
     const int period = mPace.afterTick(quiet, mActivityWake != nullptr && !mActivityWake->isAlwaysAwake());
     if (!isTimerRunning())
         return;
@@ -106,17 +105,9 @@ void DrumGridEditorComponent::autoscrollMarquee()
 {
     if (mGesture.eventGesture() != EventGesture::Marquee || mLayout.grid.isEmpty())
         return;
-    const auto speed = [](int value, int lo, int hi)
-    {
-        if (value >= lo && value < hi)
-            return 0;
-        const int beyond = value < lo ? lo - value : value - hi + 1;
-        const int s = std::min(40, 2 + static_cast<int>(std::lround(beyond / 3.0)));
-        return value < lo ? -s : s;
-    };
     const auto p = mGesture.lastMarqueePoint();
-    const int vy = speed(p.y, mLayout.grid.getY(), mLayout.grid.getBottom());
-    const int vx = speed(p.x, mLayout.grid.getX(), mLayout.grid.getRight());
+    const int vy = drumgrid::marqueeScrollSpeed(p.y, mLayout.grid.getY(), mLayout.grid.getBottom());
+    const int vx = drumgrid::marqueeScrollSpeed(p.x, mLayout.grid.getX(), mLayout.grid.getRight());
     const int rowScroll = mScroll.rows;
     const auto timeScroll = mScroll.time;
     if (vy != 0 && rowTop(rowCount()) > mLayout.grid.getHeight())
@@ -147,65 +138,41 @@ void DrumGridEditorComponent::followSong()
 
 void DrumGridEditorComponent::placePlayhead()
 {
-    bool playing = false;
-    double position = 0.0;
-    if (services.isPlaying)
+    const auto clock = transport();
+    if (!clock.known())
     {
-        playing = services.isPlaying();
-        position = services.getPlayPosition ? services.getPlayPosition() : 0.0;
-    }
-    else if (services.transport != nullptr)
-    {
-        playing = services.transport->playing.load();
-        position = services.transport->position.load();
-    }
-    else
-    {
-        if (mPlayhead.tick == -1 && mPlayhead.x == -1)
-            return;
-        mPlayhead = {-1, -1};
-        repaint();
+        if (mPlayhead.hide())
+            repaint();
         return;
     }
+    const bool playing = clock.playing();
+    const double position = clock.position();
     // Stopped, the segment is not read at all (the tick at rest stays cheap).
     const int64_t length = playing ? segmentLengthTicks() : 0;
     const int64_t tick = playing ? drumgrid::playheadTick(position, ppq(), length) : -1;
     if (tick < 0)
     {
         // Stopped, an empty segment or a position that is no number: no playhead.
-        if (mPlayhead.tick != -1 || mPlayhead.x != -1)
-        {
-            mPlayhead = {-1, -1};
+        if (mPlayhead.hide())
             repaint();
-        }
         return;
     }
     auto axis = timeAxis();
-    if (mFollowPlayhead && mLayout.grid.getWidth() > 7 && axis.timelineWidth > axis.viewWidth && isIdle())
+    if (const auto scroll = mPlayhead.follow(axis, tick, length, mLayout.grid.getWidth() > 7 && isIdle()))
     {
-        if (const int64_t scroll = drumgrid::followScroll(axis, tick, length); scroll != mScroll.time)
-        {
-            mScroll.time = scroll;
-            updateTimeScrollBar();
-            mPlayhead.x = -2;
-            repaint();
-            axis = timeAxis();
-        }
+        mScroll.time = *scroll;
+        updateTimeScrollBar();
+        repaint();
+        axis = timeAxis();
     }
-    const double px = axis.xOf(tick);
-    const int x = std::isfinite(px) ? static_cast<int>(std::lround(px)) : -1;
-    if (x == mPlayhead.x && tick == mPlayhead.tick)
-        return;
-    const int oldX = mPlayhead.x;
-    mPlayhead = {tick, x};
-    // Only the strips of the old and the new line are painted again.
-    const int bottom = mShown.view == ViewMode::PianoRoll && !mLayout.velocityStrip.isEmpty() ? mLayout.velocityStrip.getBottom()
-                                                                                      : mLayout.grid.getBottom();
-    const int height = bottom - mLayout.grid.getY();
-    if (oldX >= 0)
-        repaint(oldX - 2, mLayout.grid.getY(), 4, height);
-    else
-        repaint(mLayout.grid.getX(), mLayout.grid.getY(), mLayout.grid.getWidth(), height);
-    repaint(x - 2, mLayout.grid.getY(), 4, height);
+    for (const auto& area : mPlayhead.moveTo(tick, axis, playheadBand()))
+        repaint(area);
+}
+
+juce::Rectangle<int> DrumGridEditorComponent::playheadBand() const
+{
+    const auto& grid = mLayout.grid;
+    const bool strip = mShown.view == ViewMode::PianoRoll && !mLayout.velocityStrip.isEmpty();
+    return grid.withBottom(strip ? mLayout.velocityStrip.getBottom() : grid.getBottom());
 }
 } // namespace ovra::ui

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace ovra::test
 {
 using ui::drumgrid::RowHeights;
@@ -86,5 +88,23 @@ TEST(DrumGridRowLayout, AScaledRowMovesEveryRowBelowItAndCentringKeepsTheFirstRo
     ASSERT_GE(scroll, 0);
     EXPECT_EQ(rows.top(rows.atOffset(scroll)), scroll) << "the first row shown starts at the top edge";
     EXPECT_EQ(rows.scrollCentring(32), -1);
+}
+TEST(DrumGridRowLayout, TheGridsMiddleKeepsItsPointOfARowWhenTheRowsGrow)
+{
+    RowHeights heights;
+    const RowLayout rows(padRows(true, 0, 100), heights);
+    const auto middle = rows.middle();
+    const int base = rows.baseHeight();
+    ASSERT_GT(base, 0);
+    EXPECT_EQ(middle.half, 160);
+    EXPECT_EQ(middle.row, (100 + 160) / base);
+    EXPECT_DOUBLE_EQ(middle.fraction, static_cast<double>((100 + 160) % base) / base);
+    EXPECT_EQ(rows.scrollKeeping(middle), 100) << "at the same heights, the same scroll";
+    heights.setZoom(2.0f);
+    const RowLayout grown(padRows(true, 0, 100), heights);
+    const int scroll = grown.scrollKeeping(middle);
+    const int point = grown.top(middle.row) + static_cast<int>(middle.fraction * grown.height(middle.row));
+    EXPECT_LE(std::abs(scroll + middle.half - point), 1) << "the same point of the row in the middle";
+    EXPECT_EQ(RowLayout({false, true, 0, {}, 0}, heights).middle().row, -1) << "no grid, no middle";
 }
 } // namespace ovra::test
