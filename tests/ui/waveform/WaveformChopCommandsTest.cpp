@@ -2,8 +2,7 @@
 // can be added, and what adding one, a grid chop and an auto-chop write and report through the
 // hooks, in order (the chop to select, the view, the step with its undo name, the status line).
 #include "ui/waveform/WaveformChopCommands.h"
-#include "padedit/PadEditRig.h"
-#include "ui/waveform/ShownSound.h"
+#include "ui/waveform/ShownSineSound.h"
 #include "ui/waveform/WaveformGridModel.h"
 
 #include "model/PadRegion.h"
@@ -31,17 +30,8 @@ struct ChopCommandsRig
 
     void show(int pad, int frames)
     {
-        pads.load(pad,
-                  pads.writeWav("chops" + juce::String(pad) + ".wav", 1, frames, 26040.0,
-                                [](int, int i) { return 0.4f * std::sin(0.21f * static_cast<float>(i)); }));
-        deliverQueuedMessages();
-        manager().setSelectedPad(pad);
         shownPad = pad;
-        sound = {};
-        sound.id = pads.idOf(pad);
-        sound.buffer = pads.cache().getBuffer(sound.id);
-        sound.length = sound.buffer != nullptr ? sound.buffer->getNumSamples() : 0;
-        sound.rate = 26040.0;
+        sound = showSineOnPad(pads, pad, frames, "chops");
     }
 
     ui::WaveformChopCommands commands()

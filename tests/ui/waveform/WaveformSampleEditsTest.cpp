@@ -2,8 +2,7 @@
 // be done, and what a cut, a paste, a trim and a refused edit report through the hooks (the step
 // with its undo name, the cursor, the status line).
 #include "ui/waveform/WaveformSampleEdits.h"
-#include "padedit/PadEditRig.h"
-#include "ui/waveform/ShownSound.h"
+#include "ui/waveform/ShownSineSound.h"
 #include "ui/waveform/WaveformClipboard.h"
 #include "ui/waveform/WaveformEditModel.h"
 #include "ui/waveform/WaveformSampleReplacement.h"
@@ -39,17 +38,8 @@ struct SampleEditsRig
     // A sound of `frames` frames on the pad, selected and shown.
     void show(int pad, int frames)
     {
-        pads.load(pad,
-                  pads.writeWav("edits" + juce::String(pad) + ".wav", 1, frames, 26040.0,
-                                [](int, int i) { return 0.4f * std::sin(0.21f * static_cast<float>(i)); }));
-        deliverQueuedMessages();
-        manager().setSelectedPad(pad);
         shownPad = pad;
-        sound = {};
-        sound.id = pads.idOf(pad);
-        sound.buffer = pads.cache().getBuffer(sound.id);
-        sound.length = sound.buffer != nullptr ? sound.buffer->getNumSamples() : 0;
-        sound.rate = 26040.0;
+        sound = showSineOnPad(pads, pad, frames, "edits");
     }
 
     void setPlayRange(int pad, int64_t start, int64_t end)
