@@ -63,7 +63,7 @@ void EditCommands::writeActiveSegment(int segment) const
 
 bool EditCommands::recording() const
 {
-    return mServices.isRecording && mServices.isRecording();
+    return mServices.recording();
 }
 
 void EditCommands::republish() const

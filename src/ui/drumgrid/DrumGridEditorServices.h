@@ -48,5 +48,8 @@ struct DrumGridEditorServices
     std::function<std::optional<int>(const juce::String&)> createCheckpoint;
     std::function<double()> getProjectTempo;
     std::function<void(double)> setProjectTempo;
+
+    // Whether the owner says it records now (false without the hook).
+    bool recording() const { return isRecording && isRecording(); }
 };
 } // namespace ovra::ui

@@ -42,7 +42,7 @@ double Transport::ownTempo() const
 
 bool Transport::recording() const
 {
-    return mServices.isRecording && mServices.isRecording();
+    return mServices.recording();
 }
 
 void Transport::pressPlay() const
