@@ -335,11 +335,6 @@ double DrumGridEditorComponent::basePitchOfEvent(const EventRecord& event) const
     return pads().pianoLanes(false).basePitchOf(event);
 }
 
-int DrumGridEditorComponent::laneOfEvent(const EventRecord& event) const
-{
-    return pads().pianoLanes(false).laneOf(event);
-}
-
 int DrumGridEditorComponent::rowOfEvent(const EventRecord& event) const
 {
     return noteRows().rowOf(event);

@@ -143,11 +143,9 @@ public:
     int baseRowHeight() const { return rowLayout().baseHeight(); }
     int rowHeight(int row) const { return rowLayout().height(row); }
     int rowTop(int row) const { return rowLayout().top(row); }
-    bool rowsScaled() const { return rowLayout().scaled(); }
     bool uniformLanes() const { return rowLayout().uniformLanes(); }
     int rowAtOffset(int offset) const { return rowLayout().atOffset(offset); }
     int rowAt(int y) const { return rowLayout().at(y); }
-    int rowAtClamped(int y) const { return rowLayout().atClamped(y); }
     juce::Rectangle<int> rowBounds(int row) const { return rowLayout().bounds(row); }
     int maxRowScroll() const { return rowLayout().maxScroll(); }
     void setRowScroll(int value);
@@ -205,14 +203,9 @@ public:
     void nudgeSelection(int deltaTicks);
     void shiftHitPitch(int semitones);
     void shiftSelectionPitch(int semitones);
-    void deselectEvent(int eventId) { mNotes.deselect(eventId); }
     void pruneSelection()
     {
         mNotes.prune([this](int id) { return findEvent(id).has_value(); });
-    }
-    std::vector<EventRecord> selectedEvents() const
-    {
-        return drumgrid::NoteEdits::selectedIn(services.sequencerState, mEdits.segments(), editSegment(), mNotes);
     }
     void undoEdit() { stepHistory(false); }
     void redoEdit() { stepHistory(true); }
@@ -333,15 +326,12 @@ public:
     static float padLabelFontHeight(juce::Rectangle<int> tile) noexcept { return drumgrid::padLabelFontHeight(tile); }
     // The pad's lane shows its trigger light.
     bool isLaneLit(int pad) const noexcept { return mLaneLights.isLit(pad); }
-    bool isFollowingPlayhead() const noexcept { return mPlayhead.following(); }
     const Playhead& playhead() const noexcept { return mPlayhead.playhead(); }
-    const juce::String& lastEditName() const noexcept { return mEdits.lastName(); }
     int copiedSegment() const noexcept { return mEdits.copiedSegment(); }
     EventGesture eventGesture() const noexcept { return mGesture.eventGesture(); }
     int pendingWaveformRequests() const noexcept { return mNotesPainter.waveforms().waiting(); }
     int builtWaveforms() const noexcept { return mNotesPainter.waveforms().size(); }
     bool hasWaveformFor(const juce::String& sampleId) const;
-    bool isPadRowSelected(int pad) const noexcept { return mRowSelection.isSelected(Rows::pads, pad); }
     bool isLaneSelected(int lane) const noexcept { return mRowSelection.isSelected(Rows::lanes, lane); }
     juce::TextEditor& tempoEditor() noexcept { return mTempoEditor; }
     juce::TextEditor& swingEditor() noexcept { return mSwingEditor; }
@@ -390,7 +380,6 @@ private:
     bool recording() const { return mEdits.recording(); }
     void toast(const juce::String& text) const { mEdits.toast(text); }
     void applyPrimaryRule(int requested) { mNotes.applyPrimaryRule(requested); }
-    int laneOfEvent(const EventRecord& event) const;
     // The segment commands over the edited segment (see drumgrid::SegmentCommands).
     drumgrid::SegmentCommands segmentCommands();
     drumgrid::SegmentHooks makeSegmentHooks();
@@ -407,7 +396,6 @@ private:
     drumgrid::PointerModel::Services pointerServices();
     // The view's rows as the row selection knows them: pads or lanes, the key of a row, of each row.
     Rows shownRows() const noexcept;
-    int keyOfRow(int row) const noexcept { return rowLayout().keyOf(row); }
     void startAudition(int row);
     void releaseAudition();
     void updateMarquee(juce::Point<int> point);

@@ -125,9 +125,6 @@ public:
     // holds the toolbar's labels in the machine's condensed face (assets loaded only).
     static juce::Font labelFont();
 
-    static const char* assignActionId(AssignAction action) { return WaveformAssignTargets::id(action); }
-    static const char* assignActionLabel(AssignAction action) { return WaveformAssignTargets::label(action); }
-
     using LoopState = WaveformCanvasGestures::LoopState;
 
     // The title and the fixed numbers: the tick, the status line's ticks, the canvas's gesture
@@ -334,7 +331,6 @@ public:
     }
     bool isGridChopPending() const noexcept { return mGrid.pending().isPending(); }
     int gridDivision() const noexcept { return mGrid.division(); }
-    int reloadGeneration() const noexcept { return mAutoChop.currentRequest(); }
     bool isExportSameChannel() const noexcept { return mConfirm.sameChannel(); }
     bool isConfirmDelete() const noexcept { return mConfirm.isDelete(); }
     int confirmBank() const noexcept { return mConfirm.bank(); }
