@@ -1,6 +1,7 @@
 #include "hosting/PluginSettings.h"
 
 #include "hosting/CrashMarkerFile.h"
+#include "hosting/KnownPluginTypes.h"
 #include "platform/LogLine.h"
 #include "platform/SettingsFileAccess.h"
 #include "platform/SettingsFolder.h"
@@ -108,7 +109,7 @@ void PluginSettings::load()
     if (const auto known = readable(knownPluginListKey); known && known->isNotEmpty())
     {
         if (const auto xml = util::parseXmlText(*known); xml != nullptr && xml->hasTagName("KNOWNPLUGINS"))
-            mKnownPlugins.recreateFromXml(*xml);
+            hosted::replaceKnownPlugins(mKnownPlugins, hosted::readKnownPluginsXml(*xml));
         else
             mUnreadable.set(knownPluginListKey, *known);
     }

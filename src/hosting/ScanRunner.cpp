@@ -1,6 +1,7 @@
 #include "hosting/ScanRunner.h"
 
 #include "hosting/CrashMarkerFile.h"
+#include "hosting/KnownPluginTypes.h"
 #include "hosting/PluginSettings.h"
 #include "platform/SettingsFileAccess.h"
 
@@ -25,6 +26,9 @@ struct RunState
     int total = 0;
     int done = 0;
     std::vector<ScanItem> items;
+    // What the children described, in the order they did: the known list takes it whole when
+    // the run ends.
+    juce::Array<juce::PluginDescription> found;
     ScanResult result;
     std::atomic<bool> stop{false};
 };
@@ -212,8 +216,7 @@ ScanResult ScanRunner::runWork(const std::vector<ScanWork>& work,
                 case ScanStatus::ok:
                     failedLaunches = 0;
                     for (auto* description : found)
-                        if (mSettings.knownPlugins().addType(*description))
-                            ++run.result.found;
+                        run.found.add(*description);
                     break;
                 case ScanStatus::cancelled:
                     hosted::crashmarker::removeEntries(marker, juce::StringArray(item.fileOrIdentifier));
@@ -274,6 +277,7 @@ ScanResult ScanRunner::runWork(const std::vector<ScanWork>& work,
     worker(*launched.front());
     for (auto& thread : threads)
         thread.join();
+    run.result.found = hosted::addKnownTypes(mSettings.knownPlugins(), run.found);
 
     if (!run.result.cancelled && !run.result.helperUnavailable && callbacks.onProgress)
         callbacks.onProgress(run.done, run.total, {});

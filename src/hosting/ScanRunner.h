@@ -38,7 +38,8 @@ struct ScanResult
 
 // The work of one scan run, on the scan controller's thread: which plug-ins to scan, one
 // scanner child per transport, the items shared out one at a time, what was found added to the
-// known list, every item a child died on or that timed out blacklisted, and a crash marker that
+// known list at the end of the run (in one pass: what addType one at a time would leave), every
+// item a child died on or that timed out blacklisted, and a crash marker that
 // names the items in progress so that a crash of the whole program blacklists them next time.
 //
 // Items that never reached a child (its relaunch failed) are neither blacklisted nor counted:

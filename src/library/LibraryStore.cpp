@@ -2,6 +2,7 @@
 
 #include "library/DamagedLibraryFile.h"
 #include "library/LibraryRecordOrder.h"
+#include "library/LibraryStoreSchema.h"
 #include "library/SharedRowTexts.h"
 #include "library/SqliteStatement.h"
 #include "platform/LogLine.h"
@@ -20,52 +21,8 @@ constexpr const char* kLogArea = "Library";
 constexpr int kBusyTimeoutMs = 5000;
 // The size of SQLite's file header: every database file is at least this long.
 constexpr juce::int64 kSqliteHeaderBytes = 100;
-
-constexpr const char* kCreateSamplesTable = "CREATE TABLE IF NOT EXISTS samples ("
-                                            "id INTEGER PRIMARY KEY, "
-                                            "path TEXT NOT NULL UNIQUE, "
-                                            "name TEXT NOT NULL, "
-                                            "format TEXT, "
-                                            "file_size INTEGER, "
-                                            "mtime INTEGER, "
-                                            "created_at INTEGER, "
-                                            "hash INTEGER UNIQUE, "
-                                            "analysis_status TEXT NOT NULL DEFAULT 'pending', "
-                                            "duration_seconds REAL, "
-                                            "sample_rate INTEGER, "
-                                            "num_channels INTEGER, "
-                                            "bpm REAL, "
-                                            "key_pc INTEGER, "
-                                            "key_mode INTEGER, "
-                                            "tonal INTEGER, "
-                                            "key_confidence REAL, "
-                                            "centroid REAL, "
-                                            "energy REAL, "
-                                            "class TEXT, "
-                                            "class_confidence REAL, "
-                                            "favorite INTEGER NOT NULL DEFAULT 0, "
-                                            "tags TEXT, "
-                                            "present INTEGER NOT NULL DEFAULT 1, "
-                                            "waveform_blob BLOB)";
-
-constexpr const char* kCreateSampleIndexes =
-    "CREATE INDEX IF NOT EXISTS idx_samples_name_nocase ON samples(name COLLATE NOCASE);"
-    "CREATE INDEX IF NOT EXISTS idx_samples_created_at ON samples(created_at);"
-    "CREATE INDEX IF NOT EXISTS idx_samples_bpm ON samples(bpm);"
-    "CREATE INDEX IF NOT EXISTS idx_samples_key_pc ON samples(key_pc, key_mode);"
-    "CREATE INDEX IF NOT EXISTS idx_samples_duration ON samples(duration_seconds);"
-    "CREATE INDEX IF NOT EXISTS idx_samples_favorite ON samples(favorite);"
-    "CREATE INDEX IF NOT EXISTS idx_samples_class ON samples(class);";
-
-// Every column of a record but the id (which every index holds), led by the tempo: the
-// browser's lists read their rows from this index alone, by a tempo range or a scan, and never
-// visit the table, whose rows carry their thumbnails. Built once in a library that lacks it; the
-// table and the schema version stay as they were, so a build without the index still opens the
-// file (SQLite keeps the index up to date whoever writes).
-constexpr const char* kCreateBrowseIndex =
-    "CREATE INDEX IF NOT EXISTS idx_samples_browse ON samples(bpm, analysis_status, name, tags, path, format, "
-    "file_size, mtime, created_at, hash, duration_seconds, sample_rate, num_channels, key_pc, key_mode, tonal, "
-    "key_confidence, centroid, energy, class, favorite, present, class_confidence)";
+// The version whose upgrade made paths unique.
+constexpr int kUniquePathsSince = 2;
 
 // The result codes that mean the file itself is damaged or not a database; busy, locked,
 // unreadable and full disks are not damage and never cost the user the file.
@@ -75,118 +32,14 @@ bool isDamageCode(int rc)
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-// The columns the store reads and writes, by table and by the schema version that brought them.
-// A file whose tables lack one of them is another program's database that took the library's
-// name; the store would fail every write into it, or write its own tables beside the others.
-struct OwnColumn
+// SQLite's guards for a file from outside: no statement may change the schema's text or the
+// file's pages by hand, and a function named in the schema (a default, an index, a check) runs
+// only when it can do no harm. The schema check refuses every such object before any row is
+// read; these hold for what a check cannot see.
+void distrustTheFilesSchema(sqlite3* db)
 {
-    const char* table;
-    const char* column;
-    int since;
-};
-
-constexpr OwnColumn kOwnColumns[] = {
-    {"samples", "id", 1},
-    {"samples", "path", 1},
-    {"samples", "name", 1},
-    {"samples", "format", 1},
-    {"samples", "file_size", 1},
-    {"samples", "mtime", 1},
-    {"samples", "created_at", 1},
-    {"samples", "hash", 1},
-    {"samples", "analysis_status", 1},
-    {"samples", "duration_seconds", 1},
-    {"samples", "sample_rate", 1},
-    {"samples", "num_channels", 1},
-    {"samples", "bpm", 1},
-    {"samples", "key_pc", 1},
-    {"samples", "key_mode", 1},
-    {"samples", "tonal", 1},
-    {"samples", "key_confidence", 1},
-    {"samples", "centroid", 1},
-    {"samples", "energy", 1},
-    {"samples", "class", 1},
-    {"samples", "favorite", 1},
-    {"samples", "tags", 1},
-    {"samples", "waveform_blob", 1},
-    {"samples", "present", 2},
-    {"samples", "class_confidence", 3},
-    {"collections", "id", 1},
-    {"collections", "name", 1},
-    {"collections", "created_at", 1},
-    {"collection_members", "collection_id", 1},
-    {"collection_members", "sample_id", 1},
-    {"collection_members", "added_at", 1},
-    {"smart_collections", "id", 1},
-    {"smart_collections", "name", 1},
-    {"smart_collections", "query_json", 1},
-    {"smart_collections", "created_at", 1},
-    {"library_roots", "id", 1},
-    {"library_roots", "path", 1},
-    {"library_roots", "added_at", 1},
-};
-
-// Column 0 of every row of a statement, with `parameter` bound as its one parameter when not
-// empty; answers the last step's result code.
-int readNames(sqlite3* db, const char* sql, const juce::String& parameter, juce::StringArray& names)
-{
-    SqliteStatement statement(db, sql);
-    if (!statement.isValid())
-        return sqlite3_errcode(db);
-    if (parameter.isNotEmpty())
-        statement.bindText(1, parameter);
-    int rc = SQLITE_ROW;
-    while ((rc = statement.step()) == SQLITE_ROW)
-        names.add(statement.row().columnText(0));
-    return rc;
-}
-
-// Reads the file's schema only. Answers SQLITE_DONE and whether its tables are the store's own
-// at `version`, or the result code of a read that failed. At version 0 nothing of the store's
-// was ever committed, so any table or view already there belongs to another program. The
-// store's tables may hold columns of their own beyond these (a failed upgrade, say).
-int inspectOwnSchema(sqlite3* db, int version, bool& ours)
-{
-    ours = false;
-    juce::StringArray objects;
-    int rc = readNames(db,
-                       "SELECT name FROM sqlite_master WHERE substr(name, 1, 7) <> 'sqlite_' "
-                       "AND type IN ('table', 'view', 'trigger')",
-                       {}, objects);
-    if (rc != SQLITE_DONE)
-        return rc;
-    if (version == 0)
-    {
-        ours = objects.isEmpty();
-        return rc;
-    }
-    juce::StringArray tables;
-    rc = readNames(db, "SELECT name FROM sqlite_master WHERE type = 'table'", {}, tables);
-    if (rc != SQLITE_DONE)
-        return rc;
-    if (!tables.contains("samples"))
-        return rc;
-    juce::String table;
-    juce::StringArray columns;
-    for (const auto& own : kOwnColumns)
-    {
-        if (table != own.table)
-        {
-            table = own.table;
-            columns.clear();
-            if (!tables.contains(table))
-                continue;
-            rc = readNames(db, "SELECT name FROM pragma_table_info(?)", table, columns);
-            if (rc != SQLITE_DONE)
-                return rc;
-        }
-        if (!tables.contains(table) || own.since > version)
-            continue;
-        if (!columns.contains(own.column))
-            return rc;
-    }
-    ours = true;
-    return rc;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 }
 
 // Runs a pragma that answers one row and returns the step's result code; `text` gets column 0.
@@ -300,6 +153,7 @@ LibraryStore::OpenOutcome LibraryStore::ensureSchema(const juce::File& databaseF
         sqlite3_open_v2(mDbPath.toRawUTF8(), &mWriteDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)
         return classify(rc);
+    distrustTheFilesSchema(mWriteDb);
     sqlite3_busy_timeout(mWriteDb, kBusyTimeoutMs);
     installNaturalNameOrder(mWriteDb);
     // Until the file has passed its checks, closing must not fold a write-ahead log into it: a
@@ -315,18 +169,20 @@ LibraryStore::OpenOutcome LibraryStore::ensureSchema(const juce::File& databaseF
     if (version < 0 || version > kSchemaVersion)
         return OpenOutcome::newer;
 
+    // The schema before any row: another's schema may run its own statements (a view, a trigger,
+    // a default, a check that the page check itself evaluates) once its tables are read.
+    bool ours = false;
+    rc = schema::inspectOwnSchema(mWriteDb, version, ours);
+    if (rc != SQLITE_DONE)
+        return classify(rc);
+    if (!ours)
+        return OpenOutcome::foreign;
     // Damaged pages show here, not when the file opens.
     rc = queryPragmaText(mWriteDb, "PRAGMA quick_check", text);
     if (rc != SQLITE_ROW)
         return classify(rc);
     if (text != "ok")
         return OpenOutcome::damaged;
-    bool ours = false;
-    rc = inspectOwnSchema(mWriteDb, version, ours);
-    if (rc != SQLITE_DONE)
-        return classify(rc);
-    if (!ours)
-        return OpenOutcome::foreign;
     sqlite3_db_config(mWriteDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     rc = queryPragmaText(mWriteDb, "PRAGMA journal_mode=WAL", text);
@@ -340,12 +196,13 @@ LibraryStore::OpenOutcome LibraryStore::ensureSchema(const juce::File& databaseF
 
     if (!createOrUpgradeTables(version))
         return OpenOutcome::unavailable;
-    createIndexesAndSideTables();
+    schema::createIndexesAndSideTables(mWriteDb);
 
     // Without SQLite's mutex: every read holds the store's read lock instead (readConnection).
     rc = sqlite3_open_v2(mDbPath.toRawUTF8(), &mReadDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         return classify(rc);
+    distrustTheFilesSchema(mReadDb);
     sqlite3_busy_timeout(mReadDb, kBusyTimeoutMs);
     if (!installNaturalNameOrder(mReadDb))
         return classify(SQLITE_ERROR);
@@ -372,35 +229,20 @@ bool LibraryStore::createOrUpgradeTables(int version)
 
     if (version == 0)
     {
-        if (!execSql(mWriteDb, kCreateSamplesTable))
+        if (!schema::createSamplesTable(mWriteDb))
             return fail();
     }
     else
     {
-        if (version == 1)
+        for (const auto& column : schema::kAddedSampleColumns)
         {
-            if (!execSql(mWriteDb, "ALTER TABLE samples ADD COLUMN present INTEGER NOT NULL DEFAULT 1"))
+            if (column.since <= version)
+                continue;
+            if (!schema::addSampleColumn(mWriteDb, column))
                 return fail();
-            if (!execSql(mWriteDb,
-                         "DELETE FROM samples WHERE id NOT IN (SELECT MIN(id) FROM samples GROUP BY path)"))
-                return fail();
-            SqliteStatement exists(mWriteDb, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-            if (!exists.isValid())
-                return fail();
-            exists.bindText(1, "collection_members");
-            const int rc = exists.step();
-            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-                return fail();
-            if (rc == SQLITE_ROW &&
-                !execSql(mWriteDb,
-                         "DELETE FROM collection_members WHERE sample_id NOT IN (SELECT id FROM samples)"))
-                return fail();
-            if (!execSql(mWriteDb,
-                         "CREATE UNIQUE INDEX IF NOT EXISTS idx_samples_path_unique ON samples(path)"))
+            if (column.since == kUniquePathsSince && !removeVersionOneDuplicates())
                 return fail();
         }
-        if (!execSql(mWriteDb, "ALTER TABLE samples ADD COLUMN class_confidence REAL"))
-            return fail();
     }
     const auto setVersion = "PRAGMA user_version=" + juce::String(kSchemaVersion);
     if (!execSql(mWriteDb, setVersion.toRawUTF8()))
@@ -410,26 +252,21 @@ bool LibraryStore::createOrUpgradeTables(int version)
     return true;
 }
 
-void LibraryStore::createIndexesAndSideTables()
+bool LibraryStore::removeVersionOneDuplicates()
 {
-    execSql(mWriteDb, kCreateSampleIndexes);
-    // Without it (a full disk, say) the lists are slower, not wrong.
-    execSql(mWriteDb, kCreateBrowseIndex);
-    if (execSql(mWriteDb,
-                "CREATE TABLE IF NOT EXISTS collections (id INTEGER PRIMARY KEY, name TEXT NOT NULL, "
-                "created_at INTEGER)") &&
-        execSql(mWriteDb,
-                "CREATE TABLE IF NOT EXISTS collection_members (collection_id INTEGER NOT NULL, "
-                "sample_id INTEGER NOT NULL, added_at INTEGER, PRIMARY KEY (collection_id, sample_id))") &&
-        execSql(mWriteDb, "CREATE INDEX IF NOT EXISTS idx_members_sample ON collection_members(sample_id)"))
-    {
-        execSql(mWriteDb,
-                "CREATE TABLE IF NOT EXISTS smart_collections (id INTEGER PRIMARY KEY, name TEXT NOT NULL, "
-                "query_json TEXT NOT NULL, created_at INTEGER)");
-    }
-    execSql(mWriteDb,
-            "CREATE TABLE IF NOT EXISTS library_roots (id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, "
-            "added_at INTEGER)");
+    if (!execSql(mWriteDb, "DELETE FROM samples WHERE id NOT IN (SELECT MIN(id) FROM samples GROUP BY path)"))
+        return false;
+    SqliteStatement exists(mWriteDb, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    if (!exists.isValid())
+        return false;
+    exists.bindText(1, "collection_members");
+    const int rc = exists.step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return false;
+    if (rc == SQLITE_ROW &&
+        !execSql(mWriteDb, "DELETE FROM collection_members WHERE sample_id NOT IN (SELECT id FROM samples)"))
+        return false;
+    return schema::createPathUniqueIndex(mWriteDb);
 }
 
 LibraryStore::WriteStatus LibraryStore::mapSingleRowStep(sqlite3* db, int rc)

@@ -28,7 +28,8 @@ class SqliteStatement;
 // WriteStatus, row-creating and counting ones -1 on failure, reads an empty list or nothing.
 //
 // A file SQLite cannot read (not a database, damaged pages, shorter than a database header) or
-// another program's database (its tables lack the columns the store uses) is never left to hide
+// another program's database (any schema but exactly the store's own: see
+// schema::inspectOwnSchema) is never left to hide
 // the library, nor written into: it is moved aside with its -wal and -shm files as
 // "library-damaged-<time>.db" and a fresh library starts; openNotice() then tells the user where
 // the old file is. A file written by a newer schema, or one that is busy or cannot be opened, is
@@ -289,7 +290,7 @@ private:
     {
         opened,
         damaged,     // SQLite refused the file as damaged or not a database
-        foreign,     // a database, but not a library: its tables lack what the store uses
+        foreign,     // a database, but not a library: its schema is not exactly the store's
         newer,       // written by a newer schema: left untouched
         unavailable, // busy, locked, unreadable or otherwise not to be touched
     };
@@ -298,7 +299,9 @@ private:
     // Opens the connections and brings the schema to the current version.
     OpenOutcome ensureSchema(const juce::File& databaseFile);
     bool createOrUpgradeTables(int version);
-    void createIndexesAndSideTables();
+    // The upgrade from version 1, after its new column: the rows of a path but its first go,
+    // with their memberships, and paths become unique.
+    bool removeVersionOneDuplicates();
     void closeConnections();
     // Busy or locked: Busy; SQLITE_DONE with a changed row: Ok; anything else: Failed.
     static WriteStatus mapSingleRowStep(sqlite3* db, int rc);

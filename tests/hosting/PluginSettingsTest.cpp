@@ -299,4 +299,44 @@ TEST(PluginSettings, ALongBlacklistIsSavedAsItsLinesAndReadBackWhole)
     EXPECT_EQ(reread.knownPlugins().getTypes()[0].name, "Kept");
 }
 
+// The known list read back keeps what the framework's own reading keeps, repeats and all: each
+// plug-in once, with its last description, in the framework's order, and the blacklist as
+// stored; saved and read again, it is what the framework makes of its own saved form.
+TEST(PluginSettings, AKnownListWithRepeatsRoundTripsAsTheFrameworkKeepsIt)
+{
+    ovra::test::TempFolder folder;
+    const auto file = folder.file("daw-Ovra.settings");
+    juce::XmlElement stored("KNOWNPLUGINS");
+    for (int i = 0; i < 30; ++i)
+    {
+        auto type = describedPlugin("Synth " + juce::String(i % 12), "/x/Synth" + juce::String(i % 12) + ".vst3");
+        type.version = "1." + juce::String(i); // a repeat of a plug-in carries a later version
+        stored.addChildElement(type.createXml().release());
+        if (i % 10 == 0)
+            stored.createNewChildElement("BLACKLISTED")->setAttribute("id", "/x/Crash" + juce::String(i / 20) + ".vst3");
+    }
+    auto textOf = [](const juce::KnownPluginList& list)
+    { return list.createXml()->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()); };
+    juce::KnownPluginList framework;
+    framework.recreateFromXml(stored);
+    ASSERT_EQ(framework.getNumTypes(), 12);
+    ASSERT_EQ(framework.getBlacklistedFiles().size(), 3);
+    juce::KnownPluginList frameworkAgain;
+    frameworkAgain.recreateFromXml(*framework.createXml());
+
+    writeSettings(file, {});
+    {
+        juce::PropertiesFile properties(file, ovra::platform::settingsFileOptions());
+        properties.setValue(PluginSettings::knownPluginListKey, stored.toString());
+        ASSERT_TRUE(ovra::platform::savePropertiesFile(properties, file, "Test"));
+    }
+    {
+        PluginSettings settings(file);
+        EXPECT_EQ(textOf(settings.knownPlugins()), textOf(framework));
+        settings.save();
+    }
+    PluginSettings reread(file);
+    EXPECT_EQ(textOf(reread.knownPlugins()), textOf(frameworkAgain));
+}
+
 } // namespace

@@ -173,14 +173,16 @@ TEST(LibraryDatabase, AFailedUpgradeLeavesVersionOneAndTheStoreClosed)
     const auto file = temp.file("library.db");
     writeVersionOneLibrary(file);
     {
-        // A column of that name already there makes the upgrade's first step fail.
-        RawDatabase db(file);
-        ASSERT_TRUE(db.exec("ALTER TABLE samples ADD COLUMN present INTEGER"));
-    }
-    {
-        LibraryStore store(file);
-        EXPECT_FALSE(store.isOpen());
-        EXPECT_TRUE(store.openNotice().isNotEmpty());
+        // Another program writing the library all along makes the upgrade's first write fail
+        // once the busy timeout is out (its reads pass: the log lets them).
+        RawDatabase writer(file);
+        ASSERT_TRUE(writer.exec("PRAGMA journal_mode=WAL; BEGIN IMMEDIATE;"));
+        {
+            LibraryStore store(file);
+            EXPECT_FALSE(store.isOpen());
+            EXPECT_TRUE(store.openNotice().isNotEmpty());
+        }
+        ASSERT_TRUE(writer.exec("ROLLBACK"));
     }
     RawDatabase db(file);
     EXPECT_EQ(db.scalar("PRAGMA user_version"), "1");
