@@ -526,4 +526,121 @@ TEST_F(PluginEditorMenu, EveryFileAndHelpItemReachesItsVerb)
     }
 }
 
+// After a Rename Pad, Ctrl+Z undoes the rename and nothing else: Z is a pad's key, and with
+// Ctrl held it neither plays nor mutes that pad. Ctrl+Shift+Z and Ctrl+Y redo it.
+TEST_F(PluginEditorMenu, ControlZUndoesARenameAndControlShiftZAndControlYRedoItPlayingAndMutingNothing)
+{
+    PluginEditorBench bench;
+    auto& processor = bench.processor();
+    ASSERT_TRUE(
+        processor.getSampleLoader().loadSampleFile(0, writeMenuTestTone(bench.rig.folder.file("tone.wav"))).ok);
+    processor.getPadManager().setSelectedPad(0);
+    const auto nameBefore = processor.getPadManager().padParameters(0).getPadName();
+
+    // The rename, as a user makes it: the pad's menu, its item, the name typed and Return.
+    clickOn(*bench.view().faceplate().bottom().padGrid().pad(0), 3);
+    auto* rename = menuItemOnScreen("Rename Pad...");
+    ASSERT_NE(rename, nullptr);
+    clickOn(*rename);
+    ASSERT_TRUE(realinput::waitFor([&] { return bench.view().renamePadDialog().isVisible(); }));
+    for (const int key : {menuKeyB, menuKeyA, menuKeyT})
+        bench.tap(key);
+    bench.tap(menuKeyReturn);
+    ASSERT_TRUE(realinput::waitFor([&] { return !bench.view().renamePadDialog().isVisible(); }));
+    ASSERT_EQ(processor.getPadManager().padParameters(0).getPadName(), "bat");
+    ASSERT_EQ(bench.undoManager().getUndoDescription(), "Rename Pad");
+    ASSERT_TRUE(bench.desktop.focus());
+    const int stepsAfterRename = bench.undoManager().getUndoDescriptions().size();
+
+    struct Press
+    {
+        const char* keys;
+        std::vector<int> modifiers;
+        int key;
+        const char* nameAfter;
+        int undoStepsAfter;
+    };
+    const Press presses[] = {
+        {"Ctrl+Z", {menuKeyControl}, menuKeyZ, "", stepsAfterRename - 1},
+        {"Ctrl+Shift+Z", {menuKeyControl, menuKeyShift}, menuKeyZ, "bat", stepsAfterRename},
+        {"Ctrl+Z again", {menuKeyControl}, menuKeyZ, "", stepsAfterRename - 1},
+        {"Ctrl+Y", {menuKeyControl}, menuKeyY, "bat", stepsAfterRename},
+    };
+    const int faderMode = bench.view().faceplate().top().performanceMode().getMode();
+    for (const auto& press : presses)
+    {
+        SCOPED_TRACE(press.keys);
+        for (const int modifier : press.modifiers)
+            bench.down(modifier);
+        bench.down(press.key);
+        EXPECT_FALSE(bench.anyPadHeld()) << "no pad plays";
+        EXPECT_FALSE(bench.anyFaceKeyLit()) << "no button of the face is pressed";
+        bench.up(press.key);
+        for (auto it = press.modifiers.rbegin(); it != press.modifiers.rend(); ++it)
+            bench.up(*it);
+        const juce::String expected = juce::String(press.nameAfter).isEmpty() ? nameBefore : press.nameAfter;
+        EXPECT_TRUE(realinput::waitFor(
+            [&] { return processor.getPadManager().padParameters(0).getPadName() == expected; }))
+            << "the name is \"" << processor.getPadManager().padParameters(0).getPadName() << "\"";
+        EXPECT_EQ(bench.undoManager().getUndoDescriptions().size(), press.undoStepsAfter);
+        const auto steps = bench.undoManager().getUndoDescriptions().joinIntoString("|") + "|" +
+                           bench.undoManager().getRedoDescriptions().joinIntoString("|");
+        EXPECT_FALSE(steps.contains("Mute")) << steps;
+        EXPECT_FALSE(processor.getSequencerState().isPadMuted(0));
+        EXPECT_EQ(bench.view().faceplate().top().performanceMode().getMode(), faderMode)
+            << "Shift with Ctrl changes no fader mode";
+    }
+}
+
+// Every key the plug-in's menu shows beside an item does what the item does there, and only that:
+// the Edit menu's Undo and Redo and the View menu's Drum Grid; the File menu shows none.
+TEST_F(PluginEditorMenu, EveryShortcutTheMenuShowsDoesWhatItsItemDoes)
+{
+    PluginEditorBench bench;
+    std::map<juce::String, int> shown; // shortcut text -> item id
+    for (int index = 0; index < bench.menu().getMenuBarNames().size(); ++index)
+    {
+        std::function<void(const juce::PopupMenu&)> look = [&](const juce::PopupMenu& m)
+        {
+            for (juce::PopupMenu::MenuItemIterator it(m); it.next();)
+            {
+                const auto& item = it.getItem();
+                if (item.subMenu != nullptr)
+                    look(*item.subMenu);
+                else if (item.shortcutKeyDescription.isNotEmpty())
+                    shown[item.shortcutKeyDescription] = item.itemID;
+            }
+        };
+        look(bench.menu().getMenuForIndex(index, {}));
+    }
+    const std::map<juce::String, int> expected = {
+        {"Ctrl+Z", Menu::undoId},
+        {"Ctrl+Shift+Z", Menu::redoId},
+        {"Ctrl+G", ovra::ui::mainview::viewMenuItemId(ovra::ui::mainview::ViewId::drumGrid, Menu::firstViewId)}};
+    EXPECT_EQ(shown, expected);
+
+    // Two steps of the history, the second one undone and redone by its keys.
+    auto& pads = bench.processor().getPadManager();
+    for (const auto* name : {"one", "two"})
+    {
+        ASSERT_TRUE(bench.processor().getEditHistory().perform(
+            new PadNameStep(pads, 5, name), -1, "Rename Pad"));
+    }
+    ASSERT_EQ(pads.padParameters(5).getPadName(), "two");
+    bench.chord({menuKeyControl}, menuKeyZ);
+    EXPECT_TRUE(realinput::waitFor([&] { return pads.padParameters(5).getPadName() == "one"; })) << "Ctrl+Z undoes";
+    bench.chord({menuKeyControl, menuKeyShift}, menuKeyZ);
+    EXPECT_TRUE(realinput::waitFor([&] { return pads.padParameters(5).getPadName() == "two"; }))
+        << "Ctrl+Shift+Z redoes";
+    EXPECT_FALSE(bench.anyFaceKeyLit());
+
+    bench.down(menuKeyControl);
+    bench.down(menuKeyG);
+    EXPECT_FALSE(bench.anyFaceKeyLit()) << "G held with Ctrl presses no face button";
+    bench.up(menuKeyG);
+    bench.up(menuKeyControl);
+    auto* grid = bench.view().drumGridEditor();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(realinput::waitFor([&] { return grid->isShowing(); })) << "Ctrl+G shows the drum grid";
+}
 } // namespace pluginmenutest
