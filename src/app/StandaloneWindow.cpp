@@ -1,12 +1,13 @@
 #include "app/StandaloneWindow.h"
 
-#include "app/AboutPanel.h"
 #include "app/WindowSettings.h"
 #include "model/EditHistory.h"
 #include "platform/LogLine.h"
 #include "platform/SettingsSaveFailures.h"
 #include "processor/PluginProcessor.h"
+#include "project/AutosaveController.h"
 #include "project/ProjectFolders.h"
+#include "ui/editor/AboutPanel.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/mainview/MachineView.h"
@@ -25,7 +26,6 @@ namespace
 {
 constexpr juce::uint32 windowBackground = 0xFF000000;
 constexpr int shellMenuBarHeight = 24;
-constexpr const char* applicationVersion = "3.0.0";
 
 } // namespace
 
@@ -331,15 +331,7 @@ void StandaloneWindow::showAudioSettings(juce::StandalonePluginHolder* holder)
 
 void StandaloneWindow::showAbout()
 {
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned(new AboutPanel(applicationVersion));
-    options.dialogTitle = "About Ovra";
-    options.dialogBackgroundColour = juce::Colour(0xFF1E1E1E);
-    options.componentToCentreAround = this;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    options.launchAsync();
+    ovra::ui::AboutPanel::showDialog(this);
 }
 
 //==============================================================================

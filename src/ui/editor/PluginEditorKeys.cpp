@@ -294,6 +294,23 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
             return false;
     }
 
+    if (!standalone && command && mMainView != nullptr && !modifiers.isAltDown())
+    {
+        // A host's window has no menu bar to take the Edit menu's keys: the editor does what
+        // Undo (Ctrl+Z) and Redo (Ctrl+Shift+Z, Ctrl+Y) do, through the same main view verbs.
+        // Z is a pad's key too: held with the command key it plays nothing.
+        if (isKeyCode(key, 'Z') && !modifiers.isShiftDown())
+        {
+            mMainView->undo();
+            return true;
+        }
+        if (isKeyCode(key, 'Z') || (isKeyCode(key, 'Y') && !modifiers.isShiftDown()))
+        {
+            mMainView->redo();
+            return true;
+        }
+    }
+
     const bool full = isFullScreenViewOpen() || isMixerDeskVisible();
 
     // A view's letter may be a machine key too (B and M play pads, and Control+M types the

@@ -4,16 +4,135 @@
 #include "processor/PluginProcessor.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectFolders.h"
+#include "ui/editor/AboutPanel.h"
 #include "ui/editor/EditorMainViewSeam.h"
 #include "ui/editor/WebAddressOpener.h"
+#include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/mainview/DocumentController.h"
 
 namespace ovra::ui
 {
+namespace
+{
+// What the choosers of the open and import items offer.
+constexpr const char* openProjectPatterns = "*.ovra;*.sp12;*.hfe";
+constexpr const char* legacyProjectPatterns = "*.ovra";
+constexpr const char* sp12DiskPatterns = "*.sp12;*.hfe";
+} // namespace
+
 PluginEditor::PluginMenuActions::PluginMenuActions(PluginEditor& editor)
     : mEditor(editor)
 {
 }
 
+ovra::ui::mainview::DocumentController* PluginEditor::PluginMenuActions::documents() const
+{
+    return mEditor.mMainView != nullptr ? &mEditor.mMainView->documents() : nullptr;
+}
+
+//==============================================================================
+// File: the main view's document verbs.
+
+// Saves in place when the project has a file, else asks for its name.
+void PluginEditor::PluginMenuActions::saveProjectRequested()
+{
+    if (auto* verbs = documents())
+        verbs->saveProjectOrAskName(false);
+}
+
+void PluginEditor::PluginMenuActions::saveProjectAsRequested()
+{
+    if (auto* verbs = documents())
+        verbs->requestSaveProjectToDisk();
+}
+
+void PluginEditor::PluginMenuActions::saveProjectCopyRequested()
+{
+    if (auto* verbs = documents())
+        verbs->requestSaveProjectCopyToDisk();
+}
+
+// Asks about unsaved changes first.
+void PluginEditor::PluginMenuActions::newProjectRequested()
+{
+    if (auto* verbs = documents())
+        verbs->newProjectFromMenu();
+}
+
+// The open verbs ask on the LCD before unsaved changes go.
+void PluginEditor::PluginMenuActions::openProjectRequested()
+{
+    if (auto* verbs = documents())
+        verbs->requestOpenProjectFromDisk("Open Project", openProjectPatterns);
+}
+
+void PluginEditor::PluginMenuActions::openRecentProjectRequested(const juce::File& file)
+{
+    if (auto* verbs = documents())
+        verbs->openProjectPath(file.getFullPathName());
+}
+
+void PluginEditor::PluginMenuActions::newSp1200ProjectRequested(int mode)
+{
+    auto* verbs = documents();
+    if (verbs == nullptr || mEditor.mMainView->onShellNewProject || verbs->isFreshProjectPromptOpen())
+        return;
+    verbs->beginFreshProjectWithPrompt(mode);
+}
+
+void PluginEditor::PluginMenuActions::importLegacyProjectRequested()
+{
+    if (auto* verbs = documents())
+        verbs->requestOpenProjectFromDisk("Import Legacy Project", legacyProjectPatterns);
+}
+
+void PluginEditor::PluginMenuActions::importSp12ProjectRequested()
+{
+    if (auto* verbs = documents())
+        verbs->requestOpenProjectFromDisk("Import SP-1200 Disk", sp12DiskPatterns);
+}
+
+void PluginEditor::PluginMenuActions::exportMixdownRequested()
+{
+    if (auto* verbs = documents())
+        verbs->exportMixdownVerb();
+}
+
+void PluginEditor::PluginMenuActions::exportStemsRequested()
+{
+    if (auto* verbs = documents())
+        verbs->exportStemsVerb();
+}
+
+void PluginEditor::PluginMenuActions::exportPadRequested()
+{
+    if (auto* verbs = documents())
+        verbs->exportThroughPadManager();
+}
+
+void PluginEditor::PluginMenuActions::exportSp12Requested()
+{
+    if (auto* verbs = documents())
+        verbs->exportSp12Verb();
+}
+
+void PluginEditor::PluginMenuActions::exportHfeRequested()
+{
+    if (auto* verbs = documents())
+        verbs->exportHfeVerb();
+}
+
+// The chooser that loads an audio file onto the selected pad, as the pads' "Load Sound..." does;
+// a front panel waiting for an answer is left alone.
+void PluginEditor::PluginMenuActions::loadSampleRequested()
+{
+    auto* panel = mEditor.mMainView != nullptr ? mEditor.mMainView->programmingPanel() : nullptr;
+    if (panel == nullptr || panel->isAnyModalPanelOpen())
+        return;
+    panel->launchSampleFromFilePicker();
+}
+
+//==============================================================================
 void PluginEditor::PluginMenuActions::documentsAccessRequested()
 {
     // There is no privacy panel here: show the nearest existing folder of the projects folder.
@@ -22,6 +141,11 @@ void PluginEditor::PluginMenuActions::documentsAccessRequested()
         folder = folder.getParentDirectory();
     if (mEditor.openUrl)
         mEditor.openUrl(folder.getFullPathName());
+}
+
+void PluginEditor::PluginMenuActions::aboutRequested()
+{
+    AboutPanel::showDialog(&mEditor);
 }
 
 void PluginEditor::PluginMenuActions::userManualRequested()
@@ -36,32 +160,32 @@ void PluginEditor::PluginMenuActions::newsRequested()
     mEditor.showNewsOverlay();
 }
 
-// Undo and redo step through the project's edit history (the waveform editor's steps are its
-// steps too).
+// Undo and redo go through the main view, as the window's do: the drum grid names its steps
+// while it shows, the waveform editor follows its pad.
 void PluginEditor::PluginMenuActions::undoRequested()
 {
-    undoStepsRequested(1);
+    if (mEditor.mMainView != nullptr)
+        mEditor.mMainView->undo();
 }
 
 void PluginEditor::PluginMenuActions::redoRequested()
 {
-    redoStepsRequested(1);
+    if (mEditor.mMainView != nullptr)
+        mEditor.mMainView->redo();
 }
 
 void PluginEditor::PluginMenuActions::undoStepsRequested(int count)
 {
-    auto& history = mEditor.mProcessor.getEditHistory();
-    for (int i = 0; i < count && mEditor.mMainView != nullptr && history.getUndoManager().canUndo(); ++i)
-        if (!history.undo())
-            break;
+    const auto& history = mEditor.mProcessor.getEditHistory().getUndoManager();
+    for (int i = 0; i < count && mEditor.mMainView != nullptr && history.canUndo(); ++i)
+        mEditor.mMainView->undo();
 }
 
 void PluginEditor::PluginMenuActions::redoStepsRequested(int count)
 {
-    auto& history = mEditor.mProcessor.getEditHistory();
-    for (int i = 0; i < count && mEditor.mMainView != nullptr && history.getUndoManager().canRedo(); ++i)
-        if (!history.redo())
-            break;
+    const auto& history = mEditor.mProcessor.getEditHistory().getUndoManager();
+    for (int i = 0; i < count && mEditor.mMainView != nullptr && history.canRedo(); ++i)
+        mEditor.mMainView->redo();
 }
 
 void PluginEditor::PluginMenuActions::viewRequested(ovra::ui::mainview::ViewId view)
@@ -99,7 +223,11 @@ void PluginEditor::showPluginMenu(juce::Component& anchor)
             state.busy = document.isSaving() || document.isExporting();
             return state;
         };
-        mMenuModel->mRecentProjectsProvider = [] { return juce::Array<juce::File>(); };
+        // The projects this build saved or opened last (a plug-in keeps its own list).
+        mMenuModel->mRecentProjectsProvider = [this]
+        { return mMainView != nullptr ? mMainView->documents().recentProjects() : juce::Array<juce::File>(); };
+        mMenuModel->mViewKeyTakenProvider = [this](ovra::ui::mainview::ViewId view)
+        { return mMainView != nullptr && mMainView->isViewKeyTaken(view); };
         mMenuModel->mDocumentsAccessDeniedProvider = []
         { return ovra::project::isFolderAccessDenied(ovra::project::projectsFolder()); };
     }

@@ -72,6 +72,8 @@ public:
     void saveProjectAsName(const juce::String& name);
     void performSaveAs(const juce::File& file, const juce::String& name);
     void saveProjectCopyTo(const juce::File& file, std::function<void()> onNotStarted);
+    // Asks for the copy's file, then saves the copy there (DocumentControllerCopy.cpp).
+    void requestSaveProjectCopyToDisk();
     // What the save page reads of the document, anew at every call.
     struct SavePageState
     {

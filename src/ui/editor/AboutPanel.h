@@ -6,10 +6,11 @@
 
 #include <array>
 
-namespace ovra::app
+namespace ovra::ui
 {
 // The content of the "About Ovra" dialog: word-mark, tagline, version, description, credit
-// line, the framework version and one OK button that closes the dialog.
+// line, the framework version and one OK button that closes the dialog. The program's window
+// and the plug-in's menu open it alike, through showDialog.
 class AboutPanel : public juce::Component
 {
 public:
@@ -18,6 +19,11 @@ public:
 
     explicit AboutPanel(juce::String version);
     ~AboutPanel() override;
+
+    // Opens the "About Ovra" dialog with the program's version, centred on the component (the
+    // screen without one), and returns at once; the dialog deletes itself and the panel when it
+    // is closed (OK, Escape or its close button).
+    static juce::DialogWindow* showDialog(juce::Component* centreAround);
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -38,8 +44,8 @@ public:
     juce::TextButton& okButton() { return mOkButton; }
 
 private:
-    ovra::ui::MachineLookAndFeel mLookAndFeel;
+    MachineLookAndFeel mLookAndFeel;
     juce::String mVersion;
     juce::TextButton mOkButton{"OK"};
 };
-} // namespace ovra::app
+} // namespace ovra::ui

@@ -1,4 +1,4 @@
-#include "app/AboutPanel.h"
+#include "ui/editor/AboutPanel.h"
 
 #include "support/MessagePump.h"
 
@@ -8,10 +8,10 @@ namespace
 {
 TEST(AboutPanel, NamesTheFrameworkInUseAndKeepsItsSize)
 {
-    ovra::app::AboutPanel panel("3.0.0");
+    ovra::ui::AboutPanel panel("3.0.0");
     EXPECT_EQ(panel.getWidth(), 460);
     EXPECT_EQ(panel.getHeight(), 520);
-    EXPECT_EQ(ovra::app::AboutPanel::frameworkLine(), "Built with JUCE 7.0.5");
+    EXPECT_EQ(ovra::ui::AboutPanel::frameworkLine(), "Built with JUCE 7.0.5");
     EXPECT_EQ(panel.okButton().getBounds(), juce::Rectangle<int>(182, 466, 96, 30));
     EXPECT_EQ(panel.okButton().getButtonText(), "OK");
 
@@ -26,7 +26,7 @@ TEST(AboutPanel, NamesTheFrameworkInUseAndKeepsItsSize)
 
 TEST(AboutPanel, TheWordMarkRunsTouchAndTheMiddleStandsSixLower)
 {
-    ovra::app::AboutPanel panel("3.0.0");
+    ovra::ui::AboutPanel panel("3.0.0");
     const auto runs = panel.wordMarkRuns();
     EXPECT_EQ(runs[0].text, "O");
     EXPECT_EQ(runs[1].text, "vr");
@@ -41,8 +41,8 @@ TEST(AboutPanel, TheWordMarkRunsTouchAndTheMiddleStandsSixLower)
 TEST(AboutPanel, OkClosesTheDialogAndTheDialogDeletesThePanel)
 {
     juce::DialogWindow::LaunchOptions options;
-    auto* panel = new ovra::app::AboutPanel("3.0.0");
-    juce::Component::SafePointer<ovra::app::AboutPanel> watch(panel);
+    auto* panel = new ovra::ui::AboutPanel("3.0.0");
+    juce::Component::SafePointer<ovra::ui::AboutPanel> watch(panel);
     options.content.setOwned(panel);
     options.dialogTitle = "About Ovra";
     options.useNativeTitleBar = true;
