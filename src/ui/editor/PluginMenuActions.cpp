@@ -6,6 +6,7 @@
 #include "project/ProjectFolders.h"
 #include "ui/editor/EditorMainViewSeam.h"
 #include "ui/editor/WebAddressOpener.h"
+#include "ui/mainview/ExportStatus.h"
 
 namespace ovra::ui
 {
@@ -34,6 +35,11 @@ void PluginEditor::PluginMenuActions::userManualRequested()
 void PluginEditor::PluginMenuActions::newsRequested()
 {
     mEditor.showNewsOverlay();
+}
+
+void PluginEditor::PluginMenuActions::cancelExportRequested()
+{
+    mEditor.mProcessor.getProjectDocument().cancelExport();
 }
 
 // Undo and redo step through the project's edit history (the waveform editor's steps are its
@@ -96,7 +102,8 @@ void PluginEditor::showPluginMenu(juce::Component& anchor)
             state.projectName =
                 mProcessor.getProjectState().getChildWithName("metadata").getProperty("name").toString();
             state.untitled = document.getFile().getFullPathName().isEmpty();
-            state.busy = document.isSaving() || document.isExporting();
+            state.busy = document.isSaving() || document.exportHoldsDocument();
+            state.exportStatus = mainview::exportStatusText(document);
             return state;
         };
         mMenuModel->mRecentProjectsProvider = [] { return juce::Array<juce::File>(); };

@@ -27,6 +27,8 @@ public:
     void documentsAccessRequested() override;
     void userManualRequested() override;
     void newsRequested() override;
+    // File > Cancel Export, shown while an export runs.
+    void cancelExportRequested() override;
 
 private:
     PluginEditor& mEditor;
