@@ -193,6 +193,8 @@ private:
     void importDiskImageThen(const juce::File& file, std::function<void()> continuation);
     bool canStartExport() const;
     bool captureRuns() const;
+    void saveUnlessConflict(const juce::File& target,
+                            std::function<ovra::LoadResult(ovra::project::ProjectDocument::Overwrite)> save);
     // A verb that waits for the running export: the box says what the export does now and
     // offers to cancel it; once a cancelled export has ended, `retry` runs the verb again.
     void tellExportRunning(const juce::String& verbText, std::function<void()> retry);

@@ -15,6 +15,7 @@
 #include "ui/mainview/ExportChooser.h"
 #include "ui/mainview/ExportStatus.h"
 #include "ui/mainview/OpenedFileKind.h"
+#include "ui/mainview/ProjectHolderQuestions.h"
 
 #include <iostream>
 
@@ -242,15 +243,44 @@ void StandaloneWindow::saveProjectRequested()
         return;
     }
     embedSettings();
-    const auto result = mDocument->saveTo(mDocument->getFile());
-    // A refused save (an autosave runs, a load or an export job is busy) is told: the file and
-    // the change mark staying as they were must not look like a save. A waiting quit or verb
-    // would otherwise wait for ever: it is let go.
-    if (!result.ok)
+    const auto file = mDocument->getFile();
+    saveUnlessConflict(file, [this, file](ovra::project::ProjectDocument::Overwrite overwrite)
+                       { return mDocument->saveTo(file, overwrite); });
+}
+
+// A save whose target holds another program's work asks first (Overwrite, Save As..., Cancel).
+// A refused save (an autosave runs, a load or an export job is busy) is told: the file and the
+// change mark staying as they were must not look like a save. A waiting quit or verb would
+// otherwise wait for ever: it is let go.
+void StandaloneWindow::saveUnlessConflict(
+    const juce::File& target, std::function<ovra::LoadResult(ovra::project::ProjectDocument::Overwrite)> save)
+{
+    using Overwrite = ovra::project::ProjectDocument::Overwrite;
+    const auto tellRefusal = [this](const ovra::LoadResult& result)
     {
+        if (result.ok)
+            return;
         warn("Could not save project", result.error);
         abandonWaitingRequest();
-    }
+    };
+    const auto conflict = mDocument->saveConflictFor(target);
+    if (!conflict)
+        return tellRefusal(save(Overwrite::ask));
+    juce::Component::SafePointer<StandaloneWindow> self(this);
+    ovra::ui::mainview::askAboutSaveConflict(
+        *mDialogs, this, conflict,
+        [self, save, tellRefusal](ovra::ui::mainview::SaveConflictAnswer answer)
+        {
+            if (self == nullptr || self->mDocument == nullptr)
+                return;
+            using Answer = ovra::ui::mainview::SaveConflictAnswer;
+            if (answer == Answer::overwrite)
+                return tellRefusal(save(Overwrite::confirmed));
+            if (answer == Answer::saveAs)
+                return self->saveProjectAsRequested();
+            self->abandonWaitingRequest();
+            self->focusMainView();
+        });
 }
 
 void StandaloneWindow::saveProjectAsRequested()
@@ -348,12 +378,8 @@ void StandaloneWindow::saveAsToFile(const juce::File& file, const juce::String& 
 {
     if (mDocument == nullptr)
         return;
-    const auto result = mDocument->saveAs(file, name);
-    if (!result.ok)
-    {
-        warn("Could not save project", result.error);
-        abandonWaitingRequest();
-    }
+    saveUnlessConflict(file, [this, file, name](ovra::project::ProjectDocument::Overwrite overwrite)
+                       { return mDocument->saveAs(file, name, overwrite); });
 }
 
 //==============================================================================
