@@ -10,6 +10,7 @@
 #include "ui/editor/AboutPanel.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/mainview/ExportStatus.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/mainview/MachineViewWiring.h"
 #include "ui/pads/MachinePadsView.h"
@@ -96,7 +97,8 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
         mDocument = mParts.document;
         mMenuModel.mProjectStateProvider = [this] {
             return ui::AppMenuBarModel::ProjectMenuState{projectName(), mDocument->getFile().getFullPathName().isEmpty(),
-                                                     mDocument->isSaving() || mDocument->isExporting()};
+                                                     mDocument->isSaving() || mDocument->exportHoldsDocument(),
+                                                     ui::mainview::exportStatusText(*mDocument)};
         };
         mDocument->addListener(this);
         updateTitle();

@@ -130,6 +130,7 @@ public:
     void exportPadRequested() override;
     void exportSp12Requested() override;
     void exportHfeRequested() override;
+    void cancelExportRequested() override;
     void documentsAccessRequested() override;
     void aboutRequested() override;
     void userManualRequested() override;
@@ -191,6 +192,13 @@ private:
     void launchImportSp12Chooser(std::function<void()> continuation);
     void importDiskImageThen(const juce::File& file, std::function<void()> continuation);
     bool canStartExport() const;
+    bool captureRuns() const;
+    void saveUnlessConflict(const juce::File& target,
+                            std::function<ovra::LoadResult(ovra::project::ProjectDocument::Overwrite)> save);
+    // A verb that waits for the running export: the box says what the export does now and
+    // offers to cancel it; once a cancelled export has ended, `retry` runs the verb again.
+    void tellExportRunning(const juce::String& verbText, std::function<void()> retry);
+    void runOnceExportEnded(std::function<void()> action, int pollsLeft);
     juce::String exportProjectName() const;
     void launchExport(ExportCommand command);
     void confirmReplaceThen(const juce::String& title, const juce::File& file, std::function<void()> replace,

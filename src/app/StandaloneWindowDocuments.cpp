@@ -13,7 +13,9 @@
 #include "ui/editor/PluginEditor.h"
 #include "ui/mainview/DocumentController.h"
 #include "ui/mainview/ExportChooser.h"
+#include "ui/mainview/ExportStatus.h"
 #include "ui/mainview/OpenedFileKind.h"
+#include "ui/mainview/ProjectHolderQuestions.h"
 
 #include <iostream>
 
@@ -77,8 +79,8 @@ void StandaloneWindow::confirmDiscardThen(Verb verb, const juce::String& verbTex
     }
     if (verb != Verb::Quit && mDocument->isExporting())
     {
-        mDialogs->showMessage(Icon::info, "Export in progress",
-                              "Wait for the export to finish before " + verbText + ".", this, {});
+        tellExportRunning(verbText, [this, verb, verbText, continuation]
+                          { confirmDiscardThen(verb, verbText, continuation); });
         return;
     }
     if (mDiscardFlowState != DiscardFlowState::Idle)
@@ -241,14 +243,44 @@ void StandaloneWindow::saveProjectRequested()
         return;
     }
     embedSettings();
-    const auto result = mDocument->saveTo(mDocument->getFile());
-    // A refused save (an autosave runs, a load or export is busy) would leave a waiting quit
-    // or verb stuck for ever: say so and let the request go.
-    if (!result.ok && mPendingContinuation)
+    const auto file = mDocument->getFile();
+    saveUnlessConflict(file, [this, file](ovra::project::ProjectDocument::Overwrite overwrite)
+                       { return mDocument->saveTo(file, overwrite); });
+}
+
+// A save whose target holds another program's work asks first (Overwrite, Save As..., Cancel).
+// A refused save (an autosave runs, a load or an export job is busy) is told: the file and the
+// change mark staying as they were must not look like a save. A waiting quit or verb would
+// otherwise wait for ever: it is let go.
+void StandaloneWindow::saveUnlessConflict(
+    const juce::File& target, std::function<ovra::LoadResult(ovra::project::ProjectDocument::Overwrite)> save)
+{
+    using Overwrite = ovra::project::ProjectDocument::Overwrite;
+    const auto tellRefusal = [this](const ovra::LoadResult& result)
     {
+        if (result.ok)
+            return;
         warn("Could not save project", result.error);
         abandonWaitingRequest();
-    }
+    };
+    const auto conflict = mDocument->saveConflictFor(target);
+    if (!conflict)
+        return tellRefusal(save(Overwrite::ask));
+    juce::Component::SafePointer<StandaloneWindow> self(this);
+    ovra::ui::mainview::askAboutSaveConflict(
+        *mDialogs, this, conflict,
+        [self, save, tellRefusal](ovra::ui::mainview::SaveConflictAnswer answer)
+        {
+            if (self == nullptr || self->mDocument == nullptr)
+                return;
+            using Answer = ovra::ui::mainview::SaveConflictAnswer;
+            if (answer == Answer::overwrite)
+                return tellRefusal(save(Overwrite::confirmed));
+            if (answer == Answer::saveAs)
+                return self->saveProjectAsRequested();
+            self->abandonWaitingRequest();
+            self->focusMainView();
+        });
 }
 
 void StandaloneWindow::saveProjectAsRequested()
@@ -346,12 +378,8 @@ void StandaloneWindow::saveAsToFile(const juce::File& file, const juce::String& 
 {
     if (mDocument == nullptr)
         return;
-    const auto result = mDocument->saveAs(file, name);
-    if (!result.ok)
-    {
-        warn("Could not save project", result.error);
-        abandonWaitingRequest();
-    }
+    saveUnlessConflict(file, [this, file, name](ovra::project::ProjectDocument::Overwrite overwrite)
+                       { return mDocument->saveAs(file, name, overwrite); });
 }
 
 //==============================================================================
@@ -543,9 +571,60 @@ struct StandaloneWindow::ExportCommand
     std::function<ovra::LoadResult(ovra::project::ProjectDocument&, const juce::File&)> write;
 };
 
+// An export job greys the export items (its status heads the File menu); a real-time capture
+// leaves them on, and they answer with its state.
+bool StandaloneWindow::captureRuns() const
+{
+    return mDocument != nullptr && mDocument->isExporting() && !mDocument->exportHoldsDocument();
+}
+
 bool StandaloneWindow::canStartExport() const
 {
     return mDocument != nullptr && !mDocument->isExporting() && !mDocument->isSaving();
+}
+
+void StandaloneWindow::tellExportRunning(const juce::String& verbText, std::function<void()> retry)
+{
+    juce::Component::SafePointer<StandaloneWindow> self(this);
+    // A capture that waits for Play never finishes by waiting: the box says what it does and
+    // offers the way out.
+    mDialogs->ask(Icon::info, "Export in progress",
+                  "Wait for the export to finish before " + verbText + ".\n\n" +
+                      ovra::ui::mainview::exportStatusText(*mDocument) + ": Cancel Export stops it.",
+                  {"OK", "Cancel Export"}, this,
+                  [self, retry = std::move(retry)](int choice)
+                  {
+                      if (self == nullptr || self->mDocument == nullptr)
+                          return;
+                      if (choice != 1)
+                          return self->focusMainView();
+                      self->mDocument->cancelExport();
+                      self->runOnceExportEnded(retry, quitPatienceMs / quitPollMs);
+                  });
+}
+
+// A cancelled capture ends within a poll of its writer; the verb then runs as if it had just
+// been chosen.
+void StandaloneWindow::runOnceExportEnded(std::function<void()> action, int pollsLeft)
+{
+    if (mDocument == nullptr)
+        return;
+    if (!mDocument->isExporting())
+        return run(action);
+    if (pollsLeft <= 0)
+        return;
+    juce::Timer::callAfterDelay(quitPollMs,
+                                [self = juce::Component::SafePointer<StandaloneWindow>(this), action, pollsLeft]
+                                {
+                                    if (self != nullptr)
+                                        self->runOnceExportEnded(action, pollsLeft - 1);
+                                });
+}
+
+void StandaloneWindow::cancelExportRequested()
+{
+    if (mDocument != nullptr)
+        mDocument->cancelExport();
 }
 
 juce::String StandaloneWindow::exportProjectName() const
@@ -576,6 +655,8 @@ void StandaloneWindow::launchExport(ExportCommand command)
 
 void StandaloneWindow::exportMixdownRequested()
 {
+    if (captureRuns())
+        return tellExportRunning("starting another export", [this] { exportMixdownRequested(); });
     if (!canStartExport())
         return;
     launchExport({ovra::project::exportKindBeats, "Export Mixdown", "wav", exportProjectName(),
@@ -586,6 +667,8 @@ void StandaloneWindow::exportMixdownRequested()
 
 void StandaloneWindow::exportStemsRequested()
 {
+    if (captureRuns())
+        return tellExportRunning("starting another export", [this] { exportStemsRequested(); });
     if (!canStartExport())
         return;
     launchExport({ovra::project::exportKindStems, "Export Stems", "zip", mDocument->defaultStemsArchiveName(),
@@ -596,6 +679,8 @@ void StandaloneWindow::exportStemsRequested()
 
 void StandaloneWindow::exportPadRequested()
 {
+    if (captureRuns())
+        return tellExportRunning("starting another export", [this] { exportPadRequested(); });
     if (!canStartExport() || mParts.pads == nullptr)
         return;
     // The pad selected now is the one exported, whatever is selected when the dialog closes.
@@ -617,6 +702,8 @@ void StandaloneWindow::exportPadRequested()
 
 void StandaloneWindow::exportSp12Requested()
 {
+    if (captureRuns())
+        return tellExportRunning("starting another export", [this] { exportSp12Requested(); });
     if (!canStartExport())
         return;
     launchExport({ovra::project::exportKindSp12, "Save as SP1200 Disk (.sp12)", "sp12", exportProjectName(),
@@ -627,6 +714,8 @@ void StandaloneWindow::exportSp12Requested()
 
 void StandaloneWindow::exportHfeRequested()
 {
+    if (captureRuns())
+        return tellExportRunning("starting another export", [this] { exportHfeRequested(); });
     if (!canStartExport())
         return;
     launchExport({ovra::project::exportKindHfe, "Save as SP1200 Disk (.HFE)", "hfe", exportProjectName(),

@@ -70,7 +70,8 @@ bool AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
         resting = resting && list == chain->getPublishedList() && (list == nullptr || list->count == 0);
     }
 
-    // While a capture is armed or running the click is kept out of it and added afterwards.
+    // While a capture is armed, running or ringing out the click is kept out of it and added
+    // afterwards.
     const int32_t captureState = mCaptureTap.getState();
     MasterStage::MetronomeBlock click;
     click.position = {block.position.isPlaying, block.position.ppqPosition, mBlockTransport.bpm,
@@ -78,7 +79,8 @@ bool AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     click.sampleRate = block.rate;
     click.recording = mRecorder.isRecording();
     click.offline = block.offline;
-    click.separate = captureState == CaptureTap::armed || captureState == CaptureTap::capturing;
+    click.separate = captureState == CaptureTap::armed || captureState == CaptureTap::capturing ||
+                     captureState == CaptureTap::ringingOut;
     mMaster.renderMetronome(view, viewChannels, n, click);
     resting = resting && !mMaster.clickVoice().renderedAny();
 
@@ -101,8 +103,10 @@ bool AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     const float volume = mMasterOutputGain.load(std::memory_order_relaxed);
     renderMainPairStage(view, viewChannels, n, stage, volume, resting);
 
-    // A capture that is not running takes a stopped block without a change.
-    if (!resting || mCaptureTap.getState() == CaptureTap::capturing)
+    // A capture that is not running takes a stopped block without a change; one that runs or
+    // rings out takes every block (the silent ones end its tail).
+    if (const int32_t state = mCaptureTap.getState();
+        !resting || state == CaptureTap::capturing || state == CaptureTap::ringingOut)
         mCaptureTap.writeBlock(view, viewChannels, n, block.position.isPlaying, stage.invert);
 
     mMaster.addSeparateMetronome(view, viewChannels, n, volume);

@@ -43,8 +43,10 @@ namespace ovra
 // start from one of them. The caller's MIDI and the block's length are its own.
 bool AudioEngine::blockIsQuiet(int numSamples, const juce::MidiBuffer& midi, uint64_t wake) const noexcept
 {
+    // A capture ringing out counts the silent blocks that end its tail: they are taken whole.
     return wake == mQuietWake && numSamples > 0 && midi.isEmpty() && mRenderer.activeVoiceMask() == 0 &&
-           mTakesQuietBlocks && mSkipsRestingBlocks && mIntentsMoveTheWakeCount;
+           mTakesQuietBlocks && mSkipsRestingBlocks && mIntentsMoveTheWakeCount &&
+           mCaptureTap.getState() != CaptureTap::ringingOut;
 }
 
 // What a block that rested to its end would do again, apart from finding nothing: the clocks

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace ovra
@@ -23,7 +24,7 @@ void CaptureTap::prepare(int capacity)
 void CaptureTap::abort() noexcept
 {
     const int32_t state = mState.load(std::memory_order_acquire);
-    if (state == armed || state == capturing)
+    if (state == armed || state == capturing || state == ringingOut)
     {
         mAborted.store(true, std::memory_order_relaxed);
         mState.store(idle, std::memory_order_release);
@@ -37,6 +38,15 @@ void CaptureTap::clearCounters() noexcept
     mCaptured.store(0, std::memory_order_relaxed);
     mDropped.store(0, std::memory_order_relaxed);
     mAborted.store(false, std::memory_order_relaxed);
+    mTailFrames.store(0, std::memory_order_relaxed);
+    mQuietRun.store(0, std::memory_order_relaxed);
+    mTailCut.store(false, std::memory_order_relaxed);
+}
+
+void CaptureTap::setTail(int quietFrames, int limitFrames) noexcept
+{
+    mTailQuietFrames.store(std::max(0, quietFrames), std::memory_order_relaxed);
+    mTailLimitFrames.store(std::max(0, limitFrames), std::memory_order_relaxed);
 }
 
 int CaptureTap::used() const noexcept
@@ -58,12 +68,35 @@ void CaptureTap::writeBlock(const float* const* channels, int numChannels, int n
     }
     else if (state == capturing && !playing)
     {
-        mState.compare_exchange_strong(state, finished, std::memory_order_acq_rel);
-        return;
+        const bool keepsTail = mTailQuietFrames.load(std::memory_order_relaxed) > 0 &&
+                               mTailLimitFrames.load(std::memory_order_relaxed) > 0;
+        if (!keepsTail)
+        {
+            mState.compare_exchange_strong(state, finished, std::memory_order_acq_rel);
+            return;
+        }
+        mTailFrames.store(0, std::memory_order_relaxed);
+        mQuietRun.store(0, std::memory_order_relaxed);
+        if (!mState.compare_exchange_strong(state, ringingOut, std::memory_order_acq_rel))
+            return;
+        state = ringingOut;
     }
-    if (state != capturing || n <= 0)
+    else if (state == ringingOut && playing)
+    {
+        // Played again before the tail died away: the take goes on.
+        if (!mState.compare_exchange_strong(state, capturing, std::memory_order_acq_rel))
+            return;
+        state = capturing;
+    }
+    if ((state != capturing && state != ringingOut) || n <= 0)
         return;
+    store(channels, numChannels, n, invert);
+    if (state == ringingOut)
+        followTail(channels, numChannels, n);
+}
 
+void CaptureTap::store(const float* const* channels, int numChannels, int n, bool invert) noexcept
+{
     const int freeFrames = mCapacity - 1 - used();
     if (mCapacity == 0 || numChannels <= 0 || channels == nullptr || freeFrames < n)
     {
@@ -91,6 +124,29 @@ void CaptureTap::writeBlock(const float* const* channels, int numChannels, int n
     }
     mCaptured.fetch_add(static_cast<uint64_t>(n), std::memory_order_relaxed);
     mWrite.store((write + n) % mCapacity, std::memory_order_release);
+}
+
+void CaptureTap::followTail(const float* const* channels, int numChannels, int n) noexcept
+{
+    float peak = 0.0f;
+    if (channels != nullptr && numChannels > 0)
+        for (int c = 0; c < std::min(2, numChannels); ++c)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax(channels[c], n);
+            peak = std::max({peak, std::abs(range.getStart()), std::abs(range.getEnd())});
+        }
+    const int quietFrames = mTailQuietFrames.load(std::memory_order_relaxed);
+    const int limitFrames = mTailLimitFrames.load(std::memory_order_relaxed);
+    const int quiet = peak < tailSilenceLevel ? mQuietRun.load(std::memory_order_relaxed) + n : 0;
+    const auto tail = mTailFrames.load(std::memory_order_relaxed) + static_cast<uint64_t>(n);
+    mQuietRun.store(quiet, std::memory_order_relaxed);
+    mTailFrames.store(tail, std::memory_order_relaxed);
+    if (quiet < quietFrames && tail < static_cast<uint64_t>(limitFrames))
+        return;
+    if (quiet < quietFrames)
+        mTailCut.store(true, std::memory_order_relaxed);
+    int32_t expected = ringingOut;
+    mState.compare_exchange_strong(expected, finished, std::memory_order_acq_rel);
 }
 
 int CaptureTap::read(float* left, float* right, int maxFrames) noexcept

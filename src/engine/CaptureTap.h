@@ -13,11 +13,15 @@ namespace ovra
 // drains into a file.
 //
 // States: 0 idle, 1 armed (set when a capture starts), 2 capturing (the first playing block),
-// 3 finished (the first stopped block after it); a cancel or the end of the capture resets
-// to 0. The render moves 1 to 2 and 2 to 3 only from the state it read, so a reset made
-// meanwhile is never overwritten.
+// 4 ringing out (the first stopped block after it, when the capture keeps a tail), 3 finished
+// (the first stopped block without a tail, or the block in which the tail ended); a cancel or
+// the end of the capture resets to 0. While it rings out the tap keeps taking the output after
+// the transport stopped, until the output has stayed below the silence level for the tail's
+// quiet span or the tail reached its longest span; play again and the take goes on. The render
+// moves the states on only from the state it read, so a reset made meanwhile is never
+// overwritten.
 // Audio thread: writeBlock. Capture thread: read. Message thread: allocate, clearCounters,
-// arm, reset.
+// setTail, arm, reset.
 class CaptureTap
 {
 public:
@@ -29,7 +33,11 @@ public:
         armed = 1,
         capturing = 2,
         finished = 3,
+        ringingOut = 4,
     };
+
+    // A peak below this is silence for the tail (-72 dBFS, the last bit of the machine's 12).
+    static constexpr float tailSilenceLevel = 0.00025118864f;
 
     // Message thread, render stopped. Allocates once; later calls only abort a capture that
     // is armed or running.
@@ -50,6 +58,11 @@ public:
     // captured and dropped counts go back to 0 and the aborted mark is cleared.
     void clearCounters() noexcept;
 
+    // Message thread, before arming: after the transport stops, the capture goes on until the
+    // output has stayed silent for quietFrames, or for at most limitFrames. 0 for either (the
+    // start value) ends the capture at the first stopped block.
+    void setTail(int quietFrames, int limitFrames) noexcept;
+
     void arm() noexcept { mState.store(armed, std::memory_order_release); }
     void reset() noexcept { mState.store(idle, std::memory_order_release); }
     int read(float* left, float* right, int maxFrames) noexcept;
@@ -58,10 +71,18 @@ public:
     uint64_t getCapturedFrames() const noexcept { return mCaptured.load(std::memory_order_relaxed); }
     uint64_t getDroppedFrames() const noexcept { return mDropped.load(std::memory_order_relaxed); }
     bool wasAborted() const noexcept { return mAborted.load(std::memory_order_relaxed); }
+    // The tail reached its longest span while it still sounded: the file ends there.
+    bool wasTailCut() const noexcept { return mTailCut.load(std::memory_order_relaxed); }
+    // Frames taken after the transport stopped (the tail so far).
+    uint64_t getTailFrames() const noexcept { return mTailFrames.load(std::memory_order_relaxed); }
     int getCapacity() const noexcept { return mCapacity; }
 
 private:
     int used() const noexcept;
+    // Copies the block into the ring, or drops it whole when it does not fit.
+    void store(const float* const* channels, int numChannels, int n, bool invert) noexcept;
+    // After a block of the tail: ends the capture once the tail is quiet or long enough.
+    void followTail(const float* const* channels, int numChannels, int n) noexcept;
 
     std::vector<float> mLeft;
     std::vector<float> mRight;
@@ -72,5 +93,10 @@ private:
     std::atomic<uint64_t> mCaptured{0};
     std::atomic<uint64_t> mDropped{0};
     std::atomic<bool> mAborted{false};
+    std::atomic<int> mTailQuietFrames{0};
+    std::atomic<int> mTailLimitFrames{0};
+    std::atomic<uint64_t> mTailFrames{0};
+    std::atomic<int> mQuietRun{0};
+    std::atomic<bool> mTailCut{false};
 };
 } // namespace ovra

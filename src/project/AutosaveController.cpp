@@ -138,7 +138,7 @@ void AutosaveController::tick()
     if (mNextAutosaveDue == 0 || time >= mNextAutosaveDue)
     {
         if (static_cast<bool>(mSettings.get(ids::autosaveEnabled)) && mDocument.isDirty() && !mDocument.isSaving()
-            && !mDocument.isAutosaving() && !mDocument.isExporting())
+            && !mDocument.isAutosaving() && !mDocument.exportHoldsDocument())
             startSnapshot();
         mNextAutosaveDue = time + intervalMinutes(mSettings) * minuteMs;
     }
@@ -212,7 +212,7 @@ bool AutosaveController::snapshotNow()
 {
     if (!static_cast<bool>(mSettings.get(ids::autosaveEnabled)) || !mDocument.isDirty())
         return true;
-    if (mDocument.isSaving() || mDocument.isAutosaving() || mDocument.isExporting() || mDocument.isLoading())
+    if (mDocument.isSaving() || mDocument.isAutosaving() || mDocument.exportHoldsDocument() || mDocument.isLoading())
         return false;
     if (!startSnapshot())
         util::logLine("Autosave", "the snapshot could not be started");

@@ -154,6 +154,8 @@ void CaptureSession::run()
             result.filePath = mSettings.target.getFullPathName();
         if (tap.getDroppedFrames() > 0)
             result.warnings.add("Dropped audio");
+        if (tap.wasTailCut())
+            result.warnings.add(tailCutWarning);
         deliver(std::move(result));
         return;
     }

@@ -27,6 +27,14 @@ struct CaptureResult
     bool cancelled = false;      // a cancel, an abort or an empty recording rather than an error
 };
 
+// After the transport stops a capture keeps the sound's tail: until the output has stayed
+// below the tap's silence level for captureTailQuietSeconds, for at most
+// captureTailLimitSeconds. A tail still sounding at the limit ends there with tailCutWarning.
+inline constexpr double captureTailQuietSeconds = 0.5;
+inline constexpr double captureTailLimitSeconds = 10.0;
+inline constexpr const char* tailCutWarning = "Tail cut at 10 s";
+static_assert(captureTailLimitSeconds == 10.0, "the warning names the limit");
+
 // What a capture session is started with.
 struct CaptureSettings
 {

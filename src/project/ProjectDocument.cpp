@@ -136,6 +136,7 @@ private:
 ProjectDocument::ProjectDocument(IProjectProcessor& processor)
     : mProcessor(processor)
     , mObserver(std::make_unique<Observer>(*this))
+    , mLock(std::make_unique<ProjectLock>())
     , mUntitledName(makeUntitledName())
     , mPool(std::make_unique<OnDemandThreadPool>(1))
 {

@@ -3,10 +3,13 @@
 #include "engine/LoadResult.h"
 #include "engine/SampleAssignmentListener.h"
 #include "model/BankSwitchListener.h"
+#include "project/CaptureStatus.h"
 #include "project/CheckpointCapture.h"
 #include "project/ExportResult.h"
+#include "project/FileFingerprint.h"
 #include "project/History.h"
 #include "project/ProjectBundle.h"
+#include "project/ProjectLock.h"
 #include "project/ProjectSerializer.h"
 #include "project/RenderRequest.h"
 #include "project/StateChunkCache.h"
@@ -84,6 +87,37 @@ public:
 
     using SaveCompletion = std::function<void(const LoadResult&)>;
 
+    // How an open treats a project that another running document (another copy of the
+    // program, or another instance in one plug-in host) holds open.
+    enum class OpenAccess
+    {
+        owner,    // this document holds it; when another one already does, a copy is opened
+                  // and openNotice says so
+        copy,     // an untitled copy: the other document keeps the project
+        takeOver, // this document takes the project over; the other one's next save asks
+    };
+
+    // Why a save would throw away work that is not this document's.
+    struct SaveConflict
+    {
+        enum class Kind
+        {
+            none,
+            openElsewhere, // another running document holds the target open
+            changedOnDisk, // the document's file changed since it was opened or saved here
+        };
+        Kind kind = Kind::none;
+        juce::String text; // one sentence that names the file and who holds or changed it
+        explicit operator bool() const { return kind != Kind::none; }
+    };
+
+    // Whether a save may replace a file whose conflict the user was told about.
+    enum class Overwrite
+    {
+        ask,       // a conflict refuses the save with its text
+        confirmed, // the user chose to overwrite; the document then holds the file
+    };
+
     explicit ProjectDocument(IProjectProcessor& processor);
     ~ProjectDocument();
 
@@ -99,6 +133,10 @@ public:
     bool isSaving() const { return mSaving[0]; }
     bool isAutosaving() const { return mSaving[1]; }
     bool isExporting() const { return mExporting; }
+    // An export job that holds the document's job thread and the processor's audio (an offline
+    // render, a file write) runs: saves and autosaves wait for it. A real-time capture holds
+    // neither: it only reads the engine's output, and the project may be saved meanwhile.
+    bool exportHoldsDocument() const { return mExporting && mCapture == nullptr; }
     bool isLoading() const { return mLoading; }
     // The job threads made so far: none before the first load, save or export (tests).
     int jobThreadCount() const { return mPool->getNumThreads(); }
@@ -143,8 +181,14 @@ public:
     void replaceHistory(std::shared_ptr<const History> history);
 
     // Opening and new projects.
-    LoadResult open(const juce::File& file);
-    LoadResult openNow(const juce::File& file);
+    LoadResult open(const juce::File& file, OpenAccess access = OpenAccess::owner);
+    LoadResult openNow(const juce::File& file, OpenAccess access = OpenAccess::owner);
+    // The running document other than this one that holds `file` open; none when the file is
+    // free (or the program that held it has ended) or this document holds it.
+    std::optional<ProjectLockHolder> otherHolderOf(const juce::File& file) const;
+    // The notice of the last open that found its project held elsewhere and opened a copy;
+    // empty once taken.
+    juce::String takeOpenNotice();
     LoadResult newProject(bool loadStockKit);
     LoadResult recoverSnapshot(const juce::File& snapshot, const juce::File& projectFile);
     void finishLoad(LoadScope& scope);
@@ -155,11 +199,18 @@ public:
     // of the load. notifyHost is passed to the read.
     LoadResult applyHostBundle(ProjectBundle& bundle, bool notifyHost,
                                const std::function<void(const LoadResult&, const ProjectSerializer::ReadReport&)>& afterRead);
-    void adoptLoadedFile(const juce::File& file);
+    // `access` and `print` (the file as it was read) decide whether the document holds the
+    // file or opens a copy of it.
+    void adoptLoadedFile(const juce::File& file, OpenAccess access = OpenAccess::owner,
+                         const FileFingerprint& print = {});
 
-    // Saving.
-    LoadResult saveTo(const juce::File& target);
-    LoadResult saveAs(const juce::File& target, const juce::String& name);
+    // Saving. A save never replaces without a question a file that another running document
+    // holds open, nor the document's own file when another program changed it since it was
+    // read or written here: saveConflictFor tells, and the save refuses with that text unless
+    // the overwrite was confirmed.
+    SaveConflict saveConflictFor(const juce::File& target) const;
+    LoadResult saveTo(const juce::File& target, Overwrite overwrite = Overwrite::ask);
+    LoadResult saveAs(const juce::File& target, const juce::String& name, Overwrite overwrite = Overwrite::ask);
     LoadResult saveCopyAs(const juce::File& target);
     LoadResult beginSave(const juce::File& target, bool stampModifiedAt, SaveCompletion completion, bool isAutosave);
     void setProjectName(const juce::String& name);
@@ -193,6 +244,8 @@ public:
     void cancelExport();
     // The capture session while one runs (null otherwise).
     CaptureSession* captureSession() const { return mCapture.get(); }
+    // Where the running capture stands (phase none without one).
+    CaptureStatus captureStatus() const;
 
     // The machine's disk formats (set by the processor; the disk verbs fail without them).
     void setDiskInterchange(IDiskInterchange* disks) { mDisks = disks; }
@@ -238,11 +291,15 @@ private:
     // Reads a project file and makes it the live project at once: the refusal, the read's
     // failure or the apply's result when one stops it, else success.
     LoadResult readAndApplyNow(const juce::File& file);
-    void applyLoadedBundle(ProjectBundle& bundle, const juce::File& file);
+    void applyLoadedBundle(ProjectBundle& bundle, const juce::File& file, OpenAccess access,
+                           const FileFingerprint& print);
+    // The document's file becomes `file` (empty: none), held by this document when it can be,
+    // with the fingerprint it was read or written with.
+    void holdFile(const juce::File& file, bool takeOver, const FileFingerprint& print);
     LoadResult saveRefusal() const;
     // saveTo, running `undoOnFailure` (may be empty) when the write fails, before the listeners
     // hear of it.
-    LoadResult saveToThen(const juce::File& target, std::function<void()> undoOnFailure);
+    LoadResult saveToThen(const juce::File& target, Overwrite overwrite, std::function<void()> undoOnFailure);
     void sweepStaleTempsOnce();
     LoadResult launchSaveJob(std::unique_ptr<ProjectBundle> bundle, const juce::File& target,
                              const juce::String& stamp, SaveCompletion completion, bool isAutosave);
@@ -262,6 +319,12 @@ private:
     IProjectProcessor& mProcessor;
     std::unique_ptr<Observer> mObserver;
     juce::File mFile;
+    // The mark that this document holds its file open, and the file as last read or written.
+    std::unique_ptr<ProjectLock> mLock;
+    FileFingerprint mFileFingerprint;
+    // The file a user save just wrote, as the save job read it back; taken by the completion.
+    FileFingerprint mLastWritten;
+    juce::String mOpenNotice;
     juce::String mRecordedModifiedAt;
     ProjectSerializer::ReadReport mReadReport;
     bool mDirty = false;

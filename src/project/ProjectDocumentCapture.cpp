@@ -1,11 +1,14 @@
 #include "project/ProjectDocument.h"
 
 #include "engine/AudioEngine.h"
+#include "engine/CaptureTap.h"
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/CaptureSession.h"
 #include "project/IOfflineRenderHost.h"
 #include "project/IProjectProcessor.h"
+
+#include <cmath>
 
 namespace ovra::project
 {
@@ -35,6 +38,9 @@ LoadResult ProjectDocument::startCapture(const juce::File& target)
 
     auto& tap = engine.getCaptureTap();
     tap.clearCounters();
+    const double engineRate = engine.getEngineRate();
+    tap.setTail(static_cast<int>(std::lround(captureTailQuietSeconds * engineRate)),
+                static_cast<int>(std::lround(captureTailLimitSeconds * engineRate)));
     tap.arm();
 
     CaptureSettings capture;
@@ -50,15 +56,39 @@ LoadResult ProjectDocument::startCapture(const juce::File& target)
             d->finishCapture(result);
     };
 
+    // The session stands before the listeners hear of the export: what they show of it (the
+    // capture waiting for Play) is there from the start. Its outcome comes back through the
+    // message loop, after these calls.
     mExportProgress.store(0.0f, std::memory_order_relaxed);
     mExporting = true;
-    callListeners([&detail](Listener& l) { l.exportStarted("Record Beat", detail); });
-    notifyDocumentStateChanged();
-
     mCapture.reset();
     mCapture = std::make_unique<CaptureSession>(std::move(capture));
     mCapture->startThread();
+    callListeners([&detail](Listener& l) { l.exportStarted("Record Beat", detail); });
+    notifyDocumentStateChanged();
     return LoadResult::success();
+}
+
+CaptureStatus ProjectDocument::captureStatus() const
+{
+    if (mCapture == nullptr)
+        return {};
+    auto& engine = mProcessor.getEngine();
+    const auto& tap = engine.getCaptureTap();
+    switch (tap.getState())
+    {
+    case CaptureTap::armed:
+        return {CaptureStatus::Phase::waiting, 0.0};
+    case CaptureTap::capturing:
+    {
+        const double rate = engine.getEngineRate();
+        return {CaptureStatus::Phase::recording,
+                rate > 0.0 ? static_cast<double>(tap.getCapturedFrames()) / rate : 0.0};
+    }
+    default:
+        // Ringing out, finished, or already reset by a cancel: the file is being finished.
+        return {CaptureStatus::Phase::finishing, 0.0};
+    }
 }
 
 void ProjectDocument::finishCapture(const CaptureResult& result)

@@ -19,7 +19,7 @@ LoadResult ProjectDocument::applyImportedBundle(ProjectBundle& bundle, const juc
         return scope.result;
     }
     finishLoad(scope);
-    mFile = juce::File();
+    holdFile({}, false, {});
     mRecordedModifiedAt = {};
     mUntitledName = makeUntitledName();
 

@@ -9,6 +9,7 @@
 #include "project/ProjectFolders.h"
 
 #include <exception>
+#include <utility>
 
 namespace ovra::project
 {
@@ -17,9 +18,10 @@ namespace ovra::project
 class ProjectDocument::LoadJob final : public juce::ThreadPoolJob
 {
 public:
-    LoadJob(const juce::File& file, ProjectDocument& document)
+    LoadJob(const juce::File& file, OpenAccess access, ProjectDocument& document)
         : juce::ThreadPoolJob("ovra project load")
         , mFile(file)
+        , mAccess(access)
         , mDocument(&document)
         , mDone(&document.mLoadDone)
         , mTotal(&document.mLoadTotal)
@@ -35,17 +37,20 @@ public:
             done->store(itemsDone, std::memory_order_relaxed);
             total->store(itemsTotal, std::memory_order_relaxed);
         };
+        // The file as it is read: a later save compares the file with it.
+        const auto print = FileFingerprint::of(mFile);
         LoadResult result;
         readContainerFile(result, mFile, *bundle, nullptr, progress);
 
         auto document = mDocument;
         const auto file = mFile;
+        const auto access = mAccess;
         if (result.ok)
-            juce::MessageManager::callAsync([document, bundle, file] {
+            juce::MessageManager::callAsync([document, bundle, file, access, print] {
                 if (auto* d = document.get())
                 {
                     d->mLoading = false;
-                    d->applyLoadedBundle(*bundle, file);
+                    d->applyLoadedBundle(*bundle, file, access, print);
                 }
             });
         else
@@ -62,6 +67,7 @@ public:
 
 private:
     juce::File mFile;
+    OpenAccess mAccess;
     juce::WeakReference<ProjectDocument> mDocument;
     std::atomic<int>* mDone;
     std::atomic<int>* mTotal;
@@ -148,17 +154,25 @@ void ProjectDocument::finishLoad(LoadScope& scope)
     notifyLoadFinished(scope.result);
 }
 
-void ProjectDocument::adoptLoadedFile(const juce::File& file)
+void ProjectDocument::adoptLoadedFile(const juce::File& file, OpenAccess access, const FileFingerprint& print)
 {
-    const bool incoming = isIncomingCopy(file);
-    if (incoming)
+    bool copy = isIncomingCopy(file) || (access == OpenAccess::copy && file != juce::File());
+    if (!copy && file != juce::File())
+        if (const auto holder = mLock->acquire(file, access == OpenAccess::takeOver))
+        {
+            // Two documents saving one file would overwrite each other's work without a word.
+            copy = true;
+            mOpenNotice = "\"" + file.getFileNameWithoutExtension() + "\" is open in another copy of Ovra (" +
+                          holder->describe() + "): this is a copy of it, and saving asks for a name.";
+        }
+    if (copy)
     {
-        mFile = juce::File();
+        holdFile({}, false, {});
         mUntitledName = makeUntitledName();
     }
     else
     {
-        mFile = file;
+        holdFile(file, false, print.known ? print : FileFingerprint::of(file));
         // A project kept outside the projects folder has its killed saves' staging files beside
         // it: they go when it is opened.
         deleteStaleTempFiles(file.getParentDirectory(), 600.0);
@@ -177,13 +191,34 @@ void ProjectDocument::adoptLoadedFile(const juce::File& file)
     notifyDocumentStateChanged();
 }
 
-void ProjectDocument::applyLoadedBundle(ProjectBundle& bundle, const juce::File& file)
+void ProjectDocument::holdFile(const juce::File& file, bool takeOver, const FileFingerprint& print)
+{
+    mFile = file;
+    mFileFingerprint = file == juce::File() ? FileFingerprint{} : print;
+    if (file == juce::File())
+        mLock->release();
+    else
+        mLock->acquire(file, takeOver); // a live holder keeps it: this document's saves ask
+}
+
+std::optional<ProjectLockHolder> ProjectDocument::otherHolderOf(const juce::File& file) const
+{
+    return mLock->otherHolder(file);
+}
+
+juce::String ProjectDocument::takeOpenNotice()
+{
+    return std::exchange(mOpenNotice, {});
+}
+
+void ProjectDocument::applyLoadedBundle(ProjectBundle& bundle, const juce::File& file, OpenAccess access,
+                                        const FileFingerprint& print)
 {
     auto scope = beginApply(bundle, &mReadReport);
     if (scope.applied)
     {
         finishLoad(scope);
-        adoptLoadedFile(file);
+        adoptLoadedFile(file, access, print);
     }
     else
     {
@@ -192,7 +227,7 @@ void ProjectDocument::applyLoadedBundle(ProjectBundle& bundle, const juce::File&
     }
 }
 
-LoadResult ProjectDocument::open(const juce::File& file)
+LoadResult ProjectDocument::open(const juce::File& file, OpenAccess access)
 {
     if (auto refusal = loadRefusal(false); !refusal.ok)
         return refusal;
@@ -200,7 +235,7 @@ LoadResult ProjectDocument::open(const juce::File& file)
     mLoadDone.store(0, std::memory_order_relaxed);
     mLoadTotal.store(0, std::memory_order_relaxed);
     notifyDocumentStateChanged();
-    mPool->addJob(new LoadJob(file, *this), true);
+    mPool->addJob(new LoadJob(file, access, *this), true);
     return LoadResult::success();
 }
 
@@ -218,11 +253,12 @@ LoadResult ProjectDocument::readAndApplyNow(const juce::File& file)
     return scope.applied ? LoadResult::success() : scope.result;
 }
 
-LoadResult ProjectDocument::openNow(const juce::File& file)
+LoadResult ProjectDocument::openNow(const juce::File& file, OpenAccess access)
 {
+    const auto print = FileFingerprint::of(file);
     auto result = readAndApplyNow(file);
     if (result.ok)
-        adoptLoadedFile(file);
+        adoptLoadedFile(file, access, print);
     return result;
 }
 
@@ -237,7 +273,7 @@ LoadResult ProjectDocument::newProject(bool loadStockKit)
     scope.result = LoadResult::success();
     finishLoad(scope);
 
-    mFile = juce::File();
+    holdFile({}, false, {});
     mRecordedModifiedAt = {};
     mDirty = false;
     mUntitledName = makeUntitledName();
@@ -269,7 +305,8 @@ LoadResult ProjectDocument::recoverSnapshot(const juce::File& snapshot, const ju
 {
     if (auto result = readAndApplyNow(snapshot); !result.ok)
         return result;
-    mFile = projectFile;
+    // What the project file holds now is what a save of the recovered work replaces.
+    holdFile(projectFile, false, FileFingerprint::of(projectFile));
     const auto metadata = mProcessor.getProjectState().getChildWithName(ids::metadata);
     mRecordedModifiedAt = metadata.isValid() ? metadata.getProperty(ids::modifiedAt).toString() : juce::String();
     countChange();

@@ -6,6 +6,8 @@
 #include "project/IProjectProcessor.h"
 #include "project/ProjectFolders.h"
 
+#include <utility>
+
 namespace ovra::project
 {
 namespace
@@ -45,10 +47,15 @@ public:
         const auto written = writeContainerToFile(*mBundle, mTarget, mProgress, this, true);
         mBundle.reset();
         const LoadResult result{written.ok, written.error};
+        // The file as this save left it: the next save compares the file with it.
+        const auto print = written.ok && !mIsAutosave ? FileFingerprint::of(mTarget) : FileFingerprint{};
         juce::MessageManager::callAsync([document = mDocument, result, completion = mCompletion,
-                                         stamp = mStamp, isAutosave = mIsAutosave] {
+                                         stamp = mStamp, isAutosave = mIsAutosave, print] {
             if (auto* d = document.get())
+            {
+                d->mLastWritten = print;
                 d->finishSave(result, stamp, completion, isAutosave);
+            }
         });
         return jobHasFinished;
     }
@@ -65,7 +72,7 @@ private:
 
 LoadResult ProjectDocument::saveRefusal() const
 {
-    if (mExporting)
+    if (exportHoldsDocument())
         return LoadResult::failure("Export in progress");
     if (mSaving[0] || mSaving[1])
         return LoadResult::failure("A save is already in progress");
@@ -151,18 +158,37 @@ void ProjectDocument::finishSave(const LoadResult& result, const juce::String& s
         notifyDocumentStateChanged();
 }
 
-LoadResult ProjectDocument::saveTo(const juce::File& target)
+ProjectDocument::SaveConflict ProjectDocument::saveConflictFor(const juce::File& target) const
 {
-    return saveToThen(target, {});
+    if (target.getFullPathName().isEmpty())
+        return {};
+    if (const auto holder = mLock->otherHolder(target))
+        return {SaveConflict::Kind::openElsewhere,
+                "\"" + target.getFileName() + "\" is open in another copy of Ovra (" + holder->describe() + ")."};
+    if (mFile != juce::File() && target == mFile && changedSince(mFileFingerprint, target))
+        return {SaveConflict::Kind::changedOnDisk,
+                "\"" + target.getFileName() + "\" was changed by another program since it was opened or saved here."};
+    return {};
 }
 
-LoadResult ProjectDocument::saveToThen(const juce::File& target, std::function<void()> undoOnFailure)
+LoadResult ProjectDocument::saveTo(const juce::File& target, Overwrite overwrite)
+{
+    if (auto refusal = saveRefusal(); !refusal.ok)
+        return refusal;
+    if (overwrite == Overwrite::ask)
+        if (const auto conflict = saveConflictFor(target))
+            return LoadResult::failure(conflict.text);
+    return saveToThen(target, overwrite, {});
+}
+
+LoadResult ProjectDocument::saveToThen(const juce::File& target, Overwrite overwrite,
+                                       std::function<void()> undoOnFailure)
 {
     const auto counterAtStart = mChangeCounter;
     juce::WeakReference<ProjectDocument> self(this);
     return beginSave(
         target, true,
-        [self, counterAtStart, undoOnFailure = std::move(undoOnFailure)](const LoadResult& result) {
+        [self, counterAtStart, target, overwrite, undoOnFailure = std::move(undoOnFailure)](const LoadResult& result) {
             auto* d = self.get();
             if (d == nullptr)
                 return;
@@ -170,6 +196,9 @@ LoadResult ProjectDocument::saveToThen(const juce::File& target, std::function<v
             {
                 if (d->mChangeCounter == counterAtStart)
                     d->mDirty = false;
+                // The document holds what it wrote; an overwrite the user chose takes the file over.
+                if (d->mFile == target)
+                    d->holdFile(target, overwrite == Overwrite::confirmed, std::exchange(d->mLastWritten, {}));
                 d->rememberProjectToReopen(d->mFile);
             }
             else if (undoOnFailure)
@@ -184,7 +213,7 @@ LoadResult ProjectDocument::saveToThen(const juce::File& target, std::function<v
 // The new name and file are the document's only once the file is written: a write that fails
 // (a read-only folder, a full disk) gives the project back its old name and file, so that the
 // next save asks again and nothing names a file that does not exist.
-LoadResult ProjectDocument::saveAs(const juce::File& target, const juce::String& name)
+LoadResult ProjectDocument::saveAs(const juce::File& target, const juce::String& name, Overwrite overwrite)
 {
     if (auto refusal = saveRefusal(); !refusal.ok)
         return refusal;
@@ -193,6 +222,9 @@ LoadResult ProjectDocument::saveAs(const juce::File& target, const juce::String&
         return LoadResult::failure("Name required");
     if (target.getFullPathName().isEmpty())
         return LoadResult::failure("No file");
+    if (overwrite == Overwrite::ask)
+        if (const auto conflict = saveConflictFor(target))
+            return LoadResult::failure(conflict.text);
 
     const auto oldFile = mFile;
     const auto oldName = projectName();
@@ -210,7 +242,7 @@ LoadResult ProjectDocument::saveAs(const juce::File& target, const juce::String&
         if (d->mFile == target)
             d->mFile = oldFile;
     };
-    auto result = saveToThen(target, undo);
+    auto result = saveToThen(target, overwrite, undo);
     if (!result.ok)
         undo();
     return result;
@@ -228,6 +260,9 @@ LoadResult ProjectDocument::saveCopyAs(const juce::File& target)
     const auto copyName = sanitiseFileName(target.getFileNameWithoutExtension());
     if (copyName.isEmpty())
         return LoadResult::failure("Name required");
+    // A copy never replaces a project another document holds open.
+    if (const auto conflict = saveConflictFor(target); conflict.kind == SaveConflict::Kind::openElsewhere)
+        return LoadResult::failure(conflict.text);
     sweepStaleTempsOnce();
 
     auto bundle = std::make_unique<ProjectBundle>(captureQuietly());

@@ -9,6 +9,7 @@
 #include "project/FileNames.h"
 #include "project/LegacyArchives.h"
 #include "support/ScriptedShellDialogs.h"
+#include "support/StagingFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -401,3 +402,69 @@ TEST_F(WindowExportTest, QuittingStopsARunningExportBeforeAskingAboutChanges)
     EXPECT_EQ(quits, 1);
 }
 } // namespace
+
+namespace
+{
+const juce::PopupMenu::Item* menuItem(const juce::PopupMenu& menu, int id)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().itemID == id)
+            return &it.getItem();
+    return nullptr;
+}
+} // namespace
+
+// Record Beat in real time from the menu: while it waits for Play the File menu says so at its
+// top with a way to cancel, Save writes the project, and a verb that waits for the export says
+// why and cancels it when asked, then runs.
+TEST_F(WindowExportTest, AWaitingCaptureIsShownInTheMenuLetsSaveWorkAndIsCancelledFromTheBox)
+{
+    setSetting(exportRealtimeCapture, true);
+    ASSERT_TRUE(temp.file("docs").createDirectory());
+    processor.startCallback();
+    window->exportMixdownRequested();
+    ASSERT_EQ(dialogs->fileRequests.size(), 1u);
+    dialogs->choose(temp.file("docs/mix_b.wav"));
+    ASSERT_TRUE(document->isExporting());
+    ASSERT_EQ(document->captureStatus().phase, ovra::project::CaptureStatus::Phase::waiting);
+
+    using Model = ovra::ui::AppMenuBarModel;
+    auto file = window->menuModel().getMenuForIndex(0, "File");
+    const auto* status = menuItem(file, Model::exportStatusId);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text, "Record Beat is waiting for Play");
+    EXPECT_FALSE(status->isEnabled);
+    ASSERT_NE(menuItem(file, Model::cancelExportId), nullptr);
+    EXPECT_TRUE(menuItem(file, Model::cancelExportId)->isEnabled);
+    EXPECT_TRUE(menuItem(file, Model::saveId)->isEnabled);
+    EXPECT_TRUE(menuItem(file, Model::openProjectId)->isEnabled) << "it answers with the reason";
+
+    // File > Save: untitled, so it asks for a file, and writes it.
+    window->saveProjectAsRequested();
+    const auto project = temp.file("docs/Tape.ovra");
+    dialogs->choose(project);
+    ASSERT_TRUE(pumpUntil([&] { return !document->isSaving() && project.existsAsFile(); }));
+    EXPECT_EQ(document->getFile(), project);
+    EXPECT_TRUE(dialogs->shown.empty()) << dialogs->last()->text;
+    setName("Tape 2");
+    window->saveProjectRequested();
+    ASSERT_TRUE(pumpUntil([&] { return !document->isSaving(); }));
+    EXPECT_FALSE(document->isDirty());
+    EXPECT_TRUE(dialogs->shown.empty());
+
+    // New Project waits for the export: the box tells why, and cancels it on the user's word.
+    window->newProjectRequested();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Export in progress");
+    EXPECT_EQ(dialogs->last()->text, "Wait for the export to finish before creating a new project.\n\n"
+                                     "Record Beat is waiting for Play: Cancel Export stops it.");
+    EXPECT_EQ(dialogs->last()->buttons, juce::StringArray({"OK", "Cancel Export"}));
+    dialogs->answer(1);
+    const auto result = waitForExport();
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(ovra::test::stagingFilesIn(temp.file("docs")), 0) << "the cancel takes the staging file away";
+    EXPECT_FALSE(temp.file("docs/mix_b.wav").exists());
+    ASSERT_TRUE(pumpUntil([&] { return document->getFile() == juce::File(); })) << "the new project follows";
+    file = window->menuModel().getMenuForIndex(0, "File");
+    EXPECT_EQ(menuItem(file, Model::exportStatusId), nullptr);
+}

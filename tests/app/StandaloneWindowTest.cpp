@@ -204,7 +204,9 @@ TEST_F(StandaloneWindowTest, NewProjectDuringAnExportIsRefusedWithTheVerb)
     window->newProjectRequested();
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->last()->title, "Export in progress");
-    EXPECT_EQ(dialogs->last()->text, "Wait for the export to finish before creating a new project.");
+    EXPECT_TRUE(dialogs->last()->text.startsWith("Wait for the export to finish before creating a new project.\n\n"))
+        << dialogs->last()->text;
+    EXPECT_TRUE(dialogs->last()->text.endsWith("An export is running (0%): Cancel Export stops it."));
     document->setExporting(false);
 }
 

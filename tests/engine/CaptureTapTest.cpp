@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 TEST(CaptureTap, FollowsTheTransportFromArmedToFinished)
@@ -85,4 +86,113 @@ TEST(CaptureTap, PrepareAbortsARunningCaptureAndKeepsItsRing)
     EXPECT_EQ(tap.getState(), ovra::CaptureTap::idle);
     EXPECT_TRUE(tap.wasAborted());
     EXPECT_EQ(tap.getCapacity(), 32);
+}
+
+namespace
+{
+// Blocks of one level on both channels.
+struct LevelBlocks
+{
+    explicit LevelBlocks(int n) : left(static_cast<size_t>(n)), right(static_cast<size_t>(n)) {}
+    void write(ovra::CaptureTap& tap, float level, bool playing)
+    {
+        std::fill(left.begin(), left.end(), level);
+        std::fill(right.begin(), right.end(), -level);
+        const float* channels[2] = {left.data(), right.data()};
+        tap.writeBlock(channels, 2, static_cast<int>(left.size()), playing);
+    }
+    std::vector<float> left, right;
+};
+} // namespace
+
+// After the transport stops, the tap takes the tail until the output has been silent for the
+// tail's quiet span; sound in the tail starts that span again.
+TEST(CaptureTap, AfterStopTheTailIsTakenUntilItHasBeenQuietLongEnough)
+{
+    ovra::CaptureTap tap;
+    tap.prepare(4096);
+    tap.clearCounters();
+    tap.setTail(32, 1000);
+    tap.arm();
+    LevelBlocks blocks(8);
+    blocks.write(tap, 0.5f, true);
+    blocks.write(tap, 0.25f, false); // stopped: the tail rings
+    EXPECT_EQ(tap.getState(), ovra::CaptureTap::ringingOut);
+    for (int i = 0; i < 3; ++i)
+        blocks.write(tap, 0.0f, false);
+    blocks.write(tap, 0.01f, false); // an echo: the quiet span begins again
+    for (int i = 0; i < 3; ++i)
+        blocks.write(tap, ovra::CaptureTap::tailSilenceLevel * 0.5f, false);
+    EXPECT_EQ(tap.getState(), ovra::CaptureTap::ringingOut) << "24 quiet frames, 32 asked for";
+    blocks.write(tap, 0.0f, false);
+    EXPECT_EQ(tap.getState(), ovra::CaptureTap::finished);
+    EXPECT_FALSE(tap.wasTailCut());
+    EXPECT_EQ(tap.getTailFrames(), 9u * 8u);
+    EXPECT_EQ(tap.getCapturedFrames(), 10u * 8u) << "the played block and the whole tail";
+
+    blocks.write(tap, 0.5f, false);
+    EXPECT_EQ(tap.getCapturedFrames(), 10u * 8u) << "nothing after the end";
+    std::vector<float> outL(80), outR(80);
+    ASSERT_EQ(tap.read(outL.data(), outR.data(), 80), 80);
+    EXPECT_EQ(outL[8], 0.25f);
+    EXPECT_EQ(outL[39], 0.0f);
+    EXPECT_EQ(outL[40], 0.01f);
+}
+
+TEST(CaptureTap, ATailThatStillSoundsAtItsLimitEndsThereAndSaysSo)
+{
+    ovra::CaptureTap tap;
+    tap.prepare(4096);
+    tap.clearCounters();
+    tap.setTail(16, 40);
+    tap.arm();
+    LevelBlocks blocks(8);
+    blocks.write(tap, 0.5f, true);
+    for (int i = 0; i < 4; ++i)
+        blocks.write(tap, 0.1f, false);
+    EXPECT_EQ(tap.getState(), ovra::CaptureTap::ringingOut);
+    blocks.write(tap, 0.1f, false);
+    EXPECT_EQ(tap.getState(), ovra::CaptureTap::finished);
+    EXPECT_TRUE(tap.wasTailCut());
+    EXPECT_EQ(tap.getTailFrames(), 40u);
+
+    // The next capture starts with none of it.
+    tap.clearCounters();
+    EXPECT_FALSE(tap.wasTailCut());
+    EXPECT_EQ(tap.getTailFrames(), 0u);
+}
+
+TEST(CaptureTap, PlayingAgainDuringTheTailGoesOnWithTheTake)
+{
+    ovra::CaptureTap tap;
+    tap.prepare(4096);
+    tap.clearCounters();
+    tap.setTail(16, 1000);
+    tap.arm();
+    LevelBlocks blocks(8);
+    blocks.write(tap, 0.5f, true);
+    blocks.write(tap, 0.0f, false);
+    ASSERT_EQ(tap.getState(), ovra::CaptureTap::ringingOut);
+    blocks.write(tap, 0.5f, true);
+    EXPECT_EQ(tap.getState(), ovra::CaptureTap::capturing);
+    blocks.write(tap, 0.0f, false);
+    EXPECT_EQ(tap.getState(), ovra::CaptureTap::ringingOut) << "the quiet span starts again at the second stop";
+    blocks.write(tap, 0.0f, false);
+    EXPECT_EQ(tap.getState(), ovra::CaptureTap::finished);
+    EXPECT_EQ(tap.getCapturedFrames(), 5u * 8u);
+
+    // A cancel during the tail wins over the render.
+    tap.clearCounters();
+    tap.arm();
+    blocks.write(tap, 0.5f, true);
+    blocks.write(tap, 0.0f, false);
+    tap.reset();
+    blocks.write(tap, 0.0f, false);
+    EXPECT_EQ(tap.getState(), ovra::CaptureTap::idle);
+    tap.arm();
+    blocks.write(tap, 0.5f, true);
+    blocks.write(tap, 0.0f, false);
+    tap.prepare(4096);
+    EXPECT_TRUE(tap.wasAborted()) << "a re-prepared engine aborts a ringing capture";
+    EXPECT_EQ(tap.getState(), ovra::CaptureTap::idle);
 }

@@ -2,7 +2,10 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/CaptureTap.h"
+#include "project/AutosaveController.h"
 #include "project/CaptureSession.h"
+#include "project/ContainerReader.h"
+#include "project/ProjectFolders.h"
 #include "support/StagingFiles.h"
 
 #include <cmath>
@@ -143,6 +146,124 @@ TEST_F(ExportTest, ClosingTheDocumentWhileRecordingKeepsNoFileAndTellsNobody)
     EXPECT_FALSE(target.exists());
     EXPECT_EQ(ovra::test::stagingFilesIn(temp.file("docs")), 0);
     EXPECT_EQ(processor.model.engine.getCaptureTap().getState(), ovra::CaptureTap::idle);
+}
+
+// A capture only reads the engine's output: while it waits for Play the project is saved as
+// ever, the document stays the project's, and the capture waits on. An export job that holds
+// the document's thread still refuses the save, with its reason.
+TEST_F(ExportTest, ASaveWhileACaptureWaitsWritesTheProjectAndTheCaptureWaitsOn)
+{
+    // The folder is there, as the exports and projects folders are (the capture's writer and
+    // the save would otherwise race to make it).
+    ASSERT_TRUE(temp.file("docs").createDirectory());
+    processor.startCallback();
+    const auto take = temp.file("docs/Beat.wav");
+    ASSERT_TRUE(document->startCapture(take).ok);
+    EXPECT_TRUE(document->isExporting());
+    EXPECT_FALSE(document->exportHoldsDocument());
+    EXPECT_EQ(document->captureStatus().phase, ovra::project::CaptureStatus::Phase::waiting);
+
+    processor.model.root.getChildWithName(ovra::ids::metadata).setProperty(ovra::ids::name, "Tape", nullptr);
+    ASSERT_TRUE(document->isDirty());
+    struct Saves final : ovra::project::ProjectDocument::Listener
+    {
+        void saveFinished(const ovra::LoadResult& result) override { results.push_back(result); }
+        std::vector<ovra::LoadResult> results;
+    } saves;
+    document->addListener(&saves);
+    const auto project = temp.file("docs/Tape.ovra");
+    const auto started = document->saveAs(project, "Tape");
+    ASSERT_TRUE(started.ok) << started.error;
+    ASSERT_TRUE(pumpUntil([&] { return !saves.results.empty(); }));
+    document->removeListener(&saves);
+    EXPECT_TRUE(saves.results.front().ok) << saves.results.front().error;
+    EXPECT_FALSE(document->isDirty());
+    EXPECT_EQ(document->getFile(), project);
+    ovra::project::ProjectBundle bundle;
+    ovra::LoadResult read;
+    ovra::project::readContainerFile(read, project, bundle, nullptr, {});
+    EXPECT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(bundle.state.getChildWithName(ovra::ids::metadata).getProperty(ovra::ids::name).toString(), "Tape");
+
+    EXPECT_EQ(processor.model.engine.getCaptureTap().getState(), ovra::CaptureTap::armed);
+    EXPECT_TRUE(listener.finished.empty());
+    document->cancelExport();
+    EXPECT_TRUE(waitForExport().cancelled);
+    EXPECT_FALSE(take.exists());
+    EXPECT_EQ(ovra::test::stagingFilesIn(temp.file("docs")), 0);
+
+    document->setExporting(true);
+    EXPECT_TRUE(document->exportHoldsDocument());
+    EXPECT_EQ(document->saveTo(project).error, "Export in progress");
+    document->setExporting(false);
+}
+
+TEST_F(ExportTest, AutosaveWritesItsSnapshotWhileACaptureWaits)
+{
+    setSetting(ovra::ids::autosaveIntervalMinutes, 1);
+    juce::int64 clock = juce::Time::currentTimeMillis();
+    ovra::project::AutosaveController autosave(*document, processor.settings);
+    autosave.setClock([&clock] { return clock; });
+    autosave.start();
+    processor.startCallback();
+    ASSERT_TRUE(document->startCapture(temp.file("docs/Beat.wav")).ok);
+    processor.model.padTree(0).setProperty(ovra::ids::pitch, 3.0, nullptr);
+    ASSERT_TRUE(document->isDirty());
+
+    clock += 61000;
+    autosave.tick();
+    ASSERT_TRUE(pumpUntil([&] { return !document->isAutosaving(); }));
+    const auto snapshot = ovra::project::autosaveFolder().getChildFile(document->untitledName() + ".ovra");
+    ASSERT_TRUE(snapshot.existsAsFile()) << "the snapshot of the waiting capture's project";
+    EXPECT_EQ(autosave.currentSnapshot(), snapshot);
+    ovra::project::ProjectBundle bundle;
+    ovra::LoadResult read;
+    ovra::project::readContainerFile(read, snapshot, bundle, nullptr, {});
+    EXPECT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(processor.model.engine.getCaptureTap().getState(), ovra::CaptureTap::armed);
+    EXPECT_TRUE(document->isDirty()) << "a snapshot is no save";
+
+    document->cancelExport();
+    EXPECT_TRUE(waitForExport().cancelled);
+}
+
+// After Stop the capture goes on while the sound rings out (a pad's sound plays to its end),
+// then for the tail's quiet span, and then the file is finished: it holds the whole tail and
+// ends in silence.
+TEST_F(ExportTest, AfterStopTheCaptureTakesTheTailAndEndsOnceItIsQuiet)
+{
+    constexpr int rate = 26040;
+    giveConstantSound(0, "test:long", 0.5f, 3 * rate);
+    makeSegment(1, 4, {{0, 0}});
+    processor.publishSequence();
+    processor.startCallback();
+    const auto target = temp.file("docs/Tail.wav");
+    ASSERT_TRUE(document->startCapture(target).ok);
+    auto& tap = processor.model.engine.getCaptureTap();
+    processor.play();
+    ASSERT_TRUE(waitWithoutMessages([&] { return tap.getCapturedFrames() >= 2600u; }));
+    processor.stop();
+    ASSERT_TRUE(waitWithoutMessages([&] { return tap.getState() != ovra::CaptureTap::capturing; }));
+    EXPECT_EQ(document->captureStatus().phase, ovra::project::CaptureStatus::Phase::finishing);
+    const auto result = waitForExport();
+    processor.stopCallback();
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.joinIntoString(", ");
+    EXPECT_EQ(result.files, juce::StringArray(target.getFullPathName()));
+
+    // The rest of the sound after Stop, then the quiet span, within a block or so.
+    const auto tail = static_cast<int64_t>(tap.getTailFrames());
+    const auto playedFrames = static_cast<int64_t>(tap.getCapturedFrames()) - tail;
+    const int64_t expected = 3 * rate - playedFrames + rate / 2;
+    EXPECT_GE(tail, expected - 2048);
+    EXPECT_LE(tail, expected + 2048);
+    const auto wav = decodeWav(target);
+    ASSERT_TRUE(wav.ok);
+    const int outRate = static_cast<int>(wav.sampleRate);
+    const int stopAt = static_cast<int>(static_cast<double>(playedFrames) * outRate / rate);
+    const int length = wav.audio.getNumSamples();
+    EXPECT_GT(wav.audio.getMagnitude(0, stopAt + outRate / 2, outRate / 2), 0.1f) << "the sound after Stop";
+    EXPECT_LT(wav.audio.getMagnitude(0, length - outRate / 3, outRate / 3), 0.00025f) << "it ends quiet";
 }
 
 // The writer thread on a tap of its own, filled before it starts.

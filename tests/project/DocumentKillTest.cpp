@@ -1,6 +1,7 @@
 #include "DocumentTestFixture.h"
 
 #include "project/ContainerReader.h"
+#include "project/ProjectLock.h"
 
 #include <csignal>
 #include <random>
@@ -80,7 +81,9 @@ TEST_F(DocumentTest, ChildSavesVersionTwo)
     makeVersion(processor, 2);
     const juce::File file(juce::String::fromUTF8(target));
     file.getSiblingFile("started").create();
-    ASSERT_TRUE(document->saveTo(file).ok);
+    // The parent holds the project open between the rounds: this save is the one its user
+    // chose to write over it.
+    ASSERT_TRUE(document->saveTo(file, ProjectDocument::Overwrite::confirmed).ok);
     ASSERT_TRUE(waitForSave());
     ASSERT_TRUE(listener.lastSave.ok);
 }
@@ -243,6 +246,7 @@ TEST_F(DocumentTest, KilledSavesOutsideTheProjectsFolderLeaveNothingAfterTheNext
     ASSERT_TRUE(document->openNow(target).ok);
     juce::StringArray left;
     for (const auto& f : folder.findChildFiles(juce::File::findFilesAndDirectories, false))
-        left.add(f.getFileName());
+        if (f != ProjectLock::lockFileFor(target)) // the mark of the open project
+            left.add(f.getFileName());
     EXPECT_EQ(left, juce::StringArray({"Beat.ovra"}));
 }

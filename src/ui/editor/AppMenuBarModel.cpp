@@ -153,10 +153,19 @@ void AppMenuBarModel::addShortcutItem(juce::PopupMenu& menu, int id, const juce:
 juce::PopupMenu AppMenuBarModel::buildFileMenu()
 {
     const auto state = mProjectStateProvider ? mProjectStateProvider() : ProjectMenuState{};
+    const bool exporting = state.exportStatus.isNotEmpty();
+    // A real-time capture holds no verb back: the saves run beside it, and the verbs that wait
+    // for it answer with the reason when they are chosen.
     const bool idle = !state.busy;
     const auto text = [this](const char* keys) { return mPluginMode ? juce::String() : shortcutText(keys); };
 
     juce::PopupMenu menu;
+    if (exporting)
+    {
+        menu.addItem(exportStatusId, state.exportStatus, false);
+        menu.addItem(cancelExportId, "Cancel Export", true);
+        menu.addSeparator();
+    }
     addShortcutItem(menu, newProjectId, "New Project", text("N"), commandKey('n'), idle);
     menu.addItem(newSp1200OriginalId, "New SP1200 Project (Original)", idle);
     menu.addItem(newSp1200ReissueId, "New SP1200 Project (Reissue)", idle);
@@ -312,6 +321,7 @@ void AppMenuBarModel::menuItemSelected(int id, int)
     case exportPadId: call = [](Listener& l) { l.exportPadRequested(); }; break;
     case exportSp12Id: call = [](Listener& l) { l.exportSp12Requested(); }; break;
     case exportHfeId: call = [](Listener& l) { l.exportHfeRequested(); }; break;
+    case cancelExportId: call = [](Listener& l) { l.cancelExportRequested(); }; break;
     case allowDocumentsAccessId: call = [](Listener& l) { l.documentsAccessRequested(); }; break;
     case aboutId: call = [](Listener& l) { l.aboutRequested(); }; break;
     case userManualId: call = [](Listener& l) { l.userManualRequested(); }; break;

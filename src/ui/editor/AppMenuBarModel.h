@@ -33,7 +33,10 @@ public:
     {
         juce::String projectName;
         bool untitled = true;
-        bool busy = false; // an explicit save or an export is running
+        bool busy = false; // an explicit save or an export that holds the document is running
+        // The running export in words, empty when none runs: the File menu shows it at its top
+        // with an item that cancels the export.
+        juce::String exportStatus;
     };
 
     class Listener
@@ -55,6 +58,7 @@ public:
         virtual void exportPadRequested() {}
         virtual void exportSp12Requested() {}
         virtual void exportHfeRequested() {}
+        virtual void cancelExportRequested() {}
         virtual void documentsAccessRequested() {}
         virtual void aboutRequested() {}
         virtual void userManualRequested() {}
@@ -103,6 +107,8 @@ public:
         saveCopyId = 4127,
         quitId = 4128,
         midiAssignId = 4129,
+        exportStatusId = 4130,
+        cancelExportId = 4131,
         firstViewId = 4352,
         firstRecentId = 4608,
         firstUndoStepId = 8192,

@@ -9,6 +9,7 @@
 #include "ui/editor/WebAddressOpener.h"
 #include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/mainview/DocumentController.h"
+#include "ui/mainview/ExportStatus.h"
 
 namespace ovra::ui
 {
@@ -160,6 +161,11 @@ void PluginEditor::PluginMenuActions::newsRequested()
     mEditor.showNewsOverlay();
 }
 
+void PluginEditor::PluginMenuActions::cancelExportRequested()
+{
+    mEditor.mProcessor.getProjectDocument().cancelExport();
+}
+
 // Undo and redo go through the main view, as the window's do: the drum grid names its steps
 // while it shows, the waveform editor follows its pad.
 void PluginEditor::PluginMenuActions::undoRequested()
@@ -220,7 +226,8 @@ void PluginEditor::showPluginMenu(juce::Component& anchor)
             state.projectName =
                 mProcessor.getProjectState().getChildWithName("metadata").getProperty("name").toString();
             state.untitled = document.getFile().getFullPathName().isEmpty();
-            state.busy = document.isSaving() || document.isExporting();
+            state.busy = document.isSaving() || document.exportHoldsDocument();
+            state.exportStatus = mainview::exportStatusText(document);
             return state;
         };
         // The projects this build saved or opened last (a plug-in keeps its own list).

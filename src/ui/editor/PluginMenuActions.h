@@ -44,6 +44,8 @@ public:
     void aboutRequested() override;
     void userManualRequested() override;
     void newsRequested() override;
+    // File > Cancel Export, shown while an export runs.
+    void cancelExportRequested() override;
 
 private:
     // The main view's document verbs; null without a main view.

@@ -15,6 +15,7 @@
 #include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/kit/ShellDialogs.h"
 #include "ui/mainview/OpenedFileKind.h"
+#include "ui/mainview/ProjectHolderQuestions.h"
 #include "ui/mainview/ProjectLoadDialog.h"
 #include "ui/mainview/ProjectLoadReport.h"
 
@@ -188,9 +189,34 @@ void DocumentController::openFileFromShell(const juce::String& path)
             break;
     }
 
+    // A project another running copy holds open: the user says whether to open a copy of it or
+    // take it over before anything is read.
+    if (const auto holder = document().otherHolderOf(file))
+    {
+        showLoadProgress(stem);
+        return askAboutHeldProject(
+            *mParts.dialogs, mServices.owner, file, *holder,
+            [safe = juce::WeakReference<DocumentController>(this), path, stem](HeldProjectAnswer answer)
+            {
+                if (safe == nullptr)
+                    return;
+                if (answer != HeldProjectAnswer::cancel)
+                    return safe->startOpen(path, accessFor(answer));
+                const auto kept = ovra::LoadResult::failure("Left to the copy of Ovra that has it open");
+                safe->presentLoadReport(kept, path);
+                safe->showLoadReportDialog(kept, 0, stem, {}, false);
+            });
+    }
     showLoadProgress(stem);
+    startOpen(path, ovra::project::ProjectDocument::OpenAccess::owner);
+}
+
+void DocumentController::startOpen(const juce::String& path, ovra::project::ProjectDocument::OpenAccess access)
+{
+    const juce::File file(path);
+    const auto stem = file.getFileNameWithoutExtension();
     mState.pendingOpenPath = path;
-    const auto result = document().open(file);
+    const auto result = document().open(file, access);
     if (!result.ok && mState.pendingOpenPath == path)
     {
         mState.pendingOpenPath.clear();

@@ -144,6 +144,14 @@ private:
     void tellSaveFailure(const juce::String& reason);
     void confirmOverwriteThen(const juce::String& name, std::function<void()> replace);
     void loadFinishedOnMessageThread(const ovra::LoadResult& result);
+    // The open job of a project file, with the access the user chose for a held project.
+    void startOpen(const juce::String& path, ovra::project::ProjectDocument::OpenAccess access);
+    // Saves through `save` unless the target holds work that is not this document's: then the
+    // user is asked, and `save` runs again with the overwrite confirmed, the save chooser opens,
+    // or nothing happens.
+    void saveUnlessConflict(const juce::File& target,
+                            std::function<ovra::LoadResult(ovra::project::ProjectDocument::Overwrite)> save);
+    void tellOpenNotice();
     MasterControlComponent* panelForLoadSuccess(const ovra::LoadResult& result);
     void runImportAfterDialogShows(int kind, const juce::String& name, std::function<void()> import);
     void finishLegacyImport(const ovra::LoadResult& result, const juce::String& name,

@@ -3,11 +3,19 @@
 
 #include "model/PadManager.h"
 #include "processor/PluginProcessor.h"
+#include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/mainview/ExportChooser.h"
+#include "ui/mainview/ExportStatus.h"
 #include "ui/mainview/MainViewToast.h"
 
 namespace ovra::ui::mainview
 {
+namespace
+{
+// The notices of an export stay long enough to be read whole (about 4 s).
+constexpr int noticeTicks = 250;
+} // namespace
+
 void DocumentController::exportMixdownVerb()
 {
     runExportVerb(
@@ -79,12 +87,19 @@ void DocumentController::runExportVerb(const ExportVerb& verb, bool focusAfter, 
 
 void DocumentController::reportExportRefusal(const juce::String& message)
 {
-    lcd({"Export failed", message}, 2000);
+    if (auto* panel = mServices.panel())
+        panel->onExportFinished(false, false, {}, {}, message);
 }
 
+// The panel's export page stays on the LCD for as long as the export runs: a capture shows
+// "Press Play" until the transport plays, then the time it records, then "Finishing..." while
+// the tail rings out, with "0=Cancel" under it.
 void DocumentController::exportStarted(const juce::String& jobName, const juce::String& detail)
 {
-    lcd({jobName, detail}, 2000);
+    if (auto* panel = mServices.panel())
+        panel->onExportStarted(jobName, detail);
+    if (document().captureStatus().phase == ovra::project::CaptureStatus::Phase::waiting)
+        mParts.toast->show("Record Beat is waiting for Play: press Play to record, Stop to end", noticeTicks);
 }
 
 void DocumentController::exportFinished(const ovra::project::ExportResult& result)
@@ -99,14 +114,13 @@ void DocumentController::exportFinished(const ovra::project::ExportResult& resul
             });
         return;
     }
-    const auto note = exportNote(result);
-    if (result.ok)
-        lcd({result.jobName + " done", note.isNotEmpty() ? note : result.detail}, 2500);
-    else if (result.cancelled)
-        lcd({result.jobName, "Cancelled"}, 2000);
-    else
-        lcd({result.jobName + " failed", result.error}, 2500);
-    if (const auto notice = exportNoticeText(result); notice.isNotEmpty())
-        mParts.toast->show(notice);
+    if (auto* panel = mServices.panel())
+        panel->onExportFinished(result.ok, result.cancelled, result.detail, exportNote(result), result.error);
+    auto notice = exportNoticeText(result);
+    // The notice says where the file went: the user waited for it, perhaps for minutes.
+    if (result.ok && !result.files.isEmpty())
+        notice << " in " << exportFolderText(juce::File(result.files[0]));
+    if (notice.isNotEmpty())
+        mParts.toast->show(notice, noticeTicks);
 }
 } // namespace ovra::ui::mainview

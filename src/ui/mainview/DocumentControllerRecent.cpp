@@ -5,6 +5,8 @@
 // own at start-up.
 #include "ui/mainview/DocumentController.h"
 
+#include "ui/kit/ShellDialogs.h"
+
 #include "platform/RecentProjectList.h"
 #include "platform/SettingsFileAccess.h"
 #include "platform/SettingsFileChange.h"
@@ -21,9 +23,19 @@ constexpr const char* recentProjectsLogArea = "MainView";
 
 void DocumentController::documentStateChanged()
 {
+    tellOpenNotice();
     if (mProcessor.isStandalone())
         return;
     recordRecentProject();
+}
+
+// An open that found its project held by another running copy, and made a copy of it, says so.
+void DocumentController::tellOpenNotice()
+{
+    const auto notice = document().takeOpenNotice();
+    if (notice.isNotEmpty())
+        mParts.dialogs->showMessage(ovra::ui::ShellDialogs::Icon::info, "Project open elsewhere", notice,
+                                    mServices.owner, {});
 }
 
 // Plug-in builds keep their own recent list in the settings file (the standalone window keeps

@@ -11,6 +11,7 @@
 #include "ui/kit/ConfirmDialog.h"
 #include "ui/kit/ShellDialogs.h"
 #include "ui/mainview/MainViewToast.h"
+#include "ui/mainview/ProjectHolderQuestions.h"
 #include "ui/kit/RenamePadDialog.h"
 
 namespace ovra::ui::mainview
@@ -161,9 +162,34 @@ void DocumentController::saveProjectInPlace()
                     safe->saveProjectInPlace();
             });
     markProjectSettings();
-    const auto result = doc.saveTo(doc.getFile());
-    if (!result.ok)
-        reportSaveFailure(result.error);
+    const auto file = doc.getFile();
+    saveUnlessConflict(file, [this, file](ovra::project::ProjectDocument::Overwrite overwrite)
+                       { return document().saveTo(file, overwrite); });
+}
+
+void DocumentController::saveUnlessConflict(
+    const juce::File& target, std::function<ovra::LoadResult(ovra::project::ProjectDocument::Overwrite)> save)
+{
+    using Overwrite = ovra::project::ProjectDocument::Overwrite;
+    const auto conflict = document().saveConflictFor(target);
+    if (!conflict)
+    {
+        if (const auto result = save(Overwrite::ask); !result.ok)
+            reportSaveFailure(result.error);
+        return;
+    }
+    askAboutSaveConflict(*mParts.dialogs, mServices.owner, conflict,
+                         [safe = juce::WeakReference<DocumentController>(this), save](SaveConflictAnswer answer)
+                         {
+                             if (safe == nullptr)
+                                 return;
+                             if (answer == SaveConflictAnswer::saveAs)
+                                 return safe->requestSaveProjectToDisk();
+                             if (answer == SaveConflictAnswer::overwrite)
+                                 if (const auto result = save(Overwrite::confirmed); !result.ok)
+                                     safe->reportSaveFailure(result.error);
+                             safe->mServices.restoreFocus();
+                         });
 }
 
 void DocumentController::confirmOverwriteThen(const juce::String& name, std::function<void()> replace)
@@ -219,9 +245,8 @@ void DocumentController::performSaveAs(const juce::File& file, const juce::Strin
                     weak->performSaveAs(file, name);
             });
     markProjectSettings();
-    const auto result = document().saveAs(file, name);
-    if (!result.ok)
-        reportSaveFailure(result.error);
+    saveUnlessConflict(file, [this, file, name](ovra::project::ProjectDocument::Overwrite overwrite)
+                       { return document().saveAs(file, name, overwrite); });
 }
 
 void DocumentController::saveProjectCopyTo(const juce::File& file, std::function<void()> onNotStarted)

@@ -19,6 +19,7 @@
 #include "ui/kit/ShellDialogs.h"
 #include "ui/mainview/ControllerWatch.h"
 #include "ui/mainview/DocumentController.h"
+#include "ui/mainview/ExportStatus.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/mainview/PanelSampling.h"
 
@@ -113,6 +114,7 @@ void MachineView::wirePanelDisk(MasterControlComponent& panel)
     disk.exportHfeDisk = [this] { mDocuments->exportHfeVerb(); };
     disk.exportPromptDetail = [this](int item) { return exportPromptDetail(item); };
     disk.getExportProgress = [this] { return document().exportProgress(); };
+    disk.getExportCaptureState = [this] { return ui::mainview::exportCaptureStateOnPanel(document().captureStatus()); };
     disk.onCancelExport = [this] { document().cancelExport(); };
 }
 

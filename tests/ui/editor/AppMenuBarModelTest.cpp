@@ -153,7 +153,7 @@ TEST(AppMenuBarModel, ABusyDocumentDisablesFileItemsButOpenRecentAndLoadSample)
 {
     ovra::ui::AppMenuBarModel model;
     model.mProjectStateProvider = [] {
-        return ovra::ui::AppMenuBarModel::ProjectMenuState{"Beat", false, true};
+        return ovra::ui::AppMenuBarModel::ProjectMenuState{"Beat", false, true, {}};
     };
     model.mRecentProjectsProvider = [] { return juce::Array<juce::File>{juce::File("/tmp/a.ovra")}; };
     const auto menu = model.getMenuForIndex(0, "File");
@@ -182,7 +182,7 @@ TEST(AppMenuBarModel, SaveItemNamesTheProjectOnlyOnceItHasAFile)
     for (const auto& c : cases)
     {
         ovra::ui::AppMenuBarModel model;
-        model.mProjectStateProvider = [&] { return ovra::ui::AppMenuBarModel::ProjectMenuState{c.name, c.untitled, false}; };
+        model.mProjectStateProvider = [&] { return ovra::ui::AppMenuBarModel::ProjectMenuState{c.name, c.untitled, false, {}}; };
         const auto items = itemsOf(model.getMenuForIndex(0, "File"));
         ASSERT_NE(findItem(items, ovra::ui::AppMenuBarModel::saveId), nullptr);
         EXPECT_EQ(findItem(items, ovra::ui::AppMenuBarModel::saveId)->text, c.expected);

@@ -9,8 +9,10 @@
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
 #include "processor/PluginProcessor.h"
+#include "processor/settings/SettingsStore.h"
 #include "project/ProjectFolders.h"
 #include "support/QueuedMessages.h"
+#include "support/StagingFiles.h"
 #include "support/ScriptedMidiDevices.h"
 #include "ui/mainview/DocumentController.h"
 #include "ui/mainview/ExportChooser.h"
@@ -227,6 +229,47 @@ TEST(MachineViewExports, AForcedExtensionAsksBeforeReplacingAnotherFile)
     EXPECT_FALSE(panel->isConfirmPromptOpen());
 }
 
+// Record Beat waits for Play: the LCD says so for as long as it waits, the project is saved
+// meanwhile, and 0 on the numpad cancels it and takes its staging file away.
+TEST(MachineViewExports, AWaitingCaptureStaysOnTheLcdLetsTheProjectBeSavedAndCancelsWithZero)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    UiDriver driver(view);
+    auto& processor = rig.rig.processor();
+    processor.prepareToPlay(48000.0, 512);
+    processor.setAudioDeviceRunning(true);
+    processor.getSettingsStore().set(ovra::ids::exportRealtimeCapture, true);
+    const auto folder = rig.rig.folder.path().getChildFile("out");
+    ASSERT_TRUE(folder.createDirectory());
+
+    view.documents().exportMixdownVerb();
+    rig.dialogs->choose(folder.getChildFile("mix_b.wav"));
+    ASSERT_TRUE(rig.document().isExporting());
+    EXPECT_EQ(rig.lcdRow(0), "Record Beat");
+    EXPECT_EQ(rig.lcdRow(1), "Press Play");
+    EXPECT_EQ(rig.lcdRow(2), "mix_b");
+    EXPECT_EQ(rig.lcdRow(3), "0=Cancel");
+    EXPECT_TRUE(view.toast().text().startsWith("Record Beat is waiting for Play")) << view.toast().text();
+    ASSERT_TRUE(rig.waitFor([&] { return ovra::test::stagingFilesIn(folder) == 1; })) << "the capture's file waits";
+
+    // The project saves as ever; once the save's message has gone, the export page is back.
+    view.documents().saveProjectAsName("Tape");
+    ASSERT_TRUE(rig.saved());
+    const auto project = rig.projects().getChildFile("Tape.ovra");
+    EXPECT_TRUE(project.existsAsFile());
+    EXPECT_FALSE(rig.document().isDirty());
+    EXPECT_TRUE(rig.dialogs->shown.empty()) << "no failure to tell";
+    ASSERT_TRUE(rig.waitFor([&] { return rig.lcdRow(1) == "Press Play"; })) << "the export page comes back";
+
+    auto* panel = view.programmingPanel();
+    driver.click(driver.centreOf(panel->numpadButton(0)));
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.document().isExporting(); }));
+    EXPECT_TRUE(rig.lcdShows("Export cancelled"));
+    EXPECT_EQ(ovra::test::stagingFilesIn(folder), 0) << "the staging file goes with the cancel";
+    EXPECT_FALSE(folder.getChildFile("mix_b.wav").exists());
+}
+
 TEST(MachineViewExports, FinishedExportsReportOnTheLcdAndAsNotices)
 {
     MainViewRig rig;
@@ -236,7 +279,9 @@ TEST(MachineViewExports, FinishedExportsReportOnTheLcdAndAsNotices)
     stems.files.add(rig.rig.folder.path().getChildFile("Beat-stems.zip").getFullPathName());
     view.documents().exportFinished(stems);
     EXPECT_EQ(rig.lcdRow(1), "12 stems");
-    EXPECT_EQ(view.toast().text(), "Exported Beat-stems.zip");
+    // The notice names the file and where it went.
+    EXPECT_EQ(view.toast().text(), "Exported Beat-stems.zip in " + rig.rig.folder.path().getFullPathName());
+    EXPECT_EQ(rig.lcdRow(0), "Exported Beat");
 
     struct Case
     {
