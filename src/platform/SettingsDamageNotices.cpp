@@ -6,6 +6,9 @@ namespace ovra::platform
 {
 namespace
 {
+// More notices than anyone reads at one start say nothing more: the first ones are kept.
+constexpr int maxKeptNotices = 8;
+
 struct DamageNotices
 {
     std::mutex mutex;
@@ -24,7 +27,8 @@ void reportSettingsDamage(const juce::String& text)
     auto& shared = damageNotices();
     const std::lock_guard<std::mutex> lock(shared.mutex);
     // The same file refused again before anyone looked says nothing new.
-    shared.texts.addIfNotAlreadyThere(text);
+    if (shared.texts.size() < maxKeptNotices)
+        shared.texts.addIfNotAlreadyThere(text);
 }
 
 juce::String takeSettingsDamageNotices()
