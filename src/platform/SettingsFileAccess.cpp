@@ -2,6 +2,8 @@
 
 #include "platform/AtomicFileWrite.h"
 #include "platform/LogLine.h"
+#include "platform/SettingsDamageNotices.h"
+#include "platform/SettingsFileSalvage.h"
 #include "platform/SettingsSaveFailures.h"
 #include "platform/Utf8Text.h"
 #include "platform/XmlText.h"
@@ -10,9 +12,14 @@
 #include <xxhash.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace ovra::platform
 {
@@ -69,13 +76,12 @@ bool storedTextsWithinLimit(const juce::XmlElement& doc)
 // text that is not UTF-8 (in the file, or made by a character reference), never returns from
 // some instructions, fails on stored values it cannot write back as one line, and adds each
 // entry after a search through those before it.
-bool frameworkCanReadPropertiesFile(const juce::File& file)
+bool frameworkCanReadPropertiesText(const juce::String& text)
 {
-    const auto text = util::utf8TextOfFile(file);
-    if (!text || !util::xmlTextIsSafeToParse(*text))
+    if (!util::xmlTextIsSafeToParse(text))
         return false;
     // What the framework will read of it: nothing when it does not parse.
-    const auto doc = juce::parseXML(*text);
+    const auto doc = juce::parseXML(text);
     if (doc == nullptr)
         return true;
     // The limits first: reading every attribute of a larger element is itself slow.
@@ -84,41 +90,9 @@ bool frameworkCanReadPropertiesFile(const juce::File& file)
     return util::xmlTextsAreWholeText(*doc) && valuesWriteAsOneLine(*doc) && storedTextsWithinLimit(*doc);
 }
 
-// The framework writes every character past ASCII, and a line break or tab in an attribute, as
-// a numeric reference, and its parser copies the whole attribute value again at each reference
-// it reads: a long list of lines or a value in another script would read in time growing with
-// the square of its length. Its parser takes these characters as they are, so they are written
-// as they are (it writes no other numeric references but those of other control characters).
-std::string withCharactersUnescaped(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();)
-    {
-        if (text.compare(i, 2, "&#") == 0)
-        {
-            size_t end = i + 2;
-            std::uint32_t value = 0;
-            while (end < text.size() && end < i + 10 && text[end] >= '0' && text[end] <= '9')
-                value = value * 10 + static_cast<std::uint32_t>(text[end++] - '0');
-            const bool literal = value == '\t' || value == '\n' || value == '\r' ||
-                                 (value >= 0x80 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF));
-            if (end > i + 2 && end < text.size() && text[end] == ';' && literal)
-            {
-                const auto utf8 = juce::String::charToString(static_cast<juce::juce_wchar>(value)).toStdString();
-                out += utf8;
-                i = end + 1;
-                continue;
-            }
-        }
-        out += text[i++];
-    }
-    return out;
-}
-
 // Moves a file the framework must not read to "<name>.unreadable" (or a free name next to it)
-// and logs it. False when it could not be moved.
-bool setAside(const juce::File& file, const char* logArea)
+// and logs it. The file it went to, or none when it could not be moved.
+std::optional<juce::File> setAside(const juce::File& file, const char* logArea)
 {
     auto aside = file.getSiblingFile(file.getFileName() + ".unreadable");
     if (aside.exists())
@@ -127,11 +101,107 @@ bool setAside(const juce::File& file, const char* logArea)
     {
         util::logLine(logArea, "The settings file " + file.getFullPathName() + " could not be read; it was set aside in " +
                                    aside.getFullPathName());
-        return true;
+        return aside;
     }
     util::logLine(logArea, "The settings file " + file.getFullPathName() +
                                " could not be read nor set aside; it is left as it is and not read");
-    return false;
+    return std::nullopt;
+}
+
+// Whether the framework may read the file. A file that it may read only in the form this
+// program writes (an earlier version wrote every line break and quote of a value as a
+// reference, which its parser copies the value again for) is first rewritten in that form,
+// under the file's lock: the same values, read in one pass.
+bool frameworkCanReadPropertiesFile(const juce::File& file, const char* logArea)
+{
+    const auto text = util::utf8TextOfFile(file);
+    if (!text)
+        return false;
+    if (frameworkCanReadPropertiesText(*text))
+        return true;
+    const auto respelled = util::xmlTextWithFewReferences(*text);
+    if (respelled == *text || !frameworkCanReadPropertiesText(respelled))
+        return false;
+    const ScopedSettingsFileLock lock(file);
+    // Another process may have written it meanwhile: only the text looked at is rewritten.
+    if (!lock.isLocked() || util::utf8TextOfFile(file) != text)
+        return false;
+    const auto bytes = respelled.toStdString();
+    juce::String error;
+    if (!writeFileAtomically(file, bytes.data(), bytes.size(), &error))
+    {
+        util::logLine(logArea, "The settings file " + file.getFullPathName() +
+                                   " is in an older form that could not be rewritten (" + error + ")");
+        return false;
+    }
+    util::logLine(logArea, "The settings file " + file.getFullPathName() + " was rewritten in the form this version writes");
+    return true;
+}
+
+// One entry of the properties file's text: the value as an XML child when it is XML the
+// framework can hand back as its text, else as the `val` attribute (which reads back the same).
+juce::XmlElement* valueElement(const juce::String& name, const juce::String& value)
+{
+    auto* element = new juce::XmlElement("VALUE");
+    element->setAttribute("name", name);
+    if (auto child = util::parseXmlText(value); child != nullptr && writesAsOneLine(*child, -1))
+        element->addChildElement(child.release());
+    else
+        element->setAttribute("val", value);
+    return element;
+}
+// Whether the file would read back with this value alone.
+bool valueReadsBackFromTheFile(const juce::String& name, const juce::String& value)
+{
+    juce::XmlElement doc("PROPERTIES");
+    doc.addChildElement(valueElement(name, value));
+    return frameworkCanReadPropertiesText(util::xmlTextWithFewReferences(doc.toString()));
+}
+
+// What can still be read of a settings file that was set aside, laid under what the properties
+// hold (their values win), and the notice that tells the user what was kept and what was lost.
+// The properties then hold everything that is to be saved in the file's place.
+void salvageSetAsideFile(juce::PropertiesFile& properties, const juce::File& file, const juce::File& aside)
+{
+    juce::StringArray unreadable;
+    std::vector<std::pair<juce::String, juce::String>> salvaged;
+    // Bytes that are not UTF-8 text cannot be read as text at all.
+    if (const auto text = util::utf8TextOfFile(aside))
+        salvaged = salvagePropertiesValues(*text, &unreadable);
+    // A value that would not read back from the file is lost too, and so are the entries past
+    // those a file may have, less room for the program's own keys.
+    constexpr size_t roomForOwnKeys = 64;
+    std::vector<std::pair<juce::String, juce::String>> readable;
+    int extra = 0;
+    for (auto& value : salvaged)
+    {
+        if (readable.size() + roomForOwnKeys >= static_cast<size_t>(maxSettingsFileEntries))
+            ++extra;
+        else if (valueReadsBackFromTheFile(value.first, value.second))
+            readable.push_back(std::move(value));
+        else
+            unreadable.addIfNotAlreadyThere(value.first);
+    }
+    salvaged = std::move(readable);
+    const auto& held = properties.getAllProperties();
+    std::vector<std::pair<juce::String, juce::String>> missing;
+    for (const auto& value : salvaged)
+        if (!held.containsKey(value.first))
+            missing.push_back(value);
+    setPropertiesInOrder(properties, missing);
+
+    juce::String notice = "The settings file " + file.getFullPathName() + " could not be read whole. ";
+    if (salvaged.empty())
+        notice << "None of its values could be read; the settings are back at their defaults.";
+    else
+        notice << juce::String(static_cast<int>(salvaged.size())) << (salvaged.size() == 1 ? " value" : " values")
+               << " that could still be read " << (salvaged.size() == 1 ? "was" : "were") << " kept.";
+    if (!unreadable.isEmpty())
+        notice << " These could not be read and are back at their defaults: " << unreadable.joinIntoString(", ") << ".";
+    if (extra > 0)
+        notice << " " << extra << " more values past those a settings file may hold were dropped.";
+    notice << " The file as it was is kept as " << aside.getFullPathName() << ".";
+    reportSettingsDamage(notice);
 }
 } // namespace
 
@@ -217,24 +287,53 @@ juce::String propertiesFileText(juce::PropertiesFile& properties)
     // Last to first, each put in front: a child added at the end is added after a walk through
     // all the others.
     for (int i = all.size(); --i >= 0;)
-    {
-        auto* element = new juce::XmlElement("VALUE");
-        doc.prependChildElement(element);
-        element->setAttribute("name", all.getAllKeys()[i]);
-        // A value that is XML goes in as a child element, unless the framework could not hand
-        // it back as its text: then it stays text, which reads back the same.
-        if (auto child = util::parseXmlText(all.getAllValues()[i]); child != nullptr && writesAsOneLine(*child, -1))
-            element->addChildElement(child.release());
-        else
-            element->setAttribute("val", all.getAllValues()[i]);
-    }
+        doc.prependChildElement(valueElement(all.getAllKeys()[i], all.getAllValues()[i]));
     return doc.toString();
 }
+
+namespace
+{
+// The text a settings file is saved as. The framework's writer spells every quote, line break
+// and character past ASCII of a value as a reference, which its parser copies the value again
+// for: written in the form with few references, a value of any length reads back in one pass.
+// What would still make the file one that is refused when read (a value of many ampersands,
+// say) is left out, the longest value first, and the user is told.
+std::string savedPropertiesText(juce::PropertiesFile& properties, const juce::File& file, const char* logArea)
+{
+    auto text = util::xmlTextWithFewReferences(propertiesFileText(properties));
+    if (frameworkCanReadPropertiesText(text))
+        return text.toStdString();
+    // The costliest to read first: a value that does not read back alone, then by the copies
+    // its references cost, then by its length.
+    const auto& all = properties.getAllProperties();
+    std::vector<std::tuple<bool, std::int64_t, int, juce::String>> byCost;
+    for (int i = 0; i < all.size(); ++i)
+    {
+        const auto& name = all.getAllKeys()[i];
+        const auto& value = all.getAllValues()[i];
+        byCost.emplace_back(!valueReadsBackFromTheFile(name, value), util::xmlValueCopyBytes(value),
+                            value.getNumBytesAsUTF8(), name);
+    }
+    std::sort(byCost.begin(), byCost.end(), [](const auto& a, const auto& b) { return a > b; });
+    for (const auto& [alone, cost, size, name] : byCost)
+    {
+        properties.removeValue(name);
+        const auto told = "The setting \"" + name + "\" cannot be kept in the settings file " + file.getFullPathName() +
+                          " (the file could not be read back with it); it was left out and is lost when the program quits";
+        util::logLine(logArea, told);
+        reportSettingsSaveFailure(told);
+        text = util::xmlTextWithFewReferences(propertiesFileText(properties));
+        if (frameworkCanReadPropertiesText(text))
+            break;
+    }
+    return text.toStdString();
+}
+} // namespace
 
 bool savePropertiesFile(juce::PropertiesFile& properties, const juce::File& file, const char* logArea)
 {
     constexpr int attempts = 3;
-    const auto text = withCharactersUnescaped(propertiesFileText(properties).toStdString());
+    const auto text = savedPropertiesText(properties, file, logArea);
     juce::String error;
     bool saved = false;
     for (int attempt = 0; attempt < attempts && !saved; ++attempt)
@@ -258,18 +357,36 @@ std::unique_ptr<juce::PropertiesFile> openPropertiesFile(const juce::File& file,
                                                          const juce::PropertiesFile::Options& options,
                                                          const char* logArea)
 {
-    if (file.existsAsFile() && !frameworkCanReadPropertiesFile(file) && !setAside(file, logArea))
+    if (!file.existsAsFile() || frameworkCanReadPropertiesFile(file, logArea))
+        return std::make_unique<juce::PropertiesFile>(file, options);
+    const auto aside = setAside(file, logArea);
+    if (!aside)
         return std::make_unique<juce::PropertiesFile>(options);
-    return std::make_unique<juce::PropertiesFile>(file, options);
+    // The file is gone: the framework starts with nothing, and what could be read of the old
+    // text is saved in its place at once, for every other reader of the file.
+    auto properties = std::make_unique<juce::PropertiesFile>(file, options);
+    salvageSetAsideFile(*properties, file, *aside);
+    if (properties->getAllProperties().size() > 0)
+    {
+        const ScopedSettingsFileLock lock(file);
+        if (lock.isLocked() && !file.exists())
+            savePropertiesFile(*properties, file, logArea);
+        else
+            properties->setNeedsToBeSaved(true);
+    }
+    return properties;
 }
 
 bool reloadPropertiesFile(juce::PropertiesFile& properties, const char* logArea)
 {
     const auto file = properties.getFile();
-    if (file.existsAsFile() && !frameworkCanReadPropertiesFile(file))
+    if (file.existsAsFile() && !frameworkCanReadPropertiesFile(file, logArea))
     {
-        if (setAside(file, logArea))
+        if (const auto aside = setAside(file, logArea))
+        {
+            salvageSetAsideFile(properties, file, *aside);
             savePropertiesFile(properties, file, logArea);
+        }
         return false;
     }
     return properties.reload();

@@ -65,8 +65,10 @@ SettingsFileStamp settingsFileStamp(const juce::File& file);
 juce::String propertiesFileText(juce::PropertiesFile& properties);
 
 // How every settings file is saved; the framework's own save is never used (it ignores a short
-// write and reports success, so a full disk would leave the file cut short). Writes the whole
-// text atomically, trying up to three times; when every try fails the old file stays as it was
+// write and reports success, so a full disk would leave the file cut short). The text is in the
+// form with few references (util::xmlTextWithFewReferences), so that it reads back in one pass;
+// a value that would still make the file one that is refused when read is left out, and the user
+// told (reportSettingsSaveFailure). Writes the whole text atomically, trying up to three times; when every try fails the old file stays as it was
 // and the reason is logged under `logArea`. Either way the properties count as saved after the
 // call, so that nothing saves them later without these checks. Call with the settings locks
 // held. True when the file was written.
@@ -83,15 +85,19 @@ inline constexpr int maxSettingsFileEntries = 1024;
 
 // How every settings file is opened. The framework reads the file as it opens it, with an XML
 // parser that never returns from some damaged texts (see platform/XmlText.h) and a reader that
-// fails on stored XML values it cannot write back as one line: such a file is moved aside
-// first, to "<name>.unreadable" (or a free name next to it), and logged under `logArea`, so the
-// settings start empty and the old text is kept for the user.
+// fails on stored XML values it cannot write back as one line. A file it may read only in the
+// form this program writes (an earlier version spelled line breaks and quotes as references) is
+// rewritten in that form first. Any other such file is moved aside, to "<name>.unreadable" (or
+// a free name next to it), and logged under `logArea`; every value that can still be read of
+// it (and read back) is kept and written in its place at once, and the user is told what was
+// kept and what was lost (platform/SettingsDamageNotices.h).
 std::unique_ptr<juce::PropertiesFile> openPropertiesFile(const juce::File& file,
                                                          const juce::PropertiesFile::Options& options,
                                                          const char* logArea);
 
 // How every settings file is read again (another process may have written it): the same
 // checks as openPropertiesFile. A file that fails them is moved aside and what the properties
-// held is saved in its place (call with the settings locks held). True when the file was read.
+// held is saved in its place, with what could still be read of the file for the keys they did
+// not hold (call with the settings locks held). True when the file was read.
 bool reloadPropertiesFile(juce::PropertiesFile& properties, const char* logArea);
 } // namespace ovra::platform

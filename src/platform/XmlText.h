@@ -54,7 +54,24 @@ inline constexpr int maxXmlAttributes = 4096;
 // element's attributes once (check this before anything reads them one by one).
 bool xmlAttributesWithinLimit(const juce::XmlElement& element);
 
+// The same text as the framework reads it, with the attribute values spelled with as few
+// references as its parser allows, so that it reads them in one pass: a reference to a line
+// break, a tab or a character past ASCII becomes the character itself, and each value is put
+// between the quote it holds fewer of (the other one written as itself). The framework's own
+// writer spells all of these as references ("&quot;", "&#10;", "&#233;"), and a long value of
+// them would read in time growing with the square of its length, or be refused above. Text
+// outside the attribute values stays as it is; text that does not read as XML tags up to its
+// end is handed back unchanged.
+juce::String xmlTextWithFewReferences(const juce::String& text);
+
+// What the framework's parser copies to read `value` as an attribute value written in the form
+// of xmlTextWithFewReferences, as counted against maxXmlValueCopyBytes: the ampersands, angle
+// brackets, quotes of the kind it holds fewer of and control characters stay references.
+std::int64_t xmlValueCopyBytes(const juce::String& value);
+
 // The framework's parse of the text, or null when it is refused above, does not parse, has an
-// element of more than maxXmlAttributes attributes, or holds text that is not UTF-8 text.
+// element of more than maxXmlAttributes attributes, or holds text that is not UTF-8 text. A
+// text refused above only for the copies its references would cost is parsed in the form of
+// xmlTextWithFewReferences when that form passes the checks.
 std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text);
 } // namespace ovra::util

@@ -20,6 +20,8 @@ namespace
 struct ReadContext
 {
     juce::ZipFile& zip;
+    // Every entry's name, read once for all the look-ups of this read.
+    const ZipEntryIndex& entries;
     ZipReadBudget& budget;
     const juce::File* store = nullptr;
     bool hasHistory = false;
@@ -48,7 +50,7 @@ bool resolvePadEntries(ReadContext& context, const juce::String& entryName, cons
                        std::shared_ptr<AudioBufferF>& ownedAudio, juce::String& error, bool& receiptProblem)
 {
     receiptProblem = false;
-    const int index = findZipEntry(context.zip, entryName);
+    const int index = context.entries.find(entryName);
     std::unique_ptr<AudioBufferF> decoded;
 
     if (index >= 0)
@@ -103,7 +105,7 @@ bool resolvePadEntries(ReadContext& context, const juce::String& entryName, cons
 
 void readAttachment(ReadContext& context, const char* name, juce::MemoryBlock& out, int64_t requiredBytes)
 {
-    const int index = findZipEntry(context.zip, name);
+    const int index = context.entries.find(name);
     if (index < 0)
         return;
     juce::MemoryBlock bytes;
@@ -140,7 +142,7 @@ void readHistory(ReadContext& context, int indexEntry, ProjectBundle& bundle)
             blob.wav = live->second;
             continue;
         }
-        const int entry = findZipEntry(context.zip, container::historyBlobEntry(hash));
+        const int entry = context.entries.find(container::historyBlobEntry(hash));
         if (entry >= 0 && context.zip.getEntry(entry)->uncompressedSize == blob.bytes)
         {
             juce::MemoryBlock bytes;
@@ -210,10 +212,11 @@ void readContainer(LoadResult& result, juce::ZipFile& zip, ZipReadBudget& budget
         result = LoadResult::failure("Not an Ovra project (empty or unreadable container)");
         return;
     }
-    const int manifestIndex = findZipEntry(zip, container::manifestEntry);
+    const ZipEntryIndex entries(zip);
+    const int manifestIndex = entries.find(container::manifestEntry);
     if (manifestIndex < 0)
     {
-        result = LoadResult::failure(findZipEntry(zip, container::legacyProjectMarker) >= 0
+        result = LoadResult::failure(entries.find(container::legacyProjectMarker) >= 0
                                          ? "Legacy web-Ovra file\nUse Import Legacy"
                                          : "Not an Ovra project\n(no project.json)");
         return;
@@ -242,8 +245,8 @@ void readContainer(LoadResult& result, juce::ZipFile& zip, ZipReadBudget& budget
         return;
     }
 
-    ReadContext context{zip, budget, sampleStore, false, {}};
-    const int historyIndex = findZipEntry(zip, container::historyIndexEntry);
+    ReadContext context{zip, entries, budget, sampleStore, false, {}};
+    const int historyIndex = entries.find(container::historyIndexEntry);
     context.hasHistory = historyIndex >= 0;
 
     int total = 0;

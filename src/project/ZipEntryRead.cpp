@@ -112,4 +112,27 @@ int findZipEntry(const juce::ZipFile& zip, const juce::String& name)
             return i;
     return -1;
 }
+
+ZipEntryIndex::ZipEntryIndex(const juce::ZipFile& zip)
+{
+    const int count = zip.getNumEntries();
+    mIndexOfName.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+    {
+        // Checked first: text operations on a name that is not UTF-8 read past its end.
+        const auto name = zipEntryName(zip, i);
+        if (name.isEmpty())
+            continue;
+        // The first entry of a name wins, as in findZipEntry.
+        mIndexOfName.emplace(std::string(name.toRawUTF8(), static_cast<size_t>(name.getNumBytesAsUTF8())), i);
+    }
+}
+
+int ZipEntryIndex::find(const juce::String& name) const
+{
+    if (name.isEmpty())
+        return -1;
+    const auto found = mIndexOfName.find(std::string(name.toRawUTF8(), static_cast<size_t>(name.getNumBytesAsUTF8())));
+    return found == mIndexOfName.end() ? -1 : found->second;
+}
 } // namespace ovra::project

@@ -5,6 +5,8 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 namespace ovra::project
 {
@@ -40,4 +42,21 @@ juce::String zipEntryName(const juce::ZipFile& zip, int index);
 // The index of the first entry whose whole name is `name` (letter case counts), or -1. An
 // entry whose name is not valid UTF-8 matches nothing.
 int findZipEntry(const juce::ZipFile& zip, const juce::String& name);
+
+// Every entry name of an archive and the index of its first entry, read once: finding each of
+// many names by findZipEntry walks all entries and checks each name again, which for a
+// container of many entries and many look-ups (the blobs of a history) takes time growing with
+// their product. Names that are not UTF-8 text are left out, as findZipEntry matches none.
+// The archive must outlive no index: build one per read.
+class ZipEntryIndex
+{
+public:
+    explicit ZipEntryIndex(const juce::ZipFile& zip);
+
+    // The same as findZipEntry(zip, name).
+    int find(const juce::String& name) const;
+
+private:
+    std::unordered_map<std::string, int> mIndexOfName;
+};
 } // namespace ovra::project

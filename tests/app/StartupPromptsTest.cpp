@@ -3,6 +3,7 @@
 #include "hosting/PluginSettings.h"
 #include "hosting/ScanController.h"
 #include "model/Identifiers.h"
+#include "platform/SettingsFileAccess.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/DocumentTestFixture.h"
 #include "support/ScriptedShellDialogs.h"
@@ -214,4 +215,32 @@ TEST_F(StartupPromptsTest, ADamagedSettingsFileIsExplainedOnce)
     ovra::app::StartupPrompts::start(c, std::nullopt);
     ovra::test::deliverQueuedMessages();
     EXPECT_EQ(dialogs->shown.size(), 1u) << "told again";
+}
+
+// A settings file refused whole when the program first opens it (a value nested deeper than any
+// file of ours), before the machine settings are read: its values are kept, and the notice at
+// the start says how many were kept, which were lost and where the old text is.
+TEST_F(StartupPromptsTest, ASettingsFileRefusedWholeTellsWhatWasKeptAndLost)
+{
+    const auto file = temp.file("refused/Ovra.settings");
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(file.replaceWithText(
+        "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"machineSettings\"><settings theme=\"light\"/></VALUE>"
+        "<VALUE name=\"deep\">" + juce::String::repeatedString("<a>", 300) + "</VALUE><VALUE name=\"empty\"/></PROPERTIES>"));
+    // The program's own first look at the file.
+    (void) ovra::platform::openPropertiesFile(file, ovra::platform::settingsFileOptions(), "App");
+    ovra::SettingsStore settings(file);
+    EXPECT_EQ(settings.get(ovra::ids::theme).toString(), "light");
+    auto c = context();
+    c.settings = [&settings] { return &settings; };
+
+    ovra::app::StartupPrompts::start(c, std::nullopt);
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Settings");
+    const auto text = dialogs->last()->text;
+    EXPECT_TRUE(text.contains("could not be read whole")) << text;
+    EXPECT_TRUE(text.contains("were kept")) << text;
+    EXPECT_TRUE(text.contains("back at their defaults: empty")) << text;
+    EXPECT_TRUE(text.contains("Ovra.settings.unreadable")) << text;
 }

@@ -22,7 +22,8 @@
 #
 # Seeds: first the tests that make real files for the readers run in the test build
 # (scripts/test.sh) with OVRA_FUZZ_SEEDS set, which makes them copy some of those files into
-# $OVRA_FUZZ_SEEDS/<Name>/ (tests/support/FuzzSeeds.h). Set OVRA_FUZZ_SKIP_SEEDS=1 to reuse the
+# $OVRA_FUZZ_SEEDS/<Name>/ (tests/support/FuzzSeeds.h; a few tests name the folder after the
+# program, <Name>Fuzz/, which is read too). Set OVRA_FUZZ_SKIP_SEEDS=1 to reuse the
 # seeds already there. OVRA_BUILD_JOBS caps the parallel compile jobs (default: all cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -55,7 +56,7 @@ max_files=500
 max_bytes=$(( 1024 * 1024 ))
 
 # The tests whose real files become seeds (a ctest name pattern).
-seed_tests='MediaDecoder|ProjectTreeStorage|StockKitTest|PluginProcessorHostState|LegacyImport|ContainerReader|HardenedJson|WebAddress|NewsFeedFormat|NewsStore|UpdateFeed|LibraryDatabase'
+seed_tests='MediaDecoder|ProjectTreeStorage|StockKitTest|PluginProcessorHostState|LegacyImport|ContainerReader|ContainerRoundTrip|PadWavCheck|EffectState|HardenedJson|WebAddress|NewsFeedFormat|NewsStore|UpdateFeed|LibraryDatabase'
 
 targets=()
 if [ ${#chosen[@]} -eq 0 ]; then
@@ -111,10 +112,10 @@ trim_to_rule() {
 run_one() {
     local name="$1"
     local program="$build_dir/fuzz/${name}Fuzz"
-    local work="$build_dir/corpus/$name" seeds="$OVRA_FUZZ_SEEDS/$name"
+    local work="$build_dir/corpus/$name" seeds="$OVRA_FUZZ_SEEDS/$name" program_seeds="$OVRA_FUZZ_SEEDS/${name}Fuzz"
     local artifacts="$build_dir/artifacts/$name" committed="$fuzz_dir/corpus/$name"
     local regressions="$fuzz_dir/regressions/$name" log="$build_dir/logs/$name.log"
-    mkdir -p "$work" "$seeds" "$artifacts" "$committed" "$regressions"
+    mkdir -p "$work" "$seeds" "$program_seeds" "$artifacts" "$committed" "$regressions"
     local files_before bytes_before edges_before
     files_before="$(files_of "$committed")"
     bytes_before="$(bytes_of "$committed")"
@@ -123,7 +124,7 @@ run_one() {
     local faults=0
     # New inputs go to the first folder only; the others stay as they are.
     if ! "$program" -max_total_time="$seconds" -runs="$runs" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
-            -artifact_prefix="$artifacts/" "$work" "$committed" "$regressions" "$seeds" >"$log" 2>&1; then
+            -artifact_prefix="$artifacts/" "$work" "$committed" "$regressions" "$seeds" "$program_seeds" >"$log" 2>&1; then
         faults=1
     fi
 

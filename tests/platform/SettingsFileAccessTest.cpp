@@ -58,7 +58,8 @@ TEST(SettingsFileAccess, AFileWhoseValuesTheFrameworkCannotHandBackIsSetAsideWho
 
         const auto properties = openPropertiesFile(file, settingsFileOptions(), "Test");
         EXPECT_EQ(asideOf(file).existsAsFile(), !c.read);
-        EXPECT_EQ(properties->getValue("other"), c.read ? "kept" : "");
+        // Set aside whole or not, what can be read of the file is kept.
+        EXPECT_EQ(properties->getValue("other"), "kept");
         if (!c.read)
             EXPECT_EQ(asideOf(file).loadFileAsString(), text);
         else
@@ -170,11 +171,14 @@ TEST(SettingsFileAccess, AFileOfMoreEntriesOrAttributesThanOursCanHaveIsSetAside
 
         const auto properties = openPropertiesFile(file, settingsFileOptions(), "Test");
         EXPECT_EQ(asideOf(file).existsAsFile(), !c.read);
-        EXPECT_EQ(properties->getValue("other"), c.read ? "kept" : "");
+        // What can still be read of a file set aside whole is kept, within the entries a file
+        // may have; what could not be read back is not.
+        EXPECT_EQ(properties->getValue("other"), "kept");
         if (!c.read)
         {
             EXPECT_EQ(asideOf(file).loadFileAsString(), text);
-            EXPECT_EQ(properties->getAllProperties().size(), 0);
+            EXPECT_LT(properties->getAllProperties().size(), maxSettingsFileEntries);
+            EXPECT_FALSE(properties->containsKey("k"));
         }
 
         // The same on a reload: the file is set aside and what the properties held is written.
@@ -207,7 +211,8 @@ TEST(SettingsFileAccess, AFileTheParserCannotBearIsSetAsideWhole)
         ASSERT_TRUE(write(file, text));
         const auto properties = openPropertiesFile(file, settingsFileOptions(), "Test");
         EXPECT_EQ(asideOf(file).loadFileAsString(), text) << text.substring(0, 120);
-        EXPECT_EQ(properties->getValue("other"), "");
+        // The values around what the parser cannot bear are kept (that one at most as text).
+        EXPECT_EQ(properties->getValue("other"), "kept");
     }
 }
 

@@ -119,6 +119,65 @@ TEST(XmlText, NestingEntitiesAndReferencesTheParserCannotBearAreRefused)
         EXPECT_EQ(ovra::util::parseXmlText(c.text) != nullptr, c.parses) << c.what;
 }
 
+// The framework's writer spells every quote, line break and character past ASCII of a value as
+// a reference, and its parser copies the value again at each: such values are read in the form
+// with few references, where they cost one pass; what stays a reference counts as before.
+TEST(XmlText, ValuesOfTheWritersReferencesAreReadInTheFormWithFewReferences)
+{
+    const auto times = [](const char* piece, int count) { return juce::String::repeatedString(piece, count); };
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        bool parses;
+        juce::String value;
+    } cases[] = {
+        {"quotes of one kind", "<a v=\"" + times("&quot;x&quot;", 20000) + "\"/>", true, times("\"x\"", 20000)},
+        {"line breaks", "<a v=\"" + times("b&#10;", 20000) + "\"/>", true, times("b\n", 20000)},
+        {"characters past ASCII", "<a v=\"" + times("&#233;", 20000) + "\"/>", true,
+         juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa9"), 20000)},
+        {"both kinds of quote", "<a v=\"" + times("&quot;", 20000) + times("&apos;", 10) + "\"/>", true,
+         times("\"", 20000) + times("'", 10)},
+        {"ampersands stay references", "<a v=\"" + times("&amp;", 20000) + "\"/>", false, {}},
+        {"references to ASCII stay references", "<a v=\"" + times("&#65;", 20000) + "\"/>", false, {}},
+        {"as many quotes nested deeper than the limit",
+         times("<a>", ovra::util::maxXmlDepth + 1) + "<b v=\"" + times("&quot;", 20000) + "\"/>", false, {}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto xml = ovra::util::parseXmlText(c.text);
+        ASSERT_EQ(xml != nullptr, c.parses) << c.what;
+        if (xml != nullptr)
+        {
+            EXPECT_EQ(xml->getStringAttribute("v"), c.value) << c.what;
+        }
+    }
+}
+
+TEST(XmlText, TheFormWithFewReferencesSpellsOnlyAttributeValuesAnew)
+{
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        juce::String respelled;
+    } cases[] = {
+        {"quotes go between the other quote", "<a v=\"&quot;b&quot;\"/>", "<a v='\"b\"'/>"},
+        {"the quote held fewer times delimits", "<a v=\"it&apos;s &quot;x&quot;\"/>", "<a v='it&apos;s \"x\"'/>"},
+        {"an apostrophe as it stands counts", "<a v=\"it's &quot;x&quot;\" w='&quot;'/>", "<a v='it&apos;s \"x\"' w='\"'/>"},
+        {"characters the parser takes as they are", "<a v=\"&#10;&#xE9;&#9;\"/>",
+         juce::String::fromUTF8("<a v=\"\n\xc3\xa9\t\"/>")},
+        {"other references stay", "<a v=\"&#65;&amp;&lt;&gt;&#1;&#xD800;\"/>", "<a v=\"&#65;&amp;&lt;&gt;&#1;&#xD800;\"/>"},
+        {"text and comments stay", "<!-- &quot; --><a>&#10;&quot;</a>", "<!-- &quot; --><a>&#10;&quot;</a>"},
+        {"nested elements", "<?xml version=\"1.0\"?>\n<p><v n=\"&quot;\"><s t=\"&#233;\"/></v></p>",
+         juce::String::fromUTF8("<?xml version=\"1.0\"?>\n<p><v n='\"'><s t=\"\xc3\xa9\"/></v></p>")},
+        {"a value the end cuts off: as it was", "<a v=\"&quot;", "<a v=\"&quot;"},
+        {"text that is not tags: as it was", "plain &quot; <a b &quot;", "plain &quot; <a b &quot;"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ovra::util::xmlTextWithFewReferences(c.text), c.respelled) << c.what;
+}
+
 // The framework's plug-in wrappers parse a state chunk in its binary XML form without a check.
 TEST(XmlText, StateChunksInTheFrameworksXmlFormAreCheckedBeforeItReadsThem)
 {

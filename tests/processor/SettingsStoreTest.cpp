@@ -532,7 +532,8 @@ TEST_F(SettingsStoreTest, AFileOfTooManyEntriesIsSetAsideWhole)
         const auto aside = file.getSiblingFile("daw-Ovra.settings.unreadable");
         {
             SettingsStore store(file);
-            EXPECT_EQ(store.get(ids::theme).toString(), closed ? "dark" : "light");
+            // Set aside whole, and what can be read of it kept: the machine settings come first.
+            EXPECT_EQ(store.get(ids::theme).toString(), "light");
             EXPECT_EQ(aside.loadFileAsString(), text);
             store.set(ids::uiScale, 2.0);
         }

@@ -136,3 +136,30 @@ TEST(ZipEntryRead, MissingIndexCannotBeOpened)
     EXPECT_EQ(result.error, "could not open zip entry");
 }
 } // namespace ovra::project
+
+namespace ovra::project
+{
+// The index of the names finds what a walk of every entry finds: the first entry of a name,
+// names in their letter case, and nothing for a name whose bytes are not UTF-8 text.
+TEST(ZipEntryIndex, FindsWhatAWalkOfEveryEntryFinds)
+{
+    auto zip = makeZip({{"project.json", bytesOf("{}")},
+                        {"history/blobs/a.wav", bytesOf("first")},
+                        {"History/blobs/a.wav", bytesOf("case")},
+                        {"history/blobs/a.wav", bytesOf("second")},
+                        {juce::String::fromUTF8("caf\xc3\xa9.wav"), bytesOf("utf8")},
+                        {"broken~", bytesOf("not text")}});
+    test::setLastNameByte(zip, "broken~", 0x80);
+    const test::ScopedRawZipNames rawNames;
+    juce::MemoryInputStream in(zip, false);
+    juce::ZipFile archive(in);
+    const ZipEntryIndex entries(archive);
+    for (const auto& name : {juce::String("project.json"), juce::String("history/blobs/a.wav"),
+                             juce::String("History/blobs/a.wav"), juce::String("history/blobs/A.wav"),
+                             juce::String::fromUTF8("caf\xc3\xa9.wav"), juce::String("broken"), juce::String(),
+                             juce::String("missing")})
+        EXPECT_EQ(entries.find(name), findZipEntry(archive, name)) << name;
+    EXPECT_EQ(entries.find("history/blobs/a.wav"), 1);
+    EXPECT_EQ(entries.find("missing"), -1);
+}
+} // namespace ovra::project

@@ -10,6 +10,14 @@
 
 namespace ovra::test
 {
+// The folder of a target's seeds is named after the target without "Fuzz"
+// (tests/fuzz/run-fuzz.sh reads $OVRA_FUZZ_SEEDS/<Name>/): a name given with it is taken
+// without it.
+inline juce::String fuzzSeedFolderName(const juce::String& name)
+{
+    return name.endsWith("Fuzz") && name.length() > 4 ? name.dropLastCharacters(4) : name;
+}
+
 // When OVRA_FUZZ_SEEDS names a folder, stores `bytes` as one seed of the fuzz target `name`
 // ($OVRA_FUZZ_SEEDS/<name>/<hash>). Does nothing otherwise.
 inline void writeFuzzSeed(const juce::String& name, const void* data, size_t size)
@@ -17,7 +25,7 @@ inline void writeFuzzSeed(const juce::String& name, const void* data, size_t siz
     const char* root = std::getenv("OVRA_FUZZ_SEEDS");
     if (root == nullptr || *root == 0)
         return;
-    const auto folder = juce::File(juce::String::fromUTF8(root)).getChildFile(name);
+    const auto folder = juce::File(juce::String::fromUTF8(root)).getChildFile(fuzzSeedFolderName(name));
     if (!folder.createDirectory())
         return;
     // The name comes from every byte: binary seeds are no text (read as text they would end at
@@ -47,7 +55,7 @@ inline void writeFuzzSeed(const juce::String& name, const juce::String& fileName
     const char* root = std::getenv("OVRA_FUZZ_SEEDS");
     if (root == nullptr || *root == '\0')
         return;
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile(root).getChildFile(name);
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile(root).getChildFile(fuzzSeedFolderName(name));
     const auto file = folder.getChildFile(juce::File::createLegalFileName(fileName));
     if (!folder.createDirectory() || !file.replaceWithData(bytes.getData(), bytes.getSize()))
         std::cerr << "[Ovra:Test] could not write fuzz seed " << file.getFullPathName() << std::endl;

@@ -3,7 +3,9 @@
 #include "model/Identifiers.h"
 #include "platform/LogLine.h"
 #include "platform/SettingsFileAccess.h"
+#include "platform/SettingsDamageNotices.h"
 #include "platform/SettingsFileChange.h"
+#include "platform/SettingsSaveFailures.h"
 #include "platform/SettingsFolder.h"
 #include "platform/XmlText.h"
 #include "processor/settings/PropertiesFileText.h"
@@ -42,51 +44,6 @@ bool isWholeInt64Text(const juce::String& text)
     return ec == std::errc() && ptr == end;
 }
 
-// Sets the values one after the other, as PropertySet::setValue would: an empty name is
-// skipped, a name already held keeps its place and takes the later value, a new name goes last.
-// setValue looks each name up among all the others; here each is looked up in a hash table.
-void setValuesInOrder(juce::PropertiesFile& properties,
-                      const std::vector<std::pair<juce::String, juce::String>>& values)
-{
-    auto& all = properties.getAllProperties();
-    if (all.getIgnoresCase())
-    {
-        // Names compared without case: the framework's own comparison decides.
-        for (const auto& [name, value] : values)
-            if (name.isNotEmpty())
-                properties.setValue(name, value);
-        return;
-    }
-    const juce::ScopedLock lock(properties.getLock());
-    // The framework's pairs append a name only after searching for it: their two lists are
-    // extended here in step, name and value at the same index.
-    auto& names = const_cast<juce::StringArray&>(all.getAllKeys());
-    auto& texts = const_cast<juce::StringArray&>(all.getAllValues());
-    std::unordered_map<juce::String, int> indexOfName;
-    indexOfName.reserve(static_cast<size_t>(names.size()) + values.size());
-    for (int i = 0; i < names.size(); ++i)
-        indexOfName.emplace(names[i], i);
-    bool changed = false;
-    for (const auto& [name, value] : values)
-    {
-        if (name.isEmpty())
-            continue;
-        const auto [at, isNew] = indexOfName.emplace(name, names.size());
-        if (isNew)
-        {
-            names.add(name);
-            texts.add(value);
-            changed = true;
-        }
-        else if (texts[at->second] != value)
-        {
-            texts.set(at->second, value);
-            changed = true;
-        }
-    }
-    if (changed)
-        properties.sendChangeMessage();
-}
 } // namespace
 
 juce::PropertiesFile::Options settingsFileOptions()
@@ -197,7 +154,7 @@ void SettingsStore::salvageIfDamaged(juce::PropertiesFile& properties)
     for (const auto& [name, value] : salvaged)
         if (name == machineSettingsKey)
             mSalvagedMachineSettings = value; // already set aside with the whole file
-    setValuesInOrder(properties, salvaged);
+    setPropertiesInOrder(properties, salvaged);
     // Write a readable file again at the next save.
     properties.setNeedsToBeSaved(true);
 }
@@ -262,12 +219,46 @@ juce::ValueTree SettingsStore::readFileTree(juce::PropertiesFile& properties)
     return merged;
 }
 
+juce::String SettingsStore::takeDamageNotice()
+{
+    juce::StringArray notices;
+    notices.add(platform::takeSettingsDamageNotices());
+    notices.add(std::exchange(mDamageNotice, {}));
+    notices.removeEmptyStrings();
+    return notices.joinIntoString("\n\n");
+}
+
 void SettingsStore::writeTree(juce::PropertiesFile& properties, const juce::ValueTree& tree)
 {
     auto copy = tree.createCopy();
     stripProjectScopedKeys(copy);
-    if (auto xml = copy.createXml())
-        properties.setValue(machineSettingsKey, xml->toString());
+    auto xml = copy.createXml();
+    if (xml == nullptr)
+        return;
+    auto text = xml->toString();
+    // What cannot be read back is not written: a value that would make the settings refused at
+    // the next start (one of tens of thousands of ampersands, which stay references, say) is
+    // left out, the costliest to read first, and the user is told. It keeps its value in this
+    // store until the program quits.
+    while (util::parseXmlText(text) == nullptr && xml->getNumAttributes() > 0)
+    {
+        int costliest = 0;
+        std::int64_t highest = -1;
+        for (int i = 0; i < xml->getNumAttributes(); ++i)
+            if (const auto cost = util::xmlValueCopyBytes(xml->getAttributeValue(i)); cost > highest)
+            {
+                highest = cost;
+                costliest = i;
+            }
+        const auto name = xml->getAttributeName(costliest);
+        xml->removeAttribute(name);
+        const auto told = "The setting \"" + name + "\" cannot be kept in the settings file " + mFile.getFullPathName() +
+                          " (the file could not be read back with it); it was not saved and is lost when the program quits";
+        util::logLine("Settings", told);
+        platform::reportSettingsSaveFailure(told);
+        text = xml->toString();
+    }
+    properties.setValue(machineSettingsKey, text);
 }
 
 void SettingsStore::writeDeferredKeys(juce::ValueTree& base) const

@@ -82,8 +82,9 @@ public:
     const juce::File& file() const { return mFile; }
 
     // What the user is to hear about a settings file that could not be read (what was kept,
-    // where the text went), once; empty when there is nothing to tell.
-    juce::String takeDamageNotice() { return std::exchange(mDamageNotice, {}); }
+    // what was lost, where the text went), once; empty when there is nothing to tell. Holds
+    // what every settings file refused whole at its opening left (platform/SettingsDamageNotices.h).
+    juce::String takeDamageNotice();
 
     // The property under which the settings tree is kept in the file.
     static constexpr const char* machineSettingsKey = "machineSettings";

@@ -52,7 +52,7 @@ LibraryBrowserComponent::LibraryBrowserComponent(const LibraryBrowserServices& s
 
     mViewModel.addListener(this);
     // The nodes open at the end of the last run open again.
-    mViewModel.restoreExpandedKeys(libraryui::LibraryBrowserViewModel::expandedKeysFromText(
+    mViewModel.restoreExpandedKeys(libraryui::LibraryBrowserViewModel::expandedKeyListFromText(
         services.settings.get(ids::libraryOpenNodes).toString()));
     mViewModel.onExpandedKeysChanged = [this] { keepOpenNodes(); };
     if (libraryAvailable())
@@ -203,7 +203,7 @@ void LibraryBrowserComponent::keepChosenWidth(int width)
 void LibraryBrowserComponent::keepOpenNodes()
 {
     mServices.settings.set(ids::libraryOpenNodes,
-                           libraryui::LibraryBrowserViewModel::expandedKeysText(mViewModel.expandedKeys()));
+                           libraryui::LibraryBrowserViewModel::expandedKeysText(mViewModel.expandedKeysInOpeningOrder()));
 }
 
 void LibraryBrowserComponent::onHidden()

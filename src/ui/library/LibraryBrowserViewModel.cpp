@@ -96,6 +96,7 @@ void LibraryBrowserViewModel::pruneExpandedKeys()
             keep = smartIds.count(keyIdentifier(key)) != 0;
         it = keep ? std::next(it) : mExpandedKeys.erase(it);
     }
+    std::erase_if(mExpandedOrder, [this](const juce::String& key) { return mExpandedKeys.count(key) == 0; });
 }
 
 juce::String LibraryBrowserViewModel::nodeKey(const Row& row)
@@ -129,42 +130,68 @@ void LibraryBrowserViewModel::toggleExpanded(const Row& row)
     if (key.isEmpty())
         return;
     if (mExpandedKeys.erase(key) == 0)
+    {
         mExpandedKeys.insert(key);
+        mExpandedOrder.push_back(key);
+    }
+    else
+    {
+        std::erase(mExpandedOrder, key);
+    }
     reloadRows();
     notifyListeners();
     if (onExpandedKeysChanged)
         onExpandedKeysChanged();
 }
 
-void LibraryBrowserViewModel::restoreExpandedKeys(const std::set<juce::String>& keys)
+void LibraryBrowserViewModel::restoreExpandedKeys(const std::vector<juce::String>& keysOldestFirst)
 {
-    for (const auto& key : keys)
-        if (key.isNotEmpty())
-            mExpandedKeys.insert(key);
+    for (const auto& key : keysOldestFirst)
+        if (key.isNotEmpty() && mExpandedKeys.insert(key).second)
+            mExpandedOrder.push_back(key);
 }
 
-juce::String LibraryBrowserViewModel::expandedKeysText(const std::set<juce::String>& keys)
+juce::String LibraryBrowserViewModel::expandedKeysText(const std::vector<juce::String>& keysOldestFirst)
 {
+    // The newest first, while they fit; then written the oldest first again.
+    std::vector<juce::String> kept;
+    std::set<juce::String> seen;
+    int bytes = 0;
+    for (auto key = keysOldestFirst.rbegin(); key != keysOldestFirst.rend() && kept.size() < maxKeptOpenNodes; ++key)
+    {
+        if (key->isEmpty() || key->startsWith(matchGroupKeyPrefix) || !seen.insert(*key).second)
+            continue;
+        bytes += key->getNumBytesAsUTF8();
+        if (bytes > maxKeptOpenNodeBytes)
+            break;
+        kept.push_back(*key);
+    }
     juce::Array<juce::var> list;
-    for (const auto& key : keys)
-        if (key.isNotEmpty() && !key.startsWith(matchGroupKeyPrefix))
-            list.add(key);
+    for (auto key = kept.rbegin(); key != kept.rend(); ++key)
+        list.add(*key);
     return juce::JSON::toString(juce::var(list), true);
 }
 
-std::set<juce::String> LibraryBrowserViewModel::expandedKeysFromText(const juce::String& text)
+std::vector<juce::String> LibraryBrowserViewModel::expandedKeyListFromText(const juce::String& text)
 {
-    std::set<juce::String> keys;
+    std::vector<juce::String> keys;
     // One level of nesting is all a key list has; the check keeps deeper text from the parser.
     if (text.isEmpty() || util::checkJsonText(text, 1) != util::JsonTextProblem::none)
         return keys;
     const auto parsed = juce::JSON::parse(text);
+    std::set<juce::String> seen;
     if (const auto* list = parsed.getArray())
         for (const auto& element : *list)
             if (element.isString() && element.toString().isNotEmpty() &&
-                !element.toString().startsWith(matchGroupKeyPrefix))
-                keys.insert(element.toString());
+                !element.toString().startsWith(matchGroupKeyPrefix) && seen.insert(element.toString()).second)
+                keys.push_back(element.toString());
     return keys;
+}
+
+std::set<juce::String> LibraryBrowserViewModel::expandedKeysFromText(const juce::String& text)
+{
+    const auto keys = expandedKeyListFromText(text);
+    return {keys.begin(), keys.end()};
 }
 
 bool LibraryBrowserViewModel::isExpanded(const juce::String& key) const

@@ -117,13 +117,19 @@ public:
     void toggleExpanded(const Row& row);
     // Called after a toggle opened or closed a node.
     std::function<void()> onExpandedKeysChanged;
-    // Opens the nodes of the keys (those the library lacks go at the next refresh); rebuilds
-    // nothing.
-    void restoreExpandedKeys(const std::set<juce::String>& keys);
-    // The open nodes as text to keep between runs, and back: a JSON array of the keys, without
-    // the groups of a match (a match does not outlive the panel). Text that is not such an array
-    // gives no keys; an element that is not a key text is skipped.
-    static juce::String expandedKeysText(const std::set<juce::String>& keys);
+    // Opens the nodes of the keys, the oldest opened first (those the library lacks go at the
+    // next refresh); rebuilds nothing.
+    void restoreExpandedKeys(const std::vector<juce::String>& keysOldestFirst);
+    // The open nodes as text to keep between runs, and back: a JSON array of the keys, the
+    // oldest opened first, without the groups of a match (a match does not outlive the panel).
+    // At most the newest maxKeptOpenNodes keys of at most maxKeptOpenNodeBytes in all are kept:
+    // the oldest opened are dropped, so that the settings file stays one that reads back
+    // quickly whatever the user opened. Text that is not such an array gives no keys; an
+    // element that is not a key text is skipped.
+    static constexpr size_t maxKeptOpenNodes = 256;
+    static constexpr int maxKeptOpenNodeBytes = 64 * 1024;
+    static juce::String expandedKeysText(const std::vector<juce::String>& keysOldestFirst);
+    static std::vector<juce::String> expandedKeyListFromText(const juce::String& text);
     static std::set<juce::String> expandedKeysFromText(const juce::String& text);
 
     static std::vector<FolderNode> buildFolderTree(const std::vector<juce::String>& tags);
@@ -202,6 +208,8 @@ public:
     }
     const std::vector<FolderNode>& folders() const noexcept { return mFolders; }
     const std::set<juce::String>& expandedKeys() const noexcept { return mExpandedKeys; }
+    // The same keys in the order they were opened, the oldest first.
+    const std::vector<juce::String>& expandedKeysInOpeningOrder() const noexcept { return mExpandedOrder; }
     const juce::String& searchText() const noexcept { return mSearchText; }
     std::optional<double> bpmMin() const noexcept { return mBpmMin; }
     std::optional<double> bpmMax() const noexcept { return mBpmMax; }
@@ -254,6 +262,8 @@ private:
     std::vector<library::LibraryStore::CollectionInfo> mCollections;
     std::vector<FolderNode> mFolders;
     std::set<juce::String> mExpandedKeys;
+    // mExpandedKeys in the order they were opened (the oldest first).
+    std::vector<juce::String> mExpandedOrder;
     std::optional<library::LibraryStore::Record> mMatchSeed;
     library::MatchOptions mMatchSettings;
     std::vector<library::LibraryStore::SmartCollectionInfo> mSmartCollections;

@@ -1,13 +1,14 @@
-#include "processor/settings/SettingsFileSalvage.h"
+#include "platform/SettingsFileSalvage.h"
 
 #include "platform/SettingsFileAccess.h"
 #include "platform/XmlText.h"
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
-namespace ovra
+namespace ovra::platform
 {
 
 namespace
@@ -147,7 +148,8 @@ juce::String decodeEntities(const Chars& text, int start, int end)
             if (digits.isNotEmpty() && digits.containsOnly(hex ? "0123456789abcdefABCDEF" : "0123456789"))
                 decoded = static_cast<juce::juce_wchar>(hex ? digits.getHexValue32() : digits.getIntValue());
         }
-        if (decoded <= 0 || decoded > 0x10ffff)
+        // A number that names no character stays as it was: as text it would be no UTF-8.
+        if (decoded <= 0 || decoded > 0x10ffff || (decoded >= 0xd800 && decoded <= 0xdfff))
             continue;
         out << textOf(text, run, i) << juce::String::charToString(decoded);
         i = semicolon;
@@ -192,7 +194,8 @@ std::vector<std::pair<juce::String, juce::String>> salvageXmlAttributes(const ju
     return found;
 }
 
-std::vector<std::pair<juce::String, juce::String>> salvagePropertiesValues(const juce::String& text)
+std::vector<std::pair<juce::String, juce::String>> salvagePropertiesValues(const juce::String& text,
+                                                                           juce::StringArray* unreadable)
 {
     const auto chars = charsOf(text);
     const int length = static_cast<int>(chars.size());
@@ -201,7 +204,7 @@ std::vector<std::pair<juce::String, juce::String>> salvagePropertiesValues(const
     // for yet, -1: there is none).
     int closingAt = -2;
     int i = indexOf(chars, 0, "<VALUE");
-    while (static_cast<int>(values.size()) < platform::maxSettingsFileEntries && i >= 0)
+    while (static_cast<int>(values.size()) < maxSettingsFileEntries && i >= 0)
     {
         // Attribute values are escaped, so the element ends at the first '>' after it.
         const int close = indexOf(chars, i, '>');
@@ -233,6 +236,8 @@ std::vector<std::pair<juce::String, juce::String>> salvagePropertiesValues(const
         }
         if (name.isNotEmpty() && hasValue)
             values.emplace_back(name, value);
+        else if (name.isNotEmpty() && unreadable != nullptr)
+            unreadable->addIfNotAlreadyThere(name);
         if (close < 0)
             break;
         i = next;
@@ -240,4 +245,47 @@ std::vector<std::pair<juce::String, juce::String>> salvagePropertiesValues(const
     return values;
 }
 
-} // namespace ovra
+void setPropertiesInOrder(juce::PropertiesFile& properties,
+                          const std::vector<std::pair<juce::String, juce::String>>& values)
+{
+    auto& all = properties.getAllProperties();
+    if (all.getIgnoresCase())
+    {
+        // Names compared without case: the framework's own comparison decides.
+        for (const auto& [name, value] : values)
+            if (name.isNotEmpty())
+                properties.setValue(name, value);
+        return;
+    }
+    const juce::ScopedLock lock(properties.getLock());
+    // The framework's pairs append a name only after searching for it: their two lists are
+    // extended here in step, name and value at the same index.
+    auto& names = const_cast<juce::StringArray&>(all.getAllKeys());
+    auto& texts = const_cast<juce::StringArray&>(all.getAllValues());
+    std::unordered_map<juce::String, int> indexOfName;
+    indexOfName.reserve(static_cast<size_t>(names.size()) + values.size());
+    for (int i = 0; i < names.size(); ++i)
+        indexOfName.emplace(names[i], i);
+    bool changed = false;
+    for (const auto& [name, value] : values)
+    {
+        if (name.isEmpty())
+            continue;
+        const auto [at, isNew] = indexOfName.emplace(name, names.size());
+        if (isNew)
+        {
+            names.add(name);
+            texts.add(value);
+            changed = true;
+        }
+        else if (texts[at->second] != value)
+        {
+            texts.set(at->second, value);
+            changed = true;
+        }
+    }
+    if (changed)
+        properties.sendChangeMessage();
+}
+
+} // namespace ovra::platform
