@@ -21,7 +21,8 @@ juce::String listText(const juce::StringArray& list)
 // The framework's own form of the known-plug-in list with the given blacklist, built without
 // its per-child walks: it appends each child after walking all before it, and adds each item
 // to its blacklist after a search through the whole list.
-std::unique_ptr<juce::XmlElement> knownPluginsXml(const juce::KnownPluginList& list, const juce::StringArray& blacklisted)
+std::unique_ptr<juce::XmlElement> knownPluginsXml(const juce::KnownPluginList& list,
+                                                  const juce::StringArray& blacklisted)
 {
     auto xml = std::make_unique<juce::XmlElement>("KNOWNPLUGINS");
     for (int i = blacklisted.size(); --i >= 0;)
@@ -157,8 +158,10 @@ void PluginSettings::addToFrameworkBlacklist(const juce::StringArray& items)
     for (const auto& item : items)
         if (listed.insert(item).second)
             blacklisted.add(item);
+    // The list read back in one pass, as the framework's own read would leave it.
     if (blacklisted.size() != before)
-        mKnownPlugins.recreateFromXml(*knownPluginsXml(mKnownPlugins, blacklisted));
+        hosted::replaceKnownPlugins(
+            mKnownPlugins, hosted::readKnownPluginsXml(*knownPluginsXml(mKnownPlugins, blacklisted)));
 }
 
 void PluginSettings::keepUnreadable(juce::PropertiesFile& properties)
