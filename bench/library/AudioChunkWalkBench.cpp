@@ -1,8 +1,9 @@
 // The sound file guard's walk of a WAV file of many tiny chunks (from 1,000 to 1,000,000 two-byte
 // chunks, then an iXML chunk, on disk): the guard's walk through its window, which reads the
 // file a block at a time; the same walk reading each chunk header from the file (as the guard
-// read its first 512 chunks before it walked them all); and the framework's own reader opening
-// the file, which reads every header from the file and is the cost any open pays already.
+// read its first 512 chunks before it walked them all); the framework's own reader opening the
+// file as it is, reading every header from the file; and the guard's whole open (its walk,
+// then the framework's reader over the guard's buffered stream).
 #include "library/AudioFileGuard.h"
 
 #include "../../tests/support/HostileAudioFiles.h"
@@ -88,6 +89,19 @@ void BM_FrameworkReaderOpensTinyChunks(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+void BM_CheckedOpenOfTinyChunks(benchmark::State& state)
+{
+    const auto& file = TinyChunkFiles::get(static_cast<int>(state.range(0)));
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    for (auto _ : state)
+    {
+        const auto opened = ovra::openCheckedReader(formats, std::make_unique<juce::FileInputStream>(file), 2);
+        benchmark::DoNotOptimize(opened.reader.get());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 BENCHMARK(BM_GuardWalksTinyChunks)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_HeaderByHeaderWalkOfTinyChunks)
     ->RangeMultiplier(10)
@@ -99,4 +113,5 @@ BENCHMARK(BM_FrameworkReaderOpensTinyChunks)
     ->Range(1000, 1000000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+BENCHMARK(BM_CheckedOpenOfTinyChunks)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
 } // namespace

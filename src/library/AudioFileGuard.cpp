@@ -17,6 +17,8 @@ namespace
 {
 // Widest frame a framework reader is given: 64 channels of 64 bits.
 constexpr int64_t kMaxFrameBytes = kMaxAudioFileChannels * 8;
+// The block the WAV and AIFF readers read their stream in.
+constexpr int kFrameworkReadBlockBytes = 1 << 15;
 
 bool startsWithTag(const uint8_t* p, const char* tag)
 {
@@ -274,6 +276,12 @@ CheckedReader openCheckedReader(const juce::AudioFormatManager& formats,
         return result; // for the media decoder
     if (!result.facts.metadataChunkTags.empty())
         stream = std::make_unique<MaskedChunkStream>(std::move(stream), result.facts.metadataChunkTags);
+    // The WAV and AIFF readers read each chunk header in numbers of four bytes and seek past
+    // the chunk: from a block held in memory, a file of a million tiny chunks opens in a few
+    // reads of it rather than three system calls a chunk. (Past the stream's end the buffered
+    // stream reads nothing, as the stream itself does, so the readers stop where they did.)
+    if (isPcmKind(result.facts.kind))
+        stream = std::make_unique<juce::BufferedInputStream>(stream.release(), kFrameworkReadBlockBytes, true);
     // A small FLAC file may declare minutes of sound its frames do not hold; the reader would
     // hand them over as silence.
     const int64_t flacFrames =

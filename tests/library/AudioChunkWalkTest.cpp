@@ -302,6 +302,18 @@ TEST(AudioChunkWalk, AFileOfManyTinyChunksIsWalkedToItsEndReadingEachByteOnce)
     EXPECT_LE(*stream.bytesRead, size + (int64_t{1} << 15));
     EXPECT_LE(*stream.reads, size / (int64_t{1} << 15) + 4);
 
+    // The framework's reader then reads its headers from blocks too: opening the file, guard
+    // and reader together, reads it a few times over in a few hundred reads, not two a chunk.
+    WalkFormats formats;
+    auto counted = std::make_unique<CountingStream>(bytes);
+    const auto bytesRead = counted->bytesRead;
+    const auto reads = counted->reads;
+    const auto opened = ovra::openCheckedReader(formats, std::move(counted), 2);
+    ASSERT_EQ(opened.status, CheckedStatus::opened) << opened.error;
+    EXPECT_EQ(opened.frames, kSoundFrames);
+    EXPECT_LE(*bytesRead, 3 * size);
+    EXPECT_LE(*reads, 3 * (size / (int64_t{1} << 15)) + 16);
+
     // The same for AIFF.
     const auto aiff = shapes::aiffWith(ChunkBytes(true).chunk("COMT", BodyBytes(true).number(0, 2)), chunks);
     const auto aiffFacts = walkFacts(aiff);
