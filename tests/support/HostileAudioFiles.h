@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace ovra::test
 {
@@ -123,7 +124,7 @@ public:
     // A chunk whose size field says size, followed by body and no pad.
     ChunkBytes& claiming(const char* tag, uint64_t size, const juce::MemoryBlock& body = {})
     {
-        mBytes.append(tag, 4);
+        mBytes.insert(mBytes.end(), tag, tag + 4);
         number(size, 4);
         return raw(body);
     }
@@ -142,22 +143,22 @@ public:
         for (int i = 0; i < bytes; ++i)
         {
             const int shift = 8 * (mBigEndian ? bytes - 1 - i : i);
-            const auto byte = static_cast<char>((value >> shift) & 0xff);
-            mBytes.append(&byte, 1);
+            mBytes.push_back(static_cast<char>((value >> shift) & 0xff));
         }
         return *this;
     }
 
     ChunkBytes& raw(const juce::MemoryBlock& bytes)
     {
-        mBytes.append(bytes.getData(), bytes.getSize());
+        const auto* data = static_cast<const char*>(bytes.getData());
+        mBytes.insert(mBytes.end(), data, data + bytes.getSize());
         return *this;
     }
 
-    const juce::MemoryBlock& bytes() const { return mBytes; }
+    juce::MemoryBlock bytes() const { return {mBytes.data(), mBytes.size()}; }
 
 private:
-    juce::MemoryBlock mBytes;
+    std::vector<char> mBytes; // (a block that grows by a byte at a time would copy itself each time)
     bool mBigEndian;
 };
 
