@@ -1,6 +1,8 @@
 #include "library/AudioFileGuard.h"
 
+#include "library/AudioChunkWalk.h"
 #include "library/MaskedChunkStream.h"
+#include "library/StreamByteWindow.h"
 #include "realtime/SampleRateRange.h"
 
 #include <algorithm>
@@ -13,96 +15,15 @@ namespace ovra
 {
 namespace
 {
-// A header whose chunks are not found within this many is read no further.
-constexpr int kMaxChunksWalked = 512;
 // Widest frame a framework reader is given: 64 channels of 64 bits.
 constexpr int64_t kMaxFrameBytes = kMaxAudioFileChannels * 8;
+// The block the WAV and AIFF readers read their stream in.
+constexpr int kFrameworkReadBlockBytes = 1 << 15;
 
-// Reads exactly count bytes at offset; false when the stream holds fewer.
-bool readAt(juce::InputStream& stream, int64_t offset, void* destination, int count)
-{
-    if (offset < 0 || !stream.setPosition(offset))
-        return false;
-    return stream.read(destination, count) == count;
-}
-
-uint32_t littleU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16
-           | static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint16_t littleU16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-uint32_t bigU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8
-           | static_cast<uint32_t>(p[3]);
-}
-
-uint16_t bigU16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
-
-uint64_t littleU64(const uint8_t* p)
-{
-    return static_cast<uint64_t>(littleU32(p)) | static_cast<uint64_t>(littleU32(p + 4)) << 32;
-}
-
-bool isTag(const uint8_t* p, const char* tag)
+bool startsWithTag(const uint8_t* p, const char* tag)
 {
     return std::memcmp(p, tag, 4) == 0;
 }
-
-// The 80-bit extended float AIFF stores its rate in.
-double extendedToDouble(const uint8_t* p)
-{
-    const int exponent = ((p[0] & 0x7f) << 8) | p[1];
-    uint64_t mantissa = 0;
-    for (int i = 0; i < 8; ++i)
-        mantissa = (mantissa << 8) | p[2 + i];
-    if (exponent == 0x7fff)
-        return std::nan("");
-    const double magnitude = std::ldexp(static_cast<double>(mantissa), exponent - 16383 - 63);
-    return (p[0] & 0x80) != 0 ? -magnitude : magnitude;
-}
-
-// Chunks a framework reader allocates as large as their header says, before reading them.
-bool isAllocatedByItsSize(const uint8_t* tag, AudioHeaderFacts::Kind kind)
-{
-    if (kind == AudioHeaderFacts::Kind::aiff)
-        return isTag(tag, "INST");
-    for (const char* name : {"bext", "smpl", "inst", "INST", "cue ", "axml", "iXML"})
-        if (isTag(tag, name))
-            return true;
-    return false;
-}
-
-void noteChunkSize(const uint8_t* tag, int64_t body, int64_t size, AudioHeaderFacts& facts)
-{
-    if (facts.totalBytes >= 0 && body + size > facts.totalBytes && isAllocatedByItsSize(tag, facts.kind))
-        facts.oversizedMetadata = true;
-}
-
-// Chunks whose text the framework's readers turn into strings and parse without checking it.
-bool isTextChunk(const uint8_t* tag, AudioHeaderFacts::Kind kind)
-{
-    if (kind == AudioHeaderFacts::Kind::aiff)
-        return isTag(tag, "MARK") || isTag(tag, "COMT") || isTag(tag, "cate");
-    for (const char* name : {"iXML", "axml", "LIST", "bext", "Trkn"})
-        if (isTag(tag, name))
-            return true;
-    return false;
-}
-
-// WAVE_FORMAT_EXTENSIBLE: the format chunk goes on to the valid bits, the channel mask and the
-// sub-format.
-constexpr uint16_t waveFormatExtensible = 0xfffe;
-constexpr int64_t extensibleFormatBytes = 40;
 
 bool isPcmKind(AudioHeaderFacts::Kind kind)
 {
@@ -115,114 +36,6 @@ bool isPcmKind(AudioHeaderFacts::Kind kind)
 bool pcmReadersDecode(unsigned int bitsPerSample)
 {
     return bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32;
-}
-
-void setFrameBytes(AudioHeaderFacts& facts)
-{
-    facts.frameBytes = facts.bitsPerSample > 0 && facts.bitsPerSample <= 64
-                           ? static_cast<int64_t>(facts.channels) * facts.bitsPerSample / 8
-                           : 0;
-}
-
-void sniffWav(juce::InputStream& stream, int64_t start, bool rf64, AudioHeaderFacts& facts)
-{
-    facts.kind = AudioHeaderFacts::Kind::wav;
-    int64_t rf64DataBytes = -1;
-    int64_t position = start + 12;
-    for (int chunk = 0; chunk < kMaxChunksWalked; ++chunk)
-    {
-        std::array<uint8_t, 8> head{};
-        if (!readAt(stream, position, head.data(), 8))
-            break;
-        const int64_t size = littleU32(head.data() + 4);
-        const int64_t body = position + 8;
-        noteChunkSize(head.data(), body, size, facts);
-        if (isTextChunk(head.data(), facts.kind))
-            facts.textChunkTags.push_back(position);
-
-        if (isTag(head.data(), "ds64") && size >= 28)
-        {
-            std::array<uint8_t, 16> ds64{};
-            if (readAt(stream, body, ds64.data(), 16))
-                rf64DataBytes = static_cast<int64_t>(std::min<uint64_t>(littleU64(ds64.data() + 8), INT64_MAX / 2));
-        }
-        else if (isTag(head.data(), "fmt "))
-        {
-            // The framework reads the 16 bytes of the basic fields whatever the chunk's size,
-            // and an extensible format's channel mask when the chunk says it is there, and
-            // builds the channel layout from what it read: a cut format chunk is refused.
-            std::array<uint8_t, extensibleFormatBytes> fmt{};
-            if (size < 16 || !readAt(stream, body, fmt.data(), 16))
-            {
-                facts.damagedFormat = true;
-            }
-            else
-            {
-                facts.channels = littleU16(fmt.data() + 2);
-                facts.sampleRate = static_cast<double>(static_cast<int32_t>(littleU32(fmt.data() + 4)));
-                facts.bitsPerSample = littleU16(fmt.data() + 14);
-                setFrameBytes(facts);
-                if (littleU16(fmt.data()) == waveFormatExtensible && size >= extensibleFormatBytes)
-                {
-                    // The framework takes the channel mask as a signed number and negates it
-                    // when it is negative: a mask with its top bit set is refused before that.
-                    if (!readAt(stream, body, fmt.data(), static_cast<int>(extensibleFormatBytes)) ||
-                        (littleU32(fmt.data() + 20) & 0x80000000u) != 0)
-                        facts.damagedFormat = true;
-                }
-            }
-        }
-        else if (isTag(head.data(), "data"))
-        {
-            facts.dataStart = body;
-            facts.declaredDataBytes = rf64 && rf64DataBytes >= 0 ? rf64DataBytes : size;
-        }
-        position = body + size + (size & 1);
-    }
-}
-
-void sniffAiff(juce::InputStream& stream, int64_t start, AudioHeaderFacts& facts)
-{
-    facts.kind = AudioHeaderFacts::Kind::aiff;
-    int64_t position = start + 12;
-    for (int chunk = 0; chunk < kMaxChunksWalked; ++chunk)
-    {
-        std::array<uint8_t, 8> head{};
-        if (!readAt(stream, position, head.data(), 8))
-            break;
-        const int64_t size = bigU32(head.data() + 4);
-        const int64_t body = position + 8;
-        noteChunkSize(head.data(), body, size, facts);
-        if (isTextChunk(head.data(), facts.kind))
-            facts.textChunkTags.push_back(position);
-
-        if (isTag(head.data(), "COMM"))
-        {
-            // As with WAV's format chunk: the framework reads these fields whatever the size.
-            std::array<uint8_t, 18> comm{};
-            if (size < 18 || !readAt(stream, body, comm.data(), 18))
-            {
-                facts.damagedFormat = true;
-            }
-            else
-            {
-                facts.channels = bigU16(comm.data());
-                facts.bitsPerSample = bigU16(comm.data() + 6);
-                facts.sampleRate = extendedToDouble(comm.data() + 8);
-                setFrameBytes(facts);
-            }
-        }
-        else if (isTag(head.data(), "SSND") && size >= 8)
-        {
-            std::array<uint8_t, 4> offset{};
-            if (readAt(stream, body, offset.data(), 4))
-            {
-                facts.dataStart = body + 8 + bigU32(offset.data());
-                facts.declaredDataBytes = std::max<int64_t>(0, size - 8 - bigU32(offset.data()));
-            }
-        }
-        position = body + size + (size & 1);
-    }
 }
 
 // The CRC-8 of FLAC frame headers (polynomial x^8 + x^2 + x + 1, starting from 0).
@@ -385,17 +198,39 @@ AudioHeaderFacts sniffAudioHeader(juce::InputStream& stream)
 
     std::array<uint8_t, 12> head{};
     const int got = stream.read(head.data(), static_cast<int>(head.size()));
-    if (got == 12 && (isTag(head.data(), "RIFF") || isTag(head.data(), "RF64")) && isTag(head.data() + 8, "WAVE"))
-        sniffWav(stream, start, isTag(head.data(), "RF64"), facts);
-    else if (got == 12 && isTag(head.data(), "FORM")
-             && (isTag(head.data() + 8, "AIFF") || isTag(head.data() + 8, "AIFC")))
-        sniffAiff(stream, start, facts);
-    else if (got >= 4 && isTag(head.data(), "fLaC"))
+    const bool wav = got == 12 && (startsWithTag(head.data(), "RIFF") || startsWithTag(head.data(), "RF64"))
+                     && startsWithTag(head.data() + 8, "WAVE");
+    const bool aiff = got == 12 && startsWithTag(head.data(), "FORM")
+                      && (startsWithTag(head.data() + 8, "AIFF") || startsWithTag(head.data() + 8, "AIFC"));
+    if (wav || aiff)
+    {
+        facts.kind = wav ? AudioHeaderFacts::Kind::wav : AudioHeaderFacts::Kind::aiff;
+        if (facts.totalBytes < 0)
+        {
+            facts.unfinishedWalk = true; // no end to walk to, and none to check sizes against
+        }
+        else
+        {
+            StreamByteWindow bytes(stream, facts.totalBytes);
+            if (wav)
+                walkWavChunks(bytes, start, startsWithTag(head.data(), "RF64"), facts);
+            else
+                walkAiffChunks(bytes, start, facts);
+            facts.unfinishedWalk = bytes.failed();
+        }
+    }
+    else if (got >= 4 && startsWithTag(head.data(), "fLaC"))
+    {
         facts.kind = AudioHeaderFacts::Kind::flac;
-    else if (got >= 4 && isTag(head.data(), "OggS"))
+    }
+    else if (got >= 4 && startsWithTag(head.data(), "OggS"))
+    {
         facts.kind = AudioHeaderFacts::Kind::ogg;
+    }
     else if (startsLikeMp3(head.data(), std::max(got, 0)))
+    {
         facts.kind = AudioHeaderFacts::Kind::mp3;
+    }
 
     stream.setPosition(start);
     return facts;
@@ -410,7 +245,9 @@ juce::String checkAudioHeader(const AudioHeaderFacts& facts)
                + juce::String(kMaxAudioFileChannels) + " are supported";
     if (facts.bitsPerSample > 64 || facts.frameBytes > kMaxFrameBytes)
         return "Unsupported sample format";
-    if (facts.oversizedMetadata || facts.damagedFormat)
+    if (facts.oggVorbisInWav)
+        return "Unsupported sample format";
+    if (facts.oversizedMetadata || facts.damagedMetadata || facts.damagedFormat || facts.unfinishedWalk)
         return "Damaged audio file header";
     if (facts.channels > 0)
         return rateProblem(facts.sampleRate);
@@ -437,8 +274,14 @@ CheckedReader openCheckedReader(const juce::AudioFormatManager& formats,
         return refuse(std::move(result), problem);
     if (result.facts.kind == AudioHeaderFacts::Kind::mp3)
         return result; // for the media decoder
-    if (!result.facts.textChunkTags.empty())
-        stream = std::make_unique<MaskedChunkStream>(std::move(stream), result.facts.textChunkTags);
+    if (!result.facts.metadataChunkTags.empty())
+        stream = std::make_unique<MaskedChunkStream>(std::move(stream), result.facts.metadataChunkTags);
+    // The WAV and AIFF readers read each chunk header in numbers of four bytes and seek past
+    // the chunk: from a block held in memory, a file of a million tiny chunks opens in a few
+    // reads of it rather than three system calls a chunk. (Past the stream's end the buffered
+    // stream reads nothing, as the stream itself does, so the readers stop where they did.)
+    if (isPcmKind(result.facts.kind))
+        stream = std::make_unique<juce::BufferedInputStream>(stream.release(), kFrameworkReadBlockBytes, true);
     // A small FLAC file may declare minutes of sound its frames do not hold; the reader would
     // hand them over as silence.
     const int64_t flacFrames =

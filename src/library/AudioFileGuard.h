@@ -15,9 +15,15 @@ namespace ovra
 // or a length the file does not hold. The guard reads the header of WAV and AIFF files itself,
 // refuses what no reader should see, and bounds the frames worth reading by the bytes the file
 // really holds. MP3 data never goes to the framework's MP3 reader: callers hand it to the
-// media decoder instead. The framework's readers turn the text of metadata chunks (iXML, axml,
-// LIST, bext, Trkn in WAV; MARK, COMT, cate in AIFF) into strings without checking that it is
-// UTF-8, and then parse it: Ovra reads no metadata, so the readers never see those chunks.
+// media decoder instead.
+//
+// The guard walks the chunks of a WAV (RIFF or RF64) or AIFF file to the last one the
+// framework's reader would reach, stepping exactly as that reader steps (see AudioChunkWalk.h),
+// so that no chunk reaches it unseen. The readers parse metadata chunks (iXML, axml, bext,
+// LIST, cue, smpl, inst, acid, Trkn in WAV; MARK, COMT, INST, basc, cate in AIFF) without
+// checking them: text that is not UTF-8, XML nested thousands deep, counts and sub-chunk
+// lengths that run past their chunk. Ovra reads no metadata, so the readers never see those
+// chunks; one whose counts or sub-chunks do not fit it is refused as damaged.
 
 // Most channels a file may declare; at most two of them are ever read.
 inline constexpr int kMaxAudioFileChannels = 64;
@@ -48,11 +54,26 @@ struct AudioHeaderFacts
     // A metadata chunk the framework readers allocate by its declared size claims more bytes
     // than the stream holds.
     bool oversizedMetadata = false;
+    // A metadata chunk of any kind runs past the end of the stream (a cut file: the readers
+    // step past it and stop).
+    bool metadataPastTheEnd = false;
+    // A metadata chunk's counts or sub-chunks do not fit it: a cue or smpl chunk counting more
+    // points or loops than it holds, a LIST adtl sub-chunk longer than what is left of its list
+    // (or shorter than its fixed fields), AIFF markers or comments running past their chunk.
+    bool damagedMetadata = false;
     // The format chunk (WAV "fmt ", AIFF "COMM") is shorter than the fields the framework reads
-    // from it, or the file ends inside them (a WAVE_FORMAT_EXTENSIBLE channel mask included).
+    // from it, or the file ends inside them (a WAVE_FORMAT_EXTENSIBLE channel mask included);
+    // an AIFF sound data offset is negative; an RF64 data length is negative or runs past what
+    // a position can hold.
     bool damagedFormat = false;
-    // Where the tags of text chunks lie (see above); the readers see "JUNK" there instead.
-    std::vector<int64_t> textChunkTags;
+    // The WAV format chunk names Ogg Vorbis: the WAV reader would hand the whole stream, from
+    // its start, to the Ogg reader.
+    bool oggVorbisInWav = false;
+    // The chunks could not be walked to their end: the stream's length is unknown, or a read
+    // of it failed.
+    bool unfinishedWalk = false;
+    // Where the tags of the metadata chunks lie; the readers see "JUNK" there instead.
+    std::vector<int64_t> metadataChunkTags;
 
     // Frames whose bytes are really in the stream (WAV and AIFF with a data chunk); -1 when
     // the header does not tell.

@@ -35,16 +35,24 @@ bool wavChunksFitTheBytes(const juce::MemoryBlock& wav)
     const uint64_t size = wav.getSize();
     if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
         return false;
+    // Every chunk to the end of the bytes, whatever the RIFF size says.
     uint64_t offset = 12;
     while (offset + 8 <= size)
     {
         const uint64_t length = littleEndian32(bytes + offset + 4);
         const uint64_t end = offset + 8 + length + (length & 1);
         if (end > size + (length & 1))
-            return !isAllocatedChunk(bytes + offset);
+        {
+            if (isAllocatedChunk(bytes + offset))
+                return false;
+            break;
+        }
         offset = end;
     }
-    return true;
+    // And the chunks as the sound file guard walks them, counts and sub-chunks included.
+    juce::MemoryInputStream stream(wav, false);
+    const auto facts = sniffAudioHeader(stream);
+    return !facts.metadataPastTheEnd && !facts.damagedMetadata && !facts.unfinishedWalk;
 }
 
 bool verifyPadWav(const juce::MemoryBlock& wav, uint32_t crc32, int64_t lengthSamples,

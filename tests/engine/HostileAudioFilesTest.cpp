@@ -1,5 +1,6 @@
 // Crafted sound files whose headers lie (thousands of channels, rates of 1 Hz or a billion,
-// lengths the bytes do not hold, an MP3 fragment, nothing at all, a sparse gigabyte) through
+// lengths the bytes do not hold, metadata chunks that take the framework's readers, an MP3
+// fragment, nothing at all, a sparse gigabyte) through
 // every reader of the program. Each one answers with a clear error, or reads what the file
 // really holds: no hang, no crash, no allocation sized by the header.
 #include "engine/AudioEngine.h"
@@ -33,6 +34,7 @@ namespace
 {
 using ovra::test::craftAiff;
 using ovra::test::craftWav;
+namespace shapes = ovra::test::shapes;
 
 constexpr int64_t kOneGiB = int64_t{1} << 30;
 
@@ -95,6 +97,25 @@ const Case kCases[] = {
      "Damaged audio file header"},
     {"Mp3Of14Bytes", "tiny.mp3", [] { return mp3Fragment(); }, 0, false, ""},
     {"ZeroBytes", "empty.wav", [] { return juce::MemoryBlock(); }, 0, false, ""},
+    // Metadata chunks after 520 tiny chunks (once past the guard's look), as a 192 kHz sound:
+    // hidden from the readers, or refused.
+    {"NestedIxmlAfter520Chunks", "nested.wav",
+     [] { return shapes::wavWith(shapes::nestedIxml(32000), 520, 192000, 1000); }, 0, true, "", 500},
+    {"LabelListPastTheEndAfter520Chunks", "labels.wav",
+     [] { return shapes::wavWith(shapes::labelListPastTheEnd(), 520, 192000, 1000); }, 0, false,
+     "Damaged audio file header"},
+    {"CueOf2GBCountingTwoBillionAfter520Chunks", "cue.wav",
+     [] { return shapes::wavWith(shapes::cuePoints(0x7fffffff, 0x7fffff00u), 520, 192000, 1000); }, 0, false,
+     "Damaged audio file header"},
+    {"LabelsOf0xFFFFFFFFInAnHonestList", "rewind.wav",
+     [] { return shapes::wavWith(shapes::labelsOfLength0xFFFFFFFF(16000), 520, 192000, 1000); }, 0, false,
+     "Damaged audio file header"},
+    {"Rf64DataOf0xFFFFFFFFThenALabelListPastTheEnd", "rf64.wav",
+     [] { return shapes::rf64With(shapes::labelListPastTheEnd(), 192000, 1000); }, 0, false,
+     "Damaged audio file header"},
+    {"AiffMarkersAfter520Chunks", "markers.aiff",
+     [] { return shapes::aiffWith(shapes::markersNotInTheirChunk(200), 520, 192000, 1000); }, 0, false,
+     "Damaged audio file header"},
     {"Sparse1GiB", "sparse.wav", [] { return juce::MemoryBlock(); }, kOneGiB, false, ""},
     {"Sparse1GiBBehindAWavHeader", "sparsehead.wav",
      [] { return craftWav(2, 44100, 16, static_cast<uint32_t>(kOneGiB - 44), 0); }, kOneGiB, false,
@@ -148,7 +169,7 @@ struct HostileAudioFiles : ovra::test::EngineTestRig, ::testing::WithParamInterf
             // Extended without data: the file system holds no blocks for it.
             EXPECT_EQ(::truncate(file.getFullPathName().toRawUTF8(), c.sparseLength), 0);
         }
-        for (const char* target : {"DecodeAudioFromMemoryFuzz", "DecodeAudioFileFuzz", "SampleCacheLoadFuzz"})
+        for (const char* target : {"DecodeAudioFromMemory", "DecodeAudioFile", "SampleCacheLoad"})
             ovra::test::keepFuzzSeed(target, c.fileName, bytes);
         peakBefore = peakResidentBytes();
     }
@@ -373,7 +394,7 @@ TEST(HostileAudioFilesMp3, ARealMp3IsDecodedByTheMediaDecoderOnEveryRoad)
               "");
     ASSERT_NE(fromMemory, nullptr);
     EXPECT_EQ(rate, 44100.0);
-    ovra::test::keepFuzzSeed("DecodeAudioFromMemoryFuzz", "tone.mp3", ovra::test::readBytes(mp3));
+    ovra::test::keepFuzzSeed("DecodeAudioFromMemory", "tone.mp3", ovra::test::readBytes(mp3));
 }
 
 // A header that claims 64 channels is read, and the click keeps and writes only two of them.
@@ -383,7 +404,7 @@ TEST(HostileAudioFilesClick, AWideClickIsWrittenWithTheChannelsTheClickUses)
     const auto source = folder.file("wide.wav");
     const auto bytes = craftWav(64, 44100, 16, 64 * 2 * 100, 64 * 2 * 100);
     ASSERT_TRUE(source.replaceWithData(bytes.getData(), bytes.getSize()));
-    ovra::test::keepFuzzSeed("ClickSoundFuzz", "wide.wav", bytes);
+    ovra::test::keepFuzzSeed("ClickSound", "wide.wav", bytes);
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();

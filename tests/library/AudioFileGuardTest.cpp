@@ -349,7 +349,7 @@ TEST(AudioFileGuard, TextChunksAreHiddenFromTheReadersAndTheSoundReads)
     }
     out.write(static_cast<const char*>(plain.getData()) + 36, plain.getSize() - 36);
     const auto bytes = out.getMemoryBlock();
-    EXPECT_EQ(sniff(bytes).textChunkTags, (std::vector<int64_t>{36, 52, 68}));
+    EXPECT_EQ(sniff(bytes).metadataChunkTags, (std::vector<int64_t>{36, 52, 68}));
 
     BasicFormats formats;
     auto opened =

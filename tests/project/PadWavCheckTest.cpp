@@ -2,6 +2,7 @@
 
 #include "project/PadAudioEntries.h"
 #include "support/FuzzSeeds.h"
+#include "support/HostileAudioFiles.h"
 #include "support/TempFolder.h"
 #include "support/WavHeaderEdits.h"
 
@@ -156,7 +157,7 @@ TEST(PadWavCheck, ChunksMustFitTheFile)
     seed.append(&frames, 8);
     seed.append(&shift, 4);
     seed.append(wav.bytes.getData(), wav.bytes.getSize());
-    test::writeFuzzSeed("PadWavFuzz", seed);
+    test::writeFuzzSeed("PadWav", seed);
 }
 
 // A pad WAV with a text chunk that is not UTF-8 (iXML, as one a fuzz run made): the framework's
@@ -178,5 +179,73 @@ TEST(PadWavCheck, ATextChunkThatIsNotUtf8NeverReachesTheReader)
     ASSERT_TRUE(verifyPadWav(withText, crc, 100, wav.gainShift, out, error)) << error;
     for (int i = 0; i < 100; i += 9)
         EXPECT_NEAR(out->getSample(0, i), audio.getSample(0, i), 1.0e-5f);
+}
+
+namespace
+{
+// The encoded pad WAV with the chunks of tail after count two-byte "JUNK" chunks, its RIFF size
+// mended.
+juce::MemoryBlock padWavWith(const juce::MemoryBlock& wav, int junkChunks, const test::ChunkBytes& tail)
+{
+    test::ChunkBytes chunks;
+    chunks.raw(juce::MemoryBlock(static_cast<const char*>(wav.getData()) + 12, wav.getSize() - 12));
+    chunks.junk(junkChunks).raw(tail.bytes());
+    return test::riffWave(chunks);
+}
+} // namespace
+
+// Shapes of pad WAV that took the framework's reader by its metadata chunks, at a small size:
+// each one is refused with the check's error or decodes its sound with the metadata hidden,
+// and the output is touched only on success. A list of labels whose lengths say 0xFFFFFFFF
+// inside an honest LIST made the reader copy the rest of the file for each label (time and
+// memory with the square of the size); it is refused before the reader sees it.
+TEST(PadWavCheck, MetadataShapesAreRefusedOrHiddenAndGoodOnesDecode)
+{
+    namespace shapes = test::shapes;
+    const auto audio = ramp(1, 100, 1.0f);
+    const auto wav = encode(audio);
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        bool decodes;
+    } cases[] = {
+        {"nested iXML after 600 chunks", padWavWith(wav.bytes, 600, shapes::nestedIxml(5000)), true},
+        {"open hex entity after 600 chunks", padWavWith(wav.bytes, 600, shapes::openHexEntity()), true},
+        {"label list past the end after 600 chunks", padWavWith(wav.bytes, 600, shapes::labelListPastTheEnd()), false},
+        {"cue counting 2^31-1 after 600 chunks", padWavWith(wav.bytes, 600, shapes::cuePoints(0x7fffffff)), false},
+        {"smpl declaring 2 GB after 600 chunks",
+         padWavWith(wav.bytes, 600, shapes::samplerLoops(0x7fffffff, 0x7fffff00u)), false},
+        {"labels of 0xFFFFFFFF in an honest LIST", padWavWith(wav.bytes, 0, shapes::labelsOfLength0xFFFFFFFF(2000)),
+         false},
+        {"labels of 0xFFFFFFFF after 600 chunks", padWavWith(wav.bytes, 600, shapes::labelsOfLength0xFFFFFFFF(20)),
+         false},
+        {"honest cue points, loops and labels",
+         padWavWith(wav.bytes, 0,
+                    test::ChunkBytes()
+                        .raw(shapes::cuePoints(1).bytes())
+                        .raw(shapes::samplerLoops(1).bytes())
+                        .chunk("LIST", test::BodyBytes().text("adtllabl").number(8, 4).number(1, 4).text("Hit").zeros(1))),
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const uint32_t crc = crc32Of(c.bytes.getData(), c.bytes.getSize());
+        auto out = std::make_unique<juce::AudioBuffer<float>>(1, 3);
+        auto* before = out.get();
+        juce::String error;
+        EXPECT_EQ(wavChunksFitTheBytes(c.bytes), c.decodes);
+        ASSERT_EQ(verifyPadWav(c.bytes, crc, 100, wav.gainShift, out, error), c.decodes) << error;
+        if (!c.decodes)
+        {
+            EXPECT_EQ(error, "not a readable WAV");
+            EXPECT_EQ(out.get(), before);
+            continue;
+        }
+        ASSERT_NE(out.get(), before);
+        for (int i = 0; i < 100; i += 9)
+            EXPECT_NEAR(out->getSample(0, i), audio.getSample(0, i), 1.0e-5f);
+    }
 }
 } // namespace ovra::project
