@@ -56,7 +56,7 @@ max_files=500
 max_bytes=$(( 1024 * 1024 ))
 
 # The tests whose real files become seeds (a ctest name pattern).
-seed_tests='MediaDecoder|ProjectTreeStorage|StockKitTest|PluginProcessorHostState|LegacyImport|ContainerReader|ContainerRoundTrip|PadWavCheck|EffectState|HardenedJson|WebAddress|NewsFeedFormat|NewsStore|UpdateFeed|LibraryDatabase'
+seed_tests='MediaDecoder|ProjectTreeStorage|StockKitTest|PluginProcessorHostState|LegacyImport|ContainerReader|ContainerRoundTrip|PadWavCheck|EffectState|HardenedJson|WebAddress|NewsFeedFormat|NewsStore|UpdateFeed|LibraryDatabase|HostileAudioFiles|AbsurdSampleRates'
 
 targets=()
 if [ ${#chosen[@]} -eq 0 ]; then
