@@ -1,6 +1,7 @@
 #include "ui/kit/ShellDialogs.h"
 
 #include "ui/kit/MachineAlertWindow.h"
+#include "ui/kit/ScriptFallbackLook.h"
 
 #include <deque>
 #include <memory>
@@ -154,6 +155,9 @@ public:
 
 std::unique_ptr<ShellDialogs> ShellDialogs::makeNative()
 {
+    // Without a desktop chooser the framework's own draws the file names, in its default font:
+    // names in any script need that font's fallback.
+    installScriptFallbackLook();
     return std::make_unique<NativeShellDialogs>();
 }
 } // namespace ovra::ui
