@@ -560,6 +560,20 @@ TEST(MachineViewTurntable, AMixThatCutsTheMachineActsOnlyWhileTheTurntableIsShow
     }
 }
 
+// The plug-in's editor closed over the turntable takes the turntable's mix with it: the
+// processor plays on without a view, and sounds.
+TEST(MachineViewTurntable, AnEditorClosedOverTheTurntableLeavesTheMachineSounding)
+{
+    TurntableOnMainView rig;
+    rig.view->openView(ViewId::turntable);
+    rig.model().setCrossfaderPosition(rig.deck().isCrossfaderReversed() ? 1.0f : 0.0f);
+    ASSERT_TRUE(rig.deck().isMixerOn());
+    if (rig.turntable().hasKeyboardFocus(true))
+        rig.turntable().giveAwayKeyboardFocus();
+    rig.view.reset();
+    EXPECT_FALSE(rig.deck().isMixerOn());
+}
+
 TEST(MachineViewTurntable, TheServicesClampAndRouteWhatTheModelHandsThem)
 {
     TurntableOnMainView rig;
