@@ -1,6 +1,6 @@
 // Names in any script in the framework's default font: the file chooser's name field (the
 // framework's own chooser, which the program shows where the desktop has none) draws Japanese as
-// letters once the program's look is installed, as the machine's fonts do.
+// letters under the program's look, as the machine's fonts do.
 #include "support/MessagePump.h"
 #include "ui/kit/ScriptFallbackLook.h"
 
@@ -38,7 +38,16 @@ int differingPixels(const juce::Image& a, const juce::Image& b)
 
 TEST(ScriptFallbackLook, TheFileChoosersNameFieldDrawsJapaneseAsLetters)
 {
-    ovra::ui::installScriptFallbackLook();
+    // The program's look as the framework's default for this test only (the program installs
+    // it for good when its first chooser opens).
+    ovra::ui::ScriptFallbackLookAndFeel installed;
+    juce::LookAndFeel::setDefaultLookAndFeel(&installed);
+    juce::Typeface::clearTypefaceCache();
+    const juce::ScopeGuard restore{[]
+                                   {
+                                       juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+                                       juce::Typeface::clearTypefaceCache();
+                                   }};
     ovra::test::deliverQueuedMessages();
     // The same length of text: two letters, or two characters no typeface has (its boxes).
     const auto japanese = chooserNameField(juce::String::fromUTF8("\xe3\x83\x93\xe3\x83\x88"));

@@ -135,6 +135,9 @@ public:
 
     void chooseFile(const FileRequest& request, std::function<void(const juce::File&)> chosen) override
     {
+        // Without a desktop chooser the framework's own draws the file names, in its default
+        // font: names in any script need that font's fallback.
+        installScriptFallbackLook();
         auto chooser = std::make_shared<juce::FileChooser>(request.title, request.initial, request.patterns,
                                                            true, false, nullptr);
         int flags = (request.folders ? juce::FileBrowserComponent::canSelectDirectories
@@ -155,9 +158,6 @@ public:
 
 std::unique_ptr<ShellDialogs> ShellDialogs::makeNative()
 {
-    // Without a desktop chooser the framework's own draws the file names, in its default font:
-    // names in any script need that font's fallback.
-    installScriptFallbackLook();
     return std::make_unique<NativeShellDialogs>();
 }
 } // namespace ovra::ui
