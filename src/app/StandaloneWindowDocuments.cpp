@@ -318,7 +318,9 @@ void StandaloneWindow::saveProjectAsRequested()
         const auto name = ovra::project::sanitiseFileName(file.getFileNameWithoutExtension());
         if (name.isEmpty())
         {
-            self->warn("Name required", "Please choose a project name.");
+            // Only a name of dots, blanks and characters no file name can hold comes to nothing.
+            self->warn("Name required", "Please choose a project name: dots, blanks and / \\ : * ? \" < > | "
+                                        "alone cannot name a file.");
             self->abandonWaitingRequest();
             return;
         }

@@ -53,7 +53,8 @@ void PluginProcessor::applyTurntableToEngine(const project::TurntableMixerValues
     for (int channel = 0; channel < 2; ++channel)
         for (int band = 0; band < 3; ++band)
             deck.setEq(channel, band, values.eq[static_cast<size_t>(channel * 3 + band)]);
-    deck.setMixerOn(values.engaged);
+    // The mix is engaged only while the turntable is on screen, never by a project: a project
+    // saved with the turntable open opens with the machine sounding.
 }
 
 bool PluginProcessor::isRecorderRecording()

@@ -1,10 +1,75 @@
 #include "project/FileNames.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace ovra::project
 {
 namespace
 {
+// Characters, not bytes: 40 characters are at most 160 bytes of UTF-8, which leaves room for the
+// suffixes the program adds ("_temp<hex>.ovra", "-stems", ".wav") within the 255 bytes (or
+// UTF-16 units) a file name may take on every file system the files travel to.
 constexpr int maxNameLength = 40;
+
+// C0 controls, DEL, C1 controls and the line and paragraph separators: no file system or view
+// shows them as letters.
+bool isControlCharacter(juce::juce_wchar c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+// A character that belongs to the one before it: a combining mark (accents written apart, the
+// kana voicing marks), a variation selector, an emoji skin tone or tag, or a joiner.
+bool extendsPrevious(juce::juce_wchar c)
+{
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F) || (c >= 0x3099 && c <= 0x309A) ||
+           (c >= 0x1160 && c <= 0x11FF) || c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) ||
+           (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+bool isRegionalIndicator(juce::juce_wchar c)
+{
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
+
+// The first characters of the text, at most `limit`, never ending inside a letter written as
+// several characters: a base with its marks, an emoji sequence joined by U+200D, or a flag
+// (two regional indicators) stays whole or goes whole.
+juce::String cutWithinLength(const juce::String& text, int limit)
+{
+    std::vector<juce::juce_wchar> characters;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+        characters.push_back(*p);
+    auto cut = static_cast<size_t>(std::max(0, limit));
+    if (cut >= characters.size())
+        return text;
+    for (bool moved = true; moved && cut > 0;)
+    {
+        moved = false;
+        if (extendsPrevious(characters[cut]) || characters[cut - 1] == 0x200D)
+        {
+            --cut;
+            moved = true;
+        }
+        else if (isRegionalIndicator(characters[cut]) && isRegionalIndicator(characters[cut - 1]))
+        {
+            size_t run = 0;
+            while (run < cut && isRegionalIndicator(characters[cut - 1 - run]))
+                ++run;
+            if (run % 2 == 1)
+            {
+                --cut;
+                moved = true;
+            }
+        }
+    }
+    juce::String kept;
+    for (size_t i = 0; i < cut; ++i)
+        kept += juce::String::charToString(characters[i]);
+    return kept;
+}
 
 juce::String trimEndOf(juce::String text, const char* characters)
 {
@@ -50,8 +115,8 @@ juce::String sanitiseFileName(const juce::String& text)
 {
     juce::String kept;
     for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-        if (*p >= 0x20 && *p <= 0x7E)
-            kept += *p;
+        if (!isControlCharacter(*p))
+            kept += juce::String::charToString(*p);
 
     kept = kept.trim();
     kept = kept.removeCharacters("/\\:*?\"<>|");
@@ -62,7 +127,7 @@ juce::String sanitiseFileName(const juce::String& text)
         kept = kept.replace("  ", " ");
 
     if (kept.length() > maxNameLength)
-        kept = trimEndOf(kept.substring(0, maxNameLength), ". ");
+        kept = trimEndOf(cutWithinLength(kept, maxNameLength), ". ");
 
     const auto dot = kept.indexOfChar('.');
     const auto stem = dot < 0 ? kept : kept.substring(0, dot);
@@ -71,7 +136,7 @@ juce::String sanitiseFileName(const juce::String& text)
     if (reserved || looksLikeStagingStem(kept))
     {
         if (kept.length() >= maxNameLength)
-            kept = kept.substring(0, maxNameLength - 1);
+            kept = cutWithinLength(kept, maxNameLength - 1);
         kept << "_";
     }
     return kept;

@@ -46,7 +46,6 @@ struct TurntableMixerValues
     float upfaderCh2 = 1.0f;
     std::array<float, 6> eq{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}; // ch0 hi, mid, low, ch1 hi, mid, low
     bool crossfaderHamster = true;
-    bool engaged = false;
 };
 
 // What capturing a project from the running processor and applying a bundle back to it

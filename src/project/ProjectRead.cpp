@@ -199,7 +199,6 @@ void applyTurntable(IProjectProcessor& processor)
     for (size_t i = 0; i < values.eq.size(); ++i)
         values.eq[i] = clampUnit(turntable, *eqIds[i], d::eqBand);
     values.crossfaderHamster = readFlag(turntable, ids::crossfaderHamster, d::crossfaderHamster);
-    values.engaged = readFlag(turntable, ids::turntableEngaged, d::engaged);
     processor.applyTurntableToEngine(values);
 }
 

@@ -234,6 +234,55 @@ TEST_F(StandaloneWindowTest, SaveAsAsksAgainWhenTheAdjustedNameExists)
     EXPECT_EQ(document->projectName(), "fresh");
 }
 
+// Save As with names in any script: the file keeps the name chosen, the project is called by
+// it (cut to 40 characters), and both come back when the file is opened again.
+TEST_F(StandaloneWindowTest, SaveAsKeepsANameInAnyScriptThroughAReopen)
+{
+    const auto u = [](const char* utf8) { return juce::String(juce::CharPointer_UTF8(utf8)); };
+    const auto beat = u("\xe3\x83\x93\xe3\x83\xbc\xe3\x83\x88"); // ビート
+    const auto longName = juce::String::repeatedString(beat, 15);
+    const struct
+    {
+        const char* label;
+        juce::String chosen;
+        juce::String name;
+    } cases[] = {
+        {"Latin with accents", u("Caf\xc3\xa9 B\xc3\xb6se"), u("Caf\xc3\xa9 B\xc3\xb6se")},
+        {"Japanese", beat, beat},
+        {"mixed", u("Caf\xc3\xa9 ") + beat + u(" \xc3\xb1" "and\xc3\xba"),
+         u("Caf\xc3\xa9 ") + beat + u(" \xc3\xb1" "and\xc3\xba")},
+        {"emoji", u("Kick \xf0\x9f\xa5\x81"), u("Kick \xf0\x9f\xa5\x81")},
+        {"characters a name cannot hold", beat + u("?*"), beat},
+        {"very long", longName, longName.substring(0, 40)},
+    };
+    for (const auto& c : cases)
+    {
+        window->saveProjectAsRequested();
+        ASSERT_FALSE(dialogs->fileRequests.empty()) << c.label;
+        dialogs->choose(temp.file(c.chosen + ".ovra"));
+        ASSERT_TRUE(waitForSave()) << c.label;
+        EXPECT_TRUE(dialogs->shown.empty()) << c.label << ": " << (dialogs->shown.empty() ? "" : dialogs->last()->title);
+        const auto file = temp.file(c.chosen + ".ovra");
+        EXPECT_TRUE(file.existsAsFile()) << c.label;
+        EXPECT_EQ(document->getFile(), file) << c.label;
+        EXPECT_EQ(document->projectName(), c.name) << c.label;
+        EXPECT_EQ(window->getName(), c.name + " - Ovra") << c.label;
+
+        setName("Other");
+        ASSERT_TRUE(document->open(file).ok) << c.label;
+        ASSERT_TRUE(waitForLoad()) << c.label;
+        EXPECT_EQ(document->projectName(), c.name) << c.label << " after a reopen";
+        EXPECT_EQ(document->getFile().getFileName(), c.chosen + ".ovra") << c.label;
+    }
+
+    // Only a name with nothing a file can be called by is refused, and the box says why.
+    window->saveProjectAsRequested();
+    dialogs->choose(temp.file(" ?*. .ovra"));
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Name required");
+    EXPECT_TRUE(dialogs->last()->text.contains("cannot name a file")) << dialogs->last()->text;
+}
+
 TEST_F(StandaloneWindowTest, SavingRecordsTheProjectInTheRecentList)
 {
     window->saveProjectAsRequested();

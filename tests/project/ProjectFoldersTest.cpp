@@ -56,7 +56,7 @@ TEST(ProjectFolders, SanitisedNames)
     const std::vector<std::pair<juce::String, juce::String>> cases = {
         {"  My//Beat..  ", "MyBeat"},
         {"nul.mix", "nul.mix_"},
-        {juce::CharPointer_UTF8("Caf\xc3\xa9 B\xc3\xb6se"), "Caf Bse"},
+        {juce::CharPointer_UTF8("Caf\xc3\xa9 B\xc3\xb6se"), juce::CharPointer_UTF8("Caf\xc3\xa9 B\xc3\xb6se")},
         {" . .. ?*", ""},
         {"lpt1", "lpt1_"},
         {"COM10", "COM10"},
@@ -69,6 +69,46 @@ TEST(ProjectFolders, SanitisedNames)
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(sanitiseFileName(in), out) << in;
+}
+
+// Letters of every script stay; only what no file name can hold goes, and a cut never ends
+// inside a letter written as several characters.
+TEST(ProjectFolders, SanitisedNamesKeepLettersOfEveryScript)
+{
+    const auto u = [](const char* utf8) { return juce::String(juce::CharPointer_UTF8(utf8)); };
+    const auto beat = u("\xe3\x83\x93\xe3\x83\xbc\xe3\x83\x88"); // ビート
+    const auto longJapanese = juce::String::repeatedString(beat, 15);  // 45 characters
+    const auto eAcute = u("e\xcc\x81");                                // e + combining acute
+    const auto family = u("\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9"); // man, joiner, woman
+    const auto flag = u("\xf0\x9f\x87\xaf\xf0\x9f\x87\xb5");              // two regional indicators
+    const struct
+    {
+        const char* label;
+        juce::String in;
+        juce::String out;
+    } cases[] = {
+        {"Japanese", beat, beat},
+        {"mixed", u("Caf\xc3\xa9 ") + beat + u(" \xc3\xb1" "and\xc3\xba"), u("Caf\xc3\xa9 ") + beat + u(" \xc3\xb1" "and\xc3\xba")},
+        {"emoji", u("Kick \xf0\x9f\xa5\x81"), u("Kick \xf0\x9f\xa5\x81")},
+        {"reserved characters", u("\xe3\x83\x93/\xe3\x83\xbc:\xe3\x83\x88?*<>|\"\\"), beat},
+        {"controls and separators", u("a\tb\nc\xc2\x85" "d\xe2\x80\xa8" "e\x7f"), "abcde"},
+        {"dots and blanks around", u(" ..") + beat + u(". "), beat},
+        {"reserved device name", u("con.\xe3\x83\x93"), u("con.\xe3\x83\x93_")},
+        {"very long", longJapanese, longJapanese.substring(0, 40)},
+        {"a mark at the cut", juce::String::repeatedString("x", 39) + eAcute + "yz", juce::String::repeatedString("x", 39)},
+        {"a joined emoji at the cut", juce::String::repeatedString("x", 38) + family, juce::String::repeatedString("x", 38)},
+        {"a flag at the cut", juce::String::repeatedString("x", 39) + flag, juce::String::repeatedString("x", 39)},
+        {"a flag within", juce::String::repeatedString("x", 38) + flag, juce::String::repeatedString("x", 38) + flag},
+        {"nothing but what no name holds", u(" . ? \xe2\x80\xa8 *"), ""},
+    };
+    for (const auto& c : cases)
+    {
+        const auto clean = sanitiseFileName(c.in);
+        EXPECT_EQ(clean, c.out) << c.label;
+        EXPECT_LE(clean.length(), 40) << c.label;
+        EXPECT_LE(clean.getNumBytesAsUTF8(), 160u) << c.label;
+        EXPECT_EQ(juce::String::fromUTF8(clean.toRawUTF8()), clean) << c.label << ": whole characters only";
+    }
 }
 
 TEST(ProjectFolders, NameShapes)

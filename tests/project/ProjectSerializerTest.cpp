@@ -243,7 +243,6 @@ TEST(ProjectSerializer, EngineValuesTurntableAndDefaultsAfterARead)
     EXPECT_EQ(target.turntable.selectedPad, 31);
     EXPECT_EQ(target.turntablePad, 31);
     EXPECT_EQ(target.turntable.crossfaderPosition, 1.0f);
-    EXPECT_TRUE(target.turntable.engaged);
     EXPECT_EQ(target.turntable.eq[0], 0.5f);
 
     const auto songs = target.model.root.getChildWithName(ids::songs);

@@ -229,7 +229,7 @@ TEST(FileNames, SanitisedNamesAreSafe)
     } cases[] = {
         {"  My//Beat..  ", "MyBeat"},
         {"nul.mix", "nul.mix_"},
-        {juce::String::fromUTF8("Caf\xc3\xa9 B\xc3\xb6se"), "Caf Bse"},
+        {juce::String::fromUTF8("Caf\xc3\xa9 B\xc3\xb6se"), juce::String::fromUTF8("Caf\xc3\xa9 B\xc3\xb6se")},
         {"lpt1", "lpt1_"},
         {"COM10", "COM10"},
         {". .. ?*", ""},

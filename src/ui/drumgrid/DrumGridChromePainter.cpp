@@ -90,6 +90,9 @@ void paintTransportLabels(juce::Graphics& g, const HeaderAreas& a)
                a.play.getWidth() + 14, 14, juce::Justification::centred, true);
     g.drawText("Rec", a.record.getX(), a.play.getBottom() + 2, a.record.getWidth(), 14, juce::Justification::centred,
                true);
+    if (!a.songLamp.isEmpty())
+        g.drawText("Song", a.songLamp.getCentreX() - 30, a.songLamp.getBottom() + 6, 60, 14,
+                   juce::Justification::centred, true);
 }
 
 void paintCaptions(juce::Graphics& g, const HeaderAreas& a, bool piano, bool hasEvents)

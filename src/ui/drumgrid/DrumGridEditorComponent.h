@@ -30,6 +30,7 @@
 #include "ui/drumgrid/DrumGridNotesPainter.h"
 #include "ui/drumgrid/DrumGridPadReads.h"
 #include "ui/drumgrid/DrumGridPlayheadModel.h"
+#include "ui/drumgrid/DrumGridSongFollowModel.h"
 #include "ui/drumgrid/DrumGridPointerModel.h"
 #include "ui/drumgrid/DrumGridRowSelection.h"
 #include "ui/drumgrid/DrumGridSegmentCommands.h"
@@ -293,6 +294,9 @@ public:
     void selectedPadChanged(int selectedPad) override;
     void banksWillRebuild() override;
     bool isIdle() const noexcept;
+    // The machine plays its song: Run/Stop and Rec play the song, and the grid turns to each
+    // step's segment as it plays (the song lamp is lit).
+    bool songModeOn() const { return services.songMode(); }
     void pressPlay();
     void pressRecord();
 
@@ -480,10 +484,13 @@ private:
     // Timer and waveforms.
     // Where the playhead lies and whether the view follows it.
     drumgrid::PlayheadModel mPlayhead;
+    // Which segment the grid shows while a song plays (not the song's while a take records).
+    drumgrid::SongFollowModel mSongFollow;
     drumgrid::TickPace mPace;
     ActivityWake* mActivityWake = nullptr;
     RestWake mRestWake{*this};
     double mShownTempo = 0.0;
+    bool mShownSongMode = false;
     // The window, header, rows and grid lines as one image.
     drumgrid::ChromeLayer mChromeLayer;
     // The notes, their waveforms and the image they are painted from.

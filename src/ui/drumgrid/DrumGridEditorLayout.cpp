@@ -202,6 +202,9 @@ EditorPlaces layOutEditor(const LayoutInput& input, const RowHeights& heights)
     a.record = {cx + 29, yb + 24, 33, 32};
     a.playLamp = {cx - 12, yb + 4, 10, 10};
     a.recordLamp = {cx + 40, yb + 4, 10, 10};
+    // Left of Run/Stop, at the height of its lamp, the "Song" caption under it as under the
+    // buttons.
+    a.songLamp = {cx - 90, yb + 4, 10, 10};
 
     layOutRows(places, rest, w, input, heights);
     return places;

@@ -41,6 +41,8 @@ struct DrumGridEditorServices
     std::function<double()> getPlayPosition;
     std::function<bool()> isExternalTempo;
     std::function<double()> getExternalTempo;
+    // Whether the machine is in Song mode: Run/Stop and Rec then play the song.
+    std::function<bool()> isSongMode;
     std::function<int()> getSongStep;
     std::function<int(int)> segmentForSongStep;
     // A pad's mute or solo changed: the engine takes it up.
@@ -51,5 +53,6 @@ struct DrumGridEditorServices
 
     // Whether the owner says it records now (false without the hook).
     bool recording() const { return isRecording && isRecording(); }
+    bool songMode() const { return isSongMode && isSongMode(); }
 };
 } // namespace ovra::ui

@@ -74,6 +74,7 @@ void DrumGridEditorComponent::wireHeaderButtons()
     h.play.icon = [playing] { return playing() ? MachineAssets::WaveIcon::Stop : MachineAssets::WaveIcon::Play; };
     h.playLamp.lit = playing;
     h.recordLamp.lit = [this] { return recording(); };
+    h.songLamp.lit = [this] { return songModeOn(); };
 
     h.viewSwitch.showsPianoRoll = [this] { return mShown.view == ViewMode::PianoRoll; };
     h.viewSwitch.onPress = [this](const juce::MouseEvent& e)

@@ -392,7 +392,8 @@ void HeaderControls::addTo(juce::Component& owner)
     for (auto* control : pressable())
         owner.addAndMakeVisible(*control, index++);
     owner.addAndMakeVisible(playLamp, index++);
-    owner.addAndMakeVisible(recordLamp, index);
+    owner.addAndMakeVisible(recordLamp, index++);
+    owner.addAndMakeVisible(songLamp, index);
 }
 
 void HeaderControls::place(const HeaderAreas& a)
@@ -411,6 +412,7 @@ void HeaderControls::place(const HeaderAreas& a)
     viewSwitch.setSwitchBounds(a.modeSwitch);
     playLamp.setLampBounds(a.playLamp);
     recordLamp.setLampBounds(a.recordLamp);
+    songLamp.setLampBounds(a.songLamp);
 }
 
 std::vector<HeaderControl*> HeaderControls::pressable()

@@ -158,7 +158,7 @@ struct HeaderAreas
 {
     juce::Rectangle<int> close, help, modeSwitch, undo, redo, segmentDown, segmentReadout, segmentUp, lengthDown,
         lengthReadout, lengthUp, zoomIn, zoomOut, scroll, clear, copy, paste, select, bankReadout, divisionReadout,
-        swingReadout, tempoReadout, play, record, playLamp, recordLamp;
+        swingReadout, tempoReadout, play, record, playLamp, recordLamp, songLamp;
 };
 
 // The header's controls with their looks, children of the editor, each placed at its area. What
@@ -171,7 +171,8 @@ struct HeaderControls
         paste, select, play, record;
     LcdReadout segment, length, bank, division, swing, tempo;
     ViewSwitch viewSwitch;
-    HeaderLamp playLamp, recordLamp;
+    // The song lamp: lit while Run/Stop plays the song, not the segment shown.
+    HeaderLamp playLamp, recordLamp, songLamp;
 
     // Adds every control to the owner, behind the children it already has.
     void addTo(juce::Component& owner);

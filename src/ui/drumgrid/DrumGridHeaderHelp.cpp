@@ -14,7 +14,12 @@ help::HelpTarget headerHelpTarget(const HeaderAreas& a, bool piano, juce::Point<
     if (const auto wide = a.modeSwitch.expanded(58, 0); hit(wide))
         return {"grid.mode-switch", wide};
     const std::pair<const char*, juce::Rectangle<int>> first[] = {
-        {"grid.play", a.play}, {"grid.record", a.record}, {"grid.undo", a.undo}, {"grid.redo", a.redo}};
+        {"grid.play", a.play},
+        {"grid.record", a.record},
+        {"grid.undo", a.undo},
+        {"grid.redo", a.redo},
+        // The lamp with its caption below it.
+        {"grid.song", a.songLamp.isEmpty() ? juce::Rectangle<int>() : a.songLamp.withSizeKeepingCentre(60, 10).withHeight(34)}};
     for (const auto& [id, area] : first)
         if (hit(area))
             return {id, area};

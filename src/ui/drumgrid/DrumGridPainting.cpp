@@ -156,7 +156,7 @@ void DrumGridEditorComponent::writeHeaderKey(juce::MemoryOutputStream& key) cons
     for (const auto& r : {a.close, a.help, a.modeSwitch, a.undo, a.redo, a.segmentDown, a.segmentReadout, a.segmentUp,
                           a.lengthDown, a.lengthReadout, a.lengthUp, a.zoomIn, a.zoomOut, a.scroll, a.clear, a.copy,
                           a.paste, a.select, a.bankReadout, a.divisionReadout, a.swingReadout, a.tempoReadout, a.play,
-                          a.record, a.playLamp, a.recordLamp})
+                          a.record, a.playLamp, a.recordLamp, a.songLamp})
         writeChromeRect(key, r);
 }
 

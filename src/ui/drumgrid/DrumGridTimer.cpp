@@ -27,6 +27,11 @@ void DrumGridEditorComponent::timerCallback()
         mShownTempo = tempo;
         repaint(mLayout.header.tempoReadout);
     }
+    if (const bool song = songModeOn(); song != mShownSongMode)
+    {
+        mShownSongMode = song;
+        mHeader.songLamp.repaint();
+    }
     followSong();
     placePlayhead();
     lightTriggeredLanes();
@@ -122,13 +127,11 @@ void DrumGridEditorComponent::followSong()
 {
     if (!services.getSongStep || !services.segmentForSongStep || !isIdle())
         return;
-    const int step = services.getSongStep();
-    if (step < 0)
+    const auto segment = mSongFollow.follow(services.getSongStep(), services.recording(),
+                                            services.sequencerState->getActiveSegment(), services.segmentForSongStep);
+    if (!segment)
         return;
-    const int segment = services.segmentForSongStep(step);
-    if (segment < 0 || segment >= SequencerState::segmentCount || segment == services.sequencerState->getActiveSegment())
-        return;
-    writeActiveSegment(segment);
+    writeActiveSegment(*segment);
     mNotes.clear();
     resetPlayhead();
     resized();

@@ -465,7 +465,10 @@ constexpr HelpEntry sequenceViewHelpEntriesTable[] = {
     {"grid.division", nullptr, "Division", "The step size of the grid: where new hits snap."},
     {"grid.swing", nullptr, "Swing", "Delays every second step for a shuffle. 50 percent is straight."},
     {"grid.tempo", nullptr, "Tempo", "The tempo of playback in BPM."},
-    {"grid.play", nullptr, "Play / Stop", "Plays the segment in a loop, or stops it."},
+    {"grid.play", nullptr, "Play / Stop", "Plays the segment in a loop, or stops it. In Song mode it plays the song."},
+    {"grid.song", nullptr, "Song",
+     "Lit in Song mode: Run/Stop and Rec play the song, and the grid turns to each step's segment as the song "
+     "reaches it. A take records into the segment shown when Rec was pressed, and the grid stays on it."},
     {"grid.record", nullptr, "Record", "Records pads played from the machine or a controller into the grid."},
     {"grid.time-scroll", nullptr, "Time", "Drag to scroll through time."},
     {"grid.row-scroll", nullptr, "Rows", "Drag to scroll through the rows."},

@@ -3,17 +3,38 @@
 #include "ui/kit/DialogStyle.h"
 #include "ui/kit/PadPalette.h"
 
+#include <algorithm>
+
 namespace ovra::ui
 {
 namespace
 {
-juce::String printableAscii()
+// Line breaks, tabs and the other control characters: a name is one line of letters.
+bool isNameControl(juce::juce_wchar c)
 {
-    juce::String characters;
-    for (juce::juce_wchar c = 32; c <= 126; ++c)
-        characters += juce::String::charToString(c);
-    return characters;
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }
+
+juce::String withoutControls(const juce::String& text)
+{
+    juce::String kept;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+        if (!isNameControl(*p))
+            kept += juce::String::charToString(*p);
+    return kept;
+}
+
+// What the name field takes: letters of any script, at most the dialog's length.
+class NameInputFilter final : public juce::TextEditor::InputFilter
+{
+public:
+    juce::String filterNewText(juce::TextEditor& editor, const juce::String& newInput) override
+    {
+        const int room = RenamePadDialog::maximumLength -
+                         (editor.getTotalNumChars() - editor.getHighlightedRegion().getLength());
+        return withoutControls(newInput).substring(0, std::max(0, room));
+    }
+};
 } // namespace
 
 RenamePadDialog::RenamePadDialog()
@@ -23,7 +44,7 @@ RenamePadDialog::RenamePadDialog()
     setLookAndFeel(&mLookAndFeel);
 
     overlayCard::styleField(mNameField, juce::Justification::centredLeft);
-    mNameField.setInputRestrictions(maximumLength, printableAscii());
+    mNameField.setInputFilter(new NameInputFilter(), true);
     // Return and Escape of the field arrive after the key press; once the dialog has closed
     // they belong to no opening and are dropped.
     mNameField.onReturnKey = [this]
@@ -76,11 +97,7 @@ void RenamePadDialog::globalFocusChanged(juce::Component* focused)
 
 juce::String RenamePadDialog::trimmedText(const juce::String& text)
 {
-    juce::String kept;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-        if (*p >= 32 && *p <= 126)
-            kept += juce::String::charToString(*p);
-    return kept.trim();
+    return withoutControls(text).trim();
 }
 
 void RenamePadDialog::show(const juce::String& title, const juce::String& initialText)

@@ -38,7 +38,8 @@ public:
 
     // Opens the dialog; an empty title reads "Rename".
     void show(const juce::String& title, const juce::String& initialText);
-    // Only the printable ASCII characters (32..126), in order, trimmed at both ends.
+    // The text without its control characters (tabs, line breaks), trimmed at both ends; letters
+    // of every script stay.
     static juce::String trimmedText(const juce::String& text);
     // Reports the cleaned name unless it is empty, hides the dialog, then reports onClosed.
     void commit();

@@ -1,6 +1,7 @@
 #include "ui/kit/ShellDialogs.h"
 
 #include "ui/kit/MachineAlertWindow.h"
+#include "ui/kit/ScriptFallbackLook.h"
 
 #include <deque>
 #include <memory>
@@ -134,6 +135,9 @@ public:
 
     void chooseFile(const FileRequest& request, std::function<void(const juce::File&)> chosen) override
     {
+        // Without a desktop chooser the framework's own draws the file names, in its default
+        // font: names in any script need that font's fallback.
+        installScriptFallbackLook();
         auto chooser = std::make_shared<juce::FileChooser>(request.title, request.initial, request.patterns,
                                                            true, false, nullptr);
         int flags = (request.folders ? juce::FileBrowserComponent::canSelectDirectories

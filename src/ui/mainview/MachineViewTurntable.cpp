@@ -65,6 +65,8 @@ void MachineView::tearDownTurntable()
     mParts.turntableModel->setAnalysisHooks({});
     mProcessor.getPadManager().removeBankSwitchListener(mParts.turntableModel.get());
     mParts.turntableModel->stop();
+    // An editor closed over the turntable leaves the machine sounding.
+    mParts.turntableModel->setEngaged(false);
     // The view goes before the model it points at.
     if (mParts.turntable != nullptr)
     {

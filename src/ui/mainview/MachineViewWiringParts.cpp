@@ -399,6 +399,7 @@ void MachineViewWiring::buildDrumGridEditor(MachineView& view, MachineViewParts&
     grid.services.getPlayPosition = [&engine] { return std::max(0.0, engine.getLastBlockPosition()); };
     grid.services.isExternalTempo = [&engine] { return engine.isTransportExternal(); };
     grid.services.getExternalTempo = [&engine] { return engine.getLastBlockTempo(); };
+    grid.services.isSongMode = [&p] { return p.isSongModeOn(); };
     grid.services.getSongStep = [&p, &engine]
     { return p.isSongModeOn() ? static_cast<int>(engine.getSequencerEngine().getCurrentStepIndex()) : -1; };
     grid.services.segmentForSongStep = [&p](int step)

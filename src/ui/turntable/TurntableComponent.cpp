@@ -211,6 +211,9 @@ void TurntableComponent::close()
     mCuePresses.clear();
     mCueKeyDown.fill(false);
     mCueStrip.cancelHolds();
+    // The machine gets its own sound back: the crossfader and upfaders act only on screen.
+    if (mViewModel != nullptr)
+        mViewModel->setEngaged(false);
     if (onClosed)
         onClosed();
 }

@@ -62,18 +62,12 @@ TurntableViewModel::~TurntableViewModel()
     *mSelf = nullptr;
     if (mPitchStepOpen && mHistory != nullptr)
         mHistory->endTransaction();
-    if (mNode.isValid())
-        mNode.removeListener(this);
 }
 
 //==============================================================================
 void TurntableViewModel::attach(juce::ValueTree node)
 {
-    if (mNode.isValid())
-        mNode.removeListener(this);
     mNode = std::move(node);
-    if (mNode.isValid())
-        mNode.addListener(this);
     reloadFromState();
     notifyListeners();
 }
@@ -110,7 +104,7 @@ void TurntableViewModel::reloadFromState()
             for (int band = 0; band < numBands; ++band)
                 mServices.setEq(channel, band, value(eqProperty(channel, band), defaults::eqBand));
     if (mServices.setMixEngaged)
-        mServices.setMixEngaged(readNodeFlag(ids::turntableEngaged, defaults::engaged));
+        mServices.setMixEngaged(mEngaged);
 }
 
 void TurntableViewModel::setServices(Callbacks services)
@@ -356,26 +350,14 @@ juce::String TurntableViewModel::padLabel() const
 //==============================================================================
 bool TurntableViewModel::isEngaged() const
 {
-    return readNodeFlag(ids::turntableEngaged, defaults::engaged);
+    return mEngaged;
 }
 
 void TurntableViewModel::setEngaged(bool engaged)
 {
-    if (!mNode.isValid())
-    {
-        if (!engaged)
-            return;
-        if (mServices.setMixEngaged)
-            mServices.setMixEngaged(true);
-        notifyListeners();
+    if (engaged == mEngaged)
         return;
-    }
-    if (engaged == isEngaged())
-        return;
-    const bool wasWriting = mWriting;
-    mWriting = true;
-    mNode.setProperty(ids::turntableEngaged, engaged, nullptr);
-    mWriting = wasWriting;
+    mEngaged = engaged;
     if (mServices.setMixEngaged)
         mServices.setMixEngaged(engaged);
     notifyListeners();
@@ -537,12 +519,5 @@ void TurntableViewModel::bankChanged(int)
 void TurntableViewModel::selectedPadChanged(int)
 {
     followMachineSelection();
-}
-
-void TurntableViewModel::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
-{
-    if (mWriting || tree != mNode || property != ids::turntableEngaged)
-        return;
-    notifyListeners();
 }
 } // namespace ovra::ui

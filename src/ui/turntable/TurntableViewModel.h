@@ -27,11 +27,12 @@ namespace ovra::ui
 // on to the engine through the services the application installs, and then to the listeners.
 // It makes no sound and holds no timer: the views poll the engine through the services.
 //
-// The mixer's state is written without an undo manager: it is not part of the edit history.
+// The mixer's values are written without an undo manager: they are not part of the edit history
+// (the crossfader is played, not edited), and they act only while the turntable is shown.
 // The deck's speed and pitch change how the pad plays everywhere: with an edit history set,
 // each change is an undo step of its own (a pitch gesture, from grab to release, is one).
 // Message thread only.
-class TurntableViewModel : public BankSwitchListener, public juce::ValueTree::Listener
+class TurntableViewModel : public BankSwitchListener
 {
 public:
     class Listener
@@ -99,7 +100,8 @@ public:
     // services and notifies.
     void attach(juce::ValueTree node);
     const juce::ValueTree& node() const noexcept { return mNode; }
-    // Hands the node's mixer values and engaged flag to the services; no clamping, no notice.
+    // Hands the node's mixer values and the view's engaged state to the services; no clamping,
+    // no notice.
     void reloadFromState();
     void setServices(Callbacks services);
     const Callbacks& services() const noexcept { return mServices; }
@@ -141,6 +143,8 @@ public:
     juce::String keyText() const;
     juce::String padLabel() const;
 
+    // The turntable's mix in the machine's output: on while its view is shown, off otherwise,
+    // so a crossfader or upfader left down never silences the machine outside the view.
     void setEngaged(bool engaged);
     bool isEngaged() const;
 
@@ -170,9 +174,6 @@ public:
     void bankChanged(int newActiveBank) override;
     void selectedPadChanged(int selectedPad) override;
 
-    // juce::ValueTree::Listener: `turntableEngaged` written by other code is told on.
-    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
-
 private:
     void followMachineSelection();
     double readNode(const juce::Identifier& property, double fallback) const;
@@ -190,7 +191,9 @@ private:
     AnalysisHooks mAnalysis;
     Callbacks mServices;
     bool mRunning = false;
-    bool mWriting = false;
+    // The mixer sets the deck against the machine only while the turntable is on screen: the
+    // view engages it when shown and lets go when closed. Not part of the project.
+    bool mEngaged = false;
     int mDeckPad = -1;
     std::vector<Listener*> mListeners;
     EditHistory* mHistory = nullptr;

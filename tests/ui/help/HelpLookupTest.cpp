@@ -31,10 +31,10 @@ bool isPrintableAscii(const char* text)
 
 TEST(HelpTables, CatalogueHoldsItsKeysWithAFallbackEach)
 {
-    EXPECT_EQ(helpEntryCount(), 898);
-    EXPECT_EQ(helpKeyCount(), 647);
-    const std::size_t expectedKeys[] = {8, 109, 63, 70, 61, 156, 180};
-    const std::size_t expectedEntries[] = {9, 358, 64, 70, 61, 156, 180};
+    EXPECT_EQ(helpEntryCount(), 899);
+    EXPECT_EQ(helpKeyCount(), 648);
+    const std::size_t expectedKeys[] = {8, 109, 63, 71, 61, 156, 180};
+    const std::size_t expectedEntries[] = {9, 358, 64, 71, 61, 156, 180};
     std::map<std::string, std::size_t> tableOfKey;
     const auto tables = allTables();
     for (std::size_t t = 0; t < tables.size(); ++t)

@@ -477,6 +477,103 @@ TEST(MachineViewTurntable, TheCrossfaderSetsTheDeckAgainstTheMachine)
     }
 }
 
+// A crossfader pushed to the deck, or the SP upfader pulled down, cuts the machine only while
+// the turntable is on screen: closed, and in the project reopened, the pads sound again.
+TEST(MachineViewTurntable, AMixThatCutsTheMachineActsOnlyWhileTheTurntableIsShown)
+{
+    enum class Cut
+    {
+        crossfaderToDeck,
+        spUpfaderDown
+    };
+    for (const auto cut : {Cut::crossfaderToDeck, Cut::spUpfaderDown})
+    {
+        const auto label = cut == Cut::crossfaderToDeck ? "crossfader at the deck" : "SP upfader down";
+        TurntableOnMainView rig;
+        rig.loadSine(1, 800.0, 30.0);
+        auto& view = *rig.view;
+        view.setSize(894, 671);
+        view.setVisible(true);
+        UiDriver driver(view);
+        const auto machineLevel = [&]
+        {
+            rig.processor().getEngine().getPadCommands().triggerPad(1, 1.0f);
+            rig.render(10);
+            return rmsOf(rig.render(20));
+        };
+        const double unity = machineLevel();
+        ASSERT_GT(unity, 0.01) << label;
+
+        view.openView(ViewId::turntable);
+        auto& deck = rig.turntable();
+        ASSERT_TRUE(deck.isVisible());
+        auto& mixer = deck.mixer();
+        const auto inView = [&](juce::Point<int> p) { return view.getLocalPoint(&mixer, p); };
+        if (cut == Cut::crossfaderToDeck)
+        {
+            // The deck's end of the track: the left one, unless the direction is reversed.
+            const auto track = mixer.crossfaderBounds();
+            const auto deckEnd = rig.deck().isCrossfaderReversed() ? track.getRight() - 1 : track.getX();
+            driver.press(inView(track.getCentre()));
+            driver.dragTo(inView({deckEnd, track.getCentreY()}));
+            driver.release(inView({deckEnd, track.getCentreY()}));
+        }
+        else
+        {
+            const auto track = mixer.upfaderBounds(1);
+            driver.press(inView(track.getCentre()));
+            driver.dragTo(inView({track.getCentreX(), track.getBottom() - 1}));
+            driver.release(inView({track.getCentreX(), track.getBottom() - 1}));
+        }
+        EXPECT_LT(machineLevel(), unity * 0.01) << label << ": in the turntable the mix cuts the machine";
+
+        // START, STOP, then the close button.
+        const auto startStop = view.getLocalPoint(&deck, deck.deckToComponent(deck.startStopArea()).getCentre());
+        driver.click(startStop);
+        EXPECT_TRUE(rig.model().isRunning()) << label;
+        driver.click(startStop);
+        EXPECT_FALSE(rig.model().isRunning()) << label;
+        auto& close = deck.closeButton();
+        driver.click(view.getLocalPoint(&close, close.getLocalBounds().getCentre()));
+        ASSERT_FALSE(deck.isVisible()) << label;
+        EXPECT_FALSE(rig.deck().isMixerOn()) << label;
+        EXPECT_NEAR(machineLevel() / unity, 1.0, 0.01) << label << ": closed, the machine has its sound";
+
+        // Saved with the cut, reopened: the machine sounds, and the turntable still shows the cut.
+        view.documents().saveProjectAsName("Cut");
+        ASSERT_TRUE(rig.saved());
+        const auto file = rig.projects().getChildFile("Cut.ovra");
+        rig.model().setCrossfaderPosition(0.5f);
+        rig.model().setUpfaderLevel(1, 1.0f);
+        view.documents().openFileFromShell(file.getFullPathName());
+        ASSERT_TRUE(rig.waitFor([&] { return !rig.document().isLoading() && rig.document().getFile() == file; }));
+        ovra::test::deliverQueuedMessages();
+        EXPECT_FALSE(rig.deck().isMixerOn()) << label;
+        EXPECT_NEAR(machineLevel() / unity, 1.0, 0.01) << label << ": reopened, the machine has its sound";
+        view.openView(ViewId::turntable);
+        EXPECT_TRUE(rig.deck().isMixerOn()) << label;
+        if (cut == Cut::crossfaderToDeck)
+            EXPECT_FLOAT_EQ(rig.model().crossfaderPosition(), rig.deck().isCrossfaderReversed() ? 1.0f : 0.0f);
+        else
+            EXPECT_FLOAT_EQ(rig.model().upfaderLevel(1), 0.0f);
+        EXPECT_LT(machineLevel(), unity * 0.01) << label << ": the turntable open again shows and plays the cut";
+    }
+}
+
+// The plug-in's editor closed over the turntable takes the turntable's mix with it: the
+// processor plays on without a view, and sounds.
+TEST(MachineViewTurntable, AnEditorClosedOverTheTurntableLeavesTheMachineSounding)
+{
+    TurntableOnMainView rig;
+    rig.view->openView(ViewId::turntable);
+    rig.model().setCrossfaderPosition(rig.deck().isCrossfaderReversed() ? 1.0f : 0.0f);
+    ASSERT_TRUE(rig.deck().isMixerOn());
+    if (rig.turntable().hasKeyboardFocus(true))
+        rig.turntable().giveAwayKeyboardFocus();
+    rig.view.reset();
+    EXPECT_FALSE(rig.deck().isMixerOn());
+}
+
 TEST(MachineViewTurntable, TheServicesClampAndRouteWhatTheModelHandsThem)
 {
     TurntableOnMainView rig;

@@ -7,6 +7,8 @@
 #include "model/Identifiers.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
+#include "model/SongState.h"
+#include "model/SongSteps.h"
 #include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/drumgrid/DrumGridEditorComponent.h"
@@ -86,6 +88,98 @@ TEST(RecordCountIn, TheCountInShowsAndTheFirstPressAfterRecordIsInTheSegment)
         SegmentEvents::readEvent(sequencer.segment(sequencer.getActiveSegment()).getEventsTree().getChild(0));
     EXPECT_EQ(hit.eventPad, 5);
     EXPECT_EQ(hit.tick, 0);
+}
+// Song mode, the grid on a segment the song does not play: a take started there records into
+// it while the song plays its own segments, and the grid stays on it through the count-in, the
+// take and after, so every hit shows where it was written. The grid's timer is ticked by hand
+// between the rendered blocks.
+TEST(RecordCountIn, InSongModeATakeRecordsIntoTheSegmentTheGridShowsAndTheGridStaysThere)
+{
+    CountInRig rig;
+    auto& p = rig.processor();
+    auto& sequencer = p.getSequencerState();
+    auto& songs = p.getSongState();
+    for (const int segment : {1, 2})
+    {
+        sequencer.segment(segment); // two bars of 4/4 each
+        ovra::SongStep step;
+        step.segmentRef = segment;
+        step.repeatCount = 1;
+        step.stepId = songs.takeNextStepId();
+        auto& steps = songs.song(1);
+        steps.insertStep(steps.getNumSteps(), step);
+    }
+    sequencer.segment(7);
+    juce::ValueTree sequencerTree = sequencer.getSequencerTree();
+    sequencerTree.setProperty(ids::activeSegment, 7, nullptr);
+    p.setSongModeOn(true);
+    p.publishSequence();
+
+    auto& view = *rig.main.view;
+    view.setSize(894, 671);
+    view.setVisible(true);
+    UiDriver driver(view);
+    view.openView(ovra::ui::mainview::ViewId::drumGrid);
+    auto& grid = *view.drumGridEditor();
+    ASSERT_TRUE(grid.isVisible());
+    EXPECT_TRUE(grid.songModeOn()) << "the grid shows the mode that plays the song";
+    const auto holds = [&](int segment) { return sequencer.segment(segment).getEventsTree().getNumChildren(); };
+
+    driver.click(view.getLocalPoint(&grid, grid.areas().record.getCentre()));
+    ASSERT_TRUE(p.getRecorder().isRecording());
+    ASSERT_EQ(p.getRecorder().getActiveSegment(), 7);
+    auto& engine = p.getEngine();
+    // Blocks until the transport passes the position (quarters), the grid ticking after each.
+    const auto playTo = [&](double quarters)
+    {
+        for (int block = 0; block < 2000 && engine.getLastBlockPosition() < quarters; ++block)
+        {
+            rig.renderBlock();
+            grid.timerCallback();
+            ASSERT_EQ(sequencer.getActiveSegment(), 7) << "at " << engine.getLastBlockPosition();
+        }
+    };
+    const auto hitPad = [&](int pad)
+    {
+        engine.getPadCommands().triggerPad(pad, 0.9f);
+        rig.renderBlock();
+        engine.getPadCommands().releasePad(pad);
+        rig.renderBlock();
+        grid.timerCallback();
+    };
+    playTo(1.0); // through the count-in into the song's first step (segment 1)
+    ASSERT_EQ(engine.getSequencerEngine().getCurrentStepIndex(), 0);
+    hitPad(3);
+    playTo(9.0); // the song's second step (segment 2)
+    ASSERT_EQ(engine.getSequencerEngine().getCurrentStepIndex(), 1);
+    hitPad(4);
+    playTo(10.0);
+
+    // Run/Stop ends the take and the song; the grid stays where the hits are.
+    driver.click(view.getLocalPoint(&grid, grid.areas().play.getCentre()));
+    ASSERT_FALSE(p.getRecorder().isRecording());
+    for (int tick = 0; tick < 4; ++tick)
+    {
+        rig.renderBlock();
+        grid.timerCallback();
+    }
+    EXPECT_EQ(sequencer.getActiveSegment(), 7);
+    EXPECT_EQ(holds(7), 2) << "both hits are in the segment the take started on";
+    EXPECT_EQ(holds(1), 0);
+    EXPECT_EQ(holds(2), 0);
+
+    // Played again, the grid follows the song once more.
+    driver.click(view.getLocalPoint(&grid, grid.areas().play.getCentre()));
+    for (int block = 0; block < 50 && sequencer.getActiveSegment() != 1; ++block)
+    {
+        rig.renderBlock();
+        grid.timerCallback();
+    }
+    EXPECT_EQ(sequencer.getActiveSegment(), 1);
+    driver.click(view.getLocalPoint(&grid, grid.areas().play.getCentre()));
+
+    p.setSongModeOn(false);
+    EXPECT_FALSE(grid.songModeOn());
 }
 } // namespace
 } // namespace ovra::test

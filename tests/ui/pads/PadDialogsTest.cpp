@@ -235,7 +235,13 @@ TEST_F(Rename, TheFieldTakesSixtyFourPrintableCharacters)
     type(dialog.nameField(), "b");
     EXPECT_EQ(dialog.nameField().getText().length(), 64);
     EXPECT_EQ(ovra::ui::RenamePadDialog::trimmedText(juce::String::fromUTF8("Caf\xc3\xa9\t Loop ")),
-              "Caf Loop");
+              juce::String::fromUTF8("Caf\xc3\xa9 Loop"))
+        << "a tab goes, the letters stay";
+    // Sixty-four characters of any script; the sixty-fifth is refused.
+    const auto kana = juce::String::fromUTF8("\xe3\x83\x93");
+    dialog.show("Rename Pad A1", {});
+    type(dialog.nameField(), juce::String::repeatedString(kana, 65));
+    EXPECT_EQ(dialog.nameField().getText(), juce::String::repeatedString(kana, 64));
 
     int closed = 0;
     dialog.onClosed = [&] { ++closed; };
@@ -244,6 +250,40 @@ TEST_F(Rename, TheFieldTakesSixtyFourPrintableCharacters)
     dialog.show("x", "y");
     clickAt({10, 10});
     EXPECT_EQ(closed, 2);
+}
+
+// Names typed in any script reach the opener whole; only control characters go.
+TEST_F(Rename, TypedNamesKeepTheirLettersInAnyScript)
+{
+    const auto u = [](const char* utf8) { return juce::String::fromUTF8(utf8); };
+    const struct
+    {
+        const char* label;
+        juce::String typed;
+        juce::String reported;
+    } cases[] = {
+        {"Latin with accents", u("Caf\xc3\xa9 B\xc3\xb6se"), u("Caf\xc3\xa9 B\xc3\xb6se")},
+        {"Japanese", u("\xe3\x83\x93\xe3\x83\xbc\xe3\x83\x88"), u("\xe3\x83\x93\xe3\x83\xbc\xe3\x83\x88")},
+        {"mixed", u("Caf\xc3\xa9 \xe3\x83\x93\xe3\x83\xbc\xe3\x83\x88 \xc3\xb1" "and\xc3\xba"),
+         u("Caf\xc3\xa9 \xe3\x83\x93\xe3\x83\xbc\xe3\x83\x88 \xc3\xb1" "and\xc3\xba")},
+        {"emoji", u("Kick \xf0\x9f\xa5\x81"), u("Kick \xf0\x9f\xa5\x81")},
+        {"a pad name keeps a slash", u("Hat 1/2"), u("Hat 1/2")},
+        {"blanks around", u("  \xe3\x83\x93  "), u("\xe3\x83\x93")},
+    };
+    for (const auto& c : cases)
+    {
+        juce::StringArray reported;
+        dialog.onRename = [&](const juce::String& n) { reported.add(n); };
+        dialog.show("Rename Pad A1", "Kick");
+        host.settle();
+        type(dialog.nameField(), c.typed);
+        EXPECT_EQ(dialog.nameField().getText(), c.typed) << c.label;
+        if (juce::String(c.label) == "mixed")
+            ovra::test::ComponentSnapshot::renderAndWrite(host, "rename_dialog_mixed_scripts");
+        keyInto(dialog.nameField(), juce::KeyPress(juce::KeyPress::returnKey));
+        deliverQueuedMessages();
+        EXPECT_EQ(reported, juce::StringArray(c.reported)) << c.label;
+    }
 }
 
 TEST_F(LoadSource, TilesAreChosenByPressAndReleaseOnOneTile)

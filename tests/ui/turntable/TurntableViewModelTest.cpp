@@ -267,19 +267,37 @@ TEST(TurntableViewModel, AStoppedDeckFollowsTheMachinesSelectedPadARunningOneKee
     rig.pads.removeBankSwitchListener(rig.model.get());
 }
 
-TEST(TurntableViewModel, EngagingNotifiesOnceAndAnEngagedFlagWrittenElsewhereIsToldToo)
+// The mix belongs to the view on screen, not to the project: a stored flag (files of earlier
+// versions hold one) engages nothing, and the engaged state survives a new node.
+TEST(TurntableViewModel, TheMixIsEngagedByTheViewAloneAndNeverByTheProject)
 {
     TurntableModelRig rig;
     rig.model->setEngaged(true);
     EXPECT_EQ(rig.notices, 1);
     EXPECT_EQ(rig.calls, juce::StringArray{"engaged on"});
     rig.model->setEngaged(true);
-    EXPECT_EQ(rig.notices, 1);
+    EXPECT_EQ(rig.notices, 1) << "engaging twice notifies once";
+    EXPECT_FALSE(static_cast<bool>(rig.node()[ids::turntableEngaged])) << "the project is not changed";
 
-    rig.node().setProperty(ids::turntableEngaged, false, nullptr);
-    EXPECT_EQ(rig.notices, 2) << "another writer's change is told";
-    EXPECT_EQ(rig.calls.size(), 1) << "but not handed to the engine";
-    rig.node().setProperty(ids::crossfaderPosition, 0.1, nullptr);
-    EXPECT_EQ(rig.notices, 2) << "other properties written elsewhere are not followed";
+    rig.model->setEngaged(false);
+    EXPECT_FALSE(rig.model->isEngaged());
+    EXPECT_EQ(rig.calls, (juce::StringArray{"engaged on", "engaged off"}));
+    EXPECT_EQ(rig.notices, 2);
+
+    // A project that says engaged, attached while the view is closed and while it is open.
+    juce::ValueTree stored{ids::projectState};
+    ovra::project::ensureTurntableState(stored);
+    auto storedNode = stored.getChildWithName(ids::turntable);
+    storedNode.setProperty(ids::turntableEngaged, true, nullptr);
+    storedNode.setProperty(ids::crossfaderPosition, 0.0, nullptr);
+    rig.calls.clear();
+    rig.model->attach(storedNode);
+    EXPECT_FALSE(rig.model->isEngaged());
+    EXPECT_EQ(rig.calls[rig.calls.size() - 1], "engaged off");
+    rig.model->setEngaged(true);
+    rig.calls.clear();
+    rig.model->attach(rig.node());
+    EXPECT_TRUE(rig.model->isEngaged()) << "a new project under an open turntable keeps it engaged";
+    EXPECT_EQ(rig.calls[rig.calls.size() - 1], "engaged on");
 }
 } // namespace

@@ -1,0 +1,64 @@
+// Names in any script in the framework's default font: the file chooser's name field (the
+// framework's own chooser, which the program shows where the desktop has none) draws Japanese as
+// letters under the program's look, as the machine's fonts do.
+#include "support/MessagePump.h"
+#include "ui/kit/ScriptFallbackLook.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The field of a save chooser with that name, as the chooser's box shows it.
+juce::Image chooserNameField(const juce::String& name)
+{
+    juce::WildcardFileFilter filter("*.ovra", {}, "Projects");
+    juce::FileBrowserComponent browser(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                                       juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name),
+                                       &filter, nullptr);
+    browser.setSize(600, 400);
+    juce::TextEditor* field = nullptr;
+    for (auto* child : browser.getChildren())
+        if (auto* editor = dynamic_cast<juce::TextEditor*>(child); editor != nullptr && editor->getText() == name)
+            field = editor;
+    if (field == nullptr)
+        return {};
+    return field->createComponentSnapshot(field->getLocalBounds(), false);
+}
+
+int differingPixels(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return count;
+}
+
+TEST(ScriptFallbackLook, TheFileChoosersNameFieldDrawsJapaneseAsLetters)
+{
+    // The program's look as the framework's default for this test only (the program installs
+    // it for good when its first chooser opens).
+    ovra::ui::ScriptFallbackLookAndFeel installed;
+    juce::LookAndFeel::setDefaultLookAndFeel(&installed);
+    juce::Typeface::clearTypefaceCache();
+    const juce::ScopeGuard restore{[]
+                                   {
+                                       juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+                                       juce::Typeface::clearTypefaceCache();
+                                   }};
+    ovra::test::deliverQueuedMessages();
+    // The same length of text: two letters, or two characters no typeface has (its boxes).
+    const auto japanese = chooserNameField(juce::String::fromUTF8("\xe3\x83\x93\xe3\x83\x88"));
+    const auto boxes = chooserNameField(juce::String::charToString(0x10FFFD) + juce::String::charToString(0x10FFFD));
+    ASSERT_TRUE(japanese.isValid());
+    ASSERT_TRUE(boxes.isValid());
+    EXPECT_GT(differingPixels(japanese, boxes), 20) << "Japanese would be drawn as the boxes";
+    // Other text draws with the typeface the framework picks.
+    ovra::ui::ScriptFallbackLookAndFeel look;
+    juce::LookAndFeel_V4 plain;
+    const juce::Font font(14.0f);
+    EXPECT_EQ(look.getTypefaceForFont(font)->getName(), plain.getTypefaceForFont(font)->getName());
+}
+} // namespace
