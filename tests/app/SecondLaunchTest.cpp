@@ -216,6 +216,8 @@ struct SecondLaunchTest : DocumentTest
         project = temp.file("Good.ovra");
         EXPECT_TRUE(document->saveAs(project, "Good").ok);
         EXPECT_TRUE(waitForSave());
+        // The file is the launched programs' to open: this process lets go of it.
+        EXPECT_TRUE(document->newProject(false).ok);
     }
 
     // A running program of `user`, listening for second launches.
