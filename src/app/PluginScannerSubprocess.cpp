@@ -2,6 +2,7 @@
 
 #include "hosting/GuardedCreation.h"
 #include "hosting/HostedBusLayout.h"
+#include "hosting/RunCheck.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -98,6 +99,30 @@ juce::String PluginScannerSubprocess::runTrial(juce::AudioPluginFormat& format,
         if (trial.instrument)
             midi.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), 0);
         instance->processBlock(buffer, midi);
+        if (!trial.instrument && !trial.editor)
+        {
+            // A plug-in that cannot start at the program's rate or block size plays its input
+            // through: it is not created, and its slot says why.
+            const auto makeInstance = [&format, &trial](double rate, int block)
+            {
+                juce::String ignored;
+                auto probe = format.createInstanceFromDescription(trial.description, rate, block, ignored);
+                if (probe == nullptr)
+                    return probe;
+                hosted::applyEffectBusLayout(*probe);
+                probe->setRateAndBufferSizeDetails(rate, block);
+                probe->prepareToPlay(rate, block);
+                if (trial.state.getSize() > 0)
+                    probe->setStateInformation(trial.state.getData(), (int)trial.state.getSize());
+                probe->releaseResources();
+                probe->prepareToPlay(rate, block);
+                return probe;
+            };
+            const auto reason =
+                hosted::cannotRunReason(*instance, trial.sampleRate, trial.blockSize, makeInstance);
+            if (reason.isNotEmpty())
+                return reason;
+        }
         if (trial.editor && instance->hasEditor())
         {
             // The editor the program is about to open: made and closed once here first.

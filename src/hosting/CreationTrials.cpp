@@ -39,21 +39,51 @@ bool CreationTrials::hasTransportFactory() const
     return static_cast<bool>(mShared->factory);
 }
 
+juce::String CreationTrials::fileStamp(const juce::String& fileOrIdentifier)
+{
+    if (!juce::File::isAbsolutePath(fileOrIdentifier))
+        return {};
+    const juce::File file(fileOrIdentifier);
+    if (!file.exists())
+        return "missing";
+    const auto stampOf = [](const juce::File& f)
+    {
+        return f.getFullPathName() + "|" + juce::String(f.getSize()) + "|" +
+               juce::String(f.getLastModificationTime().toMilliseconds()) + "\n";
+    };
+    juce::String stamp = stampOf(file);
+    if (file.isDirectory())
+    {
+        // A bundle: the library inside is what gets loaded. Bundles hold a handful of files;
+        // the walk stops at a few hundred all the same.
+        constexpr int filesMax = 256;
+        int seen = 0;
+        for (const auto& entry : juce::RangedDirectoryIterator(file, true, "*", juce::File::findFiles))
+        {
+            stamp << stampOf(entry.getFile());
+            if (++seen >= filesMax)
+                break;
+        }
+    }
+    return juce::String::toHexString(stamp.hashCode64()) + ":" + juce::String(stamp.length());
+}
+
 juce::String CreationTrials::trialKey(const juce::PluginDescription& description,
-                                      const juce::MemoryBlock& state)
+                                      const juce::MemoryBlock& state, double sampleRate, int blockSize)
 {
     const auto bytes = std::string_view(static_cast<const char*>(state.getData()), state.getSize());
     const auto stateHash = juce::String::toHexString((juce::int64)std::hash<std::string_view>{}(bytes));
     return description.pluginFormatName + "\n" + description.fileOrIdentifier + "\n" +
            juce::String(description.uniqueId) + "\n" + juce::String((juce::int64)state.getSize()) + "\n" +
-           stateHash;
+           stateHash + "\n" + juce::String(sampleRate, 3) + "\n" + juce::String(blockSize);
 }
 
 void CreationTrials::runBeforeCreation(const juce::PluginDescription& description, bool instrument,
                                        const juce::MemoryBlock& state, double sampleRate, int blockSize,
                                        std::shared_ptr<std::atomic<bool>> alive, Outcome outcome)
 {
-    runTrial(description, instrument, false, state, sampleRate, blockSize, trialKey(description, state),
+    runTrial(description, instrument, false, state, sampleRate, blockSize,
+             trialKey(description, state, sampleRate, blockSize),
              std::move(alive), std::move(outcome));
 }
 
@@ -90,8 +120,12 @@ void CreationTrials::runTrial(const juce::PluginDescription& description, bool i
         }
         if (const auto known = mShared->outcomes.find(key); known != mShared->outcomes.end())
         {
-            deliver(known->second.ok, known->second.error);
-            return;
+            if (known->second.stamp == fileStamp(description.fileOrIdentifier))
+            {
+                deliver(known->second.ok, known->second.error);
+                return;
+            }
+            mShared->outcomes.erase(known); // its files changed since: tried again
         }
     }
 
@@ -111,7 +145,9 @@ void CreationTrials::runTrial(const juce::PluginDescription& description, bool i
             TransportFactory factory;
             {
                 const std::lock_guard<std::mutex> lock(shared->mutex);
-                if (const auto known = shared->outcomes.find(key); known != shared->outcomes.end())
+                if (const auto known = shared->outcomes.find(key);
+                    known != shared->outcomes.end() &&
+                    known->second.stamp == fileStamp(settings.description.fileOrIdentifier))
                 {
                     deliver(known->second.ok, known->second.error);
                     return;
@@ -122,6 +158,7 @@ void CreationTrials::runTrial(const juce::PluginDescription& description, bool i
                 return;
 
             Remembered result;
+            result.stamp = fileStamp(settings.description.fileOrIdentifier);
             auto transport = factory(&shared->stopping);
             if (transport == nullptr || !transport->launch())
             {

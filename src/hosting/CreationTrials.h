@@ -20,8 +20,9 @@ namespace ovra::hosted
 // editor of a plug-in is tried the same way (the child opens it once) before this process
 // opens it.
 //
-// The outcome is remembered per plug-in file, uid and state for the life of the object, so
-// each (plug-in, state) is tried once. Trials run on their own threads, at most two at a time;
+// The outcome is remembered per plug-in file, uid, state, rate and block size for the life of
+// the object while the plug-in's files stay as they were, so each (plug-in, state) is tried
+// once; a plug-in whose files changed (removed, put back, replaced) is tried again. Trials run on their own threads, at most two at a time;
 // their outcome is delivered on the message thread. Without a transport factory (plug-in
 // builds, where no scanner child can be started) every trial passes at once.
 class CreationTrials
@@ -65,14 +66,21 @@ public:
     // The trial threads made so far: none before the first trial (tests).
     int trialThreadCount() const { return mPool.getNumThreads(); }
 
-    // The key of a (plug-in, state) pair.
-    static juce::String trialKey(const juce::PluginDescription& description, const juce::MemoryBlock& state);
+    // The key of a (plug-in, state) pair tried at a rate and block size.
+    static juce::String trialKey(const juce::PluginDescription& description, const juce::MemoryBlock& state,
+                                 double sampleRate = 0.0, int blockSize = 0);
+
+    // What the plug-in's file or bundle is on disk now: whether it exists, and the size and
+    // time of every file in it. A remembered outcome holds only while this is unchanged, so a
+    // plug-in that was removed and put back, or replaced, is tried again.
+    static juce::String fileStamp(const juce::String& fileOrIdentifier);
 
 private:
     struct Remembered
     {
         bool ok = false;
         juce::String error;
+        juce::String stamp; // fileStamp when the trial started
     };
     struct Shared
     {

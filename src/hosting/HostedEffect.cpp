@@ -280,11 +280,6 @@ void HostedEffect::prepare(double sampleRate, int maxBlockSize)
     mPluginSampleRate = sampleRate;
     mBlockSize = maxBlockSize;
     sizeScratch();
-    mInputCopy.setSize(2, std::max(1, maxBlockSize), false, true, false);
-    mInputCopy.clear();
-    mUntouchedSamples = 0;
-    mPassThroughLimit = std::max(1, static_cast<int>(passThroughSeconds * sampleRate));
-    mPassesInputThrough.store(false, std::memory_order_relaxed);
     mEmptyMidi.ensureSize(hostedEffectMidiBytes);
 
     if (mInstance != nullptr && maxBlockSize > 0 && prepareInstance(sampleRate, maxBlockSize) && !isLoaded())
@@ -331,13 +326,6 @@ void HostedEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
         mLastSent[slot].store(value, std::memory_order_relaxed);
     }
 
-    // The input as it came, to tell a plug-in that leaves it untouched.
-    const bool inputSilent = buffer.hasBeenCleared();
-    const int watched = std::min({n, mInputCopy.getNumSamples(), buffer.getNumSamples()});
-    if (!inputSilent)
-        for (int ch = 0; ch < std::min(2, channels); ++ch)
-            juce::FloatVectorOperations::copy(mInputCopy.getWritePointer(ch), buffer.getReadPointer(ch), watched);
-
     if (mScratchChannels == 2 && mMainInputChannels == 2 && mMainOutputChannels == 2 && channels >= 2)
     {
         float* pointers[2] = {buffer.getWritePointer(0), buffer.getWritePointer(1)};
@@ -372,41 +360,7 @@ void HostedEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
         copyScratchInto(buffer, channels, count);
     }
 
-    watchPassThrough(buffer, watched, inputSilent);
     sanitiseAndMeter(buffer, channels, n);
-}
-
-void HostedEffect::watchPassThrough(const juce::AudioBuffer<float>& buffer, int n, bool inputSilent) noexcept
-{
-    bool sounding = false;
-    bool untouched = true;
-    for (int ch = 0; ch < std::min(2, buffer.getNumChannels()) && untouched; ++ch)
-    {
-        const float* out = buffer.getReadPointer(ch);
-        const float* in = mInputCopy.getReadPointer(ch);
-        for (int i = 0; i < n; ++i)
-        {
-            const float before = inputSilent ? 0.0f : in[i];
-            if (out[i] != before)
-            {
-                untouched = false;
-                break;
-            }
-            sounding = sounding || std::abs(before) > 1.0e-4f;
-        }
-    }
-    if (!untouched)
-    {
-        mUntouchedSamples = 0;
-        if (mPassesInputThrough.load(std::memory_order_relaxed))
-            mPassesInputThrough.store(false, std::memory_order_relaxed);
-        return;
-    }
-    if (!sounding)
-        return; // silence in, silence out: that says nothing
-    mUntouchedSamples = std::min(mUntouchedSamples + n, mPassThroughLimit);
-    if (mUntouchedSamples >= mPassThroughLimit && !mPassesInputThrough.load(std::memory_order_relaxed))
-        mPassesInputThrough.store(true, std::memory_order_relaxed);
 }
 
 //==============================================================================

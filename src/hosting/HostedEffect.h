@@ -89,11 +89,6 @@ public:
 
     // Screen state.
     bool isNotFound() const noexcept { return mNotFound; }
-    // Any thread: the plug-in's output has been its input, sample for sample, over the last
-    // passThroughSeconds of sounding input, although it runs: it does not process (a plug-in
-    // that cannot start in the chain's blocks, say). Cleared by the first block it changes.
-    bool passesInputThrough() const noexcept { return mPassesInputThrough.load(std::memory_order_relaxed); }
-    static constexpr double passThroughSeconds = 0.5;
     bool hasNoAudioOutput() const noexcept { return mNoAudioOutput; }
     const juce::PluginDescription& getDescription() const noexcept { return mDescription; }
     int getExposedCount() const noexcept { return mExposedCount; }
@@ -109,9 +104,6 @@ public:
 private:
     bool adoptInstance(std::unique_ptr<juce::AudioPluginInstance>& instance) override;
     void applyKnobAssignment();
-    // Audio thread: compares the plug-in's output (first two channels, n samples) with the input
-    // kept before it ran.
-    void watchPassThrough(const juce::AudioBuffer<float>& buffer, int n, bool inputSilent) noexcept;
 
     // What the slot held when it was read, written back while no plug-in runs.
     juce::ValueTree mStoredParams;
@@ -128,11 +120,5 @@ private:
     std::array<int, maxExposed> mSyncedIndex{};
     std::array<std::atomic<float>, maxExposed> mLastSent{};
     juce::StringArray mKnobIds;
-    // The input of the block being processed (2 x block size), and how many samples of sounding
-    // input in a row came out untouched (audio thread).
-    juce::AudioBuffer<float> mInputCopy;
-    int mUntouchedSamples = 0;
-    int mPassThroughLimit = 1;
-    std::atomic<bool> mPassesInputThrough{false};
 };
 } // namespace ovra

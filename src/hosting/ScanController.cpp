@@ -47,6 +47,7 @@ void ScanController::beginRun()
     {
         const juce::SpinLock::ScopedLockType lock(mItemLock);
         mCurrentItem.clear();
+        mLastFailedItems.clear();
     }
     startThread(juce::Thread::Priority::normal);
 }
@@ -71,6 +72,12 @@ bool ScanController::rescanOne(const juce::String& fileOrIdentifier)
     mSingleTarget = fileOrIdentifier;
     beginRun();
     return true;
+}
+
+juce::StringArray ScanController::lastFailedItems() const
+{
+    const juce::SpinLock::ScopedLockType lock(mItemLock);
+    return mLastFailedItems;
 }
 
 ScanController::Progress ScanController::getProgress() const
@@ -136,6 +143,10 @@ void ScanController::run()
     mCancelled.store(result.cancelled);
     mHelperUnavailable.store(result.helperUnavailable);
     mStandaloneOnly.store(result.standaloneOnly);
+    {
+        const juce::SpinLock::ScopedLockType lock(mItemLock);
+        mLastFailedItems = result.failedItems;
+    }
     // Counted before the run stops showing as running: whoever sees it ended sees it counted.
     mFinishedRuns.fetch_add(1);
     mRunning.store(false);

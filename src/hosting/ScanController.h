@@ -65,6 +65,9 @@ public:
     // How many runs have ended since the controller was made; the last one's outcome stays
     // readable (wasCancelled, wasHelperUnavailable, the plug-ins it found) until the next begins.
     int finishedRuns() const noexcept { return mFinishedRuns.load(); }
+    // The items the last run failed on (blacklisted, or holding no plug-in), in the order they
+    // ended; empty while a run is going on.
+    juce::StringArray lastFailedItems() const;
     void setCompletionCallback(CompletionCallback callback);
     void offerFirstRunScanIfNeeded(juce::Component* parent);
 
@@ -99,6 +102,7 @@ private:
     std::atomic<int> mFinishedRuns{0};
     mutable juce::SpinLock mItemLock;
     juce::String mCurrentItem;
+    juce::StringArray mLastFailedItems; // under mItemLock too
     std::recursive_mutex mCallbackMutex;
     CompletionCallback mCompletion;
     std::shared_ptr<std::atomic<bool>> mAlive;

@@ -121,7 +121,33 @@ ScanResult ScanRunner::scanAll(bool standalone, bool onlyChanged,
         result.cancelled = true;
         return result;
     }
-    return runWork(collectWork(onlyChanged), transports, itemTimeoutMs, relaunchLimit, callbacks);
+    const int removed = removeGoneTypes();
+    auto result = runWork(collectWork(onlyChanged), transports, itemTimeoutMs, relaunchLimit, callbacks);
+    result.removed = removed;
+    if (removed > 0 && (result.cancelled || result.helperUnavailable))
+        mSettings.save(); // a run that ended early stored nothing
+    return result;
+}
+
+int ScanRunner::removeGoneTypes()
+{
+    int removed = 0;
+    const auto& enabled = mSettings.enabledFormats();
+    auto& known = mSettings.knownPlugins();
+    for (auto* format : mSettings.formatManager().getFormats())
+    {
+        if (!format->canScanForPlugins())
+            continue;
+        if (!enabled.isEmpty() && !enabled.contains(format->getName()))
+            continue;
+        for (const auto& type : known.getTypesForFormat(*format))
+            if (!format->doesPluginStillExist(type))
+            {
+                known.removeType(type);
+                ++removed;
+            }
+    }
+    return removed;
 }
 
 ScanResult ScanRunner::scanSingle(bool standalone, const juce::String& fileOrIdentifier,
@@ -217,6 +243,11 @@ ScanResult ScanRunner::runWork(const std::vector<ScanWork>& work,
                     failedLaunches = 0;
                     for (auto* description : found)
                         run.found.add(*description);
+                    if (found.isEmpty())
+                    {
+                        ++run.result.failed;
+                        run.result.failedItems.add(item.fileOrIdentifier);
+                    }
                     break;
                 case ScanStatus::cancelled:
                     hosted::crashmarker::removeEntries(marker, juce::StringArray(item.fileOrIdentifier));
@@ -235,6 +266,7 @@ ScanResult ScanRunner::runWork(const std::vector<ScanWork>& work,
                         transport.close();
                     mSettings.blacklistPlugin(item.fileOrIdentifier);
                     ++run.result.failed;
+                    run.result.failedItems.add(item.fileOrIdentifier);
                     if (cancelRequested())
                     {
                         hosted::crashmarker::removeEntries(marker, juce::StringArray(item.fileOrIdentifier));

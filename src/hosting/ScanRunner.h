@@ -30,7 +30,12 @@ struct ScanCallbacks
 struct ScanResult
 {
     int32_t found = 0;  // descriptions new to the known list
-    int32_t failed = 0; // items a scanner child died on or did not answer in time
+    // Items a scanner child died on or did not answer in time (blacklisted), and items in which
+    // it found no plug-in (a bundle whose library is not a library, say; not blacklisted, so a
+    // mended bundle is found by the next scan).
+    int32_t failed = 0;
+    juce::StringArray failedItems; // the files or identifiers of those items, in the order they ended
+    int32_t removed = 0; // known plug-ins dropped because their files are gone
     bool helperUnavailable = false;
     bool cancelled = false;
     bool standaloneOnly = false;
@@ -53,8 +58,8 @@ public:
 
     explicit ScanRunner(PluginSettings& settings);
 
-    // Not standalone: only standaloneOnly. Otherwise applies the crash marker, collects the work
-    // and runs it.
+    // Not standalone: only standaloneOnly. Otherwise applies the crash marker, drops the known
+    // plug-ins whose files are gone, collects the work and runs it.
     ScanResult scanAll(bool standalone, bool onlyChanged,
                        const std::vector<IPluginScanTransport*>& transports, const ScanCallbacks& callbacks);
     // One item with one transport; the crash marker is not read.
@@ -65,6 +70,9 @@ public:
                        const ScanCallbacks& callbacks);
 
     std::vector<ScanWork> collectWork(bool onlyChanged);
+    // Drops from the known list every plug-in of a scanned format whose file or bundle is gone;
+    // returns how many. Each full or changed-only run does this before it scans.
+    int removeGoneTypes();
     std::vector<ScanWork> workForFile(const juce::String& fileOrIdentifier);
 
     juce::File crashMarkerFile() const;

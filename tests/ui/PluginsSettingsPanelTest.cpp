@@ -234,4 +234,46 @@ TEST_F(SettingsPage, ARescanOfABlacklistedPluginScansItAgain)
     EXPECT_EQ(page.statusLabel().getText(), "1 plugin available.");
     EXPECT_EQ(page.pluginRows().rows().size(), 1u);
 }
+
+TEST(SettingsPageStatus, AfterARunTheStatusSaysHowManyItemsFailedAndNamesTheFirst)
+{
+    struct Case
+    {
+        int available;
+        juce::StringArray failed;
+        const char* text;
+    };
+    const Case cases[] = {
+        {20, {}, "20 plugins available."},
+        {1, {"/home/u/.vst3/Broken.vst3"}, "1 plugin available. 1 failed: Broken.vst3."},
+        {0, {"/a/One.vst3", "/b/Two.vst3"}, "0 plugins available. 2 failed: One.vst3, Two.vst3."},
+        {5, {"/a/One.vst3", "/b/Two.vst3", "/c/Three.vst3", "/d/Four.vst3"},
+         "5 plugins available. 4 failed: One.vst3, Two.vst3 +2 more."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PluginsSettingsPanel::idleStatusText(c.available, c.failed), juce::String(c.text));
+}
+
+TEST_F(SettingsPage, ARescanOfABundleWhoseLibraryIsNotALibrarySaysItFailed)
+{
+    ovra::test::TempFolder plugins;
+    const auto bundle = plugins.path().getChildFile("OvraTestGain.vst3");
+    ASSERT_TRUE(ovra::test::gainFixture().copyDirectoryTo(bundle));
+    ASSERT_TRUE(bundle.getChildFile("Contents/x86_64-linux/OvraTestGain.so").replaceWithText("not a library\n"));
+    settings().blacklistPlugin(bundle.getFullPathName());
+    auto& page = open();
+    ASSERT_EQ(page.blacklistRescanButtons().size(), 1);
+    page.blacklistRescanButtons()[0]->triggerClick();
+    ovra::test::deliverQueuedMessages();
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
+        [&]
+        {
+            page.updateScanStatus();
+            return !processor->getScanController().isScanning();
+        },
+        30.0));
+    page.updateScanStatus();
+    EXPECT_EQ(page.statusLabel().getText(), "0 plugins available. 1 failed: OvraTestGain.vst3.");
+    EXPECT_FALSE(settings().isBlacklisted(bundle.getFullPathName())) << "a mended bundle is found by the next scan";
+}
 } // namespace

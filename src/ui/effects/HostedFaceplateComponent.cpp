@@ -115,13 +115,6 @@ juce::Rectangle<float> HostedFaceplateComponent::latencyArea() const
     return {0.3f * w, 0.82f * h, 0.36f * w, 0.15f * h};
 }
 
-juce::Rectangle<float> HostedFaceplateComponent::passThroughArea() const
-{
-    // The latency's line, reaching to the needle's dial.
-    const auto line = latencyArea();
-    return line.withWidth(std::max(line.getWidth(), 0.46f * static_cast<float>(getWidth())));
-}
-
 juce::Rectangle<float> HostedFaceplateComponent::statusArea() const
 {
     const auto w = static_cast<float>(getWidth());
@@ -520,9 +513,9 @@ void HostedFaceplateComponent::paint(juce::Graphics& g)
 
     paintKnobPointer(g, wetDryKnob, std::clamp(wetDryValue(), 0.0f, 1.0f));
     platecontrols::paintButton(g, openEditorArea(), isEditorOpen && isEditorOpen());
-    // A plug-in that failed, gives no output or leaves its input untouched lights the lamp amber.
-    const bool faulty = mModel.state == State::Failed || mModel.state == State::NoAudioOutput ||
-                        (mModel.state == State::Ready && mModel.passesInputThrough);
+    // A plug-in that failed to load or start, or gives no output, lights the lamp amber; one that
+    // runs never does, whatever it does to the sound.
+    const bool faulty = mModel.state == State::Failed || mModel.state == State::NoAudioOutput;
     platecontrols::paintBypassSwitch(g, bypassArea().reduced(0.1f * bypassArea().getWidth(), 0.0f), !bypassed, faulty);
     for (const auto& label : faceLabels())
         ui::drawFaceLabel(g, label);
@@ -557,21 +550,7 @@ void HostedFaceplateComponent::paint(juce::Graphics& g)
     g.drawLine(juce::Line<float>(pivot, pivot + juce::Point<float>(std::sin(a), -std::cos(a)) * (needleLength * h)),
                std::max(0.012f * h, 1.0f));
 
-    if (mModel.state == State::Ready && mModel.passesInputThrough)
-    {
-        // Where the latency reads: the plate's one line below the knobs.
-        const auto area = passThroughArea();
-        const auto font = ui::fontFittedToWidth(MachineAssets::regularFont(std::clamp(0.7f * area.getHeight(), 11.0f, 20.0f)),
-                                                mModel.statusText, area.getWidth() - 8.0f, 11.0f);
-        // On a dark chip of its own, so that it reads on any part of the plate.
-        const auto chip = area.withWidth(std::min(area.getWidth(), font.getStringWidthFloat(mModel.statusText) + 8.0f));
-        g.setColour(juce::Colour(0xE6101010));
-        g.fillRoundedRectangle(chip, 3.0f);
-        g.setColour(platecontrols::faultyLampColour);
-        g.setFont(font);
-        g.drawFittedText(mModel.statusText, roundedToEven(chip.reduced(4.0f, 0.0f)), juce::Justification::centredLeft, 1, 1.0f);
-    }
-    else if (latencyShown())
+    if (latencyShown())
     {
         const auto area = latencyArea();
         g.setColour((latencyIsHigh() ? warningColour : neutralColour).withAlpha(static_cast<juce::uint8>(0xD9)));

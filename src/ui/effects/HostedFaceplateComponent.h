@@ -92,8 +92,6 @@ public:
     juce::Rectangle<float> vendorArea() const;
     juce::Rectangle<float> latencyArea() const;
     juce::Rectangle<float> statusArea() const;
-    // The line that says a plug-in passes its input through untouched.
-    juce::Rectangle<float> passThroughArea() const;
     juce::Rectangle<float> knobLcdArea(int knob) const;
     juce::Rectangle<float> knobSquare(int knob) const;
     juce::Point<float> knobCentre(int knob) const;

@@ -18,9 +18,6 @@ HostedFaceplateModel HostedFaceplateModel::build(const Effect* effect, const juc
         {
             model.state = State::Ready;
             model.knobsAvailable = true;
-            model.passesInputThrough = hosted->passesInputThrough();
-            if (model.passesInputThrough)
-                model.statusText = passThroughText;
             const auto& table = hosted->getParameterTable();
             const auto count = std::min(table.size(), static_cast<size_t>(maxKnobs));
             for (size_t i = 0; i < count; ++i)

@@ -40,14 +40,11 @@ struct HostedFaceplateModel
     };
 
     static constexpr int maxKnobs = 6;
-    static constexpr const char* passThroughText = "Passes its input through unprocessed";
 
     State state = State::Loading;
     juce::String name;
     juce::String vendor;
     juce::String statusText;
-    // Ready, but its output has been its input untouched (statusText says so).
-    bool passesInputThrough = false;
     std::vector<Knob> knobs;
     bool knobsAvailable = false;
 

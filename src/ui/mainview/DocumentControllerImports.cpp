@@ -4,6 +4,8 @@
 
 #include "disk/Sp12Import.h"
 #include "engine/AudioEngine.h"
+#include "hosting/MissingPlugins.h"
+#include "hosting/PluginSettings.h"
 #include "model/Identifiers.h"
 #include "processor/PluginProcessor.h"
 #include "ui/frontpanel/MasterControlComponent.h"
@@ -164,6 +166,8 @@ void DocumentController::showLoadReportDialog(const ovra::LoadResult& result, in
         for (const auto& song : mProcessor.getProjectState().getChildWithName(ovra::ids::songs))
             songs += song.getChildWithName(ovra::ids::steps).getNumChildren() > 0 ? 1 : 0;
         outcome.counts = ovra::ui::countLoadedSegmentsAndSongs(segments, songs);
+        outcome.missingPlugins = ovra::hosted::missingPluginNames(mProcessor.getProjectState(),
+                                                                  mProcessor.getPluginSettings().hostContext());
     }
     mParts.projectLoadDialog->showReport(ovra::ui::buildProjectLoadReport(outcome));
 }

@@ -167,6 +167,12 @@ ProjectLoadReport buildProjectLoadReport(const ProjectLoadOutcome& outcome)
 
     if (read != nullptr && !read->missingPads.isEmpty())
         appendMissingAudio(lines, *read);
+    if (!outcome.missingPlugins.isEmpty())
+    {
+        lines.add(counted(outcome.missingPlugins.size(), "plug-in missing (kept, passes audio through)",
+                          "plug-ins missing (kept, pass audio through)"));
+        appendNameList(lines, outcome.missingPlugins);
+    }
     if (read != nullptr)
         appendFormatLines(lines, *read);
     for (const auto& note : outcome.notes)

@@ -27,6 +27,8 @@ struct ProjectLoadOutcome
     int kind = 0; // 0 project load, 1 SP-1200 import, 2 legacy import
     juce::String name;
     std::int64_t counts = -1;
+    // The plug-ins the project names that cannot be loaded here (their slots keep their state).
+    juce::StringArray missingPlugins;
 };
 
 // Text from files or users as printable ASCII: tab, line feed and return become a space, every

@@ -246,6 +246,22 @@ void PluginsSettingsPanel::rebuildList()
     repaint();
 }
 
+juce::String PluginsSettingsPanel::idleStatusText(int available, const juce::StringArray& failedItems)
+{
+    auto text = juce::String(available) + " plugin" + (available == 1 ? "" : "s") + " available.";
+    if (failedItems.isEmpty())
+        return text;
+    constexpr int namesShown = 2;
+    juce::StringArray names;
+    for (int i = 0; i < std::min(namesShown, failedItems.size()); ++i)
+        names.add(juce::File::isAbsolutePath(failedItems[i]) ? juce::File(failedItems[i]).getFileName()
+                                                              : failedItems[i]);
+    text << " " << failedItems.size() << " failed: " << names.joinIntoString(", ");
+    if (failedItems.size() > namesShown)
+        text << " +" << (failedItems.size() - namesShown) << " more";
+    return text + ".";
+}
+
 void PluginsSettingsPanel::updateScanStatus()
 {
     auto& scans = mScans;
@@ -284,8 +300,7 @@ void PluginsSettingsPanel::updateScanStatus()
             status = "Scan cancelled.";
         else
         {
-            const int n = mPluginSettings.knownPlugins().getNumTypes();
-            status = juce::String(n) + " plugin" + (n == 1 ? "" : "s") + " available.";
+            status = idleStatusText(mPluginSettings.knownPlugins().getNumTypes(), scans.lastFailedItems());
         }
         if (mWasScanning)
         {

@@ -90,3 +90,39 @@ TEST(ProjectLoadReport, TextFromOutsideBecomesPrintableAscii)
     EXPECT_EQ(report.title, "Project imported");
     EXPECT_EQ(report.lines, juce::StringArray({"K?che", "From an SP-1200 disk", "note one", "note two"}));
 }
+
+TEST(ProjectLoadReport, PlugInsThatCannotBeLoadedAreNamed)
+{
+    ovra::project::ProjectReadReport read;
+    struct Case
+    {
+        juce::StringArray missing;
+        juce::StringArray lines; // expected in a row; empty: no plug-in line at all
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{"ZamVerb"}, {"1 plug-in missing (kept, passes audio through)", "  ZamVerb"}},
+        {{"ZamVerb", "Echo\tBox"},
+         {"2 plug-ins missing (kept, pass audio through)", "  ZamVerb", "  Echo Box"}},
+    };
+    for (const auto& c : cases)
+    {
+        auto outcome = loadedOutcome(read);
+        outcome.missingPlugins = c.missing;
+        const auto report = ovra::ui::buildProjectLoadReport(outcome);
+        EXPECT_EQ(report.title, "Project loaded");
+        int at = -1;
+        for (int i = 0; i < report.lines.size(); ++i)
+            if (report.lines[i].contains("plug-in"))
+                at = i;
+        if (c.lines.isEmpty())
+        {
+            EXPECT_EQ(at, -1) << report.lines.joinIntoString("|");
+            continue;
+        }
+        at = report.lines.indexOf(c.lines[0]);
+        ASSERT_GE(at, 0) << report.lines.joinIntoString("|");
+        for (int i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(report.lines[at + i], c.lines[i]);
+    }
+}
