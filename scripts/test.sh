@@ -41,6 +41,9 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/sanitizers/tsan.supp}"
 
 cd "$build_dir"
+# Every display the tests start publishes its desktop settings, so that no process on it forks a
+# settings tool to ask for them (tests/fixtures/DisplaySettings.cpp).
+export OVRA_DISPLAY_SETTINGS="${OVRA_DISPLAY_SETTINGS:-$build_dir/tests/fixtures/ovra_display_settings}"
 # The window tests start an X display of their own each (tests/support/private-display.sh).
 # The rest of the run still gets one display: without DISPLAY the framework falls back to ":0",
 # which may be a window test's private server, and a scanner child or plug-in that talks to

@@ -1,6 +1,9 @@
 #include "processor/PluginProcessor.h"
 
+#include "controls/ControlSurfaceBinder.h"
+#include "controls/EffectTargetRegistrar.h"
 #include "controls/HostSlots.h"
+#include "controls/assign/MidiAssignController.h"
 #include "effectcontrol/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "effectcontrol/InstrumentController.h"
@@ -30,6 +33,7 @@
 #include "model/SongState.h"
 #include "padedit/DerivedSampleLedger.h"
 #include "padedit/UndoableSampleLoader.h"
+#include "processor/HostNotices.h"
 #include "processor/PluginProcessorMidiMappingPusher.h"
 #include "processor/PluginProcessorSongRecompileTrigger.h"
 #include "processor/Recorder.h"
@@ -288,7 +292,7 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     startTimer(housekeepingMs);
     listenForMidiArrival();
 
-    createHostEditNotice();
+    createHostNotices();
     mProjectDocument = std::make_unique<project::ProjectDocument>(*this);
     mProjectDocument->setDiskInterchange(&mDiskInterchange);
     if (mProjectDocument->isDirty())

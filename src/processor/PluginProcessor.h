@@ -45,6 +45,7 @@ class BindingEngine;
 class ControlSurfaceBinder;
 class EffectTargetRegistrar;
 class EffectsController;
+class HostNotices;
 class HostSlots;
 class InstrumentController;
 class MasterStrip;
@@ -630,13 +631,10 @@ private:
     std::unique_ptr<AudioEngine> mEngine;
     // The machine's disk formats, lent to the document for its disk imports and exports.
     project::DiskInterchange mDiskInterchange;
-    // Tells the host about edits; outlives the document, whose change tracking calls it.
-    class HostEditNotice;
-    struct HostEditNoticeDeleter
-    {
-        void operator()(HostEditNotice* notice) const;
-    };
-    std::unique_ptr<HostEditNotice, HostEditNoticeDeleter> mHostEditNotice;
+    // Tells the host of edits, of its parameters' new names and of the latency, on the host's
+    // thread only (HostNotices.h); outlives the document, whose change tracking calls it. None
+    // in the program, which has no host.
+    std::unique_ptr<HostNotices> mHostNotices;
     // Set while the host's own parameter writes reach their targets: the host knows of those
     // (its automation playing is no change to its session).
     bool mApplyingHostWrites = false;
@@ -703,7 +701,16 @@ private:
     //==============================================================================
     // Host state.
     void createHostState();
-    void createHostEditNotice();
+    void createHostNotices();
+    // prepareToPlay's work, with the host told nothing yet (a re-prepare on the message thread
+    // holds the render lock meanwhile).
+    void prepareAudioPath(double sampleRate, int maximumExpectedSamplesPerBlock);
+    // What the host hears of the processor's latency and of its parameters' names, through the
+    // notices inside a host, at once in the program.
+    void tellHostLatency(int samples);
+    void tellHostParameterInfoChanged();
+    // At the end of a host's call: tells the host, on its thread, what waits.
+    void tellHostWhatWaits();
     // Tells the document's listeners on the message thread, now or later.
     void notifyLoadFinishedOnMessageThread(const LoadResult& result);
     juce::SpinLock mNoticeLock;

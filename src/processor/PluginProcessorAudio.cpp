@@ -83,6 +83,14 @@ void PluginProcessor::takeRenderLockSpinning()
 
 void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    prepareAudioPath(sampleRate, maximumExpectedSamplesPerBlock);
+    // The host hears of a new latency on its own thread, with no lock of the processor held:
+    // it may prepare the plug-in again from inside the notice.
+    tellHostWhatWaits();
+}
+
+void PluginProcessor::prepareAudioPath(double sampleRate, int maximumExpectedSamplesPerBlock)
+{
     const std::scoped_lock prepareGuard(mPrepareLock);
     waitForOfflineRenderToEnd();
     // Live input that arrives while the audio path is prepared again is dropped (and counted).
@@ -133,7 +141,7 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
     if (mRestoringState && juce::MessageManager::existsAndIsCurrentThread())
         mPendingLatency = latency;
     else
-        setLatencySamples(latency);
+        tellHostLatency(latency);
 
     pushOutputRoutingToEngine();
     mEngine->republishAllChains();
@@ -395,7 +403,8 @@ bool PluginProcessor::applyPendingPrepareNow()
     takeRenderLockSpinning();
     if (mPluginBufferPort != nullptr)
         mPluginBufferPort->sendAllNotesOff();
-    prepareToPlay(mDeviceSampleRate, mPreparedBlockSize);
+    // The host hears of a new latency after the render lock is given back (HostNotices).
+    prepareAudioPath(mDeviceSampleRate, mPreparedBlockSize);
     mEngine->stopAllVoices();
     mRenderLock.exit();
     suspendProcessing(false);
@@ -407,8 +416,9 @@ void PluginProcessor::setRestoringState(bool restoring)
     mRestoringState = restoring;
     if (!restoring && mPendingLatency.has_value())
     {
-        setLatencySamples(*mPendingLatency);
+        tellHostLatency(*mPendingLatency);
         mPendingLatency.reset();
+        tellHostWhatWaits();
     }
 }
 

@@ -94,7 +94,7 @@ void PluginProcessor::runHostSlotSync()
         return;
     const juce::ScopedValueSetter<bool> hostWrites(mApplyingHostWrites, true);
     if (mHostSlots->runPeriodicSync())
-        updateHostDisplay(ChangeDetails().withParameterInfoChanged(true));
+        tellHostParameterInfoChanged();
 }
 
 bool PluginProcessor::beginMacroAssign(int macro)

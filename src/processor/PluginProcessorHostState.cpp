@@ -7,6 +7,7 @@
 #include "platform/MessageThreadHandoff.h"
 #include "platform/Utf8Text.h"
 #include "platform/XmlText.h"
+#include "processor/HostNotices.h"
 #include "project/ContainerReader.h"
 #include "project/HostContainerWriter.h"
 #include "project/HostState.h"
@@ -98,42 +99,41 @@ private:
 };
 } // namespace
 
-// The host's session changed with an edit: the framework's wrapper passes a non-parameter state
-// change on as the host's own notice (VST3: IComponentHandler2::setDirty). One notice per turn
-// of the event loop: a gesture writes many values.
-class PluginProcessor::HostEditNotice final : public juce::AsyncUpdater
-{
-public:
-    explicit HostEditNotice(PluginProcessor& owner)
-        : mOwner(owner)
-    {
-    }
-    ~HostEditNotice() override { cancelPendingUpdate(); }
-
-    void handleAsyncUpdate() override
-    {
-        mOwner.updateHostDisplay(juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged(true));
-    }
-
-private:
-    PluginProcessor& mOwner;
-};
-
-void PluginProcessor::HostEditNoticeDeleter::operator()(HostEditNotice* notice) const
-{
-    delete notice;
-}
-
-void PluginProcessor::createHostEditNotice()
+void PluginProcessor::createHostNotices()
 {
     if (!isStandalone())
-        mHostEditNotice.reset(new HostEditNotice(*this));
+        mHostNotices = std::make_unique<HostNotices>(*this);
 }
 
+void PluginProcessor::tellHostLatency(int samples)
+{
+    if (mHostNotices != nullptr)
+        mHostNotices->noteLatency(samples);
+    else
+        setLatencySamples(samples);
+}
+
+void PluginProcessor::tellHostParameterInfoChanged()
+{
+    if (mHostNotices != nullptr)
+        mHostNotices->noteParameterInfoChanged();
+    else
+        updateHostDisplay(ChangeDetails().withParameterInfoChanged(true));
+}
+
+void PluginProcessor::tellHostWhatWaits()
+{
+    if (mHostNotices != nullptr)
+        mHostNotices->tellFromHostCall();
+}
+
+// The host's session changed with an edit: the framework's wrapper passes a non-parameter state
+// change on as the host's own notice (VST3: IComponentHandler2::setDirty). One notice for all
+// that a gesture writes.
 void PluginProcessor::projectEdited()
 {
-    if (mHostEditNotice != nullptr && !mApplyingHostWrites)
-        mHostEditNotice->triggerAsyncUpdate();
+    if (mHostNotices != nullptr && !mApplyingHostWrites)
+        mHostNotices->noteSessionChanged();
 }
 
 void PluginProcessor::createHostState()
@@ -189,6 +189,8 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
     // Nothing escapes to the host: a failure hands out the last chunk written on the message
     // thread, or an empty one. The host never receives a partly written container.
     const HostStateCallScope callScope(mHostSlots.get());
+    // The host's own call on its thread: what waits to be told to it goes now.
+    const juce::ScopeGuard tellHostAfterwards{[this] { tellHostWhatWaits(); }};
     destData.reset();
     try
     {
@@ -232,6 +234,9 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
 void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     const HostStateCallScope callScope(mHostSlots.get());
+    // What the restore changed (the latency, the parameters' names) reaches the host on its own
+    // thread: now when this is it, otherwise from the message thread once the host drives it.
+    const juce::ScopeGuard tellHostAfterwards{[this] { tellHostWhatWaits(); }};
     if (mAssignController != nullptr)
         mAssignController->endMacroAssign();
     try
@@ -282,7 +287,7 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
         {
             if (mPendingLatency.has_value())
             {
-                setLatencySamples(*mPendingLatency);
+                tellHostLatency(*mPendingLatency);
                 mPendingLatency.reset();
             }
         }

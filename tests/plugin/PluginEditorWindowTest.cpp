@@ -14,8 +14,7 @@
 #include "support/SanitizerBuild.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -55,7 +54,11 @@ int hostErrorHandler(::Display* display, XErrorEvent* event)
 }
 
 // Another program: on a connection of its own, maps a small window, gives it the keyboard focus
-// and destroys it, over and over, until it is stopped.
+// and destroys it, over and over, as many times as the test allows it, until it is stopped. Each
+// time sends the host's windows focus events, which queue up on the host's connection until its
+// event loop reads them, and the framework's host drains a closing editor's window of its events
+// one search of the whole queue at a time: paced by the host's cycles instead of the clock, the
+// queue stays as short on a busy machine as on an idle one.
 class FocusTaker
 {
 public:
@@ -73,7 +76,11 @@ public:
     }
     ~FocusTaker()
     {
-        mStop = true;
+        {
+            const std::scoped_lock guard(mLock);
+            mStop = true;
+        }
+        mWake.notify_all();
         if (mThread.joinable())
             mThread.join();
         if (mDisplay != nullptr)
@@ -84,12 +91,29 @@ public:
 
     bool started() const { return mDisplay != nullptr; }
 
+    // Lets it take the focus `times` more times.
+    void allow(int times)
+    {
+        {
+            const std::scoped_lock guard(mLock);
+            mAllowed += times;
+        }
+        mWake.notify_all();
+    }
+
 private:
     void run()
     {
         const auto root = DefaultRootWindow(mDisplay);
-        while (!mStop)
+        for (;;)
         {
+            {
+                std::unique_lock<std::mutex> guard(mLock);
+                mWake.wait(guard, [this] { return mStop || mAllowed > 0; });
+                if (mStop)
+                    return;
+                --mAllowed;
+            }
             XSetWindowAttributes attributes{};
             attributes.override_redirect = True;
             const auto window = XCreateWindow(mDisplay, root, 0, 0, 8, 8, 0, CopyFromParent, InputOutput,
@@ -100,12 +124,14 @@ private:
             XSync(mDisplay, False);
             XDestroyWindow(mDisplay, window);
             XSync(mDisplay, False);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
 
     ::Display* mDisplay;
-    std::atomic<bool> mStop{false};
+    std::mutex mLock;
+    std::condition_variable mWake;
+    bool mStop = false;
+    int mAllowed = 0;
     std::thread mThread;
 };
 
@@ -148,8 +174,11 @@ TEST(OvraPluginEditorInAHost, OpensAndClosesTwoHundredTimesAndNoErrorOfItsReache
     // decoded under its instrumentation) and two hundred cycles outlast the test's time limit:
     // there it opens and closes fewer times. The plain and the address-checked builds run all.
     constexpr int cycles = ovra::test::threadSanitized ? 20 : 200;
+    constexpr int focusTakesPerCycle = 100;
     for (int cycle = 0; cycle < cycles; ++cycle)
     {
+        // The other program takes the focus while the editor opens, is open and closes.
+        focusTaker.allow(focusTakesPerCycle);
         std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
         ASSERT_NE(editor, nullptr) << "cycle " << cycle;
         editor->setVisible(true);

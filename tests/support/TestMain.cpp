@@ -1,5 +1,6 @@
 #include "hosting/HostedEffect.h"
 #include "platform/SettingsFolder.h"
+#include "support/LeftoverChildren.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -112,5 +113,9 @@ int main(int argc, char** argv)
     }
     if (temporarySettings != juce::File())
         temporarySettings.deleteRecursively();
+    // No process of the tests outlives them.
+    for (const auto& child : ovra::test::endLeftoverChildren())
+        std::cerr << "A child process still ran when the tests ended and was ended: " << child.pid << " "
+                  << child.commandLine << std::endl;
     return result;
 }
