@@ -150,7 +150,9 @@ TEST(ProjectFolders, StaleStagingSweep)
     ASSERT_TRUE(writing.held());
     for (const auto& f : {kept, gone, wav, user, template_, userNamed, owner, ownerStaging})
         ovra::test::setAge(f, juce::RelativeTime::seconds(600));
-    ovra::test::setAge(youngWav, juce::RelativeTime::seconds(599));
+    // A minute short of the limit: file times keep whole seconds, so an age one second short can pass it
+    // within a millisecond.
+    ovra::test::setAge(youngWav, juce::RelativeTime::seconds(540));
     EXPECT_EQ(deleteStaleTempFiles(temp.path(), 600.0), 4);
     EXPECT_TRUE(kept.exists());
     EXPECT_FALSE(young.exists());
