@@ -90,11 +90,16 @@ EffectsController::EffectsController(juce::ValueTree state, IPadManager& padMana
 EffectsController::~EffectsController()
 {
     // The running chains outlive the controller: their callbacks must not reach it.
-    mEngine.masterEffectChain().setHostedReadyCallback({});
+    auto forget = [](EffectChain& chain)
+    {
+        chain.setHostedReadyCallback({});
+        chain.setHostedSettingsCallback({});
+    };
+    forget(mEngine.masterEffectChain());
     for (int group = firstGroup; group <= lastGroup; ++group)
-        mEngine.groupEffectChain(group).setHostedReadyCallback({});
+        forget(mEngine.groupEffectChain(group));
     for (int pad = 0; pad < numPads; ++pad)
-        mEngine.padEffectChain(pad).setHostedReadyCallback({});
+        forget(mEngine.padEffectChain(pad));
 }
 
 //==============================================================================
@@ -202,7 +207,60 @@ void EffectsController::applyChainState(EffectChainTarget target, int index, con
 void EffectsController::wireHostedReadyFanOut(EffectChain& chain, EffectChainTarget target, int index)
 {
     const int clamped = clampIndex(target, index);
-    chain.setHostedReadyCallback([this, target, clamped] { notifyChainApplied(target, clamped); });
+    chain.setHostedReadyCallback(
+        [this, target, clamped]
+        {
+            takeStartedPluginStates(target, clamped);
+            notifyChainApplied(target, clamped);
+        });
+    chain.setHostedSettingsCallback([this, target, clamped](int64_t instanceId, const juce::String& undoName)
+                                    { recordHostedSettings(target, clamped, instanceId, undoName); });
+}
+
+// A plug-in that has just started from its slot holds that slot's settings: its state, as the
+// plug-in now writes it, goes into the slot (the tree's values stay), so that an undo back to
+// this slot gives the plug-in this state again. The state is no counted change of the project.
+void EffectsController::takeStartedPluginStates(EffectChainTarget target, int index)
+{
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        return;
+    auto chain = findChainTree(target, index);
+    const auto& running = runningChain(target, index);
+    for (auto slot : chain)
+    {
+        if (!slot.hasType(ids::effectSlot) || slot.hasProperty(ids::opaqueState))
+            continue;
+        if (auto* hosted = dynamic_cast<HostedEffect*>(running.findEffect(instanceIdOf(slot)));
+            hosted != nullptr && hosted->isLoaded())
+            hosted->captureStateText(slot);
+    }
+}
+
+void EffectsController::recordHostedSettings(EffectChainTarget target, int index, int64_t instanceId,
+                                             const juce::String& undoName)
+{
+    auto* hosted = dynamic_cast<HostedEffect*>(runningChain(target, index).findEffect(instanceId));
+    auto live = findSlotById(findChainTree(target, index), instanceId);
+    if (hosted == nullptr || !hosted->isLoaded() || !live.isValid())
+        return;
+    // The step goes back to the settings last recorded, every value of them included.
+    hosted->writeRecord(live);
+    performChainEdit(target, index, undoName,
+                     [hosted, instanceId](juce::ValueTree& chain)
+                     {
+                         auto slot = findSlotById(chain, instanceId);
+                         if (slot.isValid())
+                             hosted->captureSettings(slot);
+                     });
+}
+
+void EffectsController::writeHostedSettings(EffectChainTarget target, int index, juce::ValueTree& slots) const
+{
+    const auto& running = runningChain(target, index);
+    for (auto slot : slots)
+        if (slot.hasType(ids::effectSlot))
+            if (const auto* hosted = dynamic_cast<const HostedEffect*>(running.findEffect(instanceIdOf(slot))))
+                hosted->writeSettings(slot);
 }
 
 void EffectsController::notifyChainApplied(EffectChainTarget target, int index)
@@ -457,12 +515,27 @@ void EffectsController::setParam(EffectChainTarget target, int index, int64_t in
     // (the value is deliberately not clamped here).
     if (paramKey.isEmpty() || !std::isfinite(value))
         return;
-    performChainEdit(target, index, "Set " + paramKey,
-                     [instanceId, paramKey, value](juce::ValueTree& chain)
+    // A hosted plug-in's parameter goes by its id ("4"): the step says its name ("Time").
+    auto* hosted = dynamic_cast<HostedEffect*>(findRunningEffect(target, index, instanceId));
+    juce::String name = paramKey;
+    if (hosted != nullptr)
+        for (const auto& descriptor : hosted->getParameterTable())
+            if (descriptor.id == paramKey && descriptor.name.isNotEmpty())
+            {
+                name = descriptor.name;
+                break;
+            }
+    if (hosted != nullptr && hosted->isLoaded())
+        if (auto live = findSlotById(findChainTree(target, index), instanceId); live.isValid())
+            hosted->writeRecord(live);
+    performChainEdit(target, index, "Set " + name,
+                     [hosted, instanceId, paramKey, value](juce::ValueTree& chain)
                      {
                          auto slot = findSlotById(chain, instanceId);
                          if (!slot.isValid())
                              return;
+                         if (hosted != nullptr && hosted->isLoaded())
+                             hosted->captureSettings(slot);
                          auto params = slot.getChildWithName(ids::effectParams);
                          if (!params.isValid())
                          {
@@ -502,8 +575,13 @@ bool EffectsController::setParamLive(EffectChainTarget target, int index, int64_
         return true;
     const auto& descriptor = effect->getParameterTable()[static_cast<size_t>(param)];
     const float v = value < descriptor.minValue ? descriptor.minValue : std::min(value, descriptor.maxValue);
+    const bool changed = effect->getValue(param) != v;
     effect->setValue(param, v);
     effect->setParameter(param, v);
+    // A hosted plug-in's value is saved as the plug-in holds it (with its state): the project
+    // has changed, though no undo step records a value from MIDI or the host.
+    if (changed && dynamic_cast<HostedEffect*>(effect) != nullptr)
+        mEngine.notifyExternalEdit();
     return true;
 }
 
@@ -634,12 +712,8 @@ void EffectsController::captureHostedStatesOfChain(EffectChainTarget target, int
         const auto id = instanceIdOf(slot);
         if (id == 0)
             continue;
-        auto* hosted = dynamic_cast<HostedEffect*>(running.findEffect(id));
-        if (hosted == nullptr)
-            continue;
-        const auto blob = hosted->getStateBlob();
-        if (!blob.isEmpty())
-            slot.setProperty(ids::opaqueState, blob.toBase64Encoding(), nullptr);
+        if (auto* hosted = dynamic_cast<HostedEffect*>(running.findEffect(id)))
+            hosted->captureSettings(slot);
     }
 }
 
@@ -692,20 +766,26 @@ EffectPresetStore& EffectsController::presetStore()
 bool EffectsController::saveEffectPreset(const juce::String& name, EffectChainTarget target, int index,
                                          int64_t instanceId)
 {
-    const auto slot = findSlotById(getOrCreateChainTree(target, index), instanceId);
+    auto slot = findSlotById(getOrCreateChainTree(target, index), instanceId).createCopy();
     if (!slot.isValid())
         return true;
     const int type = typeOfSlot(slot);
     if (type == noEffectType)
         return true;
+    // A hosted plug-in's values as it holds them now.
+    if (const auto* hosted = dynamic_cast<const HostedEffect*>(findRunningEffect(target, index, instanceId)))
+        hosted->writeSettings(slot);
     const auto wet = static_cast<float>(readDouble(slot, ids::wetDry, 1.0));
     return presetStore().savePreset(name, type, slot.getChildWithName(ids::effectParams), wet);
 }
 
 bool EffectsController::saveChainPreset(const juce::String& name, EffectChainTarget target, int index)
 {
+    // A copy of the chain with its hosted plug-ins' settings as they are now.
+    auto chain = getOrCreateChainTree(target, index).createCopy();
+    writeHostedSettings(target, index, chain);
     std::vector<juce::ValueTree> slots;
-    for (const auto& slot : getOrCreateChainTree(target, index))
+    for (const auto& slot : chain)
         if (slot.hasType(ids::effectSlot) && typeOfSlot(slot) != noEffectType)
             slots.push_back(slot);
     std::stable_sort(slots.begin(), slots.end(),

@@ -29,8 +29,10 @@ class IPadManager;
 //
 // It also binds every chain after a project load (renumbering instance ids a file left at or
 // below 0 or repeated), empties them while a project is replaced, writes the hosted plug-ins'
-// states into the trees before a save, names effect instances, and applies and stores effect
-// and chain presets.
+// settings into the trees whenever the project's state is taken (a save, an autosave, a
+// checkpoint, the host's state) and into the copies a stored mix or a preset keeps, records the
+// settings a hosted plug-in changed itself as undo steps, names effect instances, and applies
+// and stores effect and chain presets.
 //
 // Instance ids are signed 64-bit and unique among the project's chains: each new slot takes
 // the counter plus one, the counter never goes down, and once it stands at the largest
@@ -62,6 +64,7 @@ public:
     bool chainHasActiveEffect(const juce::ValueTree& chain) const override;
     const juce::ValueTree& getChannelEffectsTree() const noexcept override { return mChannelEffects; }
     const juce::ValueTree& getMasterEffectsTree() const noexcept override { return mMasterEffects; }
+    void writeHostedSettings(EffectChainTarget target, int index, juce::ValueTree& slots) const override;
 
     // The running chain of (target, index), the index clamped.
     EffectChain& runningChain(EffectChainTarget target, int index) const;
@@ -91,8 +94,13 @@ public:
     void setHostedKnobParams(EffectChainTarget target, int index, int64_t instanceId,
                              const juce::StringArray& paramNames);
     void setSidechainSource(EffectChainTarget target, int index, int64_t instanceId, const juce::String& source);
+    // One undo step "Set " and the parameter's name (a hosted plug-in's as the plug-in names it);
+    // a hosted slot takes the plug-in's whole settings with the value.
     void setParam(EffectChainTarget target, int index, int64_t instanceId, const juce::String& paramKey,
                   float value);
+    // The undo step of settings a hosted plug-in changed itself (in its editor, say): the slot
+    // takes the plug-in's settings as they are now. Nothing when they are what the slot holds.
+    void recordHostedSettings(EffectChainTarget target, int index, int64_t instanceId, const juce::String& undoName);
 
     // IEffectChainControl
     bool setParamLive(EffectChainTarget target, int index, int64_t instanceId, const juce::String& paramKey,
@@ -113,6 +121,8 @@ public:
     void rebindAllChains();
     // Gives every running chain an invalid tree and rebuilds it: every chain is then empty.
     void detachAllChains();
+    // Writes every running hosted plug-in's settings, as taken now, into its slot of the project
+    // tree (the plug-in's state and the value of each parameter it offers), outside the history.
     void captureHostedStates();
     void captureHostedStatesOfChain(EffectChainTarget target, int index);
     // Raises the counter to the chain's largest id (never lowers it).
@@ -144,7 +154,10 @@ public:
 
 private:
     juce::ValueTree emptyChainTree(EffectChainTarget target, int index) const;
+    // The running chain's hosted-ready callback (a plug-in that has just started writes its
+    // state into its slot, then the listeners are told) and its hosted-settings callback.
     void wireHostedReadyFanOut(EffectChain& chain, EffectChainTarget target, int index);
+    void takeStartedPluginStates(EffectChainTarget target, int index);
     void notifyChainApplied(EffectChainTarget target, int index);
     // The counter plus one (kept), or the lowest free id once the counter can go no higher.
     int64_t nextInstanceId();

@@ -153,6 +153,12 @@ void EffectChain::attachHosted(Effect& effect)
             if (mOnHostedReady)
                 mOnHostedReady();
         });
+    hosted->setSettingsChangedCallback(
+        [this, instanceId = effect.getInstanceId()](const juce::String& stepName)
+        {
+            if (mOnHostedSettingsChanged)
+                mOnHostedSettingsChanged(instanceId, stepName);
+        });
 }
 
 void EffectChain::rebuildFromTree()

@@ -88,6 +88,12 @@ public:
 
     // Called after a hosted effect of this chain has gone live and the list was republished.
     void setHostedReadyCallback(std::function<void()> callback) { mOnHostedReady = std::move(callback); }
+    // Called on the message thread with a slot's instance id and the undo step's name when the
+    // slot's plug-in changed its own settings (in its editor, say).
+    void setHostedSettingsCallback(std::function<void(int64_t instanceId, const juce::String& stepName)> callback)
+    {
+        mOnHostedSettingsChanged = std::move(callback);
+    }
 
     // The sidechain keys the chain's effects may read; null runs without sidechain input.
     // The published effects' sources stay subscribed on the bus (moved over when the bus
@@ -211,6 +217,7 @@ private:
     void unsubscribeKeys(uint64_t keys) noexcept;
 
     std::function<void()> mOnHostedReady;
+    std::function<void(int64_t, const juce::String&)> mOnHostedSettingsChanged;
     SidechainKeyBus* mSidechainBus = nullptr;
     uint64_t mSubscribedKeys = 0; // the channels the published list reads
     DocumentContext mDocumentContext;

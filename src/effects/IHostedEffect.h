@@ -2,6 +2,8 @@
 
 #include "effects/DocumentContext.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,8 +13,9 @@ namespace ovra
 class Effect;
 
 // What a chain needs of a plug-in effect in one of its slots (the hosting layer implements
-// it on its hosted effect): load state, plug-in identity, the document context and the
-// callback a loaded plug-in calls when it goes live. Message thread.
+// it on its hosted effect): load state, plug-in identity, the document context, the callback a
+// loaded plug-in calls when it goes live and the one it calls when it changed its settings.
+// Message thread.
 class IHostedEffect
 {
 public:
@@ -26,6 +29,9 @@ public:
     virtual int32_t getPluginUid() const noexcept = 0;
     virtual void setDocumentContext(const DocumentContext& context) noexcept = 0;
     virtual void setReadyCallback(std::function<void()> callback) = 0;
+    // Called on the message thread, with the name of the undo step, when the plug-in changed its
+    // own settings (in its editor, say).
+    virtual void setSettingsChangedCallback(std::function<void(const juce::String& stepName)> callback) = 0;
 };
 
 // The hosted side of an effect in a slot; null for the built-in effects.

@@ -24,25 +24,6 @@ juce::StringArray sixKnobIds(juce::StringArray ids)
         ids.add({});
     return ids;
 }
-
-// Sets a child of `node` to hold what `wanted` holds, keeping its place among the children.
-void restoreChild(juce::ValueTree& node, const juce::Identifier& type, const juce::ValueTree& wanted)
-{
-    auto current = node.getChildWithName(type);
-    if (!wanted.isValid())
-    {
-        if (current.isValid())
-            node.removeChild(current, nullptr);
-        return;
-    }
-    if (current.isValid())
-    {
-        if (!current.isEquivalentTo(wanted))
-            current.copyPropertiesAndChildrenFrom(wanted, nullptr);
-        return;
-    }
-    node.appendChild(wanted.createCopy(), nullptr);
-}
 } // namespace
 
 HostedEffect::HostedEffect()
@@ -92,19 +73,6 @@ void HostedEffect::writeKnobParameterList(juce::ValueTree& slot, const juce::Str
 }
 
 //==============================================================================
-void HostedEffect::loadState(const juce::ValueTree& effectNode)
-{
-    mKnobIds = readKnobParameterList(effectNode);
-    applyKnobAssignment();
-    mStoredParams = effectNode.getChildWithName(ids::effectParams).createCopy();
-    mStoredStateText = effectNode.getProperty(ids::opaqueState);
-    Effect::loadState(effectNode);
-    mStateTextCurrent = true;
-    if (isLoaded() || mLoading || mInstance != nullptr)
-        return;
-    beginAsyncLoad(effectNode);
-}
-
 bool HostedEffect::adoptInstance(std::unique_ptr<juce::AudioPluginInstance>& instance)
 {
     hosted::applyEffectBusLayout(*instance);
@@ -137,8 +105,12 @@ bool HostedEffect::adoptInstance(std::unique_ptr<juce::AudioPluginInstance>& ins
     setParameterTable(exposed);
 
     applyKnobAssignment();
+    // The slot's state, then its values over it (the publishing block takes them into the
+    // plug-in's own state).
     if (mStoredState.getSize() > 0)
         restoreStoredState();
+    applyParameterValues(mStoredParams, {});
+    completeRecord();
 
     for (int n = 0; n < mExposedCount; ++n)
     {
@@ -310,6 +282,9 @@ void HostedEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
     {
         const auto slot = static_cast<size_t>(i);
         const int index = mExposedIndex[slot].load(std::memory_order_relaxed);
+        // What was last sent is read before the value: the message thread writes the value
+        // first when it takes the plug-in's own values, so a stale value is never pushed over them.
+        const float sent = mLastSent[slot].load(std::memory_order_acquire);
         const float value = getValue(i);
         if (index != mSyncedIndex[slot])
         {
@@ -317,7 +292,6 @@ void HostedEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
             mLastSent[slot].store(value, std::memory_order_relaxed);
             continue;
         }
-        const float sent = mLastSent[slot].load(std::memory_order_relaxed);
         if (value == sent)
             continue;
         if (index >= 0 && index < static_cast<int>(mPluginParameters.size()) &&
@@ -364,59 +338,6 @@ void HostedEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
 }
 
 //==============================================================================
-void HostedEffect::saveState(juce::ValueTree& effectNode) const
-{
-    if (!effectNode.isValid())
-        return;
-    if (mInstance == nullptr)
-    {
-        // Nothing runs: the slot keeps exactly what it was given.
-        restoreChild(effectNode, ids::effectParams, mStoredParams);
-        if (!mStateTextCurrent)
-        {
-            if (mStoredState.isEmpty())
-                effectNode.removeProperty(ids::opaqueState, nullptr);
-            else
-                effectNode.setProperty(ids::opaqueState, mStoredState.toBase64Encoding(), nullptr);
-        }
-        else if (mStoredStateText.isVoid())
-            effectNode.removeProperty(ids::opaqueState, nullptr);
-        else
-            effectNode.setProperty(ids::opaqueState, mStoredStateText, nullptr);
-        if (!effectNode.getChildWithName(ids::hostedPlugin).isValid())
-            effectNode.appendChild(mStoredPluginNode.isValid() ? mStoredPluginNode.createCopy()
-                                                               : juce::ValueTree(ids::hostedPlugin),
-                                   nullptr);
-        return;
-    }
-
-    Effect::saveState(effectNode);
-    auto plugin = effectNode.getChildWithName(ids::hostedPlugin);
-    if (!plugin.isValid())
-    {
-        plugin =
-            mStoredPluginNode.isValid() ? mStoredPluginNode.createCopy() : juce::ValueTree(ids::hostedPlugin);
-        effectNode.appendChild(plugin, nullptr);
-    }
-    plugin.setProperty(ids::hostedFormatVersion, hosted::hostedFormatVersion, nullptr);
-    hosted::writeDescriptionProperties(plugin, mDescription);
-}
-
-juce::MemoryBlock HostedEffect::getStateBlob() const
-{
-    return pluginState();
-}
-
-void HostedEffect::setStateBlob(const juce::MemoryBlock& blob)
-{
-    // The framework's copy assignment hands an empty block's null data to memcpy.
-    if (blob.isEmpty())
-        mStoredState.reset();
-    else
-        mStoredState = blob;
-    mStateTextCurrent = false;
-}
-
 void HostedEffect::installAsEffectMaker() noexcept
 {
     setHostedEffectMaker([]() -> std::unique_ptr<Effect> { return std::make_unique<HostedEffect>(); });

@@ -59,12 +59,52 @@ public:
     }
     static constexpr double unreportedTailSeconds = 2.0;
 
+    // The slot's settings are the plug-in's state (`opaqueState`) and, beside it, the value of
+    // every parameter the plug-in offers (`effectParams`, by parameter id): both are taken from
+    // the plug-in at the same moment, and a plug-in is given the state first and then every value
+    // that differs from what the state gave it. The values are therefore what comes back even of
+    // a plug-in whose state lags behind its parameters (one that only takes a value into its
+    // state once it has processed a block), and of a file whose values were written later than
+    // its state.
+    //
+    // Loading while a plug-in runs changes only what the slot brings that differs from the
+    // settings last read from or written into a slot of this effect: a rebuild of the chain from
+    // its tree leaves a plug-in's own changes alone, while an undo, a stored mix or a preset
+    // (another state) is given to it.
     void loadState(const juce::ValueTree& effectNode) override;
+    // With a plug-in: its settings as taken now, and its description. Without one: the slot is
+    // written back as it was read.
     void saveState(juce::ValueTree& effectNode) const override;
     // The live plug-in's state, or the stored state while there is no instance.
     juce::MemoryBlock getStateBlob() const override;
     void setStateBlob(const juce::MemoryBlock& blob) override;
     void setParameter(int index, float value) override;
+
+    // Message thread. Writes the running plug-in's settings as taken now into the slot (its
+    // `effectParams` values and `opaqueState`, in place) and makes them the settings this effect
+    // last recorded: for the project's own slot, or a slot that is about to become it. False,
+    // with the slot untouched, when no plug-in runs.
+    bool captureSettings(juce::ValueTree& slot);
+    // The same into a copy kept elsewhere (a stored mix, a preset): what the effect last
+    // recorded stays as it was.
+    bool writeSettings(juce::ValueTree& slot) const;
+    // Writes only the running plug-in's state into the slot and records it (the slot's values
+    // are left as they are): for a plug-in that has just started from what its slot held.
+    bool captureStateText(juce::ValueTree& slot);
+    // Writes the settings last recorded (every offered value and the state text) into the slot,
+    // before an undo step takes the slot as the state it goes back to: a plug-in whose state
+    // lags behind its values gets its values back.
+    void writeRecord(juce::ValueTree& slot) const;
+    // Whether the running plug-in's offered parameter values differ from those last recorded.
+    bool valuesDifferFromRecord() const;
+
+    // Called on the message thread, with the undo step's name ("Set " and the parameter's name,
+    // or "Edit " and the plug-in's name), when the plug-in changed its settings itself (its
+    // editor, a program it loaded) and they now differ from what was last recorded.
+    void setSettingsChangedCallback(std::function<void(const juce::String& stepName)> callback) override
+    {
+        mOnSettingsChanged = std::move(callback);
+    }
 
     // IEditableHostedPlugin / IHostedEffect
     bool isLoaded() const noexcept override { return HostedPluginHolder::isLoaded(); }
@@ -103,11 +143,30 @@ public:
 
 private:
     bool adoptInstance(std::unique_ptr<juce::AudioPluginInstance>& instance) override;
+    void pluginChangedItsSettings(const hosted::ChangeWatch::Report& report) override;
     void applyKnobAssignment();
+    // With a plug-in: what the slot brings that differs from the settings last recorded (its
+    // state, then its values; every value when it brought a state) goes to the plug-in.
+    void applySlotToPlugin(const juce::ValueTree& effectNode);
+    // Gives the running plug-in a state; false when it threw (it is then dropped).
+    bool restoreLiveState(const juce::MemoryBlock& blob);
+    // Sets every offered parameter the values name (by id, clamped to 0..1) whose value differs
+    // from the plug-in's own, leaving out those whose value equals the one in `unchanged`.
+    void applyParameterValues(const juce::ValueTree& values, const juce::ValueTree& unchanged);
+    // The exposed parameters' values become the plug-in's own (what the knobs show and the
+    // render compares with what it last sent).
+    void takeValuesFromPlugin();
+    // The values the slot did not name go into the record as the plug-in holds them, so that a
+    // later change of one is told from the record.
+    void completeRecord();
+    // The index in the plug-in's table of the offered parameter with that id, or -1.
+    int offeredIndexOf(const juce::String& id) const;
 
-    // What the slot held when it was read, written back while no plug-in runs.
+    // The settings last read from or written into a slot of this effect: written back while no
+    // plug-in runs, and what a later load is compared with.
     juce::ValueTree mStoredParams;
     juce::var mStoredStateText;
+    std::function<void(const juce::String&)> mOnSettingsChanged;
     // The stored state is still the one the slot's text gave (no state was set since).
     bool mStateTextCurrent = false;
     int mMainInputChannels = 2;

@@ -21,10 +21,13 @@ HostedPluginHolder::HostedPluginHolder(Kind kind)
     : mKind(kind)
     , mAlive(std::make_shared<std::atomic<bool>>(true))
 {
+    mChangeWatch.onChange = [this](const ChangeWatch::Report& report) { pluginChangedItsSettings(report); };
 }
 
 HostedPluginHolder::~HostedPluginHolder()
 {
+    mChangeWatch.onChange = nullptr;
+    mChangeWatch.beginQuiet();
     mAlive->store(false);
     mPublished.store(nullptr, std::memory_order_release);
     if (mInstance != nullptr)
@@ -43,6 +46,10 @@ void HostedPluginHolder::audioProcessorChanged(juce::AudioProcessor* processor, 
 {
     if (details.latencyChanged && processor != nullptr)
         mLatency.store(processor->getLatencySamples(), std::memory_order_relaxed);
+    // A program the plug-in loaded, or a state it says it changed (the owner sees whether its
+    // settings did change: a restart for a new latency says the same).
+    if (details.programChanged || details.nonParameterStateChanged)
+        mChangeWatch.stateChanged();
 }
 
 //==============================================================================
@@ -91,6 +98,9 @@ void HostedPluginHolder::onInstanceCreated(std::unique_ptr<juce::AudioPluginInst
 
     try
     {
+        // What the plug-in says while it is laid out, asked for its parameters and given its
+        // state is the host's own doing.
+        const ChangeWatch::QuietScope quiet(mChangeWatch);
         if (!adoptInstance(instance))
             return letGoOfInstance(instance, false, nullptr);
     }
@@ -130,6 +140,7 @@ void HostedPluginHolder::takeInstance(std::unique_ptr<juce::AudioPluginInstance>
         letGoOfInstance(mInstance, true, this);
     }
     mInstance = std::move(instance);
+    mChangeWatch.reset();
     mSerial = InstanceEndNotice::nextInstanceSerial();
     mLatency.store(mInstance->getLatencySamples(), std::memory_order_relaxed);
     mInstance->addListener(this);
@@ -168,6 +179,7 @@ void HostedPluginHolder::restoreStoredState()
                                      " could not be read safely; the plug-in starts from its own defaults");
         return;
     }
+    const ChangeWatch::QuietScope quiet(mChangeWatch);
     mInstance->setStateInformation(mStoredState.getData(), static_cast<int>(mStoredState.getSize()));
 }
 

@@ -3,6 +3,7 @@
 #include "realtime/AudioThreadWake.h"
 
 #include "hosting/HostContext.h"
+#include "hosting/HostedChangeWatch.h"
 #include "hosting/IEditableHostedPlugin.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -42,9 +43,21 @@ public:
     HostedPluginHolder(const HostedPluginHolder&) = delete;
     HostedPluginHolder& operator=(const HostedPluginHolder&) = delete;
 
-    // juce::AudioProcessorListener
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    // juce::AudioProcessorListener: the latency it reports, and what the plug-in says of its
+    // settings (its editor's gestures, parameters and state), for the change watch.
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int parameterIndex, float) override
+    {
+        mChangeWatch.parameterChanged(parameterIndex);
+    }
     void audioProcessorChanged(juce::AudioProcessor* processor, const ChangeDetails& details) override;
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int parameterIndex) override
+    {
+        mChangeWatch.gestureBegan(parameterIndex);
+    }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int parameterIndex) override
+    {
+        mChangeWatch.gestureEnded(parameterIndex);
+    }
 
     // IEditableHostedPlugin
     bool hasInstance() const noexcept override { return mInstance != nullptr; }
@@ -109,8 +122,11 @@ protected:
     void announceInstanceEnd();
     // Hands the stored state to the owned instance, unless the framework's wrapper could not
     // read it safely (a state in its XML form that is too deep or crafted): then the plug-in
-    // keeps its own defaults, and the log says why.
+    // keeps its own defaults, and the log says why. The change watch is quiet meanwhile. May
+    // throw what the plug-in throws.
     void restoreStoredState();
+    // The owner's view of a report of the change watch (message thread); nothing by default.
+    virtual void pluginChangedItsSettings(const ChangeWatch::Report& report) { (void)report; }
 
     // Message thread: asks the owned instance for its tail (after it was prepared, or after a
     // parameter changed); a plug-in that throws reports none.
@@ -156,5 +172,7 @@ protected:
     juce::AudioBuffer<float> mScratch;
     int mScratchChannels = 2;
     int mMainOutputChannels = 2;
+    // What the plug-in says of its settings; quiet while the host writes into it.
+    ChangeWatch mChangeWatch;
 };
 } // namespace ovra::hosted

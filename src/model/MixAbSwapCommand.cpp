@@ -2,6 +2,7 @@
 
 #include "model/IChainStateStore.h"
 #include "model/Identifiers.h"
+#include "model/MixFxTargets.h"
 #include "model/MixPool.h"
 #include "model/TreeValues.h"
 
@@ -52,6 +53,8 @@ std::unique_ptr<MixAbSwapCommand> MixAbSwapCommand::create(MixPool* pool, IPadMa
     const juce::ValueTree none;
     MixPool::captureMix(afterScratch, *pads, *sequencer, effects != nullptr ? effects->getChannelEffectsTree() : none,
                         effects != nullptr ? effects->getMasterEffectsTree() : none, groups, master);
+    if (effects != nullptr)
+        writeHostedSettingsIntoMix(afterScratch, *effects);
     afterScratch.setProperty(ids::abTargetMixId, mixId, nullptr);
     scratch.copyPropertiesAndChildrenFrom(afterScratch, nullptr);
 

@@ -32,7 +32,7 @@ public:
 
     bool perform() override;
     bool undo() override;
-    // 192, the recall's size and the XML text of both scratch states; at least 512.
+    // 192, the recall's size and the size of both scratch states; at least 512.
     int getSizeInUnits() override { return mSize; }
 
     // Called whenever the recall installs a side, in perform and in undo.

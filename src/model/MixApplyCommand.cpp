@@ -31,6 +31,8 @@ void addChainChange(std::vector<ChainChange>& changes, const IChainStateStore& e
     if (!live.getChildWithName(ids::effectSlot).isValid() && entry == nullptr)
         return;
     auto before = live.isValid() ? live.createCopy() : makeMixChainTree(scope, index, {});
+    // Undo brings back the hosted plug-ins' settings as they sound now.
+    effects.writeHostedSettings(target, index, before);
     auto after = makeMixChainTree(scope, index, entry != nullptr ? entry->slots : std::vector<juce::ValueTree>{});
     if (before.isEquivalentTo(after))
         return;
@@ -94,7 +96,13 @@ std::unique_ptr<MixApplyCommand> MixApplyCommand::create(MixPool* pool, IPadMana
 
 int MixApplyCommand::treeTextLength(const juce::ValueTree& tree)
 {
-    return tree.isValid() ? tree.toXmlString().length() : 0;
+    // The tree's own binary form: a hosted plug-in's values go by parameter ids such as "4",
+    // which are no XML names.
+    if (!tree.isValid())
+        return 0;
+    juce::MemoryOutputStream out;
+    tree.writeToStream(out);
+    return static_cast<int>(out.getDataSize());
 }
 
 void MixApplyCommand::install(const MixStateRecord& snapshot, bool after)

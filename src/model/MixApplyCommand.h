@@ -41,13 +41,13 @@ public:
     // Install the mix, resp. the state it replaced; both always succeed.
     bool perform() override;
     bool undo() override;
-    // 7168 plus the XML text of every chain change's two trees.
+    // 7168 plus the size of every chain change's two trees.
     int getSizeInUnits() override { return mSize; }
 
     const std::vector<ChainChange>& chainChanges() const noexcept { return mChainChanges; }
 
-    // The length of a tree's XML text, which the mix commands count their size in; 0 for an
-    // invalid tree.
+    // The size of a tree (the bytes of its binary form), which the mix commands count their
+    // size in; 0 for an invalid tree.
     static int treeTextLength(const juce::ValueTree& tree);
 
     // Called after every perform and undo, once the state is installed.

@@ -3,6 +3,7 @@
 #include "model/IChainStateStore.h"
 #include "model/MixApplyCommand.h"
 #include "model/Identifiers.h"
+#include "model/MixFxTargets.h"
 #include "model/MixPool.h"
 
 #include <algorithm>
@@ -59,6 +60,9 @@ bool MixDefineCommand::perform()
             MixPool::captureMix(mMix, *mPads, *mSequencer,
                                 mEffects != nullptr ? mEffects->getChannelEffectsTree() : none,
                                 mEffects != nullptr ? mEffects->getMasterEffectsTree() : none, mGroups, mMaster);
+            // The hosted plug-ins' settings as they sound now, not as their slots last held them.
+            if (mEffects != nullptr)
+                writeHostedSettingsIntoMix(mMix, *mEffects);
         }
         mCaptured = true;
     }

@@ -37,7 +37,7 @@ public:
     bool perform() override;
     // False before the first capture or without a pool.
     bool undo() override;
-    // The length of the mix node's XML text, at least 512.
+    // The size of the mix node (MixApplyCommand::treeTextLength), at least 512.
     int getSizeInUnits() override;
 
     // The number the new mix gets: the stored mixes at creation plus one.

@@ -1,5 +1,6 @@
 #include "model/MixFxTargets.h"
 
+#include "model/IChainStateStore.h"
 #include "model/Identifiers.h"
 #include "model/TreeValues.h"
 
@@ -78,5 +79,15 @@ juce::ValueTree makeMixChainTree(int scope, int index, const std::vector<juce::V
         chain.appendChild(copy, nullptr);
     }
     return chain;
+}
+void writeHostedSettingsIntoMix(const juce::ValueTree& mix, const IChainStateStore& effects)
+{
+    for (const auto& target : collectMixFxTargets(mix))
+    {
+        if (target.slots.empty())
+            continue;
+        auto entry = target.slots.front().getParent();
+        effects.writeHostedSettings(static_cast<EffectChainTarget>(target.scope), target.index, entry);
+    }
 }
 } // namespace ovra

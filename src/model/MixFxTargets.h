@@ -6,6 +6,8 @@
 
 namespace ovra
 {
+class IChainStateStore;
+
 // One effect entry of a stored mix: the chain it replaces and its slots.
 struct MixFxTarget
 {
@@ -27,4 +29,8 @@ std::vector<MixFxTarget> collectMixFxTargets(const juce::ValueTree& mix);
 // channelIndex (channel) or `masterEffects` (master and anything else), holding deep copies
 // of the slots in order. A copied reverb slot plays fully wet.
 juce::ValueTree makeMixChainTree(int scope, int index, const std::vector<juce::ValueTree>& slots);
+
+// Writes the settings of the running hosted plug-ins, as they are now, into the slots of the
+// mix's effect entries that carry their instance ids (a mix just taken from the live chains).
+void writeHostedSettingsIntoMix(const juce::ValueTree& mix, const IChainStateStore& effects);
 } // namespace ovra

@@ -68,6 +68,7 @@ struct ChainControlDouble final : ovra::IEffectChainControl
     bool chainHasActiveEffect(const juce::ValueTree&) const override { return false; }
     const juce::ValueTree& getChannelEffectsTree() const override { return none; }
     const juce::ValueTree& getMasterEffectsTree() const override { return none; }
+    void writeHostedSettings(EffectChainTarget, int, juce::ValueTree&) const override {}
 
     void addChainListener(ChainListener* listener) override { listeners.push_back(listener); }
     void removeChainListener(ChainListener* listener) override

@@ -6,6 +6,7 @@
 #include "platform/XmlText.h"
 #include "processor/settings/PropertiesFileText.h"
 #include "processor/settings/SettingsStore.h"
+#include "processor/settings/XmlSafeNames.h"
 
 namespace ovra
 {
@@ -85,7 +86,10 @@ juce::ValueTree EffectPresetStore::parsePresets(const juce::String& text)
 {
     if (auto xml = util::parseXmlText(text); xml != nullptr && xml->hasTagName(effectPresetsType.toString()))
         if (auto tree = juce::ValueTree::fromXml(*xml); tree.isValid())
+        {
+            restoreXmlUnsafeNames(tree);
             return tree;
+        }
     return {};
 }
 
@@ -148,7 +152,8 @@ bool EffectPresetStore::persist(const std::function<void(juce::ValueTree&)>& cha
     }
     change(tree);
 
-    if (auto xml = tree.createXml())
+    // A hosted plug-in's values go by parameter ids ("4"), which are no XML names.
+    if (auto xml = withXmlSafeNames(tree).createXml())
         properties->setValue(presetsKey, xml->toString());
     else
         properties->setValue(presetsKey, juce::String());

@@ -71,6 +71,24 @@ juce::StringArray effectsTakenAway(const std::vector<ChainChange>& changes)
     return taken;
 }
 
+// The live hosted plug-ins a recall keeps in their slots but whose settings the mix does not hold
+// (a mix stored before it kept them): they keep their own. "; ZamTube (A2) keeps its settings
+// (the mix holds none)", or nothing.
+juce::String settingsLeftAsTheyAre(const std::vector<ChainChange>& changes)
+{
+    juce::StringArray kept;
+    for (const auto& change : changes)
+        for (const auto& slot : change.after)
+            if (slot.hasType(ids::effectSlot) &&
+                effectTypeFromId(slot.getProperty(ids::effectType).toString()) == hostedPluginEffectType &&
+                !slot.hasProperty(ids::opaqueState) && holdsSlot(change.before, slot))
+                kept.add(mixSlotName(slot) + " (" + chainStripLabel(change) + ")");
+    if (kept.isEmpty())
+        return {};
+    return "; " + kept.joinIntoString(", ") +
+           (kept.size() == 1 ? " keeps its settings (the mix holds none)" : " keep their settings (the mix holds none)");
+}
+
 // The strips whose chains a recall replaces: "A4, G2, Master".
 juce::String stripsOfChanges(const std::vector<ChainChange>& changes)
 {
@@ -187,12 +205,13 @@ void StoredMixCompare::toggleMixerAb()
     };
     const auto taken = effectsTakenAway(command->chainChanges());
     const auto swapped = stripsOfChanges(command->chainChanges());
+    const auto kept = settingsLeftAsTheyAre(command->chainChanges());
     if (!p.history.perform(command.release(), noMixStep, "A/B Mix"))
         return;
     if (!taken.isEmpty())
-        notice("A/B sets aside " + taken.joinIntoString(", "));
+        notice("A/B sets aside " + taken.joinIntoString(", ") + kept);
     else if (swapped.isNotEmpty())
-        notice("A/B: effects of " + swapped);
+        notice("A/B: effects of " + swapped + kept);
 }
 
 void StoredMixCompare::stepCompareTarget(int step)
@@ -254,6 +273,7 @@ void StoredMixCompare::loadCompareTarget()
     if (command == nullptr)
         return notice("No mix to load");
     const auto replaced = stripsOfChanges(command->chainChanges());
+    const auto kept = settingsLeftAsTheyAre(command->chainChanges());
 
     juce::WeakReference<StoredMixCompare> self(this);
     command->onApplied = [self, &sequencer = p.sequencer, &engine = p.engine, push = p.pushMixToEngine]
@@ -270,7 +290,7 @@ void StoredMixCompare::loadCompareTarget()
         return;
     // The comparison is over: its set-aside live mix goes, outside the undo step.
     p.mixes.removeFirstOfType();
-    notice("Loaded " + name + (replaced.isEmpty() ? juce::String() : ", effects of " + replaced));
+    notice("Loaded " + name + (replaced.isEmpty() ? juce::String() : ", effects of " + replaced) + kept);
     refreshDesk();
 }
 
