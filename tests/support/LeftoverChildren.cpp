@@ -4,8 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <sstream>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -21,12 +20,38 @@ struct ProcessStatus
     long parent = 0;
 };
 
+// The whole of a small file of /proc, or "" when it cannot be read. A process may end while
+// its files are read (the read then fails with ESRCH), so the read answers and never throws.
+std::string readProcFile(const std::string& path)
+{
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char chunk[4096];
+    for (;;)
+    {
+        const auto got = ::read(fd, chunk, sizeof chunk);
+        if (got > 0)
+        {
+            text.append(chunk, static_cast<size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            text.clear();
+        break;
+    }
+    ::close(fd);
+    return text;
+}
+
 // From /proc/<pid>/stat: "pid (name) state ppid ...", where the name may hold spaces and
 // parentheses (the last ')' ends it).
 bool readProcessStatus(const std::string& pid, ProcessStatus& status)
 {
-    std::ifstream in("/proc/" + pid + "/stat");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = readProcFile("/proc/" + pid + "/stat");
     const auto nameEnd = text.rfind(')');
     if (nameEnd == std::string::npos)
         return false;
@@ -36,8 +61,7 @@ bool readProcessStatus(const std::string& pid, ProcessStatus& status)
 
 std::string readCommandLine(const std::string& pid)
 {
-    std::ifstream in("/proc/" + pid + "/cmdline");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = readProcFile("/proc/" + pid + "/cmdline");
     for (auto& c : text)
         if (c == '\0')
             c = ' ';
