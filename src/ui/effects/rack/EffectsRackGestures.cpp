@@ -147,8 +147,10 @@ void EffectsRackComponent::hostedKnobStart(int p, int knob, const juce::String& 
     endGesture();
     if (plate->isReadOnly())
         return;
-    beginGesture(knob == HostedFaceplateComponent::wetDryKnob ? juce::String("Set wet/dry") : "Set " + paramId, p, plate,
-                 value);
+    beginGesture(knob == HostedFaceplateComponent::wetDryKnob
+                     ? juce::String("Set wet/dry")
+                     : mServices.effects.paramStepName(mTargetKind, mTargetIndex, slotInstanceId(p), paramId),
+                 p, plate, value);
 }
 
 void EffectsRackComponent::hostedKnobValue(int p, int knob, const juce::String& paramId, float value)
