@@ -307,25 +307,45 @@ juce::ValueTree EffectsController::findSlotById(const juce::ValueTree& chain, in
 
 int EffectsController::findFreeSlotIndex(const juce::ValueTree& chain, int requestedPosition)
 {
-    std::array<bool, EffectChain::numSlots> taken{};
+    static_assert(shownPositions <= EffectChain::numSlots);
+    std::array<bool, shownPositions> taken{};
     for (const auto& slot : chain)
     {
         if (!slot.hasType(ids::effectSlot))
             continue;
         const int position = readInt(slot, ids::slotIndex, -1);
-        if (position >= 0 && position < EffectChain::numSlots)
+        if (position >= 0 && position < shownPositions)
             taken[static_cast<size_t>(position)] = true;
     }
     if (requestedPosition < 0)
     {
-        for (int position = 0; position < EffectChain::numSlots; ++position)
+        for (int position = 0; position < shownPositions; ++position)
             if (!taken[static_cast<size_t>(position)])
                 return position;
         return -1;
     }
-    if (requestedPosition >= EffectChain::numSlots)
+    if (requestedPosition >= shownPositions)
         return -1;
     return taken[static_cast<size_t>(requestedPosition)] ? -1 : requestedPosition;
+}
+
+bool EffectsController::isChainFull(EffectChainTarget target, int index) const
+{
+    return findFreeSlotIndex(findChainTree(target, index), -1) < 0;
+}
+
+int EffectsController::hiddenSlotCount(const juce::ValueTree& chain)
+{
+    int hidden = 0;
+    for (const auto& slot : chain)
+    {
+        if (!slot.hasType(ids::effectSlot))
+            continue;
+        const int position = readInt(slot, ids::slotIndex, -1);
+        if (position < 0 || position >= shownPositions)
+            ++hidden;
+    }
+    return hidden;
 }
 
 //==============================================================================
@@ -430,6 +450,21 @@ void EffectsController::removeEffect(EffectChainTarget target, int index, int64_
                      });
 }
 
+void EffectsController::removeHiddenEffects(EffectChainTarget target, int index)
+{
+    performChainEdit(target, index, "Remove hidden effects",
+                     [](juce::ValueTree& chain)
+                     {
+                         for (int i = chain.getNumChildren(); --i >= 0;)
+                         {
+                             const auto slot = chain.getChild(i);
+                             const int position = readInt(slot, ids::slotIndex, -1);
+                             if (slot.hasType(ids::effectSlot) && (position < 0 || position >= shownPositions))
+                                 chain.removeChild(i, nullptr);
+                         }
+                     });
+}
+
 void EffectsController::reorderEffect(EffectChainTarget target, int index, int64_t instanceId, int newPosition)
 {
     const int to = juce::jlimit(0, EffectChain::numSlots - 1, newPosition);
@@ -508,6 +543,18 @@ void EffectsController::setSidechainSource(EffectChainTarget target, int index, 
                      });
 }
 
+juce::String EffectsController::paramStepName(EffectChainTarget target, int index, int64_t instanceId,
+                                              const juce::String& paramKey) const
+{
+    // A plug-in's parameters are keyed by their numbers; the step says the name it shows.
+    if (const auto* effect = findRunningEffect(target, index, instanceId);
+        effect != nullptr && effect->getType() == hostedPluginEffectType)
+        for (const auto& descriptor : effect->getParameterTable())
+            if (descriptor.id == paramKey && descriptor.name.isNotEmpty())
+                return "Set " + descriptor.name;
+    return "Set " + paramKey;
+}
+
 void EffectsController::setParam(EffectChainTarget target, int index, int64_t instanceId,
                                  const juce::String& paramKey, float value)
 {
@@ -515,20 +562,12 @@ void EffectsController::setParam(EffectChainTarget target, int index, int64_t in
     // (the value is deliberately not clamped here).
     if (paramKey.isEmpty() || !std::isfinite(value))
         return;
-    // A hosted plug-in's parameter goes by its id ("4"): the step says its name ("Time").
+    // A hosted slot takes the plug-in's whole settings with the value.
     auto* hosted = dynamic_cast<HostedEffect*>(findRunningEffect(target, index, instanceId));
-    juce::String name = paramKey;
-    if (hosted != nullptr)
-        for (const auto& descriptor : hosted->getParameterTable())
-            if (descriptor.id == paramKey && descriptor.name.isNotEmpty())
-            {
-                name = descriptor.name;
-                break;
-            }
     if (hosted != nullptr && hosted->isLoaded())
         if (auto live = findSlotById(findChainTree(target, index), instanceId); live.isValid())
             hosted->writeRecord(live);
-    performChainEdit(target, index, "Set " + name,
+    performChainEdit(target, index, paramStepName(target, index, instanceId, paramKey),
                      [hosted, instanceId, paramKey, value](juce::ValueTree& chain)
                      {
                          auto slot = findSlotById(chain, instanceId);
@@ -834,7 +873,7 @@ void EffectsController::applyChainPreset(EffectChainTarget target, int index, co
                          int n = 0;
                          for (const auto& child : copy)
                          {
-                             if (n >= EffectChain::numSlots)
+                             if (n >= shownPositions)
                                  break;
                              if (!child.hasType(ids::effectSlot))
                                  continue;

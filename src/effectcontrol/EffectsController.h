@@ -73,9 +73,17 @@ public:
     // one matches no position); invalid when none.
     juce::ValueTree findSlotAt(EffectChainTarget target, int index, int position) const;
     static juce::ValueTree findSlotById(const juce::ValueTree& chain, int64_t instanceId);
-    // The position a new slot gets: the lowest free one for a negative request, the request
-    // when it is free, else -1.
+    // A chain takes new effects at its first eight positions only, the ones the rack shows; an
+    // older project may hold more, which still play (hiddenSlotCount, removeHiddenEffects).
+    static constexpr int shownPositions = 8;
+    // The position a new slot gets among the shown ones: the lowest free one for a negative
+    // request, the request when it is free, else -1.
     static int findFreeSlotIndex(const juce::ValueTree& chain, int requestedPosition);
+    // True when every shown position of the chain of (target, index) holds an effect.
+    bool isChainFull(EffectChainTarget target, int index) const;
+    // The effect slots of a chain that stand at no shown position (an older project's slots 9
+    // to 16, or a slot without a position).
+    static int hiddenSlotCount(const juce::ValueTree& chain);
 
     //==============================================================================
     // Edits, each one undo step (nothing is recorded when nothing changes).
@@ -88,14 +96,20 @@ public:
     int64_t addHostedEffect(EffectChainTarget target, int index, const juce::PluginDescription& description,
                             int position);
     void removeEffect(EffectChainTarget target, int index, int64_t instanceId);
+    // Removes every slot that hiddenSlotCount counts, as one undo step.
+    void removeHiddenEffects(EffectChainTarget target, int index);
     void reorderEffect(EffectChainTarget target, int index, int64_t instanceId, int newPosition);
     void setBypass(EffectChainTarget target, int index, int64_t instanceId, bool bypassed);
     void setWetDry(EffectChainTarget target, int index, int64_t instanceId, float wet);
     void setHostedKnobParams(EffectChainTarget target, int index, int64_t instanceId,
                              const juce::StringArray& paramNames);
     void setSidechainSource(EffectChainTarget target, int index, int64_t instanceId, const juce::String& source);
-    // One undo step "Set " and the parameter's name (a hosted plug-in's as the plug-in names it);
-    // a hosted slot takes the plug-in's whole settings with the value.
+    // The name of a setParam step: "Set " and the key ("Set ceiling"); for a hosted plug-in's
+    // parameter, whose key is its number, "Set " and the name the plug-in gives it.
+    juce::String paramStepName(EffectChainTarget target, int index, int64_t instanceId,
+                               const juce::String& paramKey) const;
+    // One undo step named by paramStepName; a hosted slot takes the plug-in's whole settings
+    // with the value.
     void setParam(EffectChainTarget target, int index, int64_t instanceId, const juce::String& paramKey,
                   float value);
     // The undo step of settings a hosted plug-in changed itself (in its editor, say): the slot

@@ -265,9 +265,10 @@ TEST(EffectsControllerBinding, ChainPresetsRebuildTheChainInOrderWithFreshIds)
     }
     model.effects.applyChainPreset(EffectChainTarget::Pad, 2, preset);
     const auto chain = model.effects.findChainTree(EffectChainTarget::Pad, 2);
-    ASSERT_EQ(chain.getNumChildren(), 16) << "20 slots keep 16";
+    ASSERT_EQ(chain.getNumChildren(), 8) << "20 slots keep the eight the rack shows";
+    EXPECT_FALSE(model.slotAt(EffectChainTarget::Pad, 2, 8).isValid());
     std::set<int64_t> firstIds;
-    for (int position = 0; position < 16; ++position)
+    for (int position = 0; position < 8; ++position)
     {
         const auto slot = model.slotAt(EffectChainTarget::Pad, 2, position);
         ASSERT_TRUE(slot.isValid()) << "positions close up around the unknown type";

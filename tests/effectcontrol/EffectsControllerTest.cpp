@@ -223,9 +223,16 @@ TEST(EffectsController, NewSlotsTakeTheLowestFreePositionOrTheOneAskedForAndFres
     model.history.undo();
     EXPECT_EQ(model.effects.addEffect(pad, 1, EffectType::chorus, -1), b + 1);
 
-    for (int i = 0; i < 16; ++i)
-        model.effects.addEffect(EffectChainTarget::Master, 0, EffectType::gain, -1);
-    EXPECT_EQ(model.effects.addEffect(EffectChainTarget::Master, 0, EffectType::gain, -1), 0) << "16 is full";
+    EXPECT_EQ(model.effects.addEffect(pad, 0, EffectType::delay, 8), 0) << "beyond the rack's places";
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NE(model.effects.addEffect(EffectChainTarget::Master, 0, EffectType::gain, -1), 0) << i;
+    EXPECT_TRUE(model.effects.isChainFull(EffectChainTarget::Master, 0));
+    const int full = model.steps();
+    EXPECT_EQ(model.effects.addEffect(EffectChainTarget::Master, 0, EffectType::gain, -1), 0) << "eight is full";
+    juce::PluginDescription hosted;
+    hosted.name = "Gate";
+    EXPECT_EQ(model.effects.addHostedEffect(EffectChainTarget::Master, 0, hosted, -1), 0) << "eight is full";
+    EXPECT_EQ(model.steps(), full) << "a refused add records nothing";
 
     // A new slot's properties, in order, and the effect's defaults; the vinyl's mix is the
     // single-precision 0.2.
@@ -238,6 +245,38 @@ TEST(EffectsController, NewSlotsTakeTheLowestFreePositionOrTheOneAskedForAndFres
     EXPECT_EQ(vinyl.getPropertyName(4), ids::wetDry);
     EXPECT_GT(vinyl.getChildWithName(ids::effectParams).getNumProperties(), 0);
     EXPECT_EQ(static_cast<double>(model.slotWithId(pad, 0, id).getProperty(ids::wetDry)), 1.0);
+}
+
+TEST(EffectsController, SlotsAnOlderProjectHoldsBeyondTheEighthPlayOnAndGoAsOneStep)
+{
+    Edits model;
+    const auto pad = EffectChainTarget::Pad;
+    auto chain = model.effects.getOrCreateChainTree(pad, 6);
+    // As an older project stored them: ten slots, two of them past the rack's eight places.
+    for (int position = 0; position < 10; ++position)
+        chain.appendChild(ovra::test::makeSlot("gain", 100 + position, position), nullptr);
+    model.effects.applyChainState(pad, 6, chain.createCopy());
+    EXPECT_EQ(ovra::EffectsController::hiddenSlotCount(model.chain(pad, 6)), 2);
+    EXPECT_TRUE(model.effects.isChainFull(pad, 6));
+    EXPECT_NE(model.effects.findRunningEffect(pad, 6, 109), nullptr) << "nothing of the file is dropped";
+
+    model.effects.removeHiddenEffects(pad, 6);
+    EXPECT_EQ(model.lastStep(), "Remove hidden effects");
+    EXPECT_EQ(model.steps(), 1);
+    EXPECT_EQ(ovra::EffectsController::hiddenSlotCount(model.chain(pad, 6)), 0);
+    EXPECT_EQ(model.chain(pad, 6).getNumChildren(), 8);
+    EXPECT_EQ(model.effects.findRunningEffect(pad, 6, 109), nullptr);
+    EXPECT_NE(model.effects.findRunningEffect(pad, 6, 107), nullptr);
+
+    model.history.undo();
+    EXPECT_EQ(ovra::EffectsController::hiddenSlotCount(model.chain(pad, 6)), 2);
+    EXPECT_NE(model.effects.findRunningEffect(pad, 6, 109), nullptr);
+
+    // Removing one shown slot frees its place for the next add; the hidden ones stay.
+    model.effects.removeEffect(pad, 6, 103);
+    EXPECT_FALSE(model.effects.isChainFull(pad, 6));
+    const auto id = model.effects.addEffect(pad, 6, EffectType::delay, -1);
+    EXPECT_EQ(static_cast<int>(model.slotWithId(pad, 6, id).getProperty(ids::slotIndex)), 3);
 }
 
 TEST(EffectsController, HostedEffectsAcceptOnlyEffects)

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace
@@ -274,5 +276,49 @@ TEST(EffectChainBuiltins, TwoChannelEffectsLeaveFurtherChannelsAloneAndRunOnMono
             effect->process(mono, builtinsBlock, nullptr, key.data());
             ASSERT_FALSE(ovra::containsNonFinite(mono.getReadPointer(0), builtinsBlock));
         }
+    }
+}
+
+// A limiter put into a chain that is already running: the first hit meets the loaded ceiling,
+// not one gliding down from the default.
+TEST(EffectChainBuiltins, ALimiterAddedToARunningChainHoldsItsCeilingFromTheFirstHit)
+{
+    struct Case
+    {
+        double ceilingDb;
+        float hitLevel;
+    };
+    const Case cases[] = {{-22.7, 0.5f}, {-22.7, 1.0f}, {-12.0, 0.25f}, {-12.0, 2.0f},
+                          {-6.0, 1.0f},  {-3.0, 0.05f}, {-0.3, 1.5f},  {-24.0, 0.9f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.ceilingDb) + " dB ceiling, hit " + juce::String(c.hitLevel));
+        juce::ValueTree tree{ids::effectChain};
+        ovra::EffectChain chain;
+        chain.setTree(tree);
+        chain.prepare(builtinsBlock, builtinsRate);
+        auto slot = ovra::test::makeSlot("limiter", 1, 0);
+        ovra::test::setSlotParam(slot, "ceiling", c.ceilingDb);
+        tree.appendChild(slot, nullptr);
+        chain.rebuildFromTree();
+
+        // A drum-like hit: full level at once, decaying over the block and the next.
+        float peak = 0.0f;
+        for (int block = 0; block < 3; ++block)
+        {
+            juce::AudioBuffer<float> buffer(2, builtinsBlock);
+            for (int i = 0; i < builtinsBlock; ++i)
+            {
+                const int t = block * builtinsBlock + i;
+                const float v = c.hitLevel * std::exp(-float(t) / 300.0f) * (t % 2 == 0 ? 1.0f : -0.8f);
+                buffer.setSample(0, i, v);
+                buffer.setSample(1, i, v);
+            }
+            chain.process(buffer, builtinsBlock, 0, nullptr);
+            peak = std::max(peak, buffer.getMagnitude(0, builtinsBlock));
+        }
+        const float ceiling = juce::Decibels::decibelsToGain(static_cast<float>(c.ceilingDb));
+        EXPECT_LE(peak, ceiling * 1.0001f);
+        EXPECT_GE(peak, std::min(ceiling, c.hitLevel) * 0.9f) << "held at the ceiling, not silenced";
     }
 }

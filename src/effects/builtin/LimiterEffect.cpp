@@ -22,6 +22,14 @@ void LimiterEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, co
     const int n = startBlock(buffer, numSamples);
     if (n == 0)
         return;
+    if (mFresh)
+    {
+        // Values loaded after the prepare would otherwise glide in from the defaults, and the
+        // first hit would pass at a ceiling several dB too high.
+        for (const int param : {ceilingParam, attackParam, releaseParam})
+            smoother(param).setCurrentAndTargetValue(getValue(param));
+        mFresh = false;
+    }
     const float ceiling = smoother(ceilingParam).skip(n);
     const float attack = smoother(attackParam).skip(n);
     const float release = smoother(releaseParam).skip(n);

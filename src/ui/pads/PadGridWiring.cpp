@@ -77,6 +77,8 @@ void PadGridWiring::attach(ovra::ui::PadGridComponent& grid)
                 applyHostedEffectDrop(*mPluginTarget, mServices.plugins.knownPlugins(), pad, id);
             if (result.added && onHostedEffectAdded)
                 onHostedEffectAdded(pad, result.instanceId);
+            if (result.refusal.isNotEmpty() && onHostedEffectRefused)
+                onHostedEffectRefused(result.refusal);
             return result.added;
         });
     grid.setHostedInstrumentDropHandler(

@@ -46,6 +46,8 @@ public:
     bool dropLibrarySamples(int pad, const std::vector<int64_t>& ids);
     // After a hosted effect dropped on a pad joined its chain: the pad and the new effect.
     std::function<void(int pad, int64_t instanceId)> onHostedEffectAdded;
+    // A hosted effect dropped on a pad that its chain refused, with the reason for the user.
+    std::function<void(const juce::String& reason)> onHostedEffectRefused;
 
 private:
     PadGridServices mServices;

@@ -1,5 +1,6 @@
 #include "ui/padservices/PluginDropAppliers.h"
 
+#include "effectcontrol/EffectsController.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
 #include "model/PadNumbering.h"
@@ -17,14 +18,19 @@ HostedEffectDropResult applyHostedEffectDrop(IPadPluginTarget& target, juce::Kno
     const auto description = knownPlugins.getTypeForIdentifierString(pluginId);
     if (description == nullptr)
         return result;
+    const int clamped = juce::jlimit(0, numPads - 1, pad);
+    const auto chainOfPad = [&]
+    { return target.padManager().padParameters(clamped).getTree().getChildWithName(ids::effectChain); };
     const int64_t instanceId = target.addHostedEffect(pad, *description);
     if (instanceId == 0)
+    {
+        if (isValidPadNumber(pad) && EffectsController::findFreeSlotIndex(chainOfPad(), -1) < 0)
+            result.refusal = fullChainNotice(pad, description->name);
         return result;
+    }
     result.added = true;
     result.instanceId = instanceId;
-    const int clamped = juce::jlimit(0, numPads - 1, pad);
-    const auto chain =
-        target.padManager().padParameters(clamped).getTree().getChildWithName(ids::effectChain);
+    const auto chain = chainOfPad();
     result.slotIndex = slotIndexOfInstance(chain, instanceId);
     return result;
 }
@@ -41,6 +47,13 @@ bool applyHostedInstrumentDrop(IPadPluginTarget& target, juce::KnownPluginList& 
         target.padManager().padParameters(pad).getTree().getChildWithName(ids::padInstrument).isValid())
         return false;
     return target.setInstrument(pad, *description);
+}
+
+juce::String fullChainNotice(int pad, const juce::String& pluginName)
+{
+    return padDisplayName(juce::jlimit(0, numPads - 1, pad)) + " chain full (" +
+           juce::String(EffectsController::shownPositions) + " effects) - " +
+           (pluginName.isNotEmpty() ? pluginName : juce::String("Plugin")) + " not added";
 }
 
 int slotIndexOfInstance(const juce::ValueTree& chain, int64_t instanceId)

@@ -15,10 +15,17 @@ struct HostedEffectDropResult
     int64_t instanceId = 0;
     // Where the new effect sits in the pad's chain; -1 when it was not found there.
     int slotIndex = -1;
+    // Why nothing was added, for the user; empty when it was added or nothing was dropped.
+    juce::String refusal;
 };
 
+// The notice for a plug-in that does not fit the pad's chain: "A7 chain full (8 effects) -
+// ZamGate not added".
+juce::String fullChainNotice(int pad, const juce::String& pluginName);
+
 // Appends the known plug-in with that identifier to the pad's effect chain. Nothing happens
-// for an empty id or an id the known-plug-in list does not hold.
+// for an empty id or an id the known-plug-in list does not hold; a chain whose eight places
+// are taken refuses it with its reason.
 HostedEffectDropResult applyHostedEffectDrop(IPadPluginTarget& target, juce::KnownPluginList& knownPlugins,
                                              int pad, const juce::String& pluginId);
 

@@ -2,6 +2,7 @@
 // descriptions that name no plug-in change nothing; an effect is appended to the pad's own chain
 // and an instrument put on the pad, each as one undo step.
 #include "ui/padservices/PadPluginTarget.h"
+#include "ui/padservices/PluginDropAppliers.h"
 
 #include "effectcontrol/EffectsController.h"
 #include "model/EditHistory.h"
@@ -52,4 +53,38 @@ TEST(PadPluginTarget, PlacesOnRealPadsOnlyAndEachPlacementIsOneStep)
     EXPECT_EQ(undo.getUndoDescription(), "Set Instrument PadTargetSynth");
     const auto pad = processor.getPadManager().padParameters(5).getTree();
     EXPECT_TRUE(pad.getChildWithName(ovra::ids::padInstrument).isValid());
+}
+
+// Nine drops of one plug-in on a pad: eight places in the chain, each drop one step; the ninth
+// is refused with the reason the user sees, and records nothing.
+TEST(PadPluginTarget, ADropOnAPadWhoseEightPlacesAreTakenIsRefusedWithItsReason)
+{
+    ovra::PluginProcessor processor;
+    ovra::ui::ProcessorPadPluginTarget target(processor.getPadManager(), processor);
+    auto& undo = processor.getEditHistory().getUndoManager();
+    juce::KnownPluginList known;
+    const auto gate = namedPlugin("ZamGate", false);
+    known.addType(gate);
+    const auto id = gate.createIdentifierString();
+
+    for (int drop = 0; drop < 8; ++drop)
+    {
+        const auto result = ovra::ui::applyHostedEffectDrop(target, known, 6, id);
+        EXPECT_TRUE(result.added) << drop;
+        EXPECT_EQ(result.slotIndex, drop);
+        EXPECT_TRUE(result.refusal.isEmpty());
+    }
+    EXPECT_EQ(undo.getUndoDescriptions().size(), 8);
+
+    const auto ninth = ovra::ui::applyHostedEffectDrop(target, known, 6, id);
+    EXPECT_FALSE(ninth.added);
+    EXPECT_EQ(ninth.refusal, "A7 chain full (8 effects) - ZamGate not added");
+    EXPECT_EQ(undo.getUndoDescriptions().size(), 8);
+    const auto chain = processor.getEffectsController().findChainTree(ovra::EffectChainTarget::Pad, 6);
+    EXPECT_EQ(chain.getNumChildren(), 8);
+
+    // A drop of a plug-in the list does not know is no refusal of the chain.
+    EXPECT_TRUE(ovra::ui::applyHostedEffectDrop(target, known, 6, "VST3-Gone-0-0").refusal.isEmpty());
+    // Another pad still takes it.
+    EXPECT_TRUE(ovra::ui::applyHostedEffectDrop(target, known, 7, id).added);
 }

@@ -288,6 +288,23 @@ juce::ValueTree EffectsRackComponent::slotTreeAt(int position) const
     return {};
 }
 
+int EffectsRackComponent::hiddenSlotCount() const
+{
+    if (mPlayingMix.active)
+        return 0;
+    return EffectsController::hiddenSlotCount(mServices.effects.findChainTree(mTargetKind, mTargetIndex));
+}
+
+juce::StringArray EffectsRackComponent::hiddenSlotsNotice() const
+{
+    const int hidden = hiddenSlotCount();
+    if (hidden <= 0)
+        return {};
+    return {juce::String(hidden) + (hidden == 1 ? " more effect plays" : " more effects play") + " past slot " +
+                juce::String(slotCount),
+            juce::String::fromUTF8("Chain Preset â¸ Remove ") + (hidden == 1 ? "it" : "them")};
+}
+
 long long EffectsRackComponent::slotInstanceId(int position) const
 {
     const auto slot = slotTreeAt(position);
@@ -377,6 +394,21 @@ void EffectsRackComponent::chainApplied(EffectChainTarget, int)
 }
 
 void EffectsRackComponent::bankChanged(int) {}
+
+void EffectsRackComponent::banksRebuilt(int)
+{
+    // After the load has bound the new chains; the picker of a slot of the old chain goes.
+    juce::MessageManager::callAsync(
+        [safe = juce::Component::SafePointer<EffectsRackComponent>(this)]
+        {
+            if (safe == nullptr || !safe->isVisible())
+                return;
+            safe->closePickerForChange();
+            safe->mSelectedSlot = -1;
+            safe->rebuild();
+            safe->repaint();
+        });
+}
 
 void EffectsRackComponent::selectedPadChanged(int)
 {

@@ -80,6 +80,9 @@ public:
     // Written by the main view before open().
     EffectChainTarget mTargetKind = EffectChainTarget::Master;
     int mTargetIndex = 0;
+    // The chain the last rebuild showed: another chain starts at the top of the strip.
+    EffectChainTarget mShownKind = EffectChainTarget::Master;
+    int mShownIndex = -1;
     int mSelectedSlot = -1;
 
     void open();
@@ -126,6 +129,11 @@ public:
     juce::Rectangle<int> chainPresetChipBounds() const noexcept { return mChainPresetChipBounds; }
     // What the chain-preset chip shows: the loaded chain preset's name, else "Presets".
     juce::String chainPresetChipText() const;
+    // The effects of the shown chain that have no place on the strip (an older project's slots
+    // past the eighth), and the two lines the header shows about them; empty when none.
+    int hiddenSlotCount() const;
+    juce::StringArray hiddenSlotsNotice() const;
+    juce::Rectangle<int> hiddenSlotsNoticeBounds() const;
     juce::Rectangle<int> closeBounds() const noexcept { return mCloseBounds; }
     juce::Rectangle<int> transportBounds() const noexcept { return mTransportBounds; }
     juce::Rectangle<int> soloBounds() const noexcept { return mSoloBounds; }
@@ -177,6 +185,8 @@ public:
     help::HelpTarget stripHelpTargetAt(juce::Point<int> point) const;
     void bankChanged(int bank) override;
     void selectedPadChanged(int selectedPad) override;
+    // A project opened or made new: the shown chain is another one.
+    void banksRebuilt(int activeBank) override;
     void timerCallback() override;
 
 private:

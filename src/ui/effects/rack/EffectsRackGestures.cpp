@@ -147,17 +147,10 @@ void EffectsRackComponent::hostedKnobStart(int p, int knob, const juce::String& 
     endGesture();
     if (plate->isReadOnly())
         return;
-    // The step says the parameter's name ("Set Time"), not the id the plug-in gives it.
-    juce::String name = paramId;
-    if (const auto* effect = mServices.effects.findRunningEffect(mTargetKind, mTargetIndex, slotInstanceId(p)))
-        for (const auto& descriptor : effect->getParameterTable())
-            if (descriptor.id == paramId && descriptor.name.isNotEmpty())
-            {
-                name = descriptor.name;
-                break;
-            }
-    beginGesture(knob == HostedFaceplateComponent::wetDryKnob ? juce::String("Set wet/dry") : "Set " + name, p, plate,
-                 value);
+    beginGesture(knob == HostedFaceplateComponent::wetDryKnob
+                     ? juce::String("Set wet/dry")
+                     : mServices.effects.paramStepName(mTargetKind, mTargetIndex, slotInstanceId(p), paramId),
+                 p, plate, value);
 }
 
 void EffectsRackComponent::hostedKnobValue(int p, int knob, const juce::String& paramId, float value)

@@ -52,6 +52,15 @@ juce::Rectangle<int> EffectsRackComponent::dspMeterBounds() const
             juce::jmax(juce::jmin(getHeight(), 60) - 40, 0)};
 }
 
+juce::Rectangle<int> EffectsRackComponent::hiddenSlotsNoticeBounds() const
+{
+    const auto& left = mIndexChipBounds.isEmpty() ? mTargetChipBounds : mIndexChipBounds;
+    const int x = left.getRight() + 12;
+    const int right = mChainPresetChipBounds.getX() - 12;
+    const int top = left.getY() - 18;
+    return {x, top, juce::jmax(right - x, 0), juce::jmax(left.getBottom() - top, 0)};
+}
+
 void EffectsRackComponent::layoutRack()
 {
     const int cw = juce::jmax(getWidth() - 32, 0);

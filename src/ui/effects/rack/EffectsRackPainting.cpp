@@ -194,6 +194,19 @@ void EffectsRackComponent::paint(juce::Graphics& g)
         chip(mChainPresetChipBounds, "Chain Preset", chainPresetChipText(), mPlayingMix.active);
     }
 
+    // Effects an older project holds past the strip's last place still play: say so, and where
+    // they can be removed.
+    if (const auto notice = hiddenSlotsNotice(); !notice.isEmpty())
+    {
+        const auto area = hiddenSlotsNoticeBounds();
+        if (area.getWidth() > 0 && area.getHeight() > 0)
+        {
+            g.setColour(RackColours::warning);
+            g.setFont(assets ? MachineAssets::regularFont(14.0f) : juce::Font(14.0f));
+            g.drawFittedText(notice.joinIntoString("\n"), area, juce::Justification::centredLeft, 2, 0.9f);
+        }
+    }
+
     if (mPlayingMix.active)
     {
         const int bh = juce::jmax(juce::jmin(juce::jmax(h - 60, 0), 26), 4) - 4;

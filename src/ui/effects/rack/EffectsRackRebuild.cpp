@@ -69,6 +69,13 @@ void EffectsRackComponent::rebuild()
         rebuildRow(p, readOnly);
     rebuildSelectedSlot(readOnly);
     layoutRack();
+    // Another chain is seen from its first slot, not at the scroll the last one was left at.
+    if (mTargetKind != mShownKind || mTargetIndex != mShownIndex)
+    {
+        mShownKind = mTargetKind;
+        mShownIndex = mTargetIndex;
+        mViewport->setViewPosition(0, 0);
+    }
     repaint();
 }
 

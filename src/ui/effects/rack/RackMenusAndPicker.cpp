@@ -31,8 +31,10 @@ RackMenusAndPicker::RackMenusAndPicker(EffectsRackComponent& rack, const RackMen
     };
     rack.showChainPresetMenu = [this]
     {
+        const auto* window = mRack.getTopLevelComponent();
         mPresets.showChainPresetMenu(mRack.mTargetKind, mRack.mTargetIndex,
-                                     mRack.localAreaToGlobal(mRack.chainPresetChipBounds()));
+                                     mRack.localAreaToGlobal(mRack.chainPresetChipBounds()),
+                                     window != nullptr ? window->getScreenBounds() : juce::Rectangle<int>());
     };
     rack.loadedSlotPresetName = [this](int slot)
     { return mPresets.loadedEffectPresetName(mRack.mTargetKind, mRack.mTargetIndex, mRack.slotInstanceId(slot)); };

@@ -56,4 +56,17 @@ void RackPresetDialogs::reportNotSaved(const juce::File& file)
                                                "the file may be written, then try again.",
                                            "OK");
 }
+
+juce::String RackPresetDialogs::chainPresetCutMessage(const juce::String& name, int held, int taken)
+{
+    return "The chain preset \"" + name + "\" holds " + juce::String(held) + " effects; a chain takes " +
+           juce::String(taken) + ".\n\nThe first " + juce::String(taken) + " were loaded, the last " +
+           juce::String(held - taken) + " left out. The preset itself is unchanged.";
+}
+
+void RackPresetDialogs::reportChainPresetCut(const juce::String& name, int held, int taken)
+{
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::InfoIcon, chainCutTitle,
+                                           chainPresetCutMessage(name, held, taken), "OK");
+}
 } // namespace ovra::ui

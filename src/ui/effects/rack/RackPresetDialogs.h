@@ -28,11 +28,15 @@ public:
     static void confirmThenRun(const juce::String& title, const juce::String& message, std::function<void()> action);
     // The OK box of a preset that could not be written, naming the file.
     static void reportNotSaved(const juce::File& file);
+    // The OK box of a chain preset that holds more effects than a chain takes: which were left out.
+    static void reportChainPresetCut(const juce::String& name, int held, int taken);
+    static juce::String chainPresetCutMessage(const juce::String& name, int held, int taken);
 
     // The open name prompt; null while none is open.
     juce::AlertWindow* nameWindow() const noexcept { return mPresetNameWindow.get(); }
 
     static constexpr const char* notSavedTitle = "Preset not saved";
+    static constexpr const char* chainCutTitle = "Chain preset loaded in part";
 
 private:
     void nameAnswered(int result, const std::function<void(juce::String)>& onName);

@@ -4,7 +4,9 @@
 #include "effects/EffectType.h"
 #include "model/Identifiers.h"
 #include "processor/settings/EffectPresetStore.h"
+#include "ui/effects/rack/MenuPlacement.h"
 #include "ui/effects/rack/PresetMenuActions.h"
+#include "ui/effects/rack/RackPresetDialogs.h"
 
 #include <algorithm>
 #include <utility>
@@ -16,6 +18,32 @@ namespace
 juce::String quotedPresetName(const juce::String& name)
 {
     return "\"" + name + "\"";
+}
+
+// "Remove 2 effects past slot 8": the chain preset menu's item for an older chain's extras.
+juce::String hiddenEffectsActionText(int hidden)
+{
+    return "Remove " + juce::String(hidden) + (hidden == 1 ? " effect" : " effects") + " past slot " +
+           juce::String(EffectsController::shownPositions);
+}
+
+// The effects a chain preset holds (slots of a type the program knows).
+int effectsInChainPreset(const juce::ValueTree& preset)
+{
+    int n = 0;
+    for (const auto& child : preset)
+        if (child.hasType(ids::effectSlot) && effectTypeFromId(child.getProperty(ids::effectType).toString()) != noEffectType)
+            ++n;
+    return n;
+}
+
+// Applies a chain preset; one that holds more than a chain takes says which were left out.
+void applyChainPresetTold(EffectsController& effects, EffectChainTarget target, int index,
+                          const juce::ValueTree& preset, const juce::String& name)
+{
+    effects.applyChainPreset(target, index, preset);
+    if (const int held = effectsInChainPreset(preset); held > EffectsController::shownPositions)
+        RackPresetDialogs::reportChainPresetCut(name, held, EffectsController::shownPositions);
 }
 
 juce::ValueTree factoryPresetParamsTree(const std::vector<FactoryParam>& params)
@@ -97,12 +125,84 @@ RackPresetMenus::~RackPresetMenus() = default;
 
 namespace
 {
-// A slot as a preset leaves it, apart from where it stands in the chain.
+// What a slot or chain keeps in the project of the preset last applied to it, so that the name
+// comes back with the project: the name, and a check of the state the preset left. The name is
+// shown again only while the check still matches.
+const juce::Identifier loadedPresetId{"loadedPreset"};
+const juce::Identifier loadedPresetCheckId{"loadedPresetCheck"};
+
+void forgetStoredName(juce::ValueTree& tree)
+{
+    tree.removeProperty(loadedPresetId, nullptr);
+    tree.removeProperty(loadedPresetCheckId, nullptr);
+}
+
+// A slot as a preset leaves it, apart from where it stands in the chain and whether it is
+// switched off: bypassing a slot keeps the preset it holds.
 juce::ValueTree presetSlotState(const juce::ValueTree& slot)
 {
     auto copy = slot.createCopy();
     copy.removeProperty(ids::slotIndex, nullptr);
+    copy.removeProperty(ids::bypass, nullptr);
+    forgetStoredName(copy);
     return copy;
+}
+
+// A chain as a chain preset leaves it, whichever of its slots are switched off.
+juce::ValueTree presetChainState(const juce::ValueTree& chain)
+{
+    auto copy = chain.createCopy();
+    forgetStoredName(copy);
+    for (auto slot : copy)
+        if (slot.hasType(ids::effectSlot))
+        {
+            slot.removeProperty(ids::bypass, nullptr);
+            forgetStoredName(slot);
+        }
+    return copy;
+}
+
+// The state as text that reads the same after the project's round trip through its file: numbers
+// by their value (an integer-valued double may come back as an integer), ids left out (a project
+// may renumber them when it opens).
+void appendCheckText(const juce::ValueTree& tree, juce::String& out)
+{
+    out << tree.getType().toString() << "{";
+    juce::StringArray names;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        names.add(tree.getPropertyName(i).toString());
+    names.sort(false);
+    for (const auto& name : names)
+    {
+        if (name == ids::effectInstanceId.toString())
+            continue;
+        const auto& value = tree.getProperty(juce::Identifier(name));
+        out << name << "=";
+        if (value.isString())
+            out << "s" << value.toString();
+        else
+            out << "n" << juce::String(static_cast<double>(value), 6);
+        out << ";";
+    }
+    for (const auto& child : tree)
+        appendCheckText(child, out);
+    out << "}";
+}
+
+juce::String stateCheck(const juce::ValueTree& state)
+{
+    juce::String text;
+    appendCheckText(state, text);
+    return juce::String::toHexString(text.hashCode64());
+}
+
+// The name a slot or chain kept in the project, when its state is still the one it was kept with.
+juce::String storedName(const juce::ValueTree& tree, const juce::ValueTree& state)
+{
+    const auto name = tree.getProperty(loadedPresetId).toString();
+    if (name.isEmpty() || tree.getProperty(loadedPresetCheckId).toString() != stateCheck(state))
+        return {};
+    return name;
 }
 } // namespace
 
@@ -111,13 +211,23 @@ void RackPresetMenus::remember(EffectChainTarget target, int index, int64_t inst
     const auto chain = mEffects.findChainTree(target, index);
     juce::ValueTree holds;
     if (chain.isValid())
-        holds = instanceId != 0 ? presetSlotState(EffectsController::findSlotById(chain, instanceId)) : chain.createCopy();
+        holds = instanceId != 0 ? presetSlotState(EffectsController::findSlotById(chain, instanceId))
+                                : presetChainState(chain);
     mLoaded.erase(std::remove_if(mLoaded.begin(), mLoaded.end(),
                                  [&](const LoadedPreset& p)
                                  { return p.target == target && p.index == index && p.instanceId == instanceId; }),
                   mLoaded.end());
     if (holds.isValid() && name.isNotEmpty())
         mLoaded.push_back({target, index, instanceId, name, holds});
+    // Kept in the project too (outside the history: the step that applied the preset is the edit).
+    auto keeper = instanceId != 0 ? EffectsController::findSlotById(chain, instanceId) : chain;
+    if (keeper.isValid() && holds.isValid() && name.isNotEmpty())
+    {
+        keeper.setProperty(loadedPresetId, name, nullptr);
+        keeper.setProperty(loadedPresetCheckId, stateCheck(holds), nullptr);
+    }
+    else if (keeper.isValid())
+        forgetStoredName(keeper);
     if (onLoadedChanged)
         onLoadedChanged();
 }
@@ -134,19 +244,23 @@ const RackPresetMenus::LoadedPreset* RackPresetMenus::findLoaded(EffectChainTarg
 juce::String RackPresetMenus::loadedEffectPresetName(EffectChainTarget target, int index, int64_t instanceId) const
 {
     const auto* loaded = instanceId != 0 ? findLoaded(target, index, instanceId) : nullptr;
-    if (loaded == nullptr)
-        return {};
     const auto slot = EffectsController::findSlotById(mEffects.findChainTree(target, index), instanceId);
-    return slot.isValid() && presetSlotState(slot).isEquivalentTo(loaded->holds) ? loaded->name : juce::String();
+    if (!slot.isValid())
+        return {};
+    if (loaded == nullptr)
+        return storedName(slot, presetSlotState(slot));
+    return presetSlotState(slot).isEquivalentTo(loaded->holds) ? loaded->name : juce::String();
 }
 
 juce::String RackPresetMenus::loadedChainPresetName(EffectChainTarget target, int index) const
 {
     const auto* loaded = findLoaded(target, index, 0);
-    if (loaded == nullptr)
-        return {};
     const auto chain = mEffects.findChainTree(target, index);
-    return chain.isValid() && chain.isEquivalentTo(loaded->holds) ? loaded->name : juce::String();
+    if (!chain.isValid())
+        return {};
+    if (loaded == nullptr)
+        return storedName(chain, presetChainState(chain));
+    return presetChainState(chain).isEquivalentTo(loaded->holds) ? loaded->name : juce::String();
 }
 
 void RackPresetMenus::written(bool ok)
@@ -278,7 +392,8 @@ juce::PopupMenu RackPresetMenus::chainPresetMenu(EffectChainTarget target, int i
                        {
                            if (auto* menus = self.get())
                            {
-                               menus->mEffects.applyChainPreset(target, index, tree);
+                               applyChainPresetTold(menus->mEffects, target, index, tree,
+                                                    tree[ids::presetName].toString());
                                menus->remember(target, index, 0, tree[ids::presetName].toString());
                            }
                        });
@@ -293,7 +408,8 @@ juce::PopupMenu RackPresetMenus::chainPresetMenu(EffectChainTarget target, int i
                                if (auto* menus = self.get())
                                {
                                    const auto preset = menus->mEffects.presetStore().findChainPreset(name);
-                                   menus->mEffects.applyChainPreset(target, index, preset);
+                                   if (preset.isValid())
+                                       applyChainPresetTold(menus->mEffects, target, index, preset, name);
                                    if (preset.isValid())
                                        menus->remember(target, index, 0, name);
                                }
@@ -306,6 +422,13 @@ juce::PopupMenu RackPresetMenus::chainPresetMenu(EffectChainTarget target, int i
                        if (auto* menus = self.get())
                            menus->saveChainPresetAs(target, index);
                    });
+    if (const int hidden = EffectsController::hiddenSlotCount(mEffects.findChainTree(target, index)); hidden > 0)
+        list.addAction(hiddenEffectsActionText(hidden),
+                       [self, target, index]
+                       {
+                           if (auto* menus = self.get())
+                               menus->mEffects.removeHiddenEffects(target, index);
+                       });
     for (const auto& name : names)
         list.addAction("Delete " + quotedPresetName(name),
                        [self, name]
@@ -354,11 +477,18 @@ void RackPresetMenus::saveChainPresetAs(EffectChainTarget target, int index)
                               });
 }
 
-void RackPresetMenus::showChainPresetMenu(EffectChainTarget target, int index, juce::Rectangle<int> screenArea)
+void RackPresetMenus::showChainPresetMenu(EffectChainTarget target, int index, juce::Rectangle<int> screenArea,
+                                          juce::Rectangle<int> window)
 {
     std::function<void(int)> result;
     auto menu = chainPresetMenu(target, index, result);
     menu.setLookAndFeel(mMenuLook);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea(screenArea), result);
+    auto options = juce::PopupMenu::Options().withTargetScreenArea(screenArea);
+    if (mMenuLook != nullptr && !window.isEmpty())
+    {
+        const int width = juce::jmax(popupMenuWidth(menu, *mMenuLook, options), screenArea.getWidth());
+        options = options.withTargetScreenArea(menuTargetInside(screenArea, width, window));
+    }
+    menu.showMenuAsync(options, result);
 }
 } // namespace ovra::ui

@@ -73,7 +73,9 @@ public:
     void showEffectPresetMenu(EffectChainTarget target, int index, int64_t instanceId, int effectType,
                               juce::Component& attachTo);
     // The chain preset menu of one chain, shown at a screen rectangle (the header's chip).
-    void showChainPresetMenu(EffectChainTarget target, int index, juce::Rectangle<int> screenArea);
+    // The menu stays inside `window` (screen pixels; empty: wherever the framework puts it).
+    void showChainPresetMenu(EffectChainTarget target, int index, juce::Rectangle<int> screenArea,
+                             juce::Rectangle<int> window = {});
 
     RackPresetDialogs& dialogs() noexcept { return mDialogs; }
 

@@ -10,6 +10,7 @@
 #include "model/PadManager.h"
 #include "processor/PluginProcessor.h"
 #include "support/ComponentSnapshot.h"
+#include "support/EffectSlotTrees.h"
 #include "support/MessagePump.h"
 #include "support/PlayingProcessor.h"
 #include "support/QueuedMessages.h"
@@ -52,6 +53,16 @@ struct RackRig : FaceRig
         rack->open();
     }
 
+    // An effect at a place past the rack's eight, as an older project holds it; its id.
+    int64_t addBeyondTheRack(EffectChainTarget kind, int index, EffectType type, int position)
+    {
+        auto chain = effects().getOrCreateChainTree(kind, index).createCopy();
+        const int64_t id = effects().lastInstanceId() + 100;
+        chain.appendChild(makeSlot(effectIdFromType(static_cast<int>(type)), id, position), nullptr);
+        effects().applyChainState(kind, index, chain);
+        return id;
+    }
+
     juce::ValueTree slotOf(EffectChainTarget kind, int index, int64_t id)
     {
         return EffectsController::findSlotById(effects().findChainTree(kind, index), id);
@@ -75,7 +86,7 @@ TEST(EffectsRackTest, APadChainShowsFacesInItsFirstEightSlotsOnly)
     auto& fx = rig.effects();
     ASSERT_NE(fx.addEffect(EffectChainTarget::Pad, 2, EffectType::reverb, 0), 0);
     ASSERT_NE(fx.addEffect(EffectChainTarget::Pad, 2, EffectType::delay, 3), 0);
-    ASSERT_NE(fx.addEffect(EffectChainTarget::Pad, 2, EffectType::gain, 9), 0);
+    ASSERT_NE(rig.addBeyondTheRack(EffectChainTarget::Pad, 2, EffectType::gain, 9), 0);
     rig.show(EffectChainTarget::Pad, 2);
     auto& rack = *rig.rack;
 
@@ -346,7 +357,7 @@ TEST(EffectsRackTest, RevealSelectsAndFlashesTheSlotOfAnEffect)
     RackRig rig;
     auto& fx = rig.effects();
     const auto five = fx.addEffect(EffectChainTarget::Pad, 4, EffectType::chorus, 5);
-    const auto nine = fx.addEffect(EffectChainTarget::Pad, 4, EffectType::chorus, 9);
+    const auto nine = rig.addBeyondTheRack(EffectChainTarget::Pad, 4, EffectType::chorus, 9);
     rig.show(EffectChainTarget::Pad, 4);
     rig.rack->revealSlotForInstance(nine);
     EXPECT_EQ(rig.rack->mSelectedSlot, -1);
