@@ -202,7 +202,12 @@ void MachineViewWiring::buildPads(MachineView& view, MachineViewParts& parts, Pl
     parts.padWiring->verbs().onRename = [&view](int pad) { view.openPadRename(pad); };
     parts.padWiring->onHostedEffectAdded = [&view](int pad, int64_t instanceId)
     { view.openEffectsRackOnEffect(pad, instanceId); };
-    parts.padWiring->onHostedEffectRefused = [&view](const juce::String& reason) { view.showMessage(reason); };
+    // A toast: the reason is longer than a line of the LCD.
+    parts.padWiring->onHostedEffectRefused = [&parts](const juce::String& reason)
+    {
+        if (parts.toast != nullptr)
+            parts.toast->show(reason);
+    };
     // A pad dropped on another asks first whether to copy or swap.
     padGrid.setPadTransferHandler([&view](int from, int to) { view.askCopyOrSwap(from, to); });
 }
