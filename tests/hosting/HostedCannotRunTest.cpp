@@ -9,6 +9,7 @@
 #include "hosting/RunCheck.h"
 #include "model/Identifiers.h"
 #include "support/PluginFixtures.h"
+#include "support/SanitizerBuild.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,8 @@ struct CannotRun : ::testing::Test
     }
 
     // The effect once its plug-in's load has ended, loaded or not.
-    std::unique_ptr<ovra::HostedEffect> load(const juce::PluginDescription& description, double rate, int block)
+    std::unique_ptr<ovra::HostedEffect> load(const juce::PluginDescription& description, double rate,
+                                             int block)
     {
         settings.knownPlugins().addType(description);
         juce::ValueTree slot(ids::effectSlot);
@@ -73,17 +75,20 @@ TEST(CannotRunText, NamesTheRateTheBlockSizeOrBoth)
     for (const auto& c : cases)
         EXPECT_EQ(ovra::hosted::describeCannotRun(engineRate, programChainBlock, c.rate, c.block),
                   juce::String(c.text));
-    EXPECT_EQ(ovra::hosted::describeCannotRun(22050.5, 64, true, false), juce::String("Cannot run at 22050.5 Hz"));
+    EXPECT_EQ(ovra::hosted::describeCannotRun(22050.5, 64, true, false),
+              juce::String("Cannot run at 22050.5 Hz"));
 }
 
 TEST_F(CannotRun, TheSystemsReverbFailsFromTheStartAndSaysWhyWhereItCannotStart)
 {
+    // Even describing the system plug-in calls into it.
+    if constexpr (ovra::test::addressSanitized)
+    {
+        GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
+    }
     const auto reverb = systemPlugin("ZamVerb");
     if (reverb.name.isEmpty())
         GTEST_SKIP() << "zam-plugins is not installed";
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
-#endif
     // Its convolution does not start in the program's chain blocks: it would play dry.
     auto failing = load(reverb, engineRate, programChainBlock);
     EXPECT_FALSE(failing->isLoaded());
@@ -98,9 +103,10 @@ TEST_F(CannotRun, TheSystemsReverbFailsFromTheStartAndSaysWhyWhereItCannotStart)
 
 TEST_F(CannotRun, PlugInsThatRunLoadWhateverTheyDoToTheSound)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
-#endif
+    if constexpr (ovra::test::addressSanitized)
+    {
+        GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
+    }
     struct Case
     {
         const char* what;

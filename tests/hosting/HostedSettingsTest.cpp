@@ -12,6 +12,7 @@
 #include "support/EffectSlotTrees.h"
 #include "support/EngineTestRig.h"
 #include "support/PluginFixtures.h"
+#include "support/SanitizerBuild.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,10 @@ struct SlotSettings : ovra::test::EngineTestRig
         engine.padEffectChain(0).setDocumentContext(settings.hostContext());
     }
 
-    static juce::File zam(const char* name) { return juce::File("/usr/lib/vst3/" + juce::String(name) + ".vst3"); }
+    static juce::File zam(const char* name)
+    {
+        return juce::File("/usr/lib/vst3/" + juce::String(name) + ".vst3");
+    }
 
     // A slot of the plug-in, with whatever `fill` adds, as pad 0's chain; the effect once it runs.
     ovra::HostedEffect* host(const juce::File& bundle, const std::function<void(juce::ValueTree&)>& fill = {})
@@ -56,11 +60,13 @@ struct SlotSettings : ovra::test::EngineTestRig
         const bool loaded = ovra::test::pumpMessagesUntil(
             [&]
             {
-                effect = dynamic_cast<ovra::HostedEffect*>(engine.padEffectChain(0).findEffect(settingsSlotId));
+                effect =
+                    dynamic_cast<ovra::HostedEffect*>(engine.padEffectChain(0).findEffect(settingsSlotId));
                 return effect != nullptr && !effect->isLoading();
             },
             60.0);
-        EXPECT_TRUE(loaded && effect->isLoaded()) << (effect != nullptr ? effect->getErrorText() : "no effect");
+        EXPECT_TRUE(loaded && effect->isLoaded())
+            << (effect != nullptr ? effect->getErrorText() : "no effect");
         return loaded && effect->isLoaded() ? effect : nullptr;
     }
     juce::ValueTree slot() { return engine.padEffectChain(0).getTree().getChild(0); }
@@ -112,9 +118,12 @@ void dragInEditor(juce::AudioProcessorParameter& parameter, float to)
     parameter.endChangeGesture();
 }
 
+// Also in the address sanitizer's build, whose checks the system plug-ins (no C++ objects behind
+// their interfaces) do not pass.
 bool skipWithoutZam()
 {
-    return !SlotSettings::zam("ZamDelay").exists() || !SlotSettings::zam("ZamGEQ31").exists();
+    return ovra::test::addressSanitized || !SlotSettings::zam("ZamDelay").exists() ||
+           !SlotSettings::zam("ZamGEQ31").exists();
 }
 } // namespace
 
@@ -123,17 +132,17 @@ bool skipWithoutZam()
 TEST_F(SlotSettings, AStateThatLagsBehindItsValuesComesBackAsTheValues)
 {
     if (skipWithoutZam())
-        GTEST_SKIP() << "zam-plugins is not installed";
+        GTEST_SKIP() << "zam-plugins is not installed or cannot run in this build";
     auto* fresh = host(zam("ZamDelay"));
     ASSERT_NE(fresh, nullptr);
     const auto staleState = fresh->getStateBlob().toBase64Encoding();
     auto* time = parameterNamed(*fresh, "Time");
     ASSERT_NE(time, nullptr);
     ASSERT_NEAR(reading(*time), 160.0, 0.5);
-    const auto keys = std::vector<std::pair<juce::String, float>>{
-        {idOf(*fresh, "Time"), valueReading(*time, 53.3)},
-        {idOf(*fresh, "Dry/Wet"), 1.0f},
-        {idOf(*fresh, "Feedback"), 0.0f}};
+    const auto keys =
+        std::vector<std::pair<juce::String, float>>{{idOf(*fresh, "Time"), valueReading(*time, 53.3)},
+                                                    {idOf(*fresh, "Dry/Wet"), 1.0f},
+                                                    {idOf(*fresh, "Feedback"), 0.0f}};
 
     auto* effect = host(zam("ZamDelay"),
                         [&](juce::ValueTree& slot)
@@ -170,12 +179,13 @@ TEST_F(SlotSettings, AStateThatLagsBehindItsValuesComesBackAsTheValues)
 TEST_F(SlotSettings, ARebuildFromAnUnchangedTreeLeavesThePlugInsOwnChangesAlone)
 {
     if (skipWithoutZam())
-        GTEST_SKIP() << "zam-plugins is not installed";
+        GTEST_SKIP() << "zam-plugins is not installed or cannot run in this build";
     auto* probe = host(zam("ZamDelay"));
     ASSERT_NE(probe, nullptr);
     const auto timeId = idOf(*probe, "Time");
     const float defaultTime = parameterNamed(*probe, "Time")->getValue();
-    auto* effect = host(zam("ZamDelay"), [&](juce::ValueTree& slot) { ovra::test::setSlotParam(slot, timeId, defaultTime); });
+    auto* effect = host(zam("ZamDelay"),
+                        [&](juce::ValueTree& slot) { ovra::test::setSlotParam(slot, timeId, defaultTime); });
     ASSERT_NE(effect, nullptr);
     auto* time = parameterNamed(*effect, "Time");
     const float edited = valueReading(*time, 700.0);
@@ -191,7 +201,7 @@ TEST_F(SlotSettings, ARebuildFromAnUnchangedTreeLeavesThePlugInsOwnChangesAlone)
 TEST_F(SlotSettings, AnotherStateInTheSlotIsGivenToTheRunningPlugIn)
 {
     if (skipWithoutZam())
-        GTEST_SKIP() << "zam-plugins is not installed";
+        GTEST_SKIP() << "zam-plugins is not installed or cannot run in this build";
     auto* effect = host(zam("ZamDelay"));
     ASSERT_NE(effect, nullptr);
     const auto serial = effect->getInstanceSerial();
@@ -200,7 +210,8 @@ TEST_F(SlotSettings, AnotherStateInTheSlotIsGivenToTheRunningPlugIn)
     dragInEditor(*time, kept);
     auto other = slot().createCopy();
     ASSERT_TRUE(effect->writeSettings(other));
-    EXPECT_TRUE(other.getChildWithName(ids::effectParams).hasProperty(juce::Identifier(idOf(*effect, "Time"))));
+    EXPECT_TRUE(
+        other.getChildWithName(ids::effectParams).hasProperty(juce::Identifier(idOf(*effect, "Time"))));
 
     dragInEditor(*time, valueReading(*time, 900.0));
     auto held = slot();
@@ -217,7 +228,7 @@ TEST_F(SlotSettings, AnotherStateInTheSlotIsGivenToTheRunningPlugIn)
 TEST_F(SlotSettings, EveryValueThePlugInOffersIsWrittenAndComesBack)
 {
     if (skipWithoutZam())
-        GTEST_SKIP() << "zam-plugins is not installed";
+        GTEST_SKIP() << "zam-plugins is not installed or cannot run in this build";
     auto* effect = host(zam("ZamGEQ31"));
     ASSERT_NE(effect, nullptr);
     auto* band = parameterNamed(*effect, "5017Hz");
@@ -231,7 +242,8 @@ TEST_F(SlotSettings, EveryValueThePlugInOffersIsWrittenAndComesBack)
 
     auto written = slot().createCopy();
     ASSERT_TRUE(effect->writeSettings(written));
-    auto* again = host(zam("ZamGEQ31"), [&](juce::ValueTree& slot) { slot.copyPropertiesAndChildrenFrom(written, nullptr); });
+    auto* again = host(zam("ZamGEQ31"),
+                       [&](juce::ValueTree& slot) { slot.copyPropertiesAndChildrenFrom(written, nullptr); });
     ASSERT_NE(again, nullptr);
     EXPECT_NEAR(reading(*parameterNamed(*again, "5017Hz")), -9.0, 0.1);
 }
@@ -242,7 +254,7 @@ TEST_F(SlotSettings, EveryValueThePlugInOffersIsWrittenAndComesBack)
 TEST_F(SlotSettings, ThePlugInsOwnChangesAreToldOnceAGestureAndTheHostsNever)
 {
     if (skipWithoutZam())
-        GTEST_SKIP() << "zam-plugins is not installed";
+        GTEST_SKIP() << "zam-plugins is not installed or cannot run in this build";
     auto* effect = host(zam("ZamDelay"));
     ASSERT_NE(effect, nullptr);
     // As the effects controller does: each told change becomes what the slot holds.

@@ -7,8 +7,8 @@
 // with our own gain fixture.
 #include "processor/PluginProcessor.h"
 
-#include "effects/EffectChain.h"
 #include "effectcontrol/EffectsController.h"
+#include "effects/EffectChain.h"
 #include "engine/AudioEngine.h"
 #include "engine/SampleCache.h"
 #include "hosting/HostedEffect.h"
@@ -22,6 +22,7 @@
 #include "project/ProjectDocument.h"
 #include "support/PluginFixtures.h"
 #include "support/ProcessorWithOwnSettings.h"
+#include "support/SanitizerBuild.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -56,9 +57,12 @@ const char* changeName(SettingsChange change)
 {
     switch (change)
     {
-        case SettingsChange::plate: return "plate knob";
-        case SettingsChange::editor: return "its editor";
-        case SettingsChange::automation: return "MIDI or host";
+        case SettingsChange::plate:
+            return "plate knob";
+        case SettingsChange::editor:
+            return "its editor";
+        case SettingsChange::automation:
+            return "MIDI or host";
     }
     return "";
 }
@@ -74,6 +78,10 @@ struct HostedCase
 
 std::vector<HostedCase> hostedCases()
 {
+    // The system plug-ins have no C++ objects behind their interfaces, which the address
+    // sanitizer's checks expect: that build takes the in-tree fixture alone.
+    if constexpr (ovra::test::addressSanitized)
+        return {{"OvraTestGain", ovra::test::gainFixture(), "Gain", 0.25, 1.0}};
     // The equaliser's first band sits at the tone's 500 Hz.
     return {{"ZamCompX2", juce::File("/usr/lib/vst3/ZamCompX2.vst3"), "Threshold", -31.5, 0.0},
             {"ZamEQ2", juce::File("/usr/lib/vst3/ZamEQ2.vst3"), "Boost/Cut 1", -28.0, 0.0},
@@ -104,7 +112,9 @@ struct TakenSettingsRig : ovra::test::ProcessorWithOwnSettings
         const int samples = static_cast<int>(0.4 * rate);
         auto sound = std::make_unique<juce::AudioBuffer<float>>(1, samples);
         for (int i = 0; i < samples; ++i)
-            sound->setSample(0, i, 0.5f * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * 500.0 * i / rate)));
+            sound->setSample(
+                0, i,
+                0.5f * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * 500.0 * i / rate)));
         ASSERT_TRUE(engine.getSampleCache().insertProcessed("test:tone", sound, rate).ok);
         processor->getPadManager().padParameters(settingsPad).resetSampleInfo("test:tone");
     }
@@ -115,8 +125,10 @@ struct TakenSettingsRig : ovra::test::ProcessorWithOwnSettings
         const auto slot = effects().findSlotAt(EffectChainTarget::Pad, settingsPad, 0);
         if (!slot.isValid())
             return nullptr;
-        const auto id = static_cast<int64_t>(static_cast<juce::int64>(slot.getProperty(ovra::ids::effectInstanceId)));
-        auto* effect = dynamic_cast<ovra::HostedEffect*>(effects().findRunningEffect(EffectChainTarget::Pad, settingsPad, id));
+        const auto id =
+            static_cast<int64_t>(static_cast<juce::int64>(slot.getProperty(ovra::ids::effectInstanceId)));
+        auto* effect = dynamic_cast<ovra::HostedEffect*>(
+            effects().findRunningEffect(EffectChainTarget::Pad, settingsPad, id));
         return effect != nullptr && effect->isLoaded() ? effect : nullptr;
     }
     ovra::HostedEffect* waitForPlugin()
@@ -266,7 +278,8 @@ struct TakenOutcome
 
 // One case: a project with the plug-in on the pad (saved, so that what follows is a change of
 // an open project), the parameter set one way, the state taken and brought back one way.
-TakenOutcome runTakenCase(const juce::File& folder, const HostedCase& plugin, SettingsChange way, StateTake take)
+TakenOutcome runTakenCase(const juce::File& folder, const HostedCase& plugin, SettingsChange way,
+                          StateTake take)
 {
     TakenOutcome outcome;
     const auto description = ovra::test::describeSafeFixture(plugin.bundle);
@@ -315,8 +328,9 @@ TakenOutcome runTakenCase(const juce::File& folder, const HostedCase& plugin, Se
         }
         case StateTake::storedMix:
         {
-            auto define = ovra::MixDefineCommand::create(&p.getStoredMixes(), &p.getPadManager(), &p.getSequencerState(),
-                                                         &rig->effects(), &p.getMixerGroups(), &p.getMasterStrip());
+            auto define = ovra::MixDefineCommand::create(&p.getStoredMixes(), &p.getPadManager(),
+                                                         &p.getSequencerState(), &rig->effects(),
+                                                         &p.getMixerGroups(), &p.getMasterStrip());
             auto* defined = define.get();
             EXPECT_TRUE(p.getEditHistory().perform(define.release(), -1, "Define Mix"));
             mixId = defined->mixTree().getProperty(ovra::ids::mixId);
@@ -347,8 +361,9 @@ TakenOutcome runTakenCase(const juce::File& folder, const HostedCase& plugin, Se
         {
             EXPECT_TRUE(changeSettings(*rig, way, plugin.parameter, other));
             outcome.levelOtherwise = rig->padLevel();
-            auto apply = ovra::MixApplyCommand::create(&p.getStoredMixes(), &p.getPadManager(), &p.getSequencerState(),
-                                                       mixId, &rig->effects(), &p.getMixerGroups(), &p.getMasterStrip());
+            auto apply = ovra::MixApplyCommand::create(&p.getStoredMixes(), &p.getPadManager(),
+                                                       &p.getSequencerState(), mixId, &rig->effects(),
+                                                       &p.getMixerGroups(), &p.getMasterStrip());
             EXPECT_NE(apply, nullptr);
             if (apply != nullptr)
             {
@@ -400,7 +415,8 @@ void expectSettingsKept(StateTake take, const char* takeName)
             EXPECT_NEAR(outcome.valueAfter, outcome.valueBefore, 1.0e-4) << "the plug-in's value comes back";
             EXPECT_NEAR(outcome.levelAfter.rms, outcome.levelBefore.rms, 0.02 * outcome.levelBefore.rms)
                 << "and its sound";
-            EXPECT_GT(std::abs(outcome.levelOtherwise.rms - outcome.levelBefore.rms), 0.2 * outcome.levelBefore.rms)
+            EXPECT_GT(std::abs(outcome.levelOtherwise.rms - outcome.levelBefore.rms),
+                      0.2 * outcome.levelBefore.rms)
                 << "the value is heard";
         }
     }
@@ -463,7 +479,8 @@ TEST(HostedSettingsSteps, AnEditorDragIsOneStepNamedForItsParameterAndUndoAndRed
             parameter->setValueNotifyingHost(start + (dragged - start) * static_cast<float>(step) / 8.0f);
         parameter->endChangeGesture();
         const auto name = "Set " + juce::String(plugin.parameter);
-        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rig.lastStep() == name; }, 20.0)) << rig.lastStep();
+        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rig.lastStep() == name; }, 20.0))
+            << rig.lastStep();
         ovra::test::deliverQueuedMessages();
         EXPECT_EQ(undo.getUndoDescriptions().size(), steps + 1) << "one step for the whole drag";
         const auto draggedLevel = rig.padLevel();
@@ -476,13 +493,18 @@ TEST(HostedSettingsSteps, AnEditorDragIsOneStepNamedForItsParameterAndUndoAndRed
         EXPECT_NEAR(parameter->getValue(), dragged, 1.0e-4);
         EXPECT_NEAR(rig.padLevel().rms, draggedLevel.rms, 0.02 * draggedLevel.rms);
         ovra::test::deliverQueuedMessages();
-        EXPECT_EQ(undo.getUndoDescriptions().size(), steps + 1) << "what undo and redo give the plug-in is no step";
+        EXPECT_EQ(undo.getUndoDescriptions().size(), steps + 1)
+            << "what undo and redo give the plug-in is no step";
     }
 }
 
 // The plate's knob names its step for the parameter too, not for the id the plug-in gives it.
 TEST(HostedSettingsSteps, APlateKnobStepIsNamedForItsParameter)
 {
+    if constexpr (ovra::test::addressSanitized)
+    {
+        GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
+    }
     const auto bundle = juce::File("/usr/lib/vst3/ZamDelay.vst3");
     if (!bundle.exists())
         GTEST_SKIP() << "zam-plugins is not installed";
