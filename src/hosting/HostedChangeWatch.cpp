@@ -46,6 +46,12 @@ void ChangeWatch::reset() noexcept
 
 void ChangeWatch::note(int parameterIndex) noexcept
 {
+    // Only what the plug-in says on the message thread (its editor's) is taken: a plug-in whose
+    // render reports its output parameters (meters, say) calls in from the audio thread, which
+    // may not take the message queue's lock that posting the report costs. The settings such a
+    // plug-in holds are still taken whole whenever the project's state is.
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        return;
     const int index = parameterIndex < 0 ? noParameter : parameterIndex;
     int waiting = mWaiting.load();
     for (;;)

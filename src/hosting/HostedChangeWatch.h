@@ -16,8 +16,9 @@ namespace ovra::hosted
 // knows of the plug-in's settings before it calls it a change.
 //
 // Threads: the plug-in's callbacks come on the thread the plug-in calls from (its editor's as a
-// rule; the framework's host never calls them from the render); reports, quiet and reset on the
-// message thread.
+// rule, but the render's for the output parameters a plug-in reports while it processes); only
+// those on the message thread are taken, since a report is posted. Reports, quiet and reset on
+// the message thread.
 class ChangeWatch final : private juce::AsyncUpdater
 {
 public:
