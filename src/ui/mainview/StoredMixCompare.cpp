@@ -130,9 +130,25 @@ juce::String StoredMixCompare::compareTargetName() const
     return MixPool::storedMixName(pool.findMix(mMixCompareTargetId), position);
 }
 
+void StoredMixCompare::chooseTarget(int mixId)
+{
+    mMixCompareTargetId = mixId;
+    // The choice is the user's view of the mixes, not an edit: no history step, no change mark.
+    auto mixes = mServices.mixes.getMixesTree();
+    if (mixes.isValid() && static_cast<int>(mixes.getProperty(ids::mixCompareTarget, 0)) != mixId)
+        mixes.setProperty(ids::mixCompareTarget, mixId, nullptr);
+}
+
 void StoredMixCompare::ensureMixCompareTarget()
 {
     const auto& pool = mServices.mixes;
+    // The project's choice wins over a remembered one: another project may have been opened.
+    const int chosen = static_cast<int>(pool.getMixesTree().getProperty(ids::mixCompareTarget, 0));
+    if (chosen != 0 && pool.findMix(chosen).hasType(ids::mix))
+    {
+        mMixCompareTargetId = chosen;
+        return;
+    }
     if (mMixCompareTargetId != 0 && pool.findMix(mMixCompareTargetId).hasType(ids::mix))
         return;
     int id = 0;
@@ -170,7 +186,7 @@ void StoredMixCompare::saveMixerMix()
     juce::String name;
     if (MixPool::findStoredMixAt(p.mixes.getMixesTree(), n, id, name))
     {
-        mMixCompareTargetId = id;
+        chooseTarget(id);
         mMixComparing = false;
         notice("Saved " + name);
     }
@@ -221,16 +237,17 @@ void StoredMixCompare::stepCompareTarget(int step)
     const int n = storedMixCount();
     if (n == 0)
     {
-        mMixCompareTargetId = 0;
+        chooseTarget(0);
         return refreshDesk();
     }
+    ensureMixCompareTarget();
     const auto& mixes = mServices.mixes.getMixesTree();
     const int current = MixPool::storedMixIndexOf(mixes, mMixCompareTargetId);
     const int position = current < 0 ? 0 : wrappedPosition(current, step, n);
     int id = 0;
     juce::String name;
     if (MixPool::findStoredMixAt(mixes, position, id, name))
-        mMixCompareTargetId = id;
+        chooseTarget(id);
     refreshDesk();
 }
 

@@ -14,8 +14,10 @@ class RenamePadDialog;
 // The stored mixes as the mixer desk's header uses them: store the live mix as a new stored mix,
 // choose one stored mix as the compare target, swap the live mix (A) with the target (B), load
 // the target for good and rename it. Each change is one step of the processor's edit history
-// (tag -1); refusals are notices. Remembers the target's mixId (0: none) and whether the live
-// state holds the B side; the flag follows undo and redo of the swaps.
+// (tag -1); refusals are notices. The chosen target's mixId is kept in the project's `mixes` node
+// (`mixCompareTarget`, written outside the history and not counted as a change, so a reopened
+// project shows the mix the user chose); whether the live state holds the B side is kept here and
+// follows undo and redo of the swaps.
 //
 // The desk hooks are optional: while refreshDeskStrips and deskListsOnlyMaster are unset the
 // desk counts as absent (nothing to refresh, the live mix may always be stored).
@@ -57,8 +59,8 @@ public:
     void requestRenameMixerCompareTarget(RenamePadDialog* dialog);
     // The header's state; makes the target valid first.
     MixerHeaderComponent::AbState abState();
-    // Forgets the target and the comparison, drops the scratch mix, then takes the first stored
-    // mix as the target.
+    // Forgets the comparison and drops the scratch mix; the target is the one the project holds
+    // (a new project's: the first stored mix).
     void resetCompareState();
     // Keeps a target that names a stored mix; otherwise the first stored mix becomes the target,
     // or none (which also ends the comparison).
@@ -76,6 +78,8 @@ private:
     void commitRename(int mixId, const juce::String& currentName, const juce::String& newName);
     // Loads the target with no question asked.
     void loadCompareTarget();
+    // Makes mixId the target and writes it into the project when it differs from what it holds.
+    void chooseTarget(int mixId);
 
     MixStepServices mServices;
     int mMixCompareTargetId = 0;

@@ -145,13 +145,12 @@ TEST_F(StoredMixes, SteppingTheTargetWrapsAndStaysWhileComparing)
     EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(2));
     EXPECT_TRUE(view.abState().canStep);
 
-    view.resetCompareState();
+    view.stepCompareTarget(1);
     ASSERT_EQ(view.mixCompare().compareTargetId(), idAt(0));
     view.stepCompareTarget(-1);
     EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(2));
     EXPECT_EQ(view.abState().mixName, "Mix 3");
-    view.resetCompareState();
-    view.stepCompareTarget(1);
+    view.stepCompareTarget(2);
     EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(1));
     view.stepCompareTarget(-7); // more than one round back
     EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(0));
@@ -281,7 +280,7 @@ TEST_F(StoredMixes, AnUndoneTargetGivesWayToTheFirstRemainingMixOrNone)
     EXPECT_EQ(view.mixCompare().compareTargetId(), 0);
 }
 
-TEST_F(StoredMixes, ResetDropsTheScratchAndTakesTheFirstMix)
+TEST_F(StoredMixes, ResetDropsTheScratchAndKeepsTheMixTheProjectHolds)
 {
     view.saveMixerMix();
     view.saveMixerMix();
@@ -290,7 +289,47 @@ TEST_F(StoredMixes, ResetDropsTheScratchAndTakesTheFirstMix)
     view.resetCompareState();
     EXPECT_FALSE(scratch().isValid());
     EXPECT_FALSE(view.mixCompare().isComparing());
+    EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(1));
+
+    // A project without a choice (an older file, or the choice gone with its mix) starts at the
+    // first stored mix.
+    auto tree = mixes();
+    tree.removeProperty(ids::mixCompareTarget, nullptr);
+    view.resetCompareState();
     EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(0));
+}
+
+// The desk's chosen mix is part of the project: a reopened project shows the mix the user left it
+// on. Choosing is no edit: it marks nothing changed and adds no step.
+TEST_F(StoredMixes, TheChosenMixComesBackWithTheProjectAndChoosingIsNoEdit)
+{
+    view.saveMixerMix();
+    view.saveMixerMix();
+    view.saveMixerMix();
+    view.stepCompareTarget(-1);
+    ASSERT_EQ(view.abState().mixName, "Mix 2");
+    view.documents().saveProjectAsName("Chosen");
+    ASSERT_TRUE(rig.saved());
+    ASSERT_FALSE(rig.document().isDirty());
+
+    const int stepsBefore = steps();
+    view.stepCompareTarget(1);
+    view.stepCompareTarget(-2);
+    EXPECT_EQ(view.abState().mixName, "Mix 1");
+    EXPECT_FALSE(rig.document().isDirty());
+    EXPECT_EQ(steps(), stepsBefore);
+    view.stepCompareTarget(1); // back on Mix 2, unsaved
+    view.documents().saveProjectInPlace();
+    ASSERT_TRUE(rig.saved());
+
+    view.stepCompareTarget(1); // Mix 3 is never saved
+    const auto file = rig.projects().getChildFile("Chosen.ovra");
+    view.documents().openFileFromShell(file.getFullPathName());
+    ASSERT_TRUE(rig.waitFor([&]
+                            { return !rig.document().isLoading() && storedMixes() == 3 &&
+                                     view.abState().mixName == "Mix 2"; }));
+    EXPECT_EQ(view.mixCompare().compareTargetId(), idAt(1));
+    EXPECT_FALSE(view.mixCompare().isComparing());
 }
 
 TEST_F(StoredMixes, ASwapUndoneAfterTheViewHasGoneStillReachesTheEngine)
