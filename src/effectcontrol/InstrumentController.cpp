@@ -24,6 +24,14 @@ InstrumentController::InstrumentController(IPadManager& padManager, AudioEngine&
     , mEngine(engine)
     , mHistory(history)
 {
+    mEngine.getInstrumentHost().setInstrumentSettingsCallback(
+        [this](int pad, const juce::String& stepName, const juce::String& stateBefore)
+        { recordInstrumentSettings(pad, stepName, stateBefore); });
+}
+
+InstrumentController::~InstrumentController()
+{
+    mEngine.getInstrumentHost().setInstrumentSettingsCallback({});
 }
 
 void InstrumentController::applyInstrument(int pad, const juce::ValueTree& instrument)
@@ -42,8 +50,14 @@ void InstrumentController::applyInstrument(int pad, const juce::ValueTree& instr
             existing = juce::ValueTree(ids::padInstrument);
             padTree.appendChild(existing, nullptr);
         }
+        // The plug-in's state is not counted as an edit by the document (a save writes it), so a
+        // step that gives the pad other settings says so itself.
+        const bool otherSettings = existing.isValid() && existing != instrument &&
+                                   existing.getProperty(ids::opaqueState) != instrument.getProperty(ids::opaqueState);
         if (existing != instrument)
             existing.copyPropertiesAndChildrenFrom(instrument, nullptr);
+        if (otherSettings)
+            mEngine.notifyExternalEdit();
     }
     else if (existing.isValid())
     {
@@ -133,5 +147,24 @@ void InstrumentController::captureInstrumentState()
         if (!blob.isEmpty())
             node.setProperty(ids::opaqueState, blob.toBase64Encoding(), nullptr);
     }
+}
+
+void InstrumentController::recordInstrumentSettings(int pad, const juce::String& stepName,
+                                                    const juce::String& stateBefore)
+{
+    if (!isValidPadNumber(pad))
+        return;
+    const auto node = mPadManager.padParameters(pad).getTree().getChildWithName(ids::padInstrument);
+    const auto* instrument = mEngine.getInstrumentHost().getInstrument(pad);
+    if (!node.isValid() || instrument == nullptr || !instrument->isLoaded())
+        return;
+    auto before = node.createCopy();
+    if (stateBefore.isNotEmpty())
+        before.setProperty(ids::opaqueState, stateBefore, nullptr);
+    auto after = node.createCopy();
+    if (const auto blob = instrument->getStateBlob(); !blob.isEmpty())
+        after.setProperty(ids::opaqueState, blob.toBase64Encoding(), nullptr);
+    if (mHistory.perform(new PadInstrumentCommand(*this, mPadManager, pad, before, after, {}), pad, stepName))
+        mEngine.notifyExternalEdit();
 }
 } // namespace ovra

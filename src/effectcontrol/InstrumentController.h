@@ -15,13 +15,18 @@ class IPadManager;
 // and its `hostedPlugin` description); setInstrument and clearInstrument edit it through one
 // undoable PadInstrumentCommand each, and every change asks the engine's pad instrument host
 // to create, keep or drop the running plug-in to match. Before a save the running
-// instruments' states are written into the trees.
+// instruments' states are written into the trees; a change made in an instrument's own editor
+// is a step of its own.
 //
 // Message thread only. Tree writes pass no undo manager: the command is the undo step.
 class InstrumentController : public IPadInstrumentApplier
 {
 public:
     InstrumentController(IPadManager& padManager, AudioEngine& engine, EditHistory& history);
+    ~InstrumentController() override;
+
+    InstrumentController(const InstrumentController&) = delete;
+    InstrumentController& operator=(const InstrumentController&) = delete;
 
     // The pad's `padInstrument` child takes exactly the instrument's properties and children
     // (an invalid instrument removes it); then the pad is rebuilt. Pads outside 0..31 are
@@ -40,6 +45,10 @@ public:
     void rebuildAllPads();
     // Before a save: each running instrument's non-empty state as its node's `opaqueState`.
     void captureInstrumentState();
+
+    // A running instrument changed its settings in its own editor: one step of that name from
+    // the state recorded before to the plug-in's state now, and the project has changed.
+    void recordInstrumentSettings(int pad, const juce::String& stepName, const juce::String& stateBefore);
 
 private:
     IPadManager& mPadManager;

@@ -33,9 +33,56 @@ void HostedInstrument::loadFromTree(const juce::ValueTree& padInstrument)
         else
             mStoredState.reset();
     }
+    if (isLoaded() && padInstrument.hasProperty(ids::opaqueState) && mStoredState.getSize() > 0 &&
+        pluginState() != mStoredState)
+    {
+        try
+        {
+            restoreStoredState();
+        }
+        catch (...)
+        {
+            failWithException(std::current_exception());
+            return;
+        }
+        takeRecord();
+    }
     if (isLoaded() || mLoading || mInstance != nullptr)
         return;
     beginAsyncLoad(padInstrument);
+}
+
+std::vector<float> HostedInstrument::parameterValues() const
+{
+    std::vector<float> values;
+    values.reserve(mParameters.size());
+    for (const auto* parameter : mParameters)
+        values.push_back(parameter != nullptr ? parameter->getValue() : 0.0f);
+    return values;
+}
+
+void HostedInstrument::takeRecord()
+{
+    mRecordedState = mInstance != nullptr ? pluginState().toBase64Encoding() : juce::String();
+    mRecordedValues = parameterValues();
+}
+
+void HostedInstrument::pluginChangedItsSettings(const hosted::ChangeWatch::Report& report)
+{
+    // A gesture still open reports when it ends.
+    if (!isLoaded() || mChangeWatch.isGestureOpen())
+        return;
+    const auto state = pluginState().toBase64Encoding();
+    if (state == mRecordedState && parameterValues() == mRecordedValues)
+        return;
+    juce::String name;
+    for (size_t i = 0; i < mParameters.size() && i < mParameterTable.size(); ++i)
+        if (mParameters[i] != nullptr && mParameters[i]->getParameterIndex() == report.parameterIndex)
+            name = mParameterTable[i].name;
+    const auto before = mRecordedState;
+    takeRecord();
+    if (mOnSettingsChanged)
+        mOnSettingsChanged(name.isNotEmpty() ? "Set " + name : "Edit " + mDescription.name, before);
 }
 
 bool HostedInstrument::adoptInstance(std::unique_ptr<juce::AudioPluginInstance>& instance)
@@ -63,6 +110,7 @@ bool HostedInstrument::adoptInstance(std::unique_ptr<juce::AudioPluginInstance>&
     hosted::buildParameterTable(*mInstance, enabledParameterCount, mParameterTable, mParameters, mParameterEnabled);
     if (mStoredState.getSize() > 0)
         restoreStoredState();
+    takeRecord();
     mNotFound = false;
     return true;
 }

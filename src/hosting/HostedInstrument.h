@@ -53,8 +53,16 @@ public:
     // Takes the pad's `padInstrument` node: refreshes the stored plug-in state from its
     // `opaqueState` (every time, also while a plug-in runs; it is used at the next creation)
     // and, unless an instance exists or is being created, starts loading the plug-in that
-    // its `hostedPlugin` child describes.
+    // its `hostedPlugin` child describes. A running plug-in whose state differs from the node's
+    // is given the node's (an undone editor change, another project's settings).
     void loadFromTree(const juce::ValueTree& padInstrument);
+
+    // Called on the message thread, with the undo step's name ("Set " and the parameter's name,
+    // or "Edit " and the plug-in's name) and the state text last recorded, when the plug-in
+    // changed its settings itself (its editor, a program it loaded) and they now differ from
+    // that record. The record then holds the new settings.
+    using SettingsChanged = std::function<void(const juce::String& stepName, const juce::String& stateBefore)>;
+    void setSettingsChangedCallback(SettingsChanged callback) { mOnSettingsChanged = std::move(callback); }
 
     // The result of an instance creation (onInstanceCreated) checks MIDI input and audio
     // output, lays out the buses (all inputs off, the first output stereo), prepares the
@@ -105,7 +113,16 @@ public:
 private:
     bool adoptInstance(std::unique_ptr<juce::AudioPluginInstance>& instance) override;
     void instanceDropped() override { mParameters.clear(); }
+    void pluginChangedItsSettings(const hosted::ChangeWatch::Report& report) override;
     void appendQueuedEvents(int numSamples) noexcept;
+    // The running plug-in's state and parameter values become the record changes are told
+    // against.
+    void takeRecord();
+    std::vector<float> parameterValues() const;
+
+    SettingsChanged mOnSettingsChanged;
+    juce::String mRecordedState;
+    std::vector<float> mRecordedValues;
 
     bool mNoMidiInput = false;
     juce::MidiBuffer mNoteQueue;

@@ -68,12 +68,6 @@ void PadInstrumentHost::rebuildPad(int pad, const juce::ValueTree& padInstrument
 
     const auto plugin = padInstrument.getChildWithName(ids::hostedPlugin);
     const int uid = static_cast<int>(plugin.getProperty(ids::pluginUid, 0));
-    auto loaded = [this]
-    {
-        if (mOnInstrumentLoaded)
-            mOnInstrumentLoaded();
-    };
-
     if (auto* current = mSlots[index].get(); current != nullptr)
     {
         const auto& d = current->getDescription();
@@ -85,7 +79,7 @@ void PadInstrumentHost::rebuildPad(int pad, const juce::ValueTree& padInstrument
         if (same)
         {
             current->setHostContext(mContext);
-            current->setOnLoaded(loaded);
+            wireInstrument(*current, pad);
             current->loadFromTree(padInstrument);
             return;
         }
@@ -94,12 +88,28 @@ void PadInstrumentHost::rebuildPad(int pad, const juce::ValueTree& padInstrument
 
     auto instrument = std::make_unique<HostedInstrument>();
     instrument->setHostContext(mContext);
-    instrument->setOnLoaded(loaded);
+    wireInstrument(*instrument, pad);
     if (mBlockSize > 0)
         instrument->prepare(mBlockSize, mSampleRate);
     instrument->loadFromTree(padInstrument);
     mSlots[index] = std::move(instrument);
     mLive[index].store(mSlots[index].get(), std::memory_order_release);
+}
+
+void PadInstrumentHost::wireInstrument(HostedInstrument& instrument, int pad)
+{
+    instrument.setOnLoaded(
+        [this]
+        {
+            if (mOnInstrumentLoaded)
+                mOnInstrumentLoaded();
+        });
+    instrument.setSettingsChangedCallback(
+        [this, pad](const juce::String& stepName, const juce::String& stateBefore)
+        {
+            if (mOnInstrumentSettings)
+                mOnInstrumentSettings(pad, stepName, stateBefore);
+        });
 }
 
 void PadInstrumentHost::dropPad(int pad)
@@ -108,6 +118,9 @@ void PadInstrumentHost::dropPad(int pad)
         return;
     const auto index = static_cast<size_t>(pad);
     HostedInstrument* instrument = mSlots[index].get();
+    // A retired instrument speaks for no pad any more.
+    if (instrument != nullptr)
+        instrument->setSettingsChangedCallback({});
 
     if (instrument != nullptr && instrument->isLoaded())
     {

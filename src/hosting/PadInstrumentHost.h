@@ -65,6 +65,10 @@ public:
     void setDocumentContext(const hosted::HostContext& context) { setHostContext(context); }
     // Called whenever any pad's instrument publishes a plug-in instance.
     void setInstrumentLoadedCallback(std::function<void()> callback);
+    // Called when a pad's running instrument changed its settings itself (its editor): the pad,
+    // the undo step's name and the state text recorded before (HostedInstrument).
+    using SettingsChanged = std::function<void(int pad, const juce::String& stepName, const juce::String& stateBefore)>;
+    void setInstrumentSettingsCallback(SettingsChanged callback) { mOnInstrumentSettings = std::move(callback); }
 
     // The engine's render counters; freeing a retired instrument waits for them.
     void attachRenderCounters(const RenderCounters* counters);
@@ -159,6 +163,7 @@ private:
     };
 
     static bool isPad(int pad) noexcept { return isValidPadNumber(pad); }
+    void wireInstrument(HostedInstrument& instrument, int pad);
     void clearAllNotes() noexcept;
     void setHeld(int pad, int note, bool held) noexcept;
     // One note-on of the pad's note has ended: the count falls, and at 0 the note is no longer
@@ -174,6 +179,7 @@ private:
     const RenderCounters* mCounters = nullptr;
     hosted::HostContext mContext;
     std::function<void()> mOnInstrumentLoaded;
+    SettingsChanged mOnInstrumentSettings;
     double mSampleRate = 44100.0;
     int mBlockSize = 0;
     juce::AudioBuffer<float> mSilentBuffer{2, silentBlockSamples};

@@ -9,11 +9,13 @@
 #include "hosting/HostedInstrument.h"
 #include "hosting/PadInstrumentHost.h"
 #include "hosting/PluginSettings.h"
+#include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "project/ProjectDocument.h"
 #include "support/PluginFixtures.h"
 #include "support/ProcessorWithOwnSettings.h"
+#include "support/QueuedMessages.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +133,82 @@ TEST(PluginProcessorPlugins, AnEffectAndAnInstrumentSurviveSaveAndReopen)
         << describe(again.effectOn(0, id), instruments.getInstrument(1));
     auto* effect = again.effectOn(0, id);
     EXPECT_NEAR(effect->getParameterValue(parameterNamed(*effect, "Gain")), 0.5f, 1e-6f);
+    again.processor->releaseResources();
+}
+
+// A knob dragged in a pad instrument's own editor is the user's edit like any other: one step named
+// for the parameter, the project marked changed, undo and redo give the plug-in its values, and the
+// save holds what was dragged.
+TEST(PluginProcessorPlugins, AnInstrumentsEditorDragIsOneStepThatMarksTheProjectAndIsSaved)
+{
+    ovra::test::TempFolder folder;
+    const auto project = folder.file("Instrument.ovra");
+    const auto synth = ovra::test::describeSafeFixture(ovra::test::editorSynthFixture());
+    constexpr int pad = 2;
+    constexpr float dragged = 0.8f;
+    {
+        ProcessorWithPlugins rig(folder.path());
+        rig.processor->getPluginSettings().knownPlugins().addType(synth);
+        rig.processor->getPluginSettings().save(); // as a scan stores what it found
+        rig.processor->prepareToPlay(48000.0, 512);
+        ASSERT_TRUE(rig.processor->setPadInstrument(pad, synth));
+        auto& instruments = rig.processor->getEngine().getInstrumentHost();
+        ASSERT_TRUE(ovra::test::pumpMessagesUntil(
+            [&] { return instruments.getInstrument(pad) != nullptr && instruments.getInstrument(pad)->isLoaded(); },
+            60.0));
+        auto& document = rig.processor->getProjectDocument();
+        ASSERT_TRUE(document.saveTo(project).ok);
+        ASSERT_TRUE(waitForDocument(document));
+        ASSERT_FALSE(document.isDirty());
+
+        auto* instrument = instruments.getInstrument(pad);
+        juce::AudioProcessorParameter* size = nullptr;
+        for (auto* parameter : instrument->getParameters())
+            if (parameter != nullptr && parameter->getName(32) == "Size")
+                size = parameter;
+        ASSERT_NE(size, nullptr);
+        const float start = size->getValue();
+        auto& undo = rig.processor->getEditHistory().getUndoManager();
+        const int steps = undo.getUndoDescriptions().size();
+
+        size->beginChangeGesture();
+        for (int step = 1; step <= 8; ++step)
+            size->setValueNotifyingHost(start + (dragged - start) * static_cast<float>(step) / 8.0f);
+        size->endChangeGesture();
+        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return undo.getUndoDescription() == "Set Size"; }, 20.0))
+            << undo.getUndoDescription();
+        ovra::test::deliverQueuedMessages();
+        EXPECT_EQ(undo.getUndoDescriptions().size(), steps + 1) << "one step for the whole drag";
+        EXPECT_TRUE(document.isDirty());
+
+        ASSERT_TRUE(rig.processor->getEditHistory().undo());
+        EXPECT_NEAR(size->getValue(), start, 1.0e-4);
+        ASSERT_TRUE(rig.processor->getEditHistory().redo());
+        EXPECT_NEAR(size->getValue(), dragged, 1.0e-4);
+        ovra::test::deliverQueuedMessages();
+        EXPECT_EQ(undo.getUndoDescriptions().size(), steps + 1) << "the host's own restore is no new step";
+
+        ASSERT_TRUE(document.saveTo(project).ok);
+        ASSERT_TRUE(waitForDocument(document));
+        rig.processor->releaseResources();
+    }
+
+    ProcessorWithPlugins again(folder.path());
+    again.processor->prepareToPlay(48000.0, 512);
+    ASSERT_TRUE(again.processor->getProjectDocument().openNow(project).ok);
+    auto& instruments = again.processor->getEngine().getInstrumentHost();
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
+        [&] { return instruments.getInstrument(pad) != nullptr && instruments.getInstrument(pad)->isLoaded(); },
+        120.0))
+        << describe(nullptr, instruments.getInstrument(pad));
+    bool found = false;
+    for (auto* parameter : instruments.getInstrument(pad)->getParameters())
+        if (parameter != nullptr && parameter->getName(32) == "Size")
+        {
+            found = true;
+            EXPECT_NEAR(parameter->getValue(), dragged, 1.0e-4);
+        }
+    EXPECT_TRUE(found);
     again.processor->releaseResources();
 }
 
