@@ -339,6 +339,9 @@ LoadResult PluginProcessor::applyRestoredBundle(project::ProjectBundle& bundle, 
                                                 bool callerIsMessageThread, bool hostThreadWaits)
 {
     waitForOfflineRenderToEnd();
+    // A restore the message thread runs late (the host stopped waiting for it) rebuilds the
+    // engine's chains while the host may be preparing or releasing the engine on its own thread.
+    const std::scoped_lock prepareGuard(mPrepareLock);
 
     // A state taken while its instance's kit was still to come brings the kit here too. The
     // mark is the state's, not the project's: it never reaches the live tree.
