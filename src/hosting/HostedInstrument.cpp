@@ -54,10 +54,12 @@ void HostedInstrument::loadFromTree(const juce::ValueTree& padInstrument)
 
 std::vector<float> HostedInstrument::parameterValues() const
 {
+    // Only what the user can set: a plug-in's read-only outputs (meters) move by themselves.
     std::vector<float> values;
     values.reserve(mParameters.size());
-    for (const auto* parameter : mParameters)
-        values.push_back(parameter != nullptr ? parameter->getValue() : 0.0f);
+    for (size_t i = 0; i < mParameters.size() && i < mParameterTable.size(); ++i)
+        if (mParameters[i] != nullptr && mParameterTable[i].automatable)
+            values.push_back(mParameters[i]->getValue());
     return values;
 }
 
