@@ -373,6 +373,40 @@ TEST_F(StoredMixes, AnEffectAddedAfterLoadingAMixTakesAnIdAboveTheMixs)
     EXPECT_GT(added, 900);
 }
 
+// A mix stored when its hosted plug-in held no settings of its own (a plug-in that could not be
+// loaded then, or a mix from before mixes held them) leaves the running plug-in's settings alone,
+// and the load says so rather than claiming to have brought them back.
+TEST_F(StoredMixes, LoadingAMixThatHoldsNoSettingsOfAHostedPlugInSaysTheyAreKept)
+{
+    attachDesk();
+    auto& effects = processor.getEffectsController();
+    juce::ValueTree chain(ids::effectChain);
+    juce::ValueTree slot(ids::effectSlot);
+    slot.setProperty(ids::effectType, "hostedPlugin", nullptr);
+    slot.setProperty(ids::effectInstanceId, static_cast<juce::int64>(700), nullptr);
+    slot.setProperty(ids::slotIndex, 0, nullptr);
+    juce::ValueTree plugin(ids::hostedPlugin);
+    plugin.setProperty(ids::pluginName, "Absent Echo", nullptr);
+    plugin.setProperty(ids::pluginFormat, "VST3", nullptr);
+    plugin.setProperty(ids::pluginFileOrId, "/nowhere/Absent Echo.vst3", nullptr);
+    slot.appendChild(plugin, nullptr);
+    chain.appendChild(slot, nullptr);
+    effects.applyChainState(ovra::EffectChainTarget::Pad, 1, chain);
+    view.saveMixerMix();
+    ASSERT_FALSE(effects.findChainTree(ovra::EffectChainTarget::Pad, 1)
+                     .getChildWithName(ids::effectSlot)
+                     .hasProperty(ids::opaqueState));
+    // The chain changes after the store, so the load has a chain to give back.
+    ASSERT_GT(effects.addEffect(ovra::EffectChainTarget::Pad, 1, ovra::EffectType::delay, 1), 0);
+
+    view.applyMixerCompareTarget();
+    ASSERT_NE(rig.dialogs->last(), nullptr);
+    rig.dialogs->answer(0); // Load
+    EXPECT_EQ(lastStep(), "Apply Mix");
+    EXPECT_EQ(notice(), "Loaded Mix 1, effects of A2; Absent Echo (A2) keeps its settings (the mix holds none)");
+    EXPECT_EQ(effects.instanceIdsOfChain(ovra::EffectChainTarget::Pad, 1), std::vector<int64_t>{700});
+}
+
 // A stored mix carries the chains: loading one that does not hold the effects added since asks
 // first, naming them, and the notice names the strips whose effects it replaced; a swap says
 // which effects it sets aside.
