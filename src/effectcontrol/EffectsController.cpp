@@ -893,6 +893,10 @@ void EffectsController::applyChainPreset(EffectChainTarget target, int index, co
                              if (child.hasProperty(ids::sidechainSource))
                                  slot.setProperty(ids::sidechainSource, child.getProperty(ids::sidechainSource),
                                                   nullptr);
+                             // The plate's knobs as they were saved, six names at most.
+                             if (child.hasProperty(ids::hostedKnobParams))
+                                 HostedEffect::writeKnobParameterList(slot, HostedEffect::readKnobParameterList(child),
+                                                                      nullptr);
                              writeDefaultState(slot, static_cast<EffectType>(type), id);
                              // A chain preset comes from a file the user may have edited: only a
                              // state that decodes is handed on to the effect.

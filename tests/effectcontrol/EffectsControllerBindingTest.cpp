@@ -286,6 +286,23 @@ TEST(EffectsControllerBinding, ChainPresetsRebuildTheChainInOrderWithFreshIds)
     EXPECT_EQ(firstIds.count(model.idAt(EffectChainTarget::Pad, 2, 0)), 1u) << "undo brings the first ids back";
 }
 
+// The parameters a hosted plate shows on its knobs are how the user left the chain: a chain preset
+// brings them back with the plug-in's settings.
+TEST(EffectsControllerBinding, AChainPresetKeepsTheKnobsAHostedPlateShows)
+{
+    Binding model;
+    auto slot = ovra::test::makeSlot("hostedPlugin", 1, 0);
+    slot.appendChild(juce::ValueTree(ids::hostedPlugin).setProperty(ids::pluginName, "Absent", nullptr), nullptr);
+    ovra::HostedEffect::writeKnobParameterList(slot, {"7", "", "3"}, nullptr);
+    model.effects.applyChainState(EffectChainTarget::Pad, 3, chainOf({slot}));
+    model.effects.saveChainPreset("Knobs", EffectChainTarget::Pad, 3);
+
+    model.effects.applyChainPreset(EffectChainTarget::Pad, 5, model.effects.presetStore().findChainPreset("Knobs"));
+    const auto recalled = model.slotAt(EffectChainTarget::Pad, 5, 0);
+    ASSERT_TRUE(recalled.isValid());
+    EXPECT_EQ(ovra::HostedEffect::readKnobParameterList(recalled), juce::StringArray({"7", "", "3", "", "", ""}));
+}
+
 TEST(EffectsControllerBinding, PresetsAreStoredInPositionOrderAndDeletedByKind)
 {
     Binding model;

@@ -125,6 +125,7 @@ TEST_F(EffectPresetStoreTest, ChainPresetsKeepOnlyTheSlotContent)
     hostedSlot.setProperty("effectInstanceId", 17, nullptr);
     hostedSlot.setProperty("slotIndex", 3, nullptr);
     hostedSlot.setProperty("opaqueState", "AAAA", nullptr);
+    hostedSlot.setProperty("hostedKnobParams", "4\n\n\n\n\n\n", nullptr);
     hostedSlot.appendChild(juce::ValueTree("hostedPlugin").setProperty("name", "X", nullptr), nullptr);
     juce::ValueTree plainSlot("effectSlot");
     plainSlot.setProperty("effectType", 17, nullptr);
@@ -141,6 +142,10 @@ TEST_F(EffectPresetStoreTest, ChainPresetsKeepOnlyTheSlotContent)
     EXPECT_FALSE(first.hasProperty("bypass"));
     EXPECT_DOUBLE_EQ(static_cast<double>(first.getProperty("wetDry")), 1.0);
     EXPECT_EQ(first.getProperty("opaqueState").toString(), "AAAA");
+    EXPECT_EQ(first.getProperty("hostedKnobParams").toString(), "4\n\n\n\n\n\n") << "the plate's knobs";
+    EXPECT_EQ(EffectPresetStore().findChainPreset("Both").getChild(0).getProperty("hostedKnobParams").toString(),
+              "4\n\n\n\n\n\n")
+        << "read back from the file";
     EXPECT_TRUE(first.getChildWithName("hostedPlugin").isValid());
     EXPECT_TRUE(static_cast<bool>(preset.getChild(1).getProperty("bypass")));
     EXPECT_TRUE(preset.getChild(1).getChildWithName("effectParams").isValid());

@@ -24,6 +24,8 @@ const juce::Identifier wetDryKey("wetDry");
 const juce::Identifier bypassKey("bypass");
 const juce::Identifier opaqueStateKey("opaqueState");
 const juce::Identifier sidechainSourceKey("sidechainSource");
+// The plug-in parameters a hosted slot's plate shows on its knobs: part of how the chain was left.
+const juce::Identifier hostedKnobParamsKey("hostedKnobParams");
 
 bool isNamed(const juce::ValueTree& node, const juce::Identifier& type, const juce::String& name)
 {
@@ -52,7 +54,7 @@ juce::ValueTree presetSlotFrom(const juce::ValueTree& source)
     juce::ValueTree slot(effectSlotType);
     slot.setProperty(effectTypeKey, source.getProperty(effectTypeKey), nullptr);
     slot.setProperty(wetDryKey, source.getProperty(wetDryKey, 1.0), nullptr);
-    for (const auto& key : { bypassKey, opaqueStateKey, sidechainSourceKey })
+    for (const auto& key : { bypassKey, opaqueStateKey, sidechainSourceKey, hostedKnobParamsKey })
         if (source.hasProperty(key))
             slot.setProperty(key, source.getProperty(key), nullptr);
     if (const auto params = source.getChildWithName(effectParamsType); params.isValid())
