@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 #include <set>
@@ -96,8 +98,13 @@ TEST(PadAnalysisController, MakesItsWorkerOnlyForTheFirstAnalysis)
     const auto workers = newPoolWorkers(before);
     EXPECT_EQ(workers.size(), 1u);
     analysis.reset();
-    for (const auto& id : workers)
-        EXPECT_EQ(threadIds().count(id), 0u);
+    // A joined thread's entry under /proc can outlive the join by a moment: wait for it to go.
+    const auto workersGone = [&]
+    {
+        const auto now = threadIds();
+        return std::none_of(workers.begin(), workers.end(), [&now](const juce::String& id) { return now.count(id) != 0; });
+    };
+    EXPECT_TRUE(PadEditRig::pumpUntil(workersGone)) << "the worker ends with its controller";
 }
 
 TEST(PadAnalysisController, APadWithAManualTempoAndAKeyIsNeverAnalysed)
