@@ -565,7 +565,8 @@ void StandaloneWindow::recoverAndReport(const juce::File& snapshot, const juce::
 
 void StandaloneWindow::loadFinished(const ovra::LoadResult& result)
 {
-    if (result.ok)
+    // A step back through the history is no other project.
+    if (result.ok && !(mDocument != nullptr && mDocument->isRestoring()))
         offerPutOffRecovery();
 }
 

@@ -194,6 +194,37 @@ TEST_F(StartupPromptsTest, RecoveryPutOffIsAskedAgainAfterTheNextSaveAndDiscardR
     EXPECT_EQ(dialogs->shown.size(), 2u) << "a discarded snapshot is not asked about again";
 }
 
+// Opening another project is the other point the question comes back at, and "Recover" then
+// makes the snapshot the open project, with unsaved changes.
+TEST_F(StartupPromptsTest, RecoveryPutOffIsAskedAgainWhenAProjectIsOpenedAndRecoverRestoresIt)
+{
+    const auto other = savedProject("Other");
+    const auto snapshotFile = temp.file("autosave/untitled-2.ovra");
+    ASSERT_TRUE(snapshotFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE(other.copyFileTo(snapshotFile));
+    ovra::project::RecoverableSnapshot snapshot;
+    snapshot.snapshot = snapshotFile;
+    snapshot.untitled = true;
+    snapshot.displayName = "Untitled";
+    ovra::app::StartupPrompts::start(context(), snapshot);
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    dialogs->answer(2);
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+
+    window->loadAndReport(other, {});
+    ASSERT_TRUE(waitForLoad());
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->last()->title, "Recover unsaved project");
+    EXPECT_FALSE(document->isDirty());
+    dialogs->answer(0);
+    EXPECT_TRUE(document->isDirty()) << "the recovered work is not saved yet";
+    EXPECT_TRUE(snapshotFile.existsAsFile());
+    EXPECT_FALSE(window->hasPutOffRecovery());
+}
+
 // A project saved after its snapshot was put off made the snapshot older than the project: it
 // was never offered again and stayed in the autosave folder for good. Asked about after that
 // save and put off again, it is kept and offered at the next start.
