@@ -624,17 +624,25 @@ void StandaloneWindow::offerPutOffRecovery()
                                    if (self == nullptr)
                                        return;
                                    self->mPutOffRecoveryAsked = false;
-                                   if (choice == 2)
+                                   // Work changed while the box was open stays; the question
+                                   // comes again once it is saved. A box closed unanswered is
+                                   // "Later" too.
+                                   const bool unsaved = self->mDocument == nullptr || self->mDocument->isDirty();
+                                   if (choice == 1)
                                    {
-                                       self->putOffRecovery(snapshot);
-                                       return;
+                                       self->mPutOffRecovery.reset();
+                                       ovra::project::AutosaveController::deleteSnapshotIfUnused(snapshot.snapshot);
                                    }
-                                   self->mPutOffRecovery.reset();
-                                   if (choice == 0)
+                                   else if (choice == 0 && !unsaved)
+                                   {
+                                       self->mPutOffRecovery.reset();
                                        self->recoverAndReport(snapshot.snapshot, snapshot.projectFile,
                                                               snapshot.displayName, {});
+                                   }
                                    else
-                                       ovra::project::AutosaveController::deleteSnapshotIfUnused(snapshot.snapshot);
+                                   {
+                                       self->putOffRecovery(snapshot);
+                                   }
                                });
         });
 }

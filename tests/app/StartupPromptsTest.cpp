@@ -185,13 +185,20 @@ TEST_F(StartupPromptsTest, RecoveryPutOffIsAskedAgainAfterTheNextSaveAndDiscardR
     EXPECT_EQ(dialogs->last()->title, "Recover unsaved project");
     EXPECT_EQ(dialogs->last()->text, "Recover unsaved project \"Untitled\"?");
     EXPECT_EQ(dialogs->last()->buttons, juce::StringArray({"Recover", "Discard", "Later"}));
+    dialogs->answer(-1);
+    EXPECT_TRUE(snapshot.snapshot.existsAsFile()) << "a box closed unanswered keeps the snapshot";
+    EXPECT_TRUE(window->hasPutOffRecovery());
+
+    savedProject("Other");
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 3u);
     dialogs->answer(1);
     EXPECT_FALSE(snapshot.snapshot.exists());
     EXPECT_FALSE(window->hasPutOffRecovery());
 
     savedProject("Other");
     ovra::test::deliverQueuedMessages();
-    EXPECT_EQ(dialogs->shown.size(), 2u) << "a discarded snapshot is not asked about again";
+    EXPECT_EQ(dialogs->shown.size(), 3u) << "a discarded snapshot is not asked about again";
 }
 
 // Opening another project is the other point the question comes back at, and "Recover" then
