@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/AutosaveController.h"
 #include "project/ProjectDocument.h"
 #include "project/UnsavedChangesFlow.h"
 #include "ui/editor/AppMenuBarModel.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace juce
 {
@@ -113,6 +115,12 @@ public:
     void recoverAndReport(const juce::File& snapshot, const juce::File& projectFile, const juce::String& displayName,
                           std::function<void()> continuation);
     void saveAsToFile(const juce::File& file, const juce::String& name);
+    // The recovery question for `snapshot`: "Recover" (0), "Discard" (1), "Later" (2).
+    void askToRecover(const ovra::project::RecoverableSnapshot& snapshot, std::function<void(int)> answer);
+    // "Later": the question is asked again once the open project is next saved or another is
+    // loaded, while the snapshot is still there.
+    void putOffRecovery(const ovra::project::RecoverableSnapshot& snapshot);
+    bool hasPutOffRecovery() const { return mPutOffRecovery.has_value(); }
 
     // AppMenuBarModel::Listener
     void audioSettingsRequested() override;
@@ -153,6 +161,7 @@ public:
     // ProjectDocument::Listener
     void documentStateChanged() override;
     void saveFinished(const ovra::LoadResult& result) override;
+    void loadFinished(const ovra::LoadResult& result) override;
 
     // Ends the program; the framework's quit unless replaced (tests count the calls).
     std::function<void()> quitApplication;
@@ -207,6 +216,8 @@ private:
     void abandonWaitingRequest();
     void embedSettings();
     void recordRecentProject();
+    // Asks the put-off recovery question again when the project holds no unsaved work.
+    void offerPutOffRecovery();
     void warn(const juce::String& title, const juce::String& text);
     juce::File chooserFolder() const;
     void installMainViewCallbacks();
@@ -235,6 +246,8 @@ private:
     int mQuitPatienceMs = quitPatienceMs;
     std::unique_ptr<ovra::platform::SettingsSaveFailureListener> mSettingsSaveFailures;
     bool mSettingsSaveFailureShown = false;
+    std::optional<ovra::project::RecoverableSnapshot> mPutOffRecovery;
+    bool mPutOffRecoveryAsked = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StandaloneWindow)
 };

@@ -17,6 +17,7 @@
 #include "ui/mainview/OpenedFileKind.h"
 #include "ui/mainview/ProjectHolderQuestions.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace ovra::app
@@ -144,6 +145,8 @@ void StandaloneWindow::confirmDiscardThen(Verb verb, const juce::String& verbTex
 
 void StandaloneWindow::saveFinished(const ovra::LoadResult& result)
 {
+    if (result.ok)
+        offerPutOffRecovery();
     if (!mPendingContinuation)
         return;
     if (mDiscardFlowState == DiscardFlowState::AwaitingSave && result.ok)
@@ -558,6 +561,90 @@ void StandaloneWindow::recoverAndReport(const juce::File& snapshot, const juce::
                                         : juce::String("The snapshot was removed; it is not offered again.")));
     }
     run(continuation);
+}
+
+void StandaloneWindow::loadFinished(const ovra::LoadResult& result)
+{
+    // A step back through the history is no other project.
+    if (result.ok && !(mDocument != nullptr && mDocument->isRestoring()))
+        offerPutOffRecovery();
+}
+
+void StandaloneWindow::askToRecover(const ovra::project::RecoverableSnapshot& snapshot, std::function<void(int)> answer)
+{
+    mDialogs->ask(ovra::ui::ShellDialogs::Icon::question, "Recover unsaved project",
+                  "Recover unsaved project \"" + snapshot.displayName + "\"?", {"Recover", "Discard", "Later"}, this,
+                  std::move(answer));
+}
+
+void StandaloneWindow::putOffRecovery(const ovra::project::RecoverableSnapshot& snapshot)
+{
+    mPutOffRecovery = snapshot;
+    // A snapshot older than the project file it belongs to is not offered at the next start:
+    // put off, it is dated now, so that it is.
+    if (snapshot.untitled || !snapshot.projectFile.existsAsFile() || !snapshot.snapshot.existsAsFile())
+        return;
+    // (File times are set in whole seconds.)
+    const auto saved = snapshot.projectFile.getLastModificationTime();
+    if (saved >= snapshot.snapshot.getLastModificationTime())
+        snapshot.snapshot.setLastModificationTime(
+            std::max(juce::Time::getCurrentTime(), saved + juce::RelativeTime::seconds(1)));
+}
+
+void StandaloneWindow::offerPutOffRecovery()
+{
+    if (!mPutOffRecovery || mPutOffRecoveryAsked)
+        return;
+    // Asked after the verb that saved or loaded has had its say (a save before another verb
+    // goes on to that verb first).
+    mPutOffRecoveryAsked = true;
+    juce::MessageManager::callAsync(
+        [self = juce::Component::SafePointer<StandaloneWindow>(this)]
+        {
+            if (self == nullptr || !self->mPutOffRecovery)
+                return;
+            self->mPutOffRecoveryAsked = false;
+            const auto snapshot = *self->mPutOffRecovery;
+            auto* document = self->mDocument;
+            if (!snapshot.snapshot.existsAsFile()
+                || ovra::project::AutosaveController::isSnapshotInUse(snapshot.snapshot))
+            {
+                self->mPutOffRecovery.reset();
+                return;
+            }
+            // Recovering replaces the open project: never over unsaved work, nor while the
+            // window waits on a verb or a quit.
+            if (document == nullptr || document->isDirty() || document->isSaving() || document->isLoading()
+                || self->mPendingContinuation || self->mQuitting)
+                return;
+            self->mPutOffRecoveryAsked = true;
+            self->askToRecover(snapshot,
+                               [self, snapshot](int choice)
+                               {
+                                   if (self == nullptr)
+                                       return;
+                                   self->mPutOffRecoveryAsked = false;
+                                   // Work changed while the box was open stays; the question
+                                   // comes again once it is saved. A box closed unanswered is
+                                   // "Later" too.
+                                   const bool unsaved = self->mDocument == nullptr || self->mDocument->isDirty();
+                                   if (choice == 1)
+                                   {
+                                       self->mPutOffRecovery.reset();
+                                       ovra::project::AutosaveController::deleteSnapshotIfUnused(snapshot.snapshot);
+                                   }
+                                   else if (choice == 0 && !unsaved)
+                                   {
+                                       self->mPutOffRecovery.reset();
+                                       self->recoverAndReport(snapshot.snapshot, snapshot.projectFile,
+                                                              snapshot.displayName, {});
+                                   }
+                                   else
+                                   {
+                                       self->putOffRecovery(snapshot);
+                                   }
+                               });
+        });
 }
 
 //==============================================================================

@@ -79,9 +79,8 @@ void StartupPrompts::recoverStep(Context context, project::RecoverableSnapshot s
 {
     if (!targetsAlive(context))
         return;
-    context.window->dialogs().ask(
-        Icon::question, "Recover unsaved project", "Recover unsaved project \"" + snapshot.displayName + "\"?",
-        {"Recover", "Discard", "Later"}, context.window, [context, snapshot](int choice) {
+    context.window->askToRecover(
+        snapshot, [context, snapshot](int choice) {
             if (context.window == nullptr)
                 return;
             if (choice == 0)
@@ -92,6 +91,8 @@ void StartupPrompts::recoverStep(Context context, project::RecoverableSnapshot s
             }
             if (choice == 1)
                 project::AutosaveController::deleteSnapshotIfUnused(snapshot.snapshot);
+            else
+                context.window->putOffRecovery(snapshot);
             reopenStep(context);
         });
 }

@@ -105,6 +105,9 @@ std::optional<juce::File> setAside(const juce::File& file, const char* logArea)
     }
     util::logLine(logArea, "The settings file " + file.getFullPathName() +
                                " could not be read nor set aside; it is left as it is and not read");
+    reportSettingsDamage("The settings file " + file.getFullPathName() +
+                         " could not be read, nor moved aside. The settings are back at their defaults while the "
+                         "program runs; the file is left as it was.");
     return std::nullopt;
 }
 
@@ -345,7 +348,8 @@ bool savePropertiesFile(juce::PropertiesFile& properties, const juce::File& file
     if (!saved)
     {
         const auto text = "Could not save the settings file " + file.getFullPathName() + " (" + error +
-                          "); the file keeps what it held";
+                          "); the file keeps what it held, and changed settings, the recent projects and the window's place are "
+                          "not kept while it cannot be written";
         util::logLine(logArea, text);
         reportSettingsSaveFailure(text);
     }
@@ -357,8 +361,16 @@ std::unique_ptr<juce::PropertiesFile> openPropertiesFile(const juce::File& file,
                                                          const juce::PropertiesFile::Options& options,
                                                          const char* logArea)
 {
-    if (!file.existsAsFile() || frameworkCanReadPropertiesFile(file, logArea))
+    if (!file.existsAsFile())
         return std::make_unique<juce::PropertiesFile>(file, options);
+    if (frameworkCanReadPropertiesFile(file, logArea))
+    {
+        // Text that is no settings at all (not XML, another document, nothing) reads as no
+        // values; saving over it would lose it without a word. It goes the way of a damaged one.
+        auto properties = std::make_unique<juce::PropertiesFile>(file, options);
+        if (properties->isValidFile() || !file.existsAsFile())
+            return properties;
+    }
     const auto aside = setAside(file, logArea);
     if (!aside)
         return std::make_unique<juce::PropertiesFile>(options);

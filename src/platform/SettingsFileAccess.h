@@ -87,7 +87,8 @@ inline constexpr int maxSettingsFileEntries = 1024;
 // parser that never returns from some damaged texts (see platform/XmlText.h) and a reader that
 // fails on stored XML values it cannot write back as one line. A file it may read only in the
 // form this program writes (an earlier version spelled line breaks and quotes as references) is
-// rewritten in that form first. Any other such file is moved aside, to "<name>.unreadable" (or
+// rewritten in that form first. Any other such file, and one the framework reads no settings
+// from (not XML, another document, an empty file), is moved aside, to "<name>.unreadable" (or
 // a free name next to it), and logged under `logArea`; every value that can still be read of
 // it (and read back) is kept and written in its place at once, and the user is told what was
 // kept and what was lost (platform/SettingsDamageNotices.h).

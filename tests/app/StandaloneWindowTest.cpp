@@ -367,6 +367,10 @@ TEST_F(StandaloneWindowTest, ASettingsFileThatCannotBeSavedIsToldOnce)
     EXPECT_EQ(dialogs->last()->title, "Settings");
     EXPECT_TRUE(dialogs->last()->text.startsWith("Could not save the settings file " + file.getFullPathName()))
         << dialogs->last()->text;
+    // What is lost with it, not only that the old file stays.
+    EXPECT_TRUE(dialogs->last()->text.contains(
+        "changed settings, the recent projects and the window's place are not kept while it cannot be written"))
+        << dialogs->last()->text;
 }
 
 // A Save As whose write fails leaves the project as it was: its name, its file, its change mark

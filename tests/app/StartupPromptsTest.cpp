@@ -5,6 +5,7 @@
 #include "model/Identifiers.h"
 #include "platform/SettingsFileAccess.h"
 #include "processor/settings/SettingsStore.h"
+#include "project/AutosaveController.h"
 #include "project/DocumentTestFixture.h"
 #include "support/ScriptedShellDialogs.h"
 
@@ -143,6 +144,124 @@ TEST_F(StartupPromptsTest, RecoveryIsOfferedUnderItsDisplayNameAndLaterGoesOnToR
     ovra::test::deliverQueuedMessages();
     EXPECT_EQ(readyMarks, 1);
 }
+
+// A snapshot a crashed run left in the autosave folder: its file, dated `age` ago, and, for a
+// saved project, an owner file that names the project and no live process.
+ovra::project::RecoverableSnapshot leftSnapshot(const juce::File& snapshot, const juce::File& project,
+                                                juce::RelativeTime age)
+{
+    EXPECT_TRUE(snapshot.getParentDirectory().createDirectory());
+    EXPECT_TRUE(snapshot.replaceWithText("snapshot"));
+    EXPECT_TRUE(snapshot.setLastModificationTime(juce::Time::getCurrentTime() - age));
+    ovra::project::RecoverableSnapshot found;
+    found.snapshot = snapshot;
+    found.untitled = project == juce::File();
+    found.projectFile = project;
+    found.displayName = found.untitled ? "Untitled" : project.getFileNameWithoutExtension();
+    if (!found.untitled)
+    {
+        EXPECT_TRUE(ovra::project::AutosaveController::ownerFileFor(snapshot).replaceWithText(
+            "project=" + project.getFullPathName() + "\r\n"));
+    }
+    return found;
+}
+
+// "Later" left no way back while the program ran: the question comes again, in the same words,
+// once the project is saved (or another loaded), and "Discard" then removes the snapshot.
+TEST_F(StartupPromptsTest, RecoveryPutOffIsAskedAgainAfterTheNextSaveAndDiscardRemovesTheSnapshot)
+{
+    const auto snapshot = leftSnapshot(temp.file("autosave/untitled-1.ovra"), {}, juce::RelativeTime::minutes(5));
+    ovra::app::StartupPrompts::start(context(), snapshot);
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    dialogs->answer(2);
+    ovra::test::deliverQueuedMessages();
+    EXPECT_EQ(readyMarks, 1);
+    EXPECT_EQ(dialogs->shown.size(), 1u) << "nothing asked until the project is saved";
+
+    savedProject("Other");
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->last()->title, "Recover unsaved project");
+    EXPECT_EQ(dialogs->last()->text, "Recover unsaved project \"Untitled\"?");
+    EXPECT_EQ(dialogs->last()->buttons, juce::StringArray({"Recover", "Discard", "Later"}));
+    dialogs->answer(-1);
+    EXPECT_TRUE(snapshot.snapshot.existsAsFile()) << "a box closed unanswered keeps the snapshot";
+    EXPECT_TRUE(window->hasPutOffRecovery());
+
+    savedProject("Other");
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 3u);
+    dialogs->answer(1);
+    EXPECT_FALSE(snapshot.snapshot.exists());
+    EXPECT_FALSE(window->hasPutOffRecovery());
+
+    savedProject("Other");
+    ovra::test::deliverQueuedMessages();
+    EXPECT_EQ(dialogs->shown.size(), 3u) << "a discarded snapshot is not asked about again";
+}
+
+// Opening another project is the other point the question comes back at, and "Recover" then
+// makes the snapshot the open project, with unsaved changes.
+TEST_F(StartupPromptsTest, RecoveryPutOffIsAskedAgainWhenAProjectIsOpenedAndRecoverRestoresIt)
+{
+    const auto other = savedProject("Other");
+    const auto snapshotFile = temp.file("autosave/untitled-2.ovra");
+    ASSERT_TRUE(snapshotFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE(other.copyFileTo(snapshotFile));
+    ovra::project::RecoverableSnapshot snapshot;
+    snapshot.snapshot = snapshotFile;
+    snapshot.untitled = true;
+    snapshot.displayName = "Untitled";
+    ovra::app::StartupPrompts::start(context(), snapshot);
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    dialogs->answer(2);
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+
+    window->loadAndReport(other, {});
+    ASSERT_TRUE(waitForLoad());
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->last()->title, "Recover unsaved project");
+    EXPECT_FALSE(document->isDirty());
+    dialogs->answer(0);
+    EXPECT_TRUE(document->isDirty()) << "the recovered work is not saved yet";
+    EXPECT_TRUE(snapshotFile.existsAsFile());
+    EXPECT_FALSE(window->hasPutOffRecovery());
+}
+
+// A project saved after its snapshot was put off made the snapshot older than the project: it
+// was never offered again and stayed in the autosave folder for good. Asked about after that
+// save and put off again, it is kept and offered at the next start.
+TEST_F(StartupPromptsTest, ASnapshotPutOffAgainAfterItsProjectWasSavedIsOfferedAtTheNextStart)
+{
+    const auto project = temp.file("Song.ovra");
+    const auto snapshot = leftSnapshot(temp.file("autosave/Song--0123456789abcdef0123456789abcdef.ovra"), project,
+                                       juce::RelativeTime::hours(1));
+    ovra::app::StartupPrompts::start(context(), snapshot);
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->text, "Recover unsaved project \"Song\"?");
+    dialogs->answer(2);
+    ovra::test::deliverQueuedMessages();
+
+    ASSERT_EQ(savedProject("Song"), project);
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->last()->text, "Recover unsaved project \"Song\"?");
+    dialogs->answer(2);
+    ASSERT_TRUE(snapshot.snapshot.existsAsFile());
+    const auto next = ovra::project::AutosaveController::findRecoverableSnapshots(snapshot.snapshot.getParentDirectory(),
+                                                                                 temp.file("projects"));
+    ASSERT_TRUE(next.has_value()) << snapshot.snapshot.getLastModificationTime().toMilliseconds() << " "
+                                  << project.getLastModificationTime().toMilliseconds() << " "
+                                  << ovra::project::AutosaveController::readOwnerFile(snapshot.snapshot).projectPath;
+    EXPECT_EQ(next->snapshot, snapshot.snapshot);
+    EXPECT_EQ(next->projectFile, project);
+}
+
 } // namespace
 
 TEST_F(StartupPromptsTest, TheSampleLibrarysNoticeIsShownFirstAndOnceThenTheChainGoesOn)

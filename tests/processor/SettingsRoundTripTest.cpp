@@ -9,6 +9,7 @@
 #include "hosting/PluginSettings.h"
 #include "model/Identifiers.h"
 #include "platform/SettingsFileAccess.h"
+#include "platform/SettingsFileChange.h"
 #include "platform/SettingsSaveFailures.h"
 #include "processor/settings/EffectPresetStore.h"
 #include "processor/settings/ProjectSettings.h"
@@ -231,6 +232,66 @@ TEST_F(SettingsRoundTrip, AFileRefusedWholeIsSalvagedAndTheUserIsToldWhatWasKept
     EXPECT_EQ(again.get(ids::theme).toString(), "light");
     EXPECT_FALSE(file.getSiblingFile(file.getFileName() + " (2).unreadable").exists());
     EXPECT_EQ(PluginSettings(file).blacklist(), juce::StringArray({"/x/A.vst3", "/x/B.vst3"}));
+}
+
+// A settings file that holds no settings at all, opened as the program opens it at the start (its
+// window's place is written first, through the same door): it was written over with only a log
+// line, and the user met the first-run questions without knowing why. It is set aside as it was,
+// and the notice the start-up box shows says the settings are back at their defaults and where
+// the old file is.
+TEST_F(SettingsRoundTrip, AFileOfNoSettingsAtAllIsSetAsideAndTheUserIsToldWhereItWent)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* told;
+    } cases[] = {
+        {"plain text", "these are not settings\n",
+         "None of its values could be read; the settings are back at their defaults"},
+        {"bytes that are not text", std::string("\x00\xff\xfe\x01garbage\x80\x81", 13), "back at their defaults"},
+        {"another XML document", "<?xml version=\"1.0\"?>\n<html><body>hello</body></html>\n", "back at their defaults"},
+        {"XML cut short", "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"a\" val=\"b\"/>\n  <VAL",
+         "1 value that could still be read was kept"},
+        {"an empty file", "", "back at their defaults"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        test::TempFolder folder;
+        const auto settingsFile = folder.file("daw-Ovra/daw-Ovra.settings");
+        ASSERT_TRUE(settingsFile.getParentDirectory().createDirectory());
+        {
+            // (The framework deletes a file it is to write empty.)
+            juce::FileOutputStream out(settingsFile);
+            ASSERT_TRUE(out.openedOk());
+            ASSERT_TRUE(out.write(c.bytes.data(), c.bytes.size()));
+        }
+        ASSERT_TRUE(settingsFile.existsAsFile());
+
+        auto windowSettings = platform::openPropertiesFile(settingsFile, platform::settingsFileOptions(), "Test");
+        ASSERT_NE(windowSettings, nullptr);
+        EXPECT_TRUE(platform::changeSettingsFileLocked(
+            *windowSettings, [](juce::PropertiesFile& f) { f.setValue("windowPlace", "40 50 1200 800"); }, "Test"));
+
+        SettingsStore store(settingsFile);
+        const auto aside = settingsFile.getSiblingFile(settingsFile.getFileName() + ".unreadable");
+        juce::MemoryBlock kept;
+        ASSERT_TRUE(aside.loadFileAsData(kept));
+        EXPECT_EQ(std::string(static_cast<const char*>(kept.getData()), kept.getSize()), c.bytes);
+        const auto notice = store.takeDamageNotice();
+        EXPECT_TRUE(notice.contains("could not be read")) << notice;
+        EXPECT_TRUE(notice.contains(c.told)) << notice;
+        EXPECT_TRUE(notice.contains(aside.getFullPathName())) << notice;
+        EXPECT_TRUE(store.takeDamageNotice().isEmpty()); // told once
+
+        // What was written in its place reads back without a word.
+        store.set(ids::theme, "light");
+        store.flush();
+        SettingsStore again(settingsFile);
+        EXPECT_TRUE(again.takeDamageNotice().isEmpty());
+        EXPECT_EQ(again.get(ids::theme).toString(), "light");
+    }
 }
 
 // Effect and chain presets with names and texts at their limits, kept in the same file.
