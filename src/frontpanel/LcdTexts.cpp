@@ -61,6 +61,27 @@ juce::StringArray wrapAtWords(const juce::String& text, int columns)
     return rows;
 }
 
+juce::StringArray failureRows(const juce::String& heading, const juce::String& error)
+{
+    juce::StringArray lines;
+    lines.addLines(error);
+    lines.removeEmptyStrings();
+    juce::StringArray rows{heading};
+    constexpr int lastRow = lcdRows - 1;
+    for (const auto& line : lines)
+        for (const auto& row : wrapAtWords(shortenPathMessage(line), lcdColumns))
+        {
+            if (rows.size() == lcdRows)
+            {
+                auto cut = rows[lastRow].substring(0, lcdColumns - 1).trimEnd();
+                rows.set(lastRow, cut + "~");
+                return rows;
+            }
+            rows.add(row);
+        }
+    return rows;
+}
+
 TransientRows layOutTransientMessage(const juce::String& text)
 {
     auto message = text;
