@@ -162,6 +162,8 @@ public:
     // onto the pad once the analysis gives it, unless the pad holds something else by then.
     void notePadLoadedFromLibrary(int pad, int64_t sampleId, const juce::String& padSampleId) override;
     void syncPendingPadHashes();
+    // A sample whose file is gone is marked missing in the library and its row shows it.
+    void noteSampleFileMissing(int64_t sampleId) override;
 
     // Menus of the rows: true when the row has one (a menu, or the new collection prompt).
     bool showSampleContextMenu(int row, juce::Point<int> screenPosition);

@@ -126,7 +126,8 @@ TEST(LibraryPadDrop, TheLoadingRingEndsWhenTheLoadEndsGoodOrBad)
     }
 }
 // A library sample whose file was moved away or cannot be read: the drop's failure stands on the
-// LCD whole over the rows it needs, and a toast says the same, the path cut to its file name.
+// LCD whole over the rows it needs, and a toast says the same, the path cut to its file name;
+// the library marks the file that is gone missing.
 TEST(LibraryPadDrop, AFailedDropIsToldWholeOnTheLcdAndInAToast)
 {
     PadDropScene scene;
@@ -149,8 +150,9 @@ TEST(LibraryPadDrop, AFailedDropIsToldWholeOnTheLcdAndInAToast)
         const char* name;
         int64_t id;
         const char* reason;
+        int present; // the library's mark for the file afterwards
     };
-    for (const auto& c : {Case{"a moved file", goneId, "Kick Moved 03.wav"}, Case{"a broken file", badId, ""}})
+    for (const auto& c : {Case{"a moved file", goneId, "Kick Moved 03.wav", 0}, Case{"a broken file", badId, "", 1}})
     {
         SCOPED_TRACE(c.name);
         auto& toast = scene.rig.view->toast();
@@ -163,6 +165,8 @@ TEST(LibraryPadDrop, AFailedDropIsToldWholeOnTheLcdAndInAToast)
         EXPECT_TRUE(told.endsWith(c.reason)) << told;
         EXPECT_FALSE(told.contains(scene.sounds.path().getFullPathName())) << "no folder path: " << told;
         EXPECT_EQ(scene.lcdText(), told) << "the LCD shows the failure whole";
+        const auto mark = [&] { return store->getRecord(c.id).value_or(library::LibraryStore::Record{}).present; };
+        EXPECT_TRUE(scene.rig.waitFor([&] { return mark() == c.present; }, 10000)) << "the library marks " << mark();
     }
 }
 } // namespace ovra::test
