@@ -73,8 +73,14 @@ juce::StringArray failureRows(const juce::String& heading, const juce::String& e
         {
             if (rows.size() == lcdRows)
             {
-                auto cut = rows[lastRow].substring(0, lcdColumns - 1).trimEnd();
-                rows.set(lastRow, cut + "~");
+                // Room for the "~": the row gives up its last word, or its last letter when it has one word.
+                auto cut = rows[lastRow];
+                if (cut.length() >= lcdColumns)
+                {
+                    const int space = cut.substring(0, lcdColumns).lastIndexOfChar(' ');
+                    cut = cut.substring(0, space > 0 ? space : lcdColumns - 1);
+                }
+                rows.set(lastRow, cut.trimEnd() + "~");
                 return rows;
             }
             rows.add(row);

@@ -301,6 +301,8 @@ TEST(DiskPages, ExportProgressAndResults)
         {false, "", "Disk full\nline two\nline three\nline four", {"Export failed", "Disk full", "line two", "line three~"}},
         {false, "", "Could not open mix2.wav for writing: no permission to write in that folder",
          {"Export failed", "Could not open", "mix2.wav for", "writing: no~"}},
+        {false, "", "Could not open mix2.wav for writing: the disk is read-only",
+         {"Export failed", "Could not open", "mix2.wav for", "writing: the disk~"}},
     };
     for (const auto& c : cases)
     {
