@@ -139,6 +139,9 @@ public:
     // An import ran to its end: what it did, in a line ("Imported 40, 2 failed."), for the
     // owner to show where the user looks.
     std::function<void(const juce::String&)> onImportSummary;
+    // Something the panel could not do, in a line ("Kick.wav was moved or deleted."), for the owner
+    // to show where the user looks (the panel's status line is hidden while it lists rows).
+    std::function<void(const juce::String&)> onNotice;
 
     void onShown();
     void onHidden();

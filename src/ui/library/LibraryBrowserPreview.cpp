@@ -26,10 +26,10 @@ void LibraryBrowserComponent::startPreviewForRow(int row)
         return;
     if (const juce::File file(r->record.path); !file.existsAsFile())
     {
-        // Nothing to play: the status line says why and the row is marked missing.
+        // Nothing to play: the owner is told why and the row is marked missing.
         stopPreview();
-        mStatusText = file.getFileName() + " was moved or deleted.";
-        mStatusLabel->setText(statusText(), juce::dontSendNotification);
+        if (onNotice)
+            onNotice(file.getFileName() + " was moved or deleted.");
         noteSampleFileMissing(r->record.id);
         return;
     }

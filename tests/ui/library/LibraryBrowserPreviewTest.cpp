@@ -306,15 +306,17 @@ TEST_F(LibraryPreview, APadLoadedWhileTheAnalysisRunsGetsTheHashWhenItEndsUnless
 }
 } // namespace
 
-// A row whose file was moved away: nothing is started, the status line says the file is gone and
-// the row is marked missing in the library and on the list.
+// A row whose file was moved away: nothing is started, the owner is told the file is gone and the
+// row is marked missing in the library and on the list.
 TEST_F(LibraryPreview, ARowWhoseFileIsGoneSaysSoAndIsMarkedMissing)
 {
+    juce::StringArray notices;
+    view().onNotice = [&notices](const juce::String& text) { notices.add(text); };
     ASSERT_TRUE(corpus.kick.moveFileTo(sounds.path().getChildFile("moved.wav")));
     view().startPreviewForRow(kickRow);
     EXPECT_FALSE(view().isPreviewPollRunning());
     EXPECT_EQ(view().previewSampleId(), -1);
-    EXPECT_EQ(view().statusText(), "BD_808.wav was moved or deleted.");
+    EXPECT_EQ(notices, juce::StringArray({"BD_808.wav was moved or deleted."}));
     const auto shown = [this]
     {
         for (const auto& row : view().viewModel().rows())
