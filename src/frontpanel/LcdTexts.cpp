@@ -61,6 +61,33 @@ juce::StringArray wrapAtWords(const juce::String& text, int columns)
     return rows;
 }
 
+juce::StringArray failureRows(const juce::String& heading, const juce::String& error)
+{
+    juce::StringArray lines;
+    lines.addLines(error);
+    lines.removeEmptyStrings();
+    juce::StringArray rows{heading};
+    constexpr int lastRow = lcdRows - 1;
+    for (const auto& line : lines)
+        for (const auto& row : wrapAtWords(shortenPathMessage(line), lcdColumns))
+        {
+            if (rows.size() == lcdRows)
+            {
+                // Room for the "~": the row gives up its last word, or its last letter when it has one word.
+                auto cut = rows[lastRow];
+                if (cut.length() >= lcdColumns)
+                {
+                    const int space = cut.substring(0, lcdColumns).lastIndexOfChar(' ');
+                    cut = cut.substring(0, space > 0 ? space : lcdColumns - 1);
+                }
+                rows.set(lastRow, cut.trimEnd() + "~");
+                return rows;
+            }
+            rows.add(row);
+        }
+    return rows;
+}
+
 TransientRows layOutTransientMessage(const juce::String& text)
 {
     auto message = text;

@@ -28,6 +28,11 @@ TransientRows layOutTransientMessage(const juce::String& text);
 // long enough to read it (at least 0.7 s and 60 ms a character).
 int transientMessageMs(const juce::String& text, int shortestMs);
 
+// A failure's rows: the heading on row 0, then the error's lines (its path cut to the last
+// element) broken at spaces over rows 1 to 3; an error that needs more rows ends its last row with
+// "~" (the whole text belongs in a notice beside the LCD).
+juce::StringArray failureRows(const juce::String& heading, const juce::String& error);
+
 // Cuts a message's trailing path down to its last element (the text before the path's start
 // stays); a text without "/" or "\" is returned as it is.
 juce::String shortenPathMessage(const juce::String& text);

@@ -10,6 +10,7 @@
 #include "project/ProjectContainer.h"
 #include "project/ProjectManifest.h"
 #include "project/StateJson.h"
+#include "project/WriteFailureCause.h"
 
 #include <cerrno>
 #include <cstring>
@@ -195,25 +196,6 @@ void addCount(ContainerSizeCounter& counter, const ProjectBundle& bundle, const 
                 counter.addEntry(container::historyBlobEntry(hash), static_cast<int64_t>(bytes->getSize()),
                                  container::audioLevel);
     }
-}
-
-// The system's reason for a failed write, in words a user acts on where there are some: a full
-// disk says so. The framework hands the reason over as the system's text, so it is compared with
-// the system's own texts for each cause, in whatever language those come.
-juce::String plainWriteCause(const juce::String& systemMessage)
-{
-    const auto is = [&systemMessage](int code) { return systemMessage == juce::String(std::strerror(code)); };
-    if (is(ENOSPC) || is(EDQUOT))
-        return "the disk is full";
-    if (is(EFBIG))
-        return "the file is larger than the disk allows";
-    if (is(EROFS))
-        return "the disk is read-only";
-    if (is(EACCES) || is(EPERM))
-        return "no permission to write in that folder";
-    if (is(ENAMETOOLONG))
-        return "the name is too long";
-    return systemMessage.isEmpty() ? juce::String("the system gave no reason") : systemMessage;
 }
 
 void logHistoryLeftOut(const juce::String& reason)

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFileWrite.h"
 #include "project/AtomicReplace.h"
+#include "project/WriteFailureCause.h"
 
 #include <algorithm>
 #include <bit>
@@ -411,6 +412,14 @@ ExportWavWriter::~ExportWavWriter()
     discard();
 }
 
+juce::String ExportWavWriter::failureText() const
+{
+    // A write the system cuts short (a full disk, a quota) sets no error on the stream.
+    const auto cause = mFailureCause.isEmpty() ? juce::String("the disk is full (only part of the file was written)")
+                                               : plainWriteCause(mFailureCause);
+    return "Could not write " + mTarget.getFileName() + ": " + cause;
+}
+
 void ExportWavWriter::dropStream()
 {
     mStream.reset(); // flushes and closes
@@ -555,15 +564,18 @@ LoadResult ExportWavWriter::open(const juce::File& target, int bitDepth, int cha
     mFramesWritten = 0;
     mClippedSamples = 0;
     mFailed = false;
+    mFailureCause = {};
 
     mStaging = stagingSiblingFor(target);
     mStream = std::make_unique<juce::FileOutputStream>(mStaging, wavStreamBufferBytes);
     const auto header = headerFor(bitDepth, channelCount, sampleRate, 0);
     if (!mStream->openedOk() || !mStream->write(header.data(), header.size()))
     {
+        const auto reason = mStream->getStatus().getErrorMessage();
         dropStream();
         deleteStaging();
-        return LoadResult::failure("Could not open " + target.getFileName() + " for writing");
+        return LoadResult::failure("Could not open " + target.getFileName() + " for writing: " +
+                                   plainWriteCause(reason));
     }
 
     // A block of frames as the file stores them, and the byte a 24-bit sample spills over.
@@ -595,6 +607,7 @@ bool ExportWavWriter::write(const juce::AudioBuffer<float>& buffer, int startSam
         if (!mStream->write(mBytes.data(), static_cast<size_t>(n) * frameBytes))
         {
             mFailed = true;
+            mFailureCause = mStream->getStatus().getErrorMessage();
             return false;
         }
         mFramesWritten += n;
@@ -619,11 +632,14 @@ LoadResult ExportWavWriter::finish()
         mFailed = !padded || !mStream->setPosition(0) || !mStream->write(header.data(), header.size());
         mStream->flush();
         mFailed = mFailed || !mStream->getStatus().wasOk();
+        if (mFailed)
+            mFailureCause = mStream->getStatus().getErrorMessage();
     }
     if (mFailed)
     {
+        const auto error = failureText();
         discard();
-        return LoadResult::failure("Could not write " + name);
+        return LoadResult::failure(error);
     }
     dropStream();
     const auto staging = mStaging;

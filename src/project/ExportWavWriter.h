@@ -34,6 +34,9 @@ public:
     bool write(const juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
     LoadResult finish();
     void discard();
+    // Whether a write failed, and "Could not write <file>: <the system's reason>" for it.
+    bool failed() const { return mFailed; }
+    juce::String failureText() const;
 
     int64_t clippedSamples() const { return mClippedSamples; }
     int64_t framesWritten() const { return mFramesWritten; }
@@ -73,5 +76,6 @@ private:
     int64_t mFramesWritten = 0;
     int64_t mClippedSamples = 0;
     bool mFailed = false;
+    juce::String mFailureCause;
 };
 } // namespace ovra::project

@@ -412,9 +412,16 @@ void renderOffline(RenderResult& result, IOfflineRenderHost& host, const RenderR
     }
     if (writeFailed)
     {
+        // The file that could not be written says why; a converter that stopped has no file to blame.
+        result.error = "Could not write the export";
+        for (auto& output : render.outputs)
+            if (output->writer.failed())
+            {
+                result.error = output->writer.failureText();
+                break;
+            }
         discardAll(render);
         result.ok = false;
-        result.error = "Could not write the export";
         return;
     }
     for (auto& output : render.outputs)

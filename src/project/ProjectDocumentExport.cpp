@@ -268,7 +268,7 @@ ExportResult ProjectDocument::writeExportOutputs(ExportJob& job, const std::func
         else if (!writer.write(*job.mReadyBuffer, 0, job.mReadyBuffer->getNumSamples()))
         {
             result.ok = false;
-            result.error = "Could not write " + request.target.getFileName();
+            result.error = writer.failureText();
         }
         else
         {

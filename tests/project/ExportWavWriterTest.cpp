@@ -1,5 +1,6 @@
 #include "project/ExportWavWriter.h"
 
+#include "support/FailingFolders.h"
 #include "support/StagingFiles.h"
 #include "support/TempFolder.h"
 
@@ -197,7 +198,40 @@ TEST(ExportWavWriter, AWriteThatFailsOnAFullFileNeverReplacesTheTarget)
     ASSERT_TRUE(opened.ok);
     EXPECT_FALSE(wrote);
     EXPECT_FALSE(finished.ok);
-    EXPECT_EQ(finished.error, "Could not write Beat.wav");
+    EXPECT_EQ(finished.error, "Could not write Beat.wav: the disk is full (only part of the file was written)");
     EXPECT_EQ(target.loadFileAsString(), "the old take");
     EXPECT_EQ(ovra::test::stagingFilesIn(temp.path()), 0);
+}
+
+// A folder that takes no file and a disk that fills up while the take is written: the error
+// names the file and says why, in words the user can act on.
+TEST(ExportWavWriter, AFolderThatTakesNoFileAndAFullDiskSayWhy)
+{
+    ovra::test::TempFolder temp;
+    {
+        const ovra::test::ScopedReadOnlyFolder locked(temp.file("locked"));
+        if (locked.usable())
+        {
+            ExportWavWriter writer;
+            const auto opened = writer.open(temp.file("locked/mix2.wav"), 24, 2, 44100.0);
+            EXPECT_FALSE(opened.ok);
+            EXPECT_TRUE(opened.error == "Could not open mix2.wav for writing: no permission to write in that folder" ||
+                        opened.error == "Could not open mix2.wav for writing: the disk is read-only")
+                << opened.error;
+        }
+    }
+    const ovra::test::ScopedFullDisk full(temp.file("full"));
+    if (!full.usable())
+        GTEST_SKIP() << "no memory file system to fill here";
+    ExportWavWriter writer;
+    const auto opened = writer.open(temp.file("full/padx.wav"), 24, 2, 44100.0);
+    juce::AudioBuffer<float> take(2, 100000);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill(take.getWritePointer(c), 0.1f, take.getNumSamples());
+    const bool wrote = opened.ok && writer.write(take, 0, take.getNumSamples());
+    const auto error = !opened.ok ? opened.error : !wrote ? writer.failureText() : writer.finish().error;
+    EXPECT_TRUE(error.startsWith("Could not ")) << error;
+    EXPECT_TRUE(error.contains("padx.wav")) << error;
+    EXPECT_TRUE(error.contains(": the disk is full")) << error;
+    EXPECT_FALSE(temp.file("full/padx.wav").exists());
 }

@@ -1,6 +1,7 @@
 #include "ExportTestFixture.h"
 
 #include "project/ProjectFolders.h"
+#include "support/FailingFolders.h"
 
 // Pad exports write the pad's cached sound as a two-channel file through the export job.
 
@@ -109,4 +110,35 @@ TEST_F(ExportTest, ExportsFolderNamesComeFromThePadAndNeverReplaceAFile)
     EXPECT_EQ(document->exportPadToExportsFolder(0).error, "Exports dir error");
     EXPECT_EQ(padsFolder().getChildFile("Full-9999.wav").loadFileAsString(), "also mine");
     EXPECT_FALSE(document->isExporting());
+}
+
+// Record Beat into a folder that takes no file and Export Pad onto a disk that fills up: the
+// export's error names the file and why it could not be written, and leaves no file behind.
+TEST_F(ExportTest, AnExportThatCannotBeWrittenSaysWhy)
+{
+    giveConstantSound(0, "test:kick", 0.5f, 4000);
+    makeSegment(1, 1, {{0, 0}});
+    setSetting(ovra::ids::exportRealtimeCapture, false);
+    if (const ovra::test::ScopedReadOnlyFolder locked(temp.file("locked")); locked.usable())
+    {
+        ASSERT_TRUE(document->startCapture(temp.file("locked/mix2.wav")).ok);
+        const auto result = waitForExport();
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error == "Could not open mix2.wav for writing: no permission to write in that folder" ||
+                    result.error == "Could not open mix2.wav for writing: the disk is read-only")
+            << result.error;
+        EXPECT_FALSE(temp.file("locked/mix2.wav").exists());
+    }
+    const ovra::test::ScopedFullDisk full(temp.file("full"));
+    if (!full.usable())
+        GTEST_SKIP() << "no memory file system to fill here";
+    giveConstantSound(3, "test:long", 0.5f, 200000, 2);
+    ASSERT_TRUE(document->exportPad(3, temp.file("full/padx.wav")).ok);
+    const auto result = waitForExport();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.jobName, "Export Pad");
+    EXPECT_TRUE(result.error.startsWith("Could not ") && result.error.contains("padx.wav") &&
+                result.error.contains(": the disk is full"))
+        << result.error;
+    EXPECT_FALSE(temp.file("full/padx.wav").exists());
 }

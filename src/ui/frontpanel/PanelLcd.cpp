@@ -100,14 +100,7 @@ void PanelLcd::showMessage(const juce::String& text, int durationMs)
 
 void PanelLcd::showFailure(const juce::String& heading, const juce::String& error, int ms)
 {
-    juce::StringArray errorLines;
-    errorLines.addLines(error);
-    errorLines.removeEmptyStrings();
-    juce::StringArray lines{heading};
-    for (const auto& line : errorLines)
-        if (lines.size() < 3)
-            lines.add(line.substring(0, 20));
-    showLines(lines, ms);
+    showLines(frontpanel::failureRows(heading, error), frontpanel::transientMessageMs(heading + " " + error, ms));
 }
 
 bool PanelLcd::isTransientShowing() const

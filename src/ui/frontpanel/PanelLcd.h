@@ -53,7 +53,8 @@ public:
     void showLines(const juce::StringArray& lines, int durationMs);
     // A message laid out over the rows, standing at least durationMs (longer texts longer).
     void showMessage(const juce::String& text, int durationMs);
-    // The heading and the first lines of an error, until ms have passed.
+    // The heading and the error broken over the rows below it, standing at least ms (a longer
+    // error long enough to read).
     void showFailure(const juce::String& heading, const juce::String& error, int ms);
     bool isTransientShowing() const;
     // Drops a standing transient message without telling onTransientEnd.

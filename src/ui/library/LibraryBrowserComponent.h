@@ -139,6 +139,9 @@ public:
     // An import ran to its end: what it did, in a line ("Imported 40, 2 failed."), for the
     // owner to show where the user looks.
     std::function<void(const juce::String&)> onImportSummary;
+    // Something the panel could not do, in a line ("Kick.wav was moved or deleted."), for the owner
+    // to show where the user looks (the panel's status line is hidden while it lists rows).
+    std::function<void(const juce::String&)> onNotice;
 
     void onShown();
     void onHidden();
@@ -162,6 +165,8 @@ public:
     // onto the pad once the analysis gives it, unless the pad holds something else by then.
     void notePadLoadedFromLibrary(int pad, int64_t sampleId, const juce::String& padSampleId) override;
     void syncPendingPadHashes();
+    // A sample whose file is gone is marked missing in the library and its row shows it.
+    void noteSampleFileMissing(int64_t sampleId) override;
 
     // Menus of the rows: true when the row has one (a menu, or the new collection prompt).
     bool showSampleContextMenu(int row, juce::Point<int> screenPosition);

@@ -5,6 +5,7 @@
 
 #include "engine/IPadAuditionOverlay.h"
 #include "engine/IPreviewPlayback.h"
+#include "library/ILibraryWriter.h"
 #include "library/LibraryStore.h"
 #include "model/BankMultiMode.h"
 #include "model/Identifiers.h"
@@ -23,6 +24,15 @@ void LibraryBrowserComponent::startPreviewForRow(int row)
     if (r == nullptr || r->kind != libraryui::LibraryBrowserViewModel::RowKind::Sample || r->isMessage ||
         r->record.path.isEmpty())
         return;
+    if (const juce::File file(r->record.path); !file.existsAsFile())
+    {
+        // Nothing to play: the owner is told why and the row is marked missing.
+        stopPreview();
+        if (onNotice)
+            onNotice(file.getFileName() + " was moved or deleted.");
+        noteSampleFileMissing(r->record.id);
+        return;
+    }
     mPreview->previewFile(juce::File(r->record.path));
     mPreviewSampleId = r->record.id;
     mPreviewSeenPlaying = false;
@@ -218,6 +228,20 @@ void LibraryBrowserComponent::notePadLoadedFromLibrary(int pad, int64_t sampleId
                            mPendingPadLoads.end());
     mPendingPadLoads.push_back({pad, sampleId, padSampleId});
     syncPendingPadHashes();
+}
+
+void LibraryBrowserComponent::noteSampleFileMissing(int64_t sampleId)
+{
+    auto* writer = mViewModel.writer();
+    if (sampleId < 0 || writer == nullptr)
+        return;
+    const juce::WeakReference<LibraryBrowserComponent> weak(this);
+    writer->submitWrite([sampleId](library::LibraryStore& store) { store.setPresent(sampleId, false); },
+                        [weak]
+                        {
+                            if (weak != nullptr)
+                                weak->mViewModel.refresh();
+                        });
 }
 
 void LibraryBrowserComponent::syncPendingPadHashes()

@@ -89,6 +89,8 @@ void DocumentController::reportExportRefusal(const juce::String& message)
 {
     if (auto* panel = mServices.panel())
         panel->onExportFinished(false, false, {}, {}, message);
+    // The LCD's rows may cut the reason; the notice holds it whole.
+    mParts.toast->show(message, noticeTicks);
 }
 
 // The panel's export page stays on the LCD for as long as the export runs: a capture shows

@@ -353,8 +353,10 @@ public:
     // juce::ChangeListener: the edit history.
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 
-    // ISampleLoadUI: the outcome of a pad load, on the LCD.
+    // ISampleLoadUI: the outcome of a pad load, on the LCD over as many rows as it needs; a
+    // failure also in a toast, whose line holds the whole reason.
     void showMessage(const juce::String& text) override;
+    void showFailure(const juce::String& text) override;
 
     // The verbs the wiring's hooks reach besides those above: the LCD's transient lines, the
     // desk's meters, the face's refresh after a pad's sound was edited, the count-in notice, the

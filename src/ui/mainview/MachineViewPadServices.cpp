@@ -13,7 +13,9 @@
 #include "processor/PluginProcessor.h"
 #include "processor/Recorder.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/frontpanel/PanelLcd.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/mainview/MainViewToast.h"
 
 namespace ovra::ui
 {
@@ -137,9 +139,16 @@ void MachineView::lcdLines(const juce::StringArray& lines, int ms)
 
 void MachineView::showMessage(const juce::String& text)
 {
-    if (programmingPanel() != nullptr)
-        return lcdLines({text}, 1500);
+    if (auto* panel = programmingPanel())
+        return panel->showLcdMessageTransient(text, PanelLcd::messageMs);
     mParts.toast->show(text);
+}
+
+void MachineView::showFailure(const juce::String& text)
+{
+    if (auto* panel = programmingPanel())
+        panel->showLcdMessageTransient(text, PanelLcd::messageMs);
+    mParts.toast->show(text, MainViewToast::failureTicks);
 }
 
 void MachineView::openPadRename(int pad)

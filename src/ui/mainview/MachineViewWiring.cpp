@@ -159,6 +159,8 @@ void MachineViewWiring::buildSidePanels(MachineView& view, MachineViewParts& par
     // What an import did is told on the machine too, where the user may be looking.
     library.onImportSummary = [&parts](const juce::String& summary)
     { parts.toast->show("Library: " + summary, 6000 / MainViewToast::tickMs); };
+    library.onNotice = [&parts](const juce::String& notice)
+    { parts.toast->show("Library: " + notice, MainViewToast::failureTicks); };
 }
 
 void MachineViewWiring::buildDialogs(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)

@@ -15,6 +15,8 @@ public:
     static constexpr int tickMs = 16;
     static constexpr int lifeTicks = 108;
     static constexpr int fadeTicks = 18;
+    // A failure stands long enough to be read whole (about 4 s).
+    static constexpr int failureTicks = 250;
 
     MainViewToast();
     ~MainViewToast() override;

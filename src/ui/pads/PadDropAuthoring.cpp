@@ -1,6 +1,7 @@
 #include "ui/pads/PadDropAuthoring.h"
 
 #include "engine/ISampleLoader.h"
+#include "frontpanel/LcdTexts.h"
 #include "model/IPadManager.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
@@ -40,7 +41,8 @@ std::vector<PadAssignment> planDropOntoPads(int startPad, const std::vector<juce
 juce::String dropSummaryText(int loaded, int total, const juce::String& lastError, bool single, int startPad)
 {
     if (loaded == 0)
-        return lastError.isNotEmpty() ? "Load failed: " + lastError : juce::String("Load failed");
+        return lastError.isNotEmpty() ? "Load failed: " + ovra::frontpanel::shortenPathMessage(lastError)
+                                      : juce::String("Load failed");
     if (loaded == total)
     {
         if (total == 1 && single)
@@ -80,9 +82,13 @@ std::vector<PadAssignment> authorDropOntoPads(int startPad, const std::vector<ju
                                               progress->lastError = result.error;
                                           if (progress->done < progress->total || ui == nullptr)
                                               return;
-                                          ui->showMessage(dropSummaryText(progress->loaded, progress->total,
-                                                                          progress->lastError, single,
-                                                                          startPad));
+                                          const auto summary = dropSummaryText(
+                                              progress->loaded, progress->total, progress->lastError, single,
+                                              startPad);
+                                          if (progress->loaded == 0)
+                                              ui->showFailure(summary);
+                                          else
+                                              ui->showMessage(summary);
                                       });
     }
     return plan;

@@ -33,7 +33,8 @@ std::vector<PadAssignment> planDropOntoPads(int startPad, const std::vector<juce
 
 // Plans the drop and starts one asynchronous load per planned pad. Each load's result goes to
 // onEach (when set); when the last has finished, the UI (when given) shows one summary:
-// "Loaded to pad B2", "Loaded 3 samples", "Loaded 3/5", "Load failed: <reason>". Sounds that
+// "Loaded to pad B2", "Loaded 3 samples", "Loaded 3/5", or as a failure "Load failed: <reason>"
+// (a path in the reason cut to its file name). Sounds that
 // found no free pad are not loaded and are counted in one log line. Returns the assignments
 // started, in order. Message thread.
 std::vector<PadAssignment> authorDropOntoPads(int startPad, const std::vector<juce::URL>& sounds,

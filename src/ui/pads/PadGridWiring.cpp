@@ -147,12 +147,17 @@ bool PadGridWiring::dropLibrarySamples(int pad, const std::vector<int64_t>& ids)
     auto browser = mLibraryBrowser;
     auto completion = [&pads, service, browser, padRecords](int loadedPad, const LoadResult& result)
     {
-        if (!result.ok)
-            return;
         const auto found = padRecords->find(loadedPad);
         if (found == padRecords->end())
             return;
         const auto& record = found->second;
+        if (!result.ok)
+        {
+            // A file moved or deleted since the library found it: its row is marked missing.
+            if (auto* target = browser ? browser() : nullptr; target != nullptr && !juce::File(record.path).exists())
+                target->noteSampleFileMissing(record.id);
+            return;
+        }
         if (record.hash)
         {
             pads.padParameters(loadedPad).getTree().setProperty(ids::padContentHash,

@@ -17,6 +17,8 @@ public:
     virtual void stopPreview() = 0;
     // A pad loaded from the library's sample with that id; padSampleId is the pad's sample then.
     virtual void notePadLoadedFromLibrary(int pad, int64_t sampleId, const juce::String& padSampleId) = 0;
+    // The library's sample with that id could not be loaded: its file is gone.
+    virtual void noteSampleFileMissing(int64_t sampleId) = 0;
 
 private:
     JUCE_DECLARE_WEAK_REFERENCEABLE(ILibraryDropSource)

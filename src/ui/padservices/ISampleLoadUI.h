@@ -14,5 +14,8 @@ class ISampleLoadUI
 public:
     virtual ~ISampleLoadUI() = default;
     virtual void showMessage(const juce::String& text) = 0;
+    // A load that failed, its reason in the text: told as any other outcome unless the place
+    // that shows it has more room for a failure.
+    virtual void showFailure(const juce::String& text) { showMessage(text); }
 };
 } // namespace ovra::ui

@@ -298,7 +298,11 @@ TEST(DiskPages, ExportProgressAndResults)
     const Case cases[] = {
         {true, "Kick Loop 1", "", {"Exported Kick Loop 1"}},
         {true, "Kick Loop 12", "", {"Exported Kick Loop ~"}},
-        {false, "", "Disk full\nline two\nline three", {"Export failed", "Disk full", "line two"}},
+        {false, "", "Disk full\nline two\nline three\nline four", {"Export failed", "Disk full", "line two", "line three~"}},
+        {false, "", "Could not open mix2.wav for writing: no permission to write in that folder",
+         {"Export failed", "Could not open", "mix2.wav for", "writing: no~"}},
+        {false, "", "Could not open mix2.wav for writing: the disk is read-only",
+         {"Export failed", "Could not open", "mix2.wav for", "writing: the disk~"}},
     };
     for (const auto& c : cases)
     {
@@ -308,6 +312,6 @@ TEST(DiskPages, ExportProgressAndResults)
         r.panel.onExportFinished(c.ok, false, c.name, {}, c.error);
         for (const auto& text : c.rows)
             EXPECT_TRUE(r.shows(text)) << text << " " << r.dump();
-        EXPECT_FALSE(r.shows("line three"));
+        EXPECT_FALSE(r.shows("line four"));
     }
 }

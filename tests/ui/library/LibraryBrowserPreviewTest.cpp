@@ -305,3 +305,24 @@ TEST_F(LibraryPreview, APadLoadedWhileTheAnalysisRunsGetsTheHashWhenItEndsUnless
     EXPECT_EQ(view().pendingPadLoads().size(), 1u);
 }
 } // namespace
+
+// A row whose file was moved away: nothing is started, the owner is told the file is gone and the
+// row is marked missing in the library and on the list.
+TEST_F(LibraryPreview, ARowWhoseFileIsGoneSaysSoAndIsMarkedMissing)
+{
+    juce::StringArray notices;
+    view().onNotice = [&notices](const juce::String& text) { notices.add(text); };
+    ASSERT_TRUE(corpus.kick.moveFileTo(sounds.path().getChildFile("moved.wav")));
+    view().startPreviewForRow(kickRow);
+    EXPECT_FALSE(view().isPreviewPollRunning());
+    EXPECT_EQ(view().previewSampleId(), -1);
+    EXPECT_EQ(notices, juce::StringArray({"BD_808.wav was moved or deleted."}));
+    const auto shown = [this]
+    {
+        for (const auto& row : view().viewModel().rows())
+            if (row.record.id == kickId)
+                return row.record.present;
+        return -1;
+    };
+    EXPECT_TRUE(waitForLibrary([&] { return shown() == 0; }, 10000)) << "the row shows " << shown();
+}

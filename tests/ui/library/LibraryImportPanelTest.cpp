@@ -357,3 +357,37 @@ TEST(LibraryImportWithoutLibrary, AddFolderRescanAndDropsDoNothing)
     EXPECT_EQ(view.statusText(), "Library unavailable.");
 }
 } // namespace
+
+// A sound whose file was moved away is marked missing by Rescan, and the panel's rows show it so.
+TEST_F(LibraryImportPanel, RescanMarksARowWhoseFileIsGoneMissing)
+{
+    const auto corpus = ovra::test::makeSampleLibraryCorpus(sounds.path(), 6);
+    const auto tones = corpus.root.getChildFile("Tones");
+    view().importFolder(tones.getFullPathName());
+    waitForSummary("Imported 2.");
+    ASSERT_TRUE(waitForLibrary([this] { return !view().isTimerRunning(); }));
+    juce::String gonePath;
+    rig.write([&gonePath](LibraryStore& store) { gonePath = store.listPresence().front().path; });
+    ASSERT_TRUE(juce::File(gonePath).moveFileTo(sounds.path().getChildFile("elsewhere.wav")));
+
+    view().viewModel().setSearchText(juce::File(gonePath).getFileNameWithoutExtension());
+    driver->click(centreOf("library.rescan"));
+    ASSERT_TRUE(waitForLibrary([this] { return !rig.service().isImporting() && !view().isTimerRunning(); }));
+    int present = -1;
+    rig.write(
+        [&](LibraryStore& store)
+        {
+            for (const auto& row : store.listPresence())
+                if (row.path == gonePath)
+                    present = row.present;
+        });
+    EXPECT_EQ(present, 0) << "the library keeps the file as present";
+    const auto shown = [&]
+    {
+        for (const auto& row : view().viewModel().rows())
+            if (row.record.path == gonePath)
+                return row.record.present;
+        return -1;
+    };
+    EXPECT_TRUE(waitForLibrary([&] { return shown() == 0; })) << "the row shows " << shown();
+}

@@ -9,6 +9,7 @@
 #include "ui/kit/DragDescriptor.h"
 #include "ui/library/LibraryBrowserRig.h"
 #include "ui/mainview/MainViewRig.h"
+#include "ui/mainview/MainViewToast.h"
 #include "ui/pads/PadComponent.h"
 
 #include "model/Identifiers.h"
@@ -69,6 +70,16 @@ struct PadDropScene
         target->itemDropped(details);
     }
 
+    // The LCD's rows that hold text, joined as one line.
+    juce::String lcdText()
+    {
+        juce::StringArray rows;
+        for (int row = 0; row < 4; ++row)
+            if (const auto text = rig.lcdRow(row); text.isNotEmpty())
+                rows.add(text);
+        return rows.joinIntoString(" ");
+    }
+
     MainViewRig rig;
     TempFolder sounds;
     juce::File good, bad;
@@ -112,6 +123,50 @@ TEST(LibraryPadDrop, TheLoadingRingEndsWhenTheLoadEndsGoodOrBad)
             EXPECT_EQ(parameters.getSampleId(), before) << "a failed load gives the pad back";
         }
         EXPECT_TRUE(scene.rig.waitFor([&] { return !pad->isLoading(); })) << "the ring still turns";
+    }
+}
+// A library sample whose file was moved away or cannot be read: the drop's failure stands on the
+// LCD whole over the rows it needs, and a toast says the same, the path cut to its file name;
+// the library marks the file that is gone missing.
+TEST(LibraryPadDrop, AFailedDropIsToldWholeOnTheLcdAndInAToast)
+{
+    PadDropScene scene;
+    auto* store = scene.store();
+    ASSERT_NE(store, nullptr);
+    const auto gone = scene.sounds.path().getChildFile("Kick Moved 03.wav");
+    writeSoundFile(gone, "wav", makeDistinctSound(2, 4410, 1, 44100.0), 44100.0);
+    LibrarySampleSpec goneSpec;
+    goneSpec.name = "Kick Moved 03";
+    goneSpec.path = gone.getFullPathName();
+    const auto goneId = addLibrarySample(*store, goneSpec);
+    ASSERT_TRUE(gone.deleteFile());
+    LibrarySampleSpec badSpec;
+    badSpec.name = "Broken 02";
+    badSpec.path = scene.bad.getFullPathName();
+    const auto badId = addLibrarySample(*store, badSpec);
+
+    struct Case
+    {
+        const char* name;
+        int64_t id;
+        const char* reason;
+        int present; // the library's mark for the file afterwards
+    };
+    for (const auto& c : {Case{"a moved file", goneId, "Kick Moved 03.wav", 0}, Case{"a broken file", badId, "", 1}})
+    {
+        SCOPED_TRACE(c.name);
+        auto& toast = scene.rig.view->toast();
+        toast.show("before the drop");
+        scene.drop(4, c.id);
+        ASSERT_TRUE(scene.rig.waitFor([&] { return toast.text().startsWith("Load failed: "); })) << toast.text();
+        const auto told = toast.text();
+        EXPECT_TRUE(toast.isShowingNotice());
+        EXPECT_GT(told.length(), 20) << "the reason is there";
+        EXPECT_TRUE(told.endsWith(c.reason)) << told;
+        EXPECT_FALSE(told.contains(scene.sounds.path().getFullPathName())) << "no folder path: " << told;
+        EXPECT_EQ(scene.lcdText(), told) << "the LCD shows the failure whole";
+        const auto mark = [&] { return store->getRecord(c.id).value_or(library::LibraryStore::Record{}).present; };
+        EXPECT_TRUE(scene.rig.waitFor([&] { return mark() == c.present; }, 10000)) << "the library marks " << mark();
     }
 }
 } // namespace ovra::test
