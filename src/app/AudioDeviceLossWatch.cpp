@@ -21,7 +21,7 @@ juce::String AudioDeviceLossWatch::lostNotice(const juce::String& deviceName)
 
 juce::String AudioDeviceLossWatch::backNotice(const juce::String& deviceName)
 {
-    return nameOrGeneric(deviceName) + " is back: sound resumes.";
+    return nameOrGeneric(deviceName) + " is back.";
 }
 
 AudioDeviceLossWatch::AudioDeviceLossWatch(juce::AudioDeviceManager& deviceManager,

@@ -294,5 +294,5 @@ TEST(AudioDeviceLossWatchTexts, TheNoticesNameTheDeviceAndWhatToDo)
     EXPECT_EQ(ovra::app::AudioDeviceLossWatch::lostNotice("system"),
               "Audio device \"system\" was lost: playback stopped. Ovra reconnects when it is back, or choose another "
               "in Options > Audio Device Setup...");
-    EXPECT_EQ(ovra::app::AudioDeviceLossWatch::backNotice(""), "The audio device is back: sound resumes.");
+    EXPECT_EQ(ovra::app::AudioDeviceLossWatch::backNotice(""), "The audio device is back.");
 }
