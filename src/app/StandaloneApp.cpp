@@ -44,6 +44,8 @@ constexpr double defaultSampleRate = 44100.0;
 constexpr int defaultBlockSize = 512;
 // About eight seconds.
 constexpr int noOutputNoticeTicks = 500;
+// How long the LCD tells that the audio device was lost or is back.
+constexpr int deviceLcdMs = 3500;
 
 std::atomic<bool> gQuitSignalled{false};
 // The write end of the pipe that wakes the message loop when a quit signal came.
@@ -245,6 +247,11 @@ void StandaloneApp::initialise(const juce::String& commandLine)
     {
         // 6. The output-device follower.
         mFollower = std::make_unique<ovra::app::OutputDeviceFollower>(deviceManager, processor->getSettingsStore());
+        // A device that stops by itself is told, and so is its return.
+        mDeviceWatch = std::make_unique<ovra::app::AudioDeviceLossWatch>(
+            deviceManager, processor->getEngine(),
+            [this](ovra::app::AudioDeviceLossWatch::Change change, const juce::String& name)
+            { tellAudioDeviceChange(change, name); });
 
         // 7. MIDI input is the program's own, not the framework's.
         bool disabledAny = false;
@@ -346,6 +353,21 @@ void StandaloneApp::initialise(const juce::String& commandLine)
     mQuitSignals = std::make_unique<QuitSignalWatcher>(*this);
 }
 
+void StandaloneApp::tellAudioDeviceChange(ovra::app::AudioDeviceLossWatch::Change change, const juce::String& name)
+{
+    const bool lost = change == ovra::app::AudioDeviceLossWatch::Change::lost;
+    const auto notice = lost ? ovra::app::AudioDeviceLossWatch::lostNotice(name)
+                             : ovra::app::AudioDeviceLossWatch::backNotice(name);
+    ovra::util::logLine("App", notice);
+    auto* view = mMainWindow != nullptr ? mMainWindow->mainView() : nullptr;
+    if (view == nullptr)
+        return;
+    view->toast().show(notice, lost ? noOutputNoticeTicks : ovra::ui::MainViewToast::lifeTicks);
+    view->lcdLines(lost ? juce::StringArray{"Audio device lost", "Playback stopped"}
+                        : juce::StringArray{"Audio device back"},
+                   deviceLcdMs);
+}
+
 void StandaloneApp::shutdown()
 {
     if (mShutDown)
@@ -353,6 +375,7 @@ void StandaloneApp::shutdown()
     mShutDown = true;
     mQuitSignals.reset();
     mSecondLaunch.reset();
+    mDeviceWatch.reset();
 
     // 1. The window stores its bounds and goes, with the editor.
     if (mMainWindow != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AudioDeviceLossWatch.h"
 #include "app/FramePacer.h"
 #include "app/OutputDeviceFollower.h"
 #include "app/PluginScannerSubprocess.h"
@@ -67,6 +68,8 @@ private:
 
     // Tells, in a box, why the file a command line named was not opened (nothing when empty).
     void tellCommandLineRefusal(const juce::String& notice);
+    // Tells the user that the audio device was lost or is back (a toast and the LCD).
+    void tellAudioDeviceChange(ovra::app::AudioDeviceLossWatch::Change change, const juce::String& name);
 
     // The user settings file (the machine settings file). Declared first so that it dies
     // last: the holder writes the audio setup into it when it goes.
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<juce::StandalonePluginHolder> mHolder;
     std::unique_ptr<ovra::app::StandaloneMultiOutPlayer> mPlayer;
     std::unique_ptr<ovra::app::OutputDeviceFollower> mFollower;
+    std::unique_ptr<ovra::app::AudioDeviceLossWatch> mDeviceWatch;
     // Made before the window, so that the window's own frame timer starts slow.
     std::unique_ptr<ovra::app::FramePacer> mFramePacer;
     std::unique_ptr<StandaloneWindow> mMainWindow;

@@ -440,7 +440,7 @@ void StandaloneWindow::loadAndReport(const juce::File& file, std::function<void(
                               "\"" + file.getFileNameWithoutExtension() + "\" was saved by Ovra "
                                   + report.appVersion
                                   + ". Features from that newer version were kept in the file but not applied by "
-                                    "this build. Saving keeps them.",
+                                    "this build. " + ovra::project::newerFormatSavingText(),
                               this, std::move(continuation));
         return;
     }

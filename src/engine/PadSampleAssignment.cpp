@@ -69,6 +69,7 @@ struct PadSampleAssignment::Job
     std::weak_ptr<int> alive;
     int32_t generation = 0;
     PadSampleInfo previous;
+    bool previousWasLoading = false; // what it gives back came from a load still running
 };
 
 // What an assignment job hands back to the message thread: the request itself (so that what
@@ -179,6 +180,8 @@ void PadSampleAssignment::begin(Job& job, int pad, const juce::String& id,
                                   std::function<void(LoadResult)> completion)
 {
     // The pad shows the new id at once; what it had is kept to be given back on failure.
+    // The pad is marked as loading before its sound information changes, and the listeners
+    // hear of the new id only once the sound is in: a refused load changes nothing they keep.
     auto& params = mPads.padParameters(pad);
     job.pad = pad;
     job.id = id;
@@ -186,10 +189,10 @@ void PadSampleAssignment::begin(Job& job, int pad, const juce::String& id,
     job.alive = mLiveness;
     job.generation = ++mLoadGeneration[static_cast<size_t>(pad)];
     job.previous = PadSampleInfo::capture(params);
+    job.previousWasLoading = static_cast<bool>(params.getTree().getProperty(ids::loading, false));
 
-    params.resetSampleInfo(id);
-    notifyListeners(pad, id);
     params.getTree().setProperty(ids::loading, true, nullptr);
+    params.resetSampleInfo(id);
 }
 
 void PadSampleAssignment::assignAsync(int pad, const juce::File& file,
@@ -330,11 +333,15 @@ void PadSampleAssignment::finish(Outcome& outcome)
     const bool current = mLoadGeneration[static_cast<size_t>(pad)] == request.generation;
     auto& params = mPads.padParameters(pad);
 
+    // Given back while the pad still shows it is loading: the pad holds what it held before
+    // the load, and the listeners hear of it only when that came from a load they were not
+    // told of (one this load superseded).
     const auto restorePad = [&]
     {
         request.previous.restore(params);
-        notifyListeners(pad, request.previous.sampleId());
         params.getTree().setProperty(ids::loading, false, nullptr);
+        if (request.previousWasLoading)
+            notifyListeners(pad, request.previous.sampleId());
     };
     const auto report = [&request](const LoadResult& result)
     {
@@ -357,6 +364,7 @@ void PadSampleAssignment::finish(Outcome& outcome)
             if (current)
             {
                 params.getTree().setProperty(ids::loading, false, nullptr);
+                notifyListeners(pad, request.id);
                 report(LoadResult::success());
             }
             return;

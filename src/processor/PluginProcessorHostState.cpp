@@ -9,6 +9,7 @@
 #include "platform/XmlText.h"
 #include "processor/HostNotices.h"
 #include "project/ContainerReader.h"
+#include "project/ProjectBundle.h"
 #include "project/HostContainerWriter.h"
 #include "project/HostState.h"
 #include "project/ProjectBundle.h"
@@ -66,7 +67,7 @@ juce::String restoreNotice(const project::ProjectBundle& bundle, const project::
     const auto summary = project::describeMissingAudio(report);
     const auto newer = "\"" + bundle.name
                        + "\" was saved by a newer Ovra. Newer features were kept in the file but not applied by this "
-                         "build. Saving keeps them.";
+                         "build. " + project::newerFormatSavingText();
     if (summary.isNotEmpty())
         return report.newerFormat ? summary + " " + newer : summary;
     if (report.newerFormat)

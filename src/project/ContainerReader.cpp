@@ -10,6 +10,8 @@
 #include "project/SampleStore.h"
 #include "project/ZipEntryRead.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -167,19 +169,48 @@ void readHistory(ReadContext& context, int indexEntry, ProjectBundle& bundle)
     }
     bundle.history = std::move(history);
 }
+// A file that begins with the local header of "project.json", the entry every project file
+// written here opens with, is a project of ours even when its end (the archive's directory)
+// is gone.
+bool startsLikeOwnContainer(const uint8_t* bytes, size_t size)
+{
+    const juce::String name(container::manifestEntry);
+    const auto nameLength = static_cast<size_t>(name.getNumBytesAsUTF8());
+    if (size < 30 + nameLength || bytes[0] != 0x50 || bytes[1] != 0x4B || bytes[2] != 0x03 || bytes[3] != 0x04)
+        return false;
+    if (static_cast<size_t>(bytes[26] | (bytes[27] << 8)) != nameLength)
+        return false;
+    return std::memcmp(bytes + 30, name.toRawUTF8(), nameLength) == 0;
+}
+
+constexpr const char* damagedContainerText = "Damaged Ovra project\n(the file is incomplete)";
 } // namespace
 
 void readContainerFile(LoadResult& result, const juce::File& file, ProjectBundle& out,
-                       const juce::File* sampleStore, const ReadProgress& onProgress)
+                       const juce::File* sampleStore, const ReadProgress& onProgress, bool* needsNewerReader)
 {
+    if (needsNewerReader != nullptr)
+        *needsNewerReader = false;
     if (!file.existsAsFile())
     {
         result = LoadResult::failure("File not found: " + file.getFullPathName());
         return;
     }
     juce::ZipFile zip(file);
+    if (zip.getNumEntries() == 0)
+    {
+        uint8_t head[64] = {};
+        int got = 0;
+        if (auto in = file.createInputStream())
+            got = std::max(0, in->read(head, static_cast<int>(sizeof(head))));
+        if (startsLikeOwnContainer(head, static_cast<size_t>(got)))
+        {
+            result = LoadResult::failure(damagedContainerText);
+            return;
+        }
+    }
     ZipReadBudget budget(file.getSize());
-    readContainer(result, zip, budget, out, sampleStore, onProgress);
+    readContainer(result, zip, budget, out, sampleStore, onProgress, needsNewerReader);
 }
 
 void readContainerFromMemory(LoadResult& result, const void* data, size_t size, ProjectBundle& out,
@@ -200,6 +231,11 @@ void readContainerFromMemory(LoadResult& result, const void* data, size_t size, 
     }
     juce::MemoryInputStream in(data, size, false);
     juce::ZipFile zip(in);
+    if (zip.getNumEntries() == 0 && startsLikeOwnContainer(bytes, size))
+    {
+        result = LoadResult::failure(damagedContainerText);
+        return;
+    }
     ZipReadBudget budget(static_cast<int64_t>(size));
     readContainer(result, zip, budget, out, sampleStore, onProgress, needsNewerReader);
 }

@@ -17,8 +17,10 @@ using ReadProgress = std::function<void(int done, int total)>;
 // bundle is then untouched); a pad whose audio is absent or damaged only gets `missing`
 // and a reason. `sampleStore` (may be null) resolves store receipts; `onProgress` (may be
 // empty) sees (0, total) and then every count up to total once.
+// `needsNewerReader` (may be null) is set when the file was refused for needing a newer reader.
 void readContainerFile(LoadResult& result, const juce::File& file, ProjectBundle& out,
-                       const juce::File* sampleStore, const ReadProgress& onProgress);
+                       const juce::File* sampleStore, const ReadProgress& onProgress,
+                       bool* needsNewerReader = nullptr);
 
 // The same for a container in memory; the caller keeps the bytes alive during the call.
 // `needsNewerReader` (may be null) tells a refusal because a newer build wrote the container

@@ -1,6 +1,7 @@
 #include "project/ProjectBundle.h"
 
 #include "model/Identifiers.h"
+#include "project/BuildInfo.h"
 
 #include <algorithm>
 
@@ -59,6 +60,17 @@ juce::String newerFormatMessage(int minReaderVersion)
 {
     return "Saved by newer Ovra\nneeds v" + juce::String(minReaderVersion) + ", reads v"
            + juce::String(readerFormatVersion);
+}
+
+juce::String newerFormatAdvice()
+{
+    return "\nThis is Ovra " + juce::String(appVersion) + "\nUpdate Ovra to open";
+}
+
+juce::String newerFormatSavingText()
+{
+    return "Saving keeps those that are inside the project, but writes the file in this build's format (v"
+           + juce::String(currentFormatVersion) + "): what the newer version added around the project is not kept.";
 }
 
 ProjectBundle bundleFromBareState(const juce::ValueTree& state)

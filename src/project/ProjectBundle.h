@@ -121,6 +121,13 @@ juce::String padLabel(int padIndex);
 // The refusal for a file that needs a newer reader.
 juce::String newerFormatMessage(int minReaderVersion);
 
+// The lines added to that refusal where the user opens a file: this program's version and
+// what to do.
+juce::String newerFormatAdvice();
+
+// What saving does with the parts of a newer format that a read kept: a sentence for notices.
+juce::String newerFormatSavingText();
+
 // A bundle around a bare state tree (old host state): versions 0, engine rate 0, the tree
 // shared, embedSettings exactly when the tree has a `settings` child.
 ProjectBundle bundleFromBareState(const juce::ValueTree& state);

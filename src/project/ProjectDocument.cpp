@@ -27,6 +27,28 @@ bool isUncountedProperty(const juce::Identifier& property)
            || property == ids::turntableSelectedPad || property == ids::opaqueState
            || property == ids::padContentHash || property == ids::mixCompareTarget;
 }
+
+bool isLoadingPad(const juce::ValueTree& tree)
+{
+    return tree.hasType(ids::pad) && static_cast<bool>(tree.getProperty(ids::loading, false));
+}
+
+// A load shows its sample id on the pad at once and gives the pad back what it had when the
+// sound is refused; the document counts the load when the engine says the sound is in.
+bool isLoadingPadSoundProperty(const juce::ValueTree& tree, const juce::Identifier& property)
+{
+    return isLoadingPad(tree)
+           && (property == ids::sampleId || property == ids::padName || property == ids::padBpm
+               || property == ids::padBpmManual || property == ids::padKey || property == ids::padKeyManual);
+}
+
+// The cue points of a pad whose sound is loading (the list itself, or inside it).
+bool inLoadingPadCues(const juce::ValueTree& tree)
+{
+    if (tree.hasType(ids::cuePoints))
+        return isLoadingPad(tree.getParent());
+    return tree.getParent().hasType(ids::cuePoints) && isLoadingPad(tree.getParent().getParent());
+}
 } // namespace
 
 // Watches the live tree, the pad manager and the engine for changes that make the project
@@ -67,7 +89,7 @@ public:
 
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override
     {
-        if (quiet() || isUncountedProperty(property))
+        if (quiet() || isUncountedProperty(property) || isLoadingPadSoundProperty(tree, property))
             return;
         if (property == ids::padBpm || property == ids::padKey)
         {
@@ -82,7 +104,7 @@ public:
 
     void valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree& child) override
     {
-        if (quiet() || inTransientBranch(child) || inTransientBranch(parent))
+        if (quiet() || inTransientBranch(child) || inTransientBranch(parent) || inLoadingPadCues(child))
             return;
         const bool emptyContainer = (child.hasType(ids::song) || child.hasType(ids::segment)
                                      || child.hasType(ids::steps) || child.hasType(ids::events))
@@ -94,7 +116,7 @@ public:
     void valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree& child, int) override
     {
         if (quiet() || child.hasType(ids::mixScratch) || child.hasType(ids::multiModeCache)
-            || inTransientBranch(parent))
+            || inTransientBranch(parent) || (child.hasType(ids::cuePoints) ? isLoadingPad(parent) : inLoadingPadCues(parent)))
             return;
         mDocument.countChange();
     }

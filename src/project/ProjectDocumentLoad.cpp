@@ -4,6 +4,7 @@
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/ContainerReader.h"
+#include "project/ProjectBundle.h"
 #include "project/FileNames.h"
 #include "project/IProjectProcessor.h"
 #include "project/ProjectFolders.h"
@@ -40,7 +41,10 @@ public:
         // The file as it is read: a later save compares the file with it.
         const auto print = FileFingerprint::of(mFile);
         LoadResult result;
-        readContainerFile(result, mFile, *bundle, nullptr, progress);
+        bool needsNewerReader = false;
+        readContainerFile(result, mFile, *bundle, nullptr, progress, &needsNewerReader);
+        if (needsNewerReader)
+            result.error << newerFormatAdvice();
 
         auto document = mDocument;
         const auto file = mFile;
@@ -245,7 +249,10 @@ LoadResult ProjectDocument::readAndApplyNow(const juce::File& file)
         return refusal;
     ProjectBundle bundle;
     LoadResult read;
-    readContainerFile(read, file, bundle, nullptr, {});
+    bool needsNewerReader = false;
+    readContainerFile(read, file, bundle, nullptr, {}, &needsNewerReader);
+    if (needsNewerReader)
+        read.error << newerFormatAdvice();
     if (!read.ok)
         return read;
     auto scope = beginApply(bundle, &mReadReport);

@@ -1,6 +1,10 @@
 // A JACK server that dies while the program plays and comes back: the output is opened again
 // from the message thread and the audio resumes. Uses the JACK dummy back end (no sound card).
+#include "app/AudioDeviceLossWatch.h"
 #include "app/OutputDeviceFollower.h"
+
+#include "engine/AudioEngine.h"
+#include "model/PadManager.h"
 
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
@@ -16,6 +20,8 @@
 #include <memory>
 #include <optional>
 #include <sys/wait.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -248,3 +254,45 @@ TEST_F(JackServerReturn, AudioResumesEachTimeTheServerIsBackBeforeTheNextLook)
     }
 }
 } // namespace
+
+// A server that dies while the transport runs is told at once and stops the transport, whose
+// lamp would otherwise stay lit over a position that no longer moves; its return is told too.
+TEST_F(JackServerReturn, ALostDeviceIsToldAndStopsTheTransportAndItsReturnIsTold)
+{
+    juce::ValueTree padRoot{ovra::ids::projectState};
+    ovra::PadManager pads{padRoot};
+    ovra::AudioEngine engine{pads};
+    std::vector<std::pair<ovra::app::AudioDeviceLossWatch::Change, juce::String>> told;
+    ovra::app::OutputDeviceFollower follower(manager, settings);
+    ovra::app::AudioDeviceLossWatch watch(manager, engine,
+                                          [&](ovra::app::AudioDeviceLossWatch::Change change, const juce::String& name)
+                                          { told.emplace_back(change, name); });
+    ASSERT_TRUE(tenMoreBlocksThan(0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !follower.isLooking(); }, 60.0));
+    EXPECT_TRUE(told.empty()) << "a device that runs is nothing to tell";
+    engine.getInternalTransport().playing.store(true);
+    const auto deviceName = manager.getCurrentAudioDevice()->getName();
+
+    ASSERT_TRUE(killTheServerUntilTheDeviceStops());
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !told.empty(); }, 60.0)) << "the loss is told";
+    EXPECT_EQ(told.front().first, ovra::app::AudioDeviceLossWatch::Change::lost);
+    EXPECT_EQ(told.front().second, deviceName);
+    EXPECT_TRUE(watch.isLost());
+    EXPECT_FALSE(engine.getInternalTransport().playing.load()) << "nothing plays the transport any more";
+
+    ASSERT_TRUE(jack->start());
+    EXPECT_TRUE(tenMoreBlocksThan(callback.blocks.load()));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return told.size() >= 2; }, 60.0)) << "the return is told";
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1].first, ovra::app::AudioDeviceLossWatch::Change::back);
+    EXPECT_FALSE(watch.isLost());
+    EXPECT_FALSE(engine.getInternalTransport().playing.load()) << "the return does not start playing by itself";
+}
+
+TEST(AudioDeviceLossWatchTexts, TheNoticesNameTheDeviceAndWhatToDo)
+{
+    EXPECT_EQ(ovra::app::AudioDeviceLossWatch::lostNotice("system"),
+              "Audio device \"system\" was lost: playback stopped. Ovra reconnects when it is back, or choose another "
+              "in Options > Audio Device Setup...");
+    EXPECT_EQ(ovra::app::AudioDeviceLossWatch::backNotice(""), "The audio device is back.");
+}

@@ -281,8 +281,7 @@ TEST_F(SampleAssignment, AFailedDropGivesThePadBackEverythingItHad)
         else
             EXPECT_TRUE(outcome.last.error.isNotEmpty());
         expectDescribed(3, "/old/dusty-kick.wav");
-        EXPECT_EQ(listener.calls,
-                  (std::vector<std::pair<int, juce::String>>{{3, c.sourceId}, {3, "/old/dusty-kick.wav"}}));
+        EXPECT_TRUE(listener.calls.empty()) << "a refused load is no assignment the project keeps";
     }
 }
 
@@ -334,8 +333,7 @@ TEST_F(SampleAssignment, ClearingDuringAnAssignmentWins)
     EXPECT_TRUE(pad(0).getSampleId().isEmpty());
     EXPECT_FALSE(pad(0).isLoading());
     EXPECT_NE(engine->getSampleCache().getBuffer(file.getFullPathName()), nullptr);
-    EXPECT_EQ(listener.calls,
-              (std::vector<std::pair<int, juce::String>>{{0, file.getFullPathName()}, {0, {}}}));
+    EXPECT_EQ(listener.calls, (std::vector<std::pair<int, juce::String>>{{0, {}}}));
 }
 
 TEST_F(SampleAssignment, DeleteDoesWhatClearDoes)

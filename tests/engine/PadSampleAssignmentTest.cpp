@@ -144,7 +144,9 @@ TEST_F(AssignmentPart, ACurrentFailureGivesThePadBackItsPreviousSound)
     EXPECT_EQ(pads.padParameters(1).getSampleId(), good.getFullPathName());
     EXPECT_FALSE(pads.padParameters(1).getTree().getProperty(ids::loading));
     ASSERT_FALSE(listener.calls.empty());
-    EXPECT_EQ(listener.calls.back(), std::make_pair(1, good.getFullPathName()));
+    EXPECT_EQ(listener.calls.back(), std::make_pair(1, good.getFullPathName()))
+        << "the only notice is the good sound's own";
+    EXPECT_EQ(listener.calls.size(), 1u);
 }
 
 TEST_F(AssignmentPart, ASoundArrivingAtAnotherRateThanTheEngineBringsTheCacheToIt)

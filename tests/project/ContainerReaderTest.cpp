@@ -145,6 +145,40 @@ TEST(ContainerReader, RefusalsHaveExactMessagesAndLeaveTheBundleAlone)
     EXPECT_EQ(bundle.name, "untouched");
 }
 
+// A project of ours cut short (its archive directory gone) is told as damaged, in memory and
+// on disk; an archive that does not open with a manifest stays "not an Ovra project".
+TEST(ContainerReader, AProjectCutShortIsDamagedNotForeign)
+{
+    const auto project = savedProject();
+    ASSERT_GT(project.getSize(), 200u);
+    const juce::String damaged = "Damaged Ovra project\n(the file is incomplete)";
+    test::TempFolder folder;
+    for (const auto keep : {project.getSize() / 2, project.getSize() - 30, static_cast<size_t>(60)})
+    {
+        const juce::MemoryBlock cut(project.getData(), keep);
+        auto bundle = sentinel();
+        LoadResult result;
+        readContainerFromMemory(result, cut.getData(), cut.getSize(), bundle, nullptr, {});
+        EXPECT_FALSE(result.ok) << keep;
+        EXPECT_EQ(result.error, damaged) << keep;
+        EXPECT_EQ(bundle.name, "untouched") << keep;
+
+        const auto file = folder.file("cut.ovra");
+        ASSERT_TRUE(file.replaceWithData(cut.getData(), cut.getSize()));
+        readContainerFile(result, file, bundle, nullptr, {});
+        EXPECT_FALSE(result.ok) << keep;
+        EXPECT_EQ(result.error, damaged) << keep;
+        EXPECT_EQ(bundle.name, "untouched") << keep;
+    }
+
+    auto other = makeZip({{"notes.txt", bytesOf("hello"), 0}});
+    other.setSize(other.getSize() - 30);
+    auto bundle = sentinel();
+    LoadResult result;
+    readContainerFromMemory(result, other.getData(), other.getSize(), bundle, nullptr, {});
+    EXPECT_EQ(result.error, "Not an Ovra project (empty or unreadable container)");
+}
+
 // An entry whose name is not UTF-8 names nothing, however it begins: "project.json"
 // followed by a stray byte is no manifest, and a pad entry spelled so is missing.
 TEST(ContainerReader, EntryNamesThatAreNotUtf8MatchNothing)

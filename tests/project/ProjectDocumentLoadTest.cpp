@@ -69,6 +69,37 @@ TEST_F(DocumentTest, OpenOfAnUnreadableFileChangesNothing)
     EXPECT_TRUE(missing.error.startsWith("File not found: ")) << missing.error;
 }
 
+// A file that needs a newer reader is refused with the version it needs, the version of this
+// program and what to do, on both roads of opening; a project of ours cut short is damaged.
+TEST_F(DocumentTest, RefusedFilesSayWhyAndWhatToDo)
+{
+    const auto newer = temp.file("newer.ovra");
+    const auto manifest = test::bytesOf("{\"format\": \"ovra-project\", \"formatVersion\": 99, "
+                                        "\"minReaderVersion\": 99, \"state\": null}");
+    const auto zip = test::makeZip({{"project.json", manifest, 0}});
+    ASSERT_TRUE(newer.replaceWithData(zip.getData(), zip.getSize()));
+    const juce::String needsNewer = "Saved by newer Ovra\nneeds v99, reads v4\nThis is Ovra 3.0.0\nUpdate Ovra to open";
+
+    const auto now = document->openNow(newer);
+    EXPECT_FALSE(now.ok);
+    EXPECT_EQ(now.error, needsNewer);
+    listener.events.clear();
+    ASSERT_TRUE(document->open(newer).ok);
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(listener.count("loadFailed"), 1);
+    EXPECT_EQ(listener.lastLoad.error, needsNewer);
+
+    ASSERT_TRUE(document->saveAs(temp.file("whole.ovra"), "Whole").ok);
+    ASSERT_TRUE(waitForSave());
+    juce::MemoryBlock whole;
+    ASSERT_TRUE(temp.file("whole.ovra").loadFileAsData(whole));
+    const auto cut = temp.file("cut.ovra");
+    ASSERT_TRUE(cut.replaceWithData(whole.getData(), whole.getSize() / 2));
+    const auto damaged = document->openNow(cut);
+    EXPECT_FALSE(damaged.ok);
+    EXPECT_EQ(damaged.error, "Damaged Ovra project\n(the file is incomplete)");
+}
+
 TEST_F(DocumentTest, IncomingCopyStaysUntitledAndTakesItsName)
 {
     const auto folder = temp.file("ovra-incoming-1234");

@@ -1,5 +1,10 @@
 #include "DocumentTestFixture.h"
 
+#include "support/EngineJobs.h"
+
+#include <cmath>
+#include <optional>
+
 using namespace ovra;
 using namespace ovra::project;
 
@@ -209,4 +214,69 @@ TEST_F(DocumentTest, AListenerRemovedDuringACallIsSkipped)
     document->notifyDocumentStateChanged();
     EXPECT_TRUE(removed.events.empty());
     document->removeListener(&remover);
+}
+
+namespace
+{
+bool writeShortWav(const juce::File& file)
+{
+    juce::AudioBuffer<float> audio(1, 2604);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        audio.setSample(0, i, 0.25f * std::sin(0.05f * static_cast<float>(i)));
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream>(file);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(stream.get(), 26040.0, 1, 16, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release();
+    return writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
+}
+} // namespace
+
+TEST_F(DocumentTest, ARefusedSampleLoadLeavesTheDocumentCleanAndALoadedOneCounts)
+{
+    auto& root = processor.model.root;
+    auto pad = firstPad(root);
+    ASSERT_TRUE(pad.isValid());
+    pad.setProperty(ids::sampleId, "/old/dusty-kick.wav", nullptr);
+    pad.setProperty(ids::padName, "Dusty kick", nullptr);
+    juce::ValueTree cue(ids::cuePoint);
+    cue.setProperty(ids::cuePosition, 100, nullptr);
+    pad.getOrCreateChildWithName(ids::cuePoints, nullptr).appendChild(cue, nullptr);
+    // a clean document over the pad that holds a described sound
+    document->removeListener(&listener);
+    processor.document = nullptr;
+    document = std::make_unique<ProjectDocument>(processor);
+    processor.document = document.get();
+    document->addListener(&listener);
+    ASSERT_FALSE(document->isDirty());
+    const auto before = document->changeCounter();
+    listener.events.clear();
+
+    const auto damaged = temp.file("damaged.wav");
+    ASSERT_TRUE(damaged.replaceWithText("RIFF, but not really"));
+    std::optional<LoadResult> refused;
+    processor.model.engine.assignSampleToPadAsync(0, damaged, [&](LoadResult r) { refused = r; });
+    EXPECT_EQ(pad.getProperty(ids::sampleId).toString(), damaged.getFullPathName());
+    ASSERT_TRUE(pumpUntil([&] { return refused.has_value(); }));
+    ASSERT_TRUE(test::settleEngineJobs(processor.model.engine));
+    EXPECT_FALSE(refused->ok);
+    EXPECT_EQ(pad.getProperty(ids::sampleId).toString(), "/old/dusty-kick.wav");
+    EXPECT_EQ(pad.getProperty(ids::padName).toString(), "Dusty kick");
+    EXPECT_EQ(pad.getChildWithName(ids::cuePoints).getNumChildren(), 1);
+    EXPECT_FALSE(document->isDirty()) << "a refused load leaves the project as it was";
+    EXPECT_EQ(document->changeCounter(), before);
+    EXPECT_EQ(listener.count("state"), 0) << juce::String(listener.events.empty() ? "" : listener.events.front());
+
+    const auto good = temp.file("good.wav");
+    ASSERT_TRUE(writeShortWav(good));
+    std::optional<LoadResult> loaded;
+    processor.model.engine.assignSampleToPadAsync(0, good, [&](LoadResult r) { loaded = r; });
+    ASSERT_TRUE(pumpUntil([&] { return loaded.has_value(); }));
+    ASSERT_TRUE(test::settleEngineJobs(processor.model.engine));
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    EXPECT_TRUE(document->isDirty()) << "a sound that came in is an edit";
+    EXPECT_GT(document->changeCounter(), before);
 }

@@ -1,5 +1,7 @@
 #include "ui/mainview/ProjectLoadReport.h"
 
+#include "project/ProjectBundle.h"
+
 namespace ovra::ui
 {
 namespace
@@ -57,7 +59,7 @@ void appendFormatLines(juce::StringArray& lines, const project::ProjectReadRepor
         lines.add(version.isEmpty() ? juce::String("Saved by a newer Ovra")
                                     : "Saved by Ovra " + sanitiseForDisplay(version));
         lines.add("Newer parts kept, not applied");
-        lines.add("Saving keeps them");
+        lines.add("Saving writes v" + juce::String(project::currentFormatVersion));
     }
 }
 

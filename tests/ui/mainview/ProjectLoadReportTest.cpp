@@ -1,5 +1,7 @@
 #include "ui/mainview/ProjectLoadReport.h"
 
+#include "project/ProjectBundle.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -125,4 +127,27 @@ TEST(ProjectLoadReport, PlugInsThatCannotBeLoadedAreNamed)
         for (int i = 0; i < c.lines.size(); ++i)
             EXPECT_EQ(report.lines[at + i], c.lines[i]);
     }
+}
+
+// A newer file's report says what a save does with it, and a file that needs a newer reader
+// says which version is here and what to do.
+TEST(ProjectLoadReport, NewerFilesSayWhatSavingDoesAndWhatToDo)
+{
+    ovra::project::ProjectReadReport read;
+    read.newerFormat = true;
+    read.formatVersion = 7;
+    read.appVersion = "9.1.0";
+    const auto lines = ovra::ui::buildProjectLoadReport(loadedOutcome(read)).lines;
+    EXPECT_TRUE(lines.contains("Saved by Ovra 9.1.0"));
+    EXPECT_TRUE(lines.contains("Newer parts kept, not applied"));
+    EXPECT_TRUE(lines.contains("Saving writes v4")) << lines.joinIntoString("|");
+    EXPECT_FALSE(lines.contains("Saving keeps them")) << "a save does not keep the newer file's own entries";
+
+    ovra::ui::ProjectLoadOutcome refused;
+    refused.result =
+        ovra::LoadResult::failure(ovra::project::newerFormatMessage(99) + ovra::project::newerFormatAdvice());
+    refused.name = "Beat";
+    EXPECT_EQ(ovra::ui::buildProjectLoadReport(refused).lines,
+              (juce::StringArray{"Beat", "Saved by newer Ovra", "needs v99, reads v4", "This is Ovra 3.0.0",
+                                 "Update Ovra to open"}));
 }
