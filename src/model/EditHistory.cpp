@@ -68,6 +68,15 @@ void EditHistory::beginTransaction(const juce::String& undoName)
         return;
     mUndoManager.beginNewTransaction(undoName);
     mTransactionOpen = true;
+    mTransactionName = undoName;
+}
+
+void EditHistory::reopenTransaction()
+{
+    // An undo or redo closes the undo manager's open step; what the open transaction performs
+    // after it goes into a new step of the transaction's name, not one without a name.
+    if (mTransactionOpen)
+        mUndoManager.beginNewTransaction(mTransactionName);
 }
 
 void EditHistory::endTransaction()
@@ -83,6 +92,8 @@ bool EditHistory::undo()
     const bool undone = mUndoManager.undo();
     if (!undone)
         mReplaying = false;
+    else
+        reopenTransaction();
     return undone;
 }
 
@@ -94,6 +105,8 @@ bool EditHistory::redo()
     const bool redone = mUndoManager.redo();
     if (!redone)
         mReplaying = false;
+    else
+        reopenTransaction();
     return redone;
 }
 

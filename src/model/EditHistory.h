@@ -56,10 +56,12 @@ public:
 private:
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void tellListenersNow();
+    void reopenTransaction();
 
     juce::UndoManager mUndoManager{maxUnits, minStepsKept};
     int mLastPad = -1;
     bool mTransactionOpen = false;
+    juce::String mTransactionName;
     bool mReplaying = false;
     std::function<bool()> mVeto;
 };

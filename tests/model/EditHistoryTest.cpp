@@ -99,6 +99,23 @@ TEST_F(EditHistorySteps, TransactionGathersActionsUnderTheFirstName)
     EXPECT_EQ(log, (std::vector<int>{1, 2, 3, -3, -2, -1}));
 }
 
+// Ctrl+Z in the middle of a recording pass: what the pass records after it is still a step of
+// the pass's name, not a step with no name.
+TEST_F(EditHistorySteps, AnUndoInsideATransactionKeepsTheRestUnderItsName)
+{
+    history.perform(new LogAction(log, 1), 0, "Earlier");
+    history.beginTransaction("Record");
+    history.perform(new LogAction(log, 2), 0, "Record");
+    EXPECT_TRUE(history.undo());
+    history.perform(new LogAction(log, 3), 0, "Record");
+    history.perform(new LogAction(log, 4), 0, "Record");
+    history.endTransaction();
+    EXPECT_EQ(history.getUndoManager().getUndoDescriptions(), juce::StringArray({"Record", "Earlier"}));
+    EXPECT_TRUE(history.undo());
+    EXPECT_EQ(log, (std::vector<int>{1, 2, -2, 3, 4, -4, -3}));
+    EXPECT_EQ(history.getUndoManager().getRedoDescription(), "Record");
+}
+
 TEST_F(EditHistorySteps, NothingOrAFailedActionKeepsNothing)
 {
     EXPECT_FALSE(history.perform(nullptr, 1, "none"));

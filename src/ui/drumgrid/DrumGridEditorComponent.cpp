@@ -83,8 +83,13 @@ void DrumGridEditorComponent::wireEntryFields()
 
 DrumGridEditorComponent::~DrumGridEditorComponent()
 {
+    // Destroyed with a button held (a host closing the window): the gesture's live writes go
+    // back, as on closing, so nothing stays that no undo step holds.
     releaseAudition();
     stopTimer();
+    rollBackGesture();
+    mGesture.reset();
+    mGesture.stopErasing();
     setActivityWake(nullptr);
     if (mPadManager != nullptr)
         mPadManager->removeBankSwitchListener(this);

@@ -24,7 +24,12 @@ LaneZoomSlider::LaneZoomSlider()
     onValueChange = [this]
     {
         double v = std::clamp(getValue(), 0.5, 4.0);
-        if (std::abs(v - 1.0) < 0.01)
+        // A drag back to the middle lands a pixel or two off it: within snapPixels of x1's place
+        // on the track it is x1, as is a value within a hundredth of it.
+        const int track = isVertical() ? getHeight() : getWidth();
+        const double offMiddle =
+            std::abs(valueToProportionOfLength(v) - valueToProportionOfLength(1.0)) * static_cast<double>(track);
+        if (std::abs(v - 1.0) < 0.01 || (track > 0 && offMiddle <= snapPixels))
             v = 1.0;
         if (v != getValue())
             setValue(v, juce::dontSendNotification);

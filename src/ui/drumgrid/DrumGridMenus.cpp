@@ -40,6 +40,7 @@ void DrumGridEditorComponent::applyBankMenuResult(int result)
     if (result <= 0)
         return;
     const bool bank = result != drumgrid::HeaderMenus::allPadsItem;
+    const bool fromOneBank = !mShown.allPads;
     if (bank)
     {
         mShown.bank = std::min(result - 1, numBanks - 1);
@@ -52,6 +53,9 @@ void DrumGridEditorComponent::applyBankMenuResult(int result)
     mScroll.rows = 0;
     mScroll.pendingRevealRow = -1;
     resized();
+    // From one bank to all 32 pads: the rows of the bank that was shown stay in view.
+    if (!bank && fromOneBank)
+        setRowScroll(rowTop(padNumber(mShown.bank, 0)));
     mPlayhead.invalidate();
     repaint();
     if (bank && mPadManager != nullptr)

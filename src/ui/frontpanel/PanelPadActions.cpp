@@ -14,6 +14,7 @@
 #include "padedit/PadSampleServices.h"
 #include "processor/PluginProcessor.h"
 #include "ui/frontpanel/PadSampleEditContext.h"
+#include "ui/kit/SampleChooserStart.h"
 
 #include "frontpanel/LcdTexts.h"
 
@@ -96,7 +97,7 @@ void PanelPadActions::chooseAudioFile(const juce::String& title, std::function<v
     if (mServices.chooseAudioFile)
         return mServices.chooseAudioFile(title, ovra::makeAudioFileWildcard(), std::move(chosen));
     auto chooser = std::make_shared<juce::FileChooser>(
-        title, juce::File::getSpecialLocation(juce::File::userMusicDirectory), ovra::makeAudioFileWildcard(), true);
+        title, sampleChooserStart(), ovra::makeAudioFileWildcard(), true);
     chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                          [chooser, chosen = std::move(chosen)](const juce::FileChooser& done)
                          {

@@ -10,6 +10,8 @@ namespace ovra::ui
 WaveformPadSelectorLookAndFeel::WaveformPadSelectorLookAndFeel()
     : PadMenuLookAndFeel(false)
 {
+    // The texts start after the tick's column, so the current pad's tick never covers its name.
+    mLeftAlignText = true;
 }
 
 juce::Font WaveformPadSelectorLookAndFeel::getPopupMenuFont()

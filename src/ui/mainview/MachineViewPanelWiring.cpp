@@ -16,6 +16,7 @@
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectFolders.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/kit/SampleChooserStart.h"
 #include "ui/kit/ShellDialogs.h"
 #include "ui/mainview/ControllerWatch.h"
 #include "ui/mainview/DocumentController.h"
@@ -165,8 +166,7 @@ void MachineView::wirePanelHistoryMidiAndPads(MasterControlComponent& panel)
     pads.chooseAudioFile = [this](const juce::String& title, const juce::String& patterns,
                                   std::function<void(const juce::File&)> chosen)
     {
-        mParts.dialogs->chooseFile({title, juce::File::getSpecialLocation(juce::File::userMusicDirectory), patterns,
-                              false, false, false},
+        mParts.dialogs->chooseFile({title, sampleChooserStart(), patterns, false, false, false},
                              std::move(chosen));
     };
     pads.onPadMidiNote = [this](int pad) { openPadMidiDialog(pad); };

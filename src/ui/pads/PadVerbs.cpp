@@ -11,6 +11,7 @@
 #include "padedit/DerivedSampleLedger.h"
 #include "padedit/PadSampleServices.h"
 #include "padedit/UndoableSampleLoader.h"
+#include "ui/kit/SampleChooserStart.h"
 #include "ui/pads/PadDropAuthoring.h"
 #include "ui/padservices/ISampleLoadUI.h"
 
@@ -50,17 +51,20 @@ void PadVerbs::requestLoadSound(int pad)
         return;
     if (mSamples.padManager->getSelectedPad() != pad)
         mSamples.padManager->setSelectedPad(pad);
-    mChooser = std::make_unique<juce::FileChooser>("Load sample to pad " + padDisplayName(pad), juce::File(),
-                                                   "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3");
+    auto chosen = [this, pad](const juce::File& file)
+    {
+        if (file == juce::File() || !isSupportedSampleFile(file.getFullPathName()))
+            return;
+        machine::authorDropOntoPads(pad, {juce::URL(file)}, mLoader, *mSamples.padManager, mUi, {});
+    };
+    const auto title = "Load sample to pad " + padDisplayName(pad);
+    // The chooser lists every kind of file a pad loads, as the panel's Load Sound does.
+    if (chooseAudioFile)
+        return chooseAudioFile(title, makeAudioFileWildcard(), std::move(chosen));
+    mChooser = std::make_unique<juce::FileChooser>(title, sampleChooserStart(), makeAudioFileWildcard());
     mChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [this, pad](const juce::FileChooser& chooser)
-                          {
-                              const auto file = chooser.getResult();
-                              if (file == juce::File() || !isSupportedSampleFile(file.getFullPathName()))
-                                  return;
-                              machine::authorDropOntoPads(pad, {juce::URL(file)}, mLoader, *mSamples.padManager,
-                                                          mUi, {});
-                          });
+                          [chosen = std::move(chosen)](const juce::FileChooser& chooser)
+                          { chosen(chooser.getResult()); });
 }
 
 void PadVerbs::requestDeleteSound(int pad)

@@ -37,6 +37,11 @@ public:
     std::function<void(int pad)> onRename;
     // "MIDI Note...": the view that owns the pad MIDI dialog opens it (nothing when empty).
     std::function<void(int pad)> onMidiNote;
+    // Load Sound's chooser (title, file patterns, what to do with the file chosen): the view's
+    // dialogs when set, otherwise a chooser of its own.
+    std::function<void(const juce::String& title, const juce::String& patterns,
+                       std::function<void(const juce::File&)> chosen)>
+        chooseAudioFile;
 
     void requestLoadSound(int pad) override;
     void requestDeleteSound(int pad) override;

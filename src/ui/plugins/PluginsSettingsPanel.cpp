@@ -52,12 +52,9 @@ PluginsSettingsPanel::PluginsSettingsPanel(PluginSettings& settings, ScanControl
     styleButton(mRescanChanged, "settings.plugins.rescan-changed");
     styleButton(mCancel, "settings.plugins.cancel");
     styleNote(mStatus, "settings.plugins.status");
-    mProgressBar = std::make_unique<juce::ProgressBar>(mProgress);
     // The status line beside it counts the plug-ins done; the bar draws no second count.
-    mProgressBar->setPercentageDisplay(false);
+    mProgressBar = std::make_unique<ScanProgressStrip>(pluginui::background, pluginui::accent);
     mProgressBar->setComponentID("settings.plugins.status");
-    mProgressBar->setColour(juce::ProgressBar::backgroundColourId, pluginui::background);
-    mProgressBar->setColour(juce::ProgressBar::foregroundColourId, pluginui::accent);
     styleNote(mNotice, "settings.plugins.standalone-only");
     mNotice.setText("Plugin scanning is available in the Standalone app only.", juce::dontSendNotification);
     mFilter.setComponentID("settings.plugins.filter");
@@ -285,7 +282,7 @@ void PluginsSettingsPanel::updateScanStatus()
     if (scanning)
     {
         const auto progress = scans.getProgress();
-        mProgress = progress.total < 1 ? 0.0 : juce::jlimit(0.0, 1.0, (double)progress.done / progress.total);
+        mProgressBar->setCount(progress.done, progress.total);
         status = "Scanning " + juce::String(progress.done) + " / " + juce::String(progress.total) + "  " +
                  progress.item;
         mWasScanning = true;

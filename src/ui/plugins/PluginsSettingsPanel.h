@@ -2,6 +2,7 @@
 
 #include "hosting/PluginCatalog.h"
 #include "ui/plugins/PluginsSettingsRows.h"
+#include "ui/plugins/ScanProgressStrip.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -49,7 +50,7 @@ public:
     juce::Label& statusLabel() noexcept { return mStatus; }
     juce::Label& standaloneNotice() noexcept { return mNotice; }
     juce::TextEditor& filterEditor() noexcept { return mFilter; }
-    juce::ProgressBar& progressBar() noexcept { return *mProgressBar; }
+    ScanProgressStrip& progressBar() noexcept { return *mProgressBar; }
     PluginStarRowsComponent& pluginRows() noexcept { return mPluginRows; }
     PluginTextRowsComponent& blacklistRows() noexcept { return mBlacklistRows; }
     PluginTextRowsComponent& folderRows() noexcept { return mFolderRows; }
@@ -75,8 +76,7 @@ private:
     juce::TextButton mRescanChanged{"Rescan changed"};
     juce::TextButton mCancel{"Cancel"};
     juce::Label mStatus;
-    double mProgress = 0.0;
-    std::unique_ptr<juce::ProgressBar> mProgressBar;
+    std::unique_ptr<ScanProgressStrip> mProgressBar;
     juce::Label mNotice;
     juce::TextEditor mFilter;
     juce::Viewport mListViewport;

@@ -52,6 +52,10 @@ WaveformEditorComponent::WaveformEditorComponent()
 WaveformEditorComponent::~WaveformEditorComponent()
 {
     stopTimer();
+    // Destroyed with a button held (a host closing the window): the gesture's values from before
+    // go back, as on closing, so nothing stays that no undo step holds.
+    if (mGestures != nullptr)
+        mGestures->abandon();
     if (mFinePitchDialog.isVisible())
         mFinePitchDialog.cancel();
     dismissMenus();

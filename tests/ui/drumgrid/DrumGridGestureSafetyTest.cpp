@@ -90,6 +90,47 @@ TEST_F(GestureSafety, ClosingMidGestureRollsEachKindBackWithoutAStep)
     }
 }
 
+// A host closing the plug-in's window destroys the editor with a button still held: the gesture's
+// live writes go back as on closing (an erase sweep's notes return), with no step.
+TEST(GestureSafetyOnDestruction, DestroyedMidGestureRollsBackWithoutAStep)
+{
+    struct Case
+    {
+        const char* name;
+        bool right;
+        int row;
+        int64_t pressTick;
+        int64_t dragTick;
+        int dragDown;
+    };
+    const Case cases[] = {
+        {"erase sweep", true, 0, 480, 1440, 0},
+        {"move", false, 0, 480, 1200, 0},
+        {"velocity", false, 0, 480, 480, 25},
+        {"draw", false, 2, 0, 1200, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DrumGridRig rig;
+        rig.addEvent(0, 480);
+        rig.addEvent(0, 1440);
+        rig.open();
+        rig.history().clear();
+        const auto before = rig.eventsXml();
+        GridMouse mouse(rig.grid, c.right ? juce::ModifierKeys::rightButtonModifier
+                                          : juce::ModifierKeys::leftButtonModifier);
+        mouse.press(rig.cellAt(c.row, c.pressTick));
+        mouse.drag(rig.cellAt(c.row, c.dragTick) + juce::Point<int>(0, c.dragDown));
+        ASSERT_NE(rig.eventsXml(), before) << "the gesture wrote live";
+        const int published = rig.republished;
+        rig.destroyGrid();
+        EXPECT_EQ(rig.eventsXml(), before);
+        EXPECT_EQ(rig.stepCount(), 0);
+        EXPECT_GT(rig.republished, published) << "the rolled-back tree is republished";
+    }
+}
+
 TEST_F(GestureSafety, ClosingMidVelocityStripRollsBack)
 {
     rig.grid.setView(View::PianoRoll);

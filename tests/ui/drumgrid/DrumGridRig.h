@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace ovra::test
@@ -23,7 +24,8 @@ namespace ovra::test
 struct DrumGridRig
 {
     PadEditRig pads;
-    ui::DrumGridEditorComponent grid;
+    std::unique_ptr<ui::DrumGridEditorComponent> ownedGrid = std::make_unique<ui::DrumGridEditorComponent>();
+    ui::DrumGridEditorComponent& grid = *ownedGrid;
     std::vector<juce::String> toasts;
     std::vector<juce::String> checkpoints;
     int republished = 0;
@@ -120,6 +122,9 @@ struct DrumGridRig
         grid.open();
         deliverQueuedMessages();
     }
+
+    // The editor destroyed as a host closing its window would; grid must not be used after.
+    void destroyGrid() { ownedGrid.reset(); }
 };
 
 // Mouse events delivered straight to the handlers of the component under the point (the target

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using ovra::ui::WaveformPadSelectorLookAndFeel;
 
 namespace
@@ -96,6 +98,39 @@ TEST(PadSelectorLook, ThePadPartIsBoldAndTheRestRegular)
                                    g.drawFittedText(" - Kick", area.withTrimmedLeft(1), juce::Justification::centredLeft, 1);
                                });
     EXPECT_TRUE(sameImage(leading, shifted));
+}
+
+// The current pad's row carries a tick: the tick has a column of its own, left of the text,
+// and every row's text starts after it, ticked or not.
+TEST(PadSelectorLook, TheTickOfTheCurrentPadLiesLeftOfItsName)
+{
+    ovra::test::LoadedFaceAssets assets;
+    WaveformPadSelectorLookAndFeel look;
+    const juce::Rectangle<int> area(0, 0, 200, 26);
+    const auto row = [&](bool ticked)
+    {
+        return drawn([&](juce::Graphics& g)
+                     { look.drawPopupMenuItem(g, area, false, true, false, ticked, false, "A1 - Kick", {}, nullptr, nullptr); });
+    };
+    const auto plain = row(false);
+    const auto ticked = row(true);
+    int textLeft = area.getWidth();
+    int tickLeft = area.getWidth();
+    int tickRight = -1;
+    for (int x = 0; x < area.getWidth(); ++x)
+        for (int y = 0; y < area.getHeight(); ++y)
+        {
+            if (plain.getPixelAt(x, y).getAlpha() > 0)
+                textLeft = std::min(textLeft, x);
+            if (ticked.getPixelAt(x, y) != plain.getPixelAt(x, y))
+            {
+                tickLeft = std::min(tickLeft, x);
+                tickRight = std::max(tickRight, x);
+            }
+        }
+    ASSERT_GE(tickRight, 0) << "no tick drawn";
+    ASSERT_LT(textLeft, area.getWidth()) << "no text drawn";
+    EXPECT_LT(tickRight, textLeft) << "the tick (x " << tickLeft << "-" << tickRight << ") runs into the name";
 }
 
 TEST(PadSelectorLook, AMenuInTheLookHasRowsOf26PixelsAndNoBorder)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace ovra::test
 {
 namespace
@@ -204,6 +206,53 @@ TEST_F(Lifecycle, ClosingInTheMiddleOfAGestureLeavesNoLiveValuesAndNoBusyFlag)
     rig.editor.addChop();
     rig.editor.undo();
     EXPECT_EQ(rig.pad(0).regionCount(), 0);
+}
+
+// A host closing the plug-in's window destroys the editor with a button still held: the values
+// from before the gesture go back, as on closing, and no step is left.
+TEST(LifecycleOnDestruction, DestroyedInTheMiddleOfAGestureLeavesNoLiveValues)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(WaveformEditorRig&)> run;
+    };
+    const Case cases[] = {
+        {"point drag",
+         [](WaveformEditorRig& r)
+         {
+             r.editor.display().onPress(r.xOf(100));
+             r.editor.display().onDrag(r.xOf(300));
+         }},
+        {"region made with the secondary gesture",
+         [](WaveformEditorRig& r)
+         {
+             r.editor.display().onSecondaryPress(r.xOf(700));
+             r.editor.display().onSecondaryDrag(r.xOf(800));
+         }},
+        {"loop drag",
+         [](WaveformEditorRig& r)
+         {
+             r.editor.toggleSetLoopMode();
+             r.editor.display().onPress(r.xOf(400));
+             r.editor.display().onDrag(r.xOf(450));
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WaveformEditorRig rig;
+        rig.loadBusy(0, 1000);
+        rig.show(0);
+        rig.setPlayRange(0, 100, 599);
+        const auto before = rig.pads.capture();
+        c.run(rig);
+        ASSERT_FALSE(rig.pad(0).getTree().isEquivalentTo(before.trees[0])) << "the gesture wrote live";
+        rig.destroyEditor();
+        deliverQueuedMessages();
+        rig.pads.expectWorld(before, c.name);
+        EXPECT_EQ(rig.stepCount(), 0);
+    }
 }
 
 TEST_F(Lifecycle, ASoundReplacedUnderTheEditorIsShownAndEditedAsItIsNow)

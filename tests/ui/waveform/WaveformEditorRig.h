@@ -25,7 +25,8 @@ struct WaveformEditorRig
     LoadedFaceAssets assets;
     PadEditRig pads;
     PadAnalysisController analysis;
-    ui::WaveformEditorComponent editor;
+    std::unique_ptr<ui::WaveformEditorComponent> ownedEditor = std::make_unique<ui::WaveformEditorComponent>();
+    ui::WaveformEditorComponent& editor = *ownedEditor;
     std::vector<juce::String> notices;
     std::vector<juce::String> checkpoints;
     int allowance = -1;
@@ -59,6 +60,9 @@ struct WaveformEditorRig
     }
 
     ~WaveformEditorRig() { ui::WaveformClipboard::instance().store({}, 0.0); }
+
+    // The editor destroyed as a host closing its window would; editor must not be used after.
+    void destroyEditor() { ownedEditor.reset(); }
 
     // A 24-bit WAV file at the machine rate whose samples are given by fill, loaded onto the pad.
     void loadSound(int pad, int channels, int samples,
