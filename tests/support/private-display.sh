@@ -24,9 +24,19 @@ server=$XVFB_PID
 helper=""
 # The server and the settings go with the command, also when the command is stopped (a
 # time-out); each is waited for, so that none outlives this script.
+# A server that is told to end while it is still busy starting can miss the signal and wait for
+# ever: it is told again for a few seconds, then stopped outright.
 end() {
     [ -n "$helper" ] && kill "$helper" 2>/dev/null && wait "$helper" 2>/dev/null
-    kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+    if kill "$server" 2>/dev/null; then
+        for _ in $(seq 1 50); do
+            kill -0 "$server" 2>/dev/null || break
+            sleep 0.1
+            kill "$server" 2>/dev/null
+        done
+        kill -KILL "$server" 2>/dev/null
+        wait "$server" 2>/dev/null
+    fi
 }
 trap end EXIT
 trap 'exit 143' TERM INT
