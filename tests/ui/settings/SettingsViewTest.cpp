@@ -11,6 +11,7 @@
 #include "ui/kit/SettingsHeadings.h"
 #include "ui/midi/MidiSettingsPanel.h"
 #include "ui/plugins/PluginsSettingsPanel.h"
+#include "ui/plugins/ScanProgressStrip.h"
 #include "ui/settings/HostSlotsPanel.h"
 #include "ui/settings/SettingsRig.h"
 
@@ -341,9 +342,9 @@ TEST(SettingsViewFrame, ThePluginsPageListsSeveralPluginsAndItsBarCountsNothingT
     ASSERT_TRUE(plugins->isShowing());
     EXPECT_GE(plugins->listViewport().getHeight(), 4 * 40) << "the list shows at least four plug-ins";
 
-    juce::ProgressBar* bar = nullptr;
+    ovra::ui::ScanProgressStrip* bar = nullptr;
     for (auto* child : plugins->getChildren())
-        if (auto* found = dynamic_cast<juce::ProgressBar*>(child))
+        if (auto* found = dynamic_cast<ovra::ui::ScanProgressStrip*>(child))
             bar = found;
     ASSERT_NE(bar, nullptr);
     bar->setVisible(true);
