@@ -8,6 +8,7 @@
 
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
+#include "support/JackClientLock.h"
 #include "support/MessageOrder.h"
 #include "support/MessagePump.h"
 #include "support/ScopedEnvironment.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <utility>
 #include <vector>
@@ -37,6 +39,9 @@ public:
         mPid = ::fork();
         if (mPid == 0)
         {
+            // A test process that dies before its teardown (an abort, a sanitizer's stop) takes its
+            // server with it.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             const auto name = mName.toStdString();
             ::execlp("jackd", "jackd", "-n", name.c_str(), "--no-realtime", "-d", "dummy", "-P", "64", "-C", "0",
                      (char*) nullptr);
@@ -100,6 +105,7 @@ protected:
         // (A short tag of the name: the server's socket paths must stay short.)
         const juce::String test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         const auto name = "ovratest" + juce::String::toHexString(test.hashCode());
+        jackClients.emplace();
         server.emplace("JACK_DEFAULT_SERVER", name.toRawUTF8());
         noAutostart.emplace("JACK_NO_START_SERVER", "1");
         jack = std::make_unique<DummyJackServer>(name);
@@ -138,6 +144,8 @@ protected:
         return ovra::test::pumpMessagesUntil([&] { return callback.blocks.load() > before + 10; }, 60.0);
     }
 
+    // Taken in SetUp and given back last, after the server has stopped.
+    std::optional<ovra::test::JackClientLock> jackClients;
     std::optional<ovra::test::ScopedEnvironment> server, noAutostart;
     std::unique_ptr<DummyJackServer> jack;
     ovra::test::TempFolder temp;
