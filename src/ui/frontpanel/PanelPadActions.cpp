@@ -130,10 +130,13 @@ void PanelPadActions::dispatchSampleFromFileLoad(const juce::URL& url, int pad)
         [self, pad](ovra::LoadResult result)
         {
             auto* actions = self.get();
-            if (actions == nullptr || !actions->mPanel.tell)
+            if (actions == nullptr)
                 return;
-            actions->mPanel.tell(result.ok ? "Loaded to pad " + frontpanel::padLabel(pad)
-                                           : "Load failed: " + result.error);
+            const auto text = result.ok ? "Loaded to pad " + frontpanel::padLabel(pad) : "Load failed: " + result.error;
+            if (actions->mPanel.tell)
+                actions->mPanel.tell(text);
+            if (!result.ok && actions->mServices.onLoadFailed)
+                actions->mServices.onLoadFailed(text);
         });
 }
 

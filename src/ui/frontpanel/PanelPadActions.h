@@ -41,6 +41,9 @@ struct PanelPadServices
     std::function<void(const juce::String&, const juce::String&, std::function<void(const juce::File&)>)>
         chooseAudioFile;
     std::function<void(int)> padFlashCallback;
+    // A load that failed, with its reason, for a notice that outlasts the LCD's (the LCD shows it
+    // too).
+    std::function<void(const juce::String&)> onLoadFailed;
 };
 
 // The verbs of the pads' context menu as the front panel performs them: the sample verbs open

@@ -22,6 +22,7 @@
 #include "ui/mainview/DocumentController.h"
 #include "ui/mainview/ExportStatus.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/mainview/MainViewToast.h"
 #include "ui/mainview/PanelSampling.h"
 
 #include <cmath>
@@ -170,6 +171,7 @@ void MachineView::wirePanelHistoryMidiAndPads(MasterControlComponent& panel)
                              std::move(chosen));
     };
     pads.onPadMidiNote = [this](int pad) { openPadMidiDialog(pad); };
+    pads.onLoadFailed = [this](const juce::String& text) { mParts.toast->show(text, MainViewToast::failureTicks); };
     pads.onResamplePad = [this](int pad)
     {
         if (mParts.resampleService != nullptr)

@@ -170,3 +170,28 @@ TEST(LibraryPadDrop, AFailedDropIsToldWholeOnTheLcdAndInAToast)
     }
 }
 } // namespace ovra::test
+
+namespace ovra::test
+{
+// The front panel's Load Sound with a file that cannot be read: the reason stands whole on the
+// LCD and in a toast that outlasts it, as a failed drop's does; the pad keeps its sound.
+TEST(PanelLoadSound, AFileThatCannotBeReadIsToldWholeOnTheLcdAndInAToast)
+{
+    PadDropScene scene;
+    auto* panel = scene.rig.view->programmingPanel();
+    ASSERT_NE(panel, nullptr);
+    auto& toast = scene.rig.view->toast();
+    toast.show("before the load");
+    const auto& requests = scene.rig.dialogs->fileRequests;
+    const auto asked = requests.size();
+    panel->requestLoadSound(5);
+    ASSERT_EQ(requests.size(), asked + 1) << "Load Sound opens a chooser";
+    scene.rig.dialogs->choose(scene.bad);
+    ASSERT_TRUE(scene.rig.waitFor([&] { return toast.text().startsWith("Load failed: "); })) << toast.text();
+    const auto told = toast.text();
+    EXPECT_TRUE(toast.isShowingNotice());
+    EXPECT_GT(told.length(), 20) << "the reason is there: " << told;
+    EXPECT_EQ(scene.lcdText(), told) << "the LCD shows the failure whole";
+    EXPECT_TRUE(scene.rig.rig.processor().getPadManager().padParameters(5).getSampleId().isEmpty());
+}
+} // namespace ovra::test
