@@ -38,7 +38,9 @@ build_dir="${OVRA_BUILD_DIR:-$root/build/$flavour}"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/sanitizers/tsan.supp}"
+# A longer access history than the default lets the report restore the stack of an earlier
+# write, which the framework suppressions below must see to match.
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=4:suppressions=$root/tests/sanitizers/tsan.supp}"
 
 cd "$build_dir"
 # Every display the tests start publishes its desktop settings, so that no process on it forks a
