@@ -135,18 +135,25 @@ juce::Rectangle<int> MixerComponent::knobHelpSquare(int knob) const
     return {c.x - h, c.y + juce::roundToInt(knobHelpDrop * mLayoutScale) - h, 2 * h, 2 * h};
 }
 
+void MixerComponent::setFolded(bool folded)
+{
+    if (folded == mFolded)
+        return;
+    mFolded = folded;
+    resized();
+    repaint();
+}
+
 void MixerComponent::resized()
 {
-    const float scale = std::min(static_cast<float>(getWidth()) / designWidth,
-                                 static_cast<float>(getHeight()) / designHeight);
-    if (!(scale > 0.0f))
+    mPlacement = turntable::mixerFold::place(static_cast<float>(getWidth()), static_cast<float>(getHeight()), mFolded);
+    if (!(mPlacement.scale > 0.0f))
     {
         mLayoutScale = 0.0f;
         return;
     }
-    mLayoutScale = scale;
-    mLayoutOrigin = {(static_cast<float>(getWidth()) - designWidth * scale) * 0.5f,
-                     (static_cast<float>(getHeight()) - designHeight * scale) * 0.5f};
+    mLayoutScale = mPlacement.scale;
+    mLayoutOrigin = mPlacement.upper.getPosition();
     if (mArtLoaded)
         rescaleImages();
 
@@ -312,7 +319,8 @@ void MixerComponent::applyDrag(const Drag& drag, juce::Point<int> p)
     if (mViewModel == nullptr || mLayoutScale <= 0.0f)
         return;
     const float s = mLayoutScale;
-    const auto o = mLayoutOrigin;
+    // The faders lie in the picture's lower part.
+    const auto o = mPlacement.originFor(upfaderTop);
     const float knobMove = static_cast<float>(drag.startY - p.y) / 200.0f;
     switch (drag.hit.kind)
     {
@@ -443,10 +451,24 @@ void MixerComponent::paint(juce::Graphics& g)
             rescaleImages();
     }
     loadArt();
-    const float s = mLayoutScale;
     if (mBaseCache.isValid())
-        turntable::drawScreenImage(g, mBaseCache,
-                                   {mLayoutOrigin.x, mLayoutOrigin.y, designWidth * s, designHeight * s});
+    {
+        if (mPlacement.folded)
+        {
+            // The screen copy is cut where the picture folds; each part is drawn where it stands.
+            const int cut = std::clamp(juce::roundToInt(static_cast<float>(mBaseCache.getHeight()) *
+                                                        turntable::mixerFold::cutY / designHeight),
+                                       1, mBaseCache.getHeight() - 1);
+            const int w = mBaseCache.getWidth();
+            turntable::drawScreenImage(g, mBaseCache.getClippedImage({0, 0, w, cut}), mPlacement.upper);
+            turntable::drawScreenImage(g, mBaseCache.getClippedImage({0, cut, w, mBaseCache.getHeight() - cut}),
+                                       mPlacement.lower);
+        }
+        else
+        {
+            turntable::drawScreenImage(g, mBaseCache, mPlacement.upper);
+        }
+    }
 
     const auto* model = mViewModel;
     for (int k = 0; k < 6; ++k)
