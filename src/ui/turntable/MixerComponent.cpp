@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ovra::ui
 {
@@ -53,6 +54,11 @@ constexpr float screenBottom = 1212.0f;
 constexpr int curveKnob = 6;
 
 constexpr juce::uint32 pointerColour = 0xff1a1a1a;
+// The picture's rim, a line of 2 pixels inset by 6 from its edge: drawn along both cut edges
+// when the picture folds, so that each part shows as a whole plate.
+constexpr juce::uint32 rimColour = 0xff626268;
+constexpr float rimInset = 6.0f;
+constexpr float rimWidth = 2.0f;
 
 const char* const bandHelpIds[3] = {"turntable.mixer.eq-hi", "turntable.mixer.eq-mid",
                                     "turntable.mixer.eq-low"};
@@ -463,6 +469,13 @@ void MixerComponent::paint(juce::Graphics& g)
             turntable::drawScreenImage(g, mBaseCache.getClippedImage({0, 0, w, cut}), mPlacement.upper);
             turntable::drawScreenImage(g, mBaseCache.getClippedImage({0, cut, w, mBaseCache.getHeight() - cut}),
                                        mPlacement.lower);
+            const float s = mLayoutScale;
+            const float thickness = std::max(rimWidth * s, 1.0f);
+            g.setColour(juce::Colour(rimColour));
+            for (const auto& [part, y] : {std::pair{mPlacement.upper, mPlacement.upper.getBottom() - (rimInset + rimWidth) * s},
+                                          std::pair{mPlacement.lower, mPlacement.lower.getY() + rimInset * s}})
+                g.fillRect(juce::Rectangle<float>(part.getX() + rimInset * s, y,
+                                                  part.getWidth() - 2.0f * rimInset * s, thickness));
         }
         else
         {
