@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ovra::ui
 {
@@ -53,6 +54,11 @@ constexpr float screenBottom = 1212.0f;
 constexpr int curveKnob = 6;
 
 constexpr juce::uint32 pointerColour = 0xff1a1a1a;
+// The picture's rim, a line of 2 pixels inset by 6 from its edge: drawn along both cut edges
+// when the picture folds, so that each part shows as a whole plate.
+constexpr juce::uint32 rimColour = 0xff626268;
+constexpr float rimInset = 6.0f;
+constexpr float rimWidth = 2.0f;
 
 const char* const bandHelpIds[3] = {"turntable.mixer.eq-hi", "turntable.mixer.eq-mid",
                                     "turntable.mixer.eq-low"};
@@ -135,18 +141,25 @@ juce::Rectangle<int> MixerComponent::knobHelpSquare(int knob) const
     return {c.x - h, c.y + juce::roundToInt(knobHelpDrop * mLayoutScale) - h, 2 * h, 2 * h};
 }
 
+void MixerComponent::setFolded(bool folded)
+{
+    if (folded == mFolded)
+        return;
+    mFolded = folded;
+    resized();
+    repaint();
+}
+
 void MixerComponent::resized()
 {
-    const float scale = std::min(static_cast<float>(getWidth()) / designWidth,
-                                 static_cast<float>(getHeight()) / designHeight);
-    if (!(scale > 0.0f))
+    mPlacement = turntable::mixerFold::place(static_cast<float>(getWidth()), static_cast<float>(getHeight()), mFolded);
+    if (!(mPlacement.scale > 0.0f))
     {
         mLayoutScale = 0.0f;
         return;
     }
-    mLayoutScale = scale;
-    mLayoutOrigin = {(static_cast<float>(getWidth()) - designWidth * scale) * 0.5f,
-                     (static_cast<float>(getHeight()) - designHeight * scale) * 0.5f};
+    mLayoutScale = mPlacement.scale;
+    mLayoutOrigin = mPlacement.upper.getPosition();
     if (mArtLoaded)
         rescaleImages();
 
@@ -312,7 +325,8 @@ void MixerComponent::applyDrag(const Drag& drag, juce::Point<int> p)
     if (mViewModel == nullptr || mLayoutScale <= 0.0f)
         return;
     const float s = mLayoutScale;
-    const auto o = mLayoutOrigin;
+    // The faders lie in the picture's lower part.
+    const auto o = mPlacement.originFor(upfaderTop);
     const float knobMove = static_cast<float>(drag.startY - p.y) / 200.0f;
     switch (drag.hit.kind)
     {
@@ -443,10 +457,31 @@ void MixerComponent::paint(juce::Graphics& g)
             rescaleImages();
     }
     loadArt();
-    const float s = mLayoutScale;
     if (mBaseCache.isValid())
-        turntable::drawScreenImage(g, mBaseCache,
-                                   {mLayoutOrigin.x, mLayoutOrigin.y, designWidth * s, designHeight * s});
+    {
+        if (mPlacement.folded)
+        {
+            // The screen copy is cut where the picture folds; each part is drawn where it stands.
+            const int cut = std::clamp(juce::roundToInt(static_cast<float>(mBaseCache.getHeight()) *
+                                                        turntable::mixerFold::cutY / designHeight),
+                                       1, mBaseCache.getHeight() - 1);
+            const int w = mBaseCache.getWidth();
+            turntable::drawScreenImage(g, mBaseCache.getClippedImage({0, 0, w, cut}), mPlacement.upper);
+            turntable::drawScreenImage(g, mBaseCache.getClippedImage({0, cut, w, mBaseCache.getHeight() - cut}),
+                                       mPlacement.lower);
+            const float s = mLayoutScale;
+            const float thickness = std::max(rimWidth * s, 1.0f);
+            g.setColour(juce::Colour(rimColour));
+            for (const auto& [part, y] : {std::pair{mPlacement.upper, mPlacement.upper.getBottom() - (rimInset + rimWidth) * s},
+                                          std::pair{mPlacement.lower, mPlacement.lower.getY() + rimInset * s}})
+                g.fillRect(juce::Rectangle<float>(part.getX() + rimInset * s, y,
+                                                  part.getWidth() - 2.0f * rimInset * s, thickness));
+        }
+        else
+        {
+            turntable::drawScreenImage(g, mBaseCache, mPlacement.upper);
+        }
+    }
 
     const auto* model = mViewModel;
     for (int k = 0; k < 6; ++k)

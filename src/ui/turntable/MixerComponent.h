@@ -4,6 +4,7 @@
 #include "ui/kit/HelpTargetProvider.h"
 #include "ui/kit/WaveformDisplayComponent.h"
 #include "ui/kit/WaveformPadSelectorLookAndFeel.h"
+#include "ui/turntable/MixerFold.h"
 #include "ui/turntable/TurntableViewModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,15 +27,16 @@ namespace ovra::ui
 // a click on the screen picks the pad on the deck. It edits nothing itself: every gesture calls
 // a setter of the turntable's model, which clamps, stores and tells it to redraw.
 //
-// One artwork picture scaled to fit (letterboxed); every control is found by geometry in the
-// picture's own pixels. Several pointers can drag different controls at once. Message thread.
+// One artwork picture scaled to fit (letterboxed), or folded in two side by side for a tall
+// window (mixerFold.h); every control is found by geometry in the picture's own pixels. Several
+// pointers can drag different controls at once. Message thread.
 class MixerComponent : public juce::Component,
                        public help::HelpTargetProvider,
                        public TurntableViewModel::Listener
 {
 public:
-    static constexpr float designWidth = 1344.0f;
-    static constexpr float designHeight = 3172.0f;
+    static constexpr float designWidth = turntable::mixerFold::designWidth;
+    static constexpr float designHeight = turntable::mixerFold::designHeight;
 
     struct Hit
     {
@@ -87,15 +89,18 @@ public:
     juce::Rectangle<int> knobHitSquare(int knob) const;
     juce::Rectangle<int> knobHelpSquare(int knob) const;
     // A design point in component pixels.
-    juce::Point<float> toComponent(float x, float y) const noexcept
-    {
-        return mLayoutOrigin + juce::Point<float>(x, y) * mLayoutScale;
-    }
+    juce::Point<float> toComponent(float x, float y) const noexcept { return mPlacement.toComponent(x, y); }
+    // The picture folded in two, its lower part right of its upper part (the deck's stacked layout).
+    void setFolded(bool folded);
+    bool isFolded() const noexcept { return mPlacement.folded; }
+    const turntable::mixerFold::Placement& placement() const noexcept { return mPlacement; }
 
     WaveformDisplayComponent& waveform() noexcept { return mWaveform; }
     const ShownSample& shownSample() const noexcept { return mShown; }
     float layoutScale() const noexcept { return mLayoutScale; }
+    // Where picture pixel (0, 0) lies: for the upper part, or for the part holding picture row y.
     juce::Point<float> layoutOrigin() const noexcept { return mLayoutOrigin; }
+    juce::Point<float> layoutOrigin(float designY) const noexcept { return mPlacement.originFor(designY); }
     int dragCount() const noexcept { return static_cast<int>(mDrags.size()); }
     int pyramidBuilds() const noexcept { return mPyramidBuilds; }
     const AssignableHotspots& hotspots() const noexcept { return mHotspots; }
@@ -143,6 +148,8 @@ private:
     float mPixelScale = 0.0f;
     float mLayoutScale = 1.0f;
     juce::Point<float> mLayoutOrigin;
+    bool mFolded = false;
+    turntable::mixerFold::Placement mPlacement;
     std::array<juce::Rectangle<int>, 2> mUpfaders;
     juce::Rectangle<int> mCrossfader;
     std::array<juce::Point<int>, 7> mKnobs;

@@ -266,6 +266,7 @@ void TurntableComponent::resized()
             child->setBounds({});
         return;
     }
+    mMixer.setFolded(mLayout.stacked);
     mMixer.setBounds(mLayout.mixer);
     mCueStrip.setBounds(mLayout.cueStrip);
     mLeftArrow.setBounds(mLayout.leftArrow);

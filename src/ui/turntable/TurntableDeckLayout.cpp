@@ -26,7 +26,16 @@ DeckLayout DeckLayout::compute(int width, int height, bool rotated, bool mixerOn
     layout.close = {width - closeSize, 0, closeSize, closeSize};
 
     const float e = rotated ? rotatedDeckWidthPerHeight : portraitDeckWidthPerHeight;
-    const float f = std::min((w - 4.0f) / (cueWidthPerHeight + e + mixerWidthPerHeight), h);
+    const float sideBySide = std::min((w - 4.0f) / (cueWidthPerHeight + e + mixerWidthPerHeight), h);
+    // Stacked: the cue strip and the deck in the lower row; above them the folded mixer side,
+    // clear of the close button in the top right corner.
+    const float closeRoom = 2.0f * static_cast<float>(closeSize);
+    const float stacked =
+        std::min({(w - 2.0f) / (cueWidthPerHeight + e),
+                  (w - closeRoom - mixerFold::gap) / foldedMixerWidthPerHeight,
+                  (h - 2.0f) / (1.0f + foldedMixerHeightPerHeight)});
+    layout.stacked = stacked > sideBySide;
+    const float f = layout.stacked ? stacked : sideBySide;
     if (!(f > 0.0f))
         return layout;
 
@@ -34,29 +43,57 @@ DeckLayout DeckLayout::compute(int width, int height, bool rotated, bool mixerOn
     layout.scale = rotated ? f / deckDesign::width : f / deckDesign::height;
     layout.cueWidth = cueWidthPerHeight * f;
     layout.deckWidth = e * f;
-    layout.mixerWidth = mixerWidthPerHeight * f;
     const float s = layout.scale;
 
-    layout.x0 = (w - (layout.deckWidth + 2.0f + layout.mixerWidth + 2.0f + layout.cueWidth)) * 0.5f;
-    layout.y0 = (h - f) * 0.5f;
-
-    if (cornerInset > 0)
+    // The free margin right of the panels' top row, which the close button's corner inset may use.
+    float rightMargin = 0.0f;
+    if (layout.stacked)
     {
-        const int r = std::min(std::max(rounded(layout.x0) - closeSize, 0), cornerInset);
-        layout.close.setPosition(width - closeSize - r, cornerInset - r);
-    }
-
-    if (mixerOnLeft)
-    {
-        layout.mixerX = layout.x0;
-        layout.deckX = layout.x0 + layout.mixerWidth + 2.0f;
-        layout.cueX = layout.deckX + layout.deckWidth + 2.0f;
+        layout.mixerWidth = foldedMixerWidthPerHeight * f + mixerFold::gap;
+        const float mixerHeight = foldedMixerHeightPerHeight * f;
+        layout.mixerY = (h - (mixerHeight + 2.0f + f)) * 0.5f;
+        layout.mixerX = (w - layout.mixerWidth) * 0.5f;
+        layout.y0 = layout.mixerY + mixerHeight + 2.0f;
+        layout.x0 = (w - (layout.cueWidth + 2.0f + layout.deckWidth)) * 0.5f;
+        rightMargin = layout.mixerX;
+        if (mixerOnLeft)
+        {
+            layout.deckX = layout.x0;
+            layout.cueX = layout.x0 + layout.deckWidth + 2.0f;
+        }
+        else
+        {
+            layout.cueX = layout.x0;
+            layout.deckX = layout.x0 + layout.cueWidth + 2.0f;
+        }
+        layout.mixer = roundedRect(layout.mixerX, layout.mixerY, layout.mixerWidth, mixerHeight);
     }
     else
     {
-        layout.cueX = layout.x0;
-        layout.deckX = layout.x0 + layout.cueWidth + 2.0f;
-        layout.mixerX = layout.deckX + layout.deckWidth + 2.0f;
+        layout.mixerWidth = mixerWidthPerHeight * f;
+        layout.x0 = (w - (layout.deckWidth + 2.0f + layout.mixerWidth + 2.0f + layout.cueWidth)) * 0.5f;
+        layout.y0 = (h - f) * 0.5f;
+        layout.mixerY = layout.y0;
+        rightMargin = layout.x0;
+        if (mixerOnLeft)
+        {
+            layout.mixerX = layout.x0;
+            layout.deckX = layout.x0 + layout.mixerWidth + 2.0f;
+            layout.cueX = layout.deckX + layout.deckWidth + 2.0f;
+        }
+        else
+        {
+            layout.cueX = layout.x0;
+            layout.deckX = layout.x0 + layout.cueWidth + 2.0f;
+            layout.mixerX = layout.deckX + layout.deckWidth + 2.0f;
+        }
+        layout.mixer = roundedRect(layout.mixerX, layout.y0, layout.mixerWidth, f);
+    }
+
+    if (cornerInset > 0)
+    {
+        const int r = std::min(std::max(rounded(rightMargin) - closeSize, 0), cornerInset);
+        layout.close.setPosition(width - closeSize - r, cornerInset - r);
     }
 
     if (rotated)
@@ -75,14 +112,25 @@ DeckLayout DeckLayout::compute(int width, int height, bool rotated, bool mixerOn
         layout.deckAreaPosition = layout.imageOrigin;
     }
 
-    layout.mixer = roundedRect(layout.mixerX, layout.y0, layout.mixerWidth, f);
     layout.cueStrip = roundedRect(layout.cueX, layout.y0, layout.cueWidth, f);
 
-    const float mixW = layout.mixerWidth;
+    // The mixer side's picture as its component places it in those bounds.
+    const auto mixerPlace = mixerFold::place(static_cast<float>(layout.mixer.getWidth()),
+                                             static_cast<float>(layout.mixer.getHeight()), layout.stacked);
+    const auto mixerAt = layout.mixer.getPosition().toFloat();
+    layout.mixerScale = mixerPlace.scale;
+    layout.mixerUpper = mixerPlace.upper + mixerAt;
+    layout.mixerLower = mixerPlace.folded ? mixerPlace.lower + mixerAt : juce::Rectangle<float>();
+    const float plateWidth = layout.mixerUpper.getWidth();
+
+    // One arrow in each top corner of the mixer side's picture (its upper part when folded).
+    const float mixW = layout.stacked ? plateWidth : layout.mixerWidth;
+    const float mixX = layout.stacked ? layout.mixerUpper.getX() : layout.mixerX;
+    const float mixTop = layout.stacked ? layout.mixerUpper.getY() : layout.y0;
     const float v = std::max(0.03f * mixW, 4.0f);
     const float a = std::min(0.4f * mixW - v, std::max(0.17f * mixW, 44.0f));
-    layout.leftArrow = roundedRect(layout.mixerX + v, layout.y0 + v, a, a);
-    layout.rightArrow = roundedRect(layout.mixerX + mixW - v - a, layout.y0 + v, a, a);
+    layout.leftArrow = roundedRect(mixX + v, mixTop + v, a, a);
+    layout.rightArrow = roundedRect(mixX + mixW - v - a, mixTop + v, a, a);
     if (!layout.rightArrow.isEmpty() && !layout.close.isEmpty() && layout.rightArrow.intersects(layout.close))
         layout.rightArrow.setY(layout.close.getBottom() + rounded(v));
 

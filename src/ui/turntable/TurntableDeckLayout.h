@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/turntable/MixerFold.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace ovra::ui::turntable
@@ -59,8 +61,11 @@ inline constexpr Box lampRange{803, 47, 849, 76};
 
 // Where the three panels, the deck's spaces and the small children go for a component size.
 // The cue strip, the deck and the mixer side stand side by side at one common height f with
-// 2-pixel gaps, centred together; deck space is the unrotated artwork scaled into component
-// pixels, and deckTransform takes it into the component (a quarter turn clockwise when rotated).
+// 2-pixel gaps, centred together. A window too tall for that row (upright) stacks them instead
+// when they come out larger so: the mixer side folded in two (mixerFold.h) in a row above the
+// cue strip and the deck, every panel at the scale it would have at that height f. Deck space is
+// the unrotated artwork scaled into component pixels, and deckTransform takes it into the
+// component (a quarter turn clockwise when rotated).
 struct DeckLayout
 {
     static constexpr float cueWidthPerHeight = 0.23512946f;
@@ -68,8 +73,16 @@ struct DeckLayout
     static constexpr float portraitDeckWidthPerHeight = 0.8388942f; // 1760 / 2098
     static constexpr float rotatedDeckWidthPerHeight = 1.1920455f;  // 2098 / 1760
     static constexpr int closeSize = 44;
+    // The folded mixer side's row, per unit of f: its two parts side by side (without the gap
+    // between them), and the taller part's height.
+    static constexpr float foldedMixerWidthPerHeight = 2.0f * mixerFold::designWidth / mixerFold::designHeight;
+    static constexpr float foldedMixerHeightPerHeight = mixerFold::lowerHeight / mixerFold::designHeight;
 
     float scale = 0.0f; // component pixels per design unit; 0: no room
+    // The mixer side stands folded above the cue strip and the deck.
+    bool stacked = false;
+    // Component pixels per picture pixel of the mixer side, as it places its picture in `mixer`.
+    float mixerScale = 0.0f;
     float panelHeight = 0.0f;
     float x0 = 0.0f;
     float y0 = 0.0f;
@@ -78,13 +91,19 @@ struct DeckLayout
     float mixerX = 0.0f;
     float cueWidth = 0.0f;
     float deckWidth = 0.0f;
+    // Side by side: the mixer side's width; stacked: its row's, both parts and the gap.
     float mixerWidth = 0.0f;
+    float mixerY = 0.0f;
     juce::Point<float> imageOrigin;
     juce::AffineTransform deckTransform;
     juce::Point<float> deckAreaPosition;
     juce::Rectangle<int> close;
     juce::Rectangle<int> cueStrip;
     juce::Rectangle<int> mixer;
+    // Where the mixer side's picture shows, in component pixels: its upper part (the whole picture
+    // when not folded) and its lower part (empty when not folded).
+    juce::Rectangle<float> mixerUpper;
+    juce::Rectangle<float> mixerLower;
     juce::Rectangle<int> leftArrow;
     juce::Rectangle<int> rightArrow;
     juce::Rectangle<int> helpButton;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -101,6 +102,67 @@ TEST(TurntableMixer, ControlsAreFoundWhereTheArtworkHasThem)
               juce::Rectangle<int>(centre.x - h,
                                    centre.y + juce::roundToInt(35.0f * rig.mixer.layoutScale()) - h, 2 * h,
                                    2 * h));
+}
+
+TEST(TurntableMixer, FoldedItsLowerPartStandsRightOfItsUpperPartAndEveryControlWorksThere)
+{
+    // The size the deck gives the folded mixer side in an upright 700 x 1000 window.
+    MixerRig rig;
+    rig.mixer.setFolded(true);
+    rig.mixer.setSize(549, 353);
+    const auto& place = rig.mixer.placement();
+    ASSERT_TRUE(place.folded);
+    EXPECT_NEAR(rig.mixer.layoutScale(), std::min(547.0f / 2688.0f, 353.0f / 1732.0f), 1e-6f);
+    EXPECT_NEAR(place.lower.getX(), place.upper.getRight() + 2.0f, 1e-3f);
+    EXPECT_EQ(place.lower.getY(), place.upper.getY());
+    EXPECT_TRUE(rig.mixer.getLocalBounds().toFloat().contains(place.upper.getUnion(place.lower)));
+
+    const struct
+    {
+        float x;
+        float y;
+        int kind;
+        int channel;
+        int band;
+    } cases[] = {
+        {493, 257, Hit::eqKnob, 0, 0},      {847, 585, Hit::eqKnob, 1, 2},   {660, 2444, Hit::curveKnob, 0, 0},
+        {417, 2000, Hit::upfader, 0, 0},    {929, 1700, Hit::upfader, 1, 0}, {600, 2884, Hit::crossfader, 0, 0},
+        {660, 1500, Hit::none, 0, 0},       {100, 100, Hit::none, 0, 0}};
+    for (const auto& c : cases)
+    {
+        const auto p = rig.at(c.x, c.y);
+        EXPECT_EQ(rig.mixer.hitTestControl(p).kind, c.kind) << c.x << ", " << c.y;
+        EXPECT_EQ(rig.mixer.hitTestControl(p).channel, c.channel) << c.x << ", " << c.y;
+        EXPECT_TRUE((c.y < 1440.0f ? place.upper : place.lower).contains(p.toFloat())) << c.x << ", " << c.y;
+    }
+    EXPECT_TRUE(place.upper.contains(rig.mixer.waveform().getBounds().toFloat()));
+    EXPECT_EQ(rig.mixer.helpTargetAt(rig.at(700, 1100)).id, "turntable.mixer.waveform");
+
+    UiDriver driver(rig.mixer);
+    auto& model = *rig.model.model;
+    driver.click(rig.at(417, 1683));
+    EXPECT_FLOAT_EQ(model.upfaderLevel(0), 1.0f);
+    driver.click(rig.at(929, 2382));
+    EXPECT_FLOAT_EQ(model.upfaderLevel(1), 0.0f);
+    driver.press(rig.at(929, 2382));
+    driver.dragTo(rig.at(929, 2354 - 0.5f * 638));
+    EXPECT_NEAR(model.upfaderLevel(1), 0.5f, 1.0f / (638.0f * rig.mixer.layoutScale()));
+    driver.release(rig.at(929, 2354 - 0.5f * 638));
+    driver.click(rig.at(50, 2884));
+    EXPECT_FLOAT_EQ(model.crossfaderPosition(), 0.0f);
+    driver.click(rig.at(1110, 2884));
+    EXPECT_NEAR(model.crossfaderPosition(), 1.0f, 1.0f / (883.0f * rig.mixer.layoutScale()));
+    model.setEqGain(0, 0, 0.8f);
+    const auto knob = rig.mixer.knobCentre(0);
+    driver.press(knob);
+    driver.dragTo(knob.translated(0, 100));
+    EXPECT_FLOAT_EQ(model.eqGain(0, 0), 0.3f);
+    driver.release(knob.translated(0, 100));
+
+    // Unfolded again, the picture stands whole.
+    rig.mixer.setFolded(false);
+    EXPECT_FALSE(rig.mixer.isFolded());
+    EXPECT_NEAR(rig.mixer.layoutScale(), 353.0f / 3172.0f, 1e-6f);
 }
 
 TEST(TurntableMixer, FadersJumpToThePressAndKnobsFollowTheWholeDistanceFromIt)

@@ -1,11 +1,59 @@
 #include "TurntableDeckRig.h"
 
+#include "ui/turntable/CueStripComponent.h"
+#include "ui/turntable/PrintedLabels.h"
+
 #include <gtest/gtest.h>
+
+#include <span>
+#include <vector>
 
 namespace
 {
 using ovra::test::TurntableDeckRig;
 using ovra::ui::turntable::DeckLayout;
+
+// The heights of every word the three panels show at a layout, in component pixels: the printed
+// words of the deck, the mixer side and the cue strip as drawn (written anew where too small),
+// then the pad's name, the read-outs' captions and values on the record, and MIDI LEARN.
+std::vector<float> wordHeights(const DeckLayout& layout)
+{
+    namespace tt = ovra::ui::turntable;
+    using Cue = ovra::ui::CueStripComponent;
+    std::vector<float> heights;
+    const auto add = [&heights](std::span<const tt::PrintedLabel> labels, float scale)
+    {
+        for (size_t i = 0; i < labels.size(); ++i)
+            heights.push_back(tt::labelTextArea(labels, i, scale).getHeight());
+    };
+    const float cueScale = std::min(static_cast<float>(layout.cueStrip.getWidth()) / Cue::designWidth,
+                                    static_cast<float>(layout.cueStrip.getHeight()) / Cue::designHeight);
+    add(tt::deckLabels(), layout.scale);
+    add(tt::mixerLabels(), layout.mixerScale);
+    add(tt::cueStripLabels(), cueScale);
+    const float k = tt::deckDesign::platterRadius * layout.scale / 740.0f;
+    for (const float units : {46.0f, 24.0f, 42.0f})
+        heights.push_back(units * k);
+    heights.push_back(0.42f * 64.0f * cueScale);
+    return heights;
+}
+
+// Each panel's picture and the small children, in component pixels.
+struct Placed
+{
+    const char* what;
+    juce::Rectangle<float> area;
+};
+
+std::vector<Placed> placedParts(const DeckLayout& layout)
+{
+    namespace design = ovra::ui::turntable::deckDesign;
+    const auto deck = layout.toComponent({layout.imageOrigin.x, layout.imageOrigin.y, design::width * layout.scale,
+                                          design::height * layout.scale});
+    return {{"cue strip", layout.cueStrip.toFloat()},      {"deck", deck.toFloat()},
+            {"mixer", layout.mixerUpper},                    {"mixer's lower part", layout.mixerLower},
+            {"close button", layout.close.toFloat()}};
+}
 
 TEST(TurntableDeckLayout, ThreePanelsShareOneHeightAndStandCentredTogether)
 {
@@ -119,5 +167,60 @@ TEST(TurntableDeckLayout, RotatedTheDeckTurnsAQuarterAndEveryTestFollows)
     EXPECT_TRUE(rig.model.model->isRunning());
     deck.setRotated(false);
     EXPECT_EQ(deck.helpTargetAt(startStop).id == "turntable.start-stop", false);
+}
+TEST(TurntableDeckLayout, UprightTheMixerFoldsAboveTheDeckAndNoWordComesOutSmallerThanAtTheDefaultSize)
+{
+    // The main view's size in the default and the upright window, with and without the menu bar.
+    const struct
+    {
+        juce::Point<int> standard;
+        juce::Point<int> upright;
+    } cases[] = {{{894, 671}, {700, 1000}}, {{894, 647}, {700, 976}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.upright.toString());
+        const auto standard = DeckLayout::compute(c.standard.x, c.standard.y, false, false, 0);
+        const auto upright = DeckLayout::compute(c.upright.x, c.upright.y, false, false, 0);
+        EXPECT_FALSE(standard.stacked) << "the default window keeps its row";
+        EXPECT_TRUE(upright.stacked);
+
+        const auto before = wordHeights(standard);
+        const auto after = wordHeights(upright);
+        ASSERT_EQ(before.size(), after.size());
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_GE(after[i], before[i] - 1e-3f) << "word " << i;
+        EXPECT_GE(upright.scale, standard.scale);
+        EXPECT_GE(upright.mixerScale, standard.mixerScale);
+        EXPECT_GE(upright.cueStrip.getHeight(), standard.cueStrip.getHeight());
+
+        // Every part lies in the view and none over another; the arrows stand on the mixer side's
+        // upper part and the help button on the deck.
+        const auto view = juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(c.upright.x),
+                                                 static_cast<float>(c.upright.y));
+        const auto parts = placedParts(upright);
+        for (size_t i = 0; i < parts.size(); ++i)
+        {
+            EXPECT_FALSE(parts[i].area.isEmpty()) << parts[i].what;
+            EXPECT_TRUE(view.contains(parts[i].area)) << parts[i].what << " " << parts[i].area.toString();
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(parts[i].area.intersects(parts[j].area)) << parts[i].what << " on " << parts[j].what;
+        }
+        EXPECT_TRUE(upright.mixer.toFloat().contains(upright.mixerUpper));
+        EXPECT_TRUE(upright.mixer.toFloat().contains(upright.mixerLower));
+        for (const auto& arrow : {upright.leftArrow, upright.rightArrow})
+        {
+            EXPECT_TRUE(upright.mixerUpper.contains(arrow.toFloat())) << arrow.toString();
+            EXPECT_FALSE(arrow.intersects(upright.close));
+        }
+        EXPECT_LT(upright.leftArrow.getRight(), upright.rightArrow.getX());
+        EXPECT_TRUE(parts[1].area.contains(upright.helpButton.toFloat()));
+        // Above the deck: the mixer side's row ends where the cue strip's and the deck's begins.
+        EXPECT_LE(upright.mixer.getBottom(), upright.cueStrip.getY());
+        // The mixer side sent left puts the cue strip right of the deck, as beside it.
+        const auto left = DeckLayout::compute(c.upright.x, c.upright.y, false, true, 0);
+        EXPECT_TRUE(left.stacked);
+        EXPECT_GT(left.cueStrip.getX(), left.deckX + left.deckWidth);
+        EXPECT_EQ(left.scale, upright.scale);
+    }
 }
 } // namespace

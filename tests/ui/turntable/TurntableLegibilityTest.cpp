@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -29,13 +30,17 @@ struct Word
 std::vector<Word> wordsOf(const TurntableDeckRig& rig)
 {
     std::vector<Word> words;
+    // origin: where the picture's pixel (0, 0) lies for a word whose ink is centred on picture row y
+    // (the mixer side's lower part stands apart when it is folded).
+    using Origin = std::function<juce::Point<float>(float y)>;
     const auto add = [&words](std::span<const ui::turntable::PrintedLabel> labels, const juce::String& panel,
-                              juce::Point<float> origin, float scale, const juce::AffineTransform& toWindow,
+                              const Origin& origin, float scale, const juce::AffineTransform& toWindow,
                               juce::Rectangle<int> panelBounds)
     {
         for (size_t i = 0; i < labels.size(); ++i)
         {
-            const auto area = ui::turntable::labelTextArea(labels, i, scale) + origin;
+            const auto area = ui::turntable::labelTextArea(labels, i, scale) +
+                              origin(static_cast<float>(labels[i].ink.getCentreY()));
             words.push_back({labels[i].text, panel,
                              area.transformedBy(toWindow).getSmallestIntegerContainer(), panelBounds});
         }
@@ -44,16 +49,17 @@ std::vector<Word> wordsOf(const TurntableDeckRig& rig)
     const auto deckPanel = layout.toComponent({layout.imageOrigin.x, layout.imageOrigin.y,
                                                ui::turntable::deckDesign::width * layout.scale,
                                                ui::turntable::deckDesign::height * layout.scale});
-    add(ui::turntable::deckLabels(), "deck", layout.imageOrigin, layout.scale, layout.deckTransform,
-        deckPanel);
+    add(ui::turntable::deckLabels(), "deck", [&layout](float) { return layout.imageOrigin; }, layout.scale,
+        layout.deckTransform, deckPanel);
     auto& deck = const_cast<TurntableDeckRig&>(rig).deck;
     const auto mixer = deck.mixer().getBounds();
-    add(ui::turntable::mixerLabels(), "mixer", deck.mixer().layoutOrigin() + mixer.getPosition().toFloat(),
+    add(ui::turntable::mixerLabels(), "mixer",
+        [&deck, mixer](float y) { return deck.mixer().layoutOrigin(y) + mixer.getPosition().toFloat(); },
         deck.mixer().layoutScale(), {}, mixer);
     const auto cues = deck.cueStrip().getBounds();
     add(ui::turntable::cueStripLabels(), "cue strip",
-        deck.cueStrip().layoutOrigin() + cues.getPosition().toFloat(), deck.cueStrip().layoutScale(), {},
-        cues);
+        [&deck, cues](float) { return deck.cueStrip().layoutOrigin() + cues.getPosition().toFloat(); },
+        deck.cueStrip().layoutScale(), {}, cues);
     return words;
 }
 
