@@ -431,48 +431,26 @@ void LibraryBrowserComponent::layoutList(juce::Rectangle<int>& area)
     mHeaderBounds = {8, header.getY(), hw, hh};
     mShowColumnHeader = true;
 
-    const int l = std::max(hw - starColumnWidth, 0);
-    int x = 8;
-    int rest = l;
-    const int nameWidth = std::min(l, l >= 104 ? l - 102 : 1);
-    const auto headerFont = libraryui::regularFont(11.0f);
-    std::array<int, 4> captionNeed{};
-    for (size_t i = 0; i < 4; ++i)
-        captionNeed[i] =
-            juce::roundToInt(std::ceil(headerFont.getStringWidthFloat(headerColumnCaption(static_cast<int>(i))))) +
-            (i == 0 ? 8 : 2);
-    if (nameWidth >= captionNeed[0] + 12)
-    {
-        mColumnBounds[0] = {x, header.getY(), nameWidth, hh};
-        x += nameWidth;
-        rest -= nameWidth;
-        const int fixed[3] = {32, 32, 38};
-        for (int i = 0; i < 3; ++i)
+    // The cells stand above what the sample rows of this width draw: BPM, Key and Length over
+    // their columns, only while the rows keep them, and Name over the rest up to the first of
+    // them (the star column keeps no cell).
+    const auto columns = sampleRowColumns(hw);
+    const juce::Range<int> kept[3] = {columns.bpm, columns.key, columns.length};
+    int nameRight = std::max(hw - starColumnWidth, 0);
+    for (const auto& column : kept)
+        if (!column.isEmpty())
         {
-            const int cellWidth = std::min(std::max(rest, 0), fixed[i]);
-            mColumnBounds[static_cast<size_t>(i + 1)] = {x, header.getY(), cellWidth, hh};
-            x += cellWidth;
-            rest -= cellWidth;
+            nameRight = column.getStart();
+            break;
         }
-    }
-    else
-    {
-        // Too narrow for the row columns' own widths: the header spreads over its whole width,
-        // each caption whole, with room for the sort mark where the width allows; what is left
-        // goes to Name.
-        int total = 0;
-        for (auto& need : captionNeed)
-            total += need;
-        const int mark = hw - total >= 4 * 12 ? 12 : 0;
-        const int spare = std::max(0, hw - total - 4 * mark);
-        for (size_t i = 0; i < 4; ++i)
-        {
-            int cellWidth = captionNeed[i] + mark + (i == 0 ? spare : 0);
-            cellWidth = std::min(cellWidth, std::max(0, 8 + hw - x));
-            mColumnBounds[i] = {x, header.getY(), cellWidth, hh};
-            x += cellWidth;
-        }
-    }
+    const int x = 8;
+    mColumnBounds[0] = {x, header.getY(), nameRight, hh};
+    for (size_t i = 0; i < 3; ++i)
+        mColumnBounds[i + 1] = kept[i].isEmpty() ? juce::Rectangle<int>(x + nameRight, header.getY(), 0, hh)
+                                                 : juce::Rectangle<int>(x + kept[i].getStart(), header.getY(),
+                                                                        kept[i].getLength(), hh);
+    if (mHoveredColumn > 0 && mColumnBounds[static_cast<size_t>(mHoveredColumn)].isEmpty())
+        mHoveredColumn = -1;
 
     mStarOverlay->setBounds(mList->getRight() - starColumnWidth, mList->getY(), starColumnWidth,
                             mList->getHeight());

@@ -116,8 +116,9 @@ public:
     static constexpr int importPollMs = 125;
     static constexpr int previewGiveUpTicks = 248;
     static constexpr int thumbnailsPerTick = 6;
-    // The narrowest a sample row's name is drawn while the row keeps a column beside it.
-    static constexpr int minSampleNameWidth = 80;
+    // The narrowest a sample row's name is drawn while the row keeps a column beside it: a row
+    // 250 pixels wide still keeps all three.
+    static constexpr int minSampleNameWidth = 79;
 
     // Where a sample row of a width draws its texts, as x ranges in the row: the name from 22,
     // then the BPM, key and length columns (32, 32 and 38 wide), then the star's column. A row

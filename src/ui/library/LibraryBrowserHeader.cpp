@@ -94,6 +94,8 @@ void LibraryBrowserComponent::paintColumnHeader(juce::Graphics& g)
     for (size_t i = 0; i < 4; ++i)
     {
         const auto cell = mColumnBounds[i];
+        if (cell.isEmpty())
+            continue; // a column the rows do not show at this width
         const auto& column = headerColumns[i];
         // The captions are small: they take the panel's text colour to read clearly on the band.
         auto colour = libraryui::text;
