@@ -281,8 +281,8 @@ TEST_F(LibraryPanel, NarrowPanelsShowTheSampleNameAndDropTheColumnsBeforeIt)
 
 // The ink columns of a band: runs of x whose pixels stand clear of the colour, runs closer than
 // `gap` pixels joined.
-std::vector<juce::Range<int>> inkRuns(const juce::Image& image, juce::Rectangle<int> band, juce::Colour ground,
-                                      int gap)
+std::vector<juce::Range<int>> inkRuns(const juce::Image& image, juce::Rectangle<int> band,
+                                      juce::Colour ground, int gap)
 {
     std::vector<juce::Range<int>> runs;
     band = band.getIntersection(image.getBounds());
@@ -307,8 +307,8 @@ std::vector<juce::Range<int>> inkRuns(const juce::Image& image, juce::Rectangle<
 TEST_F(LibraryPanel, TheHeaderShowsOnlyTheColumnsTheRowsPaint)
 {
     const juce::String name = "Kick";
-    ovra::test::addLibrarySample(rig.store(), {.name = name, .bpm = 120.0, .keyPc = 9, .keyMode = 1, .tonal = 1,
-                                                .duration = 0.4});
+    ovra::test::addLibrarySample(
+        rig.store(), {.name = name, .bpm = 120.0, .keyPc = 9, .keyMode = 1, .tonal = 1, .duration = 0.4});
     const int nameInk = juce::roundToInt(std::ceil(ui::regularFont(14.0f).getStringWidthFloat(name)));
     const int captionInk = juce::roundToInt(std::ceil(ui::regularFont(11.0f).getStringWidthFloat("Name")));
     struct Case
@@ -316,8 +316,9 @@ TEST_F(LibraryPanel, TheHeaderShowsOnlyTheColumnsTheRowsPaint)
         int panelWidth;
         bool bpm, key, length; // the columns the rows paint, so the header's cells
     };
-    for (const auto& c : {Case{200, false, false, false}, Case{223, false, false, true},
-                          Case{250, false, true, true}, Case{280, true, true, true}, Case{420, true, true, true}})
+    for (const auto& c :
+         {Case{200, false, false, false}, Case{223, false, false, true}, Case{250, false, true, true},
+          Case{280, true, true, true}, Case{420, true, true, true}})
     {
         SCOPED_TRACE(c.panelWidth);
         auto& view = rig.open(c.panelWidth, 671);
@@ -333,13 +334,15 @@ TEST_F(LibraryPanel, TheHeaderShowsOnlyTheColumnsTheRowsPaint)
         const auto& cells = view.columnBounds();
         const bool expected[3] = {c.bpm, c.key, c.length};
         for (size_t i = 1; i < 4; ++i)
-            EXPECT_EQ(!cells[i].isEmpty(), expected[i - 1]) << LibraryBrowserComponent::headerColumnCaption(int(i));
+            EXPECT_EQ(!cells[i].isEmpty(), expected[i - 1])
+                << LibraryBrowserComponent::headerColumnCaption(int(i));
 
         // The row's columns: the ink right of the name and left of the star, one run per
         // column, each under a cell of its own.
         const int from = area.getX() + 22 + nameInk + 4;
-        const auto runs = inkRuns(image, {from, area.getY() + 4, area.getRight() - 44 - from, area.getHeight() - 8},
-                                  ui::background, 5);
+        const auto runs =
+            inkRuns(image, {from, area.getY() + 4, area.getRight() - 44 - from, area.getHeight() - 8},
+                    ui::background, 5);
         int shown = 0;
         for (size_t i = 1; i < 4; ++i)
         {
@@ -349,21 +352,23 @@ TEST_F(LibraryPanel, TheHeaderShowsOnlyTheColumnsTheRowsPaint)
             int under = 0;
             for (const auto& run : runs)
                 under += cells[i].getX() <= run.getStart() && run.getEnd() <= cells[i].getRight() ? 1 : 0;
-            EXPECT_EQ(under, 1) << LibraryBrowserComponent::headerColumnCaption(int(i)) << " has no column under it";
+            EXPECT_EQ(under, 1) << LibraryBrowserComponent::headerColumnCaption(int(i))
+                                << " has no column under it";
         }
         EXPECT_EQ(static_cast<int>(runs.size()), shown) << "a column painted with no cell above it";
 
         // Name spans up to the first column shown, over the name; nothing is drawn in the
         // header between the Name caption and that column.
-        const int firstColumn = cells[1].isEmpty() ? (cells[2].isEmpty() ? cells[3].getX() : cells[2].getX())
-                                                   : cells[1].getX();
+        const int firstColumn =
+            cells[1].isEmpty() ? (cells[2].isEmpty() ? cells[3].getX() : cells[2].getX()) : cells[1].getX();
         EXPECT_EQ(cells[0].getX(), header.getX());
         EXPECT_EQ(cells[0].getRight(), cells[3].isEmpty() ? header.getRight() - 44 : firstColumn);
         EXPECT_GT(cells[0].getRight(), area.getX() + 22 + nameInk);
         const int captionEnd = header.getX() + 8 + captionInk + 2;
-        const juce::Rectangle<int> gapInHeader(captionEnd, header.getY() + 4, cells[0].getRight() - captionEnd,
-                                               header.getHeight() - 8);
-        EXPECT_TRUE(inkRuns(image, gapInHeader, image.getPixelAt(gapInHeader.getX(), gapInHeader.getY()), 1).empty())
+        const juce::Rectangle<int> gapInHeader(captionEnd, header.getY() + 4,
+                                               cells[0].getRight() - captionEnd, header.getHeight() - 8);
+        EXPECT_TRUE(
+            inkRuns(image, gapInHeader, image.getPixelAt(gapInHeader.getX(), gapInHeader.getY()), 1).empty())
             << "a caption over the name";
     }
 }
