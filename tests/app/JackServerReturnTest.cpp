@@ -327,11 +327,11 @@ TEST_F(JackServerReturn, ALostDeviceEndsARecordingPassAsTheStopKeyWould)
     sequencer.ensure();
     ovra::EditHistory history;
     ovra::Recorder recorder{sequencer, history, engine, {}};
+    using Change = ovra::app::AudioDeviceLossWatch::Change;
     bool lostTold = false;
     ovra::app::OutputDeviceFollower follower(manager, settings);
-    ovra::app::AudioDeviceLossWatch watch(manager, engine, recorder,
-                                          [&](ovra::app::AudioDeviceLossWatch::Change change, const juce::String&)
-                                          { lostTold = lostTold || change == ovra::app::AudioDeviceLossWatch::Change::lost; });
+    ovra::app::AudioDeviceLossWatch watch(manager, engine, recorder, [&](Change change, const juce::String&)
+                                          { lostTold = lostTold || change == Change::lost; });
     ASSERT_TRUE(tenMoreBlocksThan(0));
     ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !follower.isLooking(); }, 60.0));
 
