@@ -1,6 +1,7 @@
 #include "app/AudioDeviceLossWatch.h"
 
 #include "engine/AudioEngine.h"
+#include "processor/Recorder.h"
 
 namespace ovra::app
 {
@@ -26,9 +27,11 @@ juce::String AudioDeviceLossWatch::backNotice(const juce::String& deviceName)
 
 AudioDeviceLossWatch::AudioDeviceLossWatch(juce::AudioDeviceManager& deviceManager,
                                            AudioEngine& engine,
+                                           Recorder& recorder,
                                            std::function<void(Change, const juce::String&)> tell)
     : mDeviceManager(deviceManager)
     , mEngine(engine)
+    , mRecorder(recorder)
     , mTell(std::move(tell))
     , mRunning(deviceRuns())
 {
@@ -59,6 +62,8 @@ void AudioDeviceLossWatch::changeListenerCallback(juce::ChangeBroadcaster*)
     {
         mLost = true;
         mLostName = deviceName();
+        if (mRecorder.isRecording())
+            mRecorder.stop();
         mEngine.getInternalTransport().playing.store(false);
         if (mTell)
             mTell(Change::lost, mLostName);

@@ -7,6 +7,7 @@
 namespace ovra
 {
 class AudioEngine;
+class Recorder;
 } // namespace ovra
 
 namespace ovra::app
@@ -14,6 +15,8 @@ namespace ovra::app
 // Tells when the running output device stops without being asked (a sound server that dies, a
 // card pulled out) and when a device runs again. A loss stops the internal transport, since
 // nothing plays it any more: the Run lamp goes out rather than staying lit over a frozen position.
+// A recording pass ends with it, as the Stop key ends one: its step closes under its name and
+// nothing stays armed, recording presses onto a transport that no longer moves.
 // It reads the device manager on each of its change messages, so a device the user switches to
 // (which runs by the time the message arrives) is no loss. Message thread only.
 class AudioDeviceLossWatch : private juce::ChangeListener
@@ -29,7 +32,7 @@ public:
     static juce::String lostNotice(const juce::String& deviceName);
     static juce::String backNotice(const juce::String& deviceName);
 
-    AudioDeviceLossWatch(juce::AudioDeviceManager& deviceManager, AudioEngine& engine,
+    AudioDeviceLossWatch(juce::AudioDeviceManager& deviceManager, AudioEngine& engine, Recorder& recorder,
                          std::function<void(Change, const juce::String& deviceName)> tell);
     ~AudioDeviceLossWatch() override;
 
@@ -43,6 +46,7 @@ private:
 
     juce::AudioDeviceManager& mDeviceManager;
     AudioEngine& mEngine;
+    Recorder& mRecorder;
     std::function<void(Change, const juce::String&)> mTell;
     bool mRunning = false;
     bool mLost = false;

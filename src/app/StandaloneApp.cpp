@@ -249,7 +249,7 @@ void StandaloneApp::initialise(const juce::String& commandLine)
         mFollower = std::make_unique<ovra::app::OutputDeviceFollower>(deviceManager, processor->getSettingsStore());
         // A device that stops by itself is told, and so is its return.
         mDeviceWatch = std::make_unique<ovra::app::AudioDeviceLossWatch>(
-            deviceManager, processor->getEngine(),
+            deviceManager, processor->getEngine(), processor->getRecorder(),
             [this](ovra::app::AudioDeviceLossWatch::Change change, const juce::String& name)
             { tellAudioDeviceChange(change, name); });
 

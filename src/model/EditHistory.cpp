@@ -86,34 +86,36 @@ void EditHistory::endTransaction()
 
 bool EditHistory::undo()
 {
-    if (mVeto && mVeto())
-        return false;
-    mReplaying = true;
-    const bool undone = mUndoManager.undo();
-    if (!undone)
-        mReplaying = false;
-    else
-        reopenTransaction();
-    return undone;
+    return stepThrough(false);
 }
 
 bool EditHistory::redo()
 {
+    return stepThrough(true);
+}
+
+bool EditHistory::stepThrough(bool forward)
+{
     if (mVeto && mVeto())
         return false;
     mReplaying = true;
-    const bool redone = mUndoManager.redo();
-    if (!redone)
+    mStepPad = -1;
+    mSteppingActions = true;
+    mFirstActionOfStep = true;
+    const bool stepped = forward ? mUndoManager.redo() : mUndoManager.undo();
+    mSteppingActions = false;
+    if (!stepped)
         mReplaying = false;
     else
         reopenTransaction();
-    return redone;
+    return stepped;
 }
 
 void EditHistory::clear()
 {
     mUndoManager.clearUndoHistory();
     mLastPad = -1;
+    mStepPad = -1;
     mReplaying = false;
     tellListenersNow();
 }

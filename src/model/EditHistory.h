@@ -42,6 +42,9 @@ public:
     void clear();
 
     int getLastPad() const noexcept { return mLastPad; }
+    // The pad of the step last undone or redone: the one pad all its actions concern, -1 when
+    // they concern several (a recording pass over a few pads) or none.
+    int getStepPad() const noexcept { return mStepPad; }
     bool isReplaying() const noexcept { return mReplaying; }
 
     // A veto answering true blocks undo and redo; an empty function removes it.
@@ -51,15 +54,26 @@ public:
     const juce::UndoManager& getUndoManager() const noexcept { return mUndoManager; }
 
     // The wrapper of each performed action writes its pad here when it runs.
-    void notePad(int pad) noexcept { mLastPad = pad; }
+    void notePad(int pad) noexcept
+    {
+        mLastPad = pad;
+        if (!mSteppingActions)
+            return;
+        mStepPad = mFirstActionOfStep || mStepPad == pad ? pad : -1;
+        mFirstActionOfStep = false;
+    }
 
 private:
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void tellListenersNow();
     void reopenTransaction();
+    bool stepThrough(bool forward);
 
     juce::UndoManager mUndoManager{maxUnits, minStepsKept};
     int mLastPad = -1;
+    int mStepPad = -1;
+    bool mSteppingActions = false;
+    bool mFirstActionOfStep = false;
     bool mTransactionOpen = false;
     juce::String mTransactionName;
     bool mReplaying = false;

@@ -4,9 +4,12 @@
 #include "app/OutputDeviceFollower.h"
 
 #include "engine/AudioEngine.h"
+#include "model/EditHistory.h"
 #include "model/PadManager.h"
+#include "model/SequencerState.h"
 
 #include "model/Identifiers.h"
+#include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
 #include "support/JackClientLock.h"
 #include "support/MessageOrder.h"
@@ -300,7 +303,10 @@ TEST_F(JackServerReturn, ALostDeviceIsToldAndStopsTheTransportAndItsReturnIsTold
     ovra::AudioEngine engine{pads};
     std::vector<std::pair<ovra::app::AudioDeviceLossWatch::Change, juce::String>> told;
     ovra::app::OutputDeviceFollower follower(manager, settings);
-    ovra::app::AudioDeviceLossWatch watch(manager, engine,
+    ovra::SequencerState sequencer{padRoot};
+    ovra::EditHistory history;
+    ovra::Recorder recorder{sequencer, history, engine, {}};
+    ovra::app::AudioDeviceLossWatch watch(manager, engine, recorder,
                                           [&](ovra::app::AudioDeviceLossWatch::Change change, const juce::String& name)
                                           { told.emplace_back(change, name); });
     ASSERT_TRUE(tenMoreBlocksThan(0));
@@ -323,6 +329,63 @@ TEST_F(JackServerReturn, ALostDeviceIsToldAndStopsTheTransportAndItsReturnIsTold
     EXPECT_EQ(told[1].first, ovra::app::AudioDeviceLossWatch::Change::back);
     EXPECT_FALSE(watch.isLost());
     EXPECT_FALSE(engine.getInternalTransport().playing.load()) << "the return does not start playing by itself";
+}
+
+namespace
+{
+// An edit of the test's own: a value set and set back.
+struct FlagEdit : juce::UndoableAction
+{
+    explicit FlagEdit(bool& flag) : mFlag(flag) {}
+    bool perform() override { return mFlag = true; }
+    bool undo() override { return !(mFlag = false); }
+    bool& mFlag;
+};
+} // namespace
+
+// A server that dies in the middle of a recording pass ends the pass as the Stop key would: the
+// pass is one step under its name, nothing is left armed and recording on the stopped transport,
+// and an edit made after it is a step of its own, not a part of the pass.
+TEST_F(JackServerReturn, ALostDeviceEndsARecordingPassAsTheStopKeyWould)
+{
+    juce::ValueTree root{ovra::ids::projectState};
+    ovra::PadManager pads{root};
+    ovra::AudioEngine engine{pads};
+    ovra::SequencerState sequencer{root};
+    sequencer.ensure();
+    ovra::EditHistory history;
+    ovra::Recorder recorder{sequencer, history, engine, {}};
+    using Change = ovra::app::AudioDeviceLossWatch::Change;
+    bool lostTold = false;
+    ovra::app::OutputDeviceFollower follower(manager, settings);
+    ovra::app::AudioDeviceLossWatch watch(manager, engine, recorder, [&](Change change, const juce::String&)
+                                          { lostTold = lostTold || change == Change::lost; });
+    ASSERT_TRUE(tenMoreBlocksThan(0));
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !follower.isLooking(); }, 60.0));
+
+    recorder.start();
+    ASSERT_TRUE(engine.getInternalTransport().playing.load());
+    recorder.commitNote(2, 0, 24, std::nullopt, std::nullopt, 0.8f, 0.0f, std::nullopt);
+    recorder.commitNote(5, 96, 24, std::nullopt, std::nullopt, 0.8f, 0.0f, std::nullopt);
+    ASSERT_TRUE(history.isTransactionOpen());
+
+    ASSERT_TRUE(killTheServerUntilTheDeviceStops());
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return lostTold; }, 60.0)) << "the loss is told";
+    EXPECT_FALSE(recorder.isRecording()) << "the pass still records on a stopped transport";
+    EXPECT_FALSE(engine.isRecording()) << "the engine still stamps presses for the recorder";
+    EXPECT_FALSE(history.isTransactionOpen()) << "the pass's step is still open";
+    EXPECT_FALSE(engine.getInternalTransport().playing.load());
+    EXPECT_EQ(history.getUndoManager().getUndoDescriptions(), juce::StringArray({"Record"}));
+    EXPECT_EQ(sequencer.segment(sequencer.getActiveSegment()).getEventsTree().getNumChildren(), 2);
+
+    bool edited = false;
+    ASSERT_TRUE(history.perform(new FlagEdit(edited), 0, "Mute Pad"));
+    EXPECT_EQ(history.getUndoManager().getUndoDescriptions(), juce::StringArray({"Mute Pad", "Record"}))
+        << "a later edit joined the pass";
+    ASSERT_TRUE(history.undo());
+    EXPECT_FALSE(edited);
+    EXPECT_EQ(sequencer.segment(sequencer.getActiveSegment()).getEventsTree().getNumChildren(), 2)
+        << "undoing the later edit took the pass's hits with it";
 }
 
 TEST(AudioDeviceLossWatchTexts, TheNoticesNameTheDeviceAndWhatToDo)

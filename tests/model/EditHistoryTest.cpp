@@ -148,6 +148,42 @@ TEST_F(EditHistoryReplay, LastPadFollowsTheOrderOfReplay)
     EXPECT_EQ(history.getLastPad(), 9);
 }
 
+// The pad a step is told with: the one pad of all its actions, none for a step over several,
+// the same both ways.
+TEST_F(EditHistoryReplay, AStepHasAPadOnlyWhenAllItsActionsShareOne)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> pads;
+        int stepPad;
+    };
+    const Case cases[] = {
+        {"one action", {6}, 6},
+        {"three on one pad", {2, 2, 2}, 2},
+        {"two pads", {4, 9}, -1},
+        {"back to the first pad", {4, 9, 4}, -1},
+        {"a pad, then none", {3, -1}, -1},
+        {"no pad", {-1, -1}, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        history.clear();
+        history.beginTransaction("Record");
+        int mark = 0;
+        for (const int pad : c.pads)
+            history.perform(new LogAction(log, ++mark), pad, "Record");
+        history.endTransaction();
+        ASSERT_TRUE(history.undo());
+        EXPECT_EQ(history.getStepPad(), c.stepPad) << "undone";
+        ASSERT_TRUE(history.redo());
+        EXPECT_EQ(history.getStepPad(), c.stepPad) << "redone";
+    }
+    history.clear();
+    EXPECT_EQ(history.getStepPad(), -1);
+}
+
 TEST_F(EditHistoryReplay, ListenersCanTellReplayFromNewEdits)
 {
     history.perform(new LogAction(log, 1), 0, "a");

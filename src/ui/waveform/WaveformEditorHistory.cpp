@@ -60,7 +60,7 @@ void WaveformEditorComponent::afterHistoryStep(int selectedPadBefore, const juce
 void WaveformEditorComponent::announceHistoryStep(const juce::String& verb, const juce::String& name)
 {
     if (services.showNotice)
-        services.showNotice(WaveformHistoryLink::noticeOf(verb, name, mHistory.history().getLastPad()));
+        services.showNotice(WaveformHistoryLink::noticeOf(verb, name, mHistory.history().getStepPad()));
 }
 
 void WaveformEditorComponent::stepHistory(bool forward)

@@ -61,7 +61,9 @@ public:
     }
     void takeChange() noexcept { mChangeWaiting = false; }
 
-    // What a step of the history tells: "Undo: Trim (A01)", the pad the step was tagged with.
+    // What a step of the history tells: "Undo: Trim (A1)", with the pad when the whole step
+    // concerns one; a step over several pads ("Undo: Record") names none, so its undo and its
+    // redo read alike.
     static juce::String noticeOf(const juce::String& verb, const juce::String& name, int pad)
     {
         auto text = verb;

@@ -1,15 +1,19 @@
 // The waveform editor in the main view: opened from the pad menu, the launcher and the views
 // menu over the machine, wired to the processor's pads, history, loader and document; its undo
-// following the step's pad with a notice; a resample landing in its history; the header's undo
-// and redo going through it; the memory allowance of a pad in frames.
+// following the step's pad with a notice (a recording pass over several pads told by its name
+// alone); a resample landing in its history; the header's undo and redo going through it; the
+// memory allowance of a pad in frames.
 #include "ui/mainview/MainViewRig.h"
 
 #include "engine/AudioEngine.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
+#include "model/SegmentEvents.h"
+#include "model/SequencerState.h"
 #include "padedit/PadPointCommands.h"
 #include "padedit/ResampleService.h"
 #include "padedit/UndoableSampleLoader.h"
+#include "processor/Recorder.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
 #include "ui/mainview/ResampleAllowance.h"
@@ -129,6 +133,52 @@ TEST_F(EditorInView, ItsEditsGoThroughTheProjectsHistoryAndItsUndoFollowsTheStep
     rig.view->redo();
     deliverQueuedMessages();
     EXPECT_EQ(toastText(), "Redo: Move Region (A4)");
+}
+
+// A recording pass over two pads is one step: the header's undo in the middle of the pass and
+// its redo tell it by its name, as the Edit menu does, and name neither pad over the other.
+TEST_F(EditorInView, AnUndoInARecordingPassOverTwoPadsIsToldByTheStepsNameBothWays)
+{
+    auto& p = processor();
+    p.prepareToPlay(44100.0, 512);
+    const auto render = [&p]
+    {
+        juce::AudioBuffer<float> audio(2, 512);
+        audio.clear();
+        juce::MidiBuffer midi;
+        p.processBlock(audio, midi);
+    };
+    auto& sequencer = p.getSequencerState();
+    const auto hits = [&] { return sequencer.segment(sequencer.getActiveSegment()).getEventsTree().getNumChildren(); };
+    // Recording is switched on while the transport runs (no count-in).
+    auto& transport = p.getEngine().getInternalTransport();
+    transport.position.store(0.0);
+    transport.playing.store(true);
+    render();
+    auto& recorder = p.getRecorder();
+    recorder.start();
+    auto& padCommands = p.getEngine().getPadCommands();
+    for (const int n : {2, 3})
+    {
+        padCommands.triggerPad(n, 0.9f);
+        render();
+        padCommands.releasePad(n);
+        render();
+    }
+    recorder.drainPadEvents();
+    ASSERT_EQ(hits(), 2);
+    ASSERT_EQ(p.getEditHistory().getUndoManager().getUndoDescription(), "Record");
+
+    rig.view->header().onUndoClicked();
+    deliverQueuedMessages();
+    EXPECT_EQ(hits(), 0);
+    EXPECT_EQ(toastText(), "Undo: Record");
+    rig.view->header().onRedoClicked();
+    deliverQueuedMessages();
+    EXPECT_EQ(hits(), 2);
+    EXPECT_EQ(toastText(), "Redo: Record");
+    recorder.stop();
+    p.releaseResources();
 }
 
 TEST_F(EditorInView, DeletingThePadAsksFirstAndOneUndoBringsItBack)
