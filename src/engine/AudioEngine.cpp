@@ -159,9 +159,9 @@ void AudioEngine::setDocumentChangeCallback(std::function<void()> callback)
     mOnDocumentChange = std::move(callback);
 }
 
-void AudioEngine::setOutputAssignments(const std::array<std::pair<int, int>, 33>& pairs) noexcept
+void AudioEngine::setOutputAssignments(const std::array<std::pair<int, int>, lastGroup + 1>& pairs) noexcept
 {
-    for (int group = 1; group <= 32; ++group)
+    for (int group = firstGroup; group <= lastGroup; ++group)
         mRenderer.setOutputAssignment(group, pairs[static_cast<size_t>(group)].first,
                                       pairs[static_cast<size_t>(group)].second);
 }

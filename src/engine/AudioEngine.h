@@ -196,7 +196,7 @@ public:
 
     //==============================================================================
     // Output routing (message thread; the render sees each entry old or new).
-    void setOutputAssignments(const std::array<std::pair<int, int>, 33>& pairs) noexcept;
+    void setOutputAssignments(const std::array<std::pair<int, int>, lastGroup + 1>& pairs) noexcept;
     void setRoutedChannelsStayInMain(bool stay) noexcept { mRenderer.setRoutedChannelsStayInMain(stay); }
     // Rebuilds the 64 pad and group chains from their trees; their tails end with the next span.
     void rebuildAllEffectChains() { mRenderer.rebuildAllEffectChains(); }
