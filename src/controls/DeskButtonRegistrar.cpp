@@ -1,5 +1,7 @@
 #include "controls/DeskButtonRegistrar.h"
 
+#include "model/PadNumbering.h"
+
 namespace ovra
 {
 ControlDescriptor DeskButtonRegistrar::muteSolo(DeskTier tier, int index, bool mute, const Hooks& hooks)
@@ -56,7 +58,7 @@ void DeskButtonRegistrar::attach(ControlRegistry& registry, Hooks hooks)
         }
     }
     if (muteSoloHooks)
-        for (int group = 1; group <= 32; ++group)
+        for (int group = firstGroup; group <= lastGroup; ++group)
         {
             descriptors.push_back(muteSolo(DeskTier::group, group, true, hooks));
             descriptors.push_back(muteSolo(DeskTier::group, group, false, hooks));

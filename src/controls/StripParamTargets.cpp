@@ -4,6 +4,7 @@
 #include "model/IPadManager.h"
 #include "model/MasterStrip.h"
 #include "model/MixerGroups.h"
+#include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 
 #include <algorithm>
@@ -39,9 +40,9 @@ bool stripTargetIsLive(const StripParamStores& stores, StripParamCommand::Tier t
     switch (tier)
     {
         case StripParamCommand::Tier::pad:
-            return stores.pads != nullptr && field != 0 && index >= 0 && index < 32;
+            return stores.pads != nullptr && field != 0 && isValidPadNumber(index);
         case StripParamCommand::Tier::group:
-            return stores.groups != nullptr && index >= 1 && index <= 32;
+            return stores.groups != nullptr && MixerGroups::isGroupNumber(index);
         case StripParamCommand::Tier::master:
             return stores.master != nullptr;
     }
@@ -60,10 +61,11 @@ float readStripField(const StripParamStores& stores, StripParamCommand::Tier tie
 {
     if (tier == StripParamCommand::Tier::master && stores.master != nullptr)
         return stores.master->getParam(static_cast<StripField>(field));
-    if (tier == StripParamCommand::Tier::group && stores.groups != nullptr && index >= 1 && index <= 32)
+    if (tier == StripParamCommand::Tier::group && stores.groups != nullptr &&
+        MixerGroups::isGroupNumber(index))
         return stores.groups->getStripParam(index, static_cast<StripField>(field));
-    if (tier == StripParamCommand::Tier::pad && stores.pads != nullptr && index >= 0 && index < 32 && field >= 1 &&
-        field <= 6)
+    if (tier == StripParamCommand::Tier::pad && stores.pads != nullptr && isValidPadNumber(index) &&
+        field >= 1 && field <= 6)
         return stores.pads->padParameters(index).mirror().getFloat(padStripMirrorField(field));
     return field == stripFaderField ? 1.0f : 0.0f;
 }
@@ -132,10 +134,10 @@ void registerStripParams(ControlRegistry& registry, const StripParamStores& stor
     for (int field = 0; field <= stripFaderField; ++field)
     {
         if (stores.pads != nullptr && field != 0)
-            for (int pad = 0; pad < 32; ++pad)
+            for (int pad = 0; pad < numPads; ++pad)
                 registerOne(registry, stores, StripParamCommand::Tier::pad, pad, field, onChange);
         if (stores.groups != nullptr)
-            for (int group = 1; group <= 32; ++group)
+            for (int group = firstGroup; group <= lastGroup; ++group)
                 registerOne(registry, stores, StripParamCommand::Tier::group, group, field, onChange);
         if (stores.master != nullptr)
             registerOne(registry, stores, StripParamCommand::Tier::master, 0, field, onChange);

@@ -102,7 +102,7 @@ std::optional<OverlayDescription> describeMix(int mixId, const juce::ValueTree& 
         description.present[index] = values != StripValues{};
     }
 
-    for (int group = 1; group <= 32; ++group)
+    for (int group = firstGroup; group <= lastGroup; ++group)
     {
         const auto entry = MixPool::findGroupMix(mix, group);
         if (!entry.isValid())
@@ -162,7 +162,7 @@ juce::ValueTree makeSignature(double sampleRate, int maxBlock,
             if (description.present[static_cast<size_t>(MixOverlay::padStrip(pad))])
                 strip.appendChild(stripEntry(ids::padMix, pad, description.strips[static_cast<size_t>(pad)]),
                                   nullptr);
-        for (int group = 1; group <= 32; ++group)
+        for (int group = firstGroup; group <= lastGroup; ++group)
         {
             const auto index = static_cast<size_t>(MixOverlay::groupStrip(group));
             if (description.present[index])

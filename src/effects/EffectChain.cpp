@@ -6,6 +6,7 @@
 #include "realtime/SidechainKeyBus.h"
 #include "effects/IHostedEffect.h"
 #include "model/Identifiers.h"
+#include "model/PadNumbering.h"
 #include "model/TreeValues.h"
 
 #include <algorithm>
@@ -103,11 +104,11 @@ void EffectChain::unsubscribeKeys(uint64_t keys) noexcept
 int EffectChain::parseChainId(const juce::String& text)
 {
     if (text.startsWith("pad:"))
-        return parseDigits(text.substring(4), 31);
+        return parseDigits(text.substring(4), numPads - 1);
     if (text.startsWith("channel:"))
     {
-        const int group = parseDigits(text.substring(8), 32);
-        return group >= 1 ? group + 31 : -1;
+        const int group = parseDigits(text.substring(8), lastGroup);
+        return group >= firstGroup ? numPads + group - firstGroup : -1;
     }
     return -1;
 }

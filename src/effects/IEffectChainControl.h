@@ -2,6 +2,7 @@
 
 #include "model/EffectChainTarget.h"
 #include "model/IChainStateStore.h"
+#include "model/PadNumbering.h"
 
 #include <juce_core/juce_core.h>
 
@@ -28,8 +29,8 @@ public:
         virtual void chainApplied(EffectChainTarget target, int index) = 0;
     };
 
-    static constexpr int firstGroup = 1;
-    static constexpr int lastGroup = 32;
+    static constexpr int firstGroup = ovra::firstGroup;
+    static constexpr int lastGroup = ovra::lastGroup;
 
     // A pad index clamped into 0..31, a group index into 1..32; 0 for the master.
     static int clampIndex(EffectChainTarget target, int index) noexcept;

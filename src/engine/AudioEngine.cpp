@@ -3,47 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <utility>
 
 namespace ovra
 {
-namespace
-{
-// The one job pool every engine of the process shares; the last engine to let go of it
-// destroys it, and the next engine creates a fresh one.
-std::weak_ptr<EngineJobPool>& sharedPoolSlot()
-{
-    static std::weak_ptr<EngineJobPool> slot;
-    return slot;
-}
-
-juce::SpinLock& sharedPoolLock()
-{
-    static juce::SpinLock lock;
-    return lock;
-}
-} // namespace
-
-std::shared_ptr<EngineJobPool> AudioEngine::obtainJobPool()
-{
-    const juce::SpinLock::ScopedLockType lock(sharedPoolLock());
-    if (auto existing = sharedPoolSlot().lock())
-        return existing;
-    // Its jobs are file decodes, sample conversions and effect bakes handed out a few at a time;
-    // its workers are made as jobs come and sleep while there is none.
-    constexpr int mostWorkers = 4;
-    auto pool = std::make_shared<EngineJobPool>(std::clamp(juce::SystemStats::getNumCpus(), 1, mostWorkers));
-    sharedPoolSlot() = pool;
-    return pool;
-}
-
 AudioEngine::AudioEngine(PadManager& padManager)
     : mSampleCache(&mRenderCounters)
     , mPadManager(padManager)
 {
     mCurrentTransport.store(&mInternalTransport, std::memory_order_release);
-    mJobPool = obtainJobPool();
+    mJobPool = obtainSharedJobPool();
     mLiveness = std::make_shared<int>(0);
     // A long sound is stored and plays at once; its converted twin follows from the pool.
     mSampleCache.makeLongTwinsOn(mJobPool);
@@ -159,9 +128,9 @@ void AudioEngine::setDocumentChangeCallback(std::function<void()> callback)
     mOnDocumentChange = std::move(callback);
 }
 
-void AudioEngine::setOutputAssignments(const std::array<std::pair<int, int>, 33>& pairs) noexcept
+void AudioEngine::setOutputAssignments(const std::array<std::pair<int, int>, lastGroup + 1>& pairs) noexcept
 {
-    for (int group = 1; group <= 32; ++group)
+    for (int group = firstGroup; group <= lastGroup; ++group)
         mRenderer.setOutputAssignment(group, pairs[static_cast<size_t>(group)].first,
                                       pairs[static_cast<size_t>(group)].second);
 }

@@ -7,10 +7,13 @@
 #include "effects/DocumentContext.h"
 #include "effects/EffectChain.h"
 #include "engine/AuditionSlot.h"
+#include "engine/BlockEventPlayer.h"
+#include "engine/CurrentBlock.h"
 #include "realtime/BlockTransportInfo.h"
 #include "engine/CaptureTap.h"
 #include "engine/EngineJobGroup.h"
 #include "engine/EngineSettings.h"
+#include "engine/FileDecodeJobs.h"
 #include "engine/FileSampler.h"
 #include "engine/HostTransportSource.h"
 #include "engine/IEditorPlayback.h"
@@ -35,7 +38,9 @@
 #include "engine/PadSampleAssignment.h"
 #include "engine/PadEffectBaker.h"
 #include "engine/PadEventRecorder.h"
+#include "engine/PadPerformanceState.h"
 #include "engine/PadRenderer.h"
+#include "engine/PadVoiceStarter.h"
 #include "engine/PreviewPlayer.h"
 #include "realtime/RenderCounters.h"
 #include "realtime/Retirer.h"
@@ -43,8 +48,11 @@
 #include "realtime/SpscRing.h"
 #include "engine/SampleAssignmentListener.h"
 #include "engine/SampleCache.h"
+#include "engine/SampleCacheTakeStore.h"
+#include "engine/SharedJobPool.h"
 #include "realtime/SidechainKeyBus.h"
 #include "engine/TurntableDeck.h"
+#include "engine/TurntableDeckHost.h"
 #include "engine/VoiceRenderer.h"
 #include "hosting/PadInstrumentHost.h"
 #include "midi/MidiClockEmitter.h"
@@ -71,11 +79,14 @@ namespace ovra
 // The machine's sound engine: owns the pad voices (through its pad renderer), the queues
 // through which the rest of the program plays pads, the transports, the sequencer engine,
 // the sample cache and the render counters by which memory the render may still read is
-// freed later. It is the face of its parts: the recorder's side of the render
-// (PadEventRecorder), the pad activity counts (PadActivityCounts), the machine face's hold
-// on presses (PadPressInterception), the file preview (PreviewPlayer), the audition
-// (PadAudition), sample assignment (PadSampleAssignment) and pad resampling with its effect bakes
-// (PadResampler) each keep their own state;
+// freed later. It is the face of its parts: what a hit plays and how voices end
+// (PadVoiceStarter), the block's pad commands, note repeat, sequencer triggers and MIDI pad
+// intents (BlockEventPlayer), mute, solo and live-erase holds (PadPerformanceState), the
+// recorder's side of the render (PadEventRecorder), the pad activity counts
+// (PadActivityCounts), the machine face's hold on presses (PadPressInterception), the deck's
+// view of the pads (TurntableDeckHost), the background file decodes (FileDecodeJobs), the file
+// preview (PreviewPlayer), the audition (PadAudition), sample assignment (PadSampleAssignment)
+// and pad resampling with its effect bakes (PadResampler) each keep their own state;
 // the methods named here forward to them.
 //
 // Threads (see realtime/ThreadMap.h): construction, prepare, release, housekeeping and every
@@ -162,22 +173,21 @@ public:
     }
 
     //==============================================================================
-    // Voice start (audio thread).
-    void startVoice(int pad, int sampleOffset, bool direct, float velocity, float pitchOffset) noexcept;
+    // Voice start (audio thread; its part, PadVoiceStarter, holds what a hit plays).
+    void startVoice(int pad, int sampleOffset, bool direct, float velocity, float pitchOffset) noexcept
+    {
+        mVoices.startVoice(pad, sampleOffset, direct, velocity, pitchOffset);
+    }
     void readPadVoiceParams(int pad, float& pitch, VoiceRenderer::EnvelopeSteps& envelope,
                             VoiceRenderer::FilterSettings& filter,
-                            VoiceRenderer::PlaybackSettings& playback) const noexcept;
-    void setupVoice(int pad, const SampleCache::Lookup& sound, const VoiceRenderer::EnvelopeSteps& envelope,
-                    const VoiceRenderer::FilterSettings& filter, const VoiceRenderer::PlaybackSettings& playback,
-                    float velocity, float pitch, const PadParameters* liveParameters, bool fixedParameters,
-                    int parameterPad) noexcept;
-    void chokeGroup(int group, int exceptPad) noexcept;
-    // Every voice of the pad in gate mode releases; one-shot voices play on.
-    void releasePadVoices(int pad) noexcept;
+                            VoiceRenderer::PlaybackSettings& playback) const noexcept
+    {
+        mVoices.readPadVoiceParams(pad, pitch, envelope, filter, playback);
+    }
     // While no block renders: every voice releases, every hosted instrument falls silent, and
     // the held counts and sequencer lights of all pads go to 0.
-    void stopAllVoices() noexcept;
-    int countActiveVoices() const noexcept;
+    void stopAllVoices() noexcept { mVoices.stopAllVoices(); }
+    int countActiveVoices() const noexcept { return mVoices.countActiveVoices(); }
 
     //==============================================================================
     // The factory kit (message thread). Loading puts each kit sound on its pad when the pad
@@ -196,7 +206,7 @@ public:
 
     //==============================================================================
     // Output routing (message thread; the render sees each entry old or new).
-    void setOutputAssignments(const std::array<std::pair<int, int>, 33>& pairs) noexcept;
+    void setOutputAssignments(const std::array<std::pair<int, int>, lastGroup + 1>& pairs) noexcept;
     void setRoutedChannelsStayInMain(bool stay) noexcept { mRenderer.setRoutedChannelsStayInMain(stay); }
     // Rebuilds the 64 pad and group chains from their trees; their tails end with the next span.
     void rebuildAllEffectChains() { mRenderer.rebuildAllEffectChains(); }
@@ -249,7 +259,7 @@ public:
     {
         mPadCommands.updatePlayingRegion(pad, start, end, loopPoint);
     }
-    int64_t newestVoicePosition(int pad) override;
+    int64_t newestVoicePosition(int pad) override { return mVoices.newestVoicePosition(pad); }
 
     //==============================================================================
     // Pad presses and activity (message thread; the counts are readable from any thread).
@@ -260,9 +270,9 @@ public:
     // instead of playing.
     void setPadPressInterception(bool on) noexcept { mInterception.setSwitch(on); }
     void pollPadActivity() { mInterception.pollActivity(); }
-    int32_t triggerCount(int pad) const override;
-    int32_t heldCount(int pad) const override;
-    int32_t liveTriggerCount(int pad) const override;
+    int32_t triggerCount(int pad) const override { return mActivityCounts.triggerCount(pad); }
+    int32_t heldCount(int pad) const override { return mActivityCounts.heldCount(pad); }
+    int32_t liveTriggerCount(int pad) const override { return mActivityCounts.liveTriggerCount(pad); }
     int getLastTriggeredPad() const noexcept { return mActivityCounts.lastTriggeredPad(); }
 
     // True when the last block played from the host's transport or a MIDI clock rather
@@ -360,22 +370,7 @@ public:
     static constexpr int recorderRingCapacity = PadEventRecorder::ringCapacity;
 
     // The hosted note a multi-pitch hit on a pad started on the source pad's instrument.
-    struct MultiPitchNote
-    {
-        int32_t instrumentPad = -1;
-        int32_t note = -1;
-        int32_t extraPresses = 0; // further note-ons of the same note still to be ended
-    };
-
-    // What every pad command of a block is applied with.
-    struct PadCommandContext
-    {
-        AudioEngine* engine = nullptr;
-        bool recordingAndPlaying = false;
-        int64_t startTick = 0; // the block's first sample in recorder ticks (0 unless recording)
-        TransportPosition position;
-        bool offline = false;
-    };
+    using MultiPitchNote = PadVoiceStarter::MultiPitchNote;
 
     // The MIDI links (message thread, while no block renders; each may be null).
     void setMidiOutputPort(MidiOutputPort* port) noexcept { mMidiOutput = port; }
@@ -425,33 +420,43 @@ public:
 
     // Per-pad performance state (message thread writes, the render reads once per use).
     // Pads outside 0..31 are ignored (and read as off).
-    void setPadMuted(int pad, bool muted) noexcept;
-    bool isPadMuted(int pad) const noexcept;
-    void setPadSoloed(int pad, bool soloed) noexcept;
-    bool isPadSoloed(int pad) const noexcept;
-    int getSoloCount() const noexcept { return mSoloCount.load(std::memory_order_relaxed); }
+    void setPadMuted(int pad, bool muted) noexcept { mPerformance.setMuted(pad, muted); }
+    bool isPadMuted(int pad) const noexcept { return mPerformance.isMuted(pad); }
+    void setPadSoloed(int pad, bool soloed) noexcept { mPerformance.setSoloed(pad, soloed); }
+    bool isPadSoloed(int pad) const noexcept { return mPerformance.isSoloed(pad); }
+    int getSoloCount() const noexcept { return mPerformance.soloCount(); }
     // The live-erase controller holds a pad: the sequencer neither plays nor lights it.
-    void setPadHeldForLiveErase(int pad, bool held) noexcept;
-    bool isPadHeldForLiveErase(int pad) const noexcept;
+    void setPadHeldForLiveErase(int pad, bool held) noexcept { mPerformance.setHeldForLiveErase(pad, held); }
+    bool isPadHeldForLiveErase(int pad) const noexcept { return mPerformance.isHeldForLiveErase(pad); }
 
     // The pads' hosted instruments (instrument controller, editors, the screen).
     PadInstrumentHost& getInstrumentHost() noexcept { return mRenderer.instrumentHost(); }
 
     // Audio thread: ends the hosted note the pad's last multi-pitch hit started, or hands it
     // to another pad that holds the same note.
-    void releaseHostedNotes(int pad) noexcept;
-    MultiPitchNote getMultiPitchNote(int pad) const noexcept;
+    void releaseHostedNotes(int pad) noexcept { mVoices.releaseHostedNotes(pad); }
+    MultiPitchNote getMultiPitchNote(int pad) const noexcept { return mVoices.getMultiPitchNote(pad); }
 
     // Audio thread: the slot for the next voice (the lowest free one, else the oldest).
-    int allocateVoice() const noexcept;
+    int allocateVoice() const noexcept { return mVoices.allocateVoice(); }
     // What a recorded press of the pad stands for (the multi-mode source pad, its pitch,
     // level and region).
-    RecorderPadEvent resolvePadAlias(int pad, float velocity) const noexcept;
+    RecorderPadEvent resolvePadAlias(int pad, float velocity) const noexcept
+    {
+        return mVoices.resolvePadAlias(pad, velocity);
+    }
 
-    // Audio thread, inside the block: one sequencer trigger at the current event position,
-    // and the sequencer's per-block state (pads with sounding notes, the end of the song).
-    void applySequencerTrigger(const SequencerTrigger& trigger) noexcept;
-    void applySequencerState(uint32_t heldPadMask, bool songFinished) noexcept;
+    // Audio thread, inside the block (its part, BlockEventPlayer, plays the block's events):
+    // one sequencer trigger at the current event position, and the sequencer's per-block
+    // state (pads with sounding notes, the end of the song).
+    void applySequencerTrigger(const SequencerTrigger& trigger) noexcept
+    {
+        mEvents.applySequencerTrigger(trigger);
+    }
+    void applySequencerState(uint32_t heldPadMask, bool songFinished) noexcept
+    {
+        mEvents.applySequencerState(heldPadMask, songFinished);
+    }
     //==============================================================================
     // Effect chains, chain registry, stem sink and the renderer's chains.
     // What hosted plug-in effects need to load (the plug-in settings): handed to the 64 pad
@@ -562,7 +567,7 @@ public:
     // message thread, or (null, 0) when the file cannot be had. maxSeconds above 0 decodes only
     // the start. conform: conditioned like an imported sample (cache rules); otherwise only
     // brought to the engine rate.
-    using DecodeCompletion = std::function<void(std::unique_ptr<juce::AudioBuffer<float>>, double)>;
+    using DecodeCompletion = FileDecodeJobs::Completion;
     void decodeFileForCommitAsync(const juce::File& file, DecodeCompletion completion, double maxSeconds,
                                   bool conform);
 
@@ -621,12 +626,9 @@ public:
     int getNumRunningBakers() const noexcept { return mResampler.numRunningBakers(); }
 
 private:
-    bool isPadSilenced(int pad) const noexcept;
     void pressPadPath(int pad, float velocity);
     // The release of a press the press path played: held count, note repeat, voices.
     void releasePressPath(int pad);
-
-    static std::shared_ptr<EngineJobPool> obtainJobPool();
 
     // First, so that it outlives every effect chain (they hold subscriptions on it).
     SidechainKeyBus mSidechainKeys;
@@ -648,9 +650,7 @@ private:
     // transport), so it is atomic.
     WakingAtomic<TransportSource*> mCurrentTransport{nullptr};
     SequencerEngine mSequencer{&mRenderCounters};
-    std::array<WakingAtomic<bool>, numPads> mMuted{};
-    std::array<WakingAtomic<bool>, numPads> mSoloed{};
-    WakingAtomic<int> mSoloCount{0};
+    PadPerformanceState mPerformance;
     PadActivityCounts mActivityCounts;
 
     // The machine face's hold on presses (its interceptors and the pad-activity ring).
@@ -671,8 +671,6 @@ private:
     MidiIntentSource* mMidiIntents = nullptr;
 
     std::array<float*, PadRenderer::maxOutputs> mOutputPointers{};
-    // Each pad's last good copy of its sample id (the audio thread's, 1 KiB each).
-    std::array<PadSampleIdBlock::Copy, numPads> mSampleIdCopies{};
 
     //==============================================================================
     // Block render, voice start, hosted notes, recorder events and MIDI output.
@@ -705,18 +703,6 @@ private:
         AudioEngine& mEngine;
     };
 
-    // What the steps of the block being rendered share (audio thread).
-    struct CurrentBlock
-    {
-        int numSamples = 0;
-        double rate = 0.0;
-        TransportPosition position;
-        bool offline = false;
-        bool sequenceEnded = false;
-        bool mixBlock = false;
-        const MixOverlay* mix = nullptr;
-    };
-
     // A pad buffer with room reserved up front, for the MIDI of one piece of a long block.
     struct ReservedMidiBuffer
     {
@@ -729,6 +715,14 @@ private:
                         const juce::MidiBuffer& midi) noexcept;
     // Steps 2 to 26 of a block; may throw only what allocation throws.
     void runBlockSteps(float* const* outputs, int numOutputs, int numSamples, const juce::MidiBuffer& midi);
+    // Its first steps: transport and clock, instruments' pending clears, the recorder, the
+    // pad commands and note repeat, the renderer's block, file sampling, the sidechain keys
+    // and the playing edge. Returns the transport the block plays from.
+    TransportSource* beginBlockSteps(BlockContext& block, const juce::MidiBuffer& midi);
+    // The sequencer, the MIDI pad intents, mute and solo, then the voices merged with the
+    // events (one span for a block that stays at rest).
+    void renderBlockEvents(float* const* outputs, int numOutputs, BlockContext& block,
+                           const juce::MidiBuffer& midi);
     void exitBlock() noexcept;
     // Whether a block whose position shows the engine's own transport stopped may start at
     // rest: see setSkipsRestingBlocks (audio thread, once the block has read its position).
@@ -753,23 +747,6 @@ private:
     void refreshVoiceFilters() noexcept;
     std::atomic<int64_t> mVoiceFilterVisits{0};
     void handlePlayingEdge(const TransportPosition& position, bool external) noexcept;
-    void applyPadCommand(const PadCommandContext& context, const PadCommand& command) noexcept;
-    void mergeEvents(float* const* outputs, int numOutputs, const SequencerTrigger* triggers, int numTriggers,
-                     const MidiPadIntent* intents, int numIntents) noexcept;
-    void applyMidiIntent(const MidiPadIntent& intent) noexcept;
-    void applyRepeatTrigger(const RepeatTrigger& trigger) noexcept;
-    NoteRepeatSlots::Block repeatBlock() const noexcept;
-    bool padCanSound(int pad) noexcept;
-    // Voices of the pad end their sound: gate voices only (a release) or all (a cut).
-    void endPadVoices(int pad, bool gateOnly) noexcept;
-    // The pad's loaded instrument is told to fall silent; its note bookkeeping is cleared.
-    void silencePadInstrument(int pad) noexcept;
-    void sendPadEvent(int offset, int pad, float velocity, bool noteOn, float pitchOffset) noexcept;
-    // Velocity and note length of a hosted-instrument note from the pad's settings.
-    int instrumentVelocity(const PadParameters& params, float velocity) const noexcept;
-    int instrumentNoteLength(const PadParameters& params) const noexcept;
-    int oneMillisecondOfSamples() const noexcept;
-    void startSampleVoice(int pad, const BankMultiMode* multi, float velocity, float pitchOffset) noexcept;
 
     MidiOutputPort* mMidiOutput = nullptr;
     MidiClockEmitter* mClockSender = nullptr;
@@ -778,15 +755,19 @@ private:
     std::atomic<uint32_t> mSoundingMask{0};
     WakingAtomic<bool> mOffline{false};
     PadEventRecorder mRecorder;
-    std::array<MultiPitchNote, numPads> mMultiPitchNotes{};
-    std::array<WakingAtomic<bool>, numPads> mLiveEraseHeld{};
     bool mPreviousBlockPlaying = false;
     std::atomic<double> mLastBlockPosition{0.0};
     std::atomic<bool> mLastBlockPlaying{false};
     std::atomic<double> mLastBlockTempo{0.0};
     CurrentBlock mBlock;
-    int mRepeatIndex = 0; // the next repeat hit of the block's merge
     ReservedMidiBuffer mPieceMidi;
+    // What a hit plays and how a pad's voices end.
+    PadVoiceStarter mVoices{{mRenderer, mPadManager, mSampleCache, mAuditionSlot, mPerformance, mActivityCounts,
+                             mBlock, mMidiOutput, mEngineRate, mMachineMode, mSettings}};
+    // The block's pad commands, note repeat, sequencer triggers and MIDI pad intents.
+    BlockEventPlayer mEvents{{mVoices, mRenderer, mPadManager, mSampleCache, mAuditionSlot, mPerformance,
+                              mActivityCounts, mRecorder, mInterception, mPadCommands, mNoteRepeat, mBlock,
+                              mMidiOutput, mCurrentTransport, mInternalTransport}};
     //==============================================================================
     // Effect chains, chain registry, stem sink and the renderer's chains.
     // Prepare, release and housekeeping of the chains the engine owns (master chain, sidechain
@@ -824,42 +805,6 @@ private:
     void copyConditioningSettings();
     void rederiveTwelveBitPath() noexcept;
 
-    // What the deck reads of the engine on the audio thread.
-    class DeckHost final : public TurntableDeck::Host
-    {
-    public:
-        explicit DeckHost(AudioEngine& engine)
-            : mEngine(engine)
-        {
-        }
-        bool findPadSound(int pad, const juce::AudioBuffer<float>*& sound, double& rate) noexcept override;
-        void readPadVoiceParams(int pad, float& pitch, VoiceRenderer::EnvelopeSteps& envelope,
-                                VoiceRenderer::FilterSettings& filter,
-                                VoiceRenderer::PlaybackSettings& playback) noexcept override;
-        bool sevenBitPitch() const noexcept override;
-        void deckTookPad(int pad) noexcept override;
-        bool readPadTurntablePitch(int pad, float& semitones) noexcept override;
-
-    private:
-        AudioEngine& mEngine;
-        PadSampleIdBlock::Copy mSampleId;
-    };
-
-    // The sample cache's side of keeping a live take.
-    class LiveTakeStore final : public ILiveTakeStore
-    {
-    public:
-        explicit LiveTakeStore(SampleCache& cache)
-            : mCache(cache)
-        {
-        }
-        ConditionedSample conditionLiveTake(juce::AudioBuffer<float>& take, double rate) override;
-        bool storePadRender(int pad, std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate) override;
-
-    private:
-        SampleCache& mCache;
-    };
-
     static std::shared_ptr<const juce::AudioFormatManager> makeSamplingFormats();
 
     std::function<void()> mReleaseHook;
@@ -867,15 +812,15 @@ private:
     WakingAtomic<bool> mMasterSideReset{false};
     int mScratchFrames = 0;
     TurntableDeck mDeck;
-    DeckHost mDeckHost{*this};
+    TurntableDeckHost mDeckHost{mPadManager, mSampleCache, mRenderer, mVoices};
     LiveSampler mLiveSampler;
     InputMonitorRing mMonitorRing;
     // File decode jobs run on the engine's shared pool and own a copy of the formats, so a
     // job that outlives the engine still decodes safely (its result is then dropped).
-    std::shared_ptr<EngineJobPool> mSamplingPool = obtainJobPool();
+    std::shared_ptr<EngineJobPool> mSamplingPool = obtainSharedJobPool();
     std::shared_ptr<const juce::AudioFormatManager> mSamplingFormats = makeSamplingFormats();
     FileSampler mFileSampler{mLiveSampler, mMonitorRing, mRenderCounters, *mSamplingPool, mSamplingFormats};
-    LiveTakeStore mTakeStore{mSampleCache};
+    SampleCacheTakeStore mTakeStore{mSampleCache};
     LiveTakeCommitter mTakeCommitter{mPadManager, mTakeStore, [this](int pad, const juce::String& id) {
                                          notifySampleAssignmentListeners(pad, id);
                                      }};
@@ -885,7 +830,6 @@ private:
     void preparePreviewAndAudition(int blockSize, double rate, bool keep);
     void releasePreviewAndAudition(bool keep);
 
-    struct DecodeResultMessage;
     void previewDecoded(int request, const juce::File& file, bool first,
                         std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate);
     void auditionDecoded(int32_t request, int pad, int64_t token,
@@ -893,13 +837,13 @@ private:
                          std::unique_ptr<juce::AudioBuffer<float>> buffer, double rate);
     void endPadSoundsForAudition() noexcept;
 
-    // The engine's own jobs on the shared pool: waited for when the engine goes, before any
-    // member they use is destroyed.
-    EngineJobGroup mLoadingJobs{obtainJobPool()};
+    // The engine's own decode jobs on the shared pool: waited for when the engine goes, before
+    // any member they use is destroyed.
+    FileDecodeJobs mDecodes{mSampleCache, mLiveness, mEngineRate, obtainSharedJobPool()};
 
     // Sample assignment: decode jobs, load generations, listeners and the commit hook.
     PadSampleAssignment::Owner makeAssignmentOwner();
-    PadSampleAssignment mAssignment{mPadManager, mSampleCache, obtainJobPool(), makeAssignmentOwner()};
+    PadSampleAssignment mAssignment{mPadManager, mSampleCache, obtainSharedJobPool(), makeAssignmentOwner()};
 
     // The file preview.
     PreviewPlayer mPreview{&mRenderCounters};
@@ -911,7 +855,7 @@ private:
     // Offline voice render, pad resample jobs and pad effect bakers.
     // Resample jobs, their generations and the pad effect bakers.
     PadResampler::Owner makeResamplerOwner();
-    PadResampler mResampler{mPadManager, mSampleCache, obtainJobPool(), makeResamplerOwner()};
+    PadResampler mResampler{mPadManager, mSampleCache, obtainSharedJobPool(), makeResamplerOwner()};
 
     // Every retirer of the engine and of what it owns: housekeeping frees from all of them in
     // one pass. Filled at construction.

@@ -12,7 +12,7 @@ namespace ovra
 // The second half of every block (audio thread): turntable deck and mixer, master strip and
 // chain, metronome, preview, output stage, bus activity, meters around the master volume,
 // capture, separate metronome, input monitor, polarity and load meter. Also the file step
-// of the first half, and the engine's turntable, sampling and metronome operations.
+// of the first half, and the engine's sampling and metronome operations.
 
 bool AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
                                       const BlockContext& block) noexcept
@@ -148,50 +148,6 @@ void AudioEngine::renderFileSamplingStep(int numSamples) noexcept
 }
 
 //==============================================================================
-// The deck's view of the engine (audio thread).
-
-bool AudioEngine::DeckHost::findPadSound(int pad, const juce::AudioBuffer<float>*& sound,
-                                         double& rate) noexcept
-{
-    if (pad < 0 || pad >= numPads)
-        return false;
-    mEngine.mPadManager.padParameters(pad).sampleIdBlock().read(mSampleId);
-    if (mSampleId.isEmpty())
-        return false;
-    const auto found = mEngine.mSampleCache.find(mSampleId.text());
-    sound = found.buffer;
-    rate = found.buffer != nullptr ? found.rate : 0.0;
-    return found.buffer != nullptr;
-}
-
-void AudioEngine::DeckHost::readPadVoiceParams(int pad, float& pitch, VoiceRenderer::EnvelopeSteps& envelope,
-                                               VoiceRenderer::FilterSettings& filter,
-                                               VoiceRenderer::PlaybackSettings& playback) noexcept
-{
-    mEngine.readPadVoiceParams(pad, pitch, envelope, filter, playback);
-}
-
-bool AudioEngine::DeckHost::sevenBitPitch() const noexcept
-{
-    return mEngine.mRenderer.getSevenBitPitch();
-}
-
-bool AudioEngine::DeckHost::readPadTurntablePitch(int pad, float& semitones) noexcept
-{
-    if (pad < 0 || pad >= numPads)
-        return false;
-    semitones = mEngine.mPadManager.padParameters(pad).mirror().getFloat(PadMirrorField::turntableCleanPitch);
-    return true;
-}
-
-void AudioEngine::DeckHost::deckTookPad(int pad) noexcept
-{
-    mEngine.endPadVoices(pad, false);
-    // The MIDI output hears the pad let go (the deck runs only in live blocks).
-    mEngine.sendPadEvent(0, pad, 0.0f, false, 0.0f);
-}
-
-//==============================================================================
 // Live and file sampling (message thread).
 
 std::shared_ptr<const juce::AudioFormatManager> AudioEngine::makeSamplingFormats()
@@ -214,20 +170,6 @@ bool AudioEngine::beginFileSampling(bool inputDeviceOpen)
 bool AudioEngine::commitLiveSample()
 {
     return mTakeCommitter.commitLiveSample(mLiveSampler);
-}
-
-ConditionedSample AudioEngine::LiveTakeStore::conditionLiveTake(juce::AudioBuffer<float>& take, double rate)
-{
-    const std::lock_guard<std::mutex> lock(mCache.getConditioningMutex());
-    return conditionAsLiveTake(mCache.getConditioner(), take, rate);
-}
-
-bool AudioEngine::LiveTakeStore::storePadRender(int pad, std::unique_ptr<juce::AudioBuffer<float>> buffer,
-                                                double rate)
-{
-    if (buffer == nullptr)
-        return false;
-    return mCache.storePadRender(std::move(*buffer), pad, rate).ok;
 }
 
 //==============================================================================

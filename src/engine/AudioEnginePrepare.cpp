@@ -156,6 +156,15 @@ void AudioEngine::scheduleCacheReresample(double rate)
         });
 }
 
+void AudioEngine::resetPerformanceState() noexcept
+{
+    mActivityCounts.clearHeldAndLit();
+    mPreviousBlockPlaying = false;
+    mNoteRepeat.reset();
+    mRestWake = noRest;
+    mQuietWake = noRest;
+}
+
 void AudioEngine::resetMeters() noexcept
 {
     for (int record = 0; record < PadRenderer::numMeters; ++record)

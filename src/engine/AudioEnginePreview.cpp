@@ -1,16 +1,13 @@
 #include "engine/AudioEngine.h"
 #include "model/PadNumbering.h"
 
-#include "dsp/SampleRateConversion.h"
-#include "engine/FileAudioDecoder.h"
-
 #include <algorithm>
-#include <new>
+#include <utility>
 
 namespace ovra
 {
-// Preview of files on a voice of their own, auditions of files on pads, and the background
-// decode both of them use.
+// Preview of files on a voice of their own and auditions of files on pads, both decoded in
+// the background (FileDecodeJobs).
 
 namespace
 {
@@ -25,75 +22,10 @@ bool isPlainFile(const juce::File& file)
 }
 } // namespace
 
-// What a finished decode job hands to the message thread.
-struct AudioEngine::DecodeResultMessage
-{
-    std::weak_ptr<int> alive;
-    std::shared_ptr<DecodeCompletion> completion;
-    std::unique_ptr<juce::AudioBuffer<float>> buffer; // null on failure
-    double rate = 0.0;                                // 0 on failure
-};
-
-//==============================================================================
 void AudioEngine::decodeFileForCommitAsync(const juce::File& file, DecodeCompletion completion,
                                            double maxSeconds, bool conform)
 {
-    const juce::String path = file.getFullPathName();
-    const std::weak_ptr<int> alive = mLiveness;
-    const double engineRate = getEngineRate();
-    auto shared = std::make_shared<DecodeCompletion>(std::move(completion));
-
-    mLoadingJobs.add(
-        "Decode " + file.getFileName(),
-        [this, path, alive, engineRate, shared, maxSeconds,
-         conform](const EngineJobGroup::StopTest& shouldStop)
-        {
-            auto message = std::make_shared<DecodeResultMessage>();
-            message->alive = alive;
-            message->completion = shared;
-            try
-            {
-                auto decoded = decodeAudioFile(mSampleCache.getFormatManager(), juce::File(path), maxSeconds,
-                                               shouldStop);
-                if (decoded.buffer != nullptr && !shouldStop())
-                {
-                    if (conform)
-                    {
-                        auto imported = mSampleCache.importDecoded(std::move(*decoded.buffer), decoded.rate);
-                        if (imported.ok && imported.buffer != nullptr && imported.buffer->getNumSamples() > 0)
-                        {
-                            message->buffer = std::move(imported.buffer);
-                            message->rate = imported.rate > 0.0 ? imported.rate : decoded.rate;
-                        }
-                    }
-                    else if (auto atEngineRate =
-                                 downsampleToMachineRate(*decoded.buffer, decoded.rate, engineRate);
-                             atEngineRate != nullptr && atEngineRate->getNumSamples() > 0)
-                    {
-                        message->buffer = std::move(atEngineRate);
-                        message->rate = engineRate;
-                    }
-                }
-            }
-            catch (const std::bad_alloc&)
-            {
-                // Memory for the sound could not be had: a failure like any other.
-                message->buffer.reset();
-                message->rate = 0.0;
-            }
-
-            // The engine is going away: nobody waits for this result.
-            if (shouldStop())
-                return;
-            juce::MessageManager::callAsync(
-                [message]
-                {
-                    if (message->alive.expired())
-                        return;
-                    if (auto& done = *message->completion)
-                        done(std::move(message->buffer), message->rate);
-                });
-        });
+    mDecodes.decodeAsync(file, std::move(completion), maxSeconds, conform);
 }
 
 //==============================================================================

@@ -6,25 +6,15 @@
 
 #include <bit>
 
-#include "engine/EventMergeOrder.h"
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
 namespace ovra
 {
-// The block render: entry, transport, pad commands, note repeat, the sequencer, the MIDI pad
-// intents, the sample-accurate merge of those event streams with the voice render, and the
-// block's exit (audio thread).
-
-namespace
-{
-int clampOffset(int offset, int numSamples) noexcept
-{
-    return numSamples > 0 ? std::clamp(offset, 0, numSamples - 1) : 0;
-}
-} // namespace
+// The block render: entry, transport, the steps of the block in their order (the block's
+// events and their merge with the voice render are BlockEventPlayer's), and the block's exit
+// (audio thread).
 
 AudioEngine::RenderScope::RenderScope(AudioEngine& engine) noexcept
     : mEngine(engine)
@@ -122,17 +112,47 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
         runQuietBlock(outputs, numOutputs, n);
         return;
     }
-    const bool offline = mOffline.load(std::memory_order_acquire);
-    const double rate = mEngineRate.load(std::memory_order_acquire);
+    BlockContext block;
+    block.numSamples = n;
+    block.offline = mOffline.load(std::memory_order_acquire);
+    block.rate = mEngineRate.load(std::memory_order_acquire);
+    TransportSource* const transport = beginBlockSteps(block, midi);
+    renderBlockEvents(outputs, numOutputs, block, midi);
 
+    const TransportPosition& position = block.position;
+    if (position.isPlaying && block.rate > 0.0 && position.bpm > 0.0 && !mBlock.sequenceEnded)
+        transport->nudge(position.bpm / 60.0 * n / block.rate);
+
+    bool resting = block.resting;
+    if (n > 0)
+    {
+        block.mixBlock = mBlock.mixBlock;
+        block.mix = mBlock.mix;
+        resting = renderMasterSection(outputs, numOutputs, block);
+    }
+
+    // After the block: the requested releases go out, and a device output moves its sample
+    // clock on by the block, so that everything sent in it was stamped from the block's start.
+    if (!block.offline && mMidiOutput != nullptr)
+        mMidiOutput->flushPendingNoteOffs(n);
+    if (resting)
+        mRestingBlocks.fetch_add(1, std::memory_order_relaxed);
+    recordRest(resting, wake, outputs, numOutputs, n);
+}
+
+TransportSource* AudioEngine::beginBlockSteps(BlockContext& block, const juce::MidiBuffer& midi)
+{
+    const int n = block.numSamples;
+    const double rate = block.rate;
     TransportSource* current = mCurrentTransport.load(std::memory_order_acquire);
     TransportSource* transport = current != nullptr ? current : &mInternalTransport;
-    const TransportPosition position = transport->getPosition();
+    block.position = transport->getPosition();
+    const TransportPosition& position = block.position;
     // The block rests only on the engine's own transport, stopped in the position it reads.
-    bool resting = transport == &mInternalTransport && !position.isPlaying && blockMayRest(n, midi);
+    block.resting = transport == &mInternalTransport && !position.isPlaying && blockMayRest(n, midi);
     // A block at rest reads no clock: the load counts it as taking no time.
-    double startMs = resting ? 0.0 : juce::Time::getMillisecondCounterHiRes();
-    if (!offline && mClockSender != nullptr)
+    block.startMs = block.resting ? 0.0 : juce::Time::getMillisecondCounterHiRes();
+    if (!block.offline && mClockSender != nullptr)
         mClockSender->emit(position, n, rate);
 
     // Pads whose instrument changed start again with no notes held.
@@ -141,7 +161,7 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
     for (int pad = 0; pad < numPads; ++pad)
         if ((cleared >> pad) & 1u)
             host.clearPadNotes(pad);
-    if (!resting)
+    if (!block.resting)
         refreshRoutingWords();
 
     mRecorder.beginBlock(position, rate);
@@ -150,25 +170,18 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
     mBlock.numSamples = n;
     mBlock.rate = rate;
     mBlock.position = position;
-    mBlock.offline = offline;
+    mBlock.offline = block.offline;
 
-    if (!resting)
+    if (!block.resting)
     {
         // Every waiting command plays at sample 0.
-        PadCommandContext context;
-        context.engine = this;
+        BlockEventPlayer::PadCommandContext context;
         context.recordingAndPlaying = recordingAndPlaying;
         context.startTick = mRecorder.blockStartTick();
         context.position = position;
-        context.offline = offline;
-        mPadCommands.drain([this, &context](const PadCommand& command) { applyPadCommand(context, command); });
-
-        for (uint32_t cuts = mPadCommands.takePendingCuts(); cuts != 0; cuts &= cuts - 1)
-            applyPadCommand(context, PadCommand::makeCut(std::countr_zero(cuts)));
-        if (mPadCommands.takeClearRepeatRequest())
-            mNoteRepeat.clear();
-        mRepeatIndex = 0;
-        mNoteRepeat.generate(repeatBlock(), [this](int pad) { return padCanSound(pad); });
+        context.offline = block.offline;
+        mEvents.applyWaitingCommands(context);
+        mEvents.generateRepeats();
 
         refreshVoiceFilters();
     }
@@ -187,7 +200,15 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
     beginSidechainBlock();
 
     handlePlayingEdge(position, transport != &mInternalTransport);
+    return transport;
+}
 
+void AudioEngine::renderBlockEvents(float* const* outputs, int numOutputs, BlockContext& block,
+                                    const juce::MidiBuffer& midi)
+{
+    const int n = block.numSamples;
+    const double rate = block.rate;
+    const TransportPosition& position = block.position;
     const int numTriggers = mSequencer.render(position, n, rate);
     applySequencerState(mSequencer.getHeldPadMask(), mSequencer.isSongFinished());
 
@@ -200,7 +221,7 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
     }
 
     MidiIntentSource::Intents intents;
-    if (!offline && mMidiIntents != nullptr)
+    if (!block.offline && mMidiIntents != nullptr)
     {
         mMidiIntents->setTransportSnapshot({position.ppqPosition, position.bpm, rate, getTicksPerQuarter()});
         intents = mMidiIntents->process(midi, n);
@@ -209,59 +230,24 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
         mMidiClockTransport->advance(n, rate);
 
     // Mute and solo glide each pad's gain towards 0 or 1.
-    const bool anySolo = getSoloCount() > 0;
-    uint32_t openPads = 0;
-    for (int pad = 0; pad < numPads; ++pad)
-    {
-        const auto index = static_cast<size_t>(pad);
-        const bool open = !mMuted[index].load(std::memory_order_relaxed) &&
-                          (!anySolo || mSoloed[index].load(std::memory_order_relaxed));
-        openPads |= (open ? 1u : 0u) << pad;
-    }
-    mRenderer.setMuteTargets(openPads);
+    mRenderer.setMuteTargets(mPerformance.openPadMask());
 
-    if (resting && (numTriggers > 0 || intents.count > 0 || mBlock.mixBlock || mBlock.sequenceEnded ||
-                    !mRenderer.spanRests()))
+    if (block.resting && (numTriggers > 0 || intents.count > 0 || mBlock.mixBlock || mBlock.sequenceEnded ||
+                          !mRenderer.spanRests()))
     {
         // Something to play after all: the block goes on as a whole one, with the steps the
         // rest left out that its hits read (commands that came meanwhile wait for the next
         // block, as if they had come after its start).
-        resting = false;
-        startMs = juce::Time::getMillisecondCounterHiRes();
+        block.resting = false;
+        block.startMs = juce::Time::getMillisecondCounterHiRes();
         refreshRoutingWords();
-        mRepeatIndex = 0;
-        mNoteRepeat.generate(repeatBlock(), [this](int pad) { return padCanSound(pad); });
+        mEvents.generateRepeats();
     }
-    if (resting)
+    if (block.resting)
         mRenderer.renderSpan(outputs, numOutputs, 0, n, false, nullptr); // no hit: the whole block
     else
-        mergeEvents(outputs, numOutputs, mSequencer.triggers(), numTriggers, intents.data,
-                    static_cast<int>(intents.count));
-
-    if (position.isPlaying && rate > 0.0 && position.bpm > 0.0 && !mBlock.sequenceEnded)
-        transport->nudge(position.bpm / 60.0 * n / rate);
-
-    if (n > 0)
-    {
-        BlockContext block;
-        block.numSamples = n;
-        block.rate = rate;
-        block.position = position;
-        block.offline = offline;
-        block.mixBlock = mBlock.mixBlock;
-        block.mix = mBlock.mix;
-        block.startMs = startMs;
-        block.resting = resting;
-        resting = renderMasterSection(outputs, numOutputs, block);
-    }
-
-    // After the block: the requested releases go out, and a device output moves its sample
-    // clock on by the block, so that everything sent in it was stamped from the block's start.
-    if (!offline && mMidiOutput != nullptr)
-        mMidiOutput->flushPendingNoteOffs(n);
-    if (resting)
-        mRestingBlocks.fetch_add(1, std::memory_order_relaxed);
-    recordRest(resting, wake, outputs, numOutputs, n);
+        mEvents.mergeEvents(outputs, numOutputs, mSequencer.triggers(), numTriggers, intents.data,
+                            static_cast<int>(intents.count));
 }
 
 void AudioEngine::exitBlock() noexcept
@@ -352,7 +338,7 @@ void AudioEngine::handlePlayingEdge(const TransportPosition& position, bool exte
         {
             const auto* instrument = host.liveInstrument(pad);
             if (instrument != nullptr && (host.holdsNotes(pad) || instrument->getOutputLevelDb() > -90.0f))
-                silencePadInstrument(pad);
+                mVoices.silencePadInstrument(pad);
         }
     }
     mPreviousBlockPlaying = position.isPlaying;
@@ -360,56 +346,4 @@ void AudioEngine::handlePlayingEdge(const TransportPosition& position, bool exte
     mTransportExternal.store(external, std::memory_order_release);
 }
 
-void AudioEngine::mergeEvents(float* const* outputs, int numOutputs, const SequencerTrigger* triggers,
-                              int numTriggers, const MidiPadIntent* intents, int numIntents) noexcept
-{
-    const int n = mBlock.numSamples;
-    constexpr int exhausted = INT_MAX;
-    int sequencerIndex = 0;
-    int intentIndex = 0;
-    int last = 0;
-    mRepeatIndex = 0;
-    while (true)
-    {
-        const int sequencerAt =
-            sequencerIndex < numTriggers ? triggers[sequencerIndex].sampleOffset : exhausted;
-        const int intentAt = intentIndex < numIntents ? intents[intentIndex].sampleOffset : exhausted;
-        const int repeatAt = mRepeatIndex < mNoteRepeat.triggerCount()
-                                 ? mNoteRepeat.triggers()[mRepeatIndex].sampleOffset
-                                 : exhausted;
-        if (sequencerIndex >= numTriggers && intentIndex >= numIntents &&
-            mRepeatIndex >= mNoteRepeat.triggerCount())
-            break;
-
-        const int at = clampOffset(std::min({sequencerAt, intentAt, repeatAt}), n);
-        if (at > last)
-        {
-            mRenderer.renderSpan(outputs, numOutputs, last, at - last, mBlock.mixBlock, mBlock.mix);
-            last = at;
-        }
-        const EventSource source = nextEventSource(sequencerAt, intentAt, repeatAt);
-        if (source == EventSource::sequencer)
-            applySequencerTrigger(triggers[sequencerIndex++]);
-        else if (source == EventSource::midi)
-        {
-            MidiPadIntent intent = intents[intentIndex++];
-            intent.sampleOffset = at;
-            applyMidiIntent(intent);
-        }
-        else
-        {
-            RepeatTrigger trigger = mNoteRepeat.triggers()[mRepeatIndex++];
-            trigger.sampleOffset = at;
-            applyRepeatTrigger(trigger);
-        }
-    }
-    if (last < n)
-        mRenderer.renderSpan(outputs, numOutputs, last, n - last, mBlock.mixBlock, mBlock.mix);
-}
-
-void AudioEngine::sendPadEvent(int offset, int pad, float velocity, bool noteOn, float pitchOffset) noexcept
-{
-    if (!mBlock.offline && mMidiOutput != nullptr)
-        mMidiOutput->onPadEvent({offset, pad, velocity, noteOn, pitchOffset});
-}
 } // namespace ovra

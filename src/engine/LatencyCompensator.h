@@ -21,7 +21,7 @@ class LatencyCompensator
 {
 public:
     static constexpr int numPads = ovra::numPads;
-    static constexpr int numGroups = 32;
+    static constexpr int numGroups = ovra::numGroups;
     static constexpr int maxDelay = 8192;
 
     void prepare(int blockSize, double sampleRate);

@@ -43,41 +43,4 @@ void AudioEngine::setPadPressInterceptors(std::function<bool(int)> press, std::f
 {
     mInterception.setInterceptors(std::move(press), std::move(release));
 }
-
-int32_t AudioEngine::triggerCount(int pad) const
-{
-    return mActivityCounts.triggerCount(pad);
-}
-
-int32_t AudioEngine::heldCount(int pad) const
-{
-    return mActivityCounts.heldCount(pad);
-}
-
-int32_t AudioEngine::liveTriggerCount(int pad) const
-{
-    return mActivityCounts.liveTriggerCount(pad);
-}
-
-int64_t AudioEngine::newestVoicePosition(int pad)
-{
-    // The latest start wins; at equal stamps the first slot found.
-    int64_t position = -1;
-    bool found = false;
-    uint64_t newest = 0;
-    for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
-    {
-        const auto& v = mRenderer.voice(slot);
-        if (!v.isActive() || v.getPad() != pad)
-            continue;
-        const uint64_t stamp = mRenderer.getStartStamp(slot);
-        if (!found || stamp > newest)
-        {
-            found = true;
-            newest = stamp;
-            position = v.getReportedPosition();
-        }
-    }
-    return position;
-}
 } // namespace ovra

@@ -45,7 +45,7 @@ class PadRenderer
 public:
     static constexpr int numVoices = 32;
     static constexpr int numPads = ovra::numPads;
-    static constexpr int numGroups = 32;
+    static constexpr int numGroups = ovra::numGroups;
     static constexpr int numChains = numPads + numGroups;
     static constexpr int maxOutputs = 64;
     // A pad's chain runs on after the pad falls silent for at most tailSeconds, or for as long

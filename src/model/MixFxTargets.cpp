@@ -2,6 +2,7 @@
 
 #include "model/IChainStateStore.h"
 #include "model/Identifiers.h"
+#include "model/PadNumbering.h"
 #include "model/TreeValues.h"
 
 #include <algorithm>
@@ -21,14 +22,14 @@ std::vector<MixFxTarget> collectMixFxTargets(const juce::ValueTree& mix)
         {
             target.scope = MixFxTarget::padScope;
             target.index = readInt(entry, ids::index, -1);
-            if (target.index < 0 || target.index > 31)
+            if (!isValidPadNumber(target.index))
                 continue;
         }
         else if (scopeText == "channel")
         {
             target.scope = MixFxTarget::channelScope;
             target.index = readInt(entry, ids::index, -1);
-            if (target.index < 1 || target.index > 32)
+            if (target.index < firstGroup || target.index > lastGroup)
                 continue;
         }
         else if (scopeText == "master")

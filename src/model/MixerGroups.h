@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PadNumbering.h"
 #include "model/StripField.h"
 #include "model/StripValues.h"
 
@@ -21,8 +22,8 @@ using PadGroupTable = std::map<int, std::vector<int>>;
 class MixerGroups
 {
 public:
-    static constexpr int firstGroup = 1;
-    static constexpr int lastGroup = 32;
+    static constexpr int firstGroup = ovra::firstGroup;
+    static constexpr int lastGroup = ovra::lastGroup;
 
     static bool isGroupNumber(int n) noexcept { return n >= firstGroup && n <= lastGroup; }
 

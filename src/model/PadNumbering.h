@@ -9,6 +9,11 @@ inline constexpr int numBanks = 4;
 inline constexpr int padsPerBank = 8;
 inline constexpr int numPads = numBanks * padsPerBank;
 
+// The mixer's groups are numbered 1..32.
+inline constexpr int numGroups = 32;
+inline constexpr int firstGroup = 1;
+inline constexpr int lastGroup = firstGroup + numGroups - 1;
+
 constexpr int padNumber(int bank, int position) noexcept
 {
     return bank * padsPerBank + position;

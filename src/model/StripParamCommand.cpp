@@ -3,6 +3,7 @@
 #include "model/IPadManager.h"
 #include "model/MasterStrip.h"
 #include "model/MixerGroups.h"
+#include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 
 #include <utility>
@@ -68,11 +69,11 @@ bool StripParamCommand::apply(const StripParamStores& stores, Tier tier, int ind
     switch (tier)
     {
         case Tier::pad:
-            if (stores.pads == nullptr || index < 0 || index >= 32)
+            if (stores.pads == nullptr || !isValidPadNumber(index))
                 return false;
             return writePadStripField(stores.pads->padParameters(index), field, value);
         case Tier::group:
-            if (stores.groups == nullptr || index < 1 || index > 32)
+            if (stores.groups == nullptr || !MixerGroups::isGroupNumber(index))
                 return false;
             stores.groups->setStripParam(index, stripField, value);
             return true;

@@ -8,6 +8,7 @@
 #include "model/FilterBypassCommand.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
+#include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "performance/FaderScales.h"
 
@@ -438,7 +439,8 @@ void PerformanceModeManager::beginChannelAssignEdit()
         edit.entry = target.entry;
         edit.channelBefore =
             std::clamp(static_cast<int>(params->mirror().getInt(Field::channelAssignment)), 1, 32);
-        edit.groupBefore = std::clamp(static_cast<int>(params->mirror().getInt(Field::mixGroup)), 1, 32);
+        edit.groupBefore =
+            std::clamp(static_cast<int>(params->mirror().getInt(Field::mixGroup)), firstGroup, lastGroup);
     }
 }
 
@@ -456,7 +458,8 @@ void PerformanceModeManager::commitPendingChannelEdit()
         return;
     const int channel =
         std::clamp(static_cast<int>(params->mirror().getInt(Field::channelAssignment)), 1, 32);
-    const int group = std::clamp(static_cast<int>(params->mirror().getInt(Field::mixGroup)), 1, 32);
+    const int group =
+        std::clamp(static_cast<int>(params->mirror().getInt(Field::mixGroup)), firstGroup, lastGroup);
     if (channel == edit.channelBefore && group == edit.groupBefore)
         return;
     const ovra::ChannelParamCommand::Change change{edit.channelBefore, channel, edit.groupBefore, group};

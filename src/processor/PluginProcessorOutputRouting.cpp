@@ -38,8 +38,8 @@ int PluginProcessor::outputBusOfDeviceChannel(int deviceChannel) const
 void PluginProcessor::pushOutputRoutingToEngine()
 {
     const int n = outputChannelCount();
-    std::array<std::pair<int, int>, 33> table{};
-    for (int i = 0; i < 32; ++i)
+    std::array<std::pair<int, int>, MixerGroups::lastGroup + 1> table{};
+    for (int i = 0; i < MixerGroups::lastGroup; ++i)
     {
         auto& entry = table[static_cast<size_t>(i + 1)];
         if (n <= 0)

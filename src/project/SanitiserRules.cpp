@@ -3,6 +3,7 @@
 #include "project/StateTreeSanitiser.h"
 
 #include "model/Identifiers.h"
+#include "model/PadNumbering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,7 +183,7 @@ void sanitiseGroups(juce::ValueTree& root, SanitiseReport& report)
         if (!group.hasType(ids::group) || !group.hasProperty(ids::groupIndex))
             continue;
         double n = 0.0;
-        if (readFiniteNumber(group.getProperty(ids::groupIndex), n) && n >= 1.0 && n <= 32.0)
+        if (readFiniteNumber(group.getProperty(ids::groupIndex), n) && n >= firstGroup && n <= lastGroup)
             continue;
         groups.removeChild(i, nullptr);
         addDropNote(report, "groups/group" + index(i), "groupIndex out of range");
@@ -196,7 +197,7 @@ void sanitiseChannelEffects(juce::ValueTree& root, SanitiseReport& report)
     {
         auto chain = channelEffects.getChild(i);
         const auto path = "channelEffects" + index(i);
-        clampIntProperty(chain, ids::channelIndex, 1, 32, path, report);
+        clampIntProperty(chain, ids::channelIndex, firstGroup, lastGroup, path, report);
         sanitiseEffectChain(chain, path, report);
     }
 }

@@ -1,6 +1,7 @@
 #include "project/StateTreeSanitiser.h"
 
 #include "model/Identifiers.h"
+#include "model/PadNumbering.h"
 
 #include <cmath>
 #include <limits>
@@ -139,7 +140,7 @@ void sanitisePad(juce::ValueTree& node, const juce::String& nodePath, SanitiseRe
     if (!isMultiInstance)
     {
         clampIntProperty(node, ids::channelAssignment, 1, 32, nodePath, report);
-        clampIntProperty(node, ids::mixGroup, 1, 32, nodePath, report);
+        clampIntProperty(node, ids::mixGroup, firstGroup, lastGroup, nodePath, report);
     }
     clampNumberProperty(node, ids::startPoint, 0.0, 1.0, nodePath, report);
     clampNumberProperty(node, ids::endPoint, 0.0, 1.0, nodePath, report);

@@ -76,7 +76,7 @@ void StemCapture::copyInto(juce::AudioBuffer<float>& stem, const juce::AudioBuff
 
 void StemCapture::writeGroupStem(int group, const juce::AudioBuffer<float>& source, int startFrame, int numFrames)
 {
-    if (group < 1 || group > 32)
+    if (group < firstGroup || group > lastGroup)
         return;
     copyInto(mGroups[static_cast<size_t>(group)], source, startFrame, numFrames);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/IStemSink.h"
+#include "model/PadNumbering.h"
 
 #include <array>
 
@@ -30,8 +31,8 @@ private:
     void copyInto(juce::AudioBuffer<float>& stem, const juce::AudioBuffer<float>& source, int startFrame,
                   int numFrames) const;
 
-    std::array<juce::AudioBuffer<float>, 33> mGroups; // indexed by group number 1..32
-    std::array<juce::AudioBuffer<float>, 32> mPads;
+    std::array<juce::AudioBuffer<float>, lastGroup + 1> mGroups; // indexed by group number 1..32
+    std::array<juce::AudioBuffer<float>, numPads> mPads;
     int mBlockLength = 0;
     int mBlockOffset = 0;
 };

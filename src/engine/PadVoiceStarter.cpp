@@ -1,4 +1,4 @@
-#include "engine/AudioEngine.h"
+#include "engine/PadVoiceStarter.h"
 #include "engine/PadVoiceSettings.h"
 #include "model/PadNumbering.h"
 
@@ -7,10 +7,6 @@
 
 namespace ovra
 {
-// Voice start: what a hit plays (the pad's sample, the multi mode's source pad, an audition
-// sound or a note of a hosted instrument), with which parameters, in which slot. Audio thread,
-// except readPadVoiceParams, which only reads and may run anywhere.
-
 namespace
 {
 using F = PadMirrorField;
@@ -32,69 +28,17 @@ void copySettings(const VoiceRenderer::VoiceSettings& settings, float& pitch,
 }
 } // namespace
 
-std::optional<VoiceRenderer::VoiceSettings> readPadVoiceSettings(const PadParameters& params) noexcept
-{
-    PadMirrorSet set;
-    if (!params.mirror().readSet(set))
-        return std::nullopt;
-    VoiceRenderer::VoiceSettings settings;
-    auto& envelope = settings.envelope;
-    auto& filter = settings.filter;
-    auto& playback = settings.playback;
-    settings.pitch = set.getFloat(F::pitch);
-    envelope.attack = set.getInt(F::attackTime);
-    envelope.decay = set.getInt(F::decayTime);
-    envelope.sustain = set.getInt(F::sustainLevel);
-    envelope.release = set.getInt(F::releaseTime);
-
-    const float cutoff = set.getFloat(F::filterCutoff);
-    const float resonance = set.getFloat(F::filterResonance);
-    filter.filterBypass =
-        VoiceRenderer::FilterSettings::stageBypassed(cutoff, resonance, set.getBool(F::ssm2044Bypass));
-    filter.cutoff = cutoff;
-    filter.resonance = resonance;
-    filter.envelopeAmount = set.getFloat(F::filterEnvAmount);
-    filter.resonantPreset = set.getBool(F::chebyshevBypass) ? 0 : set.getInt(F::chebyshevPreset);
-    filter.brightness = set.getFloat(F::chebyshevBrightness);
-    filter.multiFilterOn = !set.getBool(F::multiFilterBypass);
-    filter.multiFilterMode = set.getInt(F::multiFilterMode);
-    filter.multiFilterCutoff = set.getFloat(F::multiFilterCutoff);
-    filter.multiFilterResonance = set.getFloat(F::multiFilterResonance);
-
-    playback.volume = set.getFloat(F::volume);
-    playback.pan = set.getFloat(F::pan);
-    playback.startPoint = set.getFloat(F::startPoint);
-    playback.endPoint = set.getFloat(F::endPoint);
-    playback.loopPoint = set.getFloat(F::loopPoint);
-    playback.audioMode = set.getInt(F::audioMode);
-    playback.triggerMode = set.getInt(F::triggerMode);
-    playback.channelAssignment = PadMirrorSet::channelOf(set.routingWord);
-    playback.mixGroup = PadMirrorSet::groupOf(set.routingWord);
-    playback.turntablePitch = set.getFloat(F::turntableCleanPitch);
-    playback.pitchMode = set.getInt(F::pitchMode);
-    playback.finePitch = set.getFloat(F::finePitchCents);
-    return settings;
-}
-
-void AudioEngine::readPadVoiceParams(int pad, float& pitch, VoiceRenderer::EnvelopeSteps& envelope,
-                                     VoiceRenderer::FilterSettings& filter,
-                                     VoiceRenderer::PlaybackSettings& playback) const noexcept
+void PadVoiceStarter::readPadVoiceParams(int pad, float& pitch, VoiceRenderer::EnvelopeSteps& envelope,
+                                         VoiceRenderer::FilterSettings& filter,
+                                         VoiceRenderer::PlaybackSettings& playback) const noexcept
 {
     if (!isValidPadNumber(pad))
         return;
-    if (const auto settings = readPadVoiceSettings(mPadManager.padParameters(pad)))
+    if (const auto settings = readPadVoiceSettings(mLinks.pads.padParameters(pad)))
         copySettings(*settings, pitch, envelope, filter, playback);
 }
 
-bool AudioEngine::isPadSilenced(int pad) const noexcept
-{
-    if (mMuted[static_cast<size_t>(pad)].load(std::memory_order_relaxed))
-        return true;
-    return mSoloCount.load(std::memory_order_relaxed) > 0 &&
-           !mSoloed[static_cast<size_t>(pad)].load(std::memory_order_relaxed);
-}
-
-int AudioEngine::instrumentVelocity(const PadParameters& params, float velocity) const noexcept
+int PadVoiceStarter::instrumentVelocity(const PadParameters& params, float velocity) const noexcept
 {
     const int fixed = params.mirror().getInt(F::padMidiVelocityFixed);
     if (fixed >= 1)
@@ -103,40 +47,41 @@ int AudioEngine::instrumentVelocity(const PadParameters& params, float velocity)
     return static_cast<int>(std::clamp<long>(scaled, 1, 127));
 }
 
-int AudioEngine::instrumentNoteLength(const PadParameters& params) const noexcept
+int PadVoiceStarter::instrumentNoteLength(const PadParameters& params) const noexcept
 {
     // A gate pad holds its note until the note-off; a one-shot pad plays one millisecond.
     return params.mirror().getInt(F::triggerMode) == 1 ? 0 : oneMillisecondOfSamples();
 }
 
-int AudioEngine::oneMillisecondOfSamples() const noexcept
+int PadVoiceStarter::oneMillisecondOfSamples() const noexcept
 {
-    const double rate = mEngineRate.load(std::memory_order_acquire);
+    const double rate = mLinks.engineRate.load(std::memory_order_acquire);
     if (rate <= 0.0)
         return 26;
     return static_cast<int>(std::max<long long>(1, std::llround(rate * 0.001)));
 }
 
-void AudioEngine::startVoice(int pad, int sampleOffset, bool direct, float velocity,
-                             float pitchOffset) noexcept
+void PadVoiceStarter::startVoice(int pad, int sampleOffset, bool direct, float velocity,
+                                 float pitchOffset) noexcept
 {
     if (!isValidPadNumber(pad))
         return;
-    const BankMultiMode* multi = mPadManager.bankMultiMode(pad / 8);
+    const BankMultiMode* multi = mLinks.pads.bankMultiMode(pad / 8);
     const int mode = multi != nullptr ? multi->getActiveMode() : 0;
     const bool instances = hasInstances(multi);
     const int sourcePad = multi != nullptr ? multi->getSourcePadNumber() : pad;
-    PadInstrumentHost& host = mRenderer.instrumentHost();
+    PadInstrumentHost& host = mLinks.renderer.instrumentHost();
     const bool padHostsInstrument = host.hostsInstrument(pad);
     const bool sourceHostsInstrument = isValidPadNumber(sourcePad) && host.hostsInstrument(sourcePad);
 
     // 1. Mute and solo: a hit that plays the source pad's instrument follows the source pad.
     if (mode != 0 && (padHostsInstrument || (mode == 1 && instances && sourceHostsInstrument)))
     {
-        if (isPadMuted(pad) || isPadMuted(sourcePad) || (getSoloCount() > 0 && !isPadSoloed(sourcePad)))
+        if (mLinks.performance.isMuted(pad) || mLinks.performance.isMuted(sourcePad) ||
+            (mLinks.performance.soloCount() > 0 && !mLinks.performance.isSoloed(sourcePad)))
             return;
     }
-    else if (isPadSilenced(pad))
+    else if (mLinks.performance.isSilenced(pad))
         return;
 
     // 2. The MIDI output.
@@ -149,7 +94,7 @@ void AudioEngine::startVoice(int pad, int sampleOffset, bool direct, float veloc
         const PadParameters* instance = multi->instance(pad % 8);
         const float pitch =
             pitchOffset + (instance != nullptr ? instance->mirror().getFloat(F::pitch) : 0.0f);
-        const PadParameters& source = mPadManager.padParameters(sourcePad);
+        const PadParameters& source = mLinks.pads.padParameters(sourcePad);
         chokeGroup(source.mirror().getInt(F::channelAssignment), sourcePad);
         const int noteVelocity = instrumentVelocity(source, velocity);
         const int length = instrumentNoteLength(source);
@@ -162,7 +107,7 @@ void AudioEngine::startVoice(int pad, int sampleOffset, bool direct, float veloc
     // 4. A pad with its own instrument plays a note and no sample.
     if (padHostsInstrument)
     {
-        const PadParameters& params = mPadManager.padParameters(pad);
+        const PadParameters& params = mLinks.pads.padParameters(pad);
         chokeGroup(params.mirror().getInt(F::channelAssignment), pad);
         const int note = std::clamp(host.rootNote(pad) + static_cast<int>(std::lroundf(pitchOffset)), 0, 127);
         host.noteOn(pad, note, instrumentVelocity(params, velocity), instrumentNoteLength(params), true);
@@ -173,16 +118,16 @@ void AudioEngine::startVoice(int pad, int sampleOffset, bool direct, float veloc
     startSampleVoice(pad, mode != 0 ? multi : nullptr, velocity, pitchOffset);
 }
 
-void AudioEngine::startSampleVoice(int pad, const BankMultiMode* multi, float velocity,
-                                   float pitchOffset) noexcept
+void PadVoiceStarter::startSampleVoice(int pad, const BankMultiMode* multi, float velocity,
+                                       float pitchOffset) noexcept
 {
     // In a multi mode the hit plays the source pad's sound with its own instance of values.
     const int soundPad = multi != nullptr ? multi->getSourcePadNumber() : pad;
     const PadParameters* instance = multi != nullptr ? multi->instance(pad % 8) : nullptr;
-    const PadParameters& soundParams = mPadManager.padParameters(soundPad);
+    const PadParameters& soundParams = mLinks.pads.padParameters(soundPad);
 
     SampleCache::Lookup found;
-    const AuditionRecord* audition = mAuditionSlot.live();
+    const AuditionRecord* audition = mLinks.audition.live();
     const bool auditioned = audition != nullptr && audition->pad == soundPad;
     if (auditioned && audition->buffer != nullptr)
         found = {audition->buffer, audition->rate};
@@ -193,11 +138,11 @@ void AudioEngine::startSampleVoice(int pad, const BankMultiMode* multi, float ve
         if (id.isEmpty())
         {
             // An empty pad still silences its choke group.
-            const PadParameters& group = instance != nullptr ? *instance : mPadManager.padParameters(pad);
+            const PadParameters& group = instance != nullptr ? *instance : mLinks.pads.padParameters(pad);
             chokeGroup(group.mirror().getInt(F::channelAssignment), -1);
             return;
         }
-        found = mSampleCache.find(id.text());
+        found = mLinks.cache.find(id.text());
         if (found.buffer == nullptr || found.buffer->getNumSamples() == 0)
             return; // still loading, or failed: nothing plays, nothing is choked
     }
@@ -205,7 +150,7 @@ void AudioEngine::startSampleVoice(int pad, const BankMultiMode* multi, float ve
     VoiceRenderer::VoiceSettings settings;
     if (instance == nullptr)
     {
-        if (const auto read = readPadVoiceSettings(mPadManager.padParameters(pad)))
+        if (const auto read = readPadVoiceSettings(mLinks.pads.padParameters(pad)))
             settings = *read;
     }
     else
@@ -239,16 +184,17 @@ void AudioEngine::startSampleVoice(int pad, const BankMultiMode* multi, float ve
         playback.loopPoint = 0.0f;
     }
 
-    const PadParameters* live = instance != nullptr ? instance : &mPadManager.padParameters(pad);
+    const PadParameters* live = instance != nullptr ? instance : &mLinks.pads.padParameters(pad);
     setupVoice(pad, found, envelope, filter, playback, velocity, pitch, live, false,
                instance != nullptr ? soundPad : -1);
 }
 
-void AudioEngine::setupVoice(int pad, const SampleCache::Lookup& sound,
-                             const VoiceRenderer::EnvelopeSteps& envelope,
-                             const VoiceRenderer::FilterSettings& filter,
-                             const VoiceRenderer::PlaybackSettings& playback, float velocity, float pitch,
-                             const PadParameters* liveParameters, bool fixedParameters, int parameterPad) noexcept
+void PadVoiceStarter::setupVoice(int pad, const SampleCache::Lookup& sound,
+                                 const VoiceRenderer::EnvelopeSteps& envelope,
+                                 const VoiceRenderer::FilterSettings& filter,
+                                 const VoiceRenderer::PlaybackSettings& playback, float velocity, float pitch,
+                                 const PadParameters* liveParameters, bool fixedParameters,
+                                 int parameterPad) noexcept
 {
     if (sound.buffer == nullptr)
         return;
@@ -256,9 +202,9 @@ void AudioEngine::setupVoice(int pad, const SampleCache::Lookup& sound,
     chokeGroup(playback.channelAssignment, -1);
 
     const int slot = allocateVoice();
-    auto& v = mRenderer.voice(slot);
+    auto& v = mLinks.renderer.voice(slot);
     v.reset();
-    v.setLoopLimit(std::clamp(mRenderer.getLoopLimit(), 1, 16));
+    v.setLoopLimit(std::clamp(mLinks.renderer.getLoopLimit(), 1, 16));
     v.start({.sound = sound.buffer,
              .envelope = envelope,
              .filter = filter,
@@ -270,34 +216,34 @@ void AudioEngine::setupVoice(int pad, const SampleCache::Lookup& sound,
              .liveParameters = liveParameters,
              .fixedParameters = fixedParameters,
              .parameterPad = parameterPad,
-             .sevenBitPitch = mRenderer.getSevenBitPitch(),
+             .sevenBitPitch = mLinks.renderer.getSevenBitPitch(),
              .convertedSound = sound.converted});
-    mRenderer.markStarted(slot);
+    mLinks.renderer.markStarted(slot);
 }
 
-int AudioEngine::allocateVoice() const noexcept
+int PadVoiceStarter::allocateVoice() const noexcept
 {
     for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
-        if (!mRenderer.voice(slot).isActive())
+        if (!mLinks.renderer.voice(slot).isActive())
             return slot;
     // All busy: the oldest start is stolen; ties go to the lower slot.
     int oldest = 0;
     for (int slot = 1; slot < PadRenderer::numVoices; ++slot)
-        if (mRenderer.getStartStamp(slot) < mRenderer.getStartStamp(oldest))
+        if (mLinks.renderer.getStartStamp(slot) < mLinks.renderer.getStartStamp(oldest))
             oldest = slot;
     return oldest;
 }
 
-void AudioEngine::chokeGroup(int group, int exceptPad) noexcept
+void PadVoiceStarter::chokeGroup(int group, int exceptPad) noexcept
 {
     for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
     {
-        auto& v = mRenderer.voice(slot);
+        auto& v = mLinks.renderer.voice(slot);
         if (v.isActive() && v.getChannelAssignment() == group)
             v.fadeOut();
     }
     // Instruments of the group that still sound fall silent too.
-    PadInstrumentHost& host = mRenderer.instrumentHost();
+    PadInstrumentHost& host = mLinks.renderer.instrumentHost();
     for (int pad = 0; pad < numPads; ++pad)
     {
         if (pad == exceptPad)
@@ -310,19 +256,19 @@ void AudioEngine::chokeGroup(int group, int exceptPad) noexcept
     }
 }
 
-void AudioEngine::silencePadInstrument(int pad) noexcept
+void PadVoiceStarter::silencePadInstrument(int pad) noexcept
 {
-    PadInstrumentHost& host = mRenderer.instrumentHost();
+    PadInstrumentHost& host = mLinks.renderer.instrumentHost();
     if (auto* instrument = host.liveInstrument(pad); instrument != nullptr && instrument->isLoaded())
         instrument->requestAllNotesOff();
     host.clearPadNotes(pad);
 }
 
-void AudioEngine::endPadVoices(int pad, bool gateOnly) noexcept
+void PadVoiceStarter::endPadVoices(int pad, bool gateOnly) noexcept
 {
     for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
     {
-        auto& v = mRenderer.voice(slot);
+        auto& v = mLinks.renderer.voice(slot);
         if (!v.isActive() || v.getPad() != pad)
             continue;
         if (gateOnly)
@@ -337,12 +283,7 @@ void AudioEngine::endPadVoices(int pad, bool gateOnly) noexcept
     }
 }
 
-void AudioEngine::releasePadVoices(int pad) noexcept
-{
-    endPadVoices(pad, true);
-}
-
-void AudioEngine::releaseHostedNotes(int pad) noexcept
+void PadVoiceStarter::releaseHostedNotes(int pad) noexcept
 {
     if (!isValidPadNumber(pad))
         return;
@@ -363,18 +304,18 @@ void AudioEngine::releaseHostedNotes(int pad) noexcept
             return;
         }
     }
-    auto& host = mRenderer.instrumentHost();
+    auto& host = mLinks.renderer.instrumentHost();
     for (int i = 0; i <= record.extraPresses; ++i)
         host.noteOff(record.instrumentPad, record.note);
     record = {};
 }
 
-AudioEngine::MultiPitchNote AudioEngine::getMultiPitchNote(int pad) const noexcept
+PadVoiceStarter::MultiPitchNote PadVoiceStarter::getMultiPitchNote(int pad) const noexcept
 {
     return isValidPadNumber(pad) ? mMultiPitchNotes[static_cast<size_t>(pad)] : MultiPitchNote{};
 }
 
-AudioEngine::RecorderPadEvent AudioEngine::resolvePadAlias(int pad, float velocity) const noexcept
+RecorderPadEvent PadVoiceStarter::resolvePadAlias(int pad, float velocity) const noexcept
 {
     RecorderPadEvent event;
     event.pad = pad;
@@ -384,11 +325,11 @@ AudioEngine::RecorderPadEvent AudioEngine::resolvePadAlias(int pad, float veloci
     if (!isValidPadNumber(pad))
         return event;
 
-    const BankMultiMode* multi = mPadManager.bankMultiMode(pad / 8);
+    const BankMultiMode* multi = mLinks.pads.bankMultiMode(pad / 8);
     const int mode = multi != nullptr ? multi->getActiveMode() : 0;
     const bool instances = hasInstances(multi);
     const int sourcePad = multi != nullptr ? multi->getSourcePadNumber() : pad;
-    const auto& host = mRenderer.instrumentHost();
+    const auto& host = mLinks.renderer.instrumentHost();
     const PadParameters* instance = instances ? multi->instance(pad % 8) : nullptr;
 
     if (mode == 1 && instance != nullptr && host.hostsInstrument(sourcePad))
@@ -405,7 +346,7 @@ AudioEngine::RecorderPadEvent AudioEngine::resolvePadAlias(int pad, float veloci
 
     if (mode != 0 && instance != nullptr)
     {
-        const auto& source = mPadManager.padParameters(sourcePad).mirror();
+        const auto& source = mLinks.pads.padParameters(sourcePad).mirror();
         const auto& own = instance->mirror();
         event.targetPad = sourcePad;
         event.pitch = own.getFloat(F::pitch) - source.getFloat(F::pitch);
@@ -420,32 +361,54 @@ AudioEngine::RecorderPadEvent AudioEngine::resolvePadAlias(int pad, float veloci
             event.end = end;
         }
     }
-    if (mMachineMode.load(std::memory_order_relaxed) != 0 || mSettings.lockPitchOnRecord)
+    if (mLinks.machineMode.load(std::memory_order_relaxed) != 0 || mLinks.settings.lockPitchOnRecord)
     {
         event.hasPadPitch = true;
-        event.padPitch = mPadManager.padParameters(event.targetPad).mirror().getFloat(F::pitch);
+        event.padPitch = mLinks.pads.padParameters(event.targetPad).mirror().getFloat(F::pitch);
     }
     return event;
 }
 
-void AudioEngine::stopAllVoices() noexcept
+void PadVoiceStarter::stopAllVoices() noexcept
 {
     // Voices end as a choke ends them: the gate fades, the envelope releases.
     for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
     {
-        auto& v = mRenderer.voice(slot);
+        auto& v = mLinks.renderer.voice(slot);
         if (v.isActive())
             v.releaseGate();
     }
-    mRenderer.instrumentHost().silenceAll();
-    mActivityCounts.clearHeldAndLit();
+    mLinks.renderer.instrumentHost().silenceAll();
+    mLinks.activity.clearHeldAndLit();
 }
 
-int AudioEngine::countActiveVoices() const noexcept
+int PadVoiceStarter::countActiveVoices() const noexcept
 {
     int count = 0;
     for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
-        count += mRenderer.voice(slot).isActive() ? 1 : 0;
+        count += mLinks.renderer.voice(slot).isActive() ? 1 : 0;
     return count;
+}
+
+int64_t PadVoiceStarter::newestVoicePosition(int pad) const noexcept
+{
+    // The latest start wins; at equal stamps the first slot found.
+    int64_t position = -1;
+    bool found = false;
+    uint64_t newest = 0;
+    for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
+    {
+        const auto& v = mLinks.renderer.voice(slot);
+        if (!v.isActive() || v.getPad() != pad)
+            continue;
+        const uint64_t stamp = mLinks.renderer.getStartStamp(slot);
+        if (!found || stamp > newest)
+        {
+            found = true;
+            newest = stamp;
+            position = v.getReportedPosition();
+        }
+    }
+    return position;
 }
 } // namespace ovra
