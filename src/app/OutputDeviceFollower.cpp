@@ -5,15 +5,6 @@
 
 namespace ovra::app
 {
-bool releaseDeviceWhoseServerWent(juce::AudioDeviceManager& deviceManager)
-{
-    auto* device = deviceManager.getCurrentAudioDevice();
-    if (device == nullptr || device->getTypeName() != "JACK" || device->isOpen())
-        return false;
-    deviceManager.closeAudioDevice();
-    return true;
-}
-
 DefaultOutputListener::DefaultOutputListener(juce::AudioDeviceManager& deviceManager, std::function<void()> onChange,
                                              std::function<bool()> needless)
     : mDeviceManager(deviceManager), mOnChange(std::move(onChange)), mNeedless(std::move(needless))
@@ -46,7 +37,6 @@ void DefaultOutputListener::timerCallback()
         return;
     }
     ++mScans;
-    releaseDeviceWhoseServerWent(mDeviceManager);
     if (auto* type = mDeviceManager.getCurrentDeviceTypeObject())
         type->scanForDevices();
     // Posted, as a system notification would be: it may arrive after removal.
@@ -82,11 +72,8 @@ void OutputDeviceFollower::changeListenerCallback(juce::ChangeBroadcaster*)
     // again when the server is back before the next look).
     auto* device = mDeviceManager.getCurrentAudioDevice();
     if (device != nullptr && !device->isPlaying() && !mApplying)
-    {
-        releaseDeviceWhoseServerWent(mDeviceManager);
         if (auto* type = mDeviceManager.getCurrentDeviceTypeObject())
             type->scanForDevices();
-    }
     sync();
     // What made looking needless may be over.
     mDefaultOutputListener->wake();

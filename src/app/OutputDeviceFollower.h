@@ -20,14 +20,6 @@ namespace ovra::app
 // stops looking, so that at rest it wakes nothing; its owner wakes it again whenever what
 // `needless` reads may have changed. Calls that arrive after removal find the shared alive
 // flag false and do nothing.
-// Lets go of a JACK device whose server went (the device closed itself when the server told it),
-// before anything opens a client of JACK again. Opening a client after the server went makes the
-// client library drop everything it held of the old server; a read of the old device's
-// connections after that, which the framework still has queued from the server's last changes,
-// ends the process in the library's assertion. Destroying the device cancels that read. Message
-// thread; true when it let one go.
-bool releaseDeviceWhoseServerWent(juce::AudioDeviceManager& deviceManager);
-
 class DefaultOutputListener : private juce::Timer
 {
 public:
