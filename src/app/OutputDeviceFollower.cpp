@@ -71,6 +71,16 @@ void OutputDeviceFollower::changeListenerCallback(juce::ChangeBroadcaster*)
     // output would fail to open in and then count as a target that fails to open (not opened
     // again when the server is back before the next look).
     auto* device = mDeviceManager.getCurrentAudioDevice();
+    // A JACK device closed by its server's going: the framework may still have reads of its
+    // connections queued from the server's last changes, and a client opened before they ran (a
+    // scan, or the output opened again) makes the client library drop what it held of the old
+    // server, so that a read after it ends the process in the library's assertion. The next look,
+    // a timer tick later, comes after them.
+    if (device != nullptr && device->getTypeName() == "JACK" && !device->isOpen() && !mApplying)
+    {
+        mDefaultOutputListener->wake();
+        return;
+    }
     if (device != nullptr && !device->isPlaying() && !mApplying)
         if (auto* type = mDeviceManager.getCurrentDeviceTypeObject())
             type->scanForDevices();

@@ -229,6 +229,34 @@ TEST_F(JackServerReturn, AtRestTheFollowerStopsLookingAndAChangeMakesItLookAgain
         << "the output plays again: it still looks";
 }
 
+// A server stopped the usual way (SIGTERM) first takes its ports away, which the device hears as
+// a change of its connections to be read on the message thread, and then tells the device it
+// goes. The follower's next look opens a client, which makes the client library drop what it
+// held of the dead server; a read of the old device's connections after that ends the process
+// in the library's assertion. The follower waits a tick before it looks.
+TEST_F(JackServerReturn, AServerStoppedTheUsualWayLeavesTheProgramRunningAndComesBack)
+{
+    ovra::app::OutputDeviceFollower follower(manager, settings);
+    ASSERT_TRUE(tenMoreBlocksThan(0));
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE("stop " + std::to_string(round + 1));
+        jack->stop(SIGTERM);
+        ASSERT_TRUE(ovra::test::pumpMessagesUntil(
+            [&]
+            {
+                auto* device = manager.getCurrentAudioDevice();
+                return device == nullptr || !device->isOpen() || !device->isPlaying();
+            },
+            60.0));
+        // Looks while the server is gone.
+        const int before = follower.rescans();
+        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return follower.rescans() >= before + 2; }, 60.0));
+        ASSERT_TRUE(jack->start());
+        EXPECT_TRUE(tenMoreBlocksThan(callback.blocks.load())) << "the server came back: the output is not opened again";
+    }
+}
+
 // Waits for the condition without delivering any message, so that the follower cannot look in
 // the meantime; false when it still does not hold after a minute.
 bool holdsWithoutMessages(const std::function<bool()>& condition)
