@@ -35,6 +35,7 @@
 #include "padedit/UndoableSampleLoader.h"
 #include "processor/ActivityRaisers.h"
 #include "processor/HostStateExchange.h"
+#include "processor/LiveProcessorList.h"
 #include "processor/MakerFeeds.h"
 #include "processor/PluginProcessorMidiMappingPusher.h"
 #include "processor/PluginProcessorSongRecompileTrigger.h"
@@ -93,19 +94,6 @@ juce::AudioProcessor::BusesProperties PluginProcessor::makeBusLayout()
 
 namespace
 {
-// Every processor of the process, for the question whether any has its editor open.
-struct LiveProcessors
-{
-    std::mutex lock;
-    std::vector<const PluginProcessor*> processors;
-};
-
-LiveProcessors& liveProcessors()
-{
-    static LiveProcessors live;
-    return live;
-}
-
 juce::File& scannerExecutableOverride()
 {
     static juce::File executable;
@@ -170,11 +158,7 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     : juce::AudioProcessor(makeBusLayout())
     , mProjectState(ids::projectState)
 {
-    {
-        auto& live = liveProcessors();
-        const std::scoped_lock guard(live.lock);
-        live.processors.push_back(this);
-    }
+    LiveProcessorList::add(this);
     createActivityWake();
     createProjectModels(settingsOptions);
     createEngineAndRecorder();
@@ -306,12 +290,7 @@ void PluginProcessor::createDocument()
 
 PluginProcessor::~PluginProcessor()
 {
-    {
-        auto& live = liveProcessors();
-        const std::scoped_lock guard(live.lock);
-        live.processors.erase(std::remove(live.processors.begin(), live.processors.end(), this),
-                              live.processors.end());
-    }
+    LiveProcessorList::remove(this);
     // Silence first: no offline render, no timer, no MIDI left hanging; then undo the wiring
     // between members, so that none of them reaches a member already freed. The members go
     // in reverse order of declaration.
@@ -331,16 +310,6 @@ PluginProcessor::~PluginProcessor()
     mMidiOutputs->disconnect(*mEngine, *mMidiRouter);
     mMidiRouter->setRenderCounters(nullptr);
     mSettingsStore->eraseBinding(ids::midiOutputDevice);
-}
-
-bool PluginProcessor::isAnyEditorOpen()
-{
-    auto& live = liveProcessors();
-    const std::scoped_lock guard(live.lock);
-    for (const auto* processor : live.processors)
-        if (processor->getActiveEditor() != nullptr)
-            return true;
-    return false;
 }
 
 bool PluginProcessor::isStandalone() const noexcept

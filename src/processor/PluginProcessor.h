@@ -15,6 +15,7 @@
 #include "processor/IMachineFaceHost.h"
 #include "processor/IMacroMapping.h"
 #include "processor/IPluginPlacement.h"
+#include "processor/LiveProcessorList.h"
 #include "processor/LiveSamplingInput.h"
 #include "processor/MacroSlotMapping.h"
 #include "processor/MakerFeeds.h"
@@ -266,7 +267,7 @@ public:
     // True when the framework's wrapper is the standalone application.
     bool isStandalone() const noexcept;
     // Whether any processor of this process has its editor open now. Message thread.
-    static bool isAnyEditorOpen();
+    static bool isAnyEditorOpen() { return LiveProcessorList::anyEditorOpen(); }
 
     //==============================================================================
     // Audio callback state as the message thread sees it.
