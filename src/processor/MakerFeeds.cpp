@@ -27,8 +27,8 @@ void MakerFeeds::start(bool skipUpdateCheck)
         mNewsClient->start();
     if (mUpdateCheck == nullptr)
     {
-        mUpdateCheck =
-            std::make_unique<qorm::UpdateCheckOwner>(qoru::updateServiceBaseUrl(), skipUpdateCheck, project::appVersion);
+        mUpdateCheck = std::make_unique<qorm::UpdateCheckOwner>(qoru::updateServiceBaseUrl(), skipUpdateCheck,
+                                                                project::appVersion);
         mUpdateCheck->start();
     }
 }

@@ -59,7 +59,7 @@ void PluginProcessor::prepareAudioPath(double sampleRate, int maximumExpectedSam
     prepareLiveInputConverter();
     mSampling.handOver().resume();
 
-    if (mStockKit.firstPrepare(stockKitSettingAsks()))
+    if (mStockKit.firstPrepare([this] { return stockKitSettingAsks(); }))
         mActivityWake->raise();
 }
 

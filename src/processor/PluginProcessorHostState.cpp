@@ -7,10 +7,11 @@ namespace ovra
 {
 void PluginProcessor::createHostState()
 {
+    const auto settingAsks = [this] { return stockKitSettingAsks(); };
     mHostState = std::make_unique<HostStateExchange>(HostStateExchange::Services{
         *mProjectDocument, mHostTelling, mHostSlots.get(), mAssignController.get(), mPrepareLock,
         [this] { waitForOfflineRenderToEnd(); }, [this] { return mOfflineRendering.load(); },
-        [this] { return mStockKit.isPending(stockKitSettingAsks()); }, [this] { cancelPendingStockKitLoad(); },
+        [this, settingAsks] { return mStockKit.isPending(settingAsks); }, [this] { cancelPendingStockKitLoad(); },
         [this] { requestStockKitAfterRestore(); }});
 }
 

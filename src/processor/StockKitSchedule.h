@@ -9,14 +9,15 @@ namespace ovra
 // requests it for the next housekeeping round when the setting asks for it, and so does a
 // restored state that was taken while its own kit was still due. A host may prepare on its own
 // thread; the rest runs on the message thread. The caller raises the wake when a call says the
-// kit was requested.
+// kit was requested. settingAsks() reads the setting, only when nothing else decides.
 class StockKitSchedule
 {
 public:
     // The first prepare: true when it requested the kit.
-    bool firstPrepare(bool settingAsks) noexcept
+    template <typename SettingAsks>
+    bool firstPrepare(SettingAsks&& settingAsks)
     {
-        if (mFirstPrepareDone.exchange(true) || !mDue.load() || !(mForced.load() || settingAsks))
+        if (mFirstPrepareDone.exchange(true) || !mDue.load() || !(mForced.load() || settingAsks()))
             return false;
         mRequested.store(true);
         return true;
@@ -32,11 +33,12 @@ public:
 
     // Whether this instance's kit is still to come: what a host state taken now says, so that an
     // instance made from it brings the kit.
-    bool isPending(bool settingAsks) const noexcept
+    template <typename SettingAsks>
+    bool isPending(SettingAsks&& settingAsks) const
     {
         if (mRequested.load())
             return true;
-        return !mFirstPrepareDone.load() && mDue.load() && (mForced.load() || settingAsks);
+        return !mFirstPrepareDone.load() && mDue.load() && (mForced.load() || settingAsks());
     }
 
     // A restored state said so: the kit comes at the first prepare, or now (true) when that was.
