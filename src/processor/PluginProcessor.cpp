@@ -33,7 +33,10 @@
 #include "model/SongState.h"
 #include "padedit/DerivedSampleLedger.h"
 #include "padedit/UndoableSampleLoader.h"
-#include "processor/HostNotices.h"
+#include "processor/ActivityRaisers.h"
+#include "processor/HostStateExchange.h"
+#include "processor/LiveProcessorList.h"
+#include "processor/MakerFeeds.h"
 #include "processor/PluginProcessorMidiMappingPusher.h"
 #include "processor/PluginProcessorSongRecompileTrigger.h"
 #include "processor/Recorder.h"
@@ -91,19 +94,6 @@ juce::AudioProcessor::BusesProperties PluginProcessor::makeBusLayout()
 
 namespace
 {
-// Every processor of the process, for the question whether any has its editor open.
-struct LiveProcessors
-{
-    std::mutex lock;
-    std::vector<const PluginProcessor*> processors;
-};
-
-LiveProcessors& liveProcessors()
-{
-    static LiveProcessors live;
-    return live;
-}
-
 juce::File& scannerExecutableOverride()
 {
     static juce::File executable;
@@ -114,20 +104,6 @@ juce::File& scannerExecutableOverride()
 void PluginProcessor::setPluginScannerExecutable(const juce::File& executable)
 {
     scannerExecutableOverride() = executable;
-}
-
-namespace
-{
-PluginProcessor::DeviceMidiOutputPortMaker& deviceMidiOutputPortMaker()
-{
-    static PluginProcessor::DeviceMidiOutputPortMaker maker;
-    return maker;
-}
-} // namespace
-
-void PluginProcessor::setDeviceMidiOutputPortMaker(DeviceMidiOutputPortMaker maker)
-{
-    deviceMidiOutputPortMaker() = std::move(maker);
 }
 
 juce::File PluginProcessor::pluginScannerExecutable()
@@ -177,16 +153,29 @@ PluginProcessor::LifetimeHookCaller::~LifetimeHookCaller()
         destroyed();
 }
 
+// The machine is built in steps, each on what the ones before it made.
 PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOptions)
     : juce::AudioProcessor(makeBusLayout())
     , mProjectState(ids::projectState)
 {
-    {
-        auto& live = liveProcessors();
-        const std::scoped_lock guard(live.lock);
-        live.processors.push_back(this);
-    }
+    LiveProcessorList::add(this);
     createActivityWake();
+    createProjectModels(settingsOptions);
+    createEngineAndRecorder();
+    createMidiInputAndOutput();
+    createMidiControlObjects();
+    wireSettingsBindings();
+    createControllers(settingsOptions);
+    createPluginScansAndSampling();
+    createDocument();
+    createHostState();
+    createPadEditing();
+    mFeeds = std::make_unique<MakerFeeds>();
+}
+
+// The project tree's models, the machine settings and the plug-in settings.
+void PluginProcessor::createProjectModels(const juce::PropertiesFile::Options* settingsOptions)
+{
     mPadManager = std::make_unique<PadManager>(mProjectState);
     mSequencerState = std::make_unique<SequencerState>(mProjectState);
     mSequencerState->ensure();
@@ -210,7 +199,11 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
             { return std::make_unique<SubprocessScanTransport>(cancel, program); });
     }
     mOutputRouting = std::make_unique<OutputRouting>(mProjectState);
+}
 
+// The engine with the project's tempo, mix and metronome, and the live recorder.
+void PluginProcessor::createEngineAndRecorder()
+{
     mEngine = std::make_unique<AudioEngine>(*mPadManager);
     mEngine->attachDocumentContext(mPluginSettings->hostContext());
     mEngine->republishAllChains();
@@ -229,7 +222,10 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     mMasterStrip->setEngine(mEngine.get());
     pushMixStateToEngine(true);
     mEngine->applyMetronomeSettings(mSequencerState->getRecorderTree());
+}
 
+void PluginProcessor::createMidiInputAndOutput()
+{
     // The physical controls of an external surface come first among the control targets.
     mControlRegistry.registerBuiltinControls();
 
@@ -240,38 +236,13 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     mMidiMappingPusher = std::make_unique<MidiMappingPusher>(*this);
 
     // The MIDI output: the plug-in host's buffer, or a hardware device in the application.
-    if (!isStandalone())
-    {
-        auto port = std::make_unique<PluginBufferMidiOutputPort>(mPadManager.get());
-        mPluginBufferPort = port.get();
-        mMidiOutputPort = std::move(port);
-    }
-    else
-    {
-        const auto& maker = deviceMidiOutputPortMaker();
-        auto port = maker ? maker(mPadManager.get()) : nullptr;
-        if (port == nullptr)
-            port = std::make_unique<StandaloneDeviceMidiOutputPort>(mPadManager.get());
-        mDevicePort = port.get();
-        mMidiOutputPort = std::move(port);
-    }
-    mEngine->setMidiOutputPort(mMidiOutputPort.get());
-    mMidiRouter->setThruSink(mMidiOutputPort.get());
-    mMidiRouter->setBlockClock(&mBlockClock);
-    if (mDevicePort != nullptr)
-        mDevicePort->setBlockClock(&mBlockClock);
-    mMidiClockSender = std::make_unique<MidiClockSender>(mMidiOutputPort.get());
-    mEngine->setMidiClockSender(mMidiClockSender.get());
-    if (isStandalone())
-    {
-        mMidiClockTransport = std::make_unique<MidiClockTransportSource>();
-        mEngine->setMidiClockTransport(mMidiClockTransport.get());
-        mMidiRouter->setClockSink(mMidiClockTransport.get());
-    }
+    mMidiOutputs = std::make_unique<MidiOutputs>(isStandalone(), mPadManager.get());
+    mMidiOutputs->connect(*mEngine, *mMidiRouter, mBlockClock);
+}
 
-    createMidiControlObjects();
-    wireSettingsBindings();
-
+// The effects and instrument controllers with the control targets, and the sample library.
+void PluginProcessor::createControllers(const juce::PropertiesFile::Options* settingsOptions)
+{
     mEffectsController = std::make_unique<EffectsController>(mProjectState, *mPadManager, *mEngine, mEditHistory);
     if (settingsOptions != nullptr)
         mEffectsController->setPresetStoreFile(settingsOptions->getDefaultFile());
@@ -282,17 +253,26 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     rebuildAllPadInstruments();
 
     createSampleLibrary();
+}
 
+// The plug-in scans, the live sampling input, and the housekeeping with what wakes it.
+void PluginProcessor::createPluginScansAndSampling()
+{
     // Plug-ins a later scan finds get their chance to load.
     mPluginSettings->knownPlugins().addChangeListener(this);
     mScanController = std::make_unique<ScanController>(*mPluginSettings, isStandalone());
     mScanController->setHelperExecutable(pluginScannerExecutable());
-    createSamplingInput();
+    mSampling.attach({*mEngine, *mSettingsStore, *mPadManager, mRenderLock}, isStandalone());
 
     startTimer(housekeepingMs);
     listenForMidiArrival();
+}
 
-    createHostNotices();
+// The host's notices, the project document and its autosave.
+void PluginProcessor::createDocument()
+{
+    if (!isStandalone())
+        mHostTelling.createNotices();
     mProjectDocument = std::make_unique<project::ProjectDocument>(*this);
     mProjectDocument->setDiskInterchange(&mDiskInterchange);
     if (mProjectDocument->isDirty())
@@ -306,24 +286,16 @@ PluginProcessor::PluginProcessor(const juce::PropertiesFile::Options* settingsOp
     // own, which another instance, or the program, could offer as its own unsaved work.
     if (isStandalone())
         mAutosave->start();
-    createHostState();
-    createPadEditing();
-    createFeeds();
 }
 
 PluginProcessor::~PluginProcessor()
 {
-    {
-        auto& live = liveProcessors();
-        const std::scoped_lock guard(live.lock);
-        live.processors.erase(std::remove(live.processors.begin(), live.processors.end(), this),
-                              live.processors.end());
-    }
+    LiveProcessorList::remove(this);
     // Silence first: no offline render, no timer, no MIDI left hanging; then undo the wiring
     // between members, so that none of them reaches a member already freed. The members go
     // in reverse order of declaration.
     waitForOfflineRenderToEnd();
-    closeSamplingInput();
+    mSampling.close();
     releaseActivityWake();
     stopTimer();
     mScanController.reset();
@@ -335,32 +307,9 @@ PluginProcessor::~PluginProcessor()
     mMappingEditor->attachLearn(nullptr);
     mEngine->setMidiIntentSource(nullptr);
     mEngine->setLibraryLookupHook({});
-    mMidiClockSender->sendStopNow();
-    if (mPluginBufferPort != nullptr)
-        mPluginBufferPort->sendAllNotesOff();
-    if (mDevicePort != nullptr)
-        mDevicePort->sendAllNotesOff();
-    mEngine->setMidiOutputPort(nullptr);
-    mEngine->setMidiClockSender(nullptr);
-    mEngine->setMidiClockTransport(nullptr);
-    mMidiRouter->setClockSink(nullptr);
-    if (auto* thru = mMidiRouter->getThruSink())
-        thru->requestReleaseAll();
-    mMidiRouter->setThruSink(nullptr);
+    mMidiOutputs->disconnect(*mEngine, *mMidiRouter);
     mMidiRouter->setRenderCounters(nullptr);
     mSettingsStore->eraseBinding(ids::midiOutputDevice);
-    mPluginBufferPort = nullptr;
-    mDevicePort = nullptr;
-}
-
-bool PluginProcessor::isAnyEditorOpen()
-{
-    auto& live = liveProcessors();
-    const std::scoped_lock guard(live.lock);
-    for (const auto* processor : live.processors)
-        if (processor->getActiveEditor() != nullptr)
-            return true;
-    return false;
 }
 
 bool PluginProcessor::isStandalone() const noexcept
@@ -382,15 +331,11 @@ juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
     if (auto& factory = editorFactory())
     {
-        startFeeds();
+        // The wrapper type is known only once the processor is built.
+        mFeeds->start(wrapperType == juce::AudioProcessor::wrapperType_AudioUnitv3);
         return factory(*this);
     }
     return nullptr;
-}
-
-MidiOutputPort* PluginProcessor::getMidiOutputPort() const noexcept
-{
-    return mMidiOutputPort.get();
 }
 
 int PluginProcessor::outputChannelCount() const noexcept

@@ -5,21 +5,24 @@
 #include "disk/SpModeBudget.h"
 #include "engine/AudioInputManager.h"
 #include "engine/LoadResult.h"
-#include "framework/feeds/JuceNewsFetcher.h"
-#include "framework/feeds/JuceNewsStore.h"
 #include "framework/feeds/NewsFeedClient.h"
-#include "framework/feeds/UpdateCheck.h"
 #include "model/EditHistory.h"
 #include "model/EffectChainTarget.h"
 #include "processor/ActivityWake.h"
+#include "processor/DeviceRateRender.h"
+#include "processor/HostTelling.h"
 #include "processor/IAudioOutputs.h"
 #include "processor/IMachineFaceHost.h"
 #include "processor/IMacroMapping.h"
 #include "processor/IPluginPlacement.h"
-#include "processor/LiveInputHandOver.h"
+#include "processor/LiveProcessorList.h"
+#include "processor/LiveSamplingInput.h"
 #include "processor/MacroSlotMapping.h"
+#include "processor/MakerFeeds.h"
+#include "processor/MidiOutputs.h"
 #include "processor/ProjectOutputStageOverride.h"
-#include "processor/conversion/RateConverter.h"
+#include "processor/StockKitSchedule.h"
+#include "processor/TransportChoice.h"
 #include "project/IOfflineRenderHost.h"
 #include "project/IProjectProcessor.h"
 #include "realtime/BlockClock.h"
@@ -39,13 +42,14 @@ namespace ovra
 // The name of output pair n (0..31): "Out 1-2", "Out 3-4" .. "Out 63-64".
 juce::String outputPairLabel(int pair);
 
+class ActivityRaisers;
 class AudioEngine;
 class DerivedSampleLedger;
 class BindingEngine;
 class ControlSurfaceBinder;
 class EffectTargetRegistrar;
 class EffectsController;
-class HostNotices;
+class HostStateExchange;
 class HostSlots;
 class InstrumentController;
 class MasterStrip;
@@ -83,8 +87,6 @@ class LibraryStore;
 namespace project
 {
 class AutosaveController;
-class HostContainerWriter;
-class HostState;
 class ProjectDocument;
 struct ProjectBundle;
 } // namespace project
@@ -194,11 +196,11 @@ public:
     // Where the derived sounds in the engine's cache came from.
     DerivedSampleLedger& getDerivedSamples() { return *mDerivedSamples; }
     // The MIDI output the engine writes (a plug-in host's buffer); null while none exists.
-    MidiOutputPort* getMidiOutputPort() const noexcept;
-    PluginBufferMidiOutputPort* getPluginBufferPort() const noexcept { return mPluginBufferPort; }
+    MidiOutputPort* getMidiOutputPort() const noexcept { return mMidiOutputs->port(); }
+    PluginBufferMidiOutputPort* getPluginBufferPort() const noexcept { return mMidiOutputs->pluginBufferPort(); }
     // The hardware MIDI output of the standalone application; null in a plug-in.
-    StandaloneDeviceMidiOutputPort* getDeviceMidiOutputPort() const noexcept { return mDevicePort; }
-    MidiClockSender& getMidiClockSender() { return *mMidiClockSender; }
+    StandaloneDeviceMidiOutputPort* getDeviceMidiOutputPort() const noexcept { return mMidiOutputs->devicePort(); }
+    MidiClockSender& getMidiClockSender() { return mMidiOutputs->clockSender(); }
     // The control targets that MIDI bindings and host automation drive.
     ControlRegistry& getControlRegistry() noexcept { return mControlRegistry; }
     // The host's 66 automation slots (master volume, swing, 64 Macros) and what they drive.
@@ -208,13 +210,13 @@ public:
     // The hub of the MIDI input, the engine's source of pad intents.
     MidiRouter& getMidiRouter() { return *mMidiRouter; }
     // The transport that follows incoming MIDI clock; null in a plug-in build.
-    MidiClockTransportSource* getMidiClockTransport() const noexcept { return mMidiClockTransport.get(); }
+    MidiClockTransportSource* getMidiClockTransport() const noexcept { return mMidiOutputs->clockTransport(); }
     // Drives the bound controls from incoming MIDI every 16 ms; its after-tick runs the host
     // slot synchronisation.
     BindingEngine& getBindingEngine() { return *mBindingEngine; }
     MidiLearnController& getMidiLearn() { return *mMidiLearn; }
     // The maker's news, fetched once per run on a thread of its own; null when there is none.
-    qoru::news::NewsFeedClient* newsClient() const noexcept { return mNewsClient.get(); }
+    qoru::news::NewsFeedClient* newsClient() const noexcept { return mFeeds->newsClient(); }
     // Sends the bound controls' values back to the controllers while a device output is open.
     MidiFeedbackPort& getMidiFeedbackPort() { return *mMidiFeedback; }
     // One mapping file per controller; the undoable edits of the live bindings (learned ones
@@ -242,9 +244,11 @@ public:
     static juce::File pluginScannerExecutable();
     // What makes the standalone program's hardware MIDI output (before the processor is built):
     // the framework's devices unless replaced (tests give scripted devices).
-    using DeviceMidiOutputPortMaker =
-        std::function<std::unique_ptr<StandaloneDeviceMidiOutputPort>(const IPadManager*)>;
-    static void setDeviceMidiOutputPortMaker(DeviceMidiOutputPortMaker maker);
+    using DeviceMidiOutputPortMaker = MidiOutputs::DevicePortMaker;
+    static void setDeviceMidiOutputPortMaker(DeviceMidiOutputPortMaker maker)
+    {
+        MidiOutputs::setDevicePortMaker(std::move(maker));
+    }
 
     // What the program knows of the installed plug-ins, and the scans that find them.
     PluginSettings& getPluginSettings() noexcept { return *mPluginSettings; }
@@ -263,14 +267,14 @@ public:
     // True when the framework's wrapper is the standalone application.
     bool isStandalone() const noexcept;
     // Whether any processor of this process has its editor open now. Message thread.
-    static bool isAnyEditorOpen();
+    static bool isAnyEditorOpen() { return LiveProcessorList::anyEditorOpen(); }
 
     //==============================================================================
     // Audio callback state as the message thread sees it.
-    double getDeviceSampleRate() const noexcept { return mDeviceSampleRate; }
-    int getPreparedBlockSize() const noexcept override { return mPreparedBlockSize; }
-    double getEngineSampleRate() const noexcept { return mEngineSampleRate; }
-    double getHostTempo() const noexcept { return mHostTempo.load(std::memory_order_relaxed); }
+    double getDeviceSampleRate() const noexcept { return mRender.deviceRate(); }
+    int getPreparedBlockSize() const noexcept override { return mRender.preparedBlockSize(); }
+    double getEngineSampleRate() const noexcept { return mRender.engineRate(); }
+    double getHostTempo() const noexcept { return mTransport.hostTempo(); }
     // Written by the standalone multi-output player when the device starts; -1 uses the total
     // of the output buses.
     void setDeviceOutputChannelCount(int channels) noexcept { mDeviceOutputChannels.store(channels); }
@@ -282,8 +286,8 @@ public:
     // The number of output channels the callback serves.
     int outputChannelCount() const noexcept override;
     // The MIDI clock sync source is external (its settings applier writes it).
-    void setFollowExternalClock(bool follow) noexcept { mFollowExternalClock.store(follow); }
-    bool isFollowingExternalClock() const noexcept { return mFollowExternalClock.load(); }
+    void setFollowExternalClock(bool follow) noexcept { mTransport.setFollowExternalClock(follow); }
+    bool isFollowingExternalClock() const noexcept { return mTransport.isFollowingExternalClock(); }
     // The output pair that carries the main mix (its settings applier writes it).
     void setMainOutputChannel(int channel);
     int getMainOutputChannel() const noexcept override
@@ -317,12 +321,12 @@ public:
     // nothing was done.
     bool applyPendingPrepareNow();
     void applyPendingPrepare() override { applyPendingPrepareNow(); }
-    double getLastPreparedRate() override { return mDeviceSampleRate; }
+    double getLastPreparedRate() override { return mRender.deviceRate(); }
 
     // A host state restore runs (message thread): a prepare meanwhile holds its latency
     // back, and the end of the restore reports it to the host.
     void setRestoringState(bool restoring);
-    bool isRestoringState() const noexcept { return mRestoringState; }
+    bool isRestoringState() const noexcept { return mHostTelling.isRestoring(); }
 
     // Offline render: the message thread hands the engine to an export, which holds the
     // render lock while it drives the engine, lets go of it and ends with endOfflineRender.
@@ -344,7 +348,7 @@ public:
     void requestExportCancel() override { mOfflineRenderAbort.store(true); }
     void flushMidiInputs() override;
     bool isSongMode() override { return isSongModeOn(); }
-    int getConverterMode() override { return mOutputConverter.mode(); }
+    int getConverterMode() override { return mRender.converterMode(); }
     int getOutputChannelCount() override { return outputChannelCount(); }
     bool isTurntableEngaged() override;
 
@@ -420,7 +424,7 @@ public:
     int getTurntablePad() override;
     void restoreMachineOutputStage() override;
     void applyProjectOutputStageOverride(const juce::ValueTree& projectSettings) override;
-    void stopLiveSampling() override;
+    void stopLiveSampling() override { mSampling.stop(); }
     bool isRecorderRecording() override;
     void stopRecorder() override;
     void advanceSampleCacheGeneration() override;
@@ -462,8 +466,8 @@ public:
     MidiMappingPusher& getMidiMappingPusher() { return *mMidiMappingPusher; }
 
     //==============================================================================
-    // Host state: the whole project as the plug-in host's state chunk
-    // (PluginProcessorHostState.cpp). Either operation may be called from any thread.
+    // Host state: the whole project as the plug-in host's state chunk (HostStateExchange.h).
+    // Either operation may be called from any thread.
 
     // The body of a restore once the chunk was read: applies the bundle as a load, composes
     // the notice and keeps a container chunk as the cached host chunk. Message thread, or the
@@ -486,14 +490,17 @@ public:
 
     // The device manager the sampling input opens; the program leaves it to the platform's
     // device types, tests install their own before constructing the processor.
-    static void setSamplingDeviceManagerFactory(AudioInputManager::DeviceManagerFactory factory);
-    bool openSamplingInputDevice();
-    bool cycleSamplingInputDevice(int direction);
-    void prepareLiveInputConverter();
-    bool isSamplingInputOpen() const noexcept { return mSamplingInputOpen; }
+    static void setSamplingDeviceManagerFactory(AudioInputManager::DeviceManagerFactory factory)
+    {
+        LiveSamplingInput::setDeviceManagerFactory(std::move(factory));
+    }
+    bool openSamplingInputDevice() { return mSampling.open(); }
+    bool cycleSamplingInputDevice(int direction) { return mSampling.cycle(direction); }
+    void prepareLiveInputConverter() { mSampling.prepareConverter(); }
+    bool isSamplingInputOpen() const noexcept { return mSampling.isOpen(); }
     // Null in a plug-in build.
-    AudioInputManager* getSamplingInput() const noexcept { return mSamplingInput.get(); }
-    LiveInputHandOver& getLiveInputHandOver() noexcept { return mLiveInput; }
+    AudioInputManager* getSamplingInput() const noexcept { return mSampling.input(); }
+    LiveInputHandOver& getLiveInputHandOver() noexcept { return mSampling.handOver(); }
 
     //==============================================================================
     // Macro slots and small services (PluginProcessorMacros.cpp). Message thread.
@@ -518,12 +525,6 @@ public:
     ProjectOutputStageOverride& getOutputStageOverride() noexcept { return mOutputStageOverride; }
 
 private:
-    class ActivityHooks;
-    struct ActivityHooksDeleter
-    {
-        void operator()(ActivityHooks* hooks) const;
-    };
-    class BlockMidiWriter;
     // Runs the constructed hook before every member and the destroyed hook after them.
     struct LifetimeHookCaller
     {
@@ -536,18 +537,24 @@ private:
 
     // The main pair and 31 further stereo output buses.
     static BusesProperties makeBusLayout();
+    // The constructor's steps, in order (PluginProcessor.cpp).
+    void createProjectModels(const juce::PropertiesFile::Options* settingsOptions);
+    void createEngineAndRecorder();
+    void createMidiInputAndOutput();
+    void createControllers(const juce::PropertiesFile::Options* settingsOptions);
+    void createPluginScansAndSampling();
+    void createDocument();
 
     void renderChunk(float* const* channels, int numChannels, int numSamples, juce::MidiBuffer& midi) noexcept;
-    void chooseTransport() noexcept;
     void waitForOfflineRenderToEnd();
-    void takeRenderLockSpinning();
     void followTempo();
     // Hands the plug-in settings to the engine, rebuilds every chain and pad instrument.
     void reattachPluginHosts();
 
     // Declaration order is construction order (the destructor frees in reverse).
     LifetimeHookCaller mLifetimeHookCaller;
-    std::atomic<double> mHostTempo{0.0};
+    // Which transport the engine follows, and the host's tempo (audio thread).
+    TransportChoice mTransport;
     std::atomic<int> mDeviceOutputChannels{-1};
     std::atomic<bool> mAudioDeviceRunning{true};
     juce::ValueTree mProjectState;
@@ -564,31 +571,15 @@ private:
     // Read by the standalone player on the audio thread once per block.
     std::atomic<int> mMainOutputChannel{0};
 
-    // Audio callback state.
-    double mDeviceSampleRate = 0.0;
-    int mPreparedBlockSize = 0;
-    double mEngineSampleRate = 26040.0;
-    RateConverter mOutputConverter;
-    // Samples the engine rendered and the converter put out since it was last prepared or
-    // reset (audio thread): where the engine's MIDI lands in the output.
-    int64_t mEngineSamplesRendered = 0;
-    int64_t mOutputSamplesRendered = 0;
-    juce::AudioBuffer<float> mRenderBuffer;
-    // Channel pointer arrays for the chunk views, sized at prepare (views of many channels
-    // would otherwise allocate on the audio thread).
-    std::vector<float*> mChunkChannels;
-    std::vector<float*> mRenderChannels;
-    juce::MidiBuffer mEngineMidi;
-    juce::MidiBuffer mChunkMidi;
-    juce::MidiBuffer mCollectedMidi;
-    int mChunkOffset = 0;
+    // Audio callback state: the device's rate and blocks, the engine's output taken to them.
+    DeviceRateRender mRender;
     juce::SpinLock mRenderLock;
     // A host may prepare and release the processor on its own thread while the message thread
     // runs housekeeping over the same engine state: the two never overlap. Housekeeping only
     // tries it and skips a round while a prepare runs (never the audio thread's business).
     std::recursive_mutex mPrepareLock;
     std::unique_ptr<ActivityWake> mActivityWake;
-    std::unique_ptr<ActivityHooks, ActivityHooksDeleter> mActivityHooks;
+    std::unique_ptr<ActivityRaisers> mActivityHooks;
     static constexpr int housekeepingMs = 100;
     static constexpr int bindingTickMs = 16;
     std::unique_ptr<ActivityTick> mHousekeepingTick;
@@ -596,8 +587,6 @@ private:
     std::atomic<bool> mPreparePending{false};
     std::atomic<bool> mOfflineRendering{false};
     std::atomic<bool> mOfflineRenderAbort{false};
-    bool mRestoringState = false;
-    std::optional<int> mPendingLatency;
 
     EditHistory mEditHistory;
     ControlRegistry mControlRegistry;
@@ -605,11 +594,7 @@ private:
     BlockClock mBlockClock;
     std::unique_ptr<MidiRouter> mMidiRouter;
     std::unique_ptr<MidiMappingPusher> mMidiMappingPusher;
-    std::unique_ptr<MidiOutputPort> mMidiOutputPort;
-    PluginBufferMidiOutputPort* mPluginBufferPort = nullptr;
-    StandaloneDeviceMidiOutputPort* mDevicePort = nullptr;
-    std::unique_ptr<MidiClockSender> mMidiClockSender;
-    std::unique_ptr<MidiClockTransportSource> mMidiClockTransport;
+    std::unique_ptr<MidiOutputs> mMidiOutputs;
     std::unique_ptr<BindingEngine> mBindingEngine;
     std::unique_ptr<MidiLearnController> mMidiLearn;
     std::unique_ptr<MidiFeedbackPort> mMidiFeedback;
@@ -626,21 +611,15 @@ private:
     void bindingTickEnded();
     // Runs controller feedback while the device output is open (housekeeping).
     void followMidiOutputForFeedback();
-    std::atomic<bool> mFollowExternalClock{false};
     std::atomic<bool> mSongModeOn{false};
     std::unique_ptr<AudioEngine> mEngine;
     // The machine's disk formats, lent to the document for its disk imports and exports.
     project::DiskInterchange mDiskInterchange;
-    // Tells the host of edits, of its parameters' new names and of the latency, on the host's
-    // thread only (HostNotices.h); outlives the document, whose change tracking calls it. None
-    // in the program, which has no host.
-    std::unique_ptr<HostNotices> mHostNotices;
-    // Set while the host's own parameter writes reach their targets: the host knows of those
-    // (its automation playing is no change to its session).
-    bool mApplyingHostWrites = false;
+    // Tells the host of edits, of its parameters' new names and of the latency; outlives the
+    // document, whose change tracking calls it.
+    HostTelling mHostTelling{*this};
     std::unique_ptr<project::ProjectDocument> mProjectDocument;
     std::unique_ptr<project::AutosaveController> mAutosave;
-    std::optional<juce::String> mPendingProjectNotice;
     std::unique_ptr<SongRecompileTrigger> mSongRecompileTrigger;
     std::unique_ptr<Recorder> mRecorder;
     std::unique_ptr<EffectsController> mEffectsController;
@@ -661,19 +640,9 @@ private:
     std::unique_ptr<MidiAssignController> mAssignController;
     std::unique_ptr<ScanController> mScanController;
     std::atomic<int> mRemainingNoteCapacity{2147483647};
-    // The stock kit of the project an instance starts with: due until it has loaded or a load
-    // (a project opened, a host's state restored) gave it up; requested for the next
-    // housekeeping round by the first prepare when the setting asks for it, or by a restored
-    // state that was taken while its own kit was still due. A host may prepare on its own
-    // thread.
-    std::atomic<bool> mFirstPrepareDone{false};
-    std::atomic<bool> mStockKitRequested{false};
-    std::atomic<bool> mStockKitDue{true};
-    std::atomic<bool> mStockKitForced{false};
-    // Whether this instance's kit is still to come: what a host state taken now says, so that
-    // an instance made from it brings the kit.
-    bool isStockKitPending() const;
-    // A restored state said so: the kit comes at the first prepare, or now when that was.
+    // The stock kit of the project an instance starts with (StockKitSchedule.h).
+    StockKitSchedule mStockKit;
+    bool stockKitSettingAsks() const;
     void requestStockKitAfterRestore();
     // The default of the control surface's LED colour setting; nothing reads it yet.
     juce::String mApcLedColour{"green"};
@@ -687,35 +656,16 @@ private:
     ProjectOutputStageOverride mOutputStageOverride;
     bool mHoldsProjectSettings = false;
 
-    //==============================================================================
     // Live sampling input.
-    static AudioInputManager::DeviceManagerFactory& samplingDeviceManagerFactory();
-    void createSamplingInput();
-    void closeSamplingInput();
-    // Render, under the render lock: hands the input that arrived to the live sampler.
-    void deliverLiveInput() noexcept;
-    LiveInputHandOver mLiveInput;
-    std::unique_ptr<AudioInputManager> mSamplingInput;
-    bool mSamplingInputOpen = false;
+    LiveSamplingInput mSampling;
 
     //==============================================================================
     // Host state.
     void createHostState();
-    void createHostNotices();
     // prepareToPlay's work, with the host told nothing yet (a re-prepare on the message thread
     // holds the render lock meanwhile).
     void prepareAudioPath(double sampleRate, int maximumExpectedSamplesPerBlock);
-    // What the host hears of the processor's latency and of its parameters' names, through the
-    // notices inside a host, at once in the program.
-    void tellHostLatency(int samples);
-    void tellHostParameterInfoChanged();
-    // At the end of a host's call: tells the host, on its thread, what waits.
-    void tellHostWhatWaits();
-    // Tells the document's listeners on the message thread, now or later.
-    void notifyLoadFinishedOnMessageThread(const LoadResult& result);
-    juce::SpinLock mNoticeLock;
-    std::unique_ptr<project::HostContainerWriter> mHostContainerWriter;
-    std::unique_ptr<project::HostState> mHostState;
+    std::unique_ptr<HostStateExchange> mHostState;
 
     //==============================================================================
     // Pad editing (PluginProcessorPadEditing.cpp): freed first, before everything they use.
@@ -723,16 +673,8 @@ private:
     std::unique_ptr<DerivedSampleLedger> mDerivedSamples;
     std::unique_ptr<UndoableSampleLoader> mSampleLoader;
 
-    //==============================================================================
-    // The maker's news and the update check (PluginProcessorFeeds.cpp). Both start with the
-    // first editor. Freed first: the update check (its download cancelled), then the news
-    // client (its download cancelled and its thread joined) before its store and fetcher.
-    void createFeeds();
-    void startFeeds();
-    std::unique_ptr<qoru::news::JuceNewsFetcher> mNewsFetcher;
-    std::unique_ptr<qoru::news::JuceNewsStore> mNewsStore;
-    std::unique_ptr<qoru::news::NewsFeedClient> mNewsClient;
-    std::unique_ptr<qorm::UpdateCheckOwner> mUpdateCheck;
+    // The maker's news and the update check, started with the first editor; freed first.
+    std::unique_ptr<MakerFeeds> mFeeds;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PluginProcessor)
 };

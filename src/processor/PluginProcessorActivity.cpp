@@ -5,46 +5,15 @@
 #include "midi/BindingEngine.h"
 #include "midi/MidiRouter.h"
 #include "midi/StandaloneDeviceMidiOutputPort.h"
+#include "processor/ActivityRaisers.h"
 
 namespace ovra
 {
-// What raises the wake: every change of the project tree (an edit, an undo, a load), and every
-// message a MIDI input delivers (on its driver thread).
-class PluginProcessor::ActivityHooks final : private juce::ValueTree::Listener,
-                                             public MidiDeviceManager::ActivityListener
-{
-public:
-    explicit ActivityHooks(PluginProcessor& processor)
-        : mProcessor(processor)
-    {
-        mProcessor.mProjectState.addListener(this);
-    }
-    ~ActivityHooks() override { mProcessor.mProjectState.removeListener(this); }
-
-    void midiArrived() noexcept override { mProcessor.mActivityWake->raise(); }
-    void devicesChanged() override { mProcessor.mActivityWake->raise(); }
-
-private:
-    void raise() { mProcessor.mActivityWake->raise(); }
-    void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override { raise(); }
-    void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override { raise(); }
-    void valueTreeChildRemoved(juce::ValueTree&, juce::ValueTree&, int) override { raise(); }
-    void valueTreeChildOrderChanged(juce::ValueTree&, int, int) override { raise(); }
-    void valueTreeRedirected(juce::ValueTree&) override { raise(); }
-
-    PluginProcessor& mProcessor;
-};
-
-void PluginProcessor::ActivityHooksDeleter::operator()(ActivityHooks* hooks) const
-{
-    delete hooks;
-}
-
 void PluginProcessor::createActivityWake()
 {
     // A host drives the machine unseen: inside one, nothing sleeps.
     mActivityWake = std::make_unique<ActivityWake>(!isStandalone());
-    mActivityHooks.reset(new ActivityHooks(*this));
+    mActivityHooks = std::make_unique<ActivityRaisers>(mProjectState, *mActivityWake);
     mHousekeepingTick = std::make_unique<ActivityTick>(*this, housekeepingMs, 3000.0);
     mHousekeepingTick->attach(mActivityWake.get());
 }
@@ -73,10 +42,11 @@ bool PluginProcessor::housekeepingPending() const
 {
     // Objects retired and not freed yet, tables and chains to rebuild or free, a prepare or the
     // stock kit waiting, a tempo to follow, a feedback port that opened or closed.
-    const bool feedbackOpen = mDevicePort != nullptr && mDevicePort->isOpen();
+    const auto* devicePort = getDeviceMidiOutputPort();
+    const bool feedbackOpen = devicePort != nullptr && devicePort->isOpen();
     return mEngine->retiredCount() > 0 || mMidiRouter->retiredTableCount() > 0 ||
            mEngine->getChainRegistry().isDirty() || mEngine->getMasterStage().clickSounds().hasPending() ||
-           mPreparePending.load() || mStockKitRequested.load() || mEngine->isTransportExternal() ||
+           mPreparePending.load() || mStockKit.isRequested() || mEngine->isTransportExternal() ||
            (!isStandalone() && mEngine->getInternalTransport().playing.load()) ||
            feedbackOpen != mMidiFeedback->isTimerRunning();
 }

@@ -92,9 +92,9 @@ void PluginProcessor::runHostSlotSync()
 {
     if (mHostSlots == nullptr)
         return;
-    const juce::ScopedValueSetter<bool> hostWrites(mApplyingHostWrites, true);
+    const juce::ScopedValueSetter<bool> hostWrites(mHostTelling.applyingHostWrites(), true);
     if (mHostSlots->runPeriodicSync())
-        tellHostParameterInfoChanged();
+        mHostTelling.tellParameterInfoChanged();
 }
 
 bool PluginProcessor::beginMacroAssign(int macro)

@@ -8,6 +8,7 @@
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
+#include "processor/PadLoadState.h"
 #include "processor/Recorder.h"
 #include "project/History.h"
 #include "project/ProjectDocument.h"
@@ -129,31 +130,13 @@ int PluginProcessor::countRestorableCheckpoints(const project::History& history)
     return count;
 }
 
-// A pad still loading whose sound is not in the sample cache yet. A pad that names a sound
-// the cache lacks but is not loading (its audio went missing) is not in flight: it never
-// arrives, and waiting for it would refuse every save.
 bool PluginProcessor::padLoadInFlight()
 {
-    auto& cache = mEngine->getSampleCache();
-    for (int pad = 0; pad < numPads; ++pad)
-    {
-        const auto& parameters = mPadManager->padParameters(pad);
-        if (!parameters.isLoading())
-            continue;
-        const auto id = parameters.getSampleId();
-        if (id.isNotEmpty() && cache.getBuffer(id) == nullptr)
-            return true;
-    }
-    return false;
+    return anyPadLoadInFlight(*mPadManager, mEngine->getSampleCache());
 }
 
 bool PluginProcessor::anyPadBusy()
 {
-    for (int pad = 0; pad < numPads; ++pad)
-    {
-        if (mPadManager->padParameters(pad).isLoading())
-            return true;
-    }
-    return false;
+    return anyPadLoading(*mPadManager);
 }
 } // namespace ovra

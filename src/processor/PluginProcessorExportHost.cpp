@@ -9,9 +9,7 @@ namespace ovra
 // and the offline-render mark goes.
 void PluginProcessor::leaveOfflineRender()
 {
-    mOutputConverter.reset();
-    mEngineSamplesRendered = 0;
-    mOutputSamplesRendered = 0;
+    mRender.restart();
 }
 
 // After the render lock was released: the callback plays live again.

@@ -1,380 +1,49 @@
 #include "processor/PluginProcessor.h"
 
-#include "controls/HostSlots.h"
-#include "controls/assign/MidiAssignController.h"
-#include "model/Identifiers.h"
-#include "platform/LogLine.h"
-#include "platform/MessageThreadHandoff.h"
-#include "platform/Utf8Text.h"
-#include "platform/XmlText.h"
-#include "processor/HostNotices.h"
-#include "project/ContainerReader.h"
+#include "processor/HostStateExchange.h"
 #include "project/ProjectBundle.h"
-#include "project/HostContainerWriter.h"
-#include "project/HostState.h"
-#include "project/ProjectBundle.h"
-#include "project/ProjectDocument.h"
-#include "project/ReadReport.h"
-#include "project/StockReferences.h"
-
-#include <algorithm>
-#include <cstring>
-#include <exception>
 
 namespace ovra
 {
-namespace
-{
-using util::MessageThreadHandoff;
-
-const juce::String updateHint = "\nUpdate Ovra to open it.";
-
-juce::String describeException(const std::exception_ptr& error)
-{
-    try
-    {
-        std::rethrow_exception(error);
-    }
-    catch (const std::exception& e)
-    {
-        return juce::String::fromUTF8(e.what());
-    }
-    catch (...)
-    {
-    }
-    return "unknown error";
-}
-
-bool startsLikeAZipArchive(const void* data, int size)
-{
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    return data != nullptr && size >= 4 && bytes[0] == 0x50 && bytes[1] == 0x4B && bytes[2] == 0x03 && bytes[3] == 0x04;
-}
-
-// The bare project state of an older chunk (the framework's binary XML form), or nothing. The
-// text is parsed only when it is valid UTF-8 that the framework's parser can finish: it takes
-// the bytes as they are, steps over the end of a broken sequence and reads past the text, and
-// never returns from some texts (platform/XmlText.h).
-std::unique_ptr<juce::XmlElement> xmlFromStateChunk(const void* data, int size)
-{
-    const auto text = size > 0 ? util::binaryXmlText(data, static_cast<size_t>(size)) : std::nullopt;
-    return text ? util::parseXmlText(*text) : nullptr;
-}
-
-// The notice a successful restore leaves for the user; empty when there is nothing to say.
-juce::String restoreNotice(const project::ProjectBundle& bundle, const project::ProjectReadReport& report)
-{
-    const auto summary = project::describeMissingAudio(report);
-    const auto newer = "\"" + bundle.name
-                       + "\" was saved by a newer Ovra. Newer features were kept in the file but not applied by this "
-                         "build. " + project::newerFormatSavingText();
-    if (summary.isNotEmpty())
-        return report.newerFormat ? summary + " " + newer : summary;
-    if (report.newerFormat)
-        return newer;
-    if (report.updated)
-        return "Project updated from format v" + juce::String(report.formatVersion) + ".";
-    return {};
-}
-// Raises the host slots' host-state call counter for the length of a host state call, so
-// that the slots keep changed names to themselves meanwhile.
-class HostStateCallScope
-{
-public:
-    explicit HostStateCallScope(HostSlots* slots)
-        : mSlots(slots)
-    {
-        if (mSlots != nullptr)
-            mSlots->stateIoDepth.fetch_add(1);
-    }
-    ~HostStateCallScope()
-    {
-        if (mSlots != nullptr)
-            mSlots->stateIoDepth.fetch_sub(1);
-    }
-    HostStateCallScope(const HostStateCallScope&) = delete;
-    HostStateCallScope& operator=(const HostStateCallScope&) = delete;
-
-private:
-    HostSlots* mSlots;
-};
-} // namespace
-
-void PluginProcessor::createHostNotices()
-{
-    if (!isStandalone())
-        mHostNotices = std::make_unique<HostNotices>(*this);
-}
-
-void PluginProcessor::tellHostLatency(int samples)
-{
-    if (mHostNotices != nullptr)
-        mHostNotices->noteLatency(samples);
-    else
-        setLatencySamples(samples);
-}
-
-void PluginProcessor::tellHostParameterInfoChanged()
-{
-    if (mHostNotices != nullptr)
-        mHostNotices->noteParameterInfoChanged();
-    else
-        updateHostDisplay(ChangeDetails().withParameterInfoChanged(true));
-}
-
-void PluginProcessor::tellHostWhatWaits()
-{
-    if (mHostNotices != nullptr)
-        mHostNotices->tellFromHostCall();
-}
-
-// The host's session changed with an edit: the framework's wrapper passes a non-parameter state
-// change on as the host's own notice (VST3: IComponentHandler2::setDirty). One notice for all
-// that a gesture writes.
-void PluginProcessor::projectEdited()
-{
-    if (mHostNotices != nullptr && !mApplyingHostWrites)
-        mHostNotices->noteSessionChanged();
-}
-
 void PluginProcessor::createHostState()
 {
-    mHostContainerWriter = std::make_unique<project::HostContainerWriter>();
-    project::HostState::Environment environment;
-    // The host keeps the project in its own session: the kit's sounds, which ship inside the
-    // plug-in, go as references, and a kit still to come says so.
-    environment.captureBundle = [this]
-    {
-        auto bundle = mProjectDocument->captureQuietly();
-        project::keepStockSoundsByReference(bundle);
-        if (isStockKitPending() && bundle.state.isValid())
-            bundle.state.setProperty(project::stockKitPendingProperty(), true, nullptr);
-        return bundle;
-    };
-    environment.isOfflineRender = [this] { return mOfflineRendering.load(); };
-    environment.applyDepth = [this] { return mProjectDocument->applyDepth(); };
-    mHostState = std::make_unique<project::HostState>(std::move(environment), *mHostContainerWriter,
-                                                      &mProjectDocument->stateChunkCache());
+    const auto settingAsks = [this] { return stockKitSettingAsks(); };
+    mHostState = std::make_unique<HostStateExchange>(HostStateExchange::Services{
+        *mProjectDocument, mHostTelling, mHostSlots.get(), mAssignController.get(), mPrepareLock,
+        [this] { waitForOfflineRenderToEnd(); }, [this] { return mOfflineRendering.load(); },
+        [this, settingAsks] { return mStockKit.isPending(settingAsks); }, [this] { cancelPendingStockKitLoad(); },
+        [this] { requestStockKitAfterRestore(); }});
+}
+
+// The host's session changed with an edit: one notice for all that a gesture writes.
+void PluginProcessor::projectEdited()
+{
+    mHostTelling.tellSessionEdited();
 }
 
 std::optional<juce::String> PluginProcessor::takePendingProjectNotice()
 {
-    const juce::SpinLock::ScopedLockType lock(mNoticeLock);
-    auto notice = std::move(mPendingProjectNotice);
-    mPendingProjectNotice.reset();
-    return notice;
+    return mHostState->takePendingNotice();
 }
 
 void PluginProcessor::setPendingProjectNotice(const juce::String& notice)
 {
-    const juce::SpinLock::ScopedLockType lock(mNoticeLock);
-    mPendingProjectNotice = notice;
+    mHostState->setPendingNotice(notice);
 }
 
-void PluginProcessor::notifyLoadFinishedOnMessageThread(const LoadResult& result)
-{
-    if (MessageThreadHandoff::callerIsMessageThread() || !MessageThreadHandoff::messageThreadExists())
-    {
-        mProjectDocument->notifyLoadFinished(result);
-        return;
-    }
-    juce::MessageManager::callAsync([weak = juce::WeakReference<PluginProcessor>(this), result] {
-        if (auto* processor = weak.get())
-            processor->mProjectDocument->notifyLoadFinished(result);
-    });
-}
-
-//==============================================================================
 void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    // Nothing escapes to the host: a failure hands out the last chunk written on the message
-    // thread, or an empty one. The host never receives a partly written container.
-    const HostStateCallScope callScope(mHostSlots.get());
-    // The host's own call on its thread: what waits to be told to it goes now.
-    const juce::ScopeGuard tellHostAfterwards{[this] { tellHostWhatWaits(); }};
-    destData.reset();
-    try
-    {
-        juce::MemoryBlock written;
-        LoadResult result = LoadResult::failure("not written");
-        const int status = MessageThreadHandoff::run([&] { result = mHostState->encodeHostState(written, 0); });
-
-        if (status == MessageThreadHandoff::timedOut || status == MessageThreadHandoff::notRun)
-        {
-            // The live tree belongs to the message thread; only without one at all may this
-            // thread capture it. Otherwise the host gets the last chunk.
-            if (!MessageThreadHandoff::messageThreadExists())
-                result = mHostState->writeToMemory(written);
-            else
-                result = LoadResult::failure("the message thread did not answer");
-        }
-
-        if (result.ok)
-        {
-            destData = std::move(written);
-            return;
-        }
-    }
-    catch (...)
-    {
-        util::logLine("Project",
-                      "Saving the host state failed: " + describeException(std::current_exception()));
-    }
-
-    try
-    {
-        if (const auto last = mProjectDocument->stateChunkCache().getLastChunk())
-            destData.replaceAll(last->getData(), last->getSize());
-    }
-    catch (...)
-    {
-        destData.reset();
-    }
+    mHostState->getState(destData);
 }
 
 void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const HostStateCallScope callScope(mHostSlots.get());
-    // What the restore changed (the latency, the parameters' names) reaches the host on its own
-    // thread: now when this is it, otherwise from the message thread once the host drives it.
-    const juce::ScopeGuard tellHostAfterwards{[this] { tellHostWhatWaits(); }};
-    if (mAssignController != nullptr)
-        mAssignController->endMacroAssign();
-    try
-    {
-        waitForOfflineRenderToEnd();
-        const int size = std::max(sizeInBytes, 0);
-
-        project::ProjectBundle bundle;
-        if (auto xml = size > 0 && data != nullptr ? xmlFromStateChunk(data, size) : nullptr)
-        {
-            // An older chunk: the bare project state tree. Any other document is not ours.
-            if (!xml->hasTagName(ids::projectState.toString()))
-                return;
-            bundle = project::bundleFromBareState(juce::ValueTree::fromXml(*xml));
-        }
-        else
-        {
-            LoadResult report;
-            bool needsNewerReader = false;
-            project::readContainerFromMemory(report, data, static_cast<size_t>(size), bundle, nullptr, {},
-                                             &needsNewerReader);
-            if (!report.ok)
-            {
-                setPendingProjectNotice(report.error + (needsNewerReader ? updateHint : juce::String()));
-                notifyLoadFinishedOnMessageThread(report);
-                return;
-            }
-        }
-
-        const bool callerIsMessageThread = MessageThreadHandoff::callerIsMessageThread();
-        mPendingLatency.reset();
-        // What the restore throws is carried back here, so the outer handler reports it.
-        std::exception_ptr thrown;
-        const int status = MessageThreadHandoff::run([&] {
-            try
-            {
-                applyRestoredBundle(bundle, data, size, callerIsMessageThread, !callerIsMessageThread);
-            }
-            catch (...)
-            {
-                thrown = std::current_exception();
-            }
-        });
-
-        if (thrown != nullptr)
-            std::rethrow_exception(thrown);
-        if (status == MessageThreadHandoff::ranOnMessageThread)
-        {
-            if (mPendingLatency.has_value())
-            {
-                tellHostLatency(*mPendingLatency);
-                mPendingLatency.reset();
-            }
-        }
-        else if (status == MessageThreadHandoff::timedOut || status == MessageThreadHandoff::notRun)
-        {
-            if (!MessageThreadHandoff::messageThreadExists())
-            {
-                applyRestoredBundle(bundle, data, size, false, false);
-                return;
-            }
-            // The live tree is the message thread's: the restore waits there for its turn, and
-            // is dropped when the processor is gone by then.
-            auto pending = std::make_shared<project::ProjectBundle>(std::move(bundle));
-            auto bytes = std::make_shared<juce::MemoryBlock>(data, static_cast<size_t>(size));
-            juce::MessageManager::callAsync([weak = juce::WeakReference<PluginProcessor>(this), pending, bytes] {
-                auto* processor = weak.get();
-                if (processor == nullptr)
-                    return;
-                try
-                {
-                    processor->applyRestoredBundle(*pending, bytes->getData(), static_cast<int>(bytes->getSize()),
-                                                   true, false);
-                }
-                catch (...)
-                {
-                    util::logLine("Project", "Restoring the host state failed: " +
-                                                 describeException(std::current_exception()));
-                }
-            });
-        }
-    }
-    catch (...)
-    {
-        const auto failure = LoadResult::failure("The project could not be restored: "
-                                                 + describeException(std::current_exception()));
-        util::logLine("Project", failure.error);
-        try
-        {
-            setPendingProjectNotice(failure.error);
-            notifyLoadFinishedOnMessageThread(failure);
-        }
-        catch (...)
-        {
-        }
-    }
+    mHostState->setState(data, sizeInBytes);
 }
 
 LoadResult PluginProcessor::applyRestoredBundle(project::ProjectBundle& bundle, const void* data, int size,
                                                 bool callerIsMessageThread, bool hostThreadWaits)
 {
-    waitForOfflineRenderToEnd();
-    // A restore the message thread runs late (the host stopped waiting for it) rebuilds the
-    // engine's chains while the host may be preparing or releasing the engine on its own thread.
-    const std::scoped_lock prepareGuard(mPrepareLock);
-
-    // A state taken while its instance's kit was still to come brings the kit here too. The
-    // mark is the state's, not the project's: it never reaches the live tree.
-    const auto& kitPending = project::stockKitPendingProperty();
-    const bool kitWasPending = bundle.state.isValid() && static_cast<bool>(bundle.state.getProperty(kitPending, false));
-    if (bundle.state.isValid())
-        bundle.state.removeProperty(kitPending, nullptr);
-
-    mRestoringState = hostThreadWaits;
-    const auto result = mProjectDocument->applyHostBundle(
-        bundle, callerIsMessageThread, [this, &bundle](const LoadResult& read, const project::ProjectReadReport& report) {
-            mRestoringState = false;
-            if (!read.ok)
-            {
-                const bool newer = bundle.minReaderVersion > project::readerFormatVersion;
-                setPendingProjectNotice(read.error + (newer ? updateHint : juce::String()));
-                return;
-            }
-            cancelPendingStockKitLoad();
-            if (const auto notice = restoreNotice(bundle, report); notice.isNotEmpty())
-                setPendingProjectNotice(notice);
-        });
-    mRestoringState = false;
-    if (result.ok && kitWasPending)
-        requestStockKitAfterRestore();
-
-    if (result.ok && startsLikeAZipArchive(data, size))
-    {
-        auto& cache = mProjectDocument->stateChunkCache();
-        cache.rememberChunk(std::make_shared<const juce::MemoryBlock>(data, static_cast<size_t>(size)),
-                            cache.getGeneration());
-    }
-    return result;
+    return mHostState->applyRestoredBundle(bundle, data, size, callerIsMessageThread, hostThreadWaits);
 }
 } // namespace ovra

@@ -7,12 +7,9 @@
 #include "midi/MidiRouter.h"
 #include "model/Identifiers.h"
 #include "model/MachineMode.h"
-#include "model/MasterStrip.h"
-#include "model/MixerGroups.h"
-#include "model/PadManager.h"
 #include "model/SequencerState.h"
 #include "model/SongState.h"
-#include "model/StripField.h"
+#include "processor/StripValuesPush.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectMetadata.h"
@@ -42,28 +39,18 @@ bool temposEqual(double a, double b) noexcept
 
 void PluginProcessor::cancelPendingStockKitLoad()
 {
-    mStockKitRequested.store(false);
-    mStockKitDue.store(false);
-    mStockKitForced.store(false);
+    mStockKit.cancel();
 }
 
-bool PluginProcessor::isStockKitPending() const
+bool PluginProcessor::stockKitSettingAsks() const
 {
-    if (mStockKitRequested.load())
-        return true;
-    return !mFirstPrepareDone.load() && mStockKitDue.load()
-           && (mStockKitForced.load() || static_cast<bool>(mSettingsStore->get(ids::loadStockSamplesOnStartup)));
+    return static_cast<bool>(mSettingsStore->get(ids::loadStockSamplesOnStartup));
 }
 
 void PluginProcessor::requestStockKitAfterRestore()
 {
-    mStockKitDue.store(true);
-    mStockKitForced.store(true);
-    if (mFirstPrepareDone.load())
-    {
-        mStockKitRequested.store(true);
+    if (mStockKit.requestAfterRestore())
         mActivityWake->raise();
-    }
 }
 
 void PluginProcessor::timerCallback()
@@ -81,10 +68,8 @@ void PluginProcessor::timerCallback()
     followTempo();
     applyPendingPrepareNow();
 
-    if (mStockKitRequested.exchange(false))
+    if (mStockKit.takeRequest())
     {
-        mStockKitDue.store(false);
-        mStockKitForced.store(false);
         // The kit is not an edit: neither its load nor the assignment notices it posts to the
         // message thread mark the document modified. The quiet scope ends with a message
         // posted after those notices, so it ends after they are delivered.
@@ -105,7 +90,7 @@ void PluginProcessor::followTempo()
     if (mEngine->isTransportExternal())
         followed = mEngine->getLastBlockTempo();
     else if (!isStandalone() && mEngine->getInternalTransport().playing.load())
-        followed = mHostTempo.load(std::memory_order_relaxed);
+        followed = mTransport.hostTempo();
     else
         return;
     if (!(followed > 0.0))
@@ -134,36 +119,7 @@ void PluginProcessor::reattachPluginHosts()
 
 void PluginProcessor::pushMixStateToEngine(bool applyImmediately)
 {
-    AudioEngine::PadRenderer::StripRows rows;
-    rows.fill(ChannelStrip::neutralValues);
-
-    for (int pad = 0; pad < numPads; ++pad)
-    {
-        const auto& tree = mPadManager->padParameters(pad).getTree();
-        auto& row = rows[static_cast<size_t>(pad)];
-        row[0] = 0.0f;
-        for (int field = 1; field < stripFieldCount; ++field)
-        {
-            const auto f = static_cast<StripField>(field);
-            row[static_cast<size_t>(field)] =
-                static_cast<float>(tree.getProperty(stripFieldProperty(f), stripFieldDefault(f)));
-        }
-    }
-    for (int group = MixerGroups::firstGroup; group <= MixerGroups::lastGroup; ++group)
-    {
-        auto& row = rows[static_cast<size_t>(AudioEngine::PadRenderer::groupRow(group))];
-        for (int field = 0; field < stripFieldCount; ++field)
-            row[static_cast<size_t>(field)] = mMixerGroups->getStripParam(group, static_cast<StripField>(field));
-    }
-    ChannelStrip::Values master = ChannelStrip::neutralValues;
-    for (int field = 0; field < stripFieldCount - 1; ++field)
-        master[static_cast<size_t>(field)] = mMasterStrip->getParam(static_cast<StripField>(field));
-    master[static_cast<size_t>(stripFieldCount - 1)] =
-        mMasterStrip->getEngine() != nullptr ? mEngine->getMasterOutputGain() : 1.0f;
-    rows[static_cast<size_t>(AudioEngine::PadRenderer::masterRow)] = master;
-
-    mEngine->getRenderer().setStripValues(rows, applyImmediately);
-    mEngine->getMasterStage().setMasterValues(master);
+    pushStripValuesToEngine(*mEngine, *mPadManager, *mMixerGroups, *mMasterStrip, applyImmediately);
 }
 
 void PluginProcessor::applyProjectTempoToEngine()

@@ -13,7 +13,7 @@ void PluginProcessor::applyPendingHostWrites()
 {
     if (mHostSlots == nullptr || mHostSlots->isRestoring())
         return;
-    const juce::ScopedValueSetter<bool> hostWrites(mApplyingHostWrites, true);
+    const juce::ScopedValueSetter<bool> hostWrites(mHostTelling.applyingHostWrites(), true);
     mHostSlots->applyPendingHostValues();
 }
 

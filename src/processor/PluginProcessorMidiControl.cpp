@@ -19,7 +19,7 @@ void PluginProcessor::createMidiControlObjects()
     mBindingEngine = std::make_unique<BindingEngine>(*mMidiRouter, mControlRegistry);
     mMidiLearn = std::make_unique<MidiLearnController>(*mMidiRouter, mControlRegistry);
     mBindingEngine->learnSink = mMidiLearn.get();
-    mMidiFeedback = std::make_unique<MidiFeedbackPort>(*mMidiRouter, mControlRegistry, *mMidiOutputPort);
+    mMidiFeedback = std::make_unique<MidiFeedbackPort>(*mMidiRouter, mControlRegistry, *getMidiOutputPort());
     mBindingEngine->onValueApplied = [this](ControlAddressId id, float value)
     { mMidiFeedback->noteValue(id, value); };
     mBindingEngine->afterTick = [this]
@@ -51,7 +51,8 @@ void PluginProcessor::autoSaveMidiMapping(int slot)
 
 void PluginProcessor::followMidiOutputForFeedback()
 {
-    const bool open = mDevicePort != nullptr && mDevicePort->isOpen();
+    const auto* devicePort = getDeviceMidiOutputPort();
+    const bool open = devicePort != nullptr && devicePort->isOpen();
     if (open && !mMidiFeedback->isTimerRunning())
         mMidiFeedback->startTimer(MidiFeedbackPort::tickMs);
     else if (!open && mMidiFeedback->isTimerRunning())

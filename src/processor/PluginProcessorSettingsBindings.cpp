@@ -26,12 +26,13 @@ void PluginProcessor::wireSettingsBindings()
     hooks.publishSequence = [this] { publishSequence(); };
 
     std::atomic<int>* padNoteMapping = nullptr;
-    if (mPluginBufferPort != nullptr)
-        padNoteMapping = &mPluginBufferPort->padNoteMode;
-    else if (mDevicePort != nullptr)
-        padNoteMapping = &mDevicePort->padNoteMode;
+    auto* devicePort = getDeviceMidiOutputPort();
+    if (auto* bufferPort = getPluginBufferPort())
+        padNoteMapping = &bufferPort->padNoteMode;
+    else if (devicePort != nullptr)
+        padNoteMapping = &devicePort->padNoteMode;
     ovra::wireSettingsBindings(*mSettingsStore,
-                               {*mEngine, *mPadManager, *mSequencerState, mMidiClockSender.get(),
-                                mMidiClockTransport.get(), std::move(hooks), padNoteMapping, mDevicePort});
+                               {*mEngine, *mPadManager, *mSequencerState, &getMidiClockSender(),
+                                getMidiClockTransport(), std::move(hooks), padNoteMapping, devicePort});
 }
 } // namespace ovra

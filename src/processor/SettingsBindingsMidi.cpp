@@ -67,11 +67,13 @@ void forgetLoopedBackMidiOutputDevice(SettingsStore& store, const juce::Array<ju
         }
 }
 
-void wireMidiAndSequencerSettingsBindings(SettingsStore& store, const SettingsBindingTargets& targets)
+namespace
 {
-    auto& engine = targets.engine;
+// The pads' MIDI trigger mode, the output port's pad numbering and device, the clock sender and
+// the clock's sync source.
+void bindMidiSettings(SettingsStore& store, const SettingsBindingTargets& targets)
+{
     auto& pads = targets.pads;
-    auto& sequencer = targets.sequencer;
     const auto processor = targets.processor;
 
     store.bind(
@@ -123,7 +125,11 @@ void wireMidiAndSequencerSettingsBindings(SettingsStore& store, const SettingsBi
                 clockTransport->setEnabled(external);
         },
         true);
+}
 
+// The metronome's mode, rate, level and sound, and the count-in, kept in the recorder tree.
+void bindMetronomeSettings(SettingsStore& store, AudioEngine& engine, SequencerState& sequencer)
+{
     bindRecorderChoice(store, engine, sequencer, ids::metronomeMode, 2);
     bindRecorderChoice(store, engine, sequencer, ids::metronomeRate, 3);
 
@@ -162,6 +168,14 @@ void wireMidiAndSequencerSettingsBindings(SettingsStore& store, const SettingsBi
     store.bind(
         ids::metronomeSound, [&engine] { return juce::var(engine.getMasterStage().getClickKind()); },
         [&engine](const juce::var& value) { engine.setMetronomeSound(value.toString()); }, true);
+}
+
+// The sequencer's resolution, grid and swing resolution, and the documents folder.
+void bindSequencerSettings(SettingsStore& store, const SettingsBindingTargets& targets)
+{
+    auto& engine = targets.engine;
+    auto& sequencer = targets.sequencer;
+    const auto processor = targets.processor;
 
     store.bind(
         ids::ppqResolution,
@@ -208,5 +222,13 @@ void wireMidiAndSequencerSettingsBindings(SettingsStore& store, const SettingsBi
     store.bind(
         ids::ovraFolderLocation, [] { return juce::var(project::documentsRootOverride()); },
         [](const juce::var& value) { project::setDocumentsRootFromSetting(value); }, true);
+}
+} // namespace
+
+void wireMidiAndSequencerSettingsBindings(SettingsStore& store, const SettingsBindingTargets& targets)
+{
+    bindMidiSettings(store, targets);
+    bindMetronomeSettings(store, targets.engine, targets.sequencer);
+    bindSequencerSettings(store, targets);
 }
 } // namespace ovra

@@ -1,12 +1,16 @@
-#include "processor/PluginProcessor.h"
+#include "processor/MakerFeeds.h"
 
+#include "framework/feeds/JuceNewsFetcher.h"
+#include "framework/feeds/JuceNewsStore.h"
+#include "framework/feeds/NewsFeedClient.h"
 #include "framework/feeds/ServiceAddresses.h"
+#include "framework/feeds/UpdateCheck.h"
 #include "platform/SettingsFolder.h"
 #include "project/BuildInfo.h"
 
 namespace ovra
 {
-void PluginProcessor::createFeeds()
+MakerFeeds::MakerFeeds()
 {
     mNewsFetcher = std::make_unique<qoru::news::JuceNewsFetcher>();
     mNewsStore = std::make_unique<qoru::news::JuceNewsStore>(platform::makerDataFolder(), "ovra");
@@ -15,16 +19,16 @@ void PluginProcessor::createFeeds()
         mNewsFetcher.get(), mNewsStore.get(), qoru::newsServiceBaseUrl(), "ovra", [](std::string_view) {});
 }
 
-void PluginProcessor::startFeeds()
+MakerFeeds::~MakerFeeds() = default;
+
+void MakerFeeds::start(bool skipUpdateCheck)
 {
     if (mNewsClient != nullptr)
         mNewsClient->start();
     if (mUpdateCheck == nullptr)
     {
-        // The wrapper type is known only once the processor is built.
-        const bool skip = wrapperType == juce::AudioProcessor::wrapperType_AudioUnitv3;
-        mUpdateCheck =
-            std::make_unique<qorm::UpdateCheckOwner>(qoru::updateServiceBaseUrl(), skip, project::appVersion);
+        mUpdateCheck = std::make_unique<qorm::UpdateCheckOwner>(qoru::updateServiceBaseUrl(), skipUpdateCheck,
+                                                                project::appVersion);
         mUpdateCheck->start();
     }
 }

@@ -1,0 +1,74 @@
+#include "processor/HostTelling.h"
+
+#include "processor/HostNotices.h"
+
+namespace ovra
+{
+HostTelling::HostTelling(juce::AudioProcessor& processor) noexcept
+    : mProcessor(processor)
+{
+}
+
+HostTelling::~HostTelling() = default;
+
+void HostTelling::createNotices()
+{
+    mNotices = std::make_unique<HostNotices>(mProcessor);
+}
+
+void HostTelling::tellLatency(int samples)
+{
+    if (mNotices != nullptr)
+        mNotices->noteLatency(samples);
+    else
+        mProcessor.setLatencySamples(samples);
+}
+
+void HostTelling::tellParameterInfoChanged()
+{
+    if (mNotices != nullptr)
+        mNotices->noteParameterInfoChanged();
+    else
+        mProcessor.updateHostDisplay(juce::AudioProcessor::ChangeDetails().withParameterInfoChanged(true));
+}
+
+void HostTelling::tellWhatWaits()
+{
+    if (mNotices != nullptr)
+        mNotices->tellFromHostCall();
+}
+
+// The framework's wrapper passes a non-parameter state change on as the host's own notice
+// (VST3: IComponentHandler2::setDirty).
+void HostTelling::tellSessionEdited()
+{
+    if (mNotices != nullptr && !mApplyingHostWrites)
+        mNotices->noteSessionChanged();
+}
+
+void HostTelling::tellLatencyOfPrepare(int samples)
+{
+    if (mRestoring && juce::MessageManager::existsAndIsCurrentThread())
+        mHeldLatency = samples;
+    else
+        tellLatency(samples);
+}
+
+void HostTelling::setRestoring(bool restoring)
+{
+    mRestoring = restoring;
+    if (!restoring && mHeldLatency.has_value())
+    {
+        tellHeldLatency();
+        tellWhatWaits();
+    }
+}
+
+void HostTelling::tellHeldLatency()
+{
+    if (!mHeldLatency.has_value())
+        return;
+    tellLatency(*mHeldLatency);
+    mHeldLatency.reset();
+}
+} // namespace ovra
