@@ -199,10 +199,11 @@ DiskResult readHfeTrackTable(const uint8_t* image, size_t size, const HfeHeaderI
     return DiskResult::success();
 }
 
-DiskResult decodeFmSide(const uint8_t* image, size_t size, const HfeTrackEntry& entry, int side, uint8_t* out,
-                        int& badDataCrc, int& missingId)
+namespace
 {
-    // 1. The side's stream: its 256-byte halves of the track's blocks.
+// The side's stream: its 256-byte halves of the track's blocks.
+std::vector<uint8_t> fmSideStream(const uint8_t* image, size_t size, const HfeTrackEntry& entry, int side)
+{
     const size_t streamBytes = static_cast<size_t>(entry.second / 2);
     const size_t half = static_cast<size_t>(side & 1) * 256;
     std::vector<uint8_t> stream;
@@ -215,16 +216,19 @@ DiskResult decodeFmSide(const uint8_t* image, size_t size, const HfeTrackEntry& 
             break; // the track table check keeps this from happening; stay safe anyway
         stream.insert(stream.end(), image + from, image + from + take);
     }
+    return stream;
+}
 
-    // 2. - 3. The four clock/data alignments, in the order p = 0 even, p = 0 odd, p = 1 even,
-    // p = 1 odd. Stream bit i (bit 0 first in each byte) belongs to phase i mod 4, which within a
-    // byte are the bits r and r + 4; the ones of a phase are counted byte by byte.
+// The four clock/data alignments, in the order p = 0 even, p = 0 odd, p = 1 even, p = 1 odd.
+// Stream bit i (bit 0 first in each byte) belongs to phase i mod 4, which within a byte are the
+// bits r and r + 4; the ones of a phase are counted byte by byte.
+std::vector<Candidate> fmAlignments(const std::vector<uint8_t>& stream)
+{
     std::array<int64_t, 4> phaseOnes{};
     for (const uint8_t byte : stream)
         for (int r = 0; r < 4; ++r)
             phaseOnes[static_cast<size_t>(r)] += ((byte >> r) & 1) + ((byte >> (r + 4)) & 1);
     const int64_t totalBits = static_cast<int64_t>(stream.size()) * 8;
-    auto bitAt = [&stream](int64_t i) { return static_cast<uint8_t>((stream[static_cast<size_t>(i / 8)] >> (i % 8)) & 1); };
 
     std::vector<Candidate> candidates;
     for (int p = 0; p < 2; ++p)
@@ -244,6 +248,34 @@ DiskResult decodeFmSide(const uint8_t* image, size_t size, const HfeTrackEntry& 
         if (qCount >= 2)
             addCandidate(1, 0);
     }
+    return candidates;
+}
+
+// Where the data after each sync mark starts, in the first bits searched.
+std::vector<size_t> fmSyncMatches(const std::vector<uint8_t>& data)
+{
+    const size_t dataCount = data.size();
+    std::vector<size_t> matches;
+    if (dataCount >= 49)
+    {
+        const auto& pattern = syncPattern();
+        const size_t limit = std::min<size_t>(dataCount, maxSyncSearchBits) - 48;
+        for (size_t start = 0; start < limit; ++start)
+            if (std::equal(pattern.begin(), pattern.end(), data.begin() + static_cast<std::ptrdiff_t>(start)))
+                matches.push_back(start + 48);
+    }
+    return matches;
+}
+} // namespace
+
+DiskResult decodeFmSide(const uint8_t* image, size_t size, const HfeTrackEntry& entry, int side, uint8_t* out,
+                        int& badDataCrc, int& missingId)
+{
+    // 1. - 3. The side's stream and its clock/data alignments.
+    const std::vector<uint8_t> stream = fmSideStream(image, size, entry, side);
+    const int64_t totalBits = static_cast<int64_t>(stream.size()) * 8;
+    auto bitAt = [&stream](int64_t i) { return static_cast<uint8_t>((stream[static_cast<size_t>(i / 8)] >> (i % 8)) & 1); };
+    const std::vector<Candidate> candidates = fmAlignments(stream);
 
     // 4. - 7. The best alignment must be clearly ahead.
     if (candidates.empty())
@@ -275,16 +307,7 @@ DiskResult decodeFmSide(const uint8_t* image, size_t size, const HfeTrackEntry& 
     for (int64_t i = b.firstDataBit; i < totalBits; i += 4)
         data.push_back(bitAt(i));
 
-    const size_t dataCount = data.size();
-    std::vector<size_t> matches;
-    if (dataCount >= 49)
-    {
-        const auto& pattern = syncPattern();
-        const size_t limit = std::min<size_t>(dataCount, maxSyncSearchBits) - 48;
-        for (size_t start = 0; start < limit; ++start)
-            if (std::equal(pattern.begin(), pattern.end(), data.begin() + static_cast<std::ptrdiff_t>(start)))
-                matches.push_back(start + 48);
-    }
+    const std::vector<size_t> matches = fmSyncMatches(data);
     if (matches.empty())
         return DiskResult::failure(sidePrefix(side) + "no sync mark found (erased/unreadable)");
 

@@ -84,6 +84,149 @@ bool samePad(const juce::ValueTree& current, const juce::ValueTree& original)
            && readInt(current, ids::channelAssignment, 1) == readInt(original, ids::channelAssignment, 1)
            && readInt(current, ids::mixGroup, -1) == readInt(original, ids::mixGroup, -1);
 }
+// The pad's span of the source as one channel: a stereo source summed to mono (counted, and
+// counted again when the sum cancels most of it).
+std::unique_ptr<AudioBufferF> monoSpan(const AudioBufferF& source, int start, int length, PadExportCounts& counts)
+{
+    auto mono = std::make_unique<AudioBufferF>(1, length);
+    float* out = mono->getWritePointer(0);
+    if (source.getNumChannels() >= 2)
+    {
+        ++counts.stereoSummed;
+        const float* left = source.getReadPointer(0, start);
+        const float* right = source.getReadPointer(1, start);
+        float inputPeak = 0.0f;
+        float sumPeak = 0.0f;
+        for (int i = 0; i < length; ++i)
+        {
+            out[i] = (left[i] + right[i]) * 0.5f;
+            inputPeak = std::max({inputPeak, std::abs(left[i]), std::abs(right[i])});
+            sumPeak = std::max(sumPeak, std::abs(out[i]));
+        }
+        if (inputPeak > 0.0f && inputPeak * 0.1f > sumPeak)
+            ++counts.stereoCancels;
+    }
+    else if (source.hasBeenCleared())
+    {
+        mono->clear();
+    }
+    else
+    {
+        std::copy_n(source.getReadPointer(0, start), length, out);
+    }
+    return mono;
+}
+
+// The samples at the machine's rate (the pad's clean pitch played into the rate); false when
+// the conversion fails.
+bool toMachineRate(std::unique_ptr<AudioBufferF>& mono, const PadAudioEntry& entry, const juce::ValueTree& padTree)
+{
+    double rate = entry.engineRate > 0.0 ? entry.engineRate : entry.sourceRate;
+    if (!(rate > 0.0))
+        rate = sp12MachineRate;
+    const double effective = rate * cleanPitchFactor(padTree);
+    if (!(effective > 0.0 && std::abs(effective - sp12MachineRate) > 0.5))
+        return true;
+    auto converted = effective > sp12MachineRate ? downsampleToMachineRate(*mono, effective, sp12MachineRate)
+                                                 : resampleBuffer(*mono, effective, sp12MachineRate);
+    if (converted == nullptr)
+        return false;
+    mono = std::move(converted);
+    return true;
+}
+
+// The sound's tuning or decay, level and output channel from the pad.
+PadTuning setSoundVoicing(Sp12Sound& sound, const juce::ValueTree& padTree, PadExportCounts& counts)
+{
+    const PadTuning tuning = padTuning(padTree);
+    if (tuning.centsRounded)
+        ++counts.centsRounded;
+    if (tuning.decayMode)
+    {
+        sound.tuneDecay = std::clamp(tuning.decayTime, 0, 31);
+        sound.decayMode = true;
+    }
+    else
+    {
+        sound.tuneDecay = std::clamp(tuning.semitones, -16, 15) + 16;
+        if (tuning.decayDropped)
+            ++counts.decayDropped;
+    }
+
+    if (padTree.hasProperty(ids::volume))
+    {
+        const float volume = floatProperty(padTree, ids::volume, 1.0f);
+        sound.mixLevel = mixLevelForVolume(volume);
+        if (!(volume > 0.0f))
+            ++counts.levelProvis;
+    }
+    if (padTree.hasProperty(ids::channelAssignment))
+    {
+        const int c = readInt(padTree, ids::channelAssignment, 1);
+        sound.channel = c > 0 ? std::min(c, 8) - 1 : 0;
+        if (c < 1 || c > 8)
+            ++counts.channelsClamped;
+    }
+    return tuning;
+}
+
+// The pad's loop point as the sound's loop: source samples start..end became n samples.
+void setSoundLoop(Sp12Sound& sound, const juce::ValueTree& padTree, int total, int start, int end, int n,
+                  PadExportCounts& counts)
+{
+    const int length = end - start;
+    const float loopPoint = floatProperty(padTree, ids::loopPoint, 0.0f);
+    if (!(loopPoint > 0.0f))
+        return;
+    const double a = static_cast<double>(loopPoint) * total;
+    long long li = a < 0.75 ? 0 : std::llround(std::min(a, 1e15));
+    long long off = li < start ? 0 : std::min<long long>(end - 1, li) - start;
+    if (n != length)
+        off = std::llround(static_cast<double>(off) * n / length);
+    if (off >= n)
+    {
+        ++counts.loopsDropped;
+    }
+    else
+    {
+        sound.hasLoop = true;
+        sound.loopStart = static_cast<int>(off);
+        sound.loopEnd = n;
+    }
+}
+
+// Export: the original disk's own record when nothing about the pad changed, else the sound.
+void placeSound(Sp12ExportState& state, Sp12Sound&& sound, const juce::ValueTree& padTree, int bank, int position,
+                const PadTuning& tuning)
+{
+    const int slot = sound.slot;
+    state.pitch.padSemitones[static_cast<size_t>(slot)] = tuning.semitones;
+    state.pitch.present[static_cast<size_t>(slot)] = true;
+    const Sp12Sound* original = nullptr;
+    if (state.originKept)
+        for (const auto& candidate : state.originalImage.sounds)
+            if (candidate.slot == slot)
+            {
+                original = &candidate;
+                break;
+            }
+    const auto originalPad = state.originKept ? padTreeAt(state.originalProject, bank, position) : juce::ValueTree();
+    const bool reuse = original != nullptr && originalPad.isValid() && samePad(padTree, originalPad)
+                       && original->samples != nullptr && *original->samples == *sound.samples;
+    if (reuse)
+    {
+        state.sounds.push_back(*original);
+    }
+    else
+    {
+        state.sounds.push_back(std::move(sound));
+        state.newSoundExported = true;
+    }
+    const auto& appended = state.sounds.back();
+    state.slotLevelCodes[static_cast<size_t>(slot)] = appended.mixLevel;
+    state.pitch.decayMode[static_cast<size_t>(slot)] = appended.decayMode;
+    state.exportedSlots.insert(slot);
+}
 } // namespace
 
 PadExportCounts& PadExportCounts::operator+=(const PadExportCounts& other)
@@ -162,49 +305,13 @@ void exportPad(int padIndex, Sp12ExportState& state)
         return;
     }
 
-    auto mono = std::make_unique<AudioBufferF>(1, length);
-    float* out = mono->getWritePointer(0);
-    if (source.getNumChannels() >= 2)
+    auto mono = monoSpan(source, start, length, counts);
+    if (!toMachineRate(mono, *entry, padTree))
     {
-        ++counts.stereoSummed;
-        const float* left = source.getReadPointer(0, start);
-        const float* right = source.getReadPointer(1, start);
-        float inputPeak = 0.0f;
-        float sumPeak = 0.0f;
-        for (int i = 0; i < length; ++i)
-        {
-            out[i] = (left[i] + right[i]) * 0.5f;
-            inputPeak = std::max({inputPeak, std::abs(left[i]), std::abs(right[i])});
-            sumPeak = std::max(sumPeak, std::abs(out[i]));
-        }
-        if (inputPeak > 0.0f && inputPeak * 0.1f > sumPeak)
-            ++counts.stereoCancels;
-    }
-    else if (source.hasBeenCleared())
-    {
-        mono->clear();
-    }
-    else
-    {
-        std::copy_n(source.getReadPointer(0, start), length, out);
-    }
-
-    double rate = entry->engineRate > 0.0 ? entry->engineRate : entry->sourceRate;
-    if (!(rate > 0.0))
-        rate = sp12MachineRate;
-    const double effective = rate * cleanPitchFactor(padTree);
-    if (effective > 0.0 && std::abs(effective - sp12MachineRate) > 0.5)
-    {
-        auto converted = effective > sp12MachineRate ? downsampleToMachineRate(*mono, effective, sp12MachineRate)
-                                                     : resampleBuffer(*mono, effective, sp12MachineRate);
-        if (converted == nullptr)
-        {
-            skip = true;
-            ++counts.resampleFailed;
-            finish();
-            return;
-        }
-        mono = std::move(converted);
+        skip = true;
+        ++counts.resampleFailed;
+        finish();
+        return;
     }
 
     const int n = mono->getNumSamples();
@@ -224,85 +331,11 @@ void exportPad(int padIndex, Sp12ExportState& state)
     sound.samples = words;
     mono.reset();
 
-    const PadTuning tuning = padTuning(padTree);
-    if (tuning.centsRounded)
-        ++counts.centsRounded;
-    if (tuning.decayMode)
-    {
-        sound.tuneDecay = std::clamp(tuning.decayTime, 0, 31);
-        sound.decayMode = true;
-    }
-    else
-    {
-        sound.tuneDecay = std::clamp(tuning.semitones, -16, 15) + 16;
-        if (tuning.decayDropped)
-            ++counts.decayDropped;
-    }
-
-    if (padTree.hasProperty(ids::volume))
-    {
-        const float volume = floatProperty(padTree, ids::volume, 1.0f);
-        sound.mixLevel = mixLevelForVolume(volume);
-        if (!(volume > 0.0f))
-            ++counts.levelProvis;
-    }
-    if (padTree.hasProperty(ids::channelAssignment))
-    {
-        const int c = readInt(padTree, ids::channelAssignment, 1);
-        sound.channel = c > 0 ? std::min(c, 8) - 1 : 0;
-        if (c < 1 || c > 8)
-            ++counts.channelsClamped;
-    }
-
-    const float loopPoint = floatProperty(padTree, ids::loopPoint, 0.0f);
-    if (loopPoint > 0.0f)
-    {
-        const double a = static_cast<double>(loopPoint) * total;
-        long long li = a < 0.75 ? 0 : std::llround(std::min(a, 1e15));
-        long long off = li < start ? 0 : std::min<long long>(end - 1, li) - start;
-        if (n != length)
-            off = std::llround(static_cast<double>(off) * n / length);
-        if (off >= n)
-        {
-            ++counts.loopsDropped;
-        }
-        else
-        {
-            sound.hasLoop = true;
-            sound.loopStart = static_cast<int>(off);
-            sound.loopEnd = n;
-        }
-    }
+    const PadTuning tuning = setSoundVoicing(sound, padTree, counts);
+    setSoundLoop(sound, padTree, total, start, end, n, counts);
 
     if (!finish())
         return;
-
-    // Export: the original disk's own record when nothing about the pad changed.
-    state.pitch.padSemitones[static_cast<size_t>(slot)] = tuning.semitones;
-    state.pitch.present[static_cast<size_t>(slot)] = true;
-    const Sp12Sound* original = nullptr;
-    if (state.originKept)
-        for (const auto& candidate : state.originalImage.sounds)
-            if (candidate.slot == slot)
-            {
-                original = &candidate;
-                break;
-            }
-    const auto originalPad = state.originKept ? padTreeAt(state.originalProject, bank, position) : juce::ValueTree();
-    const bool reuse = original != nullptr && originalPad.isValid() && samePad(padTree, originalPad)
-                       && original->samples != nullptr && *original->samples == *sound.samples;
-    if (reuse)
-    {
-        state.sounds.push_back(*original);
-    }
-    else
-    {
-        state.sounds.push_back(std::move(sound));
-        state.newSoundExported = true;
-    }
-    const auto& appended = state.sounds.back();
-    state.slotLevelCodes[static_cast<size_t>(slot)] = appended.mixLevel;
-    state.pitch.decayMode[static_cast<size_t>(slot)] = appended.decayMode;
-    state.exportedSlots.insert(slot);
+    placeSound(state, std::move(sound), padTree, bank, position, tuning);
 }
 } // namespace ovra::project

@@ -213,14 +213,12 @@ DiskResult readSoundDirectory(const juce::MemoryBlock& payloadBlock, Sp12Image& 
     return DiskResult::success();
 }
 
-DiskResult writeSoundDirectory(const Sp12Image& image, juce::MemoryBlock& payloadOut)
+namespace
 {
-    if (!image.sequenceRegion.empty() && image.sequenceRegion.size() != sp12SequenceRegionSize)
-        return DiskResult::failure("Cannot serialize: sequence region must be empty or exactly "
-                                   + juce::String(static_cast<int>(sp12SequenceRegionSize)) + " bytes, got "
-                                   + juce::String(static_cast<juce::int64>(image.sequenceRegion.size())));
-
-    // Check everything before writing anything.
+// Every sound checked before anything is written: its slot, length and placement, and no two
+// sounds sharing a sample buffer at different places.
+DiskResult checkSoundPlacements(const Sp12Image& image)
+{
     std::array<bool, sp12SlotCount> used{};
     std::map<const Sp12SampleWords*, std::pair<int, int>> bufferPlacement;
     for (const auto& sound : image.sounds)
@@ -255,6 +253,110 @@ DiskResult writeSoundDirectory(const Sp12Image& image, juce::MemoryBlock& payloa
             return DiskResult::failure("Cannot serialize " + label
                                        + ": shares a sample buffer with another sound at a different placement");
     }
+    return DiskResult::success();
+}
+
+// A directory of empty slots over blank sample memory, for an image that carries none of its own.
+void writeBlankDirectory(std::vector<uint8_t>& payload)
+{
+    static constexpr uint8_t emptyRecord[9] = {0x80, 0x00, 0x00, 0xFD, 0xFF, 0x00, 0x00, 0xFD, 0xFF};
+    for (int slot = 0; slot < sp12SlotCount; ++slot)
+    {
+        uint8_t* record = payload.data() + recordsOffset + 10 * static_cast<size_t>(slot);
+        record[0] = static_cast<uint8_t>(slot % 8);
+        std::memcpy(record + 1, emptyRecord, sizeof(emptyRecord));
+        uint8_t* name = payload.data() + namesOffset + 6 * static_cast<size_t>(slot);
+        name[0] = static_cast<uint8_t>('A' + slot / 8);
+        name[1] = static_cast<uint8_t>('1' + slot % 8);
+        name[2] = 0xA0;
+        name[3] = name[4] = name[5] = 0x20;
+    }
+    for (size_t i = 0; i < sp12SampleMemorySize; i += 3)
+    {
+        payload[sp12SampleMemoryOffset + i] = 0x80;
+        payload[sp12SampleMemoryOffset + i + 1] = 0x80;
+        payload[sp12SampleMemoryOffset + i + 2] = 0x00;
+    }
+}
+
+// One sound's name, placement, record and head words; its segment's end word raised to cover it.
+void writeSoundRecord(std::vector<uint8_t>& payload, const Sp12Sound& sound, std::array<int, 8>& endWords)
+{
+    const int slot = sound.slot;
+    const int count = sound.sampleCount();
+    const int segment = *sound.segment;
+    const int start = *sound.startAddr;
+    const int allocation = sound.allocation ? static_cast<int>(*sound.allocation) : (count & ~1) + 10;
+    endWords[static_cast<size_t>(segment)] =
+        std::max(endWords[static_cast<size_t>(segment)], std::min((start & ~1) + allocation, segmentEndLimit));
+
+    const juce::String decoded = decodeSoundName(sound.rawName);
+    const bool keepRaw = sound.name == decoded || (decoded.trim().isEmpty() && sound.name == fallbackSoundName(slot));
+    const auto nameBytes = keepRaw ? sound.rawName : encodeSoundName(sound.name);
+    std::memcpy(payload.data() + namesOffset + 6 * static_cast<size_t>(slot), nameBytes.data(), 6);
+
+    uint8_t* placement = payload.data() + placementOffset + 4 * static_cast<size_t>(slot);
+    writeU16(placement, static_cast<uint32_t>(start & 0xFFFE));
+    writeU16(placement + 2, static_cast<uint32_t>(allocation));
+
+    uint8_t* record = payload.data() + recordsOffset + 10 * static_cast<size_t>(slot);
+    record[0] =
+        static_cast<uint8_t>((sound.decayMode ? 0x80 : 0) | ((sound.mixLevel & 15) << 3) | (sound.channel & 7));
+    record[1] = static_cast<uint8_t>(((sound.tuneDecay << 3) | (segment & 7)) & 0xFF);
+    writeU16(record + 2, static_cast<uint32_t>(start));
+    writeU16(record + 4, static_cast<uint32_t>(65'536 - count));
+    const int loopStart = std::clamp(sound.loopStart, 0, count);
+    const int loopEnd = std::clamp(sound.loopEnd, 0, count);
+    const int loopLength = loopEnd - loopStart;
+    if (sound.hasLoop && loopLength >= 4)
+    {
+        writeU16(record + 6, static_cast<uint32_t>(start + loopStart));
+        writeU16(record + 8, static_cast<uint32_t>(65'536 - loopLength));
+    }
+    else
+    {
+        writeU16(record + 6, 0);
+        writeU16(record + 8, 0xFFFD);
+    }
+
+    uint8_t* head = payload.data() + headWordsOffset + 10 * static_cast<size_t>(slot);
+    if (sound.headWords)
+    {
+        for (size_t w = 0; w < 5; ++w)
+            writeU16(head + 2 * w, (*sound.headWords)[w]);
+    }
+    else
+    {
+        for (int w = 0; w < std::min(5, count); ++w)
+            writeU16(head + 2 * w, (*sound.samples)[static_cast<size_t>(w)]);
+    }
+}
+
+// Every sample buffer into sample memory once, in slot order.
+void writeSampleMemory(std::vector<uint8_t>& payload, const std::vector<const Sp12Sound*>& ordered)
+{
+    std::map<const Sp12SampleWords*, bool> written;
+    for (const Sp12Sound* sound : ordered)
+    {
+        if (!written.emplace(sound->samples.get(), true).second)
+            continue;
+        const auto& words = *sound->samples;
+        for (size_t i = 0; i < words.size(); ++i)
+            writeSampleWord(payload.data(), *sound->segment, *sound->startAddr + static_cast<int>(i), words[i]);
+    }
+}
+} // namespace
+
+DiskResult writeSoundDirectory(const Sp12Image& image, juce::MemoryBlock& payloadOut)
+{
+    if (!image.sequenceRegion.empty() && image.sequenceRegion.size() != sp12SequenceRegionSize)
+        return DiskResult::failure("Cannot serialize: sequence region must be empty or exactly "
+                                   + juce::String(static_cast<int>(sp12SequenceRegionSize)) + " bytes, got "
+                                   + juce::String(static_cast<juce::int64>(image.sequenceRegion.size())));
+
+    // Check everything before writing anything.
+    if (auto checked = checkSoundPlacements(image); !checked.ok)
+        return checked;
 
     std::vector<uint8_t> payload(sp12PayloadSize, 0);
     std::memcpy(payload.data(), image.header.data(), sp12HeaderSize);
@@ -267,26 +369,7 @@ DiskResult writeSoundDirectory(const Sp12Image& image, juce::MemoryBlock& payloa
         std::memcpy(payload.data() + sp12SampleMemoryOffset, image.rawSampleMemory.data(), sp12SampleMemorySize);
     }
     else
-    {
-        static constexpr uint8_t emptyRecord[9] = {0x80, 0x00, 0x00, 0xFD, 0xFF, 0x00, 0x00, 0xFD, 0xFF};
-        for (int slot = 0; slot < sp12SlotCount; ++slot)
-        {
-            uint8_t* record = payload.data() + recordsOffset + 10 * static_cast<size_t>(slot);
-            record[0] = static_cast<uint8_t>(slot % 8);
-            std::memcpy(record + 1, emptyRecord, sizeof(emptyRecord));
-            uint8_t* name = payload.data() + namesOffset + 6 * static_cast<size_t>(slot);
-            name[0] = static_cast<uint8_t>('A' + slot / 8);
-            name[1] = static_cast<uint8_t>('1' + slot % 8);
-            name[2] = 0xA0;
-            name[3] = name[4] = name[5] = 0x20;
-        }
-        for (size_t i = 0; i < sp12SampleMemorySize; i += 3)
-        {
-            payload[sp12SampleMemoryOffset + i] = 0x80;
-            payload[sp12SampleMemoryOffset + i + 1] = 0x80;
-            payload[sp12SampleMemoryOffset + i + 2] = 0x00;
-        }
-    }
+        writeBlankDirectory(payload);
 
     std::vector<const Sp12Sound*> ordered;
     for (const auto& sound : image.sounds)
@@ -295,72 +378,14 @@ DiskResult writeSoundDirectory(const Sp12Image& image, juce::MemoryBlock& payloa
 
     std::array<int, 8> endWords{};
     for (const Sp12Sound* sound : ordered)
-    {
-        const int slot = sound->slot;
-        const int count = sound->sampleCount();
-        const int segment = *sound->segment;
-        const int start = *sound->startAddr;
-        const int allocation = sound->allocation ? static_cast<int>(*sound->allocation) : (count & ~1) + 10;
-        endWords[static_cast<size_t>(segment)] =
-            std::max(endWords[static_cast<size_t>(segment)], std::min((start & ~1) + allocation, segmentEndLimit));
-
-        const juce::String decoded = decodeSoundName(sound->rawName);
-        const bool keepRaw = sound->name == decoded
-                             || (decoded.trim().isEmpty() && sound->name == fallbackSoundName(slot));
-        const auto nameBytes = keepRaw ? sound->rawName : encodeSoundName(sound->name);
-        std::memcpy(payload.data() + namesOffset + 6 * static_cast<size_t>(slot), nameBytes.data(), 6);
-
-        uint8_t* placement = payload.data() + placementOffset + 4 * static_cast<size_t>(slot);
-        writeU16(placement, static_cast<uint32_t>(start & 0xFFFE));
-        writeU16(placement + 2, static_cast<uint32_t>(allocation));
-
-        uint8_t* record = payload.data() + recordsOffset + 10 * static_cast<size_t>(slot);
-        record[0] = static_cast<uint8_t>((sound->decayMode ? 0x80 : 0) | ((sound->mixLevel & 15) << 3)
-                                         | (sound->channel & 7));
-        record[1] = static_cast<uint8_t>(((sound->tuneDecay << 3) | (segment & 7)) & 0xFF);
-        writeU16(record + 2, static_cast<uint32_t>(start));
-        writeU16(record + 4, static_cast<uint32_t>(65'536 - count));
-        const int loopStart = std::clamp(sound->loopStart, 0, count);
-        const int loopEnd = std::clamp(sound->loopEnd, 0, count);
-        const int loopLength = loopEnd - loopStart;
-        if (sound->hasLoop && loopLength >= 4)
-        {
-            writeU16(record + 6, static_cast<uint32_t>(start + loopStart));
-            writeU16(record + 8, static_cast<uint32_t>(65'536 - loopLength));
-        }
-        else
-        {
-            writeU16(record + 6, 0);
-            writeU16(record + 8, 0xFFFD);
-        }
-
-        uint8_t* head = payload.data() + headWordsOffset + 10 * static_cast<size_t>(slot);
-        if (sound->headWords)
-        {
-            for (size_t w = 0; w < 5; ++w)
-                writeU16(head + 2 * w, (*sound->headWords)[w]);
-        }
-        else
-        {
-            for (int w = 0; w < std::min(5, count); ++w)
-                writeU16(head + 2 * w, (*sound->samples)[static_cast<size_t>(w)]);
-        }
-    }
+        writeSoundRecord(payload, *sound, endWords);
 
     for (int segment = 0; segment < 8; ++segment)
         writeU16(payload.data() + endWordOffset(segment), static_cast<uint32_t>(endWords[static_cast<size_t>(segment)]));
     payload[carriedByteOffset] = image.carriedByte;
     payload[defaultDecayOffset] = image.globalDefaultDecay;
 
-    std::map<const Sp12SampleWords*, bool> written;
-    for (const Sp12Sound* sound : ordered)
-    {
-        if (!written.emplace(sound->samples.get(), true).second)
-            continue;
-        const auto& words = *sound->samples;
-        for (size_t i = 0; i < words.size(); ++i)
-            writeSampleWord(payload.data(), *sound->segment, *sound->startAddr + static_cast<int>(i), words[i]);
-    }
+    writeSampleMemory(payload, ordered);
 
     payloadOut.replaceAll(payload.data(), payload.size());
     return DiskResult::success();

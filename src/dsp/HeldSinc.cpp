@@ -408,6 +408,252 @@ std::vector<float> buildHeldSincTable()
     return table;
 }
 
+namespace
+{
+// Each output sample is a sum over the taps in their order, a chain of additions that cannot be
+// reordered without changing its rounding. Four (eight) samples are summed side by side, each in
+// its own order, when the input the later ones take in (one sample each at most, below unit
+// ratio) cannot reach the oldest taps of the first.
+constexpr int heldSincLanes = 4;
+constexpr int heldSincMostLanes = 8;
+
+// Works out the integrals of every sample of a call into the shared store, tap by tap for the
+// next channel: all of the call's samples' integrals at one tap, then at the next (their table
+// reads then stay within one sample's span of the table), tap k of sample n at
+// k * capacity + n. With them, the read position of every sample and the input each reaches.
+void keepHeldSincIntegrals(HeldSincIntegrals& shared, const float* table, double frac, double ratio,
+                           double scale, int taps, int count, bool wide)
+{
+    shared.fraction = frac;
+    shared.ratio = ratio;
+    // The read position of every sample of the call, as the steps move it, and the input each
+    // reaches.
+    double* fracs = shared.fractions.data();
+    int* positions = shared.positions.data();
+    double f = frac;
+    int reached = 0;
+    const auto walk = [&](auto floorOf)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            fracs[i] = f;
+            positions[i] = reached;
+            f += ratio;
+            const double whole = floorOf(f);
+            reached += static_cast<int>(whole);
+            f -= whole;
+        }
+    };
+    // Bounds of the read positions the taps are worked out from (the padding's included).
+    // u = scale * (f + k) rounds up or down but never past the u of a larger f, so a tap whose
+    // u lies inside the table at both reads it inside at every sample.
+    double lowest = 0.0, highest = 1.0;
+    bool ordered = scale > 0.0;
+    if (ratio > 0.0 && ratio < 1.0 && frac >= 0.0 && frac < 1.0)
+        // The position stays in [0, 1) and a step ends below 2: its floor is 0 or 1.
+        walk([](double x) { return x >= 1.0 ? 1.0 : 0.0; });
+    else
+    {
+        walk([](double x) { return std::floor(x); });
+        highest = 0.0;
+        for (int i = 0; i < count; ++i)
+        {
+            ordered = ordered && !std::isnan(fracs[i]);
+            lowest = std::min(lowest, fracs[i]);
+            highest = std::max(highest, fracs[i]);
+        }
+    }
+    positions[count] = reached;
+    shared.endFraction = f;
+    std::fill(fracs + count, fracs + count + HeldSincIntegrals::padding, 0.0);
+    for (int k = 0; k <= taps + 1; ++k)
+    {
+        const double tap = k;
+        const bool inside = ordered && scale * (lowest + tap) > 0.0 &&
+                            scale * (highest + tap) < static_cast<double>(heldSincTableSize - 1);
+        integralsAcross(table, scale, fracs, tap, count, inside, wide,
+                        shared.values.data() + static_cast<size_t>(k) * static_cast<size_t>(shared.capacity));
+    }
+}
+
+// One call's walk through its input: the history the taps read, the read position, and each
+// sample's integrals (read back from the shared store or worked out here).
+struct HeldSincWalk
+{
+    static constexpr int mask = HeldSincState::historySize - 1;
+
+    HeldSincState& state;
+    const float* table;
+    const float* input;
+    int available;
+    double ratio;
+    int taps;
+    double scale;
+    bool wide;
+    int next;
+    double frac;
+    int pos = 0;
+    // Kept integrals come with the input every sample reaches: the steps are not taken again.
+    HeldSincIntegrals* shared = nullptr;
+    bool stored = false;
+    const int* positions = nullptr;
+    // How far apart a sample's integrals at neighbouring taps lie.
+    size_t tapStride = 1;
+    std::array<std::array<float, mostIntegrals + 1>, heldSincLanes> integrals;
+
+    HeldSincWalk(HeldSincState& walked, const float* kernelTable, const float* samples, int samplesAvailable,
+                 double stepRatio, int tapCount, double tableScale, bool wideVectors) noexcept
+        : state(walked)
+        , table(kernelTable)
+        , input(samples)
+        , available(samplesAvailable)
+        , ratio(stepRatio)
+        , taps(tapCount)
+        , scale(tableScale)
+        , wide(wideVectors)
+        , next(walked.nextInputTaken ? 1 : 0)
+        , frac(walked.fraction)
+    {
+    }
+
+    // One output sample's way into the history: the input it reaches is written first.
+    void takeInput() noexcept
+    {
+        auto& history = state.history;
+        if (next <= pos)
+        {
+            for (int i = next; i <= pos; ++i)
+            {
+                const float newest = history[static_cast<size_t>(state.writeIndex)];
+                state.writeIndex = (state.writeIndex + 1) & mask;
+                history[static_cast<size_t>(state.writeIndex)] = i < available ? input[i] : newest;
+            }
+            next = pos + 1;
+        }
+    }
+
+    void step() noexcept
+    {
+        frac += ratio;
+        const double whole = std::floor(frac);
+        pos += static_cast<int>(whole);
+        frac -= whole;
+    }
+
+    void advance(int sample) noexcept
+    {
+        if (stored)
+            pos = positions[sample + 1];
+        else
+            step();
+    }
+
+    // The integrals of sample n (lane j of its group): kept ones read back, or worked out.
+    const float* integralsOf(int sample, int lane) noexcept
+    {
+        if (stored)
+            return shared->values.data() + sample;
+        float* h = integrals[static_cast<size_t>(lane)].data();
+        integralsAt(table, scale, frac, taps + 2, wide, h);
+        return h;
+    }
+
+#if OVRA_WIDE_VECTORS
+    // The samples' integrals in a row (kept tap by tap) are summed eight, then four, in one go.
+    int sumWide(float* output, int count) noexcept
+    {
+        const auto takeLanes = [&](int first, int* offsets, int many)
+        {
+            int newest = 0;
+            for (int j = 0; j < many; ++j)
+            {
+                takeInput();
+                if (j == 0)
+                    newest = state.writeIndex;
+                offsets[j] = (state.writeIndex - newest) & mask;
+                advance(first + j);
+            }
+            return newest;
+        };
+        std::array<int, heldSincMostLanes> offsets{};
+        int n = 0;
+        for (; n + heldSincMostLanes <= count; n += heldSincMostLanes)
+        {
+            const int newest = takeLanes(n, offsets.data(), heldSincMostLanes);
+            sumEightWide(shared->values.data() + n, tapStride, state.history.data(), newest, offsets.data(),
+                         taps + 1, output + n);
+        }
+        if (n + heldSincLanes <= count)
+        {
+            const int newest = takeLanes(n, offsets.data(), heldSincLanes);
+            sumFourWide(shared->values.data() + n, tapStride, state.history.data(), newest, offsets.data(),
+                        taps + 1, output + n);
+            n += heldSincLanes;
+        }
+        return n;
+    }
+#endif
+
+    // Four samples from n summed side by side, each over the taps in their order.
+    void sumFour(float* output, int n) noexcept
+    {
+        const auto& history = state.history;
+        std::array<int, heldSincLanes> newest{};
+        std::array<const float*, heldSincLanes> h{};
+        for (int j = 0; j < heldSincLanes; ++j)
+        {
+            takeInput();
+            newest[static_cast<size_t>(j)] = state.writeIndex;
+            h[static_cast<size_t>(j)] = integralsOf(n + j, j);
+            advance(n + j);
+        }
+        double sum0 = 0.0, sum1 = 0.0, sum2 = 0.0, sum3 = 0.0;
+        float previous0 = 0.0f, previous1 = 0.0f, previous2 = 0.0f, previous3 = 0.0f;
+        for (int k = 0; k <= taps + 1; ++k)
+        {
+            const auto kk = static_cast<size_t>(k) * tapStride;
+            const float h0 = h[0][kk], h1 = h[1][kk], h2 = h[2][kk], h3 = h[3][kk];
+            sum0 +=
+                static_cast<double>(h0 - previous0) * history[static_cast<size_t>((newest[0] - k) & mask)];
+            sum1 +=
+                static_cast<double>(h1 - previous1) * history[static_cast<size_t>((newest[1] - k) & mask)];
+            sum2 +=
+                static_cast<double>(h2 - previous2) * history[static_cast<size_t>((newest[2] - k) & mask)];
+            sum3 +=
+                static_cast<double>(h3 - previous3) * history[static_cast<size_t>((newest[3] - k) & mask)];
+            previous0 = h0;
+            previous1 = h1;
+            previous2 = h2;
+            previous3 = h3;
+        }
+        output[n] = static_cast<float>(sum0);
+        output[n + 1] = static_cast<float>(sum1);
+        output[n + 2] = static_cast<float>(sum2);
+        output[n + 3] = static_cast<float>(sum3);
+    }
+
+    // Sample n alone: the kernel's integral at every tap first, then the sum over the taps in
+    // their order.
+    void sumOne(float* output, int n) noexcept
+    {
+        const auto& history = state.history;
+        takeInput();
+        const float* h = integralsOf(n, 0);
+        double sum = 0.0;
+        float previous = 0.0f;
+        for (int k = 0; k <= taps + 1; ++k)
+        {
+            const float hk = h[static_cast<size_t>(k) * tapStride];
+            sum += static_cast<double>(hk - previous) *
+                   history[static_cast<size_t>((state.writeIndex - k) & mask)];
+            previous = hk;
+        }
+        output[n] = static_cast<float>(sum);
+        advance(n);
+    }
+};
+} // namespace
+
 int resampleHeldSinc(HeldSincState& state, const float* table, const float* input, int available,
                      float* output, int count, double ratio, HeldSincIntegrals* shared,
                      HeldSincVectors vectors)
@@ -422,50 +668,15 @@ int resampleHeldSinc(HeldSincState& state, const float* table, const float* inpu
     static_cast<void>(vectors);
 #endif
 
-    constexpr int mask = HeldSincState::historySize - 1;
     const int taps = std::min(static_cast<int>(std::ceil(64.0 * ratio)), 126);
     const double scale = stepsPerSample / ratio;
-    int next = state.nextInputTaken ? 1 : 0;
-    int pos = 0;
-    double frac = state.fraction;
-    auto& history = state.history;
+    HeldSincWalk walk(state, table, input, available, ratio, taps, scale, wide);
+    const double frac = walk.frac;
+    const bool sideBySide = ratio < 1.0 && frac >= 0.0 && frac < 1.0 &&
+                            taps + 1 + (heldSincMostLanes - 1) < HeldSincState::historySize;
 
-    // One output sample's way into the history: the input it reaches is written first.
-    const auto takeInput = [&]
-    {
-        if (next <= pos)
-        {
-            for (int i = next; i <= pos; ++i)
-            {
-                const float newest = history[static_cast<size_t>(state.writeIndex)];
-                state.writeIndex = (state.writeIndex + 1) & mask;
-                history[static_cast<size_t>(state.writeIndex)] = i < available ? input[i] : newest;
-            }
-            next = pos + 1;
-        }
-    };
-    const auto step = [&]
-    {
-        frac += ratio;
-        const double whole = std::floor(frac);
-        pos += static_cast<int>(whole);
-        frac -= whole;
-    };
-
-    // Each output sample is a sum over the taps in their order, a chain of additions that cannot
-    // be reordered without changing its rounding. Four (eight) samples are summed side by side,
-    // each in its own order, when the input the later ones take in (one sample each at most, below
-    // unit ratio) cannot reach the oldest taps of the first.
-    constexpr int lanes = 4;
-    constexpr int mostLanes = 8;
-    const bool sideBySide =
-        ratio < 1.0 && frac >= 0.0 && frac < 1.0 && taps + 1 + (mostLanes - 1) < HeldSincState::historySize;
-    std::array<std::array<float, mostIntegrals + 1>, lanes> integrals;
-
-    // The integrals of sample n (lane j of its group): kept ones read back, or worked out. The
-    // shared store, when it has the room, keeps them tap by tap for the next channel: all of the
-    // call's samples' integrals at one tap, then at the next (their table reads then stay within
-    // one sample's span of the table), tap k of sample n at k * capacity + n.
+    // The integrals of the call's samples, kept in the shared store when it has the room, or
+    // read back when it holds this call's already.
     const bool reuse = shared != nullptr && shared->count >= count &&
                        std::bit_cast<std::uint64_t>(shared->fraction) == std::bit_cast<std::uint64_t>(frac) &&
                        std::bit_cast<std::uint64_t>(shared->ratio) == std::bit_cast<std::uint64_t>(ratio);
@@ -473,178 +684,37 @@ int resampleHeldSinc(HeldSincState& state, const float* table, const float* inpu
     if (reuse)
         ++shared->reuses;
     else if (keep)
+        keepHeldSincIntegrals(*shared, table, frac, ratio, scale, taps, count, wide);
+    walk.stored = reuse || keep;
+    if (walk.stored)
     {
-        shared->fraction = frac;
-        shared->ratio = ratio;
-        // The read position of every sample of the call, as the steps below move it, and the input
-        // each reaches.
-        double* fracs = shared->fractions.data();
-        int* positions = shared->positions.data();
-        double f = frac;
-        int reached = 0;
-        const auto walk = [&](auto floorOf)
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                fracs[i] = f;
-                positions[i] = reached;
-                f += ratio;
-                const double whole = floorOf(f);
-                reached += static_cast<int>(whole);
-                f -= whole;
-            }
-        };
-        // Bounds of the read positions the taps are worked out from (the padding's included).
-        // u = scale * (f + k) rounds up or down but never past the u of a larger f, so a tap whose
-        // u lies inside the table at both reads it inside at every sample.
-        double lowest = 0.0, highest = 1.0;
-        bool ordered = scale > 0.0;
-        if (ratio > 0.0 && ratio < 1.0 && frac >= 0.0 && frac < 1.0)
-            // The position stays in [0, 1) and a step ends below 2: its floor is 0 or 1.
-            walk([](double x) { return x >= 1.0 ? 1.0 : 0.0; });
-        else
-        {
-            walk([](double x) { return std::floor(x); });
-            highest = 0.0;
-            for (int i = 0; i < count; ++i)
-            {
-                ordered = ordered && !std::isnan(fracs[i]);
-                lowest = std::min(lowest, fracs[i]);
-                highest = std::max(highest, fracs[i]);
-            }
-        }
-        positions[count] = reached;
-        shared->endFraction = f;
-        std::fill(fracs + count, fracs + count + HeldSincIntegrals::padding, 0.0);
-        for (int k = 0; k <= taps + 1; ++k)
-        {
-            const double tap = k;
-            const bool inside = ordered && scale * (lowest + tap) > 0.0 &&
-                                scale * (highest + tap) < static_cast<double>(heldSincTableSize - 1);
-            integralsAcross(table, scale, fracs, tap, count, inside, wide,
-                            shared->values.data() +
-                                static_cast<size_t>(k) * static_cast<size_t>(shared->capacity));
-        }
+        walk.shared = shared;
+        walk.positions = shared->positions.data();
+        walk.tapStride = static_cast<size_t>(shared->capacity);
     }
-    // Kept integrals come with the input every sample reaches: the steps are not taken again.
-    const bool stored = reuse || keep;
-    const int* positions = stored ? shared->positions.data() : nullptr;
-    const auto advance = [&](int sample)
-    {
-        if (stored)
-            pos = positions[sample + 1];
-        else
-            step();
-    };
-    // How far apart a sample's integrals at neighbouring taps lie.
-    const size_t tapStride = stored ? static_cast<size_t>(shared->capacity) : 1;
-    const auto integralsOf = [&](int sample, int lane) -> const float*
-    {
-        if (stored)
-            return shared->values.data() + sample;
-        float* h = integrals[static_cast<size_t>(lane)].data();
-        integralsAt(table, scale, frac, taps + 2, wide, h);
-        return h;
-    };
+
     int n = 0;
     if (sideBySide)
     {
 #if OVRA_WIDE_VECTORS
-        // The samples' integrals in a row (kept tap by tap) are summed eight, then four, in one go.
-        if (wide && stored)
-        {
-            const auto takeLanes = [&](int first, int* offsets, int many)
-            {
-                int newest = 0;
-                for (int j = 0; j < many; ++j)
-                {
-                    takeInput();
-                    if (j == 0)
-                        newest = state.writeIndex;
-                    offsets[j] = (state.writeIndex - newest) & mask;
-                    advance(first + j);
-                }
-                return newest;
-            };
-            std::array<int, mostLanes> offsets{};
-            for (; n + mostLanes <= count; n += mostLanes)
-            {
-                const int newest = takeLanes(n, offsets.data(), mostLanes);
-                sumEightWide(shared->values.data() + n, tapStride, history.data(), newest, offsets.data(),
-                             taps + 1, output + n);
-            }
-            if (n + lanes <= count)
-            {
-                const int newest = takeLanes(n, offsets.data(), lanes);
-                sumFourWide(shared->values.data() + n, tapStride, history.data(), newest, offsets.data(),
-                            taps + 1, output + n);
-                n += lanes;
-            }
-        }
+        if (wide && walk.stored)
+            n = walk.sumWide(output, count);
 #endif
-        for (; n + lanes <= count; n += lanes)
-        {
-            std::array<int, lanes> newest{};
-            std::array<const float*, lanes> h{};
-            for (int j = 0; j < lanes; ++j)
-            {
-                takeInput();
-                newest[static_cast<size_t>(j)] = state.writeIndex;
-                h[static_cast<size_t>(j)] = integralsOf(n + j, j);
-                advance(n + j);
-            }
-            double sum0 = 0.0, sum1 = 0.0, sum2 = 0.0, sum3 = 0.0;
-            float previous0 = 0.0f, previous1 = 0.0f, previous2 = 0.0f, previous3 = 0.0f;
-            for (int k = 0; k <= taps + 1; ++k)
-            {
-                const auto kk = static_cast<size_t>(k) * tapStride;
-                const float h0 = h[0][kk], h1 = h[1][kk], h2 = h[2][kk], h3 = h[3][kk];
-                sum0 += static_cast<double>(h0 - previous0) *
-                        history[static_cast<size_t>((newest[0] - k) & mask)];
-                sum1 += static_cast<double>(h1 - previous1) *
-                        history[static_cast<size_t>((newest[1] - k) & mask)];
-                sum2 += static_cast<double>(h2 - previous2) *
-                        history[static_cast<size_t>((newest[2] - k) & mask)];
-                sum3 += static_cast<double>(h3 - previous3) *
-                        history[static_cast<size_t>((newest[3] - k) & mask)];
-                previous0 = h0;
-                previous1 = h1;
-                previous2 = h2;
-                previous3 = h3;
-            }
-            output[n] = static_cast<float>(sum0);
-            output[n + 1] = static_cast<float>(sum1);
-            output[n + 2] = static_cast<float>(sum2);
-            output[n + 3] = static_cast<float>(sum3);
-        }
+        for (; n + heldSincLanes <= count; n += heldSincLanes)
+            walk.sumFour(output, n);
     }
-
     for (; n < count; ++n)
-    {
-        takeInput();
-        // The kernel's integral at every tap first, then the sum over the taps in their order.
-        const float* h = integralsOf(n, 0);
-        double sum = 0.0;
-        float previous = 0.0f;
-        for (int k = 0; k <= taps + 1; ++k)
-        {
-            const float hk = h[static_cast<size_t>(k) * tapStride];
-            sum += static_cast<double>(hk - previous) *
-                   history[static_cast<size_t>((state.writeIndex - k) & mask)];
-            previous = hk;
-        }
-        output[n] = static_cast<float>(sum);
-        advance(n);
-    }
+        walk.sumOne(output, n);
 
     if (keep)
         shared->count = count;
-    if (stored)
+    if (walk.stored)
         // The read position after the last sample: the next sample's, or where the steps ended.
-        frac = count < shared->count ? shared->fractions[static_cast<size_t>(count)] : shared->endFraction;
-    state.fraction = frac;
-    state.nextInputTaken = next > pos;
-    return pos;
+        walk.frac =
+            count < shared->count ? shared->fractions[static_cast<size_t>(count)] : shared->endFraction;
+    state.fraction = walk.frac;
+    state.nextInputTaken = walk.next > walk.pos;
+    return walk.pos;
 }
 
 bool isHeldSincAtRest(const HeldSincState& state)

@@ -93,6 +93,119 @@ double refinedLag(const std::vector<float>& acf, int lag)
     }
     return lag;
 }
+// Each frame's level: its RMS plus half the RMS of its sample-to-sample differences.
+std::vector<float> tempoFrameLevels(const float* x, int n, int hop, int frame, int count)
+{
+    std::vector<float> level(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k)
+    {
+        const long long start = static_cast<long long>(k) * hop;
+        const long long end = std::min<long long>(start + frame, n);
+        double sumSq = 0.0, sumDiff = 0.0;
+        for (long long i = start; i < end; ++i)
+        {
+            sumSq += static_cast<double>(x[i]) * x[i];
+            if (i < start + frame - 1 && i + 1 < n)
+            {
+                const float d = x[i + 1] - x[i];
+                sumDiff += static_cast<double>(d) * d;
+            }
+        }
+        level[static_cast<size_t>(k)] =
+            static_cast<float>(std::sqrt(sumDiff / frame) * 0.5 + std::sqrt(sumSq / frame));
+    }
+    return level;
+}
+
+// The onset strength of every frame (the level's rise), scaled to a largest of 1; empty when no
+// onset stands out of the mean level.
+std::vector<float> tempoOnsets(const std::vector<float>& level, const AnalysisSettings& settings)
+{
+    const int count = static_cast<int>(level.size());
+    std::vector<float> onset(static_cast<size_t>(count), 0.0f);
+    double levelSum = 0.0;
+    for (int k = 0; k < count; ++k)
+    {
+        levelSum += level[static_cast<size_t>(k)];
+        if (k > 0)
+            onset[static_cast<size_t>(k)] =
+                std::max(level[static_cast<size_t>(k)] - level[static_cast<size_t>(k - 1)], 0.0f);
+    }
+    const float meanLevel = static_cast<float>(levelSum / count);
+    const float maxOnset = *std::max_element(onset.begin(), onset.end());
+    if (maxOnset <= 1e-9f || meanLevel * settings.onsetSignificance > maxOnset)
+        return {};
+    for (float& value : onset)
+        value /= maxOnset;
+    return onset;
+}
+
+// The frames whose onset is a local peak above the median plus the threshold.
+std::vector<int> tempoOnsetPeaks(const std::vector<float>& onset, const AnalysisSettings& settings)
+{
+    const int count = static_cast<int>(onset.size());
+    std::vector<float> sorted = onset;
+    std::nth_element(sorted.begin(), sorted.begin() + count / 2, sorted.end());
+    const float threshold = sorted[static_cast<size_t>(count / 2)] + settings.onsetThreshold;
+    std::vector<int> peaks;
+    for (int l = 1; l <= count - 2; ++l)
+    {
+        const float v = onset[static_cast<size_t>(l)];
+        if (v > threshold && v > onset[static_cast<size_t>(l - 1)] && v > onset[static_cast<size_t>(l + 1)])
+            peaks.push_back(l);
+    }
+    return peaks;
+}
+
+// The onsets' autocorrelation at lags 0 .. lags - 1, each normalised by its overlap.
+std::vector<float> onsetAutocorrelation(const std::vector<float>& onset, int lags)
+{
+    const int count = static_cast<int>(onset.size());
+    double energy = 0.0;
+    for (const float v : onset)
+        energy += static_cast<double>(v) * v;
+    const double meanEnergy = energy / count;
+    std::vector<float> acf(static_cast<size_t>(lags), 0.0f);
+    if (meanEnergy >= 1e-6)
+    {
+        for (int m = 0; m < lags; ++m)
+        {
+            double sum = 0.0;
+            for (int i = 0; i < count - m; ++i)
+                sum += static_cast<double>(onset[static_cast<size_t>(i)]) * onset[static_cast<size_t>(i + m)];
+            acf[static_cast<size_t>(m)] = static_cast<float>(sum / ((count - m) * meanEnergy));
+        }
+    }
+    return acf;
+}
+
+// The autocorrelation's peaks from minLag on (above the floor and above three lags either side),
+// strongest first.
+std::vector<AcfPeak> autocorrelationPeaks(const std::vector<float>& acf, int minLag,
+                                          const AnalysisSettings& settings)
+{
+    const int lags = static_cast<int>(acf.size());
+    std::vector<AcfPeak> acfPeaks;
+    for (int m = minLag; m < lags; ++m)
+    {
+        const float v = acf[static_cast<size_t>(m)];
+        if (!(v > settings.acfPeakMin))
+            continue;
+        bool isPeak = true;
+        for (int d = 1; d <= 3 && isPeak; ++d)
+        {
+            if (m - d >= 0 && !(v > acf[static_cast<size_t>(m - d)]))
+                isPeak = false;
+            if (m + d < lags && !(v > acf[static_cast<size_t>(m + d)]))
+                isPeak = false;
+        }
+        if (isPeak)
+            acfPeaks.push_back({m, v});
+    }
+    std::stable_sort(acfPeaks.begin(), acfPeaks.end(),
+                     [](const AcfPeak& a, const AcfPeak& b) { return a.value > b.value; });
+    return acfPeaks;
+}
 } // namespace
 
 double chooseTempoCandidate(const std::vector<TempoCandidate>& candidates, const AnalysisSettings& settings,
@@ -157,51 +270,10 @@ void detectTempo(const float* x, int n, double rate, const AnalysisSettings& set
         return;
     const int count = frames + 1;
 
-    std::vector<float> level(static_cast<size_t>(count));
-    for (int k = 0; k < count; ++k)
-    {
-        const long long start = static_cast<long long>(k) * hop;
-        const long long end = std::min<long long>(start + frame, n);
-        double sumSq = 0.0, sumDiff = 0.0;
-        for (long long i = start; i < end; ++i)
-        {
-            sumSq += static_cast<double>(x[i]) * x[i];
-            if (i < start + frame - 1 && i + 1 < n)
-            {
-                const float d = x[i + 1] - x[i];
-                sumDiff += static_cast<double>(d) * d;
-            }
-        }
-        level[static_cast<size_t>(k)] =
-            static_cast<float>(std::sqrt(sumDiff / frame) * 0.5 + std::sqrt(sumSq / frame));
-    }
-
-    std::vector<float> onset(static_cast<size_t>(count), 0.0f);
-    double levelSum = 0.0;
-    for (int k = 0; k < count; ++k)
-    {
-        levelSum += level[static_cast<size_t>(k)];
-        if (k > 0)
-            onset[static_cast<size_t>(k)] =
-                std::max(level[static_cast<size_t>(k)] - level[static_cast<size_t>(k - 1)], 0.0f);
-    }
-    const float meanLevel = static_cast<float>(levelSum / count);
-    const float maxOnset = *std::max_element(onset.begin(), onset.end());
-    if (maxOnset <= 1e-9f || meanLevel * settings.onsetSignificance > maxOnset)
+    const std::vector<float> onset = tempoOnsets(tempoFrameLevels(x, n, hop, frame, count), settings);
+    if (onset.empty())
         return;
-    for (float& value : onset)
-        value /= maxOnset;
-
-    std::vector<float> sorted = onset;
-    std::nth_element(sorted.begin(), sorted.begin() + count / 2, sorted.end());
-    const float threshold = sorted[static_cast<size_t>(count / 2)] + settings.onsetThreshold;
-    std::vector<int> peaks;
-    for (int l = 1; l <= count - 2; ++l)
-    {
-        const float v = onset[static_cast<size_t>(l)];
-        if (v > threshold && v > onset[static_cast<size_t>(l - 1)] && v > onset[static_cast<size_t>(l + 1)])
-            peaks.push_back(l);
-    }
+    const std::vector<int> peaks = tempoOnsetPeaks(onset, settings);
 
     const double fps = rate / hop;
     const double framesPerMinute = 60.0 * fps;
@@ -210,41 +282,8 @@ void detectTempo(const float* x, int n, double rate, const AnalysisSettings& set
     const int minLag = std::max(static_cast<int>(std::ceil(framesPerMinute / (2.0 * settings.maxBpm))), 1);
     const int maxLag = static_cast<int>(std::ceil(framesPerMinute / settings.minBpm)) + 1;
     const int lags = std::max(0, std::min(count / 2, maxLag));
-    double energy = 0.0;
-    for (const float v : onset)
-        energy += static_cast<double>(v) * v;
-    const double meanEnergy = energy / count;
-    std::vector<float> acf(static_cast<size_t>(lags), 0.0f);
-    if (meanEnergy >= 1e-6)
-    {
-        for (int m = 0; m < lags; ++m)
-        {
-            double sum = 0.0;
-            for (int i = 0; i < count - m; ++i)
-                sum += static_cast<double>(onset[static_cast<size_t>(i)]) * onset[static_cast<size_t>(i + m)];
-            acf[static_cast<size_t>(m)] = static_cast<float>(sum / ((count - m) * meanEnergy));
-        }
-    }
-
-    std::vector<AcfPeak> acfPeaks;
-    for (int m = minLag; m < lags; ++m)
-    {
-        const float v = acf[static_cast<size_t>(m)];
-        if (!(v > settings.acfPeakMin))
-            continue;
-        bool isPeak = true;
-        for (int d = 1; d <= 3 && isPeak; ++d)
-        {
-            if (m - d >= 0 && !(v > acf[static_cast<size_t>(m - d)]))
-                isPeak = false;
-            if (m + d < lags && !(v > acf[static_cast<size_t>(m + d)]))
-                isPeak = false;
-        }
-        if (isPeak)
-            acfPeaks.push_back({m, v});
-    }
-    std::stable_sort(acfPeaks.begin(), acfPeaks.end(),
-                     [](const AcfPeak& a, const AcfPeak& b) { return a.value > b.value; });
+    const std::vector<float> acf = onsetAutocorrelation(onset, lags);
+    const std::vector<AcfPeak> acfPeaks = autocorrelationPeaks(acf, minLag, settings);
 
     double tempo = 0.0;
     if (acfPeaks.empty())

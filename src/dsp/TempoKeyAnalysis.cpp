@@ -33,6 +33,118 @@ long long roundAway(double value)
 {
     return static_cast<long long>(std::round(value));
 }
+// The peaks of one frame's magnitude spectrum between bins lo and hi that reach the peak ratio of
+// the frame's strongest, each at its parabola-refined frequency.
+void addFramePeaks(const std::vector<float>& magnitude, int lo, int hi, double binHz, float peakRatio,
+                   std::vector<SpectralPeak>& peaks)
+{
+    float maxPower = 0.0f;
+    for (int b = lo; b <= hi; ++b)
+        maxPower = std::max(maxPower, magnitude[static_cast<size_t>(b)] * magnitude[static_cast<size_t>(b)]);
+    if (maxPower <= 0.0f)
+        return;
+    const float threshold = maxPower * peakRatio;
+    for (int b = lo; b <= hi; ++b)
+    {
+        const float y0 = magnitude[static_cast<size_t>(b - 1)];
+        const float y1 = magnitude[static_cast<size_t>(b)];
+        const float y2 = magnitude[static_cast<size_t>(b + 1)];
+        const float power = y1 * y1;
+        if (!(power >= threshold && y1 > y0 && y1 >= y2))
+            continue;
+        const double den = static_cast<double>(y0) - 2.0 * y1 + y2;
+        double delta = 0.0;
+        if (std::abs(den) > 1e-12)
+            delta = std::clamp((static_cast<double>(y0) - y2) * 0.5 / den, -0.5, 0.5);
+        // An overflowing spectrum would poison the tuning and the chroma: such peaks are left out.
+        if (std::isfinite(power))
+            peaks.push_back({(b + delta) * binHz, static_cast<double>(power)});
+    }
+}
+
+// The spectral peaks of every frame of the signal (frames of 2^order samples, hop apart).
+std::vector<SpectralPeak> keySpectralPeaks(const float* mono, int count, double sampleRate,
+                                           const AnalysisSettings& settings, int order, int hop)
+{
+    const int size = 1 << order;
+    juce::dsp::WindowingFunction<float> window(static_cast<size_t>(size),
+                                               juce::dsp::WindowingFunction<float>::hann, false);
+    juce::dsp::FFT fft(order);
+    std::vector<float> work(static_cast<size_t>(2 * size));
+    std::vector<float> magnitude(static_cast<size_t>(size / 2 + 1));
+    std::vector<SpectralPeak> peaks;
+
+    const double binHz = sampleRate / size;
+    const int lo = binIndex(std::floor(settings.minFrequency / binHz), 1, size / 2);
+    const int hi = binIndex(std::ceil(settings.maxFrequency / binHz), 0, size / 2 - 1);
+
+    const int frames = (count - size) / hop;
+    for (int k = 0; k <= frames; ++k)
+    {
+        const float* frame = mono + static_cast<size_t>(k) * static_cast<size_t>(hop);
+        double sum = 0.0;
+        for (int i = 0; i < size; ++i)
+            sum += frame[i];
+        const float mean = static_cast<float>(sum / size);
+        for (int i = 0; i < size; ++i)
+            work[static_cast<size_t>(i)] = frame[i] - mean;
+        std::fill(work.begin() + size, work.end(), 0.0f);
+        window.multiplyWithWindowingTable(work.data(), static_cast<size_t>(size));
+        fft.performRealOnlyForwardTransform(work.data(), false);
+        for (int b = 0; b <= size / 2; ++b)
+            magnitude[static_cast<size_t>(b)] =
+                std::hypot(work[static_cast<size_t>(2 * b)], work[static_cast<size_t>(2 * b + 1)]);
+
+        if (lo > hi)
+            continue;
+        addFramePeaks(magnitude, lo, hi, binHz, settings.peakRatio, peaks);
+    }
+    return peaks;
+}
+
+// How far the peaks lie from equal temperament at 440 Hz on average, in semitones to add.
+double keyTuningOffset(const std::vector<SpectralPeak>& peaks)
+{
+    double sinSum = 0.0, cosSum = 0.0;
+    for (const SpectralPeak& peak : peaks)
+    {
+        const double semitones = 12.0 * std::log2(peak.frequency / 440.0);
+        const double phi = 2.0 * M_PI * (semitones - std::round(semitones));
+        sinSum += peak.power * std::sin(phi);
+        cosSum += peak.power * std::cos(phi);
+    }
+    const double tuning = (sinSum == 0.0 && cosSum == 0.0) ? 0.0 : std::atan2(sinSum, cosSum) / (2.0 * M_PI);
+    return std::isfinite(tuning) ? -tuning : 0.0;
+}
+
+// Every peak's weighted power, with its harmonics' pitches, gathered per pitch class.
+std::array<double, 12> keyChroma(const std::vector<SpectralPeak>& peaks, const AnalysisSettings& settings,
+                                 double offset)
+{
+    std::array<double, 12> chroma{};
+    const unsigned harmonics = std::max(settings.harmonics, 1u);
+    for (const SpectralPeak& peak : peaks)
+    {
+        double weight = 1.0;
+        if (settings.weightReference > 0.0 && peak.frequency > 0.0)
+            weight = std::pow(settings.weightReference / peak.frequency,
+                              static_cast<double>(settings.weightExponent));
+        const double amount = weight * peak.power;
+        for (unsigned h = 1; h <= harmonics; ++h)
+        {
+            const double harmonicWeight =
+                std::pow(static_cast<double>(settings.harmonicDecay), static_cast<double>(h - 1));
+            const double f0 = peak.frequency / h;
+            const double semitone = 12.0 * std::log2(f0 / 440.0) + offset;
+            if (!(f0 >= settings.minHarmonicFrequency) || !std::isfinite(semitone) || std::abs(semitone) > 1.0e6)
+                continue;
+            const long long note = roundAway(semitone) + 9;
+            const int pitchClass = static_cast<int>(((note % 12) + 12) % 12);
+            chroma[static_cast<size_t>(pitchClass)] += amount * harmonicWeight;
+        }
+    }
+    return chroma;
+}
 } // namespace
 
 const std::array<float, 12>& majorKeyProfile()
@@ -87,101 +199,12 @@ void detectKey(const float* mono, int count, double sampleRate, const AnalysisSe
     if (size > count || !isUsableSampleRate(sampleRate))
         return;
 
-    juce::dsp::WindowingFunction<float> window(static_cast<size_t>(size),
-                                               juce::dsp::WindowingFunction<float>::hann, false);
-    juce::dsp::FFT fft(order);
-    std::vector<float> work(static_cast<size_t>(2 * size));
-    std::vector<float> magnitude(static_cast<size_t>(size / 2 + 1));
-    std::vector<SpectralPeak> peaks;
-
-    const double binHz = sampleRate / size;
-    const int lo = binIndex(std::floor(settings.minFrequency / binHz), 1, size / 2);
-    const int hi = binIndex(std::ceil(settings.maxFrequency / binHz), 0, size / 2 - 1);
-
-    const int frames = (count - size) / hop;
-    for (int k = 0; k <= frames; ++k)
-    {
-        const float* frame = mono + static_cast<size_t>(k) * static_cast<size_t>(hop);
-        double sum = 0.0;
-        for (int i = 0; i < size; ++i)
-            sum += frame[i];
-        const float mean = static_cast<float>(sum / size);
-        for (int i = 0; i < size; ++i)
-            work[static_cast<size_t>(i)] = frame[i] - mean;
-        std::fill(work.begin() + size, work.end(), 0.0f);
-        window.multiplyWithWindowingTable(work.data(), static_cast<size_t>(size));
-        fft.performRealOnlyForwardTransform(work.data(), false);
-        for (int b = 0; b <= size / 2; ++b)
-            magnitude[static_cast<size_t>(b)] =
-                std::hypot(work[static_cast<size_t>(2 * b)], work[static_cast<size_t>(2 * b + 1)]);
-
-        if (lo > hi)
-            continue;
-        float maxPower = 0.0f;
-        for (int b = lo; b <= hi; ++b)
-            maxPower =
-                std::max(maxPower, magnitude[static_cast<size_t>(b)] * magnitude[static_cast<size_t>(b)]);
-        if (maxPower <= 0.0f)
-            continue;
-        const float threshold = maxPower * settings.peakRatio;
-        for (int b = lo; b <= hi; ++b)
-        {
-            const float y0 = magnitude[static_cast<size_t>(b - 1)];
-            const float y1 = magnitude[static_cast<size_t>(b)];
-            const float y2 = magnitude[static_cast<size_t>(b + 1)];
-            const float power = y1 * y1;
-            if (!(power >= threshold && y1 > y0 && y1 >= y2))
-                continue;
-            const double den = static_cast<double>(y0) - 2.0 * y1 + y2;
-            double delta = 0.0;
-            if (std::abs(den) > 1e-12)
-                delta = std::clamp((static_cast<double>(y0) - y2) * 0.5 / den, -0.5, 0.5);
-            // An overflowing spectrum would poison the tuning and the chroma: such peaks are left out.
-            if (std::isfinite(power))
-                peaks.push_back({(b + delta) * binHz, static_cast<double>(power)});
-        }
-    }
+    const std::vector<SpectralPeak> peaks = keySpectralPeaks(mono, count, sampleRate, settings, order, hop);
     if (peaks.empty())
         return;
 
-    double offset = 0.0;
-    if (settings.estimateTuning)
-    {
-        double sinSum = 0.0, cosSum = 0.0;
-        for (const SpectralPeak& peak : peaks)
-        {
-            const double semitones = 12.0 * std::log2(peak.frequency / 440.0);
-            const double phi = 2.0 * M_PI * (semitones - std::round(semitones));
-            sinSum += peak.power * std::sin(phi);
-            cosSum += peak.power * std::cos(phi);
-        }
-        const double tuning =
-            (sinSum == 0.0 && cosSum == 0.0) ? 0.0 : std::atan2(sinSum, cosSum) / (2.0 * M_PI);
-        offset = std::isfinite(tuning) ? -tuning : 0.0;
-    }
-
-    std::array<double, 12> chroma{};
-    const unsigned harmonics = std::max(settings.harmonics, 1u);
-    for (const SpectralPeak& peak : peaks)
-    {
-        double weight = 1.0;
-        if (settings.weightReference > 0.0 && peak.frequency > 0.0)
-            weight = std::pow(settings.weightReference / peak.frequency,
-                              static_cast<double>(settings.weightExponent));
-        const double amount = weight * peak.power;
-        for (unsigned h = 1; h <= harmonics; ++h)
-        {
-            const double harmonicWeight =
-                std::pow(static_cast<double>(settings.harmonicDecay), static_cast<double>(h - 1));
-            const double f0 = peak.frequency / h;
-            const double semitone = 12.0 * std::log2(f0 / 440.0) + offset;
-            if (!(f0 >= settings.minHarmonicFrequency) || !std::isfinite(semitone) || std::abs(semitone) > 1.0e6)
-                continue;
-            const long long note = roundAway(semitone) + 9;
-            const int pitchClass = static_cast<int>(((note % 12) + 12) % 12);
-            chroma[static_cast<size_t>(pitchClass)] += amount * harmonicWeight;
-        }
-    }
+    const double offset = settings.estimateTuning ? keyTuningOffset(peaks) : 0.0;
+    std::array<double, 12> chroma = keyChroma(peaks, settings, offset);
 
     double total = 0.0;
     for (const double value : chroma)

@@ -59,25 +59,10 @@ std::int64_t firstLoudSample(const std::vector<float>& mono, std::int64_t from, 
             return i;
     return from;
 }
-} // namespace
-
-std::vector<TransientRegion> detectTransientRegions(const juce::AudioBuffer<float>& buffer,
-                                                    const TransientSettings& settings, double sampleRate)
+// Mono mix; non-finite samples count as silence so that they cannot poison the envelope.
+std::vector<float> transientMono(const juce::AudioBuffer<float>& buffer, std::int64_t n)
 {
-    std::vector<TransientRegion> regions;
     const int channels = buffer.getNumChannels();
-    const int samples = buffer.getNumSamples();
-    // Every length below derives from the rate: outside the usable range it would overflow.
-    if (!isUsableSampleRate(sampleRate) || channels <= 0 || samples <= 0)
-        return regions;
-
-    const std::int64_t n = samples;
-    const int order = std::clamp(settings.fftOrder, 4, 15);
-    const int frameSize = 1 << order;
-    const int hop = std::max(1, std::min(settings.hop, frameSize));
-    auto ms = [sampleRate](float value) { return static_cast<double>(value) / 1000.0 * sampleRate; };
-
-    // Mono mix; non-finite samples count as silence so that they cannot poison the envelope.
     std::vector<float> mono(static_cast<size_t>(n), 0.0f);
     const float scale = 1.0f / static_cast<float>(channels);
     for (int c = 0; c < channels; ++c)
@@ -88,151 +73,174 @@ std::vector<TransientRegion> detectTransientRegions(const juce::AudioBuffer<floa
     }
     for (float& value : mono)
         value = std::isfinite(value) ? value * scale : 0.0f;
+    return mono;
+}
 
-    // Envelope: moving average of |m| over the last E samples.
-    const std::int64_t envelopeLength = std::max<std::int64_t>(1, std::lround(ms(settings.envelopeMs)));
+// Envelope: moving average of |m| over the last `length` samples.
+std::vector<float> transientEnvelope(const std::vector<float>& mono, std::int64_t length)
+{
+    const auto n = static_cast<std::int64_t>(mono.size());
     std::vector<float> envelope(static_cast<size_t>(n));
     double running = 0.0;
     for (std::int64_t i = 0; i < n; ++i)
     {
         running += std::abs(mono[static_cast<size_t>(i)]);
-        if (i >= envelopeLength)
-            running -= std::abs(mono[static_cast<size_t>(i - envelopeLength)]);
-        const std::int64_t span = std::min(envelopeLength, i + 1);
+        if (i >= length)
+            running -= std::abs(mono[static_cast<size_t>(i - length)]);
+        const std::int64_t span = std::min(length, i + 1);
         envelope[static_cast<size_t>(i)] =
             static_cast<float>(std::max(0.0, running) / static_cast<double>(span));
     }
+    return envelope;
+}
 
-    float peakEnvelope = 0.0f;
-    double envelopeSum = 0.0;
-    for (const float value : envelope)
-    {
-        peakEnvelope = std::max(peakEnvelope, value);
-        envelopeSum += value;
-    }
-    if (!(peakEnvelope > kTiny))
-        return regions;
-    const double meanEnvelope = envelopeSum / static_cast<double>(n);
-
-    // Detection values: half-wave rectified spectral flux relative to the frame's own level.
-    const std::int64_t frameCount = n < frameSize ? 1 : (n - frameSize) / hop + 1;
+// Detection values: half-wave rectified spectral flux relative to the frame's own level.
+std::vector<float> transientFlux(const std::vector<float>& mono, int order, int hop, std::int64_t frameCount)
+{
+    const auto n = static_cast<std::int64_t>(mono.size());
+    const int frameSize = 1 << order;
     std::vector<float> detection(static_cast<size_t>(frameCount), 0.0f);
+    juce::dsp::WindowingFunction<float> window(static_cast<size_t>(frameSize),
+                                               juce::dsp::WindowingFunction<float>::hann, false);
+    juce::dsp::FFT fft(order);
+    std::vector<float> work(static_cast<size_t>(2 * frameSize));
+    const int binCount = frameSize / 2 + 1;
+    std::vector<float> previous(static_cast<size_t>(binCount), 0.0f);
+    std::vector<float> magnitude(static_cast<size_t>(binCount), 0.0f);
+    for (std::int64_t k = 0; k < frameCount; ++k)
     {
-        juce::dsp::WindowingFunction<float> window(static_cast<size_t>(frameSize),
-                                                   juce::dsp::WindowingFunction<float>::hann, false);
-        juce::dsp::FFT fft(order);
-        std::vector<float> work(static_cast<size_t>(2 * frameSize));
-        const int binCount = frameSize / 2 + 1;
-        std::vector<float> previous(static_cast<size_t>(binCount), 0.0f);
-        std::vector<float> magnitude(static_cast<size_t>(binCount), 0.0f);
-        for (std::int64_t k = 0; k < frameCount; ++k)
+        std::fill(work.begin(), work.end(), 0.0f);
+        const std::int64_t start = k * hop;
+        const std::int64_t available = std::min<std::int64_t>(frameSize, n - start);
+        std::copy(mono.begin() + start, mono.begin() + start + available, work.begin());
+        window.multiplyWithWindowingTable(work.data(), static_cast<size_t>(frameSize));
+        fft.performRealOnlyForwardTransform(work.data(), false);
+        double flux = 0.0, total = 0.0;
+        for (int b = 0; b < binCount; ++b)
         {
-            std::fill(work.begin(), work.end(), 0.0f);
-            const std::int64_t start = k * hop;
-            const std::int64_t available = std::min<std::int64_t>(frameSize, n - start);
-            std::copy(mono.begin() + start, mono.begin() + start + available, work.begin());
-            window.multiplyWithWindowingTable(work.data(), static_cast<size_t>(frameSize));
-            fft.performRealOnlyForwardTransform(work.data(), false);
-            double flux = 0.0, total = 0.0;
-            for (int b = 0; b < binCount; ++b)
-            {
-                const float m =
-                    std::hypot(work[static_cast<size_t>(2 * b)], work[static_cast<size_t>(2 * b + 1)]);
-                magnitude[static_cast<size_t>(b)] = m;
-                flux += std::max(0.0f, m - previous[static_cast<size_t>(b)]);
-                total += m;
-            }
-            detection[static_cast<size_t>(k)] = k == 0 ? 0.0f : static_cast<float>(flux / (total + kTiny));
-            std::swap(previous, magnitude);
+            const float m =
+                std::hypot(work[static_cast<size_t>(2 * b)], work[static_cast<size_t>(2 * b + 1)]);
+            magnitude[static_cast<size_t>(b)] = m;
+            flux += std::max(0.0f, m - previous[static_cast<size_t>(b)]);
+            total += m;
         }
+        detection[static_cast<size_t>(k)] = k == 0 ? 0.0f : static_cast<float>(flux / (total + kTiny));
+        std::swap(previous, magnitude);
     }
+    return detection;
+}
 
-    const bool dynamic = meanEnvelope > kTiny && peakEnvelope / meanEnvelope >= settings.dynamicRatio;
-    const float minimumDetection = dynamic ? settings.minOnset : settings.sustainedMinOnset;
-    const float localFactor = dynamic ? settings.localFactor : settings.sustainedLocalFactor;
-    const float gapMs = dynamic ? settings.minGapMs : settings.sustainedMinGapMs;
-    const std::int64_t gap = std::max<std::int64_t>(1, std::llround(ms(gapMs)));
-    const std::int64_t localWidth = std::max<std::int64_t>(1, std::lround(ms(settings.localWindowMs)) / hop);
-    const std::int64_t riseLength = std::llround(ms(settings.riseWindowMs));
-    const double peakNeeded = static_cast<double>(settings.peakFraction) * peakEnvelope;
+// What an onset has to pass: dynamic material (a clear peak-to-mean ratio) and sustained
+// material each have their own thresholds.
+struct TransientRules
+{
+    const TransientSettings& settings;
+    const std::vector<float>& mono;
+    const std::vector<float>& envelope;
+    const std::vector<float>& detection;
+    std::int64_t n = 0;
+    std::int64_t frameCount = 0;
+    int frameSize = 0;
+    int hop = 1;
+    bool dynamic = false;
+    float minimumDetection = 0.0f;
+    float localFactor = 0.0f;
+    std::int64_t gap = 1;
+    std::int64_t localWidth = 1;
+    std::int64_t riseLength = 0;
+    double peakNeeded = 0.0;
 
-    std::vector<std::int64_t> onsets;
-    for (std::int64_t f = 1; f < frameCount; ++f)
+    // Whether frame f's detection value is the largest of its neighbourhood and stands above
+    // its local average.
+    bool isPeakFrame(std::int64_t f, float value) const
     {
-        const float value = detection[static_cast<size_t>(f)];
-        if (!(value >= minimumDetection))
-            continue;
-        bool localMaximum = true;
         for (std::int64_t g = std::max<std::int64_t>(0, f - 3); g <= std::min(f + 3, frameCount - 1); ++g)
             if (detection[static_cast<size_t>(g)] > value)
-                localMaximum = false;
-        if (!localMaximum)
-            continue;
-
+                return false;
         const std::int64_t lo = std::max<std::int64_t>(0, f - localWidth);
         const std::int64_t hi = std::min(f + localWidth, frameCount - 1);
         double localSum = 0.0;
         for (std::int64_t g = lo; g <= hi; ++g)
             localSum += detection[static_cast<size_t>(g)];
-        if (!(value > localSum / static_cast<double>(hi - lo + 1) * localFactor))
-            continue;
+        return value > localSum / static_cast<double>(hi - lo + 1) * localFactor;
+    }
 
+    // Dynamic material: the onset's peak stands above the envelope just before it.
+    bool risesAbove(std::int64_t s, float pk) const
+    {
+        double before = 0.0;
+        if (s > 0)
+        {
+            const std::int64_t from = std::max<std::int64_t>(0, s - riseLength);
+            double sum = 0.0;
+            for (std::int64_t i = from; i < s; ++i)
+                sum += envelope[static_cast<size_t>(i)];
+            const std::int64_t divisor = std::min(s, riseLength);
+            before = divisor > 0 ? sum / static_cast<double>(divisor) : 0.0;
+        }
+        return !(before * settings.riseFactor > pk);
+    }
+
+    // Far enough from the last onset, and (dynamic material) with a dip in between.
+    bool apartFrom(const std::vector<std::int64_t>& onsets, std::int64_t s) const
+    {
+        if (onsets.empty())
+            return true;
+        const std::int64_t last = onsets.back();
+        if (s - last < gap || s <= last)
+            return false;
+        if (!dynamic)
+            return true;
+        const std::int64_t c = firstMaximum(envelope, last, s);
+        const float between = envelope[static_cast<size_t>(c)];
+        return minimumOf(envelope, c, s) < settings.dipRatio * between;
+    }
+
+    // The onset frame f stands for (its sound's first sample), or -1 when it is none.
+    std::int64_t onsetAt(std::int64_t f, const std::vector<std::int64_t>& onsets) const
+    {
+        const float value = detection[static_cast<size_t>(f)];
+        if (!(value >= minimumDetection) || !isPeakFrame(f, value))
+            return -1;
         const std::int64_t a = std::max<std::int64_t>(0, hop * (f - 1));
         const std::int64_t b = std::min<std::int64_t>(hop * f + frameSize, n - 1);
         if (a > b)
-            continue;
+            return -1;
         const std::int64_t q = firstMaximum(envelope, a, b);
         const float pk = envelope[static_cast<size_t>(q)];
         const std::int64_t s = firstLoudSample(mono, riseStart(envelope, a, q), q);
         if (!(pk >= peakNeeded))
-            continue;
-
-        if (dynamic)
-        {
-            double before = 0.0;
-            if (s > 0)
-            {
-                const std::int64_t from = std::max<std::int64_t>(0, s - riseLength);
-                double sum = 0.0;
-                for (std::int64_t i = from; i < s; ++i)
-                    sum += envelope[static_cast<size_t>(i)];
-                const std::int64_t divisor = std::min(s, riseLength);
-                before = divisor > 0 ? sum / static_cast<double>(divisor) : 0.0;
-            }
-            if (before * settings.riseFactor > pk)
-                continue;
-        }
-
-        if (!onsets.empty())
-        {
-            const std::int64_t last = onsets.back();
-            if (s - last < gap || s <= last)
-                continue;
-            if (dynamic)
-            {
-                const std::int64_t c = firstMaximum(envelope, last, s);
-                const float between = envelope[static_cast<size_t>(c)];
-                if (!(minimumOf(envelope, c, s) < settings.dipRatio * between))
-                    continue;
-            }
-        }
-        onsets.push_back(s);
+            return -1;
+        if (dynamic && !risesAbove(s, pk))
+            return -1;
+        return apartFrom(onsets, s) ? s : -1;
     }
+};
 
-    // A sample that starts with its loudest part gets a region from its first sample.
+// A sample that starts with its loudest part gets a region from its first sample.
+void addOpeningOnset(std::vector<std::int64_t>& onsets, const std::vector<float>& envelope,
+                     float peakEnvelope, int frameSize, std::int64_t gap)
+{
+    const auto n = static_cast<std::int64_t>(envelope.size());
     const std::int64_t head = std::min<std::int64_t>(frameSize / 2, n);
-    if (head < n && peakEnvelope > 1e-6f)
-    {
-        const float opening = envelope[static_cast<size_t>(firstMaximum(envelope, 0, head - 1))];
-        if (opening >= 0.2f * peakEnvelope)
-        {
-            const float later = std::min(opening, minimumOf(envelope, head, n - 1));
-            const bool nearOnset = !onsets.empty() && onsets.front() < gap;
-            if (later < 0.5f * opening && !nearOnset)
-                onsets.insert(onsets.begin(), 0);
-        }
-    }
+    if (!(head < n && peakEnvelope > 1e-6f))
+        return;
+    const float opening = envelope[static_cast<size_t>(firstMaximum(envelope, 0, head - 1))];
+    if (!(opening >= 0.2f * peakEnvelope))
+        return;
+    const float later = std::min(opening, minimumOf(envelope, head, n - 1));
+    const bool nearOnset = !onsets.empty() && onsets.front() < gap;
+    if (later < 0.5f * opening && !nearOnset)
+        onsets.insert(onsets.begin(), 0);
+}
 
+// Each onset's region: up to where its envelope falls below the tail fraction of its peak, or
+// the next onset.
+std::vector<TransientRegion> regionsFromOnsets(const std::vector<std::int64_t>& onsets,
+                                               const std::vector<float>& envelope, float tailFraction)
+{
+    const auto n = static_cast<std::int64_t>(envelope.size());
+    std::vector<TransientRegion> regions;
     for (size_t i = 0; i < onsets.size(); ++i)
     {
         const std::int64_t v = onsets[i];
@@ -241,7 +249,7 @@ std::vector<TransientRegion> detectTransientRegions(const juce::AudioBuffer<floa
         if (v < u)
         {
             const std::int64_t w = firstMaximum(envelope, v, u - 1);
-            const float threshold = settings.tailFraction * envelope[static_cast<size_t>(w)];
+            const float threshold = tailFraction * envelope[static_cast<size_t>(w)];
             for (std::int64_t j = w; j < u; ++j)
             {
                 if (envelope[static_cast<size_t>(j)] < threshold)
@@ -255,5 +263,62 @@ std::vector<TransientRegion> detectTransientRegions(const juce::AudioBuffer<floa
         regions.push_back({v, end > v ? end : v + 1});
     }
     return regions;
+}
+} // namespace
+
+std::vector<TransientRegion> detectTransientRegions(const juce::AudioBuffer<float>& buffer,
+                                                    const TransientSettings& settings, double sampleRate)
+{
+    const int channels = buffer.getNumChannels();
+    const int samples = buffer.getNumSamples();
+    // Every length below derives from the rate: outside the usable range it would overflow.
+    if (!isUsableSampleRate(sampleRate) || channels <= 0 || samples <= 0)
+        return {};
+
+    const std::int64_t n = samples;
+    const int order = std::clamp(settings.fftOrder, 4, 15);
+    const int frameSize = 1 << order;
+    const int hop = std::max(1, std::min(settings.hop, frameSize));
+    auto ms = [sampleRate](float value) { return static_cast<double>(value) / 1000.0 * sampleRate; };
+
+    const std::vector<float> mono = transientMono(buffer, n);
+    const std::int64_t envelopeLength = std::max<std::int64_t>(1, std::lround(ms(settings.envelopeMs)));
+    const std::vector<float> envelope = transientEnvelope(mono, envelopeLength);
+
+    float peakEnvelope = 0.0f;
+    double envelopeSum = 0.0;
+    for (const float value : envelope)
+    {
+        peakEnvelope = std::max(peakEnvelope, value);
+        envelopeSum += value;
+    }
+    if (!(peakEnvelope > kTiny))
+        return {};
+    const double meanEnvelope = envelopeSum / static_cast<double>(n);
+
+    const std::int64_t frameCount = n < frameSize ? 1 : (n - frameSize) / hop + 1;
+    const std::vector<float> detection = transientFlux(mono, order, hop, frameCount);
+
+    TransientRules rules{settings, mono, envelope, detection};
+    rules.n = n;
+    rules.frameCount = frameCount;
+    rules.frameSize = frameSize;
+    rules.hop = hop;
+    rules.dynamic = meanEnvelope > kTiny && peakEnvelope / meanEnvelope >= settings.dynamicRatio;
+    rules.minimumDetection = rules.dynamic ? settings.minOnset : settings.sustainedMinOnset;
+    rules.localFactor = rules.dynamic ? settings.localFactor : settings.sustainedLocalFactor;
+    const float gapMs = rules.dynamic ? settings.minGapMs : settings.sustainedMinGapMs;
+    rules.gap = std::max<std::int64_t>(1, std::llround(ms(gapMs)));
+    rules.localWidth = std::max<std::int64_t>(1, std::lround(ms(settings.localWindowMs)) / hop);
+    rules.riseLength = std::llround(ms(settings.riseWindowMs));
+    rules.peakNeeded = static_cast<double>(settings.peakFraction) * peakEnvelope;
+
+    std::vector<std::int64_t> onsets;
+    for (std::int64_t f = 1; f < frameCount; ++f)
+        if (const std::int64_t s = rules.onsetAt(f, onsets); s >= 0)
+            onsets.push_back(s);
+
+    addOpeningOnset(onsets, envelope, peakEnvelope, frameSize, rules.gap);
+    return regionsFromOnsets(onsets, envelope, settings.tailFraction);
 }
 } // namespace ovra

@@ -34,9 +34,9 @@ EffectParamTable bandTable(float range)
         table.push_back(row(ids[band], names[band], -range, range, 0.0f, "dB", 1.0f));
     return table;
 }
-} // namespace
 
-EffectParamTable makeParameterTable(EffectType type)
+// Level, tone and dynamics: gain stages, equalisers, filters, compressors and gates.
+EffectParamTable levelAndDynamicsTable(EffectType type)
 {
     switch (type)
     {
@@ -94,6 +94,16 @@ EffectParamTable makeParameterTable(EffectType type)
                     row("ratio", "Ratio", 1.0f, 20.0f, 8.0f, ":1", 0.4f),
                     row("attack", "Attack", 0.1f, 200.0f, 5.0f, "ms", 0.3f),
                     row("release", "Release", 10.0f, 1000.0f, 200.0f, "ms", 0.3f)};
+        default:
+            return {};
+    }
+}
+
+// Modulation: the chorus family, the wah and the tremolo.
+EffectParamTable modulationTable(EffectType type)
+{
+    switch (type)
+    {
         case EffectType::chorus:
             return {row("rate", "Rate", 0.01f, 10.0f, 0.5f, "Hz", 0.3f),
                     row("depth", "Depth", 0.0f, 100.0f, 50.0f, "%", 1.0f),
@@ -127,6 +137,16 @@ EffectParamTable makeParameterTable(EffectType type)
                     row("shape", "Shape", 0.0f, 2.0f, 0.0f, "", 1.0f, {"Sine", "Triangle", "Square"}),
                     row("stereo", "Stereo", 0.0f, 100.0f, 0.0f, "%", 1.0f),
                     row("sync", "Sync", 0.0f, 9.0f, 0.0f, "", 1.0f, tremoloSyncTexts())};
+        default:
+            return {};
+    }
+}
+
+// Time and texture: delay, stutter, reverb and the worn-media effects.
+EffectParamTable timeAndTextureTable(EffectType type)
+{
+    switch (type)
+    {
         case EffectType::delay:
             return {row("mode", "Mode", 0.0f, 2.0f, 1.0f, "", 1.0f, {"Digital", "Tape", "PingPong"}),
                     row("time", "Time", 1.0f, 2000.0f, 350.0f, "ms", 0.3f),
@@ -172,6 +192,46 @@ EffectParamTable makeParameterTable(EffectType type)
                     row("range", "Range", 40.0f, 160.0f, 100.0f, "Hz", 1.0f),
                     row("drive", "Drive", 0.0f, 10.0f, 2.0f, "", 1.0f),
                     row("tight", "Tight", 0.0f, 10.0f, 5.0f, "", 1.0f)};
+        default:
+            return {};
+    }
+}
+} // namespace
+
+EffectParamTable makeParameterTable(EffectType type)
+{
+    switch (type)
+    {
+        case EffectType::gain:
+        case EffectType::monoMaker:
+        case EffectType::stereoWidth:
+        case EffectType::saturation:
+        case EffectType::bitCrush:
+        case EffectType::sampleRateReduce:
+        case EffectType::graphicEq:
+        case EffectType::qor560Eq:
+        case EffectType::filter:
+        case EffectType::overCompensator:
+        case EffectType::trenShaper:
+        case EffectType::qorx160Compressor:
+        case EffectType::limiter:
+        case EffectType::gate:
+        case EffectType::ducker:
+            return levelAndDynamicsTable(type);
+        case EffectType::chorus:
+        case EffectType::flanger:
+        case EffectType::phaser:
+        case EffectType::autoWah:
+        case EffectType::tremolo:
+            return modulationTable(type);
+        case EffectType::delay:
+        case EffectType::stutter:
+        case EffectType::reverb:
+        case EffectType::vinyl:
+        case EffectType::tapeWobble:
+        case EffectType::zavidevedo:
+        case EffectType::zavoz:
+            return timeAndTextureTable(type);
         case EffectType::none:
         case EffectType::hostedPlugin:
         default:

@@ -261,6 +261,164 @@ float OfflineVoiceRender::readWindowedSinc(const float* samples, int lo, int hi,
     return applySincWindow(samples, lo, hi, weights, count, firstTap);
 }
 
+namespace
+{
+// The voice at the render rate, set up as a live voice start would set it.
+void startOfflineVoice(OfflineVoiceRender::VoiceState& voice,
+                       const OfflineVoiceRender::VoiceParameters& parameters,
+                       const OfflineVoiceRender::Plan& p, double renderRate)
+{
+    const auto& filter = parameters.filter;
+    voice.prepare(renderRate);
+    voice.envelope.setTimes(parameters.envelope.attack, parameters.envelope.decay,
+                            parameters.envelope.sustain, parameters.envelope.release,
+                            static_cast<float>(static_cast<double>(p.end - p.start) / renderRate));
+    float brightness = std::isfinite(filter.brightness) ? filter.brightness : 1.0f;
+    brightness = std::clamp(brightness, 0.5f, 1.6f);
+    voice.filter.startNote(
+        filter.filterBypass, std::max(20.0f, filter.cutoff), std::clamp(filter.resonance, 1.0f, 20.0f),
+        std::clamp(filter.envelopeAmount, 0.0f, 100.0f), filter.resonantPreset, brightness);
+    voice.multiFilter.start(filter.multiFilterOn, filter.multiFilterMode, filter.multiFilterCutoff,
+                            filter.multiFilterResonance);
+    voice.declick.startFadeIn();
+}
+
+// The render's budgets, in output samples, and the rendered channels.
+struct OfflineTake
+{
+    int64_t cap = 0;
+    float silenceLevel = 0.0f;
+    int64_t hold = 1;
+    int64_t tail = 0;
+    bool stereo = false;
+    std::vector<float> left;
+    std::vector<float> right;
+
+    OfflineTake(const OfflineVoiceRender::RenderConfig& config, const OfflineVoiceRender::Plan& p,
+                double renderRate, bool stereoMode)
+        : stereo(stereoMode)
+    {
+        cap = static_cast<int64_t>(std::ceil(longestRenderSeconds * renderRate));
+        silenceLevel = static_cast<float>(std::pow(10.0, config.silenceThresholdDb / 20.0));
+        hold = std::max<int64_t>(
+            1, samplesUpTo(static_cast<double>(config.silenceHoldMs) / 1000.0 * renderRate, cap));
+        tail = samplesUpTo(config.maxTailSeconds * renderRate, cap);
+        const int64_t body = samplesUpTo((p.endPosition - p.start) / p.step, cap);
+        const int64_t estimate = std::min(tail + body + hold + 256, cap);
+        left.reserve(static_cast<size_t>(estimate));
+        if (stereo)
+            right.reserve(static_cast<size_t>(estimate));
+    }
+
+    // A render stopped by a length limit ends on a raised-cosine fade.
+    void fadeOutEnd(int64_t fadeSamples)
+    {
+        const int count = static_cast<int>(left.size());
+        const int fade = static_cast<int>(std::min<int64_t>(fadeSamples, count));
+        for (int k = 0; k < fade; ++k)
+        {
+            const float g = static_cast<float>((1.0 + std::cos(std::numbers::pi * k / fade)) * 0.5);
+            const size_t index = static_cast<size_t>(count - fade + k);
+            left[index] *= g;
+            if (stereo)
+                right[index] *= g;
+        }
+    }
+};
+
+// One sample of the voice at the read position: the source read, the audio mode, the filters and
+// the gain.
+void renderOfflineSample(OfflineVoiceRender::VoiceState& voice, const SourceReader& reader, int32_t audioMode,
+                         double position, float gain, float& l, float& r) noexcept
+{
+    reader.read(position, l, r);
+    switch (audioMode)
+    {
+        case 1:
+            l = r = (l + r) * 0.5f;
+            break;
+        case 2:
+            r = l;
+            break;
+        case 3:
+            l = r;
+            break;
+        default:
+            break;
+    }
+    float fl = 0.0f;
+    float fr = 0.0f;
+    voice.filter.process(l, r, fl, fr);
+    voice.multiFilter.process(fl, fr);
+    l = fl * gain;
+    r = fr * gain;
+}
+
+// The voice played into the take until it ends by itself, dies away after the end point, or
+// reaches a length limit; returns whether a limit cut it off.
+bool playOfflineVoice(OfflineVoiceRender::VoiceState& voice, const SourceReader& reader, int32_t audioMode,
+                      OfflineTake& take)
+{
+    using DeclickRamp = OfflineVoiceRender::DeclickRamp;
+    using Stage = VoiceEnvelope::Stage;
+    const OfflineVoiceRender::Plan& p = reader.plan;
+    auto& envelope = voice.envelope;
+    auto& declick = voice.declick;
+    double position = p.start;
+    bool pastEnd = false;
+    int64_t silenceRun = 0;
+    int64_t tailCount = 0;
+    for (;;)
+    {
+        const bool declickQuiet = declick.state == DeclickRamp::idle || declick.state == DeclickRamp::done;
+        if (declick.state == DeclickRamp::done || (envelope.stage() == Stage::idle && declickQuiet))
+            return false; // the voice has ended by itself
+
+        if (position >= p.endPosition)
+        {
+            declick.startFadeOut();
+            const auto stage = envelope.stage();
+            if (stage == Stage::attack || stage == Stage::decay || stage == Stage::sustain)
+                envelope.release();
+            pastEnd = true;
+        }
+
+        if (pastEnd && tailCount >= take.tail)
+            return true;
+
+        const float envelopeValue = envelope.next();
+        const float gain = envelopeValue * declick.next();
+        float l = 0.0f;
+        float r = 0.0f;
+        if (gain >= minimumGain)
+            renderOfflineSample(voice, reader, audioMode, position, gain, l, r);
+
+        take.left.push_back(l);
+        if (take.stereo)
+            take.right.push_back(r);
+
+        if (pastEnd)
+        {
+            const float peak = take.stereo ? std::max(std::abs(l), std::abs(r)) : std::abs(l);
+            ++tailCount;
+            if (peak < take.silenceLevel)
+            {
+                if (++silenceRun >= take.hold)
+                    return false; // died away after the end point
+            }
+            else
+                silenceRun = 0;
+        }
+
+        if (position < p.endPosition)
+            position += p.step;
+
+        if (static_cast<int64_t>(take.left.size()) >= take.cap)
+            return true;
+    }
+}
+} // namespace
+
 //==============================================================================
 OfflineVoiceRender::Output OfflineVoiceRender::render(const juce::AudioBuffer<float>& source,
                                                       double sourceRate, double renderRate,
@@ -268,7 +426,6 @@ OfflineVoiceRender::Output OfflineVoiceRender::render(const juce::AudioBuffer<fl
                                                       const RenderConfig& config, VoiceState& voice)
 {
     const auto& playback = parameters.playback;
-    const auto& filter = parameters.filter;
     const bool stereo = isStereoMode(playback.audioMode);
     const int outputChannels = stereo ? 2 : 1;
 
@@ -282,35 +439,8 @@ OfflineVoiceRender::Output OfflineVoiceRender::render(const juce::AudioBuffer<fl
     }
 
     const Plan p = plan(n, sourceRate, renderRate, parameters, config.sevenBitPitch);
-
-    // The voice at the render rate, set up as a live voice start would set it.
-    voice.prepare(renderRate);
-    voice.envelope.setTimes(parameters.envelope.attack, parameters.envelope.decay,
-                            parameters.envelope.sustain, parameters.envelope.release,
-                            static_cast<float>(static_cast<double>(p.end - p.start) / renderRate));
-    float brightness = std::isfinite(filter.brightness) ? filter.brightness : 1.0f;
-    brightness = std::clamp(brightness, 0.5f, 1.6f);
-    voice.filter.startNote(
-        filter.filterBypass, std::max(20.0f, filter.cutoff), std::clamp(filter.resonance, 1.0f, 20.0f),
-        std::clamp(filter.envelopeAmount, 0.0f, 100.0f), filter.resonantPreset, brightness);
-    voice.multiFilter.start(filter.multiFilterOn, filter.multiFilterMode, filter.multiFilterCutoff,
-                            filter.multiFilterResonance);
-    voice.declick.startFadeIn();
-
-    // Budgets, in output samples.
-    const int64_t cap = static_cast<int64_t>(std::ceil(longestRenderSeconds * renderRate));
-    const float silenceLevel = static_cast<float>(std::pow(10.0, config.silenceThresholdDb / 20.0));
-    const int64_t hold = std::max<int64_t>(
-        1, samplesUpTo(static_cast<double>(config.silenceHoldMs) / 1000.0 * renderRate, cap));
-    const int64_t tail = samplesUpTo(config.maxTailSeconds * renderRate, cap);
-    const int64_t body = samplesUpTo((p.endPosition - p.start) / p.step, cap);
-    const int64_t estimate = std::min(tail + body + hold + 256, cap);
-
-    std::vector<float> left;
-    std::vector<float> right;
-    left.reserve(static_cast<size_t>(estimate));
-    if (stereo)
-        right.reserve(static_cast<size_t>(estimate));
+    startOfflineVoice(voice, parameters, p, renderRate);
+    OfflineTake take(config, p, renderRate, stereo);
 
     SourceReader reader;
     reader.left = source.getReadPointer(0);
@@ -319,115 +449,19 @@ OfflineVoiceRender::Output OfflineVoiceRender::render(const juce::AudioBuffer<fl
     reader.clean = playback.pitchMode == 1;
     reader.plan = p;
 
-    using Stage = VoiceEnvelope::Stage;
-    auto& envelope = voice.envelope;
-    auto& declick = voice.declick;
-    double position = p.start;
-    bool pastEnd = false;
-    bool cutOff = false;
-    int64_t silenceRun = 0;
-    int64_t tailCount = 0;
+    const bool cutOff = playOfflineVoice(voice, reader, playback.audioMode, take);
 
-    for (;;)
-    {
-        const bool declickQuiet = declick.state == DeclickRamp::idle || declick.state == DeclickRamp::done;
-        if (declick.state == DeclickRamp::done || (envelope.stage() == Stage::idle && declickQuiet))
-            break; // the voice has ended by itself
-
-        if (position >= p.endPosition)
-        {
-            declick.startFadeOut();
-            const auto stage = envelope.stage();
-            if (stage == Stage::attack || stage == Stage::decay || stage == Stage::sustain)
-                envelope.release();
-            pastEnd = true;
-        }
-
-        if (pastEnd && tailCount >= tail)
-        {
-            cutOff = true;
-            break;
-        }
-
-        const float envelopeValue = envelope.next();
-        const float gain = envelopeValue * declick.next();
-        float l = 0.0f;
-        float r = 0.0f;
-        if (gain >= minimumGain)
-        {
-            reader.read(position, l, r);
-            switch (playback.audioMode)
-            {
-                case 1:
-                    l = r = (l + r) * 0.5f;
-                    break;
-                case 2:
-                    r = l;
-                    break;
-                case 3:
-                    l = r;
-                    break;
-                default:
-                    break;
-            }
-            float fl = 0.0f;
-            float fr = 0.0f;
-            voice.filter.process(l, r, fl, fr);
-            voice.multiFilter.process(fl, fr);
-            l = fl * gain;
-            r = fr * gain;
-        }
-
-        left.push_back(l);
-        if (stereo)
-            right.push_back(r);
-
-        if (pastEnd)
-        {
-            const float peak = stereo ? std::max(std::abs(l), std::abs(r)) : std::abs(l);
-            ++tailCount;
-            if (peak < silenceLevel)
-            {
-                if (++silenceRun >= hold)
-                    break; // died away after the end point
-            }
-            else
-                silenceRun = 0;
-        }
-
-        if (position < p.endPosition)
-            position += p.step;
-
-        if (static_cast<int64_t>(left.size()) >= cap)
-        {
-            cutOff = true;
-            break;
-        }
-    }
-
-    const int count = static_cast<int>(left.size());
+    const int count = static_cast<int>(take.left.size());
     if (cutOff && count > 0)
-    {
-        // A render stopped by a length limit ends on a raised-cosine fade.
-        const int64_t fadeSamples = std::max<int64_t>(
-            1, samplesUpTo(static_cast<double>(config.fadeOutMs) / 1000.0 * renderRate, cap));
-        const int fade = static_cast<int>(std::min<int64_t>(fadeSamples, count));
-        for (int k = 0; k < fade; ++k)
-        {
-            const float g = static_cast<float>((1.0 + std::cos(std::numbers::pi * k / fade)) * 0.5);
-            const size_t index = static_cast<size_t>(count - fade + k);
-            left[index] *= g;
-            if (stereo)
-                right[index] *= g;
-        }
-    }
+        take.fadeOutEnd(std::max<int64_t>(
+            1, samplesUpTo(static_cast<double>(config.fadeOutMs) / 1000.0 * renderRate, take.cap)));
 
     output.audio.setSize(outputChannels, count);
     if (count > 0)
     {
-        output.audio.copyFrom(0, 0, left.data(), count);
+        output.audio.copyFrom(0, 0, take.left.data(), count);
         if (stereo)
-            output.audio.copyFrom(1, 0, right.data(), count);
+            output.audio.copyFrom(1, 0, take.right.data(), count);
     }
     return output;
 }

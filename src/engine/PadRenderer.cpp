@@ -606,6 +606,133 @@ void PadRenderer::routeGroup(int group, const float* left, const float* right, f
     }
 }
 
+inline std::array<uint32_t, PadRenderer::numPads> PadRenderer::padVoiceSlots() const noexcept
+{
+    // The sounding voices of each pad, in slot order.
+    std::array<uint32_t, numPads> padVoices{};
+    for (uint32_t active = activeVoiceMask(); active != 0; active &= active - 1)
+    {
+        const int slot = std::countr_zero(active);
+        const auto& v = mVoices[static_cast<size_t>(slot)];
+        if (!v.isActive())
+            continue;
+        const int pad = padOfVoice(v);
+        if (pad >= 0 && pad < numPads)
+            padVoices[static_cast<size_t>(pad)] |= 1u << slot;
+    }
+    return padVoices;
+}
+
+inline void PadRenderer::renderPadVoices(uint32_t slots, float* const* channels, int n) noexcept
+{
+    // The first voice renders over what the bus holds, as into a cleared bus.
+    for (uint32_t rest = slots; rest != 0; rest &= rest - 1)
+    {
+        auto& v = mVoices[static_cast<size_t>(__builtin_ctz(rest))];
+        v.setConverter(mConverter.errorTable().data(), mConverterStageOn, mConverterLevels);
+        v.setEnvelopeZipper(mEnvelopeStepsOn);
+        v.setLiveTurntablePitch(true);
+        if (rest == slots)
+            v.renderVoiceOver(channels, 2, 0, n);
+        else
+            v.renderVoice(channels, 2, 0, n);
+    }
+}
+
+inline void PadRenderer::renderPad(int pad, uint32_t slots, HostedInstrument* instrument,
+                                   float* const* padChannels, int startSample, int n, bool mixBlock,
+                                   const MixOverlay* mix) noexcept
+{
+    const auto index = static_cast<size_t>(pad);
+    const bool played = instrument != nullptr;
+
+    // The pad's group: that of its last voice in slot order.
+    int group = 0;
+    const bool voiced = slots != 0;
+    if (voiced)
+        group =
+            std::clamp(mVoices[static_cast<size_t>(31 - __builtin_clz(slots))].getMixGroup(), 1, numGroups);
+
+    // The first pad of a group without a hosted instrument or a latency line plays straight on
+    // the group's bus: the group bus then holds what a cleared bus plus the pad's samples would
+    // (finishPad sees to a -0.0 the pad's steps may leave).
+    const bool onGroupBus =
+        voiced && !played && (mGroupsUsed & (1u << (group - 1))) == 0 && mLatency.padDelay(pad) == 0;
+    float* groupChannels[2] = {onGroupBus ? groupChannel(group, 0) : nullptr,
+                               onGroupBus ? groupChannel(group, 1) : nullptr};
+    float* const* channels = onGroupBus ? groupChannels : padChannels;
+    juce::AudioBuffer<float> bus(channels, 2, n);
+    if (!voiced)
+        bus.clear();
+    renderPadVoices(slots, channels, n);
+    if (voiced)
+        bus.setNotClear();
+
+    // The pad's own samples wait for its hosted instrument's latency, so both line up; the
+    // instrument's output joins the pad bus here. Without a voice the pad sounds in the group of
+    // its routing word.
+    if (played)
+    {
+        renderInstrument(pad, *instrument, bus, n);
+        if (!voiced)
+            group = std::clamp(static_cast<int>(mInstruments.routingWord(pad) & 0xffu), 1, numGroups);
+    }
+
+    // Sidechain key: the raw mono sum, when some chain reads it.
+    if (mSidechainBus != nullptr && !bus.hasBeenCleared() &&
+        mSidechainBus->isSubscribed(SidechainKeyBus::padChannel(pad)))
+        mSidechainBus->addKey(SidechainKeyBus::padChannel(pad), channels[0], channels[1], startSample, n);
+
+    // Strip, chain, and the tail that follows the pad from now on.
+    bool reshaped = processStrip(pad, bus, n);
+    auto* chain = padChainFor(pad, mixBlock, mix);
+    if (chain != nullptr)
+    {
+        reshaped = reshaped || chain->hasActiveSlots();
+        chain->process(bus, n, startSample, &mTransport);
+        reshaped = reshaped || chain->hasActiveSlots();
+    }
+    const int reported = chain != nullptr ? std::min(chain->publishedTailSamples(), mMaxReportedTail) : 0;
+    mTailGroup[index] = group;
+    mPadTail[index] = std::max(mTailLength, reported);
+    mTailReported[index] = reported;
+    mTailQuiet[index] = 0;
+    mTailChainId[index] = chain != nullptr ? chain->getChainId() : 0;
+
+    // Meters, fader, mute ramp, latency line, stem sink and group bus.
+    finishPad(pad, group, bus, channels, startSample, n, onGroupBus, reshaped);
+}
+
+inline void PadRenderer::renderPadTail(int pad, float* const* padChannels, int startSample, int n,
+                                       bool mixBlock, const MixOverlay* mix) noexcept
+{
+    const auto index = static_cast<size_t>(pad);
+    auto* chain = padChainFor(pad, mixBlock, mix);
+    if (chain == nullptr || chain->getChainId() != mTailChainId[index] || !chain->hasActiveSlots())
+    {
+        mPadTail[index] = 0;
+        return;
+    }
+
+    juce::AudioBuffer<float> bus(padChannels, 2, n);
+    bus.clear();
+    processStrip(pad, bus, n);
+    chain->process(bus, n, startSample, &mTransport);
+
+    const double loudness = EffectTail::loudness(bus, n);
+    // The last span of a tail that still sounds fades out.
+    if (mPadTail[index] <= n && loudness >= tailSilence)
+        EffectTail::fadeOut(padChannels, 2, n, mFadeLength);
+
+    finishPad(pad, std::clamp(mTailGroup[index], 1, numGroups), bus, padChannels, startSample, n, false,
+              true);
+
+    mPadTail[index] = std::max(0, mPadTail[index] - n);
+    mTailQuiet[index] = loudness < tailSilence ? mTailQuiet[index] + n : 0;
+    if (loudness < tailSilence && mTailQuiet[index] >= mTailReported[index])
+        mPadTail[index] = 0;
+}
+
 void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSample, int numSamples,
                              bool mixBlock, const MixOverlay* mix) noexcept
 {
@@ -640,20 +767,8 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
     float* padChannels[2] = {mPadBus.getWritePointer(0), mPadBus.getWritePointer(1)};
     std::array<bool, numPads> sounded{};
 
-    // The sounding voices of each pad, in slot order.
-    std::array<uint32_t, numPads> padVoices{};
-    for (uint32_t active = activeVoiceMask(); active != 0; active &= active - 1)
-    {
-        const int slot = std::countr_zero(active);
-        const auto& v = mVoices[static_cast<size_t>(slot)];
-        if (!v.isActive())
-            continue;
-        const int pad = padOfVoice(v);
-        if (pad >= 0 && pad < numPads)
-            padVoices[static_cast<size_t>(pad)] |= 1u << slot;
-    }
-
     // Pads that sound.
+    const std::array<uint32_t, numPads> padVoices = padVoiceSlots();
     for (int pad = 0; pad < numPads; ++pad)
     {
         const auto index = static_cast<size_t>(pad);
@@ -663,107 +778,14 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
         // Nothing sounds on this pad: its bus stays as it is, its effect tail may ring below.
         if (slots == 0 && !played)
             continue;
-
-        // The pad's group: that of its last voice in slot order.
-        int group = 0;
-        const bool voiced = slots != 0;
-        if (voiced)
-            group = std::clamp(mVoices[static_cast<size_t>(31 - __builtin_clz(slots))].getMixGroup(), 1, numGroups);
-
-        // The first pad of a group without a hosted instrument or a latency line plays straight
-        // on the group's bus: the group bus then holds what a cleared bus plus the pad's samples
-        // would (finishPad sees to a -0.0 the pad's steps may leave).
-        const bool onGroupBus = voiced && !played && (mGroupsUsed & (1u << (group - 1))) == 0 &&
-                                mLatency.padDelay(pad) == 0;
-        float* groupChannels[2] = {onGroupBus ? groupChannel(group, 0) : nullptr,
-                                   onGroupBus ? groupChannel(group, 1) : nullptr};
-        float* const* channels = onGroupBus ? groupChannels : padChannels;
-        juce::AudioBuffer<float> bus(channels, 2, n);
-        // The first voice renders over what the bus holds, as into a cleared bus.
-        if (!voiced)
-            bus.clear();
-
-        // The pad's voices.
-        for (uint32_t rest = slots; rest != 0; rest &= rest - 1)
-        {
-            auto& v = mVoices[static_cast<size_t>(__builtin_ctz(rest))];
-            v.setConverter(mConverter.errorTable().data(), mConverterStageOn, mConverterLevels);
-            v.setEnvelopeZipper(mEnvelopeStepsOn);
-            v.setLiveTurntablePitch(true);
-            if (rest == slots)
-                v.renderVoiceOver(channels, 2, 0, n);
-            else
-                v.renderVoice(channels, 2, 0, n);
-        }
-        if (voiced)
-            bus.setNotClear();
-
-        // The pad's own samples wait for its hosted instrument's latency,
-        // so both line up; the instrument's output joins the pad bus here. Without a voice
-        // the pad sounds in the group of its routing word.
-        if (played)
-        {
-            renderInstrument(pad, *instrument, bus, n);
-            if (!voiced)
-                group = std::clamp(static_cast<int>(mInstruments.routingWord(pad) & 0xffu), 1, numGroups);
-        }
+        renderPad(pad, slots, played ? instrument : nullptr, padChannels, startSample, n, mixBlock, mix);
         sounded[index] = true;
-
-        // Sidechain key: the raw mono sum, when some chain reads it.
-        if (mSidechainBus != nullptr && !bus.hasBeenCleared() &&
-            mSidechainBus->isSubscribed(SidechainKeyBus::padChannel(pad)))
-            mSidechainBus->addKey(SidechainKeyBus::padChannel(pad), channels[0], channels[1], startSample, n);
-
-        // Strip, chain, and the tail that follows the pad from now on.
-        bool reshaped = processStrip(pad, bus, n);
-        auto* chain = padChainFor(pad, mixBlock, mix);
-        if (chain != nullptr)
-        {
-            reshaped = reshaped || chain->hasActiveSlots();
-            chain->process(bus, n, startSample, &mTransport);
-            reshaped = reshaped || chain->hasActiveSlots();
-        }
-        const int reported = chain != nullptr ? std::min(chain->publishedTailSamples(), mMaxReportedTail) : 0;
-        mTailGroup[index] = group;
-        mPadTail[index] = std::max(mTailLength, reported);
-        mTailReported[index] = reported;
-        mTailQuiet[index] = 0;
-        mTailChainId[index] = chain != nullptr ? chain->getChainId() : 0;
-
-        // Meters, fader, mute ramp, latency line, stem sink and group bus.
-        finishPad(pad, group, bus, channels, startSample, n, onGroupBus, reshaped);
     }
 
     // Effect tails of pads that fell silent.
     for (int pad = 0; pad < numPads; ++pad)
-    {
-        const auto index = static_cast<size_t>(pad);
-        if (sounded[index] || mPadTail[index] <= 0)
-            continue;
-        auto* chain = padChainFor(pad, mixBlock, mix);
-        if (chain == nullptr || chain->getChainId() != mTailChainId[index] || !chain->hasActiveSlots())
-        {
-            mPadTail[index] = 0;
-            continue;
-        }
-
-        juce::AudioBuffer<float> bus(padChannels, 2, n);
-        bus.clear();
-        processStrip(pad, bus, n);
-        chain->process(bus, n, startSample, &mTransport);
-
-        const double loudness = EffectTail::loudness(bus, n);
-        // The last span of a tail that still sounds fades out.
-        if (mPadTail[index] <= n && loudness >= tailSilence)
-            EffectTail::fadeOut(padChannels, 2, n, mFadeLength);
-
-        finishPad(pad, std::clamp(mTailGroup[index], 1, numGroups), bus, padChannels, startSample, n, false, true);
-
-        mPadTail[index] = std::max(0, mPadTail[index] - n);
-        mTailQuiet[index] = loudness < tailSilence ? mTailQuiet[index] + n : 0;
-        if (loudness < tailSilence && mTailQuiet[index] >= mTailReported[index])
-            mPadTail[index] = 0;
-    }
+        if (!sounded[static_cast<size_t>(pad)] && mPadTail[static_cast<size_t>(pad)] > 0)
+            renderPadTail(pad, padChannels, startSample, n, mixBlock, mix);
 
     // Groups that received a pad in this span.
     for (int group = 1; group <= numGroups; ++group)

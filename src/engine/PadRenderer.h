@@ -242,6 +242,15 @@ private:
     // span; reshaped: a strip or an effect may have changed its samples.
     void finishPad(int pad, int group, juce::AudioBuffer<float>& bus, float* const* channels, int start, int n,
                    bool onGroupBus, bool reshaped) noexcept;
+    // The span's steps: the sounding voices of each pad, one pad's voices into its bus, a pad
+    // that sounds (its voices and its loaded hosted instrument, or null), and the effect tail
+    // of a pad that fell silent.
+    std::array<uint32_t, numPads> padVoiceSlots() const noexcept;
+    void renderPadVoices(uint32_t slots, float* const* channels, int n) noexcept;
+    void renderPad(int pad, uint32_t slots, HostedInstrument* instrument, float* const* padChannels,
+                   int startSample, int n, bool mixBlock, const MixOverlay* mix) noexcept;
+    void renderPadTail(int pad, float* const* padChannels, int startSample, int n, bool mixBlock,
+                       const MixOverlay* mix) noexcept;
     void renderGroup(int group, float* const* outputs, int numOutputs, bool mixBlock, const MixOverlay* mix,
                      int start, int n) noexcept;
     void routeGroup(int group, const float* left, const float* right, float* const* outputs, int numOutputs,

@@ -610,6 +610,132 @@ int VoiceRenderer::steadyRunLength(int remaining, int64_t step, double endLimit)
     return static_cast<int>(std::min<int64_t>(remaining, run));
 }
 
+// Where a steady run reads its samples: the sound or its converted twin, and whether each
+// stage converts what it reads or mixes straight from where the sound lies.
+struct VoiceRenderer::SteadyRunSource
+{
+    const float* left = nullptr;
+    const float* right = nullptr;
+    bool mono = false;
+    bool convertHere = false;
+    bool direct = false;
+};
+
+// One stage of a steady run as it goes through: each side's samples and whether both sides
+// are the same.
+struct VoiceRenderer::SteadyRunStage
+{
+    const float* left = nullptr;
+    const float* right = nullptr;
+    bool same = false;
+};
+
+inline VoiceRenderer::SteadyRunSource VoiceRenderer::steadyRunSource(bool converter, int64_t step,
+                                                                     bool filtered) const noexcept
+{
+    // A sound with a converted twin is read from the twin: the same samples as converting
+    // what the sound holds at the same indices.
+    const bool fromTwin = converter && mConvertedSound != nullptr;
+    SteadyRunSource source;
+    source.convertHere = converter && !fromTwin;
+    const auto& sound = fromTwin ? *mConvertedSound : *mSound;
+    source.mono = sound.getNumChannels() < 2;
+    source.left = sound.getReadPointer(0);
+    source.right = source.mono ? source.left : sound.getReadPointer(1);
+    // At a step of 1 with nothing to change in place, the sound is mixed straight from where
+    // it lies.
+    source.direct = step == 1 && !source.convertHere && !filtered;
+    return source;
+}
+
+inline bool VoiceRenderer::steadyRunGains(float volume, float loopFade, float* gains, uint32_t* loud,
+                                          int n) noexcept
+{
+    float envelopes[steadyStage];
+    float gates[steadyStage];
+    mEnvelope.nextMany(envelopes, n);
+    if (mGateState == gateOpen)
+        std::fill(gates, gates + n, 1.0f);
+    else
+        for (int k = 0; k < n; ++k)
+            gates[k] = mGateState == gateOpen ? 1.0f : nextGateGain();
+    return audibleGains(gates, envelopes, mVelocity, loopFade, volume, static_cast<float>(mJumpGain), gains,
+                        loud, n);
+}
+
+inline VoiceRenderer::SteadyRunStage VoiceRenderer::readSteadyStage(const SteadyRunSource& source,
+                                                                    int64_t index, int64_t step, float* left,
+                                                                    float* right, int n) noexcept
+{
+    // A mono sound has the same sample on both sides: it is read and converted once, and
+    // every audio mode leaves it on both.
+    SteadyRunStage stage{left, left, source.mono};
+    if (source.direct)
+    {
+        stage.left = source.left + index;
+        stage.right = source.right + index;
+        return stage;
+    }
+    gather(source.left, index, step, left, n);
+    if (source.convertHere)
+        convertAll(mConverterTable, mConverterLevels, left, n);
+    if (!source.mono)
+    {
+        gather(source.right, index, step, right, n);
+        if (source.convertHere)
+            convertAll(mConverterTable, mConverterLevels, right, n);
+        stage.right = right;
+    }
+    return stage;
+}
+
+inline void VoiceRenderer::steadyStageAudioMode(int32_t audioMode, SteadyRunStage& stage, float* left,
+                                                int n) noexcept
+{
+    switch (audioMode)
+    {
+        case 3:
+            stage.left = stage.right;
+            stage.same = true;
+            break;
+        case 2:
+            stage.same = true;
+            break;
+        case 1:
+            for (int k = 0; k < n; ++k)
+                left[k] = (stage.left[k] + stage.right[k]) * 0.5f;
+            stage.left = left;
+            stage.same = true;
+            break;
+        default:
+            break;
+    }
+}
+
+inline void VoiceRenderer::filterSteadyStage(SteadyRunStage& stage, float* left, float* right, int n) noexcept
+{
+    // The voice filter, each channel's resonant low-pass and the multi-mode filter, each
+    // with its own state per side.
+    if (stage.left != left)
+        std::copy(stage.left, stage.left + n, left);
+    if (stage.same)
+        std::copy(left, left + n, right);
+    else if (stage.right != right)
+        std::copy(stage.right, stage.right + n, right);
+    stage.left = left;
+    stage.right = right;
+    stage.same = false;
+    mFilter.ssm2044().processBlock(left, right, n);
+    auto& lowPassLeft = mFilter.chebyshev(0);
+    auto& lowPassRight = mFilter.chebyshev(1);
+    for (int k = 0; k < n; ++k)
+    {
+        left[k] = lowPassLeft.processSample(left[k]);
+        right[k] = lowPassRight.processSample(right[k]);
+    }
+    mMultiFilter.processBlock(left, right, n);
+}
+
 void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, int length, int64_t step,
                                     float volume, float leftGain, float rightGain, int32_t audioMode,
                                     bool converter, bool over) noexcept
@@ -653,18 +779,7 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
     float gains[steadyStage];
     uint32_t loud[steadyStage];
     const bool filtered = !mFilter.passesThrough() || !mMultiFilter.passesThrough();
-
-    // A sound with a converted twin is read from the twin: the same samples as converting
-    // what the sound holds at the same indices.
-    const bool fromTwin = converter && mConvertedSound != nullptr;
-    const bool convertHere = converter && !fromTwin;
-    const auto& source = fromTwin ? *mConvertedSound : *mSound;
-    const bool monoSound = source.getNumChannels() < 2;
-    const float* soundLeft = source.getReadPointer(0);
-    const float* soundRight = monoSound ? soundLeft : source.getReadPointer(1);
-    // At a step of 1 with nothing to change in place, the sound is mixed straight from where
-    // it lies.
-    const bool direct = step == 1 && !convertHere && !filtered;
+    const SteadyRunSource source = steadyRunSource(converter, step, filtered);
     float left[steadyStage];
     float right[steadyStage];
     for (int done = 0; done < length; done += steadyStage)
@@ -674,104 +789,33 @@ void VoiceRenderer::renderSteadyRun(float* outLeft, float* outRight, int start, 
         float* at = outLeft + start + done;
         float* atRight = outRight != nullptr ? outRight + start + done : nullptr;
 
-        if (!settled)
-        {
-            float envelopes[steadyStage];
-            float gates[steadyStage];
-            mEnvelope.nextMany(envelopes, n);
-            if (mGateState == gateOpen)
-                std::fill(gates, gates + n, 1.0f);
-            else
-                for (int k = 0; k < n; ++k)
-                    gates[k] = mGateState == gateOpen ? 1.0f : nextGateGain();
-            if (!audibleGains(gates, envelopes, mVelocity, loopFade, volume,
-                              static_cast<float>(mJumpGain), gains, loud, n))
-                continue;
-        }
+        if (!settled && !steadyRunGains(volume, loopFade, gains, loud, n))
+            continue;
 
-        // A mono sound has the same sample on both sides: it is read and converted once, and
-        // every audio mode leaves it on both.
-        const float* l = left;
-        const float* r = left;
-        if (direct)
-        {
-            l = soundLeft + index;
-            r = soundRight + index;
-        }
-        else
-        {
-            gather(soundLeft, index, step, left, n);
-            if (convertHere)
-                convertAll(mConverterTable, mConverterLevels, left, n);
-            if (!monoSound)
-            {
-                gather(soundRight, index, step, right, n);
-                if (convertHere)
-                    convertAll(mConverterTable, mConverterLevels, right, n);
-                r = right;
-            }
-        }
-        bool same = monoSound;
-        switch (audioMode)
-        {
-            case 3:
-                l = r;
-                same = true;
-                break;
-            case 2:
-                same = true;
-                break;
-            case 1:
-                for (int k = 0; k < n; ++k)
-                    left[k] = (l[k] + r[k]) * 0.5f;
-                l = left;
-                same = true;
-                break;
-            default:
-                break;
-        }
-
-        // The voice filter, each channel's resonant low-pass and the multi-mode filter, each
-        // with its own state per side.
+        SteadyRunStage stage = readSteadyStage(source, index, step, left, right, n);
+        steadyStageAudioMode(audioMode, stage, left, n);
         if (filtered)
-        {
-            if (l != left)
-                std::copy(l, l + n, left);
-            if (same)
-                std::copy(left, left + n, right);
-            else if (r != right)
-                std::copy(r, r + n, right);
-            l = left;
-            r = right;
-            same = false;
-            mFilter.ssm2044().processBlock(left, right, n);
-            auto& lowPassLeft = mFilter.chebyshev(0);
-            auto& lowPassRight = mFilter.chebyshev(1);
-            for (int k = 0; k < n; ++k)
-            {
-                left[k] = lowPassLeft.processSample(left[k]);
-                right[k] = lowPassRight.processSample(right[k]);
-            }
-            mMultiFilter.processBlock(left, right, n);
-        }
+            filterSteadyStage(stage, left, right, n);
 
+        const float* l = stage.left;
+        const float* r = stage.same ? stage.left : stage.right;
         if (settled && over)
         {
             mixloops::storeScaled(at, l, n, g, leftGain);
             if (atRight != nullptr)
-                mixloops::storeScaled(atRight, same ? l : r, n, g, rightGain);
+                mixloops::storeScaled(atRight, r, n, g, rightGain);
         }
         else if (settled)
         {
             addScaled(at, l, n, g, leftGain);
             if (atRight != nullptr)
-                addScaled(atRight, same ? l : r, n, g, rightGain);
+                addScaled(atRight, r, n, g, rightGain);
         }
         else
         {
             mixloops::addScaledWhere(at, l, gains, loud, n, leftGain);
             if (atRight != nullptr)
-                mixloops::addScaledWhere(atRight, same ? l : r, gains, loud, n, rightGain);
+                mixloops::addScaledWhere(atRight, r, gains, loud, n, rightGain);
         }
     }
 }
@@ -846,6 +890,352 @@ void VoiceRenderer::renderVoiceOver(float* const* channels, int numChannels, int
     render(channels, numChannels, startSample, numSamples, true);
 }
 
+// What one render call works with: the live values read once for the call, how the voice
+// reads its sound and where the output goes.
+struct VoiceRenderer::SpanPlan
+{
+    float volume = 1.0f;
+    int32_t audioMode = 0;
+    float leftGain = 0.0f;
+    float rightGain = 0.0f;
+    double tune = 1.0;
+    double increment = 1.0;
+    bool deck = false;
+    double revolution = 0.0;
+    double wrapLength = 0.0;
+    double smoothing = 0.0;
+    bool clean = false;
+    // A clean pad voice reads a chunk's frames together once its control steps are done.
+    bool readTogether = false;
+    const float* soundLeft = nullptr;
+    const float* soundRight = nullptr;
+    int regionLow = 0;
+    int regionHigh = 0;
+    double endLimit = 0.0;
+    bool monoRead = false;
+    bool converter = false;
+    float* outLeft = nullptr;
+    float* outRight = nullptr;
+    // A machine-mode voice at a whole step of at least 1 may play steady runs.
+    bool steadyPossible = false;
+    int64_t step = 1;
+};
+
+// The samples go through in chunks: first the control steps and the read of every sample of
+// the chunk, then the converter, the audio mode, the filters and the output of those that
+// were loud enough. Each stage still sees the samples in order; keeping the reads apart from
+// the filters' sample-to-sample chains lets both run at full speed.
+struct VoiceRenderer::ReadChunk
+{
+    static constexpr int length = SincReadKernel::maxBatch;
+    double position[length];
+    float left[length];
+    float right[length];
+    float gain[length];
+    int offset[length];
+    int pending = 0;
+};
+
+inline void VoiceRenderer::readLiveParameters(SpanPlan& plan) noexcept
+{
+    // Live parameters, read once per call: volume, pan and audio mode for this call only,
+    // turntable and fine pitch kept.
+    plan.volume = mVolume;
+    plan.audioMode = mAudioMode;
+    plan.leftGain = mLeftGain;
+    plan.rightGain = mRightGain;
+    const auto* live = mLiveParameters.load(std::memory_order_relaxed);
+    if (live == nullptr)
+        return;
+    // The set is read again only when the mirror has had a write since the last read.
+    const uint32_t sequence = live->mirror().getSetSequence();
+    bool current = mLiveSetValid && (sequence & 1u) == 0 && sequence == mLiveSet.sequence;
+    if (!current)
+    {
+        current = live->mirror().readSet(mLiveSet);
+        mLiveSetValid = current;
+    }
+    if (!current)
+        return;
+    const PadMirrorSet& set = mLiveSet;
+    const float v = set.getFloat(PadMirrorField::volume);
+    plan.volume = std::isfinite(v) ? v : mVolume;
+    plan.audioMode = set.getInt(PadMirrorField::audioMode);
+    // The gains and ratios are worked out again only when their inputs change.
+    const float pan = set.getFloat(PadMirrorField::pan);
+    if (std::bit_cast<uint32_t>(pan) != mLivePan.input)
+    {
+        panGains(pan, mLivePan.left, mLivePan.right);
+        mLivePan.input = std::bit_cast<uint32_t>(pan);
+    }
+    plan.leftGain = mLivePan.left;
+    plan.rightGain = mLivePan.right;
+    const float tt = set.getFloat(PadMirrorField::turntableCleanPitch);
+    mTurntablePitch = (mLiveTurntablePitch && std::isfinite(tt)) ? std::clamp(tt, -120.0f, 120.0f) : 0.0f;
+    mTurntableRatio = mTurntableRatioCache.ratio(mTurntablePitch / 12.0);
+    const float fine = set.getFloat(PadMirrorField::finePitchCents);
+    mFinePitch = std::isfinite(fine) ? std::clamp(fine, -100.0f, 100.0f) : 0.0f;
+    mFineRatio = mFineRatioCache.ratio(mFinePitch / 1200.0);
+}
+
+inline void VoiceRenderer::planSpan(SpanPlan& plan, float* const* channels, int numChannels) noexcept
+{
+    readLiveParameters(plan);
+    plan.tune = mTurntableRatio * mFineRatio;
+    plan.increment = mBaseStep * plan.tune;
+    plan.deck = isDeckVoice();
+    if (plan.deck)
+    {
+        plan.revolution = 1.8 * mBaseStep * mSampleRate;
+        const double regionSpan = static_cast<double>(mRegion.endIndex - 1 - mRegion.startIndex);
+        plan.wrapLength = plan.revolution > 0.0 ? std::max(plan.revolution, regionSpan) : regionSpan;
+        plan.smoothing = mSampleRate > 0.0 ? 1.0 - std::exp(-1.0 / (mSampleRate * 0.005)) : 0.0;
+    }
+
+    plan.clean = mPitchMode == 1 || plan.deck;
+    if (plan.clean)
+        mSinc.setIncrement(plan.increment);
+
+    const int soundLength = mSound->getNumSamples();
+    const int soundChannels = mSound->getNumChannels();
+    plan.readTogether = plan.clean && !plan.deck && soundLength > 0 && soundChannels > 0;
+    plan.soundLeft = plan.readTogether ? mSound->getReadPointer(0) : nullptr;
+    plan.soundRight = plan.readTogether && soundChannels >= 2 ? mSound->getReadPointer(1) : nullptr;
+    plan.regionLow = plan.readTogether ? std::clamp(mRegion.startIndex, 0, soundLength - 1) : 0;
+    plan.regionHigh =
+        plan.readTogether ? std::max(plan.regionLow, std::min(mRegion.endIndex, soundLength) - 1) : 0;
+
+    plan.endLimit = static_cast<double>(mRegion.endIndex - 1);
+    plan.monoRead = !plan.clean && soundChannels == 1;
+    plan.converter = mConverterOn && mConverterTable != nullptr;
+    plan.outLeft = channels[0];
+    plan.outRight = numChannels > 1 ? channels[1] : nullptr;
+
+    const double increment = plan.increment;
+    const bool wholeStep = increment >= 1.0 && increment <= 65536.0 &&
+                           static_cast<double>(static_cast<int64_t>(increment)) == increment;
+    plan.steadyPossible =
+        !plan.clean && plan.tune == 1.0 && wholeStep && soundLength > 0 && soundChannels > 0;
+    plan.step = wholeStep ? static_cast<int64_t>(increment) : int64_t{1};
+}
+
+inline void VoiceRenderer::queueSettledRun(const SpanPlan& plan, ReadChunk& chunk, int& i,
+                                           int endSample) noexcept
+{
+    // A clean voice with its gate open, its envelope holding and no loop fade to come has the
+    // same gain for every sample until the region's end: its positions are queued without the
+    // per-sample control steps (each of which would change nothing).
+    const double endLimit = plan.endLimit;
+    if (!(plan.readTogether && mGateState == gateOpen && !mEnvelopeBypass &&
+          (!mRegion.loopOn || mLoopsDone + 1 <= mLoopFadeStart) && mReadPosition < endLimit &&
+          mEnvelope.isSettled()))
+        return;
+    const double increment = plan.increment;
+    const float gate = 1.0f;
+    const float loopFade = 1.0f;
+    const float a = gate * mEnvelope.value() * mVelocity * loopFade;
+    const bool loud = isAudible(a);
+    const float g = a * plan.volume * static_cast<float>(mJumpGain);
+    const int first = i;
+    int at = i;
+    int pending = chunk.pending;
+    for (; at < endSample && pending < ReadChunk::length && mReadPosition < endLimit; ++at)
+    {
+        if (loud)
+        {
+            chunk.position[pending] = mReadPosition;
+            chunk.gain[pending] = g;
+            chunk.offset[pending] = at;
+            ++pending;
+        }
+        mReadPosition += increment;
+    }
+    i = at;
+    chunk.pending = pending;
+    mEnvelope.skipSettled(i - first);
+}
+
+inline double VoiceRenderer::followRegionOrDeck(const SpanPlan& plan, double increment) noexcept
+{
+    // Region end and loops; a deck voice follows its rate and its jump instead.
+    if (!plan.deck)
+    {
+        if (mReadPosition >= plan.endLimit)
+        {
+            if (mRegion.loopOn && mLoopsDone + 1 < mLoopLimit)
+            {
+                mReadPosition = mRegion.loopStart + (mReadPosition - plan.endLimit);
+                ++mLoopsDone;
+            }
+            else
+                endSound();
+        }
+        return increment;
+    }
+    const double target = std::isfinite(*mDeckRate) ? *mDeckRate : 0.0;
+    mSmoothedRate += (target - mSmoothedRate) * plan.smoothing;
+    const double next = mBaseStep * plan.tune * mSmoothedRate;
+    mSinc.setIncrement(next);
+    stepJump(plan.revolution);
+    return next;
+}
+
+inline float VoiceRenderer::loopFadeGain() const noexcept
+{
+    // Before the fade's first pass (and inside the region) the fade is 1 without computing it.
+    const bool beforeFade = mLoopsDone + 1 <= mLoopFadeStart && mReadPosition < mRegion.endIndex;
+    if (!mRegion.loopOn || beforeFade)
+        return 1.0f;
+    const double progress = mReadPosition >= mRegion.loopStart
+                                ? (mReadPosition - mRegion.loopStart) / mRegion.loopLength + mLoopsDone
+                                : 0.0;
+    const double x = (progress - mLoopFadeStart) / static_cast<double>(mLoopLimit - mLoopFadeStart);
+    return x > 0.0 ? static_cast<float>(std::pow(0.00001, std::min(x, 1.0))) : 1.0f;
+}
+
+inline bool VoiceRenderer::stepChunk(SpanPlan& plan, ReadChunk& chunk, int& i, int endSample) noexcept
+{
+    // The plan's values the samples read, held here while the steps call out.
+    const bool deck = plan.deck;
+    const bool readTogether = plan.readTogether;
+    const double endLimit = plan.endLimit;
+    const double tune = plan.tune;
+    const float volume = plan.volume;
+    double increment = plan.increment;
+    int at = i;
+    int pending = chunk.pending;
+    bool ended = false;
+    for (; at < endSample && pending < ReadChunk::length; ++at)
+    {
+        // End of the voice: the gate has closed, or the envelope ended without a gate.
+        const bool gateQuiet = mGateState == gateIdle || mGateState == gateFinished;
+        if (mGateState == gateFinished ||
+            (gateQuiet && mEnvelope.stage() == VoiceEnvelope::Stage::idle && !mEnvelopeBypass))
+        {
+            ended = true;
+            break;
+        }
+
+        increment = followRegionOrDeck(plan, increment);
+
+        // Envelope, click gate, loop fade.
+        const float envelope = mEnvelopeBypass ? 1.0f : mEnvelope.next();
+        const float gate = nextGateGain();
+        const float loopFade = loopFadeGain();
+
+        // Quiet samples skip the read and the filters but the voice moves on.
+        const float a = gate * envelope * mVelocity * loopFade;
+        if (isAudible(a))
+        {
+            if (readTogether)
+                chunk.position[pending] = mReadPosition;
+            else
+            {
+                float left = 0.0f, right = 0.0f;
+                if (!deck || mReadPosition < endLimit)
+                    readFrame(tune, left, right);
+                chunk.left[pending] = left;
+                chunk.right[pending] = right;
+            }
+            // Output gain.
+            chunk.gain[pending] = a * volume * static_cast<float>(mJumpGain);
+            chunk.offset[pending] = at;
+            ++pending;
+        }
+
+        // Advance.
+        if (!deck)
+        {
+            if (mReadPosition < endLimit)
+                mReadPosition += increment;
+        }
+        else
+            advanceDeck(increment, plan.revolution, plan.wrapLength);
+    }
+    plan.increment = increment;
+    i = at;
+    chunk.pending = pending;
+    return ended;
+}
+
+inline void VoiceRenderer::finishChunk(const SpanPlan& plan, ReadChunk& chunk) noexcept
+{
+    const int pending = chunk.pending;
+    float* readLeft = chunk.left;
+    float* readRight = chunk.right;
+    if (plan.readTogether && pending > 0)
+        mSinc.readMany(plan.soundLeft, plan.soundRight, plan.regionLow, plan.regionHigh, chunk.position,
+                       pending, readLeft, readRight);
+
+    // Converter stage (the chunk at once) and audio mode.
+    if (plan.converter)
+    {
+        convertAll(mConverterTable, mConverterLevels, readLeft, pending);
+        // A mono sound read in the machine mode has the same sample on both sides.
+        if (plan.monoRead)
+            std::copy(readLeft, readLeft + pending, readRight);
+        else
+            convertAll(mConverterTable, mConverterLevels, readRight, pending);
+    }
+    const int32_t audioMode = plan.audioMode;
+    for (int k = 0; k < pending && audioMode != 0; ++k)
+    {
+        float left = readLeft[k];
+        float right = readRight[k];
+        switch (audioMode)
+        {
+            case 3:
+                left = right;
+                break;
+            case 2:
+                right = left;
+                break;
+            case 1:
+                left = right = (left + right) * 0.5f;
+                break;
+            default:
+                break;
+        }
+        readLeft[k] = left;
+        readRight[k] = right;
+    }
+
+    // The voice filter over the chunk (the same as sample by sample: it sees the samples in
+    // order), then each channel's resonant low-pass, the multi-mode filter and the output.
+    mFilter.ssm2044().processBlock(readLeft, readRight, pending);
+    ChebyshevStage::processPair(mFilter.chebyshev(0), mFilter.chebyshev(1), readLeft, readRight, pending);
+    mMultiFilter.processBlock(readLeft, readRight, pending);
+    float* outLeft = plan.outLeft;
+    float* outRight = plan.outRight;
+    const float leftGain = plan.leftGain;
+    const float rightGain = plan.rightGain;
+    for (int k = 0; k < pending; ++k)
+    {
+        const float g = chunk.gain[k];
+        const int at = chunk.offset[k];
+        outLeft[at] += readLeft[k] * g * leftGain;
+        if (outRight != nullptr)
+            outRight[at] += readRight[k] * g * rightGain;
+    }
+}
+
+inline void VoiceRenderer::publishPosition(const SpanPlan& plan) noexcept
+{
+    mReportedPosition.store(roundHalfAwayToInteger(mReadPosition), std::memory_order_relaxed);
+    if (plan.deck && plan.revolution > 0.0)
+    {
+        const double turn = (mReadPosition - mRegion.startIndex) / plan.revolution + mRevolutionPhase;
+        mRevolutionFraction.store(static_cast<float>(fractionalPart(turn)), std::memory_order_relaxed);
+        mRevolutionLength.store(roundHalfAwayToInteger(plan.revolution * mTurntableRatio * mFineRatio),
+                                std::memory_order_relaxed);
+    }
+    else
+    {
+        mRevolutionFraction.store(-1.0f, std::memory_order_relaxed);
+        mRevolutionLength.store(-1, std::memory_order_relaxed);
+    }
+}
+
 void VoiceRenderer::render(float* const* channels, int numChannels, int startSample, int numSamples,
                            bool over) noexcept
 {
@@ -861,98 +1251,8 @@ void VoiceRenderer::render(float* const* channels, int numChannels, int startSam
         return;
     }
 
-    // Live parameters, read once per call: volume, pan and audio mode for this call only,
-    // turntable and fine pitch kept.
-    float volume = mVolume;
-    int32_t audioMode = mAudioMode;
-    float leftGain = mLeftGain;
-    float rightGain = mRightGain;
-    if (const auto* live = mLiveParameters.load(std::memory_order_relaxed); live != nullptr)
-    {
-        // The set is read again only when the mirror has had a write since the last read.
-        const uint32_t sequence = live->mirror().getSetSequence();
-        bool current = mLiveSetValid && (sequence & 1u) == 0 && sequence == mLiveSet.sequence;
-        if (!current)
-        {
-            current = live->mirror().readSet(mLiveSet);
-            mLiveSetValid = current;
-        }
-        if (current)
-        {
-            const PadMirrorSet& set = mLiveSet;
-            const float v = set.getFloat(PadMirrorField::volume);
-            volume = std::isfinite(v) ? v : mVolume;
-            audioMode = set.getInt(PadMirrorField::audioMode);
-            // The gains and ratios are worked out again only when their inputs change.
-            const float pan = set.getFloat(PadMirrorField::pan);
-            if (std::bit_cast<uint32_t>(pan) != mLivePan.input)
-            {
-                panGains(pan, mLivePan.left, mLivePan.right);
-                mLivePan.input = std::bit_cast<uint32_t>(pan);
-            }
-            leftGain = mLivePan.left;
-            rightGain = mLivePan.right;
-            const float tt = set.getFloat(PadMirrorField::turntableCleanPitch);
-            mTurntablePitch =
-                (mLiveTurntablePitch && std::isfinite(tt)) ? std::clamp(tt, -120.0f, 120.0f) : 0.0f;
-            mTurntableRatio = mTurntableRatioCache.ratio(mTurntablePitch / 12.0);
-            const float fine = set.getFloat(PadMirrorField::finePitchCents);
-            mFinePitch = std::isfinite(fine) ? std::clamp(fine, -100.0f, 100.0f) : 0.0f;
-            mFineRatio = mFineRatioCache.ratio(mFinePitch / 1200.0);
-        }
-    }
-
-    const double tune = mTurntableRatio * mFineRatio;
-    double increment = mBaseStep * tune;
-    const bool deck = isDeckVoice();
-
-    double revolution = 0.0;
-    double wrapLength = 0.0;
-    double smoothing = 0.0;
-    if (deck)
-    {
-        revolution = 1.8 * mBaseStep * mSampleRate;
-        const double regionSpan = static_cast<double>(mRegion.endIndex - 1 - mRegion.startIndex);
-        wrapLength = revolution > 0.0 ? std::max(revolution, regionSpan) : regionSpan;
-        smoothing = mSampleRate > 0.0 ? 1.0 - std::exp(-1.0 / (mSampleRate * 0.005)) : 0.0;
-    }
-
-    const bool clean = mPitchMode == 1 || deck;
-    if (clean)
-        mSinc.setIncrement(increment);
-
-    // A clean pad voice reads a chunk's frames together once its control steps are done.
-    const int soundLength = mSound->getNumSamples();
-    const int soundChannels = mSound->getNumChannels();
-    const bool readTogether = clean && !deck && soundLength > 0 && soundChannels > 0;
-    const float* soundLeft = readTogether ? mSound->getReadPointer(0) : nullptr;
-    const float* soundRight = readTogether && soundChannels >= 2 ? mSound->getReadPointer(1) : nullptr;
-    const int regionLow = readTogether ? std::clamp(mRegion.startIndex, 0, soundLength - 1) : 0;
-    const int regionHigh =
-        readTogether ? std::max(regionLow, std::min(mRegion.endIndex, soundLength) - 1) : 0;
-
-    const double endLimit = static_cast<double>(mRegion.endIndex - 1);
-    const bool monoRead = !clean && soundChannels == 1;
-    const bool converter = mConverterOn && mConverterTable != nullptr;
-    float* outLeft = channels[0];
-    float* outRight = numChannels > 1 ? channels[1] : nullptr;
-
-    // The samples go through in chunks: first the control steps and the read of every
-    // sample of the chunk, then the converter, the audio mode, the filters and the output
-    // of those that were loud enough. Each stage still sees the samples in order; keeping
-    // the reads apart from the filters' sample-to-sample chains lets both run at full speed.
-    constexpr int chunkLength = SincReadKernel::maxBatch;
-    double readPosition[chunkLength];
-    float readLeft[chunkLength];
-    float readRight[chunkLength];
-    float readGain[chunkLength];
-    int readOffset[chunkLength];
-
-    // A machine-mode voice at a whole step of at least 1 may play steady runs.
-    const bool wholeStep = increment >= 1.0 && increment <= 65536.0 &&
-                           static_cast<double>(static_cast<int64_t>(increment)) == increment;
-    const bool steadyPossible = !clean && tune == 1.0 && wholeStep && soundLength > 0 && soundChannels > 0;
-    const auto step = wholeStep ? static_cast<int64_t>(increment) : int64_t{1};
+    SpanPlan plan;
+    planSpan(plan, channels, numChannels);
 
     // Over what the channels hold: a voice that plays the whole span as one steady run writes
     // every sample of it; any other clears the span first and adds into it.
@@ -960,8 +1260,8 @@ void VoiceRenderer::render(float* const* channels, int numChannels, int startSam
     int firstRun = -1; // the steady run from startSample, when already worked out
     if (over)
     {
-        if (steadyPossible)
-            firstRun = steadyRunLength(numSamples, step, endLimit);
+        if (plan.steadyPossible)
+            firstRun = steadyRunLength(numSamples, plan.step, plan.endLimit);
         storeRun = numSamples > 0 && firstRun == numSamples;
         if (!storeRun)
             clearSpan();
@@ -970,179 +1270,24 @@ void VoiceRenderer::render(float* const* channels, int numChannels, int startSam
     const int endSample = startSample + numSamples;
     int i = startSample;
     bool ended = false;
+    ReadChunk chunk;
     while (i < endSample && !ended)
     {
-        if (steadyPossible)
+        if (plan.steadyPossible)
             if (const int run = firstRun >= 0 ? std::exchange(firstRun, -1)
-                                              : steadyRunLength(endSample - i, step, endLimit);
+                                              : steadyRunLength(endSample - i, plan.step, plan.endLimit);
                 run > 0)
             {
-                renderSteadyRun(outLeft, outRight, i, run, step, volume, leftGain, rightGain, audioMode,
-                                converter, storeRun);
+                renderSteadyRun(plan.outLeft, plan.outRight, i, run, plan.step, plan.volume, plan.leftGain,
+                                plan.rightGain, plan.audioMode, plan.converter, storeRun);
                 i += run;
                 continue;
             }
 
-        int pending = 0;
-        // A clean voice with its gate open, its envelope holding and no loop fade to come
-        // has the same gain for every sample until the region's end: its positions are
-        // queued without the per-sample control steps (each of which would change nothing).
-        if (readTogether && mGateState == gateOpen && !mEnvelopeBypass &&
-            (!mRegion.loopOn || mLoopsDone + 1 <= mLoopFadeStart) && mReadPosition < endLimit &&
-            mEnvelope.isSettled())
-        {
-            const float gate = 1.0f;
-            const float loopFade = 1.0f;
-            const float a = gate * mEnvelope.value() * mVelocity * loopFade;
-            const bool loud = isAudible(a);
-            const float g = a * volume * static_cast<float>(mJumpGain);
-            const int first = i;
-            for (; i < endSample && pending < chunkLength && mReadPosition < endLimit; ++i)
-            {
-                if (loud)
-                {
-                    readPosition[pending] = mReadPosition;
-                    readGain[pending] = g;
-                    readOffset[pending] = i;
-                    ++pending;
-                }
-                mReadPosition += increment;
-            }
-            mEnvelope.skipSettled(i - first);
-        }
-        for (; i < endSample && pending < chunkLength; ++i)
-        {
-            // End of the voice: the gate has closed, or the envelope ended without a gate.
-            const bool gateQuiet = mGateState == gateIdle || mGateState == gateFinished;
-            if (mGateState == gateFinished ||
-                (gateQuiet && mEnvelope.stage() == VoiceEnvelope::Stage::idle && !mEnvelopeBypass))
-            {
-                ended = true;
-                break;
-            }
-
-            // Region end and loops; a deck voice follows its rate and its jump instead.
-            if (!deck)
-            {
-                if (mReadPosition >= endLimit)
-                {
-                    if (mRegion.loopOn && mLoopsDone + 1 < mLoopLimit)
-                    {
-                        mReadPosition = mRegion.loopStart + (mReadPosition - endLimit);
-                        ++mLoopsDone;
-                    }
-                    else
-                        endSound();
-                }
-            }
-            else
-            {
-                const double target = std::isfinite(*mDeckRate) ? *mDeckRate : 0.0;
-                mSmoothedRate += (target - mSmoothedRate) * smoothing;
-                increment = mBaseStep * tune * mSmoothedRate;
-                mSinc.setIncrement(increment);
-                stepJump(revolution);
-            }
-
-            // Envelope, click gate, loop fade.
-            const float envelope = mEnvelopeBypass ? 1.0f : mEnvelope.next();
-            const float gate = nextGateGain();
-            float loopFade = 1.0f;
-            // Before the fade's first pass (and inside the region) the fade is 1 without
-            // computing it.
-            const bool beforeFade = mLoopsDone + 1 <= mLoopFadeStart && mReadPosition < mRegion.endIndex;
-            if (mRegion.loopOn && !beforeFade)
-            {
-                const double progress =
-                    mReadPosition >= mRegion.loopStart
-                        ? (mReadPosition - mRegion.loopStart) / mRegion.loopLength + mLoopsDone
-                        : 0.0;
-                const double x =
-                    (progress - mLoopFadeStart) / static_cast<double>(mLoopLimit - mLoopFadeStart);
-                if (x > 0.0)
-                    loopFade = static_cast<float>(std::pow(0.00001, std::min(x, 1.0)));
-            }
-
-            // Quiet samples skip the read and the filters but the voice moves on.
-            const float a = gate * envelope * mVelocity * loopFade;
-            if (isAudible(a))
-            {
-                if (readTogether)
-                    readPosition[pending] = mReadPosition;
-                else
-                {
-                    float left = 0.0f, right = 0.0f;
-                    if (!deck || mReadPosition < endLimit)
-                        readFrame(tune, left, right);
-                    readLeft[pending] = left;
-                    readRight[pending] = right;
-                }
-                // Output gain.
-                readGain[pending] = a * volume * static_cast<float>(mJumpGain);
-                readOffset[pending] = i;
-                ++pending;
-            }
-
-            // Advance.
-            if (!deck)
-            {
-                if (mReadPosition < endLimit)
-                    mReadPosition += increment;
-            }
-            else
-                advanceDeck(increment, revolution, wrapLength);
-        }
-
-        if (readTogether && pending > 0)
-            mSinc.readMany(soundLeft, soundRight, regionLow, regionHigh, readPosition, pending, readLeft,
-                           readRight);
-
-        // Converter stage (the chunk at once) and audio mode.
-        if (converter)
-        {
-            convertAll(mConverterTable, mConverterLevels, readLeft, pending);
-            // A mono sound read in the machine mode has the same sample on both sides.
-            if (monoRead)
-                std::copy(readLeft, readLeft + pending, readRight);
-            else
-                convertAll(mConverterTable, mConverterLevels, readRight, pending);
-        }
-        for (int k = 0; k < pending && audioMode != 0; ++k)
-        {
-            float left = readLeft[k];
-            float right = readRight[k];
-            switch (audioMode)
-            {
-                case 3:
-                    left = right;
-                    break;
-                case 2:
-                    right = left;
-                    break;
-                case 1:
-                    left = right = (left + right) * 0.5f;
-                    break;
-                default:
-                    break;
-            }
-            readLeft[k] = left;
-            readRight[k] = right;
-        }
-
-        // The voice filter over the chunk (the same as sample by sample: it sees the samples
-        // in order), then each channel's resonant low-pass, the multi-mode filter and the
-        // output.
-        mFilter.ssm2044().processBlock(readLeft, readRight, pending);
-        ChebyshevStage::processPair(mFilter.chebyshev(0), mFilter.chebyshev(1), readLeft, readRight, pending);
-        mMultiFilter.processBlock(readLeft, readRight, pending);
-        for (int k = 0; k < pending; ++k)
-        {
-            const float g = readGain[k];
-            const int at = readOffset[k];
-            outLeft[at] += readLeft[k] * g * leftGain;
-            if (outRight != nullptr)
-                outRight[at] += readRight[k] * g * rightGain;
-        }
+        chunk.pending = 0;
+        queueSettledRun(plan, chunk, i, endSample);
+        ended = stepChunk(plan, chunk, i, endSample);
+        finishChunk(plan, chunk);
     }
 
     if (ended)
@@ -1150,20 +1295,6 @@ void VoiceRenderer::render(float* const* channels, int numChannels, int startSam
         freeVoice();
         return;
     }
-
-    mReportedPosition.store(roundHalfAwayToInteger(mReadPosition), std::memory_order_relaxed);
-    if (deck && revolution > 0.0)
-    {
-        mRevolutionFraction.store(
-            static_cast<float>(fractionalPart((mReadPosition - mRegion.startIndex) / revolution + mRevolutionPhase)),
-            std::memory_order_relaxed);
-        mRevolutionLength.store(roundHalfAwayToInteger(revolution * mTurntableRatio * mFineRatio),
-                                std::memory_order_relaxed);
-    }
-    else
-    {
-        mRevolutionFraction.store(-1.0f, std::memory_order_relaxed);
-        mRevolutionLength.store(-1, std::memory_order_relaxed);
-    }
+    publishPosition(plan);
 }
 } // namespace ovra

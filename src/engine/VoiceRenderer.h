@@ -283,7 +283,31 @@ private:
     void renderSteadyRun(float* outLeft, float* outRight, int start, int length, int64_t step, float volume,
                          float leftGain, float rightGain, int32_t audioMode, bool converter,
                          bool over) noexcept;
+    // The steady run's steps: where it reads, the per-sample gains while the envelope or the
+    // gate moves (false when none is audible), and one stage's read, audio mode and filters.
+    struct SteadyRunSource;
+    struct SteadyRunStage;
+    SteadyRunSource steadyRunSource(bool converter, int64_t step, bool filtered) const noexcept;
+    bool steadyRunGains(float volume, float loopFade, float* gains, uint32_t* loud, int n) noexcept;
+    SteadyRunStage readSteadyStage(const SteadyRunSource& source, int64_t index, int64_t step, float* left,
+                                   float* right, int n) noexcept;
+    static void steadyStageAudioMode(int32_t audioMode, SteadyRunStage& stage, float* left, int n) noexcept;
+    void filterSteadyStage(SteadyRunStage& stage, float* left, float* right, int n) noexcept;
     void render(float* const* channels, int numChannels, int startSample, int numSamples, bool over) noexcept;
+    // The render's steps: the call's plan (live values read once, the read's set-up), a
+    // settled clean voice's queued positions, the per-sample control steps and reads of one
+    // chunk (true when the voice ended), the chunk's converter, audio mode, filters and
+    // output, and the position published for other threads.
+    struct SpanPlan;
+    struct ReadChunk;
+    void readLiveParameters(SpanPlan& plan) noexcept;
+    void planSpan(SpanPlan& plan, float* const* channels, int numChannels) noexcept;
+    void queueSettledRun(const SpanPlan& plan, ReadChunk& chunk, int& i, int endSample) noexcept;
+    double followRegionOrDeck(const SpanPlan& plan, double increment) noexcept;
+    float loopFadeGain() const noexcept;
+    bool stepChunk(SpanPlan& plan, ReadChunk& chunk, int& i, int endSample) noexcept;
+    void finishChunk(const SpanPlan& plan, ReadChunk& chunk) noexcept;
+    void publishPosition(const SpanPlan& plan) noexcept;
     static void panGains(float pan, float& leftGain, float& rightGain) noexcept;
 
     const juce::AudioBuffer<float>* mSound = nullptr;

@@ -341,6 +341,64 @@ juce::String errorText(int code)
     return "Could not open file";
 }
 
+namespace
+{
+// The limit in frames, computed in double so that no factor can overflow, then bounded.
+int64_t frameLimitFor(double maxSeconds, int rate)
+{
+    const double allowedSeconds = std::isnan(maxSeconds) ? 0.0 : maxSeconds;
+    const double frameLimitExact = (allowedSeconds + 1.0) * rate;
+    return frameLimitExact <= 0.0 ? 0
+           : frameLimitExact >= static_cast<double>(kMaxDecodedFrames)
+               ? kMaxDecodedFrames
+               : static_cast<int64_t>(frameLimitExact);
+}
+
+// The collector set up for the decoder's channel layout (its default one for the channel count
+// when the decoder's own is not valid); false when the resampler cannot be set up.
+bool configureCollector(FrameCollector& collector, const AVCodecContext& codec, int decoderChannels)
+{
+    ScopedChannelLayout input;
+    bool haveInput = false;
+    if (av().av_channel_layout_check(&codec.ch_layout) != 0)
+        haveInput = av().av_channel_layout_copy(&input.layout, &codec.ch_layout) == 0;
+    if (!haveInput)
+    {
+        av().av_channel_layout_uninit(&input.layout);
+        av().av_channel_layout_default(&input.layout, decoderChannels);
+    }
+    return collector.configure(input.layout, codec.sample_fmt);
+}
+
+// Every packet of the audio stream through the decoder into the collector, then the decoder's
+// flush; the error that stopped it, or an empty text.
+juce::String decodeAllPackets(AVFormatContext* context, AVCodecContext& codec, int streamIndex,
+                              AVPacket& packet, AVFrame& frame, FrameCollector& collector, double maxSeconds)
+{
+    for (;;)
+    {
+        const int read = av().av_read_frame(context, &packet);
+        if (read == AVERROR_EOF)
+        {
+            Step step = Step::decodeError;
+            const int flushed = av().avcodec_send_packet(&codec, nullptr);
+            if (flushed == 0 || flushed == AVERROR_EOF)
+                step = receiveAllFrames(codec, frame, collector);
+            return step != Step::ok ? textFor(step, maxSeconds) : juce::String();
+        }
+        if (read < 0)
+            return errorText(read);
+
+        Step step = Step::ok;
+        if (packet.stream_index == streamIndex)
+            step = sendPacket(codec, packet, frame, collector);
+        av().av_packet_unref(&packet);
+        if (step != Step::ok)
+            return textFor(step, maxSeconds);
+    }
+}
+} // namespace
+
 DecodeResult decodeOpenedInput(AVFormatContext* context, int maxChannels, double maxSeconds)
 {
     if (context == nullptr)
@@ -383,13 +441,7 @@ DecodeResult decodeOpenedInput(AVFormatContext* context, int maxChannels, double
     if (lengthSeconds * rate > static_cast<double>(kMaxDecodedFrames))
         return failure(overLengthText(maxSeconds));
 
-    // The limit in frames, computed in double so that no factor can overflow, then bounded.
-    const double allowedSeconds = std::isnan(maxSeconds) ? 0.0 : maxSeconds;
-    const double frameLimitExact = (allowedSeconds + 1.0) * rate;
-    const int64_t frameLimit = frameLimitExact <= 0.0 ? 0
-                               : frameLimitExact >= static_cast<double>(kMaxDecodedFrames)
-                                   ? kMaxDecodedFrames
-                                   : static_cast<int64_t>(frameLimitExact);
+    const int64_t frameLimit = frameLimitFor(maxSeconds, rate);
 
     // A few bytes of a crafted stream can decode to minutes: no real encoding holds more frames
     // per byte than kMaxFramesPerCompressedByte.
@@ -398,19 +450,8 @@ DecodeResult decodeOpenedInput(AVFormatContext* context, int maxChannels, double
         inputBytes > 0 ? std::min<int64_t>(inputBytes, INT64_MAX / kMaxFramesPerCompressedByte) * kMaxFramesPerCompressedByte
                        : -1;
     FrameCollector collector(outputChannels, rate, frameLimit, proportionLimit);
-    {
-        ScopedChannelLayout input;
-        bool haveInput = false;
-        if (av().av_channel_layout_check(&codec->ch_layout) != 0)
-            haveInput = av().av_channel_layout_copy(&input.layout, &codec->ch_layout) == 0;
-        if (!haveInput)
-        {
-            av().av_channel_layout_uninit(&input.layout);
-            av().av_channel_layout_default(&input.layout, decoderChannels);
-        }
-        if (!collector.configure(input.layout, codec->sample_fmt))
-            return failure("Resampler init failed");
-    }
+    if (!configureCollector(collector, *codec, decoderChannels))
+        return failure("Resampler init failed");
 
     PacketPtr packet(av().av_packet_alloc());
     FramePtr frame(av().av_frame_alloc());
@@ -424,36 +465,8 @@ DecodeResult decodeOpenedInput(AVFormatContext* context, int maxChannels, double
         expectedFrames = std::min(expectedFrames, static_cast<double>(inputBytes) * kMaxFramesPerCompressedByte);
     collector.reserve(std::min(frameLimit, static_cast<int64_t>(std::min(expectedFrames, 1.0e12))));
 
-    juce::String error;
-    for (;;)
-    {
-        const int read = av().av_read_frame(context, packet.get());
-        if (read == AVERROR_EOF)
-        {
-            Step step = Step::decodeError;
-            const int flushed = av().avcodec_send_packet(codec.get(), nullptr);
-            if (flushed == 0 || flushed == AVERROR_EOF)
-                step = receiveAllFrames(*codec, *frame, collector);
-            if (step != Step::ok)
-                error = textFor(step, maxSeconds);
-            break;
-        }
-        if (read < 0)
-        {
-            error = errorText(read);
-            break;
-        }
-
-        Step step = Step::ok;
-        if (packet->stream_index == streamIndex)
-            step = sendPacket(*codec, *packet, *frame, collector);
-        av().av_packet_unref(packet.get());
-        if (step != Step::ok)
-        {
-            error = textFor(step, maxSeconds);
-            break;
-        }
-    }
+    juce::String error =
+        decodeAllPackets(context, *codec, streamIndex, *packet, *frame, collector, maxSeconds);
 
     if (error.isEmpty())
         if (const auto drained = collector.drain(); drained != Step::ok)

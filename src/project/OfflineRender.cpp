@@ -231,22 +231,12 @@ void discardAll(Render& render)
     for (auto& output : render.outputs)
         output->writer.discard();
 }
-} // namespace
-
-void renderOffline(RenderResult& result, IOfflineRenderHost& host, const RenderRequest& request,
-                   std::atomic<float>* progress, const std::function<bool()>& isCancelled)
+// Sets the render up: the request checked, the outputs opened and the blocks sized. Returns the
+// error that stops it, or an empty text.
+juce::String prepareRender(Render& render)
 {
-    const juce::ScopedNoDenormals noDenormals;
-    result = {};
-    result.ok = true;
-    result.warnings = request.warnings;
-
-    auto& engine = host.getEngine();
-    Render render{host, engine, request, {}, {}, {}, {}, {}, 0.0, 0, 0};
-    render.engineRate = engine.getEngineRate();
-    render.engineBlock = engine.getBlockSize();
-
-    juce::String error = validate(host, request);
+    const RenderRequest& request = render.request;
+    juce::String error = validate(render.host, request);
     if (error.isEmpty())
         error = openOutputs(render);
     if (error.isEmpty())
@@ -263,167 +253,151 @@ void renderOffline(RenderResult& result, IOfflineRenderHost& host, const RenderR
     }
     render.flushBlock.setSize(2, std::max(1, render.engineBlock));
     render.flushBlock.clear();
+    return error;
+}
 
-    const auto set = [progress](float value)
-    {
-        if (progress != nullptr)
-            progress->store(juce::jlimit(0.0f, 1.0f, value), std::memory_order_relaxed);
-    };
-
+// The render's run through the engine: the request's length (phase 0), in song mode the tail
+// until it falls silent (phase 1), then the converters' flush up to the target length (phase 2).
+struct RenderRun
+{
+    Render& render;
+    std::atomic<float>* progress = nullptr;
+    int64_t tailSilence = 0;
+    int64_t tailLimit = 0;
+    double rateRatio = 1.0;
+    int phase = 0;
+    int64_t rendered = 0;
+    int64_t tail = 0;
+    int64_t silentRun = 0;
+    int64_t flushSteps = 0;
+    int64_t target = -1;
     bool cancelled = false;
     bool writeFailed = false;
-    int64_t target = -1;
+
+    // Whether the tail ends with these samples of the master block: silent long enough, or
+    // at its longest.
+    bool measure(int start, int n)
     {
-        const juce::SpinLock::ScopedLockType callbackLock(host.getCallbackLock());
-        if (error.isEmpty())
+        if (n <= 0)
+            return false;
+        const float peak = peakOf(render.masterBlock, start, n);
+        silentRun = peak < silenceThreshold ? silentRun + n : 0;
+        tail += n;
+        return silentRun >= tailSilence || tail >= tailLimit;
+    }
+
+    void endTail()
+    {
+        target = static_cast<int64_t>(std::floor(static_cast<double>(rendered + tail) * rateRatio));
+        phase = 2;
+    }
+
+    // The engine samples of the next block: as many as the first converter needs for a block
+    // of output, at most the engine's block.
+    int blockLength() const
+    {
+        const RenderRequest& request = render.request;
+        int n = request.blockSize;
+        if (render.outputs.front()->converter != nullptr)
         {
-            auto& transport = engine.getInternalTransport();
-            transport.playing.store(false);
-            engine.setCurrentTransport(&transport);
-            flushVoices(engine, render.flushBlock, render.midi);
-            if (request.kind == 1)
-                engine.setStemSink(&render.stems);
-            transport.position.store(0.0);
-            transport.playing.store(true);
+            const auto& first = *render.outputs.front()->converter;
+            n = static_cast<int>(std::ceil(request.blockSize * first.ratio())) - first.waitingSamples() + 8;
+            n = std::max(n, 0);
+        }
+        n = std::min(n, render.engineBlock);
+        if (n <= 0)
+            n = 1;
+        return n;
+    }
 
-            const int64_t tailSilence = std::llround(0.05 * render.engineRate);
-            const int64_t tailLimit = std::llround(10.0 * render.engineRate);
-            const double rateRatio = request.sampleRate / render.engineRate;
-            int phase = 0;
-            int64_t rendered = 0;
-            int64_t tail = 0;
-            int64_t silentRun = 0;
-            int64_t flushSteps = 0;
-            const auto measure = [&](int start, int n)
+    // Phase 0: the request's samples of the block; at their end the transport stops and song
+    // mode goes on into its tail in the same block.
+    void renderLength(int n, InternalTransportSource& transport)
+    {
+        const RenderRequest& request = render.request;
+        const int m = static_cast<int>(std::min<int64_t>(request.lengthSamples - rendered, n));
+        if (m > 0)
+        {
+            render.renderInto(0, m);
+            rendered += m;
+        }
+        if (rendered < request.lengthSamples)
+            return;
+        transport.playing.store(false);
+        if (request.songMode)
+        {
+            render.stems.setBlockOffset(std::max(m, 0));
+            render.renderInto(std::max(m, 0), n - std::max(m, 0));
+            render.stems.setBlockOffset(0);
+            phase = 1;
+            if (measure(std::max(m, 0), n - std::max(m, 0)))
+                endTail();
+        }
+        else
+        {
+            target = static_cast<int64_t>(std::floor(static_cast<double>(rendered) * rateRatio));
+            phase = 2;
+        }
+    }
+
+    void reportProgress() const
+    {
+        float value = 1.0f;
+        if (phase == 0)
+            value = 0.95f * static_cast<float>(rendered) / static_cast<float>(render.request.lengthSamples);
+        else if (phase == 1)
+            value =
+                0.95f + 0.05f * static_cast<float>(std::min(tail, tailLimit)) / static_cast<float>(tailLimit);
+        if (progress != nullptr)
+            progress->store(juce::jlimit(0.0f, 1.0f, value), std::memory_order_relaxed);
+    }
+
+    void run(InternalTransportSource& transport, const std::function<bool()>& isCancelled)
+    {
+        while (true)
+        {
+            if ((isCancelled && isCancelled()) || render.host.isExportCancelRequested())
             {
-                if (n <= 0)
-                    return false;
-                const float peak = peakOf(render.masterBlock, start, n);
-                silentRun = peak < silenceThreshold ? silentRun + n : 0;
-                tail += n;
-                return silentRun >= tailSilence || tail >= tailLimit;
-            };
-            const auto endTail = [&]
+                cancelled = true;
+                return;
+            }
+            const int n = blockLength();
+            render.stems.beginBlock(n);
+            clearBlock(render.masterBlock);
+
+            if (phase == 0)
+                renderLength(n, transport);
+            else if (phase == 1)
             {
-                target = static_cast<int64_t>(std::floor(static_cast<double>(rendered + tail) * rateRatio));
-                phase = 2;
-            };
+                render.renderInto(0, n);
+                if (measure(0, n))
+                    endTail();
+            }
+            else
+                ++flushSteps;
 
-            while (true)
+            if (!render.writeStep(n, target))
             {
-                if ((isCancelled && isCancelled()) || host.isExportCancelRequested())
-                {
-                    cancelled = true;
-                    break;
-                }
-                int n = request.blockSize;
-                if (render.outputs.front()->converter != nullptr)
-                {
-                    const auto& first = *render.outputs.front()->converter;
-                    n = static_cast<int>(std::ceil(request.blockSize * first.ratio())) - first.waitingSamples() + 8;
-                    n = std::max(n, 0);
-                }
-                n = std::min(n, render.engineBlock);
-                if (n <= 0)
-                    n = 1;
-
-                render.stems.beginBlock(n);
-                clearBlock(render.masterBlock);
-
-                if (phase == 0)
-                {
-                    const int m = static_cast<int>(std::min<int64_t>(request.lengthSamples - rendered, n));
-                    if (m > 0)
-                    {
-                        render.renderInto(0, m);
-                        rendered += m;
-                    }
-                    if (rendered >= request.lengthSamples)
-                    {
-                        transport.playing.store(false);
-                        if (request.songMode)
-                        {
-                            render.stems.setBlockOffset(std::max(m, 0));
-                            render.renderInto(std::max(m, 0), n - std::max(m, 0));
-                            render.stems.setBlockOffset(0);
-                            phase = 1;
-                            if (measure(std::max(m, 0), n - std::max(m, 0)))
-                                endTail();
-                        }
-                        else
-                        {
-                            target = static_cast<int64_t>(std::floor(static_cast<double>(rendered) * rateRatio));
-                            phase = 2;
-                        }
-                    }
-                }
-                else if (phase == 1)
-                {
-                    render.renderInto(0, n);
-                    if (measure(0, n))
-                        endTail();
-                }
-                else
-                {
-                    ++flushSteps;
-                }
-
-                if (!render.writeStep(n, target))
-                {
-                    writeFailed = true;
-                    break;
-                }
-
-                if (phase == 0)
-                    set(0.95f * static_cast<float>(rendered) / static_cast<float>(request.lengthSamples));
-                else if (phase == 1)
-                    set(0.95f + 0.05f * static_cast<float>(std::min(tail, tailLimit)) / static_cast<float>(tailLimit));
-                else
-                    set(1.0f);
-
-                if (render.allWritten(target))
-                    break;
-                // A converter that no longer delivers would keep the flush going for ever.
-                if (flushSteps > 64 + render.latency)
-                {
-                    writeFailed = true;
-                    break;
-                }
+                writeFailed = true;
+                return;
+            }
+            reportProgress();
+            if (render.allWritten(target))
+                return;
+            // A converter that no longer delivers would keep the flush going for ever.
+            if (flushSteps > 64 + render.latency)
+            {
+                writeFailed = true;
+                return;
             }
         }
-        render.restore();
     }
-    host.clearRenderingFlag();
+};
 
-    if (error.isNotEmpty())
-    {
-        discardAll(render);
-        result.ok = false;
-        result.error = error;
-        return;
-    }
-    if (cancelled)
-    {
-        discardAll(render);
-        result.ok = false;
-        result.error = "Export cancelled";
-        result.cancelled = true;
-        return;
-    }
-    if (writeFailed)
-    {
-        // The file that could not be written says why; a converter that stopped has no file to blame.
-        result.error = "Could not write the export";
-        for (auto& output : render.outputs)
-            if (output->writer.failed())
-            {
-                result.error = output->writer.failureText();
-                break;
-            }
-        discardAll(render);
-        result.ok = false;
-        return;
-    }
+// The written files finished and listed in the result, or every one removed again when one
+// cannot be finished.
+void finishOutputs(RenderResult& result, Render& render)
+{
     for (auto& output : render.outputs)
     {
         const auto finished = output->writer.finish();
@@ -440,7 +414,78 @@ void renderOffline(RenderResult& result, IOfflineRenderHost& host, const RenderR
         result.clippedSamples += output->writer.clippedSamples();
         result.files.add(output->writer.target().getFullPathName());
     }
-    result.outputLength = target;
+}
+} // namespace
+
+void renderOffline(RenderResult& result, IOfflineRenderHost& host, const RenderRequest& request,
+                   std::atomic<float>* progress, const std::function<bool()>& isCancelled)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    result = {};
+    result.ok = true;
+    result.warnings = request.warnings;
+
+    auto& engine = host.getEngine();
+    Render render{host, engine, request, {}, {}, {}, {}, {}, 0.0, 0, 0};
+    render.engineRate = engine.getEngineRate();
+    render.engineBlock = engine.getBlockSize();
+    const juce::String error = prepareRender(render);
+
+    RenderRun run{render, progress};
+    {
+        const juce::SpinLock::ScopedLockType callbackLock(host.getCallbackLock());
+        if (error.isEmpty())
+        {
+            auto& transport = engine.getInternalTransport();
+            transport.playing.store(false);
+            engine.setCurrentTransport(&transport);
+            flushVoices(engine, render.flushBlock, render.midi);
+            if (request.kind == 1)
+                engine.setStemSink(&render.stems);
+            transport.position.store(0.0);
+            transport.playing.store(true);
+
+            run.tailSilence = std::llround(0.05 * render.engineRate);
+            run.tailLimit = std::llround(10.0 * render.engineRate);
+            run.rateRatio = request.sampleRate / render.engineRate;
+            run.run(transport, isCancelled);
+        }
+        render.restore();
+    }
+    host.clearRenderingFlag();
+
+    if (error.isNotEmpty())
+    {
+        discardAll(render);
+        result.ok = false;
+        result.error = error;
+        return;
+    }
+    if (run.cancelled)
+    {
+        discardAll(render);
+        result.ok = false;
+        result.error = "Export cancelled";
+        result.cancelled = true;
+        return;
+    }
+    if (run.writeFailed)
+    {
+        // The file that could not be written says why; a converter that stopped has no file to blame.
+        result.error = "Could not write the export";
+        for (auto& output : render.outputs)
+            if (output->writer.failed())
+            {
+                result.error = output->writer.failureText();
+                break;
+            }
+        discardAll(render);
+        result.ok = false;
+        return;
+    }
+    finishOutputs(result, render);
+    if (result.ok)
+        result.outputLength = run.target;
 }
 
 void abandonOfflineRender(IOfflineRenderHost& host)

@@ -142,6 +142,21 @@ private:
     };
     SegmentEventSpans segmentEventSpans(const PatternBuffer& buffer, double earliest, double latest,
                                         bool catchUp) noexcept;
+    // The segment block's steps: the events it queues (with the downbeat's catch-up) and the
+    // releases that fall due in it.
+    struct SegmentBlock;
+    void markDownbeat(int pad, int64_t pass) noexcept;
+    void queueSegmentEvents(const PatternBuffer& buffer, const SegmentBlock& block) noexcept;
+    void emitSegmentReleases(const SegmentBlock& block) noexcept;
+    // The song block's steps: the start (false when the song does not play this block), the
+    // block's mix, and each stretch's events and releases.
+    struct SongChunk;
+    bool startSongBlock(const PatternBuffer& buffer, const TransportPosition& position, int numSamples,
+                        double sampleRate, int q) noexcept;
+    void publishSongMix(const PatternBuffer& buffer, double x) noexcept;
+    void queueSongEvents(const PatternBuffer& buffer, const SongStepSpan& step,
+                         const SongChunk& chunk) noexcept;
+    void emitSongReleases(const SongChunk& chunk) noexcept;
     void queueSegmentHit(const CompiledEvent& event, double tick, int64_t releaseBase,
                          const TransportPosition& position, int numSamples, double sampleRate, int q) noexcept;
     bool emitRelease(const PendingRelease& release, int offset, bool flushed) noexcept;

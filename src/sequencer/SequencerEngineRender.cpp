@@ -207,6 +207,116 @@ SequencerEngine::SegmentEventSpans SequencerEngine::segmentEventSpans(const Patt
     return result;
 }
 
+// One segment-mode block: the transport's position, the block's ticks and the sample each
+// tick rounds to.
+struct SequencerEngine::SegmentBlock
+{
+    const TransportPosition& position;
+    int numSamples = 0;
+    double sampleRate = 0.0;
+    int q = 0;
+    double start = 0.0;
+    double earliest = 0.0;
+    double latest = 0.0;
+    bool newBuffer = false;
+
+    // A tick belongs to the block whose sample it rounds to. The transport's position is a
+    // sum of block lengths with rounding errors, so a tick at a block boundary may lie a
+    // hair inside either block; the rounded sample decides for both blocks alike.
+    double sampleOf(double tick) const noexcept
+    {
+        return std::round((tick / q - position.ppqPosition) * (60.0 / position.bpm) * sampleRate);
+    }
+    bool inBlock(double tick) const noexcept
+    {
+        const double sample = sampleOf(tick);
+        return sample >= 0.0 && sample < static_cast<double>(numSamples);
+    }
+};
+
+void SequencerEngine::markDownbeat(int pad, int64_t pass) noexcept
+{
+    if (mDownbeatPass != pass)
+    {
+        mDownbeatPass = pass;
+        mDownbeatMask = 0;
+    }
+    if (isValidPadNumber(pad))
+        mDownbeatMask |= 1u << pad;
+}
+
+void SequencerEngine::queueSegmentEvents(const PatternBuffer& buffer, const SegmentBlock& block) noexcept
+{
+    const int64_t length = buffer.lengthTicks;
+    const double start = block.start;
+    const bool catchUp = block.newBuffer && buffer.restart && length > 0 && start >= 0.0;
+    const int64_t pass = length > 0 ? static_cast<int64_t>(std::floor(start / length)) : 0;
+    const double passStart = static_cast<double>(pass) * length;
+    const int64_t releaseBase = std::llround(start);
+    const TransportPosition& position = block.position;
+    const int numSamples = block.numSamples;
+    const double sampleRate = block.sampleRate;
+    const int q = block.q;
+
+    const auto visit = [&](int i)
+    {
+        const CompiledEvent& event = buffer.events[static_cast<size_t>(i)];
+        if (catchUp && event.tick == 0 && start > passStart)
+        {
+            const bool fired =
+                event.pad <= 31 && mDownbeatPass == pass && ((mDownbeatMask >> event.pad) & 1u) != 0;
+            if (!fired)
+            {
+                queueSegmentHit(event, passStart, releaseBase, position, numSamples, sampleRate, q);
+                markDownbeat(event.pad, pass);
+            }
+        }
+        if (length <= 0)
+            return;
+        const double tick = event.tick;
+        int64_t k =
+            block.earliest > tick ? static_cast<int64_t>(std::ceil((block.earliest - tick) / length)) : 0;
+        for (double occ = static_cast<double>(k) * length + tick;
+             occ < block.latest && mTriggerCount < maxTriggersPerBlock;
+             ++k, occ = static_cast<double>(k) * length + tick)
+        {
+            if (!block.inBlock(occ))
+                continue;
+            const auto occTick = static_cast<int64_t>(occ);
+            queueSegmentHit(event, occ, occTick, position, numSamples, sampleRate, q);
+            if (event.tick == 0)
+                markDownbeat(event.pad, occTick / length);
+        }
+    };
+
+    // The events in index order, each as the loop over all of them would see it: only those
+    // that can queue a hit, the block's ticks and the downbeat's catch-up.
+    const auto spans = segmentEventSpans(buffer, block.earliest, block.latest, catchUp);
+    for (const auto& [from, to] : spans.spans)
+        for (int i = from; i < to && mTriggerCount < maxTriggersPerBlock; ++i)
+            visit(i);
+}
+
+void SequencerEngine::emitSegmentReleases(const SegmentBlock& block) noexcept
+{
+    int kept = 0;
+    for (int i = 0; i < mPendingReleaseCount; ++i)
+    {
+        const PendingRelease& release = mPendingReleases[static_cast<size_t>(i)];
+        const double sample = block.sampleOf(static_cast<double>(release.releaseTick));
+        bool emitted = false;
+        if (sample >= static_cast<double>(block.numSamples))
+            emitted = false;
+        else if (sample >= 0.0)
+            emitted = emitRelease(release, static_cast<int>(sample), false);
+        else
+            emitted = emitRelease(release, 0, true);
+        if (!emitted)
+            mPendingReleases[static_cast<size_t>(kept++)] = release;
+    }
+    mPendingReleaseCount = kept;
+}
+
 void SequencerEngine::renderSegment(const PatternBuffer* buffer, const TransportPosition& position,
                                     int numSamples, double sampleRate) noexcept
 {
@@ -227,24 +337,16 @@ void SequencerEngine::renderSegment(const PatternBuffer* buffer, const Transport
         return;
     }
 
+    SegmentBlock block{position, numSamples, sampleRate, q};
     const double start = position.ppqPosition * q;
     const double end = (position.ppqPosition + position.bpm / 60.0 * numSamples / sampleRate) * q;
-    // A tick belongs to the block whose sample it rounds to. The transport's position is a
-    // sum of block lengths with rounding errors, so a tick at a block boundary may lie a
-    // hair inside either block; the rounded sample decides for both blocks alike.
     const double ticksPerSample = position.bpm / 60.0 * q / sampleRate;
-    const auto sampleOf = [&](double tick)
-    { return std::round((tick / q - position.ppqPosition) * (60.0 / position.bpm) * sampleRate); };
-    const auto inBlock = [&](double tick)
-    {
-        const double sample = sampleOf(tick);
-        return sample >= 0.0 && sample < static_cast<double>(numSamples);
-    };
-    const double earliest = start - ticksPerSample;
-    const double latest = end + ticksPerSample;
+    block.start = start;
+    block.earliest = start - ticksPerSample;
+    block.latest = end + ticksPerSample;
 
-    const bool newBuffer = buffer != nullptr && buffer->generation != mLastGeneration;
-    if (newBuffer)
+    block.newBuffer = buffer != nullptr && buffer->generation != mLastGeneration;
+    if (block.newBuffer)
         flushPendingReleases(0, true);
     if (mLastBlockEndTick - 0.000001 > start)
     {
@@ -258,97 +360,54 @@ void SequencerEngine::renderSegment(const PatternBuffer* buffer, const Transport
     if (buffer != nullptr)
     {
         mLastGeneration = buffer->generation;
-        const int64_t length = buffer->lengthTicks;
         if (buffer->eventCount > 0)
-        {
-            const bool catchUp = newBuffer && buffer->restart && length > 0 && start >= 0.0;
-            const int64_t pass = length > 0 ? static_cast<int64_t>(std::floor(start / length)) : 0;
-            const double passStart = static_cast<double>(pass) * length;
-            const int64_t releaseBase = std::llround(start);
-            const auto mark = [this](int pad, int64_t markPass)
-            {
-                if (mDownbeatPass != markPass)
-                {
-                    mDownbeatPass = markPass;
-                    mDownbeatMask = 0;
-                }
-                if (isValidPadNumber(pad))
-                    mDownbeatMask |= 1u << pad;
-            };
-
-            const auto visit = [&](int i)
-            {
-                const CompiledEvent& event = buffer->events[static_cast<size_t>(i)];
-                if (catchUp && event.tick == 0 && start > passStart)
-                {
-                    const bool fired = event.pad <= 31 && mDownbeatPass == pass &&
-                                       ((mDownbeatMask >> event.pad) & 1u) != 0;
-                    if (!fired)
-                    {
-                        queueSegmentHit(event, passStart, releaseBase, position, numSamples, sampleRate, q);
-                        mark(event.pad, pass);
-                    }
-                }
-                if (length <= 0)
-                    return;
-                const double tick = event.tick;
-                int64_t k = earliest > tick ? static_cast<int64_t>(std::ceil((earliest - tick) / length)) : 0;
-                for (double occ = static_cast<double>(k) * length + tick;
-                     occ < latest && mTriggerCount < maxTriggersPerBlock;
-                     ++k, occ = static_cast<double>(k) * length + tick)
-                {
-                    if (!inBlock(occ))
-                        continue;
-                    const auto occTick = static_cast<int64_t>(occ);
-                    queueSegmentHit(event, occ, occTick, position, numSamples, sampleRate, q);
-                    if (event.tick == 0)
-                        mark(event.pad, occTick / length);
-                }
-            };
-
-            // The events in index order, each as the loop over all of them would see it: only
-            // those that can queue a hit, the block's ticks and the downbeat's catch-up.
-            const auto spans = segmentEventSpans(*buffer, earliest, latest, catchUp);
-            for (const auto& [from, to] : spans.spans)
-                for (int i = from; i < to && mTriggerCount < maxTriggersPerBlock; ++i)
-                    visit(i);
-        }
+            queueSegmentEvents(*buffer, block);
     }
-
-    int kept = 0;
-    for (int i = 0; i < mPendingReleaseCount; ++i)
-    {
-        const PendingRelease& release = mPendingReleases[static_cast<size_t>(i)];
-        const double sample = sampleOf(static_cast<double>(release.releaseTick));
-        bool emitted = false;
-        if (sample >= static_cast<double>(numSamples))
-            emitted = false;
-        else if (sample >= 0.0)
-            emitted = emitRelease(release, static_cast<int>(sample), false);
-        else
-            emitted = emitRelease(release, 0, true);
-        if (!emitted)
-            mPendingReleases[static_cast<size_t>(kept++)] = release;
-    }
-    mPendingReleaseCount = kept;
+    emitSegmentReleases(block);
 }
 
 //==============================================================================
 // Song mode: the song runs on its own clock at each step's tempo.
 
-void SequencerEngine::renderSong(const PatternBuffer& buffer, const TransportPosition& position, int numSamples,
-                                 double sampleRate) noexcept
+namespace
 {
-    const int q = buffer.ticksPerQuarter > 0 ? buffer.ticksPerQuarter : ovra::ticksPerQuarter;
-    const int64_t length = buffer.songLengthTicks;
+double songStepEnd(const SongStepSpan& step) noexcept
+{
+    return static_cast<double>(step.startTick) + static_cast<double>(step.repeats) * step.spanTicks;
+}
 
+const MixSnapshot* songStepMix(const PatternBuffer& buffer, const SongStepSpan& step) noexcept
+{
+    if (step.mixIndex < 0 || static_cast<size_t>(step.mixIndex) >= buffer.mixes.size())
+        return nullptr;
+    return &buffer.mixes[static_cast<size_t>(step.mixIndex)];
+}
+} // namespace
+
+// One stretch of a song block within one repeat of one step: the song ticks x to chunkEnd
+// (and never past repEnd), starting at the block's sample c.
+struct SequencerEngine::SongChunk
+{
+    double x = 0.0;
+    double chunkEnd = 0.0;
+    double repEnd = 0.0;
+    int64_t repStart = 0;
+    double ticksPerSample = 0.0;
+    int c = 0;
+    int numSamples = 0;
+};
+
+bool SequencerEngine::startSongBlock(const PatternBuffer& buffer, const TransportPosition& position,
+                                     int numSamples, double sampleRate, int q) noexcept
+{
+    const int64_t length = buffer.songLengthTicks;
     if (numSamples <= 0 || !(sampleRate > 0.0) || !position.isPlaying)
     {
         if (mWasPlaying)
             flushPendingReleases(0, false);
         mWasPlaying = false;
         clearSongDisplay();
-        return;
+        return false;
     }
 
     // Releases still scheduled from before (another mode's ticks, or kept back by a full
@@ -375,7 +434,7 @@ void SequencerEngine::renderSong(const PatternBuffer& buffer, const TransportPos
     if (length <= 0)
     {
         clearSongDisplay();
-        return;
+        return false;
     }
     if (relocate >= 0)
     {
@@ -384,6 +443,87 @@ void SequencerEngine::renderSong(const PatternBuffer& buffer, const TransportPos
         mSongPosition = relocate < length ? static_cast<double>(relocate) : 0.0;
     }
     mWasPlaying = true;
+    return true;
+}
+
+void SequencerEngine::publishSongMix(const PatternBuffer& buffer, double x) noexcept
+{
+    int32_t blockMix = -1;
+    for (const auto& step : buffer.steps)
+        if (x >= static_cast<double>(step.startTick) && x < songStepEnd(step))
+        {
+            if (const MixSnapshot* mix = songStepMix(buffer, step))
+                blockMix = mix->mixId;
+            break;
+        }
+    mMixIdForEngine.store(blockMix, std::memory_order_relaxed);
+    mMixIdForViews.store(blockMix, std::memory_order_relaxed);
+}
+
+void SequencerEngine::queueSongEvents(const PatternBuffer& buffer, const SongStepSpan& step,
+                                      const SongChunk& chunk) noexcept
+{
+    const MixSnapshot* mix = songStepMix(buffer, step);
+    for (int32_t i = 0; i < step.eventCount && mTriggerCount < maxTriggersPerBlock; ++i)
+    {
+        const size_t index = static_cast<size_t>(step.firstEvent) + static_cast<size_t>(i);
+        if (index >= buffer.songEvents.size())
+            break;
+        const CompiledEvent& event = buffer.songEvents[index];
+        const double t = static_cast<double>(event.tick) + static_cast<double>(chunk.repStart);
+        if (!(chunk.x <= t && t < chunk.chunkEnd && t < chunk.repEnd))
+            continue;
+        const bool withMix = mix != nullptr && isValidPadNumber(event.pad);
+        if (withMix)
+        {
+            const PadMixOverride& padMix = mix->pads[static_cast<size_t>(event.pad)];
+            if (padMix.padMuted || (mix->soloCount > 0 && !padMix.padSoloed))
+                continue;
+        }
+        SequencerTrigger* noteOn = appendNoteOn(
+            event, clampOffset((t - chunk.x) / chunk.ticksPerSample + chunk.c, chunk.numSamples));
+        if (noteOn == nullptr)
+            break;
+        if (withMix)
+        {
+            noteOn->hasMix = true;
+            noteOn->mix = mix->pads[static_cast<size_t>(event.pad)];
+        }
+        if (event.gateLength > 0)
+            noteOn->gateQueued =
+                scheduleRelease(event.pad, std::llround(t) + event.gateLength, event.pitchOffset);
+    }
+}
+
+void SequencerEngine::emitSongReleases(const SongChunk& chunk) noexcept
+{
+    int kept = 0;
+    for (int i = 0; i < mPendingReleaseCount; ++i)
+    {
+        const PendingRelease& release = mPendingReleases[static_cast<size_t>(i)];
+        const auto rt = static_cast<double>(release.releaseTick);
+        bool emitted = false;
+        if (rt >= chunk.chunkEnd)
+            emitted = false;
+        else if (rt >= chunk.x)
+            emitted = emitRelease(
+                release, clampOffset((rt - chunk.x) / chunk.ticksPerSample + chunk.c, chunk.numSamples),
+                false);
+        else
+            emitted = emitRelease(release, 0, true);
+        if (!emitted)
+            mPendingReleases[static_cast<size_t>(kept++)] = release;
+    }
+    mPendingReleaseCount = kept;
+}
+
+void SequencerEngine::renderSong(const PatternBuffer& buffer, const TransportPosition& position,
+                                 int numSamples, double sampleRate) noexcept
+{
+    const int q = buffer.ticksPerQuarter > 0 ? buffer.ticksPerQuarter : ovra::ticksPerQuarter;
+    const int64_t length = buffer.songLengthTicks;
+    if (!startSongBlock(buffer, position, numSamples, sampleRate, q))
+        return;
 
     const auto L = static_cast<double>(length);
     double x = std::isfinite(mSongPosition) ? mSongPosition : 0.0;
@@ -393,26 +533,7 @@ void SequencerEngine::renderSong(const PatternBuffer& buffer, const TransportPos
         flushPendingReleases(0, true);
         x = std::fmod(x, L);
     }
-
-    const auto stepEnd = [](const SongStepSpan& step)
-    { return static_cast<double>(step.startTick) + static_cast<double>(step.repeats) * step.spanTicks; };
-    const auto mixOf = [&buffer](const SongStepSpan& step) -> const MixSnapshot*
-    {
-        if (step.mixIndex < 0 || static_cast<size_t>(step.mixIndex) >= buffer.mixes.size())
-            return nullptr;
-        return &buffer.mixes[static_cast<size_t>(step.mixIndex)];
-    };
-
-    int32_t blockMix = -1;
-    for (const auto& step : buffer.steps)
-        if (x >= static_cast<double>(step.startTick) && x < stepEnd(step))
-        {
-            if (const MixSnapshot* mix = mixOf(step))
-                blockMix = mix->mixId;
-            break;
-        }
-    mMixIdForEngine.store(blockMix, std::memory_order_relaxed);
-    mMixIdForViews.store(blockMix, std::memory_order_relaxed);
+    publishSongMix(buffer, x);
 
     const size_t numSteps = buffer.steps.size();
     size_t cursor = 0;
@@ -438,75 +559,35 @@ void SequencerEngine::renderSong(const PatternBuffer& buffer, const TransportPos
             }
         }
 
-        while (cursor < numSteps && !(stepEnd(buffer.steps[cursor]) > x))
+        while (cursor < numSteps && !(songStepEnd(buffer.steps[cursor]) > x))
             ++cursor;
         if (cursor >= numSteps)
             break;
         const SongStepSpan& step = buffer.steps[cursor];
         mCurrentStepIndex.store(step.stepIndex, std::memory_order_relaxed);
 
-        const double ticksPerSample = step.tempo / 60.0 * q / sampleRate;
-        if (!isPositiveNormal(ticksPerSample) || step.spanTicks <= 0)
+        SongChunk chunk;
+        chunk.ticksPerSample = step.tempo / 60.0 * q / sampleRate;
+        if (!isPositiveNormal(chunk.ticksPerSample) || step.spanTicks <= 0)
             break;
 
         const auto xi = std::max(static_cast<int64_t>(x), step.startTick);
-        const int64_t repStart = xi - ((xi - step.startTick) % step.spanTicks);
-        const auto repEnd = std::min(L, static_cast<double>(repStart + step.spanTicks));
+        chunk.repStart = xi - ((xi - step.startTick) % step.spanTicks);
+        chunk.repEnd = std::min(L, static_cast<double>(chunk.repStart + step.spanTicks));
         // The tolerance keeps a boundary that falls on a whole sample on that sample.
-        const double need = std::max(1.0, std::ceil((repEnd - x) / ticksPerSample - 1.0e-7));
+        const double need = std::max(1.0, std::ceil((chunk.repEnd - x) / chunk.ticksPerSample - 1.0e-7));
         const int remaining = numSamples - c;
-        const int chunk = need < static_cast<double>(remaining) ? static_cast<int>(need) : remaining;
-        const double chunkEnd = x + chunk * ticksPerSample;
+        const int samples = need < static_cast<double>(remaining) ? static_cast<int>(need) : remaining;
+        chunk.x = x;
+        chunk.chunkEnd = x + samples * chunk.ticksPerSample;
+        chunk.c = c;
+        chunk.numSamples = numSamples;
 
-        const MixSnapshot* mix = mixOf(step);
-        for (int32_t i = 0; i < step.eventCount && mTriggerCount < maxTriggersPerBlock; ++i)
-        {
-            const size_t index = static_cast<size_t>(step.firstEvent) + static_cast<size_t>(i);
-            if (index >= buffer.songEvents.size())
-                break;
-            const CompiledEvent& event = buffer.songEvents[index];
-            const double t = static_cast<double>(event.tick) + static_cast<double>(repStart);
-            if (!(x <= t && t < chunkEnd && t < repEnd))
-                continue;
-            const bool withMix = mix != nullptr && isValidPadNumber(event.pad);
-            if (withMix)
-            {
-                const PadMixOverride& padMix = mix->pads[static_cast<size_t>(event.pad)];
-                if (padMix.padMuted || (mix->soloCount > 0 && !padMix.padSoloed))
-                    continue;
-            }
-            SequencerTrigger* noteOn = appendNoteOn(event, clampOffset((t - x) / ticksPerSample + c, numSamples));
-            if (noteOn == nullptr)
-                break;
-            if (withMix)
-            {
-                noteOn->hasMix = true;
-                noteOn->mix = mix->pads[static_cast<size_t>(event.pad)];
-            }
-            if (event.gateLength > 0)
-                noteOn->gateQueued =
-                    scheduleRelease(event.pad, std::llround(t) + event.gateLength, event.pitchOffset);
-        }
+        queueSongEvents(buffer, step, chunk);
+        emitSongReleases(chunk);
 
-        int kept = 0;
-        for (int i = 0; i < mPendingReleaseCount; ++i)
-        {
-            const PendingRelease& release = mPendingReleases[static_cast<size_t>(i)];
-            const auto rt = static_cast<double>(release.releaseTick);
-            bool emitted = false;
-            if (rt >= chunkEnd)
-                emitted = false;
-            else if (rt >= x)
-                emitted = emitRelease(release, clampOffset((rt - x) / ticksPerSample + c, numSamples), false);
-            else
-                emitted = emitRelease(release, 0, true);
-            if (!emitted)
-                mPendingReleases[static_cast<size_t>(kept++)] = release;
-        }
-        mPendingReleaseCount = kept;
-
-        x = need <= static_cast<double>(remaining) ? repEnd : chunkEnd;
-        c += chunk;
+        x = need <= static_cast<double>(remaining) ? chunk.repEnd : chunk.chunkEnd;
+        c += samples;
     }
 
     mSongTickForDisplay.store(std::clamp<int64_t>(static_cast<int64_t>(x), 0, length), std::memory_order_relaxed);

@@ -33,6 +33,16 @@ public:
 private:
     void resetSliceState() noexcept;
     void clearCaptures() noexcept;
+    // The block's steps: its parameters and lengths, the slice the position lies in, a
+    // sample replayed from the capture or recorded into it, and the declick after a jump.
+    struct Block;
+    struct Segment;
+    void planBlock(Block& block, juce::AudioBuffer<float>& buffer, int n,
+                   const EffectTransportInfo* transport) noexcept;
+    void findSegment(const Block& block, Segment& segment) noexcept;
+    void replaySample(const Block& block, int i, int64_t o, float g) noexcept;
+    void recordSample(const Block& block, int64_t start, int i, int64_t o, int64_t length, float g) noexcept;
+    void declickSample(const Block& block, int i) noexcept;
 
     int mCapacity = 0;
     int mCapturedLength = 1;

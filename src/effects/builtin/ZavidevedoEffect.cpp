@@ -131,6 +131,147 @@ void ZavidevedoEffect::prepareForRate(double rate)
                    std::min(0.45 * rate, 8000.0), rate, false);
 }
 
+inline void ZavidevedoEffect::glideToSpeed(float bandwidthTarget, float wowTarget, float hissTarget) noexcept
+{
+    mBandwidth += (bandwidthTarget - mBandwidth) * mKs;
+    mWowMultiplier += (wowTarget - mWowMultiplier) * mKs;
+    mHissMultiplier += (hissTarget - mHissMultiplier) * mKs;
+    if (std::abs(bandwidthTarget - mBandwidth) < 0.01f)
+        mBandwidth = bandwidthTarget;
+    if (std::abs(wowTarget - mWowMultiplier) < 0.00001f)
+        mWowMultiplier = wowTarget;
+    if (std::abs(hissTarget - mHissMultiplier) < 0.00001f)
+        mHissMultiplier = hissTarget;
+}
+
+inline void ZavidevedoEffect::stepDrift() noexcept
+{
+    if (mDriftCounter <= 0)
+    {
+        mDriftTarget = nextNoise();
+        mDriftCounter = mDriftHold;
+    }
+    mDrift = flushedFloat(mDrift + (mDriftTarget - mDrift) * mKd);
+}
+
+inline void ZavidevedoEffect::rollEvents(float tracking, float dropouts, float perMs) noexcept
+{
+    if (mEventCounter > 0)
+        return;
+    const float u1 = unipolar();
+    const float u2 = unipolar();
+    const float u3 = unipolar();
+    const float u4 = unipolar();
+    const float u5 = unipolar();
+    const float u6 = unipolar();
+    mEventCounter = mEventInterval;
+    if (mTrackingPosition >= mTrackingLength && tracking > 0.0f && 0.01f * tracking > u1)
+    {
+        mTrackingLength = std::max(1, static_cast<int>((50.0f + 250.0f * u2) * perMs));
+        mTrackingPosition = 0;
+        mTrackingPhase = 0.0f;
+        mTrackingIncrement = (15.0f + 15.0f * u3) / mRateF;
+    }
+    const float dropoutChance = dropouts > 0.0f ? (1.45f * dropouts + 0.05f) * 0.01f : 0.0f;
+    if (mDropoutPosition >= mDropoutLength && u4 < dropoutChance)
+    {
+        mDropoutLength = std::max(2 * mFade + 1, static_cast<int>((20.0f + 100.0f * u6) * perMs));
+        mDropoutPosition = 0;
+        mDropoutDepth = 6.0f + 12.0f * u5;
+    }
+}
+
+inline void ZavidevedoEffect::stepTrackingAndDropout(float tracking, float& cutFactor, float& gainDb) noexcept
+{
+    const float pi = juce::MathConstants<float>::pi;
+    if (mTrackingPosition < mTrackingLength)
+    {
+        const float s = std::sin(pi * static_cast<float>(mTrackingPosition) / static_cast<float>(mTrackingLength));
+        const float env = s * s;
+        const float osc = std::sin(effectmath::twoPi * mTrackingPhase);
+        cutFactor = 1.0f - 0.5f * tracking * env;
+        gainDb = 2.0f * tracking * env * osc;
+        mTrackingPhase = effectmath::fraction(mTrackingPhase + mTrackingIncrement);
+        ++mTrackingPosition;
+    }
+    if (mDropoutPosition < mDropoutLength)
+    {
+        const auto k = static_cast<float>(mDropoutPosition);
+        const auto length = static_cast<float>(mDropoutLength);
+        const auto fade = static_cast<float>(mFade);
+        float a = 1.0f;
+        if (mDropoutPosition < mFade)
+            a = (1.0f - std::cos(pi * std::min(k / fade, 1.0f))) * 0.5f;
+        else if (mDropoutPosition >= mDropoutLength - mFade)
+            a = (1.0f - std::cos(pi * std::min((length - k) / fade, 1.0f))) * 0.5f;
+        gainDb -= mDropoutDepth * a;
+        cutFactor *= 1.0f - 0.5f * a;
+        ++mDropoutPosition;
+    }
+}
+
+inline void ZavidevedoEffect::updateBandwidth(float cutFactor) noexcept
+{
+    const float pi = juce::MathConstants<float>::pi;
+    float fc = cutFactor * mBandwidth;
+    fc = fc < 200.0f ? 200.0f : std::min(fc, 0.45f * mRateF);
+    if (fc != mLastBandwidth)
+    {
+        const float g = std::tan(pi * fc / mRateF);
+        mA1 = 1.0f / (1.0f + g * (g + 1.41421356f));
+        mA2 = g * mA1;
+        mA3 = g * mA2;
+        mLastBandwidth = fc;
+    }
+}
+
+inline void ZavidevedoEffect::updateHissLevel(float hiss) noexcept
+{
+    if (hiss != mLastHiss || mHissMultiplier != mLastHissMultiplier)
+    {
+        mLastHiss = hiss;
+        mLastHissMultiplier = mHissMultiplier;
+        mHissLevel = hiss > 0.0f ? mHissMultiplier * std::pow(10.0f, (36.0f * hiss - 70.0f) / 20.0f) : 0.0f;
+    }
+}
+
+inline float ZavidevedoEffect::tapeDelay(float wow, float perMs) noexcept
+{
+    const float wowWave = mWow.sine();
+    const float flutterWave = mFlutter.sine();
+    float d = static_cast<float>(mLatency)
+              + perMs * wow * mWowMultiplier * (2.5f * wowWave + 0.4f * flutterWave + 1.5f * mDrift);
+    if (!(d >= 1.0f))
+        d = 1.0f;
+    return std::min(d, static_cast<float>(mLength - 2));
+}
+
+inline float ZavidevedoEffect::runChannel(int c, float x, float d, bool ready, float gainDb, float lin, float hiss,
+                                          float noise) noexcept
+{
+    float y = 0.0f;
+    if (ready)
+    {
+        auto& line = mLines[c];
+        int& w = mWrite[c];
+        y = effectmath::readBehind(line.data(), mLength, w, d);
+        line[static_cast<size_t>(w)] = std::abs(x) < 1.0e30f ? x : 0.0f;
+        w = w + 1 == mLength ? 0 : w + 1;
+    }
+    const float h = mShelf.run(y, c);
+    const float t = h - mIc2[c];
+    const float bp = mA1 * mIc1[c] + mA2 * t;
+    const float lo = mIc2[c] + mA2 * mIc1[c] + mA3 * t;
+    mIc1[c] = flushedFloat(2.0f * bp - mIc1[c]);
+    mIc2[c] = flushedFloat(2.0f * lo - mIc2[c]);
+    float out = std::tanh(1.1220185f * lo) * 0.8912509f;
+    if (gainDb != 0.0f)
+        out *= lin;
+    if (hiss > 0.0f && mHissLevel > 0.0f)
+        out += mHissLevel * noise;
+    return std::abs(out) < 1.0e30f ? out : 0.0f;
+}
+
 void ZavidevedoEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo*,
                                const float*) noexcept
 {
@@ -148,7 +289,6 @@ void ZavidevedoEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
     const float perMs = mRateF * 0.001f;
     const int channels = std::min(buffer.getNumChannels(), 2);
     float* data[2] = { buffer.getWritePointer(0), channels > 1 ? buffer.getWritePointer(1) : nullptr };
-    const float pi = juce::MathConstants<float>::pi;
     const bool ready = mLength > 0 && static_cast<int>(mLines[0].size()) == mLength;
 
     for (int i = 0; i < n; ++i)
@@ -158,47 +298,9 @@ void ZavidevedoEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
         const float hiss = control(smoother(hissParam).getNextValue());
         const float dropouts = control(smoother(dropoutsParam).getNextValue());
 
-        mBandwidth += (bandwidthTarget - mBandwidth) * mKs;
-        mWowMultiplier += (wowTarget - mWowMultiplier) * mKs;
-        mHissMultiplier += (hissTarget - mHissMultiplier) * mKs;
-        if (std::abs(bandwidthTarget - mBandwidth) < 0.01f)
-            mBandwidth = bandwidthTarget;
-        if (std::abs(wowTarget - mWowMultiplier) < 0.00001f)
-            mWowMultiplier = wowTarget;
-        if (std::abs(hissTarget - mHissMultiplier) < 0.00001f)
-            mHissMultiplier = hissTarget;
-
-        if (mDriftCounter <= 0)
-        {
-            mDriftTarget = nextNoise();
-            mDriftCounter = mDriftHold;
-        }
-        mDrift = flushedFloat(mDrift + (mDriftTarget - mDrift) * mKd);
-
-        if (mEventCounter <= 0)
-        {
-            const float u1 = unipolar();
-            const float u2 = unipolar();
-            const float u3 = unipolar();
-            const float u4 = unipolar();
-            const float u5 = unipolar();
-            const float u6 = unipolar();
-            mEventCounter = mEventInterval;
-            if (mTrackingPosition >= mTrackingLength && tracking > 0.0f && 0.01f * tracking > u1)
-            {
-                mTrackingLength = std::max(1, static_cast<int>((50.0f + 250.0f * u2) * perMs));
-                mTrackingPosition = 0;
-                mTrackingPhase = 0.0f;
-                mTrackingIncrement = (15.0f + 15.0f * u3) / mRateF;
-            }
-            const float dropoutChance = dropouts > 0.0f ? (1.45f * dropouts + 0.05f) * 0.01f : 0.0f;
-            if (mDropoutPosition >= mDropoutLength && u4 < dropoutChance)
-            {
-                mDropoutLength = std::max(2 * mFade + 1, static_cast<int>((20.0f + 100.0f * u6) * perMs));
-                mDropoutPosition = 0;
-                mDropoutDepth = 6.0f + 12.0f * u5;
-            }
-        }
+        glideToSpeed(bandwidthTarget, wowTarget, hissTarget);
+        stepDrift();
+        rollEvents(tracking, dropouts, perMs);
 
         float noise[2] = { 0.0f, 0.0f };
         if (hiss > 0.0f)
@@ -207,82 +309,14 @@ void ZavidevedoEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
 
         float cutFactor = 1.0f;
         float gainDb = 0.0f;
-        if (mTrackingPosition < mTrackingLength)
-        {
-            const float s = std::sin(pi * static_cast<float>(mTrackingPosition) / static_cast<float>(mTrackingLength));
-            const float env = s * s;
-            const float osc = std::sin(effectmath::twoPi * mTrackingPhase);
-            cutFactor = 1.0f - 0.5f * tracking * env;
-            gainDb = 2.0f * tracking * env * osc;
-            mTrackingPhase = effectmath::fraction(mTrackingPhase + mTrackingIncrement);
-            ++mTrackingPosition;
-        }
-        if (mDropoutPosition < mDropoutLength)
-        {
-            const auto k = static_cast<float>(mDropoutPosition);
-            const auto length = static_cast<float>(mDropoutLength);
-            const auto fade = static_cast<float>(mFade);
-            float a = 1.0f;
-            if (mDropoutPosition < mFade)
-                a = (1.0f - std::cos(pi * std::min(k / fade, 1.0f))) * 0.5f;
-            else if (mDropoutPosition >= mDropoutLength - mFade)
-                a = (1.0f - std::cos(pi * std::min((length - k) / fade, 1.0f))) * 0.5f;
-            gainDb -= mDropoutDepth * a;
-            cutFactor *= 1.0f - 0.5f * a;
-            ++mDropoutPosition;
-        }
-
-        float fc = cutFactor * mBandwidth;
-        fc = fc < 200.0f ? 200.0f : std::min(fc, 0.45f * mRateF);
-        if (fc != mLastBandwidth)
-        {
-            const float g = std::tan(pi * fc / mRateF);
-            mA1 = 1.0f / (1.0f + g * (g + 1.41421356f));
-            mA2 = g * mA1;
-            mA3 = g * mA2;
-            mLastBandwidth = fc;
-        }
+        stepTrackingAndDropout(tracking, cutFactor, gainDb);
+        updateBandwidth(cutFactor);
         const float lin = gainDb != 0.0f ? std::exp(gainDb * 0.115129255f) : 1.0f;
-        if (hiss != mLastHiss || mHissMultiplier != mLastHissMultiplier)
-        {
-            mLastHiss = hiss;
-            mLastHissMultiplier = mHissMultiplier;
-            mHissLevel = hiss > 0.0f ? mHissMultiplier * std::pow(10.0f, (36.0f * hiss - 70.0f) / 20.0f) : 0.0f;
-        }
-
-        const float wowWave = mWow.sine();
-        const float flutterWave = mFlutter.sine();
-        float d = static_cast<float>(mLatency)
-                  + perMs * wow * mWowMultiplier * (2.5f * wowWave + 0.4f * flutterWave + 1.5f * mDrift);
-        if (!(d >= 1.0f))
-            d = 1.0f;
-        d = std::min(d, static_cast<float>(mLength - 2));
+        updateHissLevel(hiss);
+        const float d = tapeDelay(wow, perMs);
 
         for (int c = 0; c < channels; ++c)
-        {
-            const float x = data[c][i];
-            float y = 0.0f;
-            if (ready)
-            {
-                auto& line = mLines[c];
-                int& w = mWrite[c];
-                y = effectmath::readBehind(line.data(), mLength, w, d);
-                line[static_cast<size_t>(w)] = std::abs(x) < 1.0e30f ? x : 0.0f;
-                w = w + 1 == mLength ? 0 : w + 1;
-            }
-            const float h = mShelf.run(y, c);
-            const float t = h - mIc2[c];
-            const float bp = mA1 * mIc1[c] + mA2 * t;
-            const float lo = mIc2[c] + mA2 * mIc1[c] + mA3 * t;
-            mIc1[c] = flushedFloat(2.0f * bp - mIc1[c]);
-            mIc2[c] = flushedFloat(2.0f * lo - mIc2[c]);
-            float out = std::tanh(1.1220185f * lo) * 0.8912509f;
-            if (gainDb != 0.0f)
-                out *= lin;
-            if (hiss > 0.0f && mHissLevel > 0.0f)
-                out += mHissLevel * noise[c];
-            data[c][i] = std::abs(out) < 1.0e30f ? out : 0.0f;
-        }
+            data[c][i] = runChannel(c, data[c][i], d, ready, gainDb, lin, hiss, noise[c]);
 
         --mDriftCounter;
         --mEventCounter;

@@ -47,6 +47,17 @@ private:
     void takeSpeedAtOnce() noexcept;
     int speedIndex() const noexcept;
     float unipolar() noexcept;
+    // One sample's steps: the speed's glide, the drift, the tracking and dropout events, their
+    // shape, the filter's bandwidth, the hiss level, the wow delay, and one channel through it.
+    void glideToSpeed(float bandwidthTarget, float wowTarget, float hissTarget) noexcept;
+    void stepDrift() noexcept;
+    void rollEvents(float tracking, float dropouts, float perMs) noexcept;
+    void stepTrackingAndDropout(float tracking, float& cutFactor, float& gainDb) noexcept;
+    void updateBandwidth(float cutFactor) noexcept;
+    void updateHissLevel(float hiss) noexcept;
+    float tapeDelay(float wow, float perMs) noexcept;
+    float runChannel(int c, float x, float d, bool ready, float gainDb, float lin, float hiss,
+                     float noise) noexcept;
 
     int mLength = 0;
     std::vector<float> mLines[2];

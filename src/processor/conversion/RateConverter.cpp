@@ -24,6 +24,8 @@ bool holdsOnlyZeros(const float* samples, int n) noexcept
     return bits == 0;
 }
 
+} // namespace
+
 // Where a held-sinc state reads (its history aside), compared bit for bit.
 struct HeldSincPosition
 {
@@ -33,6 +35,9 @@ struct HeldSincPosition
 
     bool operator==(const HeldSincPosition&) const = default;
 };
+
+namespace
+{
 
 HeldSincPosition heldSincPositionOf(const HeldSincState& state) noexcept
 {
@@ -159,56 +164,200 @@ bool RateConverter::canInterpolatePair(int channel, int channels, const float* c
     return apart(output[channel]) && apart(output[channel + 1]);
 }
 
-void RateConverter::process(const float* const* input, int inputChannels, int inputSamples,
-                            float* const* output, int outputChannels, int outputCapacity, int outputSamples,
-                            std::uint64_t channelMask)
+// What one call works with: the input taken in, the output asked for, and what the channels
+// leave for each other - the move of channels at rest, a pair's second channel, a low-pass
+// waiting for its neighbour.
+struct RateConverter::Block
 {
-    const int queueLength = mQueue.getNumSamples();
-    const int accepted = input != nullptr && inputChannels > 0
-                             ? std::min(std::max(0, queueLength - mWaiting), std::max(0, inputSamples))
-                             : 0;
-    const int n = output != nullptr ? std::min({mQueue.getNumChannels(), outputChannels, mChannels}) : 0;
-    // The queue holds enough for the prepared block size; never interpolate past it.
-    outputSamples = std::clamp(outputSamples, 0, std::min(mBlockSize, outputCapacity));
-    const bool hold = usesHeldSinc();
-
-    if (hold && mSilentChannels != 0 && n >= 2)
-    {
-        for (int j = 1; j < std::min(n, 64); ++j)
-        {
-            const auto bit = std::uint64_t{1} << j;
-            if ((channelMask & bit) == 0 || (mSilentChannels & bit) == 0)
-                continue;
-            auto& state = mHoldStates[static_cast<size_t>(j)];
-            state = mHoldStates[0];
-            state.history.fill(0.0f);
-            mSmoothingFilters[static_cast<size_t>(j)].reset();
-            if (mWaiting > 0)
-                mQueue.clear(j, 0, mWaiting);
-            mSilentChannels &= ~bit;
-            mSettledChannels &= ~bit;
-        }
-    }
-
-    const int available = mWaiting + accepted;
-    int consumed = 0;
+    const float* const* input = nullptr;
+    int inputChannels = 0;
+    int accepted = 0;
+    int available = 0;
+    int queueLength = 0;
+    float* const* output = nullptr;
+    int outputSamples = 0;
+    int channels = 0;
     // Channels at rest that start from the same read position move the same way: the first
     // one's move serves the others.
-    struct RestMove
-    {
-        HeldSincPosition before, after;
-        int consumed = 0;
-        bool made = false;
-    } restMove;
+    HeldSincPosition restBefore, restAfter;
+    int restConsumed = 0;
+    bool restMade = false;
     bool lowPassWaiting = false;
     // A channel interpolated together with the one before it: its queue is filled and its output
     // made, and this is what it took.
     int pairedChannel = -1;
     int pairedConsumed = 0;
+};
 
+void RateConverter::wakeSilentChannels(int n, std::uint64_t channelMask) noexcept
+{
+    for (int j = 1; j < std::min(n, 64); ++j)
+    {
+        const auto bit = std::uint64_t{1} << j;
+        if ((channelMask & bit) == 0 || (mSilentChannels & bit) == 0)
+            continue;
+        auto& state = mHoldStates[static_cast<size_t>(j)];
+        state = mHoldStates[0];
+        state.history.fill(0.0f);
+        mSmoothingFilters[static_cast<size_t>(j)].reset();
+        if (mWaiting > 0)
+            mQueue.clear(j, 0, mWaiting);
+        mSilentChannels &= ~bit;
+        mSettledChannels &= ~bit;
+    }
+}
+
+void RateConverter::queueInput(const Block& block, int j, float* queue) noexcept
+{
+    const float* source = block.input[std::max(0, std::min(j, block.inputChannels - 1))];
+    std::copy(source, source + block.accepted, queue + mWaiting);
+    if (mDownsampling)
+        mAntiAliasFilters[static_cast<size_t>(j)].processBlock(queue + mWaiting, block.accepted);
+}
+
+int RateConverter::holdChannel(Block& block, int j, float* queue, bool settled, bool& rested) noexcept
+{
+    const auto index = static_cast<size_t>(j);
+    float* out = block.output[j];
+    const int outputSamples = block.outputSamples;
+    auto& state = mHoldStates[index];
+    auto& smoothing = mSmoothingFilters[index];
+    if (!(mSkipsSilence && (settled || (isHeldSincAtRest(state) && holdsOnlyZeros(queue, block.available)))))
+    {
+        const int consumed = resampleHeldSinc(state, mKernelTable.data(), queue, block.available, out,
+                                              outputSamples, mRatio, &mSharedIntegrals);
+        smoothing.processBlock(out, outputSamples);
+        return consumed;
+    }
+    // Silence in, silence out: the held sinc would sum zeros and the smoothing would run down to
+    // zeros (or run once more over them when not yet at rest).
+    ++mSilentChannelBlocks;
+    rested = true;
+    int consumed = 0;
+    if (block.restMade && heldSincPositionOf(state) == block.restBefore)
+    {
+        placeHeldSincAt(state, block.restAfter);
+        consumed = block.restConsumed;
+    }
+    else
+    {
+        block.restBefore = heldSincPositionOf(state);
+        consumed = advanceHeldSincAtRest(state, outputSamples, mRatio);
+        block.restAfter = heldSincPositionOf(state);
+        block.restConsumed = consumed;
+        block.restMade = true;
+    }
+    juce::FloatVectorOperations::clear(out, outputSamples);
+    if (smoothingAtRest(smoothing))
+    {
+        if (outputSamples > 0)
+            smoothing.x1 = smoothing.y1 = 0.0f;
+    }
+    else
+        smoothing.processBlock(out, outputSamples);
+    return consumed;
+}
+
+int RateConverter::interpolateChannel(Block& block, int j, float* queue) noexcept
+{
+    const auto index = static_cast<size_t>(j);
+    float* const* output = block.output;
+    float* out = output[j];
+    const int outputSamples = block.outputSamples;
+    const int n = block.channels;
+    int consumed = 0;
+    if (j == block.pairedChannel)
+        consumed = block.pairedConsumed;
+    else if (canInterpolatePair(j, n, block.input, block.inputChannels, block.accepted, output,
+                                outputSamples))
+    {
+        // Two channels at the same position take the same inputs: each output's position is
+        // worked out once for both. The next channel's queue is filled first.
+        float* nextQueue = mQueue.getWritePointer(j + 1);
+        if (block.accepted > 0)
+            queueInput(block, j + 1, nextQueue);
+        consumed = processLagrangeStreamPair(mInterpolators[index], mInterpolators[index + 1], mRatio, queue,
+                                             nextQueue, out, output[j + 1], outputSamples);
+        block.pairedChannel = j + 1;
+        block.pairedConsumed = consumed;
+    }
+    else
+        consumed = processLagrangeStream(mInterpolators[index], mRatio, queue, out, outputSamples);
+    if (!mButterworthFilters.empty())
+    {
+        // Neighbouring channels go through their low-passes together: a channel waits for the
+        // next one's samples unless it is the last or shares its buffer.
+        if (block.lowPassWaiting)
+        {
+            ButterworthLowPass8::processBlockPair(mButterworthFilters[index - 1], mButterworthFilters[index],
+                                                  output[j - 1], out, outputSamples);
+            block.lowPassWaiting = false;
+        }
+        else if (j + 1 < n && output[j + 1] != out)
+            block.lowPassWaiting = true;
+        else
+            mButterworthFilters[index].processBlock(out, outputSamples);
+    }
+    return consumed;
+}
+
+void RateConverter::carryQueue(const Block& block, int j, float* queue, int consumed, bool settled,
+                               bool rested) noexcept
+{
+    const auto index = static_cast<size_t>(j);
+    const std::uint64_t channelBit = j < 64 ? std::uint64_t{1} << j : 0;
+    const int available = block.available;
+    const int remaining = available - consumed;
+    if (settled)
+    {
+        // Zeros onto zeros.
+        ++mSettledChannelBlocks;
+        if (remaining <= 0)
+            mHoldStates[index].nextInputTaken = false;
+        return;
+    }
+    if (remaining > 0)
+        std::copy(queue + consumed, queue + available, queue);
+    else if (usesHeldSinc())
+        mHoldStates[index].nextInputTaken = false;
+    if (rested && channelBit != 0)
+    {
+        // A silent block leaves zeros in the history and waiting: the rest of the queue is
+        // cleared once, so that the blocks of silence that follow find the channel settled.
+        const int kept = std::max(0, remaining);
+        if (kept < block.queueLength)
+            juce::FloatVectorOperations::clear(queue + kept, block.queueLength - kept);
+        mSettledChannels |= channelBit;
+    }
+}
+
+void RateConverter::process(const float* const* input, int inputChannels, int inputSamples,
+                            float* const* output, int outputChannels, int outputCapacity, int outputSamples,
+                            std::uint64_t channelMask)
+{
+    Block block;
+    block.queueLength = mQueue.getNumSamples();
+    block.input = input;
+    block.inputChannels = inputChannels;
+    block.accepted = input != nullptr && inputChannels > 0
+                         ? std::min(std::max(0, block.queueLength - mWaiting), std::max(0, inputSamples))
+                         : 0;
+    const int accepted = block.accepted;
+    const int n = output != nullptr ? std::min({mQueue.getNumChannels(), outputChannels, mChannels}) : 0;
+    // The queue holds enough for the prepared block size; never interpolate past it.
+    outputSamples = std::clamp(outputSamples, 0, std::min(mBlockSize, outputCapacity));
+    block.output = output;
+    block.outputSamples = outputSamples;
+    block.channels = n;
+    const bool hold = usesHeldSinc();
+
+    if (hold && mSilentChannels != 0 && n >= 2)
+        wakeSilentChannels(n, channelMask);
+
+    block.available = mWaiting + accepted;
+    int consumed = 0;
     for (int j = 0; j < n; ++j)
     {
-        const auto index = static_cast<size_t>(j);
         if (hold && j >= 1 && j <= 63 && (channelMask & (std::uint64_t{1} << j)) == 0)
         {
             mSilentChannels |= std::uint64_t{1} << j;
@@ -224,121 +373,15 @@ void RateConverter::process(const float* const* input, int inputChannels, int in
                              (accepted <= 0 || holdsOnlyZeros(input[std::max(0, std::min(j, inputChannels - 1))], accepted));
         if (!settled)
             mSettledChannels &= ~channelBit;
-        if (accepted > 0 && !settled && j != pairedChannel)
-        {
-            const float* source = input[std::max(0, std::min(j, inputChannels - 1))];
-            std::copy(source, source + accepted, queue + mWaiting);
-            if (mDownsampling)
-                mAntiAliasFilters[index].processBlock(queue + mWaiting, accepted);
-        }
+        if (accepted > 0 && !settled && j != block.pairedChannel)
+            queueInput(block, j, queue);
 
-        float* out = output[j];
         bool rested = false;
-        if (hold)
-        {
-            auto& state = mHoldStates[index];
-            auto& smoothing = mSmoothingFilters[index];
-            if (mSkipsSilence &&
-                (settled || (isHeldSincAtRest(state) && holdsOnlyZeros(queue, available))))
-            {
-                // Silence in, silence out: the held sinc would sum zeros and the smoothing
-                // would run down to zeros (or run once more over them when not yet at rest).
-                ++mSilentChannelBlocks;
-                rested = true;
-                if (restMove.made && heldSincPositionOf(state) == restMove.before)
-                {
-                    placeHeldSincAt(state, restMove.after);
-                    consumed = restMove.consumed;
-                }
-                else
-                {
-                    restMove.before = heldSincPositionOf(state);
-                    consumed = advanceHeldSincAtRest(state, outputSamples, mRatio);
-                    restMove.after = heldSincPositionOf(state);
-                    restMove.consumed = consumed;
-                    restMove.made = true;
-                }
-                juce::FloatVectorOperations::clear(out, outputSamples);
-                if (smoothingAtRest(smoothing))
-                {
-                    if (outputSamples > 0)
-                        smoothing.x1 = smoothing.y1 = 0.0f;
-                }
-                else
-                    smoothing.processBlock(out, outputSamples);
-            }
-            else
-            {
-                consumed = resampleHeldSinc(state, mKernelTable.data(), queue, available, out, outputSamples,
-                                            mRatio, &mSharedIntegrals);
-                smoothing.processBlock(out, outputSamples);
-            }
-        }
-        else
-        {
-            if (j == pairedChannel)
-                consumed = pairedConsumed;
-            else if (canInterpolatePair(j, n, input, inputChannels, accepted, output, outputSamples))
-            {
-                // Two channels at the same position take the same inputs: each output's position
-                // is worked out once for both. The next channel's queue is filled first.
-                float* nextQueue = mQueue.getWritePointer(j + 1);
-                if (accepted > 0)
-                {
-                    const float* source = input[std::max(0, std::min(j + 1, inputChannels - 1))];
-                    std::copy(source, source + accepted, nextQueue + mWaiting);
-                    if (mDownsampling)
-                        mAntiAliasFilters[index + 1].processBlock(nextQueue + mWaiting, accepted);
-                }
-                consumed = processLagrangeStreamPair(mInterpolators[index], mInterpolators[index + 1], mRatio, queue,
-                                                     nextQueue, out, output[j + 1], outputSamples);
-                pairedChannel = j + 1;
-                pairedConsumed = consumed;
-            }
-            else
-                consumed = processLagrangeStream(mInterpolators[index], mRatio, queue, out, outputSamples);
-            if (!mButterworthFilters.empty())
-            {
-                // Neighbouring channels go through their low-passes together: a channel
-                // waits for the next one's samples unless it is the last or shares its buffer.
-                if (lowPassWaiting)
-                {
-                    ButterworthLowPass8::processBlockPair(mButterworthFilters[index - 1], mButterworthFilters[index],
-                                                          output[j - 1], out, outputSamples);
-                    lowPassWaiting = false;
-                }
-                else if (j + 1 < n && output[j + 1] != out)
-                    lowPassWaiting = true;
-                else
-                    mButterworthFilters[index].processBlock(out, outputSamples);
-            }
-        }
-
-        const int remaining = available - consumed;
-        if (settled)
-        {
-            // Zeros onto zeros.
-            ++mSettledChannelBlocks;
-            if (remaining <= 0)
-                mHoldStates[index].nextInputTaken = false;
-            continue;
-        }
-        if (remaining > 0)
-            std::copy(queue + consumed, queue + available, queue);
-        else if (hold)
-            mHoldStates[index].nextInputTaken = false;
-        if (rested && channelBit != 0)
-        {
-            // A silent block leaves zeros in the history and waiting: the rest of the queue is
-            // cleared once, so that the blocks of silence that follow find the channel settled.
-            const int kept = std::max(0, remaining);
-            if (kept < queueLength)
-                juce::FloatVectorOperations::clear(queue + kept, queueLength - kept);
-            mSettledChannels |= channelBit;
-        }
+        consumed = hold ? holdChannel(block, j, queue, settled, rested) : interpolateChannel(block, j, queue);
+        carryQueue(block, j, queue, consumed, settled, rested);
     }
 
-    mWaiting = std::max(0, available - consumed);
+    mWaiting = std::max(0, block.available - consumed);
 }
 
 int RateConverter::computeLatencySamples() const

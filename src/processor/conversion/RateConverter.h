@@ -93,6 +93,16 @@ private:
     bool canInterpolatePair(int channel, int channels, const float* const* input, int inputChannels, int accepted,
                             float* const* output, int outputSamples) const noexcept;
     bool usesHeldSinc() const { return mMode == HeldSinc && !mDownsampling; }
+    // The steps of process: channels woken from silence, a channel's input queued, its output
+    // made by the held sinc or the Lagrange interpolator, and what its queue keeps for the next
+    // call.
+    struct Block;
+    void wakeSilentChannels(int n, std::uint64_t channelMask) noexcept;
+    void queueInput(const Block& block, int j, float* queue) noexcept;
+    int holdChannel(Block& block, int j, float* queue, bool settled, bool& rested) noexcept;
+    int interpolateChannel(Block& block, int j, float* queue) noexcept;
+    void carryQueue(const Block& block, int j, float* queue, int consumed, bool settled,
+                    bool rested) noexcept;
     int computeLatencySamples() const;
 
     int mMode = Lagrange;
