@@ -16,6 +16,54 @@ juce::Rectangle<int> roundedRect(float x, float y, float w, float h)
 {
     return {rounded(x), rounded(y), rounded(w), rounded(h)};
 }
+// The folded mixer side above the cue strip and the deck; gives the free margin right of the top
+// row.
+float placeStacked(DeckLayout& layout, float w, float h, bool mixerOnLeft)
+{
+    const float f = layout.panelHeight;
+    layout.mixerWidth = DeckLayout::foldedMixerWidthPerHeight * f + mixerFold::gap;
+    const float mixerHeight = DeckLayout::foldedMixerHeightPerHeight * f;
+    layout.mixerY = (h - (mixerHeight + 2.0f + f)) * 0.5f;
+    layout.mixerX = (w - layout.mixerWidth) * 0.5f;
+    layout.y0 = layout.mixerY + mixerHeight + 2.0f;
+    layout.x0 = (w - (layout.cueWidth + 2.0f + layout.deckWidth)) * 0.5f;
+    if (mixerOnLeft)
+    {
+        layout.deckX = layout.x0;
+        layout.cueX = layout.x0 + layout.deckWidth + 2.0f;
+    }
+    else
+    {
+        layout.cueX = layout.x0;
+        layout.deckX = layout.x0 + layout.cueWidth + 2.0f;
+    }
+    layout.mixer = roundedRect(layout.mixerX, layout.mixerY, layout.mixerWidth, mixerHeight);
+    return layout.mixerX;
+}
+
+// Mixer side, deck and cue strip in one row; gives the free margin right of it.
+float placeInARow(DeckLayout& layout, float w, float h, bool mixerOnLeft)
+{
+    const float f = layout.panelHeight;
+    layout.mixerWidth = DeckLayout::mixerWidthPerHeight * f;
+    layout.x0 = (w - (layout.deckWidth + 2.0f + layout.mixerWidth + 2.0f + layout.cueWidth)) * 0.5f;
+    layout.y0 = (h - f) * 0.5f;
+    layout.mixerY = layout.y0;
+    if (mixerOnLeft)
+    {
+        layout.mixerX = layout.x0;
+        layout.deckX = layout.x0 + layout.mixerWidth + 2.0f;
+        layout.cueX = layout.deckX + layout.deckWidth + 2.0f;
+    }
+    else
+    {
+        layout.cueX = layout.x0;
+        layout.deckX = layout.x0 + layout.cueWidth + 2.0f;
+        layout.mixerX = layout.deckX + layout.deckWidth + 2.0f;
+    }
+    layout.mixer = roundedRect(layout.mixerX, layout.y0, layout.mixerWidth, f);
+    return layout.x0;
+}
 } // namespace
 
 DeckLayout DeckLayout::compute(int width, int height, bool rotated, bool mixerOnLeft, int cornerInset)
@@ -30,10 +78,9 @@ DeckLayout DeckLayout::compute(int width, int height, bool rotated, bool mixerOn
     // Stacked: the cue strip and the deck in the lower row; above them the folded mixer side,
     // clear of the close button in the top right corner.
     const float closeRoom = 2.0f * static_cast<float>(closeSize);
-    const float stacked =
-        std::min({(w - 2.0f) / (cueWidthPerHeight + e),
-                  (w - closeRoom - mixerFold::gap) / foldedMixerWidthPerHeight,
-                  (h - 2.0f) / (1.0f + foldedMixerHeightPerHeight)});
+    const float stacked = std::min({(w - 2.0f) / (cueWidthPerHeight + e),
+                                    (w - closeRoom - mixerFold::gap) / foldedMixerWidthPerHeight,
+                                    (h - 2.0f) / (1.0f + foldedMixerHeightPerHeight)});
     layout.stacked = stacked > sideBySide;
     const float f = layout.stacked ? stacked : sideBySide;
     if (!(f > 0.0f))
@@ -46,49 +93,8 @@ DeckLayout DeckLayout::compute(int width, int height, bool rotated, bool mixerOn
     const float s = layout.scale;
 
     // The free margin right of the panels' top row, which the close button's corner inset may use.
-    float rightMargin = 0.0f;
-    if (layout.stacked)
-    {
-        layout.mixerWidth = foldedMixerWidthPerHeight * f + mixerFold::gap;
-        const float mixerHeight = foldedMixerHeightPerHeight * f;
-        layout.mixerY = (h - (mixerHeight + 2.0f + f)) * 0.5f;
-        layout.mixerX = (w - layout.mixerWidth) * 0.5f;
-        layout.y0 = layout.mixerY + mixerHeight + 2.0f;
-        layout.x0 = (w - (layout.cueWidth + 2.0f + layout.deckWidth)) * 0.5f;
-        rightMargin = layout.mixerX;
-        if (mixerOnLeft)
-        {
-            layout.deckX = layout.x0;
-            layout.cueX = layout.x0 + layout.deckWidth + 2.0f;
-        }
-        else
-        {
-            layout.cueX = layout.x0;
-            layout.deckX = layout.x0 + layout.cueWidth + 2.0f;
-        }
-        layout.mixer = roundedRect(layout.mixerX, layout.mixerY, layout.mixerWidth, mixerHeight);
-    }
-    else
-    {
-        layout.mixerWidth = mixerWidthPerHeight * f;
-        layout.x0 = (w - (layout.deckWidth + 2.0f + layout.mixerWidth + 2.0f + layout.cueWidth)) * 0.5f;
-        layout.y0 = (h - f) * 0.5f;
-        layout.mixerY = layout.y0;
-        rightMargin = layout.x0;
-        if (mixerOnLeft)
-        {
-            layout.mixerX = layout.x0;
-            layout.deckX = layout.x0 + layout.mixerWidth + 2.0f;
-            layout.cueX = layout.deckX + layout.deckWidth + 2.0f;
-        }
-        else
-        {
-            layout.cueX = layout.x0;
-            layout.deckX = layout.x0 + layout.cueWidth + 2.0f;
-            layout.mixerX = layout.deckX + layout.deckWidth + 2.0f;
-        }
-        layout.mixer = roundedRect(layout.mixerX, layout.y0, layout.mixerWidth, f);
-    }
+    const float rightMargin =
+        layout.stacked ? placeStacked(layout, w, h, mixerOnLeft) : placeInARow(layout, w, h, mixerOnLeft);
 
     if (cornerInset > 0)
     {
