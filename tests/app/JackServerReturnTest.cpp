@@ -118,6 +118,12 @@ protected:
             juce::AudioIODeviceType::createAudioIODeviceType_JACK()));
         ASSERT_TRUE(manager.initialise(0, 64, nullptr, true).isEmpty());
         manager.addAudioCallback(&callback);
+        // The framework's device writes its active-port bits on this thread as it opens, while its
+        // process callback already reads them (a race of the framework's, suppressed by name).
+        // The first block is waited for here, while the sanitizer's history of this thread still
+        // holds that write, so that its report can be matched to the suppression; a test that
+        // went on to build an engine first would leave the write's stack unknown.
+        ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return callback.blocks.load() > 0; }, 60.0));
     }
 
     void TearDown() override
