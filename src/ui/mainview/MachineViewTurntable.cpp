@@ -86,8 +86,7 @@ void MachineView::followTurntableAfterRead()
     const auto node = mProcessor.getProjectState().getChildWithName(ovra::ids::turntable);
     if (node != mParts.turntableModel->node())
         mParts.turntableModel->attach(node);
-    if (const auto& setDeckPad = mParts.turntableModel->services().setDeckPad)
-        setDeckPad(mParts.turntableModel->selectedPad());
+    mParts.turntableModel->services().setDeckPad(mParts.turntableModel->selectedPad());
 }
 
 void MachineView::loadFilesOntoDeckPad(const juce::StringArray& paths)

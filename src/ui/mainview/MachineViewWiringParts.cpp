@@ -30,6 +30,7 @@
 #include "ui/effects/HostedEditorWindowManager.h"
 #include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/mainview/DocumentController.h"
+#include "ui/mainview/EngineTurntablePort.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/mainview/MixerStripEdits.h"
 #include "ui/mainview/ResampleAllowance.h"
@@ -41,14 +42,6 @@
 
 namespace ovra::ui::mainview
 {
-namespace
-{
-float unitValue(float value)
-{
-    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
-}
-} // namespace
-
 void MachineViewWiring::buildConnectPrompt(MachineView& view, MachineViewParts& parts)
 {
     parts.midiConnectPrompt = std::make_unique<ovra::ui::MidiConnectPromptComponent>();
@@ -172,31 +165,8 @@ void MachineViewWiring::buildTurntable(MachineView& view, MachineViewParts& part
     parts.turntableModel->setEditHistory(&processor.getEditHistory());
     parts.turntableModel->onNotice = toastNotice(parts);
 
-    auto& deck = processor.getEngine().getTurntableDeck();
-    ovra::ui::TurntableViewModel::Callbacks services;
-    services.setMotor = [&deck](bool on) { deck.setMotorOn(on); };
-    services.brakeMotor = [&deck] { deck.applyBrake(); };
-    services.setTouch = [&deck](bool touching, float speed) { deck.setScratch(speed, touching); };
-    services.setDeckPad = [&deck](int pad) { deck.setDeckPad(pad); };
-    services.platterSpeed = [&deck] { return static_cast<float>(deck.getPlatterSpeed()); };
-    services.playFraction = [&deck] { return deck.getRevolutionFraction(); };
-    services.setMixEngaged = [&deck](bool engaged) { deck.setMixerOn(engaged); };
-    services.setCrossfader = [&deck](float position) { deck.setCrossfader(unitValue(position)); };
-    services.setCurve = [&deck](float curve) { deck.setCrossfaderCurve(unitValue(curve)); };
-    services.setHamster = [&deck](bool reversed) { deck.setCrossfaderReverse(reversed); };
-    services.setUpfader = [&deck](int channel, float level)
-    { deck.setUpfader(channel != 0 ? 1 : 0, unitValue(level)); };
-    services.setEq = [&deck](int channel, int band, float value)
-    {
-        if (channel >= 0 && channel <= 1 && band >= 0 && band <= 2)
-            deck.setEq(channel, band, unitValue(value));
-    };
-    services.playPosition = [&deck] { return deck.getPlayPosition(); };
-    services.waveformSpan = [&deck] { return deck.getRevolutionLength(); };
-    services.seek = [&deck](int64_t sample) { deck.requestSeek(sample); };
-    services.isSpinning = [&deck] { return deck.isMoving(); };
-    services.boundPadSample = [&view] { return view.turntableBoundSample(); };
-    parts.turntableModel->setServices(std::move(services));
+    parts.turntableModel->setServices(
+        std::make_unique<EngineTurntablePort>(processor.getEngine().getTurntableDeck(), view));
 
     // The programming panel's analysis controller tells the deck's tempo and key.
     if (auto* panel = view.programmingPanel())

@@ -199,9 +199,7 @@ void MixerComponent::rescaleImages()
 //==============================================================================
 void MixerComponent::refreshFromModel()
 {
-    const auto sample = mViewModel != nullptr && mViewModel->services().boundPadSample
-                            ? mViewModel->services().boundPadSample()
-                            : TurntableViewModel::BoundPadSample();
+    const auto sample = mViewModel != nullptr ? mViewModel->services().boundPadSample() : BoundPadSample();
     if (mViewModel == nullptr || sample.buffer == nullptr || sample.length <= 0)
     {
         if (mShown.buffer != nullptr)
@@ -250,8 +248,8 @@ void MixerComponent::followPlayhead()
         return;
     }
     const auto& services = mViewModel->services();
-    const int64_t pos = services.playPosition ? services.playPosition() : -1;
-    const int64_t span = services.waveformSpan ? services.waveformSpan() : 0;
+    const int64_t pos = services.playPosition();
+    const int64_t span = services.waveformSpan();
     const int64_t length = mShown.length;
     int64_t first = 0;
     int64_t last = length;

@@ -190,7 +190,7 @@ void TurntableComponent::mouseUp(const juce::MouseEvent& event)
 {
     if (dropGrab(turntable::pointerKey(event.source)))
     {
-        if (mViewModel != nullptr && mViewModel->services().setTouch)
+        if (mViewModel != nullptr)
             mViewModel->services().setTouch(false, 0.0f);
         repaint(platterRepaintArea());
     }

@@ -59,7 +59,7 @@ bool TurntableComponent::hasMotion() const
     if (mViewModel->isRunning())
         return true;
     const auto& services = mViewModel->services();
-    if (services.isSpinning && services.isSpinning())
+    if (services.isSpinning())
         return true;
     const int pad = mViewModel->selectedPad();
     const auto& hooks = mViewModel->analysisHooks();
@@ -102,12 +102,11 @@ void TurntableComponent::tick()
         mLastScratchTurns = mScratchTurns;
         const double elapsed = std::clamp(t - mLastHandTick, minTickMs, maxTickMs) / 1000.0;
         mLastHandTick = t;
-        if (mViewModel->services().setTouch)
-            mViewModel->services().setTouch(true, static_cast<float>(d / elapsed / nominalTurnsPerSecond));
+        mViewModel->services().setTouch(true, static_cast<float>(d / elapsed / nominalTurnsPerSecond));
     }
 
     const auto& services = mViewModel->services();
-    const float f = services.playFraction ? services.playFraction() : -1.0f;
+    const float f = services.playFraction();
     const float previousAngle = mPlatterAngle;
     if (f >= 0.0f)
         mPlatterAngle = static_cast<float>(twoPi * static_cast<double>(f));

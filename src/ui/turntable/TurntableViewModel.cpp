@@ -90,28 +90,21 @@ void TurntableViewModel::reloadFromState()
 {
     const auto value = [this](const juce::Identifier& property, double fallback)
     { return static_cast<float>(readNode(property, fallback)); };
-    if (mServices.setCrossfader)
-        mServices.setCrossfader(value(ids::crossfaderPosition, defaults::crossfaderPosition));
-    if (mServices.setCurve)
-        mServices.setCurve(value(ids::crossfaderCurve, defaults::crossfaderCurve));
-    if (mServices.setHamster)
-        mServices.setHamster(readNodeFlag(ids::crossfaderHamster, defaults::crossfaderHamster));
-    if (mServices.setUpfader)
-        for (int channel = 0; channel < numChannels; ++channel)
-            mServices.setUpfader(channel, value(upfaderProperty(channel), defaults::upfader));
-    if (mServices.setEq)
-        for (int channel = 0; channel < numChannels; ++channel)
-            for (int band = 0; band < numBands; ++band)
-                mServices.setEq(channel, band, value(eqProperty(channel, band), defaults::eqBand));
-    if (mServices.setMixEngaged)
-        mServices.setMixEngaged(mEngaged);
+    services().setCrossfader(value(ids::crossfaderPosition, defaults::crossfaderPosition));
+    services().setCurve(value(ids::crossfaderCurve, defaults::crossfaderCurve));
+    services().setHamster(readNodeFlag(ids::crossfaderHamster, defaults::crossfaderHamster));
+    for (int channel = 0; channel < numChannels; ++channel)
+        services().setUpfader(channel, value(upfaderProperty(channel), defaults::upfader));
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int band = 0; band < numBands; ++band)
+            services().setEq(channel, band, value(eqProperty(channel, band), defaults::eqBand));
+    services().setMixEngaged(mEngaged);
 }
 
-void TurntableViewModel::setServices(Callbacks services)
+void TurntableViewModel::setServices(std::unique_ptr<TurntableDeckPort> deck)
 {
-    mServices = std::move(services);
-    if (mServices.setDeckPad)
-        mServices.setDeckPad(mDeckPad);
+    mServices = std::move(deck);
+    services().setDeckPad(mDeckPad);
     reloadFromState();
 }
 
@@ -154,8 +147,7 @@ void TurntableViewModel::setSelectedPad(int pad)
     if (pad == mDeckPad)
         return;
     mDeckPad = pad;
-    if (mServices.setDeckPad)
-        mServices.setDeckPad(pad);
+    services().setDeckPad(pad);
     if (mNode.isValid() && pad >= 0)
         mNode.setProperty(ids::turntableSelectedPad, pad, nullptr);
     notifyListeners();
@@ -166,27 +158,22 @@ void TurntableViewModel::start()
     if (mRunning)
         return;
     mRunning = true;
-    if (mServices.setDeckPad)
-        mServices.setDeckPad(mDeckPad);
-    if (mServices.setMotor)
-        mServices.setMotor(true);
+    services().setDeckPad(mDeckPad);
+    services().setMotor(true);
     notifyListeners();
 }
 
 void TurntableViewModel::stop()
 {
     mRunning = false;
-    if (mServices.setMotor)
-        mServices.setMotor(false);
-    if (mServices.setTouch)
-        mServices.setTouch(false, 0.0f);
+    services().setMotor(false);
+    services().setTouch(false, 0.0f);
     notifyListeners();
 }
 
 void TurntableViewModel::scratch(bool touching, float speed)
 {
-    if (mServices.setTouch)
-        mServices.setTouch(touching, speed);
+    services().setTouch(touching, speed);
 }
 
 //==============================================================================
@@ -358,8 +345,7 @@ void TurntableViewModel::setEngaged(bool engaged)
     if (engaged == mEngaged)
         return;
     mEngaged = engaged;
-    if (mServices.setMixEngaged)
-        mServices.setMixEngaged(engaged);
+    services().setMixEngaged(engaged);
     notifyListeners();
 }
 
@@ -393,8 +379,7 @@ void TurntableViewModel::setCrossfaderPosition(float position)
     const auto stored = storeUnit(ids::crossfaderPosition, crossfaderPosition(), position);
     if (!stored)
         return;
-    if (mServices.setCrossfader)
-        mServices.setCrossfader(*stored);
+    services().setCrossfader(*stored);
     notifyListeners();
 }
 
@@ -408,8 +393,7 @@ void TurntableViewModel::setCrossfaderCurve(float curve)
     const auto stored = storeUnit(ids::crossfaderCurve, crossfaderCurve(), curve);
     if (!stored)
         return;
-    if (mServices.setCurve)
-        mServices.setCurve(*stored);
+    services().setCurve(*stored);
     notifyListeners();
 }
 
@@ -423,8 +407,7 @@ void TurntableViewModel::setUpfaderLevel(int channel, float level)
     const auto stored = storeUnit(upfaderProperty(channel), upfaderLevel(channel), level);
     if (!stored)
         return;
-    if (mServices.setUpfader)
-        mServices.setUpfader(channel, *stored);
+    services().setUpfader(channel, *stored);
     notifyListeners();
 }
 
@@ -442,8 +425,7 @@ void TurntableViewModel::setEqGain(int channel, int band, float value)
     const auto stored = storeUnit(eqProperty(channel, band), eqGain(channel, band), value);
     if (!stored)
         return;
-    if (mServices.setEq)
-        mServices.setEq(channel, band, *stored);
+    services().setEq(channel, band, *stored);
     notifyListeners();
 }
 
@@ -453,8 +435,7 @@ void TurntableViewModel::setCrossfaderHamster(bool reversed)
         return;
     if (mNode.isValid())
         mNode.setProperty(ids::crossfaderHamster, reversed, nullptr);
-    if (mServices.setHamster)
-        mServices.setHamster(reversed);
+    services().setHamster(reversed);
     notifyListeners();
 }
 
@@ -465,15 +446,14 @@ void TurntableViewModel::jumpToCue(int cue)
     if (pad == nullptr || !isCue(cue))
         return;
     const auto position = pad->effectiveCuePosition(cue);
-    if (!position.has_value() || !mServices.isSpinning || !mServices.isSpinning() || !mServices.seek ||
-        !mServices.boundPadSample)
+    if (!position.has_value() || !services().isSpinning())
         return;
-    const auto n = mServices.boundPadSample().length;
+    const auto n = services().boundPadSample().length;
     if (n <= 0)
         return;
     const double target =
         std::clamp(static_cast<double>(*position) * static_cast<double>(n), 0.0, static_cast<double>(n - 1));
-    mServices.seek(static_cast<int64_t>(std::llround(target)));
+    services().seek(static_cast<int64_t>(std::llround(target)));
 }
 
 void TurntableViewModel::triggerCue(int cue)
@@ -482,7 +462,7 @@ void TurntableViewModel::triggerCue(int cue)
     if (pad == nullptr || !isCue(cue))
         return;
     const bool stored = pad->effectiveCuePosition(cue).has_value();
-    if (!mServices.isSpinning || !mServices.isSpinning())
+    if (!services().isSpinning())
     {
         // A tap on a deck at rest would otherwise pass without a sign.
         if (onNotice)
@@ -492,10 +472,8 @@ void TurntableViewModel::triggerCue(int cue)
     }
     if (stored)
         return jumpToCue(cue);
-    if (!mServices.playPosition || !mServices.boundPadSample)
-        return;
-    const int64_t position = mServices.playPosition();
-    const int64_t n = mServices.boundPadSample().length;
+    const int64_t position = services().playPosition();
+    const int64_t n = services().boundPadSample().length;
     if (position < 0 || n <= 0)
         return;
     pad->setCuePoint(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/BankSwitchListener.h"
+#include "ui/turntable/TurntableDeckPort.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -24,8 +25,8 @@ namespace ovra::ui
 // It keeps the turntable's persistent state: the mixer's values on the project's `turntable`
 // node, the deck's speed and pitch on the deck pad's own tree (so every pad keeps its own deck
 // setting, and the pad's clean pitch carries it to the rest of the machine). Every change goes
-// on to the engine through the services the application installs, and then to the listeners.
-// It makes no sound and holds no timer: the views poll the engine through the services.
+// on to the engine through the deck port the application installs, and then to the listeners.
+// It makes no sound and holds no timer: the views poll the engine through the port.
 //
 // The mixer's values are written without an undo manager: they are not part of the edit history
 // (the crossfader is played, not edited), and they act only while the turntable is shown.
@@ -42,42 +43,7 @@ public:
         virtual void stateChanged() = 0;
     };
 
-    // The decoded sample the deck plays. The id and the cache's version of it name the sound:
-    // a buffer's address alone may be reused by another sound of the same length.
-    struct BoundPadSample
-    {
-        const juce::AudioBuffer<float>* buffer = nullptr;
-        double sampleRate = 44100.0;
-        int64_t length = 0;
-        juce::String sampleId;
-        uint64_t version = 0;
-    };
-
-    // What the application installs: each drives or reads the engine's turntable. An empty
-    // field is a missing service, skipped; an empty getter counts as none (-1, false, no sample).
-    struct Callbacks
-    {
-        std::function<void(bool on)> setMotor;
-        std::function<void()> brakeMotor;
-        std::function<void(bool touching, float speed)> setTouch;
-        std::function<void(int pad)> setDeckPad;
-        std::function<float()> platterSpeed;
-        // Where the platter stands within one revolution, 0..1; -1 when nothing plays.
-        std::function<float()> playFraction;
-        std::function<void(bool engaged)> setMixEngaged;
-        std::function<void(float position)> setCrossfader;
-        std::function<void(float curve)> setCurve;
-        std::function<void(bool reversed)> setHamster;
-        std::function<void(int channel, float level)> setUpfader;
-        std::function<void(int channel, int band, float value)> setEq;
-        // The deck voice's position in samples of its sound; -1 when nothing plays.
-        std::function<int64_t()> playPosition;
-        // The samples of one revolution (the mixer shows twice this around the play position).
-        std::function<int64_t()> waveformSpan;
-        std::function<void(int64_t sample)> seek;
-        std::function<bool()> isSpinning;
-        std::function<BoundPadSample()> boundPadSample;
-    };
+    using BoundPadSample = ovra::ui::BoundPadSample;
 
     struct AnalysisHooks
     {
@@ -103,8 +69,9 @@ public:
     // Hands the node's mixer values and the view's engaged state to the services; no clamping,
     // no notice.
     void reloadFromState();
-    void setServices(Callbacks services);
-    const Callbacks& services() const noexcept { return mServices; }
+    // Installs the engine's deck (null: none; writes are dropped, reads answer nothing plays).
+    void setServices(std::unique_ptr<TurntableDeckPort> deck);
+    TurntableDeckPort& services() const noexcept { return mServices ? *mServices : sNoDeck; }
     void setAnalysisHooks(AnalysisHooks hooks);
     // The history that takes the deck's speed and pitch changes as undo steps (null: written
     // straight onto the pad).
@@ -189,7 +156,8 @@ private:
     IPadManager* mPadManager = nullptr;
     juce::ValueTree mNode;
     AnalysisHooks mAnalysis;
-    Callbacks mServices;
+    std::unique_ptr<TurntableDeckPort> mServices;
+    static inline TurntableDeckPort sNoDeck;
     bool mRunning = false;
     // The mixer sets the deck against the machine only while the turntable is on screen: the
     // view engages it when shown and lets go when closed. Not part of the project.

@@ -577,7 +577,7 @@ TEST(MachineViewTurntable, AnEditorClosedOverTheTurntableLeavesTheMachineSoundin
 TEST(MachineViewTurntable, TheServicesClampAndRouteWhatTheModelHandsThem)
 {
     TurntableOnMainView rig;
-    const auto& services = rig.model().services();
+    auto& services = rig.model().services();
     services.setUpfader(5, 0.3f);
     EXPECT_FLOAT_EQ(rig.deck().getUpfader(1), 0.3f) << "any other channel is the second";
     services.setEq(2, 0, 0.9f);

@@ -33,44 +33,53 @@ struct TurntableModelRig : ui::TurntableViewModel::Listener
 
     void stateChanged() override { ++notices; }
 
-    ui::TurntableViewModel::Callbacks recordingServices()
+    // A deck that writes down every call and answers what the test sets.
+    struct RecordingDeck final : ui::TurntableDeckPort
     {
-        ui::TurntableViewModel::Callbacks c;
-        const auto f = [](float v) { return juce::String(v, 4); };
-        c.setMotor = [this](bool on) { calls.add("motor " + juce::String(on ? "on" : "off")); };
-        c.brakeMotor = [this] { calls.add("brake"); };
-        c.setTouch = [this, f](bool touching, float speed)
-        { calls.add("touch " + juce::String(touching ? "on " : "off ") + f(speed)); };
-        c.setDeckPad = [this](int pad) { calls.add("pad " + juce::String(pad)); };
-        c.platterSpeed = [this] { return speed; };
-        c.playFraction = [this] { return fraction; };
-        c.setMixEngaged = [this](bool on) { calls.add("engaged " + juce::String(on ? "on" : "off")); };
-        c.setCrossfader = [this, f](float v) { calls.add("crossfader " + f(v)); };
-        c.setCurve = [this, f](float v) { calls.add("curve " + f(v)); };
-        c.setHamster = [this](bool on) { calls.add("hamster " + juce::String(on ? "on" : "off")); };
-        c.setUpfader = [this, f](int channel, float v)
-        { calls.add("upfader " + juce::String(channel) + " " + f(v)); };
-        c.setEq = [this, f](int channel, int band, float v)
-        { calls.add("eq " + juce::String(channel) + " " + juce::String(band) + " " + f(v)); };
-        c.playPosition = [this] { return position; };
-        c.waveformSpan = [this] { return span; };
-        c.seek = [this](int64_t sample) { calls.add("seek " + juce::String(sample)); };
-        c.isSpinning = [this] { return spinning; };
-        c.boundPadSample = [this]
+        explicit RecordingDeck(TurntableModelRig& owner) : rig(owner) {}
+        static juce::String f(float v) { return juce::String(v, 4); }
+        static juce::String onOff(bool on) { return on ? "on" : "off"; }
+        void setMotor(bool on) override { rig.calls.add("motor " + onOff(on)); }
+        void brakeMotor() override { rig.calls.add("brake"); }
+        void setTouch(bool touching, float speed) override
         {
-            ui::TurntableViewModel::BoundPadSample s;
-            if (sampleLength > 0)
+            rig.calls.add("touch " + onOff(touching) + " " + f(speed));
+        }
+        void setDeckPad(int pad) override { rig.calls.add("pad " + juce::String(pad)); }
+        void setMixEngaged(bool on) override { rig.calls.add("engaged " + onOff(on)); }
+        void setCrossfader(float v) override { rig.calls.add("crossfader " + f(v)); }
+        void setCurve(float v) override { rig.calls.add("curve " + f(v)); }
+        void setHamster(bool on) override { rig.calls.add("hamster " + onOff(on)); }
+        void setUpfader(int channel, float v) override
+        {
+            rig.calls.add("upfader " + juce::String(channel) + " " + f(v));
+        }
+        void setEq(int channel, int band, float v) override
+        {
+            rig.calls.add("eq " + juce::String(channel) + " " + juce::String(band) + " " + f(v));
+        }
+        void seek(int64_t sample) override { rig.calls.add("seek " + juce::String(sample)); }
+        float playFraction() const override { return rig.fraction; }
+        int64_t playPosition() const override { return rig.position; }
+        int64_t waveformSpan() const override { return rig.span; }
+        bool isSpinning() const override { return rig.spinning; }
+        ui::BoundPadSample boundPadSample() const override
+        {
+            ui::BoundPadSample s;
+            if (rig.sampleLength > 0)
             {
-                s.buffer = &sound;
-                s.length = sampleLength;
+                s.buffer = &rig.sound;
+                s.length = rig.sampleLength;
                 s.sampleRate = 26040.0;
-                s.sampleId = soundId;
-                s.version = soundVersion;
+                s.sampleId = rig.soundId;
+                s.version = rig.soundVersion;
             }
             return s;
-        };
-        return c;
-    }
+        }
+        TurntableModelRig& rig;
+    };
+
+    std::unique_ptr<ui::TurntableDeckPort> recordingServices() { return std::make_unique<RecordingDeck>(*this); }
 
     PadParameters& pad(int index) { return pads.padParameters(index); }
     juce::ValueTree node() { return root.getChildWithName(ids::turntable); }
@@ -83,7 +92,6 @@ struct TurntableModelRig : ui::TurntableViewModel::Listener
     int notices = 0;
 
     // What the services answer.
-    float speed = 0.0f;
     float fraction = -1.0f;
     int64_t position = -1;
     int64_t span = -1;
