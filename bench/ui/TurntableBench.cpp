@@ -25,7 +25,7 @@ struct TurntableScene
         pad.setPadBpm(93.0);
         pad.setPadKey("Am");
         model->sampleLength = 100000;
-        deck = std::make_unique<ovra::ui::TurntableComponent>();
+        deck = std::make_unique<ovra::ui::turntable::TurntableComponent>();
         deck->setViewModel(model->model.get());
         deck->setSize(1317, 839);
         deck->setVisible(true);
@@ -39,7 +39,7 @@ struct TurntableScene
     }
 
     std::unique_ptr<ovra::test::TurntableModelRig> model;
-    std::unique_ptr<ovra::ui::TurntableComponent> deck;
+    std::unique_ptr<ovra::ui::turntable::TurntableComponent> deck;
 };
 
 // A full repaint of the view (deck, record, arm, mixer side, cue strip), at 1x and 2x

@@ -41,5 +41,5 @@ float EngineTurntablePort::playFraction() const { return mDeck.getRevolutionFrac
 int64_t EngineTurntablePort::playPosition() const { return mDeck.getPlayPosition(); }
 int64_t EngineTurntablePort::waveformSpan() const { return mDeck.getRevolutionLength(); }
 bool EngineTurntablePort::isSpinning() const { return mDeck.isMoving(); }
-BoundPadSample EngineTurntablePort::boundPadSample() const { return mView.turntableBoundSample(); }
+turntable::BoundPadSample EngineTurntablePort::boundPadSample() const { return mView.turntableBoundSample(); }
 } // namespace ovra::ui::mainview

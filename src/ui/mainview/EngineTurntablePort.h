@@ -18,7 +18,7 @@ namespace ovra::ui::mainview
 // The turntable model's deck over the engine's: the mixer's values are clamped to 0..1 on the
 // way (a stray NaN reads as 0), and the bound sample is the one the main view decoded for the
 // deck pad.
-class EngineTurntablePort final : public TurntableDeckPort
+class EngineTurntablePort final : public turntable::TurntableDeckPort
 {
 public:
     EngineTurntablePort(TurntableDeck& deck, MachineView& view) noexcept : mDeck(deck), mView(view) {}
@@ -39,7 +39,7 @@ public:
     int64_t playPosition() const override;
     int64_t waveformSpan() const override;
     bool isSpinning() const override;
-    BoundPadSample boundPadSample() const override;
+    turntable::BoundPadSample boundPadSample() const override;
 
 private:
     TurntableDeck& mDeck;

@@ -264,8 +264,8 @@ public:
     static juce::String storedMixName(const juce::ValueTree& mix, int position);
 
     // The turntable (hidden until opened) and its model, which drives the engine's deck.
-    ovra::ui::TurntableComponent* turntable() noexcept { return mParts.turntable.get(); }
-    ovra::ui::TurntableViewModel* turntableModel() noexcept { return mParts.turntableModel.get(); }
+    ovra::ui::turntable::TurntableComponent* turntable() noexcept { return mParts.turntable.get(); }
+    ovra::ui::turntable::TurntableViewModel* turntableModel() noexcept { return mParts.turntableModel.get(); }
     bool isTurntableShowing() const;
     // Whether the view that shows takes the command key of that screen's View item for a use
     // of its own (Ctrl+M is the waveform editor's move mode).
@@ -368,7 +368,7 @@ public:
     void refreshFaceAfterPadEdit();
     // While a recording counts in, the toast counts its beats down, then says it records.
     void followCountIn();
-    ovra::ui::TurntableViewModel::BoundPadSample turntableBoundSample();
+    ovra::ui::turntable::TurntableViewModel::BoundPadSample turntableBoundSample();
     void openPadRename(int pad);
     int sp1200ModeInForce();
     // The header's memory readout in SP-1200 mode, and the LCD's notice that the memory is full.

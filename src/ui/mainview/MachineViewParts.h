@@ -37,10 +37,14 @@ class RenamePadDialog;
 class ShellDialogs;
 class SongTimelineComponent;
 class SongTrackerComponent;
-class TurntableComponent;
-class TurntableViewModel;
 class WaveformEditorComponent;
 } // namespace ovra::ui
+
+namespace ovra::ui::turntable
+{
+class TurntableComponent;
+class TurntableViewModel;
+} // namespace ovra::ui::turntable
 
 namespace ovra::ui::mainview
 {
@@ -94,8 +98,8 @@ struct MachineViewParts
     std::unique_ptr<ovra::ui::SongTrackerComponent> songTracker;
     // Set while one song view hands over to the other, so that the closing one ends nothing.
     bool switchingSongViews = false;
-    std::unique_ptr<ovra::ui::TurntableViewModel> turntableModel;
-    std::unique_ptr<ovra::ui::TurntableComponent> turntable;
+    std::unique_ptr<ovra::ui::turntable::TurntableViewModel> turntableModel;
+    std::unique_ptr<ovra::ui::turntable::TurntableComponent> turntable;
     std::unique_ptr<ovra::ResampleService> resampleService;
 };
 } // namespace ovra::ui::mainview

@@ -29,9 +29,9 @@ int soundingPadOf(ovra::IPadManager& pads, int pad)
 }
 } // namespace
 
-ovra::ui::TurntableViewModel::BoundPadSample MachineView::turntableBoundSample()
+ovra::ui::turntable::TurntableViewModel::BoundPadSample MachineView::turntableBoundSample()
 {
-    ovra::ui::TurntableViewModel::BoundPadSample sample;
+    ovra::ui::turntable::TurntableViewModel::BoundPadSample sample;
     const int pad = mParts.turntableModel != nullptr ? mParts.turntableModel->selectedPad() : -1;
     if (!ovra::isValidPadNumber(pad))
         return sample;
@@ -108,7 +108,7 @@ void MachineView::loadFilesOntoDeckPad(const juce::StringArray& paths)
         pad, url,
         [alive = mTurntableAlive, model = mParts.turntableModel.get(),
          deck =
-             juce::Component::SafePointer<ovra::ui::TurntableComponent>(mParts.turntable.get())](ovra::LoadResult)
+             juce::Component::SafePointer<ovra::ui::turntable::TurntableComponent>(mParts.turntable.get())](ovra::LoadResult)
         {
             if (*alive)
                 model->notifyListeners();

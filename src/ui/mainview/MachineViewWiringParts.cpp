@@ -159,7 +159,7 @@ void MachineViewWiring::buildMixerDesk(MachineView& view, MachineViewParts& part
 void MachineViewWiring::buildTurntable(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)
 {
     auto& pads = processor.getPadManager();
-    parts.turntableModel = std::make_unique<ovra::ui::TurntableViewModel>(&pads);
+    parts.turntableModel = std::make_unique<ovra::ui::turntable::TurntableViewModel>(&pads);
     parts.turntableModel->attach(processor.getProjectState().getChildWithName(ovra::ids::turntable));
     // The deck's speed is the pad's: its changes are undo steps of the project.
     parts.turntableModel->setEditHistory(&processor.getEditHistory());
@@ -181,7 +181,7 @@ void MachineViewWiring::buildTurntable(MachineView& view, MachineViewParts& part
              [&analysis](int pad) { return ovra::isValidPadNumber(pad) && analysis.isInFlight(pad); }});
     }
 
-    parts.turntable = std::make_unique<ovra::ui::TurntableComponent>();
+    parts.turntable = std::make_unique<ovra::ui::turntable::TurntableComponent>();
     parts.turntable->setViewModel(parts.turntableModel.get());
     parts.turntable->reverseCrossfaderProvider = [&processor]
     { return static_cast<bool>(processor.getSettingsStore().get(ovra::ids::reverseCrossfader)); };

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::turntable
 {
 namespace
 {
@@ -335,4 +335,4 @@ void CueStripComponent::stateChanged()
 {
     repaint();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::turntable

@@ -15,7 +15,7 @@ namespace ovra
 class MidiAssignController;
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::turntable
 {
 // The column of eight hot-cue buttons beside the deck, with the MIDI LEARN button at its foot.
 // A tap while the record spins stores the current spot in an empty cue or jumps to a stored
@@ -112,4 +112,4 @@ private:
     float mLayoutScale = 1.0f;
     juce::Point<float> mLayoutOrigin;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::turntable

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::turntable
 {
 namespace
 {
@@ -521,4 +521,4 @@ help::HelpTarget MixerComponent::helpTargetAt(juce::Point<int> point) const
             return {};
     }
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::turntable

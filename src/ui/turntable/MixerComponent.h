@@ -19,7 +19,7 @@ namespace ovra
 class MidiAssignController;
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::turntable
 {
 // The drawn two-channel mixer beside the deck: channel 0 the deck ("Deck"), channel 1 the rest of
 // the machine ("SP"), each with hi, mid and low EQ knobs and an upfader, the crossfader and its
@@ -160,4 +160,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MixerComponent)
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::turntable

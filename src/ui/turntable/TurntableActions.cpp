@@ -1,6 +1,6 @@
 #include "ui/turntable/TurntableActions.h"
 
-namespace ovra::ui::turntableActions
+namespace ovra::ui::turntable::turntableActions
 {
 namespace
 {
@@ -59,4 +59,4 @@ editorActionKey::Turntable cueKey(int cue)
 {
     return static_cast<editorActionKey::Turntable>(static_cast<int>(editorActionKey::Turntable::cue1) + cue);
 }
-} // namespace ovra::ui::turntableActions
+} // namespace ovra::ui::turntable::turntableActions

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace ovra::ui
+namespace ovra::ui::turntable
 {
 namespace editorActionKey
 {
@@ -60,4 +60,4 @@ juce::String labelOf(editorActionKey::Turntable key);
 // The key of cue i (0..7).
 editorActionKey::Turntable cueKey(int cue);
 } // namespace turntableActions
-} // namespace ovra::ui
+} // namespace ovra::ui::turntable

@@ -7,7 +7,7 @@
 #include "controls/assign/MidiAssignController.h"
 #include "model/PadParameters.h"
 
-namespace ovra::ui
+namespace ovra::ui::turntable
 {
 namespace
 {
@@ -252,4 +252,4 @@ void TurntableComponent::touch(float value)
         repaint(platterRepaintArea());
     }
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::turntable

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::turntable
 {
 namespace
 {
@@ -383,4 +383,4 @@ help::HelpTarget TurntableComponent::helpTargetAt(juce::Point<int> point) const
         return target("turntable.tonearm", arm);
     return {};
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::turntable

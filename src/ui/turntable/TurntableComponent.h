@@ -25,7 +25,7 @@ class ControlRegistry;
 class MidiAssignController;
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::turntable
 {
 // The full-screen turntable: a drawn record player (platter with the record and its label,
 // tonearm, start/stop, 33/45/78, quartz reset, the x2 pitch range and the pitch fader) between
@@ -332,4 +332,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(TurntableComponent)
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::turntable

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::turntable
 {
 namespace
 {
@@ -314,4 +314,4 @@ void TurntableComponent::filesDropped(const juce::StringArray& paths, int, int)
     if (onFilesDropped)
         onFilesDropped(paths);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::turntable

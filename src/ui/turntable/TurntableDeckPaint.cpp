@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::turntable
 {
 namespace
 {
@@ -304,4 +304,4 @@ void TurntableComponent::paintFaderCapAndLamps(juce::Graphics& g) const
     if (wide)
         paintLamp(g, designRect(mLayout, design::lampRange), s);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::turntable

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace ovra::ui
+namespace ovra::ui::turntable
 {
 // The decoded sample the deck plays. The id and the cache's version of it name the sound:
 // a buffer's address alone may be reused by another sound of the same length.
@@ -47,4 +47,4 @@ public:
     virtual bool isSpinning() const { return false; }
     virtual BoundPadSample boundPadSample() const { return {}; }
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::turntable

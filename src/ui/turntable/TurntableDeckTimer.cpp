@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::turntable
 {
 namespace
 {
@@ -156,4 +156,4 @@ void TurntableComponent::tick()
         mLastTickTime = 0.0;
     }
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::turntable

@@ -6,7 +6,7 @@
 #include "model/PadParameters.h"
 #include "ui/turntable/TurntableViewModel.h"
 
-namespace ovra::ui
+namespace ovra::ui::turntable
 {
 TurntableSpeedCommand::TurntableSpeedCommand(IPadManager& pads, int pad, Speed before, Speed after,
                                              Applied applied)
@@ -60,4 +60,4 @@ bool TurntableSpeedCommand::undo()
 {
     return apply(mBefore);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::turntable

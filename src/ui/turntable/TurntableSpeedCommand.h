@@ -10,7 +10,7 @@ namespace ovra
 class IPadManager;
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::turntable
 {
 // The undo step of a change of a pad's deck speed: its base speed (33, 45 or 78) and its pitch
 // fader, with the clean pitch that carries them to the rest of the machine. The pad plays that
@@ -49,4 +49,4 @@ private:
     Speed mAfter;
     Applied mApplied;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::turntable

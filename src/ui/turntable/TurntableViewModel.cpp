@@ -15,7 +15,7 @@
 #include <limits>
 #include <optional>
 
-namespace ovra::ui
+namespace ovra::ui::turntable
 {
 namespace
 {
@@ -498,4 +498,4 @@ void TurntableViewModel::selectedPadChanged(int)
 {
     followMachineSelection();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::turntable

@@ -19,7 +19,7 @@ class IPadManager;
 class PadParameters;
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::turntable
 {
 // The one model behind the turntable's three views (the deck, its mixer side and the cue strip).
 // It keeps the turntable's persistent state: the mixer's values on the project's `turntable`
@@ -43,7 +43,7 @@ public:
         virtual void stateChanged() = 0;
     };
 
-    using BoundPadSample = ovra::ui::BoundPadSample;
+    using BoundPadSample = ovra::ui::turntable::BoundPadSample;
 
     struct AnalysisHooks
     {
@@ -171,4 +171,4 @@ private:
     // Cleared when the model goes: undo steps that outlive it then tell no one.
     std::shared_ptr<TurntableViewModel*> mSelf = std::make_shared<TurntableViewModel*>(this);
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::turntable

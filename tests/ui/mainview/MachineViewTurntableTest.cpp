@@ -142,8 +142,8 @@ struct TurntableOnMainView : MainViewRig
     ovra::PluginProcessor& processor() { return rig.processor(); }
     ovra::PadManager& pads() { return processor().getPadManager(); }
     ovra::TurntableDeck& deck() { return processor().getEngine().getTurntableDeck(); }
-    ovra::ui::TurntableViewModel& model() { return *view->turntableModel(); }
-    ovra::ui::TurntableComponent& turntable() { return *view->turntable(); }
+    ovra::ui::turntable::TurntableViewModel& model() { return *view->turntableModel(); }
+    ovra::ui::turntable::TurntableComponent& turntable() { return *view->turntable(); }
 
     // The pad shows a sound's id from the start of its load; its loading mark goes as the load
     // ends and tells its completion.

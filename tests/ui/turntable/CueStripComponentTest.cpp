@@ -12,7 +12,7 @@
 
 namespace
 {
-using ovra::ui::CueStripComponent;
+using ovra::ui::turntable::CueStripComponent;
 using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
 

@@ -14,8 +14,8 @@
 
 namespace
 {
-using Hit = ovra::ui::MixerComponent::Hit;
-using ovra::ui::MixerComponent;
+using Hit = ovra::ui::turntable::MixerComponent::Hit;
+using ovra::ui::turntable::MixerComponent;
 using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
 

@@ -10,7 +10,7 @@ namespace
 using ovra::ControlKind;
 using ovra::test::TurntableDeckRig;
 using ovra::test::UiDriver;
-namespace actions = ovra::ui::turntableActions;
+namespace actions = ovra::ui::turntable::turntableActions;
 
 // The deck with the real assign chain: registry, learn, mapping editor and assign controller.
 struct AssignedDeck : TurntableDeckRig
@@ -123,7 +123,7 @@ TEST(TurntableAssignTargets, TriggersRunOncePerPressAndTheSettersReachTheModel)
     rig.set("ttCue4", 1.0f);
     EXPECT_FLOAT_EQ(*rig.model.pad(0).effectiveCuePosition(3), 0.5f);
 
-    ovra::ui::TurntableComponent bare;
+    ovra::ui::turntable::TurntableComponent bare;
     const auto descriptors = bare.buildAssignDescriptors();
     EXPECT_EQ(descriptors[14].getter(), 0.5f) << "no model: the fallbacks";
     EXPECT_EQ(descriptors[15].getter(), 0.0f);

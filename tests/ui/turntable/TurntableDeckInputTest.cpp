@@ -263,7 +263,7 @@ TEST(TurntableDeck, DropsAreTakenOnlyOntoAnEmptyBoundPad)
     EXPECT_EQ(rig.dropped, wav) << "the whole list goes to the owner";
     rig.model.model->setSelectedPad(-1);
     EXPECT_FALSE(rig.deck.isInterestedInFileDrag(wav)) << "no pad bound";
-    ovra::ui::TurntableComponent bare;
+    ovra::ui::turntable::TurntableComponent bare;
     EXPECT_FALSE(bare.isInterestedInFileDrag(wav)) << "no model";
 }
 

@@ -19,7 +19,7 @@ using ovra::ui::turntable::DeckLayout;
 std::vector<float> wordHeights(const DeckLayout& layout)
 {
     namespace tt = ovra::ui::turntable;
-    using Cue = ovra::ui::CueStripComponent;
+    using Cue = ovra::ui::turntable::CueStripComponent;
     std::vector<float> heights;
     const auto add = [&heights](std::span<const tt::PrintedLabel> labels, float scale)
     {

@@ -134,7 +134,7 @@ TEST(TurntableDeckPaint, WithoutAModelTheBarePlatterThe33LampAndACentredCap)
 {
     ovra::test::LoadedFaceAssets assets;
     ovra::test::DeckWindow window;
-    ovra::ui::TurntableComponent deck;
+    ovra::ui::turntable::TurntableComponent deck;
     window.addAndMakeVisible(deck);
     window.setSize(1317, 839);
     const auto image = ComponentSnapshot::renderAndWrite(window, "turntable-deck-without-model");
@@ -209,7 +209,7 @@ TEST(TurntableDeckPaint, TheTimerRepaintsOnlyWhatMovedAndAStoppedDeckRests)
     repaints.clear();
     ASSERT_TRUE(ovra::test::waitUntil([&] { return !rig.deck.isTicking(); }))
         << "a deck at rest stops its timer";
-    EXPECT_GE(rig.deck.tickCount(), ovra::ui::TurntableComponent::restAfterIdleTicks);
+    EXPECT_GE(rig.deck.tickCount(), ovra::ui::turntable::TurntableComponent::restAfterIdleTicks);
     EXPECT_TRUE(repaints.empty()) << "nothing moves: nothing is repainted";
 
     rig.model.model->start();

@@ -16,12 +16,12 @@
 namespace ovra::test
 {
 // The deck that writes down the areas it was asked to paint.
-struct RecordingDeck : ui::TurntableComponent
+struct RecordingDeck : ui::turntable::TurntableComponent
 {
     void paint(juce::Graphics& g) override
     {
         painted.push_back(g.getClipBounds());
-        ui::TurntableComponent::paint(g);
+        ui::turntable::TurntableComponent::paint(g);
     }
     std::vector<juce::Rectangle<int>> painted;
 };

@@ -16,13 +16,13 @@ namespace ovra::test
 {
 // The turntable's model over a project tree of its own and a real pad manager, with services
 // that write down every call (as text, in order) and answer what the test sets. Headless.
-struct TurntableModelRig : ui::TurntableViewModel::Listener
+struct TurntableModelRig : ui::turntable::TurntableViewModel::Listener
 {
     explicit TurntableModelRig(bool withNode = true)
     {
         if (withNode)
             project::ensureTurntableState(root);
-        model = std::make_unique<ui::TurntableViewModel>(&pads);
+        model = std::make_unique<ui::turntable::TurntableViewModel>(&pads);
         model->addListener(this);
         model->attach(root.getChildWithName(ids::turntable));
         model->setServices(recordingServices());
@@ -34,7 +34,7 @@ struct TurntableModelRig : ui::TurntableViewModel::Listener
     void stateChanged() override { ++notices; }
 
     // A deck that writes down every call and answers what the test sets.
-    struct RecordingDeck final : ui::TurntableDeckPort
+    struct RecordingDeck final : ui::turntable::TurntableDeckPort
     {
         explicit RecordingDeck(TurntableModelRig& owner) : rig(owner) {}
         static juce::String f(float v) { return juce::String(v, 4); }
@@ -63,9 +63,9 @@ struct TurntableModelRig : ui::TurntableViewModel::Listener
         int64_t playPosition() const override { return rig.position; }
         int64_t waveformSpan() const override { return rig.span; }
         bool isSpinning() const override { return rig.spinning; }
-        ui::BoundPadSample boundPadSample() const override
+        ui::turntable::BoundPadSample boundPadSample() const override
         {
-            ui::BoundPadSample s;
+            ui::turntable::BoundPadSample s;
             if (rig.sampleLength > 0)
             {
                 s.buffer = &rig.sound;
@@ -79,7 +79,7 @@ struct TurntableModelRig : ui::TurntableViewModel::Listener
         TurntableModelRig& rig;
     };
 
-    std::unique_ptr<ui::TurntableDeckPort> recordingServices() { return std::make_unique<RecordingDeck>(*this); }
+    std::unique_ptr<ui::turntable::TurntableDeckPort> recordingServices() { return std::make_unique<RecordingDeck>(*this); }
 
     PadParameters& pad(int index) { return pads.padParameters(index); }
     juce::ValueTree node() { return root.getChildWithName(ids::turntable); }
@@ -87,7 +87,7 @@ struct TurntableModelRig : ui::TurntableViewModel::Listener
     juce::ValueTree root{ids::projectState};
     RetireList retireList{nullptr, 0};
     PadManager pads{root, &retireList};
-    std::unique_ptr<ui::TurntableViewModel> model;
+    std::unique_ptr<ui::turntable::TurntableViewModel> model;
     juce::StringArray calls;
     int notices = 0;
 

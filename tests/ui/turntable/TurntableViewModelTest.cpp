@@ -88,7 +88,7 @@ TEST(TurntableViewModel, MixerSettersClampStoreAndSkipWhatIsAlreadyThere)
 
 TEST(TurntableViewModel, FloatToleranceOfTheSetters)
 {
-    using M = ovra::ui::TurntableViewModel;
+    using M = ovra::ui::turntable::TurntableViewModel;
     EXPECT_TRUE(M::floatsEqual(0.5f, 0.5f + 1e-8f));
     EXPECT_FALSE(M::floatsEqual(0.5f, 0.5001f));
     EXPECT_TRUE(M::floatsEqual(0.0f, 1e-39f));
