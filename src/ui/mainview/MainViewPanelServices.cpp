@@ -2,9 +2,9 @@
 
 #include "effectcontrol/InstrumentController.h"
 #include "engine/AudioEngine.h"
+#include "frontpanel/MenuNavigationManager.h"
 #include "hosting/HostedInstrument.h"
 #include "hosting/PadInstrumentHost.h"
-#include "frontpanel/MenuNavigationManager.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
@@ -30,8 +30,11 @@
 
 namespace ovra::ui::mainview
 {
-MainViewPanelServices::MainViewPanelServices(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)
-    : ProcessorPanelServices(processor), mView(view), mParts(parts)
+MainViewPanelServices::MainViewPanelServices(MachineView& view, MachineViewParts& parts,
+                                             PluginProcessor& processor)
+    : ProcessorPanelServices(processor)
+    , mView(view)
+    , mParts(parts)
 {
 }
 
@@ -214,7 +217,8 @@ void MainViewPanelServices::saveProjectToDisk()
 // Loads: the standalone program lists the projects folder, a plug-in its recent projects.
 juce::Array<juce::File> MainViewPanelServices::listProjectFiles()
 {
-    return mProcessor.isStandalone() ? ovra::project::listSavedProjects() : mView.documents().recentProjects();
+    return mProcessor.isStandalone() ? ovra::project::listSavedProjects()
+                                     : mView.documents().recentProjects();
 }
 
 void MainViewPanelServices::browseForProject()
@@ -225,7 +229,8 @@ void MainViewPanelServices::browseForProject()
             mView.onShellOpenProject();
         return;
     }
-    mView.documents().requestOpenProjectFromDisk("Open Project", "*" + juce::String(".ovra") + ";*.sp12;*.hfe");
+    mView.documents().requestOpenProjectFromDisk("Open Project",
+                                                 "*" + juce::String(".ovra") + ";*.sp12;*.hfe");
 }
 
 // The panel asked about unsaved changes itself; the load reports through loadFinished.
@@ -376,7 +381,8 @@ bool MainViewPanelServices::chooseAudioFile(const juce::String& title, const juc
 {
     if (mParts.dialogs == nullptr)
         return false;
-    mParts.dialogs->chooseFile({title, sampleChooserStart(), patterns, false, false, false}, std::move(chosen));
+    mParts.dialogs->chooseFile({title, sampleChooserStart(), patterns, false, false, false},
+                               std::move(chosen));
     return true;
 }
 

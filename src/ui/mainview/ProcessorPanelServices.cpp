@@ -77,7 +77,8 @@ double ProcessorPanelServices::getTransportTempo()
 
 long long ProcessorPanelServices::getSongTickPosition()
 {
-    return mProcessor.isSongModeOn() ? mProcessor.getEngine().getSequencerEngine().getSongTickForDisplay() : -1;
+    return mProcessor.isSongModeOn() ? mProcessor.getEngine().getSequencerEngine().getSongTickForDisplay()
+                                     : -1;
 }
 
 std::vector<long long> ProcessorPanelServices::getSongStepLengths()

@@ -22,7 +22,10 @@ namespace ovra::ui::mainview
 class ProcessorPanelServices : public PanelServiceProvider, public PanelSequenceClock, public PanelMixServices
 {
 public:
-    explicit ProcessorPanelServices(PluginProcessor& processor) : mProcessor(processor) {}
+    explicit ProcessorPanelServices(PluginProcessor& processor)
+        : mProcessor(processor)
+    {
+    }
 
     // Attaches the processor's models to the panel (sequencer state, songs, edit history,
     // effects, stored mixes, the desk, the sample loader and cache, the derived sounds, the
