@@ -75,12 +75,17 @@ BENCHMARK(BM_MainMenusPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 // (target: under 3 % of one core).
 void BM_SamplingMeterCpu(benchmark::State& state)
 {
+    // An open input whose level moves, never recording.
+    struct MovingInput final : ovra::ui::PanelSamplingServices
+    {
+        int openSamplingInput() override { return 0; }
+        bool isSamplingInputActive() override { return true; }
+        float getInputLevel() override { return 0.02f + 0.01f * (float)(++tick % 10); }
+        int tick = 0;
+    };
+    MovingInput input;
     MenusScene scene;
-    int tick = 0;
-    scene.panel.services.sampling.openSamplingInput = [] { return 0; };
-    scene.panel.services.sampling.isSamplingInputActive = [] { return true; };
-    scene.panel.services.sampling.isLiveRecording = [] { return false; };
-    scene.panel.services.sampling.getInputLevel = [&tick] { return 0.02f + 0.01f * (float)(++tick % 10); };
+    scene.panel.services.sampling.attach(&input);
     scene.panel.openSamplingPage(ovra::frontpanel::SamplingPage::selectPad, true,
                                  ovra::frontpanel::SamplingSource::input);
     scene.panel.onNumpadDigit(9); // the pad is confirmed: the record page with its meter

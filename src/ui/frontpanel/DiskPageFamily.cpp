@@ -30,7 +30,7 @@ private:
 
 using frontpanel::Page;
 
-DiskPageFamily::DiskPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const PanelDiskServices& services,
+DiskPageFamily::DiskPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const ServiceLink<PanelDiskServices>& services,
                                Panel panel)
     : mPages(pages), mLcd(lcd), mServices(services), mPanel(std::move(panel))
 {
@@ -41,12 +41,12 @@ DiskPageFamily::~DiskPageFamily() = default;
 frontpanel::SavePageState DiskPageFamily::savePageState() const
 {
     frontpanel::SavePageState state;
-    state.saving = mServices.isProjectSaving && mServices.isProjectSaving();
-    state.progress = mServices.getSaveProgress ? mServices.getSaveProgress() : 0.0f;
-    state.projectName = mServices.getProjectName ? mServices.getProjectName() : juce::String();
-    state.hasFile = mServices.hasProjectFile && mServices.hasProjectFile();
-    state.dirty = mServices.isProjectDirty && mServices.isProjectDirty();
-    state.offersSaveToDisk = static_cast<bool>(mServices.saveProjectToDisk);
+    state.saving = mServices->isProjectSaving();
+    state.progress = mServices->getSaveProgress();
+    state.projectName = mServices->getProjectName();
+    state.hasFile = mServices->hasProjectFile();
+    state.dirty = mServices->isProjectDirty();
+    state.offersSaveToDisk = mServices->offersSaveToDisk();
     state.option = mPages.saveOption;
     return state;
 }
@@ -74,17 +74,15 @@ void DiskPageFamily::chooseSaveOption()
         return;
     case frontpanel::SaveChoice::saveToDisk:
     {
-        auto toDisk = mServices.saveProjectToDisk;
+        auto& services = *mServices;
         closeSavePage();
-        return toDisk();
+        return services.saveProjectToDisk();
     }
     case frontpanel::SaveChoice::saveInPlace:
-        if (mServices.saveProjectInPlace)
-            mServices.saveProjectInPlace();
+        mServices->saveProjectInPlace();
         return;
     case frontpanel::SaveChoice::saveAs:
-        if (mServices.saveProjectAs)
-            mServices.saveProjectAs(state.projectName);
+        mServices->saveProjectAs(state.projectName);
         return;
     }
 }
@@ -135,10 +133,10 @@ void DiskPageFamily::onProjectSaveFinished(bool ok, const juce::String& text)
 void DiskPageFamily::startLoadProjectFlow()
 {
     mLcd.endTransient();
-    mPages.projectFiles = mServices.listProjectFiles ? mServices.listProjectFiles() : juce::Array<juce::File>();
+    mPages.projectFiles = mServices->listProjectFiles();
     mPages.openPages.open(Page::projectList);
     mListBusy = false;
-    mPages.projectList.start(mPages.projectFiles.size() + (mServices.browseForProject ? 1 : 0));
+    mPages.projectList.start(mPages.projectFiles.size() + (mServices->offersBrowse() ? 1 : 0));
     drawProjectListPage();
 }
 
@@ -147,7 +145,7 @@ void DiskPageFamily::drawProjectListPage()
     if (mListBusy)
         return;
     auto& lcd = mLcd.display();
-    const int browseRow = mServices.browseForProject ? 1 : 0;
+    const int browseRow = mServices->offersBrowse() ? 1 : 0;
     const int n = mPages.projectFiles.size() + browseRow;
     mPages.projectList.setCount(n);
     if (n == 0)
@@ -164,7 +162,7 @@ void DiskPageFamily::drawProjectListPage()
     for (const auto& file : mPages.projectFiles)
         entries.add(frontpanel::confirmSubjectRow(file.getFileNameWithoutExtension()));
     mLcd.writeListRows(entries, mPages.projectList.selected(), mPages.projectList.top());
-    if (mServices.isProjectSaving && mServices.isProjectSaving())
+    if (mServices->isProjectSaving())
         lcd.setLine(3, "Saving...", lcdLeft);
 }
 
@@ -183,18 +181,17 @@ void DiskPageFamily::projectListDigit(int digit)
         return;
     using Action = frontpanel::ProjectListKey::Action;
     const auto key = frontpanel::projectListKey(digit, mPages.projectList.selected(), mPages.projectFiles.size(),
-                                                static_cast<bool>(mServices.browseForProject),
-                                                mServices.isProjectSaving && mServices.isProjectSaving());
+                                                mServices->offersBrowse(), mServices->isProjectSaving());
     switch (key.action)
     {
     case Action::none:
         return;
     case Action::browse:
     {
-        auto browse = mServices.browseForProject;
+        auto& services = *mServices;
         if (mPages.openPages.isOpen(Page::projectList))
             closeProjectList();
-        return browse();
+        return services.browseForProject();
     }
     case Action::load:
         return confirmThenLoad(mPages.projectFiles[key.fileIndex]);
@@ -207,7 +204,7 @@ void DiskPageFamily::projectListDigit(int digit)
 
 void DiskPageFamily::confirmThenLoad(const juce::File& file)
 {
-    if (!mServices.isProjectDirty || !mServices.isProjectDirty())
+    if (!mServices->isProjectDirty())
         return startLoad(file);
     juce::WeakReference<DiskPageFamily> self(this);
     mPanel.confirm("Discard changes?", frontpanel::confirmSubjectRow(file.getFileNameWithoutExtension()),
@@ -230,11 +227,10 @@ void DiskPageFamily::startLoad(const juce::File& file)
     mLcd.clear();
     mLcd.display().setLine(1, "Loading", lcdCentre);
     mLcd.display().setLine(2, frontpanel::confirmSubjectRow(file.getFileNameWithoutExtension()), lcdCentre);
-    openOnLaterMessage(file, &PanelDiskServices::openProjectFile);
+    openOnLaterMessage(file, Opener::project);
 }
 
-void DiskPageFamily::openOnLaterMessage(const juce::File& file,
-                                        std::function<juce::String(const juce::File&)> PanelDiskServices::*opener)
+void DiskPageFamily::openOnLaterMessage(const juce::File& file, Opener opener)
 {
     juce::WeakReference<DiskPageFamily> self(this);
     juce::MessageManager::callAsync(
@@ -243,14 +239,16 @@ void DiskPageFamily::openOnLaterMessage(const juce::File& file,
             auto* disk = self.get();
             if (disk == nullptr)
                 return;
-            if (!(disk->mServices.*opener))
+            const auto refusal = opener == Opener::project ? disk->mServices->openProjectFile(file)
+                                                           : disk->mServices->importSp1200File(file);
+            if (!refusal.has_value())
             {
                 disk->mListBusy = false;
                 disk->mPages.discardAfterLoad = false;
                 return;
             }
-            if (const auto refusal = (disk->mServices.*opener)(file); refusal.isNotEmpty())
-                disk->onLoadFinished(false, refusal, 0, {}, {});
+            if (refusal->isNotEmpty())
+                disk->onLoadFinished(false, *refusal, 0, {}, {});
         });
 }
 
@@ -267,7 +265,7 @@ void DiskPageFamily::startSp12Import(const juce::File& file)
             if (disk == nullptr)
                 return;
             disk->mLcd.display().setLine(2, "LOADING SOUNDS", lcdCentre);
-            disk->openOnLaterMessage(file, &PanelDiskServices::importSp1200File);
+            disk->openOnLaterMessage(file, Opener::machineDisk);
         });
 }
 
@@ -278,8 +276,8 @@ void DiskPageFamily::onLoadFinished(bool ok, const juce::String& text, int repai
     const bool discard = std::exchange(mPages.discardAfterLoad, false);
     if (!ok)
         return mLcd.showFailure("Load failed", text, diskFailureMs);
-    if (discard && mServices.onChangesDiscarded)
-        mServices.onChangesDiscarded();
+    if (discard)
+        mServices->onChangesDiscarded();
     if (mPages.openPages.isOpen(Page::projectList))
         closeProjectList();
     else
@@ -309,8 +307,7 @@ void DiskPageFamily::onExportStarted(const juce::String& title, const juce::Stri
 void DiskPageFamily::drawExportProgressPage()
 {
     mLcd.writeRows(frontpanel::exportProgressRows(
-        mPages.exportTitle, mPages.exportDetail, mServices.getExportCaptureState ? mServices.getExportCaptureState() : -1,
-        mServices.getExportProgress ? mServices.getExportProgress() : 0.0f));
+        mPages.exportTitle, mPages.exportDetail, mServices->getExportCaptureState(), mServices->getExportProgress()));
 }
 
 void DiskPageFamily::onExportFinished(bool ok, bool cancelled, const juce::String& name, const juce::String& detail,

@@ -2,11 +2,13 @@
 
 #include "ui/frontpanel/PageFamilyParts.h"
 #include "ui/frontpanel/PanelConfirm.h"
+#include "ui/frontpanel/ServiceLink.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace ovra::frontpanel
 {
@@ -17,41 +19,50 @@ struct SavePageState;
 namespace ovra::ui
 {
 // The disk menu's work, which the project document does: saves, loads and imports, clears,
-// exports and their progress; an empty function does nothing.
-struct PanelDiskServices
+// exports and their progress. The owner implements it; nobody attached, every verb does nothing
+// and every reading answers empty.
+class PanelDiskServices
 {
+public:
+    virtual ~PanelDiskServices() = default;
+
     // The clear verbs answer whether they cleared (an export running refuses).
-    std::function<bool()> isSequenceRecording;
-    std::function<bool(int)> clearBank;
-    std::function<bool()> clearAllBanks;
-    std::function<bool()> clearSegmentsAndSongs;
-    std::function<void()> newProject;
-    std::function<void()> importSp1200Disk;
-    std::function<void()> exportPad;
-    std::function<void()> exportBeat;
-    std::function<void()> exportStems;
-    std::function<void()> exportSp1200Disk;
-    std::function<void()> exportHfeDisk;
-    std::function<juce::String(int)> exportPromptDetail;
-    std::function<float()> getExportProgress;
-    std::function<long long()> getExportCaptureState;
-    std::function<void()> onCancelExport;
+    virtual bool isSequenceRecording() { return false; }
+    virtual bool clearBank(int /*bank*/) { return false; }
+    virtual bool clearAllBanks() { return false; }
+    virtual bool clearSegmentsAndSongs() { return false; }
+    virtual void newProject() {}
+    // The machine disk import and the machine disk exports, where the program offers them.
+    virtual bool offersMachineDiskImport() { return false; }
+    virtual void importSp1200Disk() {}
+    virtual bool offersMachineDiskExport() { return false; }
+    virtual void exportSp1200Disk() {}
+    virtual void exportHfeDisk() {}
+    virtual void exportPad() {}
+    virtual void exportBeat() {}
+    virtual void exportStems() {}
+    virtual juce::String exportPromptDetail(int /*item*/) { return {}; }
+    virtual float getExportProgress() { return 0.0f; }
+    virtual long long getExportCaptureState() { return -1; }
+    virtual void onCancelExport() {}
     // The save page.
-    std::function<juce::String()> getProjectName;
-    std::function<bool()> hasProjectFile;
-    std::function<bool()> isProjectDirty;
-    std::function<bool()> isProjectSaving;
-    std::function<float()> getSaveProgress;
-    std::function<void()> saveProjectInPlace;
-    std::function<void(juce::String)> saveProjectAs;
-    std::function<void()> saveProjectToDisk;
+    virtual juce::String getProjectName() { return {}; }
+    virtual bool hasProjectFile() { return false; }
+    virtual bool isProjectDirty() { return false; }
+    virtual bool isProjectSaving() { return false; }
+    virtual float getSaveProgress() { return 0.0f; }
+    virtual void saveProjectInPlace() {}
+    virtual void saveProjectAs(juce::String /*proposed*/) {}
+    virtual bool offersSaveToDisk() { return false; }
+    virtual void saveProjectToDisk() {}
     // The load page. The openers start the load or import job and answer the reason when the
-    // document refuses (busy), else nothing.
-    std::function<juce::Array<juce::File>()> listProjectFiles;
-    std::function<void()> browseForProject;
-    std::function<juce::String(const juce::File&)> openProjectFile;
-    std::function<juce::String(const juce::File&)> importSp1200File;
-    std::function<void()> onChangesDiscarded;
+    // document refuses (busy), else nothing; nobody attached, they answer that nothing opened.
+    virtual juce::Array<juce::File> listProjectFiles() { return {}; }
+    virtual bool offersBrowse() { return false; }
+    virtual void browseForProject() {}
+    virtual std::optional<juce::String> openProjectFile(const juce::File& /*file*/) { return std::nullopt; }
+    virtual std::optional<juce::String> importSp1200File(const juce::File& /*file*/) { return std::nullopt; }
+    virtual void onChangesDiscarded() {}
 };
 
 // The front panel's disk pages: the save page and its progress, the project list with its
@@ -70,7 +81,7 @@ public:
     };
 
     // Reads the services as they stand at each call.
-    DiskPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const PanelDiskServices& services,
+    DiskPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const ServiceLink<PanelDiskServices>& services,
                    Panel panel);
     ~DiskPageFamily();
 
@@ -106,16 +117,21 @@ private:
 
     void confirmThenLoad(const juce::File& file);
     void startLoad(const juce::File& file);
+    enum class Opener
+    {
+        project,
+        machineDisk
+    };
     // Hands the file to one of the two openers on a later message and shows a refusal as a
-    // failed load; without the opener the list is free again and nothing waits to be discarded.
-    void openOnLaterMessage(const juce::File& file,
-                            std::function<juce::String(const juce::File&)> PanelDiskServices::*opener);
+    // failed load; when nothing opened it the list is free again and nothing waits to be
+    // discarded.
+    void openOnLaterMessage(const juce::File& file, Opener opener);
     // Starts the 125 ms redraw of a running save or export.
     void startRedraws(std::unique_ptr<RedrawTimer>& timer, std::function<void()> redraw);
 
     frontpanel::LcdPageModel& mPages;
     PanelLcd& mLcd;
-    const PanelDiskServices& mServices;
+    const ServiceLink<PanelDiskServices>& mServices;
     Panel mPanel;
     bool mListBusy = false;
     std::unique_ptr<RedrawTimer> mSaveRedraws;

@@ -16,7 +16,7 @@ constexpr int historyMessageMs = 2000;
 using frontpanel::Page;
 
 HistoryPageFamily::HistoryPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd,
-                                     const PanelHistoryServices& services, Panel panel)
+                                     const ServiceLink<PanelHistoryServices>& services, Panel panel)
     : mPages(pages), mLcd(lcd), mServices(services), mPanel(std::move(panel))
 {
 }
@@ -35,8 +35,7 @@ void HistoryPageFamily::open()
 
 void HistoryPageFamily::refreshRows()
 {
-    mPages.undoHistory.setRows(mServices.getHistoryRows ? mServices.getHistoryRows()
-                                                        : std::vector<frontpanel::HistoryRow>());
+    mPages.undoHistory.setRows(mServices->getHistoryRows());
     mPages.historyList.keepWithin(mPages.undoHistory.count());
 }
 
@@ -72,8 +71,7 @@ void HistoryPageFamily::digit(int digit)
                                       auto* history = self.get();
                                       if (history == nullptr)
                                           return;
-                                      if (history->mServices.clearHistory)
-                                          history->mServices.clearHistory();
+                                      history->mServices->clearHistory();
                                       history->refreshRows();
                                       history->mLcd.showLines({"History cleared"}, PanelLcd::messageMs);
                                   },
@@ -105,8 +103,7 @@ void HistoryPageFamily::beginRestore(const frontpanel::HistoryRow& row)
             auto* history = self.get();
             if (history == nullptr)
                 return;
-            const auto result = history->mServices.restoreCheckpoint ? history->mServices.restoreCheckpoint(id)
-                                                                     : ovra::LoadResult::failure("Restore unavailable");
+            const auto result = history->mServices->restoreCheckpoint(id);
             history->mPages.undoHistory.setRestoring(false);
             if (!result.ok)
             {

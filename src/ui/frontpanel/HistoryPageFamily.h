@@ -4,6 +4,7 @@
 #include "frontpanel/HistoryPages.h"
 #include "ui/frontpanel/PageFamilyParts.h"
 #include "ui/frontpanel/PanelConfirm.h"
+#include "ui/frontpanel/ServiceLink.h"
 
 #include <juce_core/juce_core.h>
 
@@ -13,14 +14,16 @@
 
 namespace ovra::ui
 {
-// The undo history page's rows and verbs, and the checkpoints the panel's verbs take; an empty
-// function does nothing.
-struct PanelHistoryServices
+// The undo history page's rows and verbs, which the project document's checkpoints answer. The
+// owner implements it; nobody attached, the list is empty and a restore is refused.
+class PanelHistoryServices
 {
-    std::function<std::vector<frontpanel::HistoryRow>()> getHistoryRows;
-    std::function<ovra::LoadResult(int)> restoreCheckpoint;
-    std::function<void()> clearHistory;
-    std::function<std::optional<int>(const juce::String&)> checkpointCreator;
+public:
+    virtual ~PanelHistoryServices() = default;
+
+    virtual std::vector<frontpanel::HistoryRow> getHistoryRows() { return {}; }
+    virtual ovra::LoadResult restoreCheckpoint(int /*id*/) { return ovra::LoadResult::failure("Restore unavailable"); }
+    virtual void clearHistory() {}
 };
 
 // The front panel's undo history page: the project's checkpoints in a list, a restore (on a
@@ -38,7 +41,7 @@ public:
     };
 
     // Reads the services as they stand at each call.
-    HistoryPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const PanelHistoryServices& services,
+    HistoryPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const ServiceLink<PanelHistoryServices>& services,
                       Panel panel);
     ~HistoryPageFamily();
 
@@ -54,7 +57,7 @@ private:
 
     frontpanel::LcdPageModel& mPages;
     PanelLcd& mLcd;
-    const PanelHistoryServices& mServices;
+    const ServiceLink<PanelHistoryServices>& mServices;
     Panel mPanel;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(HistoryPageFamily)

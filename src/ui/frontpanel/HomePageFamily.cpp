@@ -24,11 +24,11 @@ constexpr int homeTempoDigitColumn = 14;
 } // namespace
 
 HomePageFamily::HomePageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const PanelModels& models,
-                               const PanelSequenceServices& sequence, Panel panel)
+                               const ServiceLink<PanelSequenceClock>& clock, Panel panel)
     : mPages(pages)
     , mLcd(lcd)
     , mModels(models)
-    , mSequence(sequence)
+    , mSequence(clock)
     , mPanel(std::move(panel))
 {
 }
@@ -50,17 +50,17 @@ int HomePageFamily::activeSongNumber() const
 
 double HomePageFamily::tempoLow() const
 {
-    return mSequence.getSp1200Mode && mSequence.getSp1200Mode() != 0 ? 40.0 : 30.0;
+    return mSequence->getSp1200Mode() != 0 ? 40.0 : 30.0;
 }
 
 double HomePageFamily::tempoHigh() const
 {
-    return mSequence.getSp1200Mode && mSequence.getSp1200Mode() != 0 ? 240.0 : 400.0;
+    return mSequence->getSp1200Mode() != 0 ? 240.0 : 400.0;
 }
 
 bool HomePageFamily::isExternalClockActive() const
 {
-    return mSequence.isExternalClockActive && mSequence.isExternalClockActive();
+    return mSequence->isExternalClockActive();
 }
 
 juce::String HomePageFamily::tempoFieldText() const
@@ -118,7 +118,7 @@ std::vector<std::uint8_t> HomePageFamily::segmentProgressStrip(bool recording, i
     if (bars <= 0 || barTicks <= 0 || beatTicks <= 0)
         return {};
     const std::vector<long long> lengths(static_cast<size_t>(bars), barTicks);
-    const double pos = mSequence.getTransportPosition();
+    const double pos = mSequence->getTransportPosition();
     if (!std::isfinite(pos))
         return {};
     if (pos >= 0.0)
@@ -140,15 +140,14 @@ std::vector<std::uint8_t> HomePageFamily::segmentProgressStrip(bool recording, i
 
 void HomePageFamily::followSongPosition()
 {
-    if (!mSequence.isTransportPlaying || !mSequence.getTransportPosition || !mSequence.getSongTickPosition ||
-        !mSequence.getSongStepLengths || !mSequence.isTransportPlaying())
+    if (!mSequence->isTransportPlaying())
         return blankProgressRow();
-    const bool recording = mSequence.isSequencerRecording && mSequence.isSequencerRecording();
+    const bool recording = mSequence->isSequencerRecording();
     std::vector<std::uint8_t> strip;
     int digit = -1;
-    const long long tick = mSequence.getSongTickPosition();
+    const long long tick = mSequence->getSongTickPosition();
     if (tick >= 0)
-        strip = ovra::frontpanel::buildProgressStrip(mSequence.getSongStepLengths(), tick, 160);
+        strip = ovra::frontpanel::buildProgressStrip(mSequence->getSongStepLengths(), tick, 160);
     else if (!isSongMode() || recording)
     {
         if (mModels.sequencerState == nullptr)
@@ -166,13 +165,13 @@ void HomePageFamily::followSongPosition()
 void HomePageFamily::drawSongTime()
 {
     juce::String text;
-    if (isSongMode() && mSequence.getSongTimes)
+    if (isSongMode())
     {
-        const bool playing = mSequence.isTransportPlaying && mSequence.isTransportPlaying();
-        const long long tick = playing && mSequence.getSongTickPosition ? mSequence.getSongTickPosition() : -1;
+        const bool playing = mSequence->isTransportPlaying();
+        const long long tick = playing ? mSequence->getSongTickPosition() : -1;
         double elapsed = 0.0;
         double total = 0.0;
-        if (mSequence.getSongTimes(tick, elapsed, total))
+        if (mSequence->getSongTimes(tick, elapsed, total))
         {
             text = ovra::frontpanel::formatMinutesSeconds(total);
             if (playing)
@@ -252,9 +251,9 @@ void HomePageFamily::typeHomeDigit(int digit)
 //==============================================================================
 void HomePageFamily::beginTempoEntry()
 {
-    if (isExternalClockActive() && mModels.screenMode != nullptr && mSequence.getTransportTempo)
+    if (isExternalClockActive() && mModels.screenMode != nullptr)
     {
-        const double tempo = mSequence.getTransportTempo();
+        const double tempo = mSequence->getTransportTempo();
         if (!std::isnan(tempo))
             mModels.screenMode->setTempo(juce::jlimit(30.0, 400.0, tempo));
     }
@@ -278,8 +277,7 @@ void HomePageFamily::stepTempo(int step)
         return;
     const double t = juce::jlimit(tempoLow(), tempoHigh(), mModels.screenMode->tempo + step);
     mModels.screenMode->setTempo(t);
-    if (mSequence.setProjectTempo)
-        mSequence.setProjectTempo(t);
+    mSequence->setProjectTempo(t);
     mPages.tempo.restart();
     mLcd.display().setCursor(homeTempoDigitColumn, 0);
     mLcd.display().setBlinking(true);
@@ -295,8 +293,7 @@ void HomePageFamily::tapTempo()
     const double tempo = juce::jlimit(tempoLow(), tempoHigh(), *bpm);
     if (mModels.screenMode != nullptr)
         mModels.screenMode->setTempo(tempo);
-    if (mSequence.setProjectTempo)
-        mSequence.setProjectTempo(tempo);
+    mSequence->setProjectTempo(tempo);
     redrawTempoField();
 }
 
@@ -351,8 +348,7 @@ void HomePageFamily::commitTempoEntry()
         const double tempo = juce::jlimit(tempoLow(), tempoHigh(), typed);
         if (mModels.screenMode != nullptr)
             mModels.screenMode->setTempo(juce::jlimit(30.0, 400.0, tempo));
-        if (mSequence.setProjectTempo)
-            mSequence.setProjectTempo(tempo);
+        mSequence->setProjectTempo(tempo);
     }
     draw();
 }

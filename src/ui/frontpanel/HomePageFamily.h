@@ -1,34 +1,51 @@
 #pragma once
 
 #include "ui/frontpanel/PageFamilyParts.h"
+#include "ui/frontpanel/ServiceLink.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace ovra::ui
 {
-// What the home page, the sequence set-up pages and the machine mode ask of the program: the
-// tempo, the transport and the song clock, the active sequence's notices.
+// What the home page, the sequence set-up pages and the machine mode read and set: the tempo,
+// the machine mode, the transport and the song clock, and the notices of the active sequence.
+// The owner implements it; nobody attached, every reading answers empty and every setting does
+// nothing.
+class PanelSequenceClock
+{
+public:
+    virtual ~PanelSequenceClock() = default;
+
+    // Not a number when unknown (the panel keeps its own).
+    virtual double getProjectTempo() { return std::numeric_limits<double>::quiet_NaN(); }
+    virtual void setProjectTempo(double /*bpm*/) {}
+    virtual bool isExternalClockActive() { return false; }
+    // The machine mode in force (0: none).
+    virtual int getSp1200Mode() { return 0; }
+    virtual void setSp1200Mode(int /*mode*/) {}
+    virtual bool isTransportPlaying() { return false; }
+    virtual double getTransportPosition() { return 0.0; }
+    virtual double getTransportTempo() { return std::numeric_limits<double>::quiet_NaN(); }
+    // The song's tick while it plays (-1: no song plays), its steps' lengths in ticks, and its
+    // elapsed and whole time in seconds (false: no song).
+    virtual long long getSongTickPosition() { return -1; }
+    virtual std::vector<long long> getSongStepLengths() { return {}; }
+    virtual bool getSongTimes(long long /*tick*/, double& /*elapsed*/, double& /*total*/) { return false; }
+    virtual bool isSequencerRecording() { return false; }
+    virtual void onActiveSequenceChanged() {}
+    virtual void onTimeSignatureChanged(int /*numerator*/, int /*denominator*/) {}
+};
+
+// What only the views around the panel do when its sequence pages change something.
 struct PanelSequenceServices
 {
-    std::function<double()> getProjectTempo;
-    std::function<void(double)> setProjectTempo;
-    std::function<bool()> isExternalClockActive;
-    std::function<int()> getSp1200Mode;
-    std::function<void(int)> setSp1200Mode;
-    std::function<bool()> isTransportPlaying;
-    std::function<double()> getTransportPosition;
-    std::function<long long()> getSongTickPosition;
-    std::function<std::vector<long long>()> getSongStepLengths;
-    std::function<bool()> isSequencerRecording;
-    std::function<bool(long long, double&, double&)> getSongTimes;
-    std::function<void()> onActiveSequenceChanged;
-    std::function<double()> getTransportTempo;
+    // The drum grid follows the quantize setting.
     std::function<void(int)> onQuantizeChanged;
-    std::function<void(int, int)> onTimeSignatureChanged;
     // Told the text of a whole-segment clear just before it is performed.
     std::function<void(juce::String)> onSegmentCleared;
     // Stops the face's live erase.
@@ -54,7 +71,7 @@ public:
 
     // Reads the services as they stand at each call.
     HomePageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const PanelModels& models,
-                   const PanelSequenceServices& sequence, Panel panel);
+                   const ServiceLink<PanelSequenceClock>& clock, Panel panel);
 
     void draw();
     void followSongPosition();
@@ -94,7 +111,7 @@ private:
     frontpanel::LcdPageModel& mPages;
     PanelLcd& mLcd;
     const PanelModels& mModels;
-    const PanelSequenceServices& mSequence;
+    const ServiceLink<PanelSequenceClock>& mSequence;
     Panel mPanel;
 };
 } // namespace ovra::ui

@@ -10,7 +10,7 @@ namespace ovra::ui
 using frontpanel::Page;
 
 MappingPageFamily::MappingPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd,
-                                     const PanelMidiServices& services, Panel panel)
+                                     const ServiceLink<PanelMidiServices>& services, Panel panel)
     : mPages(pages), mLcd(lcd), mServices(services), mPanel(std::move(panel))
 {
 }
@@ -20,7 +20,7 @@ MappingPageFamily::~MappingPageFamily() = default;
 void MappingPageFamily::openDevicePage(int verb)
 {
     mLcd.endTransient();
-    const auto devices = mServices.listMidiDevices ? mServices.listMidiDevices() : juce::StringArray();
+    const auto devices = mServices->listMidiDevices();
     if (devices.isEmpty())
         return mLcd.showMessage("No MIDI device", PanelLcd::messageMs);
     mPages.mapping.openDevices(verb, devices);
@@ -72,9 +72,7 @@ void MappingPageFamily::digit(int digit)
                 return runVerb(answer.verb, answer.device);
             if (answer.action == Action::loadSaved)
                 return loadSaved(answer.device);
-            if (mServices.importMidiMappingFromFile)
-                mServices.importMidiMappingFromFile(answer.device);
-            return;
+            return mServices->importMidiMappingFromFile(answer.device);
         case Action::close:
             return close();
     }
@@ -82,9 +80,7 @@ void MappingPageFamily::digit(int digit)
 
 void MappingPageFamily::loadSaved(const juce::String& device)
 {
-    if (!mServices.runMidiMapping)
-        return;
-    if (const auto text = mServices.runMidiMapping(frontpanel::MappingListPage::loadVerb, device); text.isNotEmpty())
+    if (const auto text = mServices->runMidiMapping(frontpanel::MappingListPage::loadVerb, device); text.isNotEmpty())
         mLcd.showMessage(text, PanelLcd::messageMs);
 }
 
@@ -97,17 +93,15 @@ void MappingPageFamily::runVerb(int verb, const juce::String& device)
     juce::WeakReference<MappingPageFamily> self(this);
     if (verb == Mapping::saveVerb)
     {
-        if (!mServices.runMidiMapping)
-            return;
-        const auto text = mServices.runMidiMapping(Mapping::saveVerb, device);
-        if (mServices.exportMidiMappingToFile && text.startsWith("Saved"))
+        const auto text = mServices->runMidiMapping(Mapping::saveVerb, device);
+        if (mServices->offersMappingExport() && text.startsWith("Saved"))
         {
             mPanel.confirm(
                 "Export to file?", device,
                 [self, device]
                 {
-                    if (auto* mapping = self.get(); mapping != nullptr && mapping->mServices.exportMidiMappingToFile)
-                        mapping->mServices.exportMidiMappingToFile(device);
+                    if (auto* mapping = self.get(); mapping != nullptr)
+                        mapping->mServices->exportMidiMappingToFile(device);
                 },
                 [self, text]
                 {
@@ -126,9 +120,9 @@ void MappingPageFamily::runVerb(int verb, const juce::String& device)
                        [self, device]
                        {
                            auto* mapping = self.get();
-                           if (mapping == nullptr || !mapping->mServices.runMidiMapping)
+                           if (mapping == nullptr)
                                return;
-                           if (const auto text = mapping->mServices.runMidiMapping(Mapping::clearVerb, device);
+                           if (const auto text = mapping->mServices->runMidiMapping(Mapping::clearVerb, device);
                                text.isNotEmpty())
                                mapping->mLcd.showMessage(text, PanelLcd::messageMs);
                        },

@@ -2,6 +2,7 @@
 
 #include "ui/frontpanel/PageFamilyParts.h"
 #include "ui/frontpanel/PanelConfirm.h"
+#include "ui/frontpanel/ServiceLink.h"
 
 #include <juce_core/juce_core.h>
 
@@ -9,20 +10,27 @@
 
 namespace ovra::ui
 {
-// The MIDI menu's work: assign mode, devices, controller mappings and the clock page; an empty
-// function does nothing.
-struct PanelMidiServices
+// The MIDI menu's work: assign mode, devices, controller mappings and the clock page. The owner
+// implements it; nobody attached, every verb does nothing and every reading answers empty.
+class PanelMidiServices
 {
-    std::function<void()> toggleMidiAssign;
-    std::function<juce::StringArray()> listMidiDevices;
-    std::function<void()> openBluetoothMidi;
-    std::function<juce::String(int, const juce::String&)> runMidiMapping;
-    std::function<void(const juce::String&)> exportMidiMappingToFile;
-    std::function<void(const juce::String&)> importMidiMappingFromFile;
-    std::function<juce::String()> getClockSource;
-    std::function<void(juce::String)> setClockSource;
-    std::function<bool()> getClockSendEnabled;
-    std::function<void(bool)> setClockSendEnabled;
+public:
+    virtual ~PanelMidiServices() = default;
+
+    virtual void toggleMidiAssign() {}
+    virtual juce::StringArray listMidiDevices() { return {}; }
+    virtual void openBluetoothMidi() {}
+    // Runs a mapping verb on a device and answers its message (empty: none to show).
+    virtual juce::String runMidiMapping(int /*verb*/, const juce::String& /*device*/) { return {}; }
+    // A saved mapping may also go to a file the user chooses, where the program offers it.
+    virtual bool offersMappingExport() { return false; }
+    virtual void exportMidiMappingToFile(const juce::String& /*device*/) {}
+    virtual void importMidiMappingFromFile(const juce::String& /*device*/) {}
+    // The clock page: "internal" or "external", and whether the clock is sent.
+    virtual juce::String getClockSource() { return "internal"; }
+    virtual void setClockSource(juce::String /*source*/) {}
+    virtual bool getClockSendEnabled() { return false; }
+    virtual void setClockSendEnabled(bool /*on*/) {}
 };
 
 // The front panel's MIDI mapping pages: the list of devices a mapping verb (save, load, clear)
@@ -43,7 +51,7 @@ public:
     };
 
     // Reads the services as they stand at each call.
-    MappingPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const PanelMidiServices& services,
+    MappingPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const ServiceLink<PanelMidiServices>& services,
                       Panel panel);
     ~MappingPageFamily();
 
@@ -61,7 +69,7 @@ private:
 
     frontpanel::LcdPageModel& mPages;
     PanelLcd& mLcd;
-    const PanelMidiServices& mServices;
+    const ServiceLink<PanelMidiServices>& mServices;
     Panel mPanel;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MappingPageFamily)

@@ -38,14 +38,14 @@ MasterControlComponent::MasterControlComponent()
       mPadActions(mModels, services.pads, mPages.openPages,
                   {[this](const juce::String& text) { showLcdMessageTransient(text, transientMs); },
                    [this](Page page, int pad) { openPadPrompt(page, pad); },
-                   serviceCall(services.mixes, &MixServices::onMuteSoloChanged)}),
+                   [this] { services.mixes->onMuteSoloChanged(); }}),
       mSampling(mPages, mLcdWriter, mModels, services.sampling, mPadActions,
                 {[this] { closeOpenMenu(); }, [this](int item) { openSampleMenuItem(item); },
                  serviceCall(services.pads, &PadServices::padFlashCallback)}),
       mSetup(mPages.swing, mLcdWriter, mModels,
              {[this] { refreshLcd(); }, serviceCall(services.sequence, &SequenceServices::onQuantizeChanged),
-              serviceCall(services.sequence, &SequenceServices::onTimeSignatureChanged),
-              [this] { return services.sequence.getSp1200Mode && services.sequence.getSp1200Mode() != 0; }}),
+              [this](int numerator, int denominator) { services.clock->onTimeSignatureChanged(numerator, denominator); },
+              [this] { return services.clock->getSp1200Mode() != 0; }}),
       mSegments(mPages, mLcdWriter, mModels,
                 {[this] { refreshLcd(); }, serviceCall(services.sequence, &SequenceServices::onSegmentCleared)}),
       mMulti(mPages, mLcdWriter, mModels,
@@ -59,17 +59,17 @@ MasterControlComponent::MasterControlComponent()
              {[this] { refreshLcd(); }, [this] { closeOpenMenu(); },
               [this]
               {
-                  serviceCall(services.mixes, &MixServices::onMuteSoloChanged)();
-                  serviceCall(services.mixes, &MixServices::onMixStateChanged)();
+                  services.mixes->onMuteSoloChanged();
+                  services.mixes->onMixStateChanged();
               }}),
       mSync(mPages, mLcdWriter, services.midi,
             {[this] { refreshHomePage(); }, [this](int menu) { return closeMenuIfOpen(menu); },
              [this] { return mClockSourceSelectable; },
-             [this] { return services.sequence.getSp1200Mode ? services.sequence.getSp1200Mode() : 0; },
-             serviceCall(services.sequence, &SequenceServices::setSp1200Mode)}),
+             [this] { return services.clock->getSp1200Mode(); },
+             [this](int mode) { services.clock->setSp1200Mode(mode); }}),
       mDisk(mPages, mLcdWriter, services.disk, {[this] { refreshHomePage(); }, confirmHook()}),
       mHistory(mPages, mLcdWriter, services.history, {[this] { refreshHomePage(); }, confirmHook()}),
-      mHome(mPages, mLcdWriter, mModels, services.sequence,
+      mHome(mPages, mLcdWriter, mModels, services.clock,
             {[this](bool on) { setArrowAutoRepeat(on); },
              [this] { return tapClockMs ? tapClockMs() : juce::Time::getMillisecondCounterHiRes(); }}),
       mMapping(mPages, mLcdWriter, services.midi,
@@ -102,6 +102,11 @@ MasterControlComponent::MasterControlComponent()
         addAndMakeVisible(*button);
     }
     addKnobs();
+}
+
+void MasterControlComponent::adoptServiceProvider(std::unique_ptr<PanelServiceProvider> provider)
+{
+    mServiceProvider = std::move(provider);
 }
 
 MasterControlComponent::ConfirmHook MasterControlComponent::confirmHook()
@@ -160,8 +165,7 @@ void MasterControlComponent::addKnobs()
     {
         const int v = static_cast<int>(std::trunc(juce::jlimit(-1.0, 1000.0, mMixVolumeKnob->getValue())));
         const float gain = ovra::frontpanel::mixGainForKnob(v);
-        if (services.mixes.onMixVolumeChanged)
-            services.mixes.onMixVolumeChanged(gain);
+        services.mixes->onMixVolumeChanged(gain);
         if (mMixKnobDragging)
             refreshLcd();
     };
@@ -186,8 +190,7 @@ void MasterControlComponent::addKnobs()
             auto sequencer = mModels.sequencerState->getSequencerTree();
             sequencer.setProperty(ovra::ids::metronomeGain, gain, nullptr);
         }
-        if (services.mixes.onMetronomeVolumeChanged)
-            services.mixes.onMetronomeVolumeChanged(static_cast<float>(gain));
+        services.mixes->onMetronomeVolumeChanged(static_cast<float>(gain));
     };
     addAndMakeVisible(*mMixVolumeKnob);
     addAndMakeVisible(*mMetronomeKnob);
@@ -321,9 +324,9 @@ void MasterControlComponent::valueTreePropertyChanged(juce::ValueTree& tree, con
 
 void MasterControlComponent::pullTempo()
 {
-    if (!services.sequence.getProjectTempo || mModels.screenMode == nullptr)
+    if (mModels.screenMode == nullptr)
         return;
-    const double tempo = services.sequence.getProjectTempo();
+    const double tempo = services.clock->getProjectTempo();
     // A tempo from a file or a host may be anything: not a number leaves the panel alone.
     if (std::isnan(tempo))
         return;

@@ -15,10 +15,13 @@
 #include "ui/frontpanel/PadFaderPageFamily.h"
 #include "ui/frontpanel/PanelConfirm.h"
 #include "ui/frontpanel/PanelLcd.h"
+#include "ui/frontpanel/PanelMixServices.h"
 #include "ui/frontpanel/PanelModels.h"
 #include "ui/frontpanel/PanelPadActions.h"
+#include "ui/frontpanel/PanelServiceProvider.h"
 #include "ui/frontpanel/SamplingPageFamily.h"
 #include "ui/frontpanel/SegmentPromptFamily.h"
+#include "ui/frontpanel/ServiceLink.h"
 #include "ui/frontpanel/SequenceSetupFamily.h"
 #include "ui/frontpanel/SyncPageFamily.h"
 #include "ui/kit/ButtonComponent.h"
@@ -51,6 +54,7 @@
 
 namespace ovra
 {
+class DerivedSampleLedger;
 class EditHistory;
 class EffectsController;
 class MasterStrip;
@@ -61,7 +65,6 @@ class ISampleLoader;
 class MidiAssignController;
 class PadAnalysisController;
 class PadParameters;
-class PluginProcessor;
 struct PadSampleServices;
 class SampleCache;
 class SequencerState;
@@ -79,8 +82,8 @@ struct PadSampleEditContext;
 // in its page model (frontpanel::LcdPageModel), which also says where a key goes and what it does
 // there; the panel gathers what the model needs to know, performs its answer and draws the page
 // the state selects (refreshLcd). It keeps no model of its own: it reads and edits the project through the attached
-// models and the edit history, and reaches the rest of the program through its service records
-// below (an empty function does nothing).
+// models and the edit history, and reaches the rest of the program through its service
+// interfaces and hooks below.
 // The members and operations are split over files by page. Message thread only.
 class MasterControlComponent : public juce::Component,
                                public frontpanel::MenuNavigationManager::Listener,
@@ -123,14 +126,15 @@ public:
     void setSampleLoader(ovra::ISampleLoader* loader) noexcept { mModels.sampleLoader = loader; }
     void setSongState(ovra::SongState* songs) noexcept { mModels.songState = songs; }
     void setPadEditContext(PadSampleEditContext* context) noexcept { mModels.padEditContext = context; }
+    // Where derived sounds came from (the pads' sample edits).
+    void setDerivedSamples(ovra::DerivedSampleLedger* ledger) noexcept { mModels.derivedSamples = ledger; }
     // The engine's cache of conditioned sounds (the truncate page's sample length).
     void setSampleCache(const ovra::SampleCache* cache) noexcept { mModels.sampleCache = cache; }
     // The LCD tap in the portrait arrangement (shows or hides the portrait numpad).
     void setOnLcdTapped(std::function<void()> callback);
-    // Attaches the processor's models (sequencer state, edit history, effects controller, the
-    // metadata tree with the tempo) and fills every service it can answer that is not yet set,
-    // as the main view would; the main view may replace any of them afterwards.
-    void setProcessor(ovra::PluginProcessor* processor);
+    // Keeps the object that answers the panel's services (attached to the service links) alive as
+    // long as the panel; a later one replaces it once it has attached itself.
+    void adoptServiceProvider(std::unique_ptr<PanelServiceProvider> provider);
 
     // Attached by the main view.
     void setSequencerState(ovra::SequencerState* state) noexcept { mModels.sequencerState = state; }
@@ -158,12 +162,15 @@ public:
     using HistoryRow = ovra::frontpanel::HistoryRow;
 
     //==============================================================================
-    // What the panel asks of the rest of the program, one record per family of pages; an empty
-    // function does nothing. setProcessor fills what the processor answers itself, the main
-    // view the rest (and may replace any of them).
+    // What the panel asks of the rest of the program: one interface per family of pages, which
+    // the owner implements and attaches (until it does, nothing happens), and the few hooks only
+    // the views around the panel answer (an empty function does nothing).
 
-    // The home page with the tempo and the song follow, the sequence set-up pages and the
-    // machine mode.
+    // The tempo, the machine mode, the transport and the song clock of the home page, the
+    // sequence set-up pages and the machine mode.
+    using SequenceClock = PanelSequenceClock;
+
+    // What the views around the panel do when its sequence pages change something.
     using SequenceServices = PanelSequenceServices;
 
     // The disk menu: saves, loads and imports, clears, exports and their progress pages.
@@ -178,28 +185,22 @@ public:
     // The sampling pages: the audio side of the live sampler and the file sampling runs.
     using SamplingServices = PanelSamplingServices;
 
-    // The pad verbs that need the main view or its dialogs, and the face's pad flash.
-    using PadServices = PanelPadServices;
+    // The pad verbs that need the main view or its dialogs, and the face's pad light.
+    using PadServices = PanelPadLinks;
 
     // The mixer: the two knobs, the mute and solo flags and the mix pages' state.
-    struct MixServices
-    {
-        std::function<void(float)> onMixVolumeChanged;
-        std::function<void(float)> onMetronomeVolumeChanged;
-        std::function<void()> onMuteSoloChanged;
-        // After a mix apply: the whole mixer state to the engine.
-        std::function<void()> onMixStateChanged;
-    };
+    using MixServices = PanelMixServices;
 
     struct Services
     {
+        ServiceLink<SequenceClock> clock;
         SequenceServices sequence;
-        DiskServices disk;
-        HistoryServices history;
-        MidiServices midi;
-        SamplingServices sampling;
+        ServiceLink<DiskServices> disk;
+        ServiceLink<HistoryServices> history;
+        ServiceLink<MidiServices> midi;
+        ServiceLink<SamplingServices> sampling;
         PadServices pads;
-        MixServices mixes;
+        ServiceLink<MixServices> mixes;
     };
     Services services;
 
@@ -428,7 +429,7 @@ private:
     void runDeleteSoundVerb();
     void runClearVerb(int item);
     // A call of one of the disk services as it stands when the call runs.
-    std::function<void()> ownerCall(std::function<void()> DiskServices::*member);
+    std::function<void()> ownerCall(void (DiskServices::*member)());
     // Pad verbs.
     // Opens the yes/no prompt of a pad verb for the pad (the pad actions ask for it).
     void openPadPrompt(Page page, int pad);
@@ -518,6 +519,9 @@ private:
 
     // What the panel is attached to; its page families read it.
     PanelModels mModels;
+    // The object that answers the service interfaces (they were attached to it), kept as long
+    // as the families that call it.
+    std::unique_ptr<PanelServiceProvider> mServiceProvider;
     juce::ValueTree mStateTree;
 
     ovra::frontpanel::LcdPageModel mPages;

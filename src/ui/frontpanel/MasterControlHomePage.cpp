@@ -25,8 +25,7 @@ void MasterControlComponent::segmentChanged(int segment)
         {
             auto sequencer = mModels.sequencerState->getSequencerTree();
             sequencer.setProperty(ovra::ids::activeSegment, value, nullptr);
-            if (services.sequence.onActiveSequenceChanged)
-                services.sequence.onActiveSequenceChanged();
+            services.clock->onActiveSequenceChanged();
         }
     }
     refreshLcd();
@@ -41,8 +40,7 @@ void MasterControlComponent::songChanged(int song)
         {
             auto songs = mModels.songState->getSongsTree();
             songs.setProperty(ovra::ids::activeSong, value, nullptr);
-            if (services.sequence.onActiveSequenceChanged)
-                services.sequence.onActiveSequenceChanged();
+            services.clock->onActiveSequenceChanged();
         }
     }
     refreshLcd();

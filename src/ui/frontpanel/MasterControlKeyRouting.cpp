@@ -62,10 +62,8 @@ frontpanel::PanelKeyFacts MasterControlComponent::keyFacts() const
     facts.faderMode = faderMode();
     facts.screenModeAttached = mModels.screenMode != nullptr;
     facts.clockSourceExternal = mSync.isClockSourceExternal();
-    facts.externalClockRunning = mPages.tempo.isActive() && services.sequence.isExternalClockActive &&
-                                 services.sequence.isExternalClockActive();
-    facts.machineMode = facts.faderMode == FaderMode::swingScreen && services.sequence.getSp1200Mode &&
-                        services.sequence.getSp1200Mode() != 0;
+    facts.externalClockRunning = mPages.tempo.isActive() && services.clock->isExternalClockActive();
+    facts.machineMode = facts.faderMode == FaderMode::swingScreen && services.clock->getSp1200Mode() != 0;
     if (mModels.padManager != nullptr && facts.faderMode == FaderMode::truncateMode)
     {
         const int pad = mModels.padManager->getSelectedPad();
@@ -128,8 +126,7 @@ bool MasterControlComponent::performPageVerb(const frontpanel::KeyRoute& route)
         case Verb::closeSavePage:
             return mDisk.closeSavePage(), true;
         case Verb::cancelExport:
-            if (services.disk.onCancelExport)
-                services.disk.onCancelExport();
+            services.disk->onCancelExport();
             return true;
         case Verb::listDigit:
             return listPageDigit(route.page, route.value), true;

@@ -112,8 +112,8 @@ void MasterControlComponent::confirmPadResample()
     closePage(Page::resamplePrompt);
     const int pad = mPages.resamplePad;
     mPages.resamplePad = -1;
-    if (pad >= 0 && services.pads.onResamplePad)
-        services.pads.onResamplePad(pad);
+    if (pad >= 0)
+        services.pads.verbs->onResamplePad(pad);
     refreshLcd();
 }
 

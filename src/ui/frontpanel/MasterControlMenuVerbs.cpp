@@ -183,18 +183,17 @@ void MasterControlComponent::runDiskVerb(int item)
             return mMixes.openList();
         case Item::newProjectItem:
             closeOpenMenu();
-            if (services.disk.newProject)
-                services.disk.newProject();
+            services.disk->newProject();
             return;
         case Item::importSp1200Item:
             closeOpenMenu();
-            if (services.disk.importSp1200Disk)
-                return services.disk.importSp1200Disk();
+            if (services.disk->offersMachineDiskImport())
+                return services.disk->importSp1200Disk();
             return showLcdMessageTransient("Import standalone", transientMs);
         case Item::exportSp1200Item:
         case Item::exportHfeItem:
             closeOpenMenu();
-            if (!(item == Item::exportSp1200Item ? services.disk.exportSp1200Disk : services.disk.exportHfeDisk))
+            if (!services.disk->offersMachineDiskExport())
                 return showLcdMessageTransient("Export standalone", transientMs);
             return askExportConfirmation(item, item == Item::exportSp1200Item ? "SP-1200 disk" : "SP-1200 HFE",
                                          ownerCall(item == Item::exportSp1200Item ? &DiskServices::exportSp1200Disk
@@ -207,21 +206,21 @@ void MasterControlComponent::runDiskVerb(int item)
     }
 }
 
-std::function<void()> MasterControlComponent::ownerCall(std::function<void()> DiskServices::*member)
+std::function<void()> MasterControlComponent::ownerCall(void (DiskServices::*member)())
 {
-    // The callback is looked up when the answer comes, so one emptied meanwhile does nothing.
+    // The owner is looked up when the answer comes, so one detached meanwhile does nothing.
     juce::WeakReference<MasterControlComponent> self(this);
     return [self, member]
     {
-        if (auto* panel = self.get(); panel != nullptr && (panel->services.disk.*member))
-            (panel->services.disk.*member)();
+        if (auto* panel = self.get())
+            ((*panel->services.disk).*member)();
     };
 }
 
 void MasterControlComponent::askExportConfirmation(int item, const juce::String& title,
                                                    std::function<void()> onYes)
 {
-    const auto subject = services.disk.exportPromptDetail ? services.disk.exportPromptDetail(item) : juce::String();
+    const auto subject = services.disk->exportPromptDetail(item);
     showConfirmPrompt(title, subject, std::move(onYes), {});
     mPages.confirm.showShortForm();
     drawConfirmPage();
@@ -229,7 +228,7 @@ void MasterControlComponent::askExportConfirmation(int item, const juce::String&
 
 void MasterControlComponent::runClearVerb(int item)
 {
-    if (services.disk.isSequenceRecording && services.disk.isSequenceRecording())
+    if (services.disk->isSequenceRecording())
         return showLcdMessageTransient("Stop recording first", transientMs);
     const int bank = mModels.padManager != nullptr ? mModels.padManager->getActiveBank() : 0;
     const auto letter = ovra::frontpanel::bankLetter(bank);
@@ -249,8 +248,8 @@ void MasterControlComponent::runClearVerb(int item)
         clear = [self, bank, letter, report]
         {
             auto* panel = self.get();
-            if (panel != nullptr && panel->services.disk.clearBank)
-                report(panel->services.disk.clearBank(bank), "Bank " + letter + " cleared");
+            if (panel != nullptr)
+                report(panel->services.disk->clearBank(bank), "Bank " + letter + " cleared");
         };
     }
     else if (item == frontpanel::MenuNavigationManager::clearAllBanksItem)
@@ -259,8 +258,8 @@ void MasterControlComponent::runClearVerb(int item)
         clear = [self, report]
         {
             auto* panel = self.get();
-            if (panel != nullptr && panel->services.disk.clearAllBanks)
-                report(panel->services.disk.clearAllBanks(), "All banks cleared");
+            if (panel != nullptr)
+                report(panel->services.disk->clearAllBanks(), "All banks cleared");
         };
     }
     else
@@ -269,8 +268,8 @@ void MasterControlComponent::runClearVerb(int item)
         clear = [self, report]
         {
             auto* panel = self.get();
-            if (panel != nullptr && panel->services.disk.clearSegmentsAndSongs)
-                report(panel->services.disk.clearSegmentsAndSongs(), "Seg+Songs cleared");
+            if (panel != nullptr)
+                report(panel->services.disk->clearSegmentsAndSongs(), "Seg+Songs cleared");
         };
     }
     // The menu's own yes counts only when it was given to this very item; a number typed over
@@ -291,14 +290,13 @@ void MasterControlComponent::runMidiVerb(int item)
     switch (item)
     {
         case MidiItem::midiAssignItem:
-            if (services.midi.toggleMidiAssign)
-                services.midi.toggleMidiAssign();
+            services.midi->toggleMidiAssign();
             return resetPendingMenu();
         case MidiItem::saveMappingItem:
         case MidiItem::loadMappingItem:
         case MidiItem::clearMappingItem:
         {
-            const auto names = services.midi.listMidiDevices ? services.midi.listMidiDevices() : juce::StringArray();
+            const auto names = services.midi->listMidiDevices();
             resetPendingMenu();
             if (names.isEmpty())
                 return showLcdMessageTransient("No MIDI device", transientMs);
@@ -310,8 +308,7 @@ void MasterControlComponent::runMidiVerb(int item)
             resetPendingMenu();
             return mSync.openClockPage();
         case MidiItem::bluetoothMidiItem:
-            if (services.midi.openBluetoothMidi)
-                services.midi.openBluetoothMidi();
+            services.midi->openBluetoothMidi();
             return resetPendingMenu();
         default:
             return resetPendingMenu();

@@ -104,14 +104,10 @@ void MasterControlComponent::selectedPadChanged(int pad)
             mModels.performance->selectedPadChanged();
             break;
         case FaderMode::samplingMode:
-            if (services.sampling.setSamplingArmed)
-                services.sampling.setSamplingArmed(false);
-            if (services.sampling.setSamplingTargetPad)
-                services.sampling.setSamplingTargetPad(pad);
-            if (mPages.sampling.choosePadAgain(services.sampling.isLiveRecording &&
-                                               services.sampling.isLiveRecording()) &&
-                services.sampling.discardLiveTake)
-                services.sampling.discardLiveTake();
+            services.sampling->setSamplingArmed(false);
+            services.sampling->setSamplingTargetPad(pad);
+            if (mPages.sampling.choosePadAgain(services.sampling->isLiveRecording()))
+                services.sampling->discardLiveTake();
             break;
         default:
             break;

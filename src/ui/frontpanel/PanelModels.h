@@ -1,10 +1,11 @@
 #pragma once
 
-// The models and parts of the program the front panel is attached to (by the face, the main view
-// or setProcessor). Each may be missing (null): whatever reads one asks first. The panel's page
+// The models and parts of the program the front panel is attached to (by the face and the main
+// view). Each may be missing (null): whatever reads one asks first. The panel's page
 // families read them through this record; only the panel's setters write it.
 namespace ovra
 {
+class DerivedSampleLedger;
 class EditHistory;
 class EffectsController;
 class IPadManager;
@@ -12,7 +13,6 @@ class ISampleLoader;
 class MasterStrip;
 class MixerGroups;
 class MixPool;
-class PluginProcessor;
 class SampleCache;
 class SequencerState;
 class SongEditViewModel;
@@ -53,7 +53,8 @@ struct PanelModels
     MixPool* mixPool = nullptr;
     EditHistory* editHistory = nullptr;
     EffectsController* effects = nullptr;
-    PluginProcessor* processor = nullptr;
+    // Where derived sounds came from (the pads' sample edits).
+    DerivedSampleLedger* derivedSamples = nullptr;
     PadSampleEditContext* padEditContext = nullptr;
     const SampleCache* sampleCache = nullptr;
     // The desk's groups and master, which a defined mix holds and an applied one sets.

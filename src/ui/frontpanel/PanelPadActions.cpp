@@ -12,7 +12,6 @@
 #include "model/SequencerState.h"
 #include "padedit/DerivedSampleEdits.h"
 #include "padedit/PadSampleServices.h"
-#include "processor/PluginProcessor.h"
 #include "ui/frontpanel/PadSampleEditContext.h"
 #include "ui/kit/SampleChooserStart.h"
 
@@ -30,14 +29,14 @@ const ovra::BankMultiMode* multiOfPadsBank(const ovra::IPadManager* pads, int pa
     return multi != nullptr && multi->getActiveMode() != 0 ? multi : nullptr;
 }
 
-void callWithPadNumber(const std::function<void(int)>& callback, int pad)
+void callWithPadNumber(const ServiceLink<PanelPadServices>& verbs, void (PanelPadServices::*verb)(int), int pad)
 {
-    if (ovra::isValidPadNumber(pad) && callback)
-        callback(pad);
+    if (ovra::isValidPadNumber(pad))
+        ((*verbs).*verb)(pad);
 }
 } // namespace
 
-PanelPadActions::PanelPadActions(const PanelModels& models, const PanelPadServices& services,
+PanelPadActions::PanelPadActions(const PanelModels& models, const PanelPadLinks& services,
                                  const frontpanel::OpenPages& pages, Panel panel)
     : mModels(models), mServices(services), mPages(pages), mPanel(std::move(panel))
 {
@@ -76,8 +75,7 @@ ovra::PadSampleServices PanelPadActions::padSampleServices() const
     services.sampleCache = context->sampleCache;
     services.committer = context->sampleCommitter;
     services.history = context->editHistory != nullptr ? context->editHistory : mModels.editHistory;
-    if (mModels.processor != nullptr)
-        services.derived = &mModels.processor->getDerivedSamples();
+    services.derived = mModels.derivedSamples;
     return services;
 }
 
@@ -94,8 +92,8 @@ void PanelPadActions::requestLoadSound(int pad)
 
 void PanelPadActions::chooseAudioFile(const juce::String& title, std::function<void(const juce::File&)> chosen) const
 {
-    if (mServices.chooseAudioFile)
-        return mServices.chooseAudioFile(title, ovra::makeAudioFileWildcard(), std::move(chosen));
+    if (mServices.verbs->chooseAudioFile(title, ovra::makeAudioFileWildcard(), chosen))
+        return;
     auto chooser = std::make_shared<juce::FileChooser>(
         title, sampleChooserStart(), ovra::makeAudioFileWildcard(), true);
     chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
@@ -135,8 +133,8 @@ void PanelPadActions::dispatchSampleFromFileLoad(const juce::URL& url, int pad)
             const auto text = result.ok ? "Loaded to pad " + frontpanel::padLabel(pad) : "Load failed: " + result.error;
             if (actions->mPanel.tell)
                 actions->mPanel.tell(text);
-            if (!result.ok && actions->mServices.onLoadFailed)
-                actions->mServices.onLoadFailed(text);
+            if (!result.ok)
+                actions->mServices.verbs->onLoadFailed(text);
         });
 }
 
@@ -185,8 +183,8 @@ void PanelPadActions::requestResamplePad(int pad)
 
 void PanelPadActions::requestEditWaveform(int pad)
 {
-    if (ovra::isValidPadNumber(pad) && !padHostsInstrument(pad) && mServices.onEditWaveform)
-        mServices.onEditWaveform(pad);
+    if (ovra::isValidPadNumber(pad) && !padHostsInstrument(pad))
+        mServices.verbs->onEditWaveform(pad);
 }
 
 void PanelPadActions::toggleMixerFlag(int pad, int kind)
@@ -236,42 +234,41 @@ bool PanelPadActions::isPadSoloed(int pad) const
 
 void PanelPadActions::requestRenamePad(int pad)
 {
-    callWithPadNumber(mServices.onRenamePad, pad);
+    callWithPadNumber(mServices.verbs, &PanelPadServices::onRenamePad, pad);
 }
 
 void PanelPadActions::requestAssignMidi(int pad)
 {
-    callWithPadNumber(mServices.onAssignPadMidi, pad);
+    callWithPadNumber(mServices.verbs, &PanelPadServices::onAssignPadMidi, pad);
 }
 
 void PanelPadActions::requestMidiNote(int pad)
 {
-    callWithPadNumber(mServices.onPadMidiNote, pad);
+    callWithPadNumber(mServices.verbs, &PanelPadServices::onPadMidiNote, pad);
 }
 
 void PanelPadActions::requestLoadInstrument(int pad)
 {
-    callWithPadNumber(mServices.onLoadInstrument, pad);
+    callWithPadNumber(mServices.verbs, &PanelPadServices::onLoadInstrument, pad);
 }
 
 void PanelPadActions::requestOpenInstrument(int pad)
 {
-    callWithPadNumber(mServices.onOpenInstrument, pad);
+    callWithPadNumber(mServices.verbs, &PanelPadServices::onOpenInstrument, pad);
 }
 
 void PanelPadActions::requestClearInstrument(int pad)
 {
-    callWithPadNumber(mServices.onClearInstrument, pad);
+    callWithPadNumber(mServices.verbs, &PanelPadServices::onClearInstrument, pad);
 }
 
 bool PanelPadActions::isInstrumentReady(int pad) const
 {
-    return ovra::isValidPadNumber(pad) && mServices.queryInstrumentReady && mServices.queryInstrumentReady(pad);
+    return ovra::isValidPadNumber(pad) && mServices.verbs->queryInstrumentReady(pad);
 }
 
 juce::String PanelPadActions::instrumentStatusText(int pad) const
 {
-    return ovra::isValidPadNumber(pad) && mServices.queryInstrumentStatus ? mServices.queryInstrumentStatus(pad)
-                                                                          : juce::String();
+    return ovra::isValidPadNumber(pad) ? mServices.verbs->queryInstrumentStatus(pad) : juce::String();
 }
 } // namespace ovra::ui

@@ -2,6 +2,7 @@
 
 #include "frontpanel/PanelPage.h"
 #include "ui/frontpanel/PanelModels.h"
+#include "ui/frontpanel/ServiceLink.h"
 
 #include <juce_core/juce_core.h>
 
@@ -20,30 +21,45 @@ class URL;
 
 namespace ovra::ui
 {
-// The pad verbs that need the main view or its dialogs, and the face's pad flash; an empty
-// function does nothing.
-struct PanelPadServices
+// The pad verbs that need the main view or its dialogs. The owner implements it; nobody
+// attached, every verb does nothing and no instrument is ready. Each is called with a pad
+// number 0..31.
+class PanelPadServices
 {
-    std::function<void(int)> onResamplePad;
-    std::function<void(int)> onEditWaveform;
-    std::function<void(int)> onRenamePad;
-    std::function<void(int)> onAssignPadMidi;
-    std::function<void(int)> onPadMidiNote;
-    std::function<void(int)> onLoadInstrument;
-    std::function<void(int)> onOpenInstrument;
-    std::function<void(int)> onClearInstrument;
-    std::function<bool(int)> queryInstrumentReady;
-    std::function<juce::String(int)> queryInstrumentStatus;
-    // Replaces the load chooser when set.
-    std::function<void(int)> loadSampleHook;
-    // The file dialog the panel's choosers open (title, file patterns, then the chosen file or
-    // an empty one when cancelled); the framework's own chooser when empty.
-    std::function<void(const juce::String&, const juce::String&, std::function<void(const juce::File&)>)>
-        chooseAudioFile;
-    std::function<void(int)> padFlashCallback;
+public:
+    virtual ~PanelPadServices() = default;
+
+    virtual void onResamplePad(int /*pad*/) {}
+    virtual void onEditWaveform(int /*pad*/) {}
+    virtual void onRenamePad(int /*pad*/) {}
+    virtual void onAssignPadMidi(int /*pad*/) {}
+    virtual void onPadMidiNote(int /*pad*/) {}
+    virtual void onLoadInstrument(int /*pad*/) {}
+    virtual void onOpenInstrument(int /*pad*/) {}
+    virtual void onClearInstrument(int /*pad*/) {}
+    virtual bool queryInstrumentReady(int /*pad*/) { return false; }
+    virtual juce::String queryInstrumentStatus(int /*pad*/) { return {}; }
+    // Opens the program's file dialog for the panel's choosers (title, file patterns, then the
+    // chosen file or an empty one when cancelled) and answers true; false leaves it to the
+    // framework's own chooser.
+    virtual bool chooseAudioFile(const juce::String& /*title*/, const juce::String& /*patterns*/,
+                                 std::function<void(const juce::File&)>& /*chosen*/)
+    {
+        return false;
+    }
     // A load that failed, with its reason, for a notice that outlasts the LCD's (the LCD shows it
     // too).
-    std::function<void(const juce::String&)> onLoadFailed;
+    virtual void onLoadFailed(const juce::String& /*text*/) {}
+};
+
+// The pad verbs' interface and the hooks only the face answers.
+struct PanelPadLinks
+{
+    ServiceLink<PanelPadServices> verbs;
+    // Lights a pad of the face for a moment (it does not play it).
+    std::function<void(int)> padFlashCallback;
+    // Replaces the load chooser when set.
+    std::function<void(int)> loadSampleHook;
 };
 
 // The verbs of the pads' context menu as the front panel performs them: the sample verbs open
@@ -66,7 +82,7 @@ public:
 
     // Reads the models and the services as they stand at each call; pages says which prompts
     // are open.
-    PanelPadActions(const PanelModels& models, const PanelPadServices& services, const frontpanel::OpenPages& pages,
+    PanelPadActions(const PanelModels& models, const PanelPadLinks& services, const frontpanel::OpenPages& pages,
                     Panel panel);
     ~PanelPadActions();
 
@@ -106,7 +122,7 @@ private:
     void toggleMixerFlag(int pad, int kind);
 
     const PanelModels& mModels;
-    const PanelPadServices& mServices;
+    const PanelPadLinks& mServices;
     const frontpanel::OpenPages& mPages;
     Panel mPanel;
 

@@ -41,7 +41,7 @@ private:
 };
 
 SamplingPageFamily::SamplingPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd,
-                                       const PanelModels& models, const PanelSamplingServices& services,
+                                       const PanelModels& models, const ServiceLink<PanelSamplingServices>& services,
                                        const PanelPadActions& pads, Panel panel)
     : mPages(pages)
     , mLcd(lcd)
@@ -75,7 +75,7 @@ void SamplingPageFamily::showRowOneMessage(const juce::String& text, int duratio
 
 int SamplingPageFamily::meterCells() const
 {
-    return frontpanel::inputMeterCells(mServices.getInputLevel ? mServices.getInputLevel() : 0.0f);
+    return frontpanel::inputMeterCells(mServices->getInputLevel());
 }
 
 void SamplingPageFamily::drawInputMeter(int row)
@@ -107,28 +107,26 @@ void SamplingPageFamily::open(SamplingPage page, bool fresh, SamplingSource sour
         return;
     if (source != SamplingSource::input)
     {
-        if (!mServices.prepareFileSampling || !mServices.prepareFileSampling())
+        if (!mServices->prepareFileSampling())
             return;
     }
     else
     {
-        if (!mServices.openSamplingInput)
+        const int opened = mServices->openSamplingInput();
+        if (opened < 0)
             return;
-        if (const int opened = mServices.openSamplingInput(); opened != 0)
+        if (opened != 0)
             return showRowOneMessage(opened == 1 ? "Standalone only" : "No input device", 1200);
     }
     auto& sampling = mPages.sampling;
     sampling.open(page, fresh, source);
-    if (mServices.setInputGain)
-        mServices.setInputGain(sampling.inputGain());
-    if (mServices.setSamplingThreshold)
-        mServices.setSamplingThreshold(sampling.thresholdGainNow());
-    if (mServices.setMaxSampleLength)
-        mServices.setMaxSampleLength(sampling.maxSeconds());
-    if (source == SamplingSource::input && mServices.getInputDeviceName)
-        sampling.setInputName(mServices.getInputDeviceName());
-    if (mServices.setSamplingTargetPad && mModels.padManager != nullptr)
-        mServices.setSamplingTargetPad(mModels.padManager->getSelectedPad());
+    mServices->setInputGain(sampling.inputGain());
+    mServices->setSamplingThreshold(sampling.thresholdGainNow());
+    mServices->setMaxSampleLength(sampling.maxSeconds());
+    if (source == SamplingSource::input)
+        sampling.setInputName(mServices->getInputDeviceName());
+    if (mModels.padManager != nullptr)
+        mServices->setSamplingTargetPad(mModels.padManager->getSelectedPad());
     if (mModels.performance->getMode() != SamplingFaderMode::samplingMode)
         mModels.performance->setFaderMode(SamplingFaderMode::samplingMode);
     draw();
@@ -149,9 +147,9 @@ void SamplingPageFamily::draw()
     }
     else if (sampling.page() == SamplingPage::record)
     {
-        readings.monitoring = mServices.isInputMonitoring && mServices.isInputMonitoring();
-        readings.recording = mServices.isLiveRecording && mServices.isLiveRecording();
-        readings.armed = !readings.recording && mServices.isSamplingArmed && mServices.isSamplingArmed();
+        readings.monitoring = mServices->isInputMonitoring();
+        readings.recording = mServices->isLiveRecording();
+        readings.armed = !readings.recording && mServices->isSamplingArmed();
     }
     const auto screen = sampling.screen(readings);
     mLcd.writeRows(screen.rows);
@@ -170,16 +168,13 @@ void SamplingPageFamily::run(frontpanel::SamplingStep step)
         case SamplingAction::redraw:
             return draw();
         case SamplingAction::sendInputGain:
-            if (mServices.setInputGain)
-                mServices.setInputGain(mPages.sampling.inputGain());
+            mServices->setInputGain(mPages.sampling.inputGain());
             return draw();
         case SamplingAction::sendThreshold:
-            if (mServices.setSamplingThreshold)
-                mServices.setSamplingThreshold(mPages.sampling.thresholdGainNow());
+            mServices->setSamplingThreshold(mPages.sampling.thresholdGainNow());
             return draw();
         case SamplingAction::sendSampleLength:
-            if (mServices.setMaxSampleLength)
-                mServices.setMaxSampleLength(mPages.sampling.maxSeconds());
+            mServices->setMaxSampleLength(mPages.sampling.maxSeconds());
             return draw();
         case SamplingAction::chooseFile:
             return launchFilePicker();
@@ -203,9 +198,9 @@ void SamplingPageFamily::run(frontpanel::SamplingStep step)
 //==============================================================================
 void SamplingPageFamily::launchFilePicker()
 {
-    if (mServices.setSamplingTargetPad && mModels.padManager != nullptr)
-        mServices.setSamplingTargetPad(mModels.padManager->getSelectedPad());
-    if (!mPages.sampling.pickFile(mServices.isFileSamplingBusy && mServices.isFileSamplingBusy()))
+    if (mModels.padManager != nullptr)
+        mServices->setSamplingTargetPad(mModels.padManager->getSelectedPad());
+    if (!mPages.sampling.pickFile(mServices->isFileSamplingBusy()))
         return draw();
     const auto label = mModels.padManager != nullptr
                            ? frontpanel::padLabel(mModels.padManager->getSelectedPad())
@@ -227,13 +222,13 @@ void SamplingPageFamily::fileChosen(const juce::File& file)
 
 void SamplingPageFamily::startFileRun()
 {
-    if (!mServices.startFileSampling)
+    if (!mServices.isAttached())
         return;
     const auto run = mPages.sampling.startFileRun();
     if (!run)
         return;
     juce::WeakReference<SamplingPageFamily> self(this);
-    mServices.startFileSampling(run->file, run->speed,
+    mServices->startFileSampling(run->file, run->speed,
                                 [self, token = run->token](bool ok, juce::String error)
                                 {
                                     auto* sampling = self.get();
@@ -259,53 +254,50 @@ void SamplingPageFamily::fileRunDone(bool ok, const juce::String& error)
 
 void SamplingPageFamily::toggleRecording()
 {
-    if (!mServices.isLiveRecording)
+    if (!mServices.isAttached())
         return;
-    if (mServices.isLiveRecording() || (mServices.hasLiveTake && mServices.hasLiveTake()))
+    if (mServices->isLiveRecording() || mServices->hasLiveTake())
     {
         mPages.sampling.forgetRecording();
-        if (mServices.commitLiveTake && mServices.commitLiveTake())
+        if (mServices->commitLiveTake())
             return finishTake();
         return draw();
     }
-    if (mServices.startLiveRecording)
-        mServices.startLiveRecording();
+    mServices->startLiveRecording();
     draw();
 }
 
 void SamplingPageFamily::toggleArm()
 {
-    if (!mServices.isSamplingArmed || !mServices.setSamplingArmed ||
-        (mServices.isLiveRecording && mServices.isLiveRecording()))
+    if (!mServices.isAttached() || mServices->isLiveRecording())
         return;
-    mServices.setSamplingArmed(!mServices.isSamplingArmed());
+    mServices->setSamplingArmed(!mServices->isSamplingArmed());
     draw();
 }
 
 void SamplingPageFamily::toggleMonitor()
 {
-    if (!mServices.setInputMonitoring || !mServices.isInputMonitoring)
+    if (!mServices.isAttached())
         return;
-    mServices.setInputMonitoring(!mServices.isInputMonitoring());
+    mServices->setInputMonitoring(!mServices->isInputMonitoring());
     draw();
 }
 
 void SamplingPageFamily::cycleInput(int direction)
 {
-    if (mServices.cycleInputDevice && !mServices.cycleInputDevice(direction))
+    if (!mServices->cycleInputDevice(direction))
     {
         leaveSamplingMode();
         return showRowOneMessage("No input device", 1200);
     }
-    if (mServices.getInputDeviceName)
-        mPages.sampling.setInputName(mServices.getInputDeviceName());
+    mPages.sampling.setInputName(mServices->getInputDeviceName());
     draw();
 }
 
 void SamplingPageFamily::finishTake()
 {
     if (mModels.padManager != nullptr)
-        mPanel.flashPad(mModels.padManager->getSelectedPad());
+        mPanel.lightTakenPad(mModels.padManager->getSelectedPad());
     leaveSamplingMode();
     mPanel.closeMenu();
     showRowOneMessage("Sample is good", 1000);
@@ -314,8 +306,7 @@ void SamplingPageFamily::finishTake()
 //==============================================================================
 void SamplingPageFamily::enterMode()
 {
-    if (mServices.enterSamplingMode)
-        mServices.enterSamplingMode();
+    mServices->enterSamplingMode();
     juce::WeakReference<SamplingPageFamily> self(this);
     mMeterTimer = std::make_unique<MeterTimer>(
         [self]
@@ -331,9 +322,9 @@ void SamplingPageFamily::leaveMode()
     mMeterTimer.reset();
     // Leaving the sampling pages ends the sampling they started: from the input, or a file
     // playing through the sampler.
-    const bool inputActive = mServices.isSamplingInputActive && mServices.isSamplingInputActive();
-    if (mPages.sampling.leave(inputActive) && mServices.stopLiveSampling)
-        mServices.stopLiveSampling();
+    const bool inputActive = mServices->isSamplingInputActive();
+    if (mPages.sampling.leave(inputActive))
+        mServices->stopLiveSampling();
 }
 
 void SamplingPageFamily::meterTick()
@@ -341,8 +332,8 @@ void SamplingPageFamily::meterTick()
     if (faderMode() != SamplingFaderMode::samplingMode)
         return;
     juce::WeakReference<SamplingPageFamily> self(this);
-    const bool inputLost = mServices.isSamplingInputActive && !mServices.isSamplingInputActive();
-    const bool recording = mServices.isLiveRecording && mServices.isLiveRecording();
+    const bool inputLost = mServices.isAttached() && !mServices->isSamplingInputActive();
+    const bool recording = mServices->isLiveRecording();
     switch (mPages.sampling.meterTick(inputLost, recording))
     {
         case frontpanel::SamplingTick::idle:
@@ -362,10 +353,10 @@ void SamplingPageFamily::meterTick()
                 {
                     auto* sampling = self.get();
                     if (sampling == nullptr || sampling->faderMode() != SamplingFaderMode::samplingMode ||
-                        !sampling->mServices.hasLiveTake || !sampling->mServices.hasLiveTake())
+                        !sampling->mServices->hasLiveTake())
                         return;
                     sampling->mPages.sampling.forgetRecording();
-                    if (sampling->mServices.commitLiveTake && sampling->mServices.commitLiveTake())
+                    if (sampling->mServices->commitLiveTake())
                         return sampling->finishTake();
                     sampling->draw();
                 });

@@ -3,6 +3,7 @@
 #include "frontpanel/SamplingPagesModel.h"
 #include "ui/frontpanel/PageFamilyParts.h"
 #include "ui/frontpanel/PanelModels.h"
+#include "ui/frontpanel/ServiceLink.h"
 
 #include <juce_core/juce_core.h>
 
@@ -13,32 +14,46 @@ namespace ovra::ui
 {
 class PanelPadActions;
 
-// The audio side of the live sampler and the file sampling runs; an empty function does nothing.
-struct PanelSamplingServices
+// The audio side of the live sampler and the file sampling runs. The owner implements it;
+// nobody attached, the sampling pages do not open, every verb does nothing and every reading
+// answers empty.
+class PanelSamplingServices
 {
-    std::function<void(float)> setSamplingThreshold;
-    std::function<void(float)> setMaxSampleLength;
-    std::function<void(bool)> setSamplingArmed;
-    std::function<void(int)> setSamplingTargetPad;
-    std::function<void()> discardLiveTake;
-    std::function<bool()> isLiveRecording;
-    std::function<int()> openSamplingInput;
-    std::function<bool()> prepareFileSampling;
-    std::function<void(float)> setInputGain;
-    std::function<juce::String()> getInputDeviceName;
-    std::function<void()> stopLiveSampling;
-    std::function<bool()> isSamplingInputActive;
-    std::function<void()> startLiveRecording;
-    std::function<bool()> commitLiveTake;
-    std::function<bool()> hasLiveTake;
-    std::function<void(bool)> setInputMonitoring;
-    std::function<bool()> isInputMonitoring;
-    std::function<float()> getInputLevel;
-    std::function<bool()> isSamplingArmed;
-    std::function<bool(int)> cycleInputDevice;
-    std::function<void()> enterSamplingMode;
-    std::function<void(const juce::File&, double, std::function<void(bool, juce::String)>)> startFileSampling;
-    std::function<bool()> isFileSamplingBusy;
+public:
+    virtual ~PanelSamplingServices() = default;
+
+    // The take: threshold, length, arm, target pad, record, keep and discard.
+    virtual void setSamplingThreshold(float /*level*/) {}
+    virtual void setMaxSampleLength(float /*seconds*/) {}
+    virtual void setSamplingArmed(bool /*on*/) {}
+    virtual bool isSamplingArmed() { return false; }
+    virtual void setSamplingTargetPad(int /*pad*/) {}
+    virtual void startLiveRecording() {}
+    virtual bool isLiveRecording() { return false; }
+    virtual bool hasLiveTake() { return false; }
+    virtual bool commitLiveTake() { return false; }
+    virtual void discardLiveTake() {}
+    // The live input: 0 when it opened, 1 when the program cannot sample here (a plug-in), 2
+    // when there is no input device; nobody attached, -1 (the pages stay shut).
+    virtual int openSamplingInput() { return -1; }
+    virtual void stopLiveSampling() {}
+    virtual bool isSamplingInputActive() { return false; }
+    virtual juce::String getInputDeviceName() { return {}; }
+    // False when no other input device could be opened.
+    virtual bool cycleInputDevice(int /*direction*/) { return true; }
+    virtual void setInputGain(float /*gain*/) {}
+    virtual float getInputLevel() { return 0.0f; }
+    virtual void setInputMonitoring(bool /*on*/) {}
+    virtual bool isInputMonitoring() { return false; }
+    // Entering the sampling pages (the views over the machine make room).
+    virtual void enterSamplingMode() {}
+    // Sampling from a file: the engine made ready, then one run answered on the message thread.
+    virtual bool prepareFileSampling() { return false; }
+    virtual void startFileSampling(const juce::File& /*file*/, double /*speed*/,
+                                   std::function<void(bool, juce::String)> /*done*/)
+    {
+    }
+    virtual bool isFileSamplingBusy() { return false; }
 };
 
 // The front panel's sampling pages of the sampling fader mode: choose the pad, record from the
@@ -56,14 +71,14 @@ public:
         std::function<void()> closeMenu;
         // Chooses the sample menu's item with the number.
         std::function<void(int)> openSampleMenuItem;
-        // Flashes the pad that took a sample.
-        std::function<void(int)> flashPad;
+        // Lights the pad that took a sample for a moment (it does not play it).
+        std::function<void(int)> lightTakenPad;
     };
 
     // Reads the models and services as they stand at each call; the pad actions answer which
     // pads are taken and open the file chooser.
     SamplingPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const PanelModels& models,
-                       const PanelSamplingServices& services, const PanelPadActions& pads, Panel panel);
+                       const ServiceLink<PanelSamplingServices>& services, const PanelPadActions& pads, Panel panel);
     ~SamplingPageFamily();
 
     // Opens a page of the sampling mode (after the input or the file path is ready).
@@ -100,7 +115,7 @@ private:
     frontpanel::LcdPageModel& mPages;
     PanelLcd& mLcd;
     const PanelModels& mModels;
-    const PanelSamplingServices& mServices;
+    const ServiceLink<PanelSamplingServices>& mServices;
     const PanelPadActions& mPads;
     Panel mPanel;
     std::unique_ptr<MeterTimer> mMeterTimer;

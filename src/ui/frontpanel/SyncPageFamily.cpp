@@ -11,7 +11,7 @@ namespace ovra::ui
 {
 using frontpanel::Page;
 
-SyncPageFamily::SyncPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const PanelMidiServices& midi,
+SyncPageFamily::SyncPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const ServiceLink<PanelMidiServices>& midi,
                                Panel panel)
     : mPages(pages)
     , mLcd(lcd)
@@ -25,14 +25,14 @@ frontpanel::ClockPageState SyncPageFamily::clockPageState() const
     frontpanel::ClockPageState state;
     state.row = mPages.clockRow;
     state.sourceSelectable = mPanel.clockSourceSelectable();
-    state.source = mMidi.getClockSource ? mMidi.getClockSource() : juce::String(frontpanel::internalClock);
-    state.sending = mMidi.getClockSendEnabled && mMidi.getClockSendEnabled();
+    state.source = mMidi->getClockSource();
+    state.sending = mMidi->getClockSendEnabled();
     return state;
 }
 
 bool SyncPageFamily::isClockSourceExternal() const
 {
-    return mPanel.clockSourceSelectable() && mMidi.getClockSource && mMidi.getClockSource() == "external";
+    return mPanel.clockSourceSelectable() && mMidi->getClockSource() == "external";
 }
 
 void SyncPageFamily::openClockPage()
@@ -59,10 +59,10 @@ void SyncPageFamily::changeClockSetting()
     const auto change = frontpanel::clockPageStep(clockPageState());
     if (change.setting == Setting::none)
         return;
-    if (change.setting == Setting::clockSend && mMidi.setClockSendEnabled)
-        mMidi.setClockSendEnabled(change.send);
-    if (change.setting == Setting::clockSource && mMidi.setClockSource)
-        mMidi.setClockSource(change.source);
+    if (change.setting == Setting::clockSend)
+        mMidi->setClockSendEnabled(change.send);
+    if (change.setting == Setting::clockSource)
+        mMidi->setClockSource(change.source);
     drawClockPage();
 }
 

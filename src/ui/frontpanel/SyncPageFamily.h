@@ -12,7 +12,9 @@ struct LcdPageModel;
 
 namespace ovra::ui
 {
-struct PanelMidiServices;
+class PanelMidiServices;
+template <typename Interface>
+class ServiceLink;
 
 // The front panel's MIDI clock page (the clock source, where the program offers a choice, and
 // whether the clock is sent) and the machine mode page of the set-up menu. Their state is the
@@ -35,7 +37,7 @@ public:
     };
 
     // Reads the services as they stand at each call.
-    SyncPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const PanelMidiServices& midi,
+    SyncPageFamily(frontpanel::LcdPageModel& pages, PanelLcd& lcd, const ServiceLink<PanelMidiServices>& midi,
                    Panel panel);
 
     void openClockPage();
@@ -56,7 +58,7 @@ private:
 
     frontpanel::LcdPageModel& mPages;
     PanelLcd& mLcd;
-    const PanelMidiServices& mMidi;
+    const ServiceLink<PanelMidiServices>& mMidi;
     Panel mPanel;
 };
 } // namespace ovra::ui

@@ -73,7 +73,6 @@ FaceTopComponent::FaceTopComponent(const FaceServices& services)
 
     const auto checkpoint = [this](const juce::String& name) -> std::optional<int>
     { return mServices.document.createCheckpoint(name, true); };
-    mMasterControl->services.history.checkpointCreator = checkpoint;
 
     services.surfaceBinder.attach(mPerformanceMode.get(), mMenuNavigation.get(), mScreenMode.get());
     attachMachineActionRegistrar();

@@ -84,7 +84,6 @@ void MachineView::assemble(juce::File texturesFolder)
     wireProgrammingPanel(panel);
     buildEffectsRack();
     buildPluginViews();
-    wirePadInstruments(panel);
     // The pads' context menu is served by the programming panel: its questions on the LCD, its
     // pad verbs reaching this view's dialogs and services.
     mParts.faceplate->bottom().padGrid().attachContextActions(&panel);

@@ -392,13 +392,6 @@ private:
     void buildSettingsView();
     // The programming panel's services: the menus' verbs, the tempo, the knobs and the sampling.
     void wireProgrammingPanel(MasterControlComponent& panel);
-    // Parts of wireProgrammingPanel: the disk menu's loads, saves, clears and exports; the undo
-    // history, the MIDI menu and the pad verbs.
-    void wirePanelDisk(MasterControlComponent& panel);
-    void wirePanelHistoryMidiAndPads(MasterControlComponent& panel);
-    void setProjectTempoAsStep(double bpm);
-    // The second row of a disk export's question: the pad, the SP-1200 losses or the sequence.
-    juce::String exportPromptDetail(int item);
     bool clearBanks(const std::vector<int>& banks, const juce::String& name);
     ovra::ProjectCommandContext projectCommandContext();
     uint32_t livePressSerial();
@@ -417,7 +410,6 @@ private:
     std::optional<bool> passKeyBackToShownView(const juce::KeyPress& key);
     void buildEffectsRack();
     void buildPluginViews();
-    void wirePadInstruments(MasterControlComponent& panel);
     void closeInstrumentPicker();
     void followPlayedPad();
     void markTurntableActivity();

@@ -122,22 +122,4 @@ void MachineView::openInstrumentEditor(int pad)
     if (mPluginViews.hostedEditorWindows != nullptr && ovra::isValidPadNumber(pad))
         mPluginViews.hostedEditorWindows->openForKey(ovra::ui::HostedEditorWindowManager::Key::padInstrument(pad), true);
 }
-
-void MachineView::wirePadInstruments(MasterControlComponent& panel)
-{
-    auto& p = mProcessor;
-    panel.services.pads.onLoadInstrument = [this](int pad) { openInstrumentPicker(pad); };
-    panel.services.pads.onOpenInstrument = [this](int pad) { openInstrumentEditor(pad); };
-    panel.services.pads.onClearInstrument = [&p](int pad) { p.getInstrumentController().clearInstrument(pad); };
-    panel.services.pads.queryInstrumentReady = [&p](int pad)
-    {
-        const auto* instrument = ovra::isValidPadNumber(pad) ? p.getEngine().getInstrumentHost().getInstrument(pad) : nullptr;
-        return instrument != nullptr && instrument->isLoaded();
-    };
-    panel.services.pads.queryInstrumentStatus = [&p](int pad)
-    {
-        const auto* instrument = ovra::isValidPadNumber(pad) ? p.getEngine().getInstrumentHost().getInstrument(pad) : nullptr;
-        return instrument != nullptr ? instrument->statusText() : juce::String();
-    };
-}
 } // namespace ovra::ui

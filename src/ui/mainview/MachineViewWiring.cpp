@@ -14,6 +14,7 @@
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/mainview/FaceServices.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/mainview/ProcessorPanelServices.h"
 #include "ui/kit/ShellDialogs.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/mainview/DocumentController.h"
@@ -288,7 +289,7 @@ FaceServices MachineViewWiring::faceServices(PluginProcessor& processor)
             processor.getActivityWake(),
             processor,
             processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone,
-            [&processor](MasterControlComponent& panel) { panel.setProcessor(&processor); }};
+            [&processor](MasterControlComponent& panel) { ProcessorPanelServices::connect(panel, processor); }};
 }
 
 PadGridServices MachineViewWiring::padGridServices(PluginProcessor& processor)
@@ -307,7 +308,7 @@ std::unique_ptr<IPadPluginTarget> MachineViewWiring::padPluginTarget(PluginProce
     return std::make_unique<ProcessorPadPluginTarget>(processor.getPadManager(), processor);
 }
 
-void MachineViewWiring::bindLcdLook(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)
+void MachineViewWiring::bindLcdLook(MachineView& /*view*/, MachineViewParts& parts, PluginProcessor& processor)
 {
     auto& panel = parts.faceplate->top().masterControl();
     auto& lcd = panel.lcd();
@@ -320,7 +321,5 @@ void MachineViewWiring::bindLcdLook(MachineView& view, MachineViewParts& parts, 
         [&settings] { return static_cast<float>(static_cast<double>(settings.get(ids::lcdBgSat))); });
     lcd.setTextColourProvider(
         [&settings] { return SettingsView::lcdColourFromText(settings.get(ids::lcdTextColor).toString()); });
-    panel.services.sequence.getSp1200Mode = [&view] { return view.sp1200ModeInForce(); };
-    panel.services.sequence.setSp1200Mode = [&view](int mode) { view.documents().requestSp1200Mode(mode); };
 }
 } // namespace ovra::ui::mainview

@@ -330,9 +330,6 @@ void MachineViewWiring::buildWaveformEditor(MachineView& view, MachineViewParts&
     editor.addComponentListener(&view);
     editor.services.controlRegistry = &p.getControlRegistry();
     editor.setMidiAssignController(&p.getMidiAssignController());
-
-    if (auto* panel = view.programmingPanel())
-        panel->services.pads.onEditWaveform = [&view](int pad) { view.openWaveformEditor(pad); };
 }
 
 void MachineViewWiring::buildDrumGridEditor(MachineView& view, MachineViewParts& parts,

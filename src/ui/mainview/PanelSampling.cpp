@@ -71,111 +71,169 @@ float PanelSampling::captureLimit()
 
 void PanelSampling::connect(MasterControlComponent& panel)
 {
-    auto& p = mProcessor;
-    auto& sampler = p.getEngine().getLiveSampler();
-    auto& sampling = panel.services.sampling;
-
-    // Live input: the standalone program opens its own device; a plug-in cannot sample here.
-    sampling.openSamplingInput = [&p]
-    {
-        if (!p.isStandalone())
-            return 1;
-        return p.openSamplingInputDevice() ? 0 : 2;
-    };
-    sampling.stopLiveSampling = [&p] { p.stopLiveSampling(); };
-    sampling.isSamplingInputActive = [&p, &sampler] { return p.isSamplingInputOpen() && sampler.isActive(); };
-    sampling.getInputDeviceName = [&p]
-    {
-        auto* input = p.getSamplingInput();
-        return input != nullptr ? input->describeCurrentDevice() : juce::String();
-    };
-    sampling.cycleInputDevice = [&p](int direction) { return p.cycleSamplingInputDevice(direction); };
-    sampling.setInputGain = [&sampler](float gain) { sampler.setInputGain(juce::jlimit(0.0f, 10.0f, gain)); };
-    sampling.getInputLevel = [&sampler] { return sampler.getLevel(); };
-    sampling.setInputMonitoring = [&p](bool on) { p.getEngine().setInputMonitoring(on); };
-    sampling.isInputMonitoring = [&p] { return p.getEngine().isInputMonitoring(); };
-
-    connectTake(panel);
-
-    // Sampling from a file: the engine decodes on its pool and answers on the message thread.
-    sampling.prepareFileSampling = [&p] { return p.getEngine().beginFileSampling(p.isSamplingInputOpen()); };
-    sampling.startFileSampling =
-        [this, &p](const juce::File& file, double speed, std::function<void(bool, juce::String)> done)
-    {
-        mFileSamplingBusy = true;
-        p.getEngine().startFileSamplingFromFileAsync(
-            file,
-            [weak = juce::WeakReference<PanelSampling>(this),
-             done = std::move(done)](bool ok, const juce::String& text)
-            {
-                if (weak != nullptr)
-                    weak->mFileSamplingBusy = false;
-                if (done)
-                    done(ok, text);
-            },
-            speed);
-    };
-    sampling.isFileSamplingBusy = [this] { return mFileSamplingBusy; };
+    panel.services.sampling.attach(this);
 }
 
-void PanelSampling::connectTake(MasterControlComponent& panel)
+LiveSampler& PanelSampling::sampler()
 {
-    auto& p = mProcessor;
-    auto& sampler = p.getEngine().getLiveSampler();
-    auto& sampling = panel.services.sampling;
+    return mProcessor.getEngine().getLiveSampler();
+}
 
-    // The take: target pad, threshold, length and the record, stop and cancel keys.
-    sampling.setSamplingTargetPad = [this, &sampler](int pad)
-    {
-        mPad = pad;
-        sampler.setTargetPad(juce::jlimit(0, ovra::numPads - 1, pad));
-        sampler.setMaxSeconds(captureLimit());
-    };
-    sampling.setSamplingThreshold = [&sampler](float level)
-    { sampler.setThreshold(juce::jlimit(0.001f, 16.0f, std::isfinite(level) ? level : 0.001f)); };
-    sampling.setMaxSampleLength = [this, &sampler](float seconds)
-    {
-        mLengthSeconds = std::isfinite(seconds) ? seconds : 0.0f;
-        sampler.setMaxSeconds(captureLimit());
-    };
-    sampling.setSamplingArmed = [this, &sampler](bool on)
-    {
-        if (on && memoryFull())
-            return;
-        if (on)
-            sampler.setMaxSeconds(captureLimit());
-        sampler.setArmed(on);
-    };
-    sampling.isSamplingArmed = [&sampler] { return sampler.isArmed(); };
-    sampling.startLiveRecording = [this, &sampler]
-    {
-        if (memoryFull())
-            return;
-        sampler.setMaxSeconds(captureLimit());
-        if (!sampler.isActive())
-            return;
-        sampler.setArmed(false);
-        sampler.recordNow();
-    };
-    sampling.isLiveRecording = [&sampler] { return sampler.isRecording(); };
-    sampling.hasLiveTake = [&sampler] { return sampler.hasTake(); };
-    sampling.discardLiveTake = [&sampler]
-    {
-        sampler.setArmed(false);
-        sampler.discardTake();
-    };
-    sampling.commitLiveTake = [this, &p, &sampler]
-    {
-        sampler.setArmed(false);
-        if (sampler.isRecording())
-            sampler.stopRecording();
-        const int pad = sampler.getTargetPad();
-        // Overwriting a pad's sound stays recoverable from the undo history.
-        if (ovra::isValidPadNumber(pad) &&
-            p.getPadManager().padParameters(pad).getSampleSource().isNotEmpty())
-            mServices.checkpoint("Sample " + ovra::padDisplayName(pad));
-        return p.getEngine().commitLiveSample();
-    };
-    sampling.enterSamplingMode = [this] { mServices.closeFullScreenViews(); };
+//==============================================================================
+// Live input: the standalone program opens its own device; a plug-in cannot sample here.
+int PanelSampling::openSamplingInput()
+{
+    if (!mProcessor.isStandalone())
+        return 1;
+    return mProcessor.openSamplingInputDevice() ? 0 : 2;
+}
+
+void PanelSampling::stopLiveSampling()
+{
+    mProcessor.stopLiveSampling();
+}
+
+bool PanelSampling::isSamplingInputActive()
+{
+    return mProcessor.isSamplingInputOpen() && sampler().isActive();
+}
+
+juce::String PanelSampling::getInputDeviceName()
+{
+    auto* input = mProcessor.getSamplingInput();
+    return input != nullptr ? input->describeCurrentDevice() : juce::String();
+}
+
+bool PanelSampling::cycleInputDevice(int direction)
+{
+    return mProcessor.cycleSamplingInputDevice(direction);
+}
+
+void PanelSampling::setInputGain(float gain)
+{
+    sampler().setInputGain(juce::jlimit(0.0f, 10.0f, gain));
+}
+
+float PanelSampling::getInputLevel()
+{
+    return sampler().getLevel();
+}
+
+void PanelSampling::setInputMonitoring(bool on)
+{
+    mProcessor.getEngine().setInputMonitoring(on);
+}
+
+bool PanelSampling::isInputMonitoring()
+{
+    return mProcessor.getEngine().isInputMonitoring();
+}
+
+//==============================================================================
+// Sampling from a file: the engine decodes on its pool and answers on the message thread.
+bool PanelSampling::prepareFileSampling()
+{
+    return mProcessor.getEngine().beginFileSampling(mProcessor.isSamplingInputOpen());
+}
+
+void PanelSampling::startFileSampling(const juce::File& file, double speed,
+                                      std::function<void(bool, juce::String)> done)
+{
+    mFileSamplingBusy = true;
+    mProcessor.getEngine().startFileSamplingFromFileAsync(
+        file,
+        [weak = juce::WeakReference<PanelSampling>(this), done = std::move(done)](bool ok, const juce::String& text)
+        {
+            if (weak != nullptr)
+                weak->mFileSamplingBusy = false;
+            if (done)
+                done(ok, text);
+        },
+        speed);
+}
+
+bool PanelSampling::isFileSamplingBusy()
+{
+    return mFileSamplingBusy;
+}
+
+//==============================================================================
+// The take: target pad, threshold, length and the record, stop and cancel keys.
+void PanelSampling::setSamplingTargetPad(int pad)
+{
+    mPad = pad;
+    sampler().setTargetPad(juce::jlimit(0, ovra::numPads - 1, pad));
+    sampler().setMaxSeconds(captureLimit());
+}
+
+void PanelSampling::setSamplingThreshold(float level)
+{
+    sampler().setThreshold(juce::jlimit(0.001f, 16.0f, std::isfinite(level) ? level : 0.001f));
+}
+
+void PanelSampling::setMaxSampleLength(float seconds)
+{
+    mLengthSeconds = std::isfinite(seconds) ? seconds : 0.0f;
+    sampler().setMaxSeconds(captureLimit());
+}
+
+void PanelSampling::setSamplingArmed(bool on)
+{
+    if (on && memoryFull())
+        return;
+    if (on)
+        sampler().setMaxSeconds(captureLimit());
+    sampler().setArmed(on);
+}
+
+bool PanelSampling::isSamplingArmed()
+{
+    return sampler().isArmed();
+}
+
+void PanelSampling::startLiveRecording()
+{
+    if (memoryFull())
+        return;
+    auto& live = sampler();
+    live.setMaxSeconds(captureLimit());
+    if (!live.isActive())
+        return;
+    live.setArmed(false);
+    live.recordNow();
+}
+
+bool PanelSampling::isLiveRecording()
+{
+    return sampler().isRecording();
+}
+
+bool PanelSampling::hasLiveTake()
+{
+    return sampler().hasTake();
+}
+
+void PanelSampling::discardLiveTake()
+{
+    sampler().setArmed(false);
+    sampler().discardTake();
+}
+
+bool PanelSampling::commitLiveTake()
+{
+    auto& live = sampler();
+    live.setArmed(false);
+    if (live.isRecording())
+        live.stopRecording();
+    const int pad = live.getTargetPad();
+    // Overwriting a pad's sound stays recoverable from the undo history.
+    if (ovra::isValidPadNumber(pad) && mProcessor.getPadManager().padParameters(pad).getSampleSource().isNotEmpty())
+        mServices.checkpoint("Sample " + ovra::padDisplayName(pad));
+    return mProcessor.getEngine().commitLiveSample();
+}
+
+void PanelSampling::enterSamplingMode()
+{
+    mServices.closeFullScreenViews();
 }
 } // namespace ovra::ui::mainview

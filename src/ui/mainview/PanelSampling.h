@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ui/frontpanel/SamplingPageFamily.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
 
 namespace ovra
 {
+class LiveSampler;
 class PluginProcessor;
 } // namespace ovra
 
@@ -20,7 +23,7 @@ namespace ovra::ui::mainview
 // panel's sampling page, within the SP-1200 memory when a mode is on, and sampling from a file.
 // It keeps the page's length and pad between calls; each service reaches the processor when it
 // runs. Message thread only.
-class PanelSampling
+class PanelSampling final : public PanelSamplingServices
 {
 public:
     struct Services
@@ -35,8 +38,34 @@ public:
 
     PanelSampling(PluginProcessor& processor, Services services);
 
-    // Fills the panel's sampling services.
+    // Attaches the panel's sampling link to this object.
     void connect(MasterControlComponent& panel);
+
+    // PanelSamplingServices
+    void setSamplingThreshold(float level) override;
+    void setMaxSampleLength(float seconds) override;
+    void setSamplingArmed(bool on) override;
+    bool isSamplingArmed() override;
+    void setSamplingTargetPad(int pad) override;
+    void startLiveRecording() override;
+    bool isLiveRecording() override;
+    bool hasLiveTake() override;
+    bool commitLiveTake() override;
+    void discardLiveTake() override;
+    int openSamplingInput() override;
+    void stopLiveSampling() override;
+    bool isSamplingInputActive() override;
+    juce::String getInputDeviceName() override;
+    bool cycleInputDevice(int direction) override;
+    void setInputGain(float gain) override;
+    float getInputLevel() override;
+    void setInputMonitoring(bool on) override;
+    bool isInputMonitoring() override;
+    void enterSamplingMode() override;
+    bool prepareFileSampling() override;
+    void startFileSampling(const juce::File& file, double speed,
+                           std::function<void(bool, juce::String)> done) override;
+    bool isFileSamplingBusy() override;
 
     // What the SP-1200 memory leaves for a take on the sampling pad (not limited without a mode).
     struct Allowance
@@ -52,7 +81,7 @@ public:
     float captureLimit();
 
 private:
-    void connectTake(MasterControlComponent& panel);
+    LiveSampler& sampler();
 
     PluginProcessor& mProcessor;
     Services mServices;

@@ -10,6 +10,8 @@
 #include "support/TempFolder.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/frontpanel/ScriptedPanelServices.h"
+#include "ui/mainview/ProcessorPanelServices.h"
 
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/ScreenModeManager.h"
@@ -42,31 +44,34 @@ struct DiskRig : ovra::project::ProjectDocument::Listener
         temp.file("tmp").createDirectory();
         panel.setMenuNavigationManager(&menus);
         panel.setScreenModeManager(&screen);
-        panel.setProcessor(&processor);
+        ovra::ui::mainview::ProcessorPanelServices::connect(panel, processor);
+        panel.services.disk.attach(&disk);
         auto& doc = document();
         doc.addListener(this);
-        panel.services.disk.getProjectName = [this] { return document().projectName(); };
-        panel.services.disk.hasProjectFile = [this] { return document().getFile() != juce::File(); };
-        panel.services.disk.isProjectDirty = [this] { return document().isDirty(); };
-        panel.services.disk.isProjectSaving = [this] { return document().isSaving(); };
-        panel.services.disk.getSaveProgress = [this] { return document().saveProgress(); };
-        panel.services.disk.saveProjectInPlace = [this] { document().saveTo(document().getFile()); };
-        panel.services.disk.saveProjectAs = [this](juce::String)
+        disk.script.getProjectName = [this] { return document().projectName(); };
+        disk.script.hasProjectFile = [this] { return document().getFile() != juce::File(); };
+        disk.script.isProjectDirty = [this] { return document().isDirty(); };
+        disk.script.isProjectSaving = [this] { return document().isSaving(); };
+        disk.script.getSaveProgress = [this] { return document().saveProgress(); };
+        disk.script.saveProjectInPlace = [this] { document().saveTo(document().getFile()); };
+        disk.script.saveProjectAs = [this](juce::String)
         {
             ++nameQuestions;
             const auto name = nextName;
             document().saveAs(ovra::project::projectsFolder().getChildFile(name + ".ovra"), name);
         };
-        panel.services.disk.listProjectFiles = []
+        disk.script.listProjectFiles = []
         {
             auto files =
                 ovra::project::projectsFolder().findChildFiles(juce::File::findFiles, false, "*.ovra");
             files.sort();
             return files;
         };
-        panel.services.disk.browseForProject = [this] { ++browses; };
-        panel.services.disk.saveProjectToDisk = [this] { ++diskChoosers; };
-        panel.services.disk.openProjectFile = [this](const juce::File& file)
+        disk.script.offersBrowse = [] { return true; };
+        disk.script.browseForProject = [this] { ++browses; };
+        disk.script.offersSaveToDisk = [] { return true; };
+        disk.script.saveProjectToDisk = [this] { ++diskChoosers; };
+        disk.script.openProjectFile = [this](const juce::File& file)
         {
             if (refuseLoads)
                 return juce::String("Project busy");
@@ -76,7 +81,7 @@ struct DiskRig : ovra::project::ProjectDocument::Listener
             const auto started = document().open(file);
             return started.ok ? juce::String() : started.error;
         };
-        panel.services.disk.onChangesDiscarded = [this] { document().notifyChangesDiscarded(); };
+        disk.script.onChangesDiscarded = [this] { document().notifyChangesDiscarded(); };
         panel.setSize(400, 640);
         panel.refreshLcd();
         driver = std::make_unique<UiDriver>(panel);
@@ -144,6 +149,8 @@ struct DiskRig : ovra::project::ProjectDocument::Listener
     ovra::PluginProcessor processor;
     ovra::frontpanel::MenuNavigationManager menus;
     ovra::frontpanel::ScreenModeManager screen;
+    // The disk services as the main view answers them, over the processor's document.
+    ovra::test::DiskScript disk;
     ovra::ui::MasterControlComponent panel;
     std::unique_ptr<UiDriver> driver;
     juce::String nextName = "Beat";
@@ -268,8 +275,8 @@ TEST(DiskPages, ExportProgressAndResults)
     DiskRig r;
     long long capture = 0;
     bool cancelled = false;
-    r.panel.services.disk.getExportCaptureState = [&capture] { return capture; };
-    r.panel.services.disk.onCancelExport = [&cancelled] { cancelled = true; };
+    r.disk.script.getExportCaptureState = [&capture] { return capture; };
+    r.disk.script.onCancelExport = [&cancelled] { cancelled = true; };
     r.panel.onExportStarted("Record Beat", "Seg 01");
     EXPECT_EQ(r.row(0).trim(), "Record Beat");
     EXPECT_EQ(r.row(1).trim(), "Press Play");

@@ -13,20 +13,23 @@ struct ScriptedHistory
     explicit ScriptedHistory(ovra::ui::MasterControlComponent& panel)
         : lcd(panel)
     {
-        panel.services.history.getHistoryRows = [this] { return rows; };
-        panel.services.history.restoreCheckpoint = [this](int id)
+        panel.services.history.attach(&services);
+        services.script.getHistoryRows = [this] { return rows; };
+        services.script.restoreCheckpoint = [this](int id)
         {
             restored.push_back(id);
             shownWhileRestoring = lcd.lcdLines();
             return ovra::LoadResult::success();
         };
-        panel.services.history.clearHistory = [this]
+        services.script.clearHistory = [this]
         {
             rows.clear();
             ++clears;
         };
     }
 
+    // What the panel calls, as this script answers it.
+    ovra::test::HistoryScript services;
     ovra::ui::MasterControlComponent& lcd;
     std::vector<ovra::ui::MasterControlComponent::HistoryRow> rows{
         {21, 1, "First Beat", false}, {22, 2, "Second Beat", true}, {23, 3, "Third Beat", false}};

@@ -3,6 +3,7 @@
 #include "ui/frontpanel/HomePageFamily.h"
 #include "ui/frontpanel/PanelLcd.h"
 #include "ui/frontpanel/PanelModels.h"
+#include "ui/frontpanel/ScriptedPanelServices.h"
 #include "ui/kit/LCDDisplayComponent.h"
 
 #include "frontpanel/LcdPageModel.h"
@@ -20,9 +21,10 @@ struct HomeFamilyRig
     HomeFamilyRig()
     {
         models.screenMode = &screen;
-        sequence.getSp1200Mode = [this] { return machineMode; };
-        sequence.isExternalClockActive = [this] { return external; };
-        sequence.setProjectTempo = [this](double bpm) { projectTempo = bpm; };
+        clock.script.getSp1200Mode = [this] { return machineMode; };
+        clock.script.isExternalClockActive = [this] { return external; };
+        clock.script.setProjectTempo = [this](double bpm) { projectTempo = bpm; };
+        sequence.attach(&clock);
     }
 
     juce::String row0() const
@@ -38,7 +40,8 @@ struct HomeFamilyRig
     ovra::frontpanel::LcdPageModel pages;
     ovra::frontpanel::ScreenModeManager screen;
     ovra::ui::PanelModels models;
-    ovra::ui::PanelSequenceServices sequence;
+    ovra::test::ClockScript clock;
+    ovra::ui::ServiceLink<ovra::ui::PanelSequenceClock> sequence;
     std::vector<bool> repeats;
     ovra::ui::HomePageFamily home{pages, lcd, models, sequence,
                                   {[this](bool on) { repeats.push_back(on); }, [] { return 0.0; }}};

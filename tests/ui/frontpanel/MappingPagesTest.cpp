@@ -13,16 +13,19 @@ struct ScriptedMappings
 {
     explicit ScriptedMappings(ovra::ui::MasterControlComponent& panel)
     {
-        panel.services.midi.listMidiDevices = [] { return juce::StringArray{"Pad Ctrl", "Keys 49"}; };
-        panel.services.midi.runMidiMapping = [this](int verb, const juce::String& device)
+        panel.services.midi.attach(&services);
+        services.script.listMidiDevices = [] { return juce::StringArray{"Pad Ctrl", "Keys 49"}; };
+        services.script.runMidiMapping = [this](int verb, const juce::String& device)
         {
             runs.add(juce::String(verb) + " " + device);
             return (verb == 2 ? "Saved " : verb == 3 ? "Loaded " : "Cleared ") + device;
         };
-        panel.services.midi.importMidiMappingFromFile = [this](const juce::String& device)
+        services.script.importMidiMappingFromFile = [this](const juce::String& device)
         { imports.add(device); };
     }
 
+    // What the panel calls, as this script answers it.
+    ovra::test::MidiScript services;
     juce::StringArray runs;
     juce::StringArray imports;
 };

@@ -157,8 +157,8 @@ TEST(MasterControlLayout, KnobsSetTheGainsAndAssignTheirAddresses)
     PanelRig rig;
     float mix = -1.0f;
     float metronome = -1.0f;
-    rig.panel.services.mixes.onMixVolumeChanged = [&mix](float gain) { mix = gain; };
-    rig.panel.services.mixes.onMetronomeVolumeChanged = [&metronome](float gain) { metronome = gain; };
+    rig.mixes.script.onMixVolumeChanged = [&mix](float gain) { mix = gain; };
+    rig.mixes.script.onMetronomeVolumeChanged = [&metronome](float gain) { metronome = gain; };
     rig.panel.mixVolumeKnob().setValue(127.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ(mix, 3.9810717f);
     rig.panel.mixVolumeKnob().setValue(0.0, juce::sendNotificationSync);

@@ -282,7 +282,7 @@ TEST(MasterControlRouting, ArrowsStepSegmentsAndTheTempoWithinTheirRanges)
     EXPECT_FALSE(rig.panel.pages().tempo.isActive()) << "Enter with no digit ends the entry";
 
     rig.panel.mClockSourceSelectable = true;
-    rig.panel.services.midi.getClockSource = [] { return juce::String("external"); };
+    rig.midi.script.getClockSource = [] { return juce::String("external"); };
     rig.clickKey(0);
     EXPECT_FALSE(rig.panel.pages().tempo.isActive());
     EXPECT_EQ(rig.row(0), centredRow("External Sync"));
@@ -414,7 +414,7 @@ TEST(MasterControlRouting, TheProjectTempoIsFollowedWithinRange)
 {
     PanelRig rig;
     juce::ValueTree metadata(ovra::ids::metadata);
-    rig.panel.services.sequence.getProjectTempo = [&metadata]
+    rig.clock.script.getProjectTempo = [&metadata]
     { return static_cast<double>(metadata.getProperty(ovra::ids::bpm)); };
     metadata.setProperty(ovra::ids::bpm, 25.0, nullptr);
     rig.panel.attachStateTree(metadata);
@@ -506,11 +506,11 @@ TEST(MasterControlRouting, TheProgressStripAndTheSongClock)
     bool playing = true;
     double position = -3.5;
     bool recording = true;
-    rig.panel.services.sequence.isTransportPlaying = [&] { return playing; };
-    rig.panel.services.sequence.getTransportPosition = [&] { return position; };
-    rig.panel.services.sequence.getSongTickPosition = [] { return -1LL; };
-    rig.panel.services.sequence.getSongStepLengths = [] { return std::vector<long long>{}; };
-    rig.panel.services.sequence.isSequencerRecording = [&] { return recording; };
+    rig.clock.script.isTransportPlaying = [&] { return playing; };
+    rig.clock.script.getTransportPosition = [&] { return position; };
+    rig.clock.script.getSongTickPosition = [] { return -1LL; };
+    rig.clock.script.getSongStepLengths = [] { return std::vector<long long>{}; };
+    rig.clock.script.isSequencerRecording = [&] { return recording; };
     rig.panel.refreshLcd();
     EXPECT_EQ(rig.panel.lcd().cellAt(0, 3), '4') << "count-in beats left";
     EXPECT_EQ(rig.panel.lcd().inputFieldStartColumn(), 1);
@@ -524,7 +524,7 @@ TEST(MasterControlRouting, TheProgressStripAndTheSongClock)
     EXPECT_EQ(rig.panel.lcd().inputFieldPattern().size(), 160u);
 
     rig.screen.mode = ovra::frontpanel::ScreenModeManager::songMode;
-    rig.panel.services.sequence.getSongTimes = [&](long long, double& elapsed, double& total)
+    rig.clock.script.getSongTimes = [&](long long, double& elapsed, double& total)
     {
         elapsed = 10.0;
         total = 75.9;

@@ -270,10 +270,10 @@ TEST(MenuVerbWalk, ClockMachineModeTempoAndMixes)
     r.show();
     bool sending = false;
     r.rig.panel.mClockSourceSelectable = true;
-    r.rig.panel.services.midi.getClockSource = [] { return juce::String("internal"); };
-    r.rig.panel.services.midi.getClockSendEnabled = [&sending] { return sending; };
-    r.rig.panel.services.midi.setClockSendEnabled = [&sending](bool on) { sending = on; };
-    r.rig.panel.services.sequence.setSp1200Mode = [&r](int mode) { r.rig.sp1200 = mode; };
+    r.rig.midi.script.getClockSource = [] { return juce::String("internal"); };
+    r.rig.midi.script.getClockSendEnabled = [&sending] { return sending; };
+    r.rig.midi.script.setClockSendEnabled = [&sending](bool on) { sending = on; };
+    r.rig.clock.script.setSp1200Mode = [&r](int mode) { r.rig.sp1200 = mode; };
 
     runVerbSteps(r,
                  {

@@ -52,8 +52,7 @@ struct MenusRig
         rig.panel.setBounds(0, 0, 400, 640);
         window.addAndMakeVisible(menusPanel);
         menusPanel.setBounds(410, 0, 780, 400);
-        auto& panel = rig.panel;
-        panel.services.disk.clearBank = [this](int bank)
+        rig.disk.script.clearBank = [this](int bank)
         {
             if (exportRunning)
             {
@@ -66,7 +65,7 @@ struct MenusRig
                                             juce::String::charToString(juce::juce_wchar('A' + bank)));
             return true;
         };
-        panel.services.disk.clearAllBanks = [this]
+        rig.disk.script.clearAllBanks = [this]
         {
             if (exportRunning)
                 return false;
@@ -75,7 +74,7 @@ struct MenusRig
                                         "Clear All Banks");
             return true;
         };
-        panel.services.disk.clearSegmentsAndSongs = [this]
+        rig.disk.script.clearSegmentsAndSongs = [this]
         {
             ++clears;
             return !exportRunning;

@@ -9,6 +9,8 @@
 #include "support/TempFolder.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/frontpanel/ScriptedPanelServices.h"
+#include "ui/mainview/ProcessorPanelServices.h"
 #include "ui/frontpanel/PadSampleEditContext.h"
 
 #include "frontpanel/MenuNavigationManager.h"
@@ -34,7 +36,8 @@ struct PadActionRig
         panel.setMenuNavigationManager(&menus);
         panel.setScreenModeManager(&screen);
         panel.setPadManager(&processor.getPadManager());
-        panel.setProcessor(&processor);
+        ovra::ui::mainview::ProcessorPanelServices::connect(panel, processor);
+        panel.services.pads.verbs.attach(&pads);
         context.createCheckpoint = [this](const juce::String& name)
         { return processor.getProjectDocument().createCheckpoint(name, false); };
         context.padManager = &processor.getPadManager();
@@ -42,7 +45,8 @@ struct PadActionRig
         context.sampleCommitter = &processor.getEngine();
         context.editHistory = &processor.getEditHistory();
         panel.setPadEditContext(&context);
-        panel.services.mixes.onMuteSoloChanged = [this] { ++muteSoloPushes; };
+        mixes.script.onMuteSoloChanged = [this] { ++muteSoloPushes; };
+        panel.services.mixes.attach(&mixes);
         panel.setSize(400, 640);
         panel.refreshLcd();
         driver = std::make_unique<UiDriver>(panel);
@@ -95,6 +99,9 @@ struct PadActionRig
     ovra::frontpanel::MenuNavigationManager menus;
     ovra::frontpanel::ScreenModeManager screen;
     ovra::ui::PadSampleEditContext context;
+    // The pad verbs and the mixer notices as the test scripts them.
+    ovra::test::PadsScript pads;
+    ovra::test::MixesScript mixes;
     ovra::ui::MasterControlComponent panel;
     std::unique_ptr<UiDriver> driver;
     int muteSoloPushes = 0;
@@ -159,7 +166,7 @@ TEST(PadActions, ContextDeleteNormalizeResampleAndRefusals)
     EXPECT_EQ(r.row(3).trim(), "Confirm? (yes/no)");
     r.clickDigit(7);
     int resampled = -1;
-    r.panel.services.pads.onResamplePad = [&resampled](int pad) { resampled = pad; };
+    r.pads.script.onResamplePad = [&resampled](int pad) { resampled = pad; };
     r.panel.requestResamplePad(9);
     EXPECT_EQ(r.row(0).trim(), "Resample Pad B2");
     r.clickDigit(9);
@@ -214,7 +221,7 @@ TEST(PadActions, ReverseAndRestoreShowTheirMessages)
 
     // Dialog verbs go to the owner with the pad.
     std::vector<int> renamed;
-    r.panel.services.pads.onRenamePad = [&renamed](int pad) { renamed.push_back(pad); };
+    r.pads.script.onRenamePad = [&renamed](int pad) { renamed.push_back(pad); };
     r.panel.requestRenamePad(7);
     r.panel.requestRenamePad(40);
     EXPECT_EQ(renamed, std::vector<int>{7});

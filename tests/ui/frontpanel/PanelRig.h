@@ -4,6 +4,7 @@
 #include "sequencer/SongEditViewModel.h"
 #include "support/ComponentSnapshot.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/frontpanel/ScriptedPanelServices.h"
 
 #include "frontpanel/MenuNavigationManager.h"
 #include "frontpanel/ScreenModeManager.h"
@@ -17,7 +18,7 @@ namespace ovra::test
 // the main view wire it: the real front-panel models (menus, screen mode, fader modes as the
 // performance tests wire them, song step editor) over a whole project model with its history,
 // engine cache and effects. The project tempo, the SP-1200 mode and the tap clock are the rig's
-// own values.
+// own values; the disk, MIDI and mixer services answer what a test scripts.
 struct PanelRig
 {
     PanelRig()
@@ -40,14 +41,18 @@ struct PanelRig
         panel.setEditHistory(&project.history);
         panel.setEffectsController(&project.effects);
         panel.setSampleCache(&project.engine.getSampleCache());
-        panel.services.sequence.getSp1200Mode = [this] { return sp1200; };
-        panel.services.sequence.getProjectTempo = [this] { return projectTempo; };
-        panel.services.sequence.setProjectTempo = [this](double bpm)
+        clock.script.getSp1200Mode = [this] { return sp1200; };
+        clock.script.getProjectTempo = [this] { return projectTempo; };
+        clock.script.setProjectTempo = [this](double bpm)
         {
             projectTempo = bpm;
             ++tempoSets;
         };
-        panel.services.sequence.onActiveSequenceChanged = [this] { ++sequenceChanges; };
+        clock.script.onActiveSequenceChanged = [this] { ++sequenceChanges; };
+        panel.services.clock.attach(&clock);
+        panel.services.disk.attach(&disk);
+        panel.services.midi.attach(&midi);
+        panel.services.mixes.attach(&mixes);
         panel.tapClockMs = [this] { return clockMs; };
         panel.setSize(400, 640);
         panel.refreshLcd();
@@ -86,6 +91,11 @@ struct PanelRig
     frontpanel::MenuNavigationManager menus;
     frontpanel::ScreenModeManager screen;
     SongEditViewModel songEditor;
+    // The services as the test plays them: the clock answers the rig's tempo and machine mode.
+    ClockScript clock;
+    DiskScript disk;
+    MidiScript midi;
+    MixesScript mixes;
     ui::MasterControlComponent panel;
     std::unique_ptr<UiDriver> driver;
     int sp1200 = 0;

@@ -20,37 +20,38 @@ struct ScriptedSampler
 {
     explicit ScriptedSampler(ovra::ui::MasterControlComponent& panel)
     {
-        panel.services.sampling.openSamplingInput = [this]
+        panel.services.sampling.attach(&services);
+        services.script.openSamplingInput = [this]
         {
             if (inputResult == 0)
                 inputOpen = true;
             return inputResult;
         };
-        panel.services.sampling.isSamplingInputActive = [this] { return inputOpen; };
-        panel.services.sampling.stopLiveSampling = [this]
+        services.script.isSamplingInputActive = [this] { return inputOpen; };
+        services.script.stopLiveSampling = [this]
         {
             inputOpen = false;
             ++stops;
         };
-        panel.services.sampling.getInputLevel = [this] { return level; };
-        panel.services.sampling.isLiveRecording = [this] { return recording; };
-        panel.services.sampling.hasLiveTake = [this] { return take; };
-        panel.services.sampling.startLiveRecording = [this] { recording = true; };
-        panel.services.sampling.commitLiveTake = [this]
+        services.script.getInputLevel = [this] { return level; };
+        services.script.isLiveRecording = [this] { return recording; };
+        services.script.hasLiveTake = [this] { return take; };
+        services.script.startLiveRecording = [this] { recording = true; };
+        services.script.commitLiveTake = [this]
         {
             recording = false;
             take = false;
             committed.add("A" + juce::String(targetPad + 1));
             return true;
         };
-        panel.services.sampling.setSamplingTargetPad = [this](int pad) { targetPad = pad; };
-        panel.services.sampling.setSamplingArmed = [this](bool on) { armed = on; };
-        panel.services.sampling.isSamplingArmed = [this] { return armed; };
-        panel.services.sampling.setInputGain = [this](float gain) { gains.push_back(gain); };
-        panel.services.sampling.setMaxSampleLength = [this](float seconds) { lengths.push_back(seconds); };
-        panel.services.sampling.getInputDeviceName = [] { return juce::String("Scripted In 1"); };
-        panel.services.sampling.prepareFileSampling = [] { return true; };
-        panel.services.sampling.startFileSampling =
+        services.script.setSamplingTargetPad = [this](int pad) { targetPad = pad; };
+        services.script.setSamplingArmed = [this](bool on) { armed = on; };
+        services.script.isSamplingArmed = [this] { return armed; };
+        services.script.setInputGain = [this](float gain) { gains.push_back(gain); };
+        services.script.setMaxSampleLength = [this](float seconds) { lengths.push_back(seconds); };
+        services.script.getInputDeviceName = [] { return juce::String("Scripted In 1"); };
+        services.script.prepareFileSampling = [] { return true; };
+        services.script.startFileSampling =
             [this](const juce::File&, double speed, std::function<void(bool, juce::String)> done)
         {
             speeds.push_back(speed);
@@ -58,6 +59,8 @@ struct ScriptedSampler
         };
     }
 
+    // What the panel calls, as this script answers it.
+    ovra::test::SamplingScript services;
     int inputResult = 0;
     bool inputOpen = true;
     int stops = 0;

@@ -131,7 +131,7 @@ TEST(PanelWiring, TheProjectListListsRealFilesAndLoadsTheChosenOne)
     const juce::StringArray listed{rig.lcdRow(2), rig.lcdRow(3)};
     EXPECT_TRUE(listed.contains("Alpha") && listed.contains("Bravo")) << panel.dump();
 
-    const auto files = panel.panel.services.disk.listProjectFiles();
+    const auto files = panel.panel.services.disk->listProjectFiles();
     ASSERT_EQ(files.size(), 2);
     for (int step = 0; step <= files.indexOf(first); ++step)
         panel.key(ovra::ui::MasterControlComponent::rightKeyNumber);
@@ -194,7 +194,7 @@ TEST(PanelWiring, AClearDuringAnExportOnlySaysSo)
     pad(rig, 3).setPadName("Snare");
     const auto checkpoints = doc.listCheckpoints().size();
     doc.setExporting(true);
-    EXPECT_FALSE(panel.panel.services.disk.clearBank(0));
+    EXPECT_FALSE(panel.panel.services.disk->clearBank(0));
     EXPECT_TRUE(rig.lcdShows("Export in progress")) << panel.dump();
     doc.setExporting(false);
     EXPECT_EQ(pad(rig, 3).getPadName(), "Snare");
@@ -210,7 +210,7 @@ TEST(PanelWiring, TheUndoHistoryPageListsTheDocumentsCheckpoints)
     rig.rig.processor().setProjectBpm(111.0);
     ASSERT_TRUE(doc.createCheckpoint("Second Beat", true).has_value());
 
-    const auto rows = panel.panel.services.history.getHistoryRows();
+    const auto rows = panel.panel.services.history->getHistoryRows();
     const auto listed = doc.listCheckpoints();
     ASSERT_EQ(rows.size(), listed.size());
     for (size_t i = 0; i < rows.size(); ++i)
@@ -285,27 +285,27 @@ TEST(PanelWiring, TheSamplingMembersReachTheEnginesLiveSampler)
     };
     for (const auto& c : {Level{0.0f, 0.001f}, Level{20.0f, 16.0f}, Level{0.5f, 0.5f}})
     {
-        pnl.services.sampling.setSamplingThreshold(c.given);
+        pnl.services.sampling->setSamplingThreshold(c.given);
         EXPECT_FLOAT_EQ(sampler.getThreshold(), c.stored);
     }
-    pnl.services.sampling.setInputGain(12.0f);
+    pnl.services.sampling->setInputGain(12.0f);
     EXPECT_FLOAT_EQ(sampler.getInputGain(), 10.0f);
 
     // Without an SP-1200 mode the length alone limits a take, at most 60 s.
     for (const auto& c : {Level{90.0f, 60.0f}, Level{0.0f, 0.0f}, Level{5.0f, 5.0f}})
     {
-        pnl.services.sampling.setMaxSampleLength(c.given);
+        pnl.services.sampling->setMaxSampleLength(c.given);
         EXPECT_FLOAT_EQ(sampler.getMaxSeconds(), c.stored);
     }
-    pnl.services.sampling.setSamplingTargetPad(10);
+    pnl.services.sampling->setSamplingTargetPad(10);
     EXPECT_EQ(sampler.getTargetPad(), 10);
 
     // No input device here: record now leaves the sampler idle, and the page is refused.
-    pnl.services.sampling.startLiveRecording();
-    EXPECT_FALSE(pnl.services.sampling.isLiveRecording());
-    EXPECT_NE(pnl.services.sampling.openSamplingInput(), 1) << "the standalone program opens its own input";
-    pnl.services.sampling.stopLiveSampling();
-    EXPECT_FALSE(pnl.services.sampling.commitLiveTake());
+    pnl.services.sampling->startLiveRecording();
+    EXPECT_FALSE(pnl.services.sampling->isLiveRecording());
+    EXPECT_NE(pnl.services.sampling->openSamplingInput(), 1) << "the standalone program opens its own input";
+    pnl.services.sampling->stopLiveSampling();
+    EXPECT_FALSE(pnl.services.sampling->commitLiveTake());
     EXPECT_TRUE(rig.document().listCheckpoints().empty()) << "an empty pad makes no checkpoint";
 }
 
@@ -348,7 +348,7 @@ TEST(PanelWiring, ThePadMenuIsServedByThePanelAndReachesTheViewsDialogs)
 
     // The export question names the selected pad.
     rig.rig.processor().getPadManager().setSelectedPad(4);
-    EXPECT_EQ(panel.panel.services.disk.exportPromptDetail(3), "Clap");
-    EXPECT_EQ(panel.panel.services.disk.exportPromptDetail(4), "Seg 01");
-    EXPECT_TRUE(panel.panel.services.disk.exportPromptDetail(13).startsWith("WON'T EXPORT: "));
+    EXPECT_EQ(panel.panel.services.disk->exportPromptDetail(3), "Clap");
+    EXPECT_EQ(panel.panel.services.disk->exportPromptDetail(4), "Seg 01");
+    EXPECT_TRUE(panel.panel.services.disk->exportPromptDetail(13).startsWith("WON'T EXPORT: "));
 }

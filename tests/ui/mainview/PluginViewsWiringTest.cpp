@@ -90,15 +90,15 @@ TEST_F(PluginViews, APadTakesAnInstrumentFromThePickerAndAnOccupiedPadRefuses)
     // A pad plays its sound or an instrument: the stock sound goes first.
     ASSERT_NO_FATAL_FAILURE(emptyPad(4));
     ASSERT_NO_FATAL_FAILURE(emptyPad(6));
-    panel().services.pads.onLoadInstrument(6);
+    panel().services.pads.verbs->onLoadInstrument(6);
     pick(synth.name);
     EXPECT_FALSE(rig.view->instrumentPicker().isVisible());
-    panel().services.pads.onLoadInstrument(7);
+    panel().services.pads.verbs->onLoadInstrument(7);
     pick(synth.name);
     EXPECT_EQ(rig.view->instrumentPicker().noticeText, "Could not load that instrument.") << "pad 7 holds its sound";
     rig.view->instrumentPicker().onDismiss();
 
-    panel().services.pads.onLoadInstrument(4);
+    panel().services.pads.verbs->onLoadInstrument(4);
     auto& picker = rig.view->instrumentPicker();
     ASSERT_TRUE(picker.isVisible());
     EXPECT_EQ(rig.view->instrumentPickerPad(), 4);
@@ -131,7 +131,7 @@ TEST_F(PluginViews, APadTakesAnInstrumentFromThePickerAndAnOccupiedPadRefuses)
     EXPECT_EQ(processor().getPadManager().padParameters(4).getTree().getProperty(ovra::ids::triggerMode).toString(), "gate");
 
     // The pad holds one now: the picker says so and stays open on the same pad.
-    panel().services.pads.onLoadInstrument(4);
+    panel().services.pads.verbs->onLoadInstrument(4);
     pick(synth.name);
     EXPECT_TRUE(picker.isVisible());
     EXPECT_EQ(picker.noticeText, "Could not load that instrument.");
@@ -149,13 +149,13 @@ TEST_F(PluginViews, TheInstrumentsEditorOpensFromThePadMenuAndClosesWithTheInstr
     ASSERT_NO_FATAL_FAILURE(emptyPad(2));
     ASSERT_TRUE(processor().getInstrumentController().setInstrument(2, synth));
     ASSERT_TRUE(rig.waitFor([&] { return instrumentOn(2) != nullptr && instrumentOn(2)->isLoaded(); }));
-    EXPECT_TRUE(panel().services.pads.queryInstrumentReady(2));
-    EXPECT_EQ(panel().services.pads.queryInstrumentStatus(2), "");
-    EXPECT_EQ(panel().services.pads.queryInstrumentStatus(3), "");
-    EXPECT_FALSE(panel().services.pads.queryInstrumentReady(3));
+    EXPECT_TRUE(panel().services.pads.verbs->queryInstrumentReady(2));
+    EXPECT_EQ(panel().services.pads.verbs->queryInstrumentStatus(2), "");
+    EXPECT_EQ(panel().services.pads.verbs->queryInstrumentStatus(3), "");
+    EXPECT_FALSE(panel().services.pads.verbs->queryInstrumentReady(3));
 
     auto& windows = rig.view->hostedEditorWindows();
-    panel().services.pads.onOpenInstrument(2);
+    panel().services.pads.verbs->onOpenInstrument(2);
     ASSERT_TRUE(rig.waitFor([&] { return windows.findWindow(Key::padInstrument(2)) != nullptr; }));
     EXPECT_FALSE(windows.findWindow(Key::padInstrument(2))->genericEditor);
     for (auto* parameter : instrumentOn(2)->getInstanceIfLoaded()->getParameters())
@@ -167,7 +167,7 @@ TEST_F(PluginViews, TheInstrumentsEditorOpensFromThePadMenuAndClosesWithTheInstr
     EXPECT_TRUE(rig.waitFor([&] { return windows.findWindow(Key::padInstrument(2))->window->getName() == synth.name + suffix; }))
         << windows.findWindow(Key::padInstrument(2))->window->getName();
 
-    panel().services.pads.onClearInstrument(2);
+    panel().services.pads.verbs->onClearInstrument(2);
     EXPECT_EQ(lastStep(), "Clear Instrument");
     EXPECT_TRUE(rig.waitFor([&] { return windows.openWindowCount() == 0; })) << "the window closes";
 }
