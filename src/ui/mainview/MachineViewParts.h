@@ -39,8 +39,12 @@ class SongTimelineComponent;
 class SongTrackerComponent;
 class TurntableComponent;
 class TurntableViewModel;
-class WaveformEditorComponent;
 } // namespace ovra::ui
+
+namespace ovra::ui::waveform
+{
+class WaveformEditorComponent;
+} // namespace ovra::ui::waveform
 
 namespace ovra::ui::mainview
 {
@@ -85,7 +89,7 @@ struct MachineViewParts
     std::unique_ptr<ovra::ui::MixerViewModel> mixerModel;
     std::unique_ptr<ovra::ui::MixerDeskComponent> mixerDesk;
     std::unique_ptr<ovra::PadSampleServices> waveformSampleServices;
-    std::unique_ptr<ovra::ui::WaveformEditorComponent> waveformEditor;
+    std::unique_ptr<ovra::ui::waveform::WaveformEditorComponent> waveformEditor;
     std::unique_ptr<ovra::ui::DrumGridEditorComponent> drumGridEditor;
     // The model outlives the view that points at it; a load's completion checks the token.
     std::unique_ptr<ovra::SongTimelineViewModel> songTimelineModel;
