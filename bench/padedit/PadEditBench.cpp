@@ -128,7 +128,7 @@ BENCHMARK(undoDerivedEdit)->Unit(benchmark::kMicrosecond);
 static void timestretchDialogRepaint(benchmark::State& state)
 {
     const float scale = static_cast<float>(state.range(0));
-    ovra::ui::TimestretchDialog dialog;
+    ovra::ui::waveform::TimestretchDialog dialog;
     dialog.setBounds(0, 0, 640, 480);
     dialog.projectBpm = [] { return 120.0; };
     ovra::TimeStretchEngine::Options options;

@@ -120,7 +120,7 @@ void BM_WaveformGridAnchor(benchmark::State& state)
         pad.resetSampleInfo(id);
         pad.replaceRegions({{0.0f, 0.5f, 0, ""}});
         pad.clearPadBpm();
-        ovra::ui::WaveformEditorComponent editor;
+        ovra::ui::waveform::WaveformEditorComponent editor;
         editor.setPadManager(&pads);
         editor.services.sampleCache = &cache;
         editor.setSize(894, 671);

@@ -51,7 +51,7 @@ struct LongPadEditor
     juce::ValueTree root{ovra::ids::projectState};
     ovra::PadManager pads{root};
     ovra::SampleCache cache;
-    ovra::ui::WaveformEditorComponent editor;
+    ovra::ui::waveform::WaveformEditorComponent editor;
 
     LongPadEditor()
     {

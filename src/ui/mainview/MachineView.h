@@ -64,7 +64,6 @@ namespace ovra::ui
 {
 class LibraryBrowserComponent;
 class PluginBrowserComponent;
-class WaveformEditorComponent;
 class DrumGridEditorComponent;
 class HostedEditorWindowManager;
 class EmbeddedPluginEditorOverlay;
@@ -73,6 +72,11 @@ class EffectsRackComponent;
 class RackMenusAndPicker;
 struct EffectPickerModel;
 } // namespace ovra::ui
+
+namespace ovra::ui::waveform
+{
+class WaveformEditorComponent;
+} // namespace ovra::ui::waveform
 
 namespace ovra::ui::mainview
 {
@@ -307,7 +311,7 @@ public:
     // The waveform editor (hidden until opened), opened over the machine for a pad by the pad
     // menu, the launcher and the menus. Undo and redo of the header, the window and the panels
     // go through it, so that they name the step and follow its pad.
-    ovra::ui::WaveformEditorComponent* waveformEditor() noexcept { return mParts.waveformEditor.get(); }
+    ovra::ui::waveform::WaveformEditorComponent* waveformEditor() noexcept { return mParts.waveformEditor.get(); }
     void openWaveformEditor(int pad);
     // The drum grid editor (hidden until opened) over the machine: the sequencer grid or the piano
     // roll of the active segment (MachineViewDrumGrid.cpp). The record key while it shows starts or

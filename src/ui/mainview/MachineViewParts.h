@@ -37,7 +37,6 @@ class RenamePadDialog;
 class ShellDialogs;
 class SongTimelineComponent;
 class SongTrackerComponent;
-class WaveformEditorComponent;
 } // namespace ovra::ui
 
 namespace ovra::ui::turntable
@@ -45,6 +44,11 @@ namespace ovra::ui::turntable
 class TurntableComponent;
 class TurntableViewModel;
 } // namespace ovra::ui::turntable
+
+namespace ovra::ui::waveform
+{
+class WaveformEditorComponent;
+} // namespace ovra::ui::waveform
 
 namespace ovra::ui::mainview
 {
@@ -89,7 +93,7 @@ struct MachineViewParts
     std::unique_ptr<ovra::ui::MixerViewModel> mixerModel;
     std::unique_ptr<ovra::ui::MixerDeskComponent> mixerDesk;
     std::unique_ptr<ovra::PadSampleServices> waveformSampleServices;
-    std::unique_ptr<ovra::ui::WaveformEditorComponent> waveformEditor;
+    std::unique_ptr<ovra::ui::waveform::WaveformEditorComponent> waveformEditor;
     std::unique_ptr<ovra::ui::DrumGridEditorComponent> drumGridEditor;
     // The model outlives the view that points at it; a load's completion checks the token.
     std::unique_ptr<ovra::SongTimelineViewModel> songTimelineModel;

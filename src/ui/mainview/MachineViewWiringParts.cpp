@@ -296,7 +296,7 @@ void MachineViewWiring::buildWaveformEditor(MachineView& view, MachineViewParts&
     services.history = &p.getEditHistory();
     services.derived = &p.getDerivedSamples();
 
-    parts.waveformEditor = std::make_unique<ovra::ui::WaveformEditorComponent>();
+    parts.waveformEditor = std::make_unique<ovra::ui::waveform::WaveformEditorComponent>();
     auto& editor = *parts.waveformEditor;
     editor.setPadManager(&p.getPadManager());
     editor.services.sampleCache = &engine.getSampleCache();

@@ -5,18 +5,16 @@
 #include "processor/settings/SettingsStore.h"
 #include "ui/help/HelpModeViewModel.h"
 #include "ui/kit/ConfirmDialog.h"
-#include "ui/kit/LCDDisplayComponent.h"
 #include "ui/kit/RenamePadDialog.h"
 #include "ui/kit/SettingsHeadings.h"
 #include "ui/kit/SettingsPageLook.h"
 #include "ui/kit/ShellDialogs.h"
-#include "ui/settings/BackgroundRow.h"
 #include "ui/settings/HostSlotsPanel.h"
-#include "ui/settings/MachineTexturePreview.h"
 #include "ui/settings/SettingsLookAndFeel.h"
+#include "ui/settings/StandaloneAudioDevices.h"
 #include "ui/settings/StoragePanel.h"
 
-#include <juce_gui_extra/juce_gui_extra.h>
+#include <juce_audio_devices/juce_audio_devices.h>
 
 #include <cmath>
 
@@ -53,12 +51,11 @@ SettingsView::SettingsView(SettingsViewServices services)
     setWantsKeyboardFocus(true);
     setOpaque(true);
 
-    mBackgroundPicker.settingKey = "machineBackground";
-    mBackgroundPicker.kindLabel = "Background";
-    mBackgroundPicker.idBase = "settings.appearance.background";
-    mTexturePicker.settingKey = "machineTexture";
-    mTexturePicker.kindLabel = "Texture";
-    mTexturePicker.idBase = "settings.appearance.texture";
+    AudioDevicePanelHost& audioHost = *this;
+    AppearancePageHost& appearanceHost = *this;
+    mAudioPanel =
+        std::make_unique<AudioDevicePanel>(mServices.settings, mServices.outputs, mPageContent, audioHost);
+    mAppearance = std::make_unique<AppearancePage>(mServices.settings, mPageContent, appearanceHost);
 
     mLookAndFeel = std::make_unique<SettingsLookAndFeel>();
     setLookAndFeel(mLookAndFeel.get());
@@ -81,26 +78,18 @@ SettingsView::SettingsView(SettingsViewServices services)
 SettingsView::~SettingsView()
 {
     stopTimer();
-    if (mDeviceManager != nullptr)
-        mDeviceManager->removeChangeListener(this);
-    mDeviceManager = nullptr;
-    for (auto& selector : mMachineColourSelectors)
-        if (auto* s = dynamic_cast<juce::ChangeBroadcaster*>(selector.getComponent()))
-            s->removeChangeListener(this);
-    if (auto* s = dynamic_cast<juce::ChangeBroadcaster*>(mLcdColourSelector.getComponent()))
-        s->removeChangeListener(this);
+    mAudioPanel->destroy();
     setLookAndFeel(nullptr);
 
     mConfirmDialog.reset();
     mNameDialog.reset();
-    destroyAppearancePage();
+    mAppearance.reset();
     mRowRefreshers.clear();
     mRowControls.clear(true);
     mRowLabels.clear(true);
     mHeaders.clear(true);
     mAdvancedButtons.clear(true);
-    destroyRoutingRows();
-    mHostAudioLabel.reset();
+    mAudioPanel.reset();
     mFilesHeader.reset();
     mStoragePanel.reset();
     mPluginsPage = {};
@@ -125,14 +114,14 @@ ShellDialogs& SettingsView::dialogs()
 
 void SettingsView::setBackgroundCatalogue(appearance::ImageCatalogue* catalogue)
 {
-    mBackgroundPicker.catalogue = catalogue;
+    mAppearance->backgroundPicker().catalogue = catalogue;
     if (mCurrentTab == Tab::appearance)
         rebuildPage();
 }
 
 void SettingsView::setTextureCatalogue(appearance::ImageCatalogue* catalogue)
 {
-    mTexturePicker.catalogue = catalogue;
+    mAppearance->texturePicker().catalogue = catalogue;
     if (mCurrentTab == Tab::appearance)
         rebuildPage();
 }
@@ -212,16 +201,17 @@ void SettingsView::refreshRows()
     refreshProjectBadge();
 }
 
-void SettingsView::rebuildPage()
+std::optional<SettingsView::MachineChromeSnapshot> SettingsView::takeChromeSnapshot(int width)
 {
-    if (mDeviceManager != nullptr)
-    {
-        mDeviceManager->removeChangeListener(this);
-        mDeviceManager = nullptr;
-    }
+    if (!mChromeSnapshotProvider)
+        return std::nullopt;
+    return mChromeSnapshotProvider(width);
+}
 
+void SettingsView::clearPage()
+{
+    mAudioPanel->destroy();
     mFilesHeader.reset();
-    mHostAudioLabel.reset();
     mRowRefreshers.clear();
     while (!mRowControls.isEmpty())
         mRowControls.removeLast(1, true);
@@ -230,9 +220,8 @@ void SettingsView::rebuildPage()
     mLayout.clear();
     mHeaders.clear(true);
     mAdvancedButtons.clear(true);
-    destroyRoutingRows();
     mStoragePanel.reset();
-    destroyAppearancePage();
+    mAppearance->destroy();
     mAdvancedShown[0] = mAdvancedShown[1] = false;
 
     if (mCurrentTab != Tab::plugins)
@@ -244,6 +233,11 @@ void SettingsView::rebuildPage()
 
     for (int i = mPageContent.getNumChildComponents(); --i >= 0;)
         mPageContent.removeChildComponent(i);
+}
+
+void SettingsView::rebuildPage()
+{
+    clearPage();
 
     // The row pages by their section of the settings schema (the appearance page is section 4).
     static const std::pair<Tab, int> rowPages[] = {{Tab::engine, 1},     {Tab::metronome, 2}, {Tab::midi, 3},
@@ -255,7 +249,7 @@ void SettingsView::rebuildPage()
     switch (mCurrentTab)
     {
         case Tab::audio:
-            buildAudioDevicePanel();
+            mAudioPanel->build(isStandalone() ? standaloneDeviceManager() : nullptr);
             break;
         case Tab::midi:
             if (mMidiPage.panel == nullptr && mServices.panels.midi)
@@ -506,40 +500,5 @@ help::HelpTarget SettingsView::helpTargetAt(juce::Point<int> point) const
         if (mTabAreas[i].contains(point))
             return {tabHelpIds[static_cast<int>(entries[i].id)], mTabAreas[i]};
     return {};
-}
-
-void SettingsView::changeListenerCallback(juce::ChangeBroadcaster* source)
-{
-    if (auto* selector = dynamic_cast<juce::ColourSelector*>(source))
-    {
-        const auto colour = selector->getCurrentColour().withAlpha(static_cast<juce::uint8>(0xff));
-        const auto name = selector->getName();
-        if (name == "buttonColour")
-            applyMachineColour(0, colour);
-        else if (name == "redButtonColour")
-            applyMachineColour(1, colour);
-        else if (name == "padColour")
-            applyMachineColour(2, colour);
-        else
-            lcdColourChosen(colour);
-        return;
-    }
-    if (mDeviceManager != nullptr && source == mDeviceManager)
-    {
-        mServices.settings.save();
-        if (!mDeviceSyncGuard && mCurrentTab == Tab::audio)
-            postRebuild();
-    }
-}
-
-void SettingsView::destroyRoutingRows()
-{
-    if (mRoutingViewport != nullptr)
-        mRoutingViewport->setViewedComponent(nullptr, false);
-    mRoutingChoices.clear(true);
-    mRoutingLabels.clear(true);
-    mRoutingContent.reset();
-    mRoutingViewport.reset();
-    mRoutingHeader.reset();
 }
 } // namespace ovra::ui

@@ -4,13 +4,13 @@
 #include "ui/kit/FaceTextureRenderer.h"
 #include "ui/kit/HelpTargetProvider.h"
 #include "ui/kit/SettingsHeadings.h"
+#include "ui/settings/AppearancePage.h"
+#include "ui/settings/AudioDevicePanel.h"
 #include "ui/settings/SettingsFrameLayout.h"
 #include "ui/settings/SettingsViewServices.h"
 
-#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,12 +34,6 @@ class StoragePanel;
 class ConfirmDialog;
 class RenamePadDialog;
 class ShellDialogs;
-class BackgroundRow;
-class MachineTexturePreview;
-namespace appearance
-{
-class ImageCatalogue;
-}
 class SettingsSectionHeader;
 
 // The settings screen of the main view: a header bar (title, help button, close corner and,
@@ -47,10 +41,12 @@ class SettingsSectionHeader;
 // tabs and one page at a time in a scrolling viewport. Every control writes the machine
 // settings at once; a timer (125 ms, only while the view shows) brings every row in line with
 // what was changed elsewhere. The view owns the page it shows and builds it again whenever the
-// tab changes. Message thread only.
+// tab changes; the audio device panel and the appearance page are parts of their own. Message
+// thread only.
 class SettingsView : public juce::Component,
-                     public juce::ChangeListener,
                      public help::HelpTargetProvider,
+                     private AppearancePageHost,
+                     private AudioDevicePanelHost,
                      private juce::Timer
 {
 public:
@@ -80,26 +76,7 @@ public:
 
     using LayoutEntry = settingsframe::LayoutEntry;
 
-    // The machine drawn without its body surface, for the texture preview.
-    struct MachineChromeSnapshot
-    {
-        juce::Image image;
-        juce::Rectangle<int> sourceArea;
-        juce::Rectangle<int> faceplateBounds;
-    };
-
-    // One picture chooser of the appearance page over a catalogue of the main view.
-    struct ImagePicker
-    {
-        appearance::ImageCatalogue* catalogue = nullptr;
-        juce::Identifier settingKey;
-        juce::String kindLabel;
-        juce::String idBase;
-        std::unique_ptr<ui::SettingsSectionHeader> header;
-        std::vector<std::unique_ptr<BackgroundRow>> rows;
-        std::unique_ptr<juce::TextButton> addButton;
-        std::function<void()> onChanged;
-    };
+    using MachineChromeSnapshot = ui::MachineChromeSnapshot;
 
     explicit SettingsView(SettingsViewServices services);
     ~SettingsView() override;
@@ -157,63 +134,13 @@ public:
     HostSlotsPanel* macrosPanel() const noexcept { return mMacrosPanel.get(); }
     StoragePanel* storagePanel() const noexcept { return mStoragePanel.get(); }
     juce::Label* filesHeader() const noexcept { return mFilesHeader.get(); }
-    juce::Label* hostAudioLabel() const noexcept { return mHostAudioLabel.get(); }
-    ui::SettingsSectionHeader* routingHeader() const noexcept { return mRoutingHeader.get(); }
-    juce::Viewport* routingViewport() const noexcept { return mRoutingViewport.get(); }
-    int routingRowCount() const noexcept { return mRoutingChoices.size(); }
-    juce::Label* routingLabel(int index) const { return mRoutingLabels[index]; }
-    juce::ComboBox* routingChoice(int index) const { return mRoutingChoices[index]; }
-    // The device manager the audio page listens to (null while another page shows).
-    juce::ChangeBroadcaster* listenedDeviceManager() const noexcept { return mDeviceManager; }
-
-    // The appearance page's parts (null while another page shows).
-    LCDDisplayComponent* lcdPreview() const noexcept { return mLcdPreview.get(); }
-    juce::ToggleButton* lcdGlareToggle() const noexcept { return mLcdGlareToggle.get(); }
-    juce::ToggleButton* lcdInvertToggle() const noexcept { return mLcdInvertToggle.get(); }
-    juce::Slider* lcdHueSlider() const noexcept { return mLcdHueSlider.get(); }
-    juce::Slider* lcdSaturationSlider() const noexcept { return mLcdSaturationSlider.get(); }
-    juce::TextButton* lcdTextColourButton() const noexcept { return mLcdTextColourButton.get(); }
-    juce::Colour lcdTextColour() const noexcept { return mLcdTextColour; }
-    juce::TextButton* machineColourButton(int slot) const { return mMachineColourButtons[clampSlot(slot)].get(); }
-    juce::TextButton* coloursResetButton() const noexcept { return mColoursResetButton.get(); }
-    juce::ToggleButton* shortcutHintsToggle() const noexcept { return mShortcutHintsToggle.get(); }
-    MachineTexturePreview* texturePreview() const noexcept { return mTexturePreview.get(); }
-    const MachineChromeSnapshot& chromeSnapshot() const noexcept { return mChromeSnapshot; }
-    int chromeSnapshotsTaken() const noexcept { return mChromeSnapshotsTaken; }
-    juce::Component* lcdColourSelector() const noexcept { return mLcdColourSelector.getComponent(); }
-    juce::Component* machineColourSelector(int slot) const
-    {
-        return mMachineColourSelectors[clampSlot(slot)].getComponent();
-    }
-    ImagePicker& backgroundPicker() noexcept { return mBackgroundPicker; }
-    ImagePicker& texturePicker() noexcept { return mTexturePicker; }
-    juce::ComboBox* textureFitBox() const noexcept { return mFitBox.get(); }
-    juce::ToggleButton* textureTexturedToggle() const noexcept { return mTexturedToggle.get(); }
-    juce::Slider* textureBrightnessSlider() const noexcept { return mBrightnessSlider.get(); }
-    juce::Slider* textureBlurSlider() const noexcept { return mBlurSlider.get(); }
-    bool isPendingImageHeld() const noexcept { return mPendingImageData.getSize() > 0; }
-
-    // The appearance operations other parts call.
-    void applyMachineColour(int slot, std::optional<juce::Colour> colour);
-    void scheduleTextureChromeRefresh();
-    juce::String currentTextureId() const;
-    bool textureControlsShown() const;
-    void applyTextureEdits(bool save);
-    void syncTextureControls();
-    // The texture preview's size for a face of that size in the space available.
-    static juce::Point<int> texturePreviewSize(int faceWidth, int faceHeight, int available);
-    // The effective colour of a machine colour slot: its override made opaque, else the
-    // untinted image's average colour.
-    static juce::Colour effectiveMachineColour(int slot);
+    AudioDevicePanel& audioPanel() noexcept { return *mAudioPanel; }
+    AppearancePage& appearance() noexcept { return *mAppearance; }
     // The LCD character colour of a stored text: six or eight hex digits, else 0xff020202.
-    static juce::Colour lcdColourFromText(const juce::String& text);
-
-    // The picker operations (public for tests, which drive them as the rows do).
-    void rebuildImagePickerRows(ImagePicker& picker);
-    void launchImageChooser(ImagePicker& picker);
-    void requestDeleteImage(ImagePicker& picker, const juce::String& id, const juce::String& name);
-    // Takes a chosen picture file as the chooser's answer would.
-    void imageFileChosen(ImagePicker& picker, const juce::File& file);
+    static juce::Colour lcdColourFromText(const juce::String& text)
+    {
+        return AppearancePage::lcdColourFromText(text);
+    }
 
     // The files page's folder change.
     void setOvraFolderLocation(const juce::String& path);
@@ -226,18 +153,33 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
 
-    // juce::ChangeListener: the device manager of the audio page, the colour selectors.
-    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     // help::HelpTargetProvider
     help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
 private:
-    static int clampSlot(int slot) noexcept { return slot < 0 ? 0 : (slot > 2 ? 2 : slot); }
     void timerCallback() override;
     bool isStandalone() const;
     void postRebuild();
     void repaintWindow();
     ShellDialogs& dialogs();
+    void clearPage();
+
+    // AppearancePageHost
+    ShellDialogs& shellDialogs() override { return dialogs(); }
+    ConfirmDialog* pageConfirmDialog() override { return mConfirmDialog.get(); }
+    RenamePadDialog* pageNameDialog() override { return mNameDialog.get(); }
+    void layOutPage() override { resized(); }
+    void repaintWholeWindow() override { repaintWindow(); }
+    std::optional<MachineChromeSnapshot> takeChromeSnapshot(int width) override;
+    // AudioDevicePanelHost
+    juce::ComboBox& addChoiceRow(const juce::String& labelText, const juce::String& componentId) override;
+    void rebuildPageLater() override { postRebuild(); }
+
+    // Layout steps.
+    int pageContentHeight(int viewportWidth, int viewportHeight, int scrollBar) const;
+    bool isSelfScrollingPage() const;
+    bool layOutPanelPage(juce::Rectangle<int>& area);
+    bool layOutAudioPage(juce::Rectangle<int>& area);
 
     // Row pages.
     void buildTabPage(int section);
@@ -259,15 +201,6 @@ private:
     void layoutRow(int index, int indent, int height, juce::Rectangle<int>& area, int labelColumn,
                    int controlColumn);
 
-    // Audio page.
-    void buildAudioDevicePanel();
-    void buildRoutingSection();
-    // Takes down the output routing rows, their viewport and header.
-    void destroyRoutingRows();
-    juce::ComboBox* addChoiceRow(const juce::String& labelText, const juce::String& componentId);
-    void applyDeviceSetup(juce::AudioDeviceManager& manager, const juce::AudioDeviceManager::AudioDeviceSetup& setup,
-                          const juce::String& previousOutputSetting);
-
     // Files, macros, help, storage.
     void buildFilesTab();
     void buildMacrosTab();
@@ -279,34 +212,6 @@ private:
                     std::function<void()> SettingsView::* member, const juce::String& componentId);
     void refreshFolderLocationText();
     void launchOvraFolderChooser();
-
-    // Appearance page.
-    void buildAppearanceSection();
-    void buildButtonsPadsSection();
-    void buildShortcutsSection();
-    void destroyAppearancePage();
-    void makeRowLabel(std::unique_ptr<juce::Label>& label, const juce::String& text);
-    void makeRowLabel(std::unique_ptr<juce::Label>& label, const juce::String& text, const juce::String& componentId);
-    std::unique_ptr<juce::ToggleButton> makeAppearanceToggle(const juce::String& componentId);
-    std::unique_ptr<juce::Slider> makeAppearanceSlider(double min, double max, double interval,
-                                                       const juce::String& componentId);
-    juce::Colour shownLcdColour() const;
-    void openColourSelector(int target); // -1: the LCD, 0..2: a machine colour slot
-    void showInCallout(std::unique_ptr<juce::Component> content, juce::Component& target);
-    void lcdColourChosen(juce::Colour colour);
-    void resetMachineColours();
-    int appearanceContentHeight(int contentWidth) const;
-    void layoutAppearance(int width);
-
-    // Pickers and texture controls.
-    void buildImagePickerSection(ImagePicker& picker, const juce::String& title);
-    void buildTextureSection();
-    void makeTextureSlider(std::unique_ptr<juce::Slider>& slot, const juce::String& componentId,
-                           const juce::String& title, double defaultValue);
-    void pickImage(ImagePicker& picker, const juce::String& id);
-    void reportImageProblem(const juce::String& title, const juce::String& message);
-    int pickerSectionHeight(const ImagePicker& picker, bool texture, int column) const;
-    void layoutPicker(ImagePicker& picker, int x, int width, int& y, int bottom, bool texture);
 
     SettingsViewServices mServices;
     Tab mCurrentTab = Tab::engine;
@@ -338,45 +243,8 @@ private:
     std::unique_ptr<StoragePanel> mStoragePanel;
     std::unique_ptr<juce::Label> mFilesHeader;
 
-    std::unique_ptr<juce::Label> mHostAudioLabel;
-    std::unique_ptr<ui::SettingsSectionHeader> mRoutingHeader;
-    std::unique_ptr<juce::Viewport> mRoutingViewport;
-    std::unique_ptr<juce::Component> mRoutingContent;
-    juce::OwnedArray<juce::Label> mRoutingLabels;
-    juce::OwnedArray<juce::ComboBox> mRoutingChoices;
-    juce::AudioDeviceManager* mDeviceManager = nullptr;
-    bool mDeviceSyncGuard = false;
-
-    // Appearance page.
-    std::unique_ptr<ui::SettingsSectionHeader> mLcdHeader, mButtonsPadsHeader, mShortcutsHeader;
-    std::unique_ptr<juce::Label> mLcdGlareLabel, mLcdInvertLabel, mLcdHueLabel, mLcdSaturationLabel,
-        mLcdTextColourLabel;
-    std::unique_ptr<juce::ToggleButton> mLcdGlareToggle, mLcdInvertToggle;
-    std::unique_ptr<LCDDisplayComponent> mLcdPreview;
-    std::unique_ptr<juce::Slider> mLcdHueSlider, mLcdSaturationSlider;
-    std::unique_ptr<juce::TextButton> mLcdTextColourButton;
-    juce::Colour mLcdTextColour{0xff020202};
-    std::array<std::unique_ptr<juce::Label>, 3> mMachineColourLabels;
-    std::array<std::unique_ptr<juce::TextButton>, 3> mMachineColourButtons;
-    std::unique_ptr<juce::TextButton> mColoursResetButton;
-    std::unique_ptr<juce::Label> mShortcutHintsLabel;
-    std::unique_ptr<juce::ToggleButton> mShortcutHintsToggle;
-    std::unique_ptr<MachineTexturePreview> mTexturePreview;
-    MachineChromeSnapshot mChromeSnapshot;
-    int mChromeSnapshotsTaken = 0;
-    bool mChromeRefreshPending = false;
-    juce::Component::SafePointer<juce::Component> mLcdColourSelector;
-    std::array<juce::Component::SafePointer<juce::Component>, 3> mMachineColourSelectors;
-    juce::Component::SafePointer<juce::Component> mOpenCallout;
-
-    ImagePicker mBackgroundPicker;
-    ImagePicker mTexturePicker;
-    juce::MemoryBlock mPendingImageData;
-    std::unique_ptr<juce::Label> mFitLabel, mTexturedLabel, mBrightnessLabel, mBlurLabel;
-    std::unique_ptr<juce::ComboBox> mFitBox;
-    std::unique_ptr<juce::ToggleButton> mTexturedToggle;
-    std::unique_ptr<juce::Slider> mBrightnessSlider, mBlurSlider;
-    bool mTextureSliderDragging = false;
+    std::unique_ptr<AudioDevicePanel> mAudioPanel;
+    std::unique_ptr<AppearancePage> mAppearance;
 
     std::unique_ptr<ConfirmDialog> mConfirmDialog;
     std::unique_ptr<RenamePadDialog> mNameDialog;

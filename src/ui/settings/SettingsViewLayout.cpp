@@ -2,7 +2,6 @@
 #include "ui/settings/SettingsView.h"
 
 #include "ui/kit/ConfirmDialog.h"
-#include "ui/kit/LCDDisplayComponent.h"
 #include "ui/kit/RenamePadDialog.h"
 #include "ui/kit/SettingsHeadings.h"
 #include "ui/settings/HostSlotsPanel.h"
@@ -53,114 +52,93 @@ void SettingsView::resized()
     const int vh = frame.viewport.getHeight();
     const int t = mViewport.getScrollBarThickness();
 
-    const bool selfScrolling = (mCurrentTab == Tab::audio && (mRoutingViewport != nullptr || mHostAudioLabel != nullptr))
-                               || mCurrentTab == Tab::plugins || mCurrentTab == Tab::macros
-                               || mCurrentTab == Tab::storage || (mCurrentTab == Tab::midi && mMidiPage.panel != nullptr);
-    int e = vh;
-    if (!selfScrolling)
-    {
-        if (mCurrentTab == Tab::appearance && mLcdPreview != nullptr)
-        {
-            e = appearanceContentHeight(vw - t);
-            if (e <= vh)
-                e = appearanceContentHeight(vw);
-        }
-        else if (!mLayout.empty())
-            e = settingsframe::rowPageHeight(mLayout, mAdvancedShown);
-        else
-            e = settingsframe::plainPageHeight(mRowLabels.size(), mFilesHeader != nullptr);
-    }
-    const bool scrollBar = e > vh;
-    int contentWidth = scrollBar ? vw - t : vw;
+    const int e = pageContentHeight(vw, vh, t);
+    int contentWidth = e > vh ? vw - t : vw;
     if (contentWidth < 11)
         contentWidth = 10;
     mPageContent.setSize(contentWidth, juce::jmax(e, vh));
 
     auto area = mPageContent.getLocalBounds();
+    if (!layOutPanelPage(area))
+        layoutRows(area);
+}
+
+bool SettingsView::isSelfScrollingPage() const
+{
+    return (mCurrentTab == Tab::audio && mAudioPanel->isBuilt()) || mCurrentTab == Tab::plugins ||
+           mCurrentTab == Tab::macros || mCurrentTab == Tab::storage ||
+           (mCurrentTab == Tab::midi && mMidiPage.panel != nullptr);
+}
+
+// The height of the page's content: the viewport's own for a page that scrolls itself, else
+// what its parts need (the appearance page measured first beside a scroll bar).
+int SettingsView::pageContentHeight(int viewportWidth, int viewportHeight, int scrollBar) const
+{
+    if (isSelfScrollingPage())
+        return viewportHeight;
+    if (mCurrentTab == Tab::appearance && mAppearance->isBuilt())
+    {
+        const int e = mAppearance->contentHeight(viewportWidth - scrollBar);
+        return e <= viewportHeight ? mAppearance->contentHeight(viewportWidth) : e;
+    }
+    if (!mLayout.empty())
+        return settingsframe::rowPageHeight(mLayout, mAdvancedShown);
+    return settingsframe::plainPageHeight(mRowLabels.size(), mFilesHeader != nullptr);
+}
+
+// Places a page that is more than rows; false leaves the page to the rows alone.
+bool SettingsView::layOutPanelPage(juce::Rectangle<int>& area)
+{
     switch (mCurrentTab)
     {
         case Tab::midi:
-            if (mMidiPage.panel != nullptr)
-            {
-                layoutRows(area);
-                takeTop(area, 12);
-                mMidiPage.panel->setBounds(area);
-                return;
-            }
-            break;
+            if (mMidiPage.panel == nullptr)
+                return false;
+            layoutRows(area);
+            takeTop(area, 12);
+            mMidiPage.panel->setBounds(area);
+            return true;
         case Tab::plugins:
             if (mPluginsPage.panel != nullptr)
                 mPluginsPage.panel->setBounds(area);
-            return;
+            return true;
         case Tab::macros:
             if (mMacrosPanel != nullptr)
                 mMacrosPanel->setBounds(area);
-            return;
+            return true;
         case Tab::storage:
             if (mStoragePanel != nullptr)
                 mStoragePanel->setBounds(area);
-            return;
+            return true;
         case Tab::files:
-            if (mFilesHeader != nullptr)
-            {
-                mFilesHeader->setBounds(takeTop(area, 40));
-                layoutRows(area);
-                return;
-            }
-            break;
+            if (mFilesHeader == nullptr)
+                return false;
+            mFilesHeader->setBounds(takeTop(area, 40));
+            layoutRows(area);
+            return true;
         case Tab::audio:
-            if (mRoutingViewport != nullptr)
-            {
-                if (mHostAudioLabel != nullptr)
-                    mHostAudioLabel->setBounds(takeTop(area, 96));
-                else
-                    layoutRows(area);
-                takeTop(area, 24);
-                if (mRoutingHeader != nullptr)
-                    mRoutingHeader->setBounds(takeTop(area, 32));
-                takeTop(area, 16);
-                mRoutingViewport->setBounds(area);
-                int W = mRoutingViewport->getMaximumVisibleWidth();
-                if (W < 11)
-                    W = 10;
-                if (mRoutingChoices.isEmpty() && mRoutingLabels.size() == 1)
-                {
-                    mRoutingContent->setBounds(0, 0, W, 32);
-                    mRoutingLabels[0]->setBounds(2, 2, W - 4, 28);
-                }
-                else
-                {
-                    mRoutingContent->setBounds(0, 0, W, juce::jmax(32 * mRoutingChoices.size(), 1));
-                    const int labelWidth = juce::jmin(W - 4, 70);
-                    const int choiceWidth = juce::jmin(W - 4 - labelWidth, 180);
-                    for (int j = 0; j < mRoutingChoices.size(); ++j)
-                    {
-                        if (j < mRoutingLabels.size())
-                            mRoutingLabels[j]->setBounds(2, 2 + 32 * j, labelWidth, 28);
-                        mRoutingChoices[j]->setBounds(labelWidth + 2, 2 + 32 * j, choiceWidth, 28);
-                    }
-                }
-                return;
-            }
-            if (mHostAudioLabel != nullptr)
-            {
-                const int aw = juce::jmax(0, area.getWidth());
-                const int ah = juce::jmax(0, area.getHeight());
-                mHostAudioLabel->setBounds(0, ah / 3, aw, juce::jmax(0, ah - 2 * (ah / 3)));
-                return;
-            }
-            break;
+            return layOutAudioPage(area);
         case Tab::appearance:
-            if (mLcdPreview != nullptr)
-            {
-                layoutAppearance(area.getWidth());
-                return;
-            }
-            break;
+            if (!mAppearance->isBuilt())
+                return false;
+            mAppearance->layout(area.getWidth());
+            return true;
         default:
-            break;
+            return false;
     }
-    layoutRows(area);
+}
+
+// The device rows (or the host's note) above the group routing.
+bool SettingsView::layOutAudioPage(juce::Rectangle<int>& area)
+{
+    if (mAudioPanel->routing().isBuilt())
+    {
+        if (auto* note = mAudioPanel->hostAudioLabel())
+            note->setBounds(takeTop(area, 96));
+        else
+            layoutRows(area);
+    }
+    return mAudioPanel->layout(area);
 }
 
 void SettingsView::layoutRows(juce::Rectangle<int>& area)

@@ -89,7 +89,7 @@ void SettingsView::buildTabPage(int section)
 {
     if (section == 4)
     {
-        buildAppearanceSection();
+        mAppearance->build();
         return;
     }
     if (section != 1)

@@ -66,6 +66,16 @@ juce::Label* SettingsView::addRowLabel(const juce::String& text, const juce::Str
     return label;
 }
 
+juce::ComboBox& SettingsView::addChoiceRow(const juce::String& labelText, const juce::String& componentId)
+{
+    addRowLabel(labelText, componentId);
+    auto* combo = new juce::ComboBox();
+    combo->setComponentID(componentId);
+    mPageContent.addAndMakeVisible(combo);
+    mRowControls.add(combo);
+    return *combo;
+}
+
 int SettingsView::renderDescriptorRow(const SettingDescriptor& descriptor)
 {
     const bool standalone = isStandalone();

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -300,4 +300,4 @@ bool FinePitchDialog::keyPressed(const juce::KeyPress& key)
     }
     return OverlayCardDialog::keyPressed(key);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

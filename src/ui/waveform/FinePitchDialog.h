@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The look of the fine-pitch dialog: flat buttons that fade while disabled.
 class FinePitchLookAndFeel : public overlayCard::FlatButtonLookAndFeel
@@ -94,4 +94,4 @@ private:
     bool mUpdating = false;
     juce::Rectangle<int> mValueBounds;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -1,6 +1,6 @@
 #include "ui/waveform/InputGainSweep.h"
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 void InputGainSweep::moved(int pad, const juce::String& sampleId, bool editable, double now)
 {
@@ -17,4 +17,4 @@ std::optional<InputGainSweep::Target> InputGainSweep::takeIfRested(std::optional
     mPending = false;
     return mTarget;
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

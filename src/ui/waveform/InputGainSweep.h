@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // A controller's sweep of the waveform editor's input gain knob: the knob moves at once, and
 // the pad's sound takes the gain once the knob has rested (one derived sample and one step for a
@@ -37,4 +37,4 @@ private:
     Target mTarget;
     double mMovedAt = 0.0;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -1,6 +1,6 @@
 #include "ui/waveform/LoopedRangeFollow.h"
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 bool LoopedRangeFollow::changed(float start, float end, float loop)
 {
@@ -12,4 +12,4 @@ bool LoopedRangeFollow::changed(float start, float end, float loop)
     mLoop = loop;
     return !first && differs;
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

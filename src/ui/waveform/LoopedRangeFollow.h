@@ -1,6 +1,6 @@
 #pragma once
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // What a looped playback from the waveform editor last saw of its pad's start, end and loop
 // point (fractions of the sample), so that the voice follows an edit of its range while it
@@ -20,4 +20,4 @@ private:
     float mEnd = 0.0f;
     float mLoop = 0.0f;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

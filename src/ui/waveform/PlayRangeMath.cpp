@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -84,4 +84,4 @@ EndSetting endForLengthLimit(const std::function<int(int pad)>& allowance, int p
     const auto [coarse, fine] = endFadersOf(limit, length);
     return {static_cast<float>(static_cast<double>(limit) / static_cast<double>(length)), coarse, fine};
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

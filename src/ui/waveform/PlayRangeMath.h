@@ -4,7 +4,7 @@
 #include <functional>
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The conversions between the sample positions the waveform editor works in and what a pad's
 // tree keeps: start, end and loop as fractions 0..1 of the sample, each beside its coarse and
@@ -44,4 +44,4 @@ struct EndSetting
 // {b / length, end faders of b} when the hook gives the pad a limit 0 < b < length, else the
 // whole sample {1, 127, 127}.
 EndSetting endForLengthLimit(const std::function<int(int pad)>& allowance, int pad, int64_t length);
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

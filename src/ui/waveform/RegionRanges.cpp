@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -116,4 +116,4 @@ SampleRange snapRangeToZeroCrossings(const juce::AudioBuffer<float>& buffer, int
     }
     return {start, end};
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

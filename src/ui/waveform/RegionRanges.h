@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The editor's view: the sample's length and the shown range [start, end).
 using ViewRange = WaveformViewRange;
@@ -60,4 +60,4 @@ SampleRange clampRegionRange(int64_t a, int64_t b, int64_t length);
 // rate); the range stays ordered and, in mode 3, keeps its length.
 SampleRange snapRangeToZeroCrossings(const juce::AudioBuffer<float>& buffer, int mode, int64_t start, int64_t end,
                                      int64_t length, double sampleRate);
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -36,4 +36,4 @@ void ScaledArtSet::draw(juce::Graphics& g, const juce::Image& source, juce::Rect
     }
     g.drawImage(found->scaled, area, juce::RectanglePlacement::stretchToFit, asMask);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The images a view draws many times at a few fixed sizes (button faces, icons, the play pad),
 // each resampled once to the physical pixels of the area it fills and kept until its source or
@@ -31,4 +31,4 @@ private:
     std::vector<Entry> mEntries;
     int mRebuilds = 0;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -2,7 +2,7 @@
 
 #include "engine/SampleCache.h"
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 bool ShownSound::changedIn(const SampleCache& cache) const
 {
@@ -10,4 +10,4 @@ bool ShownSound::changedIn(const SampleCache& cache) const
     return now != buffer || cache.getVersion(id) != version || (now != nullptr && now->getNumSamples() != length) ||
            cache.getRate(id).value_or(0.0) != rate;
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

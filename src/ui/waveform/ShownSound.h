@@ -9,7 +9,7 @@ namespace ovra
 class SampleCache;
 }
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The sound the waveform editor shows: the sample cache's own buffer (compared, never kept
 // beyond the cache's say), its length and rate, the cache's version of it and its id.
@@ -25,4 +25,4 @@ struct ShownSound
     // replaced); the buffer's address is compared, never used.
     bool changedIn(const SampleCache& cache) const;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The waveform editor's status line: a text shown for a number of the editor's ticks, or until
 // it is cleared when given none (a status that waits for something, such as "Analyzing...").
@@ -44,4 +44,4 @@ private:
     juce::String mText;
     int mTicks = 0;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

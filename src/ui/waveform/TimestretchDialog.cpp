@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -485,4 +485,4 @@ void TimestretchDialog::resized()
     mCancelButton.setBounds(cx, cy + 113, 100, 32);
     mApplyButton.setBounds(cx + 110, cy + 113, 100, 32);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

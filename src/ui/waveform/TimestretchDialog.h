@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The overlay in which the user chooses how a pad is time-stretched: the method (Clean or
 // S950), the new length in percent of the unstretched source (10..800), and for S950 the cycle
@@ -118,4 +118,4 @@ private:
     juce::Rectangle<int> mInfoBounds;
     bool mCloseHovered = false;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -134,4 +134,4 @@ std::vector<ControlDescriptor> WaveformAssignTargets::descriptors() const
     descriptors.push_back(std::move(gain));
     return descriptors;
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

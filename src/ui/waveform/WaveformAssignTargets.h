@@ -13,7 +13,7 @@ namespace ovra
 class ControlRegistry;
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The waveform editor's actions as control targets of the scope "app" (ids beginning with
 // "wfm"): their ids and labels, their hotspots over the drawn buttons for assign mode, and the
@@ -85,4 +85,4 @@ private:
     AssignableHotspots mHotspots;
     bool mHotspotsBuilt = false;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

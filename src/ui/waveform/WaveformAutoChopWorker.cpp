@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 void WaveformAutoChopWorker::request(std::shared_ptr<const juce::AudioBuffer<float>> sound, double rate,
                                      Delivery deliver)
@@ -22,4 +22,4 @@ void WaveformAutoChopWorker::request(std::shared_ptr<const juce::AudioBuffer<flo
                                             { deliver(request, std::move(segments)); });
         });
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

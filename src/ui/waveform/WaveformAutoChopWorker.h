@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The waveform editor's auto-chop worker: finds the transients of a sound on a thread of its
 // own, on its own copy of the sound, and hands them back through the message loop with the
@@ -38,4 +38,4 @@ private:
     OnDemandThreadPool mPool{1};
     std::atomic<int> mRequest{0};
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -3,7 +3,7 @@
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/WaveformPalette.h"
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 WaveformCanvasChrome::WaveformCanvasChrome()
 {
@@ -34,4 +34,4 @@ void WaveformTextField::applyFieldLook()
     setFont(MachineAssets::isLoaded() ? MachineAssets::monoFont(12.0f)
                                       : juce::Font(juce::Font::getDefaultMonospacedFontName(), 12.0f, 0));
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

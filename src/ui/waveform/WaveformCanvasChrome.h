@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // A layer over the whole waveform editor that takes no clicks and only runs its paint callback:
 // the frame of the canvas, and the assign badges over the controls. Message thread.
@@ -24,4 +24,4 @@ class WaveformTextField : public juce::TextEditor
 public:
     void applyFieldLook();
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

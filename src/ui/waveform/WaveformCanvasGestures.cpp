@@ -12,14 +12,12 @@
 #include "ui/waveform/WaveformToolModes.h"
 
 #include <algorithm>
-#include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
-WaveformCanvasGestures::WaveformCanvasGestures(Services services, WaveformEditModel& edit,
-                                               const ShownSound& sound, const WaveformToolModes& modes,
-                                               int& selectedRegion)
-    : mServices(std::move(services))
+WaveformCanvasGestures::WaveformCanvasGestures(Host& host, WaveformEditModel& edit, const ShownSound& sound,
+                                               const WaveformToolModes& modes, int& selectedRegion)
+    : mHost(host)
     , mEdit(edit)
     , mSound(sound)
     , mModes(modes)
@@ -59,7 +57,7 @@ int64_t WaveformCanvasGestures::positionOf(double fraction) const
 PadParameters* WaveformCanvasGestures::gestureParameters() const
 {
     const int pad = mEdit.gesturePad();
-    auto* pads = mServices.pads();
+    auto* pads = mHost.pads();
     if (pads == nullptr || !isValidPadNumber(pad))
         return nullptr;
     auto* instance = WaveformMenus::multiInstanceParameters(pads, pad);
@@ -71,19 +69,19 @@ PadParameters* WaveformCanvasGestures::gestureParameters() const
 void WaveformCanvasGestures::chooseRegion(int region)
 {
     mSelectedRegion = region;
-    mServices.show(regions | chopName | editor);
+    mHost.show(regions | chopName | editor);
 }
 
 //==============================================================================
 void WaveformCanvasGestures::press(double x)
 {
-    const int pad = mServices.selectedPad();
-    if (mServices.confirmationOpen() || pad < 0 || mSound.buffer == nullptr || mSound.length < 1)
+    const int pad = mHost.selectedPad();
+    if (mHost.confirmationOpen() || pad < 0 || mSound.buffer == nullptr || mSound.length < 1)
         return;
-    auto* pads = mServices.pads();
+    auto* pads = mHost.pads();
     auto& target = editableParameters(*pads, pad);
     const bool onInstance = WaveformMenus::multiInstanceParameters(pads, pad) != nullptr;
-    const int64_t anchor = mServices.sampleAt(x);
+    const int64_t anchor = mHost.sampleAt(x);
     const int64_t start = positionOf(target.mirror().getFloat(PadMirrorField::startPoint));
     const int64_t end = positionOf(target.mirror().getFloat(PadMirrorField::endPoint));
     mEdit.pressed(pad, onInstance);
@@ -97,11 +95,11 @@ void WaveformCanvasGestures::press(double x)
         target.getTree().setProperty(
             ids::loopPoint, std::min(1.0, static_cast<double>(loop) / static_cast<double>(mSound.length)),
             nullptr);
-        mServices.show(loopMarker);
+        mHost.show(loopMarker);
         return;
     }
 
-    const auto pressed = WaveformEditModel::pressAt(mServices.canvas(pad, target, onInstance), x, anchor);
+    const auto pressed = WaveformEditModel::pressAt(mHost.canvas(pad, target, onInstance), x, anchor);
     if (pressed.regionMode != 0)
     {
         auto& params = pads->padParameters(pad);
@@ -118,7 +116,7 @@ void WaveformCanvasGestures::drag(double x)
 {
     if (mEdit.loopDragging())
     {
-        if (mServices.selectedPad() != mEdit.gesturePad())
+        if (mHost.selectedPad() != mEdit.gesturePad())
         {
             mEdit.endLoop();
             return;
@@ -127,12 +125,12 @@ void WaveformCanvasGestures::drag(double x)
         if (target == nullptr)
             return;
         const int64_t loop = WaveformEditModel::placeLoop(
-            mServices.sampleAt(x), positionOf(target->mirror().getFloat(PadMirrorField::startPoint)),
+            mHost.sampleAt(x), positionOf(target->mirror().getFloat(PadMirrorField::startPoint)),
             positionOf(target->mirror().getFloat(PadMirrorField::endPoint)));
         if (loop < 0)
             return;
         target->setLoopPoint(fractionOfPosition(loop, mSound.length));
-        mServices.show(loopMarker);
+        mHost.show(loopMarker);
         return;
     }
     if (mEdit.regionDragMode() != 0)
@@ -143,20 +141,20 @@ void WaveformCanvasGestures::drag(double x)
     if (!mEdit.selecting())
         return;
     auto* target = gestureParameters();
-    if (mServices.selectedPad() != mEdit.gesturePad() || mSound.length < 1 || target == nullptr)
+    if (mHost.selectedPad() != mEdit.gesturePad() || mSound.length < 1 || target == nullptr)
     {
         mEdit.endSelection();
         return;
     }
     const auto [a, b] = mEdit.dragSelection(
-        mServices.sampleAt(x), positionOf(target->mirror().getFloat(PadMirrorField::startPoint)),
+        mHost.sampleAt(x), positionOf(target->mirror().getFloat(PadMirrorField::startPoint)),
         positionOf(target->mirror().getFloat(PadMirrorField::endPoint)), mSound.length);
     {
         const PadParameters::ScopedMirrorBatch batch(*target);
         target->setStartPoint(fractionOfPosition(a, mSound.length));
         target->setEndPoint(fractionOfPosition(b, mSound.length));
     }
-    mServices.showSelection(a, b);
+    mHost.showSelection(a, b);
 }
 
 void WaveformCanvasGestures::release(double x)
@@ -177,75 +175,73 @@ void WaveformCanvasGestures::release(double x)
         return;
     auto* target = gestureParameters();
     const int pad = mEdit.gesturePad();
-    if (mServices.selectedPad() != pad || target == nullptr || mSound.length < 1)
+    if (mHost.selectedPad() != pad || target == nullptr || mSound.length < 1)
     {
         mEdit.endSelection();
         return;
     }
-    auto* pads = mServices.pads();
+    auto* pads = mHost.pads();
     const auto released = mEdit.releaseSelection(
-        mServices.sampleAt(x), positionOf(target->mirror().getFloat(PadMirrorField::startPoint)),
-        positionOf(target->mirror().getFloat(PadMirrorField::endPoint)), mSound.length,
-        mServices.loopSnapAudio(), mSound.rate);
+        mHost.sampleAt(x), positionOf(target->mirror().getFloat(PadMirrorField::startPoint)),
+        positionOf(target->mirror().getFloat(PadMirrorField::endPoint)), mSound.length, mHost.loopSnapAudio(),
+        mSound.rate);
     const auto& before = mEdit.pointsBefore();
     if (released.what == WaveformEditModel::Release::commit)
     {
-        mServices.writePlayRange(*target, released.span.first, released.span.second);
-        mServices.show(playRange);
-        mServices.commit(
-            new TrimCommand(pads, mServices.targetOf(pad), before, PadPointState::capture(*target)),
-            released.undoName);
+        mHost.writePlayRange(*target, released.span.first, released.span.second);
+        mHost.show(playRange);
+        mHost.commit(new TrimCommand(pads, mHost.targetOf(pad), before, PadPointState::capture(*target)),
+                     released.undoName);
         return;
     }
     WaveformSampleReplacement::writePoints(*target, before);
-    mServices.show(playRange);
+    mHost.show(playRange);
     if (released.what != WaveformEditModel::Release::click)
         return;
 
-    const auto click = mEdit.clickAt(mServices.canvas(pad, *target, mEdit.gestureOnInstance()), released.kind,
-                                     x, mSound.length);
+    const auto click =
+        mEdit.clickAt(mHost.canvas(pad, *target, mEdit.gestureOnInstance()), released.kind, x, mSound.length);
     if (!click.chooseRegions)
         return;
     mSelectedRegion = click.region;
-    mServices.show(regions | chopName);
+    mHost.show(regions | chopName);
     if (click.clearSelection)
     {
-        const auto whole = mServices.wholeRangeEnd(pad);
+        const auto whole = mHost.wholeRangeEnd(pad);
         WaveformSampleReplacement::writePoints(
             *target, {0.0f, whole.endFraction, 0, 0, whole.coarseEnd, whole.fineEnd});
-        mServices.show(playRange);
-        mServices.commit(
-            new TrimCommand(pads, mServices.targetOf(pad), before, PadPointState::capture(*target)),
-            WaveformEditModel::clearSelectionStepName);
+        mHost.show(playRange);
+        mHost.commit(new TrimCommand(pads, mHost.targetOf(pad), before, PadPointState::capture(*target)),
+                     WaveformEditModel::clearSelectionStepName);
     }
     if (click.cursor >= 0)
-        mServices.placeCursor(click.cursor);
+        mHost.placeCursor(click.cursor);
 }
 
 void WaveformCanvasGestures::loopDragRelease(double x)
 {
     mEdit.endLoop();
-    if (mServices.selectedPad() != mEdit.gesturePad())
+    if (mHost.selectedPad() != mEdit.gesturePad())
         return;
     auto* target = gestureParameters();
     if (target == nullptr)
         return;
-    const auto released = mEdit.releaseLoop(mServices.sampleAt(x),
+    const auto released = mEdit.releaseLoop(mHost.sampleAt(x),
                                             positionOf(target->mirror().getFloat(PadMirrorField::startPoint)),
                                             positionOf(target->mirror().getFloat(PadMirrorField::endPoint)),
-                                            mSound.length, mServices.loopSnapAudio(), mSound.rate);
+                                            mSound.length, mHost.loopSnapAudio(), mSound.rate);
     const auto before = mEdit.loopBefore();
     if (released.what != WaveformEditModel::Release::commit)
     {
         before.applyTo(*target);
-        mServices.show(loopMarker);
+        mHost.show(loopMarker);
         return;
     }
     writeLoopPoint(*target, released.span.first, mSound.length);
-    mServices.show(loopMarker);
-    mServices.commit(new TruncateCommand({}, mServices.pads(), mServices.targetOf(mEdit.gesturePad()), before,
-                                         TruncateState::capture(*target)),
-                     released.undoName);
+    mHost.show(loopMarker);
+    mHost.commit(new TruncateCommand({}, mHost.pads(), mHost.targetOf(mEdit.gesturePad()), before,
+                                     TruncateState::capture(*target)),
+                 released.undoName);
 }
 
 void WaveformCanvasGestures::pressCancelled()
@@ -256,7 +252,7 @@ void WaveformCanvasGestures::pressCancelled()
         const auto& before = mEdit.loopBefore();
         if (auto* target = gestureParameters())
             writeLoopValues(*target, {before.loopPoint, before.loopFader, before.fineLoopFader});
-        mServices.show(loopMarker);
+        mHost.show(loopMarker);
         return;
     }
     if (mEdit.regionDragMode() != 0)
@@ -269,15 +265,15 @@ void WaveformCanvasGestures::pressCancelled()
     mEdit.endSelection();
     if (auto* target = gestureParameters())
         WaveformSampleReplacement::writePoints(*target, mEdit.pointsBefore());
-    mServices.show(playRange);
+    mHost.show(playRange);
 }
 
 void WaveformCanvasGestures::loopHandleClicked()
 {
-    const int pad = mServices.selectedPad();
-    if (mServices.confirmationOpen() || mEdit.loopDragging() || pad < 0)
+    const int pad = mHost.selectedPad();
+    if (mHost.confirmationOpen() || mEdit.loopDragging() || pad < 0)
         return;
-    auto* pads = mServices.pads();
+    auto* pads = mHost.pads();
     auto& target = editableParameters(*pads, pad);
     const auto& mirror = target.mirror();
     if (!(mirror.getFloat(PadMirrorField::loopPoint) > 0.0f) &&
@@ -285,10 +281,9 @@ void WaveformCanvasGestures::loopHandleClicked()
         return;
     const auto before = TruncateState::capture(target);
     writeLoopValues(target, {});
-    mServices.commit(
-        new TruncateCommand({}, pads, mServices.targetOf(pad), before, TruncateState::capture(target)),
-        "Clear Loop");
-    mServices.show(loopMarker);
+    mHost.commit(new TruncateCommand({}, pads, mHost.targetOf(pad), before, TruncateState::capture(target)),
+                 "Clear Loop");
+    mHost.show(loopMarker);
 }
 
 //==============================================================================
@@ -297,13 +292,13 @@ void WaveformCanvasGestures::loopHandleClicked()
 // step.
 void WaveformCanvasGestures::secondaryPress(double x)
 {
-    const int pad = mServices.selectedPad();
-    if (mServices.confirmationOpen() || pad < 0 || mSound.length <= 1 || mServices.selectedBankInMultiMode())
+    const int pad = mHost.selectedPad();
+    if (mHost.confirmationOpen() || pad < 0 || mSound.length <= 1 || mHost.selectedBankInMultiMode())
         return;
-    auto& params = mServices.pads()->padParameters(pad);
+    auto& params = mHost.pads()->padParameters(pad);
     if (params.regionCount() > maxPadRegions - 1)
         return;
-    const int64_t anchor = mServices.sampleAt(x);
+    const int64_t anchor = mHost.sampleAt(x);
     mEdit.pressed(pad, false);
     const auto existing = params.getRegions();
     mEdit.beginRegionCreation(anchor, existing, params.getTree().getChildWithName(ids::regions).isValid(),
@@ -319,8 +314,8 @@ void WaveformCanvasGestures::secondaryDrag(double x)
 {
     const int pad = mEdit.gesturePad();
     const int mode = mEdit.regionDragMode();
-    auto* pads = mServices.pads();
-    if (mode != 0 && (pad < 0 || pad != mServices.selectedPad() || mSound.length <= 0))
+    auto* pads = mHost.pads();
+    if (mode != 0 && (pad < 0 || pad != mHost.selectedPad() || mSound.length <= 0))
     {
         mEdit.endRegionGesture();
         return;
@@ -328,17 +323,17 @@ void WaveformCanvasGestures::secondaryDrag(double x)
     if (mode == 0 && (!mEdit.creatingRegion() || pads == nullptr || !isValidPadNumber(pad)))
         return;
     auto& params = pads->padParameters(pad);
-    const auto write = mEdit.dragRegion(mServices.sampleAt(x), params.getRegions(), mSound.length);
+    const auto write = mEdit.dragRegion(mHost.sampleAt(x), params.getRegions(), mSound.length);
     if (write.region < 0)
         return;
     params.setRegion(write.region, write.value);
-    mServices.show(regions);
+    mHost.show(regions);
     if (mode == 0)
         return;
     if (mode == 3 && write.region == mSelectedRegion)
-        mServices.showSelection(write.range.start, write.range.end);
+        mHost.showSelection(write.range.start, write.range.end);
     else
-        mServices.show(canvas);
+        mHost.show(canvas);
 }
 
 void WaveformCanvasGestures::restoreRegionsBefore(PadParameters& params)
@@ -356,22 +351,22 @@ void WaveformCanvasGestures::secondaryRelease(double x)
     if (creating && !mEdit.creatingRegion())
         return;
     const int pad = mEdit.gesturePad();
-    auto* pads = mServices.pads();
-    if (pads == nullptr || !isValidPadNumber(pad) || (!creating && pad != mServices.selectedPad()))
+    auto* pads = mHost.pads();
+    if (pads == nullptr || !isValidPadNumber(pad) || (!creating && pad != mHost.selectedPad()))
     {
         mEdit.endRegionGesture();
         return;
     }
     auto& params = pads->padParameters(pad);
-    const auto released = mEdit.releaseRegion(mServices.sampleAt(x), params.getRegions(), mSound.length,
-                                              mServices.chopSnapAudio(params), mSound.rate);
+    const auto released = mEdit.releaseRegion(mHost.sampleAt(x), params.getRegions(), mSound.length,
+                                              mHost.chopSnapAudio(params), mSound.rate);
     const unsigned shown = creating ? regions | chopName : regions;
     if (released.what == WaveformEditModel::RegionRelease::restore)
     {
         restoreRegionsBefore(params);
         if (creating)
             mSelectedRegion = -1;
-        mServices.show(shown);
+        mHost.show(shown);
         return;
     }
     if (released.write.region >= 0)
@@ -379,12 +374,12 @@ void WaveformCanvasGestures::secondaryRelease(double x)
     if (creating)
         mSelectedRegion = released.write.region;
     else
-        mServices.takeSelectedRegionsRange();
+        mHost.takeSelectedRegionsRange();
     auto* command = new RegionCommand(pads, pad, mEdit.regionsBefore(), released.after,
                                       mEdit.regionPointsBefore(), PadPointState::capture(params));
     command->setHadRegionsChild(mEdit.hadRegionsChild());
-    mServices.commit(command, released.undoName);
-    mServices.show(shown);
+    mHost.commit(command, released.undoName);
+    mHost.show(shown);
 }
 
 void WaveformCanvasGestures::secondaryCancelled()
@@ -393,24 +388,24 @@ void WaveformCanvasGestures::secondaryCancelled()
     if (creating && !mEdit.creatingRegion())
         return;
     const int pad = mEdit.gesturePad();
-    auto* pads = mServices.pads();
+    auto* pads = mHost.pads();
     mEdit.endRegionGesture();
     if (creating)
     {
         if (pads != nullptr && isValidPadNumber(pad))
             restoreRegionsBefore(pads->padParameters(pad));
         mSelectedRegion = -1;
-        mServices.show(regions | chopName);
+        mHost.show(regions | chopName);
         return;
     }
-    if (pad >= 0 && pad == mServices.selectedPad())
+    if (pad >= 0 && pad == mHost.selectedPad())
     {
         auto& params = pads->padParameters(pad);
         restoreRegionsBefore(params);
         WaveformSampleReplacement::writePoints(params, mEdit.regionPointsBefore());
     }
-    mSelectedRegion = mServices.regionMatchingPlayRange();
-    mServices.show(playRange | regions);
+    mSelectedRegion = mHost.regionMatchingPlayRange();
+    mHost.show(playRange | regions);
 }
 
 void WaveformCanvasGestures::abandon()
@@ -421,7 +416,7 @@ void WaveformCanvasGestures::abandon()
     if (mEdit.loopDragging())
         if (auto* params = gestureParameters())
             mEdit.loopBefore().applyTo(*params);
-    auto* pads = mServices.pads();
+    auto* pads = mHost.pads();
     if ((mEdit.creatingRegion() || mEdit.regionDragMode() != 0) && isValidPadNumber(mEdit.gesturePad()) &&
         pads != nullptr)
     {
@@ -433,4 +428,4 @@ void WaveformCanvasGestures::abandon()
     mEdit.endLoop();
     mEdit.forgetGesture();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

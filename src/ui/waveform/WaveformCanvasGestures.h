@@ -7,7 +7,6 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstdint>
-#include <functional>
 
 namespace ovra
 {
@@ -16,7 +15,7 @@ class PadParameters;
 struct PadPointTarget;
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 struct ShownSound;
 class WaveformToolModes;
@@ -41,32 +40,36 @@ public:
         editor = 1u << 5,
     };
 
-    struct Services
+    // What the gestures ask of the editor: the pads, the pad selected now and whether a
+    // confirmation takes the canvas's presses; what the canvas shows and where; the play range's
+    // writes that know the pad's length limit; and what it shows again, the cursor it places and
+    // the finished steps it records under their undo names.
+    class Host
     {
-        std::function<IPadManager*()> pads;
-        // The pad selected now; whether a confirmation takes the canvas's presses.
-        std::function<int()> selectedPad;
-        std::function<bool()> confirmationOpen;
-        std::function<bool()> selectedBankInMultiMode;
+    public:
+        virtual ~Host() = default;
+        virtual IPadManager* pads() = 0;
+        virtual int selectedPad() = 0;
+        virtual bool confirmationOpen() = 0;
+        virtual bool selectedBankInMultiMode() = 0;
         // The sample under a canvas x, and what the edit model sees of the canvas over one of the
         // pad's parameter sets.
-        std::function<int64_t(double x)> sampleAt;
-        std::function<WaveformEditModel::Canvas(int pad, const PadParameters&, bool onInstance)> canvas;
+        virtual int64_t sampleAt(double x) = 0;
+        virtual WaveformEditModel::Canvas canvas(int pad, const PadParameters& target, bool onInstance) = 0;
         // The audio the loop point snaps in (null: no snap) and a chop's moved edges.
-        std::function<const juce::AudioBuffer<float>*()> loopSnapAudio;
-        std::function<const juce::AudioBuffer<float>*(const PadParameters&)> chopSnapAudio;
-        // The play range's writes that know the pad's length limit.
-        std::function<void(PadParameters&, int64_t start, int64_t end)> writePlayRange;
-        std::function<EndSetting(int pad)> wholeRangeEnd;
-        std::function<PadPointTarget(int pad)> targetOf;
+        virtual const juce::AudioBuffer<float>* loopSnapAudio() = 0;
+        virtual const juce::AudioBuffer<float>* chopSnapAudio(const PadParameters& pad) = 0;
+        virtual void writePlayRange(PadParameters& pad, int64_t start, int64_t end) = 0;
+        virtual EndSetting wholeRangeEnd(int pad) = 0;
+        virtual PadPointTarget targetOf(int pad) = 0;
         // The chop whose range the play range took again, or -1; the play range set to the
         // selected chop's.
-        std::function<int()> regionMatchingPlayRange;
-        std::function<void()> takeSelectedRegionsRange;
-        std::function<void(unsigned shows)> show;
-        std::function<void(int64_t start, int64_t end)> showSelection;
-        std::function<void(int64_t position)> placeCursor;
-        std::function<void(juce::UndoableAction*, const juce::String& undoName)> commit;
+        virtual int regionMatchingPlayRange() = 0;
+        virtual void takeSelectedRegionsRange() = 0;
+        virtual void show(unsigned shows) = 0;
+        virtual void showSelection(int64_t start, int64_t end) = 0;
+        virtual void placeCursor(int64_t position) = 0;
+        virtual void commit(juce::UndoableAction* action, const juce::String& undoName) = 0;
     };
 
     // The loop point with its faders.
@@ -77,8 +80,8 @@ public:
         int fineLoopFader = 0;
     };
 
-    // `edit`, `sound`, `modes` and `selectedRegion` are the editor's and outlive this.
-    WaveformCanvasGestures(Services services, WaveformEditModel& edit, const ShownSound& sound,
+    // `host`, `edit`, `sound`, `modes` and `selectedRegion` are the editor's and outlive this.
+    WaveformCanvasGestures(Host& host, WaveformEditModel& edit, const ShownSound& sound,
                            const WaveformToolModes& modes, int& selectedRegion);
 
     void press(double x);
@@ -106,10 +109,10 @@ private:
     void restoreRegionsBefore(PadParameters& params);
     void chooseRegion(int region);
 
-    Services mServices;
+    Host& mHost;
     WaveformEditModel& mEdit;
     const ShownSound& mSound;
     const WaveformToolModes& mModes;
     int& mSelectedRegion;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -124,4 +124,4 @@ help::HelpTarget waveformCanvasHelpTarget(const WaveformCanvasHelpScene& scene, 
         return handle;
     return {"waveform.canvas", canvas};
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // What help mode names on the waveform editor's canvas, without a window: the loop point's
 // remove handle, then (with a sample shown) the set-loop canvas, the chops, the start and end
@@ -33,4 +33,4 @@ struct WaveformCanvasHelpScene
 
 // The target under a point of the editor (empty outside the canvas).
 help::HelpTarget waveformCanvasHelpTarget(const WaveformCanvasHelpScene& scene, juce::Point<int> point);
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 WaveformChopCommands::WaveformChopCommands(Services services, Shown shown, WaveformGridModel& grid,
                                            Hooks hooks)
@@ -163,4 +163,4 @@ int64_t WaveformChopCommands::gridAnchor(PadParameters& pad) const
     return mGrid.anchor(sound, pad.mirror().getFloat(PadMirrorField::startPoint),
                         regions.isValid() && regions.getNumChildren() > 0);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

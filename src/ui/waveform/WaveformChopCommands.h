@@ -17,7 +17,7 @@ class PadParameters;
 class SampleCache;
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 struct ShownSound;
 class WaveformGridModel;
@@ -83,4 +83,4 @@ private:
     WaveformGridModel& mGrid;
     Hooks mHooks;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -202,4 +202,4 @@ std::unique_ptr<juce::UndoableAction> ChopRenameGesture::commit(IPadManager* pad
     mEdit.reset();
     return step;
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -21,7 +21,7 @@ class RegionCommand;
 struct ChopExportServices;
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // One edit of a pad's chops by the waveform editor, as the step the history keeps: the pad's
 // chops and points are taken when the edit starts, and finish makes the region command from
@@ -91,4 +91,4 @@ public:
 private:
     std::optional<WaveformChopEdits> mEdit;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

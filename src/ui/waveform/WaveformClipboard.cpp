@@ -1,6 +1,6 @@
 #include "ui/waveform/WaveformClipboard.h"
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 WaveformClipboard& WaveformClipboard::instance()
 {
@@ -22,4 +22,4 @@ bool WaveformClipboard::hasAudio() const noexcept
 {
     return mContent.audio != nullptr && mContent.audio->getNumSamples() > 0 && mContent.audio->getNumChannels() > 0;
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The waveform editors' one clipboard for the whole process: audio and its rate, replaced by a
 // copy or a cut and never cleared otherwise. A paste takes its own reference to the audio, so
@@ -31,4 +31,4 @@ private:
     WaveformClipboard() = default;
     Content mContent;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

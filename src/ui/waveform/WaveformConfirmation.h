@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The question the waveform editor's confirmation asks while it is open: deleting a pad, or
 // exporting the shown pad's chops to a bank (with whether each chop takes the pad's channel),
@@ -78,4 +78,4 @@ private:
     bool mSameChannel = false;
     HoverFlags mHover{};
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 WaveformControl::WaveformControl(juce::String label)
     : mLabel(std::move(label))
@@ -84,4 +84,4 @@ void WaveformControl::mouseUp(const juce::MouseEvent&)
 {
     repaint();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

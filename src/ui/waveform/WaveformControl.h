@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // One control of the waveform editor as a child of the editor: it stands over its control's
 // rectangle, the label on its plate above it and its lamp (setArea), in the editor's
@@ -60,4 +60,4 @@ private:
     juce::Rectangle<int> mArea;
     juce::Rectangle<int> mLamp;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

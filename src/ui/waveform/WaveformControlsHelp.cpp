@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -96,4 +96,4 @@ help::HelpTarget waveformControlsHelpTarget(const WaveformControlsHelpScene& sce
         return {};
     return firstUnder(controlEntries(scene), point);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -3,7 +3,7 @@
 #include "ui/kit/HelpTargetProvider.h"
 #include "ui/waveform/WaveformSurfaceLayout.h"
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // What help mode names over the waveform editor's controls, without a window: the open
 // confirmation's answers alone; nothing under a dialog; else the header, the toolbar and the
@@ -28,4 +28,4 @@ struct WaveformControlsHelpScene
 
 // The control under a point of the editor (empty: none there, the canvas may still answer).
 help::HelpTarget waveformControlsHelpTarget(const WaveformControlsHelpScene& scene, juce::Point<int> point);
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

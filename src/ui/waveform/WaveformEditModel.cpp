@@ -8,7 +8,7 @@
 #include <tuple>
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 WaveformEditModel::Press WaveformEditModel::pressAt(const Canvas& canvas, double x, int64_t anchor)
 {
@@ -331,4 +331,4 @@ const char* WaveformEditModel::selectionStepName(int kind)
         return "Move Selection";
     }
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

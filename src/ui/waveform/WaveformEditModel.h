@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The waveform editor's edit state without a window: which gesture a press on the canvas starts,
 // the selection a drag gives and the undo step its release makes. The editor owns one, hands it
@@ -235,4 +235,4 @@ private:
     bool mHadRegionsChild = true;
     PadPointState mRegionPointsBefore;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

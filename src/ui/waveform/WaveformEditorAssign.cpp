@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -100,4 +100,4 @@ void WaveformEditorComponent::refreshAssignHotspots()
     buildAssignHotspots();
     mAssign.registerIn(*services.controlRegistry);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -7,7 +7,7 @@
 #include "padedit/PadPointCommands.h"
 #include "ui/waveform/WaveformChopEdits.h"
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 void WaveformEditorComponent::addChop()
 {
@@ -160,4 +160,4 @@ void WaveformEditorComponent::acceptConfirmation()
     setStatus(exported.status);
     repaint();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -18,12 +18,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace wp = ovra::ui::waveformPalette;
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 //==============================================================================
 WaveformEditorComponent::WaveformEditorComponent()
@@ -523,4 +523,4 @@ void WaveformEditorComponent::followSampleChanges()
         reloadFromPad();
 }
 
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -72,7 +72,7 @@ class SampleCache;
 struct PadSampleServices;
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The full-window sample editor of one pad: the selected pad's sample (the sample cache's own
 // buffer, never copied for display) in a canvas with an overview strip under it, its play
@@ -456,7 +456,35 @@ private:
     DerivedSampleLedger* derivedLedger() const;
     PadPointTarget targetOfSelectedPad(int pad) const;
 
-    // The canvas gestures.
+    // The canvas gestures and what they ask of the editor.
+    class CanvasGestureHost final : public WaveformCanvasGestures::Host
+    {
+    public:
+        explicit CanvasGestureHost(WaveformEditorComponent& editor)
+            : mEditor(editor)
+        {
+        }
+        IPadManager* pads() override;
+        int selectedPad() override;
+        bool confirmationOpen() override;
+        bool selectedBankInMultiMode() override;
+        int64_t sampleAt(double x) override;
+        WaveformEditModel::Canvas canvas(int pad, const PadParameters& target, bool onInstance) override;
+        const juce::AudioBuffer<float>* loopSnapAudio() override;
+        const juce::AudioBuffer<float>* chopSnapAudio(const PadParameters& pad) override;
+        void writePlayRange(PadParameters& pad, int64_t start, int64_t end) override;
+        EndSetting wholeRangeEnd(int pad) override;
+        PadPointTarget targetOf(int pad) override;
+        int regionMatchingPlayRange() override;
+        void takeSelectedRegionsRange() override;
+        void show(unsigned shows) override;
+        void showSelection(int64_t start, int64_t end) override;
+        void placeCursor(int64_t position) override;
+        void commit(juce::UndoableAction* action, const juce::String& undoName) override;
+
+    private:
+        WaveformEditorComponent& mEditor;
+    };
     void wireCanvas();
     WaveformEditModel::Canvas editCanvas(int pad, const PadParameters& target, bool onInstance) const;
     // The chop commands over the shown sound and the grid, reporting to the editor.
@@ -553,6 +581,7 @@ private:
     // Canvas gestures: a selection gesture, a loop drag, a region gesture and the pad of every
     // gesture.
     WaveformEditModel mEdit;
+    CanvasGestureHost mCanvasHost{*this};
     std::unique_ptr<WaveformCanvasGestures> mGestures;
 
     // A chop being renamed.
@@ -563,4 +592,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(WaveformEditorComponent)
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

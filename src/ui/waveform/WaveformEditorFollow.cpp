@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 void WaveformEditorComponent::timerCallback()
 {
@@ -120,4 +120,4 @@ void WaveformEditorComponent::overviewRequested(int64_t start, int64_t end)
     mView.centreOn(start, end);
     applyViewRange();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

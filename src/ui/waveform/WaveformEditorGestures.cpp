@@ -9,54 +9,116 @@
 #include <memory>
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
-void WaveformEditorComponent::wireCanvas()
+IPadManager* WaveformEditorComponent::CanvasGestureHost::pads()
+{
+    return mEditor.mPadManager;
+}
+
+int WaveformEditorComponent::CanvasGestureHost::selectedPad()
+{
+    return mEditor.selectedPad();
+}
+
+bool WaveformEditorComponent::CanvasGestureHost::confirmationOpen()
+{
+    return mEditor.mConfirm.isOpen();
+}
+
+bool WaveformEditorComponent::CanvasGestureHost::selectedBankInMultiMode()
+{
+    return mEditor.selectedBankInMultiMode();
+}
+
+int64_t WaveformEditorComponent::CanvasGestureHost::sampleAt(double x)
+{
+    return mEditor.mView.sampleAt(x, mEditor.mDisplay.getWidth());
+}
+
+WaveformEditModel::Canvas
+WaveformEditorComponent::CanvasGestureHost::canvas(int pad, const PadParameters& target, bool onInstance)
+{
+    return mEditor.editCanvas(pad, target, onInstance);
+}
+
+const juce::AudioBuffer<float>* WaveformEditorComponent::CanvasGestureHost::loopSnapAudio()
+{
+    return mEditor.loopSnapAudio();
+}
+
+const juce::AudioBuffer<float>*
+WaveformEditorComponent::CanvasGestureHost::chopSnapAudio(const PadParameters& pad)
+{
+    return mEditor.chopCommands().zeroCrossingAudio(pad);
+}
+
+void WaveformEditorComponent::CanvasGestureHost::writePlayRange(PadParameters& pad, int64_t start,
+                                                                int64_t end)
+{
+    mEditor.writePlayRange(pad, start, end);
+}
+
+EndSetting WaveformEditorComponent::CanvasGestureHost::wholeRangeEnd(int pad)
+{
+    return endForLengthLimit(mEditor.services.padSampleAllowance, pad, mEditor.mSound.length);
+}
+
+PadPointTarget WaveformEditorComponent::CanvasGestureHost::targetOf(int pad)
+{
+    return mEditor.targetOfSelectedPad(pad);
+}
+
+int WaveformEditorComponent::CanvasGestureHost::regionMatchingPlayRange()
+{
+    return mEditor.regionMatchingPlayRange();
+}
+
+void WaveformEditorComponent::CanvasGestureHost::takeSelectedRegionsRange()
+{
+    mEditor.applySelectedRegion();
+}
+
+void WaveformEditorComponent::CanvasGestureHost::show(unsigned shows)
 {
     using G = WaveformCanvasGestures;
-    G::Services hooks;
-    hooks.pads = [this] { return mPadManager; };
-    hooks.selectedPad = [this] { return selectedPad(); };
-    hooks.confirmationOpen = [this] { return mConfirm.isOpen(); };
-    hooks.selectedBankInMultiMode = [this] { return selectedBankInMultiMode(); };
-    hooks.sampleAt = [this](double x) { return mView.sampleAt(x, mDisplay.getWidth()); };
-    hooks.canvas = [this](int pad, const PadParameters& target, bool onInstance)
-    { return editCanvas(pad, target, onInstance); };
-    hooks.loopSnapAudio = [this] { return loopSnapAudio(); };
-    hooks.chopSnapAudio = [this](const PadParameters& pad) { return chopCommands().zeroCrossingAudio(pad); };
-    hooks.writePlayRange = [this](PadParameters& pad, int64_t start, int64_t end)
-    { writePlayRange(pad, start, end); };
-    hooks.wholeRangeEnd = [this](int pad)
-    { return endForLengthLimit(services.padSampleAllowance, pad, mSound.length); };
-    hooks.targetOf = [this](int pad) { return targetOfSelectedPad(pad); };
-    hooks.regionMatchingPlayRange = [this] { return regionMatchingPlayRange(); };
-    hooks.takeSelectedRegionsRange = [this] { applySelectedRegion(); };
-    hooks.show = [this](unsigned shows)
-    {
-        if ((shows & G::loopMarker) != 0)
-            updateLoopMarker();
-        if ((shows & G::playRange) != 0)
-            refreshPlayRangeMarkers();
-        if ((shows & G::regions) != 0)
-            refreshRegionsOnDisplay();
-        if ((shows & G::chopName) != 0)
-            syncChopNameEditor();
-        if ((shows & G::canvas) != 0)
-            mDisplay.repaint();
-        if ((shows & G::editor) != 0)
-            repaint();
-    };
-    hooks.showSelection = [this](int64_t start, int64_t end)
-    {
-        mDisplay.mSelectionStart = start;
-        mDisplay.mSelectionEnd = end;
-        mDisplay.mSelectionVisible = true;
-        mDisplay.repaint();
-    };
-    hooks.placeCursor = [this](int64_t position) { setCursor(position); };
-    hooks.commit = [this](juce::UndoableAction* action, const juce::String& undoName)
-    { performEdit(action, undoName); };
-    mGestures = std::make_unique<G>(std::move(hooks), mEdit, mSound, mModes, mSelectedRegion);
+    if ((shows & G::loopMarker) != 0)
+        mEditor.updateLoopMarker();
+    if ((shows & G::playRange) != 0)
+        mEditor.refreshPlayRangeMarkers();
+    if ((shows & G::regions) != 0)
+        mEditor.refreshRegionsOnDisplay();
+    if ((shows & G::chopName) != 0)
+        mEditor.syncChopNameEditor();
+    if ((shows & G::canvas) != 0)
+        mEditor.mDisplay.repaint();
+    if ((shows & G::editor) != 0)
+        mEditor.repaint();
+}
+
+void WaveformEditorComponent::CanvasGestureHost::showSelection(int64_t start, int64_t end)
+{
+    auto& display = mEditor.mDisplay;
+    display.mSelectionStart = start;
+    display.mSelectionEnd = end;
+    display.mSelectionVisible = true;
+    display.repaint();
+}
+
+void WaveformEditorComponent::CanvasGestureHost::placeCursor(int64_t position)
+{
+    mEditor.setCursor(position);
+}
+
+void WaveformEditorComponent::CanvasGestureHost::commit(juce::UndoableAction* action,
+                                                        const juce::String& undoName)
+{
+    mEditor.performEdit(action, undoName);
+}
+
+void WaveformEditorComponent::wireCanvas()
+{
+    mGestures = std::make_unique<WaveformCanvasGestures>(mCanvasHost, mEdit, mSound, mModes, mSelectedRegion);
 
     auto& gestures = *mGestures;
     mDisplay.onLoopHandleClicked = [&gestures] { gestures.loopHandleClicked(); };
@@ -110,4 +172,4 @@ WaveformEditModel::Canvas WaveformEditorComponent::editCanvas(int pad, const Pad
         canvas.regions = regionSampleRanges(target);
     return canvas;
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -7,7 +7,7 @@
 #include "ui/waveform/WaveformCanvasHelp.h"
 #include "ui/waveform/WaveformControlsHelp.h"
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 bool WaveformEditorComponent::helpSeesMultiMode() const
 {
@@ -58,4 +58,4 @@ help::HelpTarget WaveformEditorComponent::helpTargetAt(juce::Point<int> point) c
     }
     return waveformCanvasHelpTarget(scene, point);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

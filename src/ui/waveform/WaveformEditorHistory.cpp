@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 void WaveformEditorComponent::setEditHistory(EditHistory* history)
 {
@@ -135,4 +135,4 @@ void WaveformEditorComponent::historyChanged()
     }
     refreshInPlace();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

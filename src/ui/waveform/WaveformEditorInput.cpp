@@ -13,7 +13,7 @@
 #include <cmath>
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -304,4 +304,4 @@ void WaveformEditorComponent::toggleSetLoopMode()
     mDisplay.mSecondaryEnabled = !mModes.setLoop();
     repaint();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

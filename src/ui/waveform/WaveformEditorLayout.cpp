@@ -2,7 +2,7 @@
 // controls and child components take their places in it.
 #include "ui/waveform/WaveformEditorComponent.h"
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -46,4 +46,4 @@ void WaveformEditorComponent::layoutConfirmation()
 {
     WaveformSurface::layOutConfirmation(mControls, mDisplay.getBounds(), mConfirm.isDelete());
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

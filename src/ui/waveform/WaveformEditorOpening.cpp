@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 void WaveformEditorComponent::showForPad(int pad)
 {
@@ -217,4 +217,4 @@ bool WaveformEditorComponent::commitBpmEdit(bool keepOpenWhenRefused)
     repaint();
     return accepted;
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

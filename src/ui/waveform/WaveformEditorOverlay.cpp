@@ -10,7 +10,7 @@
 #include "ui/waveform/WaveformMenus.h"
 #include "ui/waveform/WaveformOverlayPainter.h"
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 //==============================================================================
 void WaveformEditorComponent::confirmDeletePad()
@@ -121,4 +121,4 @@ void WaveformEditorComponent::mouseUp(const juce::MouseEvent&)
 {
     repaint();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

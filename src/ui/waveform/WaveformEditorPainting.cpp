@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 //==============================================================================
 // The texts of the read-outs.
@@ -75,4 +75,4 @@ void WaveformEditorComponent::paint(juce::Graphics& g)
     scene.chopNameField = mChopNameEditor.isVisible() ? mChopNameEditor.getBounds() : juce::Rectangle<int>();
     WaveformSurfacePainter::paint(g, scene);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

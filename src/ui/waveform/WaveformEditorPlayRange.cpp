@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 void WaveformEditorComponent::writePlayRange(PadParameters& pad, int64_t start, int64_t end, int64_t length)
 {
@@ -100,4 +100,4 @@ bool WaveformEditorComponent::hasMultipleRegions() const
     return mPadManager->padParameters(mPad).regionCount() >= 2;
 }
 
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -178,4 +178,4 @@ void WaveformEditorComponent::applyRestedInputGain(bool now)
         sampleEdits().applyRestedInputGain(target->pad, target->sampleId,
                                            static_cast<int>(std::nearbyint(mInputGainKnob.getValue())));
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

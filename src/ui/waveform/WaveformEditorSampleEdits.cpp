@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 WaveformSampleEdits WaveformEditorComponent::shownSampleEdits(WaveformSampleEdits::Hooks hooks) const
 {
@@ -44,4 +44,4 @@ WaveformSampleEdits WaveformEditorComponent::sampleEdits()
     };
     return shownSampleEdits(std::move(hooks));
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -16,7 +16,7 @@ class SampleCache;
 struct PadSampleServices;
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // What the waveform editor's owner gives it to work with, besides the pad manager, the edit
 // history and the analysis (which it listens to, so they have setters). Each may be absent; the
@@ -37,4 +37,4 @@ struct WaveformEditorServices
     // Where the editor's assign targets are registered while it is shown.
     ControlRegistry* controlRegistry = nullptr;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

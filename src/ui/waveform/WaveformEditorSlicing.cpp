@@ -10,7 +10,7 @@
 #include <new>
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 void WaveformEditorComponent::requestAutoChopAsync()
 {
@@ -145,4 +145,4 @@ WaveformChopCommands WaveformEditorComponent::chopCommands()
     hooks.status = [this](const juce::String& text) { setStatus(text); };
     return WaveformChopCommands({mPadManager, services.sampleCache}, {mPad, mSound}, mGrid, std::move(hooks));
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

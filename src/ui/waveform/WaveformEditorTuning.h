@@ -3,7 +3,7 @@
 #include "ui/waveform/InputGainSweep.h"
 #include "ui/waveform/WaveformEditModel.h"
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The waveform editor's fixed numbers and its title.
 struct WaveformEditorTuning
@@ -19,4 +19,4 @@ struct WaveformEditorTuning
     // How long a controller's input gain must rest before it becomes the pad's sound.
     static constexpr double inputGainRestMs = InputGainSweep::restMs;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

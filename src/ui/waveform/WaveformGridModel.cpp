@@ -7,7 +7,7 @@
 #include <iterator>
 #include <new>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -183,4 +183,4 @@ std::vector<SampleRange> WaveformGridModel::transientSegments(const juce::AudioB
     }
     return ranges;
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

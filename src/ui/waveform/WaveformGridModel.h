@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The beat grid of the shown sound and the chops made from it and from its transients: the
 // division in use, where the grid starts (remembered per version of a sound), its lines, the
@@ -63,4 +63,4 @@ private:
     PendingGridChop mPending;
     GridAnchorMemo mAnchors;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

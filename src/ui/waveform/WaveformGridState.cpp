@@ -1,6 +1,6 @@
 #include "ui/waveform/WaveformGridState.h"
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 void PendingGridChop::begin(int pad, const juce::String& sampleId, int division)
 {
@@ -43,4 +43,4 @@ void GridAnchorMemo::remember(const juce::String& sampleId, uint64_t version, in
     mLength = length;
     mAnchor = anchor;
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

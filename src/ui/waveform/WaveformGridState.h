@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // A grid chop waiting for its pad's tempo from the analysis: the pad, the sound and the grid
 // division it was asked for, and what an analysis result makes of it. Message thread.
@@ -55,4 +55,4 @@ private:
     int64_t mLength = 0;
     int64_t mAnchor = 0;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

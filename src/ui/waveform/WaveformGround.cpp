@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -61,4 +61,4 @@ void WaveformGround::draw(juce::Graphics& g, int width, int height, float paintS
     g.drawImageTransformed(mImage, juce::AffineTransform::scale(static_cast<float>(W) / static_cast<float>(pw),
                                                                  static_cast<float>(H) / static_cast<float>(ph)));
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

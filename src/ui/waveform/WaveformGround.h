@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The ground of the waveform editor: the veil, the machine's texture (a flat grey without the
 // face's art), the header band and the two screws. Kept as drawn at the physical pixels of the
@@ -18,4 +18,4 @@ private:
     float mScale = 0.0f;
     bool mAssets = false;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -5,7 +5,7 @@
 
 #include <juce_events/juce_events.h>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The edit history the waveform editor's edits go through: its own until another is given, with
 // the editor listening to the one in use; whether Undo and Redo could act when last looked at
@@ -82,4 +82,4 @@ private:
     bool mCanRedo = false;
     bool mChangeWaiting = false;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -1,6 +1,6 @@
 #include "ui/waveform/WaveformKeyMap.h"
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -102,4 +102,4 @@ void WaveformDigitKeys::clear()
     mSpaceHeld = false;
     mDigitHeld.fill(false);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // What a key means to the waveform editor, apart from the editor's state: the plain keys
 // (Escape closes, Space plays and stops, Backspace and Delete take the selection out, the arrows
@@ -59,4 +59,4 @@ private:
     bool mSpaceHeld = false;
     std::array<bool, 8> mDigitHeld{};
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -1,6 +1,6 @@
 #include "ui/waveform/WaveformKeyModel.h"
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 WaveformKeyModel::Action WaveformKeyModel::press(const juce::KeyPress& key, const State& state,
                                                  const std::array<bool, 8>& digitsDown)
@@ -76,4 +76,4 @@ void WaveformKeyModel::keysReleased(bool spaceDown, const std::array<bool, 8>& d
 {
     mHeld.keysReleased(spaceDown, digitsDown);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // What a key press does in the waveform editor, from the key, its modifiers and what the editor
 // has open and can do, as a verb the editor performs. In order: a plain Escape first leaves help
@@ -78,4 +78,4 @@ private:
 
     WaveformDigitKeys mHeld;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

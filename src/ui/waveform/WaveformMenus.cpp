@@ -10,7 +10,7 @@
 #include "ui/waveform/WaveformGridModel.h"
 #include "ui/waveform/WaveformOverlayPainter.h"
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 const juce::StringArray& WaveformMenus::keyNames()
 {
@@ -122,4 +122,4 @@ juce::String WaveformMenus::displayedSampleId(const IPadManager* padManager, int
         return padManager->padParameters(multi->getSourcePadNumber()).sampleIdSnapshot();
     return padManager->padParameters(pad).sampleIdSnapshot();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -8,7 +8,7 @@ class IPadManager;
 class PadParameters;
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The waveform editor's menus, built from what the machine holds (a menu is data until it is
 // shown): the pads with a sound, one submenu per bank; the banks an export can go to; and the
@@ -36,4 +36,4 @@ struct WaveformMenus
     static PadParameters* multiInstanceParameters(IPadManager* padManager, int pad);
     static juce::String displayedSampleId(const IPadManager* padManager, int pad);
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

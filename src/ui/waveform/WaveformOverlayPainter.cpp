@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace wp = ovra::ui::waveformPalette;
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -192,4 +192,4 @@ void WaveformOverlayPainter::drawConfirmButton(juce::Graphics& g, juce::Rectangl
     g.drawText(text, area.translated(0, juce::roundToInt(font.getDescent() * 0.5f)),
                juce::Justification::centred, false);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // What lies over the waveform editor's canvas, drawn from a read-only scene: the status bubble
 // and the open confirmation (deleting a pad, exporting chops to a bank) with its answers.
@@ -39,4 +39,4 @@ private:
     static void drawConfirmButton(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text,
                                   bool hovered, juce::Colour colour);
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -137,4 +137,4 @@ void WaveformOverviewComponent::paint(juce::Graphics& g)
         g.drawRect(window, 1.0f);
     }
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The strip under the waveform editor's canvas that always shows the whole sample, with the part
 // the canvas shows marked as a window (never narrower than 3 pixels). A click beside the window
@@ -54,4 +54,4 @@ private:
     int64_t mDragOffset = 0;
     std::vector<WaveformPeakPyramid::Peak> mPeakScratch;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

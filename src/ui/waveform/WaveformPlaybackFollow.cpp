@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 WaveformPlaybackFollow::Decision WaveformPlaybackFollow::followLooped(bool shown, int64_t position,
                                                                       const Range& range)
@@ -49,4 +49,4 @@ bool WaveformPlaybackFollow::notePitch(float pitch) noexcept
     ++mReadoutRefreshes;
     return true;
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

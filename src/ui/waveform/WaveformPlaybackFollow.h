@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // What the waveform editor's tick follows of the shown pad's playback: whether the editor's
 // play button started it and whether it loops, whether a voice of the pad sounds (the playing
@@ -71,4 +71,4 @@ private:
     float mShownPitch = 0.0f;
     int mReadoutRefreshes = 0;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -130,4 +130,4 @@ void WaveformCloseCross::paintControl(juce::Graphics& g)
     g.drawLine(close.getX() + i, close.getY() + i, close.getX() + i + w, close.getY() + i + h, thickness);
     g.drawLine(close.getX() + i + w, close.getY() + i, close.getX() + i, close.getY() + i + h, thickness);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

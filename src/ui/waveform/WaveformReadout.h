@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The part of a read-out's text after its first blank ("BPM 120.0" shows "120.0").
 juce::String readoutValue(const juce::String& text);
@@ -70,4 +70,4 @@ protected:
     bool paintsWithoutArt() const override { return true; }
     void paintControl(juce::Graphics& g) override;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 double WaveformReadoutTexts::shownTempo(double bpm, float pitch)
 {
@@ -41,4 +41,4 @@ juce::String WaveformReadoutTexts::key(const Pad& pad)
         return "KEY ...";
     return "KEY --";
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

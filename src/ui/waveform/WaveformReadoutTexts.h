@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The texts of the waveform editor's tempo and key read-outs ("BPM 120.0", "KEY Am*",
 // "BPM ...", "KEY --") from what the shown pad holds, at the pitch it plays at. Window-free.
@@ -27,4 +27,4 @@ struct WaveformReadoutTexts
     static juce::String bpm(const Pad& pad);
     static juce::String key(const Pad& pad);
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

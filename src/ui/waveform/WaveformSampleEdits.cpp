@@ -23,7 +23,7 @@
 #include <new>
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 WaveformSampleEdits::WaveformSampleEdits(Services services, Shown shown, Hooks hooks)
     : mServices(std::move(services))
@@ -403,4 +403,4 @@ void WaveformSampleEdits::applyRestedInputGain(int pad, const juce::String& samp
     if (applySpInputGain(*mServices.sampleServices, pad, gainDb) == 3)
         status("Input gain failed");
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

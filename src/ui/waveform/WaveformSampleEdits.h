@@ -18,7 +18,7 @@ class IPadManager;
 struct PadSampleServices;
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 struct ShownSound;
 class WaveformEditModel;
@@ -139,4 +139,4 @@ private:
     Shown mShown;
     Hooks mHooks;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -15,7 +15,7 @@
 
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -174,4 +174,4 @@ void WaveformSampleReplacement::writePoints(PadParameters& pad, const PadPointSt
     tree.setProperty(ids::coarseEndFader, points.coarseEndFader, nullptr);
     tree.setProperty(ids::fineEndFader, points.fineEndFader, nullptr);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

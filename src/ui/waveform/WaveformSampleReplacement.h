@@ -21,7 +21,7 @@ class SampleCache;
 struct PadContentState;
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The waveform editor's edits that give a pad a new sound (trim, trim silence, cut, delete,
 // paste): the new audio is stored as a derived sample (through the ledger when there is one,
@@ -71,4 +71,4 @@ public:
 private:
     Services mServices;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 WaveformShownPad WaveformShownPad::of(IPadManager& pads, int selected)
 {
@@ -33,4 +33,4 @@ WaveformShownPad WaveformShownPad::of(IPadManager& pads, int selected)
         shown.title << " (Multi)";
     return shown;
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

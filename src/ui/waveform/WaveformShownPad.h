@@ -7,7 +7,7 @@ namespace ovra
 class IPadManager;
 }
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // Which sound the waveform editor shows for a selected pad and under which title: the pad's own
 // sample, or in a bank played by a multi mode instance its source pad's, titled
@@ -24,4 +24,4 @@ struct WaveformShownPad
 
     static WaveformShownPad of(IPadManager& pads, int selected);
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -375,4 +375,4 @@ void WaveformSurface::layOutConfirmation(WaveformControlBounds& controls, juce::
     const int textWidth = static_cast<int>(std::ceil(font.getStringWidthFloat("Chops on same channel")));
     controls.sameChannel = {c.x - 208, c.y + 92, textWidth + 28, 20};
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

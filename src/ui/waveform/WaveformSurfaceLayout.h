@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The rectangles of the waveform editor's drawn controls, in the editor's coordinates; an empty
 // one is not shown.
@@ -51,4 +51,4 @@ struct WaveformSurface
     static void layOutConfirmation(WaveformControlBounds& controls, juce::Rectangle<int> canvas,
                                    bool isDelete);
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -5,7 +5,7 @@
 #include "ui/kit/WaveformPalette.h"
 #include "ui/waveform/WaveformToolButton.h"
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -80,4 +80,4 @@ void WaveformSurfacePainter::paintCanvasFrame(juce::Graphics& g, juce::Rectangle
     }
     drawEditorPanel(g, overview, 14.0f, 0.58f);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

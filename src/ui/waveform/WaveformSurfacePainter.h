@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // What the waveform editor draws itself between its ground and its child components, from a
 // read-only scene: the header's title (its words' first letters in the bold face), the grid's
@@ -29,4 +29,4 @@ private:
     static void paintTitle(juce::Graphics& g, const char* title);
     static void paintGridStep(juce::Graphics& g, const Scene& scene);
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

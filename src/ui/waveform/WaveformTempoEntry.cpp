@@ -8,7 +8,7 @@
 
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace
 {
@@ -94,4 +94,4 @@ WaveformTempoEntry::Outcome WaveformTempoEntry::enter(IPadManager& pads, int pad
     }
     return outcome;
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -9,7 +9,7 @@ namespace ovra
 class IPadManager;
 }
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // A tempo typed into the waveform editor's BPM field put on a pad: an accepted number sets the
 // pad's tempo by hand, an empty text clears it, a refused text leaves it alone. Whatever changed
@@ -31,4 +31,4 @@ public:
     // Puts `trimmed` on pad `pad` of `pads`.
     static Outcome enter(IPadManager& pads, int pad, const juce::String& trimmed);
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -1,6 +1,6 @@
 #include "ui/waveform/WaveformTempoField.h"
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 void WaveformTempoField::open(const juce::String& text, juce::Rectangle<int> area, bool withFocus)
 {
@@ -28,4 +28,4 @@ WaveformTempoField::Typed WaveformTempoField::read(const juce::String& trimmed)
                                       typed.value >= lowestTempo && typed.value <= highestTempo);
     return typed;
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

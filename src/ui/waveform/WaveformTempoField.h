@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The field the waveform editor's BPM read-out opens for typing the pad's tempo: over the
 // read-out, open while a tempo is being typed. What a typed text asks for is
@@ -34,4 +34,4 @@ public:
 private:
     bool mOpen = false;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

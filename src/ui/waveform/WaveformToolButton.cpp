@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 namespace waveformButtons
 {
@@ -263,4 +263,4 @@ void WaveformPlayPad::paintControl(juce::Graphics& g)
     painter.icon(pad, &MachineAssets::waveIcon(sounding ? MachineAssets::WaveIcon::Stop : MachineAssets::WaveIcon::Play),
                  0.3f, juce::Colours::white.withAlpha(isUsable() ? 1.0f : 0.4f));
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The drawing of the waveform editor's controls: the labelled button (its face, the dimming
 // while it cannot act, its icon as a black mask and its label on a plate above it), the teal
@@ -128,4 +128,4 @@ protected:
 private:
     ScaledArtSet& mArt;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The modes the waveform editor's toolbar latches and lamps show: Move (a drag inside the play
 // range moves it) and Set Loop (a press on the canvas places the loop point), with which every
@@ -31,4 +31,4 @@ private:
     bool mZeroCrossingSnap = true;
     bool mMakeupGain = true;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 void WaveformViewport::showWhole(int64_t length) noexcept
 {
@@ -165,4 +165,4 @@ double WaveformViewport::viewXOf(int64_t start, int64_t end, int widthPx, int64_
 {
     return viewRangeX(start, end, widthPx, position);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::waveform
 {
 // The part of the shown sample the waveform editor's canvas shows, without a window: zoom in
 // and out about the middle or a pointer, scrolling by the wheel, the arrow keys and the
@@ -98,4 +98,4 @@ private:
     ViewRange mRange;
     std::array<PadView, numPads> mPadViews{};
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::waveform

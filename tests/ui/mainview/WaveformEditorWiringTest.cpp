@@ -35,7 +35,7 @@ struct EditorInView : ::testing::Test
     MainViewRig rig;
     TempFolder files;
     PluginProcessor& processor() { return rig.rig.processor(); }
-    ovra::ui::WaveformEditorComponent& editor() { return *rig.view->waveformEditor(); }
+    ovra::ui::waveform::WaveformEditorComponent& editor() { return *rig.view->waveformEditor(); }
     PadParameters& pad(int n) { return processor().getPadManager().padParameters(n); }
 
     // A real WAV file of a loud tone loaded onto the pad through the processor's loader.

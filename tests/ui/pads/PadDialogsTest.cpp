@@ -83,7 +83,7 @@ struct DialogHost : ::testing::Test
     }
 };
 
-using FinePitch = DialogHost<ovra::ui::FinePitchDialog>;
+using FinePitch = DialogHost<ovra::ui::waveform::FinePitchDialog>;
 using Rename = DialogHost<ovra::ui::RenamePadDialog>;
 using LoadSource = DialogHost<ovra::ui::LoadSoundSourceDialog>;
 } // namespace

@@ -21,6 +21,7 @@
 
 namespace
 {
+using ovra::ui::AppearancePage;
 using ovra::ui::SettingsView;
 using ovra::test::ComponentSnapshot;
 using ovra::test::SettingsRig;
@@ -68,7 +69,7 @@ struct AppearanceRig : SettingsRig
         return file;
     }
     // Picks a file in the picker's chooser and names it in the name dialog with a click on "Add".
-    void addPicture(SettingsView::ImagePicker& picker, const juce::File& file)
+    void addPicture(AppearancePage::ImagePicker& picker, const juce::File& file)
     {
         clickOn(*picker.addButton);
         ASSERT_TRUE(ovra::test::waitUntil([&] { return !log->pendingChoices.empty(); }));
@@ -108,14 +109,14 @@ TEST(SettingsAppearancePage, TheLcdRowsShowTheStoredLookAndWriteWhatTheyShow)
     AppearanceRig rig;
     rig.settings().set(ids::lcdBgSat, 1.02);
     rig.open(Tab::appearance);
-    EXPECT_EQ(rig.view->lcdSaturationSlider()->getValue(), 102.0);
-    auto& saturation = *rig.view->lcdSaturationSlider();
+    EXPECT_EQ(rig.view->appearance().lcdSaturationSlider()->getValue(), 102.0);
+    auto& saturation = *rig.view->appearance().lcdSaturationSlider();
     rig.reveal(saturation);
     const auto x = juce::roundToInt(saturation.getPositionOfValue(150.0));
     rig.driver->click(rig.at(saturation, {x, saturation.getHeight() / 2}));
     EXPECT_DOUBLE_EQ(static_cast<double>(rig.fileValue(ids::lcdBgSat)), 1.5);
 
-    rig.clickOn(*rig.view->lcdGlareToggle());
+    rig.clickOn(*rig.view->appearance().lcdGlareToggle());
     EXPECT_FALSE(static_cast<bool>(rig.fileValue(ids::lcdGlare)));
     ComponentSnapshot::renderAndWrite(rig.stage, "settings-appearance");
 }
@@ -124,7 +125,7 @@ TEST(SettingsAppearancePage, TheHueSliderAndTheShortcutHintsWriteAtOnce)
 {
     AppearanceRig rig;
     rig.open(Tab::appearance);
-    auto& hue = *rig.view->lcdHueSlider();
+    auto& hue = *rig.view->appearance().lcdHueSlider();
     rig.reveal(hue);
     rig.driver->click(rig.at(hue, {juce::roundToInt(hue.getPositionOfValue(180.0)), hue.getHeight() / 2}));
     const auto stored = static_cast<double>(rig.fileValue(ids::lcdBgHue));
@@ -132,10 +133,10 @@ TEST(SettingsAppearancePage, TheHueSliderAndTheShortcutHintsWriteAtOnce)
     EXPECT_EQ(stored, static_cast<double>(static_cast<float>(stored))) << "a single-precision value";
 
     ovra::ui::shortcutHintsEnabled = true;
-    rig.clickOn(*rig.view->shortcutHintsToggle());
+    rig.clickOn(*rig.view->appearance().shortcutHintsToggle());
     EXPECT_FALSE(static_cast<bool>(rig.fileValue(ids::showShortcutHints)));
     EXPECT_FALSE(ovra::ui::shortcutHintsEnabled.load());
-    rig.clickOn(*rig.view->shortcutHintsToggle());
+    rig.clickOn(*rig.view->appearance().shortcutHintsToggle());
     EXPECT_TRUE(ovra::ui::shortcutHintsEnabled.load());
 }
 
@@ -145,19 +146,19 @@ TEST(SettingsAppearancePage, PureRedChosenWhileInvertedIsStoredAsCyanAndShownAsR
 {
     AppearanceRig rig;
     rig.open(Tab::appearance);
-    rig.clickOn(*rig.view->lcdInvertToggle());
+    rig.clickOn(*rig.view->appearance().lcdInvertToggle());
     EXPECT_TRUE(static_cast<bool>(rig.fileValue(ids::lcdInvert)));
-    rig.openSelector(*rig.view->lcdTextColourButton());
-    ASSERT_NE(rig.view->lcdColourSelector(), nullptr);
-    rig.chooseColour(rig.view->lcdColourSelector(), juce::Colour(0xffff0000));
+    rig.openSelector(*rig.view->appearance().lcdTextColourButton());
+    ASSERT_NE(rig.view->appearance().lcdColourSelector(), nullptr);
+    rig.chooseColour(rig.view->appearance().lcdColourSelector(), juce::Colour(0xffff0000));
     EXPECT_EQ(rig.fileValue(ids::lcdTextColor).toString(), "ff00ffff");
-    EXPECT_EQ(rig.view->lcdTextColourButton()->findColour(juce::TextButton::buttonColourId), juce::Colour(0xffff0000));
+    EXPECT_EQ(rig.view->appearance().lcdTextColourButton()->findColour(juce::TextButton::buttonColourId), juce::Colour(0xffff0000));
 
     // A click outside the open call-out would close it: the toggle is switched from the keyboard.
-    rig.view->lcdInvertToggle()->triggerClick(); // the click is posted
+    rig.view->appearance().lcdInvertToggle()->triggerClick(); // the click is posted
     ovra::test::deliverQueuedMessages();
-    EXPECT_EQ(rig.view->lcdTextColourButton()->findColour(juce::TextButton::buttonColourId), juce::Colour(0xff00ffff));
-    auto* selector = dynamic_cast<juce::ColourSelector*>(rig.view->lcdColourSelector());
+    EXPECT_EQ(rig.view->appearance().lcdTextColourButton()->findColour(juce::TextButton::buttonColourId), juce::Colour(0xff00ffff));
+    auto* selector = dynamic_cast<juce::ColourSelector*>(rig.view->appearance().lcdColourSelector());
     ASSERT_NE(selector, nullptr);
     EXPECT_EQ(selector->getCurrentColour(), juce::Colour(0xff00ffff));
     EXPECT_EQ(rig.fileValue(ids::lcdTextColor).toString(), "ff00ffff") << "turning Invert off writes no colour";
@@ -178,7 +179,7 @@ TEST(SettingsAppearancePage, AColourTextThatIsNotSixOrEightHexDigitsGivesTheDefa
     AppearanceRig rig;
     rig.settings().set(ids::lcdTextColor, juce::String("xyz"));
     rig.open(Tab::appearance);
-    EXPECT_EQ(rig.view->lcdTextColour(), juce::Colour(0xff020202));
+    EXPECT_EQ(rig.view->appearance().lcdTextColour(), juce::Colour(0xff020202));
 }
 
 TEST(SettingsAppearancePage, ASixDigitButtonColourTintsAndTwoLettersLeaveTheImagesAlone)
@@ -193,10 +194,10 @@ TEST(SettingsAppearancePage, ASixDigitButtonColourTintsAndTwoLettersLeaveTheImag
             ovra::ui::MachineAssets::tintedImage(ovra::ui::MachineAssets::TintKind::Button, false).isValid());
         EXPECT_FALSE(
             ovra::ui::MachineAssets::tintedImage(ovra::ui::MachineAssets::TintKind::Pad, false).isValid());
-        EXPECT_EQ(rig.view->machineColourButton(0)->findColour(juce::TextButton::buttonColourId), juce::Colour(0xff00ff00));
+        EXPECT_EQ(rig.view->appearance().machineColourButton(0)->findColour(juce::TextButton::buttonColourId), juce::Colour(0xff00ff00));
         const auto average = ovra::ui::MachineAssets::averageColour(
             ovra::ui::MachineAssets::image(ovra::ui::MachineImage::pad_jpg));
-        EXPECT_EQ(rig.view->machineColourButton(2)->findColour(juce::TextButton::buttonColourId), average);
+        EXPECT_EQ(rig.view->appearance().machineColourButton(2)->findColour(juce::TextButton::buttonColourId), average);
     }
 }
 
@@ -204,18 +205,18 @@ TEST(SettingsAppearancePage, ResetWritesThreeEmptyTextsAndAnOpenSelectorJumpsToT
 {
     AppearanceRig rig;
     rig.open(Tab::appearance);
-    rig.openSelector(*rig.view->machineColourButton(1));
-    ASSERT_NE(rig.view->machineColourSelector(1), nullptr);
-    rig.chooseColour(rig.view->machineColourSelector(1), juce::Colour(0x80112233));
+    rig.openSelector(*rig.view->appearance().machineColourButton(1));
+    ASSERT_NE(rig.view->appearance().machineColourSelector(1), nullptr);
+    rig.chooseColour(rig.view->appearance().machineColourSelector(1), juce::Colour(0x80112233));
     EXPECT_EQ(rig.fileValue(ids::redButtonColor).toString(), "ff112233") << "stored opaque";
-    rig.view->applyMachineColour(0, juce::Colour(0xff445566));
-    rig.view->coloursResetButton()->triggerClick();
+    rig.view->appearance().applyMachineColour(0, juce::Colour(0xff445566));
+    rig.view->appearance().coloursResetButton()->triggerClick();
     ovra::test::deliverQueuedMessages();
     for (const auto& key : {ids::buttonColor, ids::redButtonColor, ids::padColor})
         EXPECT_EQ(rig.fileValue(key).toString(), "") << key.toString();
-    auto* selector = dynamic_cast<juce::ColourSelector*>(rig.view->machineColourSelector(1));
+    auto* selector = dynamic_cast<juce::ColourSelector*>(rig.view->appearance().machineColourSelector(1));
     ASSERT_NE(selector, nullptr);
-    EXPECT_EQ(selector->getCurrentColour(), SettingsView::effectiveMachineColour(1));
+    EXPECT_EQ(selector->getCurrentColour(), AppearancePage::effectiveMachineColour(1));
 }
 
 TEST(SettingsAppearancePage, SeveralColourChangesTakeOneNewChromeSnapshot)
@@ -223,9 +224,9 @@ TEST(SettingsAppearancePage, SeveralColourChangesTakeOneNewChromeSnapshot)
     AppearanceRig rig;
     rig.open(Tab::appearance);
     const int before = rig.snapshots;
-    rig.view->applyMachineColour(0, juce::Colours::red);
-    rig.view->applyMachineColour(1, juce::Colours::green);
-    rig.view->applyMachineColour(2, juce::Colours::blue);
+    rig.view->appearance().applyMachineColour(0, juce::Colours::red);
+    rig.view->appearance().applyMachineColour(1, juce::Colours::green);
+    rig.view->appearance().applyMachineColour(2, juce::Colours::blue);
     ovra::test::deliverQueuedMessages(); // the snapshot is taken by a posted call
     EXPECT_EQ(rig.snapshots, before + 1);
 }
@@ -234,17 +235,17 @@ TEST(SettingsAppearancePage, WithoutATextureCatalogueThereIsNoTextureSection)
 {
     AppearanceRig rig(false);
     rig.open(Tab::appearance);
-    EXPECT_EQ(rig.view->texturePreview(), nullptr);
-    EXPECT_EQ(rig.view->texturePicker().header, nullptr);
-    EXPECT_NE(rig.view->backgroundPicker().header, nullptr);
+    EXPECT_EQ(rig.view->appearance().texturePreview(), nullptr);
+    EXPECT_EQ(rig.view->appearance().texturePicker().header, nullptr);
+    EXPECT_NE(rig.view->appearance().backgroundPicker().header, nullptr);
     EXPECT_EQ(rig.snapshots, 0);
 }
 
 TEST(SettingsAppearancePage, TheTexturePreviewKeepsItsFacesProportions)
 {
-    EXPECT_EQ(SettingsView::texturePreviewSize(0, 0, 320), juce::Point<int>(320, 198));
-    EXPECT_EQ(SettingsView::texturePreviewSize(500, 500, 320), juce::Point<int>(240, 240));
-    EXPECT_EQ(SettingsView::texturePreviewSize(1000, 620, 100), juce::Point<int>(100, 62));
+    EXPECT_EQ(AppearancePage::texturePreviewSize(0, 0, 320), juce::Point<int>(320, 198));
+    EXPECT_EQ(AppearancePage::texturePreviewSize(500, 500, 320), juce::Point<int>(240, 240));
+    EXPECT_EQ(AppearancePage::texturePreviewSize(1000, 620, 100), juce::Point<int>(100, 62));
 }
 
 TEST(SettingsAppearancePage, ANarrowPageGivesANarrowPreviewAndButtons)
@@ -255,16 +256,16 @@ TEST(SettingsAppearancePage, ANarrowPageGivesANarrowPreviewAndButtons)
     rig.view->resized();
     const int content = rig.view->pageContent().getWidth();
     const int w = content - 8;
-    EXPECT_EQ(rig.view->lcdPreview()->getWidth(), juce::jmin(w, 320));
-    EXPECT_EQ(rig.view->lcdPreview()->getHeight(), juce::roundToInt(juce::jmin(w, 320) * 242.0 / 574.0));
-    EXPECT_EQ(rig.view->machineColourButton(0)->getWidth(), juce::jmin(w, 120));
+    EXPECT_EQ(rig.view->appearance().lcdPreview()->getWidth(), juce::jmin(w, 320));
+    EXPECT_EQ(rig.view->appearance().lcdPreview()->getHeight(), juce::roundToInt(juce::jmin(w, 320) * 242.0 / 574.0));
+    EXPECT_EQ(rig.view->appearance().machineColourButton(0)->getWidth(), juce::jmin(w, 120));
 }
 
 TEST(SettingsPickers, TheBuiltInsAreListedWithoutADeleteSquareAndAPickIsStored)
 {
     AppearanceRig rig;
     rig.open(Tab::appearance);
-    auto& rows = rig.view->backgroundPicker().rows;
+    auto& rows = rig.view->appearance().backgroundPicker().rows;
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_TRUE(rows[0]->isSelected());
     for (auto& row : rows)
@@ -280,7 +281,7 @@ TEST(SettingsPickers, APressDraggedBeforeItsReleaseSelectsNothing)
 {
     AppearanceRig rig;
     rig.open(Tab::appearance);
-    auto& row = *rig.view->backgroundPicker().rows[2];
+    auto& row = *rig.view->appearance().backgroundPicker().rows[2];
     rig.reveal(row);
     rig.driver->press(rig.at(row, {20, 20}));
     rig.driver->dragTo(rig.at(row, {60, 22}));
@@ -292,7 +293,7 @@ TEST(SettingsPickers, ALargePngIsImportedAsAJpegOfAtMost3840PixelsAndChosen)
 {
     AppearanceRig rig;
     rig.open(Tab::appearance);
-    auto& picker = rig.view->backgroundPicker();
+    auto& picker = rig.view->appearance().backgroundPicker();
     rig.addPicture(picker, rig.picture("Big Sky.png", 5000, 3000, juce::Colours::skyblue));
     EXPECT_EQ(rig.view->nameDialog().nameField().getText(), "Big Sky");
     rig.commitName();
@@ -307,7 +308,7 @@ TEST(SettingsPickers, ALargePngIsImportedAsAJpegOfAtMost3840PixelsAndChosen)
     ASSERT_EQ(picker.rows.size(), 4u);
     EXPECT_TRUE(picker.rows[3]->isSelected());
     EXPECT_EQ(picker.rows[3]->entryName(), "Big Sky");
-    EXPECT_FALSE(rig.view->isPendingImageHeld()) << "the bytes go with the name prompt";
+    EXPECT_FALSE(rig.view->appearance().isPendingImageHeld()) << "the bytes go with the name prompt";
     ComponentSnapshot::renderAndWrite(rig.stage, "settings-background-added");
 }
 
@@ -315,7 +316,7 @@ TEST(SettingsPickers, APictureInUseThatIsDeletedBringsBackTheFirstBuiltIn)
 {
     AppearanceRig rig;
     rig.open(Tab::appearance);
-    auto& picker = rig.view->backgroundPicker();
+    auto& picker = rig.view->appearance().backgroundPicker();
     rig.addPicture(picker, rig.picture("Mine.png", 64, 32, juce::Colours::orange));
     rig.commitName();
     ASSERT_EQ(picker.rows.size(), 4u);
@@ -336,13 +337,13 @@ TEST(SettingsPickers, AFileOverSixtyFourMegabytesIsRefusedBeforeItIsNamed)
     rig.open(Tab::appearance);
     auto big = rig.picture("huge.png", 8, 8, juce::Colours::red);
     std::filesystem::resize_file(big.getFullPathName().toStdString(), 67108865);
-    rig.addPicture(rig.view->backgroundPicker(), big);
+    rig.addPicture(rig.view->appearance().backgroundPicker(), big);
     auto& confirm = rig.view->confirmDialog();
     ASSERT_TRUE(confirm.isVisible());
     EXPECT_EQ(confirm.title().text, "Couldn't Add Background");
     EXPECT_EQ(confirm.message(), "That image is too large (64 MB max).");
     EXPECT_FALSE(rig.view->nameDialog().isVisible());
-    EXPECT_FALSE(rig.view->isPendingImageHeld());
+    EXPECT_FALSE(rig.view->appearance().isPendingImageHeld());
 }
 
 TEST(SettingsPickers, AFileWithAnImageNameButOtherBytesIsRefused)
@@ -351,7 +352,7 @@ TEST(SettingsPickers, AFileWithAnImageNameButOtherBytesIsRefused)
     rig.open(Tab::appearance);
     const auto fake = rig.face.folder.path().getChildFile("photo.jpg");
     fake.replaceWithText("no picture here");
-    rig.addPicture(rig.view->backgroundPicker(), fake);
+    rig.addPicture(rig.view->appearance().backgroundPicker(), fake);
     EXPECT_EQ(rig.view->confirmDialog().message(), "That file could not be read as an image.");
     EXPECT_FALSE(rig.view->nameDialog().isVisible());
 
@@ -363,7 +364,7 @@ TEST(SettingsPickers, AFileWithAnImageNameButOtherBytesIsRefused)
                                    2, 0, 0, 2, 2, 0x44, 1, 0, 0x3b};
     out.write(bytes, sizeof(bytes));
     out.flush();
-    rig.addPicture(rig.view->backgroundPicker(), gif);
+    rig.addPicture(rig.view->appearance().backgroundPicker(), gif);
     EXPECT_EQ(rig.view->confirmDialog().message(), "That file could not be read as an image.");
     EXPECT_FALSE(rig.view->nameDialog().isVisible());
 }
@@ -372,29 +373,29 @@ TEST(SettingsPickers, CancellingTheNameImportsNothingAndFreesTheBytes)
 {
     AppearanceRig rig;
     rig.open(Tab::appearance);
-    rig.addPicture(rig.view->backgroundPicker(), rig.picture("\x01\x02.png", 16, 16, juce::Colours::red));
+    rig.addPicture(rig.view->appearance().backgroundPicker(), rig.picture("\x01\x02.png", 16, 16, juce::Colours::red));
     EXPECT_EQ(rig.view->nameDialog().nameField().getText(), "Custom");
-    EXPECT_TRUE(rig.view->isPendingImageHeld());
+    EXPECT_TRUE(rig.view->appearance().isPendingImageHeld());
     rig.driver->click(rig.at(rig.view->nameDialog().cancelButton()));
-    EXPECT_FALSE(rig.view->isPendingImageHeld());
-    EXPECT_EQ(rig.view->backgroundPicker().rows.size(), 3u);
+    EXPECT_FALSE(rig.view->appearance().isPendingImageHeld());
+    EXPECT_EQ(rig.view->appearance().backgroundPicker().rows.size(), 3u);
 }
 
 TEST(SettingsTextureControls, StockHidesTheControlsAndANewTextureShowsItsDefaults)
 {
     AppearanceRig rig;
     rig.open(Tab::appearance);
-    EXPECT_FALSE(rig.view->textureControlsShown());
-    EXPECT_FALSE(rig.view->textureFitBox()->isVisible());
-    ASSERT_NE(rig.view->texturePreview(), nullptr);
-    rig.addPicture(rig.view->texturePicker(), rig.picture("Grain.png", 200, 100, juce::Colours::darkred));
+    EXPECT_FALSE(rig.view->appearance().textureControlsShown());
+    EXPECT_FALSE(rig.view->appearance().textureFitBox()->isVisible());
+    ASSERT_NE(rig.view->appearance().texturePreview(), nullptr);
+    rig.addPicture(rig.view->appearance().texturePicker(), rig.picture("Grain.png", 200, 100, juce::Colours::darkred));
     rig.commitName();
-    EXPECT_TRUE(rig.view->textureControlsShown());
-    EXPECT_TRUE(rig.view->textureFitBox()->isVisible());
-    EXPECT_EQ(rig.view->textureFitBox()->getText(), "Cover");
-    EXPECT_TRUE(rig.view->textureTexturedToggle()->getToggleState());
-    EXPECT_EQ(rig.view->textureBrightnessSlider()->getValue(), 100.0);
-    EXPECT_EQ(rig.view->textureBlurSlider()->getValue(), 0.0);
+    EXPECT_TRUE(rig.view->appearance().textureControlsShown());
+    EXPECT_TRUE(rig.view->appearance().textureFitBox()->isVisible());
+    EXPECT_EQ(rig.view->appearance().textureFitBox()->getText(), "Cover");
+    EXPECT_TRUE(rig.view->appearance().textureTexturedToggle()->getToggleState());
+    EXPECT_EQ(rig.view->appearance().textureBrightnessSlider()->getValue(), 100.0);
+    EXPECT_EQ(rig.view->appearance().textureBlurSlider()->getValue(), 0.0);
     ComponentSnapshot::renderAndWrite(rig.stage, "settings-texture-controls");
 }
 
@@ -403,9 +404,9 @@ TEST(SettingsTextureControls, ADraggedSliderWritesTheIndexOnceAtTheEnd)
 {
     AppearanceRig rig;
     rig.open(Tab::appearance);
-    rig.addPicture(rig.view->texturePicker(), rig.picture("Grain.png", 200, 100, juce::Colours::darkred));
+    rig.addPicture(rig.view->appearance().texturePicker(), rig.picture("Grain.png", 200, 100, juce::Colours::darkred));
     rig.commitName();
-    auto& slider = *rig.view->textureBrightnessSlider();
+    auto& slider = *rig.view->appearance().textureBrightnessSlider();
     rig.reveal(slider);
     const auto index = rig.textures->folder().getChildFile("textures.json");
     const auto before = index.loadFileAsString();
@@ -431,10 +432,10 @@ TEST(SettingsTextureControls, TileIsStoredAtOnceAndDeletingTheTextureInUseBrings
 {
     AppearanceRig rig;
     rig.open(Tab::appearance);
-    auto& picker = rig.view->texturePicker();
+    auto& picker = rig.view->appearance().texturePicker();
     rig.addPicture(picker, rig.picture("Grain.png", 200, 100, juce::Colours::darkred));
     rig.commitName();
-    ASSERT_TRUE(rig.chooseItem(*rig.view->textureFitBox(), "Tile"));
+    ASSERT_TRUE(rig.chooseItem(*rig.view->appearance().textureFitBox(), "Tile"));
     EXPECT_EQ(juce::JSON::parse(rig.textures->folder().getChildFile("textures.json"))[0]["fit"].toString(), "tile");
     EXPECT_EQ(rig.textures->customEntries().front().fit, ovra::ui::appearance::ImageFit::Tile);
 
@@ -443,8 +444,8 @@ TEST(SettingsTextureControls, TileIsStoredAtOnceAndDeletingTheTextureInUseBrings
     rig.driver->click(rig.at(row, row.deleteSquare().getCentre()));
     rig.driver->click(rig.at(rig.view->confirmDialog().confirmButton()));
     EXPECT_EQ(rig.fileValue(ids::machineTexture).toString(), "stock");
-    EXPECT_FALSE(rig.view->textureControlsShown());
-    EXPECT_FALSE(rig.view->textureFitBox()->isVisible());
+    EXPECT_FALSE(rig.view->appearance().textureControlsShown());
+    EXPECT_FALSE(rig.view->appearance().textureFitBox()->isVisible());
 }
 
 TEST(BackgroundRowGeometry, ThePartsOfARowFollowItsSize)

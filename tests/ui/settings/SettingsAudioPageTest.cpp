@@ -86,8 +86,8 @@ juce::ComboBox& rowById(SettingsRig& rig, const juce::String& id)
 // The routing row of a group (every pad starts in a group of its own).
 int routingRowOf(SettingsRig& rig, int group)
 {
-    for (int i = 0; i < rig.view->routingRowCount(); ++i)
-        if (rig.view->routingLabel(i)->getText() == "Group " + juce::String(group))
+    for (int i = 0; i < rig.view->audioPanel().routing().rowCount(); ++i)
+        if (rig.view->audioPanel().routing().label(i)->getText() == "Group " + juce::String(group))
             return i;
     return -1;
 }
@@ -114,7 +114,7 @@ struct AudioPage : ::testing::Test
 TEST_F(AudioPage, TheRowsListTheDevicesTheirChannelsRatesAndSizes)
 {
     rig.open(Tab::audio);
-    EXPECT_EQ(rig.view->listenedDeviceManager(), &card.manager);
+    EXPECT_EQ(rig.view->audioPanel().listenedDeviceManager(), &card.manager);
     EXPECT_EQ(itemsOf(rowById(rig, "setting.selectedOutputDevice")),
               juce::StringArray({"System Default", "Interface Out", "Headphones", "Broken"}));
     EXPECT_EQ(itemsOf(rowById(rig, "setting.mainOutputChannel")),
@@ -137,7 +137,7 @@ TEST_F(AudioPage, TheMainPairIsStoredAndTheRoutingListsItFirst)
     ovra::test::deliverQueuedMessages(); // the page is rebuilt by a posted call
     const int row = routingRowOf(rig, 2);
     ASSERT_GE(row, 0);
-    EXPECT_EQ(rig.view->routingChoice(row)->getItemText(0), "Out 3-4 (Main)");
+    EXPECT_EQ(rig.view->audioPanel().routing().choice(row)->getItemText(0), "Out 3-4 (Main)");
     EXPECT_EQ(rowById(rig, "setting.mainOutputChannel").getText(), "Out 3-4");
 }
 
@@ -146,7 +146,7 @@ TEST_F(AudioPage, AGroupRoutedToOneOutputIsWrittenAndReachesTheEngineAtOnce)
     rig.open(Tab::audio);
     const int row = routingRowOf(rig, 2);
     ASSERT_GE(row, 0);
-    auto* choice = rig.view->routingChoice(row);
+    auto* choice = rig.view->audioPanel().routing().choice(row);
     EXPECT_EQ(choice->getText(), "Out 1-2 (Main)");
     ASSERT_TRUE(rig.chooseItem(*choice, "Out 5"));
     const auto channel = rig.processor().getOutputRouting().findChannel(1);
@@ -157,7 +157,7 @@ TEST_F(AudioPage, AGroupRoutedToOneOutputIsWrittenAndReachesTheEngineAtOnce)
     const auto word = rig.processor().getEngine().getRenderer().getOutputAssignment(2);
     EXPECT_EQ(static_cast<int>(word >> 16), 4);
     EXPECT_EQ(static_cast<int>(word & 0xffffu), 1);
-    EXPECT_EQ(rig.view->routingChoice(row), choice) << "the page is not rebuilt";
+    EXPECT_EQ(rig.view->audioPanel().routing().choice(row), choice) << "the page is not rebuilt";
 }
 
 TEST_F(AudioPage, AnOutputChosenIsOpenedAndRemembered)
@@ -210,7 +210,7 @@ TEST_F(AudioPage, AfterAnotherTabDeviceChangesNoLongerReachTheView)
 {
     rig.open(Tab::audio);
     rig.view->selectTab(Tab::engine);
-    EXPECT_EQ(rig.view->listenedDeviceManager(), nullptr);
+    EXPECT_EQ(rig.view->audioPanel().listenedDeviceManager(), nullptr);
 }
 
 // The view asks its services which program it is in, not the processor's wrapper: over the same
@@ -225,10 +225,10 @@ TEST(AudioPageInAHost, TheServicesSayWhichProgramThePageIsFor)
         services.standalone = standalone;
         rig.makeView(services);
         rig.open(Tab::audio);
-        EXPECT_EQ(rig.view->hostAudioLabel() != nullptr, !standalone) << standalone;
+        EXPECT_EQ(rig.view->audioPanel().hostAudioLabel() != nullptr, !standalone) << standalone;
         EXPECT_EQ(rig.view->rowCount() > 0, standalone) << standalone;
-        EXPECT_EQ(rig.view->listenedDeviceManager() == &card.manager, standalone) << standalone;
-        EXPECT_NE(rig.view->routingHeader(), nullptr) << standalone;
+        EXPECT_EQ(rig.view->audioPanel().listenedDeviceManager() == &card.manager, standalone) << standalone;
+        EXPECT_NE(rig.view->audioPanel().routing().header(), nullptr) << standalone;
     }
 }
 
@@ -236,10 +236,10 @@ TEST(AudioPageInAHost, OnlyTheNoteAndTheRouting)
 {
     SettingsRig rig(juce::AudioProcessor::wrapperType_VST3);
     rig.open(Tab::audio);
-    ASSERT_NE(rig.view->hostAudioLabel(), nullptr);
+    ASSERT_NE(rig.view->audioPanel().hostAudioLabel(), nullptr);
     EXPECT_EQ(rig.view->rowCount(), 0);
-    EXPECT_EQ(rig.view->listenedDeviceManager(), nullptr);
-    EXPECT_NE(rig.view->routingHeader(), nullptr);
+    EXPECT_EQ(rig.view->audioPanel().listenedDeviceManager(), nullptr);
+    EXPECT_NE(rig.view->audioPanel().routing().header(), nullptr);
     ComponentSnapshot::renderAndWrite(rig.stage, "settings-audio-host");
 }
 } // namespace

@@ -6,7 +6,7 @@
 
 TEST(CanvasChrome, TakesNoClicksAndPaintsOnlyItsCallback)
 {
-    ovra::ui::WaveformEditorComponent::CanvasChrome chrome;
+    ovra::ui::waveform::WaveformEditorComponent::CanvasChrome chrome;
     chrome.setSize(40, 30);
     EXPECT_EQ(chrome.getComponentID(), "waveformCanvasChrome");
     bool self = true;

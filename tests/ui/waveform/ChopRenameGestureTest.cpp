@@ -17,7 +17,7 @@ namespace
 struct RenameRig
 {
     PadEditRig pads;
-    ui::ChopRenameGesture rename;
+    ui::waveform::ChopRenameGesture rename;
 
     RenameRig() { pads.pad(2).replaceRegions({{0.0f, 0.5f, 0, "Kick"}, {0.5f, 1.0f, 1, "Snare"}}); }
 

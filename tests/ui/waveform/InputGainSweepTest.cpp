@@ -7,7 +7,7 @@
 
 namespace ovra::test
 {
-using ui::InputGainSweep;
+using ui::waveform::InputGainSweep;
 
 TEST(InputGainSweep, ComesDueOnceTheKnobHasRested)
 {

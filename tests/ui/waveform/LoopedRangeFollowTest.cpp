@@ -10,7 +10,7 @@ namespace ovra::test
 {
 TEST(LoopedRangeFollow, TellsAChangeOfTheRangeAfterTheFirstSight)
 {
-    ui::LoopedRangeFollow follow;
+    ui::waveform::LoopedRangeFollow follow;
     EXPECT_FALSE(follow.changed(0.1f, 0.9f, 0.5f)) << "the first sight";
     EXPECT_FALSE(follow.changed(0.1f, 0.9f, 0.5f));
     EXPECT_TRUE(follow.changed(0.2f, 0.9f, 0.5f)) << "the start moved";
@@ -24,7 +24,7 @@ TEST(LoopedRangeFollow, TellsAChangeOfTheRangeAfterTheFirstSight)
 TEST(LoopedRangeFollow, ARangeThatIsNotANumberIsNeverTheSame)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    ui::LoopedRangeFollow follow;
+    ui::waveform::LoopedRangeFollow follow;
     EXPECT_FALSE(follow.changed(nan, 1.0f, 0.0f));
     EXPECT_TRUE(follow.changed(nan, 1.0f, 0.0f));
 }

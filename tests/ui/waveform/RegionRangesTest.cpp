@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-using ovra::ui::RegionHit;
-using ovra::ui::SampleRange;
-using ovra::ui::ViewRange;
+using ovra::ui::waveform::RegionHit;
+using ovra::ui::waveform::SampleRange;
+using ovra::ui::waveform::ViewRange;
 
 namespace
 {
@@ -55,8 +55,8 @@ TEST(HitTestRegion, NearestEdgeFirstThenTheLatestEnclosingBody)
         {"no sample", {0, 0, 0}, 1000, &apart, 12, 150.0, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ovra::ui::hitTestRegion(c.view, c.width, *c.regions, c.tolerance, c.x), c.hit) << c.what;
-    EXPECT_EQ(ovra::ui::hitTestRegion(view, 1000, {}, 12, 150.0), RegionHit{});
+        EXPECT_EQ(ovra::ui::waveform::hitTestRegion(c.view, c.width, *c.regions, c.tolerance, c.x), c.hit) << c.what;
+    EXPECT_EQ(ovra::ui::waveform::hitTestRegion(view, 1000, {}, 12, 150.0), RegionHit{});
 }
 
 TEST(ClampRegionRange, OrdersAndHoldsAtLeastOneSample)
@@ -70,7 +70,7 @@ TEST(ClampRegionRange, OrdersAndHoldsAtLeastOneSample)
                           {10, 3, 100, {3, 10}}, {0, 0, 1, {0, 0}},        {4, 9, 0, {0, 0}},
                           {99, 99, 100, {98, 99}}};
     for (const auto& c : cases)
-        EXPECT_EQ(ovra::ui::clampRegionRange(c.a, c.b, c.length), c.range) << c.a << ", " << c.b << " of " << c.length;
+        EXPECT_EQ(ovra::ui::waveform::clampRegionRange(c.a, c.b, c.length), c.range) << c.a << ", " << c.b << " of " << c.length;
 }
 
 TEST(SnapRangeToZeroCrossings, MovesTheEdgesTheModeNames)
@@ -83,23 +83,23 @@ TEST(SnapRangeToZeroCrossings, MovesTheEdgesTheModeNames)
         SampleRange snapped;
     };
     const Case cases[] = {
-        {ovra::ui::snapBothEdges, 130, 370, {100, 400}},
-        {ovra::ui::snapStartEdge, 130, 370, {100, 370}},
-        {ovra::ui::snapEndEdge, 130, 370, {130, 400}},
-        {ovra::ui::snapMoveKeepingLength, 130, 370, {100, 340}},
-        {ovra::ui::snapMoveKeepingLength, 880, 990, {889, 999}}, // keeps its length, ends at the last sample
-        {ovra::ui::snapBothEdges, 110, 140, {100, 101}},          // both to 100: one sample wide
-        {ovra::ui::snapStartEdge, 180, 120, {119, 120}},          // the start moved past the end
+        {ovra::ui::waveform::snapBothEdges, 130, 370, {100, 400}},
+        {ovra::ui::waveform::snapStartEdge, 130, 370, {100, 370}},
+        {ovra::ui::waveform::snapEndEdge, 130, 370, {130, 400}},
+        {ovra::ui::waveform::snapMoveKeepingLength, 130, 370, {100, 340}},
+        {ovra::ui::waveform::snapMoveKeepingLength, 880, 990, {889, 999}}, // keeps its length, ends at the last sample
+        {ovra::ui::waveform::snapBothEdges, 110, 140, {100, 101}},          // both to 100: one sample wide
+        {ovra::ui::waveform::snapStartEdge, 180, 120, {119, 120}},          // the start moved past the end
         {7, 130, 370, {130, 370}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ovra::ui::snapRangeToZeroCrossings(buffer, c.mode, c.start, c.end, 1000, 26040.0),
+        EXPECT_EQ(ovra::ui::waveform::snapRangeToZeroCrossings(buffer, c.mode, c.start, c.end, 1000, 26040.0),
                   c.snapped)
             << "mode " << c.mode << " " << c.start << ".." << c.end;
 
-    EXPECT_EQ(ovra::ui::snapRangeToZeroCrossings(juce::AudioBuffer<float>(1, 0), 0, 130, 370, 1000, 26040.0),
+    EXPECT_EQ(ovra::ui::waveform::snapRangeToZeroCrossings(juce::AudioBuffer<float>(1, 0), 0, 130, 370, 1000, 26040.0),
               (SampleRange{130, 370}));
-    EXPECT_EQ(ovra::ui::snapRangeToZeroCrossings(buffer, 0, 130, 370, 0, 26040.0), (SampleRange{130, 370}));
+    EXPECT_EQ(ovra::ui::waveform::snapRangeToZeroCrossings(buffer, 0, 130, 370, 0, 26040.0), (SampleRange{130, 370}));
 }
 
 TEST(SnapRangeToZeroCrossings, SearchesAboutSixMilliseconds)
@@ -112,10 +112,10 @@ TEST(SnapRangeToZeroCrossings, SearchesAboutSixMilliseconds)
 
     // A crossing 160 samples away is out of reach at 26040 Hz, in reach at 44100 Hz.
     const auto buffer = squareEveryHundred();
-    EXPECT_EQ(ovra::ui::snapRangeToZeroCrossings(buffer, ovra::ui::snapStartEdge, 540, 900, 1000, 26040.0).start, 500);
+    EXPECT_EQ(ovra::ui::waveform::snapRangeToZeroCrossings(buffer, ovra::ui::waveform::snapStartEdge, 540, 900, 1000, 26040.0).start, 500);
     juce::AudioBuffer<float> sparse(1, 1000);
     for (int i = 0; i < 1000; ++i)
         sparse.setSample(0, i, i < 700 ? 0.5f : -0.5f);
-    EXPECT_EQ(ovra::ui::snapRangeToZeroCrossings(sparse, ovra::ui::snapStartEdge, 540, 900, 1000, 26040.0).start, 540);
-    EXPECT_EQ(ovra::ui::snapRangeToZeroCrossings(sparse, ovra::ui::snapStartEdge, 540, 900, 1000, 44100.0).start, 700);
+    EXPECT_EQ(ovra::ui::waveform::snapRangeToZeroCrossings(sparse, ovra::ui::waveform::snapStartEdge, 540, 900, 1000, 26040.0).start, 540);
+    EXPECT_EQ(ovra::ui::waveform::snapRangeToZeroCrossings(sparse, ovra::ui::waveform::snapStartEdge, 540, 900, 1000, 44100.0).start, 700);
 }

@@ -8,7 +8,7 @@ namespace ovra::test
 {
 TEST(TimedStatus, ATimedStatusGoesAtItsLastTick)
 {
-    ui::TimedStatus status;
+    ui::waveform::TimedStatus status;
     status.show("Cut 10 samples", 3);
     EXPECT_FALSE(status.tick());
     EXPECT_FALSE(status.tick());
@@ -21,7 +21,7 @@ TEST(TimedStatus, ATimedStatusGoesAtItsLastTick)
 
 TEST(TimedStatus, AWaitingStatusStaysUntilItIsCleared)
 {
-    ui::TimedStatus status;
+    ui::waveform::TimedStatus status;
     status.show("Analyzing...", 0);
     for (int i = 0; i < 500; ++i)
         EXPECT_FALSE(status.tick());

@@ -27,7 +27,7 @@ struct DialogHost : juce::Component, ui::help::HelpModeHost
     void resized() override { dialog.setBounds(getLocalBounds()); }
 
     ui::help::HelpModeViewModel help;
-    ui::TimestretchDialog dialog;
+    ui::waveform::TimestretchDialog dialog;
     double projectTempo = 120.0;
 };
 

@@ -20,7 +20,7 @@ namespace ovra::test
 {
 namespace
 {
-using ui::WaveformCanvasGestures;
+using ui::waveform::WaveformCanvasGestures;
 
 constexpr int64_t gestureSoundLength = 1000;
 
@@ -45,16 +45,16 @@ struct GesturePadState
     bool operator==(const GesturePadState&) const = default;
 };
 
-struct GestureRig
+struct GestureRig : WaveformCanvasGestures::Host
 {
     juce::ValueTree root{ids::projectState};
-    PadManager pads{root};
+    PadManager padManager{root};
     juce::AudioBuffer<float> audio{1, static_cast<int>(gestureSoundLength)};
-    ui::ShownSound sound;
-    ui::WaveformToolModes modes;
-    ui::WaveformEditModel edit;
+    ui::waveform::ShownSound sound;
+    ui::waveform::WaveformToolModes modes;
+    ui::waveform::WaveformEditModel edit;
     int selectedRegion = -1;
-    bool confirmationOpen = false;
+    bool confirming = false;
     std::vector<std::unique_ptr<juce::UndoableAction>> steps;
     std::vector<juce::String> stepNames;
     std::unique_ptr<WaveformCanvasGestures> gestures;
@@ -65,52 +65,53 @@ struct GestureRig
         sound.buffer = &audio;
         sound.length = gestureSoundLength;
         sound.rate = 44100.0;
-        pads.setSelectedPad(0);
-        WaveformCanvasGestures::Services s;
-        s.pads = [this] { return static_cast<IPadManager*>(&pads); };
-        s.selectedPad = [] { return 0; };
-        s.confirmationOpen = [this] { return confirmationOpen; };
-        s.selectedBankInMultiMode = [] { return false; };
-        s.sampleAt = [](double x) { return static_cast<int64_t>(std::lround(x)); };
-        s.canvas = [this](int, const PadParameters& target, bool onInstance)
-        {
-            ui::WaveformEditModel::Canvas canvas;
-            canvas.view = {gestureSoundLength, 0, gestureSoundLength};
-            canvas.widthPx = static_cast<int>(gestureSoundLength);
-            const auto& mirror = target.mirror();
-            canvas.start =
-                ui::positionOfFraction(mirror.getFloat(PadMirrorField::startPoint), gestureSoundLength);
-            canvas.end =
-                ui::positionOfFraction(mirror.getFloat(PadMirrorField::endPoint), gestureSoundLength);
-            canvas.moveMode = modes.move();
-            canvas.onInstance = onInstance;
-            canvas.selectedRegion = selectedRegion;
-            for (const auto& region : target.getRegions())
-                canvas.regions.push_back({ui::positionOfFraction(region.start, gestureSoundLength),
-                                          ui::positionOfFraction(region.end, gestureSoundLength)});
-            return canvas;
-        };
-        s.loopSnapAudio = [] { return nullptr; };
-        s.chopSnapAudio = [](const PadParameters&) { return nullptr; };
-        s.writePlayRange = [](PadParameters& pad, int64_t start, int64_t end)
-        { ui::WaveformSampleReplacement::writePlayRange(pad, start, end, gestureSoundLength, 0); };
-        s.wholeRangeEnd = [](int) { return ui::EndSetting{}; };
-        s.targetOf = [](int pad) { return PadPointTarget{pad, 0, 0, 0}; };
-        s.regionMatchingPlayRange = [] { return -1; };
-        s.takeSelectedRegionsRange = [] {};
-        s.show = [](unsigned) {};
-        s.showSelection = [](int64_t, int64_t) {};
-        s.placeCursor = [](int64_t) {};
-        s.commit = [this](juce::UndoableAction* action, const juce::String& name)
-        {
-            action->perform();
-            steps.emplace_back(action);
-            stepNames.push_back(name);
-        };
-        gestures = std::make_unique<WaveformCanvasGestures>(std::move(s), edit, sound, modes, selectedRegion);
+        padManager.setSelectedPad(0);
+        gestures = std::make_unique<WaveformCanvasGestures>(*this, edit, sound, modes, selectedRegion);
     }
 
-    PadParameters& pad() { return pads.padParameters(0); }
+    PadParameters& pad() { return padManager.padParameters(0); }
+
+    // WaveformCanvasGestures::Host
+    IPadManager* pads() override { return &padManager; }
+    int selectedPad() override { return 0; }
+    bool confirmationOpen() override { return confirming; }
+    bool selectedBankInMultiMode() override { return false; }
+    int64_t sampleAt(double x) override { return static_cast<int64_t>(std::lround(x)); }
+    ui::waveform::WaveformEditModel::Canvas canvas(int, const PadParameters& target, bool onInstance) override
+    {
+        ui::waveform::WaveformEditModel::Canvas canvas;
+        canvas.view = {gestureSoundLength, 0, gestureSoundLength};
+        canvas.widthPx = static_cast<int>(gestureSoundLength);
+        const auto& mirror = target.mirror();
+        canvas.start = ui::waveform::positionOfFraction(mirror.getFloat(PadMirrorField::startPoint), gestureSoundLength);
+        canvas.end = ui::waveform::positionOfFraction(mirror.getFloat(PadMirrorField::endPoint), gestureSoundLength);
+        canvas.moveMode = modes.move();
+        canvas.onInstance = onInstance;
+        canvas.selectedRegion = selectedRegion;
+        for (const auto& region : target.getRegions())
+            canvas.regions.push_back({ui::waveform::positionOfFraction(region.start, gestureSoundLength),
+                                      ui::waveform::positionOfFraction(region.end, gestureSoundLength)});
+        return canvas;
+    }
+    const juce::AudioBuffer<float>* loopSnapAudio() override { return nullptr; }
+    const juce::AudioBuffer<float>* chopSnapAudio(const PadParameters&) override { return nullptr; }
+    void writePlayRange(PadParameters& pad, int64_t start, int64_t end) override
+    {
+        ui::waveform::WaveformSampleReplacement::writePlayRange(pad, start, end, gestureSoundLength, 0);
+    }
+    ui::waveform::EndSetting wholeRangeEnd(int) override { return ui::waveform::EndSetting{}; }
+    PadPointTarget targetOf(int pad) override { return PadPointTarget{pad, 0, 0, 0}; }
+    int regionMatchingPlayRange() override { return -1; }
+    void takeSelectedRegionsRange() override {}
+    void show(unsigned) override {}
+    void showSelection(int64_t, int64_t) override {}
+    void placeCursor(int64_t) override {}
+    void commit(juce::UndoableAction* action, const juce::String& name) override
+    {
+        action->perform();
+        steps.emplace_back(action);
+        stepNames.push_back(name);
+    }
 };
 
 enum class Act
@@ -263,7 +264,7 @@ TEST(WaveformCanvasGestures, EachFinishedGestureIsOneNamedStepAndACancelledOneLe
 TEST(WaveformCanvasGestures, AConfirmationOnScreenTakesThePressesAndNothingIsWritten)
 {
     GestureRig rig;
-    rig.confirmationOpen = true;
+    rig.confirming = true;
     const auto before = GesturePadState::of(rig.pad());
     rig.gestures->press(100);
     rig.gestures->drag(300);

@@ -22,8 +22,8 @@ struct ChopCommandsRig
 {
     PadEditRig pads;
     int shownPad = -1;
-    ui::ShownSound sound;
-    ui::WaveformGridModel grid;
+    ui::waveform::ShownSound sound;
+    ui::waveform::WaveformGridModel grid;
     std::vector<juce::String> told;
 
     IPadManager& manager() { return pads.processor.getPadManager(); }
@@ -34,9 +34,9 @@ struct ChopCommandsRig
         sound = showSineOnPad(pads, pad, frames, "chops");
     }
 
-    ui::WaveformChopCommands commands()
+    ui::waveform::WaveformChopCommands commands()
     {
-        ui::WaveformChopCommands::Hooks hooks;
+        ui::waveform::WaveformChopCommands::Hooks hooks;
         hooks.select = [this](int index) { told.push_back("select " + juce::String(index)); };
         hooks.reveal = [this](int64_t, int64_t) { told.push_back("reveal"); };
         hooks.commit = [this](std::unique_ptr<juce::UndoableAction> step, const juce::String& name)
@@ -46,7 +46,7 @@ struct ChopCommandsRig
         };
         hooks.laid = [this](int64_t, int64_t) { told.push_back("laid"); };
         hooks.status = [this](const juce::String& text) { told.push_back("status " + text); };
-        return ui::WaveformChopCommands({&manager(), &pads.cache()}, {shownPad, sound}, grid,
+        return ui::waveform::WaveformChopCommands({&manager(), &pads.cache()}, {shownPad, sound}, grid,
                                         std::move(hooks));
     }
 };
@@ -83,7 +83,7 @@ TEST(WaveformChopCommands, AChopCanBeAddedWhileThereIsRoomAfterTheFurthestOne)
     for (const auto& c : cases)
     {
         rig.pads.pad(0).replaceRegions(c.regions);
-        EXPECT_EQ(ui::WaveformChopCommands::canAddChop(c.manager ? &rig.manager() : nullptr, c.shown, 1000),
+        EXPECT_EQ(ui::waveform::WaveformChopCommands::canAddChop(c.manager ? &rig.manager() : nullptr, c.shown, 1000),
                   c.can)
             << c.regions.size() << " chops, shown " << c.shown;
     }
@@ -103,13 +103,13 @@ TEST(WaveformChopCommands, GridAndTransientChopsLayTheirSlicesOrSayWhyNot)
     ChopCommandsRig rig;
     rig.show(0, 26040);
     rig.pads.pad(0).clearPadBpm();
-    rig.commands().gridChop(0, ui::WaveformGridModel::defaultDivision);
+    rig.commands().gridChop(0, ui::waveform::WaveformGridModel::defaultDivision);
     EXPECT_EQ(rig.told, std::vector<juce::String>{"status Grid-Chop failed"});
     EXPECT_EQ(rig.pads.pad(0).regionCount(), 0);
 
     rig.told.clear();
     rig.pads.pad(0).setPadBpm(120.0);
-    rig.commands().gridChop(0, ui::WaveformGridModel::defaultDivision);
+    rig.commands().gridChop(0, ui::waveform::WaveformGridModel::defaultDivision);
     EXPECT_EQ(rig.told, (std::vector<juce::String>{"select 0", "commit Grid-Chop", "laid"}));
     EXPECT_GT(rig.pads.pad(0).regionCount(), 1);
 

@@ -9,8 +9,8 @@
 
 namespace ovra::test
 {
-using ui::SampleRange;
-using ui::WaveformChopEdits;
+using ui::waveform::SampleRange;
+using ui::waveform::WaveformChopEdits;
 
 namespace
 {

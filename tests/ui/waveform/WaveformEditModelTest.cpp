@@ -10,10 +10,10 @@
 
 namespace
 {
-using Model = ovra::ui::WaveformEditModel;
+using Model = ovra::ui::waveform::WaveformEditModel;
 
 // A 1000-sample sound shown whole over 1000 px: one pixel per sample.
-Model::Canvas canvasOf(int64_t start, int64_t end, bool moveMode = true, std::vector<ovra::ui::SampleRange> regions = {},
+Model::Canvas canvasOf(int64_t start, int64_t end, bool moveMode = true, std::vector<ovra::ui::waveform::SampleRange> regions = {},
                        int selectedRegion = -1)
 {
     Model::Canvas canvas;
@@ -31,8 +31,8 @@ Model::Canvas canvasOf(int64_t start, int64_t end, bool moveMode = true, std::ve
 ovra::PadPointState pointsOf(int64_t start, int64_t end)
 {
     ovra::PadPointState points;
-    points.startPoint = ovra::ui::fractionOfPosition(start, 1000);
-    points.endPoint = ovra::ui::fractionOfPosition(end, 1000);
+    points.startPoint = ovra::ui::waveform::fractionOfPosition(start, 1000);
+    points.endPoint = ovra::ui::waveform::fractionOfPosition(end, 1000);
     return points;
 }
 } // namespace
@@ -46,7 +46,7 @@ TEST(WaveformEditModelPress, APressStartsTheGestureUnderIt)
         double x;
         Model::Press press;
     };
-    const std::vector<ovra::ui::SampleRange> chops{{600, 700}};
+    const std::vector<ovra::ui::waveform::SampleRange> chops{{600, 700}};
     const Case cases[] = {
         {"the start edge", canvasOf(200, 400), 205.0, {1, 0, -1, false}},
         {"the end edge", canvasOf(200, 400), 396.0, {2, 0, -1, false}},
@@ -144,7 +144,7 @@ TEST(WaveformEditModelGesture, AnEdgeDraggedNearACrossingLandsOnIt)
 
 TEST(WaveformEditModelGesture, AClickChoosesAChopOrDropsTheSelectionForTheCursor)
 {
-    const std::vector<ovra::ui::SampleRange> chops{{600, 700}};
+    const std::vector<ovra::ui::waveform::SampleRange> chops{{600, 700}};
     struct Case
     {
         const char* what;

@@ -12,7 +12,7 @@ namespace ovra::test
 {
 namespace
 {
-using Action = ui::WaveformEditorComponent::AssignAction;
+using Action = ui::waveform::WaveformEditorComponent::AssignAction;
 
 struct AssignTargets : ::testing::Test
 {
@@ -101,12 +101,12 @@ TEST_F(AssignTargets, TriggersFireOnAPressAndNotOnItsRelease)
     EXPECT_EQ(descriptorOf("wfmLoop")->getter(), 0.0f) << "a trigger reads 0 whatever its toggle";
 
     press("wfmZoomIn");
-    EXPECT_EQ(rig.editor.view(), (ui::ViewRange{10000, 1000, 9000}));
+    EXPECT_EQ(rig.editor.view(), (ui::waveform::ViewRange{10000, 1000, 9000}));
     press("wfmZoomOut");
-    EXPECT_EQ(rig.editor.view(), (ui::ViewRange{10000, 0, 10000}));
+    EXPECT_EQ(rig.editor.view(), (ui::waveform::ViewRange{10000, 0, 10000}));
     press("wfmZoomIn");
     press("wfmFit");
-    EXPECT_EQ(rig.editor.view(), (ui::ViewRange{10000, 0, 10000}));
+    EXPECT_EQ(rig.editor.view(), (ui::waveform::ViewRange{10000, 0, 10000}));
 
     const bool snap = rig.editor.isZeroCrossingSnap();
     press("wfmSnap");
@@ -139,9 +139,9 @@ TEST_F(AssignTargets, TriggersFireOnAPressAndNotOnItsRelease)
     rig.loadBusy(1, 10);
     rig.show(1);
     press("wfmZoomIn");
-    EXPECT_EQ(rig.editor.view(), (ui::ViewRange{10, 0, 10}));
+    EXPECT_EQ(rig.editor.view(), (ui::waveform::ViewRange{10, 0, 10}));
     press("wfmZoomOut");
-    EXPECT_EQ(rig.editor.view(), (ui::ViewRange{10, 0, 10}));
+    EXPECT_EQ(rig.editor.view(), (ui::waveform::ViewRange{10, 0, 10}));
 }
 
 TEST_F(AssignTargets, WithTheInputStageOffTheMakeUpHotspotIsHidden)

@@ -32,7 +32,7 @@ juce::StringArray labelsOf(const PadParameters& pad)
     return labels;
 }
 
-std::vector<ui::SampleRange> rangesOf(WaveformEditorRig& rig, int pad)
+std::vector<ui::waveform::SampleRange> rangesOf(WaveformEditorRig& rig, int pad)
 {
     return rig.editor.regionSampleRanges(rig.pad(pad));
 }
@@ -69,7 +69,7 @@ TEST_F(Chops, AddPlacesAnEighthAfterTheLastChopAndSelectsIt)
     showBusy(0, 1000);
     rig.editor.addChop();
     ASSERT_EQ(rig.pad(0).regionCount(), 1);
-    EXPECT_EQ(rangesOf(rig, 0)[0], (ui::SampleRange{0, 125}));
+    EXPECT_EQ(rangesOf(rig, 0)[0], (ui::waveform::SampleRange{0, 125}));
     EXPECT_EQ(labelsOf(rig.pad(0)), juce::StringArray("Chop 1"));
     EXPECT_EQ(rig.editor.selectedRegion(), 0);
     EXPECT_TRUE(rig.editor.chopNameEditor().isVisible());
@@ -78,7 +78,7 @@ TEST_F(Chops, AddPlacesAnEighthAfterTheLastChopAndSelectsIt)
     EXPECT_EQ(rig.editor.display().mSelectionEnd, 125);
 
     rig.editor.addChop();
-    EXPECT_EQ(rangesOf(rig, 0)[1], (ui::SampleRange{125, 250}));
+    EXPECT_EQ(rangesOf(rig, 0)[1], (ui::waveform::SampleRange{125, 250}));
     EXPECT_EQ(rig.pad(0).getRegion(1).colorIndex, 1);
 
     // Twelve presses make eight chops, Chop 1 .. Chop 8; the ninth is refused.
@@ -246,7 +246,7 @@ TEST_F(Chops, TheFirstFreeColourIgnoresColoursNoRegionCanHave)
         for (const int colour : c.colours)
             regions.push_back({0.0f, 0.1f, colour, ""});
         rig.pad(5).replaceRegions(regions);
-        EXPECT_EQ(ui::WaveformEditorComponent::firstFreeRegionColour(rig.pad(5)), c.free);
+        EXPECT_EQ(ui::waveform::WaveformEditorComponent::firstFreeRegionColour(rig.pad(5)), c.free);
     }
 }
 
@@ -363,11 +363,11 @@ TEST_F(Chops, GridChopCutsAtTheBeatFromTheAnchor)
     rig.pad(0).setPadBpm(120.0);
     rig.show(0);
     ASSERT_EQ(rig.editor.gridDivision(), 5);
-    ASSERT_EQ(ui::WaveformEditorComponent::gridDivisionLabel(5), "1/4");
+    ASSERT_EQ(ui::waveform::WaveformEditorComponent::gridDivisionLabel(5), "1/4");
     rig.editor.requestBpmDetection();
     deliverQueuedMessages();
     EXPECT_EQ(rangesOf(rig, 0),
-              (std::vector<ui::SampleRange>{
+              (std::vector<ui::waveform::SampleRange>{
                   {0, 13020}, {13020, 26040}, {26040, 39060}, {39060, 52080}, {52080, 59999}}));
     EXPECT_EQ(rig.lastStepName(), "Grid-Chop");
     // The grid lines of the same beat.
@@ -376,10 +376,10 @@ TEST_F(Chops, GridChopCutsAtTheBeatFromTheAnchor)
 
 TEST_F(Chops, GridStepsAndAnchors)
 {
-    EXPECT_DOUBLE_EQ(26040.0 * ui::WaveformEditorComponent::gridDivisionBeats(5) * 60.0 / 120.0, 13020.0);
-    EXPECT_DOUBLE_EQ(26040.0 * ui::WaveformEditorComponent::gridDivisionBeats(0) * 60.0 / 120.0, 208320.0);
-    EXPECT_EQ(ui::WaveformEditorComponent::gridDivisionLabel(9), "");
-    EXPECT_DOUBLE_EQ(ui::WaveformEditorComponent::gridDivisionBeats(-1), 1.0);
+    EXPECT_DOUBLE_EQ(26040.0 * ui::waveform::WaveformEditorComponent::gridDivisionBeats(5) * 60.0 / 120.0, 13020.0);
+    EXPECT_DOUBLE_EQ(26040.0 * ui::waveform::WaveformEditorComponent::gridDivisionBeats(0) * 60.0 / 120.0, 208320.0);
+    EXPECT_EQ(ui::waveform::WaveformEditorComponent::gridDivisionLabel(9), "");
+    EXPECT_DOUBLE_EQ(ui::waveform::WaveformEditorComponent::gridDivisionBeats(-1), 1.0);
 
     // A start point at 5000 without regions anchors the grid, which reaches back before it.
     rig.cleanImports();

@@ -59,7 +59,7 @@ struct Screen
         deliverQueuedMessages();
     }
 
-    const ui::WaveformEditorComponent::ControlBounds& c() const { return rig.editor.mControls; }
+    const ui::waveform::WaveformEditorComponent::ControlBounds& c() const { return rig.editor.mControls; }
 
     void click(const juce::Rectangle<int>& area) { driver->click(area.getCentre()); }
 
@@ -117,7 +117,7 @@ float clicks(int, int index)
 struct ControlCase
 {
     const char* name;
-    juce::Rectangle<int> ui::WaveformEditorComponent::ControlBounds::*area;
+    juce::Rectangle<int> ui::waveform::WaveformEditorComponent::ControlBounds::*area;
     // Brings the editor to where the control's test fails (false) or holds (true).
     std::function<void(Screen&, bool usable)> prepare;
     // Whether the click did the control's action.
@@ -125,7 +125,7 @@ struct ControlCase
 };
 
 const ControlCase controlCases[] = {
-    {"zoom in", &ui::WaveformEditorComponent::ControlBounds::zoomIn,
+    {"zoom in", &ui::waveform::WaveformEditorComponent::ControlBounds::zoomIn,
      [](Screen& s, bool usable)
      {
          if (usable)
@@ -133,7 +133,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen& s) { return s.rig.editor.view().end - s.rig.editor.view().start == 8000; }},
-    {"undo", &ui::WaveformEditorComponent::ControlBounds::undo,
+    {"undo", &ui::waveform::WaveformEditorComponent::ControlBounds::undo,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -143,7 +143,7 @@ const ControlCase controlCases[] = {
              s.rig.editor.addChop();
      },
      [](Screen& s) { return s.rig.pad(0).regionCount() == 0 && s.rig.editor.canRedoNow(); }},
-    {"redo", &ui::WaveformEditorComponent::ControlBounds::redo,
+    {"redo", &ui::waveform::WaveformEditorComponent::ControlBounds::redo,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -159,7 +159,7 @@ const ControlCase controlCases[] = {
          return s.rig.stepCount() == 1 && !s.rig.editor.canRedoNow() && !s.rig.notices.empty() &&
                 s.rig.notices.back().startsWith("Redo");
      }},
-    {"move", &ui::WaveformEditorComponent::ControlBounds::move,
+    {"move", &ui::waveform::WaveformEditorComponent::ControlBounds::move,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -168,7 +168,7 @@ const ControlCase controlCases[] = {
              s.rig.setPlayRange(0, 100, 999);
      },
      [](Screen& s) { return !s.rig.editor.isMoveMode(); }},
-    {"cut", &ui::WaveformEditorComponent::ControlBounds::cut,
+    {"cut", &ui::waveform::WaveformEditorComponent::ControlBounds::cut,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -177,7 +177,7 @@ const ControlCase controlCases[] = {
              s.rig.setPlayRange(0, 100, 999);
      },
      [](Screen& s) { return s.rig.soundOf(0)->getNumSamples() == 2100; }},
-    {"copy", &ui::WaveformEditorComponent::ControlBounds::copy,
+    {"copy", &ui::waveform::WaveformEditorComponent::ControlBounds::copy,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -186,7 +186,7 @@ const ControlCase controlCases[] = {
              s.rig.setPlayRange(0, 100, 999);
      },
      [](Screen& s) { return s.rig.editor.statusText() == "Copied 900 samples"; }},
-    {"paste", &ui::WaveformEditorComponent::ControlBounds::paste,
+    {"paste", &ui::waveform::WaveformEditorComponent::ControlBounds::paste,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -197,7 +197,7 @@ const ControlCase controlCases[] = {
          s.rig.setPlayRange(0, 100, 199);
      },
      [](Screen& s) { return s.rig.soundOf(0)->getNumSamples() != 3000; }},
-    {"add", &ui::WaveformEditorComponent::ControlBounds::add,
+    {"add", &ui::waveform::WaveformEditorComponent::ControlBounds::add,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -208,7 +208,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen& s) { return s.rig.pad(0).regionCount() == 1; }},
-    {"remove", &ui::WaveformEditorComponent::ControlBounds::remove,
+    {"remove", &ui::waveform::WaveformEditorComponent::ControlBounds::remove,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -218,7 +218,7 @@ const ControlCase controlCases[] = {
              s.rig.editor.selectChop(0);
      },
      [](Screen& s) { return s.rig.pad(0).regionCount() == 0; }},
-    {"trim", &ui::WaveformEditorComponent::ControlBounds::trim,
+    {"trim", &ui::waveform::WaveformEditorComponent::ControlBounds::trim,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -227,7 +227,7 @@ const ControlCase controlCases[] = {
              s.rig.setPlayRange(0, 100, 999);
      },
      [](Screen& s) { return s.rig.soundOf(0)->getNumSamples() == 900; }},
-    {"trim silence", &ui::WaveformEditorComponent::ControlBounds::trimSilence,
+    {"trim silence", &ui::waveform::WaveformEditorComponent::ControlBounds::trimSilence,
      [](Screen& s, bool usable)
      {
          if (!usable)
@@ -238,7 +238,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen& s) { return s.rig.lastStepName() == "Trim Silence"; }},
-    {"set loop", &ui::WaveformEditorComponent::ControlBounds::setLoop,
+    {"set loop", &ui::waveform::WaveformEditorComponent::ControlBounds::setLoop,
      [](Screen& s, bool usable)
      {
          if (usable)
@@ -246,7 +246,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen& s) { return s.rig.editor.isSetLoopMode(); }},
-    {"auto-chop", &ui::WaveformEditorComponent::ControlBounds::autoChop,
+    {"auto-chop", &ui::waveform::WaveformEditorComponent::ControlBounds::autoChop,
      [](Screen& s, bool usable)
      {
          if (!usable)
@@ -256,7 +256,7 @@ const ControlCase controlCases[] = {
      },
      [](Screen& s)
      { return s.rig.editor.statusText() == "Analyzing..." || s.rig.lastStepName() == "Auto-Chop"; }},
-    {"export to bank", &ui::WaveformEditorComponent::ControlBounds::exportToBank,
+    {"export to bank", &ui::waveform::WaveformEditorComponent::ControlBounds::exportToBank,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -265,7 +265,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen&) { return Screen::closedAMenu(); }},
-    {"grid division", &ui::WaveformEditorComponent::ControlBounds::gridDivision,
+    {"grid division", &ui::waveform::WaveformEditorComponent::ControlBounds::gridDivision,
      [](Screen& s, bool usable)
      {
          if (!usable)
@@ -274,7 +274,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen&) { return Screen::closedAMenu(); }},
-    {"grid chop", &ui::WaveformEditorComponent::ControlBounds::gridChop,
+    {"grid chop", &ui::waveform::WaveformEditorComponent::ControlBounds::gridChop,
      [](Screen& s, bool usable)
      {
          if (!usable)
@@ -284,7 +284,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen& s) { return s.rig.lastStepName() == "Grid-Chop"; }},
-    {"make-up gain", &ui::WaveformEditorComponent::ControlBounds::makeupGain,
+    {"make-up gain", &ui::waveform::WaveformEditorComponent::ControlBounds::makeupGain,
      [](Screen& s, bool usable)
      {
          s.rig.editor.services.isInputStageEnabled = [usable] { return usable; };
@@ -292,7 +292,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen& s) { return !s.rig.pads.processor.getPadManager().isMakeupGainEnabled(); }},
-    {"normalize", &ui::WaveformEditorComponent::ControlBounds::normalize,
+    {"normalize", &ui::waveform::WaveformEditorComponent::ControlBounds::normalize,
      [](Screen& s, bool usable)
      {
          if (!usable)
@@ -301,7 +301,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen& s) { return s.rig.lastStepName() == "Normalize"; }},
-    {"reverse", &ui::WaveformEditorComponent::ControlBounds::reverse,
+    {"reverse", &ui::waveform::WaveformEditorComponent::ControlBounds::reverse,
      [](Screen& s, bool usable)
      {
          if (!usable)
@@ -310,7 +310,7 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen& s) { return s.rig.lastStepName() == "Reverse"; }},
-    {"delete pad", &ui::WaveformEditorComponent::ControlBounds::deletePad,
+    {"delete pad", &ui::waveform::WaveformEditorComponent::ControlBounds::deletePad,
      [](Screen& s, bool usable)
      {
          if (!usable)
@@ -319,21 +319,21 @@ const ControlCase controlCases[] = {
          s.open(0);
      },
      [](Screen& s) { return s.rig.editor.isConfirmationOpen() && s.rig.editor.isConfirmDelete(); }},
-    {"play", &ui::WaveformEditorComponent::ControlBounds::play,
+    {"play", &ui::waveform::WaveformEditorComponent::ControlBounds::play,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
          s.open(usable ? 0 : 5);
      },
      [](Screen& s) { return s.rig.editor.isPlaying(); }},
-    {"BPM read-out", &ui::WaveformEditorComponent::ControlBounds::bpmReadout,
+    {"BPM read-out", &ui::waveform::WaveformEditorComponent::ControlBounds::bpmReadout,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
          s.open(usable ? 0 : 5);
      },
      [](Screen& s) { return s.rig.editor.isBpmEditing(); }},
-    {"KEY read-out", &ui::WaveformEditorComponent::ControlBounds::keyReadout,
+    {"KEY read-out", &ui::waveform::WaveformEditorComponent::ControlBounds::keyReadout,
      [](Screen& s, bool usable)
      {
          s.rig.loadBusy(0, 3000);
@@ -378,10 +378,10 @@ TEST(WaveformEditorControls, TheAlwaysUsableControlsActAtOnce)
     s.open(0);
     s.rig.editor.zoomIn();
     s.click(s.c().zoomOut);
-    EXPECT_EQ(s.rig.editor.view(), (ui::ViewRange{10000, 0, 10000}));
+    EXPECT_EQ(s.rig.editor.view(), (ui::waveform::ViewRange{10000, 0, 10000}));
     s.rig.editor.zoomIn();
     s.click(s.c().fit);
-    EXPECT_EQ(s.rig.editor.view(), (ui::ViewRange{10000, 0, 10000}));
+    EXPECT_EQ(s.rig.editor.view(), (ui::waveform::ViewRange{10000, 0, 10000}));
     const bool snap = s.rig.editor.isZeroCrossingSnap();
     s.click(s.c().zeroCross);
     EXPECT_NE(s.rig.editor.isZeroCrossingSnap(), snap);
@@ -413,7 +413,7 @@ TEST(WaveformEditorControls, TheConfirmationTakesOnlyItsAnswersAndItsKeys)
     s.driver->move(s.c().zoomIn.getCentre());
     EXPECT_FALSE(Screen::pointerShowsHand());
     s.driver->move(s.c().confirmYes.getCentre());
-    EXPECT_TRUE(s.rig.editor.isHovered(ui::WaveformEditorComponent::Hover::confirmYes));
+    EXPECT_TRUE(s.rig.editor.isHovered(ui::waveform::WaveformEditorComponent::Hover::confirmYes));
 
     // The box flips, Escape closes, Return confirms.
     s.click(s.c().sameChannel);
@@ -454,9 +454,9 @@ TEST(WaveformEditorControls, MenusOpenAtTheControlThatOpensThem)
     s.rig.loadBusy(0, 3000);
     s.rig.pad(0).replaceRegions({{0.0f, 0.3f, 0, "Chop 1"}, {0.3f, 0.6f, 1, "Chop 2"}});
     s.open(0);
-    for (const auto area : {&ui::WaveformEditorComponent::ControlBounds::padSelector,
-                            &ui::WaveformEditorComponent::ControlBounds::exportToBank,
-                            &ui::WaveformEditorComponent::ControlBounds::keyReadout})
+    for (const auto area : {&ui::waveform::WaveformEditorComponent::ControlBounds::padSelector,
+                            &ui::waveform::WaveformEditorComponent::ControlBounds::exportToBank,
+                            &ui::waveform::WaveformEditorComponent::ControlBounds::keyReadout})
     {
         const auto control = s.rig.editor.localAreaToGlobal(s.c().*area);
         s.click(s.c().*area);
@@ -619,7 +619,7 @@ TEST(WaveformEditorControls, TheOverviewTheWheelAndThePinchMoveTheView)
     const int width = editor.display().getWidth();
     editor.zoomAround(width, 0.0, 0.2);
     editor.zoomAround(width, 0.0, 0.5);
-    ASSERT_EQ(editor.view(), (ui::ViewRange{10000, 0, 1000}));
+    ASSERT_EQ(editor.view(), (ui::waveform::ViewRange{10000, 0, 1000}));
 
     // A click on the overview centres the view there.
     const auto strip = editor.overview().getBounds();
@@ -674,7 +674,7 @@ TEST(WaveformEditorControls, DeleteAndBackspaceTakeADraggedSelectionOutAsOneStep
         s.rig.loadBusy(0, 10000);
         s.open(0);
         auto& editor = s.rig.editor;
-        ui::WaveformClipboard::instance().store({}, 0.0);
+        ui::waveform::WaveformClipboard::instance().store({}, 0.0);
         const auto canvas = s.window.getLocalArea(&editor.display(), editor.display().getLocalBounds());
         const int y = canvas.getCentreY();
         s.driver->press({canvas.getX() + canvas.getWidth() * 3 / 10, y});
@@ -696,7 +696,7 @@ TEST(WaveformEditorControls, DeleteAndBackspaceTakeADraggedSelectionOutAsOneStep
         EXPECT_EQ(s.rig.stepCount(), steps + 1);
         EXPECT_EQ(s.rig.lastStepName(), "Delete");
         EXPECT_EQ(editor.statusText(), "Deleted " + juce::String(10000 - length) + " samples");
-        EXPECT_FALSE(ui::WaveformClipboard::instance().hasAudio()) << "a delete leaves the clipboard alone";
+        EXPECT_FALSE(ui::waveform::WaveformClipboard::instance().hasAudio()) << "a delete leaves the clipboard alone";
         const auto drawnAfter = ComponentSnapshot::render(s.window);
         int changed = 0;
         for (int x = canvas.getX(); x < canvas.getRight(); x += 2)
@@ -740,7 +740,7 @@ TEST(WaveformEditorControls, EveryToolIsReachableAtTheDefaultSizeAndUpright)
         s.rig.pad(0).replaceRegions({{0.0f, 0.3f, 0, "Chop 1"}, {0.3f, 0.6f, 1, "Chop 2"}});
         s.open(0);
         auto& editor = s.rig.editor;
-        const auto& tools = ui::WaveformEditorComponent::overflowTools();
+        const auto& tools = ui::waveform::WaveformEditorComponent::overflowTools();
 
         // A tool shown has its whole button, inside the editor, over no other; the others wait
         // in the overflow menu.
@@ -832,7 +832,7 @@ TEST(WaveformEditorControls, EveryControlIsAChildThatTakesThePointerOverItsRecta
     s.rig.loadBusy(0, 3000);
     s.rig.pad(0).replaceRegions({{0.0f, 0.3f, 0, "Chop 1"}, {0.3f, 0.6f, 1, "Chop 2"}});
     s.open(0);
-    using C = ui::WaveformEditorComponent::ControlBounds;
+    using C = ui::waveform::WaveformEditorComponent::ControlBounds;
     const std::pair<juce::Rectangle<int> C::*, const char*> controls[] = {{&C::close, "close"},
                                                                           {&C::padSelector, "pad selector"},
                                                                           {&C::zoomIn, "zoom in"},

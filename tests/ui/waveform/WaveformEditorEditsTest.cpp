@@ -16,8 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using ovra::ui::endFadersOf;
-using ovra::ui::positionOfFraction;
+using ovra::ui::waveform::endFadersOf;
+using ovra::ui::waveform::positionOfFraction;
 
 namespace ovra::test
 {
@@ -63,7 +63,7 @@ TEST_F(Edits, CopyAndCutOfAHundredFrames)
     rig.editor.copySelection();
     EXPECT_EQ(rig.editor.statusText(), "Copied 100 samples");
     EXPECT_EQ(rig.editor.statusTicksLeft(), 120);
-    auto clip = ui::WaveformClipboard::instance().content();
+    auto clip = ui::waveform::WaveformClipboard::instance().content();
     ASSERT_NE(clip.audio, nullptr);
     ASSERT_EQ(clip.audio->getNumSamples(), 100);
     EXPECT_TRUE(sameFrames(*clip.audio, 0, original, 100, 100));
@@ -88,7 +88,7 @@ TEST_F(Edits, CopyAndCutOfAHundredFrames)
     // The whole new sample plays; its regions are gone; the clipboard holds the cut.
     EXPECT_EQ(startFrame(0), 0);
     EXPECT_EQ(endFrame(0), 899);
-    clip = ui::WaveformClipboard::instance().content();
+    clip = ui::waveform::WaveformClipboard::instance().content();
     EXPECT_TRUE(sameFrames(*clip.audio, 0, original, 100, 100));
     EXPECT_EQ(rig.editor.sampleLength(), 900);
 }
@@ -111,7 +111,7 @@ TEST_F(Edits, PasteReplacesTheSelectionOrGoesInAtTheCursor)
     for (int i = 0; i < 5; ++i)
         for (int c = 0; c < 2; ++c)
             clip.setSample(c, i, 0.1f * static_cast<float>(i + 1));
-    ui::WaveformClipboard::instance().store(clip, 26040.0);
+    ui::waveform::WaveformClipboard::instance().store(clip, 26040.0);
 
     // A selection of frames 10..19 and a 5-frame clip: 5 frames shorter, the paste selected.
     rig.setPlayRange(0, 10, 19);
@@ -131,7 +131,7 @@ TEST_F(Edits, PasteReplacesTheSelectionOrGoesInAtTheCursor)
     deliverQueuedMessages();
     ASSERT_EQ(rig.soundOf(0)->getNumSamples(), 900);
     ASSERT_EQ(rig.editor.cursor(), 900);
-    const auto tail = *ui::WaveformClipboard::instance().content().audio;
+    const auto tail = *ui::waveform::WaveformClipboard::instance().content().audio;
     ASSERT_TRUE(rig.editor.canPaste());
     rig.editor.pasteAtCursor();
     deliverQueuedMessages();
@@ -145,7 +145,7 @@ TEST_F(Edits, AClipAtAnotherRateAndChannelCountIsConformedFirst)
     juce::AudioBuffer<float> clip(1, 441);
     for (int i = 0; i < 441; ++i)
         clip.setSample(0, i, 0.3f * std::sin(0.05f * static_cast<float>(i)));
-    ui::WaveformClipboard::instance().store(clip, 44100.0);
+    ui::waveform::WaveformClipboard::instance().store(clip, 44100.0);
     rig.setPlayRange(0, 200, 299);
     rig.editor.pasteAtCursor();
     deliverQueuedMessages();
@@ -182,7 +182,7 @@ TEST_F(Edits, APadPlayingAnInstrumentTakesNoPaste)
 {
     juce::AudioBuffer<float> clip(1, 10);
     clip.clear();
-    ui::WaveformClipboard::instance().store(clip, 26040.0);
+    ui::waveform::WaveformClipboard::instance().store(clip, 26040.0);
     rig.show(3);
     EXPECT_TRUE(rig.editor.canPaste());
     rig.pad(3).getTree().appendChild(juce::ValueTree(ids::padInstrument), nullptr);
@@ -196,7 +196,7 @@ TEST_F(Edits, APasteTooLongForTheEngineIsRefusedBeforeAnythingIsMade)
     showBusy(0, 1000);
     juce::AudioBuffer<float> slow(2, 1000);
     slow.clear();
-    ui::WaveformClipboard::instance().store(slow, 0.2);
+    ui::waveform::WaveformClipboard::instance().store(slow, 0.2);
     rig.setPlayRange(0, 100, 199);
     const auto before = rig.pads.capture();
     const int cached = rig.cache().size();
@@ -209,7 +209,7 @@ TEST_F(Edits, APasteTooLongForTheEngineIsRefusedBeforeAnythingIsMade)
 
     // No usable rate: plainly failed.
     slow.setSize(2, 10);
-    ui::WaveformClipboard::instance().store(slow, 0.0);
+    ui::waveform::WaveformClipboard::instance().store(slow, 0.0);
     rig.editor.pasteAtCursor();
     EXPECT_EQ(rig.editor.statusText(), "Paste failed");
 }
@@ -225,7 +225,7 @@ TEST_F(Edits, APasteWithoutTheMemoryItNeedsFailsAndChangesNothing)
     showBusy(0, 1000);
     juce::AudioBuffer<float> slow(2, 1000);
     slow.clear();
-    ui::WaveformClipboard::instance().store(slow, 0.3); // 86.8 million frames at 26040 Hz
+    ui::waveform::WaveformClipboard::instance().store(slow, 0.3); // 86.8 million frames at 26040 Hz
     rig.setPlayRange(0, 100, 199);
     const auto before = rig.pads.capture();
 
@@ -326,7 +326,7 @@ TEST_F(Edits, CuttingFromAZoomedViewKeepsTheZoom)
     rig.setPlayRange(0, 100, 199);
     rig.editor.cutSelection();
     deliverQueuedMessages();
-    EXPECT_EQ(rig.editor.view(), (ui::ViewRange{8900, 0, 8900}));
+    EXPECT_EQ(rig.editor.view(), (ui::waveform::ViewRange{8900, 0, 8900}));
 }
 
 TEST_F(Edits, ThirtyCutsInARowLeaveThePadPlayingItsSample)
@@ -381,7 +381,7 @@ TEST_F(Edits, UndoAndRedoOfACutKeepTheZoom)
     rig.editor.showWholeSample();
     rig.editor.undo();
     deliverQueuedMessages();
-    EXPECT_EQ(rig.editor.view(), (ui::ViewRange{10000, 0, 10000}));
+    EXPECT_EQ(rig.editor.view(), (ui::waveform::ViewRange{10000, 0, 10000}));
 }
 
 TEST_F(Edits, ReverseMirrorsTheChopsAsOneStep)

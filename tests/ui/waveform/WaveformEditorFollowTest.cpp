@@ -90,7 +90,7 @@ TEST_F(Follow, LoopedPlaybackFromThePlayButtonStartsAgainAndPlaybackFromElsewher
     rig.setPlayRange(0, 2000, 7999);
 
     // Started from a pad or MIDI: not restarted.
-    rig.editor.runAssignAction(ui::WaveformEditorComponent::AssignAction::loop);
+    rig.editor.runAssignAction(ui::waveform::WaveformEditorComponent::AssignAction::loop);
     ASSERT_TRUE(rig.editor.isLoopPlayback());
     playback.position = 3000;
     tick();
@@ -112,7 +112,7 @@ TEST_F(Follow, LoopedPlaybackFromThePlayButtonStartsAgainAndPlaybackFromElsewher
     EXPECT_TRUE(canvas().mPlayVisible);
 
     // Without Loop the voice simply ends.
-    rig.editor.runAssignAction(ui::WaveformEditorComponent::AssignAction::loop);
+    rig.editor.runAssignAction(ui::waveform::WaveformEditorComponent::AssignAction::loop);
     playback.calls.clear();
     playback.position = -1;
     tick(2);
@@ -125,7 +125,7 @@ TEST_F(Follow, ASoundingLoopFollowsRangeEditsAndRestartsWhenTheEndPassesTheCurso
     rig.loadBusy(0, 10000);
     rig.show(0);
     rig.setPlayRange(0, 1000, 8999);
-    rig.editor.runAssignAction(ui::WaveformEditorComponent::AssignAction::loop);
+    rig.editor.runAssignAction(ui::waveform::WaveformEditorComponent::AssignAction::loop);
     rig.editor.togglePlay();
     playback.position = 5000;
     tick(2); // the first tick sees the voice, the second remembers the range
@@ -203,9 +203,9 @@ TEST_F(Follow, ZoomAroundAPixelKeepsTheSampleUnderIt)
     {
         editor.showWholeSample();
         editor.zoomAround(width, width / 2.0, 0.2);
-        ASSERT_EQ(editor.view(), (ui::ViewRange{10000, 4000, 6000}));
+        ASSERT_EQ(editor.view(), (ui::waveform::ViewRange{10000, 4000, 6000}));
         editor.zoomAround(width, width / 2.0, 0.25);
-        ASSERT_EQ(editor.view(), (ui::ViewRange{10000, 4750, 5250}));
+        ASSERT_EQ(editor.view(), (ui::waveform::ViewRange{10000, 4750, 5250}));
     };
     middleView();
 
@@ -226,7 +226,7 @@ TEST_F(Follow, ZoomAroundAPixelKeepsTheSampleUnderIt)
     // At the left edge the first sample stays first.
     middleView();
     editor.zoomAround(width, 0.0, 0.5);
-    EXPECT_EQ(editor.view(), (ui::ViewRange{10000, 4750, 5000}));
+    EXPECT_EQ(editor.view(), (ui::waveform::ViewRange{10000, 4750, 5000}));
 
     // Never under 16 samples, never more than the whole sample, always inside it.
     for (int i = 0; i < 20; ++i)
@@ -234,7 +234,7 @@ TEST_F(Follow, ZoomAroundAPixelKeepsTheSampleUnderIt)
     EXPECT_EQ(editor.view().end - editor.view().start, 16);
     for (int i = 0; i < 20; ++i)
         editor.zoomAround(width, width, 5.0);
-    EXPECT_EQ(editor.view(), (ui::ViewRange{10000, 0, 10000}));
+    EXPECT_EQ(editor.view(), (ui::waveform::ViewRange{10000, 0, 10000}));
 }
 
 TEST_F(Follow, TheWheelZoomsVerticallyAndScrollsSideways)
@@ -245,22 +245,22 @@ TEST_F(Follow, TheWheelZoomsVerticallyAndScrollsSideways)
     const float width = static_cast<float>(editor.display().getWidth());
     editor.zoomAround(static_cast<int>(width), 0.0, 0.2);
     editor.zoomAround(static_cast<int>(width), 0.0, 0.5);
-    ASSERT_EQ(editor.view(), (ui::ViewRange{10000, 0, 1000}));
+    ASSERT_EQ(editor.view(), (ui::waveform::ViewRange{10000, 0, 1000}));
 
     // A horizontal turn of 1.0 scrolls by a quarter of the view the other way: at the start
     // it stays there.
     juce::MouseWheelDetails sideways{1.0f, 0.0f, false, false, false};
     editor.wheelMoved(100.0f, sideways);
-    EXPECT_EQ(editor.view(), (ui::ViewRange{10000, 0, 1000}));
+    EXPECT_EQ(editor.view(), (ui::waveform::ViewRange{10000, 0, 1000}));
     sideways.deltaX = -1.0f;
     editor.wheelMoved(100.0f, sideways);
-    EXPECT_EQ(editor.view(), (ui::ViewRange{10000, 250, 1250}));
+    EXPECT_EQ(editor.view(), (ui::waveform::ViewRange{10000, 250, 1250}));
     sideways.isReversed = true;
     editor.wheelMoved(100.0f, sideways);
-    EXPECT_EQ(editor.view(), (ui::ViewRange{10000, 0, 1000}));
+    EXPECT_EQ(editor.view(), (ui::waveform::ViewRange{10000, 0, 1000}));
     for (int i = 0; i < 50; ++i)
         editor.wheelMoved(100.0f, {-1.0f, 0.0f, false, false, false});
-    EXPECT_EQ(editor.view(), (ui::ViewRange{10000, 9000, 10000}));
+    EXPECT_EQ(editor.view(), (ui::waveform::ViewRange{10000, 9000, 10000}));
 
     // A vertical turn zooms around the pointer by e^-dy.
     editor.wheelMoved(width, {0.0f, 1.0f, false, false, false});
@@ -276,18 +276,18 @@ TEST_F(Follow, TheOverviewCentresTheViewOnItsRequest)
     editor.zoomAround(editor.display().getWidth(), 0.0, 0.2);
     editor.zoomAround(editor.display().getWidth(), 0.0, 0.5);
     editor.overviewRequested(6000, 7000);
-    EXPECT_EQ(editor.view(), (ui::ViewRange{10000, 6000, 7000}));
+    EXPECT_EQ(editor.view(), (ui::waveform::ViewRange{10000, 6000, 7000}));
     EXPECT_EQ(editor.overview().getViewStart(), 6000);
     EXPECT_EQ(editor.overview().getViewEnd(), 7000);
     editor.overviewRequested(0, 100); // centre 50: the view starts at the sample's start
-    EXPECT_EQ(editor.view(), (ui::ViewRange{10000, 0, 1000}));
+    EXPECT_EQ(editor.view(), (ui::waveform::ViewRange{10000, 0, 1000}));
     editor.overviewRequested(9900, 10000);
-    EXPECT_EQ(editor.view(), (ui::ViewRange{10000, 9000, 10000}));
+    EXPECT_EQ(editor.view(), (ui::waveform::ViewRange{10000, 9000, 10000}));
 
     // The view is remembered for the pad.
     rig.loadBusy(1, 500);
     rig.show(1);
     rig.show(0);
-    EXPECT_EQ(editor.view(), (ui::ViewRange{10000, 9000, 10000}));
+    EXPECT_EQ(editor.view(), (ui::waveform::ViewRange{10000, 9000, 10000}));
 }
 } // namespace ovra::test

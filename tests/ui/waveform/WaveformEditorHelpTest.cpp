@@ -14,8 +14,8 @@ namespace
 struct HelpTargets : ::testing::Test
 {
     WaveformEditorRig rig;
-    ui::WaveformEditorComponent& editor() { return rig.editor; }
-    const ui::WaveformEditorComponent::ControlBounds& c() { return rig.editor.mControls; }
+    ui::waveform::WaveformEditorComponent& editor() { return rig.editor; }
+    const ui::waveform::WaveformEditorComponent::ControlBounds& c() { return rig.editor.mControls; }
     juce::String idAt(juce::Point<int> p) { return rig.editor.helpTargetAt(p).id; }
     // A point over the canvas at a canvas pixel column.
     juce::Point<int> canvasAt(double x, int y = 100)

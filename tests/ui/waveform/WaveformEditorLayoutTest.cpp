@@ -9,7 +9,7 @@ namespace ovra::test
 {
 namespace
 {
-using Bounds = ui::WaveformEditorComponent::ControlBounds;
+using Bounds = ui::waveform::WaveformEditorComponent::ControlBounds;
 
 std::vector<std::pair<const char*, juce::Rectangle<int>>> drawnControls(const Bounds& c)
 {
@@ -214,7 +214,7 @@ TEST_F(Layout, TheCloseCornerInsetMovesTheCloseCrossAndTheHelpToggle)
 TEST(WaveformEditorLayoutWithoutAssets, EveryLabelledSlotWants48Pixels)
 {
     ASSERT_FALSE(ui::MachineAssets::isLoaded());
-    ui::WaveformEditorComponent editor;
+    ui::waveform::WaveformEditorComponent editor;
     editor.setSize(894, 671);
     const auto& c = editor.mControls;
     // From x = 42, slots of 48 and gaps of 8: the 30-pixel buttons stand 9 pixels into theirs.

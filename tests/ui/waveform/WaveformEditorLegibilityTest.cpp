@@ -16,7 +16,7 @@ namespace ovra::test
 {
 namespace
 {
-using Bounds = ui::WaveformEditorComponent::ControlBounds;
+using Bounds = ui::waveform::WaveformEditorComponent::ControlBounds;
 
 struct Legend
 {
@@ -25,7 +25,7 @@ struct Legend
 };
 
 // Where each label is drawn: its text's width, centred over its control, in the 18 pixels above it.
-std::vector<Legend> legendsOf(const ui::WaveformEditorComponent& editor)
+std::vector<Legend> legendsOf(const ui::waveform::WaveformEditorComponent& editor)
 {
     const auto& c = editor.mControls;
     const std::pair<juce::Rectangle<int> Bounds::*, const char*> labelled[] = {
@@ -43,7 +43,7 @@ std::vector<Legend> legendsOf(const ui::WaveformEditorComponent& editor)
         {&Bounds::gridChop, "Grid Chop"},   {&Bounds::bpmReadout, "BPM"},
         {&Bounds::keyReadout, "Key"},       {&Bounds::makeupGain, "Make-up Gain"},
         {&Bounds::inputGainReadout, "SP Input Gain"}};
-    const auto font = ui::WaveformEditorComponent::labelFont();
+    const auto font = ui::waveform::WaveformEditorComponent::labelFont();
     std::vector<Legend> legends;
     for (const auto& [member, text] : labelled)
     {

@@ -29,7 +29,7 @@ struct Lifecycle : ::testing::Test
 struct EditorOwnWindow
 {
     FaceStage stage{894, 671};
-    std::unique_ptr<ui::WaveformEditorComponent> editor = std::make_unique<ui::WaveformEditorComponent>();
+    std::unique_ptr<ui::waveform::WaveformEditorComponent> editor = std::make_unique<ui::waveform::WaveformEditorComponent>();
     UiDriver driver{stage};
 
     EditorOwnWindow(IPadManager& pads, SampleCache& cache)
@@ -86,7 +86,7 @@ TEST_F(Lifecycle, ShowingAPadSelectsItAndTitlesTheEditor)
     EXPECT_EQ(rig.editor.getTimerInterval(), 16);
     EXPECT_EQ(rig.editor.padTitle(), "B2 - Snare");
     EXPECT_EQ(rig.editor.shownPad(), 9);
-    EXPECT_EQ(rig.editor.view(), (ui::ViewRange{2000, 0, 2000}));
+    EXPECT_EQ(rig.editor.view(), (ui::waveform::ViewRange{2000, 0, 2000}));
     EXPECT_EQ(rig.editor.display().mPeaks.getNumSamples(), 2000);
 
     // Without a name the sample's label stands; an empty pad shows its pad label alone.
@@ -96,7 +96,7 @@ TEST_F(Lifecycle, ShowingAPadSelectsItAndTitlesTheEditor)
     rig.show(10);
     EXPECT_EQ(rig.editor.padTitle(), "B3");
     EXPECT_EQ(rig.editor.shownPad(), -1);
-    EXPECT_EQ(rig.editor.view(), (ui::ViewRange{}));
+    EXPECT_EQ(rig.editor.view(), (ui::waveform::ViewRange{}));
 
     rig.editor.closeEditor();
     EXPECT_FALSE(rig.editor.isVisible());
@@ -127,14 +127,14 @@ TEST_F(Lifecycle, EachPadKeepsItsViewWhileItsLengthStays)
     rig.editor.zoomIn();
     const auto zoomed = rig.editor.view();
     rig.show(1);
-    EXPECT_EQ(rig.editor.view(), (ui::ViewRange{10000, 0, 10000}));
+    EXPECT_EQ(rig.editor.view(), (ui::waveform::ViewRange{10000, 0, 10000}));
     rig.show(0);
     EXPECT_EQ(rig.editor.view(), zoomed);
 
     // Another length: the whole sample again.
     rig.loadBusy(0, 8000);
     rig.show(0);
-    EXPECT_EQ(rig.editor.view(), (ui::ViewRange{8000, 0, 8000}));
+    EXPECT_EQ(rig.editor.view(), (ui::waveform::ViewRange{8000, 0, 8000}));
 }
 
 TEST_F(Lifecycle, ABankSwitchDuringADragPutsThePointsBack)
@@ -299,8 +299,8 @@ TEST_F(Lifecycle, TheKeyAndBankMenusLeftOpenGoWithTheEditor)
 {
     rig.loadBusy(0, 1000);
     rig.pad(0).replaceRegions({{0.0f, 0.3f, 0, "Chop 1"}, {0.3f, 0.6f, 1, "Chop 2"}});
-    for (const auto area : {&ui::WaveformEditorComponent::ControlBounds::keyReadout,
-                            &ui::WaveformEditorComponent::ControlBounds::exportToBank})
+    for (const auto area : {&ui::waveform::WaveformEditorComponent::ControlBounds::keyReadout,
+                            &ui::waveform::WaveformEditorComponent::ControlBounds::exportToBank})
     {
         EditorOwnWindow window(manager(), rig.cache());
         auto* menu = window.menuOpenedBy((window.editor->mControls.*area).getCentre());
@@ -311,11 +311,11 @@ TEST_F(Lifecycle, TheKeyAndBankMenusLeftOpenGoWithTheEditor)
 
 TEST_F(Lifecycle, WithoutAPadManagerTheCanvasIsEmpty)
 {
-    ui::WaveformEditorComponent editor;
+    ui::waveform::WaveformEditorComponent editor;
     editor.setSize(894, 671);
     editor.services.sampleCache = &rig.cache();
     editor.showForPad(0);
-    EXPECT_EQ(editor.view(), (ui::ViewRange{}));
+    EXPECT_EQ(editor.view(), (ui::waveform::ViewRange{}));
     EXPECT_EQ(editor.display().mPeaks.getNumLanes(), 0);
     EXPECT_TRUE(editor.display().mRegions.empty());
     EXPECT_FALSE(editor.canEditSample());
@@ -393,7 +393,7 @@ TEST_F(Lifecycle, UndoingARegionMoveStaysAndSelectsTheMatchingRegion)
     rig.editor.selectChop(1);
     rig.dragOnCanvas(550, 700);
     ASSERT_EQ(rig.lastStepName(), "Move Region");
-    EXPECT_EQ(rig.editor.regionSampleRanges(rig.pad(3))[1], (ui::SampleRange{650, 750}));
+    EXPECT_EQ(rig.editor.regionSampleRanges(rig.pad(3))[1], (ui::waveform::SampleRange{650, 750}));
     EXPECT_EQ(rig.editor.display().mSelectionStart, 650) << "the selected chop took the play range along";
     const auto id = rig.idOf(3);
     rig.editor.undo();
@@ -438,7 +438,7 @@ TEST_F(Lifecycle, AnEditMadeElsewhereReachesTheCanvas)
 
 TEST_F(Lifecycle, TheEditorsOwnHistoryStandsInUntilTheProjectsIsGiven)
 {
-    ui::WaveformEditorComponent editor;
+    ui::waveform::WaveformEditorComponent editor;
     auto* own = editor.editHistory();
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(static_cast<IResampleEditor&>(editor).editHistory(), own);

@@ -144,7 +144,7 @@ TEST_F(OnScreen, ARegionMovedRightStopsAtTheEnd)
     driver->dragTo(canvasPoint(990) + juce::Point<int>(60, 0));
     driver->release(canvasPoint(990) + juce::Point<int>(60, 0));
     deliverQueuedMessages();
-    EXPECT_EQ(rig.editor.regionSampleRanges(rig.pad(0))[0], (ui::SampleRange{899, 999}));
+    EXPECT_EQ(rig.editor.regionSampleRanges(rig.pad(0))[0], (ui::waveform::SampleRange{899, 999}));
     EXPECT_EQ(rig.lastStepName(), "Move Region");
 
     // Pressed and let go without moving: no step, the regions as they were.
@@ -152,7 +152,7 @@ TEST_F(OnScreen, ARegionMovedRightStopsAtTheEnd)
     driver->click(canvasPoint(950));
     deliverQueuedMessages();
     EXPECT_EQ(rig.stepCount(), steps);
-    EXPECT_EQ(rig.editor.regionSampleRanges(rig.pad(0))[0], (ui::SampleRange{899, 999}));
+    EXPECT_EQ(rig.editor.regionSampleRanges(rig.pad(0))[0], (ui::waveform::SampleRange{899, 999}));
 }
 
 TEST_F(OnScreen, AHeldTouchDrawsARegion)
@@ -198,7 +198,7 @@ TEST_F(OnScreen, TheDrawnControlsActOnlyWhenTheirTestPasses)
     driver->click(at(controls.zoomIn));
     EXPECT_EQ(rig.editor.view().end - rig.editor.view().start, 800);
     driver->click(at(controls.fit));
-    EXPECT_EQ(rig.editor.view(), (ui::ViewRange{1000, 0, 1000}));
+    EXPECT_EQ(rig.editor.view(), (ui::waveform::ViewRange{1000, 0, 1000}));
     driver->click(at(controls.loop));
     EXPECT_TRUE(rig.editor.isLoopPlayback());
 

@@ -54,7 +54,7 @@ struct QuickActions : ::testing::Test
             [calledAt]
             {
                 return juce::Time::getMillisecondCounterHiRes() - calledAt >
-                       ui::WaveformEditorComponent::Tuning::inputGainRestMs;
+                       ui::waveform::WaveformEditorComponent::Tuning::inputGainRestMs;
             }));
         tick(1);
         deliverQueuedMessages();

@@ -25,8 +25,8 @@ struct WaveformEditorRig
     LoadedFaceAssets assets;
     PadEditRig pads;
     PadAnalysisController analysis;
-    std::unique_ptr<ui::WaveformEditorComponent> ownedEditor = std::make_unique<ui::WaveformEditorComponent>();
-    ui::WaveformEditorComponent& editor = *ownedEditor;
+    std::unique_ptr<ui::waveform::WaveformEditorComponent> ownedEditor = std::make_unique<ui::waveform::WaveformEditorComponent>();
+    ui::waveform::WaveformEditorComponent& editor = *ownedEditor;
     std::vector<juce::String> notices;
     std::vector<juce::String> checkpoints;
     int allowance = -1;
@@ -56,10 +56,10 @@ struct WaveformEditorRig
         { processor.getSampleLoader().deletePadSample(pad); };
         editor.services.showNotice = [this](const juce::String& text) { notices.push_back(text); };
         editor.setSize(894, 671);
-        ui::WaveformClipboard::instance().store({}, 0.0);
+        ui::waveform::WaveformClipboard::instance().store({}, 0.0);
     }
 
-    ~WaveformEditorRig() { ui::WaveformClipboard::instance().store({}, 0.0); }
+    ~WaveformEditorRig() { ui::waveform::WaveformClipboard::instance().store({}, 0.0); }
 
     // The editor destroyed as a host closing its window would; editor must not be used after.
     void destroyEditor() { ownedEditor.reset(); }

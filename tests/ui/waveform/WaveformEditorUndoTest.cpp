@@ -72,7 +72,7 @@ const UndoCase undoCases[] = {
          juce::AudioBuffer<float> clip(1, 441);
          for (int i = 0; i < 441; ++i)
              clip.setSample(0, i, 0.4f * std::sin(0.2f * static_cast<float>(i)));
-         ui::WaveformClipboard::instance().store(std::move(clip), 44100.0);
+         ui::waveform::WaveformClipboard::instance().store(std::move(clip), 44100.0);
          r.show(0);
          r.setPlayRange(0, 300, 399);
      },

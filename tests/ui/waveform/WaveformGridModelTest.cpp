@@ -7,8 +7,8 @@
 
 namespace ovra::test
 {
-using ui::SampleRange;
-using ui::WaveformGridModel;
+using ui::waveform::SampleRange;
+using ui::waveform::WaveformGridModel;
 
 TEST(WaveformGridModel, GridSlicesRunFromTheAnchorInStepsOfTheDivisionUntilTheSoundEnds)
 {

@@ -5,7 +5,7 @@
 
 namespace ovra::test
 {
-using ui::PendingGridChop;
+using ui::waveform::PendingGridChop;
 
 TEST(PendingGridChop, AnAnalysisResultDecidesWhatBecomesOfTheWaitingChop)
 {
@@ -51,7 +51,7 @@ TEST(PendingGridChop, NothingWaitsBeforeABeginOrAfterAClear)
 
 TEST(GridAnchorMemo, RemembersOneVersionOfOneSound)
 {
-    ui::GridAnchorMemo memo;
+    ui::waveform::GridAnchorMemo memo;
     EXPECT_FALSE(memo.find("", 0, 0)) << "no sound, nothing remembered";
     memo.remember("a", 2, 1000, 37);
     EXPECT_EQ(memo.find("a", 2, 1000), 37);

@@ -24,7 +24,7 @@ struct HistoryListener : juce::ChangeListener
 TEST(WaveformHistoryLink, EditsGoThroughTheHistoryInUseAndTheButtonsFollowIt)
 {
     HistoryListener listener;
-    ui::WaveformHistoryLink link(listener);
+    ui::waveform::WaveformHistoryLink link(listener);
     link.attach();
     auto& own = link.history();
     EXPECT_FALSE(link.refresh());
@@ -66,7 +66,7 @@ TEST(WaveformHistoryLink, EditsGoThroughTheHistoryInUseAndTheButtonsFollowIt)
 TEST(WaveformHistoryLink, AChangeWaitsOnceUntilItIsTakenIn)
 {
     HistoryListener listener;
-    ui::WaveformHistoryLink link(listener);
+    ui::waveform::WaveformHistoryLink link(listener);
     EXPECT_TRUE(link.noteChange());
     EXPECT_FALSE(link.noteChange());
     link.takeChange();

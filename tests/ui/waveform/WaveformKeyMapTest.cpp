@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-using ovra::ui::WaveformDigitKeys;
-using ovra::ui::WaveformKeyCommand;
+using ovra::ui::waveform::WaveformDigitKeys;
+using ovra::ui::waveform::WaveformKeyCommand;
 
 TEST(WaveformKeyMap, PlainAndCommandKeysMeanTheirCommandsAndNothingElse)
 {
@@ -40,7 +40,7 @@ TEST(WaveformKeyMap, PlainAndCommandKeysMeanTheirCommandsAndNothingElse)
         {'q', cmd, K::none},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ovra::ui::waveformKeyCommand(juce::KeyPress(c.code, c.mods, 0)), c.command)
+        EXPECT_EQ(ovra::ui::waveform::waveformKeyCommand(juce::KeyPress(c.code, c.mods, 0)), c.command)
             << c.code << " " << c.mods.getRawFlags();
 }
 
@@ -71,12 +71,12 @@ TEST(WaveformKeyMap, HeldKeysActOncePerPress)
 
 TEST(WaveformCanvasHelp, NamesTheLoopHandleChopsAndPlayRangeHandles)
 {
-    ovra::ui::WaveformCanvasHelpScene scene;
+    ovra::ui::waveform::WaveformCanvasHelpScene scene;
     scene.canvas = {30, 100, 1000, 200};
     scene.view = {1000, 0, 1000};
     scene.sampleLength = 1000;
     const auto idAt = [&scene](int x, int y)
-    { return ovra::ui::waveformCanvasHelpTarget(scene, {x, y}).id; };
+    { return ovra::ui::waveform::waveformCanvasHelpTarget(scene, {x, y}).id; };
 
     EXPECT_EQ(idAt(10, 150), "");
     EXPECT_EQ(idAt(500, 150), "waveform.canvas-empty");

@@ -7,8 +7,8 @@
 
 namespace
 {
-using KeyVerb = ovra::ui::WaveformKeyModel::Verb;
-using KeyState = ovra::ui::WaveformKeyModel::State;
+using KeyVerb = ovra::ui::waveform::WaveformKeyModel::Verb;
+using KeyState = ovra::ui::waveform::WaveformKeyModel::State;
 
 KeyState keyStateWith(void (*set)(KeyState&))
 {
@@ -105,7 +105,7 @@ TEST(WaveformKeyModel, EveryBindingDoesItsVerbInTheStateItComesIn)
     };
     for (const auto& c : cases)
     {
-        ovra::ui::WaveformKeyModel keys;
+        ovra::ui::waveform::WaveformKeyModel keys;
         const auto action = keys.press(juce::KeyPress(c.code, c.mods, 0), c.state, {});
         EXPECT_EQ(action.verb, c.verb) << c.code << " " << c.mods.getRawFlags();
     }
@@ -113,7 +113,7 @@ TEST(WaveformKeyModel, EveryBindingDoesItsVerbInTheStateItComesIn)
 
 TEST(WaveformKeyModel, SpaceAndTheDigitKeysActOncePerPress)
 {
-    ovra::ui::WaveformKeyModel keys;
+    ovra::ui::waveform::WaveformKeyModel keys;
     const KeyState idle;
     const juce::KeyPress space(juce::KeyPress::spaceKey);
     EXPECT_EQ(keys.press(space, idle, {}).verb, KeyVerb::togglePlay);
@@ -125,17 +125,17 @@ TEST(WaveformKeyModel, SpaceAndTheDigitKeysActOncePerPress)
     std::array<bool, 8> down{};
     down[2] = true;
     const juce::KeyPress three('3', juce::ModifierKeys(), '3');
-    EXPECT_EQ(keys.press(three, idle, down), (ovra::ui::WaveformKeyModel::Action{KeyVerb::selectChop, 2}));
+    EXPECT_EQ(keys.press(three, idle, down), (ovra::ui::waveform::WaveformKeyModel::Action{KeyVerb::selectChop, 2}));
     EXPECT_EQ(keys.press(three, idle, down).verb, KeyVerb::nothing);
     keys.keysReleased(false, {});
-    EXPECT_EQ(keys.press(three, idle, {}), (ovra::ui::WaveformKeyModel::Action{KeyVerb::selectChop, 2}));
+    EXPECT_EQ(keys.press(three, idle, {}), (ovra::ui::waveform::WaveformKeyModel::Action{KeyVerb::selectChop, 2}));
     // Known only by its character, the held key's repeat is not the editor's.
     EXPECT_EQ(keys.press(three, idle, {}).verb, KeyVerb::notTaken);
 
     // Losing the focus lets go of every key.
     keys.clear();
     EXPECT_EQ(keys.press(space, idle, {}).verb, KeyVerb::togglePlay);
-    EXPECT_EQ(keys.press(three, idle, {}), (ovra::ui::WaveformKeyModel::Action{KeyVerb::selectChop, 2}));
+    EXPECT_EQ(keys.press(three, idle, {}), (ovra::ui::waveform::WaveformKeyModel::Action{KeyVerb::selectChop, 2}));
 
     // A held key the confirmation took does not count as a press of it.
     const auto confirming = keyStateWith([](KeyState& s) { s.confirmationOpen = true; });

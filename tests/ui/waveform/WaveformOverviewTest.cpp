@@ -21,7 +21,7 @@ const juce::Colour windowOutline{0xff2796dd};
 struct OverviewStrip : ::testing::Test
 {
     ui::WaveformPeakPyramid peaks;
-    ui::WaveformOverviewComponent strip;
+    ui::waveform::WaveformOverviewComponent strip;
     std::vector<std::pair<int64_t, int64_t>> requests;
 
     OverviewStrip()

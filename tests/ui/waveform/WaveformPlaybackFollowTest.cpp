@@ -8,7 +8,7 @@
 
 namespace ovra::test
 {
-using ui::WaveformPlaybackFollow;
+using ui::waveform::WaveformPlaybackFollow;
 using FollowStep = WaveformPlaybackFollow::Step;
 
 namespace

@@ -7,7 +7,7 @@
 
 namespace ovra::test
 {
-using ui::WaveformReadoutTexts;
+using ui::waveform::WaveformReadoutTexts;
 
 TEST(WaveformReadoutTexts, TheTempoReadsAtThePitchThePadPlaysAt)
 {

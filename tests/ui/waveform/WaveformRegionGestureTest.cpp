@@ -12,8 +12,8 @@
 
 namespace
 {
-using Model = ovra::ui::WaveformEditModel;
-using ovra::ui::SampleRange;
+using Model = ovra::ui::waveform::WaveformEditModel;
+using ovra::ui::waveform::SampleRange;
 
 constexpr int64_t chopSoundLength = 1000;
 
@@ -24,8 +24,8 @@ std::vector<ovra::PadRegion> chopsAt(const std::vector<SampleRange>& ranges)
     for (const auto& range : ranges)
     {
         ovra::PadRegion chop;
-        chop.start = ovra::ui::fractionOfPosition(range.start, chopSoundLength);
-        chop.end = ovra::ui::fractionOfPosition(range.end, chopSoundLength);
+        chop.start = ovra::ui::waveform::fractionOfPosition(range.start, chopSoundLength);
+        chop.end = ovra::ui::waveform::fractionOfPosition(range.end, chopSoundLength);
         chop.colorIndex = static_cast<int>(chops.size());
         chop.label = "Chop " + juce::String(static_cast<int>(chops.size()) + 1);
         chops.push_back(chop);
@@ -37,16 +37,16 @@ std::vector<SampleRange> samplesOfChops(const std::vector<ovra::PadRegion>& chop
 {
     std::vector<SampleRange> ranges;
     for (const auto& chop : chops)
-        ranges.push_back({ovra::ui::positionOfFraction(chop.start, chopSoundLength),
-                          ovra::ui::positionOfFraction(chop.end, chopSoundLength)});
+        ranges.push_back({ovra::ui::waveform::positionOfFraction(chop.start, chopSoundLength),
+                          ovra::ui::waveform::positionOfFraction(chop.end, chopSoundLength)});
     return ranges;
 }
 
 ovra::PadPointState pointsOfChop(int64_t start, int64_t end)
 {
     ovra::PadPointState points;
-    points.startPoint = ovra::ui::fractionOfPosition(start, chopSoundLength);
-    points.endPoint = ovra::ui::fractionOfPosition(end, chopSoundLength);
+    points.startPoint = ovra::ui::waveform::fractionOfPosition(start, chopSoundLength);
+    points.endPoint = ovra::ui::waveform::fractionOfPosition(end, chopSoundLength);
     return points;
 }
 
@@ -190,22 +190,22 @@ TEST(WaveformRegionGesture, ReleasedEdgesLandOnZeroCrossings)
     };
     const Case cases[] = {
         {{"an end", 2, 0, 400, {350}, 350, What::commit, {}, {}, "Resize Region"},
-         ovra::ui::snapEndEdge,
+         ovra::ui::waveform::snapEndEdge,
          {200, 350}},
         {{"a start", 1, 1, 600, {320}, 320, What::commit, {}, {}, "Resize Region"},
-         ovra::ui::snapStartEdge,
+         ovra::ui::waveform::snapStartEdge,
          {320, 700}},
         {{"a move", 3, 0, 300, {345}, 345, What::commit, {}, {}, "Move Region"},
-         ovra::ui::snapMoveKeepingLength,
+         ovra::ui::waveform::snapMoveKeepingLength,
          {245, 445}},
         {{"a new chop", 0, -1, 320, {340}, 340, What::commit, {}, {}, "Add Region"},
-         ovra::ui::snapBothEdges,
+         ovra::ui::waveform::snapBothEdges,
          {320, 340}},
     };
     for (const auto& c : cases)
     {
         const auto expected =
-            ovra::ui::snapRangeToZeroCrossings(audio, c.snapMode, c.dragged.start, c.dragged.end, chopSoundLength, 44100.0);
+            ovra::ui::waveform::snapRangeToZeroCrossings(audio, c.snapMode, c.dragged.start, c.dragged.end, chopSoundLength, 44100.0);
         ASSERT_NE(expected, c.dragged) << c.gesture.name << ": the crossing is near enough to move it";
         const auto release = runRegionGesture(c.gesture, &audio);
         EXPECT_EQ(release.what, What::commit) << c.gesture.name;

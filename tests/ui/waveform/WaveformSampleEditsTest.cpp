@@ -23,15 +23,15 @@ struct SampleEditsRig
 {
     PadEditRig pads;
     int shownPad = -1;
-    ui::ShownSound sound;
-    ui::WaveformEditModel edit;
+    ui::waveform::ShownSound sound;
+    ui::waveform::WaveformEditModel edit;
     std::vector<juce::String> statuses;
     std::vector<juce::String> steps; // "cropped Trim", "pasted 0 Cut keep"
     int64_t cursor = -2;
     bool busy = false;
 
-    SampleEditsRig() { ui::WaveformClipboard::instance().store({}, 0.0); }
-    ~SampleEditsRig() { ui::WaveformClipboard::instance().store({}, 0.0); }
+    SampleEditsRig() { ui::waveform::WaveformClipboard::instance().store({}, 0.0); }
+    ~SampleEditsRig() { ui::waveform::WaveformClipboard::instance().store({}, 0.0); }
 
     IPadManager& manager() { return pads.processor.getPadManager(); }
 
@@ -44,19 +44,19 @@ struct SampleEditsRig
 
     void setPlayRange(int pad, int64_t start, int64_t end)
     {
-        ui::WaveformSampleReplacement::writePlayRange(pads.pad(pad), start, end, sound.length, 0);
+        ui::waveform::WaveformSampleReplacement::writePlayRange(pads.pad(pad), start, end, sound.length, 0);
     }
 
-    ui::WaveformSampleEdits edits()
+    ui::waveform::WaveformSampleEdits edits()
     {
-        ui::WaveformSampleEdits::Services services;
+        ui::waveform::WaveformSampleEdits::Services services;
         services.sounds.padManager = &manager();
         services.sounds.sampleCache = &pads.cache();
         services.sounds.committer = &pads.processor.getEngine();
         services.sounds.ledger = &pads.processor.getDerivedSamples();
         services.sampleServices = &pads.services;
         services.playback = &pads.processor.getEngine();
-        ui::WaveformSampleEdits::Hooks hooks;
+        ui::waveform::WaveformSampleEdits::Hooks hooks;
         hooks.status = [this](const juce::String& text) { statuses.push_back(text); };
         hooks.placeCursor = [this](int64_t position) { cursor = position; };
         hooks.busy = [this] { return busy; };
@@ -71,7 +71,7 @@ struct SampleEditsRig
             EXPECT_NE(step, nullptr);
             steps.push_back("pasted " + juce::String(pad) + " " + name + (keepView ? " keep" : ""));
         };
-        return ui::WaveformSampleEdits(std::move(services), {shownPad, sound, edit}, std::move(hooks));
+        return ui::waveform::WaveformSampleEdits(std::move(services), {shownPad, sound, edit}, std::move(hooks));
     }
 
     int lengthOf(int pad)
@@ -119,7 +119,7 @@ TEST(WaveformSampleEdits, WhenEachEditCanBeDone)
             else
                 rig.setPlayRange(0, 0, rig.sound.length - 1);
         }
-        ui::WaveformClipboard::instance().store(c.clipboard ? clip : juce::AudioBuffer<float>(), 26040.0);
+        ui::waveform::WaveformClipboard::instance().store(c.clipboard ? clip : juce::AudioBuffer<float>(), 26040.0);
         rig.edit.setCursor(c.cursorPlaced ? 10 : -1);
         const auto edits = rig.edits();
         const auto where = "selected " + std::to_string(c.selected) + " shown " + std::to_string(c.shown) +
@@ -142,7 +142,7 @@ TEST(WaveformSampleEdits, ACutIsAStepOfANewSoundThatKeepsTheViewAndPlacesTheCurs
     EXPECT_EQ(rig.lengthOf(0), 900);
     EXPECT_EQ(rig.cursor, 100);
     EXPECT_EQ(rig.statuses, std::vector<juce::String>{"Cut 100 samples"});
-    const auto clip = ui::WaveformClipboard::instance().content();
+    const auto clip = ui::waveform::WaveformClipboard::instance().content();
     ASSERT_NE(clip.audio, nullptr);
     EXPECT_EQ(clip.audio->getNumSamples(), 100);
 }

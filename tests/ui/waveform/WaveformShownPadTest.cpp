@@ -30,7 +30,7 @@ TEST(WaveformShownPad, APadShowsItsOwnSampleTitledByItsNumberAndName)
         pad.setPadName(c.name);
         pad.setAudioMode(c.audioMode);
 
-        const auto shown = ui::WaveformShownPad::of(pads, c.pad);
+        const auto shown = ui::waveform::WaveformShownPad::of(pads, c.pad);
         EXPECT_EQ(shown.source, c.pad) << c.title;
         EXPECT_FALSE(shown.multi) << c.title;
         EXPECT_EQ(shown.sampleId, pad.sampleIdSnapshot()) << c.title;

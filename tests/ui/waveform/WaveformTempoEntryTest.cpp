@@ -67,7 +67,7 @@ TEST(WaveformTempoEntry, ATypedTempoSetsOrClearsThePadsTempoAsOneStepThatUndoesT
         c.before.put(pads, pad);
         const auto otherPad = HeldTempo::of(pads, pad + 1);
 
-        auto outcome = ui::WaveformTempoEntry::enter(pads, pad, c.text);
+        auto outcome = ui::waveform::WaveformTempoEntry::enter(pads, pad, c.text);
         EXPECT_EQ(outcome.accepted, c.accepted) << c.text;
         EXPECT_EQ(outcome.cleared, c.cleared) << c.text;
         EXPECT_TRUE(HeldTempo::of(pads, pad) == c.after) << c.text;

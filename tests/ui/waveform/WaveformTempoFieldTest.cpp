@@ -20,7 +20,7 @@ TEST(WaveformTempoField, ATypedTempoIsTakenInsideThirtyToFourHundredWithOnePoint
     };
     for (const auto& c : cases)
     {
-        const auto typed = ui::WaveformTempoField::read(c.text);
+        const auto typed = ui::waveform::WaveformTempoField::read(c.text);
         EXPECT_EQ(typed.accepted, c.accepted) << c.text;
         EXPECT_EQ(typed.clears, c.clears) << c.text;
         EXPECT_DOUBLE_EQ(typed.value, c.value) << c.text;

@@ -34,8 +34,8 @@ struct ToolButtonScreen
 {
     LoadedFaceAssets assets;
     ToolButtonStage stage;
-    ui::ScaledArtSet art;
-    ui::WaveformToolButton button{art, ui::MachineAssets::WaveIcon::Cut, "Cut"};
+    ui::waveform::ScaledArtSet art;
+    ui::waveform::WaveformToolButton button{art, ui::MachineAssets::WaveIcon::Cut, "Cut"};
     std::unique_ptr<UiDriver> driver;
     std::vector<bool> presses;
     bool usable = true;

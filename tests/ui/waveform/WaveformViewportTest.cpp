@@ -11,8 +11,8 @@
 
 namespace
 {
-using ovra::ui::ViewRange;
-using ovra::ui::WaveformViewport;
+using ovra::ui::waveform::ViewRange;
+using ovra::ui::waveform::WaveformViewport;
 
 // A 10000-sample sound showing [start, end).
 WaveformViewport viewportShowing(int64_t start, int64_t end, int64_t length = 10000)

@@ -1,6 +1,6 @@
 // The appearance page: the LCD with its live preview, the machine's colours, the shortcut
-// hints, and the place of the background and texture sections on the page.
-#include "ui/settings/SettingsView.h"
+// hints, the place of the background and texture sections on the page, and the colour selectors.
+#include "ui/settings/AppearancePage.h"
 
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
@@ -77,62 +77,62 @@ void placeToggleRow(juce::Component* toggle, juce::Component* label, int x, int 
 }
 } // namespace
 
-juce::Colour SettingsView::lcdColourFromText(const juce::String& text)
+juce::Colour AppearancePage::lcdColourFromText(const juce::String& text)
 {
     return parsedColour(text).value_or(juce::Colour(defaultLcdTextColour));
 }
 
-juce::Colour SettingsView::effectiveMachineColour(int slot)
+juce::Colour AppearancePage::effectiveMachineColour(int slot)
 {
     return MachineAssets::swatchColour(machineColourSlots[clampSlot(slot)].kind);
 }
 
-juce::Colour SettingsView::shownLcdColour() const
+juce::Colour AppearancePage::shownLcdColour() const
 {
     const bool inverted = mLcdInvertToggle != nullptr && mLcdInvertToggle->getToggleState();
     return inverted ? invertedRgb(mLcdTextColour) : mLcdTextColour;
 }
 
-void SettingsView::makeRowLabel(std::unique_ptr<juce::Label>& label, const juce::String& text)
+void AppearancePage::makeRowLabel(std::unique_ptr<juce::Label>& label, const juce::String& text)
 {
     label = std::make_unique<juce::Label>(juce::String(), text);
     label->setFont(settingsFont(15.0f));
     label->setColour(juce::Label::textColourId, juce::Colour(settingsTextColour));
-    mPageContent.addAndMakeVisible(*label);
+    mContent.addAndMakeVisible(*label);
 }
 
-void SettingsView::makeRowLabel(std::unique_ptr<juce::Label>& label, const juce::String& text,
-                                const juce::String& componentId)
+void AppearancePage::makeRowLabel(std::unique_ptr<juce::Label>& label, const juce::String& text,
+                                  const juce::String& componentId)
 {
     label = std::make_unique<juce::Label>(juce::String(), text);
     label->setFont(settingsFont(15.0f));
     label->setColour(juce::Label::textColourId, juce::Colour(settingsTextColour));
     label->setComponentID(componentId);
-    mPageContent.addChildComponent(*label);
+    mContent.addChildComponent(*label);
 }
 
-std::unique_ptr<juce::ToggleButton> SettingsView::makeAppearanceToggle(const juce::String& componentId)
+std::unique_ptr<juce::ToggleButton> AppearancePage::makeAppearanceToggle(const juce::String& componentId)
 {
     auto toggle = std::make_unique<juce::ToggleButton>();
     toggle->setColour(juce::ToggleButton::tickColourId, juce::Colour(settingsAccentColour));
     toggle->setComponentID(componentId);
-    mPageContent.addAndMakeVisible(*toggle);
+    mContent.addAndMakeVisible(*toggle);
     return toggle;
 }
 
-std::unique_ptr<juce::Slider> SettingsView::makeAppearanceSlider(double min, double max, double interval,
-                                                                 const juce::String& componentId)
+std::unique_ptr<juce::Slider> AppearancePage::makeAppearanceSlider(double min, double max, double interval,
+                                                                   const juce::String& componentId)
 {
     auto slider = std::make_unique<juce::Slider>(juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
     slider->setRange(min, max, interval);
     slider->setColour(juce::Slider::trackColourId, juce::Colour(settingsAccentColour));
     slider->setColour(juce::Slider::thumbColourId, juce::Colour(settingsAccentColour));
     slider->setComponentID(componentId);
-    mPageContent.addAndMakeVisible(*slider);
+    mContent.addAndMakeVisible(*slider);
     return slider;
 }
 
-void SettingsView::destroyAppearancePage()
+void AppearancePage::destroy()
 {
     mTexturedToggle.reset();
     mFitBox.reset();
@@ -172,13 +172,57 @@ void SettingsView::destroyAppearancePage()
     mShortcutHintsToggle.reset();
 }
 
-void SettingsView::buildAppearanceSection()
+AppearancePage::AppearancePage(SettingsStore& settings, juce::Component& content, AppearancePageHost& host)
+    : mSettings(settings)
+    , mContent(content)
+    , mHost(host)
 {
-    auto& settings = mServices.settings;
+    mBackgroundPicker.settingKey = "machineBackground";
+    mBackgroundPicker.kindLabel = "Background";
+    mBackgroundPicker.idBase = "settings.appearance.background";
+    mTexturePicker.settingKey = "machineTexture";
+    mTexturePicker.kindLabel = "Texture";
+    mTexturePicker.idBase = "settings.appearance.texture";
+}
+
+AppearancePage::~AppearancePage()
+{
+    for (auto& selector : mMachineColourSelectors)
+        if (auto* s = dynamic_cast<juce::ChangeBroadcaster*>(selector.getComponent()))
+            s->removeChangeListener(this);
+    if (auto* s = dynamic_cast<juce::ChangeBroadcaster*>(mLcdColourSelector.getComponent()))
+        s->removeChangeListener(this);
+    destroy();
+}
+
+void AppearancePage::build()
+{
+    buildLcdSection();
+    connectLcdSection();
+
+    buildImagePickerSection(mBackgroundPicker, "Background");
+
+    if (mTexturePicker.catalogue != nullptr)
+    {
+        if (auto snapshot = mHost.takeChromeSnapshot(640))
+        {
+            mChromeSnapshot = std::move(*snapshot);
+            ++mChromeSnapshotsTaken;
+        }
+        buildTextureSection();
+    }
+
+    buildButtonsPadsSection();
+    buildShortcutsSection();
+}
+
+void AppearancePage::buildLcdSection()
+{
+    auto& settings = mSettings;
     mLcdTextColour = lcdColourFromText(settings.get(ids::lcdTextColor).toString());
 
     mLcdHeader = std::make_unique<ui::SettingsSectionHeader>("LCD");
-    mPageContent.addAndMakeVisible(*mLcdHeader);
+    mContent.addAndMakeVisible(*mLcdHeader);
 
     makeRowLabel(mLcdGlareLabel, "LCD Glare");
     mLcdGlareToggle = makeAppearanceToggle("setting.lcdGlare");
@@ -198,7 +242,7 @@ void SettingsView::buildAppearanceSection()
     mLcdPreview->setTextColourProvider([this] { return mLcdTextColour; });
     mLcdPreview->setInvertProvider([this] { return mLcdInvertToggle != nullptr && mLcdInvertToggle->getToggleState(); });
     mLcdPreview->setComponentID("settings.appearance.lcd-preview");
-    mPageContent.addAndMakeVisible(*mLcdPreview);
+    mContent.addAndMakeVisible(*mLcdPreview);
 
     makeRowLabel(mLcdHueLabel, "Background Hue");
     mLcdHueSlider = makeAppearanceSlider(0.0, 360.0, 0.0, "setting.lcdBgHue");
@@ -215,64 +259,52 @@ void SettingsView::buildAppearanceSection()
     mLcdTextColourButton = std::make_unique<juce::TextButton>();
     mLcdTextColourButton->setColour(juce::TextButton::buttonColourId, shownLcdColour());
     mLcdTextColourButton->setComponentID("setting.lcdTextColor");
-    mPageContent.addAndMakeVisible(*mLcdTextColourButton);
+    mContent.addAndMakeVisible(*mLcdTextColourButton);
 
     mLcdGlareLabel->setComponentID("setting.lcdGlare");
     mLcdInvertLabel->setComponentID("setting.lcdInvert");
     mLcdHueLabel->setComponentID("setting.lcdBgHue");
     mLcdSaturationLabel->setComponentID("setting.lcdBgSat");
     mLcdTextColourLabel->setComponentID("setting.lcdTextColor");
+}
 
-    // The callbacks come after every initial value, so building writes no setting.
+// The callbacks come after every initial value, so building writes no setting.
+void AppearancePage::connectLcdSection()
+{
     mLcdGlareToggle->onClick = [this]
     {
-        mServices.settings.set(ids::lcdGlare, mLcdGlareToggle->getToggleState());
+        mSettings.set(ids::lcdGlare, mLcdGlareToggle->getToggleState());
         mLcdPreview->repaint();
     };
     mLcdInvertToggle->onClick = [this]
     {
-        mServices.settings.set(ids::lcdInvert, mLcdInvertToggle->getToggleState());
+        mSettings.set(ids::lcdInvert, mLcdInvertToggle->getToggleState());
         mLcdTextColourButton->setColour(juce::TextButton::buttonColourId, shownLcdColour());
         if (auto* selector = dynamic_cast<juce::ColourSelector*>(mLcdColourSelector.getComponent()))
             selector->setCurrentColour(shownLcdColour(), juce::dontSendNotification);
         mLcdPreview->repaint();
-        repaintWindow();
+        mHost.repaintWholeWindow();
     };
     mLcdHueSlider->onValueChange = [this]
     {
         const auto hue = static_cast<float>(mLcdHueSlider->getValue() / 360.0);
-        mServices.settings.set(ids::lcdBgHue, static_cast<double>(hue));
+        mSettings.set(ids::lcdBgHue, static_cast<double>(hue));
         mLcdPreview->repaint();
     };
     mLcdSaturationSlider->onValueChange = [this]
     {
         const auto saturation = static_cast<float>(mLcdSaturationSlider->getValue() / 100.0);
-        mServices.settings.set(ids::lcdBgSat, static_cast<double>(saturation));
+        mSettings.set(ids::lcdBgSat, static_cast<double>(saturation));
         mLcdPreview->repaint();
     };
     mLcdTextColourButton->onClick = [this] { openColourSelector(-1); };
-
-    buildImagePickerSection(mBackgroundPicker, "Background");
-
-    if (mTexturePicker.catalogue != nullptr)
-    {
-        if (mChromeSnapshotProvider)
-        {
-            mChromeSnapshot = mChromeSnapshotProvider(640);
-            ++mChromeSnapshotsTaken;
-        }
-        buildTextureSection();
-    }
-
-    buildButtonsPadsSection();
-    buildShortcutsSection();
 }
 
-void SettingsView::buildButtonsPadsSection()
+void AppearancePage::buildButtonsPadsSection()
 {
-    auto& settings = mServices.settings;
+    auto& settings = mSettings;
     mButtonsPadsHeader = std::make_unique<ui::SettingsSectionHeader>("Buttons & Pads");
-    mPageContent.addAndMakeVisible(*mButtonsPadsHeader);
+    mContent.addAndMakeVisible(*mButtonsPadsHeader);
     for (int slot = 0; slot < 3; ++slot)
     {
         const auto& info = machineColourSlots[slot];
@@ -287,47 +319,47 @@ void SettingsView::buildButtonsPadsSection()
         const auto id = "setting." + juce::String(info.key);
         button->setComponentID(id);
         mMachineColourLabels[static_cast<size_t>(slot)]->setComponentID(id);
-        mPageContent.addAndMakeVisible(*button);
+        mContent.addAndMakeVisible(*button);
     }
     mColoursResetButton = std::make_unique<juce::TextButton>("Reset to Default");
     mColoursResetButton->setComponentID("settings.appearance.colours-reset");
     mColoursResetButton->onClick = [this] { resetMachineColours(); };
-    mPageContent.addAndMakeVisible(*mColoursResetButton);
+    mContent.addAndMakeVisible(*mColoursResetButton);
 }
 
-void SettingsView::buildShortcutsSection()
+void AppearancePage::buildShortcutsSection()
 {
     mShortcutsHeader = std::make_unique<ui::SettingsSectionHeader>("Shortcuts");
-    mPageContent.addAndMakeVisible(*mShortcutsHeader);
+    mContent.addAndMakeVisible(*mShortcutsHeader);
     makeRowLabel(mShortcutHintsLabel, "Show Shortcuts on Hover");
     mShortcutHintsLabel->setComponentID("setting.showShortcutHints");
     mShortcutHintsToggle = makeAppearanceToggle("setting.showShortcutHints");
     mShortcutHintsToggle->setTitle("Show Shortcuts on Hover");
-    mShortcutHintsToggle->setToggleState(static_cast<bool>(mServices.settings.get(ids::showShortcutHints)),
+    mShortcutHintsToggle->setToggleState(static_cast<bool>(mSettings.get(ids::showShortcutHints)),
                                          juce::dontSendNotification);
     mShortcutHintsToggle->onClick = [this]
     {
         const bool on = mShortcutHintsToggle->getToggleState();
-        mServices.settings.set(ids::showShortcutHints, on);
+        mSettings.set(ids::showShortcutHints, on);
         ui::shortcutHintsEnabled = on;
     };
 }
 
-void SettingsView::applyMachineColour(int slot, std::optional<juce::Colour> colour)
+void AppearancePage::applyMachineColour(int slot, std::optional<juce::Colour> colour)
 {
     slot = clampSlot(slot);
     const auto& info = machineColourSlots[slot];
     if (colour)
         colour = colour->withAlpha(static_cast<juce::uint8>(0xff));
-    mServices.settings.set(juce::Identifier(info.key), colour ? hexText(*colour) : juce::String());
+    mSettings.set(juce::Identifier(info.key), colour ? hexText(*colour) : juce::String());
     MachineAssets::setTintColour(info.kind, colour);
     if (auto& button = mMachineColourButtons[static_cast<size_t>(slot)])
         button->setColour(juce::TextButton::buttonColourId, effectiveMachineColour(slot));
-    repaintWindow();
+    mHost.repaintWholeWindow();
     scheduleTextureChromeRefresh();
 }
 
-void SettingsView::resetMachineColours()
+void AppearancePage::resetMachineColours()
 {
     for (int slot = 0; slot < 3; ++slot)
     {
@@ -337,7 +369,7 @@ void SettingsView::resetMachineColours()
     }
 }
 
-void SettingsView::openColourSelector(int target)
+void AppearancePage::openColourSelector(int target)
 {
     juce::Component* button = target < 0 ? mLcdTextColourButton.get() : mMachineColourButtons[static_cast<size_t>(clampSlot(target))].get();
     if (button == nullptr)
@@ -357,38 +389,41 @@ void SettingsView::openColourSelector(int target)
     showInCallout(std::move(selector), *button);
 }
 
-void SettingsView::showInCallout(std::unique_ptr<juce::Component> content, juce::Component& target)
+void AppearancePage::showInCallout(std::unique_ptr<juce::Component> content, juce::Component& target)
 {
     auto& box = juce::CallOutBox::launchAsynchronously(std::move(content), target.getScreenBounds(), nullptr);
     mOpenCallout = &box;
 }
 
-void SettingsView::lcdColourChosen(juce::Colour colour)
+void AppearancePage::lcdColourChosen(juce::Colour colour)
 {
     const bool inverted = mLcdInvertToggle != nullptr && mLcdInvertToggle->getToggleState();
     mLcdTextColour = inverted ? invertedRgb(colour) : colour;
-    mServices.settings.set(ids::lcdTextColor, hexText(mLcdTextColour));
+    mSettings.set(ids::lcdTextColor, hexText(mLcdTextColour));
     if (mLcdTextColourButton != nullptr)
         mLcdTextColourButton->setColour(juce::TextButton::buttonColourId, colour);
     if (mLcdPreview != nullptr)
         mLcdPreview->repaint();
 }
 
-void SettingsView::scheduleTextureChromeRefresh()
+void AppearancePage::scheduleTextureChromeRefresh()
 {
-    if (mChromeRefreshPending || mTexturePreview == nullptr || !mChromeSnapshotProvider)
+    if (mChromeRefreshPending || mTexturePreview == nullptr)
         return;
     mChromeRefreshPending = true;
     juce::MessageManager::callAsync(
-        [weak = juce::WeakReference<SettingsView>(this)]
+        [weak = juce::WeakReference<AppearancePage>(this)]
         {
             if (weak == nullptr)
                 return;
             auto& view = *weak;
             view.mChromeRefreshPending = false;
-            if (view.mTexturePreview == nullptr || !view.mChromeSnapshotProvider)
+            if (view.mTexturePreview == nullptr)
                 return;
-            view.mChromeSnapshot = view.mChromeSnapshotProvider(640);
+            auto snapshot = view.mHost.takeChromeSnapshot(640);
+            if (!snapshot)
+                return;
+            view.mChromeSnapshot = std::move(*snapshot);
             ++view.mChromeSnapshotsTaken;
             view.mTexturePreview->setSnapshot(view.mChromeSnapshot.image, view.mChromeSnapshot.sourceArea,
                                               view.mChromeSnapshot.faceplateBounds);
@@ -397,7 +432,7 @@ void SettingsView::scheduleTextureChromeRefresh()
 }
 
 //==============================================================================
-int SettingsView::appearanceContentHeight(int contentWidth) const
+int AppearancePage::contentHeight(int contentWidth) const
 {
     const int w = juce::jmax(0, contentWidth - 8);
     const int column = juce::jmin(w, 320);
@@ -408,7 +443,7 @@ int SettingsView::appearanceContentHeight(int contentWidth) const
     return height + 12;
 }
 
-int SettingsView::pickerSectionHeight(const ImagePicker& picker, bool texture, int column) const
+int AppearancePage::pickerSectionHeight(const ImagePicker& picker, bool texture, int column) const
 {
     if (picker.catalogue == nullptr || picker.header == nullptr)
         return 0;
@@ -424,14 +459,24 @@ int SettingsView::pickerSectionHeight(const ImagePicker& picker, bool texture, i
     return height;
 }
 
-void SettingsView::layoutAppearance(int contentWidth)
+void AppearancePage::layout(int contentWidth)
 {
     const int x = 4;
     const int w = juce::jmax(0, contentWidth - 8);
     const int column = juce::jmin(w, 320);
-    const int bottom = mPageContent.getHeight();
+    const int bottom = mContent.getHeight();
     int y = 0;
 
+    layoutLcdSection(x, w, column, y, bottom);
+    if (mBackgroundPicker.header != nullptr)
+        layoutPicker(mBackgroundPicker, x, w, y, bottom, false);
+    if (mTexturePicker.header != nullptr)
+        layoutPicker(mTexturePicker, x, w, y, bottom, true);
+    layoutColoursAndShortcuts(x, w, y, bottom);
+}
+
+void AppearancePage::layoutLcdSection(int x, int w, int column, int& y, int bottom)
+{
     if (mLcdHeader != nullptr)
         mLcdHeader->setBounds(take(y, bottom, x, w, 28));
     skip(y, bottom, 8);
@@ -447,12 +492,10 @@ void SettingsView::layoutAppearance(int contentWidth)
     skip(y, bottom, 10);
     mLcdTextColourLabel->setBounds(take(y, bottom, x, w, 20));
     mLcdTextColourButton->setBounds(take(y, bottom, x, juce::jmin(w, 120), 28));
+}
 
-    if (mBackgroundPicker.header != nullptr)
-        layoutPicker(mBackgroundPicker, x, w, y, bottom, false);
-    if (mTexturePicker.header != nullptr)
-        layoutPicker(mTexturePicker, x, w, y, bottom, true);
-
+void AppearancePage::layoutColoursAndShortcuts(int x, int w, int& y, int bottom)
+{
     skip(y, bottom, 28);
     if (mButtonsPadsHeader != nullptr)
         mButtonsPadsHeader->setBounds(take(y, bottom, x, w, 28));
@@ -476,7 +519,7 @@ void SettingsView::layoutAppearance(int contentWidth)
     placeToggleRow(mShortcutHintsToggle.get(), mShortcutHintsLabel.get(), x, w, y, bottom);
 }
 
-void SettingsView::layoutPicker(ImagePicker& picker, int x, int width, int& y, int bottom, bool texture)
+void AppearancePage::layoutPicker(ImagePicker& picker, int x, int width, int& y, int bottom, bool texture)
 {
     skip(y, bottom, 28);
     picker.header->setBounds(take(y, bottom, x, width, 28));
@@ -492,18 +535,7 @@ void SettingsView::layoutPicker(ImagePicker& picker, int x, int width, int& y, i
             skip(y, bottom, 14);
         }
         if (textureControlsShown())
-        {
-            mFitLabel->setBounds(take(y, bottom, x, width, 20));
-            mFitBox->setBounds(take(y, bottom, x, juce::jmin(width, 150), 28));
-            skip(y, bottom, 10);
-            placeToggleRow(mTexturedToggle.get(), mTexturedLabel.get(), x, width, y, bottom);
-            mBrightnessLabel->setBounds(take(y, bottom, x, width, 20));
-            mBrightnessSlider->setBounds(take(y, bottom, x, juce::jmin(width, 320), 28));
-            skip(y, bottom, 10);
-            mBlurLabel->setBounds(take(y, bottom, x, width, 20));
-            mBlurSlider->setBounds(take(y, bottom, x, juce::jmin(width, 320), 28));
-            skip(y, bottom, 10);
-        }
+            layoutTextureControls(x, width, y, bottom);
     }
     for (auto& row : picker.rows)
     {
@@ -513,5 +545,35 @@ void SettingsView::layoutPicker(ImagePicker& picker, int x, int width, int& y, i
     skip(y, bottom, 8);
     if (picker.addButton != nullptr)
         picker.addButton->setBounds(take(y, bottom, x, juce::jmin(width, 150), 28));
+}
+void AppearancePage::layoutTextureControls(int x, int width, int& y, int bottom)
+{
+    mFitLabel->setBounds(take(y, bottom, x, width, 20));
+    mFitBox->setBounds(take(y, bottom, x, juce::jmin(width, 150), 28));
+    skip(y, bottom, 10);
+    placeToggleRow(mTexturedToggle.get(), mTexturedLabel.get(), x, width, y, bottom);
+    mBrightnessLabel->setBounds(take(y, bottom, x, width, 20));
+    mBrightnessSlider->setBounds(take(y, bottom, x, juce::jmin(width, 320), 28));
+    skip(y, bottom, 10);
+    mBlurLabel->setBounds(take(y, bottom, x, width, 20));
+    mBlurSlider->setBounds(take(y, bottom, x, juce::jmin(width, 320), 28));
+    skip(y, bottom, 10);
+}
+
+void AppearancePage::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    auto* selector = dynamic_cast<juce::ColourSelector*>(source);
+    if (selector == nullptr)
+        return;
+    const auto colour = selector->getCurrentColour().withAlpha(static_cast<juce::uint8>(0xff));
+    const auto name = selector->getName();
+    if (name == "buttonColour")
+        applyMachineColour(0, colour);
+    else if (name == "redButtonColour")
+        applyMachineColour(1, colour);
+    else if (name == "padColour")
+        applyMachineColour(2, colour);
+    else
+        lcdColourChosen(colour);
 }
 } // namespace ovra::ui

@@ -1,6 +1,6 @@
 // The appearance page's picture pickers: the background behind the machine and the machine's
 // texture, each from its catalogue of built-in pictures and the user's own.
-#include "ui/settings/SettingsView.h"
+#include "ui/settings/AppearancePage.h"
 
 #include "processor/settings/SettingsStore.h"
 #include "ui/kit/ConfirmDialog.h"
@@ -44,29 +44,29 @@ juce::String proposedPictureName(const juce::File& file)
 }
 } // namespace
 
-void SettingsView::buildImagePickerSection(ImagePicker& picker, const juce::String& title)
+void AppearancePage::buildImagePickerSection(ImagePicker& picker, const juce::String& title)
 {
     if (picker.catalogue == nullptr)
         return;
     picker.catalogue->refreshIfChanged();
     picker.header = std::make_unique<ui::SettingsSectionHeader>(title);
     picker.header->setComponentID("setting." + picker.settingKey.toString());
-    mPageContent.addAndMakeVisible(*picker.header);
+    mContent.addAndMakeVisible(*picker.header);
     picker.addButton = std::make_unique<juce::TextButton>("Add Custom...");
     picker.addButton->setComponentID(picker.idBase + "-add");
     picker.addButton->onClick = [this, &picker] { launchImageChooser(picker); };
-    mPageContent.addAndMakeVisible(*picker.addButton);
+    mContent.addAndMakeVisible(*picker.addButton);
     rebuildImagePickerRows(picker);
 }
 
-void SettingsView::rebuildImagePickerRows(ImagePicker& picker)
+void AppearancePage::rebuildImagePickerRows(ImagePicker& picker)
 {
     while (!picker.rows.empty())
         picker.rows.pop_back();
     if (picker.catalogue == nullptr || picker.header == nullptr)
         return;
     auto& catalogue = *picker.catalogue;
-    const auto chosen = catalogue.effectiveId(mServices.settings.get(picker.settingKey).toString());
+    const auto chosen = catalogue.effectiveId(mSettings.get(picker.settingKey).toString());
     for (const auto& entry : catalogue.listEntries())
     {
         auto row = std::make_unique<BackgroundRow>(entry.id, entry.name, entry.isCustom,
@@ -77,26 +77,26 @@ void SettingsView::rebuildImagePickerRows(ImagePicker& picker)
         row->onSelect = [this, &picker, id] { pickImage(picker, id); };
         if (entry.isCustom)
             row->onDelete = [this, &picker, id, name = entry.name] { requestDeleteImage(picker, id, name); };
-        mPageContent.addAndMakeVisible(*row);
+        mContent.addAndMakeVisible(*row);
         picker.rows.push_back(std::move(row));
     }
     if (picker.onChanged)
         picker.onChanged();
-    resized();
+    mHost.layOutPage();
 }
 
-void SettingsView::pickImage(ImagePicker& picker, const juce::String& id)
+void AppearancePage::pickImage(ImagePicker& picker, const juce::String& id)
 {
-    mServices.settings.set(picker.settingKey, id);
+    mSettings.set(picker.settingKey, id);
     const auto shown = picker.catalogue != nullptr ? picker.catalogue->effectiveId(id) : id;
     for (auto& row : picker.rows)
         row->setSelected(row->entryId() == shown);
     if (picker.onChanged)
         picker.onChanged();
-    repaintWindow();
+    mHost.repaintWholeWindow();
 }
 
-void SettingsView::launchImageChooser(ImagePicker& picker)
+void AppearancePage::launchImageChooser(ImagePicker& picker)
 {
     if (picker.catalogue == nullptr)
         return;
@@ -104,15 +104,16 @@ void SettingsView::launchImageChooser(ImagePicker& picker)
     request.title = "Add " + picker.kindLabel.toLowerCase() + " image";
     request.initial = juce::File::getSpecialLocation(juce::File::userPicturesDirectory);
     request.patterns = "*.jpg;*.jpeg;*.png";
-    dialogs().chooseFile(request,
-                         [weak = juce::WeakReference<SettingsView>(this), &picker](const juce::File& file)
-                         {
-                             if (weak != nullptr && file != juce::File())
-                                 weak->imageFileChosen(picker, file);
-                         });
+    mHost.shellDialogs().chooseFile(
+        request,
+        [weak = juce::WeakReference<AppearancePage>(this), &picker](const juce::File& file)
+        {
+            if (weak != nullptr && file != juce::File())
+                weak->imageFileChosen(picker, file);
+        });
 }
 
-void SettingsView::imageFileChosen(ImagePicker& picker, const juce::File& file)
+void AppearancePage::imageFileChosen(ImagePicker& picker, const juce::File& file)
 {
     const auto title = "Couldn't Add " + picker.kindLabel;
     juce::MemoryBlock bytes;
@@ -129,9 +130,12 @@ void SettingsView::imageFileChosen(ImagePicker& picker, const juce::File& file)
     if (bytes.getSize() == 0 || !hasImageSignature(bytes))
         return reportImageProblem(title, pictureUnreadable);
 
+    auto* nameDialog = mHost.pageNameDialog();
+    if (nameDialog == nullptr)
+        return;
     mPendingImageData = std::move(bytes);
-    const auto weak = juce::WeakReference<SettingsView>(this);
-    mNameDialog->onRename = [weak, &picker](const juce::String& name)
+    const auto weak = juce::WeakReference<AppearancePage>(this);
+    nameDialog->onRename = [weak, &picker](const juce::String& name)
     {
         if (weak == nullptr || picker.catalogue == nullptr)
             return;
@@ -140,31 +144,33 @@ void SettingsView::imageFileChosen(ImagePicker& picker, const juce::File& file)
         const auto result = picker.catalogue->importImage(in, name);
         if (!result.ok)
             return view.reportImageProblem("Couldn't Add " + picker.kindLabel, result.error);
-        view.mServices.settings.set(picker.settingKey, result.id);
+        view.mSettings.set(picker.settingKey, result.id);
         view.rebuildImagePickerRows(picker);
-        view.repaintWindow();
+        view.mHost.repaintWholeWindow();
     };
-    mNameDialog->onClosed = [weak]
+    nameDialog->onClosed = [weak]
     {
         if (weak != nullptr)
             weak->mPendingImageData.reset();
     };
-    mNameDialog->show("Name " + picker.kindLabel, proposedPictureName(file));
+    nameDialog->show("Name " + picker.kindLabel, proposedPictureName(file));
 }
 
-void SettingsView::reportImageProblem(const juce::String& title, const juce::String& message)
+void AppearancePage::reportImageProblem(const juce::String& title, const juce::String& message)
 {
-    if (mConfirmDialog == nullptr)
+    auto* confirm = mHost.pageConfirmDialog();
+    if (confirm == nullptr)
         return;
-    mConfirmDialog->onConfirm = nullptr;
-    mConfirmDialog->showNotice(title, message, "OK");
+    confirm->onConfirm = nullptr;
+    confirm->showNotice(title, message, "OK");
 }
 
-void SettingsView::requestDeleteImage(ImagePicker& picker, const juce::String& id, const juce::String& name)
+void AppearancePage::requestDeleteImage(ImagePicker& picker, const juce::String& id, const juce::String& name)
 {
-    if (mConfirmDialog == nullptr || picker.catalogue == nullptr)
+    auto* confirm = mHost.pageConfirmDialog();
+    if (confirm == nullptr || picker.catalogue == nullptr)
         return;
-    mConfirmDialog->onConfirm = [weak = juce::WeakReference<SettingsView>(this), &picker, id]
+    confirm->onConfirm = [weak = juce::WeakReference<AppearancePage>(this), &picker, id]
     {
         if (weak == nullptr || picker.catalogue == nullptr)
             return;
@@ -181,15 +187,15 @@ void SettingsView::requestDeleteImage(ImagePicker& picker, const juce::String& i
                 });
             return;
         }
-        auto& settings = view.mServices.settings;
+        auto& settings = view.mSettings;
         if (settings.get(picker.settingKey).toString() == id)
             settings.set(picker.settingKey, picker.catalogue->defaultId());
         view.rebuildImagePickerRows(picker);
-        view.repaintWindow();
+        view.mHost.repaintWholeWindow();
     };
-    mConfirmDialog->show("Delete " + picker.kindLabel,
-                         "Delete the custom " + picker.kindLabel.toLowerCase() + " \"" + name +
-                             "\"? Its image is removed from Ovra.",
-                         "Delete");
+    confirm->show("Delete " + picker.kindLabel,
+                  "Delete the custom " + picker.kindLabel.toLowerCase() + " \"" + name +
+                      "\"? Its image is removed from Ovra.",
+                  "Delete");
 }
 } // namespace ovra::ui

@@ -1,6 +1,6 @@
 // The texture section of the appearance page: the preview of the machine with its texture, the
 // four controls of a user texture (fit, grain, brightness, blur) and the texture picker.
-#include "ui/settings/SettingsView.h"
+#include "ui/settings/AppearancePage.h"
 
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
@@ -20,7 +20,7 @@ int roundHalfEven(double value)
 }
 } // namespace
 
-juce::Point<int> SettingsView::texturePreviewSize(int faceWidth, int faceHeight, int available)
+juce::Point<int> AppearancePage::texturePreviewSize(int faceWidth, int faceHeight, int available)
 {
     const double aspect = faceWidth > 0 && faceHeight > 0 ? static_cast<double>(faceHeight) / faceWidth : 0.62;
     const int width = juce::jmax(1, available);
@@ -30,14 +30,14 @@ juce::Point<int> SettingsView::texturePreviewSize(int faceWidth, int faceHeight,
     return {juce::jmax(1, roundHalfEven(240.0 / aspect)), 240};
 }
 
-void SettingsView::buildTextureSection()
+void AppearancePage::buildTextureSection()
 {
     auto& catalogue = *mTexturePicker.catalogue;
     mTexturePreview = std::make_unique<MachineTexturePreview>(
         mChromeSnapshot.image, mChromeSnapshot.sourceArea, mChromeSnapshot.faceplateBounds, catalogue,
-        [this] { return mServices.settings.get(ids::machineTexture).toString(); });
+        [this] { return mSettings.get(ids::machineTexture).toString(); });
     mTexturePreview->setComponentID("settings.appearance.texture-preview");
-    mPageContent.addAndMakeVisible(*mTexturePreview);
+    mContent.addAndMakeVisible(*mTexturePreview);
 
     makeRowLabel(mFitLabel, "Fit", "settings.appearance.texture-fit");
     mFitBox = std::make_unique<juce::ComboBox>();
@@ -47,7 +47,7 @@ void SettingsView::buildTextureSection()
     mFitBox->addItem("Tile", 2);
     mFitBox->setColour(juce::ComboBox::backgroundColourId, juce::Colour(settingsBackgroundColour));
     mFitBox->onChange = [this] { applyTextureEdits(true); };
-    mPageContent.addChildComponent(*mFitBox);
+    mContent.addChildComponent(*mFitBox);
 
     makeRowLabel(mTexturedLabel, "Textured", "settings.appearance.texture-textured");
     mTexturedToggle = std::make_unique<juce::ToggleButton>();
@@ -55,7 +55,7 @@ void SettingsView::buildTextureSection()
     mTexturedToggle->setComponentID("settings.appearance.texture-textured");
     mTexturedToggle->setColour(juce::ToggleButton::tickColourId, juce::Colour(settingsAccentColour));
     mTexturedToggle->onClick = [this] { applyTextureEdits(true); };
-    mPageContent.addChildComponent(*mTexturedToggle);
+    mContent.addChildComponent(*mTexturedToggle);
 
     makeRowLabel(mBrightnessLabel, "Brightness", "settings.appearance.texture-brightness");
     makeTextureSlider(mBrightnessSlider, "settings.appearance.texture-brightness", "Brightness", 100.0);
@@ -66,8 +66,8 @@ void SettingsView::buildTextureSection()
     buildImagePickerSection(mTexturePicker, "Machine Texture");
 }
 
-void SettingsView::makeTextureSlider(std::unique_ptr<juce::Slider>& slot, const juce::String& componentId,
-                                     const juce::String& title, double defaultValue)
+void AppearancePage::makeTextureSlider(std::unique_ptr<juce::Slider>& slot, const juce::String& componentId,
+                                       const juce::String& title, double defaultValue)
 {
     slot = std::make_unique<juce::Slider>(juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
     auto* slider = slot.get();
@@ -84,23 +84,23 @@ void SettingsView::makeTextureSlider(std::unique_ptr<juce::Slider>& slot, const 
         applyTextureEdits(true);
     };
     slider->onValueChange = [this] { applyTextureEdits(!mTextureSliderDragging); };
-    mPageContent.addChildComponent(*slider);
+    mContent.addChildComponent(*slider);
 }
 
-juce::String SettingsView::currentTextureId() const
+juce::String AppearancePage::currentTextureId() const
 {
     if (mTexturePicker.catalogue == nullptr)
         return "stock";
-    return mTexturePicker.catalogue->effectiveId(mServices.settings.get(ids::machineTexture).toString());
+    return mTexturePicker.catalogue->effectiveId(mSettings.get(ids::machineTexture).toString());
 }
 
-bool SettingsView::textureControlsShown() const
+bool AppearancePage::textureControlsShown() const
 {
     return mTexturePicker.catalogue != nullptr && mFitBox != nullptr &&
            currentTextureId() != mTexturePicker.catalogue->defaultId();
 }
 
-void SettingsView::applyTextureEdits(bool save)
+void AppearancePage::applyTextureEdits(bool save)
 {
     auto* catalogue = mTexturePicker.catalogue;
     if (catalogue == nullptr || mFitBox == nullptr)
@@ -138,10 +138,10 @@ void SettingsView::applyTextureEdits(bool save)
     if (mTexturePreview != nullptr)
         mTexturePreview->repaint();
     if (save)
-        repaintWindow();
+        mHost.repaintWholeWindow();
 }
 
-void SettingsView::syncTextureControls()
+void AppearancePage::syncTextureControls()
 {
     auto* catalogue = mTexturePicker.catalogue;
     if (mFitBox == nullptr || catalogue == nullptr)
@@ -167,6 +167,6 @@ void SettingsView::syncTextureControls()
     mTextureSliderDragging = false;
     if (mTexturePreview != nullptr)
         mTexturePreview->repaint();
-    resized();
+    mHost.layOutPage();
 }
 } // namespace ovra::ui
