@@ -175,8 +175,9 @@ private:
     void pressTapRepeatButton();
     void releaseTapRepeatButton();
     void releaseEnterButton();
-    void flashPad(int position);
-    void releasePad(int position);
+    // A pad's computer key: plays the pad at the position (0..7) as a key press; its release.
+    void playPadFromKey(int position);
+    void releasePadFromKey(int position);
     bool toggleSelectedPadMute();
     static void releaseButton(ButtonComponent* button);
     bool anyKeyHeld() const;

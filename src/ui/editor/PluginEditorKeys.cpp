@@ -203,16 +203,16 @@ void PluginEditor::releaseEnterButton()
     releaseMasterControlButton(3);
 }
 
-void PluginEditor::flashPad(int position)
+void PluginEditor::playPadFromKey(int position)
 {
     if (mMainView != nullptr)
-        mMainView->faceplate().bottom().padGrid().onPadPressed(position, 1.0f);
+        mMainView->faceplate().bottom().padGrid().onPadPressed(position, 1.0f, ovra::PadPressSource::key);
 }
 
-void PluginEditor::releasePad(int position)
+void PluginEditor::releasePadFromKey(int position)
 {
     if (mMainView != nullptr)
-        mMainView->faceplate().bottom().padGrid().onPadReleased(position);
+        mMainView->faceplate().bottom().padGrid().onPadReleased(position, ovra::PadPressSource::key);
 }
 
 bool PluginEditor::toggleSelectedPadMute()
@@ -350,7 +350,7 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
         if (mReturnDown)
             continue;
         mHeld.pads[(size_t)pad] = true;
-        flashPad(pad);
+        playPadFromKey(pad);
     }
     if (padTaken)
         return true;
@@ -495,7 +495,7 @@ bool PluginEditor::keyStateChanged(bool isKeyDown)
         }
     };
     for (int pad = 0; pad < 8; ++pad)
-        releaseIfUp(mHeld.pads[(size_t)pad], pad, [this, pad] { releasePad(pad); });
+        releaseIfUp(mHeld.pads[(size_t)pad], pad, [this, pad] { releasePadFromKey(pad); });
     for (int i = 0; i < 4; ++i)
         releaseIfUp(mHeld.menus[(size_t)i], 10 + i, [this, i] { releaseButton(menuButton(i)); });
     // Releasing a programming button runs its release action, which tells the face.
@@ -553,7 +553,7 @@ void PluginEditor::releaseAllHeldKeys()
         }
     };
     for (int pad = 0; pad < 8; ++pad)
-        release(mHeld.pads[(size_t)pad], [this, pad] { releasePad(pad); });
+        release(mHeld.pads[(size_t)pad], [this, pad] { releasePadFromKey(pad); });
     for (int i = 0; i < 4; ++i)
         release(mHeld.menus[(size_t)i], [this, i] { releaseButton(menuButton(i)); });
     for (int i = 0; i < 8; ++i)
