@@ -266,6 +266,10 @@ public:
     // The press interceptor takes a press when it returns true; empty functions remove
     // both, releasing whatever they or the press path still hold.
     void setPadPressInterceptors(std::function<bool(int)> press, std::function<void(int)> release);
+    // The machine face's pad press rule decides what control targets' presses and the live MIDI
+    // notes handed over mean; what it leaves to play plays through the press path. nullptr
+    // removes it as empty interceptors do.
+    void setPadPressRule(PadPressRule* rule);
     // While on, live MIDI pad notes go to the message thread through pollPadActivity
     // instead of playing.
     void setPadPressInterception(bool on) noexcept { mInterception.setSwitch(on); }

@@ -2,7 +2,7 @@
 
 namespace ovra
 {
-void PadPressInterception::setInterceptors(std::function<bool(int)> press, std::function<void(int)> release)
+void PadPressInterception::setInterceptorsBySource(PressInterceptor press, ReleaseInterceptor release)
 {
     if (!press)
     {
@@ -11,11 +11,17 @@ void PadPressInterception::setInterceptors(std::function<bool(int)> press, std::
         for (int pad = 0; pad < numPads; ++pad)
         {
             const auto index = static_cast<size_t>(pad);
-            if (mTaken[index] && mReleaseInterceptor)
-                mReleaseInterceptor(pad);
+            if (mReleaseInterceptor)
+            {
+                if (mTakenControl[index])
+                    mReleaseInterceptor(pad, PadPressSource::control);
+                if (mTakenMidi[index])
+                    mReleaseInterceptor(pad, PadPressSource::midi);
+            }
             if (mPlayed[index] && mPath.releaseVoices)
                 mPath.releaseVoices(pad);
-            mTaken[index] = false;
+            mTakenControl[index] = false;
+            mTakenMidi[index] = false;
             mPlayed[index] = false;
         }
     }
@@ -23,21 +29,36 @@ void PadPressInterception::setInterceptors(std::function<bool(int)> press, std::
     mReleaseInterceptor = std::move(release);
 }
 
-bool PadPressInterception::takePress(int pad)
+void PadPressInterception::setInterceptors(std::function<bool(int)> press, std::function<void(int)> release)
 {
-    if (!isValidPadNumber(pad) || !mPressInterceptor || !mPressInterceptor(pad))
+    if (!press)
+    {
+        setInterceptorsBySource({}, {});
+        return;
+    }
+    setInterceptorsBySource([take = std::move(press)](int pad, float, PadPressSource) { return take(pad); },
+                            [end = std::move(release)](int pad, PadPressSource)
+                            {
+                                if (end)
+                                    end(pad);
+                            });
+}
+
+bool PadPressInterception::takePress(int pad, float velocity)
+{
+    if (!isValidPadNumber(pad) || !mPressInterceptor || !mPressInterceptor(pad, velocity, PadPressSource::control))
         return false;
-    mTaken[static_cast<size_t>(pad)] = true;
+    mTakenControl[static_cast<size_t>(pad)] = true;
     return true;
 }
 
 bool PadPressInterception::takeRelease(int pad)
 {
-    if (!isValidPadNumber(pad) || !mTaken[static_cast<size_t>(pad)])
+    if (!isValidPadNumber(pad) || !mTakenControl[static_cast<size_t>(pad)])
         return false;
-    mTaken[static_cast<size_t>(pad)] = false;
+    mTakenControl[static_cast<size_t>(pad)] = false;
     if (mReleaseInterceptor)
-        mReleaseInterceptor(pad);
+        mReleaseInterceptor(pad, PadPressSource::control);
     return true;
 }
 
@@ -52,8 +73,8 @@ void PadPressInterception::pollActivity()
             const auto index = static_cast<size_t>(pad);
             if (record.press)
             {
-                if (mPressInterceptor && mPressInterceptor(pad))
-                    mTaken[index] = true;
+                if (mPressInterceptor && mPressInterceptor(pad, record.velocity, PadPressSource::midi))
+                    mTakenMidi[index] = true;
                 else
                 {
                     mPlayed[index] = true;
@@ -61,11 +82,11 @@ void PadPressInterception::pollActivity()
                         mPath.press(pad, record.velocity);
                 }
             }
-            else if (mTaken[index])
+            else if (mTakenMidi[index])
             {
-                mTaken[index] = false;
+                mTakenMidi[index] = false;
                 if (mReleaseInterceptor)
-                    mReleaseInterceptor(pad);
+                    mReleaseInterceptor(pad, PadPressSource::midi);
             }
             else if (mPlayed[index])
             {

@@ -19,7 +19,7 @@ void AudioEngine::pressPadPath(int pad, float velocity)
 
 void AudioEngine::pressPad(int pad, float velocity)
 {
-    if (mInterception.takePress(pad))
+    if (mInterception.takePress(pad, velocity))
         return;
     pressPadPath(pad, velocity);
 }
@@ -42,5 +42,19 @@ void AudioEngine::releasePressPath(int pad)
 void AudioEngine::setPadPressInterceptors(std::function<bool(int)> press, std::function<void(int)> release)
 {
     mInterception.setInterceptors(std::move(press), std::move(release));
+}
+
+void AudioEngine::setPadPressRule(PadPressRule* rule)
+{
+    if (rule == nullptr)
+    {
+        mInterception.setInterceptorsBySource({}, {});
+        return;
+    }
+    // What the rule leaves to play goes on through the press path, which then holds it.
+    mInterception.setInterceptorsBySource(
+        [rule](int pad, float velocity, PadPressSource source)
+        { return rule->press(source, pad, velocity) != PadPressMeaning::play; },
+        [rule](int pad, PadPressSource source) { rule->release(source, pad); });
 }
 } // namespace ovra

@@ -175,8 +175,15 @@ private:
     void pressTapRepeatButton();
     void releaseTapRepeatButton();
     void releaseEnterButton();
-    void flashPad(int position);
-    void releasePad(int position);
+    // The steps of a key press, in their order: each gives the answer when it took the key.
+    std::optional<bool> keyForDialogOrHelp(const juce::KeyPress& key);
+    std::optional<bool> keyWithCommand(const juce::KeyPress& key);
+    std::optional<bool> keyOfReturnPadsOrTurntable(const juce::KeyPress& key);
+    std::optional<bool> keyOfEscapeOrViewCommand(const juce::KeyPress& key);
+    bool machineKey(const juce::KeyPress& key);
+    // A pad's computer key: plays the pad at the position (0..7) as a key press; its release.
+    void playPadFromKey(int position);
+    void releasePadFromKey(int position);
     bool toggleSelectedPadMute();
     static void releaseButton(ButtonComponent* button);
     bool anyKeyHeld() const;

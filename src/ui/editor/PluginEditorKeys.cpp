@@ -203,16 +203,16 @@ void PluginEditor::releaseEnterButton()
     releaseMasterControlButton(3);
 }
 
-void PluginEditor::flashPad(int position)
+void PluginEditor::playPadFromKey(int position)
 {
     if (mMainView != nullptr)
-        mMainView->faceplate().bottom().padGrid().onPadPressed(position, 1.0f);
+        mMainView->faceplate().bottom().padGrid().onPadPressed(position, 1.0f, ovra::PadPressSource::key);
 }
 
-void PluginEditor::releasePad(int position)
+void PluginEditor::releasePadFromKey(int position)
 {
     if (mMainView != nullptr)
-        mMainView->faceplate().bottom().padGrid().onPadReleased(position);
+        mMainView->faceplate().bottom().padGrid().onPadReleased(position, ovra::PadPressSource::key);
 }
 
 bool PluginEditor::toggleSelectedPadMute()
@@ -251,6 +251,22 @@ bool PluginEditor::keyStateChanged(bool isKeyDown, juce::Component*)
 bool PluginEditor::keyPressed(const juce::KeyPress& key)
 {
     mProcessor.getActivityWake().raise();
+    if (const auto taken = keyForDialogOrHelp(key))
+        return *taken;
+    if (const auto taken = keyWithCommand(key))
+        return *taken;
+    if (const auto taken = keyOfReturnPadsOrTurntable(key))
+        return *taken;
+    // A full-window view takes every other key (the machine's keys play nothing under it).
+    if (isFullScreenViewOpen() || isMixerDeskVisible())
+        return true;
+    if (const auto taken = keyOfEscapeOrViewCommand(key))
+        return *taken;
+    return machineKey(key);
+}
+
+std::optional<bool> PluginEditor::keyForDialogOrHelp(const juce::KeyPress& key)
+{
     // An open dialog of the main view that lost the focus still gets its keys (Escape closes
     // it and mutes nothing).
     if (mMainView != nullptr && juce::Component::getCurrentlyModalComponent() == nullptr &&
@@ -264,11 +280,8 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
         releaseAllHeldKeys();
         return false;
     }
-    const auto modifiers = key.getModifiers();
-    const bool command = modifiers.isCommandDown();
-    const bool standalone = !isPluginBuild();
-
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && noModifiers(modifiers) && !isForegroundPanelOpen())
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && noModifiers(key.getModifiers()) &&
+        !isForegroundPanelOpen())
     {
         // An Escape that closes the help intro or ends help mode is used up by it.
         if (mOverlays != nullptr && mOverlays->isHelpIntroShowing())
@@ -282,8 +295,16 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
             return true;
         }
     }
+    return std::nullopt;
+}
 
-    if (standalone && command && mMainView != nullptr && !modifiers.isAltDown())
+std::optional<bool> PluginEditor::keyWithCommand(const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+    if (!modifiers.isCommandDown() || mMainView == nullptr)
+        return std::nullopt;
+    const bool standalone = !isPluginBuild();
+    if (standalone && !modifiers.isAltDown())
     {
         // The document verbs, undo, redo and quit are the window's menu shortcuts here; they
         // reach the main view through the window. Their letters are machine keys too (Z plays
@@ -293,8 +314,7 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
              !modifiers.isShiftDown()))
             return false;
     }
-
-    if (!standalone && command && mMainView != nullptr && !modifiers.isAltDown())
+    if (!standalone && !modifiers.isAltDown())
     {
         // A host's window has no menu bar to take the Edit menu's keys: the editor does what
         // Undo (Ctrl+Z) and Redo (Ctrl+Shift+Z, Ctrl+Y) do, through the same main view verbs.
@@ -310,30 +330,31 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
             return true;
         }
     }
-
-    const bool full = isFullScreenViewOpen() || isMixerDeskVisible();
-
     // A view's letter may be a machine key too (B and M play pads, and Control+M types the
     // Return character): held with the command key it shows its view and plays nothing. It does
     // so from every view, as the View menu's item does: a view that has a use of its own for
     // the key has taken it before it comes here.
-    if (standalone && command && mMainView != nullptr && !modifiers.isShiftDown() && !modifiers.isAltDown())
+    if (standalone && !modifiers.isShiftDown() && !modifiers.isAltDown())
         if (const auto view = viewOfShortcutLetter(key))
         {
             ovra::ui::editorseam::showView(*mMainView, *view);
             return true;
         }
-    if (command && mMainView != nullptr && isKeyCode(key, 'G') && full)
+    if (isKeyCode(key, 'G') && (isFullScreenViewOpen() || isMixerDeskVisible()))
     {
         ovra::ui::editorseam::showView(*mMainView, ovra::ui::mainview::ViewId::drumGrid);
         return true;
     }
+    return std::nullopt;
+}
 
+std::optional<bool> PluginEditor::keyOfReturnPadsOrTurntable(const juce::KeyPress& key)
+{
     const int code = key.getKeyCode();
     const auto character = key.getTextCharacter();
     if (code == 10 || code == 13 || code == juce::KeyPress::returnKey || character == 10 || character == 13)
     {
-        if (!full && !mHeld.enter && !mReturnDown)
+        if (!(isFullScreenViewOpen() || isMixerDeskVisible()) && !mHeld.enter && !mReturnDown)
         {
             mHeld.enter = true;
             pressMasterControlButton(3);
@@ -350,7 +371,7 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
         if (mReturnDown)
             continue;
         mHeld.pads[(size_t)pad] = true;
-        flashPad(pad);
+        playPadFromKey(pad);
     }
     if (padTaken)
         return true;
@@ -366,11 +387,14 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
         }
         return true;
     }
+    return std::nullopt;
+}
 
-    if (full)
-        return true;
-
-    if (code == juce::KeyPress::escapeKey && mMainView != nullptr)
+std::optional<bool> PluginEditor::keyOfEscapeOrViewCommand(const juce::KeyPress& key)
+{
+    if (mMainView == nullptr)
+        return std::nullopt;
+    if (key.getKeyCode() == juce::KeyPress::escapeKey)
     {
         // Auto-repeat of a held Escape toggles nothing more.
         if (mHeld.escape)
@@ -380,24 +404,23 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
         mHeld.escape = true;
         return true;
     }
-
-    if (command && mMainView != nullptr)
+    if (!key.getModifiers().isCommandDown())
+        return std::nullopt;
+    if (isKeyCode(key, 'G'))
     {
-        if (isKeyCode(key, 'G'))
-        {
-            ovra::ui::editorseam::showView(*mMainView, ovra::ui::mainview::ViewId::drumGrid);
-            return true;
-        }
-        if (standalone)
-        {
-            if (isKeyCode(key, 'L'))
-            {
-                ovra::ui::editorseam::toggleMidiAssignMode(*mMainView);
-                return true;
-            }
-        }
+        ovra::ui::editorseam::showView(*mMainView, ovra::ui::mainview::ViewId::drumGrid);
+        return true;
     }
+    if (!isPluginBuild() && isKeyCode(key, 'L'))
+    {
+        ovra::ui::editorseam::toggleMidiAssignMode(*mMainView);
+        return true;
+    }
+    return std::nullopt;
+}
 
+bool PluginEditor::machineKey(const juce::KeyPress& key)
+{
     // The machine keys, in their order of precedence.
     const auto holdAndPress = [](bool& held, auto press)
     {
@@ -495,7 +518,7 @@ bool PluginEditor::keyStateChanged(bool isKeyDown)
         }
     };
     for (int pad = 0; pad < 8; ++pad)
-        releaseIfUp(mHeld.pads[(size_t)pad], pad, [this, pad] { releasePad(pad); });
+        releaseIfUp(mHeld.pads[(size_t)pad], pad, [this, pad] { releasePadFromKey(pad); });
     for (int i = 0; i < 4; ++i)
         releaseIfUp(mHeld.menus[(size_t)i], 10 + i, [this, i] { releaseButton(menuButton(i)); });
     // Releasing a programming button runs its release action, which tells the face.
@@ -553,7 +576,7 @@ void PluginEditor::releaseAllHeldKeys()
         }
     };
     for (int pad = 0; pad < 8; ++pad)
-        release(mHeld.pads[(size_t)pad], [this, pad] { releasePad(pad); });
+        release(mHeld.pads[(size_t)pad], [this, pad] { releasePadFromKey(pad); });
     for (int i = 0; i < 4; ++i)
         release(mHeld.menus[(size_t)i], [this, i] { releaseButton(menuButton(i)); });
     for (int i = 0; i < 8; ++i)

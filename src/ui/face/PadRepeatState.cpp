@@ -108,20 +108,30 @@ bool PadRepeatState::isPlayable(int pad) const
 
 bool PadRepeatState::pressChannel(int channel)
 {
-    if (!armed || channel < 0 || channel >= channelsPerBank)
+    if (channel < 0 || channel >= channelsPerBank)
+        return false;
+    return pressPad(pads->getActiveBank() * channelsPerBank + channel, 1.0f);
+}
+
+bool PadRepeatState::pressPad(int pad, float velocity)
+{
+    if (!armed || !isValidPadNumber(pad))
         return false;
     const int ticks = currentIntervalTicks();
-    if (ticks <= 0)
+    if (ticks <= 0 || !isPlayable(pad))
         return false;
-    const int pad = pads->getActiveBank() * channelsPerBank + channel;
-    if (!isValidPadNumber(pad) || !isPlayable(pad))
-        return false;
-    auto& held = heldPad[static_cast<size_t>(channel)];
+    auto& held = heldPad[static_cast<size_t>(pad % channelsPerBank)];
     if (held >= 0 && held != pad)
         trigger->stopNoteRepeat(held);
-    trigger->startNoteRepeat(pad, ticks, 1.0f);
+    trigger->startNoteRepeat(pad, ticks, velocity);
     held = pad;
     return true;
+}
+
+void PadRepeatState::releasePad(int pad)
+{
+    if (isValidPadNumber(pad) && heldPad[static_cast<size_t>(pad % channelsPerBank)] == pad)
+        releaseChannel(pad % channelsPerBank);
 }
 
 void PadRepeatState::releaseChannel(int channel)

@@ -37,8 +37,13 @@ struct PadRepeatState
     // Channel 0..7 of the active bank was pressed: true when its pad repeats now. A pad with
     // nothing to play does not start.
     bool pressChannel(int channel);
+    // A pad of any bank was pressed at this velocity: true when it repeats now, held on its
+    // channel (pad mod 8).
+    bool pressPad(int pad, float velocity);
     // The channel's pad leaves its repeat.
     void releaseChannel(int channel);
+    // The pad leaves its repeat when its channel holds it.
+    void releasePad(int pad);
     // Whether the pad has something to play: its sound pad (the bank's multi source while a
     // multi mode is on) holds a sample, or it hosts an instrument, or the bank's multi pitch
     // mode plays a source that hosts one.

@@ -356,16 +356,4 @@ bool FaceTopComponent::muteOrSoloPad(int pad)
     mServices.pads.setSelectedPad(pad);
     return true;
 }
-
-bool FaceTopComponent::muteSoloPadAtPosition(int position)
-{
-    return muteOrSoloPad(position + 8 * mServices.pads.getActiveBank());
-}
-
-bool FaceTopComponent::interceptPadPress(int pad)
-{
-    if (mLiveErase->isActive())
-        return ovra::isValidPadNumber(pad) && mLiveErase->padPressed(pad % 8, pad);
-    return muteOrSoloPad(pad);
-}
 } // namespace ovra::ui

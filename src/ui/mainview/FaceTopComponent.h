@@ -45,9 +45,11 @@ public:
     void setLabelScale(bool large);
     void setPortraitLayout(bool portrait, int gap);
 
-    // Pad-press interceptors the faceplate hands on: true takes the press (it must not sound).
-    bool muteSoloPadAtPosition(int position);
-    bool interceptPadPress(int pad);
+    // The panel's mute or solo pick of a pad (0..31), at rest with its 0 or 1 key held: true
+    // when it took the pad (the press must not sound).
+    bool muteOrSoloPad(int pad);
+    // Whether the panel's 0 or 1 key is held (the pick's keys).
+    bool numpadZeroOrOneHeld();
 
     // The programming keys (0..7) as the programming section reports them.
     void programmingKeyPressed(int key);
@@ -116,8 +118,6 @@ private:
     void attachMachineActionRegistrar();
     void layOutLandscape();
     void layOutPortrait();
-    bool numpadZeroOrOneHeld();
-    bool muteOrSoloPad(int pad);
     void toggleNumpadByHand();
     void togglePerformancePage(int mode);
     void pressDigitOrKey(ButtonComponent* key, bool down);

@@ -20,9 +20,11 @@ FaceplateComponent::FaceplateComponent(const FaceServices& services)
     mPadRepeat = std::make_unique<ovra::ui::PadRepeatState>(engine, mServices.sequencer, mServices.pads);
     mTop = std::make_unique<FaceTopComponent>(services);
     mBottom = std::make_unique<FaceBottomComponent>(services);
+    mPressModes = std::make_unique<FacePadPressModes>(*mTop, *mPadRepeat, mBottom->padGrid(), mServices.pads);
+    mPressRule = std::make_unique<ovra::PadPressRule>(*mPressModes);
     installHooks();
-    engine.setPadPressInterceptors([this](int pad) { return mTop->interceptPadPress(pad); },
-                                   [this](int pad) { mTop->liveErase().padReleased(pad); });
+    mBottom->padGrid().setPressRule(mPressRule.get());
+    engine.setPadPressRule(mPressRule.get());
     startTimer(padHitTickMs);
     mPadHitTick.attach(&mServices.wake);
     mTop->tapButton = &mBottom->tapRepeatKey();
@@ -45,9 +47,12 @@ FaceplateComponent::~FaceplateComponent()
     unwatchAncestors();
     stopTimer();
     mPadHitTick.attach(nullptr);
-    mServices.engine.setPadPressInterceptors({}, {});
+    mServices.engine.setPadPressRule(nullptr);
+    mBottom->padGrid().setPressRule(nullptr);
     mBottom.reset();
     mTop.reset();
+    mPressRule.reset();
+    mPressModes.reset();
     mPadRepeat.reset();
 }
 
@@ -74,32 +79,8 @@ void FaceplateComponent::installHooks()
                 pad->flashHighlight(750);
     };
 
-    const auto absolutePad = [&pads](int position) { return position + 8 * pads.getActiveBank(); };
-    grid.mEraseHook = [&top, &panel, absolutePad](int position)
-    {
-        if (top.liveErase().isActive())
-            return position >= 0 && position <= 7 &&
-                   top.liveErase().padPressed(position, absolutePad(position));
-        if (panel.padPickState() != 0)
-            panel.onPadPressedDuringPrompt(absolutePad(position));
-        return false;
-    };
-    grid.mEraseReleaseHook = [&top](int position) { top.liveErase().slotReleased(position); };
-    grid.mPanelPickHook = [&top](int position) { return top.muteSoloPadAtPosition(position); };
-    grid.mLongPressSuppressed = [this, &panel]
-    {
-        const bool numpadHeld = panel.numpadButton(0).isLit() || panel.numpadButton(1).isLit();
-        return (panel.isAtRestScreen() && numpadHeld) || mPadRepeat->armed;
-    };
     mBottom->onRepeatPressed = [this] { mPadRepeat->arm(); };
     mBottom->onRepeatReleased = [this] { mPadRepeat->disarm(); };
-    grid.mActivityFollowHook = [&panel](int pad)
-    {
-        if (panel.padPickState() != 0)
-            panel.onPadPressedDuringPrompt(pad);
-    };
-    grid.mRepeatHook = [this](int position) { return mPadRepeat->pressChannel(position); };
-    grid.mRepeatReleaseHook = [this](int position) { mPadRepeat->releaseChannel(position); };
     mBottom->onTapTempo = [&panel] { panel.tapTempo(); };
 }
 
@@ -107,10 +88,8 @@ bool FaceplateComponent::faceTakesPadHits()
 {
     if (mTop == nullptr)
         return false;
-    if (mTop->liveErase().isActive())
-        return true;
-    auto& panel = mTop->masterControl();
-    return panel.isAtRestScreen() && (panel.numpadButton(0).isLit() || panel.numpadButton(1).isLit());
+    // Live erase and the panel's pick take MIDI notes on the message thread.
+    return mPressModes->erasing() || mPressModes->panelPickHeld();
 }
 
 void FaceplateComponent::timerCallback()

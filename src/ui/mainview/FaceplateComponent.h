@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/PadPressRule.h"
 #include "processor/ActivityWake.h"
 #include "ui/face/PadRepeatState.h"
 #include "ui/kit/FrameClock.h"
 #include "ui/kit/StaticLayer.h"
 #include "ui/mainview/FaceBottomComponent.h"
+#include "ui/mainview/FacePadPressModes.h"
 #include "ui/mainview/FaceServices.h"
 #include "ui/mainview/FaceTopComponent.h"
 
@@ -18,8 +20,9 @@
 namespace ovra::ui
 {
 // The whole drawn machine: the upper and lower faces one above the other on the metal plate.
-// It is where the two faces meet: it connects the lower face's pads and keys to the panel, live
-// erase, the mute and solo gesture and note repeat, mirrors the performance section's mode lamps
+// It is where the two faces meet: it holds the pad press rule over the face's modes (assign
+// mode, live erase, the panel's prompts and mute and solo pick, note repeat), which the lower
+// face's pads and the engine's presses both go to, mirrors the performance section's mode lamps
 // on the lower face, and every 16 ms lets the face take pad hits that arrive from MIDI while a
 // face gesture needs them (at rest in the standalone program that tick sleeps until the
 // machine's wake is raised, and runs while a gesture could need the hits). While it or a
@@ -54,6 +57,7 @@ public:
     FaceTopComponent& top() noexcept { return *mTop; }
     FaceBottomComponent& bottom() noexcept { return *mBottom; }
     ovra::ui::PadRepeatState& padRepeat() noexcept { return *mPadRepeat; }
+    ovra::PadPressRule& pressRule() noexcept { return *mPressRule; }
 
     // Whether it and every component above it are visible (the faces follow the machine).
     bool facesShown() const noexcept { return mFacesShown; }
@@ -82,6 +86,8 @@ private:
     std::unique_ptr<ovra::ui::PadRepeatState> mPadRepeat;
     std::unique_ptr<FaceTopComponent> mTop;
     std::unique_ptr<FaceBottomComponent> mBottom;
+    std::unique_ptr<FacePadPressModes> mPressModes;
+    std::unique_ptr<ovra::PadPressRule> mPressRule;
     ovra::ActivityTick mPadHitTick{static_cast<FrameTimer&>(*this), padHitTickMs, 1000.0};
     // The textured plate under the two faces, made once per size and scale.
     ovra::ui::StaticLayer mPlateLayer;

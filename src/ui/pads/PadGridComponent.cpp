@@ -74,7 +74,8 @@ void PadGridComponent::createPadComponents()
             pad->mPadTransferHandler = mPadTransferHandler;
         if (mAssignController != nullptr)
             pad->setMidiAssignController(mAssignController);
-        pad->mLongPressSuppressed = [this] { return mLongPressSuppressed ? mLongPressSuppressed() : false; };
+        pad->mLongPressSuppressed = [this]
+        { return mPressRule != nullptr && !mPressRule->longPressOpensMenu(); };
         addAndMakeVisible(*pad);
         mPads[static_cast<size_t>(i)] = std::move(pad);
     }
@@ -93,18 +94,22 @@ int PadGridComponent::heldPad(int position) const
 //==============================================================================
 // Presses and releases.
 
-void PadGridComponent::onPadPressed(int position, float velocity)
+void PadGridComponent::onPadPressed(int position, float velocity, ovra::PadPressSource source)
 {
-    if (mEraseHook && mEraseHook(position))
-        return;
-    if (mPanelPickHook && mPanelPickHook(position))
-        return;
     const int padNumber = position + mPadManager.getActiveBank() * ovra::padsPerBank;
+    const auto meaning =
+        mPressRule != nullptr ? mPressRule->press(source, padNumber, velocity) : ovra::PadPressMeaning::play;
+    if (meaning != ovra::PadPressMeaning::play && meaning != ovra::PadPressMeaning::repeat)
+    {
+        if (isGridPosition(position))
+            mTakenPad[static_cast<size_t>(position)] = padNumber;
+        return;
+    }
     if (isGridPosition(position))
         mHeldPad[static_cast<size_t>(position)] = padNumber;
-    if (mRepeatHook && mRepeatHook(position))
+    if (meaning == ovra::PadPressMeaning::repeat)
     {
-        // The repeat owner sounds the pad; the press only selects it.
+        // The repeat sounds the pad; the press only selects it.
         mPadManager.setSelectedPad(padNumber);
         return;
     }
@@ -114,38 +119,41 @@ void PadGridComponent::onPadPressed(int position, float velocity)
     mPollTick.wake();
 }
 
-void PadGridComponent::onPadReleased(int position)
+void PadGridComponent::onPadReleased(int position, ovra::PadPressSource source)
 {
-    if (mEraseReleaseHook)
-        mEraseReleaseHook(position);
-    if (mRepeatReleaseHook)
-        mRepeatReleaseHook(position);
     if (!isGridPosition(position))
     {
         mPadTrigger.releasePad(position + mPadManager.getActiveBank() * ovra::padsPerBank);
         return;
     }
-    // Only a pad this grid pressed is released: a mouse-up after a context click or a claimed
+    const auto index = static_cast<size_t>(position);
+    const int takenPad = std::exchange(mTakenPad[index], -1);
+    if (takenPad >= 0 && mPressRule != nullptr)
+        mPressRule->release(source, takenPad);
+    // Only a pad this grid pressed is released: a mouse-up after a context click or a taken
     // press must not cut a gate pad that the sequencer or MIDI plays.
-    const int padNumber = std::exchange(mHeldPad[static_cast<size_t>(position)], -1);
-    if (padNumber >= 0)
-        mPadTrigger.releasePad(padNumber);
+    const int padNumber = std::exchange(mHeldPad[index], -1);
+    if (padNumber < 0)
+        return;
+    if (mPressRule != nullptr)
+        mPressRule->release(source, padNumber);
+    mPadTrigger.releasePad(padNumber);
 }
 
-void PadGridComponent::flashPad(int position, float velocity)
+void PadGridComponent::pressPadFromKey(int position, float velocity)
 {
     if (!isGridPosition(position))
         return;
-    onPadPressed(position, velocity);
+    onPadPressed(position, velocity, ovra::PadPressSource::key);
     if (auto* p = pad(position))
         p->setPressed(true);
 }
 
-void PadGridComponent::releasePad(int position)
+void PadGridComponent::releasePadFromKey(int position)
 {
     if (!isGridPosition(position))
         return;
-    onPadReleased(position);
+    onPadReleased(position, ovra::PadPressSource::key);
     if (auto* p = pad(position))
         p->setPressed(false);
 }
@@ -406,8 +414,8 @@ bool PadGridComponent::pollPlayStates(juce::uint32 nowMs)
             mLastFollowCount[index] = follows;
             if (mPadManager.getSelectedPad() != padNumber)
                 mPadManager.setSelectedPad(padNumber);
-            if (mActivityFollowHook)
-                mActivityFollowHook(padNumber);
+            if (mPressRule != nullptr)
+                mPressRule->follow(padNumber);
         }
         const int32_t sounding = mActivity->heldCount(padNumber);
         const bool recent =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/PadPressRule.h"
 #include "model/BankSwitchListener.h"
 #include "model/ChannelParamCommand.h"
 #include "processor/ActivityWake.h"
@@ -34,13 +35,13 @@ class PadContextMenu;
 namespace ovra::ui
 {
 // The strip of eight on-screen pads of the lower machine face: always the active bank's pads
-// (absolute pad = bank x 8 + position). The one place where an on-screen or computer-key press
-// becomes an engine trigger: the front panel may claim a press first through the hooks its
-// owners install (live erase and pad-pick prompts, armed pick modes, note repeat); otherwise the
-// pad is triggered and selected, and the release goes to the pad that press sounded, even after
-// a bank switch. Pads the engine sounds on its own (sequence, MIDI notes, note repeat) light up
-// through a 16 ms poll of its activity counters that runs only while the grid is showing. The
-// grid owns the pads' context menu. Message thread only.
+// (absolute pad = bank x 8 + position). An on-screen or computer-key press goes to the face's
+// pad press rule, as every other press does, which may take it (learn, live erase, the panel's
+// pick, note repeat); what it leaves to play the grid triggers and selects, and the release goes
+// to the pad that press went to, even after a bank switch. Without a rule every press plays.
+// Pads the engine sounds on its own (sequence, MIDI notes, note repeat) light up through a 16 ms
+// poll of its activity counters that runs only while the grid is showing. The grid owns the
+// pads' context menu. Message thread only.
 class PadGridComponent : public juce::Component,
                          public ovra::BankSwitchListener,
                          public juce::Timer,
@@ -63,24 +64,20 @@ public:
     int mColumns = 8;
     float mRowGap = 0.0f;
 
-    // Press hooks (claim the press when they return true) and release hooks, given the
-    // on-screen position 0..7.
-    std::function<bool(int position)> mEraseHook;
-    std::function<void(int position)> mEraseReleaseHook;
-    std::function<bool(int position)> mPanelPickHook;
-    std::function<bool()> mLongPressSuppressed;
-    std::function<void(int absolutePad)> mActivityFollowHook;
-    std::function<bool(int position)> mRepeatHook;
-    std::function<void(int position)> mRepeatReleaseHook;
-
     ovra::EditHistory* mEditHistory = nullptr;
     ovra::PadAnalysisController* mAnalysis = nullptr;
 
-    void onPadPressed(int position, float velocity);
-    void onPadReleased(int position);
-    // The computer keys of the eight pads: play and show pressed, release and show released.
-    void flashPad(int position, float velocity);
-    void releasePad(int position);
+    // A press and release of the pad at the on-screen position 0..7, from the screen or the keys.
+    void onPadPressed(int position, float velocity,
+                      ovra::PadPressSource source = ovra::PadPressSource::screen);
+    void onPadReleased(int position, ovra::PadPressSource source = ovra::PadPressSource::screen);
+    // A computer key of the eight pads: pressed as the key's press and shown pressed; released
+    // and shown released.
+    void pressPadFromKey(int position, float velocity);
+    void releasePadFromKey(int position);
+    // The face's rule for a press (the grid's one way to the face's modes); nullptr: every
+    // press plays. It also hears the presses the engine played itself (follow).
+    void setPressRule(ovra::PadPressRule* rule) noexcept { mPressRule = rule; }
     void refreshPadLabels();
     void syncPlayStates();
 
@@ -99,6 +96,7 @@ public:
     void setSp1200ModeQuery(std::function<int()> query);
     void setPadReceivesMidiNotes(std::function<bool(int)> predicate);
     void setMidiAssignController(ovra::MidiAssignController* controller);
+    ovra::MidiAssignController* midiAssignController() const noexcept { return mAssignController; }
     void setEditHistory(ovra::EditHistory* history);
     void setAnalysisController(ovra::PadAnalysisController* analysis);
 
@@ -161,7 +159,10 @@ private:
     std::array<std::unique_ptr<PadComponent>, 8> mPads;
     std::function<bool(int)> mPadReceivesMidiNotes;
     ovra::MidiAssignController* mAssignController = nullptr;
+    ovra::PadPressRule* mPressRule = nullptr;
+    // The pad each position's press sounds (played or repeated), and the one it was taken for.
     std::array<int, 8> mHeldPad{-1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<int, 8> mTakenPad{-1, -1, -1, -1, -1, -1, -1, -1};
     ovra::IPadActivitySource* mActivity = nullptr;
     std::array<int32_t, 8> mLastStartCount{};
     std::array<int32_t, 8> mLastFollowCount{};

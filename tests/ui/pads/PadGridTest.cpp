@@ -1,3 +1,5 @@
+#include "engine/IPadPressModes.h"
+#include "engine/PadPressRule.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
@@ -14,6 +16,40 @@ using ovra::test::deliverQueuedMessages;
 
 namespace
 {
+// The face's modes as a test sets them: each step a function, none of them taking a press.
+struct ScriptedPressModes final : ovra::IPadPressModes
+{
+    std::function<bool(int)> erase;
+    std::function<void(int)> eraseUp;
+    std::function<bool(int)> pick;
+    std::function<bool(int)> repeat;
+    std::function<void(int)> repeatUp;
+    std::function<void(int)> prompt;
+
+    bool learnPress(int) override { return false; }
+    bool erasing() const override { return static_cast<bool>(erase); }
+    bool erasePress(int pad) override { return erase(pad); }
+    void eraseRelease(int pad) override
+    {
+        if (eraseUp)
+            eraseUp(pad);
+    }
+    void answerPrompt(int pad) override
+    {
+        if (prompt)
+            prompt(pad);
+    }
+    bool panelPick(int pad) override { return pick && pick(pad); }
+    bool repeatArmed() const override { return static_cast<bool>(repeat); }
+    bool repeatPress(int pad, float) override { return repeat(pad); }
+    void repeatRelease(int pad) override
+    {
+        if (repeatUp)
+            repeatUp(pad);
+    }
+    bool panelPickHeld() const override { return false; }
+};
+
 // A grid over a real pad manager that records what it sends to the engine.
 struct GridLogic : ::testing::Test
 {
@@ -51,14 +87,17 @@ TEST_F(GridLogic, ReleasesGoToThePadThePressSounded)
 
 TEST_F(GridLogic, HooksClaimPressesAndAClaimedPressReleasesNothing)
 {
+    ScriptedPressModes modes;
+    ovra::PadPressRule rule{modes};
+    grid.setPressRule(&rule);
     std::vector<juce::String> hooks;
     bool erasing = true;
-    grid.mEraseHook = [&](int position)
+    modes.erase = [&](int position)
     {
         hooks.push_back("erase " + juce::String(position));
         return erasing;
     };
-    grid.mEraseReleaseHook = [&](int position) { hooks.push_back("erase up " + juce::String(position)); };
+    modes.eraseUp = [&](int position) { hooks.push_back("erase up " + juce::String(position)); };
     pads.setSelectedPad(0);
     grid.onPadPressed(2, 1.0f);
     grid.onPadReleased(2);
@@ -70,8 +109,8 @@ TEST_F(GridLogic, HooksClaimPressesAndAClaimedPressReleasesNothing)
     // repeat release hook.
     erasing = false;
     bool repeatReleased = false;
-    grid.mRepeatHook = [](int) { return true; };
-    grid.mRepeatReleaseHook = [&](int) { repeatReleased = true; };
+    modes.repeat = [](int) { return true; };
+    modes.repeatUp = [&](int) { repeatReleased = true; };
     grid.onPadPressed(5, 1.0f);
     EXPECT_TRUE(trigger.log.empty());
     EXPECT_EQ(pads.getSelectedPad(), 5);
@@ -81,21 +120,21 @@ TEST_F(GridLogic, HooksClaimPressesAndAClaimedPressReleasesNothing)
 
     // A pick prompt that does not claim: the press answers it and sounds the pad.
     trigger.log.clear();
-    grid.mRepeatHook = nullptr;
-    grid.mPanelPickHook = [](int) { return false; };
+    modes.repeat = nullptr;
+    modes.pick = [](int) { return false; };
     grid.onPadPressed(1, 1.0f);
     EXPECT_EQ(trigger.log, (std::vector<juce::String>{"+1"}));
 }
 
 TEST_F(GridLogic, ComputerKeysShowThePressAndOutsidePositionsAreIgnored)
 {
-    grid.flashPad(4, 1.0f);
+    grid.pressPadFromKey(4, 1.0f);
     EXPECT_TRUE(grid.pad(4)->isPressed());
-    grid.releasePad(4);
+    grid.releasePadFromKey(4);
     EXPECT_FALSE(grid.pad(4)->isPressed());
-    grid.flashPad(8, 1.0f);
-    grid.flashPad(-1, 1.0f);
-    grid.releasePad(9);
+    grid.pressPadFromKey(8, 1.0f);
+    grid.pressPadFromKey(-1, 1.0f);
+    grid.releasePadFromKey(9);
     EXPECT_EQ(trigger.log, (std::vector<juce::String>{"+4", "-4"}));
 }
 
@@ -212,12 +251,12 @@ TEST_F(GridOnEngine, AGatePadPressedOnOneBankStopsWhenReleasedOnAnother)
 
 TEST_F(GridOnEngine, ASecondPressAfterASwitchTakesTheRelease)
 {
-    grid.flashPad(3, 1.0f);
+    grid.pressPadFromKey(3, 1.0f);
     renderBlocks(2);
     switchBank(1);
-    grid.flashPad(3, 1.0f);
+    grid.pressPadFromKey(3, 1.0f);
     renderBlocks(2);
-    grid.releasePad(3);
+    grid.releasePadFromKey(3);
     renderBlocks(40);
     EXPECT_EQ(activeVoicesOf(11), 0);
     EXPECT_GT(activeVoicesOf(3), 0) << "pad 3 received no release";
@@ -240,7 +279,10 @@ TEST_F(GridOnEngine, AMidiNoteLightsItsPadForNinetyMillisecondsAndSelectsIt)
     grid.stopTimer(); // the test drives the poll with its own clock
     pads.setSelectedPad(0);
     std::vector<int> followed;
-    grid.mActivityFollowHook = [&](int pad) { followed.push_back(pad); };
+    ScriptedPressModes modes;
+    ovra::PadPressRule rule{modes};
+    grid.setPressRule(&rule);
+    modes.prompt = [&](int pad) { followed.push_back(pad); };
 
     midiNote(5, true);
     midiNote(5, false);
