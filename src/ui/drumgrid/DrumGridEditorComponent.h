@@ -31,6 +31,7 @@
 #include "ui/drumgrid/DrumGridPadReads.h"
 #include "ui/drumgrid/DrumGridPlayheadModel.h"
 #include "ui/drumgrid/DrumGridSongFollowModel.h"
+#include "ui/drumgrid/DrumGridPointerHost.h"
 #include "ui/drumgrid/DrumGridPointerModel.h"
 #include "ui/drumgrid/DrumGridRowSelection.h"
 #include "ui/drumgrid/DrumGridSegmentCommands.h"
@@ -74,8 +75,9 @@ namespace ovra::ui
 // at once; a drag writes its changes live into the tree (republishing through services.onSequenceEdited)
 // and commits one command at the release; closing the editor mid-gesture rolls the live writes
 // back without a step. A gesture keeps the segment it was pressed in, whatever becomes active
-// meanwhile. What a press on the notes starts, what its drag shows and what its release commits
-// is drumgrid::GestureModel's (no window); this class hit-tests, writes and paints.
+// meanwhile. What a mouse event does is drumgrid::PointerModel's, which hit-tests, writes through
+// drumgrid::EditCommands and keeps the running gesture in drumgrid::GestureModel (no window);
+// this class converts the events, paints, and does for it what only a view can.
 //
 // The owner (the main view) makes one editor, sets its services and hooks (each may stay unset)
 // and calls open, openPianoRoll and close. Each of the header's controls is a child component
@@ -86,7 +88,8 @@ class DrumGridEditorComponent : public juce::Component,
                                 public BankSwitchListener,
                                 public juce::Timer,
                                 public juce::ScrollBar::Listener,
-                                public help::HelpTargetProvider
+                                public help::HelpTargetProvider,
+                                private drumgrid::PointerHost
 {
 public:
     using ViewMode = drumgrid::ViewMode;
@@ -149,7 +152,7 @@ public:
     int rowAt(int y) const { return rowLayout().at(y); }
     juce::Rectangle<int> rowBounds(int row) const { return rowLayout().bounds(row); }
     int maxRowScroll() const { return rowLayout().maxScroll(); }
-    void setRowScroll(int value);
+    void setRowScroll(int value) override;
     void centreRow(int row);
     // Centres the row waiting to be shown once the grid has a height; false while none waits or
     // the grid has none.
@@ -195,7 +198,7 @@ public:
     // Sequence edits (committed through drumgrid::EditCommands, built by drumgrid::NoteEdits).
     // Names the step (its type's name unless one is given), files it under its first pad and commits it.
     void commitEdit(std::unique_ptr<SequenceEditCommand> command, const juce::String& name = {});
-    EventRecord newEventAt(int row, int64_t tick);
+    EventRecord newEventAt(int row, int64_t tick) override;
     int addHit(int row, int64_t tick);
     void deleteHit(int eventId);
     void deleteSelection();
@@ -226,7 +229,7 @@ public:
     void toggleMute(int pad) { toggleMuteOrSolo(pad, false); }
     void toggleSolo(int pad) { toggleMuteOrSolo(pad, true); }
     // Mute or solo of one pad flipped as one undo step, passed on to the engine.
-    void toggleMuteOrSolo(int pad, bool solo) { segmentCommands().toggleMuteOrSolo(pad, solo); }
+    void toggleMuteOrSolo(int pad, bool solo) override { segmentCommands().toggleMuteOrSolo(pad, solo); }
     double activeSegmentSwing() const
     {
         return drumgrid::SegmentCommands::swingOf(services.sequencerState, mEdits.segments(), editSegment());
@@ -235,9 +238,9 @@ public:
     void openSwingMenu();
     // Return keeps a field open on a value it refuses; a loss of focus closes it either way.
     void commitSwingEntry(bool onReturn = false);
-    void beginTempoEntry();
+    void beginTempoEntry() override;
     void commitTempoEntry(bool onReturn = false);
-    void setTempoFromUi(double bpm);
+    void setTempoFromUi(double bpm) override;
 
     // Header menus.
     void openBankMenu();
@@ -394,14 +397,18 @@ private:
     // Mouse helpers.
     int noteAt(int row, double x) const;
     bool pressed(juce::Rectangle<int> area) const;
-    // The view and a mouse event as the pointer model reads them, and what it asks the view for.
+    // The view and a mouse event as the pointer model reads them, and what only the view does for it.
     drumgrid::PointerModel::View pointerView() const;
     drumgrid::PointerModel::Pointer pointerAt(const juce::MouseEvent& e) const;
-    drumgrid::PointerModel::Services pointerServices();
+    void repaintGrid() override { repaint(); }
+    void rowsResized() override;
+    void hintOneShot() override;
+    void selectPad(int pad) override;
+    TrimSound trimSound(const EventRecord& event) override;
     // The view's rows as the row selection knows them: pads or lanes, the key of a row, of each row.
     Rows shownRows() const noexcept;
-    void startAudition(int row);
-    void releaseAudition();
+    void startAudition(int row) override;
+    void releaseAudition() override;
     void updateMarquee(juce::Point<int> point);
     // Commits a finished gesture's step, showing its name when the step asks for it.
     void commitStep(drumgrid::GestureStep step);
@@ -473,7 +480,7 @@ private:
     drumgrid::RowSelection mRowSelection;
     // The sound a press on a row's header or a piano key holds.
     drumgrid::Audition mAudition;
-    // The pointer gestures on the notes, the tempo read-out and the rows from press to release.
+    // The running gesture's rules and what it met at the press (the notes, the tempo read-out, the rows).
     drumgrid::GestureModel mGesture;
     // The lanes' trigger lights, from the pads' hit counts at each tick.
     drumgrid::LaneLights mLaneLights;
@@ -500,9 +507,8 @@ private:
     // The segments as read from the sequencer's tree, the commits through the edit history, the
     // name of the last one and the copied segment.
     drumgrid::EditCommands mEdits{services, [this] { repaint(); }};
-    // The pointer from press to release over the gestures, selections and heights above.
-    drumgrid::PointerModel mPointer{mGesture, mNotes, mRowSelection, mRowHeights, mAudition, mEdits.segments(),
-                                    pointerServices()};
+    // What each mouse event does: hit-tests, drives the gesture above, writes through mEdits.
+    drumgrid::PointerModel mPointer{mGesture, mNotes, mRowSelection, mRowHeights, mAudition, mEdits, *this};
 
     // Children.
     drumgrid::HeaderControls mHeader;

@@ -39,15 +39,7 @@ EventRecord DrumGridEditorComponent::newEventAt(int row, int64_t tick)
 
 int DrumGridEditorComponent::addHit(int row, int64_t tick)
 {
-    if (services.sequencerState == nullptr)
-        return -1;
-    if (mShown.view == ViewMode::PianoRoll && !isLanePlayable(row))
-        return -1;
-    if (mShown.view == ViewMode::Grid && padOfRow(row) < 0)
-        return -1;
-    const auto event = newEventAt(row, tick);
-    commitStep(drumgrid::addNoteStep(event, services.sequencerState, editSegment()));
-    return event.eventId;
+    return mPointer.addNote(pointerView(), row, tick);
 }
 
 drumgrid::NoteEdits DrumGridEditorComponent::noteEdits()
@@ -68,13 +60,8 @@ void DrumGridEditorComponent::deleteSelection()
 void DrumGridEditorComponent::clearPadRow(int row)
 {
     const int pad = mShown.allPads ? row : padNumber(mShown.bank, row);
-    if (services.sequencerState == nullptr || !isValidPadNumber(pad))
-        return;
-    // Either way the view says what the clear did.
-    auto step = noteEdits().clearPad(pad);
-    if (step.command == nullptr)
-        return toast("Nothing to clear");
-    commitStep(std::move(step));
+    if (isValidPadNumber(pad))
+        mPointer.clearRow(pointerView(), pad);
 }
 
 void DrumGridEditorComponent::nudgeHit(int deltaTicks)
