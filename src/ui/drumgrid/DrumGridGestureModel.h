@@ -3,7 +3,7 @@
 #include "model/EventRecord.h"
 #include "sequencer/EventDragRules.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
-#include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridUndoSteps.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -205,10 +205,10 @@ public:
     bool isNoteDeleteClick(juce::Point<float> release) const noexcept;
     bool isClick(juce::Point<float> release) const noexcept;
     Release releaseAt(juce::Point<float> release) const noexcept;
-    GestureStep noteStep(const EventRecord& now, bool pianoRoll, SequencerState* state) const;
-    GestureStep groupStep(const std::function<std::optional<EventRecord>(int)>& now, SequencerState* state) const;
-    GestureStep drawStep(SequencerState* state) const;
-    GestureStep eraseStep(SequencerState* state) const;
+    UndoStep noteStep(const EventRecord& now, bool pianoRoll, SequencerState* state) const;
+    UndoStep groupStep(const std::function<std::optional<EventRecord>(int)>& now, SequencerState* state) const;
+    UndoStep drawStep(SequencerState* state) const;
+    UndoStep eraseStep(SequencerState* state) const;
 
     // Closing mid-gesture: the notes to write back as they were and those to remove.
     struct RollBack

@@ -7,12 +7,12 @@
 #include "model/IPadManager.h"
 #include "model/SequencerState.h"
 #include "sequencer/SequenceEditCommand.h"
-#include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridUndoSteps.h"
 #include "ui/drumgrid/DrumGridTrimSound.h"
 
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::drumgrid
 {
 namespace
 {
@@ -217,7 +217,7 @@ void DrumGridEditorComponent::updateMarquee(juce::Point<int> point)
     mPointer.updateMarquee(pointerView(), point);
 }
 
-void DrumGridEditorComponent::commitStep(drumgrid::GestureStep step)
+void DrumGridEditorComponent::commitStep(drumgrid::UndoStep step)
 {
     if (step.command == nullptr)
         return;
@@ -231,4 +231,4 @@ void DrumGridEditorComponent::rollBackGesture()
 {
     mPointer.rollBack(pointerView());
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::drumgrid

@@ -8,10 +8,10 @@
 #include "model/SequencerState.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "ui/drumgrid/DrumGridAudition.h"
-#include "ui/drumgrid/DrumGridEditCommands.h"
+#include "ui/drumgrid/DrumGridEditWriter.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
-#include "ui/drumgrid/DrumGridNoteEdits.h"
+#include "ui/drumgrid/DrumGridNoteStepMaker.h"
 #include "ui/drumgrid/DrumGridNoteSelection.h"
 #include "ui/drumgrid/DrumGridPointerHost.h"
 #include "ui/drumgrid/DrumGridRowHeights.h"
@@ -320,7 +320,7 @@ bool PointerModel::finishNoteDeleteClick(const View& view, const Pointer& pointe
     const int primary = mNotes.primary();
     const bool primarySelected = mNotes.contains(primary);
     mGesture.reset();
-    NoteEdits edits{view.state, mSegments, view.segment, mNotes};
+    NoteStepMaker edits{view.state, mSegments, view.segment, mNotes};
     commit(mNotes.ids().size() >= 2 && primarySelected ? edits.deleteSelected()
                                                                  : edits.deleteNote(primary));
     mHost.repaintGrid();
@@ -478,13 +478,13 @@ void PointerModel::clearRow(const View& view, int pad)
     if (view.state == nullptr || pad < 0)
         return;
     // Either way the view says what the clear did.
-    auto step = NoteEdits{view.state, mSegments, view.segment, mNotes}.clearPad(pad);
+    auto step = NoteStepMaker{view.state, mSegments, view.segment, mNotes}.clearPad(pad);
     if (step.command == nullptr)
         return mEdits.toast("Nothing to clear");
     commit(std::move(step));
 }
 
-void PointerModel::commit(GestureStep step)
+void PointerModel::commit(UndoStep step)
 {
     if (step.command == nullptr)
         return;

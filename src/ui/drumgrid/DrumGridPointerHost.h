@@ -11,7 +11,7 @@ namespace ovra::ui::drumgrid
 // open its tempo field, tell the one-shot pad's hint, and reach the pads and the transport it was
 // given (a row's sound held and let go, the selected pad, a pad's mute or solo, the tempo, the
 // sound under a note a start trim moves over, a new note for a row and tick as the view makes it).
-// The edits themselves the model writes through EditCommands.
+// The edits themselves the model writes through EditWriter.
 class PointerHost
 {
 public:

@@ -6,10 +6,10 @@
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
 #include "ui/drumgrid/DrumGridAudition.h"
-#include "ui/drumgrid/DrumGridEditCommands.h"
+#include "ui/drumgrid/DrumGridEditWriter.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
-#include "ui/drumgrid/DrumGridNoteEdits.h"
+#include "ui/drumgrid/DrumGridNoteStepMaker.h"
 #include "ui/drumgrid/DrumGridNoteSelection.h"
 #include "ui/drumgrid/DrumGridPointerHost.h"
 #include "ui/drumgrid/DrumGridRowHeights.h"
@@ -60,15 +60,15 @@ double PointerModel::View::stepPixels() const noexcept
 
 //==============================================================================
 PointerModel::PointerModel(GestureModel& gesture, NoteSelection& notes, RowSelection& rows,
-                           RowHeights& heights, const Audition& audition, EditCommands& edits,
-                           PointerHost& host)
+                           RowHeights& heights, const Audition& audition, EditWriter& edits,
+                           SegmentReader& segments, PointerHost& host)
     : mGesture(gesture)
     , mNotes(notes)
     , mRows(rows)
     , mHeights(heights)
     , mAudition(audition)
     , mEdits(edits)
-    , mSegments(edits.segments())
+    , mSegments(segments)
     , mHost(host)
 {
 }
@@ -316,7 +316,7 @@ void PointerModel::pressNotes(const View& view, const Pointer& pointer, int row)
 
 void PointerModel::pressGroup(const View& view, const Pointer& pointer, int pressedId)
 {
-    auto group = NoteEdits::selectedIn(view.state, mSegments, view.segment, mNotes);
+    auto group = NoteStepMaker::selectedIn(view.state, mSegments, view.segment, mNotes);
     const auto& segment = mSegments.read(view.state, view.segment);
     const auto event = segment.findEvent(pressedId);
     if (!event || group.empty())

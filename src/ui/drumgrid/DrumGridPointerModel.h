@@ -2,7 +2,7 @@
 
 #include "model/EventRecord.h"
 #include "sequencer/EventDragRules.h"
-#include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridUndoSteps.h"
 #include "ui/drumgrid/DrumGridNotesPainter.h"
 #include "ui/drumgrid/DrumGridRowLayout.h"
 #include "ui/drumgrid/DrumGridRowSelection.h"
@@ -21,7 +21,7 @@ class SequencerState;
 namespace ovra::ui::drumgrid
 {
 class Audition;
-class EditCommands;
+class EditWriter;
 class GestureModel;
 class NoteSelection;
 class PointerHost;
@@ -61,7 +61,7 @@ enum class PointerCursor
 // into a pointer (its position, buttons and modifiers, the header part and button under it) and
 // a read of itself as it is now (rows, time axis, areas); this class hit-tests the notes and the
 // rows, drives the GestureModel that holds the running gesture's rules, writes what a drag shows
-// live and commits what a release finishes through EditCommands, and edits the note and row
+// live and commits what a release finishes through EditWriter, and edits the note and row
 // selections and the row heights. What only the view can do (draw, lay out, scroll, reach the
 // pads and the transport) it asks of its PointerHost.
 class PointerModel
@@ -116,10 +116,10 @@ public:
         bool onNoteDelete = false;          // on the primary note's delete button
     };
 
-    // edits: what the model writes a drag's live changes and a release's steps through; host:
-    // what only the view can do.
+    // edits: what the model writes a drag's live changes and a release's steps through; segments:
+    // the notes it reads; host: what only the view can do.
     PointerModel(GestureModel& gesture, NoteSelection& notes, RowSelection& rows, RowHeights& heights,
-                 const Audition& audition, EditCommands& edits, PointerHost& host);
+                 const Audition& audition, EditWriter& edits, SegmentReader& segments, PointerHost& host);
 
     // Where a press at the pointer lands.
     PressArea pressArea(const View& view, const Pointer& pointer) const;
@@ -175,7 +175,7 @@ private:
     void addAtPressedCell(const View& view);
     void restoreErased(const View& view);
     // A finished gesture's step committed, its name told when the step asks for it.
-    void commit(GestureStep step);
+    void commit(UndoStep step);
     // The edited segment's live writes republished unless recording.
     void republish();
 
@@ -184,7 +184,7 @@ private:
     RowSelection& mRows;
     RowHeights& mHeights;
     const Audition& mAudition;
-    EditCommands& mEdits;
+    EditWriter& mEdits;
     SegmentReader& mSegments;
     PointerHost& mHost;
 };

@@ -4,13 +4,14 @@
 #include "model/SegmentEvents.h"
 #include "support/SequencerProject.h"
 #include "ui/drumgrid/DrumGridAudition.h"
-#include "ui/drumgrid/DrumGridEditCommands.h"
+#include "ui/drumgrid/DrumGridEditWriter.h"
 #include "ui/drumgrid/DrumGridEditorServices.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
 #include "ui/drumgrid/DrumGridNoteSelection.h"
 #include "ui/drumgrid/DrumGridPointerHost.h"
 #include "ui/drumgrid/DrumGridRowHeights.h"
+#include "ui/drumgrid/DrumGridTreeReader.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ namespace
 {
 using ovra::EventRecord;
 using ovra::ui::drumgrid::Audition;
-using ovra::ui::drumgrid::EditCommands;
+using ovra::ui::drumgrid::EditWriter;
 using ovra::ui::drumgrid::EventGesture;
 using ovra::ui::drumgrid::GestureModel;
 using ovra::ui::drumgrid::HeaderPart;
@@ -38,6 +39,7 @@ using ovra::ui::drumgrid::RowHeights;
 using ovra::ui::drumgrid::RowLayout;
 using ovra::ui::drumgrid::RowSelection;
 using ovra::ui::drumgrid::TimeAxis;
+using ovra::ui::drumgrid::TreeReader;
 using GridPointer = PointerModel::Pointer;
 
 constexpr int64_t pointerRigLength = 768;
@@ -63,9 +65,10 @@ struct PointerRig final : ovra::ui::drumgrid::PointerHost
     int republished = 0;
 
     // The edits write the real segment through the project's edit history.
-    ovra::ui::DrumGridEditorServices services = editServices();
-    EditCommands edits{services, [] {}};
-    PointerModel model{gesture, notes, rows, heights, audition, edits, *this};
+    ovra::ui::drumgrid::DrumGridEditorServices services = editServices();
+    TreeReader tree{services};
+    EditWriter edits{services, [] {}};
+    PointerModel model{gesture, notes, rows, heights, audition, edits, tree.segments(), *this};
 
     PointerRig() { project.setSegment(0, 2); }
 
@@ -144,9 +147,9 @@ struct PointerRig final : ovra::ui::drumgrid::PointerHost
     // The one step committed taken back.
     void undo() { project.history.undo(); }
 
-    ovra::ui::DrumGridEditorServices editServices()
+    ovra::ui::drumgrid::DrumGridEditorServices editServices()
     {
-        ovra::ui::DrumGridEditorServices s;
+        ovra::ui::drumgrid::DrumGridEditorServices s;
         s.sequencerState = &project.sequencer;
         s.editHistory = &project.history;
         s.onSequenceEdited = [this] { ++republished; };
