@@ -8,7 +8,7 @@
 #include "sequencer/InternalTransportSource.h"
 
 
-namespace ovra::ui
+namespace ovra::ui::drumgrid
 {
 namespace
 {
@@ -54,8 +54,8 @@ std::vector<ControlDescriptor> DrumGridEditorComponent::buildAssignDescriptors()
 {
     const juce::WeakReference<DrumGridEditorComponent> weak(this);
     drumgrid::GridAssignServices assign;
-    assign.minTempo = drumgrid::SegmentCommands::minTempo;
-    assign.maxTempo = drumgrid::SegmentCommands::maxTempo;
+    assign.minTempo = drumgrid::SegmentOperations::minTempo;
+    assign.maxTempo = drumgrid::SegmentOperations::maxTempo;
     assign.run = [weak](GridAction action)
     {
         if (auto* editor = weak.get())
@@ -148,4 +148,4 @@ help::HelpTarget DrumGridEditorComponent::helpTargetAt(juce::Point<int> p) const
         }
     return {piano ? "piano.lane" : "grid.cells", bounds.getIntersection(mLayout.grid)};
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::drumgrid

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <vector>
 
-namespace ovra::ui
+namespace ovra::ui::drumgrid
 {
 namespace
 {
@@ -549,4 +549,4 @@ void DrumGridEditorComponent::resetPlayhead() noexcept
 {
     mPlayhead.reset();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::drumgrid

@@ -9,19 +9,19 @@
 #include "ui/drumgrid/DrumGridAssignTargets.h"
 #include "ui/drumgrid/DrumGridAudition.h"
 #include "ui/drumgrid/DrumGridChromePainter.h"
-#include "ui/drumgrid/DrumGridEditCommands.h"
+#include "ui/drumgrid/DrumGridEditWriter.h"
 #include "ui/drumgrid/DrumGridEditorLayout.h"
 #include "ui/drumgrid/DrumGridEditorServices.h"
 #include "ui/drumgrid/DrumGridEntryField.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
-#include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridUndoSteps.h"
 #include "ui/drumgrid/DrumGridHeaderControls.h"
 #include "ui/drumgrid/DrumGridKeyMapModel.h"
 #include "ui/drumgrid/DrumGridLaneLights.h"
 #include "ui/drumgrid/DrumGridLaneZoomSlider.h"
 #include "ui/drumgrid/DrumGridMenuKeyHold.h"
-#include "ui/drumgrid/DrumGridNoteEdits.h"
+#include "ui/drumgrid/DrumGridNoteStepMaker.h"
 #include "ui/drumgrid/DrumGridRowHeaderPlaces.h"
 #include "ui/drumgrid/DrumGridRowHeights.h"
 #include "ui/drumgrid/DrumGridRowLayout.h"
@@ -31,12 +31,14 @@
 #include "ui/drumgrid/DrumGridPadReads.h"
 #include "ui/drumgrid/DrumGridPlayheadModel.h"
 #include "ui/drumgrid/DrumGridSongFollowModel.h"
+#include "ui/drumgrid/DrumGridPointerHost.h"
 #include "ui/drumgrid/DrumGridPointerModel.h"
 #include "ui/drumgrid/DrumGridRowSelection.h"
-#include "ui/drumgrid/DrumGridSegmentCommands.h"
+#include "ui/drumgrid/DrumGridSegmentOperations.h"
 #include "ui/drumgrid/DrumGridSegmentReader.h"
 #include "ui/drumgrid/DrumGridTickPace.h"
 #include "ui/drumgrid/DrumGridTransport.h"
+#include "ui/drumgrid/DrumGridTreeReader.h"
 #include "ui/drumgrid/DrumGridTuning.h"
 #include "ui/drumgrid/DrumGridViewState.h"
 #include "ui/help/HelpToggleButton.h"
@@ -62,7 +64,7 @@ class SegmentEvents;
 class SequenceEditCommand;
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::drumgrid
 {
 // The full-window editor of the sequencer's active segment, in two views: "Sequencer Grid", one
 // row per pad (a bank of eight or all 32), and "Piano Roll", 88 pitch lanes of one pad. Notes are
@@ -74,8 +76,9 @@ namespace ovra::ui
 // at once; a drag writes its changes live into the tree (republishing through services.onSequenceEdited)
 // and commits one command at the release; closing the editor mid-gesture rolls the live writes
 // back without a step. A gesture keeps the segment it was pressed in, whatever becomes active
-// meanwhile. What a press on the notes starts, what its drag shows and what its release commits
-// is drumgrid::GestureModel's (no window); this class hit-tests, writes and paints.
+// meanwhile. What a mouse event does is drumgrid::PointerModel's, which hit-tests, writes through
+// drumgrid::EditWriter and keeps the running gesture in drumgrid::GestureModel (no window);
+// this class converts the events, paints, and does for it what only a view can.
 //
 // The owner (the main view) makes one editor, sets its services and hooks (each may stay unset)
 // and calls open, openPianoRoll and close. Each of the header's controls is a child component
@@ -86,7 +89,8 @@ class DrumGridEditorComponent : public juce::Component,
                                 public BankSwitchListener,
                                 public juce::Timer,
                                 public juce::ScrollBar::Listener,
-                                public help::HelpTargetProvider
+                                public help::HelpTargetProvider,
+                                private drumgrid::PointerHost
 {
 public:
     using ViewMode = drumgrid::ViewMode;
@@ -149,7 +153,7 @@ public:
     int rowAt(int y) const { return rowLayout().at(y); }
     juce::Rectangle<int> rowBounds(int row) const { return rowLayout().bounds(row); }
     int maxRowScroll() const { return rowLayout().maxScroll(); }
-    void setRowScroll(int value);
+    void setRowScroll(int value) override;
     void centreRow(int row);
     // Centres the row waiting to be shown once the grid has a height; false while none waits or
     // the grid has none.
@@ -192,10 +196,10 @@ public:
     void resized() override;
 
     //==============================================================================
-    // Sequence edits (committed through drumgrid::EditCommands, built by drumgrid::NoteEdits).
+    // Sequence edits (committed through drumgrid::EditWriter, built by drumgrid::NoteStepMaker).
     // Names the step (its type's name unless one is given), files it under its first pad and commits it.
     void commitEdit(std::unique_ptr<SequenceEditCommand> command, const juce::String& name = {});
-    EventRecord newEventAt(int row, int64_t tick);
+    EventRecord newEventAt(int row, int64_t tick) override;
     int addHit(int row, int64_t tick);
     void deleteHit(int eventId);
     void deleteSelection();
@@ -213,11 +217,11 @@ public:
     // One step back (or forward) through the history, named in the toast.
     void stepHistory(bool redo);
 
-    // Segment operations (see drumgrid::SegmentCommands).
+    // Segment operations (see drumgrid::SegmentOperations).
     void stepSegment(int delta);
     void stepLength(int delta);
     void clearSegment();
-    void copySegment() { segmentCommands().copySegment(); }
+    void copySegment() { segmentOperations().copySegment(); }
     void pasteSegment();
     void writeActiveSegment(int segment) { mEdits.writeActiveSegment(segment); }
     int activeSegment() const;
@@ -226,18 +230,18 @@ public:
     void toggleMute(int pad) { toggleMuteOrSolo(pad, false); }
     void toggleSolo(int pad) { toggleMuteOrSolo(pad, true); }
     // Mute or solo of one pad flipped as one undo step, passed on to the engine.
-    void toggleMuteOrSolo(int pad, bool solo) { segmentCommands().toggleMuteOrSolo(pad, solo); }
+    void toggleMuteOrSolo(int pad, bool solo) override { segmentOperations().toggleMuteOrSolo(pad, solo); }
     double activeSegmentSwing() const
     {
-        return drumgrid::SegmentCommands::swingOf(services.sequencerState, mEdits.segments(), editSegment());
+        return drumgrid::SegmentOperations::swingOf(services.sequencerState, mTree.segments(), editSegment());
     }
     void setSwingFromUi(double percent);
     void openSwingMenu();
     // Return keeps a field open on a value it refuses; a loss of focus closes it either way.
     void commitSwingEntry(bool onReturn = false);
-    void beginTempoEntry();
+    void beginTempoEntry() override;
     void commitTempoEntry(bool onReturn = false);
-    void setTempoFromUi(double bpm);
+    void setTempoFromUi(double bpm) override;
 
     // Header menus.
     void openBankMenu();
@@ -355,7 +359,7 @@ private:
     drumgrid::NoteRows noteRows() const;
 
     // The notes of a segment as records (see drumgrid::SegmentReader).
-    const std::vector<EventRecord>& currentEvents(int segment) const { return mEdits.notes(segment); }
+    const std::vector<EventRecord>& currentEvents(int segment) const { return mTree.notes(segment); }
 
     // Layout (see drumgrid::layOutEditor).
     int closeCornerInset() const;
@@ -366,14 +370,14 @@ private:
     // Segment and events of the gesture (the press's segment while one runs).
     int editSegment() const;
     // The edits of the edited segment's notes over the selection.
-    drumgrid::NoteEdits noteEdits();
-    juce::ValueTree segmentTree(int segment) const { return mEdits.segmentTree(segment); }
+    drumgrid::NoteStepMaker noteSteps();
+    juce::ValueTree segmentTree(int segment) const { return mTree.segmentTree(segment); }
     // The segment to read: never creates one.
-    const SegmentEvents& readSegment(int segment) const { return mEdits.read(segment); }
-    std::vector<EventRecord> segmentEvents(int segment) const { return mEdits.notes(segment); }
-    std::optional<EventRecord> findEvent(int eventId) const { return mEdits.find(editSegment(), eventId); }
-    bool segmentHoldsNotes(int segment) const { return mEdits.holdsNotes(segment); }
-    int lengthBarsOf(int segment) const { return mEdits.lengthBarsOf(segment); }
+    const SegmentEvents& readSegment(int segment) const { return mTree.read(segment); }
+    std::vector<EventRecord> segmentEvents(int segment) const { return mTree.notes(segment); }
+    std::optional<EventRecord> findEvent(int eventId) const { return mTree.find(editSegment(), eventId); }
+    bool segmentHoldsNotes(int segment) const { return mTree.holdsNotes(segment); }
+    int lengthBarsOf(int segment) const { return mTree.lengthBarsOf(segment); }
     // A drag's live writes into the edited segment.
     void writeLive(const EventRecord& event) { mEdits.write(editSegment(), event); }
     void addLive(const EventRecord& event) { mEdits.add(editSegment(), event); }
@@ -384,8 +388,8 @@ private:
     bool recording() const { return mEdits.recording(); }
     void toast(const juce::String& text) const { mEdits.toast(text); }
     void applyPrimaryRule(int requested) { mNotes.applyPrimaryRule(requested); }
-    // The segment commands over the edited segment (see drumgrid::SegmentCommands).
-    drumgrid::SegmentCommands segmentCommands();
+    // The segment commands over the edited segment (see drumgrid::SegmentOperations).
+    drumgrid::SegmentOperations segmentOperations();
     drumgrid::SegmentHooks makeSegmentHooks();
     // The tempo and swing fields: what Return, Escape and a loss of focus do.
     void wireEntryFields();
@@ -394,17 +398,21 @@ private:
     // Mouse helpers.
     int noteAt(int row, double x) const;
     bool pressed(juce::Rectangle<int> area) const;
-    // The view and a mouse event as the pointer model reads them, and what it asks the view for.
+    // The view and a mouse event as the pointer model reads them, and what only the view does for it.
     drumgrid::PointerModel::View pointerView() const;
     drumgrid::PointerModel::Pointer pointerAt(const juce::MouseEvent& e) const;
-    drumgrid::PointerModel::Services pointerServices();
+    void repaintGrid() override { repaint(); }
+    void rowsResized() override;
+    void hintOneShot() override;
+    void selectPad(int pad) override;
+    TrimSound trimSound(const EventRecord& event) override;
     // The view's rows as the row selection knows them: pads or lanes, the key of a row, of each row.
     Rows shownRows() const noexcept;
-    void startAudition(int row);
-    void releaseAudition();
+    void startAudition(int row) override;
+    void releaseAudition() override;
     void updateMarquee(juce::Point<int> point);
     // Commits a finished gesture's step, showing its name when the step asks for it.
-    void commitStep(drumgrid::GestureStep step);
+    void commitStep(drumgrid::UndoStep step);
     void lightTriggeredLanes();
     void repaintLaneOfPad(int pad);
     void rollBackGesture();
@@ -473,7 +481,7 @@ private:
     drumgrid::RowSelection mRowSelection;
     // The sound a press on a row's header or a piano key holds.
     drumgrid::Audition mAudition;
-    // The pointer gestures on the notes, the tempo read-out and the rows from press to release.
+    // The running gesture's rules and what it met at the press (the notes, the tempo read-out, the rows).
     drumgrid::GestureModel mGesture;
     // The lanes' trigger lights, from the pads' hit counts at each tick.
     drumgrid::LaneLights mLaneLights;
@@ -497,12 +505,14 @@ private:
     drumgrid::NotesPainter mNotesPainter{[this] { wakeTimer(); }};
     int mGestureSerial = 0;
 
-    // The segments as read from the sequencer's tree, the commits through the edit history, the
-    // name of the last one and the copied segment.
-    drumgrid::EditCommands mEdits{services, [this] { repaint(); }};
-    // The pointer from press to release over the gestures, selections and heights above.
-    drumgrid::PointerModel mPointer{mGesture, mNotes, mRowSelection, mRowHeights, mAudition, mEdits.segments(),
-                                    pointerServices()};
+    // The segments as read from the sequencer's tree.
+    drumgrid::TreeReader mTree{services};
+    // The live writes and the commits through the edit history, the name of the last one and the
+    // copied segment.
+    drumgrid::EditWriter mEdits{services, [this] { repaint(); }};
+    // What each mouse event does: hit-tests, drives the gesture above, writes through mEdits.
+    drumgrid::PointerModel mPointer{mGesture, mNotes, mRowSelection, mRowHeights, mAudition, mEdits,
+                                    mTree.segments(), *this};
 
     // Children.
     drumgrid::HeaderControls mHeader;
@@ -523,4 +533,4 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE(DrumGridEditorComponent)
     JUCE_DECLARE_NON_COPYABLE(DrumGridEditorComponent)
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::drumgrid

@@ -15,7 +15,7 @@ class SampleCache;
 class SequencerState;
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::drumgrid
 {
 // What the drum grid editor's owner gives it to work with, besides the pad manager, the activity
 // wake and the MIDI assign controller (which it listens to, so they have setters). Not owned;
@@ -55,4 +55,4 @@ struct DrumGridEditorServices
     bool recording() const { return isRecording && isRecording(); }
     bool songMode() const { return isSongMode && isSongMode(); }
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::drumgrid

@@ -1,17 +1,17 @@
-// The drum grid's edits of the segment's notes: each is one command built by drumgrid::NoteEdits
-// and committed through drumgrid::EditCommands; plus the editor's own undo and redo.
+// The drum grid's edits of the segment's notes: each is one command built by drumgrid::NoteStepMaker
+// and committed through drumgrid::EditWriter; plus the editor's own undo and redo.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "model/PadNumbering.h"
 #include "model/SequencerState.h"
 #include "sequencer/SequenceEditCommand.h"
-#include "ui/drumgrid/DrumGridGestureSteps.h"
-#include "ui/drumgrid/DrumGridNoteEdits.h"
+#include "ui/drumgrid/DrumGridUndoSteps.h"
+#include "ui/drumgrid/DrumGridNoteStepMaker.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::drumgrid
 {
 void DrumGridEditorComponent::commitEdit(std::unique_ptr<SequenceEditCommand> command, const juce::String& name)
 {
@@ -39,64 +39,51 @@ EventRecord DrumGridEditorComponent::newEventAt(int row, int64_t tick)
 
 int DrumGridEditorComponent::addHit(int row, int64_t tick)
 {
-    if (services.sequencerState == nullptr)
-        return -1;
-    if (mShown.view == ViewMode::PianoRoll && !isLanePlayable(row))
-        return -1;
-    if (mShown.view == ViewMode::Grid && padOfRow(row) < 0)
-        return -1;
-    const auto event = newEventAt(row, tick);
-    commitStep(drumgrid::addNoteStep(event, services.sequencerState, editSegment()));
-    return event.eventId;
+    return mPointer.addNote(pointerView(), row, tick);
 }
 
-drumgrid::NoteEdits DrumGridEditorComponent::noteEdits()
+drumgrid::NoteStepMaker DrumGridEditorComponent::noteSteps()
 {
-    return {services.sequencerState, mEdits.segments(), editSegment(), mNotes};
+    return {services.sequencerState, mTree.segments(), editSegment(), mNotes};
 }
 
 void DrumGridEditorComponent::deleteHit(int eventId)
 {
-    commitStep(noteEdits().deleteNote(eventId));
+    commitStep(noteSteps().deleteNote(eventId));
 }
 
 void DrumGridEditorComponent::deleteSelection()
 {
-    commitStep(noteEdits().deleteSelected());
+    commitStep(noteSteps().deleteSelected());
 }
 
 void DrumGridEditorComponent::clearPadRow(int row)
 {
     const int pad = mShown.allPads ? row : padNumber(mShown.bank, row);
-    if (services.sequencerState == nullptr || !isValidPadNumber(pad))
-        return;
-    // Either way the view says what the clear did.
-    auto step = noteEdits().clearPad(pad);
-    if (step.command == nullptr)
-        return toast("Nothing to clear");
-    commitStep(std::move(step));
+    if (isValidPadNumber(pad))
+        mPointer.clearRow(pointerView(), pad);
 }
 
 void DrumGridEditorComponent::nudgeHit(int deltaTicks)
 {
-    commitStep(noteEdits().nudgePrimary(deltaTicks, segmentLengthTicks()));
+    commitStep(noteSteps().nudgePrimary(deltaTicks, segmentLengthTicks()));
 }
 
 void DrumGridEditorComponent::nudgeSelection(int deltaTicks)
 {
-    commitStep(noteEdits().nudgeSelected(deltaTicks, segmentLengthTicks()));
+    commitStep(noteSteps().nudgeSelected(deltaTicks, segmentLengthTicks()));
 }
 
 void DrumGridEditorComponent::shiftHitPitch(int semitones)
 {
-    commitStep(noteEdits().shiftPrimary(semitones, pianoLanes()));
+    commitStep(noteSteps().shiftPrimary(semitones, pianoLanes()));
 }
 
 void DrumGridEditorComponent::shiftSelectionPitch(int semitones)
 {
     if (mShown.view != ViewMode::PianoRoll)
         return;
-    commitStep(noteEdits().shiftSelected(semitones, pianoLanes()));
+    commitStep(noteSteps().shiftSelected(semitones, pianoLanes()));
 }
 
 void DrumGridEditorComponent::setSelection(std::vector<int> eventIds, int primary)
@@ -115,4 +102,4 @@ void DrumGridEditorComponent::stepHistory(bool redo)
     clampTimeView();
     repaint();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::drumgrid

@@ -435,7 +435,7 @@ Release GestureModel::releaseAt(juce::Point<float> release) const noexcept
     return Release::nothing;
 }
 
-GestureStep GestureModel::noteStep(const EventRecord& now, bool pianoRoll, SequencerState* state) const
+UndoStep GestureModel::noteStep(const EventRecord& now, bool pianoRoll, SequencerState* state) const
 {
     const auto drag = mEventGesture == EventGesture::Move         ? std::optional(NoteDrag::move)
                       : mEventGesture == EventGesture::Velocity   ? std::optional(NoteDrag::velocity)
@@ -447,7 +447,7 @@ GestureStep GestureModel::noteStep(const EventRecord& now, bool pianoRoll, Seque
     return noteDragStep(*drag, pianoRoll, mPressedNote, now, state, mSegment);
 }
 
-GestureStep GestureModel::groupStep(const std::function<std::optional<EventRecord>(int)>& now,
+UndoStep GestureModel::groupStep(const std::function<std::optional<EventRecord>(int)>& now,
                                     SequencerState* state) const
 {
     const bool strip = mEventGesture == EventGesture::VelocityStrip;
@@ -455,7 +455,7 @@ GestureStep GestureModel::groupStep(const std::function<std::optional<EventRecor
                          mSegment);
 }
 
-GestureStep GestureModel::drawStep(SequencerState* state) const
+UndoStep GestureModel::drawStep(SequencerState* state) const
 {
     if (mDrawn.empty())
         return {};
@@ -463,7 +463,7 @@ GestureStep GestureModel::drawStep(SequencerState* state) const
     return commandStep(SequenceEditCommand::createDrawNotes(state, mSegment, std::move(drawn)), true);
 }
 
-GestureStep GestureModel::eraseStep(SequencerState* state) const
+UndoStep GestureModel::eraseStep(SequencerState* state) const
 {
     if (mErased.empty())
         return {};

@@ -3,7 +3,7 @@
 #include "model/EventRecord.h"
 #include "sequencer/EventDragRules.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
-#include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridUndoSteps.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -124,11 +124,11 @@ enum class DragRoute
     selection, // a marquee or a group move
 };
 
-// The drum grid's pointer gestures from press to release, without a window: the view hit-tests
-// and tells the model what the press met and where the pointer is; the model says what the press
-// starts, what the drag shows at each step (the note moved, the group's shift, the marquee) and
-// what the release commits under which undo name. The view writes the shown notes into the
-// segment as they change and paints them.
+// The rules and the memory of the one gesture that runs, over plain values: told what a press
+// met and where the pointer is (PointerModel hit-tests), it says what the press starts, what the
+// drag shows at each step (the note moved, the group's shift, the marquee) and which step, under
+// which undo name, the release commits. It keeps the notes as they were at the press to build
+// that step and to roll a drag back; it reads no tree, writes nothing and knows no view.
 class GestureModel
 {
 public:
@@ -205,10 +205,10 @@ public:
     bool isNoteDeleteClick(juce::Point<float> release) const noexcept;
     bool isClick(juce::Point<float> release) const noexcept;
     Release releaseAt(juce::Point<float> release) const noexcept;
-    GestureStep noteStep(const EventRecord& now, bool pianoRoll, SequencerState* state) const;
-    GestureStep groupStep(const std::function<std::optional<EventRecord>(int)>& now, SequencerState* state) const;
-    GestureStep drawStep(SequencerState* state) const;
-    GestureStep eraseStep(SequencerState* state) const;
+    UndoStep noteStep(const EventRecord& now, bool pianoRoll, SequencerState* state) const;
+    UndoStep groupStep(const std::function<std::optional<EventRecord>(int)>& now, SequencerState* state) const;
+    UndoStep drawStep(SequencerState* state) const;
+    UndoStep eraseStep(SequencerState* state) const;
 
     // Closing mid-gesture: the notes to write back as they were and those to remove.
     struct RollBack

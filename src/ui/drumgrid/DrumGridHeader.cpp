@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::drumgrid
 {
 void DrumGridEditorComponent::wireHeader()
 {
@@ -119,4 +119,4 @@ void DrumGridEditorComponent::wireHeaderReadouts()
         mGesture.pressTempo(currentTempo(), local.position);
     };
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::drumgrid

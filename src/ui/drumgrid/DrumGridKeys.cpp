@@ -3,7 +3,7 @@
 
 #include "model/SequencerState.h"
 #include "sequencer/SequenceEditCommand.h"
-#include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridUndoSteps.h"
 #include "ui/drumgrid/DrumGridKeyMapModel.h"
 #include "ui/drumgrid/DrumGridScrollSteps.h"
 #include "ui/help/HelpModeSearch.h"
@@ -13,7 +13,7 @@
 #include <cmath>
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::drumgrid
 {
 namespace
 {
@@ -35,7 +35,7 @@ void DrumGridEditorComponent::mouseWheelMove(const juce::MouseEvent& e, const ju
             return;
         double tempo = ownTempo();
         tempo += dy > 0.0f ? 0.25 : -0.25;
-        setTempoFromUi(std::clamp(tempo, drumgrid::SegmentCommands::minTempo, drumgrid::SegmentCommands::maxTempo));
+        setTempoFromUi(std::clamp(tempo, drumgrid::SegmentOperations::minTempo, drumgrid::SegmentOperations::maxTempo));
         return;
     }
     const bool overRows = p.y >= mLayout.grid.getY() && p.y < mLayout.grid.getBottom() && p.x >= mLayout.rowHeaders.getX() &&
@@ -274,4 +274,4 @@ void DrumGridEditorComponent::close()
     dropWaveforms();
     mAssignRegistration.clear();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::drumgrid

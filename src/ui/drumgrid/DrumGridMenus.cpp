@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace ovra::ui
+namespace ovra::ui::drumgrid
 {
 namespace
 {
@@ -113,4 +113,4 @@ void DrumGridEditorComponent::openDivisionMenu()
 {
     showFrom(*this, buildDivisionMenu(), mLayout.header.divisionReadout, &DrumGridEditorComponent::applyDivisionMenuResult);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::drumgrid

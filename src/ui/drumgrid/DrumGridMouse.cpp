@@ -1,17 +1,18 @@
 // The drum grid's mouse: each event passed to the pointer model as a plain pointer over a read of
-// the view, the cursor it asks for shown, and the sounds, live writes and steps it asks for made.
+// the view, the cursor it asks for shown, and what only the view can do for it
+// (drawing, layout, scroll, the tempo field, the pads' sounds) done; its edits it writes itself.
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 
 #include "engine/IPadTrigger.h"
 #include "model/IPadManager.h"
 #include "model/SequencerState.h"
 #include "sequencer/SequenceEditCommand.h"
-#include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridUndoSteps.h"
 #include "ui/drumgrid/DrumGridTrimSound.h"
 
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::drumgrid
 {
 namespace
 {
@@ -144,56 +145,31 @@ drumgrid::PointerModel::Pointer DrumGridEditorComponent::pointerAt(const juce::M
     return pointer;
 }
 
-drumgrid::PointerModel::Services DrumGridEditorComponent::pointerServices()
+void DrumGridEditorComponent::rowsResized()
 {
-    drumgrid::PointerModel::Services s;
-    s.write = [this](const EventRecord& event) { writeLive(event); };
-    s.add = [this](const EventRecord& event) { addLive(event); };
-    s.insert = [this](const EventRecord& event, int index) { insertLive(event, index); };
-    s.remove = [this](int eventId) { removeLive(eventId); };
-    s.wrote = [this] { afterLiveWrite(); };
-    s.republish = [this]
-    {
-        if (!recording())
-            republish();
-    };
-    s.newNote = [this](int row, int64_t tick) { return newEventAt(row, tick); };
-    s.addNote = [this](int row, int64_t tick) { return addHit(row, tick); };
-    s.commit = [this](drumgrid::GestureStep step) { commitStep(std::move(step)); };
-    s.toggleMute = [this](int pad) { toggleMute(pad); };
-    s.toggleSolo = [this](int pad) { toggleSolo(pad); };
-    s.clearRow = [this](int row) { clearPadRow(row); };
-    s.audition = [this](int row) { startAudition(row); };
-    s.releaseAudition = [this] { releaseAudition(); };
-    s.selectPad = [this](int pad)
-    {
-        if (mPadManager != nullptr)
-            mPadManager->setSelectedPad(pad);
-    };
-    s.setRowScroll = [this](int scroll) { setRowScroll(scroll); };
-    s.setTempo = [this](double bpm) { setTempoFromUi(bpm); };
-    s.openTempoEntry = [this] { beginTempoEntry(); };
-    s.rowsResized = [this]
-    {
-        resized();
-        mPlayhead.invalidate();
-        repaint();
-    };
-    s.repaint = [this] { repaint(); };
-    s.hintOneShot = [this]
-    {
-        if (!mOneShotHintShown)
-        {
-            mOneShotHintShown = true;
-            toast(drumgrid::Tuning::oneShotLengthHint);
-        }
-    };
-    s.trimSound = [this](const EventRecord& event)
-    {
-        const double pitch = mShown.view == ViewMode::PianoRoll ? basePitchOfEvent(event) : padPitch(event.eventPad);
-        return drumgrid::noteTrimSound(mPadManager, services.sampleCache, event, pitch, ticksPerSecond());
-    };
-    return s;
+    resized();
+    mPlayhead.invalidate();
+    repaint();
+}
+
+void DrumGridEditorComponent::hintOneShot()
+{
+    if (mOneShotHintShown)
+        return;
+    mOneShotHintShown = true;
+    toast(drumgrid::Tuning::oneShotLengthHint);
+}
+
+void DrumGridEditorComponent::selectPad(int pad)
+{
+    if (mPadManager != nullptr)
+        mPadManager->setSelectedPad(pad);
+}
+
+TrimSound DrumGridEditorComponent::trimSound(const EventRecord& event)
+{
+    const double pitch = mShown.view == ViewMode::PianoRoll ? basePitchOfEvent(event) : padPitch(event.eventPad);
+    return drumgrid::noteTrimSound(mPadManager, services.sampleCache, event, pitch, ticksPerSecond());
 }
 
 //==============================================================================
@@ -241,7 +217,7 @@ void DrumGridEditorComponent::updateMarquee(juce::Point<int> point)
     mPointer.updateMarquee(pointerView(), point);
 }
 
-void DrumGridEditorComponent::commitStep(drumgrid::GestureStep step)
+void DrumGridEditorComponent::commitStep(drumgrid::UndoStep step)
 {
     if (step.command == nullptr)
         return;
@@ -255,4 +231,4 @@ void DrumGridEditorComponent::rollBackGesture()
 {
     mPointer.rollBack(pointerView());
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::drumgrid

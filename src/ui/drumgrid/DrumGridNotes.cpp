@@ -15,7 +15,7 @@
 #include <cmath>
 #include <vector>
 
-namespace ovra::ui
+namespace ovra::ui::drumgrid
 {
 namespace
 {
@@ -97,7 +97,7 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
     const int segment = editSegment();
     const auto& events = currentEvents(segment);
     scene.events = &events;
-    scene.version = mEdits.segments().version();
+    scene.version = mTree.segments().version();
     scene.layout = noteLayout();
     scene.rows = noteRows();
     scene.moving = mGesture.movingEventIds();
@@ -108,7 +108,7 @@ void DrumGridEditorComponent::paintNotes(juce::Graphics& g)
 
     auto& key = scene.key;
     key.segment = segment;
-    key.otherVersion = mEdits.segments().otherVersion();
+    key.otherVersion = mTree.segments().otherVersion();
     if (const auto& moving = scene.moving; !moving.empty())
     {
         // The notes the gesture leaves alone stay as they were at its start.
@@ -172,4 +172,4 @@ void DrumGridEditorComponent::paintVelocityStrip(juce::Graphics& g)
         g.fillRect(static_cast<float>(x - 1.5), strip.getBottom() - 2.0f - hb, 3.0f, hb);
     }
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::drumgrid

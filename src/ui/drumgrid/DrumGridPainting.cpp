@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::drumgrid
 {
 namespace
 {
@@ -258,4 +258,4 @@ void DrumGridEditorComponent::paintOverlays(juce::Graphics& g)
         }
     }
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::drumgrid

@@ -8,10 +8,12 @@
 #include "model/SequencerState.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "ui/drumgrid/DrumGridAudition.h"
+#include "ui/drumgrid/DrumGridEditWriter.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
-#include "ui/drumgrid/DrumGridNoteEdits.h"
+#include "ui/drumgrid/DrumGridNoteStepMaker.h"
 #include "ui/drumgrid/DrumGridNoteSelection.h"
+#include "ui/drumgrid/DrumGridPointerHost.h"
 #include "ui/drumgrid/DrumGridRowHeights.h"
 #include "ui/drumgrid/DrumGridSegmentReader.h"
 
@@ -42,11 +44,11 @@ void PointerModel::drag(const View& view, const Pointer& pointer)
     if (mGesture.tempoPressed())
     {
         if (const auto tempo = mGesture.draggedTempo(pointer.position))
-            mServices.setTempo(*tempo);
+            mHost.setTempoFromUi(*tempo);
         return;
     }
     if (mGesture.rowHeaderPressed())
-        return mServices.setRowScroll(mGesture.rowHeaderScroll(pointer.point.y));
+        return mHost.setRowScroll(mGesture.rowHeaderScroll(pointer.point.y));
     switch (route)
     {
         case DragRoute::draw:
@@ -114,12 +116,12 @@ void PointerModel::stripSweep(const View& view, double x1, double x2, float valu
         if (velocitiesDiffer(event.velocity, value))
         {
             event.velocity = value;
-            mServices.write(event);
+            mEdits.write(view.segment, event);
             changed = true;
         }
     }
     if (changed)
-        mServices.wrote();
+        mEdits.afterLiveWrite();
 }
 
 void PointerModel::eraseAt(const View& view, int row, double x)
@@ -136,12 +138,12 @@ void PointerModel::eraseAt(const View& view, int row, double x)
         {
             mNotes.deselect(it->eventId);
             mGesture.noteErased(*it, static_cast<int>(std::distance(events.begin(), it.base()) - 1));
-            mServices.remove(it->eventId);
+            mEdits.remove(view.segment, it->eventId);
             removed = true;
         }
     }
     if (removed)
-        mServices.wrote();
+        mEdits.afterLiveWrite();
 }
 
 void PointerModel::drawAt(const View& view, int row, int64_t tick)
@@ -160,18 +162,18 @@ void PointerModel::drawAt(const View& view, int row, int64_t tick)
             {
                 if (const auto moved = mGesture.drawnOntoLane(event, row, view.lanes))
                 {
-                    mServices.write(*moved);
-                    mServices.wrote();
+                    mEdits.write(view.segment, *moved);
+                    mEdits.afterLiveWrite();
                 }
                 return;
             }
     for (const auto& event : events)
         if (view.rowOf(event) == row && view.snap(event.tick) == tick)
             return;
-    const auto event = mServices.newNote(row, tick);
-    mServices.add(event);
+    const auto event = mHost.newEventAt(row, tick);
+    mEdits.add(view.segment, event);
     mGesture.noteDrawn(event);
-    mServices.wrote();
+    mEdits.afterLiveWrite();
 }
 
 void PointerModel::dragNote(const View& view, const Pointer& pointer)
@@ -184,7 +186,7 @@ void PointerModel::dragNote(const View& view, const Pointer& pointer)
         // A sideways pull on a one-shot pad's note end would stretch it on a Gate pad: here the
         // note stays where it is, and the view says why.
         if (mGesture.pullsOneShotEnd(pointer.position))
-            mServices.hintOneShot();
+            mHost.hintOneShot();
     }
     const auto current = mSegments.read(view.state, view.segment).findEvent(mGesture.pressedEventId());
     if (!current)
@@ -202,11 +204,11 @@ void PointerModel::dragNote(const View& view, const Pointer& pointer)
     else if (mGesture.eventGesture() == EventGesture::Velocity)
         at.velocityUnit = view.velocityRangePx;
     else if (mGesture.eventGesture() == EventGesture::TrimStart)
-        at.sound = mServices.trimSound(*current);
+        at.sound = mHost.trimSound(*current);
     if (const auto event = mGesture.draggedNote(*current, pointer.position, at))
     {
-        mServices.write(*event);
-        mServices.wrote();
+        mEdits.write(view.segment, *event);
+        mEdits.afterLiveWrite();
     }
 }
 
@@ -229,7 +231,7 @@ void PointerModel::updateMarquee(const View& view, juce::Point<int> point)
     const int bottom = view.rows.atClamped(static_cast<int>(marquee.getBottom()));
     for (int r = std::min(top, bottom); r <= std::max(top, bottom); ++r)
         select(r);
-    mServices.repaint();
+    mHost.repaintGrid();
 }
 
 void PointerModel::dragGroup(const View& view, const Pointer& pointer)
@@ -251,9 +253,9 @@ void PointerModel::dragGroup(const View& view, const Pointer& pointer)
         if (node.isValid() && static_cast<int>(node.getProperty(ids::eventId)) == event.eventId)
             SegmentEvents::writeEvent(node, event);
         else if (segment.findEvent(event.eventId))
-            mServices.write(event);
+            mEdits.write(view.segment, event);
     }
-    mServices.wrote();
+    mEdits.afterLiveWrite();
 }
 
 void PointerModel::dragRowEdge(const View& view, int y)
@@ -267,7 +269,7 @@ void PointerModel::dragRowEdge(const View& view, int y)
     if (mGesture.resizesSelection())
         for (const int r : selectedRows(view))
             apply(r);
-    mServices.rowsResized();
+    mHost.rowsResized();
 }
 
 //==============================================================================
@@ -277,17 +279,17 @@ void PointerModel::release(const View& view, const Pointer& pointer)
     if (mGesture.resizedRow() >= 0)
     {
         mGesture.releaseRowEdge();
-        mServices.repaint();
+        mHost.repaintGrid();
         return;
     }
     if (mAudition.held())
-        return mServices.releaseAudition();
+        return mHost.releaseAudition();
     if (mGesture.erasing())
         return releaseErase(view);
     if (mGesture.tempoPressed())
     {
         if (mGesture.releaseTempo(pointer.position))
-            mServices.openTempoEntry();
+            mHost.beginTempoEntry();
         return;
     }
     if (mGesture.rowHeaderPressed())
@@ -304,11 +306,11 @@ void PointerModel::releaseErase(const View& view)
 {
     // The erased notes go back first: the command removes them again as one step.
     auto step = mGesture.eraseStep(view.state);
-    restoreErased();
-    mServices.commit(std::move(step));
+    restoreErased(view);
+    commit(std::move(step));
     mGesture.stopErasing();
     mGesture.reset();
-    mServices.repaint();
+    mHost.repaintGrid();
 }
 
 bool PointerModel::finishNoteDeleteClick(const View& view, const Pointer& pointer)
@@ -318,10 +320,10 @@ bool PointerModel::finishNoteDeleteClick(const View& view, const Pointer& pointe
     const int primary = mNotes.primary();
     const bool primarySelected = mNotes.contains(primary);
     mGesture.reset();
-    NoteEdits edits{view.state, mSegments, view.segment, mNotes};
-    mServices.commit(mNotes.ids().size() >= 2 && primarySelected ? edits.deleteSelected()
+    NoteStepMaker edits{view.state, mSegments, view.segment, mNotes};
+    commit(mNotes.ids().size() >= 2 && primarySelected ? edits.deleteSelected()
                                                                  : edits.deleteNote(primary));
-    mServices.repaint();
+    mHost.repaintGrid();
     return true;
 }
 
@@ -339,10 +341,10 @@ void PointerModel::addAtPressedCell(const View& view)
             existing = event.eventId;
     if (existing >= 0)
         mNotes.setPrimary(existing);
-    else if (const int id = mServices.addNote(row, tick); id >= 0)
+    else if (const int id = addNote(view, row, tick); id >= 0)
     {
         if (const int rowPad = view.rows.padOf(row); !piano && rowPad >= 0)
-            mServices.selectPad(rowPad);
+            mHost.selectPad(rowPad);
         mNotes.setPrimary(id);
     }
 }
@@ -365,7 +367,7 @@ void PointerModel::finish(const View& view, const Pointer& pointer)
                 if (view.rows.uniformLanes())
                 {
                     const int base = std::max(1, view.rows.baseHeight());
-                    mServices.setRowScroll(
+                    mHost.setRowScroll(
                         static_cast<int>(std::lround(static_cast<double>(view.rowScroll) / base)) * base);
                 }
                 break;
@@ -384,7 +386,7 @@ void PointerModel::finish(const View& view, const Pointer& pointer)
             case Release::commitGroup:
             {
                 const auto& segment = mSegments.read(view.state, view.segment);
-                mServices.commit(
+                commit(
                     mGesture.groupStep([&segment](int id) { return segment.findEvent(id); }, view.state));
                 if (mGesture.eventGesture() == EventGesture::VelocityStrip &&
                     mGesture.isClick(pointer.position))
@@ -399,10 +401,10 @@ void PointerModel::finish(const View& view, const Pointer& pointer)
             {
                 const int firstPad = mGesture.drawnFirstPad();
                 for (const auto& event : mGesture.drawn())
-                    mServices.remove(event.eventId);
-                mServices.commit(mGesture.drawStep(view.state));
+                    mEdits.remove(view.segment, event.eventId);
+                commit(mGesture.drawStep(view.state));
                 if (!piano && firstPad >= 0 && firstPad < RowSelection::padKeys)
-                    mServices.selectPad(firstPad);
+                    mHost.selectPad(firstPad);
                 mNotes.setPrimary(-1);
                 break;
             }
@@ -414,7 +416,7 @@ void PointerModel::finish(const View& view, const Pointer& pointer)
                 break;
             case Release::commitNote:
                 if (const auto now = mSegments.read(view.state, view.segment).findEvent(pressed))
-                    mServices.commit(mGesture.noteStep(*now, piano, view.state));
+                    commit(mGesture.noteStep(*now, piano, view.state));
                 break;
             case Release::nothing:
                 break;
@@ -422,16 +424,16 @@ void PointerModel::finish(const View& view, const Pointer& pointer)
     mGesture.reset();
     if (piano && groupPress && view.pianoPad != groupPad)
         mNotes.clear();
-    mServices.repaint();
+    mHost.repaintGrid();
 }
 
 //==============================================================================
 // The erased notes back where they stood, the last erased first, so that the events read as
 // before the sweep.
-void PointerModel::restoreErased()
+void PointerModel::restoreErased(const View& view)
 {
     for (const auto& [event, index] : mGesture.takeErased())
-        mServices.insert(event, index);
+        mEdits.insert(view.segment, event, index);
 }
 
 void PointerModel::rollBack(const View& view)
@@ -440,7 +442,7 @@ void PointerModel::rollBack(const View& view)
     if (mGesture.erasing())
     {
         wrote = mGesture.erasedAny();
-        restoreErased();
+        restoreErased(view);
         mGesture.stopErasing();
     }
     const auto back = mGesture.rollBack();
@@ -448,13 +450,52 @@ void PointerModel::rollBack(const View& view)
     for (const auto& event : back.rewrite)
         if (view.state != nullptr && segment.findEvent(event.eventId))
         {
-            mServices.write(event);
+            mEdits.write(view.segment, event);
             wrote = true;
         }
     for (const int id : back.remove)
-        mServices.remove(id);
+        mEdits.remove(view.segment, id);
     wrote = wrote || !back.remove.empty();
     if (wrote)
-        mServices.republish();
+        republish();
+}
+
+//==============================================================================
+// What the model writes through the edits.
+int PointerModel::addNote(const View& view, int row, int64_t tick)
+{
+    if (view.state == nullptr)
+        return -1;
+    if (view.pianoRoll() ? !view.lanes.isPlayable(row) : view.rows.padOf(row) < 0)
+        return -1;
+    const auto event = mHost.newEventAt(row, tick);
+    commit(addNoteStep(event, view.state, view.segment));
+    return event.eventId;
+}
+
+void PointerModel::clearRow(const View& view, int pad)
+{
+    if (view.state == nullptr || pad < 0)
+        return;
+    // Either way the view says what the clear did.
+    auto step = NoteStepMaker{view.state, mSegments, view.segment, mNotes}.clearPad(pad);
+    if (step.command == nullptr)
+        return mEdits.toast("Nothing to clear");
+    commit(std::move(step));
+}
+
+void PointerModel::commit(UndoStep step)
+{
+    if (step.command == nullptr)
+        return;
+    mEdits.commitEdit(std::move(step.command), step.name);
+    if (step.announce)
+        mEdits.toast(mEdits.lastName());
+}
+
+void PointerModel::republish()
+{
+    if (!mEdits.recording())
+        mEdits.republish();
 }
 } // namespace ovra::ui::drumgrid

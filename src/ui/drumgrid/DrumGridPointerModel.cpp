@@ -6,10 +6,12 @@
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
 #include "ui/drumgrid/DrumGridAudition.h"
+#include "ui/drumgrid/DrumGridEditWriter.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
-#include "ui/drumgrid/DrumGridNoteEdits.h"
+#include "ui/drumgrid/DrumGridNoteStepMaker.h"
 #include "ui/drumgrid/DrumGridNoteSelection.h"
+#include "ui/drumgrid/DrumGridPointerHost.h"
 #include "ui/drumgrid/DrumGridRowHeights.h"
 #include "ui/drumgrid/DrumGridSegmentReader.h"
 
@@ -58,15 +60,16 @@ double PointerModel::View::stepPixels() const noexcept
 
 //==============================================================================
 PointerModel::PointerModel(GestureModel& gesture, NoteSelection& notes, RowSelection& rows,
-                           RowHeights& heights, const Audition& audition, SegmentReader& segments,
-                           Services services)
+                           RowHeights& heights, const Audition& audition, EditWriter& edits,
+                           SegmentReader& segments, PointerHost& host)
     : mGesture(gesture)
     , mNotes(notes)
     , mRows(rows)
     , mHeights(heights)
     , mAudition(audition)
+    , mEdits(edits)
     , mSegments(segments)
-    , mServices(std::move(services))
+    , mHost(host)
 {
 }
 
@@ -124,7 +127,7 @@ void PointerModel::applyRowSelection(const View& view, int row, bool shift, bool
 {
     const int keyLimit = view.pianoRoll() ? laneCount : RowSelection::padKeys;
     if (mRows.click(view.shownRows(), view.rowKeys(), row, keyLimit, shift, command))
-        mServices.repaint();
+        mHost.repaintGrid();
 }
 
 bool PointerModel::isRowSelected(const View& view, int row) const
@@ -219,15 +222,15 @@ void PointerModel::pressPadHeader(const View& view, const Pointer& pointer)
             else
             {
                 applyRowSelection(view, row, false, false);
-                mServices.audition(row);
+                mHost.startAudition(row);
             }
             return;
         case HeaderPart::mute:
-            return mServices.toggleMute(pad);
+            return mHost.toggleMuteOrSolo(pad, false);
         case HeaderPart::solo:
-            return mServices.toggleSolo(pad);
+            return mHost.toggleMuteOrSolo(pad, true);
         case HeaderPart::clear:
-            return mServices.clearRow(row);
+            return clearRow(view, pad);
         case HeaderPart::none:
             break;
     }
@@ -249,7 +252,7 @@ void PointerModel::pressPianoKey(const View& view, const Pointer& pointer)
     if (pointer.shift || pointer.command)
         applyRowSelection(view, lane, pointer.shift, pointer.command);
     else
-        mServices.audition(lane);
+        mHost.startAudition(lane);
 }
 
 void PointerModel::pressNotes(const View& view, const Pointer& pointer, int row)
@@ -313,7 +316,7 @@ void PointerModel::pressNotes(const View& view, const Pointer& pointer, int row)
 
 void PointerModel::pressGroup(const View& view, const Pointer& pointer, int pressedId)
 {
-    auto group = NoteEdits::selectedIn(view.state, mSegments, view.segment, mNotes);
+    auto group = NoteStepMaker::selectedIn(view.state, mSegments, view.segment, mNotes);
     const auto& segment = mSegments.read(view.state, view.segment);
     const auto event = segment.findEvent(pressedId);
     if (!event || group.empty())
@@ -356,7 +359,7 @@ void PointerModel::doubleClick(const View& view, juce::Point<int> point)
             if (mRows.isSelected(RowSelection::Rows::pads, p))
                 mHeights.setFactor(false, p, 1.0f);
     }
-    mServices.rowsResized();
+    mHost.rowsResized();
 }
 
 PointerCursor PointerModel::cursorAt(const View& view, const Pointer& pointer) const

@@ -2,7 +2,7 @@
 
 #include "model/EventRecord.h"
 #include "sequencer/EventDragRules.h"
-#include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridUndoSteps.h"
 #include "ui/drumgrid/DrumGridNotesPainter.h"
 #include "ui/drumgrid/DrumGridRowLayout.h"
 #include "ui/drumgrid/DrumGridRowSelection.h"
@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace ovra
@@ -22,8 +21,10 @@ class SequencerState;
 namespace ovra::ui::drumgrid
 {
 class Audition;
+class EditWriter;
 class GestureModel;
 class NoteSelection;
+class PointerHost;
 class RowHeights;
 class SegmentReader;
 
@@ -56,12 +57,13 @@ enum class PointerCursor
     noteEdge, // sideways, over the edge of a Gate pad's note that a drag stretches
 };
 
-// The drum grid's pointer from press to release, without a window: the view converts each mouse
-// event into a pointer (its position, buttons and modifiers, the header part and button under it)
-// and a read of itself as it is now (rows, time axis, areas); this class hit-tests the notes,
-// drives the gesture model, writes what a drag shows through the view's live writes, edits the
-// note and row selections and commits what a release finishes. The row heights a drag of a row's
-// edge sets are its own to write.
+// What each mouse event on the drum grid does, without a window: the view converts the event
+// into a pointer (its position, buttons and modifiers, the header part and button under it) and
+// a read of itself as it is now (rows, time axis, areas); this class hit-tests the notes and the
+// rows, drives the GestureModel that holds the running gesture's rules, writes what a drag shows
+// live and commits what a release finishes through EditWriter, and edits the note and row
+// selections and the row heights. What only the view can do (draw, lay out, scroll, reach the
+// pads and the transport) it asks of its PointerHost.
 class PointerModel
 {
 public:
@@ -114,43 +116,10 @@ public:
         bool onNoteDelete = false;          // on the primary note's delete button
     };
 
-    // What the view does for the pointer (each must be set).
-    struct Services
-    {
-        // The live writes of a drag into the edited segment; afterwards the notes are republished
-        // unless recording and shown (wrote), or only republished unless recording (republish).
-        std::function<void(const EventRecord&)> write;
-        std::function<void(const EventRecord&)> add;
-        std::function<void(const EventRecord&, int index)> insert;
-        std::function<void(int eventId)> remove;
-        std::function<void()> wrote;
-        std::function<void()> republish;
-        // A new note for a row and tick; a click's added note (its id, -1: none) and a finished
-        // gesture's step, committed.
-        std::function<EventRecord(int row, int64_t tick)> newNote;
-        std::function<int(int row, int64_t tick)> addNote;
-        std::function<void(GestureStep)> commit;
-        // The rows' headers: a pad's mute and solo, a row cleared, a row's sound held and let go,
-        // a pad made the selected one.
-        std::function<void(int pad)> toggleMute;
-        std::function<void(int pad)> toggleSolo;
-        std::function<void(int row)> clearRow;
-        std::function<void(int row)> audition;
-        std::function<void()> releaseAudition;
-        std::function<void(int pad)> selectPad;
-        // The view: its row scroll, the tempo and its field, the rows' heights changed, a repaint,
-        // the one-shot pad's hint, the sound under a note a start trim moves over.
-        std::function<void(int)> setRowScroll;
-        std::function<void(double bpm)> setTempo;
-        std::function<void()> openTempoEntry;
-        std::function<void()> rowsResized;
-        std::function<void()> repaint;
-        std::function<void()> hintOneShot;
-        std::function<TrimSound(const EventRecord&)> trimSound;
-    };
-
+    // edits: what the model writes a drag's live changes and a release's steps through; segments:
+    // the notes it reads; host: what only the view can do.
     PointerModel(GestureModel& gesture, NoteSelection& notes, RowSelection& rows, RowHeights& heights,
-                 const Audition& audition, SegmentReader& segments, Services services);
+                 const Audition& audition, EditWriter& edits, SegmentReader& segments, PointerHost& host);
 
     // Where a press at the pointer lands.
     PressArea pressArea(const View& view, const Pointer& pointer) const;
@@ -170,6 +139,11 @@ public:
     int noteAt(const View& view, int row, double x) const;
     // The row whose lower edge lies within 3 px of the point over the row headers; -1 for none.
     int resizeEdgeRow(const View& view, juce::Point<int> point) const;
+
+    // A click's note added at the row and tick as one step; its id (-1: none).
+    int addNote(const View& view, int row, int64_t tick);
+    // Every note of the pad cleared as one step, or the view told there was none.
+    void clearRow(const View& view, int pad);
 
 private:
     // The row-header click a release selects carries the press's Shift and Command in these bits.
@@ -199,14 +173,19 @@ private:
     bool finishNoteDeleteClick(const View& view, const Pointer& pointer);
     void finish(const View& view, const Pointer& pointer);
     void addAtPressedCell(const View& view);
-    void restoreErased();
+    void restoreErased(const View& view);
+    // A finished gesture's step committed, its name told when the step asks for it.
+    void commit(UndoStep step);
+    // The edited segment's live writes republished unless recording.
+    void republish();
 
     GestureModel& mGesture;
     NoteSelection& mNotes;
     RowSelection& mRows;
     RowHeights& mHeights;
     const Audition& mAudition;
+    EditWriter& mEdits;
     SegmentReader& mSegments;
-    Services mServices;
+    PointerHost& mHost;
 };
 } // namespace ovra::ui::drumgrid

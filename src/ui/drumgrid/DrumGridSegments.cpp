@@ -11,7 +11,7 @@
 #include <cmath>
 #include <optional>
 
-namespace ovra::ui
+namespace ovra::ui::drumgrid
 {
 //==============================================================================
 // Segments.
@@ -22,9 +22,9 @@ void DrumGridEditorComponent::afterSegmentChange()
     repaint();
 }
 
-drumgrid::SegmentCommands DrumGridEditorComponent::segmentCommands()
+drumgrid::SegmentOperations DrumGridEditorComponent::segmentOperations()
 {
-    return {{services.sequencerState, services.editHistory, services.transport, services.setProjectTempo}, makeSegmentHooks(), mEdits.segments(), editSegment(),
+    return {{services.sequencerState, services.editHistory, services.transport, services.setProjectTempo}, makeSegmentHooks(), mTree.segments(), editSegment(),
             mEdits.copiedSegment()};
 }
 
@@ -85,14 +85,14 @@ void DrumGridEditorComponent::stepSegment(int delta)
 void DrumGridEditorComponent::stepLength(int delta)
 {
     if (isIdle())
-        segmentCommands().stepLength(delta);
+        segmentOperations().stepLength(delta);
 }
 
 void DrumGridEditorComponent::clearSegment()
 {
     if (services.sequencerState == nullptr || !isIdle())
         return;
-    auto step = segmentCommands().clearSegment();
+    auto step = segmentOperations().clearSegment();
     if (step.command == nullptr)
         return;
     mNotes.clear();
@@ -102,14 +102,14 @@ void DrumGridEditorComponent::clearSegment()
 void DrumGridEditorComponent::pasteSegment()
 {
     if (isIdle())
-        segmentCommands().pasteSegment();
+        segmentOperations().pasteSegment();
 }
 
 //==============================================================================
 // Swing.
 void DrumGridEditorComponent::setSwingFromUi(double percent)
 {
-    if (segmentCommands().setSwing(percent))
+    if (segmentOperations().setSwing(percent))
         repaint();
 }
 
@@ -166,7 +166,7 @@ void DrumGridEditorComponent::commitSwingEntry(bool onReturn)
 {
     if (!mSwingEditor.isVisible())
         return;
-    const auto typed = segmentCommands().typedSwing(mSwingEditor.getText().trim());
+    const auto typed = segmentOperations().typedSwing(mSwingEditor.getText().trim());
     if (typed.refused && onReturn)
     {
         mSwingEditor.selectAll();
@@ -193,7 +193,7 @@ void DrumGridEditorComponent::commitTempoEntry(bool onReturn)
 {
     if (!mTempoEditor.isVisible())
         return;
-    const auto typed = segmentCommands().typedTempo(mTempoEditor.getText().trim());
+    const auto typed = segmentOperations().typedTempo(mTempoEditor.getText().trim());
     if (typed.refused && onReturn)
     {
         mTempoEditor.selectAll();
@@ -201,7 +201,7 @@ void DrumGridEditorComponent::commitTempoEntry(bool onReturn)
     }
     mTempoEditor.setVisible(false);
     if (typed.value)
-        segmentCommands().enterTempo(*typed.value, ownTempo());
+        segmentOperations().enterTempo(*typed.value, ownTempo());
     if (isShowing())
         grabKeyboardFocus();
     repaint();
@@ -209,7 +209,7 @@ void DrumGridEditorComponent::commitTempoEntry(bool onReturn)
 
 void DrumGridEditorComponent::setTempoFromUi(double bpm)
 {
-    segmentCommands().setTempo(bpm);
+    segmentOperations().setTempo(bpm);
     repaint();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::drumgrid

@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::drumgrid
 {
 void DrumGridEditorComponent::timerCallback()
 {
@@ -178,4 +178,4 @@ juce::Rectangle<int> DrumGridEditorComponent::playheadBand() const
     const bool strip = mShown.view == ViewMode::PianoRoll && !mLayout.velocityStrip.isEmpty();
     return grid.withBottom(strip ? mLayout.velocityStrip.getBottom() : grid.getBottom());
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::drumgrid

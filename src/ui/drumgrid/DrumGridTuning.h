@@ -4,7 +4,7 @@ namespace ovra::ui::drumgrid
 {
 // The editor's own figures. The tick's pace (TickPace), the drag and click thresholds
 // (dragThresholdPx, clickTolerancePx), the lane lights' time (LaneLights) and the tempo's range
-// (SegmentCommands) are their models' own constants.
+// (SegmentOperations) are their models' own constants.
 struct Tuning
 {
     // The waveforms of the notes' sounds built in one tick, at most.

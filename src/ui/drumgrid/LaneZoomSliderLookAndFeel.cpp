@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ovra::ui
+namespace ovra::ui::drumgrid
 {
 void LaneZoomSliderLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height,
                                                  float sliderPos, float, float, juce::Slider::SliderStyle,
@@ -37,4 +37,4 @@ void LaneZoomSliderLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y
     g.fillRect(thumb.getX() + 2.0f, thumb.getCentreY() - 2.5f, gripWidth, 1.0f);
     g.fillRect(thumb.getX() + 2.0f, thumb.getCentreY() + 1.5f, gripWidth, 1.0f);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::drumgrid

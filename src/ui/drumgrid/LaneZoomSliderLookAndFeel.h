@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra::ui
+namespace ovra::ui::drumgrid
 {
 // The look of the drum grid's lane-height slider: a rounded track filled below the thumb, a mark
 // at the neutral height 1.0 and a small gripped thumb. Everything else is the framework's default.
@@ -13,4 +13,4 @@ public:
                           float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
                           juce::Slider& slider) override;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::drumgrid

@@ -60,11 +60,15 @@ class EditHistory;
 struct PadSampleServices;
 } // namespace ovra
 
+namespace ovra::ui::drumgrid
+{
+class DrumGridEditorComponent;
+} // namespace ovra::ui::drumgrid
+
 namespace ovra::ui
 {
 class LibraryBrowserComponent;
 class PluginBrowserComponent;
-class DrumGridEditorComponent;
 class HostedEditorWindowManager;
 class EmbeddedPluginEditorOverlay;
 class EffectPickerComponent;
@@ -316,7 +320,7 @@ public:
     // The drum grid editor (hidden until opened) over the machine: the sequencer grid or the piano
     // roll of the active segment (MachineViewDrumGrid.cpp). The record key while it shows starts or
     // stops live recording; the help texts tell its two views apart (2 grid, 3 piano roll, -1 hidden).
-    ovra::ui::DrumGridEditorComponent* drumGridEditor() noexcept { return mParts.drumGridEditor.get(); }
+    ovra::ui::drumgrid::DrumGridEditorComponent* drumGridEditor() noexcept { return mParts.drumGridEditor.get(); }
     void openDrumGrid(bool pianoRoll);
     void toggleDrumGridRecording();
     bool isDrumGridShowing() const;

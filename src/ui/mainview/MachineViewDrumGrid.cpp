@@ -50,7 +50,7 @@ void MachineView::openDrumGrid(bool pianoRoll)
     {
         // A shown grid stays as it is for view 0; view 1 switches it to the piano roll.
         if (pianoRoll)
-            grid.setView(ovra::ui::DrumGridEditorComponent::ViewMode::PianoRoll);
+            grid.setView(ovra::ui::drumgrid::DrumGridEditorComponent::ViewMode::PianoRoll);
         return;
     }
     closeFullScreenViews(&grid);
@@ -87,6 +87,6 @@ int MachineView::drumGridHelpView() const
 {
     if (!isDrumGridShowing())
         return -1;
-    return mParts.drumGridEditor->view() == ovra::ui::DrumGridEditorComponent::ViewMode::PianoRoll ? 3 : 2;
+    return mParts.drumGridEditor->view() == ovra::ui::drumgrid::DrumGridEditorComponent::ViewMode::PianoRoll ? 3 : 2;
 }
 } // namespace ovra::ui

@@ -17,11 +17,15 @@ class SongTimelineViewModel;
 class SongTrackerViewModel;
 } // namespace ovra
 
+namespace ovra::ui::drumgrid
+{
+class DrumGridEditorComponent;
+} // namespace ovra::ui::drumgrid
+
 namespace ovra::ui
 {
 class ConfirmDialog;
 class CopySwapPadDialog;
-class DrumGridEditorComponent;
 class FaceplateComponent;
 class FooterComponent;
 class HeaderComponent;
@@ -94,7 +98,7 @@ struct MachineViewParts
     std::unique_ptr<ovra::ui::MixerDeskComponent> mixerDesk;
     std::unique_ptr<ovra::PadSampleServices> waveformSampleServices;
     std::unique_ptr<ovra::ui::waveform::WaveformEditorComponent> waveformEditor;
-    std::unique_ptr<ovra::ui::DrumGridEditorComponent> drumGridEditor;
+    std::unique_ptr<ovra::ui::drumgrid::DrumGridEditorComponent> drumGridEditor;
     // The model outlives the view that points at it; a load's completion checks the token.
     std::unique_ptr<ovra::SongTimelineViewModel> songTimelineModel;
     std::unique_ptr<ovra::ui::SongTimelineComponent> songTimeline;

@@ -337,7 +337,7 @@ void MachineViewWiring::buildDrumGridEditor(MachineView& view, MachineViewParts&
 {
     auto& p = processor;
     auto& engine = p.getEngine();
-    parts.drumGridEditor = std::make_unique<ovra::ui::DrumGridEditorComponent>();
+    parts.drumGridEditor = std::make_unique<ovra::ui::drumgrid::DrumGridEditorComponent>();
     auto& grid = *parts.drumGridEditor;
     grid.setPadManager(&p.getPadManager());
     grid.services.sequencerState = &p.getSequencerState();

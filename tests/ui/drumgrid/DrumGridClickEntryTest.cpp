@@ -15,7 +15,7 @@ namespace ovra::test
 {
 namespace
 {
-using View = ui::DrumGridEditorComponent::ViewMode;
+using View = ui::drumgrid::DrumGridEditorComponent::ViewMode;
 
 // Pointer events through the window's peer, each stamped with a time the test moves on.
 class HandMouse

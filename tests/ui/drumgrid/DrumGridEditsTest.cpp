@@ -8,7 +8,7 @@ namespace ovra::test
 {
 namespace
 {
-using View = ui::DrumGridEditorComponent::ViewMode;
+using View = ui::drumgrid::DrumGridEditorComponent::ViewMode;
 
 // Grid rows of the default size: the first event on pad 0 keeps row 0 at the top.
 struct DrumGridEdits : ::testing::Test

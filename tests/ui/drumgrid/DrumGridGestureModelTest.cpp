@@ -3,7 +3,7 @@
 #include "model/SegmentEvents.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "support/SequencerProject.h"
-#include "ui/drumgrid/GestureStepCheck.h"
+#include "ui/drumgrid/UndoStepCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -225,7 +225,7 @@ TEST(DrumGridGestureModel, ADragOnANoteShowsTheNoteAsItGoes)
         if (ends != Release::commitNote)
             continue;
         auto step = press.model.noteStep(press.note, c.pianoRoll, &project.sequencer);
-        if (!ovra::test::expectGestureStep(step, c.type, c.name, c.announce, c.what))
+        if (!ovra::test::expectUndoStep(step, c.type, c.name, c.announce, c.what))
             continue;
         ASSERT_TRUE(step.command->perform()) << c.what;
         ASSERT_TRUE(step.command->undo()) << c.what;
@@ -321,7 +321,7 @@ TEST(DrumGridGestureModel, AGroupDragShiftsTheGroupInsideTheSegmentAndLanes)
                 return std::nullopt;
             },
             &project.sequencer);
-        if (!ovra::test::expectGestureStep(step, SequenceEditCommand::moveHit, "Move Hit", true, c.what))
+        if (!ovra::test::expectUndoStep(step, SequenceEditCommand::moveHit, "Move Hit", true, c.what))
             continue;
         EXPECT_EQ(step.command->afterEvents, shifted) << c.what;
         EXPECT_EQ(step.command->beforeEvents, group) << c.what;
@@ -443,7 +443,7 @@ TEST(DrumGridGestureModel, ReleasesCommitOneStepPerGesture)
         GestureModel model;
         c.gesture(model);
         EXPECT_EQ(model.releaseAt(c.release), c.ends) << c.what;
-        ovra::ui::drumgrid::GestureStep step;
+        ovra::ui::drumgrid::UndoStep step;
         if (model.erasing())
             step = model.eraseStep(&project.sequencer);
         else if (c.ends == Release::commitDraw)
@@ -457,7 +457,7 @@ TEST(DrumGridGestureModel, ReleasesCommitOneStepPerGesture)
                     return e;
                 },
                 &project.sequencer);
-        if (!ovra::test::expectGestureStep(step, c.type, c.name, true, c.what))
+        if (!ovra::test::expectUndoStep(step, c.type, c.name, true, c.what))
             continue;
         EXPECT_FALSE(step.command->afterEvents.empty()) << c.what;
     }

@@ -6,8 +6,8 @@ namespace ovra::test
 {
 namespace
 {
-using View = ui::DrumGridEditorComponent::ViewMode;
-using Action = ui::DrumGridEditorComponent::GridAction;
+using View = ui::drumgrid::DrumGridEditorComponent::ViewMode;
+using Action = ui::drumgrid::DrumGridEditorComponent::GridAction;
 
 struct GestureSafety : ::testing::Test
 {

@@ -16,8 +16,8 @@ namespace ovra::test
 {
 namespace
 {
-using HeaderAreas = ui::DrumGridEditorComponent::Areas;
-using View = ui::DrumGridEditorComponent::ViewMode;
+using HeaderAreas = ui::drumgrid::DrumGridEditorComponent::Areas;
+using View = ui::drumgrid::DrumGridEditorComponent::ViewMode;
 
 bool samePixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {

@@ -22,7 +22,7 @@ namespace ovra::test
 {
 namespace
 {
-using View = ui::DrumGridEditorComponent::ViewMode;
+using View = ui::drumgrid::DrumGridEditorComponent::ViewMode;
 
 // In a box of the image: the ground is its commonest colour, the ink the pixel that stands out
 // from it most (a glyph's core); their contrast.
@@ -56,7 +56,7 @@ struct Text
     juce::Rectangle<int> box;
 };
 
-std::vector<Text> headerTexts(ui::DrumGridEditorComponent& grid)
+std::vector<Text> headerTexts(ui::drumgrid::DrumGridEditorComponent& grid)
 {
     const auto& a = grid.areas();
     const bool piano = grid.view() == View::PianoRoll;
@@ -173,7 +173,7 @@ TEST(DrumGridLegibility, PadNamesReadWholeInTheirTiles)
             SCOPED_TRACE(names[row]);
             const auto tile = rig.grid.padTileArea(row);
             ASSERT_FALSE(tile.isEmpty());
-            const float height = ui::DrumGridEditorComponent::padLabelFontHeight(tile);
+            const float height = ui::drumgrid::DrumGridEditorComponent::padLabelFontHeight(tile);
             EXPECT_GE(height, 11.0f);
             const auto font = ui::drumgrid::palette::editorFont(height);
             juce::GlyphArrangement glyphs;

@@ -11,7 +11,7 @@ namespace ovra::test
 {
 namespace
 {
-using View = ui::DrumGridEditorComponent::ViewMode;
+using View = ui::drumgrid::DrumGridEditorComponent::ViewMode;
 
 struct NoteEdgeWindow final : juce::Component
 {

@@ -2,34 +2,34 @@
 
 #include "model/Identifiers.h"
 #include "model/SegmentEvents.h"
-#include "sequencer/SequenceEditCommand.h"
 #include "support/SequencerProject.h"
 #include "ui/drumgrid/DrumGridAudition.h"
+#include "ui/drumgrid/DrumGridEditWriter.h"
+#include "ui/drumgrid/DrumGridEditorServices.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
 #include "ui/drumgrid/DrumGridNoteSelection.h"
+#include "ui/drumgrid/DrumGridPointerHost.h"
 #include "ui/drumgrid/DrumGridRowHeights.h"
-#include "ui/drumgrid/DrumGridSegmentReader.h"
+#include "ui/drumgrid/DrumGridTreeReader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <vector>
 
 // The drum grid's pointer without a window: presses, drags and releases over a plain grid of
 // eight pad rows 25 px high (the first at y 40) beside row headers 100 px wide, the notes in a
-// real segment, and the live writes and steps the view would make done the way it does them.
+// real segment written through the real edits and edit history, and what only the view does
+// written down.
 namespace
 {
 using ovra::EventRecord;
-using ovra::SequenceEditCommand;
-using ovra::ui::drumgrid::addNoteStep;
 using ovra::ui::drumgrid::Audition;
+using ovra::ui::drumgrid::EditWriter;
 using ovra::ui::drumgrid::EventGesture;
 using ovra::ui::drumgrid::GestureModel;
-using ovra::ui::drumgrid::GestureStep;
 using ovra::ui::drumgrid::HeaderPart;
 using ovra::ui::drumgrid::NoteSelection;
 using ovra::ui::drumgrid::PointerCursor;
@@ -38,8 +38,8 @@ using ovra::ui::drumgrid::PressArea;
 using ovra::ui::drumgrid::RowHeights;
 using ovra::ui::drumgrid::RowLayout;
 using ovra::ui::drumgrid::RowSelection;
-using ovra::ui::drumgrid::SegmentReader;
 using ovra::ui::drumgrid::TimeAxis;
+using ovra::ui::drumgrid::TreeReader;
 using GridPointer = PointerModel::Pointer;
 
 constexpr int64_t pointerRigLength = 768;
@@ -47,7 +47,7 @@ constexpr int pointerRigStep = 48;
 const juce::Rectangle<int> pointerRigGrid{100, 40, 400, 200};
 const juce::Rectangle<int> pointerRigHeader{0, 40, 100, 200};
 
-struct PointerRig
+struct PointerRig final : ovra::ui::drumgrid::PointerHost
 {
     ovra::test::SequencerProject project;
     GestureModel gesture;
@@ -55,18 +55,20 @@ struct PointerRig
     RowSelection rows;
     RowHeights heights;
     Audition audition;
-    SegmentReader segments;
     bool pianoRoll = false;
     bool noState = false;
     std::array<bool, 32> gated{};
 
-    // What the model asked the view for, in order, and the steps it committed.
+    // What the model asked the view for, in order; the notices told and the republishes.
     std::vector<juce::String> calls;
-    std::vector<juce::String> names;
-    std::vector<std::unique_ptr<SequenceEditCommand>> done;
+    std::vector<juce::String> toasts;
     int republished = 0;
 
-    PointerModel model{gesture, notes, rows, heights, audition, segments, services()};
+    // The edits write the real segment through the project's edit history.
+    ovra::ui::drumgrid::DrumGridEditorServices services = editServices();
+    TreeReader tree{services};
+    EditWriter edits{services, [] {}};
+    PointerModel model{gesture, notes, rows, heights, audition, edits, tree.segments(), *this};
 
     PointerRig() { project.setSegment(0, 2); }
 
@@ -133,78 +135,61 @@ struct PointerRig
         return found;
     }
 
-    PointerModel::Services services()
+    // The undo names of the steps committed, the first first.
+    std::vector<juce::String> names()
     {
-        PointerModel::Services s;
-        s.write = [this](const EventRecord& e) { segment().updateEvent(e.eventId, e); };
-        s.add = [this](const EventRecord& e)
-        {
-            juce::ValueTree node(ovra::ids::event);
-            ovra::SegmentEvents::writeEvent(node, e);
-            juce::ValueTree events = segment().getEventsTree();
-            events.appendChild(node, nullptr);
-        };
-        s.insert = [this](const EventRecord& e, int index)
-        {
-            juce::ValueTree node(ovra::ids::event);
-            ovra::SegmentEvents::writeEvent(node, e);
-            juce::ValueTree events = segment().getEventsTree();
-            events.addChild(node, index, nullptr);
-        };
-        s.remove = [this](int id) { segment().removeEvent(id); };
-        s.wrote = [this] { ++republished; };
-        s.republish = [this] { ++republished; };
-        s.newNote = [this](int row, int64_t tick)
-        {
-            EventRecord e;
-            e.eventPad = pianoRoll ? 2 : row;
-            if (pianoRoll)
-                e.pitchOffset = ovra::ui::drumgrid::pitchOffsetForLane(row, 0.0);
-            e.tick = static_cast<int>(tick);
-            e.velocity = 1.0f;
-            e.eventId = project.sequencer.takeNextEventId();
-            return e;
-        };
-        s.addNote = [this, newNote = s.newNote](int row, int64_t tick)
-        {
-            if (row < 0)
-                return -1;
-            const auto e = newNote(row, tick);
-            commit(addNoteStep(e, &project.sequencer, 0));
-            return e.eventId;
-        };
-        s.commit = [this](GestureStep step) { commit(std::move(step)); };
-        s.toggleMute = [this](int pad) { calls.push_back("mute " + juce::String(pad)); };
-        s.toggleSolo = [this](int pad) { calls.push_back("solo " + juce::String(pad)); };
-        s.clearRow = [this](int row) { calls.push_back("clear " + juce::String(row)); };
-        s.audition = [this](int row)
-        {
-            calls.push_back("sound " + juce::String(row));
-            audition.holdPad(nullptr, row, row);
-        };
-        s.releaseAudition = [this]
-        {
-            calls.push_back("let go");
-            audition.release(nullptr);
-        };
-        s.selectPad = [this](int pad) { calls.push_back("pad " + juce::String(pad)); };
-        s.setRowScroll = [this](int scroll) { calls.push_back("scroll " + juce::String(scroll)); };
-        s.setTempo = [this](double bpm) { calls.push_back("tempo " + juce::String(bpm)); };
-        s.openTempoEntry = [this] { calls.push_back("tempo field"); };
-        s.rowsResized = [this] { calls.push_back("heights"); };
-        s.repaint = [] {};
-        s.hintOneShot = [this] { calls.push_back("one-shot hint"); };
-        s.trimSound = [](const EventRecord&) { return ovra::TrimSound{}; };
+        std::vector<juce::String> found;
+        for (const auto& name : project.history.getUndoManager().getUndoDescriptions())
+            found.insert(found.begin(), name);
+        return found;
+    }
+
+    // The one step committed taken back.
+    void undo() { project.history.undo(); }
+
+    ovra::ui::drumgrid::DrumGridEditorServices editServices()
+    {
+        ovra::ui::drumgrid::DrumGridEditorServices s;
+        s.sequencerState = &project.sequencer;
+        s.editHistory = &project.history;
+        s.onSequenceEdited = [this] { ++republished; };
+        s.showToast = [this](const juce::String& text) { toasts.push_back(text); };
         return s;
     }
 
-    void commit(GestureStep step)
+    // What the view does for the model, written down.
+    void repaintGrid() override {}
+    void rowsResized() override { calls.push_back("heights"); }
+    void setRowScroll(int scroll) override { calls.push_back("scroll " + juce::String(scroll)); }
+    void beginTempoEntry() override { calls.push_back("tempo field"); }
+    void hintOneShot() override { calls.push_back("one-shot hint"); }
+    void startAudition(int row) override
     {
-        if (step.command == nullptr)
-            return;
-        names.push_back(step.name);
-        step.command->perform();
-        done.push_back(std::move(step.command));
+        calls.push_back("sound " + juce::String(row));
+        audition.holdPad(nullptr, row, row);
+    }
+    void releaseAudition() override
+    {
+        calls.push_back("let go");
+        audition.release(nullptr);
+    }
+    void selectPad(int pad) override { calls.push_back("pad " + juce::String(pad)); }
+    void toggleMuteOrSolo(int pad, bool solo) override
+    {
+        calls.push_back((solo ? "solo " : "mute ") + juce::String(pad));
+    }
+    void setTempoFromUi(double bpm) override { calls.push_back("tempo " + juce::String(bpm)); }
+    ovra::TrimSound trimSound(const EventRecord&) override { return ovra::TrimSound{}; }
+    EventRecord newEventAt(int row, int64_t tick) override
+    {
+        EventRecord e;
+        e.eventPad = pianoRoll ? 2 : row;
+        if (pianoRoll)
+            e.pitchOffset = ovra::ui::drumgrid::pitchOffsetForLane(row, 0.0);
+        e.tick = static_cast<int>(tick);
+        e.velocity = 1.0f;
+        e.eventId = project.sequencer.takeNextEventId();
+        return e;
     }
 };
 // The same notes in the same order at the same ticks.
@@ -256,23 +241,31 @@ TEST(DrumGridPointerModel, APadRowHeaderSoundsTogglesClearsOrSelects)
         bool shift;
         std::vector<juce::String> calls; // through the release
         bool rowSelected;
+        std::vector<juce::String> steps; // the undo steps committed
     };
     const Case cases[] = {
-        {"the tile sounds the pad and selects its row", HeaderPart::tile, false, {"sound 2", "let go"}, true},
-        {"Shift on the tile selects without a sound", HeaderPart::tile, true, {}, true},
-        {"mute", HeaderPart::mute, false, {"mute 2"}, false},
-        {"solo", HeaderPart::solo, false, {"solo 2"}, false},
-        {"clear", HeaderPart::clear, false, {"clear 2"}, false},
-        {"elsewhere on the header selects the row", HeaderPart::none, false, {}, true},
+        {"the tile sounds the pad and selects its row", HeaderPart::tile, false, {"sound 2", "let go"}, true, {}},
+        {"Shift on the tile selects without a sound", HeaderPart::tile, true, {}, true, {}},
+        {"mute", HeaderPart::mute, false, {"mute 2"}, false, {}},
+        {"solo", HeaderPart::solo, false, {"solo 2"}, false, {}},
+        {"clear", HeaderPart::clear, false, {}, false, {"Clear Pad Row"}},
+        {"elsewhere on the header selects the row", HeaderPart::none, false, {}, true, {}},
     };
     for (const auto& c : cases)
     {
         PointerRig rig;
+        rig.add(2, 96);
+        const int other = rig.add(3, 96);
         auto p = rig.at(50, static_cast<float>(PointerRig::rowY(2)), false, c.shift);
         p.part = c.part;
         rig.press(p);
         rig.release(p);
         EXPECT_EQ(rig.calls, c.calls) << c.what;
+        EXPECT_EQ(rig.names(), c.steps) << c.what;
+        // Only a clear takes the row's notes, and only that row's.
+        const auto left = rig.ids();
+        EXPECT_EQ(left.size(), c.steps.empty() ? 2u : 1u) << c.what;
+        EXPECT_NE(std::find(left.begin(), left.end(), other), left.end()) << c.what;
         EXPECT_EQ(rig.rows.isSelected(RowSelection::Rows::pads, 2), c.rowSelected) << c.what;
         EXPECT_FALSE(rig.audition.held()) << c.what;
     }
@@ -304,14 +297,14 @@ TEST(DrumGridPointerModel, AClickOnACellAddsANoteAndADragPastTheThresholdDraws)
             EXPECT_EQ(rig.events().size(), c.notes) << c.what << ": drawn live while the drag runs";
         }
         rig.release(rig.at(x + c.dx, y));
-        ASSERT_EQ(rig.names.size(), 1u) << c.what;
-        EXPECT_EQ(rig.names.front(), juce::String(c.name)) << c.what;
+        ASSERT_EQ(rig.names().size(), 1u) << c.what;
+        EXPECT_EQ(rig.names().front(), juce::String(c.name)) << c.what;
         const auto events = rig.events();
         ASSERT_EQ(events.size(), c.notes) << c.what << ": each note once, after the step too";
         EXPECT_EQ(events.front().tick, 96) << c.what;
         EXPECT_EQ(events.front().eventPad, 3) << c.what;
         EXPECT_EQ(rig.calls, std::vector<juce::String>{"pad 3"}) << c.what << ": the row's pad selected";
-        rig.done.front()->undo();
+        rig.undo();
         EXPECT_TRUE(rig.events().empty()) << c.what << ": one step takes it all back";
     }
 }
@@ -342,12 +335,12 @@ TEST(DrumGridPointerModel, ANoteMovesOnlyOnceTheDragPassesTheThreshold)
         EXPECT_EQ(rig.segment().findEvent(id)->tick, liveTick) << c.what;
         if (!c.moves)
         {
-            EXPECT_TRUE(rig.names.empty()) << c.what << ": a click commits nothing";
+            EXPECT_TRUE(rig.names().empty()) << c.what << ": a click commits nothing";
             EXPECT_EQ(rig.notes.primary(), id) << c.what << ": a click makes the note primary";
             continue;
         }
-        ASSERT_EQ(rig.names, std::vector<juce::String>{"Move Hit"}) << c.what;
-        rig.done.front()->undo();
+        ASSERT_EQ(rig.names(), std::vector<juce::String>{"Move Hit"}) << c.what;
+        rig.undo();
         EXPECT_EQ(rig.segment().findEvent(id)->tick, 192) << c.what;
         EXPECT_EQ(rig.ids(), std::vector<int>{id}) << c.what;
     }
@@ -369,9 +362,9 @@ TEST(DrumGridPointerModel, AnEraseSweepRemovesLiveAndCommitsOneStep)
     EXPECT_EQ(rig.ids(), (std::vector<int>{kept, other})) << "the sweep takes the notes it passes";
     EXPECT_TRUE(rig.notes.ids().empty()) << "an erased note leaves the selection";
     rig.release(rig.at(rig.xOf(200), y, true));
-    EXPECT_EQ(rig.names, std::vector<juce::String>{"Erase"});
+    EXPECT_EQ(rig.names(), std::vector<juce::String>{"Erase"});
     EXPECT_EQ(rig.ids(), (std::vector<int>{kept, other}));
-    rig.done.front()->undo();
+    rig.undo();
     auto back = rig.ids();
     std::sort(back.begin(), back.end());
     EXPECT_EQ(back, (std::vector<int>{a, b, kept, other})) << "the undo brings both back";
@@ -405,7 +398,7 @@ TEST(DrumGridPointerModel, ARollBackPutsTheSegmentBackWithoutAStep)
         rig.republished = 0;
         rig.model.rollBack(rig.view());
         EXPECT_TRUE(sameNotes(rig.events(), before)) << c.what;
-        EXPECT_TRUE(rig.names.empty()) << c.what;
+        EXPECT_TRUE(rig.names().empty()) << c.what;
         EXPECT_GT(rig.republished, 0) << c.what;
     }
 }
@@ -426,7 +419,7 @@ TEST(DrumGridPointerModel, AMarqueeSelectsTheNotesAndRowsItCovers)
     EXPECT_EQ(rig.rows.selectedRows(RowSelection::Rows::pads, rig.view().rowKeys()), (std::vector<int>{2, 3}));
     rig.release(rig.at(rig.xOf(200), static_cast<float>(PointerRig::rowY(3))));
     EXPECT_EQ(rig.notes.ids(), (std::vector<int>{a, b}));
-    EXPECT_TRUE(rig.names.empty());
+    EXPECT_TRUE(rig.names().empty());
 }
 
 TEST(DrumGridPointerModel, ARowEdgeDragSetsItsHeightAndADoubleClickSetsItBack)
@@ -494,7 +487,7 @@ TEST(DrumGridPointerModel, ASelectionDraggedMovesAsOneAndAClickOnItSelectsTheNot
         rig.press(rig.at(x, y));
         rig.drag(rig.at(x + c.dx, y));
         rig.release(rig.at(x + c.dx, y));
-        EXPECT_EQ(rig.names, c.names) << c.what;
+        EXPECT_EQ(rig.names(), c.names) << c.what;
         EXPECT_EQ(rig.segment().findEvent(a)->tick, 96 + c.shift) << c.what;
         EXPECT_EQ(rig.segment().findEvent(b)->tick, 240 + c.shift) << c.what;
         EXPECT_EQ(rig.notes.ids().size(), c.selected) << c.what;
@@ -516,12 +509,12 @@ TEST(DrumGridPointerModel, AVelocityStripSweepSetsTheNotesItPassesAsOneStep)
     EXPECT_FLOAT_EQ(rig.segment().findEvent(b)->velocity, 0.5f);
     rig.drag(rig.at(rig.xOf(192), 280));
     rig.release(rig.at(rig.xOf(192), 280));
-    EXPECT_EQ(rig.names, std::vector<juce::String>{"Set Velocity"});
+    EXPECT_EQ(rig.names(), std::vector<juce::String>{"Set Velocity"});
     EXPECT_FLOAT_EQ(rig.segment().findEvent(a)->velocity, 0.25f);
     EXPECT_FLOAT_EQ(rig.segment().findEvent(b)->velocity, 0.25f);
     EXPECT_FLOAT_EQ(rig.segment().findEvent(far)->velocity, 0.5f) << "out of the sweep";
     EXPECT_FLOAT_EQ(rig.segment().findEvent(other)->velocity, 0.5f) << "another pad's note";
-    rig.done.front()->undo();
+    rig.undo();
     EXPECT_FLOAT_EQ(rig.segment().findEvent(a)->velocity, 0.5f);
     EXPECT_FLOAT_EQ(rig.segment().findEvent(b)->velocity, 0.5f);
 }
@@ -573,7 +566,7 @@ TEST(DrumGridPointerModel, AOneShotNoteEndPulledSidewaysStaysAndSaysWhy)
     EXPECT_EQ(rig.calls, std::vector<juce::String>{"one-shot hint"});
     EXPECT_EQ(rig.segment().findEvent(id)->tick, 192);
     EXPECT_EQ(rig.segment().findEvent(id)->gateLength, 0);
-    EXPECT_TRUE(rig.names.empty());
+    EXPECT_TRUE(rig.names().empty());
 }
 
 TEST(DrumGridPointerModel, TheDeleteButtonDeletesOnlyOnAClickThatEndsOnIt)
@@ -604,7 +597,7 @@ TEST(DrumGridPointerModel, TheDeleteButtonDeletesOnlyOnAClickThatEndsOnIt)
         rig.press(p);
         p.onNoteDelete = c.releaseOnButton;
         rig.release(p);
-        EXPECT_EQ(rig.names, c.names) << c.what;
+        EXPECT_EQ(rig.names(), c.names) << c.what;
         EXPECT_EQ(rig.events().size(), c.left) << c.what;
     }
 }
@@ -625,7 +618,7 @@ TEST(DrumGridPointerModel, AShiftClickWithTheSelectToolTogglesANoteWithoutAStep)
     rig.press(onA);
     rig.release(onA);
     EXPECT_EQ(rig.notes.ids(), std::vector<int>{b});
-    EXPECT_TRUE(rig.names.empty());
+    EXPECT_TRUE(rig.names().empty());
     EXPECT_EQ(rig.events().size(), 2u);
 }
 
@@ -656,7 +649,7 @@ TEST(DrumGridPointerModel, APianoRollDrawFollowsThePointerAcrossTheLanesItMayPla
         ASSERT_EQ(events.size(), c.notes) << c.what;
         if (c.notes == 0)
             continue;
-        EXPECT_EQ(rig.names, std::vector<juce::String>{"Draw Notes"}) << c.what;
+        EXPECT_EQ(rig.names(), std::vector<juce::String>{"Draw Notes"}) << c.what;
         // One note a step (a drawn note moves with the pointer while it stays in its step), each
         // on the lane the pointer crossed it on, down to the lane of the release.
         const int first = view.rows.at(60);

@@ -117,7 +117,7 @@ TEST_F(VelocityDrag, TheSwitchsLabelsAndLampsShowTheirViews)
         hand.send(at, true);
         hand.send(at, false);
     };
-    using View = ui::DrumGridEditorComponent::ViewMode;
+    using View = ui::drumgrid::DrumGridEditorComponent::ViewMode;
     struct Case
     {
         const char* what;
@@ -173,7 +173,7 @@ TEST_F(VelocityDrag, ThePianoRollKeepsThePadsNotesInViewThroughAResize)
     rig.pads.processor.getPadManager().setSelectedPad(0);
     for (const float pitch : {-2.0f, 0.0f, 3.0f})
         rig.addEvent(0, 480, -1, pitch);
-    rig.grid.setView(ui::DrumGridEditorComponent::ViewMode::PianoRoll);
+    rig.grid.setView(ui::drumgrid::DrumGridEditorComponent::ViewMode::PianoRoll);
     const auto noteShows = [&]
     {
         for (const auto& node : rig.active().getEventsTree())

@@ -24,8 +24,8 @@ namespace ovra::test
 struct DrumGridRig
 {
     PadEditRig pads;
-    std::unique_ptr<ui::DrumGridEditorComponent> ownedGrid = std::make_unique<ui::DrumGridEditorComponent>();
-    ui::DrumGridEditorComponent& grid = *ownedGrid;
+    std::unique_ptr<ui::drumgrid::DrumGridEditorComponent> ownedGrid = std::make_unique<ui::drumgrid::DrumGridEditorComponent>();
+    ui::drumgrid::DrumGridEditorComponent& grid = *ownedGrid;
     std::vector<juce::String> toasts;
     std::vector<juce::String> checkpoints;
     int republished = 0;

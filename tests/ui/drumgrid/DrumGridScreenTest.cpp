@@ -13,10 +13,10 @@ namespace ovra::test
 {
 namespace
 {
-using View = ui::DrumGridEditorComponent::ViewMode;
+using View = ui::drumgrid::DrumGridEditorComponent::ViewMode;
 
 // A pixel of the grid area between lines and notes.
-juce::Point<int> quietGridPoint(ui::DrumGridEditorComponent& grid)
+juce::Point<int> quietGridPoint(ui::drumgrid::DrumGridEditorComponent& grid)
 {
     const auto area = grid.gridArea();
     return {area.getX() + 40, area.getY() + 30};
@@ -28,7 +28,7 @@ TEST(DrumGridScreen, WithoutAssetsTheWindowIsGreyAndThePlayheadAndRowColoursShow
     ASSERT_FALSE(ui::MachineAssets::isLoaded());
     SequencerProject project;
     InternalTransportSource transport;
-    ui::DrumGridEditorComponent grid;
+    ui::drumgrid::DrumGridEditorComponent grid;
     grid.services.sequencerState = &project.sequencer;
     grid.services.editHistory = &project.history;
     grid.services.transport = &transport;

@@ -19,7 +19,7 @@ struct GridFaultsBackdrop final : juce::Component
 {
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
 };
-using View = ui::DrumGridEditorComponent::ViewMode;
+using View = ui::drumgrid::DrumGridEditorComponent::ViewMode;
 
 // Opening the grid, or the piano roll, through the main view and closing it again: the project
 // counts as unchanged.

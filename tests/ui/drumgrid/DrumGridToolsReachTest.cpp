@@ -21,7 +21,7 @@ struct GridToolsBackdrop final : juce::Component
 {
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
 };
-using Areas = ui::DrumGridEditorComponent::Areas;
+using Areas = ui::drumgrid::DrumGridEditorComponent::Areas;
 
 std::vector<std::pair<const char*, juce::Rectangle<int>>> toolAreas(const Areas& a)
 {

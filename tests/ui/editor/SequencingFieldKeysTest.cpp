@@ -31,7 +31,7 @@ namespace
 {
 namespace realinput = ovra::test::realinput;
 namespace xtest = ovra::test::xtest;
-using ovra::ui::DrumGridEditorComponent;
+using ovra::ui::drumgrid::DrumGridEditorComponent;
 
 // X key codes.
 enum FieldKey : int

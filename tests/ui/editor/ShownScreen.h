@@ -18,7 +18,7 @@ namespace ovra::test
 inline std::string shownScreenOf(ui::MachineView& view)
 {
     if (auto* grid = view.drumGridEditor(); grid != nullptr && grid->isVisible())
-        return grid->view() == ui::DrumGridEditorComponent::ViewMode::PianoRoll ? "piano roll" : "grid";
+        return grid->view() == ui::drumgrid::DrumGridEditorComponent::ViewMode::PianoRoll ? "piano roll" : "grid";
     if (view.waveformEditor() != nullptr && view.waveformEditor()->isVisible())
         return "waveform";
     if (view.songTimeline() != nullptr && view.songTimeline()->isVisible())

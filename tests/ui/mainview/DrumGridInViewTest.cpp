@@ -13,7 +13,7 @@ namespace ovra::test
 namespace
 {
 using ViewId = ovra::ui::mainview::ViewId;
-using View = ovra::ui::DrumGridEditorComponent::ViewMode;
+using View = ovra::ui::drumgrid::DrumGridEditorComponent::ViewMode;
 
 TEST(DrumGridInView, TheViewsMenuAndTheLauncherOpenTheGridAndThePianoRoll)
 {

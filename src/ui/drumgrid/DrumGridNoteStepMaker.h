@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/EventRecord.h"
-#include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridUndoSteps.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,13 +18,14 @@ class NoteSelection;
 class SegmentReader;
 struct PianoLanes;
 
-// The edits a click or a key makes to the notes of one segment: each picks its notes from the
-// selection and the segment, keeps the selection to what remains, and gives the step to commit
-// (no command: nothing changes). Made for one edit over the grid's models; no window.
-class NoteEdits
+// Makes the undo step of a click or a key on the notes of one segment, and commits nothing: each
+// picks its notes from the selection and the segment, keeps the selection to what remains, and
+// gives the step for EditWriter to commit (no command: nothing changes). Made for one edit over
+// the grid's models; no window.
+class NoteStepMaker
 {
 public:
-    NoteEdits(SequencerState* state, SegmentReader& segments, int segment, NoteSelection& selection) noexcept;
+    NoteStepMaker(SequencerState* state, SegmentReader& segments, int segment, NoteSelection& selection) noexcept;
 
     std::optional<EventRecord> find(int eventId) const;
     // The selected notes that exist, in the order they were selected.
@@ -33,18 +34,18 @@ public:
                                                const NoteSelection& selection);
 
     // One note deleted; it leaves the selection.
-    GestureStep deleteNote(int eventId);
+    UndoStep deleteNote(int eventId);
     // The selected notes deleted; the selection empties.
-    GestureStep deleteSelected();
+    UndoStep deleteSelected();
     // Every note of the pad cleared; they leave the selection.
-    GestureStep clearPad(int pad);
+    UndoStep clearPad(int pad);
     // The primary note or the selected notes moved by deltaTicks inside a segment of length ticks;
     // a primary note that no longer exists empties the selection.
-    GestureStep nudgePrimary(int deltaTicks, int64_t length);
-    GestureStep nudgeSelected(int deltaTicks, int64_t length);
+    UndoStep nudgePrimary(int deltaTicks, int64_t length);
+    UndoStep nudgeSelected(int deltaTicks, int64_t length);
     // The primary note or the selected notes up or down the piano roll's lanes.
-    GestureStep shiftPrimary(int semitones, const PianoLanes& lanes);
-    GestureStep shiftSelected(int semitones, const PianoLanes& lanes);
+    UndoStep shiftPrimary(int semitones, const PianoLanes& lanes);
+    UndoStep shiftSelected(int semitones, const PianoLanes& lanes);
 
 private:
     // The primary note, or none (the selection emptied when it no longer exists).

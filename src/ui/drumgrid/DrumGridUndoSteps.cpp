@@ -1,4 +1,4 @@
-#include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridUndoSteps.h"
 
 #include "sequencer/EventDragRules.h"
 #include "sequencer/SequenceEditCommand.h"
@@ -15,14 +15,14 @@ namespace
 {
 using Command = SequenceEditCommand;
 
-GestureStep single(int type, const EventRecord& was, const EventRecord& now, SequencerState* state, int segment,
+UndoStep single(int type, const EventRecord& was, const EventRecord& now, SequencerState* state, int segment,
                    bool announce, juce::String name = {})
 {
     return commandStep(singleNoteCommand(type, state, segment, was, now), announce, std::move(name));
 }
 
 // The commands that list the notes they take away (clears, erases, deletes of a selection).
-GestureStep listStep(int type, const std::vector<EventRecord>& notes, SequencerState* state, int segment)
+UndoStep listStep(int type, const std::vector<EventRecord>& notes, SequencerState* state, int segment)
 {
     auto command = std::make_unique<Command>();
     command->type = type;
@@ -32,16 +32,16 @@ GestureStep listStep(int type, const std::vector<EventRecord>& notes, SequencerS
     return commandStep(std::move(command), true);
 }
 
-GestureStep notesStep(int type, std::vector<EventRecord> before, std::vector<EventRecord> after,
+UndoStep notesStep(int type, std::vector<EventRecord> before, std::vector<EventRecord> after,
                       SequencerState* state, int segment)
 {
     return commandStep(Command::createTyped(type, state, segment, std::move(before), std::move(after)), true);
 }
 } // namespace
 
-GestureStep commandStep(std::unique_ptr<SequenceEditCommand> command, bool announce, juce::String name)
+UndoStep commandStep(std::unique_ptr<SequenceEditCommand> command, bool announce, juce::String name)
 {
-    GestureStep step;
+    UndoStep step;
     step.name = name.isNotEmpty() ? std::move(name) : Command::nameForType(command->type);
     step.command = std::move(command);
     step.announce = announce;
@@ -65,7 +65,7 @@ bool velocitiesDiffer(float a, float b) noexcept
     return std::abs(a - b) > 0.001f;
 }
 
-GestureStep noteDragStep(NoteDrag drag, bool pianoRoll, const EventRecord& was, const EventRecord& now,
+UndoStep noteDragStep(NoteDrag drag, bool pianoRoll, const EventRecord& was, const EventRecord& now,
                          SequencerState* state, int segment)
 {
     switch (drag)
@@ -93,7 +93,7 @@ GestureStep noteDragStep(NoteDrag drag, bool pianoRoll, const EventRecord& was, 
     return {};
 }
 
-GestureStep groupDragStep(GroupDrag drag, const std::vector<EventRecord>& atPress,
+UndoStep groupDragStep(GroupDrag drag, const std::vector<EventRecord>& atPress,
                           const std::function<std::optional<EventRecord>(int eventId)>& now, SequencerState* state,
                           int segment)
 {
@@ -112,27 +112,27 @@ GestureStep groupDragStep(GroupDrag drag, const std::vector<EventRecord>& atPres
     return commandStep(Command::createTyped(type, state, segment, std::move(before), std::move(after)), true);
 }
 
-GestureStep addNoteStep(const EventRecord& note, SequencerState* state, int segment)
+UndoStep addNoteStep(const EventRecord& note, SequencerState* state, int segment)
 {
     return single(Command::addHit, {}, note, state, segment, false);
 }
 
-GestureStep deleteNoteStep(const EventRecord& note, SequencerState* state, int segment)
+UndoStep deleteNoteStep(const EventRecord& note, SequencerState* state, int segment)
 {
     return single(Command::deleteHit, note, {}, state, segment, false);
 }
 
-GestureStep deleteNotesStep(const std::vector<EventRecord>& notes, SequencerState* state, int segment)
+UndoStep deleteNotesStep(const std::vector<EventRecord>& notes, SequencerState* state, int segment)
 {
-    return notes.empty() ? GestureStep{} : listStep(Command::deleteNotes, notes, state, segment);
+    return notes.empty() ? UndoStep{} : listStep(Command::deleteNotes, notes, state, segment);
 }
 
-GestureStep clearPadRowStep(const std::vector<EventRecord>& notes, SequencerState* state, int segment)
+UndoStep clearPadRowStep(const std::vector<EventRecord>& notes, SequencerState* state, int segment)
 {
-    return notes.empty() ? GestureStep{} : listStep(Command::clearPadRow, notes, state, segment);
+    return notes.empty() ? UndoStep{} : listStep(Command::clearPadRow, notes, state, segment);
 }
 
-GestureStep nudgeNoteStep(const EventRecord& note, int deltaTicks, int64_t length, SequencerState* state, int segment)
+UndoStep nudgeNoteStep(const EventRecord& note, int deltaTicks, int64_t length, SequencerState* state, int segment)
 {
     const int64_t tick = length < 2 ? 0 : std::clamp<int64_t>(static_cast<int64_t>(note.tick) + deltaTicks, 0, length - 1);
     if (tick == note.tick)
@@ -142,7 +142,7 @@ GestureStep nudgeNoteStep(const EventRecord& note, int deltaTicks, int64_t lengt
     return single(Command::nudgeHit, note, after, state, segment, true);
 }
 
-GestureStep nudgeNotesStep(const std::vector<EventRecord>& notes, int deltaTicks, int64_t length,
+UndoStep nudgeNotesStep(const std::vector<EventRecord>& notes, int deltaTicks, int64_t length,
                            SequencerState* state, int segment)
 {
     if (notes.empty())
@@ -156,7 +156,7 @@ GestureStep nudgeNotesStep(const std::vector<EventRecord>& notes, int deltaTicks
     return notesStep(Command::nudgeHit, notes, std::move(after), state, segment);
 }
 
-GestureStep shiftNotePitchStep(const EventRecord& note, int semitones, const PianoLanes& lanes, SequencerState* state,
+UndoStep shiftNotePitchStep(const EventRecord& note, int semitones, const PianoLanes& lanes, SequencerState* state,
                                int segment)
 {
     const int c = lanes.laneOf(note);
@@ -168,7 +168,7 @@ GestureStep shiftNotePitchStep(const EventRecord& note, int semitones, const Pia
     return single(Command::setPitch, note, after, state, segment, true);
 }
 
-GestureStep shiftNotesPitchStep(const std::vector<EventRecord>& notes, int semitones, const PianoLanes& lanes,
+UndoStep shiftNotesPitchStep(const std::vector<EventRecord>& notes, int semitones, const PianoLanes& lanes,
                                 SequencerState* state, int segment)
 {
     if (notes.empty())

@@ -1,4 +1,4 @@
-#include "ui/drumgrid/DrumGridSegmentCommands.h"
+#include "ui/drumgrid/DrumGridSegmentOperations.h"
 
 #include "sequencer/SequenceEditCommand.h"
 #include "support/SequencerProject.h"
@@ -12,13 +12,13 @@
 namespace ovra::test
 {
 using ui::drumgrid::SegmentApplied;
-using ui::drumgrid::SegmentCommands;
+using ui::drumgrid::SegmentOperations;
 
 namespace
 {
 // A project whose segment 2 holds one note over 4 bars and segment 3 none, the commands' hooks
 // recording what they report.
-struct SegmentCommandsBench
+struct SegmentOperationsBench
 {
     SequencerProject project;
     ui::drumgrid::SegmentReader reader;
@@ -29,7 +29,7 @@ struct SegmentCommandsBench
     bool machine = false;
     int copied = -1;
 
-    SegmentCommandsBench()
+    SegmentOperationsBench()
     {
         project.setSegment(2, 4);
         project.addEvent(2, 1, 0);
@@ -43,7 +43,7 @@ struct SegmentCommandsBench
         hooks.machineSwing = [this] { return machine; };
     }
 
-    SegmentCommands on(int segment)
+    SegmentOperations on(int segment)
     {
         return {{&project.sequencer, &project.history, nullptr, {}}, hooks, reader, segment, copied};
     }
@@ -57,45 +57,45 @@ struct SegmentCommandsBench
 
 // Each command on a segment: the undo step it leaves (none: it changed nothing), what it says
 // and what the view is told once it is applied.
-TEST(DrumGridSegmentCommands, EachCommandIsOneNamedStepOrSaysWhyNot)
+TEST(DrumGridSegmentOperations, EachCommandIsOneNamedStepOrSaysWhyNot)
 {
     const struct
     {
         const char* name;
-        std::function<void(SegmentCommandsBench&)> run;
+        std::function<void(SegmentOperationsBench&)> run;
         juce::String undoName;
         juce::String toast;
         std::vector<SegmentApplied> applied;
     } cases[] = {
-        {"lengthen", [](SegmentCommandsBench& b) { b.on(2).stepLength(1); }, "Set Segment Length", {},
+        {"lengthen", [](SegmentOperationsBench& b) { b.on(2).stepLength(1); }, "Set Segment Length", {},
          {SegmentApplied::length}},
-        {"shorten below one bar", [](SegmentCommandsBench& b) { b.on(2).stepLength(-9); }, "Set Segment Length", {},
+        {"shorten below one bar", [](SegmentOperationsBench& b) { b.on(2).stepLength(-9); }, "Set Segment Length", {},
          {SegmentApplied::length}},
         {"lengthen past 99 bars",
-         [](SegmentCommandsBench& b)
+         [](SegmentOperationsBench& b)
          {
              b.project.setSegment(2, 99);
              b.on(2).stepLength(1);
          },
          {}, {}, {}},
-        {"copy an empty segment", [](SegmentCommandsBench& b) { b.on(3).copySegment(); }, {}, "Nothing to copy", {}},
-        {"paste with nothing copied", [](SegmentCommandsBench& b) { b.on(3).pasteSegment(); }, {}, "Nothing copied",
+        {"copy an empty segment", [](SegmentOperationsBench& b) { b.on(3).copySegment(); }, {}, "Nothing to copy", {}},
+        {"paste with nothing copied", [](SegmentOperationsBench& b) { b.on(3).pasteSegment(); }, {}, "Nothing copied",
          {}},
         {"paste onto an empty segment",
-         [](SegmentCommandsBench& b)
+         [](SegmentOperationsBench& b)
          {
              b.on(2).copySegment();
              b.on(3).pasteSegment();
          },
          "Duplicate Segment", "Duplicate Segment", {SegmentApplied::contents}},
-        {"paste onto notes", [](SegmentCommandsBench& b)
+        {"paste onto notes", [](SegmentOperationsBench& b)
          {
              b.on(2).copySegment();
              b.on(2).pasteSegment();
          },
          "Append Segment", "Append Segment", {SegmentApplied::contents}},
         {"paste beyond 99 bars",
-         [](SegmentCommandsBench& b)
+         [](SegmentOperationsBench& b)
          {
              b.on(2).copySegment();
              b.project.setSegment(5, 96);
@@ -103,18 +103,18 @@ TEST(DrumGridSegmentCommands, EachCommandIsOneNamedStepOrSaysWhyNot)
              b.on(5).pasteSegment();
          },
          {}, "Segment too long (max 99 bars)", {}},
-        {"mute", [](SegmentCommandsBench& b) { b.on(2).toggleMuteOrSolo(4, false); }, "Mute Pad", "Mute Pad",
+        {"mute", [](SegmentOperationsBench& b) { b.on(2).toggleMuteOrSolo(4, false); }, "Mute Pad", "Mute Pad",
          {SegmentApplied::mixer}},
-        {"solo", [](SegmentCommandsBench& b) { b.on(2).toggleMuteOrSolo(4, true); }, "Solo Pad", "Solo Pad",
+        {"solo", [](SegmentOperationsBench& b) { b.on(2).toggleMuteOrSolo(4, true); }, "Solo Pad", "Solo Pad",
          {SegmentApplied::mixer}},
-        {"mute a pad out of range", [](SegmentCommandsBench& b) { b.on(2).toggleMuteOrSolo(32, false); }, {}, {}, {}},
-        {"swing", [](SegmentCommandsBench& b) { b.on(2).setSwing(61.4); }, "Set Swing", "Set Swing: 61%",
+        {"mute a pad out of range", [](SegmentOperationsBench& b) { b.on(2).toggleMuteOrSolo(32, false); }, {}, {}, {}},
+        {"swing", [](SegmentOperationsBench& b) { b.on(2).setSwing(61.4); }, "Set Swing", "Set Swing: 61%",
          {SegmentApplied::swing}},
-        {"swing as it is", [](SegmentCommandsBench& b) { b.on(2).setSwing(50.0); }, {}, {}, {}},
+        {"swing as it is", [](SegmentOperationsBench& b) { b.on(2).setSwing(50.0); }, {}, {}, {}},
     };
     for (const auto& c : cases)
     {
-        SegmentCommandsBench bench;
+        SegmentOperationsBench bench;
         c.run(bench);
         EXPECT_EQ(bench.undoName(), c.undoName) << c.name;
         EXPECT_EQ(bench.toasts.empty() ? juce::String() : bench.toasts.back(), c.toast) << c.name;
@@ -122,9 +122,9 @@ TEST(DrumGridSegmentCommands, EachCommandIsOneNamedStepOrSaysWhyNot)
     }
 }
 
-TEST(DrumGridSegmentCommands, LengthStaysWithinOneToNinetyNineBarsAndUndoesWhole)
+TEST(DrumGridSegmentOperations, LengthStaysWithinOneToNinetyNineBarsAndUndoesWhole)
 {
-    SegmentCommandsBench bench;
+    SegmentOperationsBench bench;
     bench.on(2).stepLength(-9);
     EXPECT_EQ(bench.bars(2), 1);
     bench.on(2).stepLength(200);
@@ -133,9 +133,9 @@ TEST(DrumGridSegmentCommands, LengthStaysWithinOneToNinetyNineBarsAndUndoesWhole
     EXPECT_EQ(bench.bars(2), 1);
 }
 
-TEST(DrumGridSegmentCommands, ClearingTakesACheckpointAndGivesOneStepOfTheSegmentsNotes)
+TEST(DrumGridSegmentOperations, ClearingTakesACheckpointAndGivesOneStepOfTheSegmentsNotes)
 {
-    SegmentCommandsBench bench;
+    SegmentOperationsBench bench;
     EXPECT_EQ(bench.on(3).clearSegment().command, nullptr);
     EXPECT_TRUE(bench.checkpoints.empty());
 
@@ -147,7 +147,7 @@ TEST(DrumGridSegmentCommands, ClearingTakesACheckpointAndGivesOneStepOfTheSegmen
 }
 
 // In the machine's mode a swing takes the nearest of its six values; otherwise any of 0-100%.
-TEST(DrumGridSegmentCommands, SwingTakesTheMachinesValuesInItsModeAndStaysWithinRange)
+TEST(DrumGridSegmentOperations, SwingTakesTheMachinesValuesInItsModeAndStaysWithinRange)
 {
     const struct
     {
@@ -156,20 +156,20 @@ TEST(DrumGridSegmentCommands, SwingTakesTheMachinesValuesInItsModeAndStaysWithin
     } cases[] = {{false, 61.4, 61.4}, {false, 150.0, 100.0}, {false, -3.0, 0.0}, {true, 61.4, 63.0}, {true, 99.0, 71.0}};
     for (const auto& c : cases)
     {
-        SegmentCommandsBench bench;
+        SegmentOperationsBench bench;
         bench.machine = c.machine;
         bench.on(2).setSwing(c.typed);
         EXPECT_DOUBLE_EQ(bench.on(2).swing(), c.stored) << c.typed;
     }
 }
 
-TEST(DrumGridSegmentCommands, ATypedTempoIsOneStepOnlyWithinLimitsAndWhenItChanges)
+TEST(DrumGridSegmentOperations, ATypedTempoIsOneStepOnlyWithinLimitsAndWhenItChanges)
 {
-    SegmentCommandsBench bench;
+    SegmentOperationsBench bench;
     double tempo = 120.0;
     auto commands = [&]
     {
-        return SegmentCommands({&bench.project.sequencer, &bench.project.history, nullptr,
+        return SegmentOperations({&bench.project.sequencer, &bench.project.history, nullptr,
                                 [&tempo](double bpm) { tempo = bpm; }},
                                bench.hooks, bench.reader, 2, bench.copied);
     };
@@ -184,7 +184,7 @@ TEST(DrumGridSegmentCommands, ATypedTempoIsOneStepOnlyWithinLimitsAndWhenItChang
     EXPECT_DOUBLE_EQ(tempo, 120.0);
     // A drag sets it within limits, as no step.
     commands().setTempo(1000.0);
-    EXPECT_DOUBLE_EQ(tempo, SegmentCommands::maxTempo);
+    EXPECT_DOUBLE_EQ(tempo, SegmentOperations::maxTempo);
 
     const struct
     {
@@ -193,12 +193,12 @@ TEST(DrumGridSegmentCommands, ATypedTempoIsOneStepOnlyWithinLimitsAndWhenItChang
     } fields[] = {{"120", 120.0}, {"97.5", 97.5}, {"", std::nullopt}, {".", std::nullopt}, {"1.2.3", std::nullopt},
                   {"-4", std::nullopt}, {"12a", std::nullopt}};
     for (const auto& f : fields)
-        EXPECT_EQ(SegmentCommands::fieldNumber(f.text), f.number) << f.text;
+        EXPECT_EQ(SegmentOperations::fieldNumber(f.text), f.number) << f.text;
 }
 
 // A typed swing or tempo: the value to set, nothing for an empty field, or a refusal that says
 // what the field takes.
-TEST(DrumGridSegmentCommands, ATypedSwingOrTempoIsSetWithinRangeOrRefusedWithANotice)
+TEST(DrumGridSegmentOperations, ATypedSwingOrTempoIsSetWithinRangeOrRefusedWithANotice)
 {
     const struct
     {
@@ -224,7 +224,7 @@ TEST(DrumGridSegmentCommands, ATypedSwingOrTempoIsSetWithinRangeOrRefusedWithANo
     };
     for (const auto& c : cases)
     {
-        SegmentCommandsBench bench;
+        SegmentOperationsBench bench;
         const auto typed = c.tempo ? bench.on(2).typedTempo(c.text) : bench.on(2).typedSwing(c.text);
         EXPECT_EQ(typed.value, c.value) << c.text;
         EXPECT_EQ(typed.refused, c.refused) << c.text;

@@ -1,4 +1,4 @@
-#include "ui/drumgrid/DrumGridEditCommands.h"
+#include "ui/drumgrid/DrumGridEditWriter.h"
 
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
@@ -11,49 +11,13 @@
 
 namespace ovra::ui::drumgrid
 {
-EditCommands::EditCommands(const DrumGridEditorServices& services, std::function<void()> changed)
+EditWriter::EditWriter(const DrumGridEditorServices& services, std::function<void()> changed)
     : mServices(services)
     , mChanged(std::move(changed))
 {
 }
 
-//==============================================================================
-// Reads of the tree.
-juce::ValueTree EditCommands::segmentTree(int segment) const
-{
-    if (mServices.sequencerState == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
-        return {};
-    return read(segment).getSegmentTree();
-}
-
-const SegmentEvents& EditCommands::read(int segment) const
-{
-    return mReader.read(mServices.sequencerState, segment);
-}
-
-const std::vector<EventRecord>& EditCommands::notes(int segment) const
-{
-    return mReader.notes(mServices.sequencerState, segment);
-}
-
-std::optional<EventRecord> EditCommands::find(int segment, int eventId) const
-{
-    if (mServices.sequencerState == nullptr)
-        return std::nullopt;
-    return read(segment).findEvent(eventId);
-}
-
-bool EditCommands::holdsNotes(int segment) const
-{
-    return SegmentReader::holdsNotes(mServices.sequencerState, segment);
-}
-
-int EditCommands::lengthBarsOf(int segment) const
-{
-    return mReader.lengthBars(mServices.sequencerState, segment);
-}
-
-void EditCommands::writeActiveSegment(int segment) const
+void EditWriter::writeActiveSegment(int segment) const
 {
     if (mServices.sequencerState == nullptr)
         return;
@@ -61,18 +25,18 @@ void EditCommands::writeActiveSegment(int segment) const
     sequencer.setProperty(ids::activeSegment, segment, nullptr);
 }
 
-bool EditCommands::recording() const
+bool EditWriter::recording() const
 {
     return mServices.recording();
 }
 
-void EditCommands::republish() const
+void EditWriter::republish() const
 {
     if (mServices.onSequenceEdited)
         mServices.onSequenceEdited();
 }
 
-void EditCommands::toast(const juce::String& text) const
+void EditWriter::toast(const juce::String& text) const
 {
     if (mServices.showToast)
         mServices.showToast(text);
@@ -80,13 +44,13 @@ void EditCommands::toast(const juce::String& text) const
 
 //==============================================================================
 // Live writes of a drag: straight into the tree, then republished unless recording.
-void EditCommands::write(int segment, const EventRecord& event) const
+void EditWriter::write(int segment, const EventRecord& event) const
 {
     if (mServices.sequencerState != nullptr)
         mServices.sequencerState->segment(segment).updateEvent(event.eventId, event);
 }
 
-void EditCommands::add(int segment, const EventRecord& event) const
+void EditWriter::add(int segment, const EventRecord& event) const
 {
     if (mServices.sequencerState == nullptr)
         return;
@@ -96,7 +60,7 @@ void EditCommands::add(int segment, const EventRecord& event) const
     events.appendChild(node, nullptr);
 }
 
-void EditCommands::insert(int segment, const EventRecord& event, int index) const
+void EditWriter::insert(int segment, const EventRecord& event, int index) const
 {
     if (mServices.sequencerState == nullptr)
         return;
@@ -106,13 +70,13 @@ void EditCommands::insert(int segment, const EventRecord& event, int index) cons
     events.addChild(node, index, nullptr);
 }
 
-void EditCommands::remove(int segment, int eventId) const
+void EditWriter::remove(int segment, int eventId) const
 {
     if (mServices.sequencerState != nullptr)
         mServices.sequencerState->segment(segment).removeEvent(eventId);
 }
 
-void EditCommands::afterLiveWrite() const
+void EditWriter::afterLiveWrite() const
 {
     if (!recording())
         republish();
@@ -122,7 +86,7 @@ void EditCommands::afterLiveWrite() const
 
 //==============================================================================
 // Commits.
-void EditCommands::commit(std::unique_ptr<juce::UndoableAction> command, int padTag)
+void EditWriter::commit(std::unique_ptr<juce::UndoableAction> command, int padTag)
 {
     if (command == nullptr)
         return;
@@ -135,7 +99,7 @@ void EditCommands::commit(std::unique_ptr<juce::UndoableAction> command, int pad
     afterLiveWrite();
 }
 
-void EditCommands::commitEdit(std::unique_ptr<SequenceEditCommand> command, const juce::String& name)
+void EditWriter::commitEdit(std::unique_ptr<SequenceEditCommand> command, const juce::String& name)
 {
     if (command == nullptr)
         return;
@@ -144,14 +108,14 @@ void EditCommands::commitEdit(std::unique_ptr<SequenceEditCommand> command, cons
     commit(std::move(command), tag);
 }
 
-void EditCommands::commitNamed(std::unique_ptr<juce::UndoableAction> command, const juce::String& name)
+void EditWriter::commitNamed(std::unique_ptr<juce::UndoableAction> command, const juce::String& name)
 {
     mLastName = name;
     commit(std::move(command), -1);
     toast(mLastName);
 }
 
-bool EditCommands::stepHistory(bool redo)
+bool EditWriter::stepHistory(bool redo)
 {
     auto* history = mServices.editHistory;
     if (history == nullptr)

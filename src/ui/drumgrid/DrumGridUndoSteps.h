@@ -20,9 +20,10 @@ namespace ovra::ui::drumgrid
 {
 struct PianoLanes;
 
-// What a finished drag on the grid writes as its one undo step. Built from the notes as
-// they were at the press and as the drag left them; nothing here sees a window.
-struct GestureStep
+// What one edit of the grid's notes (a finished drag, a click, a key) writes as its one undo
+// step: the command, its name and whether the view tells it. The builders below make it from
+// the notes as they were and as they are to be; they commit nothing and see no window.
+struct UndoStep
 {
     std::unique_ptr<SequenceEditCommand> command; // null: the gesture changed nothing
     juce::String name;                            // the undo name
@@ -33,7 +34,7 @@ struct GestureStep
 inline constexpr const char* moveNoteName = "Move Note";
 
 // A command as a step, named for its type unless a name is given.
-GestureStep commandStep(std::unique_ptr<SequenceEditCommand> command, bool announce, juce::String name = {});
+UndoStep commandStep(std::unique_ptr<SequenceEditCommand> command, bool announce, juce::String name = {});
 
 // The command that rewrites one note from before to after under type's name.
 std::unique_ptr<SequenceEditCommand> singleNoteCommand(int type, SequencerState* state, int segment,
@@ -54,7 +55,7 @@ enum class NoteDrag
 // The step of a drag on one note: was as at the press, now as the drag left it. In the
 // piano roll a move that changed the pitch is a pitch step, named a note move when the
 // time changed too.
-GestureStep noteDragStep(NoteDrag drag, bool pianoRoll, const EventRecord& was, const EventRecord& now,
+UndoStep noteDragStep(NoteDrag drag, bool pianoRoll, const EventRecord& was, const EventRecord& now,
                          SequencerState* state, int segment);
 
 // The drags over several notes at once.
@@ -67,30 +68,30 @@ enum class GroupDrag
 // The step of a drag over several notes: each note as it was at the press beside how it is
 // now (nullopt: gone meanwhile, left out). A velocity sweep leaves out the notes whose
 // velocity it did not change.
-GestureStep groupDragStep(GroupDrag drag, const std::vector<EventRecord>& atPress,
+UndoStep groupDragStep(GroupDrag drag, const std::vector<EventRecord>& atPress,
                           const std::function<std::optional<EventRecord>(int eventId)>& now, SequencerState* state,
                           int segment);
 
-// The edits of notes by a click or a key, as steps: the view picks the notes, these decide what
-// changes and build the command that commits it (null: nothing changes).
+// The steps of a click or a key on notes: the caller picks the notes, these decide what changes
+// and build the command that makes it (null: nothing changes).
 // A click that adds a note (not announced).
-GestureStep addNoteStep(const EventRecord& note, SequencerState* state, int segment);
+UndoStep addNoteStep(const EventRecord& note, SequencerState* state, int segment);
 // Delete of one note (not announced), of the selected notes (announced).
-GestureStep deleteNoteStep(const EventRecord& note, SequencerState* state, int segment);
-GestureStep deleteNotesStep(const std::vector<EventRecord>& notes, SequencerState* state, int segment);
+UndoStep deleteNoteStep(const EventRecord& note, SequencerState* state, int segment);
+UndoStep deleteNotesStep(const std::vector<EventRecord>& notes, SequencerState* state, int segment);
 // Clear of a pad row's notes (announced).
-GestureStep clearPadRowStep(const std::vector<EventRecord>& notes, SequencerState* state, int segment);
+UndoStep clearPadRowStep(const std::vector<EventRecord>& notes, SequencerState* state, int segment);
 // A nudge of one note by deltaTicks, held inside a segment of length ticks (announced).
-GestureStep nudgeNoteStep(const EventRecord& note, int deltaTicks, int64_t length, SequencerState* state, int segment);
+UndoStep nudgeNoteStep(const EventRecord& note, int deltaTicks, int64_t length, SequencerState* state, int segment);
 // A nudge of several notes together, the shift limited so that none leaves the segment (announced).
-GestureStep nudgeNotesStep(const std::vector<EventRecord>& notes, int deltaTicks, int64_t length,
+UndoStep nudgeNotesStep(const std::vector<EventRecord>& notes, int deltaTicks, int64_t length,
                            SequencerState* state, int segment);
 // One note up (semitones > 0) or down the piano roll's lanes: none at the last lane or onto one
 // the pad may not play (announced).
-GestureStep shiftNotePitchStep(const EventRecord& note, int semitones, const PianoLanes& lanes, SequencerState* state,
+UndoStep shiftNotePitchStep(const EventRecord& note, int semitones, const PianoLanes& lanes, SequencerState* state,
                                int segment);
 // Several notes shifted together: none when any would leave the lanes or land on one the pad
 // may not play (announced).
-GestureStep shiftNotesPitchStep(const std::vector<EventRecord>& notes, int semitones, const PianoLanes& lanes,
+UndoStep shiftNotesPitchStep(const std::vector<EventRecord>& notes, int semitones, const PianoLanes& lanes,
                                 SequencerState* state, int segment);
 } // namespace ovra::ui::drumgrid

@@ -1,47 +1,32 @@
 #pragma once
 
 #include "model/EventRecord.h"
-#include "ui/drumgrid/DrumGridGestureSteps.h"
-#include "ui/drumgrid/DrumGridSegmentReader.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
 namespace ovra
 {
-class SegmentEvents;
 class SequenceEditCommand;
 } // namespace ovra
 
-namespace ovra::ui
-{
-struct DrumGridEditorServices;
-} // namespace ovra::ui
-
 namespace ovra::ui::drumgrid
 {
-// The grid's way into the project: the segments' notes read, a drag's changes written live into
-// a segment's tree, and each finished change committed as one named undo step through the edit
-// history (performed at once without one), republished unless recording; a step back or forward
-// through that history, named in a notice. Keeps the name of the step last committed and the
-// segment marked for copying. No window: what the view must redraw it reports through changed.
-class EditCommands
+struct DrumGridEditorServices;
+
+// The grid's one way of writing the project: a drag's changes written live into a segment's
+// tree, each finished change committed as one named undo step through the edit history
+// (performed at once without one), republished unless recording; a step back or forward through
+// that history, named in a notice. Keeps the name of the step last committed and the segment
+// marked for copying. The reads are TreeReader's. No window: what the view must redraw it
+// reports through changed.
+class EditWriter
 {
 public:
-    EditCommands(const DrumGridEditorServices& services, std::function<void()> changed);
+    EditWriter(const DrumGridEditorServices& services, std::function<void()> changed);
 
-    // The segments as read from the sequencer's tree; reading a segment never makes one.
-    SegmentReader& segments() const noexcept { return mReader; }
-    juce::ValueTree segmentTree(int segment) const;
-    const SegmentEvents& read(int segment) const;
-    const std::vector<EventRecord>& notes(int segment) const;
-    std::optional<EventRecord> find(int segment, int eventId) const;
-    bool holdsNotes(int segment) const;
-    int lengthBarsOf(int segment) const;
     // The sequencer's active segment set (no undo step: the machine's own selection).
     void writeActiveSegment(int segment) const;
 
@@ -73,7 +58,6 @@ public:
 private:
     const DrumGridEditorServices& mServices;
     std::function<void()> mChanged;
-    mutable SegmentReader mReader;
     juce::String mLastName;
     int mCopied = -1;
 };

@@ -1,8 +1,10 @@
-#include "ui/drumgrid/DrumGridEditCommands.h"
+#include "ui/drumgrid/DrumGridEditWriter.h"
 
 #include "sequencer/SequenceEditCommand.h"
 #include "support/SequencerProject.h"
 #include "ui/drumgrid/DrumGridEditorServices.h"
+#include "ui/drumgrid/DrumGridTreeReader.h"
+#include "ui/drumgrid/DrumGridUndoSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +16,18 @@ namespace
 {
 // A project whose segment 2 holds no note yet, the commands' services writing down what they
 // are told: the notices, the republishes and the redraws asked for.
-struct EditCommandsBench
+struct EditWriterBench
 {
     SequencerProject project;
-    ui::DrumGridEditorServices services;
+    ui::drumgrid::DrumGridEditorServices services;
     std::vector<juce::String> toasts;
     int republished = 0;
     int changed = 0;
     bool recording = false;
-    ui::drumgrid::EditCommands commands{services, [this] { ++changed; }};
+    ui::drumgrid::TreeReader reader{services};
+    ui::drumgrid::EditWriter commands{services, [this] { ++changed; }};
 
-    explicit EditCommandsBench(bool withHistory = true)
+    explicit EditWriterBench(bool withHistory = true)
     {
         project.setSegment(2, 4);
         services.sequencerState = &project.sequencer;
@@ -54,7 +57,7 @@ struct EditCommandsBench
 // A commit is one undo step named for its command's type (or the name given) through the
 // history, which republishes it; without a history it is performed at once, republished unless
 // recording, and the view asked to redraw.
-TEST(DrumGridEditCommands, ACommitIsOneNamedStepOrIsPerformedAtOnceWithoutAHistory)
+TEST(DrumGridEditWriter, ACommitIsOneNamedStepOrIsPerformedAtOnceWithoutAHistory)
 {
     const struct
     {
@@ -69,7 +72,7 @@ TEST(DrumGridEditCommands, ACommitIsOneNamedStepOrIsPerformedAtOnceWithoutAHisto
     };
     for (const auto& c : cases)
     {
-        EditCommandsBench bench(c.history);
+        EditWriterBench bench(c.history);
         bench.recording = c.recording;
         bench.addNote(bench.note(3, 96), c.name);
         EXPECT_EQ(bench.notes(), 1) << c.expectedName;
@@ -81,9 +84,9 @@ TEST(DrumGridEditCommands, ACommitIsOneNamedStepOrIsPerformedAtOnceWithoutAHisto
     }
 }
 
-TEST(DrumGridEditCommands, AStepThroughTheHistoryIsNamedInANoticeAndNoneWithoutOne)
+TEST(DrumGridEditWriter, AStepThroughTheHistoryIsNamedInANoticeAndNoneWithoutOne)
 {
-    EditCommandsBench bench;
+    EditWriterBench bench;
     EXPECT_FALSE(bench.commands.stepHistory(false));
     EXPECT_TRUE(bench.toasts.empty());
     bench.addNote(bench.note(0, 0));
@@ -94,21 +97,21 @@ TEST(DrumGridEditCommands, AStepThroughTheHistoryIsNamedInANoticeAndNoneWithoutO
     EXPECT_FALSE(bench.commands.stepHistory(true));
     EXPECT_EQ(bench.toasts, (std::vector<juce::String>{"Undo: Add Hit", "Redo: Add Hit"}));
 
-    EditCommandsBench without(false);
+    EditWriterBench without(false);
     without.addNote(without.note(0, 0));
     EXPECT_FALSE(without.commands.stepHistory(false));
     EXPECT_EQ(without.notes(), 1);
 }
 
-TEST(DrumGridEditCommands, ANamedCommitIsFiledUnderNoPadAndSaysItsName)
+TEST(DrumGridEditWriter, ANamedCommitIsFiledUnderNoPadAndSaysItsName)
 {
-    EditCommandsBench bench;
+    EditWriterBench bench;
     bench.addNote(bench.note(5, 0));
     auto clear = std::make_unique<SequenceEditCommand>();
     clear->type = SequenceEditCommand::clearSegment;
     clear->state = &bench.project.sequencer;
     clear->segment = 2;
-    clear->afterEvents = bench.commands.notes(2);
+    clear->afterEvents = bench.reader.notes(2);
     bench.commands.commitNamed(std::move(clear), "Clear Segment");
     EXPECT_EQ(bench.notes(), 0);
     EXPECT_EQ(bench.undoName(), "Clear Segment");
@@ -118,11 +121,11 @@ TEST(DrumGridEditCommands, ANamedCommitIsFiledUnderNoPadAndSaysItsName)
 
 // A drag's live writes go straight into the segment's tree as no step; each is republished
 // unless recording and asks for a redraw.
-TEST(DrumGridEditCommands, LiveWritesChangeTheTreeAsNoStep)
+TEST(DrumGridEditWriter, LiveWritesChangeTheTreeAsNoStep)
 {
     for (const bool recording : {false, true})
     {
-        EditCommandsBench bench;
+        EditWriterBench bench;
         bench.recording = recording;
         const auto first = bench.note(1, 0);
         const auto second = bench.note(2, 48);
@@ -134,25 +137,26 @@ TEST(DrumGridEditCommands, LiveWritesChangeTheTreeAsNoStep)
         bench.commands.afterLiveWrite();
         ASSERT_EQ(bench.notes(), 2);
         EXPECT_EQ(bench.project.sequencer.segment(2).eventAt(0).eventId, second.eventId);
-        ASSERT_TRUE(bench.commands.find(2, first.eventId).has_value());
-        EXPECT_EQ(bench.commands.find(2, first.eventId)->tick, 192);
+        ASSERT_TRUE(bench.reader.find(2, first.eventId).has_value());
+        EXPECT_EQ(bench.reader.find(2, first.eventId)->tick, 192);
         bench.commands.remove(2, second.eventId);
         bench.commands.afterLiveWrite();
         EXPECT_EQ(bench.notes(), 1);
-        EXPECT_FALSE(bench.commands.find(2, second.eventId).has_value());
-        EXPECT_TRUE(bench.commands.holdsNotes(2));
-        EXPECT_FALSE(bench.commands.holdsNotes(3));
-        EXPECT_EQ(bench.commands.lengthBarsOf(2), 4);
+        EXPECT_FALSE(bench.reader.find(2, second.eventId).has_value());
+        EXPECT_TRUE(bench.reader.holdsNotes(2));
+        EXPECT_FALSE(bench.reader.holdsNotes(3));
+        EXPECT_EQ(bench.reader.lengthBarsOf(2), 4);
         EXPECT_EQ(bench.undoName(), juce::String());
         EXPECT_EQ(bench.republished, recording ? 0 : 2);
         EXPECT_EQ(bench.changed, 2);
     }
 }
 
-TEST(DrumGridEditCommands, WithoutASequencerNothingIsReadOrWritten)
+TEST(DrumGridEditWriter, WithoutASequencerNothingIsReadOrWritten)
 {
-    ui::DrumGridEditorServices services;
-    ui::drumgrid::EditCommands commands{services, {}};
+    ui::drumgrid::DrumGridEditorServices services;
+    ui::drumgrid::TreeReader reader{services};
+    ui::drumgrid::EditWriter commands{services, {}};
     EventRecord e;
     e.eventId = 7;
     commands.add(0, e);
@@ -160,10 +164,10 @@ TEST(DrumGridEditCommands, WithoutASequencerNothingIsReadOrWritten)
     commands.remove(0, 7);
     commands.afterLiveWrite();
     commands.writeActiveSegment(3);
-    EXPECT_FALSE(commands.find(0, 7).has_value());
-    EXPECT_FALSE(commands.holdsNotes(0));
-    EXPECT_FALSE(commands.segmentTree(0).isValid());
-    EXPECT_EQ(commands.lengthBarsOf(0), SegmentEvents::defaultLengthBars);
+    EXPECT_FALSE(reader.find(0, 7).has_value());
+    EXPECT_FALSE(reader.holdsNotes(0));
+    EXPECT_FALSE(reader.segmentTree(0).isValid());
+    EXPECT_EQ(reader.lengthBarsOf(0), SegmentEvents::defaultLengthBars);
     EXPECT_FALSE(commands.stepHistory(false));
 }
 } // namespace ovra::test

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridUndoSteps.h"
 
 #include <juce_core/juce_core.h>
 
@@ -32,7 +32,7 @@ enum class SegmentApplied
     mixer, // a pad's mute or solo
 };
 
-// The hooks the segment commands report through and read the program's state by (each may stay
+// The hooks the segment operations report through and read the program's state by (each may stay
 // empty).
 struct SegmentHooks
 {
@@ -44,10 +44,11 @@ struct SegmentHooks
     std::function<bool()> externalTempo;
 };
 
-// The commands on a segment as a whole (its length, clear, copy, paste or append) and on how it
-// plays (mute, solo, swing and tempo), each one undo step through the edit history (performed at
-// once without one). Made for one command over the sequencer it edits; no window.
-class SegmentCommands
+// The header's operations on a segment as a whole (its length, clear, copy, paste or append) and
+// on how it plays (mute, solo, swing and tempo), each performed as one undo step through the
+// edit history (at once without one) with what the view does once it is applied. Made for one
+// operation over the sequencer it edits; no window.
+class SegmentOperations
 {
 public:
     struct Services
@@ -64,13 +65,13 @@ public:
     static constexpr int maxLengthBars = 99;
 
     // segment: the one edited; copied: the segment copy marked (-1: none), kept by the view.
-    SegmentCommands(Services services, SegmentHooks hooks, SegmentReader& segments, int segment,
+    SegmentOperations(Services services, SegmentHooks hooks, SegmentReader& segments, int segment,
                     int& copied) noexcept;
 
     // The segment's length stepped by delta bars (1 to 99).
     void stepLength(int delta);
     // The step that clears the segment's notes (no command: it holds none).
-    GestureStep clearSegment();
+    UndoStep clearSegment();
     void copySegment();
     void pasteSegment();
 

@@ -1,4 +1,4 @@
-#include "ui/drumgrid/DrumGridNoteEdits.h"
+#include "ui/drumgrid/DrumGridNoteStepMaker.h"
 
 #include "model/PadNumbering.h"
 #include "model/SegmentEvents.h"
@@ -9,7 +9,7 @@
 
 namespace ovra::ui::drumgrid
 {
-NoteEdits::NoteEdits(SequencerState* state, SegmentReader& segments, int segment, NoteSelection& selection) noexcept
+NoteStepMaker::NoteStepMaker(SequencerState* state, SegmentReader& segments, int segment, NoteSelection& selection) noexcept
     : mState(state),
       mSegments(segments),
       mSegment(segment),
@@ -17,19 +17,19 @@ NoteEdits::NoteEdits(SequencerState* state, SegmentReader& segments, int segment
 {
 }
 
-std::optional<EventRecord> NoteEdits::find(int eventId) const
+std::optional<EventRecord> NoteStepMaker::find(int eventId) const
 {
     if (mState == nullptr)
         return std::nullopt;
     return mSegments.read(mState, mSegment).findEvent(eventId);
 }
 
-std::vector<EventRecord> NoteEdits::selectedNotes() const
+std::vector<EventRecord> NoteStepMaker::selectedNotes() const
 {
     return selectedIn(mState, mSegments, mSegment, mSelection);
 }
 
-std::vector<EventRecord> NoteEdits::selectedIn(SequencerState* state, SegmentReader& segments, int segment,
+std::vector<EventRecord> NoteStepMaker::selectedIn(SequencerState* state, SegmentReader& segments, int segment,
                                                const NoteSelection& selection)
 {
     std::vector<EventRecord> notes;
@@ -42,7 +42,7 @@ std::vector<EventRecord> NoteEdits::selectedIn(SequencerState* state, SegmentRea
     return notes;
 }
 
-GestureStep NoteEdits::deleteNote(int eventId)
+UndoStep NoteStepMaker::deleteNote(int eventId)
 {
     const auto note = find(eventId);
     if (!note)
@@ -51,7 +51,7 @@ GestureStep NoteEdits::deleteNote(int eventId)
     return deleteNoteStep(*note, mState, mSegment);
 }
 
-GestureStep NoteEdits::deleteSelected()
+UndoStep NoteStepMaker::deleteSelected()
 {
     const auto notes = selectedNotes();
     mSelection.clear();
@@ -60,7 +60,7 @@ GestureStep NoteEdits::deleteSelected()
     return deleteNotesStep(notes, mState, mSegment);
 }
 
-GestureStep NoteEdits::clearPad(int pad)
+UndoStep NoteStepMaker::clearPad(int pad)
 {
     if (mState == nullptr || !isValidPadNumber(pad))
         return {};
@@ -75,7 +75,7 @@ GestureStep NoteEdits::clearPad(int pad)
     return clearPadRowStep(notes, mState, mSegment);
 }
 
-std::optional<EventRecord> NoteEdits::primaryNote()
+std::optional<EventRecord> NoteStepMaker::primaryNote()
 {
     if (mSelection.primary() < 0 || mState == nullptr)
         return std::nullopt;
@@ -85,24 +85,24 @@ std::optional<EventRecord> NoteEdits::primaryNote()
     return note;
 }
 
-GestureStep NoteEdits::nudgePrimary(int deltaTicks, int64_t length)
+UndoStep NoteStepMaker::nudgePrimary(int deltaTicks, int64_t length)
 {
     const auto note = primaryNote();
-    return note ? nudgeNoteStep(*note, deltaTicks, length, mState, mSegment) : GestureStep{};
+    return note ? nudgeNoteStep(*note, deltaTicks, length, mState, mSegment) : UndoStep{};
 }
 
-GestureStep NoteEdits::nudgeSelected(int deltaTicks, int64_t length)
+UndoStep NoteStepMaker::nudgeSelected(int deltaTicks, int64_t length)
 {
     return nudgeNotesStep(selectedNotes(), deltaTicks, length, mState, mSegment);
 }
 
-GestureStep NoteEdits::shiftPrimary(int semitones, const PianoLanes& lanes)
+UndoStep NoteStepMaker::shiftPrimary(int semitones, const PianoLanes& lanes)
 {
     const auto note = primaryNote();
-    return note ? shiftNotePitchStep(*note, semitones, lanes, mState, mSegment) : GestureStep{};
+    return note ? shiftNotePitchStep(*note, semitones, lanes, mState, mSegment) : UndoStep{};
 }
 
-GestureStep NoteEdits::shiftSelected(int semitones, const PianoLanes& lanes)
+UndoStep NoteStepMaker::shiftSelected(int semitones, const PianoLanes& lanes)
 {
     return shiftNotesPitchStep(selectedNotes(), semitones, lanes, mState, mSegment);
 }

@@ -1,4 +1,4 @@
-#include "ui/drumgrid/DrumGridNoteEdits.h"
+#include "ui/drumgrid/DrumGridNoteStepMaker.h"
 
 #include "sequencer/SequenceEditCommand.h"
 #include "support/SequencerProject.h"
@@ -13,12 +13,12 @@
 
 namespace ovra::test
 {
-using ui::drumgrid::GestureStep;
-using ui::drumgrid::NoteEdits;
+using ui::drumgrid::UndoStep;
+using ui::drumgrid::NoteStepMaker;
 
 // Three notes: A (pad 1 at 0), B (pad 1 at 480), C (pad 2 at 960); A and C selected, C primary.
 // Each edit, whether it commits, the notes' ticks after its command and the selection after it.
-TEST(DrumGridNoteEdits, EachEditPicksItsNotesFromTheSelectionAndKeepsTheSelectionToWhatRemains)
+TEST(DrumGridNoteStepMaker, EachEditPicksItsNotesFromTheSelectionAndKeepsTheSelectionToWhatRemains)
 {
     struct Ids
     {
@@ -27,25 +27,25 @@ TEST(DrumGridNoteEdits, EachEditPicksItsNotesFromTheSelectionAndKeepsTheSelectio
     const struct
     {
         const char* name;
-        std::function<GestureStep(NoteEdits&, const Ids&)> edit;
+        std::function<UndoStep(NoteStepMaker&, const Ids&)> edit;
         bool commits;
         std::vector<int> ticks;
         int selected;
         bool primaryKept;
     } cases[] = {
-        {"delete an unselected note", [](NoteEdits& e, const Ids& n) { return e.deleteNote(n.b); }, true, {0, 960}, 2,
+        {"delete an unselected note", [](NoteStepMaker& e, const Ids& n) { return e.deleteNote(n.b); }, true, {0, 960}, 2,
          true},
-        {"delete a selected note", [](NoteEdits& e, const Ids& n) { return e.deleteNote(n.a); }, true, {480, 960}, 1,
+        {"delete a selected note", [](NoteStepMaker& e, const Ids& n) { return e.deleteNote(n.a); }, true, {480, 960}, 1,
          true},
-        {"delete a note gone", [](NoteEdits& e, const Ids&) { return e.deleteNote(9999); }, false, {0, 480, 960}, 2,
+        {"delete a note gone", [](NoteStepMaker& e, const Ids&) { return e.deleteNote(9999); }, false, {0, 480, 960}, 2,
          true},
-        {"delete the selection", [](NoteEdits& e, const Ids&) { return e.deleteSelected(); }, true, {480}, 0, false},
-        {"clear pad 1", [](NoteEdits& e, const Ids&) { return e.clearPad(1); }, true, {960}, 1, true},
-        {"clear a pad without notes", [](NoteEdits& e, const Ids&) { return e.clearPad(5); }, false, {0, 480, 960}, 2,
+        {"delete the selection", [](NoteStepMaker& e, const Ids&) { return e.deleteSelected(); }, true, {480}, 0, false},
+        {"clear pad 1", [](NoteStepMaker& e, const Ids&) { return e.clearPad(1); }, true, {960}, 1, true},
+        {"clear a pad without notes", [](NoteStepMaker& e, const Ids&) { return e.clearPad(5); }, false, {0, 480, 960}, 2,
          true},
-        {"nudge the primary note", [](NoteEdits& e, const Ids&) { return e.nudgePrimary(10, 3840); }, true,
+        {"nudge the primary note", [](NoteStepMaker& e, const Ids&) { return e.nudgePrimary(10, 3840); }, true,
          {0, 480, 970}, 2, true},
-        {"nudge the selection", [](NoteEdits& e, const Ids&) { return e.nudgeSelected(10, 3840); }, true,
+        {"nudge the selection", [](NoteStepMaker& e, const Ids&) { return e.nudgeSelected(10, 3840); }, true,
          {10, 480, 970}, 2, true},
     };
     for (const auto& c : cases)
@@ -58,7 +58,7 @@ TEST(DrumGridNoteEdits, EachEditPicksItsNotesFromTheSelectionAndKeepsTheSelectio
         ui::drumgrid::NoteSelection selection;
         selection.setIds({ids.a, ids.c});
         selection.setPrimary(ids.c);
-        NoteEdits edits(&project.sequencer, reader, segment, selection);
+        NoteStepMaker edits(&project.sequencer, reader, segment, selection);
 
         auto step = c.edit(edits, ids);
         ASSERT_EQ(step.command != nullptr, c.commits) << c.name;
@@ -74,7 +74,7 @@ TEST(DrumGridNoteEdits, EachEditPicksItsNotesFromTheSelectionAndKeepsTheSelectio
     }
 }
 
-TEST(DrumGridNoteEdits, APrimaryNoteThatIsGoneEmptiesTheSelectionAndCommitsNothing)
+TEST(DrumGridNoteStepMaker, APrimaryNoteThatIsGoneEmptiesTheSelectionAndCommitsNothing)
 {
     SequencerProject project;
     const int segment = project.sequencer.getActiveSegment();
@@ -83,13 +83,13 @@ TEST(DrumGridNoteEdits, APrimaryNoteThatIsGoneEmptiesTheSelectionAndCommitsNothi
     ui::drumgrid::NoteSelection selection;
     selection.setIds({kept, 4242});
     selection.setPrimary(4242);
-    NoteEdits edits(&project.sequencer, reader, segment, selection);
+    NoteStepMaker edits(&project.sequencer, reader, segment, selection);
     ASSERT_EQ(edits.selectedNotes().size(), 1u) << "only the notes that exist";
     EXPECT_EQ(edits.nudgePrimary(10, 3840).command, nullptr);
     EXPECT_TRUE(selection.ids().empty());
     EXPECT_LT(selection.primary(), 0);
 
-    NoteEdits without(nullptr, reader, segment, selection);
+    NoteStepMaker without(nullptr, reader, segment, selection);
     EXPECT_EQ(without.deleteSelected().command, nullptr);
     EXPECT_EQ(without.clearPad(0).command, nullptr);
 }

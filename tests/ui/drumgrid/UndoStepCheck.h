@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sequencer/SequenceEditCommand.h"
-#include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridUndoSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace ovra::test
 {
 // True when the step should be and is there: then it has the type, the undo name and the
 // announcement. A type below 0 expects no step.
-inline bool expectGestureStep(const ui::drumgrid::GestureStep& step, int type, const char* name,
+inline bool expectUndoStep(const ui::drumgrid::UndoStep& step, int type, const char* name,
                               bool announce, const char* what)
 {
     if (type < 0)

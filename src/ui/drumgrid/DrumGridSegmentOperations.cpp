@@ -1,4 +1,4 @@
-#include "ui/drumgrid/DrumGridSegmentCommands.h"
+#include "ui/drumgrid/DrumGridSegmentOperations.h"
 
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
@@ -20,7 +20,7 @@
 
 namespace ovra::ui::drumgrid
 {
-SegmentCommands::SegmentCommands(Services services, SegmentHooks hooks, SegmentReader& segments, int segment,
+SegmentOperations::SegmentOperations(Services services, SegmentHooks hooks, SegmentReader& segments, int segment,
                                  int& copied) noexcept
     : mServices(std::move(services))
     , mHooks(std::move(hooks))
@@ -30,17 +30,17 @@ SegmentCommands::SegmentCommands(Services services, SegmentHooks hooks, SegmentR
 {
 }
 
-bool SegmentCommands::holdsNotes(int segment) const
+bool SegmentOperations::holdsNotes(int segment) const
 {
     return SegmentReader::holdsNotes(mServices.sequencer, segment);
 }
 
-int SegmentCommands::lengthBarsOf(int segment) const
+int SegmentOperations::lengthBarsOf(int segment) const
 {
     return mSegments.lengthBars(mServices.sequencer, segment);
 }
 
-void SegmentCommands::perform(std::unique_ptr<juce::UndoableAction> command, const juce::String& name,
+void SegmentOperations::perform(std::unique_ptr<juce::UndoableAction> command, const juce::String& name,
                               int padTag) const
 {
     if (command == nullptr)
@@ -53,19 +53,19 @@ void SegmentCommands::perform(std::unique_ptr<juce::UndoableAction> command, con
     command->perform();
 }
 
-void SegmentCommands::toast(const juce::String& text) const
+void SegmentOperations::toast(const juce::String& text) const
 {
     if (mHooks.toast)
         mHooks.toast(text);
 }
 
-std::function<void()> SegmentCommands::whenApplied(SegmentApplied applied) const
+std::function<void()> SegmentOperations::whenApplied(SegmentApplied applied) const
 {
     return mHooks.whenApplied ? mHooks.whenApplied(applied) : std::function<void()>{};
 }
 
 //==============================================================================
-void SegmentCommands::stepLength(int delta)
+void SegmentOperations::stepLength(int delta)
 {
     if (mServices.sequencer == nullptr)
         return;
@@ -80,7 +80,7 @@ void SegmentCommands::stepLength(int delta)
     perform(std::move(command), "Set Segment Length");
 }
 
-GestureStep SegmentCommands::clearSegment()
+UndoStep SegmentOperations::clearSegment()
 {
     if (mServices.sequencer == nullptr)
         return {};
@@ -97,7 +97,7 @@ GestureStep SegmentCommands::clearSegment()
     return {std::move(command), SequenceEditCommand::nameForType(SequenceEditCommand::clearSegment), true};
 }
 
-void SegmentCommands::copySegment()
+void SegmentOperations::copySegment()
 {
     if (mServices.sequencer == nullptr)
         return;
@@ -108,7 +108,7 @@ void SegmentCommands::copySegment()
     toast("Copied Seg " + juce::String(mSegment).paddedLeft('0', 2));
 }
 
-void SegmentCommands::pasteSegment()
+void SegmentOperations::pasteSegment()
 {
     if (mServices.sequencer == nullptr)
         return;
@@ -138,7 +138,7 @@ void SegmentCommands::pasteSegment()
 }
 
 //==============================================================================
-void SegmentCommands::toggleMuteOrSolo(int pad, bool solo)
+void SegmentOperations::toggleMuteOrSolo(int pad, bool solo)
 {
     auto* sequencer = mServices.sequencer;
     if (!isValidPadNumber(pad) || sequencer == nullptr)
@@ -153,7 +153,7 @@ void SegmentCommands::toggleMuteOrSolo(int pad, bool solo)
 }
 
 //==============================================================================
-double SegmentCommands::swingOf(SequencerState* sequencer, SegmentReader& segments, int segment)
+double SegmentOperations::swingOf(SequencerState* sequencer, SegmentReader& segments, int segment)
 {
     if (sequencer == nullptr || segment < 0 || segment >= SequencerState::segmentCount)
         return SegmentEvents::defaultSwing;
@@ -163,7 +163,7 @@ double SegmentCommands::swingOf(SequencerState* sequencer, SegmentReader& segmen
     return std::isfinite(swing) ? swing : SegmentEvents::defaultSwing;
 }
 
-bool SegmentCommands::setSwing(double percent)
+bool SegmentOperations::setSwing(double percent)
 {
     if (mServices.sequencer == nullptr || !std::isfinite(percent))
         return false;
@@ -184,7 +184,7 @@ bool SegmentCommands::setSwing(double percent)
 }
 
 //==============================================================================
-void SegmentCommands::setTempo(double bpm) const
+void SegmentOperations::setTempo(double bpm) const
 {
     if ((mHooks.externalTempo && mHooks.externalTempo()) || !std::isfinite(bpm))
         return;
@@ -195,7 +195,7 @@ void SegmentCommands::setTempo(double bpm) const
         mServices.transport->bpm.store(value);
 }
 
-void SegmentCommands::enterTempo(double bpm, double old) const
+void SegmentOperations::enterTempo(double bpm, double old) const
 {
     if (!(bpm >= minTempo && bpm <= maxTempo) || (mHooks.externalTempo && mHooks.externalTempo()))
         return;
@@ -205,7 +205,7 @@ void SegmentCommands::enterTempo(double bpm, double old) const
         setTempo(bpm);
 }
 
-std::optional<double> SegmentCommands::fieldNumber(const juce::String& text)
+std::optional<double> SegmentOperations::fieldNumber(const juce::String& text)
 {
     if (text.isEmpty() || !text.containsOnly("0123456789.") || !text.containsAnyOf("0123456789") ||
         text.indexOfChar('.') != text.lastIndexOfChar('.'))
@@ -213,7 +213,7 @@ std::optional<double> SegmentCommands::fieldNumber(const juce::String& text)
     return text.getDoubleValue();
 }
 
-SegmentCommands::Typed SegmentCommands::typedSwing(const juce::String& text) const
+SegmentOperations::Typed SegmentOperations::typedSwing(const juce::String& text) const
 {
     const auto value = fieldNumber(text);
     if (value && *value >= 0.0 && *value <= 100.0)
@@ -225,7 +225,7 @@ SegmentCommands::Typed SegmentCommands::typedSwing(const juce::String& text) con
     return {std::nullopt, true};
 }
 
-SegmentCommands::Typed SegmentCommands::typedTempo(const juce::String& text) const
+SegmentOperations::Typed SegmentOperations::typedTempo(const juce::String& text) const
 {
     const auto value = fieldNumber(text);
     if (value && *value >= minTempo && *value <= maxTempo)

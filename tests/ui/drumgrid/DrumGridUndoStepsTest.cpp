@@ -1,10 +1,10 @@
-#include "ui/drumgrid/DrumGridGestureSteps.h"
+#include "ui/drumgrid/DrumGridUndoSteps.h"
 
 #include "model/SegmentEvents.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "support/SequencerProject.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
-#include "ui/drumgrid/GestureStepCheck.h"
+#include "ui/drumgrid/UndoStepCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ std::vector<EventRecord> readEvents(ovra::test::SequencerProject& project)
 }
 } // namespace
 
-TEST(DrumGridGestureSteps, ANoteDragGivesItsCommandAndUndoName)
+TEST(DrumGridUndoSteps, ANoteDragGivesItsCommandAndUndoName)
 {
     auto later = [](EventRecord& e) { e.tick += 24; };
     auto higher = [](EventRecord& e) { e.pitchOffset += 1.0f; };
@@ -87,7 +87,7 @@ TEST(DrumGridGestureSteps, ANoteDragGivesItsCommandAndUndoName)
         auto now = was;
         c.change(now);
         auto step = ovra::ui::drumgrid::noteDragStep(c.drag, c.pianoRoll, was, now, &project.sequencer, 0);
-        if (!ovra::test::expectGestureStep(step, c.type, c.name, c.announce, c.what))
+        if (!ovra::test::expectUndoStep(step, c.type, c.name, c.announce, c.what))
             continue;
         ASSERT_TRUE(step.command->perform()) << c.what;
         EXPECT_EQ(readEvents(project), std::vector<EventRecord>{now}) << c.what;
@@ -96,7 +96,7 @@ TEST(DrumGridGestureSteps, ANoteDragGivesItsCommandAndUndoName)
     }
 }
 
-TEST(DrumGridGestureSteps, AGroupDragGivesOneStepOverTheNotesItChanged)
+TEST(DrumGridUndoSteps, AGroupDragGivesOneStepOverTheNotesItChanged)
 {
     struct Case
     {
@@ -143,7 +143,7 @@ TEST(DrumGridGestureSteps, AGroupDragGivesOneStepOverTheNotesItChanged)
         for (const auto& e : now)
             project.addEvent(0, e);
         auto step = ovra::ui::drumgrid::groupDragStep(c.drag, atPress, lookup, &project.sequencer, 0);
-        if (!ovra::test::expectGestureStep(step, c.type, c.name, true, c.what))
+        if (!ovra::test::expectUndoStep(step, c.type, c.name, true, c.what))
             continue;
         EXPECT_EQ(step.command->beforeEvents.size(), c.notes) << c.what;
         EXPECT_EQ(step.command->afterEvents.size(), c.notes) << c.what;
@@ -167,7 +167,7 @@ namespace
 struct NoteEditCase
 {
     const char* what;
-    std::function<ovra::ui::drumgrid::GestureStep(const std::vector<EventRecord>&, ovra::SequencerState*)> make;
+    std::function<ovra::ui::drumgrid::UndoStep(const std::vector<EventRecord>&, ovra::SequencerState*)> make;
     int type; // -1: no step
     const char* name;
     bool announce;
@@ -184,7 +184,7 @@ std::vector<EventRecord> editNotes()
 }
 } // namespace
 
-TEST(DrumGridGestureSteps, KeyAndClickEditsStayInTheSegmentAndThePlayableLanes)
+TEST(DrumGridUndoSteps, KeyAndClickEditsStayInTheSegmentAndThePlayableLanes)
 {
     namespace dg = ovra::ui::drumgrid;
     using C = SequenceEditCommand;
@@ -237,7 +237,7 @@ TEST(DrumGridGestureSteps, KeyAndClickEditsStayInTheSegmentAndThePlayableLanes)
         ovra::test::SequencerProject project;
         const auto notes = editNotes();
         auto step = c.make(notes, &project.sequencer);
-        if (!ovra::test::expectGestureStep(step, c.type, c.name, c.announce, c.what))
+        if (!ovra::test::expectUndoStep(step, c.type, c.name, c.announce, c.what))
             continue;
         const auto& command = *step.command;
         std::vector<EventRecord> written = command.afterEvents;
