@@ -39,7 +39,7 @@ struct FullSegmentGrid
     ovra::test::TempFolder folder;
     ovra::test::ProcessorWithOwnSettings owner{folder.path(), "DrumGridBench",
                                                juce::AudioProcessor::wrapperType_Standalone};
-    ovra::ui::DrumGridEditorComponent grid;
+    ovra::ui::drumgrid::DrumGridEditorComponent grid;
     std::vector<int> firstBarIds;
 
     FullSegmentGrid()
