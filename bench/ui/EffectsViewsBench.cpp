@@ -100,21 +100,34 @@ struct PlateDescription
 };
 
 // A built-in plate of 864 x 216 with its displays and a needle that moves.
-struct BuiltInPlate
+struct BuiltInPlate final : ovra::ui::EffectFaceplateOwner
 {
     explicit BuiltInPlate(const PlateDescription& description)
     {
-        plate.getSidechainText = [] { return juce::String("PAD A1"); };
-        plate.getChoiceText = [] { return juce::String("Hall"); };
-        plate.getModeIndex = [] { return 0; };
-        plate.getMeterDb = [this] { return meterDb; };
+        plate.setOwner(this);
         plate.setSpec(&description.spec);
         for (int i = 0; i < plate.getNumKnobs(); ++i)
             plate.setKnobRange(i, 0.0, 1.0, 0.5, 0.0);
         plate.setSize(864, 216);
     }
+    int64_t instanceId() const override { return 0; }
+    bool isBypassed() const override { return false; }
+    float meterDb() const override { return shownMeterDb; }
+    juce::String sidechainText() const override { return "PAD A1"; }
+    int modeIndex() const override { return 0; }
+    juce::String choiceText() const override { return "Hall"; }
+    void select() override {}
+    void toggleBypass() override {}
+    void knobGestureStarted(const ovra::ui::FaceplateKnobSpec&, float) override {}
+    void knobValueChanged(const ovra::ui::FaceplateKnobSpec&, float) override {}
+    void knobGestureEnded(const ovra::ui::FaceplateKnobSpec&, float) override {}
+    void knobGestureCancelled() override {}
+    void sidechainClicked(juce::Rectangle<int>) override {}
+    void modeClicked(int) override {}
+    void choiceClicked(juce::Rectangle<int>) override {}
+
+    float shownMeterDb = -12.0f;
     ovra::ui::EffectFaceplateComponent plate;
-    float meterDb = -12.0f;
 };
 
 juce::ValueTree hostedSlot(int64_t id)
@@ -144,17 +157,35 @@ struct HostedPlate
         options.parameters = 12;
         options.name = "Spring Box";
         effect.onInstanceCreated(std::make_unique<ovra::test::TestSynthInstance>(options), {});
-        plate.getInstanceId = [id] { return id; };
-        plate.getEffect = [this]() -> const ovra::Effect* { return &effect; };
-        plate.getSlotState = [this] { return slot; };
-        plate.getMeterDb = [] { return -9.0f; };
-        plate.isBypassed = [] { return false; };
-        plate.getLatency = [] { return ovra::ui::HostedFaceplateComponent::LatencyReading{512, 48000.0}; };
+        plate.setOwner(&owner);
         plate.setSize(864, 216);
         plate.refresh();
     }
+    // The slot the plate shows: the effect above, its meter at -9 dB and 512 samples of latency.
+    struct Owner final : ovra::ui::HostedFaceplateOwner
+    {
+        explicit Owner(HostedPlate& shown) : p(shown) {}
+        int64_t instanceId() const override { return p.effect.getInstanceId(); }
+        const ovra::Effect* effect() const override { return &p.effect; }
+        juce::ValueTree slotState() const override { return p.slot; }
+        float meterDb() const override { return -9.0f; }
+        bool isBypassed() const override { return false; }
+        ovra::ui::HostedLatencyReading latency() const override { return {512, 48000.0}; }
+        bool isEditorOpen() const override { return false; }
+        void select() override {}
+        void toggleBypass() override {}
+        void openEditor() override {}
+        void knobGestureStarted(int, const juce::String&, float) override {}
+        void knobValueChanged(int, const juce::String&, float) override {}
+        void knobGestureEnded(int, const juce::String&, float) override {}
+        void knobGestureCancelled() override {}
+        void knobLcdClicked(int, juce::Rectangle<int>) override {}
+        HostedPlate& p;
+    };
+
     juce::ValueTree slot;
     ovra::HostedEffect effect;
+    Owner owner{*this};
     ovra::ui::HostedFaceplateComponent plate;
 };
 

@@ -177,12 +177,27 @@ bool StandaloneApp::moreThanOneInstanceAllowed()
 
 void StandaloneApp::initialise(const juce::String& commandLine)
 {
+    if (startsAsScannerOrHandsOver(commandLine))
+        return;
+    readCommandLineAndSettings(commandLine);
+    auto* processor = openHolder();
+    clearAudioInput(processor);
+    if (processor != nullptr)
+        takeOverDevices(*processor);
+    openMainWindow();
+    sweepStaleStaging();
+    startPrompts(processor);
+    mQuitSignals = std::make_unique<QuitSignalWatcher>(*this);
+}
+
+bool StandaloneApp::startsAsScannerOrHandsOver(const juce::String& commandLine)
+{
     // 1. A scanner child does nothing else. Its fatal-signal handlers stay in any case.
     auto scanner = std::make_unique<ovra::app::PluginScannerSubprocess>();
     if (scanner->initialiseFromCommandLine(commandLine, ovra::pluginScanWorkerId))
     {
         mScannerChild = std::move(scanner);
-        return;
+        return true;
     }
     scanner.reset();
 
@@ -193,12 +208,17 @@ void StandaloneApp::initialise(const juce::String& commandLine)
         mShutDown = true;
         setApplicationReturnValue(0);
         quit();
-        return;
+        return true;
     }
     mSecondLaunch = std::make_unique<ovra::app::SecondLaunchChannel>(
         [this](const juce::String& line) { anotherInstanceStarted(line); });
     mSecondLaunch->listen();
 
+    return false;
+}
+
+void StandaloneApp::readCommandLineAndSettings(const juce::String& commandLine)
+{
     // 2. A document named on the command line waits for the start-up prompts.
     mPendingDocument = ovra::app::documentFromCommandLine(commandLine);
     mCommandLineNotice = ovra::app::commandLineRefusal(commandLine);
@@ -215,7 +235,10 @@ void StandaloneApp::initialise(const juce::String& commandLine)
     ovra::ui::installFaceLifetimeHooks();
     // Every processor's editor is the drawn machine.
     ovra::ui::installMachineEditor();
+}
 
+ovra::PluginProcessor* StandaloneApp::openHolder()
+{
     // 4. The holder: the processor and the audio device with no inputs and up to 64 outputs.
     // Its device manager looks for a JACK server, which need not run.
     ovra::app::quietJackClientMessages();
@@ -224,11 +247,15 @@ void StandaloneApp::initialise(const juce::String& commandLine)
     mHolder = std::make_unique<juce::StandalonePluginHolder>(mUserSettings.get(), false, juce::String(), nullptr,
                                                              channels, false);
     auto* processor = programProcessor(mHolder.get());
-    auto& deviceManager = mHolder->deviceManager;
     // The settings screen's audio page reaches the device through this accessor.
     ovra::ui::setStandaloneDeviceManagerAccessor(
         [this]() -> juce::AudioDeviceManager* { return mHolder != nullptr ? &mHolder->deviceManager : nullptr; });
+    return processor;
+}
 
+void StandaloneApp::clearAudioInput(ovra::PluginProcessor* processor)
+{
+    auto& deviceManager = mHolder->deviceManager;
     // 5. No audio input.
     auto setup = deviceManager.getAudioDeviceSetup();
     if (setup.inputDeviceName.isNotEmpty())
@@ -242,54 +269,58 @@ void StandaloneApp::initialise(const juce::String& commandLine)
         if (processor != nullptr)
             processor->getSettingsStore().save();
     }
+}
 
-    if (processor != nullptr)
+void StandaloneApp::takeOverDevices(ovra::PluginProcessor& processor)
+{
+    auto& deviceManager = mHolder->deviceManager;
+    // 6. The output-device follower.
+    mFollower = std::make_unique<ovra::app::OutputDeviceFollower>(deviceManager, processor.getSettingsStore());
+    // A device that stops by itself is told, and so is its return.
+    mDeviceWatch = std::make_unique<ovra::app::AudioDeviceLossWatch>(
+        deviceManager, processor.getEngine(), processor.getRecorder(),
+        [this](ovra::app::AudioDeviceLossWatch::Change change, const juce::String& name)
+        { tellAudioDeviceChange(change, name); });
+
+    // 7. MIDI input is the program's own, not the framework's.
+    bool disabledAny = false;
+    for (const auto& device : juce::MidiInput::getAvailableDevices())
     {
-        // 6. The output-device follower.
-        mFollower = std::make_unique<ovra::app::OutputDeviceFollower>(deviceManager, processor->getSettingsStore());
-        // A device that stops by itself is told, and so is its return.
-        mDeviceWatch = std::make_unique<ovra::app::AudioDeviceLossWatch>(
-            deviceManager, processor->getEngine(), processor->getRecorder(),
-            [this](ovra::app::AudioDeviceLossWatch::Change change, const juce::String& name)
-            { tellAudioDeviceChange(change, name); });
+        if (!deviceManager.isMidiInputDeviceEnabled(device.identifier))
+            continue;
+        deviceManager.setMidiInputDeviceEnabled(device.identifier, false);
+        ovra::util::logLine("App", "cleared persisted MIDI input enablement for " + device.name +
+                                       " (18-1: MidiDeviceManager owns ingest)");
+        disabledAny = true;
+    }
+    if (disabledAny)
+        processor.getSettingsStore().save();
 
-        // 7. MIDI input is the program's own, not the framework's.
-        bool disabledAny = false;
-        for (const auto& device : juce::MidiInput::getAvailableDevices())
-        {
-            if (!deviceManager.isMidiInputDeviceEnabled(device.identifier))
-                continue;
-            deviceManager.setMidiInputDeviceEnabled(device.identifier, false);
-            ovra::util::logLine("App", "cleared persisted MIDI input enablement for " + device.name +
-                                           " (18-1: MidiDeviceManager owns ingest)");
-            disabledAny = true;
-        }
-        if (disabledAny)
-            processor->getSettingsStore().save();
+    // 8. The multi-output player takes over from the holder's own, which leaves the device:
+    // the device's blocks go straight into the processor's render, and nothing else runs
+    // in them.
+    mPlayer = std::make_unique<ovra::app::StandaloneMultiOutPlayer>(processor);
+    mHolder->player.setProcessor(nullptr);
+    deviceManager.removeMidiInputDeviceCallback({}, &mHolder->player);
+    deviceManager.removeAudioCallback(&holdersOwnDeviceCallback(*mHolder));
+    deviceManager.addAudioCallback(mPlayer.get());
 
-        // 8. The multi-output player takes over from the holder's own, which leaves the device:
-        // the device's blocks go straight into the processor's render, and nothing else runs
-        // in them.
-        mPlayer = std::make_unique<ovra::app::StandaloneMultiOutPlayer>(*processor);
-        mHolder->player.setProcessor(nullptr);
-        deviceManager.removeMidiInputDeviceCallback({}, &mHolder->player);
-        deviceManager.removeAudioCallback(&holdersOwnDeviceCallback(*mHolder));
-        deviceManager.addAudioCallback(mPlayer.get());
-
-        // No output device opened (no sound card, or none that opens): the processor is
-        // prepared at the default rate all the same, so that the stock kit loads and the
-        // project, exports and the face work without sound.
-        if (deviceManager.getCurrentAudioDevice() == nullptr)
-        {
-            ovra::util::logLine("App", "no audio output device opened: running without sound");
-            mPlayer->prepareWithoutDevice(defaultSampleRate, defaultBlockSize);
-            mNoOutputDevice = true;
-        }
-
-        // The MIDI inputs open in their slots, and follow devices that come and go.
-        processor->getMidiRouter().getDeviceManager().openEnabledDevices();
+    // No output device opened (no sound card, or none that opens): the processor is
+    // prepared at the default rate all the same, so that the stock kit loads and the
+    // project, exports and the face work without sound.
+    if (deviceManager.getCurrentAudioDevice() == nullptr)
+    {
+        ovra::util::logLine("App", "no audio output device opened: running without sound");
+        mPlayer->prepareWithoutDevice(defaultSampleRate, defaultBlockSize);
+        mNoOutputDevice = true;
     }
 
+    // The MIDI inputs open in their slots, and follow devices that come and go.
+    processor.getMidiRouter().getDeviceManager().openEnabledDevices();
+}
+
+void StandaloneApp::openMainWindow()
+{
     // 9. The main window, with the notice that no output device opened. The window is painted
     // when something in it asks to be.
     mFramePacer = std::make_unique<ovra::app::FramePacer>();
@@ -300,15 +331,19 @@ void StandaloneApp::initialise(const juce::String& commandLine)
         if (auto* view = mMainWindow->mainView())
             view->toast().show(noOutputNotice, noOutputNoticeTicks);
     tellCommandLineRefusal(std::exchange(mCommandLineNotice, {}));
+}
 
+void StandaloneApp::sweepStaleStaging()
+{
     // 10. Staging files left by saves that did not finish, wherever the recent projects lie.
-    {
-        juce::Array<juce::File> folders;
-        for (const auto& recent : ovra::app::recentProjectCandidates(mUserSettings.get()))
-            folders.addIfNotAlreadyThere(recent.getParentDirectory());
-        ovra::project::sweepStaleStagingAtStartup(folders);
-    }
+    juce::Array<juce::File> folders;
+    for (const auto& recent : ovra::app::recentProjectCandidates(mUserSettings.get()))
+        folders.addIfNotAlreadyThere(recent.getParentDirectory());
+    ovra::project::sweepStaleStagingAtStartup(folders);
+}
 
+void StandaloneApp::startPrompts(ovra::PluginProcessor* processor)
+{
     // 11. The start-up prompts.
     if (processor != nullptr)
     {
@@ -349,8 +384,6 @@ void StandaloneApp::initialise(const juce::String& commandLine)
         if (pending.isNotEmpty())
             mMainWindow->openDocumentFromOS(juce::File(pending));
     }
-
-    mQuitSignals = std::make_unique<QuitSignalWatcher>(*this);
 }
 
 void StandaloneApp::tellAudioDeviceChange(ovra::app::AudioDeviceLossWatch::Change change, const juce::String& name)

@@ -16,6 +16,11 @@ namespace juce
 class StandalonePluginHolder;
 }
 
+namespace ovra
+{
+class PluginProcessor;
+} // namespace ovra
+
 namespace ovra::app
 {
 class SecondLaunchChannel;
@@ -65,6 +70,16 @@ public:
 
 private:
     class QuitSignalWatcher;
+
+    // The start-up steps, in order. A scanner child or a second launch stops after the first.
+    bool startsAsScannerOrHandsOver(const juce::String& commandLine);
+    void readCommandLineAndSettings(const juce::String& commandLine);
+    ovra::PluginProcessor* openHolder();
+    void clearAudioInput(ovra::PluginProcessor* processor);
+    void takeOverDevices(ovra::PluginProcessor& processor);
+    void openMainWindow();
+    void sweepStaleStaging();
+    void startPrompts(ovra::PluginProcessor* processor);
 
     // Tells, in a box, why the file a command line named was not opened (nothing when empty).
     void tellCommandLineRefusal(const juce::String& notice);

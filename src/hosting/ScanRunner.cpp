@@ -32,6 +32,173 @@ struct RunState
     ScanResult result;
     std::atomic<bool> stop{false};
 };
+
+// One child's share of a run: it takes the next item, has the child scan it and records what
+// came of it, until the items run out, the run stops or the child cannot be started again.
+class ScanWorker
+{
+public:
+    ScanWorker(RunState& run, PluginSettings& settings, const juce::File& marker, int timeoutMs, int limit,
+               const ScanCallbacks& callbacks)
+        : mRun(run), mSettings(settings), mMarker(marker), mTimeoutMs(timeoutMs), mLimit(limit), mCallbacks(callbacks)
+    {
+    }
+
+    bool cancelRequested() const { return mCallbacks.shouldCancel && mCallbacks.shouldCancel(); }
+
+    void work(IPluginScanTransport& transport) const
+    {
+        int failedLaunches = 0;
+        // An item that never reached a child is tried again once the child runs again.
+        int retryIndex = -1;
+        while (!mRun.stop.load())
+        {
+            if (cancelRequested())
+            {
+                const std::lock_guard<std::mutex> lock(mRun.mutex);
+                mRun.result.cancelled = true;
+                mRun.stop.store(true);
+                return;
+            }
+            const int index = retryIndex >= 0 ? retryIndex : mRun.nextIndex.fetch_add(1);
+            retryIndex = -1;
+            if (index >= mRun.total)
+                return;
+            const auto& item = mRun.items[static_cast<size_t>(index)];
+
+            std::unique_lock<std::mutex> lock(mRun.mutex);
+            if (mCallbacks.onProgress)
+                mCallbacks.onProgress(mRun.done, mRun.total, item.fileOrIdentifier);
+            hosted::crashmarker::appendEntry(mMarker, item.fileOrIdentifier);
+            lock.unlock();
+
+            juce::OwnedArray<juce::PluginDescription> found;
+            const auto status = transport.scanOne(item.formatName, item.fileOrIdentifier, mTimeoutMs, found);
+
+            lock.lock();
+            const auto outcome = settle(status, transport, item, found, failedLaunches);
+            if (outcome == Outcome::stop)
+                return;
+            if (outcome != Outcome::next && !relaunch(transport, lock, item, failedLaunches))
+                return;
+            if (outcome == Outcome::retry)
+            {
+                retryIndex = index;
+                continue;
+            }
+            forget(item);
+            ++mRun.done;
+        }
+    }
+
+private:
+    enum class Outcome
+    {
+        next,     // the item is done
+        relaunch, // the item is done; the child starts again first
+        retry,    // the item never reached the child: the child starts again and the item is tried again
+        stop
+    };
+
+    void forget(const ScanItem& item) const
+    {
+        hosted::crashmarker::removeEntries(mMarker, juce::StringArray(item.fileOrIdentifier));
+    }
+
+    // What a scan's status means for the run. Under the run's lock.
+    Outcome settle(ScanStatus status, IPluginScanTransport& transport, const ScanItem& item,
+                   const juce::OwnedArray<juce::PluginDescription>& found, int& failedLaunches) const
+    {
+        switch (status)
+        {
+            case ScanStatus::ok:
+                failedLaunches = 0;
+                for (auto* description : found)
+                    mRun.found.add(*description);
+                if (found.isEmpty())
+                {
+                    ++mRun.result.failed;
+                    mRun.result.failedItems.add(item.fileOrIdentifier);
+                }
+                return Outcome::next;
+            case ScanStatus::cancelled:
+                forget(item);
+                mRun.result.cancelled = true;
+                mRun.stop.store(true);
+                return Outcome::stop;
+            case ScanStatus::noHelper:
+                // Never examined: not the plug-in's fault.
+                forget(item);
+                return Outcome::retry;
+            case ScanStatus::timedOut:
+            case ScanStatus::helperDied:
+                if (status == ScanStatus::timedOut)
+                    transport.close();
+                mSettings.blacklistPlugin(item.fileOrIdentifier);
+                ++mRun.result.failed;
+                mRun.result.failedItems.add(item.fileOrIdentifier);
+                if (cancelRequested())
+                {
+                    forget(item);
+                    mRun.result.cancelled = true;
+                    mRun.stop.store(true);
+                    return Outcome::stop;
+                }
+                return Outcome::relaunch;
+        }
+        return Outcome::next;
+    }
+
+    // Starts the child again, outside the lock; false when the run stops here.
+    bool relaunch(IPluginScanTransport& transport, std::unique_lock<std::mutex>& lock, const ScanItem& item,
+                  int& failedLaunches) const
+    {
+        lock.unlock();
+        const bool ok = !mRun.stop.load() && transport.launch();
+        lock.lock();
+        if (ok)
+        {
+            failedLaunches = 0;
+            return true;
+        }
+        if (++failedLaunches >= mLimit || mRun.stop.load())
+        {
+            if (!mRun.stop.load())
+                mRun.result.helperUnavailable = true;
+            forget(item);
+            mRun.stop.store(true);
+            return false;
+        }
+        return true;
+    }
+
+    RunState& mRun;
+    PluginSettings& mSettings;
+    const juce::File& mMarker;
+    const int mTimeoutMs;
+    const int mLimit;
+    const ScanCallbacks& mCallbacks;
+};
+
+// The children that run: no more than there are items, and none when the first will not start.
+std::vector<IPluginScanTransport*> launchChildren(const std::vector<IPluginScanTransport*>& transports, int total,
+                                                  const ScanWorker& worker)
+{
+    std::vector<IPluginScanTransport*> usable;
+    for (auto* transport : transports)
+        if (transport != nullptr && static_cast<int>(usable.size()) < total)
+            usable.push_back(transport);
+    if (usable.empty() || !usable.front()->launch())
+        return {};
+    std::vector<IPluginScanTransport*> launched{usable.front()};
+    for (size_t i = 1; i < usable.size(); ++i)
+    {
+        if (worker.cancelRequested() || !usable[i]->launch())
+            break;
+        launched.push_back(usable[i]);
+    }
+    return launched;
+}
 } // namespace
 
 ScanRunner::ScanRunner(PluginSettings& settings)
@@ -180,133 +347,25 @@ ScanResult ScanRunner::runWork(const std::vector<ScanWork>& work,
         mSettings.save();
         return {};
     }
-    auto cancelRequested = [&callbacks] { return callbacks.shouldCancel && callbacks.shouldCancel(); };
-    if (cancelRequested())
+    const ScanWorker worker(run, mSettings, marker, timeoutMs, limit, callbacks);
+    if (worker.cancelRequested())
     {
         ScanResult result;
         result.cancelled = true;
         return result;
     }
-
-    std::vector<IPluginScanTransport*> usable;
-    for (auto* transport : transports)
-        if (transport != nullptr && static_cast<int>(usable.size()) < run.total)
-            usable.push_back(transport);
-    if (usable.empty() || !usable.front()->launch())
+    const auto launched = launchChildren(transports, run.total, worker);
+    if (launched.empty())
     {
         ScanResult result;
         result.helperUnavailable = true;
         return result;
     }
-    std::vector<IPluginScanTransport*> launched{usable.front()};
-    for (size_t i = 1; i < usable.size(); ++i)
-    {
-        if (cancelRequested() || !usable[i]->launch())
-            break;
-        launched.push_back(usable[i]);
-    }
-
-    auto worker = [&](IPluginScanTransport& transport)
-    {
-        int failedLaunches = 0;
-        // An item that never reached a child is tried again once the child runs again.
-        int retryIndex = -1;
-        while (!run.stop.load())
-        {
-            if (cancelRequested())
-            {
-                const std::lock_guard<std::mutex> lock(run.mutex);
-                run.result.cancelled = true;
-                run.stop.store(true);
-                return;
-            }
-            const int index = retryIndex >= 0 ? retryIndex : run.nextIndex.fetch_add(1);
-            retryIndex = -1;
-            if (index >= run.total)
-                return;
-            const auto& item = run.items[static_cast<size_t>(index)];
-
-            std::unique_lock<std::mutex> lock(run.mutex);
-            if (callbacks.onProgress)
-                callbacks.onProgress(run.done, run.total, item.fileOrIdentifier);
-            hosted::crashmarker::appendEntry(marker, item.fileOrIdentifier);
-            lock.unlock();
-
-            juce::OwnedArray<juce::PluginDescription> found;
-            const auto status = transport.scanOne(item.formatName, item.fileOrIdentifier, timeoutMs, found);
-
-            lock.lock();
-            bool relaunch = false;
-            switch (status)
-            {
-                case ScanStatus::ok:
-                    failedLaunches = 0;
-                    for (auto* description : found)
-                        run.found.add(*description);
-                    if (found.isEmpty())
-                    {
-                        ++run.result.failed;
-                        run.result.failedItems.add(item.fileOrIdentifier);
-                    }
-                    break;
-                case ScanStatus::cancelled:
-                    hosted::crashmarker::removeEntries(marker, juce::StringArray(item.fileOrIdentifier));
-                    run.result.cancelled = true;
-                    run.stop.store(true);
-                    return;
-                case ScanStatus::noHelper:
-                    // Never examined: not the plug-in's fault.
-                    hosted::crashmarker::removeEntries(marker, juce::StringArray(item.fileOrIdentifier));
-                    retryIndex = index;
-                    relaunch = true;
-                    break;
-                case ScanStatus::timedOut:
-                case ScanStatus::helperDied:
-                    if (status == ScanStatus::timedOut)
-                        transport.close();
-                    mSettings.blacklistPlugin(item.fileOrIdentifier);
-                    ++run.result.failed;
-                    run.result.failedItems.add(item.fileOrIdentifier);
-                    if (cancelRequested())
-                    {
-                        hosted::crashmarker::removeEntries(marker, juce::StringArray(item.fileOrIdentifier));
-                        run.result.cancelled = true;
-                        run.stop.store(true);
-                        return;
-                    }
-                    relaunch = true;
-                    break;
-            }
-
-            if (relaunch)
-            {
-                lock.unlock();
-                const bool ok = !run.stop.load() && transport.launch();
-                lock.lock();
-                if (ok)
-                {
-                    failedLaunches = 0;
-                }
-                else if (++failedLaunches >= limit || run.stop.load())
-                {
-                    if (!run.stop.load())
-                        run.result.helperUnavailable = true;
-                    hosted::crashmarker::removeEntries(marker, juce::StringArray(item.fileOrIdentifier));
-                    run.stop.store(true);
-                    return;
-                }
-            }
-            if (retryIndex >= 0)
-                continue;
-            hosted::crashmarker::removeEntries(marker, juce::StringArray(item.fileOrIdentifier));
-            ++run.done;
-        }
-    };
 
     std::vector<std::thread> threads;
     for (size_t i = 1; i < launched.size(); ++i)
-        threads.emplace_back([&worker, transport = launched[i]] { worker(*transport); });
-    worker(*launched.front());
+        threads.emplace_back([&worker, transport = launched[i]] { worker.work(*transport); });
+    worker.work(*launched.front());
     for (auto& thread : threads)
         thread.join();
     run.result.found = hosted::addKnownTypes(mSettings.knownPlugins(), run.found);

@@ -138,6 +138,81 @@ void BindingEngine::applyValue(CompiledBindingTable::Entry entry, uint64_t key, 
         onValueApplied(CompiledBindingTable::entryId(entry), value);
 }
 
+namespace
+{
+BindingClass bindingClassOfStatus(uint8_t high) noexcept
+{
+    switch (high)
+    {
+        case 0xB0:
+            return BindingClass::controlChange;
+        case 0xC0:
+            return BindingClass::programChange;
+        case 0xD0:
+            return BindingClass::channelPressure;
+        case 0xE0:
+            return BindingClass::pitchBend;
+        default:
+            return BindingClass::note;
+    }
+}
+} // namespace
+
+// One message on its way to the control its binding names: where it came from, the binding it
+// hit, a copy of the control's description and the message's raw value.
+struct BindingEngine::Message
+{
+    const MidiRouter::ControlEvent& event;
+    double now;
+    BindingClass bindingClass;
+    int number;
+    CompiledBindingTable::Entry entry;
+    ControlAddressId id;
+    uint64_t key;
+    BindingState& state;
+    const ControlDescriptor& descriptor;
+    uint8_t flags;
+    bool invert;
+    int raw;
+    int rawMaximum;
+    bool press;
+
+    // What a press sets: the maximum, or where the velocity falls in the range when the control
+    // asks for velocity.
+    float pressValue() const
+    {
+        if (descriptor.velocitySensitive && rawMaximum > 0)
+        {
+            const auto velocitySensitive = descriptor.velocitySensitive;
+            if (velocitySensitive())
+                return descriptor.min +
+                       (descriptor.max - descriptor.min) *
+                           std::clamp(static_cast<float>(raw) / static_cast<float>(rawMaximum), 0.0f, 1.0f);
+        }
+        return descriptor.max;
+    }
+
+    void set(float value) const
+    {
+        const auto setValue = descriptor.setter;
+        setValue(value);
+    }
+};
+
+bool BindingEngine::offerToLearn(const MidiRouter::ControlEvent& event, BindingClass bindingClass, int number)
+{
+    if (learnSink == nullptr)
+        return false;
+    const uint8_t high = event.status & 0xF0;
+    LearnEvent learn{event.slot,
+                     bindingClass,
+                     event.channel,
+                     number,
+                     high == 0x90 && event.data2 > 0,
+                     bindingClass == BindingClass::controlChange ? event.data2 : -1};
+    return learnSink->offer(learn);
+}
+
 void BindingEngine::handle(const MidiRouter::ControlEvent& event, double now)
 {
     const uint8_t status = event.status;
@@ -145,42 +220,14 @@ void BindingEngine::handle(const MidiRouter::ControlEvent& event, double now)
     if (status < 0x80 || status > 0xEF || high == 0xA0 || event.slot < 0 || event.slot > 7 ||
         event.channel < 1 || event.channel > 16)
         return;
-    BindingClass bindingClass = BindingClass::note;
-    switch (high)
-    {
-        case 0xB0:
-            bindingClass = BindingClass::controlChange;
-            break;
-        case 0xC0:
-            bindingClass = BindingClass::programChange;
-            break;
-        case 0xD0:
-            bindingClass = BindingClass::channelPressure;
-            break;
-        case 0xE0:
-            bindingClass = BindingClass::pitchBend;
-            break;
-        default:
-            break;
-    }
+    const BindingClass bindingClass = bindingClassOfStatus(high);
     if (isNumberedClass(bindingClass) && event.data1 >= 128)
         return;
     const int number = isNumberedClass(bindingClass) ? event.data1 : 0;
+    if (offerToLearn(event, bindingClass, number))
+        return;
 
-    if (learnSink != nullptr)
-    {
-        LearnEvent learn{event.slot,
-                         bindingClass,
-                         event.channel,
-                         number,
-                         high == 0x90 && event.data2 > 0,
-                         bindingClass == BindingClass::controlChange ? event.data2 : -1};
-        if (learnSink->offer(learn))
-            return;
-    }
-
-    const auto& table = mRouter.getTable();
-    const auto entry = table.entryAt(event.slot, bindingClass, event.channel, number);
+    const auto entry = mRouter.getTable().entryAt(event.slot, bindingClass, event.channel, number);
     const ControlAddressId id = CompiledBindingTable::entryId(entry);
     if (!CompiledBindingTable::isBound(entry) || id <= 0 || !mRegistry.addressForId(id).isValid())
         return;
@@ -211,129 +258,126 @@ void BindingEngine::handle(const MidiRouter::ControlEvent& event, double now)
         rawMaximum = 16383;
     }
     const bool press = high == 0x90 ? !noteOff : (high != 0x80 && raw > 0);
-    auto pressValue = [&]
-    {
-        if (descriptor.velocitySensitive && rawMaximum > 0)
-        {
-            const auto velocitySensitive = descriptor.velocitySensitive;
-            if (velocitySensitive())
-                return descriptor.min +
-                       (descriptor.max - descriptor.min) *
-                           std::clamp(static_cast<float>(raw) / static_cast<float>(rawMaximum), 0.0f, 1.0f);
-        }
-        return descriptor.max;
-    };
-    auto set = [&](float value)
-    {
-        const auto setValue = descriptor.setter;
-        setValue(value);
-    };
+    const Message message{event, now, bindingClass, number, entry, id, key, state, descriptor,
+                          flags, invert, raw, rawMaximum, press};
 
     switch (mode)
     {
         case BindingMode::absolute14Bit:
-            if (bindingClass == BindingClass::controlChange)
-            {
-                if ((flags & BindingFlags::isLsbHalf) == 0)
-                {
-                    state.msbValue = static_cast<uint8_t>(event.data2 & 0x7F);
-                    state.msbPending = true;
-                    state.msbUntilMs = now + windowMs;
-                    queue(key, state);
-                    applyValue(entry, key, state, descriptor,
-                               toControlValue(descriptor, event.data2, 127, invert), now);
-                    return;
-                }
-                if (number < 32)
-                    return;
-                const uint64_t coarseKey =
-                    CompiledBindingTable::position(event.slot, bindingClass, event.channel, number - 32);
-                auto coarseState = mStates.find(coarseKey);
-                if (coarseState == mStates.end() || !coarseState->second.msbPending)
-                    return;
-                coarseState->second.msbPending = false;
-                const auto coarse = table.entryAt(event.slot, bindingClass, event.channel, number - 32);
-                const ControlAddressId coarseId = CompiledBindingTable::entryId(coarse);
-                if (!CompiledBindingTable::isBound(coarse) ||
-                    CompiledBindingTable::entryMode(coarse) != BindingMode::absolute14Bit ||
-                    (CompiledBindingTable::entryFlags(coarse) & BindingFlags::isLsbHalf) != 0)
-                    return;
-                const ControlDescriptor* coarseFound = mRegistry.resolveId(coarseId);
-                if (coarseFound == nullptr)
-                    return;
-                const ControlDescriptor coarseDescriptor = *coarseFound;
-                const bool coarseInvert =
-                    (CompiledBindingTable::entryFlags(coarse) & BindingFlags::invert) != 0;
-                const int fine = coarseState->second.msbValue * 128 + (event.data2 & 0x7F);
-                applyValue(coarse, coarseKey, coarseState->second, coarseDescriptor,
-                           toControlValue(coarseDescriptor, fine, 16383, coarseInvert), now);
-                return;
-            }
-            applyValue(entry, key, state, descriptor, toControlValue(descriptor, raw, rawMaximum, invert),
-                       now);
+            applyFourteenBit(message);
             return;
         case BindingMode::relative:
-        {
-            const int delta =
-                decodeRelative(CompiledBindingTable::entryEncoding(entry), static_cast<uint8_t>(raw & 0xFF));
-            if (delta == 0 || !descriptor.setter || !descriptor.getter)
-                return;
-            const float span = descriptor.max - descriptor.min;
-            const float step =
-                descriptor.steps >= 2 ? span / static_cast<float>(descriptor.steps - 1) : span / 127.0f;
-            const auto getValue = descriptor.getter;
-            float next = getValue() + static_cast<float>(invert ? -delta : delta) * step;
-            markDriven(key, state, now);
-            next = std::clamp(next, std::min(descriptor.min, descriptor.max),
-                              std::max(descriptor.min, descriptor.max));
-            set(next);
+            applyRelative(message);
             return;
-        }
         case BindingMode::toggle:
-        {
-            if (!press)
-                return;
-            bool current = state.toggleState;
-            if (descriptor.getter)
-            {
-                const auto getValue = descriptor.getter;
-                current = getValue() > (descriptor.min + descriptor.max) / 2.0f;
-            }
-            state.toggleState = !current;
-            if (!descriptor.setter)
-                return;
-            markDriven(key, state, now);
-            const float value = state.toggleState ? descriptor.max : descriptor.min;
-            set(value);
-            if (onValueApplied)
-                onValueApplied(id, value);
+            applyToggle(message);
             return;
-        }
         case BindingMode::momentary:
             if (!descriptor.setter)
                 return;
             markDriven(key, state, now);
-            set(press ? pressValue() : descriptor.min);
+            message.set(press ? message.pressValue() : descriptor.min);
             return;
         case BindingMode::trigger:
-            if (!descriptor.setter)
-                return;
-            if (press)
-            {
-                markDriven(key, state, now);
-                set(pressValue());
-            }
-            else if (descriptor.releaseToMin)
-            {
-                markDriven(key, state, now);
-                set(descriptor.min);
-            }
+            applyTrigger(message);
             return;
         case BindingMode::absolute7Bit:
         default:
-            applyValue(entry, key, state, descriptor, toControlValue(descriptor, raw, rawMaximum, invert),
-                       now);
+            applyValue(entry, key, state, descriptor, toControlValue(descriptor, raw, rawMaximum, invert), now);
             return;
+    }
+}
+
+void BindingEngine::applyFourteenBit(const Message& m)
+{
+    if (m.bindingClass != BindingClass::controlChange)
+    {
+        applyValue(m.entry, m.key, m.state, m.descriptor, toControlValue(m.descriptor, m.raw, m.rawMaximum, m.invert),
+                   m.now);
+        return;
+    }
+    if ((m.flags & BindingFlags::isLsbHalf) == 0)
+    {
+        m.state.msbValue = static_cast<uint8_t>(m.event.data2 & 0x7F);
+        m.state.msbPending = true;
+        m.state.msbUntilMs = m.now + windowMs;
+        queue(m.key, m.state);
+        applyValue(m.entry, m.key, m.state, m.descriptor, toControlValue(m.descriptor, m.event.data2, 127, m.invert),
+                   m.now);
+        return;
+    }
+    if (m.number < 32)
+        return;
+    const uint64_t coarseKey =
+        CompiledBindingTable::position(m.event.slot, m.bindingClass, m.event.channel, m.number - 32);
+    auto coarseState = mStates.find(coarseKey);
+    if (coarseState == mStates.end() || !coarseState->second.msbPending)
+        return;
+    coarseState->second.msbPending = false;
+    const auto coarse = mRouter.getTable().entryAt(m.event.slot, m.bindingClass, m.event.channel, m.number - 32);
+    const ControlAddressId coarseId = CompiledBindingTable::entryId(coarse);
+    if (!CompiledBindingTable::isBound(coarse) || CompiledBindingTable::entryMode(coarse) != BindingMode::absolute14Bit ||
+        (CompiledBindingTable::entryFlags(coarse) & BindingFlags::isLsbHalf) != 0)
+        return;
+    const ControlDescriptor* coarseFound = mRegistry.resolveId(coarseId);
+    if (coarseFound == nullptr)
+        return;
+    const ControlDescriptor coarseDescriptor = *coarseFound;
+    const bool coarseInvert = (CompiledBindingTable::entryFlags(coarse) & BindingFlags::invert) != 0;
+    const int fine = coarseState->second.msbValue * 128 + (m.event.data2 & 0x7F);
+    applyValue(coarse, coarseKey, coarseState->second, coarseDescriptor,
+               toControlValue(coarseDescriptor, fine, 16383, coarseInvert), m.now);
+}
+
+void BindingEngine::applyRelative(const Message& m)
+{
+    const auto& descriptor = m.descriptor;
+    const int delta = decodeRelative(CompiledBindingTable::entryEncoding(m.entry), static_cast<uint8_t>(m.raw & 0xFF));
+    if (delta == 0 || !descriptor.setter || !descriptor.getter)
+        return;
+    const float span = descriptor.max - descriptor.min;
+    const float step = descriptor.steps >= 2 ? span / static_cast<float>(descriptor.steps - 1) : span / 127.0f;
+    const auto getValue = descriptor.getter;
+    float next = getValue() + static_cast<float>(m.invert ? -delta : delta) * step;
+    markDriven(m.key, m.state, m.now);
+    next = std::clamp(next, std::min(descriptor.min, descriptor.max), std::max(descriptor.min, descriptor.max));
+    m.set(next);
+}
+
+void BindingEngine::applyToggle(const Message& m)
+{
+    if (!m.press)
+        return;
+    const auto& descriptor = m.descriptor;
+    bool current = m.state.toggleState;
+    if (descriptor.getter)
+    {
+        const auto getValue = descriptor.getter;
+        current = getValue() > (descriptor.min + descriptor.max) / 2.0f;
+    }
+    m.state.toggleState = !current;
+    if (!descriptor.setter)
+        return;
+    markDriven(m.key, m.state, m.now);
+    const float value = m.state.toggleState ? descriptor.max : descriptor.min;
+    m.set(value);
+    if (onValueApplied)
+        onValueApplied(m.id, value);
+}
+
+void BindingEngine::applyTrigger(const Message& m)
+{
+    if (!m.descriptor.setter)
+        return;
+    if (m.press)
+    {
+        markDriven(m.key, m.state, m.now);
+        m.set(m.pressValue());
+    }
+    else if (m.descriptor.releaseToMin)
+    {
+        markDriven(m.key, m.state, m.now);
+        m.set(m.descriptor.min);
     }
 }
 

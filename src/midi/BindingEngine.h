@@ -72,8 +72,17 @@ private:
         bool queued = false;
     };
 
+    struct Message;
+
     void expireTimers();
     void handle(const MidiRouter::ControlEvent& event, double now);
+    // A learn in progress takes the message first.
+    bool offerToLearn(const MidiRouter::ControlEvent& event, BindingClass bindingClass, int number);
+    // What each binding mode does with a message.
+    void applyFourteenBit(const Message& message);
+    void applyRelative(const Message& message);
+    void applyToggle(const Message& message);
+    void applyTrigger(const Message& message);
     void markDriven(uint64_t key, BindingState& state, double now);
     void queue(uint64_t key, BindingState& state);
     void applyValue(CompiledBindingTable::Entry entry, uint64_t key, BindingState& state,

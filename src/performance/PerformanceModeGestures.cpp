@@ -118,120 +118,138 @@ void PerformanceModeManager::beginFaderGesture(int fader)
     resetGesture();
     if (fader < 0 || fader >= numFaders || mFaderInputLocked)
         return;
-
-    auto& g = mGesture;
     switch (mMode)
     {
         case tuneMode:
         case mixMode:
         case panMode:
-        {
-            const int bank = mPadManager.getActiveBank();
-            const auto target = bankFaderTarget(fader);
-            const auto* pad = resolve(target);
-            if (pad == nullptr)
-                return;
-            g.active = true;
-            g.fader = fader;
-            g.mode = mMode;
-            g.pad = bank * 8 + fader;
-            g.valueBefore = readField(*pad, gestureField(mMode, fader, 0));
-            if (target.isMultiEntry)
-            {
-                g.isMultiInstance = true;
-                g.bank = bank;
-                g.entry = fader;
-                g.sourcePad = mPadManager.bankMultiMode(bank)->getSourcePadNumber();
-            }
-            else if (mMode == tuneMode && sp1200())
-            {
-                g.hasCoupled = true;
-                g.coupledBefore = static_cast<float>(pad->mirror().getInt(Field::decayTime));
-            }
+            beginBankFaderGesture(fader);
             return;
-        }
         case truncateMode:
-        {
-            const int pad = selectedPad();
-            if (fader > 5 || mEditHistory == nullptr || pad < 0)
-                return;
-            const auto target = truncateTarget();
-            const auto* params = resolve(target);
-            if (params == nullptr)
-                return;
-            g.active = true;
-            g.fader = fader;
-            g.pad = pad;
-            g.mode = truncateMode;
-            g.isTruncate = true;
-            if (target.isMultiEntry)
-            {
-                g.isMultiInstance = true;
-                g.bank = target.bank;
-                g.entry = target.entry;
-                g.sourcePad = mPadManager.bankMultiMode(target.bank)->getSourcePadNumber();
-            }
-            g.truncateBefore = ovra::TruncateState::capture(*params);
+            beginTruncateGesture(fader);
             return;
-        }
         case envelopeMode:
         case filterMode:
-        {
-            const bool allowed =
-                mMode == envelopeMode ? fader <= 3 : (mFilterSubMode == 1 ? fader == 0 : fader <= 2);
-            const int pad = editPad();
-            if (!allowed || pad < 0)
-                return;
-            const auto& params = mPadManager.padParameters(pad);
-            g.active = true;
-            g.fader = fader;
-            g.pad = pad;
-            g.mode = mMode;
-            g.filterSubMode = mFilterSubMode;
-            g.valueBefore = readField(params, gestureField(mMode, fader, mFilterSubMode));
-            if (mMode == filterMode && mFilterSubMode == 1)
-            {
-                g.chebyshevCaptured = true;
-                g.chebyshevPresetBefore = params.mirror().getInt(Field::chebyshevPreset);
-                g.chebyshevBrightnessBefore = params.mirror().getFloat(Field::chebyshevBrightness);
-            }
-            if (mMode == envelopeMode && fader == 1 && sp1200())
-            {
-                g.hasCoupled = true;
-                g.coupledBefore = params.mirror().getFloat(Field::pitch);
-            }
+            beginEditPadGesture(fader);
             return;
-        }
         case masterEffectsMode:
         case padEffectsMode:
-        {
-            const auto resolved = resolveEffectFader(fader);
-            if (!resolved.has_value())
-                return;
-            g.active = true;
-            g.fader = fader;
-            g.mode = mMode;
-            g.isEffect = true;
-            g.effectIsWetDry = resolved->isWetDry;
-            g.effectIsSidechain = resolved->isSidechain;
-            g.effectInstanceId = resolved->instanceId;
-            g.effectParamKey = resolved->paramKey;
-            g.pad = mMode == padEffectsMode ? selectedPad() : -1;
-            if (mEditHistory != nullptr)
-            {
-                const juce::String name = resolved->isSidechain ? juce::String("Set sidechain")
-                                          : resolved->isWetDry  ? juce::String("Set wet/dry")
-                                                                : "Set " + resolved->paramKey;
-                if (!mEditHistory->isTransactionOpen())
-                {
-                    mEditHistory->beginTransaction(name);
-                    mGestureTransactionOpen = true;
-                }
-            }
+            beginEffectGesture(fader);
             return;
-        }
         default:
             return;
+    }
+}
+
+// Tune, mix and pan: the fader's pad of the active bank (or its multi-mode entry).
+void PerformanceModeManager::beginBankFaderGesture(int fader)
+{
+    auto& g = mGesture;
+    const int bank = mPadManager.getActiveBank();
+    const auto target = bankFaderTarget(fader);
+    const auto* pad = resolve(target);
+    if (pad == nullptr)
+        return;
+    g.active = true;
+    g.fader = fader;
+    g.mode = mMode;
+    g.pad = bank * 8 + fader;
+    g.valueBefore = readField(*pad, gestureField(mMode, fader, 0));
+    if (target.isMultiEntry)
+    {
+        g.isMultiInstance = true;
+        g.bank = bank;
+        g.entry = fader;
+        g.sourcePad = mPadManager.bankMultiMode(bank)->getSourcePadNumber();
+    }
+    else if (mMode == tuneMode && sp1200())
+    {
+        g.hasCoupled = true;
+        g.coupledBefore = static_cast<float>(pad->mirror().getInt(Field::decayTime));
+    }
+}
+
+// The selected pad's start, end and loop points.
+void PerformanceModeManager::beginTruncateGesture(int fader)
+{
+    auto& g = mGesture;
+    const int pad = selectedPad();
+    if (fader > 5 || mEditHistory == nullptr || pad < 0)
+        return;
+    const auto target = truncateTarget();
+    const auto* params = resolve(target);
+    if (params == nullptr)
+        return;
+    g.active = true;
+    g.fader = fader;
+    g.pad = pad;
+    g.mode = truncateMode;
+    g.isTruncate = true;
+    if (target.isMultiEntry)
+    {
+        g.isMultiInstance = true;
+        g.bank = target.bank;
+        g.entry = target.entry;
+        g.sourcePad = mPadManager.bankMultiMode(target.bank)->getSourcePadNumber();
+    }
+    g.truncateBefore = ovra::TruncateState::capture(*params);
+}
+
+// The envelope and filter faders of the pad being edited.
+void PerformanceModeManager::beginEditPadGesture(int fader)
+{
+    auto& g = mGesture;
+    const bool allowed =
+        mMode == envelopeMode ? fader <= 3 : (mFilterSubMode == 1 ? fader == 0 : fader <= 2);
+    const int pad = editPad();
+    if (!allowed || pad < 0)
+        return;
+    const auto& params = mPadManager.padParameters(pad);
+    g.active = true;
+    g.fader = fader;
+    g.pad = pad;
+    g.mode = mMode;
+    g.filterSubMode = mFilterSubMode;
+    g.valueBefore = readField(params, gestureField(mMode, fader, mFilterSubMode));
+    if (mMode == filterMode && mFilterSubMode == 1)
+    {
+        g.chebyshevCaptured = true;
+        g.chebyshevPresetBefore = params.mirror().getInt(Field::chebyshevPreset);
+        g.chebyshevBrightnessBefore = params.mirror().getFloat(Field::chebyshevBrightness);
+    }
+    if (mMode == envelopeMode && fader == 1 && sp1200())
+    {
+        g.hasCoupled = true;
+        g.coupledBefore = params.mirror().getFloat(Field::pitch);
+    }
+}
+
+// A parameter, the wet/dry or the sidechain of an effect: one undo step for the whole gesture.
+void PerformanceModeManager::beginEffectGesture(int fader)
+{
+    auto& g = mGesture;
+    const auto resolved = resolveEffectFader(fader);
+    if (!resolved.has_value())
+        return;
+    g.active = true;
+    g.fader = fader;
+    g.mode = mMode;
+    g.isEffect = true;
+    g.effectIsWetDry = resolved->isWetDry;
+    g.effectIsSidechain = resolved->isSidechain;
+    g.effectInstanceId = resolved->instanceId;
+    g.effectParamKey = resolved->paramKey;
+    g.pad = mMode == padEffectsMode ? selectedPad() : -1;
+    if (mEditHistory != nullptr)
+    {
+        const juce::String name = resolved->isSidechain ? juce::String("Set sidechain")
+                                  : resolved->isWetDry  ? juce::String("Set wet/dry")
+                                                        : "Set " + resolved->paramKey;
+        if (!mEditHistory->isTransactionOpen())
+        {
+            mEditHistory->beginTransaction(name);
+            mGestureTransactionOpen = true;
+        }
     }
 }
 

@@ -263,6 +263,11 @@ private:
 
     // Gesture ends.
     void resetGesture();
+    // What a fader's press takes hold of, in each family of modes.
+    void beginBankFaderGesture(int fader);
+    void beginTruncateGesture(int fader);
+    void beginEditPadGesture(int fader);
+    void beginEffectGesture(int fader);
     void finalizeTruncateGesture(int fader);
     void finalizeEffectGesture(int fader);
     void finalizeModelGesture();

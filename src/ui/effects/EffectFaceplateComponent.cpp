@@ -85,8 +85,8 @@ void EffectFaceplateComponent::setSpec(const FaceplateSpec* spec)
 {
     if (spec == mSpec)
         return;
-    if (anyKnobHeld() && onKnobGestureCancel)
-        onKnobGestureCancel();
+    if (anyKnobHeld() && mOwner != nullptr)
+        mOwner->knobGestureCancelled();
 
     mSpec = spec;
     // A plate whose every picture covers it hides what lies under it: the rack does not paint there.
@@ -103,18 +103,19 @@ void EffectFaceplateComponent::setSpec(const FaceplateSpec* spec)
         knob->applyStandardSetup();
 
         auto* raw = knob.get();
-        auto notify = [this, i, raw](const std::function<void(const FaceplateKnobSpec&, float)>& callback)
+        using Report = void (EffectFaceplateOwner::*)(const FaceplateKnobSpec&, float);
+        auto notify = [this, i, raw](Report report)
         {
-            if (mSpec != nullptr && i < mSpec->knobs.size() && callback)
-                callback(mSpec->knobs[i], static_cast<float>(raw->getValue()));
+            if (mSpec != nullptr && i < mSpec->knobs.size() && mOwner != nullptr)
+                (mOwner->*report)(mSpec->knobs[i], static_cast<float>(raw->getValue()));
         };
-        knob->onDragStart = [notify, this] { notify(onKnobGestureStart); };
+        knob->onDragStart = [notify] { notify(&EffectFaceplateOwner::knobGestureStarted); };
         knob->onValueChange = [notify, this, i]
         {
             repaintLegend(static_cast<int>(i));
-            notify(onKnobValueChange);
+            notify(&EffectFaceplateOwner::knobValueChanged);
         };
-        knob->onDragEnd = [notify, this] { notify(onKnobGestureEnd); };
+        knob->onDragEnd = [notify] { notify(&EffectFaceplateOwner::knobGestureEnded); };
 
         knob->colour = spec->knobColour;
         knob->pointerInner = spec->pointerInner;
@@ -152,9 +153,9 @@ void EffectFaceplateComponent::setSpec(const FaceplateSpec* spec)
 
 int EffectFaceplateComponent::currentMode() const
 {
-    if (mSpec == nullptr || mSpec->modes.empty() || !getModeIndex)
+    if (mSpec == nullptr || mSpec->modes.empty() || mOwner == nullptr)
         return 0;
-    return std::clamp(getModeIndex(), 0, static_cast<int>(mSpec->modes.size()) - 1);
+    return std::clamp(mOwner->modeIndex(), 0, static_cast<int>(mSpec->modes.size()) - 1);
 }
 
 void EffectFaceplateComponent::updateKnobVisibility()
@@ -213,7 +214,7 @@ void EffectFaceplateComponent::setMidiAssignController(MidiAssignController* con
 
 void EffectFaceplateComponent::refreshAssignTargets()
 {
-    const int64_t id = getInstanceId ? getInstanceId() : 0;
+    const int64_t id = mOwner != nullptr ? mOwner->instanceId() : 0;
     for (size_t i = 0; i < mKnobs.size(); ++i)
     {
         auto& record = mKnobs[i]->assign;
@@ -458,7 +459,7 @@ std::vector<ui::FaceLabel> EffectFaceplateComponent::faceLabels() const
     if (mSpec == nullptr || getWidth() <= 0 || getHeight() <= 0)
         return labels;
     const auto h = static_cast<float>(getHeight());
-    const bool bypassed = isBypassed && isBypassed();
+    const bool bypassed = mOwner != nullptr && mOwner->isBypassed();
 
     const auto band = titleBandArea();
     if (mTitle.isNotEmpty())
@@ -593,7 +594,7 @@ void EffectFaceplateComponent::paint(juce::Graphics& g)
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
     const int mode = currentMode();
-    const bool bypassed = isBypassed && isBypassed();
+    const bool bypassed = mOwner != nullptr && mOwner->isBypassed();
     const auto* picture = shownPicture(bypassed, mode);
 
     // Everything up to the meter's needle stays as it is between paints: over an opaque picture
@@ -627,19 +628,19 @@ void EffectFaceplateComponent::paint(juce::Graphics& g)
                                                 .translated(vu->pivotX * w, vu->pivotY * h));
     }
 
-    const auto lcd = [&](juce::Rectangle<float> fraction, const std::function<juce::String()>& text, float factor)
+    const auto lcd = [&](juce::Rectangle<float> fraction, juce::String (EffectFaceplateOwner::*text)() const, float factor)
     {
         const auto area = scaledArea(fraction);
-        if (!text || !(area.getWidth() > 0.0f) || !(area.getHeight() > 0.0f) || !MachineAssets::isLoaded())
+        if (mOwner == nullptr || !(area.getWidth() > 0.0f) || !(area.getHeight() > 0.0f) || !MachineAssets::isLoaded())
             return;
         effectsview::LcdLook look;
         look.textPad = 0.24f;
         look.marker = 0.3f;
         look.textHeight = factor;
-        effectsview::paintFaceplateLcd(g, area, text(), look, mReadOnly);
+        effectsview::paintFaceplateLcd(g, area, (mOwner->*text)(), look, mReadOnly);
     };
-    lcd(mSpec->sidechainArea, getSidechainText, sidechainTextFactor);
-    lcd(mSpec->choiceArea, getChoiceText, choiceTextFactor);
+    lcd(mSpec->sidechainArea, &EffectFaceplateOwner::sidechainText, sidechainTextFactor);
+    lcd(mSpec->choiceArea, &EffectFaceplateOwner::choiceText, choiceTextFactor);
 }
 
 void EffectFaceplateComponent::paintOverChildren(juce::Graphics& g)
@@ -660,9 +661,9 @@ void EffectFaceplateComponent::mouseUp(const juce::MouseEvent& event)
 
     if (areaContains(scaledArea(mSpec->bypassArea), point))
     {
-        if (onToggleBypass)
+        if (mOwner != nullptr)
         {
-            onToggleBypass();
+            mOwner->toggleBypass();
             repaint();
         }
         return;
@@ -670,28 +671,28 @@ void EffectFaceplateComponent::mouseUp(const juce::MouseEvent& event)
     for (size_t i = 0; i < mSpec->modes.size(); ++i)
         if (areaContains(scaledArea(mSpec->modes[i].area), point))
         {
-            if (onModeClicked)
+            if (mOwner != nullptr)
             {
-                onModeClicked(static_cast<int>(i));
+                mOwner->modeClicked(static_cast<int>(i));
                 updateKnobVisibility();
                 repaint();
             }
             return;
         }
-    const auto lcdClick = [&](juce::Rectangle<float> fraction,
-                              const std::function<void(juce::Rectangle<int>)>& callback)
+    const auto lcdClick = [&](juce::Rectangle<float> fraction, void (EffectFaceplateOwner::*report)(juce::Rectangle<int>))
     {
         const auto area = scaledArea(fraction);
         if (!areaContains(area, point))
             return false;
-        if (callback)
-            callback(localAreaToGlobal(roundedEdges(area)));
+        if (mOwner != nullptr)
+            (mOwner->*report)(localAreaToGlobal(roundedEdges(area)));
         return true;
     };
-    if (lcdClick(mSpec->sidechainArea, onSidechainClicked) || lcdClick(mSpec->choiceArea, onChoiceClicked))
+    if (lcdClick(mSpec->sidechainArea, &EffectFaceplateOwner::sidechainClicked)
+        || lcdClick(mSpec->choiceArea, &EffectFaceplateOwner::choiceClicked))
         return;
-    if (onSelect)
-        onSelect();
+    if (mOwner != nullptr)
+        mOwner->select();
 }
 
 juce::Rectangle<int> EffectFaceplateComponent::needleRepaintArea() const
@@ -710,9 +711,9 @@ juce::Rectangle<int> EffectFaceplateComponent::needleRepaintArea() const
 
 void EffectFaceplateComponent::timerCallback()
 {
-    if (mSpec == nullptr || mSpec->vuMeter == nullptr || !getMeterDb || !isShowing())
+    if (mSpec == nullptr || mSpec->vuMeter == nullptr || mOwner == nullptr || !isShowing())
         return;
-    const float level = getMeterDb();
+    const float level = mOwner->meterDb();
     if (!(std::abs(level - mMeterDb) >= meterStepDb))
         return;
     mMeterDb = level;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/assign/MidiAssignController.h"
+#include "ui/effects/EffectFaceplateOwner.h"
 #include "ui/effects/FaceplateSpec.h"
 #include "ui/kit/FaceLabel.h"
 #include "ui/kit/HelpTargetProvider.h"
@@ -9,7 +10,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,9 +21,8 @@ namespace ovra::ui
 // FaceplateSpec and the plate builds its knobs and hit areas from it, every position a
 // fraction of the plate's size.
 //
-// The plate owns no effect state. What it shows beyond its knobs is pulled through the owner's
-// callbacks, and every gesture goes back out through callbacks; the owner performs the edits
-// through the effects controller. A knob gesture is one start, any number of value changes and
+// The plate owns no effect state. What it shows beyond its knobs is pulled from its owner, and
+// every gesture goes back out to it; the owner performs the edits through the effects controller. A knob gesture is one start, any number of value changes and
 // one end, or a cancel when the description changes under a held knob. Message thread only.
 class EffectFaceplateComponent : public juce::Component,
                                  public help::HelpTargetProvider,
@@ -41,22 +40,10 @@ public:
     EffectFaceplateComponent();
     ~EffectFaceplateComponent() override;
 
-    // The owner's callbacks; each may stay empty.
-    std::function<int64_t()> getInstanceId;
-    std::function<void()> onSelect;
-    std::function<void()> onToggleBypass;
-    std::function<void(const FaceplateKnobSpec& knob, float value)> onKnobGestureStart;
-    std::function<void(const FaceplateKnobSpec& knob, float value)> onKnobValueChange;
-    std::function<void(const FaceplateKnobSpec& knob, float value)> onKnobGestureEnd;
-    std::function<bool()> isBypassed;
-    std::function<float()> getMeterDb;
-    std::function<juce::String()> getSidechainText;
-    std::function<void(juce::Rectangle<int> screenArea)> onSidechainClicked;
-    std::function<int()> getModeIndex;
-    std::function<void(int mode)> onModeClicked;
-    std::function<juce::String()> getChoiceText;
-    std::function<void(juce::Rectangle<int> screenArea)> onChoiceClicked;
-    std::function<void()> onKnobGestureCancel;
+    // The slot that shows the plate (null: nothing shown beyond the knobs, gestures go nowhere).
+    // It outlives the plate or is set back to null first.
+    void setOwner(EffectFaceplateOwner* owner) noexcept { mOwner = owner; }
+    EffectFaceplateOwner* getOwner() const noexcept { return mOwner; }
 
     // Builds the plate for a description (null: an empty plate). The pointer already set does
     // nothing; another one replaces every knob, so the owner sets ranges and values again.
@@ -143,6 +130,7 @@ private:
         juce::StringArray steps;
     };
 
+    EffectFaceplateOwner* mOwner = nullptr;
     const FaceplateSpec* mSpec = nullptr;
     juce::String mEffectTypeId;
     bool mReadOnly = false;

@@ -414,154 +414,198 @@ void EffectPickerComponent::paintRows(juce::Graphics& g) const
     {
         if (!row.bounds.intersects(painted))
             continue;
-        const auto& r = row.bounds;
-        const int x = r.getX();
-        const int y = r.getY();
-        const int w = r.getWidth();
-        const int h = r.getHeight();
-        const int cy = y + h / 2;
-        const int d = row.depth * indentStep;
         switch (row.kind)
         {
             case DisplayRow::header:
-            {
-                g.setColour(style::header);
-                g.fillRect(r);
-                ui::fillArrowTriangle(g, row.expanded ? 1 : 3, style::text,
-                                      juce::Rectangle<float>(static_cast<float>(d + 12), static_cast<float>(cy - 7), 14.0f, 14.0f),
-                                      0.18f);
-                const float titleWidth =
-                    drawInitialBold(g, row.text, static_cast<float>(d + 32), static_cast<float>(cy), 16.0f, style::text, true);
-                g.setColour(style::dimText);
-                g.setFont(style::regular(13.0f));
-                const int cx = d + 32 + static_cast<int>(titleWidth) + 4;
-                g.drawText(" (" + juce::String(row.count) + ")", cx, y, w - (d + 32 + static_cast<int>(titleWidth)) - 4, h,
-                           juce::Justification::centredLeft, true);
+                paintHeaderRow(g, row);
                 break;
-            }
             case DisplayRow::group:
-            {
-                g.setColour(style::withAlphaByte(style::group, 0x66));
-                g.fillRect(x, y + 1, std::max(w, 0), std::max(h - 2, 0));
-                ui::fillArrowTriangle(g, row.expanded ? 1 : 3, style::text,
-                                      juce::Rectangle<float>(static_cast<float>(d + 12), static_cast<float>(cy - 6), 12.0f, 12.0f),
-                                      0.18f);
-                g.setColour(style::text);
-                g.setFont(style::bold(14.0f));
-                g.drawText(row.text, d + 32, y, w - (d + 32) - 12, h, juce::Justification::centredLeft, true);
-                const int nameWidth = static_cast<int>(textWidth(style::bold(14.0f), row.text));
-                g.setColour(style::dimText);
-                g.setFont(style::regular(14.0f));
-                g.drawText(" (" + juce::String(row.count) + ")", d + 32 + nameWidth + 4, y, w - (d + 32 + nameWidth) - 16,
-                           h, juce::Justification::centredLeft, true);
+                paintGroupRow(g, row);
                 break;
-            }
             case DisplayRow::note:
-                g.setColour(style::dimText);
-                g.setFont(style::regular(13.5f));
-                g.drawText(row.text, d + 32, y, w - (d + 32) - 12, h, juce::Justification::centredLeft, true);
+                paintNoteRow(g, row);
                 break;
             default:
-            {
-                const auto parts = entryParts(row);
-                const int is = parts.iconSize;
-                if (row.key.isNotEmpty() && row.key == mSelectedKey)
-                {
-                    g.setColour(style::withAlphaByte(style::accent, 0x29));
-                    g.fillRect(x, y, w, std::max(h - 1, 0));
-                }
-                int cx = d + 24;
-                if (!row.isPlugin)
-                {
-                    const auto iconName = builtInIconName(row.type);
-                    const auto icon = iconName.isNotEmpty() ? MachineAssets::effectIcon(iconName) : juce::Image();
-                    const juce::Rectangle<float> square(static_cast<float>(cx), static_cast<float>(cy - is / 2),
-                                                        static_cast<float>(is), static_cast<float>(is));
-                    if (icon.isValid())
-                    {
-                        const juce::Graphics::ScopedSaveState state(g);
-                        juce::Path clip;
-                        clip.addRoundedRectangle(square, 3.0f);
-                        g.reduceClipRegion(clip);
-                        g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
-                        g.drawImage(icon, square, juce::RectanglePlacement::stretchToFit);
-                    }
-                    else
-                    {
-                        g.setColour(style::withAlphaByte(style::dimText, 0x40));
-                        g.fillRoundedRectangle(square, 3.0f);
-                    }
-                    cx += is + 6;
-                    if (row.label.isNotEmpty())
-                    {
-                        const int t = static_cast<int>(std::ceil(textWidth(style::regular(11.0f), row.label)));
-                        const juce::Rectangle<float> chip(static_cast<float>(cx), static_cast<float>(cy - 9),
-                                                          static_cast<float>(t + 12), 18.0f);
-                        g.setColour(style::withAlphaByte(style::dimText, 0x38));
-                        g.fillRoundedRectangle(chip, 9.0f);
-                        g.setColour(style::withAlphaByte(style::text, 0xD9));
-                        g.setFont(style::regular(11.0f));
-                        g.drawText(row.label, chip, juce::Justification::centred, false);
-                        cx += t + 18;
-                    }
-                }
-                else
-                {
-                    paintPluginRows(*mIconCache, g, row.formats, row.iconSources, row.formatIndex,
-                                    row.text, {static_cast<float>(cx), static_cast<float>(cy - is / 2)},
-                                    {static_cast<float>(is), static_cast<float>(is)},
-                                    style::withAlphaByte(style::dimText, 0x40), style::withAlphaByte(style::text, 0xCC));
-                    cx += is + 6;
-                }
-                const int v = parts.nameLimit;
-                g.setColour(style::text);
-                g.setFont(style::regular(14.0f));
-                g.drawText(row.text, cx, y, std::max(v - cx, 0), h, juce::Justification::centredLeft, true);
-                if (row.subtitle.isNotEmpty())
-                {
-                    const int x2 = cx + static_cast<int>(textWidth(style::regular(14.0f), row.text) + 8.0f);
-                    if (v - x2 > 20)
-                    {
-                        g.setColour(style::dimText);
-                        g.setFont(style::regular(12.0f));
-                        g.drawText(row.subtitle, x2, y, v - x2, h, juce::Justification::centredLeft, true);
-                    }
-                }
-                if (!parts.star.isEmpty())
-                {
-                    const auto star = pluginui::starPath(parts.star.toFloat().getCentre(), 3.52f, 8.0f);
-                    if (row.favorite)
-                    {
-                        g.setColour(style::star);
-                        g.fillPath(star);
-                    }
-                    else
-                    {
-                        g.setColour(style::dimText);
-                        g.strokePath(star, juce::PathStrokeType(1.2f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
-                    }
-                }
-                if (!parts.add.isEmpty())
-                {
-                    g.setColour(style::accent);
-                    g.fillRoundedRectangle(parts.add.toFloat(), 4.0f);
-                    g.setColour(style::white);
-                    g.setFont(style::bold(12.0f));
-                    g.drawText("Add", parts.add, juce::Justification::centred, false);
-                }
-                if (!parts.badge.isEmpty())
-                {
-                    g.setColour(pluginui::badgeColour(row.formats[row.formatIndex]));
-                    g.fillRoundedRectangle(parts.badge.toFloat(), static_cast<float>(parts.badge.getHeight()) / 2.0f);
-                    g.setColour(style::white);
-                    g.setFont(style::regular(11.0f));
-                    g.drawText(parts.badgeLabel, parts.badge, juce::Justification::centred, false);
-                }
+                paintEntryRow(g, row);
                 break;
-            }
         }
+        const auto& r = row.bounds;
         g.setColour(separatorColour());
-        g.fillRect(x, y + h - 1, w, 1);
+        g.fillRect(r.getX(), r.getY() + r.getHeight() - 1, r.getWidth(), 1);
+    }
+}
+
+void EffectPickerComponent::paintHeaderRow(juce::Graphics& g, const DisplayRow& row) const
+{
+    const auto& r = row.bounds;
+    const int y = r.getY();
+    const int w = r.getWidth();
+    const int h = r.getHeight();
+    const int cy = y + h / 2;
+    const int d = row.depth * indentStep;
+    g.setColour(style::header);
+    g.fillRect(r);
+    ui::fillArrowTriangle(g, row.expanded ? 1 : 3, style::text,
+                          juce::Rectangle<float>(static_cast<float>(d + 12), static_cast<float>(cy - 7), 14.0f, 14.0f),
+                          0.18f);
+    const float titleWidth =
+        drawInitialBold(g, row.text, static_cast<float>(d + 32), static_cast<float>(cy), 16.0f, style::text, true);
+    g.setColour(style::dimText);
+    g.setFont(style::regular(13.0f));
+    const int cx = d + 32 + static_cast<int>(titleWidth) + 4;
+    g.drawText(" (" + juce::String(row.count) + ")", cx, y, w - (d + 32 + static_cast<int>(titleWidth)) - 4, h,
+               juce::Justification::centredLeft, true);
+}
+
+void EffectPickerComponent::paintGroupRow(juce::Graphics& g, const DisplayRow& row) const
+{
+    const auto& r = row.bounds;
+    const int x = r.getX();
+    const int y = r.getY();
+    const int w = r.getWidth();
+    const int h = r.getHeight();
+    const int cy = y + h / 2;
+    const int d = row.depth * indentStep;
+    g.setColour(style::withAlphaByte(style::group, 0x66));
+    g.fillRect(x, y + 1, std::max(w, 0), std::max(h - 2, 0));
+    ui::fillArrowTriangle(g, row.expanded ? 1 : 3, style::text,
+                          juce::Rectangle<float>(static_cast<float>(d + 12), static_cast<float>(cy - 6), 12.0f, 12.0f),
+                          0.18f);
+    g.setColour(style::text);
+    g.setFont(style::bold(14.0f));
+    g.drawText(row.text, d + 32, y, w - (d + 32) - 12, h, juce::Justification::centredLeft, true);
+    const int nameWidth = static_cast<int>(textWidth(style::bold(14.0f), row.text));
+    g.setColour(style::dimText);
+    g.setFont(style::regular(14.0f));
+    g.drawText(" (" + juce::String(row.count) + ")", d + 32 + nameWidth + 4, y, w - (d + 32 + nameWidth) - 16,
+               h, juce::Justification::centredLeft, true);
+}
+
+void EffectPickerComponent::paintNoteRow(juce::Graphics& g, const DisplayRow& row) const
+{
+    const auto& r = row.bounds;
+    const int y = r.getY();
+    const int w = r.getWidth();
+    const int h = r.getHeight();
+    const int d = row.depth * indentStep;
+    g.setColour(style::dimText);
+    g.setFont(style::regular(13.5f));
+    g.drawText(row.text, d + 32, y, w - (d + 32) - 12, h, juce::Justification::centredLeft, true);
+}
+
+void EffectPickerComponent::paintEntryRow(juce::Graphics& g, const DisplayRow& row) const
+{
+    const auto& r = row.bounds;
+    const int x = r.getX();
+    const int y = r.getY();
+    const int w = r.getWidth();
+    const int h = r.getHeight();
+    const auto parts = entryParts(row);
+    if (row.key.isNotEmpty() && row.key == mSelectedKey)
+    {
+        g.setColour(style::withAlphaByte(style::accent, 0x29));
+        g.fillRect(x, y, w, std::max(h - 1, 0));
+    }
+    const int cx = paintEntryIcon(g, row, parts.iconSize);
+    const int v = parts.nameLimit;
+    g.setColour(style::text);
+    g.setFont(style::regular(14.0f));
+    g.drawText(row.text, cx, y, std::max(v - cx, 0), h, juce::Justification::centredLeft, true);
+    if (row.subtitle.isNotEmpty())
+    {
+        const int x2 = cx + static_cast<int>(textWidth(style::regular(14.0f), row.text) + 8.0f);
+        if (v - x2 > 20)
+        {
+            g.setColour(style::dimText);
+            g.setFont(style::regular(12.0f));
+            g.drawText(row.subtitle, x2, y, v - x2, h, juce::Justification::centredLeft, true);
+        }
+    }
+    paintEntryControls(g, row, parts);
+}
+
+int EffectPickerComponent::paintEntryIcon(juce::Graphics& g, const DisplayRow& row, int is) const
+{
+    const auto& r = row.bounds;
+    const int cy = r.getY() + r.getHeight() / 2;
+    const int d = row.depth * indentStep;
+    int cx = d + 24;
+    if (!row.isPlugin)
+    {
+        const auto iconName = builtInIconName(row.type);
+        const auto icon = iconName.isNotEmpty() ? MachineAssets::effectIcon(iconName) : juce::Image();
+        const juce::Rectangle<float> square(static_cast<float>(cx), static_cast<float>(cy - is / 2),
+                                            static_cast<float>(is), static_cast<float>(is));
+        if (icon.isValid())
+        {
+            const juce::Graphics::ScopedSaveState state(g);
+            juce::Path clip;
+            clip.addRoundedRectangle(square, 3.0f);
+            g.reduceClipRegion(clip);
+            g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+            g.drawImage(icon, square, juce::RectanglePlacement::stretchToFit);
+        }
+        else
+        {
+            g.setColour(style::withAlphaByte(style::dimText, 0x40));
+            g.fillRoundedRectangle(square, 3.0f);
+        }
+        cx += is + 6;
+        if (row.label.isNotEmpty())
+        {
+            const int t = static_cast<int>(std::ceil(textWidth(style::regular(11.0f), row.label)));
+            const juce::Rectangle<float> chip(static_cast<float>(cx), static_cast<float>(cy - 9),
+                                              static_cast<float>(t + 12), 18.0f);
+            g.setColour(style::withAlphaByte(style::dimText, 0x38));
+            g.fillRoundedRectangle(chip, 9.0f);
+            g.setColour(style::withAlphaByte(style::text, 0xD9));
+            g.setFont(style::regular(11.0f));
+            g.drawText(row.label, chip, juce::Justification::centred, false);
+            cx += t + 18;
+        }
+    }
+    else
+    {
+        paintPluginRows(*mIconCache, g, row.formats, row.iconSources, row.formatIndex,
+                        row.text, {static_cast<float>(cx), static_cast<float>(cy - is / 2)},
+                        {static_cast<float>(is), static_cast<float>(is)},
+                        style::withAlphaByte(style::dimText, 0x40), style::withAlphaByte(style::text, 0xCC));
+        cx += is + 6;
+    }
+    return cx;
+}
+
+void EffectPickerComponent::paintEntryControls(juce::Graphics& g, const DisplayRow& row, const EntryParts& parts) const
+{
+    if (!parts.star.isEmpty())
+    {
+        const auto star = pluginui::starPath(parts.star.toFloat().getCentre(), 3.52f, 8.0f);
+        if (row.favorite)
+        {
+            g.setColour(style::star);
+            g.fillPath(star);
+        }
+        else
+        {
+            g.setColour(style::dimText);
+            g.strokePath(star, juce::PathStrokeType(1.2f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+        }
+    }
+    if (!parts.add.isEmpty())
+    {
+        g.setColour(style::accent);
+        g.fillRoundedRectangle(parts.add.toFloat(), 4.0f);
+        g.setColour(style::white);
+        g.setFont(style::bold(12.0f));
+        g.drawText("Add", parts.add, juce::Justification::centred, false);
+    }
+    if (!parts.badge.isEmpty())
+    {
+        g.setColour(pluginui::badgeColour(row.formats[row.formatIndex]));
+        g.fillRoundedRectangle(parts.badge.toFloat(), static_cast<float>(parts.badge.getHeight()) / 2.0f);
+        g.setColour(style::white);
+        g.setFont(style::regular(11.0f));
+        g.drawText(parts.badgeLabel, parts.badge, juce::Justification::centred, false);
     }
 }
 

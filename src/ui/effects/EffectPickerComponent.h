@@ -115,6 +115,13 @@ public:
     // The row geometry and the list painting (RowsInner).
     void layoutRows();
     void paintRows(juce::Graphics& g) const;
+    // One row of each kind; an entry's icon (and chip) returns where its name starts.
+    void paintHeaderRow(juce::Graphics& g, const DisplayRow& row) const;
+    void paintGroupRow(juce::Graphics& g, const DisplayRow& row) const;
+    void paintNoteRow(juce::Graphics& g, const DisplayRow& row) const;
+    void paintEntryRow(juce::Graphics& g, const DisplayRow& row) const;
+    int paintEntryIcon(juce::Graphics& g, const DisplayRow& row, int iconSize) const;
+    void paintEntryControls(juce::Graphics& g, const DisplayRow& row, const EntryParts& parts) const;
     help::HelpTarget rowHelpTargetAt(juce::Point<int> point) const;
     void rowPressed(juce::Point<int> point);
     void rowReleased(juce::Point<int> point, juce::Point<int> pressPoint);

@@ -173,8 +173,8 @@ void HostedFaceplateComponent::requestRepaint()
 
 void HostedFaceplateComponent::refresh()
 {
-    const auto* effect = getEffect ? getEffect() : nullptr;
-    const auto slot = getSlotState ? getSlotState() : juce::ValueTree();
+    const auto* effect = mOwner != nullptr ? mOwner->effect() : nullptr;
+    const auto slot = mOwner != nullptr ? mOwner->slotState() : juce::ValueTree();
 
     const auto oldState = mModel.state;
     const auto oldStatus = mModel.statusText;
@@ -192,12 +192,12 @@ void HostedFaceplateComponent::refresh()
     bool structural = mModel.state != oldState || mModel.knobs.size() != oldCount || mModel.statusText != oldStatus;
     for (size_t i = 0; !structural && i < std::min(mModel.knobs.size(), oldKeys.size()); ++i)
         structural = mModel.knobs[i].key != oldKeys[i];
-    const bool editorOpen = isEditorOpen && isEditorOpen();
+    const bool editorOpen = mOwner != nullptr && mOwner->isEditorOpen();
     if (structural || editorOpen != mEditorShownOpen)
         requestRepaint();
     mEditorShownOpen = editorOpen;
 
-    const int64_t id = getInstanceId ? getInstanceId() : 0;
+    const int64_t id = mOwner != nullptr ? mOwner->instanceId() : 0;
     if (structural || id != mTrackingId)
     {
         for (auto& tracking : mTracking)
@@ -234,14 +234,14 @@ void HostedFaceplateComponent::refresh()
     if (valueMoved && !structural)
         requestRepaint();
 
-    const auto reading = getLatency ? getLatency() : LatencyReading{};
+    const auto reading = mOwner != nullptr ? mOwner->latency() : LatencyReading{};
     if (reading.samples != mLatency.samples || !nearlyEqual(reading.sampleRate, mLatency.sampleRate))
     {
         mLatency = reading;
         requestRepaint();
     }
 
-    if (structural || (getInstanceId ? getInstanceId() : 0) != mAssignId)
+    if (structural || (mOwner != nullptr ? mOwner->instanceId() : 0) != mAssignId)
         rebuildAssignRecords();
 }
 
@@ -256,7 +256,7 @@ void HostedFaceplateComponent::setMidiAssignController(MidiAssignController* con
 
 void HostedFaceplateComponent::rebuildAssignRecords()
 {
-    mAssignId = getInstanceId ? getInstanceId() : 0;
+    mAssignId = mOwner != nullptr ? mOwner->instanceId() : 0;
     for (size_t i = 0; i < mAssign.size(); ++i)
     {
         const bool keyed = i < 6 && i < mModel.knobs.size() && mModel.knobs[i].key.isNotEmpty();
@@ -301,8 +301,8 @@ void HostedFaceplateComponent::setReadOnly(bool readOnly)
     if (readOnly && mDragKnob >= 0)
     {
         mDragKnob = -1;
-        if (onKnobGestureCancel)
-            onKnobGestureCancel();
+        if (mOwner != nullptr)
+            mOwner->knobGestureCancelled();
     }
     repaint();
 }
@@ -312,13 +312,13 @@ float HostedFaceplateComponent::wetDryValue() const
 {
     if (mDragKnob == wetDryKnob)
         return mDragValue;
-    const auto slot = getSlotState ? getSlotState() : juce::ValueTree();
+    const auto slot = mOwner != nullptr ? mOwner->slotState() : juce::ValueTree();
     return static_cast<float>(static_cast<double>(slot.getProperty(ids::wetDry, 1.0)));
 }
 
 bool HostedFaceplateComponent::latencyShown() const
 {
-    return mModel.state == HostedFaceplateModel::State::Ready && !(isBypassed && isBypassed()) && mLatency.samples > 0;
+    return mModel.state == HostedFaceplateModel::State::Ready && !(mOwner != nullptr && mOwner->isBypassed()) && mLatency.samples > 0;
 }
 
 juce::String HostedFaceplateComponent::latencyText() const
@@ -390,7 +390,7 @@ juce::String HostedFaceplateComponent::knobValueText(int knob) const
 {
     if (knob < 0 || knob >= static_cast<int>(mModel.knobs.size()) || knob >= 6)
         return {};
-    const auto* hosted = dynamic_cast<const HostedEffect*>(getEffect ? getEffect() : nullptr);
+    const auto* hosted = dynamic_cast<const HostedEffect*>(mOwner != nullptr ? mOwner->effect() : nullptr);
     auto* instance = hosted != nullptr ? hosted->getInstanceIfLoaded() : nullptr;
     if (instance == nullptr)
         return {};
@@ -486,7 +486,7 @@ void HostedFaceplateComponent::paint(juce::Graphics& g)
     const auto h = static_cast<float>(getHeight());
     using State = HostedFaceplateModel::State;
 
-    const bool bypassed = isBypassed && isBypassed();
+    const bool bypassed = mOwner != nullptr && mOwner->isBypassed();
     const auto& picture = MachineAssets::image(bypassed ? MachineImage::fpgenericbypassed_png : MachineImage::fpgenericactive_png);
     if (picture.isValid())
         effectsview::drawPlatePicture(g, picture, getLocalBounds().toFloat());
@@ -512,7 +512,7 @@ void HostedFaceplateComponent::paint(juce::Graphics& g)
         }
 
     paintKnobPointer(g, wetDryKnob, std::clamp(wetDryValue(), 0.0f, 1.0f));
-    platecontrols::paintButton(g, openEditorArea(), isEditorOpen && isEditorOpen());
+    platecontrols::paintButton(g, openEditorArea(), mOwner != nullptr && mOwner->isEditorOpen());
     // A plug-in that failed to load or start, or gives no output, lights the lamp amber; one that
     // runs never does, whatever it does to the sound.
     const bool faulty = mModel.state == State::Failed || mModel.state == State::NoAudioOutput;
@@ -578,7 +578,7 @@ std::vector<ui::FaceLabel> HostedFaceplateComponent::faceLabels() const
         return labels;
     using State = HostedFaceplateModel::State;
     const bool dimmed = mModel.state == State::Failed || mModel.state == State::NoAudioOutput;
-    const bool bypassed = isBypassed && isBypassed();
+    const bool bypassed = mOwner != nullptr && mOwner->isBypassed();
 
     // The plug-in's own name in the band, as a built-in plate carries its own.
     const auto title = nameArea();
@@ -691,8 +691,8 @@ void HostedFaceplateComponent::mouseDown(const juce::MouseEvent& event)
         mDragKnob = knob;
     }
     mDragValue = mDragStartValue;
-    if (onKnobGestureStart)
-        onKnobGestureStart(knob, mDragKey, mDragValue);
+    if (mOwner != nullptr)
+        mOwner->knobGestureStarted(knob, mDragKey, mDragValue);
 }
 
 void HostedFaceplateComponent::mouseDrag(const juce::MouseEvent& event)
@@ -703,8 +703,8 @@ void HostedFaceplateComponent::mouseDrag(const juce::MouseEvent& event)
                             mDragMin, mDragMax);
     if (mDragKnob != wetDryKnob)
         mModel.knobs[static_cast<size_t>(mDragKnob)].value = mDragValue;
-    if (onKnobValueChange)
-        onKnobValueChange(mDragKnob, mDragKey, mDragValue);
+    if (mOwner != nullptr)
+        mOwner->knobValueChanged(mDragKnob, mDragKey, mDragValue);
     repaint();
 }
 
@@ -714,8 +714,8 @@ void HostedFaceplateComponent::mouseUp(const juce::MouseEvent& event)
     {
         const int knob = mDragKnob;
         mDragKnob = -1;
-        if (onKnobGestureEnd)
-            onKnobGestureEnd(knob, mDragKey, mDragValue);
+        if (mOwner != nullptr)
+            mOwner->knobGestureEnded(knob, mDragKey, mDragValue);
         setHoveredKnob(knobUnder(event.position));
         repaint(captionRepaintArea(knob));
         return;
@@ -725,26 +725,26 @@ void HostedFaceplateComponent::mouseUp(const juce::MouseEvent& event)
     const auto point = event.position;
     if (openEditorArea().contains(point))
     {
-        if (mModel.knobsAvailable && onOpenEditor)
-            onOpenEditor();
+        if (mModel.knobsAvailable && mOwner != nullptr)
+            mOwner->openEditor();
         return;
     }
     if (mModel.state == HostedFaceplateModel::State::Ready)
         for (size_t i = 0; i < mModel.knobs.size() && i < 6; ++i)
             if (knobLcdArea(static_cast<int>(i)).contains(point))
             {
-                if (mModel.knobsAvailable && onKnobLcdClicked)
-                    onKnobLcdClicked(static_cast<int>(i), localAreaToGlobal(roundedToEven(knobLcdArea(static_cast<int>(i)))));
+                if (mModel.knobsAvailable && mOwner != nullptr)
+                    mOwner->knobLcdClicked(static_cast<int>(i), localAreaToGlobal(roundedToEven(knobLcdArea(static_cast<int>(i)))));
                 return;
             }
     if (bypassArea().contains(point))
     {
-        if (onToggleBypass)
-            onToggleBypass();
+        if (mOwner != nullptr)
+            mOwner->toggleBypass();
         return;
     }
-    if (onSelect)
-        onSelect();
+    if (mOwner != nullptr)
+        mOwner->select();
 }
 
 int HostedFaceplateComponent::knobUnder(juce::Point<float> point) const
@@ -860,9 +860,9 @@ void HostedFaceplateComponent::timerCallback()
             mSpinnerAngle -= twoPi;
         requestRepaint();
     }
-    if (getMeterDb)
+    if (mOwner != nullptr)
     {
-        const float level = getMeterDb();
+        const float level = mOwner->meterDb();
         if (!nearlyEqual(level, mMeterDb))
         {
             mMeterDb = level;

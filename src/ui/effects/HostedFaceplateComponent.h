@@ -2,6 +2,7 @@
 
 #include "controls/assign/MidiAssignController.h"
 #include "ui/effects/HostedFaceplateModel.h"
+#include "ui/effects/HostedFaceplateOwner.h"
 #include "ui/kit/FaceLabel.h"
 #include "ui/kit/HelpTargetProvider.h"
 
@@ -9,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace ovra
@@ -27,7 +27,7 @@ namespace ovra::ui
 // has no usable audio output, a status overlay says so. Every region is a fixed fraction of the
 // plate's size.
 //
-// The plate owns no effect state: it pulls what it shows through its owner's callbacks into a
+// The plate owns no effect state: it pulls what it shows from its owner into a
 // HostedFaceplateModel at each refresh (the owner's rebuilds, and a 66 ms timer while visible)
 // and reports every gesture back. A knob gesture is one start, any number of changes, then one
 // end, or one cancel when the plate becomes read-only under a drag. Message thread only.
@@ -39,11 +39,7 @@ class HostedFaceplateComponent : public juce::Component,
                                  public ui::FaceLabelSource
 {
 public:
-    struct LatencyReading
-    {
-        int samples = 0;
-        double sampleRate = 0.0; // 0 while the plug-in was not prepared
-    };
+    using LatencyReading = HostedLatencyReading;
 
     static constexpr int timerMs = 66;
     static constexpr int wetDryKnob = 6;
@@ -52,23 +48,10 @@ public:
     HostedFaceplateComponent();
     ~HostedFaceplateComponent() override;
 
-    // The owner's callbacks; each may stay empty.
-    std::function<int64_t()> getInstanceId;
-    std::function<const Effect*()> getEffect;
-    std::function<juce::ValueTree()> getSlotState;
-    std::function<float()> getMeterDb;
-    std::function<bool()> isBypassed;
-    std::function<LatencyReading()> getLatency;
-    std::function<void()> onToggleBypass;
-    std::function<void()> onSelect;
-    std::function<void()> onOpenEditor;
-    // Whether the plug-in's own editor window is open (the open-editor button is lit then).
-    std::function<bool()> isEditorOpen;
-    std::function<void(int knob, const juce::String& key, float value)> onKnobGestureStart;
-    std::function<void(int knob, const juce::String& key, float value)> onKnobValueChange;
-    std::function<void(int knob, const juce::String& key, float value)> onKnobGestureEnd;
-    std::function<void()> onKnobGestureCancel;
-    std::function<void(int knob, juce::Rectangle<int> screenArea)> onKnobLcdClicked;
+    // The slot that shows the plate (null: an empty plate whose gestures go nowhere). It outlives
+    // the plate or is set back to null first.
+    void setOwner(HostedFaceplateOwner* owner) noexcept { mOwner = owner; }
+    HostedFaceplateOwner* getOwner() const noexcept { return mOwner; }
 
     // Pulls the effect, slot, instance id and latency, rebuilds the model and repaints what changed.
     void refresh();
@@ -160,6 +143,7 @@ private:
     void paintKnobLcd(juce::Graphics& g, int knob) const;
     void paintStatus(juce::Graphics& g) const;
 
+    HostedFaceplateOwner* mOwner = nullptr;
     HostedFaceplateModel mModel;
     std::array<Tracking, 16> mTracking{};
     int64_t mTrackingId = -1;

@@ -781,6 +781,200 @@ bool fillsTiledBilinear(juce::Image::PixelFormat format, const juce::Image& text
            weighsTiledThrough(transform);
 }
 
+namespace
+{
+// Fills one span a row of an RGB picture with an RGB texture tiled from the origin, as the
+// renderer's tiled transformed fill does at its bilinear quality. The steps along a span do not
+// depend on its row: the transform has no rotation. Each pixel reads its two columns at an index
+// into the row's weighed columns; one in the texture's last column takes the nearest pixel, which
+// is the slot past the last column (256 x the upper row's pixel) weighed alone:
+// (256 x 128 + 256 x 256 x p) >> 16 is p.
+class TiledRgbFill
+{
+public:
+    TiledRgbFill(const juce::Image::BitmapData& rows, const juce::Image::BitmapData& src, juce::Rectangle<int> span,
+                 const juce::AffineTransform& transform)
+        : mRows(rows)
+        , mSrc(src)
+        , mSpan(span)
+        , mInverse(transform.inverted())
+        , mWidth(src.width)
+        , mMaxX(src.width - 1)
+        , mMaxY(src.height - 1)
+        , mPixel(src.pixelStride)
+        , mColumns(tiledColumnsFor(mInverse, span.getX(), span.getWidth(), (float)span.getY() + 0.5f, mWidth))
+        , mAt((size_t)span.getWidth())
+        , mWeight((size_t)span.getWidth())
+        , mWeighed((size_t)(3 * (mWidth + 2)))
+        // Where the texture's pixels and the picture's rows both lie side by side and the scale
+        // has several picture rows read each texture row (above 1.25 that pays for the second
+        // pass), each texture row is weighed along the span once, for all the picture rows that
+        // read it, and each picture row weighs its two weighed rows down the columns. A pixel in
+        // the texture's last column reads the upper row's pixel alone: it is put back afterwards.
+        , mAlongRowsFirst(mPixel == 3 && rows.pixelStride == 3 && transform.mat11 > 1.25f)
+        , mCount(3 * span.getWidth())
+        , mAlongUpper(mAlongRowsFirst ? (size_t)mCount : 0)
+        , mAlongLower(mAlongUpper.size())
+    {
+        for (size_t i = 0; i < mAt.size(); ++i)
+        {
+            const bool last = mColumns.column[i] >= mMaxX;
+            mAt[i] = 3 * (last ? mWidth : mColumns.column[i]);
+            mWeight[i] = last ? 0u : mColumns.fraction[i];
+        }
+        if (mAlongRowsFirst)
+            for (int i = 0; i < span.getWidth(); ++i)
+                if (mColumns.column[(size_t)i] >= mMaxX)
+                    mLastColumnPixels.push_back(i);
+    }
+
+    void fill()
+    {
+        for (int y = mSpan.getY(); y < mSpan.getBottom(); ++y)
+            fillRow(y);
+    }
+
+private:
+    void fillRow(int y)
+    {
+        float x1 = (float)mSpan.getX() + 0.5f;
+        float y1 = (float)y + 0.5f;
+        mInverse.transformPoint(x1, y1);
+        const int hiY = (int)(y1 * 256.0f) - 128;
+        const int row = juce::negativeAwareModulo(hiY >> 8, mSrc.height);
+        const auto subY = (std::uint32_t)(hiY & 255);
+        const std::uint8_t* const upper = mSrc.getLinePointer(row);
+        auto* out = mRows.getLinePointer(y) + mSpan.getX() * mRows.pixelStride;
+        if (row >= mMaxY)
+            fillNearest(upper, out);
+        else if (mAlongRowsFirst)
+            fillAlongRowsFirst(row, subY, upper, out);
+        else
+            fillDownColumnsFirst(subY, upper, out);
+    }
+
+    // On the texture's last row the renderer takes the nearest pixel, with no neighbour.
+    void fillNearest(const std::uint8_t* upper, std::uint8_t* out) const
+    {
+        // Locals: the bytes written could alias the members, which would be read again each pixel.
+        const int* const column = mColumns.column.data();
+        const int n = mSpan.getWidth();
+        const int pixel = mPixel;
+        const int outStride = mRows.pixelStride;
+        for (int i = 0; i < n; ++i, out += outStride)
+        {
+            const auto* s = upper + column[i] * pixel;
+            out[0] = s[0];
+            out[1] = s[1];
+            out[2] = s[2];
+        }
+    }
+
+    void weighAlong(int row, std::vector<std::uint16_t>& along) const
+    {
+        const std::uint8_t* const texels = mSrc.getLinePointer(row);
+        auto* h = along.data();
+        const int* const columns = mColumns.column.data();
+        const std::uint32_t* const fractions = mColumns.fraction.data();
+        const int n = mSpan.getWidth();
+        const int maxX = mMaxX;
+        for (int i = 0; i < n; ++i, h += 3)
+        {
+            const int column = columns[i];
+            const auto* s = texels + 3 * column;
+            // The last column has no neighbour: it is weighed with itself (and put back later).
+            const auto* t = column >= maxX ? s : s + 3;
+            const auto subX = fractions[i];
+            const auto first = 256 - subX;
+            h[0] = (std::uint16_t)(first * s[0] + subX * t[0]);
+            h[1] = (std::uint16_t)(first * s[1] + subX * t[1]);
+            h[2] = (std::uint16_t)(first * s[2] + subX * t[2]);
+        }
+    }
+
+    void fillAlongRowsFirst(int row, std::uint32_t subY, const std::uint8_t* upper, std::uint8_t* out)
+    {
+        if (mUpperRow != row)
+        {
+            if (mLowerRow == row)
+            {
+                std::swap(mAlongUpper, mAlongLower);
+                std::swap(mUpperRow, mLowerRow);
+            }
+            else
+            {
+                weighAlong(row, mAlongUpper);
+                mUpperRow = row;
+            }
+        }
+        if (mLowerRow != row + 1)
+        {
+            weighAlong(row + 1, mAlongLower);
+            mLowerRow = row + 1;
+        }
+        weighTwoWeighedRows(mAlongUpper.data(), mAlongLower.data(), subY, out, mCount);
+        const auto* nearest = upper + mMaxX * 3;
+        for (const int i : mLastColumnPixels)
+        {
+            out[3 * i] = nearest[0];
+            out[3 * i + 1] = nearest[1];
+            out[3 * i + 2] = nearest[2];
+        }
+    }
+
+    void fillDownColumnsFirst(std::uint32_t subY, const std::uint8_t* upper, std::uint8_t* out)
+    {
+        const std::uint8_t* const lower = upper + mSrc.lineStride;
+        std::uint32_t* const v = mWeighed.data();
+        if (mPixel == 3)
+        {
+            // The pixels lie side by side: one run of bytes.
+            weighTwoRows(upper, lower, subY, v, 3 * mWidth);
+        }
+        else
+        {
+            const int width = mWidth;
+            const int pixel = mPixel;
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    v[3 * x + c] = (256 - subY) * upper[x * pixel + c] + subY * lower[x * pixel + c];
+        }
+        for (int c = 0; c < 3; ++c)
+            v[3 * mWidth + c] = 256u * upper[mMaxX * mPixel + c];
+        const int outStride = mRows.pixelStride;
+        const int* const at = mAt.data();
+        const std::uint32_t* const weight = mWeight.data();
+        const int n = mSpan.getWidth();
+        for (int i = 0; i < n; ++i, out += outStride)
+        {
+            const std::uint32_t* w = v + at[i];
+            const auto subX = weight[i];
+            weighTwoColumns<3>(out, w, subX);
+        }
+    }
+
+    const juce::Image::BitmapData& mRows;
+    const juce::Image::BitmapData& mSrc;
+    const juce::Rectangle<int> mSpan;
+    const juce::AffineTransform mInverse;
+    const int mWidth;
+    const int mMaxX;
+    const int mMaxY;
+    const int mPixel;
+    const TiledColumns mColumns;
+    std::vector<int> mAt;
+    std::vector<std::uint32_t> mWeight;
+    std::vector<std::uint32_t> mWeighed;
+    const bool mAlongRowsFirst;
+    const int mCount;
+    std::vector<std::uint16_t> mAlongUpper;
+    std::vector<std::uint16_t> mAlongLower;
+    int mUpperRow = -1;
+    int mLowerRow = -1;
+    std::vector<int> mLastColumnPixels;
+};
+} // namespace
+
 bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom, juce::Rectangle<int> area,
                        const juce::Image& texture, const juce::AffineTransform& transform)
 {
@@ -794,131 +988,7 @@ bool fillTiledBilinear(const juce::Image::BitmapData& rows, int top, int bottom,
     if (span.isEmpty())
         return true;
     const juce::Image::BitmapData src(texture, juce::Image::BitmapData::readOnly);
-    const auto inverse = transform.inverted();
-    const int width = src.width;
-    const int maxX = src.width - 1;
-    const int maxY = src.height - 1;
-    const int pixel = src.pixelStride;
-    // The steps along a span do not depend on its row: the transform has no rotation. Each pixel
-    // reads its two columns at an index into the row's weighed columns; one in the texture's last
-    // column takes the nearest pixel, which is the slot past the last column (256 x the upper
-    // row's pixel) weighed alone: (256 x 128 + 256 x 256 x p) >> 16 is p.
-    const auto columns = tiledColumnsFor(inverse, span.getX(), span.getWidth(), (float)span.getY() + 0.5f, width);
-    std::vector<int> at((size_t)span.getWidth());
-    std::vector<std::uint32_t> weight((size_t)span.getWidth());
-    for (size_t i = 0; i < at.size(); ++i)
-    {
-        const bool last = columns.column[i] >= maxX;
-        at[i] = 3 * (last ? width : columns.column[i]);
-        weight[i] = last ? 0u : columns.fraction[i];
-    }
-    std::vector<std::uint32_t> weighed((size_t)(3 * (width + 2)));
-    // Where the texture's pixels and the picture's rows both lie side by side and the scale has
-    // several picture rows read each texture row (above 1.25 that pays for the second pass), each
-    // texture row is weighed along the span once, for all the picture rows that read it, and each
-    // picture row weighs its two weighed rows down the columns. A pixel in the texture's last
-    // column reads the upper row's pixel alone: it is put back afterwards.
-    const bool alongRowsFirst = pixel == 3 && rows.pixelStride == 3 && transform.mat11 > 1.25f;
-    const int count = 3 * span.getWidth();
-    std::vector<std::uint16_t> alongUpper(alongRowsFirst ? (size_t)count : 0);
-    std::vector<std::uint16_t> alongLower(alongUpper.size());
-    int upperRow = -1;
-    int lowerRow = -1;
-    std::vector<int> lastColumnPixels;
-    if (alongRowsFirst)
-        for (int i = 0; i < span.getWidth(); ++i)
-            if (columns.column[(size_t)i] >= maxX)
-                lastColumnPixels.push_back(i);
-    const auto weighAlong = [&](int row, std::vector<std::uint16_t>& along)
-    {
-        const std::uint8_t* const texels = src.getLinePointer(row);
-        auto* h = along.data();
-        for (int i = 0; i < span.getWidth(); ++i, h += 3)
-        {
-            const int column = columns.column[(size_t)i];
-            const auto* s = texels + 3 * column;
-            // The last column has no neighbour: it is weighed with itself (and put back later).
-            const auto* t = column >= maxX ? s : s + 3;
-            const auto subX = columns.fraction[(size_t)i];
-            const auto first = 256 - subX;
-            h[0] = (std::uint16_t)(first * s[0] + subX * t[0]);
-            h[1] = (std::uint16_t)(first * s[1] + subX * t[1]);
-            h[2] = (std::uint16_t)(first * s[2] + subX * t[2]);
-        }
-    };
-    for (int y = span.getY(); y < span.getBottom(); ++y)
-    {
-        float x1 = (float)span.getX() + 0.5f;
-        float y1 = (float)y + 0.5f;
-        inverse.transformPoint(x1, y1);
-        const int hiY = (int)(y1 * 256.0f) - 128;
-        const int row = juce::negativeAwareModulo(hiY >> 8, src.height);
-        const auto subY = (std::uint32_t)(hiY & 255);
-        const std::uint8_t* const upper = src.getLinePointer(row);
-        auto* out = rows.getLinePointer(y) + span.getX() * rows.pixelStride;
-        if (row >= maxY)
-        {
-            // On the texture's last row the renderer takes the nearest pixel, with no neighbour.
-            for (int i = 0; i < span.getWidth(); ++i, out += rows.pixelStride)
-            {
-                const auto* s = upper + columns.column[(size_t)i] * pixel;
-                out[0] = s[0];
-                out[1] = s[1];
-                out[2] = s[2];
-            }
-            continue;
-        }
-        if (alongRowsFirst)
-        {
-            if (upperRow != row)
-            {
-                if (lowerRow == row)
-                {
-                    std::swap(alongUpper, alongLower);
-                    std::swap(upperRow, lowerRow);
-                }
-                else
-                {
-                    weighAlong(row, alongUpper);
-                    upperRow = row;
-                }
-            }
-            if (lowerRow != row + 1)
-            {
-                weighAlong(row + 1, alongLower);
-                lowerRow = row + 1;
-            }
-            weighTwoWeighedRows(alongUpper.data(), alongLower.data(), subY, out, count);
-            const auto* nearest = upper + maxX * 3;
-            for (const int i : lastColumnPixels)
-            {
-                out[3 * i] = nearest[0];
-                out[3 * i + 1] = nearest[1];
-                out[3 * i + 2] = nearest[2];
-            }
-            continue;
-        }
-        const std::uint8_t* const lower = upper + src.lineStride;
-        std::uint32_t* const v = weighed.data();
-        if (pixel == 3)
-        {
-            // The pixels lie side by side: one run of bytes.
-            weighTwoRows(upper, lower, subY, v, 3 * width);
-        }
-        else
-            for (int x = 0; x < width; ++x)
-                for (int c = 0; c < 3; ++c)
-                    v[3 * x + c] = (256 - subY) * upper[x * pixel + c] + subY * lower[x * pixel + c];
-        for (int c = 0; c < 3; ++c)
-            v[3 * width + c] = 256u * upper[maxX * pixel + c];
-        const int outStride = rows.pixelStride;
-        for (int i = 0; i < span.getWidth(); ++i, out += outStride)
-        {
-            const std::uint32_t* w = v + at[(size_t)i];
-            const auto subX = weight[(size_t)i];
-            weighTwoColumns<3>(out, w, subX);
-        }
-    }
+    TiledRgbFill(rows, src, span, transform).fill();
     return true;
 }
 

@@ -292,50 +292,7 @@ void LibraryBrowserComponent::resized()
 
     juce::Rectangle<int> area(8, t + 8, std::max(w, 30) - 30, std::max(h - t - 16, 0));
 
-    // Toolbar.
-    {
-        auto row = takeRow(area, 34);
-        placeFromRight(row, *mPreviewButton, 34);
-        const auto* service = mServices.importer;
-        const bool importing = service != nullptr && service->isImporting();
-        mCancelButton->setVisible(importing);
-        // Rescan does nothing while an import runs: where the row is short it gives its place to
-        // Add Folder, whose caption is never cut.
-        constexpr int addFolderWidth = 120;
-        const bool rescanFits = !importing || row.getWidth() - 88 >= addFolderWidth;
-        mRescanButton->setVisible(rescanFits);
-        // Where Add Folder's caption cannot stand whole beside them, the buttons that follow it
-        // take a second toolbar row.
-        const int addFolderNeed =
-            juce::roundToInt(std::ceil(libraryui::regularFont(14.0f).getStringWidthFloat(mAddFolderButton->text()))) +
-            16;
-        const int beside = (importing ? 88 : 0) + (rescanFits ? 88 : 0);
-        if (row.getWidth() - beside >= addFolderNeed)
-        {
-            if (importing)
-                placeFromRight(row, *mCancelButton, 80);
-            if (rescanFits)
-                placeFromRight(row, *mRescanButton, 80);
-            mAddFolderButton->setBounds(row);
-        }
-        else
-        {
-            mAddFolderButton->setBounds(row);
-            takeGap(area);
-            auto second = takeRow(area, 34);
-            if (importing && rescanFits)
-            {
-                const int half = (second.getWidth() - 8) / 2;
-                mRescanButton->setBounds(second.removeFromLeft(std::max(half, 0)));
-                second.removeFromLeft(std::min(second.getWidth(), 8));
-                mCancelButton->setBounds(second);
-            }
-            else
-            {
-                (importing ? mCancelButton : mRescanButton)->setBounds(second);
-            }
-        }
-    }
+    layoutToolbar(area);
     takeGap(area);
     {
         auto row = takeRow(area, 34);
@@ -359,6 +316,57 @@ void LibraryBrowserComponent::resized()
         libraryui::layoutFilterRow(area, mLengthLabel.get(), mLengthMinField.get(), mLengthMaxField.get());
     }
 
+    layoutBanners(area);
+    layoutList(area);
+}
+
+void LibraryBrowserComponent::layoutToolbar(juce::Rectangle<int>& area)
+{
+    auto row = takeRow(area, 34);
+    placeFromRight(row, *mPreviewButton, 34);
+    const auto* service = mServices.importer;
+    const bool importing = service != nullptr && service->isImporting();
+    mCancelButton->setVisible(importing);
+    // Rescan does nothing while an import runs: where the row is short it gives its place to
+    // Add Folder, whose caption is never cut.
+    constexpr int addFolderWidth = 120;
+    const bool rescanFits = !importing || row.getWidth() - 88 >= addFolderWidth;
+    mRescanButton->setVisible(rescanFits);
+    // Where Add Folder's caption cannot stand whole beside them, the buttons that follow it
+    // take a second toolbar row.
+    const int addFolderNeed =
+        juce::roundToInt(std::ceil(libraryui::regularFont(14.0f).getStringWidthFloat(mAddFolderButton->text()))) +
+        16;
+    const int beside = (importing ? 88 : 0) + (rescanFits ? 88 : 0);
+    if (row.getWidth() - beside >= addFolderNeed)
+    {
+        if (importing)
+            placeFromRight(row, *mCancelButton, 80);
+        if (rescanFits)
+            placeFromRight(row, *mRescanButton, 80);
+        mAddFolderButton->setBounds(row);
+    }
+    else
+    {
+        mAddFolderButton->setBounds(row);
+        takeGap(area);
+        auto second = takeRow(area, 34);
+        if (importing && rescanFits)
+        {
+            const int half = (second.getWidth() - 8) / 2;
+            mRescanButton->setBounds(second.removeFromLeft(std::max(half, 0)));
+            second.removeFromLeft(std::min(second.getWidth(), 8));
+            mCancelButton->setBounds(second);
+        }
+        else
+        {
+            (importing ? mCancelButton : mRescanButton)->setBounds(second);
+        }
+    }
+}
+
+void LibraryBrowserComponent::layoutBanners(juce::Rectangle<int>& area)
+{
     const bool auditioning = mAudition != nullptr && mAudition->isAuditioning();
     mAuditionBanner->setVisible(auditioning);
     mAuditionStopButton->setVisible(auditioning);
@@ -395,8 +403,6 @@ void LibraryBrowserComponent::resized()
         mSaveSearchButton->setBounds(takeRow(area, 34));
         takeGap(area);
     }
-
-    layoutList(area);
 }
 
 void LibraryBrowserComponent::layoutList(juce::Rectangle<int>& area)

@@ -370,9 +370,17 @@ private:
     bool libraryAvailable() const;
     const Row* rowAt(int index) const;
     void paintSampleRow(juce::Graphics& g, const Row& row, int width, int height, bool selected);
+    // A sample row's waveform band, its play, audition or missing-file mark, and its name, tag
+    // and BPM, key and length columns.
+    void paintSampleBand(juce::Graphics& g, const library::LibraryStore::Record& record, int width, int height);
+    void paintSampleMark(juce::Graphics& g, const library::LibraryStore::Record& record, int height) const;
+    static void paintSampleColumns(juce::Graphics& g, const library::LibraryStore::Record& record, int width, int height);
     void paintNodeRow(juce::Graphics& g, const Row& row, int width, int height);
     void paintColumnHeader(juce::Graphics& g);
     void layoutList(juce::Rectangle<int>& area);
+    // The toolbar's row (or two), and the audition and match banners over the list.
+    void layoutToolbar(juce::Rectangle<int>& area);
+    void layoutBanners(juce::Rectangle<int>& area);
     void previewPollTick();
     void showAuditionControls(bool shown);
     void startImportPoll();

@@ -156,39 +156,8 @@ void LibraryBrowserComponent::paintSampleRow(juce::Graphics& g, const LibraryBro
                                              int width, int height, bool selected)
 {
     const auto& record = row.record;
-    const auto texts = libraryui::LibraryBrowserViewModel::formatRowTexts(record);
-
     if (mServices.store != nullptr)
-    {
-        // The band over the list's background: the waveform at 0.16 when its picture is here,
-        // else a centre line, then the background at 0x47 over all of it. The row has no
-        // background of its own, so the band is composed once per sample and size (washing the
-        // background with itself leaves it as it is: a row without a picture only draws its line).
-        const juce::Rectangle<int> band(0, 2, std::max(width, 15) - 14, std::max(height, 5) - 4);
-        if (auto* thumbnail = mThumbnailCache.images.find(record.id))
-        {
-            const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-            const int pw = juce::roundToInt(static_cast<float>(band.getWidth()) * scale);
-            const int ph = juce::roundToInt(static_cast<float>(band.getHeight()) * scale);
-            if (thumbnail->band.getWidth() != pw || thumbnail->band.getHeight() != ph)
-                thumbnail->band = libraryui::composeThumbnailBand(thumbnail->picture, pw, ph);
-            g.drawImageTransformed(thumbnail->band,
-                                   juce::AffineTransform::scale(static_cast<float>(band.getWidth()) / static_cast<float>(pw),
-                                                                static_cast<float>(band.getHeight()) / static_cast<float>(ph))
-                                       .translated(static_cast<float>(band.getX()), static_cast<float>(band.getY())));
-        }
-        else
-        {
-            static const auto line =
-                libraryui::background.overlaidWith(libraryui::withAlphaByte(libraryui::dimText, 0x38))
-                    .overlaidWith(libraryui::withAlphaByte(libraryui::background, 0x47));
-            g.setColour(line);
-            g.fillRect(juce::Rectangle<float>(0.0f, 2.0f + static_cast<float>(band.getHeight() / 2) - 0.5f,
-                                              static_cast<float>(band.getWidth()), 1.0f));
-            if (mThumbnailCache.missing.find(record.id) == nullptr)
-                requestThumbnail(record.id);
-        }
-    }
+        paintSampleBand(g, record, width, height);
 
     if (selected)
     {
@@ -198,6 +167,59 @@ void LibraryBrowserComponent::paintSampleRow(juce::Graphics& g, const LibraryBro
         g.fillRect(0, 0, 3, height);
     }
 
+    const float cy = static_cast<float>(height) / 2.0f;
+    paintSampleMark(g, record, height);
+
+    const auto star = favouriteStar(static_cast<float>(width - 22), cy);
+    if (record.favorite != 0)
+    {
+        g.setColour(libraryui::accent);
+        g.fillPath(star);
+    }
+    else
+    {
+        g.setColour(libraryui::dimText);
+        g.strokePath(star, juce::PathStrokeType(1.2f));
+    }
+    paintSampleColumns(g, record, width, height);
+}
+
+void LibraryBrowserComponent::paintSampleBand(juce::Graphics& g, const library::LibraryStore::Record& record, int width,
+                                              int height)
+{
+    // The band over the list's background: the waveform at 0.16 when its picture is here,
+    // else a centre line, then the background at 0x47 over all of it. The row has no
+    // background of its own, so the band is composed once per sample and size (washing the
+    // background with itself leaves it as it is: a row without a picture only draws its line).
+    const juce::Rectangle<int> band(0, 2, std::max(width, 15) - 14, std::max(height, 5) - 4);
+    if (auto* thumbnail = mThumbnailCache.images.find(record.id))
+    {
+        const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const int pw = juce::roundToInt(static_cast<float>(band.getWidth()) * scale);
+        const int ph = juce::roundToInt(static_cast<float>(band.getHeight()) * scale);
+        if (thumbnail->band.getWidth() != pw || thumbnail->band.getHeight() != ph)
+            thumbnail->band = libraryui::composeThumbnailBand(thumbnail->picture, pw, ph);
+        g.drawImageTransformed(thumbnail->band,
+                               juce::AffineTransform::scale(static_cast<float>(band.getWidth()) / static_cast<float>(pw),
+                                                            static_cast<float>(band.getHeight()) / static_cast<float>(ph))
+                                   .translated(static_cast<float>(band.getX()), static_cast<float>(band.getY())));
+    }
+    else
+    {
+        static const auto line =
+            libraryui::background.overlaidWith(libraryui::withAlphaByte(libraryui::dimText, 0x38))
+                .overlaidWith(libraryui::withAlphaByte(libraryui::background, 0x47));
+        g.setColour(line);
+        g.fillRect(juce::Rectangle<float>(0.0f, 2.0f + static_cast<float>(band.getHeight() / 2) - 0.5f,
+                                          static_cast<float>(band.getWidth()), 1.0f));
+        if (mThumbnailCache.missing.find(record.id) == nullptr)
+            requestThumbnail(record.id);
+    }
+}
+
+void LibraryBrowserComponent::paintSampleMark(juce::Graphics& g, const library::LibraryStore::Record& record,
+                                              int height) const
+{
     const float cy = static_cast<float>(height) / 2.0f;
     const bool auditioned = mAudition != nullptr && mAudition->isAuditioning() &&
                             mAudition->auditionToken() == record.id;
@@ -232,19 +254,12 @@ void LibraryBrowserComponent::paintSampleRow(juce::Graphics& g, const LibraryBro
         g.setColour(libraryui::withAlphaByte(libraryui::dimText, 0x8C));
         g.fillEllipse(15.0f - 2.2f, cy - 2.2f, 4.4f, 4.4f);
     }
+}
 
-    const auto star = favouriteStar(static_cast<float>(width - 22), cy);
-    if (record.favorite != 0)
-    {
-        g.setColour(libraryui::accent);
-        g.fillPath(star);
-    }
-    else
-    {
-        g.setColour(libraryui::dimText);
-        g.strokePath(star, juce::PathStrokeType(1.2f));
-    }
-
+void LibraryBrowserComponent::paintSampleColumns(juce::Graphics& g, const library::LibraryStore::Record& record,
+                                                 int width, int height)
+{
+    const auto texts = libraryui::LibraryBrowserViewModel::formatRowTexts(record);
     const auto columns = sampleRowColumns(width);
     const auto cell = [height](juce::Range<int> range)
     { return juce::Rectangle<int>(range.getStart(), 0, range.getLength(), height); };

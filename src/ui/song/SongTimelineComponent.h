@@ -116,6 +116,12 @@ private:
 
     void paintToolbar(juce::Graphics& g, const std::optional<Row>& selected);
     void paintTimeline(juce::Graphics& g);
+    // The timeline's add-step slot after the last block, its four lanes' texts under the
+    // blocks, and the block a drag moves over its shadow.
+    void paintAddStepSlot(juce::Graphics& g, const songtimeline::Slot& last);
+    void paintLanes(juce::Graphics& g, const std::vector<Row>& shown, const std::vector<songtimeline::Slot>& slots);
+    void paintDraggedBlock(juce::Graphics& g, const std::vector<Row>& shown, int draggedIndex,
+                           juce::Rectangle<float> placeholder);
     void paintStepBlock(juce::Graphics& g, const Row& row, juce::Rectangle<float> area, bool selected,
                         bool interactive, bool playsNow = false);
     void paintPlayButton(juce::Graphics& g);

@@ -278,8 +278,30 @@ void SongTimelineComponent::paintTimeline(juce::Graphics& g)
                        shown[i].stepId == playingStepId);
     }
 
+    paintAddStepSlot(g, slots.back());
+    paintLanes(g, shown, slots);
+    paintDraggedBlock(g, shown, draggedIndex, placeholder);
+
+    // The playhead follows the song's real order.
+    if (mLastSongPosition >= 0 && !rows.empty())
+    {
+        const double x = songtimeline::playheadX(rows, drawSlots(rows), mLastSongPosition);
+        if (x >= 0.0 && std::isfinite(x))
+        {
+            g.setColour(juce::Colour(playheadColour));
+            g.fillRect(juce::Rectangle<float>(static_cast<float>(x), static_cast<float>(mBlockRowArea.getY()), 2.0f,
+                                              static_cast<float>(mLaneStripArea.getBottom() - mBlockRowArea.getY())));
+        }
+    }
+
+    drawEditorPanel(g, mTimelineArea, 14.0f, 0.58f);
+}
+
+void SongTimelineComponent::paintAddStepSlot(juce::Graphics& g, const songtimeline::Slot& last)
+{
+    using namespace songkit;
     // The add-step slot after the last block.
-    const juce::Rectangle<float> add(static_cast<float>(slots.back().x), static_cast<float>(mBlockRowArea.getY()),
+    const juce::Rectangle<float> add(static_cast<float>(last.x), static_cast<float>(mBlockRowArea.getY()),
                                      50.0f, static_cast<float>(mBlockRowArea.getHeight()));
     const bool pending = mModel->appendPending;
     g.setColour(pending ? juce::Colour(colours::accent) : juce::Colour(0xff9a9a9a));
@@ -290,7 +312,12 @@ void SongTimelineComponent::paintTimeline(juce::Graphics& g)
                juce::Rectangle<int>(juce::roundToInt(add.getX()), juce::roundToInt(add.getY()), 50,
                                     juce::roundToInt(add.getHeight())),
                juce::Justification::centred, false);
+}
 
+void SongTimelineComponent::paintLanes(juce::Graphics& g, const std::vector<Row>& shown,
+                                       const std::vector<songtimeline::Slot>& slots)
+{
+    using namespace songkit;
     // Lanes.
     static const char* const laneLabels[] = {"BPM", "SW", "TR", "MIX"};
     for (int lane = 0; lane < 4; ++lane)
@@ -327,7 +354,11 @@ void SongTimelineComponent::paintTimeline(juce::Graphics& g)
                        juce::Justification::centredLeft, false);
         }
     }
+}
 
+void SongTimelineComponent::paintDraggedBlock(juce::Graphics& g, const std::vector<Row>& shown, int draggedIndex,
+                                              juce::Rectangle<float> placeholder)
+{
     // The dragged block follows the pointer over its shadow.
     if (draggedIndex >= 0 && placeholder.getWidth() > 0.0f && placeholder.getHeight() > 0.0f)
     {
@@ -341,20 +372,6 @@ void SongTimelineComponent::paintTimeline(juce::Graphics& g)
         paintStepBlock(g, shown[static_cast<size_t>(draggedIndex)], ghost, true, false);
         g.endTransparencyLayer();
     }
-
-    // The playhead follows the song's real order.
-    if (mLastSongPosition >= 0 && !rows.empty())
-    {
-        const double x = songtimeline::playheadX(rows, drawSlots(rows), mLastSongPosition);
-        if (x >= 0.0 && std::isfinite(x))
-        {
-            g.setColour(juce::Colour(playheadColour));
-            g.fillRect(juce::Rectangle<float>(static_cast<float>(x), static_cast<float>(mBlockRowArea.getY()), 2.0f,
-                                              static_cast<float>(mLaneStripArea.getBottom() - mBlockRowArea.getY())));
-        }
-    }
-
-    drawEditorPanel(g, mTimelineArea, 14.0f, 0.58f);
 }
 
 void SongTimelineComponent::paintStepBlock(juce::Graphics& g, const Row& row, juce::Rectangle<float> area,

@@ -98,19 +98,38 @@ FaceplateSpec makeSpec(const PlateImages& images, ovra::ui::FaceplateVuSpec& vu)
 
 struct Plate : testing::Test
 {
+    // The slot the plate shows: the fixture's mode, meter and bypass; gestures counted and written
+    // to events.
+    struct Owner final : ovra::ui::EffectFaceplateOwner
+    {
+        explicit Owner(Plate& fixture) : t(fixture) {}
+        int64_t instanceId() const override { return t.instanceId; }
+        bool isBypassed() const override { return t.bypassed; }
+        float meterDb() const override { return t.meter; }
+        juce::String sidechainText() const override { return "PAD A1"; }
+        int modeIndex() const override { return t.mode; }
+        juce::String choiceText() const override { return "Hall"; }
+        void select() override { ++t.selects; }
+        void toggleBypass() override { ++t.bypassToggles; }
+        void knobGestureStarted(const FaceplateKnobSpec& k, float v) override { t.events.push_back("start " + k.key + " " + juce::String(v)); }
+        void knobValueChanged(const FaceplateKnobSpec& k, float v) override { t.events.push_back("change " + k.key + " " + juce::String(v)); }
+        void knobGestureEnded(const FaceplateKnobSpec& k, float v) override { t.events.push_back("end " + k.key + " " + juce::String(v)); }
+        void knobGestureCancelled() override { ++t.cancels; }
+        void sidechainClicked(juce::Rectangle<int> area) override { t.sidechainAreas.push_back(area); }
+        void modeClicked(int m) override
+        {
+            t.modes.push_back(m);
+            t.mode = m;
+        }
+        void choiceClicked(juce::Rectangle<int> area) override { t.choiceAreas.push_back(area); }
+        Plate& t;
+    };
+
     Plate()
     {
         plate.setBounds(0, 0, 800, 200);
         stage.addAndMakeVisible(plate);
-        plate.getSidechainText = [] { return juce::String("PAD A1"); };
-        plate.getChoiceText = [] { return juce::String("Hall"); };
-        plate.getModeIndex = [this] { return mode; };
-        plate.getMeterDb = [this] { return meter; };
-        plate.onSelect = [this] { ++selects; };
-        plate.onToggleBypass = [this] { ++bypassToggles; };
-        plate.onKnobGestureStart = [this](const FaceplateKnobSpec& k, float v) { events.push_back("start " + k.key + " " + juce::String(v)); };
-        plate.onKnobValueChange = [this](const FaceplateKnobSpec& k, float v) { events.push_back("change " + k.key + " " + juce::String(v)); };
-        plate.onKnobGestureEnd = [this](const FaceplateKnobSpec& k, float v) { events.push_back("end " + k.key + " " + juce::String(v)); };
+        plate.setOwner(&owner);
         plate.setSpec(&spec);
         for (int i = 0; i < plate.getNumKnobs(); ++i)
             plate.setKnobRange(i, 0.0, 1.0, 0.5, 0.0);
@@ -123,8 +142,16 @@ struct Plate : testing::Test
     ovra::ui::FaceplateVuSpec vu;
     FaceplateSpec spec = makeSpec(images, vu);
     ovra::test::FaceStage stage{800, 200};
+    // Before the plate: the plate asks it until it goes.
+    Owner owner{*this};
     EffectFaceplateComponent plate;
     int mode = 0;
+    bool bypassed = false;
+    int64_t instanceId = 0;
+    int cancels = 0;
+    std::vector<int> modes;
+    std::vector<juce::Rectangle<int>> sidechainAreas;
+    std::vector<juce::Rectangle<int>> choiceAreas;
     float meter = -120.0f;
     int selects = 0;
     int bypassToggles = 0;
@@ -180,8 +207,6 @@ TEST_F(Plate, TheDisplaysAreGreenAndShadedWhileReadOnly)
     auto image = ComponentSnapshot::renderAndWrite(stage, "effect-faceplate-lcd");
     EXPECT_EQ(image.getPixelAt(lcdPoint.x, lcdPoint.y), juce::Colour(0xFF459A90));
 
-    std::vector<int> clicked;
-    plate.onSidechainClicked = [&](juce::Rectangle<int>) { clicked.push_back(1); };
     plate.setReadOnly(true);
     image = ComponentSnapshot::renderAndWrite(stage, "effect-faceplate-readonly");
     EXPECT_TRUE(ovra::test::closeColour(image.getPixelAt(lcdPoint.x, lcdPoint.y),
@@ -192,7 +217,7 @@ TEST_F(Plate, TheDisplaysAreGreenAndShadedWhileReadOnly)
     driver.click(lcdPoint);
     driver.click(plate.scaledArea(spec.bypassArea).getCentre().toInt());
     driver.click({200, 140});
-    EXPECT_TRUE(clicked.empty());
+    EXPECT_TRUE(sidechainAreas.empty());
     EXPECT_EQ(bypassToggles, 0);
     EXPECT_EQ(selects, 0);
     EXPECT_EQ(plate.helpTargetAt(lcdPoint).id, "effect.sidechain") << "help still answers";
@@ -201,10 +226,6 @@ TEST_F(Plate, TheDisplaysAreGreenAndShadedWhileReadOnly)
 TEST_F(Plate, ClicksReachTheBypassTheModesTheDisplaysAndElseSelect)
 {
     UiDriver driver(stage);
-    std::vector<int> modes;
-    std::vector<juce::Rectangle<int>> sidechainAreas;
-    plate.onModeClicked = [&](int m) { modes.push_back(m); mode = m; };
-    plate.onSidechainClicked = [&](juce::Rectangle<int> area) { sidechainAreas.push_back(area); };
 
     driver.click(plate.scaledArea(spec.bypassArea).getCentre().toInt());
     EXPECT_EQ(bypassToggles, 1);
@@ -226,9 +247,9 @@ TEST_F(Plate, ClicksReachTheBypassTheModesTheDisplaysAndElseSelect)
     ASSERT_EQ(sidechainAreas.size(), 2u);
     EXPECT_EQ(sidechainAreas[1].getPosition() - sidechainAreas[0].getPosition(), juce::Point<int>(37, 11));
 
-    // A click on an area without its callback does nothing, not even select.
-    plate.onChoiceClicked = nullptr;
+    // A click on the choice display goes to it, not to select.
     driver.click(plate.scaledArea(spec.choiceArea).getCentre().toInt());
+    EXPECT_EQ(choiceAreas.size(), 1u);
     EXPECT_EQ(selects, 1);
 }
 
@@ -383,8 +404,6 @@ int plateDifferingPixels(const juce::Image& a, const juce::Image& b)
 // a plate drawn for the first time in that state draws, at 1x and at 2x.
 TEST_F(Plate, TheStillArtIsDrawnOnceAndFollowsEveryChangeOfWhatItShows)
 {
-    bool bypassed = false;
-    plate.isBypassed = [&] { return bypassed; };
     plate.setModeLabels({"Hall", "Room", "Plate"});
     plate.setTitle("Reverb");
 
@@ -397,11 +416,7 @@ TEST_F(Plate, TheStillArtIsDrawnOnceAndFollowsEveryChangeOfWhatItShows)
         fresh = std::make_unique<EffectFaceplateComponent>();
         fresh->setBounds(plate.getBounds());
         freshStage.addAndMakeVisible(*fresh);
-        fresh->getSidechainText = plate.getSidechainText;
-        fresh->getChoiceText = plate.getChoiceText;
-        fresh->getModeIndex = plate.getModeIndex;
-        fresh->getMeterDb = plate.getMeterDb;
-        fresh->isBypassed = plate.isBypassed;
+        fresh->setOwner(&owner);
         fresh->setSpec(&spec);
         for (int i = 0; i < plate.getNumKnobs(); ++i)
         {
@@ -503,7 +518,7 @@ TEST_F(Plate, InAssignModeAPressNamesTheKnobAndBadgesCoverEveryKnob)
     ovra::test::AssignRig rig;
     float value = 0.0f;
     rig.registry.registerControl(ovra::test::testTargetOn(value, "fx.42", "gain", "Gain"));
-    plate.getInstanceId = [] { return int64_t{42}; };
+    instanceId = 42;
     plate.setMidiAssignController(&rig.controller);
     EXPECT_EQ(plate.getKnob(0)->assign.address, ovra::ControlAddress::stable("fx.42", "gain"));
     EXPECT_EQ(plate.getKnob(0)->assignLabel, "unbound");

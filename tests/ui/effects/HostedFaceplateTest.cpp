@@ -17,6 +17,7 @@
 
 using ovra::ui::HostedFaceplateComponent;
 using ovra::ui::HostedFaceplateModel;
+using ovra::ui::HostedFaceplateOwner;
 using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
 using State = HostedFaceplateModel::State;
@@ -40,23 +41,39 @@ juce::ValueTree hostedSlot(const char* name, const char* maker)
 // test loads with a test instance of a given number of parameters.
 struct Hosted : testing::Test
 {
+    // The slot the plate shows: the fixture's effect and state; gestures written to events.
+    struct Owner final : HostedFaceplateOwner
+    {
+        explicit Owner(Hosted& fixture) : t(fixture) {}
+        int64_t instanceId() const override { return t.instanceId; }
+        const ovra::Effect* effect() const override { return t.effect.get(); }
+        juce::ValueTree slotState() const override { return t.slot; }
+        float meterDb() const override { return t.meter; }
+        bool isBypassed() const override { return t.bypassed; }
+        ovra::ui::HostedLatencyReading latency() const override { return t.latency; }
+        bool isEditorOpen() const override { return false; }
+        void select() override { t.events.push_back("select"); }
+        void toggleBypass() override { t.events.push_back("bypass"); }
+        void openEditor() override { t.events.push_back("open"); }
+        void knobGestureStarted(int k, const juce::String& key, float v) override
+        {
+            t.events.push_back("start " + juce::String(k) + " " + key + " " + juce::String(v, 3));
+        }
+        void knobValueChanged(int k, const juce::String&, float v) override { t.lastChange = {k, v}; }
+        void knobGestureEnded(int k, const juce::String& key, float v) override
+        {
+            t.events.push_back("end " + juce::String(k) + " " + key + " " + juce::String(v, 3));
+        }
+        void knobGestureCancelled() override { t.events.push_back("cancel"); }
+        void knobLcdClicked(int knob, juce::Rectangle<int> area) override { t.lcds.emplace_back(knob, area); }
+        Hosted& t;
+    };
+
     Hosted()
     {
         stage.addAndMakeVisible(plate);
         plate.setBounds(0, 0, 864, 216);
-        plate.getInstanceId = [this] { return instanceId; };
-        plate.getEffect = [this]() -> const ovra::Effect* { return effect.get(); };
-        plate.getSlotState = [this] { return slot; };
-        plate.getMeterDb = [this] { return meter; };
-        plate.isBypassed = [this] { return bypassed; };
-        plate.getLatency = [this] { return latency; };
-        plate.onKnobGestureStart = [this](int k, const juce::String& key, float v) { events.push_back("start " + juce::String(k) + " " + key + " " + juce::String(v, 3)); };
-        plate.onKnobValueChange = [this](int k, const juce::String&, float v) { lastChange = {k, v}; };
-        plate.onKnobGestureEnd = [this](int k, const juce::String& key, float v) { events.push_back("end " + juce::String(k) + " " + key + " " + juce::String(v, 3)); };
-        plate.onKnobGestureCancel = [this] { events.push_back("cancel"); };
-        plate.onToggleBypass = [this] { events.push_back("bypass"); };
-        plate.onSelect = [this] { events.push_back("select"); };
-        plate.onOpenEditor = [this] { events.push_back("open"); };
+        plate.setOwner(&owner);
     }
 
     // The slot's effect with a live test plug-in of `parameters` parameters.
@@ -79,6 +96,8 @@ struct Hosted : testing::Test
 
     ovra::test::LoadedFaceAssets assets;
     ovra::test::FaceStage stage{864, 216};
+    // Before the plate: the plate asks it until it goes.
+    Owner owner{*this};
     HostedFaceplateComponent plate;
     juce::ValueTree slot = hostedSlot("Spring Box", "Spring Works");
     std::unique_ptr<ovra::HostedEffect> effect;
@@ -88,6 +107,7 @@ struct Hosted : testing::Test
     HostedFaceplateComponent::LatencyReading latency;
     std::vector<juce::String> events;
     std::pair<int, float> lastChange{-1, 0.0f};
+    std::vector<std::pair<int, juce::Rectangle<int>>> lcds;
 };
 } // namespace
 
@@ -183,10 +203,7 @@ TEST_F(Hosted, ClicksReachTheEditorTheDisplaysBypassAndSelect)
     driver.click(plate.openEditorArea().getCentre().toInt());
     EXPECT_EQ(events.back(), "open");
     driver.click(plate.knobLcdArea(1).getCentre().toInt());
-    EXPECT_EQ(events.back(), "open") << "a display without its callback does nothing, not even select";
-    std::vector<std::pair<int, juce::Rectangle<int>>> lcds;
-    plate.onKnobLcdClicked = [&](int knob, juce::Rectangle<int> area) { lcds.emplace_back(knob, area); };
-    driver.click(plate.knobLcdArea(1).getCentre().toInt());
+    EXPECT_EQ(events.back(), "open") << "a click on a display goes to the display, not to select";
     ASSERT_EQ(lcds.size(), 1u);
     EXPECT_EQ(lcds[0].first, 1);
     const auto lcd = plate.knobLcdArea(1);

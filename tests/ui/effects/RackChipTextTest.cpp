@@ -13,6 +13,7 @@
 #include "ui/effects/EffectFaceplateComponent.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/effects/rack/RackLcdChip.h"
+#include "ui/effects/rack/RackMenus.h"
 #include "ui/mainview/MainViewRig.h"
 
 #include <gtest/gtest.h>
@@ -84,13 +85,28 @@ struct RackTextScene
     std::vector<int64_t> ids;
     ui::EffectsRackComponent* rack = nullptr;
 };
+
+// Menus whose slot 0 holds a preset of the given name as it was loaded; they open nothing.
+struct NamedSlotPreset final : ui::RackMenus
+{
+    juce::String name;
+    void showPresetMenuForSlot(int) override {}
+    void showChainPresetMenu() override {}
+    juce::String loadedSlotPresetName(int slot) const override { return slot == 0 ? name : juce::String(); }
+    juce::String loadedChainPresetName() const override { return {}; }
+    void showFaceplateSidechainMenu(int, juce::Rectangle<int>) override {}
+    void showFaceplateEnumMenu(int, juce::Rectangle<int>) override {}
+    void showHostedKnobParamMenu(int, int, juce::Rectangle<int>) override {}
+};
 } // namespace
 
 TEST(RackChipText, ALongPresetNameReadsInTheSlotChipAndItsTooltipGivesItWhole)
 {
+    NamedSlotPreset presets;
     RackTextScene scene({EffectType::reverb});
     ASSERT_NE(scene.rack, nullptr);
     auto& rack = *scene.rack;
+    rack.setMenus(&presets);
     struct Case
     {
         const char* name;
@@ -101,7 +117,7 @@ TEST(RackChipText, ALongPresetNameReadsInTheSlotChipAndItsTooltipGivesItWhole)
     {
         SCOPED_TRACE(c.name);
         const juce::String name(c.name);
-        rack.loadedSlotPresetName = [name](int slot) { return slot == 0 ? name : juce::String(); };
+        presets.name = name;
         rack.rebuild();
         deliverQueuedMessages();
         auto& chip = *rack.row(0).presetChip;
@@ -156,8 +172,8 @@ TEST(RackChipText, TheReverbPlatesRoomComboReads)
     auto& plate = *scene.rack->row(0).faceplate;
     ASSERT_TRUE(plate.isVisible());
     ASSERT_NE(plate.getSpec(), nullptr);
-    ASSERT_TRUE(plate.getChoiceText != nullptr);
-    const auto room = plate.getChoiceText();
+    ASSERT_NE(plate.getOwner(), nullptr);
+    const auto room = plate.getOwner()->choiceText();
     EXPECT_EQ(room, "Nice Drum Room");
     const auto area = scene.inRack(plate, plate.scaledArea(plate.getSpec()->choiceArea));
     ASSERT_FALSE(area.isEmpty());

@@ -89,14 +89,14 @@ TEST(EffectsRackWiring, AHostedEffectDroppedOnAPadOpensTheRackOnItsSlot)
     EXPECT_EQ(rack->slotEffectType(0), ovra::hostedPluginEffectType);
     EXPECT_TRUE(rack->row(0).hostedFaceplate->isVisible());
 
-    // Its editor button's callback opens the plug-in's window once the plug-in has loaded.
+    // Its editor button's report opens the plug-in's window once the plug-in has loaded.
     const auto hosted = [&]
     {
         return dynamic_cast<ovra::HostedEffect*>(
             processor.getEffectsController().findRunningEffect(EffectChainTarget::Pad, 0, rack->slotInstanceId(0)));
     };
     ASSERT_TRUE(rig.waitFor([&] { return hosted() != nullptr && hosted()->isLoaded(); }));
-    rack->row(0).hostedFaceplate->onOpenEditor();
+    rack->row(0).hostedFaceplate->getOwner()->openEditor();
     EXPECT_TRUE(rig.waitFor([&] { return view.hostedEditorWindows().openWindowCount() == 1; }));
     processor.releaseResources();
 }

@@ -122,8 +122,8 @@ TEST_F(RackOnAPad, AFaceplatesSidechainChipOpensTheSourceMenu)
     ASSERT_TRUE(rowShowsItsEffect(0));
     auto& plate = *rack().row(0).faceplate;
     ASSERT_TRUE(plate.isShowing());
-    ASSERT_TRUE(plate.onSidechainClicked);
-    plate.onSidechainClicked(plate.getScreenBounds().withSizeKeepingCentre(40, 20));
+    ASSERT_NE(plate.getOwner(), nullptr);
+    plate.getOwner()->sidechainClicked(plate.getScreenBounds().withSizeKeepingCentre(40, 20));
     ASSERT_TRUE(ovra::test::pumpMessagesUntil([] { return OpenMenu::window() != nullptr; }, 60.0));
     EXPECT_EQ(OpenMenu::texts(), juce::StringArray({"None", "Pad", "Group"}));
     ASSERT_TRUE(OpenMenu::choose("None"));

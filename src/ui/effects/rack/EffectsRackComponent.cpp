@@ -19,6 +19,7 @@
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/rack/RackColours.h"
 #include "ui/effects/rack/RackMenuLookAndFeel.h"
+#include "ui/effects/rack/RackSlotLink.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/PadSelectorMenu.h"
 #include "ui/padservices/PluginDropAppliers.h"
@@ -81,7 +82,10 @@ EffectsRackComponent::EffectsRackComponent(EffectsRackServices services)
 
     mSlotRows.resize(slotCount);
     for (int position = 0; position < slotCount; ++position)
+    {
+        mSlotLinks.push_back(std::make_unique<SlotLink>(*this, position));
         buildRow(position);
+    }
 
     mServices.pads.addBankSwitchListener(this);
     mServices.effects.addChainListener(this);
@@ -91,18 +95,22 @@ EffectsRackComponent::EffectsRackComponent(EffectsRackServices services)
     mPicker->effectMode = true;
     mPicker->onDismiss = [safe = juce::Component::SafePointer<EffectsRackComponent>(this)]
     {
-        if (safe == nullptr)
-            return;
-        safe->mPicker->setVisible(false);
-        const int slot = safe->mInsertSlot;
-        safe->mInsertSlot = -1;
-        safe->mPickerSlot = -1;
-        safe->repaintSlot(slot);
+        if (safe != nullptr)
+            safe->hidePicker();
     };
     addChildComponent(*mPicker);
     // It paints every pixel of its bounds (the header's layer, the ground, the opaque slots).
     setOpaque(true);
     setVisible(false);
+}
+
+void EffectsRackComponent::hidePicker()
+{
+    mPicker->setVisible(false);
+    const int slot = mInsertSlot;
+    mInsertSlot = -1;
+    mPickerSlot = -1;
+    repaintSlot(slot);
 }
 
 EffectsRackComponent::~EffectsRackComponent()
@@ -151,8 +159,8 @@ void EffectsRackComponent::buildRow(int p)
     row.presetButton = rackTextButton("Pre");
     row.presetButton->onClick = [this, p]
     {
-        if (showPresetMenuForSlot)
-            showPresetMenuForSlot(p);
+        if (mMenus != nullptr)
+            mMenus->showPresetMenuForSlot(p);
     };
     for (auto* button : {row.nameButton.get(), row.bypassButton.get(), row.removeButton.get(), row.upButton.get(),
                          row.downButton.get(), row.presetButton.get()})
@@ -185,10 +193,10 @@ void EffectsRackComponent::buildRow(int p)
 
     row.faceplate = std::make_unique<EffectFaceplateComponent>();
     strip.addChildComponent(*row.faceplate);
-    wireFaceplate(p);
+    row.faceplate->setOwner(mSlotLinks[static_cast<size_t>(p)].get());
     row.hostedFaceplate = std::make_unique<HostedFaceplateComponent>();
     strip.addChildComponent(*row.hostedFaceplate);
-    wireHostedFaceplate(p);
+    row.hostedFaceplate->setOwner(mSlotLinks[static_cast<size_t>(p)].get());
 
     row.upImageButton = std::make_unique<ButtonComponent>(ButtonType::Standard);
     row.upImageButton->setIcon(MachineAssets::image(MachineImage::rackarrowup_png));
@@ -208,8 +216,8 @@ void EffectsRackComponent::buildRow(int p)
     row.presetChip = std::make_unique<LcdChipButton>(*this, "Preset");
     row.presetChip->onClick = [this, p]
     {
-        if (showPresetMenuForSlot)
-            showPresetMenuForSlot(p);
+        if (mMenus != nullptr)
+            mMenus->showPresetMenuForSlot(p);
     };
     strip.addChildComponent(*row.presetChip);
 }

@@ -7,6 +7,7 @@
 #include "ui/effects/EffectFaceplateComponent.h"
 #include "ui/effects/HostedFaceplateComponent.h"
 #include "ui/effects/rack/EffectsRackServices.h"
+#include "ui/effects/rack/RackMenus.h"
 #include "ui/help/HelpToggleButton.h"
 #include "ui/kit/ButtonComponent.h"
 #include "ui/kit/HelpTargetProvider.h"
@@ -48,6 +49,7 @@ class EffectsRackComponent : public juce::Component,
 public:
     class SlotStrip;
     class LcdChipButton;
+    class SlotLink;
 
     static constexpr int slotCount = 8;
     static constexpr int tickMs = 66;
@@ -65,17 +67,9 @@ public:
     std::function<void()> onUndo;
     std::function<void()> onRedo;
 
-    // The menus of the presets and of the faceplates' choice chips; the rack calls them on a
-    // plain click of their chip or button, each may stay empty.
-    std::function<void(int slot)> showPresetMenuForSlot;
-    std::function<void()> showChainPresetMenu;
-    // The name of the preset the slot or the shown chain holds as it was loaded, empty when none
-    // (or when it was edited since): the preset chips show it in place of their placeholder.
-    std::function<juce::String(int slot)> loadedSlotPresetName;
-    std::function<juce::String()> loadedChainPresetName;
-    std::function<void(int slot, juce::Rectangle<int> screenArea)> showFaceplateSidechainMenu;
-    std::function<void(int slot, juce::Rectangle<int> screenArea)> showFaceplateEnumMenu;
-    std::function<void(int slot, int knob, juce::Rectangle<int> screenArea)> showHostedKnobParamMenu;
+    // The menus of the presets and of the faceplates' choice chips, opened on a plain click of
+    // their chip or button (null: none). They outlive the rack or are set back to null first.
+    void setMenus(RackMenus* menus) noexcept { mMenus = menus; }
 
     // Written by the main view before open().
     EffectChainTarget mTargetKind = EffectChainTarget::Master;
@@ -87,6 +81,8 @@ public:
 
     void open();
     void dismiss();
+    // Hides the add-effect picker and forgets the slot it was open for.
+    void hidePicker();
     void rebuild();
     void revealSlotForInstance(long long instanceId);
     int slotEffectType(int position) const;
@@ -193,13 +189,22 @@ private:
     friend class SlotStrip;
 
     void buildRow(int position);
-    void wireFaceplate(int position);
-    void wireHostedFaceplate(int position);
     void rebuildRow(int position, bool readOnly);
+    // A row's drawn plate for a built-in effect (hidden for others), and which of its plain
+    // controls and plate buttons show.
+    void rebuildPlate(SlotRow& row, const juce::ValueTree& slot, int type, const FaceplateSpec* spec, bool readOnly);
+    void showRowControls(int position, bool hasSlot, bool known, bool drawnPlate, bool faceplateMode, bool readOnly);
     void rebuildSelectedSlot(bool readOnly);
     bool followPad(int pad);
     void togglePlayStop();
     void repaintSlot(int position);
+    // The parts paint draws, in order; each notes where its buttons lie for the clicks.
+    void paintTitleBand(juce::Graphics& g, int band, int inner, bool assets);
+    void paintCloseAndDspMeter(juce::Graphics& g, int inner);
+    void paintTransport(juce::Graphics& g, int tx, int ty);
+    void paintSolo(juce::Graphics& g, int tx, int ty, bool assets);
+    void paintHeaderChips(juce::Graphics& g);
+    void paintNotices(juce::Graphics& g, bool assets);
     void repaintGrown(juce::Rectangle<int> area);
     void closePickerForChange();
 
@@ -251,6 +256,9 @@ private:
     help::HelpToggleButton mHelpButton;
     juce::Rectangle<int> mTargetChipBounds;
     juce::Rectangle<int> mIndexChipBounds;
+    RackMenus* mMenus = nullptr;
+    // Before the rows: the plates ask their slot's link until they go.
+    std::vector<std::unique_ptr<SlotLink>> mSlotLinks;
     std::vector<SlotRow> mSlotRows;
     bool mKnobGestureActive = false;
     long long mGestureInstanceId = 0;

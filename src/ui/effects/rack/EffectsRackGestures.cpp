@@ -1,12 +1,11 @@
-// The rack's gestures and its faceplates' callbacks: every drag of a knob or slider is one
-// named undo step whose live values go to the running effect and whose end makes at most one
-// edit, on the target and effect the drag began with.
+// The rack's gestures: every drag of a knob or slider is one named undo step whose live values
+// go to the running effect and whose end makes at most one edit, on the target and effect the
+// drag began with.
 #include "ui/effects/rack/EffectsRackComponent.h"
 
 #include "effectcontrol/EffectsController.h"
 #include "effects/Effect.h"
 #include "effects/EffectChain.h"
-#include "hosting/HostedEffect.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
 #include "model/PadNumbering.h"
@@ -217,76 +216,5 @@ void EffectsRackComponent::selectMode(int p, int mode)
     if (mode == current)
         return;
     mServices.effects.setParam(mTargetKind, mTargetIndex, id, spec->modeParamKey, static_cast<float>(mode));
-}
-
-void EffectsRackComponent::wireFaceplate(int p)
-{
-    auto& plate = *mSlotRows[static_cast<size_t>(p)].faceplate;
-    plate.getInstanceId = [this, p] { return static_cast<int64_t>(slotInstanceId(p)); };
-    plate.onSelect = [this, p] { selectSlot(p); };
-    plate.onToggleBypass = [this, p] { toggleBypassAt(p); };
-    plate.onKnobGestureStart = [this, p](const FaceplateKnobSpec& knob, float v) { knobStart(p, knob, v); };
-    plate.onKnobValueChange = [this, p](const FaceplateKnobSpec& knob, float v) { knobValue(p, knob, v); };
-    plate.onKnobGestureEnd = [this, p](const FaceplateKnobSpec& knob, float v) { knobEnd(p, knob, v); };
-    plate.isBypassed = [this, p] { return static_cast<bool>(slotTreeAt(p).getProperty(ids::bypass, false)); };
-    plate.getMeterDb = [this, p] { return meterReading(p); };
-    plate.getSidechainText = [this, p] { return sidechainText(p); };
-    plate.onSidechainClicked = [this, p](juce::Rectangle<int> area)
-    {
-        if (showFaceplateSidechainMenu)
-            showFaceplateSidechainMenu(p, area);
-    };
-    plate.getModeIndex = [this, p] { return modeOf(p); };
-    plate.onModeClicked = [this, p](int mode) { selectMode(p, mode); };
-    plate.getChoiceText = [this, p] { return mSlotRows[static_cast<size_t>(p)].choiceText; };
-    plate.onChoiceClicked = [this, p](juce::Rectangle<int> area)
-    {
-        if (showFaceplateEnumMenu)
-            showFaceplateEnumMenu(p, area);
-    };
-    plate.onKnobGestureCancel = [this] { cancelGesture(); };
-}
-
-void EffectsRackComponent::wireHostedFaceplate(int p)
-{
-    auto& plate = *mSlotRows[static_cast<size_t>(p)].hostedFaceplate;
-    plate.getInstanceId = [this, p] { return static_cast<int64_t>(slotInstanceId(p)); };
-    plate.getEffect = [this, p]() -> const Effect*
-    { return mServices.effects.findRunningEffect(mTargetKind, mTargetIndex, slotInstanceId(p)); };
-    plate.getSlotState = [this, p] { return slotTreeAt(p); };
-    plate.getMeterDb = [this, p] { return meterReading(p); };
-    plate.isBypassed = [this, p] { return static_cast<bool>(slotTreeAt(p).getProperty(ids::bypass, false)); };
-    plate.getLatency = [this, p]
-    {
-        HostedFaceplateComponent::LatencyReading reading;
-        auto* effect = mServices.effects.findRunningEffect(mTargetKind, mTargetIndex, slotInstanceId(p));
-        if (auto* hosted = dynamic_cast<HostedEffect*>(effect))
-            if (auto* instance = hosted->getInstanceIfLoaded())
-            {
-                reading.samples = instance->getLatencySamples();
-                reading.sampleRate = juce::jmax(0.0, instance->getSampleRate());
-            }
-        return reading;
-    };
-    plate.onToggleBypass = [this, p] { toggleBypassAt(p); };
-    plate.onSelect = [this, p] { selectSlot(p); };
-    plate.onOpenEditor = [this, p]
-    {
-        if (onOpenPluginEditor)
-            onOpenPluginEditor(mTargetKind, mTargetIndex, slotInstanceId(p));
-        if (auto* hosted = row(p).hostedFaceplate.get())
-            hosted->repaint();
-    };
-    plate.isEditorOpen = [this, p]
-    { return isPluginEditorOpen && isPluginEditorOpen(mTargetKind, mTargetIndex, slotInstanceId(p)); };
-    plate.onKnobGestureStart = [this, p](int knob, const juce::String& id, float v) { hostedKnobStart(p, knob, id, v); };
-    plate.onKnobValueChange = [this, p](int knob, const juce::String& id, float v) { hostedKnobValue(p, knob, id, v); };
-    plate.onKnobGestureEnd = [this, p](int knob, const juce::String& id, float v) { hostedKnobEnd(p, knob, id, v); };
-    plate.onKnobGestureCancel = [this] { cancelGesture(); };
-    plate.onKnobLcdClicked = [this, p](int knob, juce::Rectangle<int> area)
-    {
-        if (showHostedKnobParamMenu)
-            showHostedKnobParamMenu(p, knob, area);
-    };
 }
 } // namespace ovra::ui

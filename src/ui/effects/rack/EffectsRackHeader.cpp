@@ -41,8 +41,8 @@ void EffectsRackComponent::mouseDown(const juce::MouseEvent& event)
         return showTargetMenu();
     if (mTargetKind != EffectChainTarget::Master && mIndexChipBounds.contains(p))
         return showIndexMenu();
-    if (mChainPresetChipBounds.contains(p) && !mPlayingMix.active && showChainPresetMenu)
-        showChainPresetMenu();
+    if (mChainPresetChipBounds.contains(p) && !mPlayingMix.active && mMenus != nullptr)
+        mMenus->showChainPresetMenu();
 }
 
 void EffectsRackComponent::showTargetMenu()

@@ -57,20 +57,30 @@ juce::Colour EffectsRackComponent::dspMeterColour(float load)
 
 juce::String EffectsRackComponent::chainPresetChipText() const
 {
-    const auto loaded = !mPlayingMix.active && loadedChainPresetName ? loadedChainPresetName() : juce::String();
+    const auto loaded = !mPlayingMix.active && mMenus != nullptr ? mMenus->loadedChainPresetName() : juce::String();
     return loaded.isNotEmpty() ? loaded : juce::String("Presets");
 }
 
 void EffectsRackComponent::paint(juce::Graphics& g)
 {
-    const int w = getWidth();
     const int h = getHeight();
     const int band = juce::jmin(h, 60);
     const int inner = juce::jmax(0, band - 16);
-    const int cw = juce::jmax(w - 32, 0);
-    const int inset = closeCornerInset();
     const bool assets = MachineAssets::isLoaded();
+    paintTitleBand(g, band, inner, assets);
+    paintCloseAndDspMeter(g, inner);
+    const int ty = (inner - 36) / 2 + 8;
+    paintTransport(g, mHeaderTitleRight, ty);
+    paintSolo(g, mHeaderTitleRight, ty, assets);
+    if (assets)
+        paintHeaderChips(g);
+    paintNotices(g, assets);
+}
 
+void EffectsRackComponent::paintTitleBand(juce::Graphics& g, int band, int inner, bool assets)
+{
+    const int w = getWidth();
+    const int h = getHeight();
     // The band's texture and the title are one opaque layer, made once per size.
     const auto& texture = MachineAssets::image(MachineImage::headerfooterbg_png);
     const bool textured = assets && texture.isValid();
@@ -99,8 +109,12 @@ void EffectsRackComponent::paint(juce::Graphics& g)
         g.setColour(RackColours::background);
         g.fillRect(0, band, w, h - band);
     }
-    const int titleRight = mHeaderTitleRight;
+}
 
+void EffectsRackComponent::paintCloseAndDspMeter(juce::Graphics& g, int inner)
+{
+    const int cw = juce::jmax(getWidth() - 32, 0);
+    const int inset = closeCornerInset();
     const int closeX = cw - inset - 22;
     mCloseBounds = {closeX, inner / 2, 22, 22};
     {
@@ -122,9 +136,10 @@ void EffectsRackComponent::paint(juce::Graphics& g)
     g.setColour(RackColours::text);
     g.setFont(MachineAssets::regularFont(12.0f));
     g.drawText(dspMeterText(v), meter, juce::Justification::centred, false);
+}
 
-    const int tx = titleRight;
-    const int ty = (inner - 36) / 2 + 8;
+void EffectsRackComponent::paintTransport(juce::Graphics& g, int tx, int ty)
+{
     mTransportBounds = {tx, ty, 36, 36};
     g.setColour(juce::Colour(0xFF1E1E1E));
     g.fillRoundedRectangle(mTransportBounds.toFloat(), 4.0f);
@@ -143,7 +158,10 @@ void EffectsRackComponent::paint(juce::Graphics& g)
         g.setColour(juce::Colours::white);
         g.fillRect(area);
     }
+}
 
+void EffectsRackComponent::paintSolo(juce::Graphics& g, int tx, int ty, bool assets)
+{
     mSoloBounds = {};
     const bool soloShown = (mTargetKind == EffectChainTarget::Pad && isValidPadNumber(mTargetIndex)) ||
                            (mTargetKind == EffectChainTarget::Group &&
@@ -168,32 +186,38 @@ void EffectsRackComponent::paint(juce::Graphics& g)
         g.drawText("Solo", juce::Rectangle<int>(s.getX() + 22, s.getY(), juce::jmax(s.getWidth() - 22, 4) - 4, s.getHeight()),
                    juce::Justification::centred, false);
     }
+}
 
-    if (assets)
+void EffectsRackComponent::paintHeaderChips(juce::Graphics& g)
+{
+    const auto chip = [&](juce::Rectangle<int> r, const juce::String& caption, const juce::String& text, bool dimmed)
     {
-        const auto chip = [&](juce::Rectangle<int> r, const juce::String& caption, const juce::String& text, bool dimmed)
-        {
-            if (r.getWidth() <= 0 || r.getHeight() <= 0)
-                return;
-            g.setColour(RackColours::text);
-            g.setFont(MachineAssets::regularFont(14.72f));
-            g.drawText(caption, juce::Rectangle<int>(r.getX(), r.getY() - 18, r.getWidth(), 18),
-                       juce::Justification::centredLeft, true);
-            drawLcdChip(g, r, text, dimmed);
-        };
-        chip(mTargetChipBounds, "Target",
-             mTargetKind == EffectChainTarget::Pad     ? "Per-Pad"
-             : mTargetKind == EffectChainTarget::Group ? "Group"
-                                                       : "Master",
+        if (r.getWidth() <= 0 || r.getHeight() <= 0)
+            return;
+        g.setColour(RackColours::text);
+        g.setFont(MachineAssets::regularFont(14.72f));
+        g.drawText(caption, juce::Rectangle<int>(r.getX(), r.getY() - 18, r.getWidth(), 18),
+                   juce::Justification::centredLeft, true);
+        drawLcdChip(g, r, text, dimmed);
+    };
+    chip(mTargetChipBounds, "Target",
+         mTargetKind == EffectChainTarget::Pad     ? "Per-Pad"
+         : mTargetKind == EffectChainTarget::Group ? "Group"
+                                                   : "Master",
+         false);
+    if (mTargetKind != EffectChainTarget::Master)
+        chip(mIndexChipBounds, mTargetKind == EffectChainTarget::Pad ? "Pad" : "Group",
+             mTargetKind == EffectChainTarget::Pad ? padLabel(juce::jlimit(0, 31, mTargetIndex))
+                                                   : "Group " + juce::String(juce::jlimit(1, 32, mTargetIndex)),
              false);
-        if (mTargetKind != EffectChainTarget::Master)
-            chip(mIndexChipBounds, mTargetKind == EffectChainTarget::Pad ? "Pad" : "Group",
-                 mTargetKind == EffectChainTarget::Pad ? padLabel(juce::jlimit(0, 31, mTargetIndex))
-                                                       : "Group " + juce::String(juce::jlimit(1, 32, mTargetIndex)),
-                 false);
-        chip(mChainPresetChipBounds, "Chain Preset", chainPresetChipText(), mPlayingMix.active);
-    }
+    chip(mChainPresetChipBounds, "Chain Preset", chainPresetChipText(), mPlayingMix.active);
+}
 
+void EffectsRackComponent::paintNotices(juce::Graphics& g, bool assets)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const int cw = juce::jmax(w - 32, 0);
     // Effects an older project holds past the strip's last place still play: say so, and where
     // they can be removed.
     if (const auto notice = hiddenSlotsNotice(); !notice.isEmpty())

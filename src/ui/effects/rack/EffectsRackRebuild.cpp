@@ -56,6 +56,63 @@ bool held(const juce::Component& c)
 {
     return c.isMouseButtonDown();
 }
+
+// The knobs of a built-in effect's plate: their ranges, legends and values as the slot holds
+// them (a knob under the hand keeps the value the hand gives it).
+void setUpPlateKnobs(EffectFaceplateComponent& plate, const FaceplateSpec& spec, const juce::ValueTree& slot,
+                     const Effect* defaults, bool readOnly)
+{
+    const auto params = slot.getChildWithName(ids::effectParams);
+    for (int i = 0; i < plate.getNumKnobs() && i < static_cast<int>(spec.knobs.size()); ++i)
+    {
+        auto* knob = plate.getKnob(i);
+        knob->setEnabled(!readOnly);
+        const auto& knobSpec = spec.knobs[static_cast<size_t>(i)];
+        if (knobSpec.role == 2)
+        {
+            const float dryDefault = defaultOf(defaults, "dry", 1.0f);
+            const float wetDefault = defaultOf(defaults, "wet", 1.0f);
+            plate.setKnobRange(i, 0.0, 1.0, mixOf(dryDefault, wetDefault), 0.0);
+            if (!held(*knob))
+                knob->setValue(mixOf(paramValue(params, "dry", dryDefault), paramValue(params, "wet", wetDefault)),
+                               juce::dontSendNotification);
+        }
+        else if (knobSpec.role == 1)
+        {
+            plate.setKnobRange(i, 0.0, 1.0, 1.0, 0.0);
+            if (!held(*knob))
+                knob->setValue(juce::jlimit(0.0, 1.0, static_cast<double>(slot.getProperty(ids::wetDry, 1.0))),
+                               juce::dontSendNotification);
+        }
+        else if (const auto* descriptor = defaults != nullptr ? descriptorOf(*defaults, knobSpec.key) : nullptr)
+        {
+            const int choices = descriptor->choices.size();
+            const double step = choices >= 2 ? (descriptor->maxValue - descriptor->minValue) / (choices - 1) : 0.0;
+            plate.setKnobRange(i, descriptor->minValue, descriptor->maxValue, descriptor->defaultValue, step);
+            plate.setKnobLegend(i, descriptor->name, descriptor->unit, descriptor->choices);
+            if (!held(*knob))
+                knob->setValue(paramValue(params, knobSpec.key, descriptor->defaultValue), juce::dontSendNotification);
+        }
+        else
+            plate.setKnobRange(i, 0.0, 1.0, 1.0, 0.0);
+    }
+}
+
+// What the plate's choice display shows: the choice the slot holds, empty without one.
+juce::String plateChoiceText(const FaceplateSpec& spec, const juce::ValueTree& slot, const Effect* defaults)
+{
+    if (spec.choiceParamKey.isEmpty() || defaults == nullptr)
+        return {};
+    const auto* descriptor = descriptorOf(*defaults, spec.choiceParamKey);
+    if (descriptor == nullptr)
+        return {};
+    const auto params = slot.getChildWithName(ids::effectParams);
+    const double value = paramValue(params, spec.choiceParamKey, descriptor->defaultValue);
+    const auto rounded = static_cast<int>(std::nearbyint(value));
+    if (descriptor->choices.size() > 0)
+        return descriptor->choices[juce::jlimit(0, descriptor->choices.size() - 1, rounded)];
+    return juce::String(rounded);
+}
 } // namespace
 
 void EffectsRackComponent::rebuild()
@@ -88,7 +145,6 @@ void EffectsRackComponent::rebuildRow(int p, bool readOnly)
     const bool known = type != noEffectType;
     const auto* spec = known ? faceplateSpecFor(type) : nullptr;
     const bool hosted = type == hostedPluginEffectType;
-    const bool faceplateMode = spec != nullptr || hosted;
 
     if (hasSlot)
     {
@@ -106,74 +162,7 @@ void EffectsRackComponent::rebuildRow(int p, bool readOnly)
                                        juce::dontSendNotification);
     }
 
-    auto& plate = *row.faceplate;
-    plate.setSpec(spec);
-    plate.setEffectTypeId(known ? effectIdFromType(type) : juce::String());
-    plate.setTitle(spec != nullptr ? effectMenuName(type) : juce::String());
-    plate.updateKnobVisibility();
-    setVisibleIfChanged(plate, spec != nullptr);
-
-    if (spec != nullptr)
-    {
-        plate.setReadOnly(readOnly);
-        // Its pictures cover the plate whole: the slot under it is not painted first.
-        const auto covers = [](const juce::Image* picture) { return picture != nullptr && picture->isValid(); };
-        plate.setOpaque(covers(spec->faceActive) && covers(spec->faceBypassed));
-        const auto params = slot.getChildWithName(ids::effectParams);
-        const auto defaults = createEffect(static_cast<EffectType>(type));
-        for (int i = 0; i < plate.getNumKnobs() && i < static_cast<int>(spec->knobs.size()); ++i)
-        {
-            auto* knob = plate.getKnob(i);
-            knob->setEnabled(!readOnly);
-            const auto& knobSpec = spec->knobs[static_cast<size_t>(i)];
-            if (knobSpec.role == 2)
-            {
-                const float dryDefault = defaultOf(defaults.get(), "dry", 1.0f);
-                const float wetDefault = defaultOf(defaults.get(), "wet", 1.0f);
-                plate.setKnobRange(i, 0.0, 1.0, mixOf(dryDefault, wetDefault), 0.0);
-                if (!held(*knob))
-                    knob->setValue(mixOf(paramValue(params, "dry", dryDefault), paramValue(params, "wet", wetDefault)),
-                                   juce::dontSendNotification);
-            }
-            else if (knobSpec.role == 1)
-            {
-                plate.setKnobRange(i, 0.0, 1.0, 1.0, 0.0);
-                if (!held(*knob))
-                    knob->setValue(juce::jlimit(0.0, 1.0, static_cast<double>(slot.getProperty(ids::wetDry, 1.0))),
-                                   juce::dontSendNotification);
-            }
-            else if (const auto* descriptor = defaults != nullptr ? descriptorOf(*defaults, knobSpec.key) : nullptr)
-            {
-                const int choices = descriptor->choices.size();
-                const double step = choices >= 2 ? (descriptor->maxValue - descriptor->minValue) / (choices - 1) : 0.0;
-                plate.setKnobRange(i, descriptor->minValue, descriptor->maxValue, descriptor->defaultValue, step);
-                plate.setKnobLegend(i, descriptor->name, descriptor->unit, descriptor->choices);
-                if (!held(*knob))
-                    knob->setValue(paramValue(params, knobSpec.key, descriptor->defaultValue), juce::dontSendNotification);
-            }
-            else
-                plate.setKnobRange(i, 0.0, 1.0, 1.0, 0.0);
-        }
-        plate.refreshAssignTargets();
-        if (spec->modeParamKey.isNotEmpty() && defaults != nullptr)
-            if (const auto* descriptor = descriptorOf(*defaults, spec->modeParamKey))
-                plate.setModeLabels(descriptor->choices);
-
-        row.choiceText = {};
-        if (spec->choiceParamKey.isNotEmpty() && defaults != nullptr)
-            if (const auto* descriptor = descriptorOf(*defaults, spec->choiceParamKey))
-            {
-                const double value = paramValue(params, spec->choiceParamKey, descriptor->defaultValue);
-                const auto rounded = static_cast<int>(std::nearbyint(value));
-                if (descriptor->choices.size() > 0)
-                    row.choiceText = descriptor->choices[juce::jlimit(0, descriptor->choices.size() - 1, rounded)];
-                else
-                    row.choiceText = juce::String(rounded);
-            }
-        plate.repaint();
-    }
-    else
-        row.choiceText = {};
+    rebuildPlate(row, slot, type, spec, readOnly);
 
     auto& hostedPlate = *row.hostedFaceplate;
     setVisibleIfChanged(hostedPlate, hosted);
@@ -184,7 +173,43 @@ void EffectsRackComponent::rebuildRow(int p, bool readOnly)
         hostedPlate.refresh();
         hostedPlate.repaint();
     }
+    showRowControls(p, hasSlot, known, spec != nullptr, spec != nullptr || hosted, readOnly);
+}
 
+void EffectsRackComponent::rebuildPlate(SlotRow& row, const juce::ValueTree& slot, int type, const FaceplateSpec* spec,
+                                        bool readOnly)
+{
+    const bool known = type != noEffectType;
+    auto& plate = *row.faceplate;
+    plate.setSpec(spec);
+    plate.setEffectTypeId(known ? effectIdFromType(type) : juce::String());
+    plate.setTitle(spec != nullptr ? effectMenuName(type) : juce::String());
+    plate.updateKnobVisibility();
+    setVisibleIfChanged(plate, spec != nullptr);
+    if (spec == nullptr)
+    {
+        row.choiceText = {};
+        return;
+    }
+
+    plate.setReadOnly(readOnly);
+    // Its pictures cover the plate whole: the slot under it is not painted first.
+    const auto covers = [](const juce::Image* picture) { return picture != nullptr && picture->isValid(); };
+    plate.setOpaque(covers(spec->faceActive) && covers(spec->faceBypassed));
+    const auto defaults = createEffect(static_cast<EffectType>(type));
+    setUpPlateKnobs(plate, *spec, slot, defaults.get(), readOnly);
+    plate.refreshAssignTargets();
+    if (spec->modeParamKey.isNotEmpty() && defaults != nullptr)
+        if (const auto* descriptor = descriptorOf(*defaults, spec->modeParamKey))
+            plate.setModeLabels(descriptor->choices);
+    row.choiceText = plateChoiceText(*spec, slot, defaults.get());
+    plate.repaint();
+}
+
+void EffectsRackComponent::showRowControls(int p, bool hasSlot, bool known, bool drawnPlate, bool faceplateMode,
+                                           bool readOnly)
+{
+    auto& row = mSlotRows[static_cast<size_t>(p)];
     const bool plain = !faceplateMode;
     setVisibleIfChanged(*row.numberLabel, plain);
     setVisibleIfChanged(*row.nameButton, hasSlot && plain);
@@ -200,8 +225,8 @@ void EffectsRackComponent::rebuildRow(int p, bool readOnly)
     setVisibleIfChanged(*row.upImageButton, faceplateMode && p != 0);
     setVisibleIfChanged(*row.downImageButton, faceplateMode && p != slotCount - 1);
     setVisibleIfChanged(*row.removeImageButton, faceplateMode);
-    setVisibleIfChanged(*row.presetChip, spec != nullptr && known);
-    row.presetChip->setShownText(hasSlot && known && loadedSlotPresetName ? loadedSlotPresetName(p) : juce::String());
+    setVisibleIfChanged(*row.presetChip, drawnPlate && known);
+    row.presetChip->setShownText(hasSlot && known && mMenus != nullptr ? mMenus->loadedSlotPresetName(p) : juce::String());
 
     for (juce::Component* c : {static_cast<juce::Component*>(row.presetChip.get()), static_cast<juce::Component*>(row.bypassButton.get()),
                                static_cast<juce::Component*>(row.removeButton.get()), static_cast<juce::Component*>(row.upButton.get()),

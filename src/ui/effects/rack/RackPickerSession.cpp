@@ -13,7 +13,7 @@ struct RackPickerSession::State
     Insertion insertion;
     Services services;
 
-    Insertion current() const { return services.insertion ? services.insertion() : insertion; }
+    Insertion current() const { return services.owner.opensPicker() ? services.owner.insertion() : insertion; }
 };
 
 RackPickerSession::RackPickerSession(EffectPickerComponent& picker, Services services)
@@ -39,14 +39,16 @@ void RackPickerSession::install()
     mPicker.modelProvider = [live](const juce::String& text)
     {
         auto* session = live();
-        return session != nullptr ? rackEffectPickerModel(session->mState->services.plugins, text,
-                                                          session->mState->services.offersType)
-                                  : EffectPickerModel();
+        if (session == nullptr)
+            return EffectPickerModel();
+        const auto& owner = session->mState->services.owner;
+        return rackEffectPickerModel(session->mState->services.plugins, text,
+                                     [&owner](EffectType type) { return owner.offersType(type); });
     };
     mPicker.scanAvailable = [live]
     {
         auto* session = live();
-        return session != nullptr && session->mState->services.isStandalone && session->mState->services.isStandalone();
+        return session != nullptr && session->mState->services.owner.isStandalone();
     };
     mPicker.onBuiltInChosen = [live](EffectType type)
     {
@@ -82,13 +84,13 @@ void RackPickerSession::openForSlot(EffectChainTarget target, int index, int slo
 void RackPickerSession::close()
 {
     const int slot = mState->current().slot;
-    if (mState->services.closePicker)
-        mState->services.closePicker();
+    if (mState->services.owner.opensPicker())
+        mState->services.owner.closePicker();
     else
         mPicker.setVisible(false);
     mState->insertion.slot = -1;
-    if (slot >= 0 && mState->services.onClosed)
-        mState->services.onClosed(slot);
+    if (slot >= 0)
+        mState->services.owner.pickerClosed(slot);
 }
 
 int RackPickerSession::insertSlot() const
@@ -107,7 +109,7 @@ void RackPickerSession::addBuiltIn(EffectType type)
 {
     const auto& s = *mState;
     const auto at = s.current();
-    if (at.slot < 0 || (s.services.isMixPlaying && s.services.isMixPlaying()))
+    if (at.slot < 0 || s.services.owner.isMixPlaying())
     {
         close();
         return;
@@ -118,8 +120,7 @@ void RackPickerSession::addBuiltIn(EffectType type)
         showNotice(slotTakenNotice);
         return;
     }
-    if (s.services.onAdded)
-        s.services.onAdded(slot);
+    s.services.owner.effectAdded(slot);
     close();
 }
 
@@ -127,7 +128,7 @@ void RackPickerSession::addPlugin(const juce::String& identifier)
 {
     const auto& s = *mState;
     const auto at = s.current();
-    if (at.slot < 0 || (s.services.isMixPlaying && s.services.isMixPlaying()) || identifier.isEmpty())
+    if (at.slot < 0 || s.services.owner.isMixPlaying() || identifier.isEmpty())
     {
         close();
         return;
@@ -144,8 +145,7 @@ void RackPickerSession::addPlugin(const juce::String& identifier)
         showNotice(slotTakenNotice);
         return;
     }
-    if (s.services.onAdded)
-        s.services.onAdded(slot);
+    s.services.owner.effectAdded(slot);
     close();
 }
 } // namespace ovra::ui

@@ -5,7 +5,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <functional>
 #include <memory>
 
 namespace ovra
@@ -36,25 +35,34 @@ public:
         int slot = -1;
     };
 
+    // What the session asks of the rack it works for.
+    class Owner
+    {
+    public:
+        virtual ~Owner() = default;
+        // The picker's scan hint shows only where a scan can run (the standalone program).
+        virtual bool isStandalone() const = 0;
+        // A stored mix is playing: the rack shows it read-only and adds nothing.
+        virtual bool isMixPlaying() const = 0;
+        // The built-in types the picker offers.
+        virtual bool offersType(EffectType type) const = 0;
+        // After an add: the slot now holding the new effect (the rack selects it).
+        virtual void effectAdded(int slot) = 0;
+        // After the picker closed, for the slot it was open for (the rack drops its highlight).
+        virtual void pickerClosed(int slot) = 0;
+        // An owner that opens the picker itself says where a choice goes, asked at the choice,
+        // and closes the picker its own way (it hides it and forgets its slot); openForSlot and
+        // the session's own slot are not used then.
+        virtual bool opensPicker() const { return false; }
+        virtual Insertion insertion() const { return {}; }
+        virtual void closePicker() {}
+    };
+
     struct Services
     {
         EffectsController& effects;
         PluginSettings& plugins;
-        // The picker's scan hint shows only where a scan can run (the standalone program).
-        std::function<bool()> isStandalone;
-        // A stored mix is playing: the rack shows it read-only and adds nothing.
-        std::function<bool()> isMixPlaying;
-        // The built-in types the picker offers (empty: all).
-        std::function<bool(EffectType)> offersType;
-        // After an add: the slot now holding the new effect (the rack selects it).
-        std::function<void(int slot)> onAdded;
-        // After the picker closed, for the slot it was open for (the rack drops its highlight).
-        std::function<void(int slot)> onClosed;
-        // For an owner that opens the picker itself: where a choice goes, asked at the choice,
-        // and how the picker is closed (the owner hides it and forgets its slot). When set,
-        // openForSlot and the session's own slot are not used.
-        std::function<Insertion()> insertion;
-        std::function<void()> closePicker;
+        Owner& owner;
     };
 
     RackPickerSession(EffectPickerComponent& picker, Services services);

@@ -244,13 +244,13 @@ TEST(EffectsRackTest, TheReverbsMixKnobSetsDryAndWetAsOneStep)
     ASSERT_EQ(mix.role, 2);
 
     // A release at the start value makes no edit.
-    plate.onKnobGestureStart(mix, 0.5f);
-    plate.onKnobGestureEnd(mix, 0.5f);
+    plate.getOwner()->knobGestureStarted(mix, 0.5f);
+    plate.getOwner()->knobGestureEnded(mix, 0.5f);
     EXPECT_EQ(rig.steps().size(), 0);
 
-    plate.onKnobGestureStart(mix, 0.5f);
-    plate.onKnobValueChange(mix, 0.3f);
-    plate.onKnobGestureEnd(mix, 0.3f);
+    plate.getOwner()->knobGestureStarted(mix, 0.5f);
+    plate.getOwner()->knobValueChanged(mix, 0.3f);
+    plate.getOwner()->knobGestureEnded(mix, 0.3f);
     const auto params = rig.slotOf(EffectChainTarget::Pad, 0, id).getChildWithName(ids::effectParams);
     EXPECT_NEAR(static_cast<double>(params.getProperty("dry")), 70.0, 1e-3);
     EXPECT_NEAR(static_cast<double>(params.getProperty("wet")), 30.0, 1e-3);
@@ -275,7 +275,7 @@ TEST(EffectsRackTest, SidechainLabelsAndSlotMoves)
     for (const auto& c : cases)
     {
         fx.setSidechainSource(EffectChainTarget::Master, 0, gate, c.source);
-        EXPECT_EQ(plate.getSidechainText(), c.label) << c.source;
+        EXPECT_EQ(plate.getOwner()->sidechainText(), c.label) << c.source;
     }
     rig.history().getUndoManager().clearUndoHistory();
     rig.rack->row(0).upButton->onClick();
@@ -471,13 +471,13 @@ TEST(EffectsRackTest, AKnobDragHoldsItsTargetWhileThePadsPlayAndAPlayingMixCance
     {
         PlayingProcessor audio(processor, processor.getTotalNumOutputChannels(), 512);
         ASSERT_TRUE(pumpMessagesUntil([&] { return audio.blocks() > 60; }, 10.0));
-        plate.onKnobGestureStart(size, start);
+        plate.getOwner()->knobGestureStarted(size, start);
         const auto allocations = audio.allocations();
         const auto locks = audio.locks();
         const auto blocks = audio.blocks();
         for (int step = 1; step <= 100; ++step)
         {
-            plate.onKnobValueChange(size, start + 0.004f * static_cast<float>(step));
+            plate.getOwner()->knobValueChanged(size, start + 0.004f * static_cast<float>(step));
             rig.rack->timerCallback();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -487,7 +487,7 @@ TEST(EffectsRackTest, AKnobDragHoldsItsTargetWhileThePadsPlayAndAPlayingMixCance
         EXPECT_EQ(rig.rack->mTargetIndex, 2) << "no pad is followed during a drag";
         EXPECT_EQ(audio.allocations(), allocations);
         EXPECT_EQ(audio.locks(), locks);
-        plate.onKnobGestureEnd(size, start + 0.4f);
+        plate.getOwner()->knobGestureEnded(size, start + 0.4f);
     }
     const auto params = rig.slotOf(EffectChainTarget::Pad, 2, id).getChildWithName(ids::effectParams);
     EXPECT_NEAR(static_cast<double>(params.getProperty("size")), start + 0.4, 1e-4);
@@ -498,7 +498,7 @@ TEST(EffectsRackTest, AKnobDragHoldsItsTargetWhileThePadsPlayAndAPlayingMixCance
     project.setSegment(1, 1);
     project.addMix(21, 0);
     project.addStep(1, 1, 4, std::nullopt, 21);
-    plate.onKnobGestureStart(size, start);
+    plate.getOwner()->knobGestureStarted(size, start);
     {
         PlayingProcessor audio(processor, processor.getTotalNumOutputChannels(), 512);
         auto& sequencer = processor.getEngine().getSequencerEngine();
@@ -511,7 +511,7 @@ TEST(EffectsRackTest, AKnobDragHoldsItsTargetWhileThePadsPlayAndAPlayingMixCance
         EXPECT_TRUE(rig.rack->playingMix().active);
         transport.playing.store(false);
     }
-    plate.onKnobGestureEnd(size, start + 0.2f);
+    plate.getOwner()->knobGestureEnded(size, start + 0.2f);
     EXPECT_EQ(rig.steps().size(), 1) << "the release made no edit";
     EXPECT_FALSE(rig.history().isTransactionOpen());
     processor.releaseResources();

@@ -366,7 +366,7 @@ TEST(RackEditorWindows, TheOpenEditorButtonOpensRaisesAndClosesWithTheRack)
     EXPECT_GT(rackDesktopOrderOf(windowB), rackDesktopOrderOf(windowA)) << "the later window is in front";
 
     // The button is lit while its window is open.
-    ASSERT_TRUE(rig.waitFor([&] { return plateA.isEditorOpen && plateA.isEditorOpen(); }));
+    ASSERT_TRUE(rig.waitFor([&] { return plateA.getOwner() != nullptr && plateA.getOwner()->isEditorOpen(); }));
     const auto litPicture = ComponentSnapshot::render(plateA);
     EXPECT_NE(litPicture.getPixelAt(button.getX() + 3, button.getCentreY()), picture.getPixelAt(button.getX() + 3, button.getCentreY()))
         << "the button looks the same with its window open";

@@ -38,18 +38,19 @@ struct PickerOnAChain : testing::Test
         host.setVisible(true);
     }
 
-    RackPickerSession::Services services()
+    // A standalone rack offering every type; it writes down what it is told.
+    struct Owner : RackPickerSession::Owner
     {
-        return {model.effects,
-                plugins,
-                [] { return true; },
-                [this] { return mixPlaying; },
-                {},
-                [this](int slot) { added.push_back(slot); },
-                [this](int slot) { closed.push_back(slot); },
-                {},
-                {}};
-    }
+        explicit Owner(PickerOnAChain& fixture) : t(fixture) {}
+        bool isStandalone() const override { return true; }
+        bool isMixPlaying() const override { return t.mixPlaying; }
+        bool offersType(ovra::EffectType) const override { return true; }
+        void effectAdded(int slot) override { t.added.push_back(slot); }
+        void pickerClosed(int slot) override { t.closed.push_back(slot); }
+        PickerOnAChain& t;
+    };
+
+    RackPickerSession::Services services() { return {model.effects, plugins, owner}; }
 
     juce::Point<int> at(const Row& r, juce::Point<int> inRow = {100, 20})
     {
@@ -81,6 +82,7 @@ struct PickerOnAChain : testing::Test
     bool mixPlaying = false;
     std::vector<int> added;
     std::vector<int> closed;
+    Owner owner{*this};
 };
 } // namespace
 
@@ -197,17 +199,23 @@ TEST_F(PickerOnAChain, AStarIsStoredAndEscapeDismisses)
 // the picker its own way.
 TEST_F(PickerOnAChain, AnOwnerThatOpensThePickerSaysWhereTheChoiceGoes)
 {
-    RackPickerSession::Insertion shown{EffectChainTarget::Group, 2, 6};
-    int ownerCloses = 0;
-    auto withOwner = services();
-    withOwner.insertion = [&shown] { return shown; };
-    withOwner.closePicker = [this, &ownerCloses, &shown]
+    struct OpeningOwner final : Owner
     {
-        ++ownerCloses;
-        shown.slot = -1;
-        picker.setVisible(false);
+        using Owner::Owner;
+        bool opensPicker() const override { return true; }
+        RackPickerSession::Insertion insertion() const override { return shown; }
+        void closePicker() override
+        {
+            ++closes;
+            shown.slot = -1;
+            t.picker.setVisible(false);
+        }
+        RackPickerSession::Insertion shown{EffectChainTarget::Group, 2, 6};
+        int closes = 0;
     };
-    RackPickerSession session(picker, std::move(withOwner));
+    OpeningOwner opening(*this);
+    int& ownerCloses = opening.closes;
+    RackPickerSession session(picker, {model.effects, plugins, opening});
     picker.open();
     EXPECT_EQ(session.insertSlot(), 6);
     pickTwice("Reverb", ovra::effectMenuName(19));
