@@ -5,7 +5,8 @@
 #include "model/PadManager.h"
 #include "model/PadMirrorField.h"
 #include "model/PadNumbering.h"
-#include "processor/PluginProcessor.h"
+#include "processor/LiveSamplingInput.h"
+#include "processor/MachineModeConform.h"
 #include "ui/frontpanel/MasterControlComponent.h"
 
 #include <cmath>
@@ -18,8 +19,8 @@ constexpr double machineRate = 26040.0;
 constexpr float longestTakeSeconds = 60.0f;
 } // namespace
 
-PanelSampling::PanelSampling(PluginProcessor& processor, Services services)
-    : mProcessor(processor)
+PanelSampling::PanelSampling(Machine machine, Services services)
+    : mMachine(machine)
     , mServices(std::move(services))
 {
 }
@@ -28,23 +29,23 @@ int PanelSampling::targetPad()
 {
     if (juce::isPositiveAndBelow(mPad, ovra::numPads))
         return mPad;
-    return juce::jlimit(0, ovra::numPads - 1, mProcessor.getPadManager().getSelectedPad());
+    return juce::jlimit(0, ovra::numPads - 1, mMachine.pads.getSelectedPad());
 }
 
 PanelSampling::Allowance PanelSampling::allowance()
 {
     Allowance allowance;
-    if (mProcessor.getEngine().getMachineMode() == 0)
+    if (mMachine.engine.getMachineMode() == 0)
         return allowance;
     const int pad = targetPad();
-    const int left = mProcessor.sp1200RegionAllowanceSpSamples(pad);
+    const int left = machineRegionAllowance(mMachine.engine, mMachine.pads, mMachine.project, pad);
     if (left < 0)
         return allowance;
     allowance.limited = true;
     if (left < 4)
         return allowance;
     auto semitones =
-        mProcessor.getPadManager().padParameters(pad).mirror().getFloat(ovra::PadMirrorField::pitch);
+        mMachine.pads.padParameters(pad).mirror().getFloat(ovra::PadMirrorField::pitch);
     const double factor =
         std::isnormal(semitones) ? std::pow(2.0, juce::jlimit(-120.0f, 120.0f, semitones) / 12.0) : 1.0;
     allowance.seconds = static_cast<double>(left) * factor / machineRate;
@@ -71,39 +72,40 @@ float PanelSampling::captureLimit()
 
 void PanelSampling::connect(MasterControlComponent& panel)
 {
-    auto& p = mProcessor;
-    auto& sampler = p.getEngine().getLiveSampler();
+    auto& engine = mMachine.engine;
+    auto& input = mMachine.input;
+    auto& sampler = engine.getLiveSampler();
     auto& sampling = panel.services.sampling;
 
     // Live input: the standalone program opens its own device; a plug-in cannot sample here.
-    sampling.openSamplingInput = [&p]
+    sampling.openSamplingInput = [&input, standalone = mMachine.standalone]
     {
-        if (!p.isStandalone())
+        if (!standalone)
             return 1;
-        return p.openSamplingInputDevice() ? 0 : 2;
+        return input.open() ? 0 : 2;
     };
-    sampling.stopLiveSampling = [&p] { p.stopLiveSampling(); };
-    sampling.isSamplingInputActive = [&p, &sampler] { return p.isSamplingInputOpen() && sampler.isActive(); };
-    sampling.getInputDeviceName = [&p]
+    sampling.stopLiveSampling = [&input] { input.stop(); };
+    sampling.isSamplingInputActive = [&input, &sampler] { return input.isOpen() && sampler.isActive(); };
+    sampling.getInputDeviceName = [&input]
     {
-        auto* input = p.getSamplingInput();
-        return input != nullptr ? input->describeCurrentDevice() : juce::String();
+        auto* device = input.input();
+        return device != nullptr ? device->describeCurrentDevice() : juce::String();
     };
-    sampling.cycleInputDevice = [&p](int direction) { return p.cycleSamplingInputDevice(direction); };
+    sampling.cycleInputDevice = [&input](int direction) { return input.cycle(direction); };
     sampling.setInputGain = [&sampler](float gain) { sampler.setInputGain(juce::jlimit(0.0f, 10.0f, gain)); };
     sampling.getInputLevel = [&sampler] { return sampler.getLevel(); };
-    sampling.setInputMonitoring = [&p](bool on) { p.getEngine().setInputMonitoring(on); };
-    sampling.isInputMonitoring = [&p] { return p.getEngine().isInputMonitoring(); };
+    sampling.setInputMonitoring = [&engine](bool on) { engine.setInputMonitoring(on); };
+    sampling.isInputMonitoring = [&engine] { return engine.isInputMonitoring(); };
 
     connectTake(panel);
 
     // Sampling from a file: the engine decodes on its pool and answers on the message thread.
-    sampling.prepareFileSampling = [&p] { return p.getEngine().beginFileSampling(p.isSamplingInputOpen()); };
+    sampling.prepareFileSampling = [&engine, &input] { return engine.beginFileSampling(input.isOpen()); };
     sampling.startFileSampling =
-        [this, &p](const juce::File& file, double speed, std::function<void(bool, juce::String)> done)
+        [this, &engine](const juce::File& file, double speed, std::function<void(bool, juce::String)> done)
     {
         mFileSamplingBusy = true;
-        p.getEngine().startFileSamplingFromFileAsync(
+        engine.startFileSamplingFromFileAsync(
             file,
             [weak = juce::WeakReference<PanelSampling>(this),
              done = std::move(done)](bool ok, const juce::String& text)
@@ -120,8 +122,7 @@ void PanelSampling::connect(MasterControlComponent& panel)
 
 void PanelSampling::connectTake(MasterControlComponent& panel)
 {
-    auto& p = mProcessor;
-    auto& sampler = p.getEngine().getLiveSampler();
+    auto& sampler = mMachine.engine.getLiveSampler();
     auto& sampling = panel.services.sampling;
 
     // The take: target pad, threshold, length and the record, stop and cancel keys.
@@ -164,7 +165,7 @@ void PanelSampling::connectTake(MasterControlComponent& panel)
         sampler.setArmed(false);
         sampler.discardTake();
     };
-    sampling.commitLiveTake = [this, &p, &sampler]
+    sampling.commitLiveTake = [this, &sampler]
     {
         sampler.setArmed(false);
         if (sampler.isRecording())
@@ -172,9 +173,9 @@ void PanelSampling::connectTake(MasterControlComponent& panel)
         const int pad = sampler.getTargetPad();
         // Overwriting a pad's sound stays recoverable from the undo history.
         if (ovra::isValidPadNumber(pad) &&
-            p.getPadManager().padParameters(pad).getSampleSource().isNotEmpty())
+            mMachine.pads.padParameters(pad).getSampleSource().isNotEmpty())
             mServices.checkpoint("Sample " + ovra::padDisplayName(pad));
-        return p.getEngine().commitLiveSample();
+        return mMachine.engine.commitLiveSample();
     };
     sampling.enterSamplingMode = [this] { mServices.closeFullScreenViews(); };
 }
