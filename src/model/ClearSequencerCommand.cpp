@@ -40,7 +40,7 @@ bool ClearSequencerCommand::perform()
     if (songs.isValid())
         songs.setProperty(ids::activeSong, 1, nullptr);
 
-    reattachAndPublish();
+    reattachState();
     return true;
 }
 
@@ -62,11 +62,11 @@ bool ClearSequencerCommand::undo()
     if (songs.isValid())
         songs.copyPropertiesAndChildrenFrom(mSavedSongs, nullptr);
 
-    reattachAndPublish();
+    reattachState();
     return true;
 }
 
-void ClearSequencerCommand::reattachAndPublish()
+void ClearSequencerCommand::reattachState()
 {
     // The cached accessors stand on the nodes just removed or replaced.
     if (mContext.sequencer != nullptr)
@@ -75,7 +75,5 @@ void ClearSequencerCommand::reattachAndPublish()
         mContext.songs->reattach();
     if (mContext.applyActiveSegmentTimeSignature)
         mContext.applyActiveSegmentTimeSignature();
-    if (mContext.publishSequence)
-        mContext.publishSequence();
 }
 } // namespace ovra

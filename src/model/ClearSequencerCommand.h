@@ -21,7 +21,7 @@ public:
     int getSizeInUnits() override { return mUnits; }
 
 private:
-    void reattachAndPublish();
+    void reattachState();
 
     ProjectCommandContext mContext;
     juce::ValueTree mSavedSegments;

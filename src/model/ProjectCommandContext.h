@@ -34,8 +34,6 @@ struct ProjectCommandContext
     std::function<void(bool immediate)> pushMixStateToEngine;
     // Gives the engine's own transport the active segment's time signature.
     std::function<void()> applyActiveSegmentTimeSignature;
-    // Compiles the active segment or song and hands it to the engine.
-    std::function<void()> publishSequence;
 };
 
 } // namespace ovra

@@ -34,6 +34,7 @@
 #include "padedit/DerivedSampleLedger.h"
 #include "padedit/UndoableSampleLoader.h"
 #include "processor/ActivityRaisers.h"
+#include "processor/EditPublisher.h"
 #include "processor/HostStateExchange.h"
 #include "processor/LiveProcessorList.h"
 #include "processor/MakerFeeds.h"
@@ -213,6 +214,7 @@ void PluginProcessor::createEngineAndRecorder()
     mRecorder->remainingNoteCapacity = [this] { return mRemainingNoteCapacity.load(); };
     mRecorder->noteLimitActive = [this] { return getSp1200Mode(); };
     mRecorder->followWake(mActivityWake.get());
+    mEditPublisher = std::make_unique<EditPublisher>(mEditHistory, *mRecorder, *mSequencerState, *mEngine, *this);
 
     project::ensureMetadata(mProjectState);
     project::ensureTurntableState(mProjectState);

@@ -72,6 +72,7 @@ class PluginBufferMidiOutputPort;
 class PluginSettings;
 class ScanController;
 class Recorder;
+class EditPublisher;
 class SequencerState;
 class SettingsStore;
 class SongState;
@@ -498,6 +499,7 @@ public:
     bool cycleSamplingInputDevice(int direction) { return mSampling.cycle(direction); }
     void prepareLiveInputConverter() { mSampling.prepareConverter(); }
     bool isSamplingInputOpen() const noexcept { return mSampling.isOpen(); }
+    LiveSamplingInput& getLiveSamplingInput() noexcept { return mSampling; }
     // Null in a plug-in build.
     AudioInputManager* getSamplingInput() const noexcept { return mSampling.input(); }
     LiveInputHandOver& getLiveInputHandOver() noexcept { return mSampling.handOver(); }
@@ -622,6 +624,8 @@ private:
     std::unique_ptr<project::AutosaveController> mAutosave;
     std::unique_ptr<SongRecompileTrigger> mSongRecompileTrigger;
     std::unique_ptr<Recorder> mRecorder;
+    // Tells the engine after every edit, undo and redo; goes before the recorder and the engine.
+    std::unique_ptr<EditPublisher> mEditPublisher;
     std::unique_ptr<EffectsController> mEffectsController;
     std::unique_ptr<InstrumentController> mInstrumentController;
     // Effect parameters as control targets.

@@ -81,7 +81,6 @@ TEST_F(ClearSequencer, ClearsSegmentsAndSongsAndResetsEverythingThatCounts)
     EXPECT_EQ(transport.position.load(), 0.0);
     EXPECT_EQ(transport.timeSigNumerator.load(), 4);
     EXPECT_EQ(transport.timeSigDenominator.load(), 4);
-    EXPECT_EQ(model.sequencePublishes, 1);
     // The rest of the sequencer is untouched.
     EXPECT_TRUE(model.root.getChildWithName(ids::sequencer).getChildWithName(ids::recorder).isValid());
 }
@@ -106,7 +105,6 @@ TEST_F(ClearSequencer, UndoRestoresEverySegmentSongAndTheCountersContinue)
     EXPECT_EQ(model.engine.getInternalTransport().timeSigNumerator.load(), 7);
     EXPECT_EQ(model.engine.getInternalTransport().timeSigDenominator.load(), 8);
     EXPECT_EQ(model.engine.getInternalTransport().position.load(), 3.0); // undo leaves the transport
-    EXPECT_EQ(model.sequencePublishes, 2);
 
     ASSERT_TRUE(model.history.redo());
     EXPECT_EQ(segments().getNumChildren(), 0);

@@ -4,6 +4,7 @@
 // notice on to the host (restartComponent, setDirty) on the thread it hears it on.
 #include "processor/PluginProcessor.h"
 
+#include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "support/MessagePump.h"
 #include "support/ScopedWrapperType.h"

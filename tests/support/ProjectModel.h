@@ -52,7 +52,6 @@ struct ProjectModel
             ovra::applyActiveSegmentTimeSignature(root.getChildWithName(ovra::ids::sequencer),
                                                   engine.getInternalTransport());
         };
-        c.publishSequence = [this] { ++sequencePublishes; };
         return c;
     }
 
@@ -103,5 +102,4 @@ struct ProjectModel
     int routingPushes = 0;
     int mixPushes = 0;
     int immediateMixPushes = 0;
-    int sequencePublishes = 0;
 };

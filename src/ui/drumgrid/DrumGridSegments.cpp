@@ -52,8 +52,6 @@ drumgrid::SegmentHooks DrumGridEditorComponent::makeSegmentHooks()
             }
             if (applied == drumgrid::SegmentApplied::contents)
                 editor->mNotes.clear();
-            if (!editor->recording())
-                editor->republish();
             if (applied == drumgrid::SegmentApplied::swing)
                 editor->repaint();
             else

@@ -258,10 +258,6 @@ void MachineView::changeListenerCallback(juce::ChangeBroadcaster* source)
     refreshUndoRedoButtons();
     if (isSongViewShowing())
         repaintSongViews();
-    // Edits that live recording makes are published by the recorder itself; an undo or redo
-    // during the pass is published here.
-    if (!mProcessor.getRecorder().isRecording() || mEditHistory->isReplaying())
-        mProcessor.publishSequence();
     if (isDrumGridShowing())
         mParts.drumGridEditor->repaint();
 }

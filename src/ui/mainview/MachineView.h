@@ -380,6 +380,7 @@ public:
     void openPadRename(int pad);
     int sp1200ModeInForce();
     // The header's memory readout in SP-1200 mode, and the LCD's notice that the memory is full.
+    ovra::ui::mainview::MemoryReadoutModel::Sources memoryReadoutSources();
     void updateRemReadout();
     void showMemoryFull();
 
@@ -492,7 +493,7 @@ private:
     SidePanelsShown mSidePanelsShown;
 
     // The header's memory readout in SP-1200 mode.
-    ovra::ui::mainview::MemoryReadoutModel mMemory{mProcessor};
+    ovra::ui::mainview::MemoryReadoutModel mMemory{memoryReadoutSources()};
     uint32_t mEngineCounterSnapshot = 0;
     bool mTurntableActiveMark = false;
     ovra::ActivityTick mDutyTick{static_cast<ovra::ui::FrameTimer&>(*this), timerMs, 2000.0};

@@ -55,7 +55,6 @@ ovra::ProjectCommandContext MachineView::projectCommandContext()
     context.pushOutputRoutingToEngine = [&p] { p.pushOutputRoutingToEngine(); };
     context.pushMixStateToEngine = [&p](bool immediate) { p.pushMixStateToEngine(immediate); };
     context.applyActiveSegmentTimeSignature = [&p] { p.applyActiveSegmentTimeSignature(); };
-    context.publishSequence = [&p] { p.publishSequence(); };
     return context;
 }
 

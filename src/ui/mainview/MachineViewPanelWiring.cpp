@@ -18,7 +18,10 @@ void MachineView::wireProgrammingPanel(MasterControlComponent& panel)
     sampling.showMemoryFull = [this] { showMemoryFull(); };
     sampling.checkpoint = [this](const juce::String& label) { document().createCheckpoint(label, true); };
     sampling.closeFullScreenViews = [this] { closeFullScreenViews(nullptr); };
-    mSampling = std::make_unique<ovra::ui::mainview::PanelSampling>(mProcessor, std::move(sampling));
+    auto& p = mProcessor;
+    ovra::ui::mainview::PanelSampling::Machine machine{p.getEngine(), p.getPadManager(), p.getProjectState(),
+                                                       p.getLiveSamplingInput(), p.isStandalone()};
+    mSampling = std::make_unique<ovra::ui::mainview::PanelSampling>(machine, std::move(sampling));
     mSampling->connect(panel);
 }
 } // namespace ovra::ui

@@ -16,6 +16,13 @@ void MachineView::showMemoryFull()
     lcdLines({"MEMORY FULL!"}, 1800);
 }
 
+ovra::ui::mainview::MemoryReadoutModel::Sources MachineView::memoryReadoutSources()
+{
+    auto& p = mProcessor;
+    return {p.getEngine(), p.getPadManager(), p.getProjectState(),
+            [&p](int notes) { p.setRemainingNoteCapacity(notes); }};
+}
+
 void MachineView::updateRemReadout()
 {
     const auto reading = mMemory.update();

@@ -416,10 +416,7 @@ void MachineViewWiring::buildResampleService(MachineView& view, MachineViewParts
         std::vector<juce::UndoableAction*> edits;
         for (auto& command :
              ovra::SequenceEditCommand::rebaseCapturedPitch(&p.getSequencerState(), pad, delta))
-        {
-            command->onApplied = [&p] { p.publishSequence(); };
             edits.push_back(command.release());
-        }
         return edits;
     };
     service.action.regionAllowance = [&p](int pad, double rate)

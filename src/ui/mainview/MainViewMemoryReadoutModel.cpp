@@ -2,9 +2,11 @@
 #include "ui/mainview/MainViewMemoryReadoutModel.h"
 
 #include "engine/AudioEngine.h"
-#include "processor/PluginProcessor.h"
+#include "processor/MachineModeConform.h"
+#include "sequencer/ProjectSequencingLookups.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ovra::ui::mainview
 {
@@ -14,14 +16,14 @@ constexpr int seqMeasureTicks = 12;
 constexpr double bankSeconds = 65530.0 / 26040.0;
 } // namespace
 
-MemoryReadoutModel::MemoryReadoutModel(PluginProcessor& processor)
-    : mProcessor(processor)
+MemoryReadoutModel::MemoryReadoutModel(Sources sources)
+    : mSources(std::move(sources))
 {
 }
 
 MemoryReadoutModel::Reading MemoryReadoutModel::update()
 {
-    const int mode = mProcessor.getEngine().getMachineMode();
+    const int mode = mSources.engine.getMachineMode();
     if (mode == 0)
     {
         mValid = false;
@@ -32,15 +34,16 @@ MemoryReadoutModel::Reading MemoryReadoutModel::update()
         mSequenceCountdown = 0;
         return {};
     }
-    const auto lengthOf = mProcessor.padLengthFunction();
-    const auto& project = mProcessor.getProjectState();
+    const auto lengthOf = padSoundLengths(mSources.engine, mSources.pads);
+    const auto& project = mSources.project;
     const auto pads = ovra::project::SpModeBudget::collectPads(project, lengthOf, -1);
     if (mSequenceCountdown <= 0 || !mSequence.valid)
     {
         mSequence =
-            ovra::project::SpModeBudget::measureSequenceRegion(project, lengthOf, mProcessor.getProjectBpm());
+            ovra::project::SpModeBudget::measureSequenceRegion(project, lengthOf, readProjectBpm(project));
         mSequenceCountdown = seqMeasureTicks;
-        mProcessor.setRemainingNoteCapacity(mSequence.fits ? mSequence.limit - mSequence.used : -1);
+        if (mSources.tellNoteCapacity)
+            mSources.tellNoteCapacity(mSequence.fits ? mSequence.limit - mSequence.used : -1);
     }
     --mSequenceCountdown;
 

@@ -15,6 +15,7 @@
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
 #include "model/StripParamCommand.h"
+#include "processor/EditPublisher.h"
 
 #include <cmath>
 #include <limits>
@@ -160,11 +161,7 @@ void MixerStripEdits::pushMuteSoloToEngine()
 
 void MixerStripEdits::copyMuteSoloToEngine(const SequencerState& sequencer, AudioEngine& engine)
 {
-    for (int pad = 0; pad < numPads; ++pad)
-    {
-        engine.setPadMuted(pad, sequencer.isPadMuted(pad));
-        engine.setPadSoloed(pad, sequencer.isPadSoloed(pad));
-    }
+    EditPublisher::copyMuteSoloToEngine(sequencer, engine);
 }
 
 std::function<void()> MixerStripEdits::afterMixStep(bool muteSolo)

@@ -5,7 +5,8 @@
 #include "model/PadManager.h"
 #include "model/PadMirrorField.h"
 #include "model/PadNumbering.h"
-#include "processor/PluginProcessor.h"
+#include "processor/LiveSamplingInput.h"
+#include "processor/MachineModeConform.h"
 #include "ui/frontpanel/MasterControlComponent.h"
 
 #include <cmath>
@@ -18,8 +19,8 @@ constexpr double machineRate = 26040.0;
 constexpr float longestTakeSeconds = 60.0f;
 } // namespace
 
-PanelSampling::PanelSampling(PluginProcessor& processor, Services services)
-    : mProcessor(processor)
+PanelSampling::PanelSampling(Machine machine, Services services)
+    : mMachine(machine)
     , mServices(std::move(services))
 {
 }
@@ -28,23 +29,23 @@ int PanelSampling::targetPad()
 {
     if (juce::isPositiveAndBelow(mPad, ovra::numPads))
         return mPad;
-    return juce::jlimit(0, ovra::numPads - 1, mProcessor.getPadManager().getSelectedPad());
+    return juce::jlimit(0, ovra::numPads - 1, mMachine.pads.getSelectedPad());
 }
 
 PanelSampling::Allowance PanelSampling::allowance()
 {
     Allowance allowance;
-    if (mProcessor.getEngine().getMachineMode() == 0)
+    if (mMachine.engine.getMachineMode() == 0)
         return allowance;
     const int pad = targetPad();
-    const int left = mProcessor.sp1200RegionAllowanceSpSamples(pad);
+    const int left = machineRegionAllowance(mMachine.engine, mMachine.pads, mMachine.project, pad);
     if (left < 0)
         return allowance;
     allowance.limited = true;
     if (left < 4)
         return allowance;
     auto semitones =
-        mProcessor.getPadManager().padParameters(pad).mirror().getFloat(ovra::PadMirrorField::pitch);
+        mMachine.pads.padParameters(pad).mirror().getFloat(ovra::PadMirrorField::pitch);
     const double factor =
         std::isnormal(semitones) ? std::pow(2.0, juce::jlimit(-120.0f, 120.0f, semitones) / 12.0) : 1.0;
     allowance.seconds = static_cast<double>(left) * factor / machineRate;
@@ -76,37 +77,37 @@ void PanelSampling::connect(MasterControlComponent& panel)
 
 LiveSampler& PanelSampling::sampler()
 {
-    return mProcessor.getEngine().getLiveSampler();
+    return mMachine.engine.getLiveSampler();
 }
 
 //==============================================================================
 // Live input: the standalone program opens its own device; a plug-in cannot sample here.
 int PanelSampling::openSamplingInput()
 {
-    if (!mProcessor.isStandalone())
+    if (!mMachine.standalone)
         return 1;
-    return mProcessor.openSamplingInputDevice() ? 0 : 2;
+    return mMachine.input.open() ? 0 : 2;
 }
 
 void PanelSampling::stopLiveSampling()
 {
-    mProcessor.stopLiveSampling();
+    mMachine.input.stop();
 }
 
 bool PanelSampling::isSamplingInputActive()
 {
-    return mProcessor.isSamplingInputOpen() && sampler().isActive();
+    return mMachine.input.isOpen() && sampler().isActive();
 }
 
 juce::String PanelSampling::getInputDeviceName()
 {
-    auto* input = mProcessor.getSamplingInput();
+    auto* input = mMachine.input.input();
     return input != nullptr ? input->describeCurrentDevice() : juce::String();
 }
 
 bool PanelSampling::cycleInputDevice(int direction)
 {
-    return mProcessor.cycleSamplingInputDevice(direction);
+    return mMachine.input.cycle(direction);
 }
 
 void PanelSampling::setInputGain(float gain)
@@ -121,26 +122,26 @@ float PanelSampling::getInputLevel()
 
 void PanelSampling::setInputMonitoring(bool on)
 {
-    mProcessor.getEngine().setInputMonitoring(on);
+    mMachine.engine.setInputMonitoring(on);
 }
 
 bool PanelSampling::isInputMonitoring()
 {
-    return mProcessor.getEngine().isInputMonitoring();
+    return mMachine.engine.isInputMonitoring();
 }
 
 //==============================================================================
 // Sampling from a file: the engine decodes on its pool and answers on the message thread.
 bool PanelSampling::prepareFileSampling()
 {
-    return mProcessor.getEngine().beginFileSampling(mProcessor.isSamplingInputOpen());
+    return mMachine.engine.beginFileSampling(mMachine.input.isOpen());
 }
 
 void PanelSampling::startFileSampling(const juce::File& file, double speed,
                                       std::function<void(bool, juce::String)> done)
 {
     mFileSamplingBusy = true;
-    mProcessor.getEngine().startFileSamplingFromFileAsync(
+    mMachine.engine.startFileSamplingFromFileAsync(
         file,
         [weak = juce::WeakReference<PanelSampling>(this), done = std::move(done)](bool ok, const juce::String& text)
         {
@@ -227,9 +228,9 @@ bool PanelSampling::commitLiveTake()
         live.stopRecording();
     const int pad = live.getTargetPad();
     // Overwriting a pad's sound stays recoverable from the undo history.
-    if (ovra::isValidPadNumber(pad) && mProcessor.getPadManager().padParameters(pad).getSampleSource().isNotEmpty())
+    if (ovra::isValidPadNumber(pad) && mMachine.pads.padParameters(pad).getSampleSource().isNotEmpty())
         mServices.checkpoint("Sample " + ovra::padDisplayName(pad));
-    return mProcessor.getEngine().commitLiveSample();
+    return mMachine.engine.commitLiveSample();
 }
 
 void PanelSampling::enterSamplingMode()

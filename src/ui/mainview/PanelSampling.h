@@ -2,14 +2,16 @@
 
 #include "ui/frontpanel/SamplingPageFamily.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
 
 namespace ovra
 {
+class AudioEngine;
 class LiveSampler;
-class PluginProcessor;
+class LiveSamplingInput;
+class PadManager;
 } // namespace ovra
 
 namespace ovra::ui
@@ -21,11 +23,23 @@ namespace ovra::ui::mainview
 {
 // The sampling services of the programming panel: the engine's live sampler driven from the
 // panel's sampling page, within the SP-1200 memory when a mode is on, and sampling from a file.
-// It keeps the page's length and pad between calls; each service reaches the processor when it
-// runs. Message thread only.
+// It keeps the page's length and pad between calls; each service reaches the machine's parts when
+// it runs. Message thread only.
 class PanelSampling final : public PanelSamplingServices
 {
 public:
+    // The parts of the machine the sampling pages drive.
+    struct Machine
+    {
+        AudioEngine& engine;
+        PadManager& pads;
+        // The project, whose sounds and sequence share the SP-1200 memory with a take.
+        const juce::ValueTree& project;
+        // The standalone program's own input device; a plug-in samples nothing here.
+        LiveSamplingInput& input;
+        bool standalone = false;
+    };
+
     struct Services
     {
         // The LCD's notice that the SP-1200 memory is full.
@@ -36,7 +50,7 @@ public:
         std::function<void()> closeFullScreenViews;
     };
 
-    PanelSampling(PluginProcessor& processor, Services services);
+    PanelSampling(Machine machine, Services services);
 
     // Attaches the panel's sampling link to this object.
     void connect(MasterControlComponent& panel);
@@ -83,7 +97,7 @@ public:
 private:
     LiveSampler& sampler();
 
-    PluginProcessor& mProcessor;
+    Machine mMachine;
     Services mServices;
     // The sampling page's length (0 or below: none) and pad (above 31: the selected pad).
     float mLengthSeconds = 0.0f;

@@ -30,7 +30,9 @@ TEST(MemoryReadoutModel, EachModeShowsWhatItsMemoryLeavesAndNoModeShowsNothing)
     ovra::test::ProcessorWithOwnSettings owner(folder.path(), "MemoryReadoutModel",
                                                juce::AudioProcessor::wrapperType_Standalone);
     auto& processor = *owner.processor;
-    ovra::ui::mainview::MemoryReadoutModel readout(processor);
+    ovra::ui::mainview::MemoryReadoutModel readout({processor.getEngine(), processor.getPadManager(),
+                                                    processor.getProjectState(),
+                                                    [&processor](int notes) { processor.setRemainingNoteCapacity(notes); }});
     ASSERT_EQ(processor.getEngine().getMachineMode(), 0);
     EXPECT_FALSE(readout.update().shown);
 
