@@ -493,6 +493,14 @@ TEST(EffectsRackTest, AKnobDragHoldsItsTargetWhileThePadsPlayAndAPlayingMixCance
     EXPECT_NEAR(static_cast<double>(params.getProperty("size")), start + 0.4, 1e-4);
     EXPECT_EQ(rig.steps(), juce::StringArray("Set size"));
 
+    // The edit's notice reaches the engine (the history's publisher republishes the project)
+    // before the song below starts, as it would long before in the program.
+    {
+        auto& sequencer = processor.getEngine().getSequencerEngine();
+        const auto published = sequencer.getPublishCount();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return sequencer.getPublishCount() > published; }, 10.0));
+    }
+
     // The song reaches a step that plays stored mix 21 while the knob is held.
     SequencerProject project;
     project.setSegment(1, 1);
