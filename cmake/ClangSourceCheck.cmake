@@ -34,7 +34,9 @@ function(ovra_add_clang_source_check check_target usage_target)
     endforeach()
     set(flags -std=c++${CMAKE_CXX_STANDARD} -w "${define_flags}" "${include_flags}" ${extra_includes})
 
-    # Every framework module the program uses, in one precompiled header.
+    # Every framework module the program uses, in one precompiled header, with the templates the
+    # framework's inline code uses instantiated in it once rather than at the end of every batch
+    # (cmake/HeaderCheck.cmake).
     set(pch_header ${out_dir}/framework.h)
     set(pch_file ${pch_header}.pch)
     set(content "")
@@ -44,6 +46,7 @@ function(ovra_add_clang_source_check check_target usage_target)
     file(CONFIGURE OUTPUT ${pch_header} CONTENT "${content}" @ONLY)
     add_custom_command(OUTPUT ${pch_file}
         COMMAND ${OVRA_CLANGXX} ${flags} -x c++-header ${pch_header} -o ${pch_file}
+                -fpch-instantiate-templates
                 -MD -MF ${pch_file}.d -MT ${pch_file}
         DEPENDS ${pch_header}
         DEPFILE ${pch_file}.d

@@ -5,9 +5,12 @@
 #
 # Parsing the framework is most of a check's cost, so the framework's module headers come from
 # a precompiled header, made with clang (whose precompiled headers load lazily and cheaply,
-# where GCC's are read whole by every step). A header's precompiled header holds exactly the
-# framework modules that the header itself includes, directly or through our own headers it
-# includes, and nothing else: the check still fails when a header uses a module, or one of
+# where GCC's are read whole by every step). The framework's templates that its own inline code
+# uses are instantiated once, in the precompiled header (-fpch-instantiate-templates): left
+# pending, every step instantiated them again at its end, a third of a second even for a header
+# that uses nothing of the framework. A header's precompiled header holds exactly the framework
+# modules that the header itself includes, directly or through our own headers it includes, and
+# nothing else: the check still fails when a header uses a module, or one of
 # our headers, that it does not include. Without clang every header is checked with the C++
 # compiler and no precompiled header.
 option(OVRA_CHECK_HEADERS "Check that every header of the program compiles on its own" OFF)
@@ -132,6 +135,7 @@ function(ovra_add_header_check check_target source_dir usage_target)
                 file(CONFIGURE OUTPUT ${pch_header} CONTENT "${content}" @ONLY)
                 add_custom_command(OUTPUT ${pch_file}
                     COMMAND ${compiler} -std=c++${CMAKE_CXX_STANDARD} "${define_flags}" "${include_flags}" -x c++-header ${pch_header} -o ${pch_file}
+                            -fpch-instantiate-templates
                             -MD -MF ${pch_file}.d -MT ${pch_file}
                     DEPENDS ${pch_header}
                     DEPFILE ${pch_file}.d

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds one flavour of the tree cold (empty build folder, compiler cache off) and prints
 # what it cost: user + system CPU seconds, wall time, the ten slowest steps of the ninja log
-# and CPU seconds per thousand lines of src/ and tests/.
+# and CPU seconds per thousand lines of src/ and tests/, then the ninja log summed by kind of
+# step and by target (ninja-log-cost.py).
 #   cold-build-cost.sh [--release] [--source <root>] [--jobs N] [build-dir]
 #     (default)   the test flavour of scripts/test.sh: program, tests, benchmarks, header check
 #     --release   the program alone, as scripts/run.sh builds it
@@ -64,3 +65,6 @@ echo "steps:         $(grep -vc '^#' "$build_dir/.ninja_log")"
 echo "slowest steps (wall s, output):"
 grep -v '^#' "$build_dir/.ninja_log" \
     | awk -F'\t' '{ printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' | sort -rn | head -10
+# Where the time went, by kind of step and by target (step wall times: on a busy machine they
+# run long, so read the shares, and time single steps for CPU seconds).
+python3 "$here/ninja-log-cost.py" "$build_dir" --targets 20
