@@ -44,10 +44,10 @@ bool isKeyCode(const juce::KeyPress& key, char letter)
 
 // The screen a command key's letter shows from every view. The sequencer's G is not one of
 // them: it shows the grid only over a full-screen view.
-std::optional<ovra::ui::mainview::ViewId> viewOfShortcutLetter(const juce::KeyPress& key)
+std::optional<ovra::ui::ViewId> viewOfShortcutLetter(const juce::KeyPress& key)
 {
-    using ovra::ui::mainview::ViewId;
-    for (const auto& entry : ovra::ui::mainview::launcherEntries)
+    using ovra::ui::ViewId;
+    for (const auto& entry : ovra::ui::launcherEntries)
         if (entry.view != ViewId::drumGrid && entry.letter != ' ' && isKeyCode(key, entry.letter))
             return entry.view;
     return std::nullopt;
@@ -325,7 +325,7 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
         }
     if (command && mMainView != nullptr && isKeyCode(key, 'G') && full)
     {
-        ovra::ui::editorseam::showView(*mMainView, ovra::ui::mainview::ViewId::drumGrid);
+        ovra::ui::editorseam::showView(*mMainView, ovra::ui::ViewId::drumGrid);
         return true;
     }
 
@@ -385,7 +385,7 @@ bool PluginEditor::keyPressed(const juce::KeyPress& key)
     {
         if (isKeyCode(key, 'G'))
         {
-            ovra::ui::editorseam::showView(*mMainView, ovra::ui::mainview::ViewId::drumGrid);
+            ovra::ui::editorseam::showView(*mMainView, ovra::ui::ViewId::drumGrid);
             return true;
         }
         if (standalone)

@@ -26,7 +26,7 @@ namespace ovra::ui
 // through the effects controller. A knob gesture is one start, any number of value changes and
 // one end, or a cancel when the description changes under a held knob. Message thread only.
 class EffectFaceplateComponent : public juce::Component,
-                                 public help::HelpTargetProvider,
+                                 public HelpTargetProvider,
                                  public juce::Timer,
                                  public MidiAssignController::Listener,
                                  public ui::FaceLabelSource
@@ -109,7 +109,7 @@ public:
     void paint(juce::Graphics& g) override;
     void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
     void assignStateChanged() override;
     void assignStatus(const juce::String& text, bool ok) override;
 

@@ -50,7 +50,7 @@ class SettingsSectionHeader;
 // tab changes. Message thread only.
 class SettingsView : public juce::Component,
                      public juce::ChangeListener,
-                     public help::HelpTargetProvider,
+                     public HelpTargetProvider,
                      private juce::Timer
 {
 public:
@@ -228,8 +228,8 @@ public:
 
     // juce::ChangeListener: the device manager of the audio page, the colour selectors.
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
-    // help::HelpTargetProvider
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    // HelpTargetProvider
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
 private:
     static int clampSlot(int slot) noexcept { return slot < 0 ? 0 : (slot > 2 ? 2 : slot); }
