@@ -16,7 +16,7 @@ using namespace ovra;
 
 juce::MemoryBlock randomPayload()
 {
-    juce::MemoryBlock payload(project::sp12PayloadSize, true);
+    juce::MemoryBlock payload(disk::sp12PayloadSize, true);
     juce::Random random(42);
     auto* bytes = static_cast<uint8_t*>(payload.getData());
     for (size_t i = 0; i < payload.getSize(); ++i)
@@ -30,7 +30,7 @@ void hfeEncode(benchmark::State& state)
     juce::MemoryBlock image;
     for (auto _ : state)
     {
-        project::encodeHfe(payload, image);
+        disk::encodeHfe(payload, image);
         benchmark::DoNotOptimize(image.getData());
     }
 }
@@ -39,11 +39,11 @@ BENCHMARK(hfeEncode)->Unit(benchmark::kMillisecond);
 void hfeDecode(benchmark::State& state)
 {
     juce::MemoryBlock image;
-    project::encodeHfe(randomPayload(), image);
+    disk::encodeHfe(randomPayload(), image);
     juce::MemoryBlock payload;
     for (auto _ : state)
     {
-        project::decodeHfe(image, payload, nullptr);
+        disk::decodeHfe(image, payload, nullptr);
         benchmark::DoNotOptimize(payload.getData());
     }
 }
@@ -113,7 +113,7 @@ void plannerDryRun32Pads(benchmark::State& state)
     const auto bundle = fullProject();
     for (auto _ : state)
     {
-        auto report = project::osBandReport(bundle);
+        auto report = disk::osBandReport(bundle);
         benchmark::DoNotOptimize(report.noteCount);
     }
 }

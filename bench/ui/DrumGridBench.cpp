@@ -247,7 +247,7 @@ void BM_DrumGridIdleLoad(benchmark::State& state)
         window.addToDesktop(0);
         window.setVisible(true);
         if (state.range(0) == 0)
-            window.machineView()->openView(ovra::ui::mainview::ViewId::drumGrid);
+            window.machineView()->openView(ovra::ui::ViewId::drumGrid);
         ovra::bench::runMessageLoopFor(1000);
         for (auto _ : state)
             state.counters["corePercent"] = 100.0 * ovra::bench::idleCoreShare(10000);

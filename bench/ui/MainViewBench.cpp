@@ -108,7 +108,7 @@ void BM_MainViewMixerDeskAtRest(benchmark::State& state)
         editor.addToDesktop(0);
         editor.setVisible(true);
         auto& view = *editor.machineView();
-        view.openView(ovra::ui::mainview::ViewId::mixerDesk);
+        view.openView(ovra::ui::ViewId::mixerDesk);
         view.mixCompare().saveMixerMix();
         ovra::bench::runMessageLoopFor(1000); // first paints of the window and the desk
         auto* desk = view.mixerDesk();

@@ -117,7 +117,7 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
     mMenuModel.mDocumentsAccessDeniedProvider = [] {
         return ovra::project::isFolderAccessDenied(ovra::project::projectsFolder());
     };
-    mMenuModel.mViewKeyTakenProvider = [this](ui::mainview::ViewId screen)
+    mMenuModel.mViewKeyTakenProvider = [this](ui::ViewId screen)
     {
         auto* view = mainView();
         return view != nullptr && view->isViewKeyTaken(screen);
@@ -564,7 +564,7 @@ void StandaloneWindow::redoStepsRequested(int count)
     }
 }
 
-void StandaloneWindow::viewRequested(ovra::ui::mainview::ViewId screen)
+void StandaloneWindow::viewRequested(ovra::ui::ViewId screen)
 {
     if (auto* view = mainView())
         view->openView(screen);

@@ -149,7 +149,7 @@ public:
     void redoStepsRequested(int count) override;
     void loadSampleRequested() override;
     void toggleFullscreenRequested() override;
-    void viewRequested(ovra::ui::mainview::ViewId screen) override;
+    void viewRequested(ovra::ui::ViewId screen) override;
     void settingsRequested() override;
     void midiAssignRequested() override;
     // File > Quit: the same sequence as the window's close button.

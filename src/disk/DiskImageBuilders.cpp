@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -20,8 +20,8 @@ size_t trackOffset(int track)
 }
 } // namespace
 
-DiskResult buildSp12Payload(const ProjectBundle& bundle, juce::MemoryBlock& out, juce::StringArray* notes,
-                            Sp12ExportReport* report, bool allSegments)
+DiskResult buildSp12Payload(const project::ProjectBundle& bundle, juce::MemoryBlock& out, juce::StringArray* notes,
+                            project::Sp12ExportReport* report, bool allSegments)
 {
     auto plan = planSp12Export(bundle, allSegments);
     if (notes != nullptr)
@@ -41,7 +41,7 @@ DiskResult buildSp12Payload(const ProjectBundle& bundle, juce::MemoryBlock& out,
     return DiskResult::success();
 }
 
-HfeExportPreparation applyOsBand(const ProjectBundle& bundle)
+HfeExportPreparation applyOsBand(const project::ProjectBundle& bundle)
 {
     HfeExportPreparation result;
     auto plan = planSp12Export(bundle, false);
@@ -78,8 +78,8 @@ HfeExportPreparation applyOsBand(const ProjectBundle& bundle)
     return result;
 }
 
-DiskResult buildHfeImage(const ProjectBundle& bundle, juce::MemoryBlock& out, juce::StringArray* notes,
-                         Sp12ExportReport* report)
+DiskResult buildHfeImage(const project::ProjectBundle& bundle, juce::MemoryBlock& out, juce::StringArray* notes,
+                         project::Sp12ExportReport* report)
 {
     auto prepared = applyOsBand(bundle);
     if (notes != nullptr)
@@ -120,8 +120,8 @@ DiskResult buildHfeImage(const ProjectBundle& bundle, juce::MemoryBlock& out, ju
     return DiskResult::success();
 }
 
-Sp12ExportReport osBandReport(const ProjectBundle& bundle)
+project::Sp12ExportReport osBandReport(const project::ProjectBundle& bundle)
 {
     return applyOsBand(bundle).report;
 }
-} // namespace ovra::project
+} // namespace ovra::disk

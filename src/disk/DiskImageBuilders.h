@@ -10,10 +10,14 @@
 namespace ovra::project
 {
 struct ProjectBundle;
+}
+
+namespace ovra::disk
+{
 
 struct HfeExportPreparation
 {
-    Sp12ExportReport report;
+    project::Sp12ExportReport report;
     juce::MemoryBlock payload; // 824,546 bytes when set
     bool payloadReady = false;
     bool osBandCarried = false; // the imported HFE image supplies the OS band
@@ -21,10 +25,10 @@ struct HfeExportPreparation
     juce::String error;
 };
 
-DiskResult buildSp12Payload(const ProjectBundle& bundle, juce::MemoryBlock& out, juce::StringArray* notes,
-                            Sp12ExportReport* report, bool allSegments);
-DiskResult buildHfeImage(const ProjectBundle& bundle, juce::MemoryBlock& out, juce::StringArray* notes,
-                         Sp12ExportReport* report);
-HfeExportPreparation applyOsBand(const ProjectBundle& bundle);
-Sp12ExportReport osBandReport(const ProjectBundle& bundle);
-} // namespace ovra::project
+DiskResult buildSp12Payload(const project::ProjectBundle& bundle, juce::MemoryBlock& out, juce::StringArray* notes,
+                            project::Sp12ExportReport* report, bool allSegments);
+DiskResult buildHfeImage(const project::ProjectBundle& bundle, juce::MemoryBlock& out, juce::StringArray* notes,
+                         project::Sp12ExportReport* report);
+HfeExportPreparation applyOsBand(const project::ProjectBundle& bundle);
+project::Sp12ExportReport osBandReport(const project::ProjectBundle& bundle);
+} // namespace ovra::disk

@@ -4,7 +4,7 @@
 #include "disk/Sp12ExportPlan.h"
 #include "disk/Sp12Import.h"
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -16,38 +16,38 @@ LoadResult toLoadResult(const DiskResult& result)
 
 bool DiskInterchange::isSp12PayloadFile(const juce::File& file)
 {
-    return project::isSp12PayloadFile(file);
+    return disk::isSp12PayloadFile(file);
 }
 
 bool DiskInterchange::isHfeImageFile(const juce::File& file)
 {
-    return project::isHfeImageFile(file);
+    return disk::isHfeImageFile(file);
 }
 
-LoadResult DiskInterchange::importSp12Disk(const juce::File& file, ProjectBundle& bundle, juce::StringArray* notes)
+LoadResult DiskInterchange::importSp12Disk(const juce::File& file, project::ProjectBundle& bundle, juce::StringArray* notes)
 {
-    return toLoadResult(project::importSp12Disk(file, bundle, notes, 1));
+    return toLoadResult(disk::importSp12Disk(file, bundle, notes, 1));
 }
 
-LoadResult DiskInterchange::importHfeDisk(const juce::File& file, ProjectBundle& bundle, juce::StringArray* notes)
+LoadResult DiskInterchange::importHfeDisk(const juce::File& file, project::ProjectBundle& bundle, juce::StringArray* notes)
 {
-    return toLoadResult(project::importHfeDisk(file, bundle, notes));
+    return toLoadResult(disk::importHfeDisk(file, bundle, notes));
 }
 
-LoadResult DiskInterchange::buildSp12Payload(const ProjectBundle& bundle, juce::MemoryBlock& out,
-                                             Sp12ExportReport& report, bool notModeOne)
+LoadResult DiskInterchange::buildSp12Payload(const project::ProjectBundle& bundle, juce::MemoryBlock& out,
+                                             project::Sp12ExportReport& report, bool notModeOne)
 {
-    return toLoadResult(project::buildSp12Payload(bundle, out, nullptr, &report, notModeOne));
+    return toLoadResult(disk::buildSp12Payload(bundle, out, nullptr, &report, notModeOne));
 }
 
-LoadResult DiskInterchange::buildHfeImage(const ProjectBundle& bundle, juce::MemoryBlock& out,
-                                          Sp12ExportReport& report)
+LoadResult DiskInterchange::buildHfeImage(const project::ProjectBundle& bundle, juce::MemoryBlock& out,
+                                          project::Sp12ExportReport& report)
 {
-    return toLoadResult(project::buildHfeImage(bundle, out, nullptr, &report));
+    return toLoadResult(disk::buildHfeImage(bundle, out, nullptr, &report));
 }
 
-Sp12ExportReport DiskInterchange::summarizeSp12Export(const ProjectBundle& bundle, bool notModeOne)
+project::Sp12ExportReport DiskInterchange::summarizeSp12Export(const project::ProjectBundle& bundle, bool notModeOne)
 {
-    return project::summarizeSp12Export(bundle, notModeOne);
+    return disk::summarizeSp12Export(bundle, notModeOne);
 }
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace ovra::project
+namespace ovra::disk
 {
 // The outcome of every disk operation: bad input comes back here, never as an exception.
 struct DiskResult
@@ -13,4 +13,4 @@ struct DiskResult
     static DiskResult success() { return {}; }
     static DiskResult failure(const juce::String& text) { return {false, text}; }
 };
-} // namespace ovra::project
+} // namespace ovra::disk

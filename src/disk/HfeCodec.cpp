@@ -7,7 +7,7 @@
 #include <cstring>
 #include <optional>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -484,4 +484,4 @@ bool hasStandardHfeLayout(const juce::MemoryBlock& imageBlock)
     }
     return true;
 }
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -11,7 +11,7 @@
 
 // Floppy images in the HFE container (header revision 0) of a two-sided, 80-track FM disk and
 // the codec between such an image and the .sp12 memory image it carries.
-namespace ovra::project
+namespace ovra::disk
 {
 inline constexpr size_t hfeImageSize = 2'540'544;
 inline constexpr int hfeTrackCount = 80;
@@ -53,4 +53,4 @@ DiskResult encodeHfe(const juce::MemoryBlock& payload, juce::MemoryBlock& image)
 
 // True when the image has this codec's track table for the tracks 0-5 and 68-79.
 bool hasStandardHfeLayout(const juce::MemoryBlock& image);
-} // namespace ovra::project
+} // namespace ovra::disk

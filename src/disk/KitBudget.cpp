@@ -6,7 +6,7 @@
 #include <array>
 #include <map>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -157,4 +157,4 @@ int32_t KitBudget::regionAllowance(bool allSegments, const std::vector<Item>& it
         best = std::max(best, segmentEnd - end[static_cast<size_t>(segment)]);
     return best;
 }
-} // namespace ovra::project
+} // namespace ovra::disk

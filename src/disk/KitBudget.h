@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace ovra::project
+namespace ovra::disk
 {
 // Whether a kit fits the machine's sample memory of eight 65,536-sample segments, and where each
 // sound goes when it does. First fit by decreasing size; pure functions.
@@ -38,4 +38,4 @@ public:
     static int32_t paddedTotal(const std::vector<Item>& items);
     static int32_t regionAllowance(bool allSegments, const std::vector<Item>& items);
 };
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -497,4 +497,4 @@ bool sequenceRegionReadsBack(const SequenceRegion& model, const std::vector<uint
     }
     return true;
 }
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -11,7 +11,7 @@
 
 // The machine's sequence memory (addresses 0x6F00..0xFFFF, 37,120 bytes): segments, songs and the
 // eight stored mixes, with its reader and its writer.
-namespace ovra::project
+namespace ovra::disk
 {
 inline constexpr int sequenceRegionSize = 37'120;
 inline constexpr int sequenceRegionBase = 0x6F00;
@@ -62,4 +62,4 @@ DiskResult writeSequenceRegion(const SequenceRegion& region, std::vector<uint8_t
 // `comparePlacement` the pointers and the header word must agree too. The writer does not
 // enforce the reader's limits, so a fresh write is checked with this before it is trusted.
 bool sequenceRegionReadsBack(const SequenceRegion& model, const std::vector<uint8_t>& bytes, bool comparePlacement);
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace ovra::project
+namespace ovra::disk
 {
 juce::ValueTree padTreeAt(const juce::ValueTree& root, int bank, int position)
 {
@@ -68,4 +68,4 @@ bool hasStripSettings(const juce::ValueTree& tree)
             return true;
     return false;
 }
-} // namespace ovra::project
+} // namespace ovra::disk

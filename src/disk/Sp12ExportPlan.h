@@ -13,16 +13,20 @@
 namespace ovra::project
 {
 struct ProjectBundle;
+}
+
+namespace ovra::disk
+{
 
 struct Sp12ExportPlan
 {
-    Sp12ExportReport report;
+    project::Sp12ExportReport report;
     Sp12Image image;
     bool imageReady = false;
 };
 
-Sp12ExportPlan planSp12Export(const ProjectBundle& bundle, bool allSegments);
-Sp12ExportReport summarizeSp12Export(const ProjectBundle& bundle, bool allSegments);
+Sp12ExportPlan planSp12Export(const project::ProjectBundle& bundle, bool allSegments);
+project::Sp12ExportReport summarizeSp12Export(const project::ProjectBundle& bundle, bool allSegments);
 
 // The pad at (bank, position) of a project root; invalid when any level is missing.
 juce::ValueTree padTreeAt(const juce::ValueTree& root, int bank, int position);
@@ -38,4 +42,4 @@ int countEffectSlots(const juce::ValueTree& tree);
 
 // True when any mixer strip value in the tree differs from neutral by more than 1e-6.
 bool hasStripSettings(const juce::ValueTree& tree);
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -5,7 +5,7 @@
 #include "model/Identifiers.h"
 #include "model/TreeValues.h"
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -21,7 +21,7 @@ void readOriginal(Sp12ExportState& state)
     if (state.bundle.sp12Original.isEmpty())
         return;
     juce::StringArray discarded;
-    ProjectBundle imported;
+    project::ProjectBundle imported;
     const bool ok = readSoundDirectory(state.bundle.sp12Original, state.originalImage, &discarded).ok
                     && readSequenceRegion(state.originalImage.sequenceRegion, state.originalRegion, &discarded).ok
                     && importSp12Image(state.bundle.sp12Original, imported, &discarded, 0).ok;
@@ -76,7 +76,7 @@ void placeSounds(Sp12ExportState& state, bool allSegments)
 }
 } // namespace
 
-Sp12ExportPlan planSp12Export(const ProjectBundle& bundle, bool allSegments)
+Sp12ExportPlan planSp12Export(const project::ProjectBundle& bundle, bool allSegments)
 {
     Sp12ExportState state(bundle);
     auto& report = state.report;
@@ -162,8 +162,8 @@ Sp12ExportPlan planSp12Export(const ProjectBundle& bundle, bool allSegments)
     return plan;
 }
 
-Sp12ExportReport summarizeSp12Export(const ProjectBundle& bundle, bool allSegments)
+project::Sp12ExportReport summarizeSp12Export(const project::ProjectBundle& bundle, bool allSegments)
 {
     return planSp12Export(bundle, allSegments).report;
 }
-} // namespace ovra::project
+} // namespace ovra::disk

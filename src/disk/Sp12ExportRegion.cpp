@@ -7,7 +7,7 @@
 #include <cmath>
 #include <map>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -317,4 +317,4 @@ std::optional<std::vector<uint8_t>> buildExportRegion(Sp12ExportState& state)
     state.report.lcdPrompts.add("TOO MANY EVENTS/SONGS");
     return std::nullopt;
 }
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
-const PadAudioEntry* entryFor(const ProjectBundle& bundle, int bank, int position)
+const project::PadAudioEntry* entryFor(const project::ProjectBundle& bundle, int bank, int position)
 {
     for (const auto& entry : bundle.pads)
         if (entry.bank == bank && entry.pad == position)
@@ -21,12 +21,12 @@ const PadAudioEntry* entryFor(const ProjectBundle& bundle, int bank, int positio
     return nullptr;
 }
 
-const AudioBufferF* bufferOf(const PadAudioEntry& entry)
+const project::AudioBufferF* bufferOf(const project::PadAudioEntry& entry)
 {
     return entry.ownedAudio != nullptr ? entry.ownedAudio.get() : entry.audio;
 }
 
-juce::String soundName(const juce::ValueTree& pad, const PadAudioEntry& entry, int slot)
+juce::String soundName(const juce::ValueTree& pad, const project::PadAudioEntry& entry, int slot)
 {
     juce::String t = pad.getProperty(ids::padName).toString();
     if (t.trim().isEmpty())
@@ -86,9 +86,9 @@ bool samePad(const juce::ValueTree& current, const juce::ValueTree& original)
 }
 // The pad's span of the source as one channel: a stereo source summed to mono (counted, and
 // counted again when the sum cancels most of it).
-std::unique_ptr<AudioBufferF> monoSpan(const AudioBufferF& source, int start, int length, PadExportCounts& counts)
+std::unique_ptr<project::AudioBufferF> monoSpan(const project::AudioBufferF& source, int start, int length, PadExportCounts& counts)
 {
-    auto mono = std::make_unique<AudioBufferF>(1, length);
+    auto mono = std::make_unique<project::AudioBufferF>(1, length);
     float* out = mono->getWritePointer(0);
     if (source.getNumChannels() >= 2)
     {
@@ -119,7 +119,7 @@ std::unique_ptr<AudioBufferF> monoSpan(const AudioBufferF& source, int start, in
 
 // The samples at the machine's rate (the pad's clean pitch played into the rate); false when
 // the conversion fails.
-bool toMachineRate(std::unique_ptr<AudioBufferF>& mono, const PadAudioEntry& entry, const juce::ValueTree& padTree)
+bool toMachineRate(std::unique_ptr<project::AudioBufferF>& mono, const project::PadAudioEntry& entry, const juce::ValueTree& padTree)
 {
     double rate = entry.engineRate > 0.0 ? entry.engineRate : entry.sourceRate;
     if (!(rate > 0.0))
@@ -250,7 +250,7 @@ void exportPad(int padIndex, Sp12ExportState& state)
     const int slot = hardwareSlotForPad(padIndex);
     const juce::String label = sp12SlotLabel(slot);
     const auto padTree = padTreeAt(state.root, bank, position);
-    const PadAudioEntry* entry = entryFor(state.bundle, bank, position);
+    const project::PadAudioEntry* entry = entryFor(state.bundle, bank, position);
 
     if (padTree.isValid() && padTree.getChildWithName(ids::padInstrument).isValid())
     {
@@ -259,7 +259,7 @@ void exportPad(int padIndex, Sp12ExportState& state)
     }
     if (entry == nullptr || bufferOf(*entry) == nullptr)
         return;
-    const AudioBufferF& source = *bufferOf(*entry);
+    const project::AudioBufferF& source = *bufferOf(*entry);
 
     Sp12Sound sound;
     sound.slot = slot;
@@ -338,4 +338,4 @@ void exportPad(int padIndex, Sp12ExportState& state)
         return;
     placeSound(state, std::move(sound), padTree, bank, position, tuning);
 }
-} // namespace ovra::project
+} // namespace ovra::disk

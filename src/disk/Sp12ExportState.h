@@ -11,7 +11,7 @@
 #include <vector>
 
 // The working state of one export planning run, shared by its pad, region and assembly steps.
-namespace ovra::project
+namespace ovra::disk
 {
 struct PadExportCounts
 {
@@ -30,11 +30,11 @@ struct PadExportCounts
 
 struct Sp12ExportState
 {
-    explicit Sp12ExportState(const ProjectBundle& source) : bundle(source), root(source.state) {}
+    explicit Sp12ExportState(const project::ProjectBundle& source) : bundle(source), root(source.state) {}
 
-    const ProjectBundle& bundle;
+    const project::ProjectBundle& bundle;
     juce::ValueTree root;
-    Sp12ExportReport report;
+    project::Sp12ExportReport report;
 
     bool originKept = false;
     Sp12Image originalImage;
@@ -59,4 +59,4 @@ std::optional<std::vector<uint8_t>> buildExportRegion(Sp12ExportState& state);
 
 // True when all 32 bytes are equal and carry the four level bits (every pad at the quietest level).
 bool isDefaultMixRecord(const uint8_t* bytes);
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -7,7 +7,7 @@
 #include <map>
 #include <tuple>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -390,4 +390,4 @@ DiskResult writeSoundDirectory(const Sp12Image& image, juce::MemoryBlock& payloa
     payloadOut.replaceAll(payload.data(), payload.size());
     return DiskResult::success();
 }
-} // namespace ovra::project
+} // namespace ovra::disk

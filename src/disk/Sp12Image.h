@@ -13,7 +13,7 @@
 
 // The machine's sound and sequence memory as one 824,546-byte .sp12 payload: the layout, the
 // decoded sound directory and its reader and writer.
-namespace ovra::project
+namespace ovra::disk
 {
 inline constexpr size_t sp12PayloadSize = 824'546;
 inline constexpr size_t sp12HeaderSize = 16;
@@ -74,4 +74,4 @@ std::array<uint8_t, 6> encodeSoundName(const juce::String& name);
 
 DiskResult readSoundDirectory(const juce::MemoryBlock& payload, Sp12Image& image, juce::StringArray* notes);
 DiskResult writeSoundDirectory(const Sp12Image& image, juce::MemoryBlock& payload);
-} // namespace ovra::project
+} // namespace ovra::disk

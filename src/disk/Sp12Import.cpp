@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -51,7 +51,7 @@ juce::String tempoText(double tempo)
     return text;
 }
 
-void importSound(const Sp12Sound& sound, juce::ValueTree& pads, ProjectBundle& bundle, juce::StringArray& notes)
+void importSound(const Sp12Sound& sound, juce::ValueTree& pads, project::ProjectBundle& bundle, juce::StringArray& notes)
 {
     if (sound.samples == nullptr || sound.samples->empty())
         return;
@@ -92,13 +92,13 @@ void importSound(const Sp12Sound& sound, juce::ValueTree& pads, ProjectBundle& b
         notes.add("Pad " + label + ": loop not representable - dropped");
     }
 
-    auto audio = std::make_shared<AudioBufferF>(1, n);
+    auto audio = std::make_shared<project::AudioBufferF>(1, n);
     float* out = audio->getWritePointer(0);
     for (int i = 0; i < n; ++i)
         out[i] = static_cast<float>(static_cast<int>((*sound.samples)[static_cast<size_t>(i)] & 0xFFF0) - 32'768)
                  / 32'768.0f;
 
-    PadAudioEntry entry;
+    project::PadAudioEntry entry;
     entry.bank = padIndex / 8;
     entry.pad = padIndex % 8;
     entry.ownedAudio = std::move(audio);
@@ -130,7 +130,7 @@ bool isHfeImageFile(const juce::File& file)
     return stream.read(signature, 8) == 8 && std::memcmp(signature, "HXCPICFE", 8) == 0;
 }
 
-DiskResult importSp12Disk(const juce::File& file, ProjectBundle& bundle, juce::StringArray* notes, int fromSp12File)
+DiskResult importSp12Disk(const juce::File& file, project::ProjectBundle& bundle, juce::StringArray* notes, int fromSp12File)
 {
     juce::MemoryBlock bytes;
     if (auto read = readWholeFile(file, bytes); !read.ok)
@@ -138,7 +138,7 @@ DiskResult importSp12Disk(const juce::File& file, ProjectBundle& bundle, juce::S
     return importSp12Image(bytes, bundle, notes, fromSp12File);
 }
 
-DiskResult importHfeDisk(const juce::File& file, ProjectBundle& bundle, juce::StringArray* notes)
+DiskResult importHfeDisk(const juce::File& file, project::ProjectBundle& bundle, juce::StringArray* notes)
 {
     juce::MemoryBlock image;
     if (auto read = readWholeFile(file, image); !read.ok)
@@ -154,7 +154,7 @@ DiskResult importHfeDisk(const juce::File& file, ProjectBundle& bundle, juce::St
     return result;
 }
 
-DiskResult importSp12Image(const juce::MemoryBlock& payload, ProjectBundle& bundle, juce::StringArray* notesOut,
+DiskResult importSp12Image(const juce::MemoryBlock& payload, project::ProjectBundle& bundle, juce::StringArray* notesOut,
                            int fromSp12File)
 {
     juce::StringArray privateNotes;
@@ -171,7 +171,7 @@ DiskResult importSp12Image(const juce::MemoryBlock& payload, ProjectBundle& bund
         region = SequenceRegion{};
     }
 
-    ProjectBundle result;
+    project::ProjectBundle result;
     auto state = makeImportedProjectState("Imported Project", 90.0);
     auto metadata = state.getChildWithName(ids::metadata);
 
@@ -219,4 +219,4 @@ DiskResult importSp12Image(const juce::MemoryBlock& payload, ProjectBundle& bund
     bundle = std::move(result);
     return DiskResult::success();
 }
-} // namespace ovra::project
+} // namespace ovra::disk

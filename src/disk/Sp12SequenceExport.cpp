@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -388,4 +388,4 @@ std::array<uint8_t, 256> convertMixes(const juce::ValueTree& mixes, juce::String
     addLine(notes, "Empty mix lost: ", emptyLost);
     return table;
 }
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -12,7 +12,7 @@
 // The project's segments, songs and mixes in the machine's coarser form: 24 clicks per quarter
 // note, six swing amounts, one tuning per sound with -8..7 semitones per event, sixteen levels.
 // Every loss is counted into one report line per counter.
-namespace ovra::project
+namespace ovra::disk
 {
 struct PadTuning
 {
@@ -55,4 +55,4 @@ struct ConvertedMix
 
 ConvertedMix convertMix(const juce::ValueTree& mix);
 std::array<uint8_t, 256> convertMixes(const juce::ValueTree& mixes, juce::StringArray& notes);
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <set>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -247,4 +247,4 @@ void importSp12Mixes(const SequenceRegion& region, juce::ValueTree& mixes, juce:
     if (blank >= 1)
         notes.add("Blank SP mixes skipped: " + juce::String(blank));
 }
-} // namespace ovra::project
+} // namespace ovra::disk

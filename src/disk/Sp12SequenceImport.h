@@ -11,7 +11,7 @@
 
 // The machine's decoded segments, songs and mixes as project trees. Whatever has no exact
 // counterpart is approximated or dropped and said in the notes; nothing here fails.
-namespace ovra::project
+namespace ovra::disk
 {
 // Appends a `segments` node to the sequencer node.
 void importSp12Segments(const SequenceRegion& region, juce::ValueTree& sequencer, juce::StringArray& notes,
@@ -23,4 +23,4 @@ std::optional<double> importSp12Songs(const SequenceRegion& region, juce::ValueT
 // Appends `mix` nodes for the eight hardware mixes.
 void importSp12Mixes(const SequenceRegion& region, juce::ValueTree& mixes, juce::StringArray& notes,
                      const std::vector<Sp12Sound>* sounds);
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace ovra::project
+namespace ovra::disk
 {
 juce::String sp12SlotLabel(int slot)
 {
@@ -57,4 +57,4 @@ int mixLevelForVolume(float volume)
     }
     return best;
 }
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // How the machine's 32 sound slots meet the project's 32 pads, and its loudness table.
-namespace ovra::project
+namespace ovra::disk
 {
 inline constexpr int sp12SlotCount = 32;
 inline constexpr double sp12MachineRate = 26'040.0;
@@ -29,4 +29,4 @@ float sp12LevelGain(int levelIndex);
 // The level code 0..15 whose gain L(2c) lies nearest to the volume; the louder code on a tie;
 // 15 for a volume of 0 or less or NaN.
 int mixLevelForVolume(float volume);
-} // namespace ovra::project
+} // namespace ovra::disk

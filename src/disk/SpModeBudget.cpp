@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -193,4 +193,4 @@ juce::String formatMemoryReadout(double remainingSeconds, double largestFreeSeco
         text += "/" + b + "s";
     return text;
 }
-} // namespace ovra::project
+} // namespace ovra::disk

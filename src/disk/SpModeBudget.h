@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-namespace ovra::project
+namespace ovra::disk
 {
 // Measures the live project against the machine's memory in SP-1200 mode: the kit's length in
 // hardware samples, the fill of the sequence region, and the status behind the memory read-out.
@@ -68,4 +68,4 @@ public:
 
 // "Memory 12.3s", or "Memory 12.3s/4.5s" when the largest free run reads differently.
 juce::String formatMemoryReadout(double remainingSeconds, double largestFreeSeconds);
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/EffectChain.h"
+#include "model/PadNumbering.h"
 #include "model/StripValues.h"
 
 #include <array>
@@ -18,11 +19,12 @@ namespace ovra
 class MixOverlay
 {
 public:
-    static constexpr int numStrips = 66;
-    static constexpr int masterStrip = 65;
     // Index of a pad's strip (0..31) and of a group's (1..32 at 33..64); 32 stays neutral.
+    static constexpr int firstGroupStrip = numPads + 1;
+    static constexpr int masterStrip = firstGroupStrip + numGroups;
+    static constexpr int numStrips = masterStrip + 1;
     static constexpr int padStrip(int pad) noexcept { return pad; }
-    static constexpr int groupStrip(int group) noexcept { return 32 + group; }
+    static constexpr int groupStrip(int group) noexcept { return firstGroupStrip + group - firstGroup; }
 
     // The serial is unique per overlay (the registry draws it from a process-wide counter).
     explicit MixOverlay(uint64_t serial);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PeakMeter.h"
+#include "model/PadNumbering.h"
 
 namespace ovra
 {
@@ -10,10 +11,10 @@ namespace ovra
 // takes the levels, which restarts them, and leaves the clip flag set until it clears it.
 struct MeterTap
 {
-    static constexpr int tapsPerSet = 65;
-    static constexpr int masterTap = 64;
+    static constexpr int masterTap = numPads + numGroups;
+    static constexpr int tapsPerSet = masterTap + 1;
     static constexpr int padTap(int pad) noexcept { return pad; }
-    static constexpr int groupTap(int group) noexcept { return 31 + group; }
+    static constexpr int groupTap(int group) noexcept { return numPads + group - firstGroup; }
 
     // One reading: the levels since the previous reading (linear) and the clip flag.
     struct Reading

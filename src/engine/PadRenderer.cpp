@@ -10,6 +10,9 @@
 
 namespace ovra
 {
+static_assert(SidechainKeyBus::padChannels == numPads && SidechainKeyBus::groupChannels == numGroups,
+              "the sidechain keys have a channel for each pad and each group");
+
 PadRenderer::PadRenderer()
 {
     for (int slot = 0; slot < numVoices; ++slot)

@@ -3,17 +3,12 @@
 #include "model/IChainStateStore.h"
 #include "model/Identifiers.h"
 #include "model/MixerGroups.h"
+#include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "model/TreeValues.h"
 
 namespace ovra
 {
-namespace
-{
-constexpr int firstChannel = 1;
-constexpr int lastChannel = 32;
-} // namespace
-
 ChannelParamCommand::ChannelParamCommand(IPadManager* padManager, PadParamTarget target, Change change,
                                          GroupResetContext resetContext, bool sp1200Layout)
     : mPadManager(padManager)
@@ -71,8 +66,8 @@ void ChannelParamCommand::applyChannelAndGroup(int channel, int group)
     if (pad == nullptr)
         return;
 
-    const int clampedChannel = juce::jlimit(firstChannel, lastChannel, channel);
-    const int clampedGroup = juce::jlimit(firstChannel, lastChannel, group);
+    const int clampedChannel = juce::jlimit(firstGroup, lastGroup, channel);
+    const int clampedGroup = juce::jlimit(firstGroup, lastGroup, group);
     const PadParameters::ScopedMirrorBatch batch(*pad);
     pad->setChannelAssignment(clampedChannel);
     pad->setMixGroup(clampedGroup);

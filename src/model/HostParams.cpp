@@ -1,6 +1,7 @@
 #include "model/HostParams.h"
 
 #include "model/Identifiers.h"
+#include "model/PadNumbering.h"
 #include "model/TreeEnsure.h"
 #include "model/TreeValues.h"
 
@@ -10,7 +11,6 @@ namespace ovra
 {
 namespace
 {
-constexpr int padsInProject = 32;
 constexpr float defaultPitchValue = 64.0f / 127.0f;
 
 bool isSlotNumber(int slot)
@@ -38,11 +38,11 @@ float repairedValue(double value, float defaultValue)
 HostSlotMappingSnapshot HostParams::defaultSlotTable()
 {
     HostSlotMappingSnapshot table;
-    for (int pad = 0; pad < padsInProject; ++pad)
+    for (int pad = 0; pad < numPads; ++pad)
     {
         const auto instanceId = "pad." + juce::String(pad);
         table.entries[static_cast<size_t>(pad)] = {instanceId, ids::pitch.toString(), defaultPitchValue};
-        table.entries[static_cast<size_t>(pad + padsInProject)] = {instanceId, ids::volume.toString(), 1.0f};
+        table.entries[static_cast<size_t>(pad + numPads)] = {instanceId, ids::volume.toString(), 1.0f};
     }
     return table;
 }

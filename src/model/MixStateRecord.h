@@ -31,7 +31,7 @@ struct PadMixRecord
 // Entry 0 of the strips stays neutral.
 struct MixStateRecord
 {
-    static constexpr int masterEntry = 33;
+    static constexpr int masterEntry = lastGroup + 1;
 
     std::array<PadMixRecord, numPads> pads;
     std::array<StripValues, 34> strips;

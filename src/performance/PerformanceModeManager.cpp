@@ -13,6 +13,13 @@
 
 namespace ovra::performance
 {
+namespace
+{
+// The sidechain source steps: 0 is none, then one for each pad, then one for each group.
+constexpr int firstPadSourceStep = 1;
+constexpr int firstGroupSourceStep = firstPadSourceStep + numPads;
+} // namespace
+
 PerformanceModeManager::PerformanceModeManager(ovra::IPadManager& padManager)
     : mPadManager(padManager)
 {
@@ -255,19 +262,19 @@ int PerformanceModeManager::selectedSampleLength() const
 
 juce::String PerformanceModeManager::sidechainSourceId(int step)
 {
-    if (step >= 1 && step <= 32)
-        return "pad:" + juce::String(step - 1);
-    if (step >= 33 && step <= 64)
-        return "channel:" + juce::String(step - 32);
+    if (step >= firstPadSourceStep && step < firstGroupSourceStep)
+        return "pad:" + juce::String(step - firstPadSourceStep);
+    if (step >= firstGroupSourceStep && step < firstGroupSourceStep + numGroups)
+        return "channel:" + juce::String(step - firstGroupSourceStep + firstGroup);
     return {};
 }
 
 juce::String PerformanceModeManager::sidechainSourceLabel(int step)
 {
-    if (step >= 1 && step <= 32)
-        return ovra::padDisplayName(step - 1);
-    if (step >= 33 && step <= 64)
-        return "GR " + juce::String(step - 32);
+    if (step >= firstPadSourceStep && step < firstGroupSourceStep)
+        return ovra::padDisplayName(step - firstPadSourceStep);
+    if (step >= firstGroupSourceStep && step < firstGroupSourceStep + numGroups)
+        return "GR " + juce::String(step - firstGroupSourceStep + firstGroup);
     return "None";
 }
 } // namespace ovra::performance

@@ -125,11 +125,11 @@ void applyMachineFilterStages(PadManager& pads)
     }
 }
 
-project::SpModeBudget::LengthFunction padSoundLengths(AudioEngine& engine, PadManager& pads)
+disk::SpModeBudget::LengthFunction padSoundLengths(AudioEngine& engine, PadManager& pads)
 {
     const double rate = static_cast<double>(engine.getEngineSettings().machineRate);
     auto& cache = engine.getSampleCache();
-    return [&pads, &cache, rate](int index) -> project::SpModeBudget::PadLengthInfo
+    return [&pads, &cache, rate](int index) -> disk::SpModeBudget::PadLengthInfo
     {
         if (index < 0 || index >= numPads)
             return {};
@@ -147,10 +147,10 @@ int machineRegionAllowance(AudioEngine& engine, PadManager& pads, const juce::Va
     if (!isMachineModeOn(mode))
         return -1;
     const auto lengthOf = padSoundLengths(engine, pads);
-    const auto kit = project::SpModeBudget::collectPads(project, lengthOf, pad);
+    const auto kit = disk::SpModeBudget::collectPads(project, lengthOf, pad);
     if (kit.lengthUnknown)
         return noLimit;
-    int32_t free = project::KitBudget::regionAllowance(mode != static_cast<int>(MachineMode::Original), kit.items);
+    int32_t free = disk::KitBudget::regionAllowance(mode != static_cast<int>(MachineMode::Original), kit.items);
     free -= free % 2;
     return free >= 10 ? free - 9 : 0;
 }

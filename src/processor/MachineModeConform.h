@@ -26,7 +26,7 @@ MachineModeConformed conformSequencingAndPadsToMachine(juce::ValueTree& project,
 // Every pad's filter stage from its output channel, as the hardware wires them.
 void applyMachineFilterStages(PadManager& pads);
 // The length of each pad's sound as the sample cache holds it, for the memory budget.
-project::SpModeBudget::LengthFunction padSoundLengths(AudioEngine& engine, PadManager& pads);
+disk::SpModeBudget::LengthFunction padSoundLengths(AudioEngine& engine, PadManager& pads);
 // Machine samples a new sound on the pad may still use: -1 when no machine mode is on,
 // 2147483647 when the kit cannot be measured yet.
 int machineRegionAllowance(AudioEngine& engine, PadManager& pads, const juce::ValueTree& project, int pad);

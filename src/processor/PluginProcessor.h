@@ -381,7 +381,7 @@ public:
     // 2147483647 when the kit cannot be measured yet.
     int sp1200RegionAllowanceSpSamples(int pad) override;
     // The length of each pad's sound as the sample cache holds it, for the memory budget.
-    project::SpModeBudget::LengthFunction padLengthFunction();
+    disk::SpModeBudget::LengthFunction padLengthFunction();
 
     //==============================================================================
     // Hooks of the front panel and the machine targets.
@@ -616,7 +616,7 @@ private:
     std::atomic<bool> mSongModeOn{false};
     std::unique_ptr<AudioEngine> mEngine;
     // The machine's disk formats, lent to the document for its disk imports and exports.
-    project::DiskInterchange mDiskInterchange;
+    disk::DiskInterchange mDiskInterchange;
     // Tells the host of edits, of its parameters' new names and of the latency; outlives the
     // document, whose change tracking calls it.
     HostTelling mHostTelling{*this};

@@ -55,7 +55,7 @@ void PluginProcessor::applyPadFilterTypes()
     applyMachineFilterStages(*mPadManager);
 }
 
-project::SpModeBudget::LengthFunction PluginProcessor::padLengthFunction()
+disk::SpModeBudget::LengthFunction PluginProcessor::padLengthFunction()
 {
     return padSoundLengths(*mEngine, *mPadManager);
 }

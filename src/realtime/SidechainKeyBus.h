@@ -24,11 +24,15 @@ namespace ovra
 class SidechainKeyBus
 {
 public:
-    static constexpr int numChannels = 64;
+    // A channel for each of the 32 pads, then one for each of the 32 groups (this layer lies
+    // below the pad numbering; the pad renderer checks that the counts agree with it).
+    static constexpr int padChannels = 32;
+    static constexpr int groupChannels = 32;
+    static constexpr int numChannels = padChannels + groupChannels;
 
     // Channel of a pad (0..31) and of a group (1..32).
     static constexpr int padChannel(int pad) noexcept { return pad; }
-    static constexpr int groupChannel(int group) noexcept { return 31 + group; }
+    static constexpr int groupChannel(int group) noexcept { return padChannels + group - 1; }
 
     // Both buffers get 64 channels of max(blockSize, 1) samples (rounded up to a multiple
     // of four), reallocated only when the size changed, and are cleared; the length is

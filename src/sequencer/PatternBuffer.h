@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PadNumbering.h"
 #include "sequencer/CompiledEvent.h"
 #include "sequencer/PadMixOverride.h"
 #include "realtime/TimeUnits.h"
@@ -28,7 +29,7 @@ struct SongStepSpan
 // A stored mix as a song step applies it: every pad's values, and how many pads it solos.
 struct MixSnapshot
 {
-    std::array<PadMixOverride, 32> pads{};
+    std::array<PadMixOverride, numPads> pads{};
     int32_t soloCount = 0;
     int32_t mixId = 0;
 };

@@ -1,6 +1,7 @@
 #include "sequencer/SequencerEngine.h"
 
 #include "model/Identifiers.h"
+#include "model/PadNumbering.h"
 #include "model/SegmentEvents.h"
 #include "model/TreeValues.h"
 
@@ -39,7 +40,7 @@ int SequencerEngine::compileSegmentEvents(const juce::ValueTree& segment, int ti
         if (count >= maxEvents)
             break;
         const auto event = SegmentEvents::readEvent(child);
-        if (event.eventPad < 0 || event.eventPad > 31 || event.tick < 0)
+        if (!isValidPadNumber(event.eventPad) || event.tick < 0)
             continue;
         CompiledEvent& record = out[count++];
         record = {};

@@ -254,7 +254,7 @@ TEST_F(SecondLaunchTest, WithUnsavedChangesTheRunningProgramAsksFirst)
 {
     // An imported disk is a project with unsaved changes.
     const auto disk = temp.file("Disk.sp12");
-    juce::MemoryBlock zeros(ovra::project::sp12PayloadSize, true);
+    juce::MemoryBlock zeros(ovra::disk::sp12PayloadSize, true);
     ASSERT_TRUE(disk.replaceWithData(zeros.getData(), zeros.getSize()));
     auto running = startRunning(user, "running", {disk.getFullPathName()});
     ASSERT_TRUE(waitFor(

@@ -69,7 +69,7 @@ struct WindowExportTest : ExportTest
 
     const ovra::ui::ShellDialogs::FileRequest& lastRequest() const { return dialogs->fileRequests.back(); }
 
-    ovra::project::DiskInterchange disks;
+    ovra::disk::DiskInterchange disks;
     std::shared_ptr<Log> dialogs = std::make_shared<Log>();
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<ovra::app::StandaloneWindow> window;

@@ -159,7 +159,7 @@ TEST_F(WindowWithMainView, ViewsUndoAndTheSp1200ProjectReachTheMainView)
 {
     auto* view = window->mainView();
     ASSERT_NE(view, nullptr);
-    window->viewRequested(ovra::ui::mainview::ViewId::pluginBrowser);
+    window->viewRequested(ovra::ui::ViewId::pluginBrowser);
     ASSERT_NE(view->pluginBrowser(), nullptr);
     EXPECT_TRUE(view->pluginBrowser()->isVisible());
 

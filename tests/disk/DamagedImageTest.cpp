@@ -11,7 +11,7 @@
 
 // Random damage to images made by our own writers: every reader must come back with a result,
 // never crash, hang or touch what it was not given. Run under the sanitizer build too.
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -34,7 +34,7 @@ void damage(uint8_t* bytes, size_t from, size_t to, juce::Random& random)
     }
 }
 
-ProjectBundle sampleDisk()
+project::ProjectBundle sampleDisk()
 {
     auto bundle = test::emptyBundle();
     for (int pad : {0, 1, 9, 30})
@@ -109,7 +109,7 @@ TEST(DamagedImage, TenThousandMutationsNeverCrash)
             // Whole imports: directory and region damage together, and container damage.
             auto damaged = payload;
             damage(bytesOf(damaged), 0, 38'114, random);
-            ProjectBundle bundle;
+            project::ProjectBundle bundle;
             bundle.name = "untouched";
             juce::StringArray notes;
             ASSERT_TRUE(importSp12Image(damaged, bundle, &notes, 1).ok);
@@ -145,7 +145,7 @@ TEST(DamagedImage, FailedImportLeavesTheBundleAlone)
     test::TempFolder folder;
     const auto file = folder.file("bad.hfe");
     ASSERT_TRUE(file.replaceWithData(image.getData(), image.getSize()));
-    ProjectBundle bundle;
+    project::ProjectBundle bundle;
     bundle.name = "untouched";
     bundle.state = test::emptyProjectState();
     juce::StringArray notes;
@@ -155,4 +155,4 @@ TEST(DamagedImage, FailedImportLeavesTheBundleAlone)
     EXPECT_TRUE(bundle.sp12Original.isEmpty());
 }
 } // namespace
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -9,6 +9,7 @@
 
 using namespace ovra;
 using namespace ovra::project;
+using namespace ovra::disk;
 
 namespace
 {

@@ -138,13 +138,13 @@ inline project::ProjectBundle emptyBundle()
 }
 
 // A payload holding the given sounds and region records, written by our own writers.
-inline juce::MemoryBlock diskPayload(std::vector<project::Sp12Sound> sounds, const project::SequenceRegion& region = {},
+inline juce::MemoryBlock diskPayload(std::vector<disk::Sp12Sound> sounds, const disk::SequenceRegion& region = {},
                                      uint8_t defaultDecay = 31)
 {
-    project::Sp12Image image;
+    disk::Sp12Image image;
     image.sounds = std::move(sounds);
     image.globalDefaultDecay = defaultDecay;
-    const auto result = project::writeSequenceRegion(region, image.sequenceRegion);
+    const auto result = disk::writeSequenceRegion(region, image.sequenceRegion);
     jassert(result.ok);
     juce::ignoreUnused(result);
     return writeImage(image);

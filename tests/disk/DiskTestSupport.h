@@ -12,12 +12,12 @@
 namespace ovra::test
 {
 // A sound of `count` words with a recognisable ramp, placed in `segment` at `start`.
-inline project::Sp12Sound makeSound(int slot, int count, int segment, int start, uint16_t seed = 0)
+inline disk::Sp12Sound makeSound(int slot, int count, int segment, int start, uint16_t seed = 0)
 {
-    project::Sp12Sound sound;
+    disk::Sp12Sound sound;
     sound.slot = slot;
-    sound.name = project::fallbackSoundName(slot);
-    auto words = std::make_shared<project::Sp12SampleWords>(static_cast<size_t>(count));
+    sound.name = disk::fallbackSoundName(slot);
+    auto words = std::make_shared<disk::Sp12SampleWords>(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         (*words)[static_cast<size_t>(i)] = static_cast<uint16_t>(((seed + i * 37) & 0xFFF) << 4);
     sound.samples = words;
@@ -26,10 +26,10 @@ inline project::Sp12Sound makeSound(int slot, int count, int segment, int start,
     return sound;
 }
 
-inline juce::MemoryBlock writeImage(const project::Sp12Image& image)
+inline juce::MemoryBlock writeImage(const disk::Sp12Image& image)
 {
     juce::MemoryBlock payload;
-    const auto result = project::writeSoundDirectory(image, payload);
+    const auto result = disk::writeSoundDirectory(image, payload);
     jassert(result.ok);
     juce::ignoreUnused(result);
     return payload;
@@ -54,8 +54,8 @@ inline uint16_t u16At(const juce::MemoryBlock& block, size_t offset)
 inline std::vector<uint8_t> sideStream(const juce::MemoryBlock& image, int side)
 {
     std::vector<uint8_t> stream;
-    const size_t track = project::hfeTrackDataOffset
-                         + static_cast<size_t>(side / 2) * static_cast<size_t>(project::hfeTrackBlockBytes);
+    const size_t track = disk::hfeTrackDataOffset
+                         + static_cast<size_t>(side / 2) * static_cast<size_t>(disk::hfeTrackBlockBytes);
     for (size_t k = 0; k < 62; ++k)
     {
         const uint8_t* from = bytesOf(image) + track + 512 * k + 256 * static_cast<size_t>(side & 1);
@@ -66,8 +66,8 @@ inline std::vector<uint8_t> sideStream(const juce::MemoryBlock& image, int side)
 
 inline void putSideStream(juce::MemoryBlock& image, int side, const std::vector<uint8_t>& stream)
 {
-    const size_t track = project::hfeTrackDataOffset
-                         + static_cast<size_t>(side / 2) * static_cast<size_t>(project::hfeTrackBlockBytes);
+    const size_t track = disk::hfeTrackDataOffset
+                         + static_cast<size_t>(side / 2) * static_cast<size_t>(disk::hfeTrackBlockBytes);
     for (size_t k = 0; k < 62; ++k)
         std::copy(stream.begin() + static_cast<std::ptrdiff_t>(256 * k),
                   stream.begin() + static_cast<std::ptrdiff_t>(256 * k + 256),
@@ -78,7 +78,7 @@ inline void putSideStream(juce::MemoryBlock& image, int side, const std::vector<
 inline std::vector<uint8_t> fmEncode(const std::vector<uint8_t>& record)
 {
     static constexpr uint8_t cell[2] = {0x2, 0xA};
-    std::vector<uint8_t> stream(project::hfeSideStreamBytes, 0x22); // zero data bits past the record
+    std::vector<uint8_t> stream(disk::hfeSideStreamBytes, 0x22); // zero data bits past the record
     for (size_t i = 0; i < record.size() && i * 4 + 3 < stream.size(); ++i)
         for (size_t k = 0; k < 4; ++k)
             stream[i * 4 + k] =
@@ -89,7 +89,7 @@ inline std::vector<uint8_t> fmEncode(const std::vector<uint8_t>& record)
 // A payload whose disk-carried regions hold pseudo-random bytes.
 inline juce::MemoryBlock randomPayload(uint32_t seed)
 {
-    juce::MemoryBlock payload(project::sp12PayloadSize, true);
+    juce::MemoryBlock payload(disk::sp12PayloadSize, true);
     juce::Random random(static_cast<juce::int64>(seed));
     for (size_t i = 0; i < payload.getSize(); ++i)
         bytesOf(payload)[i] = static_cast<uint8_t>(random.nextInt(256));

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -265,4 +265,4 @@ TEST(HfeCodec, StandardLayoutLooksOnlyAtTheOsBandTracks)
     EXPECT_FALSE(hasStandardHfeLayout(juce::MemoryBlock(100, true)));
 }
 } // namespace
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -92,4 +92,4 @@ TEST(KitBudget, SharedBuffersTakeOneBlock)
     EXPECT_EQ(forSounds.placements[1].startAddr, 4 + 310);
 }
 } // namespace
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -311,4 +311,4 @@ TEST(SequenceRegion, PreserveLayoutClearsDroppedSlotsAndRefusesOverlaps)
               "Cannot serialize segment 0: body at 7000 overflows the region");
 }
 } // namespace
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -35,7 +35,7 @@ TEST(Sp12Export, EmptyProjectExportsAnEmptyDisk)
     EXPECT_EQ(plan.report.noteCount, 0);
 
     juce::MemoryBlock payload;
-    Sp12ExportReport report;
+    project::Sp12ExportReport report;
     ASSERT_TRUE(buildSp12Payload(bundle, payload, nullptr, &report, false).ok);
     ASSERT_EQ(payload.getSize(), sp12PayloadSize);
     const uint8_t start[] = {0x94, 0x71, 0xFF, 0xFF};
@@ -107,7 +107,7 @@ TEST(Sp12Export, PadsConvertToTwelveBitSounds)
 {
     auto bundle = test::emptyBundle();
     auto& state = bundle.state;
-    auto words = std::make_shared<AudioBufferF>(1, 8);
+    auto words = std::make_shared<project::AudioBufferF>(1, 8);
     const float values[] = {1.0f, -1.0f, 0.0f, std::nanf(""), 2.0f, 0.5f, -0.25f, 0.0f};
     for (int i = 0; i < 8; ++i)
         words->setSample(0, i, values[i]);
@@ -265,7 +265,7 @@ TEST(Sp12Export, HfeWithoutAnImportedImageTakesTheTemplateBand)
     auto bundle = test::emptyBundle();
     test::addPadAudio(bundle, 0, test::tone(500));
     juce::MemoryBlock image;
-    Sp12ExportReport report;
+    project::Sp12ExportReport report;
     ASSERT_TRUE(buildHfeImage(bundle, image, nullptr, &report).ok);
     EXPECT_EQ(report.notes.joinIntoString("|"), "OS band: template");
     EXPECT_EQ(report.noteCount, 1);
@@ -283,4 +283,4 @@ TEST(Sp12Export, HfeWithoutAnImportedImageTakesTheTemplateBand)
     EXPECT_TRUE(decoded == payload);
 }
 } // namespace
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -266,4 +266,4 @@ TEST(Sp12Image, ReadingAndWritingBackKeepsThePayloadButTheRewrittenWords)
     EXPECT_EQ(bytesOf(again)[37'473], 20);
 }
 } // namespace
-} // namespace ovra::project
+} // namespace ovra::disk

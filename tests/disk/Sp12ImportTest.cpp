@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -19,9 +19,9 @@ Sp12Sound namedSound(int slot, const char* name, int count = 100)
     return sound;
 }
 
-ProjectBundle sentinelBundle()
+project::ProjectBundle sentinelBundle()
 {
-    ProjectBundle bundle;
+    project::ProjectBundle bundle;
     bundle.name = "Mine";
     return bundle;
 }
@@ -85,7 +85,7 @@ TEST(Sp12Import, SoundsBecomePads)
     const auto payload = test::diskPayload(sounds, {}, 20);
     test::writeFuzzSeed("ImportSp12Image", payload.getData(), payload.getSize());
 
-    ProjectBundle bundle;
+    project::ProjectBundle bundle;
     juce::StringArray notes;
     ASSERT_TRUE(importSp12Image(payload, bundle, &notes, 1).ok);
     EXPECT_EQ(notes.joinIntoString("|"), "Pad D2: decay-mode -> envelope decay, pitch 0|"
@@ -139,7 +139,7 @@ TEST(Sp12Import, SoundsBecomePads)
 TEST(Sp12Import, TempoNotesFollowTheSongs)
 {
     auto tempoNotes = [](const SequenceRegion& region, double& bpm) {
-        ProjectBundle bundle;
+        project::ProjectBundle bundle;
         juce::StringArray notes;
         EXPECT_TRUE(importSp12Image(test::diskPayload({}, region), bundle, &notes, 0).ok);
         bpm = static_cast<double>(bundle.state.getChildWithName(ids::metadata)[ids::bpm]);
@@ -173,7 +173,7 @@ TEST(Sp12Import, UndecodableRegionImportsTheSoundsOnly)
     // check that a damaged region still imports with every sound and skip notes.
     bytesOf(payload)[16 + 4] = 0x00;
     bytesOf(payload)[16 + 5] = 0x70; // segment 0 pointer 0x7000
-    ProjectBundle bundle;
+    project::ProjectBundle bundle;
     juce::StringArray notes;
     ASSERT_TRUE(importSp12Image(payload, bundle, &notes, 0).ok);
     EXPECT_EQ(notes.joinIntoString("|"), "Skipped segment 0: pointer 7000 out of range");
@@ -189,7 +189,7 @@ TEST(Sp12Import, HfeImportKeepsBothOriginals)
     ASSERT_TRUE(encodeHfe(payload, image).ok);
     const auto file = folder.file("disk.hfe");
     ASSERT_TRUE(file.replaceWithData(image.getData(), image.getSize()));
-    ProjectBundle bundle;
+    project::ProjectBundle bundle;
     juce::StringArray notes;
     ASSERT_TRUE(importHfeDisk(file, bundle, &notes).ok);
     EXPECT_TRUE(bundle.hfeOriginal == image);
@@ -197,10 +197,10 @@ TEST(Sp12Import, HfeImportKeepsBothOriginals)
     EXPECT_FALSE(bundle.originalsFlag);
     EXPECT_EQ(test::padOf(bundle.state, 0)[ids::padName].toString(), "KICK");
 
-    ProjectBundle again;
+    project::ProjectBundle again;
     ASSERT_TRUE(importHfeDisk(file, again, nullptr).ok);
     again.state.getChildWithName(ids::metadata).setProperty(ids::createdAt, bundle.state.getChildWithName(ids::metadata)[ids::createdAt], nullptr);
     EXPECT_TRUE(again.state.isEquivalentTo(bundle.state));
 }
 } // namespace
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -11,14 +11,14 @@
 
 #include <cstring>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
 using test::bytesOf;
 
 // Four pads (one looped, one in decay mode), two segments, a song with a repeated step, a mix.
-ProjectBundle sampleProject()
+project::ProjectBundle sampleProject()
 {
     auto bundle = test::emptyBundle();
     auto& state = bundle.state;
@@ -50,12 +50,12 @@ ProjectBundle sampleProject()
     return bundle;
 }
 
-void expectSameProject(const ProjectBundle& exported, const ProjectBundle& imported)
+void expectSameProject(const project::ProjectBundle& exported, const project::ProjectBundle& imported)
 {
     ASSERT_EQ(imported.pads.size(), exported.pads.size());
     for (const auto& entry : exported.pads)
     {
-        const PadAudioEntry* back = nullptr;
+        const project::PadAudioEntry* back = nullptr;
         for (const auto& candidate : imported.pads)
             if (candidate.bank == entry.bank && candidate.pad == entry.pad)
                 back = &candidate;
@@ -115,7 +115,7 @@ TEST(Sp12RoundTrip, ThroughSp12AndHfeFiles)
     ASSERT_TRUE(buildSp12Payload(project, payload, nullptr, nullptr, false).ok);
     const auto sp12 = folder.file("kit.sp12");
     ASSERT_TRUE(sp12.replaceWithData(payload.getData(), payload.getSize()));
-    ProjectBundle fromSp12;
+    project::ProjectBundle fromSp12;
     ASSERT_TRUE(importSp12Disk(sp12, fromSp12, nullptr, 1).ok);
     expectSameProject(project, fromSp12);
     test::writeFuzzSeed("ImportSp12Image", payload);
@@ -125,7 +125,7 @@ TEST(Sp12RoundTrip, ThroughSp12AndHfeFiles)
     ASSERT_TRUE(buildHfeImage(project, image, nullptr, nullptr).ok);
     const auto hfe = folder.file("kit.hfe");
     ASSERT_TRUE(hfe.replaceWithData(image.getData(), image.getSize()));
-    ProjectBundle fromHfe;
+    project::ProjectBundle fromHfe;
     juce::StringArray notes;
     ASSERT_TRUE(importHfeDisk(hfe, fromHfe, &notes).ok);
     expectSameProject(project, fromHfe);
@@ -136,7 +136,7 @@ TEST(Sp12RoundTrip, UnchangedImportExportsTheSameDisk)
 {
     juce::MemoryBlock payload;
     ASSERT_TRUE(buildSp12Payload(sampleProject(), payload, nullptr, nullptr, false).ok);
-    ProjectBundle imported;
+    project::ProjectBundle imported;
     ASSERT_TRUE(importSp12Image(payload, imported, nullptr, 1).ok);
 
     const auto plan = planSp12Export(imported, false);
@@ -151,13 +151,13 @@ TEST(Sp12RoundTrip, UnchangedImportExportsTheSameDisk)
     juce::MemoryBlock image;
     ASSERT_TRUE(buildHfeImage(sampleProject(), image, nullptr, nullptr).ok);
     std::memset(bytesOf(image) + 1'024, 0x5A, 256); // recognisable OS band content
-    ProjectBundle fromHfe;
+    project::ProjectBundle fromHfe;
     juce::MemoryBlock decoded;
     ASSERT_TRUE(decodeHfe(image, decoded, nullptr).ok);
     ASSERT_TRUE(importSp12Image(decoded, fromHfe, nullptr, 0).ok);
     fromHfe.hfeOriginal = image;
     juce::MemoryBlock exported;
-    Sp12ExportReport report;
+    project::Sp12ExportReport report;
     ASSERT_TRUE(buildHfeImage(fromHfe, exported, nullptr, &report).ok);
     EXPECT_TRUE(exported == image);
     EXPECT_TRUE(report.notes.isEmpty());
@@ -182,7 +182,7 @@ TEST(Sp12RoundTrip, ChangedSegmentKeepsItsPlaceOrIsRepackedFresh)
 {
     juce::MemoryBlock payload;
     ASSERT_TRUE(buildSp12Payload(sampleProject(), payload, nullptr, nullptr, false).ok);
-    ProjectBundle imported;
+    project::ProjectBundle imported;
     ASSERT_TRUE(importSp12Image(payload, imported, nullptr, 1).ok);
     SequenceRegion original;
     ASSERT_TRUE(readSequenceRegion(std::vector<uint8_t>(bytesOf(payload) + 16, bytesOf(payload) + 16 + 37'120),
@@ -220,7 +220,7 @@ TEST(Sp12RoundTrip, DeletedMixClearsItsSlot)
 {
     juce::MemoryBlock payload;
     ASSERT_TRUE(buildSp12Payload(sampleProject(), payload, nullptr, nullptr, false).ok);
-    ProjectBundle imported;
+    project::ProjectBundle imported;
     ASSERT_TRUE(importSp12Image(payload, imported, nullptr, 1).ok);
     imported.state.getChildWithName(ids::mixes).removeAllChildren(nullptr);
     const auto plan = planSp12Export(imported, false);
@@ -234,7 +234,7 @@ TEST(Sp12RoundTrip, KeptLayoutInMiddleSegmentsIsNotForTheOriginalDisk)
 {
     auto sound = test::makeSound(0, 500, 3, 4);
     sound.name = "MID";
-    ProjectBundle imported;
+    project::ProjectBundle imported;
     ASSERT_TRUE(importSp12Image(test::diskPayload({sound}), imported, nullptr, 1).ok);
     const auto original = planSp12Export(imported, false);
     EXPECT_FALSE(original.imageReady);
@@ -246,4 +246,4 @@ TEST(Sp12RoundTrip, KeptLayoutInMiddleSegmentsIsNotForTheOriginalDisk)
     EXPECT_EQ(reissue.image.sounds[0].segment, 3);
 }
 } // namespace
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -6,7 +6,7 @@
 
 #include <climits>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -256,4 +256,4 @@ TEST(Sp12SequenceExport, MixesBecomeBytesPerSlot)
     EXPECT_EQ(notes.joinIntoString("|"), "Mixes dropped: 1|Mix pad dflt: " + juce::String(32 + 7 * 31) + "|Empty mix lost: 1");
 }
 } // namespace
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -179,4 +179,4 @@ TEST(Sp12SequenceImport, MixesCoverTheLoadedSlots)
     EXPECT_EQ(notes[0], "Mix 1: no loaded pads - skipped");
 }
 } // namespace
-} // namespace ovra::project
+} // namespace ovra::disk

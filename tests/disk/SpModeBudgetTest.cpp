@@ -5,7 +5,7 @@
 
 #include <map>
 
-namespace ovra::project
+namespace ovra::disk
 {
 namespace
 {
@@ -127,4 +127,4 @@ TEST(SpModeBudget, SequenceUseCountsOnlySegmentsWithEvents)
     EXPECT_EQ(use.limit, 37'120 - 9);
 }
 } // namespace
-} // namespace ovra::project
+} // namespace ovra::disk

@@ -18,9 +18,9 @@ const juce::MemoryBlock& validImage()
 {
     static const juce::MemoryBlock image = []
     {
-        juce::MemoryBlock payload(ovra::project::sp12PayloadSize, true);
+        juce::MemoryBlock payload(ovra::disk::sp12PayloadSize, true);
         juce::MemoryBlock encoded;
-        if (!ovra::project::encodeHfe(payload, encoded).ok)
+        if (!ovra::disk::encodeHfe(payload, encoded).ok)
             std::abort();
         return encoded;
     }();
@@ -50,17 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     juce::MemoryBlock payload;
     juce::StringArray notes;
-    const auto decoded = ovra::project::decodeHfe(image, payload, &notes);
+    const auto decoded = ovra::disk::decodeHfe(image, payload, &notes);
     // The image as written, undamaged (no change, or changes that cancel), decodes to its payload.
     if (damaged && image == validImage() &&
-        (!decoded.ok || payload != juce::MemoryBlock(ovra::project::sp12PayloadSize, true)))
+        (!decoded.ok || payload != juce::MemoryBlock(ovra::disk::sp12PayloadSize, true)))
         std::abort();
-    ovra::project::HfeHeaderInfo info;
+    ovra::disk::HfeHeaderInfo info;
     const auto* bytes = static_cast<const uint8_t*>(image.getData());
-    if (ovra::project::readHfeHeader(bytes, image.getSize(), info).ok)
+    if (ovra::disk::readHfeHeader(bytes, image.getSize(), info).ok)
     {
-        std::vector<ovra::project::HfeTrackEntry> table;
-        ovra::project::readHfeTrackTable(bytes, image.getSize(), info, table);
+        std::vector<ovra::disk::HfeTrackEntry> table;
+        ovra::disk::readHfeTrackTable(bytes, image.getSize(), info, table);
     }
     return 0;
 }

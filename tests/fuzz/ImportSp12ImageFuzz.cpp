@@ -10,13 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Inputs shorter than a payload fill its directory and sequence region from the start.
     juce::MemoryBlock payload(data, size);
-    if (size < ovra::project::sp12PayloadSize)
+    if (size < ovra::disk::sp12PayloadSize)
     {
-        payload.setSize(ovra::project::sp12PayloadSize, true);
+        payload.setSize(ovra::disk::sp12PayloadSize, true);
         std::memcpy(payload.getData(), data, size);
     }
     ovra::project::ProjectBundle bundle;
     juce::StringArray notes;
-    ovra::project::importSp12Image(payload, bundle, &notes, 1);
+    ovra::disk::importSp12Image(payload, bundle, &notes, 1);
     return 0;
 }

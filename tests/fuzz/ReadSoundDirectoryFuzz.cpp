@@ -12,24 +12,24 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     juce::MemoryBlock payload;
-    if (size == ovra::project::sp12PayloadSize)
+    if (size == ovra::disk::sp12PayloadSize)
     {
         payload.append(data, size);
     }
     else
     {
-        payload.setSize(ovra::project::sp12PayloadSize, true);
-        const auto room = ovra::project::sp12PayloadSize - ovra::project::sp12DirectoryOffset;
+        payload.setSize(ovra::disk::sp12PayloadSize, true);
+        const auto room = ovra::disk::sp12PayloadSize - ovra::disk::sp12DirectoryOffset;
         if (size > 0)
-            std::memcpy(static_cast<uint8_t*>(payload.getData()) + ovra::project::sp12DirectoryOffset, data,
+            std::memcpy(static_cast<uint8_t*>(payload.getData()) + ovra::disk::sp12DirectoryOffset, data,
                         std::min(size, room));
     }
-    ovra::project::Sp12Image image;
+    ovra::disk::Sp12Image image;
     juce::StringArray notes;
-    if (ovra::project::readSoundDirectory(payload, image, &notes).ok)
+    if (ovra::disk::readSoundDirectory(payload, image, &notes).ok)
     {
         juce::MemoryBlock written;
-        ovra::project::writeSoundDirectory(image, written);
+        ovra::disk::writeSoundDirectory(image, written);
     }
     return 0;
 }

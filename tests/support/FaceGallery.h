@@ -104,7 +104,7 @@ public:
         launcher.setShowLabels(true);
         addAndMakeVisible(launcher);
         strip.setLayoutMode(1);
-        strip.setEditorActive(ovra::ui::mainview::ViewId::turntable, true);
+        strip.setEditorActive(ovra::ui::ViewId::turntable, true);
         addAndMakeVisible(strip);
         addChildComponent(confirm);
         addChildComponent(copySwap);

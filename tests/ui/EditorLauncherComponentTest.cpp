@@ -11,7 +11,7 @@ namespace ovra
 {
 namespace
 {
-using ViewId = ovra::ui::mainview::ViewId;
+using ViewId = ovra::ui::ViewId;
 using test::ComponentSnapshot;
 using test::UiDriver;
 
@@ -31,7 +31,7 @@ struct LauncherRig
         launcher.setBounds(0, 0, 188, 839);
         stage.addAndMakeVisible(launcher);
         launcher.onEditorChosen = [this](ViewId e)
-        { chosen.push_back(ovra::ui::mainview::launcherEntryOf(e)); };
+        { chosen.push_back(ovra::ui::launcherEntryOf(e)); };
     }
     test::FaceStage stage{188, 839};
     ui::EditorLauncherComponent launcher;
@@ -106,10 +106,10 @@ TEST(EditorLauncherComponent, TheStripLaysOutShownEntriesFromTheLeft)
     EXPECT_TRUE(launcher.cellRect(ViewId::mixerDesk).isEmpty());
 
     for (int i = 0; i < ui::EditorLauncherComponent::entryCount; ++i)
-        launcher.setEditorShown(*ovra::ui::mainview::viewAtLauncherEntry(i), false);
+        launcher.setEditorShown(*ovra::ui::viewAtLauncherEntry(i), false);
     launcher.setSize(300, 40);
     for (int i = 0; i < ui::EditorLauncherComponent::entryCount; ++i)
-        EXPECT_TRUE(launcher.cellRect(*ovra::ui::mainview::viewAtLauncherEntry(i)).isEmpty());
+        EXPECT_TRUE(launcher.cellRect(*ovra::ui::viewAtLauncherEntry(i)).isEmpty());
 
     test::FaceStage stage(1000, 40);
     ui::EditorLauncherComponent strip;

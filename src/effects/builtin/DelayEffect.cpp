@@ -28,9 +28,7 @@ bool DelayEffect::isParameterEnabled(int index) const
 
 void DelayEffect::prepareForRate(double rate)
 {
-    mLength = std::max(static_cast<int>(std::ceil(2.012 * rate)), 4) + 4;
-    mLeft.assign(static_cast<size_t>(mLength), 0.0f);
-    mRight.assign(static_cast<size_t>(mLength), 0.0f);
+    mLines.allocate(2.012, rate);
 }
 
 void DelayEffect::clearBuffers()
@@ -40,9 +38,7 @@ void DelayEffect::clearBuffers()
 
 void DelayEffect::clearState() noexcept
 {
-    std::fill(mLeft.begin(), mLeft.end(), 0.0f);
-    std::fill(mRight.begin(), mRight.end(), 0.0f);
-    mLeftWrite = mRightWrite = 0;
+    mLines.clear();
     mLfo.restart();
     mToneA = mToneB = 0.0f;
 }
@@ -50,7 +46,7 @@ void DelayEffect::clearState() noexcept
 float DelayEffect::linePeak() const noexcept
 {
     float peak = 0.0f;
-    for (const auto* line : { &mLeft, &mRight })
+    for (const auto* line : { &mLines.left, &mLines.right })
         for (const float x : *line)
             peak = std::max(peak, std::abs(x));
     return peak;
@@ -58,8 +54,8 @@ float DelayEffect::linePeak() const noexcept
 
 float DelayEffect::read(const std::vector<float>& line, int writeIndex, float delay) const noexcept
 {
-    const float d = delay < 1.0f ? 1.0f : std::min(delay, static_cast<float>(mLength - 2));
-    return effectmath::readBehind(line.data(), mLength, writeIndex, d);
+    const float d = delay < 1.0f ? 1.0f : std::min(delay, static_cast<float>(mLines.length - 2));
+    return effectmath::readBehind(line.data(), mLines.length, writeIndex, d);
 }
 
 void DelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
@@ -102,7 +98,7 @@ void DelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, cons
 
     float* left = buffer.getWritePointer(0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer(1) : nullptr;
-    const bool ready = mLength > 0 && static_cast<int>(mLeft.size()) == mLength;
+    const bool ready = mLines.ready();
 
     for (int i = 0; i < n; ++i)
     {
@@ -114,14 +110,14 @@ void DelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, cons
             float yR = 0.0f;
             if (ready)
             {
-                yL = read(mLeft, mLeftWrite, baseDelay);
-                yR = read(mRight, mRightWrite, baseDelay);
+                yL = read(mLines.left, mLines.leftWrite, baseDelay);
+                yR = read(mLines.right, mLines.rightWrite, baseDelay);
                 mToneA = effectmath::flushed(mToneA + (yR - mToneA) * a);
                 mToneB = effectmath::flushed(mToneB + (yL - mToneB) * a);
-                mLeft[static_cast<size_t>(mLeftWrite)] = effectmath::storable(xL + g * mToneA);
-                mRight[static_cast<size_t>(mRightWrite)] = effectmath::storable(xR + g * mToneB);
-                mLeftWrite = mLeftWrite + 1 == mLength ? 0 : mLeftWrite + 1;
-                mRightWrite = mRightWrite + 1 == mLength ? 0 : mRightWrite + 1;
+                mLines.left[static_cast<size_t>(mLines.leftWrite)] = effectmath::storable(xL + g * mToneA);
+                mLines.right[static_cast<size_t>(mLines.rightWrite)] = effectmath::storable(xR + g * mToneB);
+                mLines.leftWrite = mLines.leftWrite + 1 == mLines.length ? 0 : mLines.leftWrite + 1;
+                mLines.rightWrite = mLines.rightWrite + 1 == mLines.length ? 0 : mLines.rightWrite + 1;
             }
             left[i] = xL + yR;
             if (right != nullptr)
@@ -136,12 +132,12 @@ void DelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, cons
                     const float y = read(buf, w, delay);
                     state = effectmath::flushed(state + (y - state) * a);
                     buf[static_cast<size_t>(w)] = effectmath::storable(x[i] + g * state);
-                    w = w + 1 == mLength ? 0 : w + 1;
+                    w = w + 1 == mLines.length ? 0 : w + 1;
                     x[i] += y;
                 };
-                line(left, mLeft, mLeftWrite, mToneA);
+                line(left, mLines.left, mLines.leftWrite, mToneA);
                 if (right != nullptr)
-                    line(right, mRight, mRightWrite, mToneB);
+                    line(right, mLines.right, mLines.rightWrite, mToneB);
             }
         }
         mLfo.advance();

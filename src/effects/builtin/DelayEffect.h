@@ -2,6 +2,7 @@
 
 #include "effects/BuiltinEffect.h"
 #include "effects/builtin/LfoPhase.h"
+#include "effects/builtin/StereoDelayLines.h"
 
 #include <atomic>
 #include <vector>
@@ -31,7 +32,7 @@ public:
     // The echo time of the last block (a silent gap before the echo is part of the tail).
     int getTailSamples() const noexcept override { return mEchoSamples.load(std::memory_order_relaxed); }
 
-    int getLineLength() const noexcept { return mLength; }
+    int getLineLength() const noexcept { return mLines.length; }
     // The largest magnitude held in either line (tests).
     float linePeak() const noexcept;
 
@@ -40,11 +41,7 @@ private:
     void clearState() noexcept override;
     float read(const std::vector<float>& line, int writeIndex, float delay) const noexcept;
 
-    int mLength = 0;
-    std::vector<float> mLeft;
-    std::vector<float> mRight;
-    int mLeftWrite = 0;
-    int mRightWrite = 0;
+    StereoDelayLines mLines;
     // The tape mode's wobble.
     effectmath::LfoPhase mLfo;
     float mToneA = 0.0f;

@@ -28,16 +28,12 @@ bool SweptDelayEffect::isParameterEnabled(int index) const
 
 void SweptDelayEffect::prepareForRate(double rate)
 {
-    mLength = std::max(static_cast<int>(std::ceil(mShape.lineSeconds * rate)), 4) + 4;
-    mLeft.assign(static_cast<size_t>(mLength), 0.0f);
-    mRight.assign(static_cast<size_t>(mLength), 0.0f);
+    mLines.allocate(mShape.lineSeconds, rate);
 }
 
 void SweptDelayEffect::clearState() noexcept
 {
-    std::fill(mLeft.begin(), mLeft.end(), 0.0f);
-    std::fill(mRight.begin(), mRight.end(), 0.0f);
-    mLeftWrite = mRightWrite = 0;
+    mLines.clear();
     mLfo.restart();
 }
 
@@ -53,7 +49,7 @@ void SweptDelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
 
     float* left = buffer.getWritePointer(0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer(1) : nullptr;
-    if (mLength == 0 || static_cast<int>(mLeft.size()) != mLength)
+    if (!mLines.ready())
     {
         for (int i = 0; i < n; ++i)
         {
@@ -69,7 +65,7 @@ void SweptDelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
     const float centre = std::clamp(delay, mShape.minCentreMs, mShape.maxCentreMs);
     const float g = std::clamp(feedback * 0.01f, mShape.minFeedback, 0.95f);
     const auto sr = static_cast<float>(runningRate());
-    const auto lineEnd = static_cast<float>(mLength - 2);
+    const auto lineEnd = static_cast<float>(mLines.length - 2);
 
     const auto channel = [&](float& sample, std::vector<float>& line, int& w, float v) noexcept
     {
@@ -80,18 +76,18 @@ void SweptDelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
         d = d < 1.0f ? 1.0f : std::min(d, lineEnd);
         if (!std::isfinite(d))
             d = 1.0f;
-        const float y = effectmath::readBehind(line.data(), mLength, w, d);
+        const float y = effectmath::readBehind(line.data(), mLines.length, w, d);
         const float x = sample;
         line[static_cast<size_t>(w)] = effectmath::storable(x + g * y);
-        w = w + 1 == mLength ? 0 : w + 1;
+        w = w + 1 == mLines.length ? 0 : w + 1;
         sample = (x + y) * 0.5f;
     };
 
     for (int i = 0; i < n; ++i)
     {
-        channel(left[i], mLeft, mLeftWrite, mLfo.sine());
+        channel(left[i], mLines.left, mLines.leftWrite, mLfo.sine());
         if (right != nullptr)
-            channel(right[i], mRight, mRightWrite, mLfo.sine(0.25f));
+            channel(right[i], mLines.right, mLines.rightWrite, mLfo.sine(0.25f));
         mLfo.advance();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "effects/BuiltinEffect.h"
 #include "effects/builtin/LfoPhase.h"
+#include "effects/builtin/StereoDelayLines.h"
 
 #include <vector>
 
@@ -38,18 +39,14 @@ public:
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
 
-    int getLineLength() const noexcept { return mLength; }
+    int getLineLength() const noexcept { return mLines.length; }
 
 private:
     void prepareForRate(double rate) override;
     void clearState() noexcept override;
 
     Shape mShape;
-    int mLength = 0;
-    std::vector<float> mLeft;
-    std::vector<float> mRight;
-    int mLeftWrite = 0;
-    int mRightWrite = 0;
+    StereoDelayLines mLines;
     effectmath::LfoPhase mLfo;
 };
 } // namespace ovra

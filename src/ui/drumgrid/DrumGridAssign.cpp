@@ -96,7 +96,7 @@ void DrumGridEditorComponent::refreshAssignHotspots()
 }
 
 //==============================================================================
-help::HelpTarget DrumGridEditorComponent::helpTargetAt(juce::Point<int> p) const
+HelpTarget DrumGridEditorComponent::helpTargetAt(juce::Point<int> p) const
 {
     const bool piano = mShown.view == ViewMode::PianoRoll;
     if (auto header = drumgrid::headerHelpTarget(mLayout.header, piano, p); header.id.isNotEmpty())

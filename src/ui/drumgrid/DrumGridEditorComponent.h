@@ -89,7 +89,7 @@ class DrumGridEditorComponent : public juce::Component,
                                 public BankSwitchListener,
                                 public juce::Timer,
                                 public juce::ScrollBar::Listener,
-                                public help::HelpTargetProvider,
+                                public HelpTargetProvider,
                                 private drumgrid::PointerHost
 {
 public:
@@ -263,7 +263,7 @@ public:
     void runGridAction(GridAction action);
     const AssignableHotspots& assignHotspots() const noexcept { return mAssignHotspots; }
     const assignTargets::Registration& assignRegistration() const noexcept { return mAssignRegistration; }
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     //==============================================================================
     // Mouse, wheel, keys, focus.

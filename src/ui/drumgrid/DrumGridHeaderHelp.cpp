@@ -6,7 +6,7 @@
 
 namespace ovra::ui::drumgrid
 {
-help::HelpTarget headerHelpTarget(const HeaderAreas& a, bool piano, juce::Point<int> p)
+HelpTarget headerHelpTarget(const HeaderAreas& a, bool piano, juce::Point<int> p)
 {
     const auto hit = [p](juce::Rectangle<int> area) { return area.contains(p); };
     if (hit(a.close))

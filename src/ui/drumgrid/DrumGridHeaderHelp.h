@@ -9,5 +9,5 @@ struct HeaderAreas;
 // The help target of the header's control under a point (an empty id where none lies): each
 // control's own area, the segment's and length's arrows as one pair, the view switch with its
 // labels beside it. No window.
-help::HelpTarget headerHelpTarget(const HeaderAreas& areas, bool pianoRoll, juce::Point<int> point);
+HelpTarget headerHelpTarget(const HeaderAreas& areas, bool pianoRoll, juce::Point<int> point);
 } // namespace ovra::ui::drumgrid

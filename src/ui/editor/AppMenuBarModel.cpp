@@ -6,7 +6,7 @@ namespace ovra::ui
 {
 namespace
 {
-using ovra::ui::mainview::ViewId;
+using ovra::ui::ViewId;
 
 // The view items in menu order: shown text and screen; an item's id is
 // viewMenuItemId(screen, firstViewId), its key the screen's shortcut letter.
@@ -255,12 +255,12 @@ juce::PopupMenu AppMenuBarModel::buildViewMenu()
     }
     for (const auto& item : viewItems)
     {
-        const char letter = ovra::ui::mainview::shortcutLetterOf(item.view);
+        const char letter = ovra::ui::shortcutLetterOf(item.view);
         const bool keepsText = (!mPluginMode || item.view == ViewId::drumGrid) && letter != ' ' &&
                                !(mViewKeyTakenProvider && mViewKeyTakenProvider(item.view));
         // The sample library belongs to the standalone program: a plug-in has none to show.
         const bool available = !(mPluginMode && item.view == ViewId::libraryBrowser);
-        addShortcutItem(menu, ovra::ui::mainview::viewMenuItemId(item.view, firstViewId), item.text,
+        addShortcutItem(menu, ovra::ui::viewMenuItemId(item.view, firstViewId), item.text,
                         keepsText ? shortcutText(juce::String::charToString((juce::juce_wchar)letter))
                                   : juce::String(),
                         letter != ' ' ? commandKey(letter) : juce::KeyPress(), available);
@@ -344,7 +344,7 @@ void AppMenuBarModel::menuItemSelected(int id, int)
         const auto file = mShownRecentProjects[index];
         call = [file](Listener& l) { l.openRecentProjectRequested(file); };
     }
-    else if (const auto view = ovra::ui::mainview::viewOfMenuItemId(id, firstViewId))
+    else if (const auto view = ovra::ui::viewOfMenuItemId(id, firstViewId))
     {
         call = [screen = *view](Listener& l) { l.viewRequested(screen); };
     }

@@ -69,7 +69,7 @@ public:
         virtual void redoStepsRequested(int count) { juce::ignoreUnused(count); }
         virtual void loadSampleRequested() {}
         virtual void toggleFullscreenRequested() {}
-        virtual void viewRequested(ovra::ui::mainview::ViewId view) { juce::ignoreUnused(view); }
+        virtual void viewRequested(ovra::ui::ViewId view) { juce::ignoreUnused(view); }
         virtual void settingsRequested() {}
         virtual void midiAssignRequested() {}
         virtual void quitRequested() {}
@@ -131,7 +131,7 @@ public:
     std::function<bool()> mDocumentsAccessDeniedProvider;
     // Whether the view that shows uses a View item's key itself: the item then shows no key,
     // which would not do what it does.
-    std::function<bool(ovra::ui::mainview::ViewId view)> mViewKeyTakenProvider;
+    std::function<bool(ovra::ui::ViewId view)> mViewKeyTakenProvider;
 
     // Shown inside a plug-in host: no full-screen or audio device item, fewer shortcut texts.
     bool mPluginMode = false;

@@ -58,7 +58,7 @@ bool passKeyToOpenDialog(MachineView& view, const juce::KeyPress& key)
     return view.passKeyToOpenDialog(key);
 }
 
-void showView(MachineView& view, ovra::ui::mainview::ViewId screen)
+void showView(MachineView& view, ovra::ui::ViewId screen)
 {
     view.getProperties().set(requestedViewProperty, static_cast<int>(screen));
     view.openView(screen);

@@ -32,7 +32,7 @@ bool passKeyToOpenDialog(MachineView& view, const juce::KeyPress& key);
 
 // The view switch. The main view keeps the number of the screen last asked for under the
 // property "requestedViewId" until it has the views.
-void showView(MachineView& view, ovra::ui::mainview::ViewId screen);
+void showView(MachineView& view, ovra::ui::ViewId screen);
 int requestedViewId(MachineView& view);
 void toggleDrumGridTransport(MachineView& view);
 void toggleMidiAssignMode(MachineView& view);

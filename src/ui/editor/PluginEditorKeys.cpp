@@ -44,10 +44,10 @@ bool isKeyCode(const juce::KeyPress& key, char letter)
 
 // The screen a command key's letter shows from every view. The sequencer's G is not one of
 // them: it shows the grid only over a full-screen view.
-std::optional<ovra::ui::mainview::ViewId> viewOfShortcutLetter(const juce::KeyPress& key)
+std::optional<ovra::ui::ViewId> viewOfShortcutLetter(const juce::KeyPress& key)
 {
-    using ovra::ui::mainview::ViewId;
-    for (const auto& entry : ovra::ui::mainview::launcherEntries)
+    using ovra::ui::ViewId;
+    for (const auto& entry : ovra::ui::launcherEntries)
         if (entry.view != ViewId::drumGrid && entry.letter != ' ' && isKeyCode(key, entry.letter))
             return entry.view;
     return std::nullopt;
@@ -342,7 +342,7 @@ std::optional<bool> PluginEditor::keyWithCommand(const juce::KeyPress& key)
         }
     if (isKeyCode(key, 'G') && (isFullScreenViewOpen() || isMixerDeskVisible()))
     {
-        ovra::ui::editorseam::showView(*mMainView, ovra::ui::mainview::ViewId::drumGrid);
+        ovra::ui::editorseam::showView(*mMainView, ovra::ui::ViewId::drumGrid);
         return true;
     }
     return std::nullopt;
@@ -408,7 +408,7 @@ std::optional<bool> PluginEditor::keyOfEscapeOrViewCommand(const juce::KeyPress&
         return std::nullopt;
     if (isKeyCode(key, 'G'))
     {
-        ovra::ui::editorseam::showView(*mMainView, ovra::ui::mainview::ViewId::drumGrid);
+        ovra::ui::editorseam::showView(*mMainView, ovra::ui::ViewId::drumGrid);
         return true;
     }
     if (!isPluginBuild() && isKeyCode(key, 'L'))

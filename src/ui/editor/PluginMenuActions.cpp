@@ -194,7 +194,7 @@ void PluginEditor::PluginMenuActions::redoStepsRequested(int count)
         mEditor.mMainView->redo();
 }
 
-void PluginEditor::PluginMenuActions::viewRequested(ovra::ui::mainview::ViewId view)
+void PluginEditor::PluginMenuActions::viewRequested(ovra::ui::ViewId view)
 {
     if (mEditor.mMainView != nullptr)
         ovra::ui::editorseam::showView(*mEditor.mMainView, view);
@@ -233,7 +233,7 @@ void PluginEditor::showPluginMenu(juce::Component& anchor)
         // The projects this build saved or opened last (a plug-in keeps its own list).
         mMenuModel->mRecentProjectsProvider = [this]
         { return mMainView != nullptr ? mMainView->documents().recentProjects() : juce::Array<juce::File>(); };
-        mMenuModel->mViewKeyTakenProvider = [this](ovra::ui::mainview::ViewId view)
+        mMenuModel->mViewKeyTakenProvider = [this](ovra::ui::ViewId view)
         { return mMainView != nullptr && mMainView->isViewKeyTaken(view); };
         mMenuModel->mDocumentsAccessDeniedProvider = []
         { return ovra::project::isFolderAccessDenied(ovra::project::projectsFolder()); };

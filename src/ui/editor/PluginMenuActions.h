@@ -37,7 +37,7 @@ public:
     void undoStepsRequested(int count) override;
     void redoStepsRequested(int count) override;
     // The views and the settings of the main view.
-    void viewRequested(ovra::ui::mainview::ViewId view) override;
+    void viewRequested(ovra::ui::ViewId view) override;
     void settingsRequested() override;
     // The shell's items.
     void documentsAccessRequested() override;

@@ -744,7 +744,7 @@ juce::String EffectFaceplateComponent::knobHelpId(int index) const
     return "effect.param";
 }
 
-help::HelpTarget EffectFaceplateComponent::helpTargetAt(juce::Point<int> point) const
+HelpTarget EffectFaceplateComponent::helpTargetAt(juce::Point<int> point) const
 {
     if (mSpec == nullptr || !getLocalBounds().contains(point))
         return {};

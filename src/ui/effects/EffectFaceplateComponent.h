@@ -25,7 +25,7 @@ namespace ovra::ui
 // every gesture goes back out to it; the owner performs the edits through the effects controller. A knob gesture is one start, any number of value changes and
 // one end, or a cancel when the description changes under a held knob. Message thread only.
 class EffectFaceplateComponent : public juce::Component,
-                                 public help::HelpTargetProvider,
+                                 public HelpTargetProvider,
                                  public juce::Timer,
                                  public MidiAssignController::Listener,
                                  public ui::FaceLabelSource
@@ -96,7 +96,7 @@ public:
     void paint(juce::Graphics& g) override;
     void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
     void assignStateChanged() override;
     void assignStatus(const juce::String& text, bool ok) override;
 

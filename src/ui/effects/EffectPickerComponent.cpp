@@ -811,12 +811,12 @@ void EffectPickerComponent::cycleFormat(const DisplayRow& row)
 }
 
 //==============================================================================
-help::HelpTarget EffectPickerComponent::helpTargetAt(juce::Point<int> point) const
+HelpTarget EffectPickerComponent::helpTargetAt(juce::Point<int> point) const
 {
     return pickerCloseHelpTarget(mClose, point);
 }
 
-help::HelpTarget EffectPickerComponent::rowHelpTargetAt(juce::Point<int> point) const
+HelpTarget EffectPickerComponent::rowHelpTargetAt(juce::Point<int> point) const
 {
     for (const auto& row : mList.rows)
     {

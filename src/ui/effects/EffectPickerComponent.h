@@ -30,7 +30,7 @@ class PluginIconCache;
 // keyboard focus stays in it: focus taken elsewhere in its window (a menu's window handing it
 // back to the last focused control) returns to the search box. Message thread only.
 class EffectPickerComponent : public juce::Component,
-                              public help::HelpTargetProvider,
+                              public HelpTargetProvider,
                               private juce::FocusChangeListener
 {
 public:
@@ -110,7 +110,7 @@ public:
     void paint(juce::Graphics& g) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     // The row geometry and the list painting (RowsInner).
     void layoutRows();
@@ -122,7 +122,7 @@ public:
     void paintEntryRow(juce::Graphics& g, const DisplayRow& row) const;
     int paintEntryIcon(juce::Graphics& g, const DisplayRow& row, int iconSize) const;
     void paintEntryControls(juce::Graphics& g, const DisplayRow& row, const EntryParts& parts) const;
-    help::HelpTarget rowHelpTargetAt(juce::Point<int> point) const;
+    HelpTarget rowHelpTargetAt(juce::Point<int> point) const;
     void rowPressed(juce::Point<int> point);
     void rowReleased(juce::Point<int> point, juce::Point<int> pressPoint);
 

@@ -209,7 +209,7 @@ void EmbeddedPluginEditorOverlay::layoutEditor()
     mEditor->setBounds((holderWidth - ewp) / 2, (holderHeight - ehp) / 2, ew, eh);
 }
 
-help::HelpTarget EmbeddedPluginEditorOverlay::helpTargetAt(juce::Point<int> point) const
+HelpTarget EmbeddedPluginEditorOverlay::helpTargetAt(juce::Point<int> point) const
 {
     if (mTitleLabel.getBounds().contains(point))
         return {"plugin-editor.title", mTitleLabel.getBounds()};

@@ -31,7 +31,7 @@ namespace ovra::ui
 // notice a plug-in gives before its instance goes, so the editor never outlives it. It tells its
 // owner only that it closed. Message thread only.
 class EmbeddedPluginEditorOverlay : public juce::Component,
-                                    public help::HelpTargetProvider,
+                                    public HelpTargetProvider,
                                     public juce::Timer,
                                     private hosted::InstanceEndNotice::Listener
 {
@@ -80,7 +80,7 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
     void timerCallback() override;
 
 private:

@@ -810,7 +810,7 @@ juce::String HostedFaceplateComponent::getTooltip()
 }
 
 //==============================================================================
-help::HelpTarget HostedFaceplateComponent::helpTargetAt(juce::Point<int> point) const
+HelpTarget HostedFaceplateComponent::helpTargetAt(juce::Point<int> point) const
 {
     if (!getLocalBounds().contains(point))
         return {};

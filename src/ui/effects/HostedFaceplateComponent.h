@@ -32,7 +32,7 @@ namespace ovra::ui
 // and reports every gesture back. A knob gesture is one start, any number of changes, then one
 // end, or one cancel when the plate becomes read-only under a drag. Message thread only.
 class HostedFaceplateComponent : public juce::Component,
-                                 public help::HelpTargetProvider,
+                                 public HelpTargetProvider,
                                  public juce::Timer,
                                  public MidiAssignController::Listener,
                                  public juce::TooltipClient,
@@ -104,7 +104,7 @@ public:
     void paint(juce::Graphics& g) override;
     // The texts drawn on the plate's buttons and captions, where and in which font.
     std::vector<ui::FaceLabel> faceLabels() const override;
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
     // Over a knob or its display: the parameter's whole name; over the title: the plug-in's
     // name and maker.
     juce::String getTooltip() override;

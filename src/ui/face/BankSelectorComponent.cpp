@@ -40,7 +40,7 @@ void BankSelectorComponent::bankChanged(int bank)
         mLamps[i]->setLit(static_cast<int>(i) == bank);
 }
 
-ovra::ui::help::HelpTarget BankSelectorComponent::helpTargetAt(juce::Point<int> point) const
+ovra::ui::HelpTarget BankSelectorComponent::helpTargetAt(juce::Point<int> point) const
 {
     return LedIndicatorComponent::findLedAt(*this, point);
 }

@@ -16,7 +16,7 @@ namespace ovra::ui
 // D, and four lettered lamps that follow the pad manager's bank changes, wherever they come from.
 class BankSelectorComponent : public juce::Component,
                               public ovra::BankSwitchListener,
-                              public ovra::ui::help::HelpTargetProvider,
+                              public ovra::ui::HelpTargetProvider,
                               public ovra::ui::FaceLabelSource
 {
 public:
@@ -24,7 +24,7 @@ public:
     ~BankSelectorComponent() override;
 
     void bankChanged(int bank) override;
-    ovra::ui::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    ovra::ui::HelpTarget helpTargetAt(juce::Point<int> point) const override;
     // Binds the bank button to the machine's first positional button.
     void setMidiAssignController(ovra::MidiAssignController* controller);
     void setPortraitLayout(bool portrait);

@@ -45,7 +45,7 @@ constexpr juce::uint32 disabledVeil = 0xB81E1E20;
 const EntryInfo& infoOf(EditorLauncherComponent::ViewId editor)
 {
     return entries[static_cast<size_t>(
-        juce::jlimit(0, EditorLauncherComponent::entryCount - 1, mainview::launcherEntryOf(editor)))];
+        juce::jlimit(0, EditorLauncherComponent::entryCount - 1, launcherEntryOf(editor)))];
 }
 
 juce::Image decodeNamed(const char* name)
@@ -113,7 +113,7 @@ EditorLauncherComponent::EditorLauncherComponent()
     for (size_t i = 0; i < entries.size(); ++i)
     {
         mIcons[i] = silhouette(decodeNamed(entries[i].icon));
-        mProxies[i] = std::make_unique<AccessProxy>(*this, mainview::launcherEntries[i].view);
+        mProxies[i] = std::make_unique<AccessProxy>(*this, launcherEntries[i].view);
         addChildComponent(*mProxies[i]);
     }
     mSidebar = decodeNamed("sidebar_png");
@@ -178,7 +178,7 @@ bool EditorLauncherComponent::isChoosable(int entry) const noexcept
 
 void EditorLauncherComponent::choose(ViewId editor)
 {
-    if (isChoosable(mainview::launcherEntryOf(editor)) && onEditorChosen)
+    if (isChoosable(launcherEntryOf(editor)) && onEditorChosen)
         onEditorChosen(editor);
 }
 
@@ -317,7 +317,7 @@ std::vector<ControlDescriptor> EditorLauncherComponent::buildAssignDescriptors()
         ControlDescriptor descriptor;
         descriptor.address = ControlAddress::stable("app", entries[i].assignId);
         descriptor.label = entries[i].label;
-        const auto editor = mainview::launcherEntries[i].view;
+        const auto editor = launcherEntries[i].view;
         descriptor.setter = [self, editor](float value)
         {
             if (value > 0.0f && self != nullptr)
@@ -329,7 +329,7 @@ std::vector<ControlDescriptor> EditorLauncherComponent::buildAssignDescriptors()
     return descriptors;
 }
 
-help::HelpTarget EditorLauncherComponent::helpTargetAt(juce::Point<int> point) const
+HelpTarget EditorLauncherComponent::helpTargetAt(juce::Point<int> point) const
 {
     const int entry = entryAt(point);
     if (entry < 0)
@@ -443,7 +443,7 @@ void EditorLauncherComponent::mouseDown(const juce::MouseEvent& e)
     }
     const int entry = entryAt(e.getPosition());
     if (isChoosable(entry))
-        choose(mainview::launcherEntries[entry].view);
+        choose(launcherEntries[entry].view);
 }
 
 void EditorLauncherComponent::timerCallback()

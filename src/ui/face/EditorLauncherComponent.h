@@ -21,11 +21,11 @@ namespace ovra::ui
 // tall side bar drawn from one picture (with a light on the hovered or active button and
 // optional labels) or as a compact strip of outlined cells. Every entry is also a MIDI-assignable
 // control, a help target and a keyboard- and screen-reader-reachable button.
-class EditorLauncherComponent : public juce::Component, public help::HelpTargetProvider, private juce::Timer
+class EditorLauncherComponent : public juce::Component, public HelpTargetProvider, private juce::Timer
 {
 public:
-    using ViewId = ovra::ui::mainview::ViewId;
-    static constexpr int entryCount = ovra::ui::mainview::viewCount;
+    using ViewId = ovra::ui::ViewId;
+    static constexpr int entryCount = ovra::ui::viewCount;
     static constexpr int artWidth = 770;
     static constexpr int artHeight = 3436;
 
@@ -64,7 +64,7 @@ public:
     void setMidiAssignController(MidiAssignController* controller);
     std::vector<ControlDescriptor> buildAssignDescriptors();
 
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     static juce::String labelOf(ViewId editor);
     static juce::String helpIdOf(ViewId editor);
@@ -92,7 +92,7 @@ private:
     // The entry (0 at the top) that shows a screen.
     static size_t slotOf(ViewId view) noexcept
     {
-        return static_cast<size_t>(mainview::launcherEntryOf(view));
+        return static_cast<size_t>(launcherEntryOf(view));
     }
     void buildAssignHotspots();
     void paintSidebar(juce::Graphics& g);

@@ -449,7 +449,7 @@ void HeaderComponent::paint(juce::Graphics& g)
     g.drawText(remReadoutText, meter, juce::Justification::centred, false);
 }
 
-ovra::ui::help::HelpTarget HeaderComponent::helpTargetAt(juce::Point<int> point) const
+ovra::ui::HelpTarget HeaderComponent::helpTargetAt(juce::Point<int> point) const
 {
     if (portrait || !remReadoutShown || remReadoutText.isEmpty())
         return {};

@@ -20,7 +20,7 @@ namespace ovra::ui
 // its two lamps instead. It holds no model: its buttons call the hooks its owner installs and
 // the owner pushes what it shows. Message thread only.
 class HeaderComponent : public juce::Component,
-                        public ovra::ui::help::HelpTargetProvider,
+                        public ovra::ui::HelpTargetProvider,
                         public ovra::ui::FaceLabelSource
 {
 public:
@@ -92,7 +92,7 @@ public:
     void resized() override;
     // The word mark's three runs and, in landscape, the subtitle's letters.
     std::vector<ovra::ui::FaceLabel> faceLabels() const override;
-    ovra::ui::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    ovra::ui::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
 private:
     void setUpIconButton(juce::ImageButton& button, const juce::Image& icon, const juce::String& id,

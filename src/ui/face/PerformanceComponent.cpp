@@ -382,7 +382,7 @@ void PerformanceComponent::selectedPadChanged(int)
     }
 }
 
-ovra::ui::help::HelpTarget PerformanceComponent::helpTargetAt(juce::Point<int> point) const
+ovra::ui::HelpTarget PerformanceComponent::helpTargetAt(juce::Point<int> point) const
 {
     return LedIndicatorComponent::findLedAt(*this, point);
 }

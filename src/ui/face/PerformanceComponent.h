@@ -34,7 +34,7 @@ namespace ovra::ui
 class PerformanceComponent : public juce::Component,
                              public performance::PerformanceModeManager::Listener,
                              public ovra::BankSwitchListener,
-                             public ovra::ui::help::HelpTargetProvider,
+                             public ovra::ui::HelpTargetProvider,
                              public ovra::ui::FaceLabelSource
 {
 public:
@@ -72,7 +72,7 @@ public:
     void bankChanged(int bank) override;
     void selectedPadChanged(int selectedPad) override;
 
-    ovra::ui::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    ovra::ui::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     void paint(juce::Graphics& g) override;
     void resized() override;

@@ -94,7 +94,7 @@ void PortraitNumpadComponent::mouseUp(const juce::MouseEvent& e)
         onClose();
 }
 
-ovra::ui::help::HelpTarget PortraitNumpadComponent::helpTargetAt(juce::Point<int> point) const
+ovra::ui::HelpTarget PortraitNumpadComponent::helpTargetAt(juce::Point<int> point) const
 {
     if (closeArea().contains(point))
         return {"view.close", closeArea()};

@@ -14,7 +14,7 @@ namespace ovra::ui
 // of its keys: the face lends it the programming panel's ten digit buttons, which keep their
 // own press handling; the panel places them in a telephone grid, paints a textured frame with
 // the key labels and a close cross, and reports a click on the cross.
-class PortraitNumpadComponent : public juce::Component, public ovra::ui::help::HelpTargetProvider
+class PortraitNumpadComponent : public juce::Component, public ovra::ui::HelpTargetProvider
 {
 public:
     PortraitNumpadComponent();
@@ -33,7 +33,7 @@ public:
     // The close cross's hit area.
     juce::Rectangle<int> closeArea() const;
 
-    ovra::ui::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    ovra::ui::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     void paint(juce::Graphics& g) override;
     void resized() override;

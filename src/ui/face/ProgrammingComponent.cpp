@@ -131,7 +131,7 @@ void ProgrammingComponent::setMidiAssignController(ovra::MidiAssignController& c
                 &controller, ControlAddress::positional(ControlFamily::button, firstProgrammingSlot + i));
 }
 
-ovra::ui::help::HelpTarget ProgrammingComponent::helpTargetAt(juce::Point<int> point) const
+ovra::ui::HelpTarget ProgrammingComponent::helpTargetAt(juce::Point<int> point) const
 {
     return LedIndicatorComponent::findLedAt(*this, point);
 }

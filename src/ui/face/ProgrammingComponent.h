@@ -27,7 +27,7 @@ namespace ovra::ui
 // buttons report their index on press and release to the face, which decides what they do.
 class ProgrammingComponent : public juce::Component,
                              public frontpanel::ScreenModeManager::Listener,
-                             public ovra::ui::help::HelpTargetProvider,
+                             public ovra::ui::HelpTargetProvider,
                              public ovra::ui::FaceLabelSource
 {
 public:
@@ -52,7 +52,7 @@ public:
     void songChanged(int) override {}
     void tempoChanged(double) override {}
 
-    ovra::ui::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    ovra::ui::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     void paint(juce::Graphics& g) override;
     void resized() override;

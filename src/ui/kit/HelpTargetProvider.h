@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace ovra::ui::help
+namespace ovra::ui
 {
 // What lies under a point of a view in help mode: the help id (a help table key, possibly with
 // a number, see HelpLookup.h; empty = nothing here) and the area the bubble points at, in the
@@ -22,4 +22,4 @@ public:
     // The target under a point in the provider's own coordinates.
     virtual HelpTarget helpTargetAt(juce::Point<int> point) const = 0;
 };
-} // namespace ovra::ui::help
+} // namespace ovra::ui

@@ -19,7 +19,7 @@ void LedIndicatorComponent::setLit(bool lit)
     ovra::ui::repaintAround(*this, juce::roundToInt(0.3 * juce::jmax(getWidth(), getHeight())) + 1);
 }
 
-ovra::ui::help::HelpTarget LedIndicatorComponent::findLedAt(const juce::Component& panel,
+ovra::ui::HelpTarget LedIndicatorComponent::findLedAt(const juce::Component& panel,
                                                             juce::Point<int> point)
 {
     for (auto* child : panel.getChildren())

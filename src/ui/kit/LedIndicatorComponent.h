@@ -22,7 +22,7 @@ public:
 
     // The first visible lamp among the panel's direct children that has a component ID and whose
     // bounds grown by 5 pixels contain the point.
-    static ovra::ui::help::HelpTarget findLedAt(const juce::Component& panel, juce::Point<int> point);
+    static ovra::ui::HelpTarget findLedAt(const juce::Component& panel, juce::Point<int> point);
 
     void paint(juce::Graphics& g) override;
 

@@ -35,7 +35,7 @@ void showPickerRows(juce::Viewport& viewport, juce::Component& rows)
     viewport.setViewedComponent(&rows, false);
 }
 
-help::HelpTarget pickerCloseHelpTarget(juce::Rectangle<int> close, juce::Point<int> point)
+HelpTarget pickerCloseHelpTarget(juce::Rectangle<int> close, juce::Point<int> point)
 {
     if (close.contains(point))
         return {"view.close", close};

@@ -49,7 +49,7 @@ void stylePickerSearch(juce::TextEditor& search, const juce::String& placeholder
 void showPickerRows(juce::Viewport& viewport, juce::Component& rows);
 
 // The help target of a picker's close button: "view.close" over it, none elsewhere.
-help::HelpTarget pickerCloseHelpTarget(juce::Rectangle<int> close, juce::Point<int> point);
+HelpTarget pickerCloseHelpTarget(juce::Rectangle<int> close, juce::Point<int> point);
 
 // Makes the row a group row one step in: its section, its name as text and group, how many
 // entries it holds and whether it is open.
@@ -147,7 +147,7 @@ struct PickerList
 // The painted list inside a picker's viewport: its rows are plain records, not components; the
 // picker paints them and handles presses, releases and help targets.
 template <typename Picker>
-class PickerRowsComponent : public juce::Component, public help::HelpTargetProvider
+class PickerRowsComponent : public juce::Component, public HelpTargetProvider
 {
 public:
     explicit PickerRowsComponent(Picker& picker)
@@ -160,7 +160,7 @@ public:
         mPicker->rowReleased(event.getPosition(), event.getMouseDownPosition());
     }
     void paint(juce::Graphics& g) override { mPicker->paintRows(g); }
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override { return mPicker->rowHelpTargetAt(point); }
+    HelpTarget helpTargetAt(juce::Point<int> point) const override { return mPicker->rowHelpTargetAt(point); }
 
 private:
     Picker* mPicker;

@@ -6,7 +6,7 @@
 // views menu, the menu bar's View menu, the command-key letters and stored help contexts all
 // name a screen by its ViewId; the conversions to a launcher entry, a menu item id and a key
 // letter are the ones below.
-namespace ovra::ui::mainview
+namespace ovra::ui
 {
 enum class ViewId : int
 {
@@ -80,4 +80,4 @@ constexpr std::optional<ViewId> viewOfMenuItemId(int id, int firstId) noexcept
 {
     return viewWithNumber(id - firstId);
 }
-} // namespace ovra::ui::mainview
+} // namespace ovra::ui

@@ -56,7 +56,7 @@ struct LibraryBrowserServices
 // import runs and the panel shows. Message thread only.
 class LibraryBrowserComponent : public juce::Component,
                                 public juce::FileDragAndDropTarget,
-                                public help::HelpTargetProvider,
+                                public HelpTargetProvider,
                                 public juce::Timer,
                                 public juce::ListBoxModel,
                                 public BankSwitchListener,
@@ -262,7 +262,7 @@ public:
     int columnAt(juce::Point<int> point) const;
     juce::String statusText() const;
     void updateMatchStrip();
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
     static juce::String helpIdForRowKind(RowKind kind, bool isSmart, bool isMessage);
     // The column header's caption of that column (0 Name, 1 BPM, 2 Key, 3 Length).
     static juce::String headerColumnCaption(int column);

@@ -275,7 +275,7 @@ juce::String LibraryBrowserComponent::helpIdForRowKind(RowKind kind, bool isSmar
     return {};
 }
 
-help::HelpTarget LibraryBrowserComponent::helpTargetAt(juce::Point<int> point) const
+HelpTarget LibraryBrowserComponent::helpTargetAt(juce::Point<int> point) const
 {
     if (mCloseBounds.contains(point))
         return {"view.close", {mCloseBounds.getX() + (mCloseBounds.getWidth() - 24) / 2,

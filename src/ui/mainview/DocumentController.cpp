@@ -316,8 +316,8 @@ void DocumentController::requestSp1200Mode(int mode)
 
 bool DocumentController::sp1200KitFitsOriginal()
 {
-    const auto pads = ovra::project::SpModeBudget::collectPads(mProcessor.getProjectState(),
+    const auto pads = ovra::disk::SpModeBudget::collectPads(mProcessor.getProjectState(),
                                                                mProcessor.padLengthFunction(), -1);
-    return ovra::project::KitBudget::plan(pads.items, false).ok;
+    return ovra::disk::KitBudget::plan(pads.items, false).ok;
 }
 } // namespace ovra::ui::mainview

@@ -189,7 +189,7 @@ void FaceBottomComponent::setMidiAssignController(ovra::MidiAssignController* co
     mRecKey->setAssignTarget(controller, ControlAddress::positional(ControlFamily::transport, 2));
 }
 
-ovra::ui::help::HelpTarget FaceBottomComponent::helpTargetAt(juce::Point<int> point) const
+ovra::ui::HelpTarget FaceBottomComponent::helpTargetAt(juce::Point<int> point) const
 {
     return LedIndicatorComponent::findLedAt(*this, point);
 }

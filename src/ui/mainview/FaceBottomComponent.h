@@ -26,7 +26,7 @@ namespace ovra::ui
 // until the machine's wake is raised and runs while something plays, records or is edited.
 // Message thread only.
 class FaceBottomComponent : public juce::Component,
-                            public ovra::ui::help::HelpTargetProvider,
+                            public ovra::ui::HelpTargetProvider,
                             public ovra::ui::FaceLabelSource,
                             private FrameTimer
 {
@@ -85,7 +85,7 @@ public:
     // The transport keys' words and, in portrait, the mode lamps' words.
     std::vector<ovra::ui::FaceLabel> faceLabels() const override;
     void resized() override;
-    ovra::ui::help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    ovra::ui::HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
 private:
     void timerCallback() override;

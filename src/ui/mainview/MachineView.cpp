@@ -479,7 +479,7 @@ void MachineView::updateSidePanelVisibility()
 
 void MachineView::refreshSidePanels()
 {
-    using ovra::ui::mainview::ViewId;
+    using ovra::ui::ViewId;
     // The library is a screen of the standalone program; without it the side bar shows its
     // button unlit.
     const bool standalone = mProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
@@ -488,7 +488,7 @@ void MachineView::refreshSidePanels()
         mParts.editorLauncher->setEditorShown(ViewId::libraryBrowser, standalone);
         mParts.editorLauncher->refreshSidebarArt();
     }
-    for (const auto& entry : ovra::ui::mainview::launcherEntries)
+    for (const auto& entry : ovra::ui::launcherEntries)
         mParts.editorLauncher->setEditorEnabled(entry.view, true);
     updateSidePanelVisibility();
     resized();

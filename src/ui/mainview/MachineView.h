@@ -162,7 +162,7 @@ public:
     void resized() override;
     void paint(juce::Graphics& g) override;
     void componentVisibilityChanged(juce::Component& component) override;
-    void openView(ovra::ui::mainview::ViewId view);
+    void openView(ovra::ui::ViewId view);
     void closeFullScreenViews(juce::Component* keep);
     void layoutFullScreenView(juce::Component* view);
     void showSettings();
@@ -176,7 +176,7 @@ public:
     juce::PopupMenu buildViewsMenu();
     void handleViewsMenuResult(int result);
     // The views menu's item id of a screen.
-    static int viewsMenuItemId(ovra::ui::mainview::ViewId view);
+    static int viewsMenuItemId(ovra::ui::ViewId view);
     juce::Component* helpAnchor();
     void setHeaderMenuHandler(std::function<void(juce::Component&)> handler);
     // The upright arrangement: the header, face and footer switch to their portrait layouts and
@@ -277,7 +277,7 @@ public:
     bool isTurntableShowing() const;
     // Whether the view that shows takes the command key of that screen's View item for a use
     // of its own (Ctrl+M is the waveform editor's move mode).
-    bool isViewKeyTaken(ovra::ui::mainview::ViewId screen) const;
+    bool isViewKeyTaken(ovra::ui::ViewId screen) const;
     void openTurntable();
     // The effects rack, built once with the view and kept hidden until opened.
     ovra::ui::EffectsRackComponent* effectsRack() noexcept { return mRack.view.get(); }

@@ -127,7 +127,7 @@ void MachineView::markTurntableActivity()
         return;
     mTurntableActiveMark = playing;
     // The launcher repaints only the entry's cell and its glow.
-    mParts.editorLauncher->setEditorActive(ovra::ui::mainview::ViewId::turntable, playing);
+    mParts.editorLauncher->setEditorActive(ovra::ui::ViewId::turntable, playing);
 }
 //==============================================================================
 void MachineView::lcdLines(const juce::StringArray& lines, int ms)

@@ -17,7 +17,7 @@ namespace ovra::ui
 {
 namespace
 {
-using ovra::ui::mainview::ViewId;
+using ovra::ui::ViewId;
 
 // The views menu in its order: the screen and its text; a screen's item id is
 // viewMenuItemId(screen, firstViewItemId).
@@ -40,15 +40,15 @@ constexpr int firstViewItemId = 1;
 constexpr int helpModeItemId = 1001;
 } // namespace
 
-bool MachineView::isViewKeyTaken(ovra::ui::mainview::ViewId screen) const
+bool MachineView::isViewKeyTaken(ovra::ui::ViewId screen) const
 {
-    return screen == ovra::ui::mainview::ViewId::mixerDesk && mParts.waveformEditor != nullptr &&
+    return screen == ovra::ui::ViewId::mixerDesk && mParts.waveformEditor != nullptr &&
            mParts.waveformEditor->isVisible();
 }
 
-void MachineView::openView(ovra::ui::mainview::ViewId view)
+void MachineView::openView(ovra::ui::ViewId view)
 {
-    using ovra::ui::mainview::ViewId;
+    using ovra::ui::ViewId;
     switch (view)
     {
         case ViewId::drumGrid:
@@ -225,14 +225,14 @@ juce::PopupMenu MachineView::buildViewsMenu()
     return menu;
 }
 
-int MachineView::viewsMenuItemId(ovra::ui::mainview::ViewId view)
+int MachineView::viewsMenuItemId(ovra::ui::ViewId view)
 {
-    return ovra::ui::mainview::viewMenuItemId(view, firstViewItemId);
+    return ovra::ui::viewMenuItemId(view, firstViewItemId);
 }
 
 void MachineView::handleViewsMenuResult(int result)
 {
-    if (const auto view = ovra::ui::mainview::viewOfMenuItemId(result, firstViewItemId))
+    if (const auto view = ovra::ui::viewOfMenuItemId(result, firstViewItemId))
     {
         if (mParts.editorLauncher->onEditorChosen)
             mParts.editorLauncher->onEditorChosen(*view);

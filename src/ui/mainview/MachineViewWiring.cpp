@@ -103,7 +103,7 @@ void MachineViewWiring::connectHeader(MachineView& view, MachineViewParts& parts
 void MachineViewWiring::buildLauncher(MachineView& view, MachineViewParts& parts)
 {
     parts.editorLauncher = std::make_unique<EditorLauncherComponent>();
-    parts.editorLauncher->onEditorChosen = [&view](ovra::ui::mainview::ViewId screen)
+    parts.editorLauncher->onEditorChosen = [&view](ovra::ui::ViewId screen)
     { view.openView(screen); };
     view.addAndMakeVisible(*parts.editorLauncher);
 

@@ -36,22 +36,22 @@ MemoryReadoutModel::Reading MemoryReadoutModel::update()
     }
     const auto lengthOf = padSoundLengths(mSources.engine, mSources.pads);
     const auto& project = mSources.project;
-    const auto pads = ovra::project::SpModeBudget::collectPads(project, lengthOf, -1);
+    const auto pads = ovra::disk::SpModeBudget::collectPads(project, lengthOf, -1);
     if (mSequenceCountdown <= 0 || !mSequence.valid)
     {
         mSequence =
-            ovra::project::SpModeBudget::measureSequenceRegion(project, lengthOf, readProjectBpm(project));
+            ovra::disk::SpModeBudget::measureSequenceRegion(project, lengthOf, readProjectBpm(project));
         mSequenceCountdown = seqMeasureTicks;
         if (mSources.tellNoteCapacity)
             mSources.tellNoteCapacity(mSequence.fits ? mSequence.limit - mSequence.used : -1);
     }
     --mSequenceCountdown;
 
-    const auto status = ovra::project::SpModeBudget::memoryStatus(mode != 1, pads, mSequence);
+    const auto status = ovra::disk::SpModeBudget::memoryStatus(mode != 1, pads, mSequence);
     if (!status.lengthUnknown)
     {
         mColour = status.level >= 2 ? 0xFFE53935u : status.level == 1 ? 0xFFFFB300u : 0xFF43A047u;
-        mText = ovra::project::formatMemoryReadout(status.remainingSeconds, status.largestFreeSeconds);
+        mText = ovra::disk::formatMemoryReadout(status.remainingSeconds, status.largestFreeSeconds);
         const double capacity = (mode == 1 ? 4 : 8) * bankSeconds;
         mFill = static_cast<float>(std::clamp(1.0 - status.remainingSeconds / capacity, 0.0, 1.0));
         mValid = true;

@@ -52,7 +52,7 @@ private:
     juce::String mText;
     juce::uint32 mColour = 0;
     float mFill = 0.0f;
-    ovra::project::SpModeBudget::SequenceUse mSequence;
+    ovra::disk::SpModeBudget::SequenceUse mSequence;
     int mSequenceCountdown = 0;
 };
 } // namespace ovra::ui::mainview

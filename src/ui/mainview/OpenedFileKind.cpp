@@ -20,7 +20,7 @@ bool beginsAsZip(const juce::File& file)
 
 bool isSp12MemoryImage(const juce::File& file)
 {
-    return project::isSp12PayloadFile(file) && !file.hasFileExtension("ovra") && !beginsAsZip(file);
+    return disk::isSp12PayloadFile(file) && !file.hasFileExtension("ovra") && !beginsAsZip(file);
 }
 
 OpenedFileKind classifyOpenedFile(const juce::File& file)
@@ -30,7 +30,7 @@ OpenedFileKind classifyOpenedFile(const juce::File& file)
         return {Kind::legacyProject, {}};
     if (isSp12MemoryImage(file))
         return {Kind::memoryImage, {}};
-    if (project::isHfeImageFile(file))
+    if (disk::isHfeImageFile(file))
         return {Kind::hfeImage, {}};
     if (file.hasFileExtension("sp12"))
         return {Kind::badImage, "Not an SP-1200 image\n(wrong size)"};

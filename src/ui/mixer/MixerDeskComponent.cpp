@@ -721,7 +721,7 @@ MixerDeskLayout::ScrollBar MixerDeskComponent::scrollBar() const
     return mLayout.scrollBar(channelCount(), mScrollIndex);
 }
 
-help::HelpTarget MixerDeskComponent::helpTargetAt(juce::Point<int> point) const
+HelpTarget MixerDeskComponent::helpTargetAt(juce::Point<int> point) const
 {
     const auto bar = scrollBar();
     if (!bar.exists())

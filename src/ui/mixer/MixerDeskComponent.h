@@ -35,7 +35,7 @@ namespace ovra::ui
 // the model and manages its own scrolling. A small pool of strips is reused for whatever part of
 // the run is in view. Message thread only.
 class MixerDeskComponent : public juce::Component,
-                           public help::HelpTargetProvider,
+                           public HelpTargetProvider,
                            private MixerViewModel::Listener,
                            private MidiAssignController::Listener,
                            private FrameTimer
@@ -239,7 +239,7 @@ public:
     // The period of a tick at rest: longer while a wake that sleeps tells of activity.
     int restInterval() const noexcept;
 
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;

@@ -277,7 +277,7 @@ void MixerHeaderComponent::setDarkMode(bool dark)
     repaint(elementBounds(Element::Theme).getIntersection(getLocalBounds()));
 }
 
-help::HelpTarget MixerHeaderComponent::helpTargetAt(juce::Point<int> point) const
+HelpTarget MixerHeaderComponent::helpTargetAt(juce::Point<int> point) const
 {
     const auto element = elementAt(point.toFloat());
     const juce::String id(helpIdOf(element));

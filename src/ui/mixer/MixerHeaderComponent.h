@@ -16,7 +16,7 @@ namespace ovra::ui
 // theme icon, the help toggle and the close corner. It draws everything but the help toggle and
 // the close corner, decides nothing about mixes and reports every control through a callback.
 // Message thread only.
-class MixerHeaderComponent : public juce::Component, public help::HelpTargetProvider
+class MixerHeaderComponent : public juce::Component, public HelpTargetProvider
 {
 public:
     // The stored mixes as the application sees them.
@@ -90,7 +90,7 @@ public:
     juce::Rectangle<int> titleBounds() const { return elementBounds(Element::Title); }
     juce::Rectangle<int> closeBounds() const { return elementBounds(Element::Close); }
 
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     void mouseMove(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;

@@ -156,7 +156,7 @@ juce::String MixerStripComponent::groupHelpId(const juce::String& base) const
     return base + "#" + juce::String(mRef.index);
 }
 
-help::HelpTarget MixerStripComponent::helpTargetAt(juce::Point<int> point) const
+HelpTarget MixerStripComponent::helpTargetAt(juce::Point<int> point) const
 {
     const bool pad = mTier == DeskTier::pad;
     const bool group = mTier == DeskTier::group;
@@ -189,10 +189,10 @@ help::HelpTarget MixerStripComponent::helpTargetAt(juce::Point<int> point) const
     const auto zone = zoneAt(p);
     const auto area = zoneBounds(zone).getSmallestIntegerContainer();
     const auto pick = [&](const char* padId, const juce::String& groupId,
-                          const char* masterId) -> help::HelpTarget
+                          const char* masterId) -> HelpTarget
     {
         const auto id = pad ? juce::String(padId) : group ? groupId : juce::String(masterId);
-        return id.isNotEmpty() ? help::HelpTarget{id, area} : help::HelpTarget{};
+        return id.isNotEmpty() ? HelpTarget{id, area} : HelpTarget{};
     };
     switch (zone)
     {

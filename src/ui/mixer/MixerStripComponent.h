@@ -32,7 +32,7 @@ namespace ovra::ui
 // Message thread only.
 class MixerStripComponent : public juce::Component,
                             public juce::TooltipClient,
-                            public help::HelpTargetProvider,
+                            public HelpTargetProvider,
                             private MidiAssignController::Listener
 {
 public:
@@ -130,7 +130,7 @@ public:
     void rebuildKnobs();
     void refreshAssignTargets();
     void refreshAssignStates();
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
     juce::String groupHelpId(const juce::String& base) const;
 
     // A knob or the fader has a mouse button down on it.

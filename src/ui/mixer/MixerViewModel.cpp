@@ -282,7 +282,7 @@ juce::uint32 mixerGroupColour(int group)
 {
     static constexpr std::array<juce::uint32, 6> palette{0xFFD82A2A, 0xFF2A62D8, 0xFFE8C42B,
                                                          0xFF35A84C, 0xFFE87A1E, 0xFF8A45C8};
-    const int i = std::clamp(group - 1, 0, 31);
+    const int i = std::clamp(group - firstGroup, 0, numGroups - 1);
     const int cycle = i / 6;
     auto colour = juce::Colour(palette[static_cast<size_t>(i % 6)]);
     if (cycle == 0)

@@ -128,7 +128,7 @@ void BackgroundRow::paint(juce::Graphics& g)
     g.drawLine(left + d, top + d + e, left + d + e, top + d, thickness);
 }
 
-help::HelpTarget BackgroundRow::helpTargetAt(juce::Point<int> point) const
+HelpTarget BackgroundRow::helpTargetAt(juce::Point<int> point) const
 {
     if (mIsCustom && deleteSquare().contains(point))
         return {mDeleteHelpId, deleteSquare()};

@@ -12,7 +12,7 @@ namespace ovra::ui
 // the stored choice; a picture of the user's own shows a delete square at its right. A click
 // selects it, a click on the square deletes it; a press dragged before its release does
 // neither.
-class BackgroundRow : public juce::Component, public help::HelpTargetProvider
+class BackgroundRow : public juce::Component, public HelpTargetProvider
 {
 public:
     BackgroundRow(juce::String id, juce::String name, bool isCustom, juce::Image thumbnail, juce::String deleteHelpId);
@@ -37,7 +37,7 @@ public:
     void mouseExit(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
 private:
     juce::String mEntryId;

@@ -336,12 +336,12 @@ bool MacroTargetPickerComponent::keyPressed(const juce::KeyPress& key)
 }
 
 //==============================================================================
-help::HelpTarget MacroTargetPickerComponent::helpTargetAt(juce::Point<int> point) const
+HelpTarget MacroTargetPickerComponent::helpTargetAt(juce::Point<int> point) const
 {
     return pickerCloseHelpTarget(mClose, point);
 }
 
-help::HelpTarget MacroTargetPickerComponent::rowHelpTargetAt(juce::Point<int> point) const
+HelpTarget MacroTargetPickerComponent::rowHelpTargetAt(juce::Point<int> point) const
 {
     for (const auto& row : mList.rows)
     {

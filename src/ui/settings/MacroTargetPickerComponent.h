@@ -23,7 +23,7 @@ namespace ovra::ui
 // It builds no candidates: its owner's model provider turns the search text into the model,
 // the picker keeps its own view state and reports the choice and the dismissal; the owner hides
 // it. Message thread only.
-class MacroTargetPickerComponent : public juce::Component, public help::HelpTargetProvider
+class MacroTargetPickerComponent : public juce::Component, public HelpTargetProvider
 {
 public:
     // A row of the list; an entry's key is its control's scope and id.
@@ -67,12 +67,12 @@ public:
     void paint(juce::Graphics& g) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     // The list (RowsInner).
     void layoutRows();
     void paintRows(juce::Graphics& g) const;
-    help::HelpTarget rowHelpTargetAt(juce::Point<int> point) const;
+    HelpTarget rowHelpTargetAt(juce::Point<int> point) const;
     void rowPressed(juce::Point<int> point);
     void rowReleased(juce::Point<int> point, juce::Point<int> pressPoint);
 

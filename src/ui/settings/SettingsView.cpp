@@ -487,7 +487,7 @@ bool SettingsView::keyPressed(const juce::KeyPress& key)
     return true;
 }
 
-help::HelpTarget SettingsView::helpTargetAt(juce::Point<int> point) const
+HelpTarget SettingsView::helpTargetAt(juce::Point<int> point) const
 {
     if (mCloseArea.contains(point))
         return {"view.close", mCloseArea};

@@ -44,7 +44,7 @@ class SettingsSectionHeader;
 // tab changes; the audio device panel and the appearance page are parts of their own. Message
 // thread only.
 class SettingsView : public juce::Component,
-                     public help::HelpTargetProvider,
+                     public HelpTargetProvider,
                      private AppearancePageHost,
                      private AudioDevicePanelHost,
                      private juce::Timer
@@ -153,8 +153,8 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
 
-    // help::HelpTargetProvider
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    // HelpTargetProvider
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
 private:
     void timerCallback() override;

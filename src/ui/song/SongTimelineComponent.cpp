@@ -459,7 +459,7 @@ void SongTimelineComponent::commitTempoEdit()
 }
 
 //==============================================================================
-help::HelpTarget SongTimelineComponent::helpTargetAt(juce::Point<int> p) const
+HelpTarget SongTimelineComponent::helpTargetAt(juce::Point<int> p) const
 {
     const auto& t = mToolbar;
     const auto viewSwitch = unionOf({mViewSwitch.switchArea, mViewSwitch.timelineLabel, mViewSwitch.trackerLabel});

@@ -100,7 +100,7 @@ public:
     void resized() override;
 
     void songChanged() override;
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
 private:
     using Key = editorActionKey::SongTimeline;

@@ -474,7 +474,7 @@ void SongTrackerComponent::songChanged()
 }
 
 //==============================================================================
-help::HelpTarget SongTrackerComponent::helpTargetAt(juce::Point<int> p) const
+HelpTarget SongTrackerComponent::helpTargetAt(juce::Point<int> p) const
 {
     const auto viewSwitch = unionOf({mViewSwitch.switchArea, mViewSwitch.timelineLabel, mViewSwitch.trackerLabel});
     const auto song = unionOf({mSongPrevArea, mSongNextArea});

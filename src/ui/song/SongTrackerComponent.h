@@ -85,7 +85,7 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
 
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
     void songChanged() override;
 
 private:

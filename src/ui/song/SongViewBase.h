@@ -38,7 +38,7 @@ namespace songkit
 // and paints the rest. Message thread only.
 class SongViewBase : public juce::Component,
                      protected juce::Timer,
-                     public help::HelpTargetProvider
+                     public HelpTargetProvider
 {
 public:
     static constexpr int timerMs = 16;

@@ -322,7 +322,7 @@ void CueStripComponent::checkHolds()
 }
 
 //==============================================================================
-help::HelpTarget CueStripComponent::helpTargetAt(juce::Point<int> point) const
+HelpTarget CueStripComponent::helpTargetAt(juce::Point<int> point) const
 {
     if (const auto learn = learnButtonBounds(); learn.contains(point))
         return {"turntable.midi-learn", learn};

@@ -24,7 +24,7 @@ namespace ovra::ui::turntable
 // fit (letterboxed); all geometry is in the picture's pixels. Message thread only.
 class CueStripComponent : public juce::Component,
                           private juce::Timer,
-                          public help::HelpTargetProvider,
+                          public HelpTargetProvider,
                           public TurntableViewModel::Listener
 {
 public:
@@ -79,7 +79,7 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
     void stateChanged() override;
 
 private:

@@ -499,7 +499,7 @@ void MixerComponent::paint(juce::Graphics& g)
 }
 
 //==============================================================================
-help::HelpTarget MixerComponent::helpTargetAt(juce::Point<int> point) const
+HelpTarget MixerComponent::helpTargetAt(juce::Point<int> point) const
 {
     if (mLayoutScale <= 0.0f)
         return {};

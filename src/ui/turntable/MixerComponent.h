@@ -31,7 +31,7 @@ namespace ovra::ui::turntable
 // window (mixerFold.h); every control is found by geometry in the picture's own pixels. Several
 // pointers can drag different controls at once. Message thread.
 class MixerComponent : public juce::Component,
-                       public help::HelpTargetProvider,
+                       public HelpTargetProvider,
                        public TurntableViewModel::Listener
 {
 public:
@@ -116,7 +116,7 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
     void stateChanged() override;
 
 private:

@@ -342,12 +342,12 @@ juce::Rectangle<int> TurntableComponent::tonearmRestBox() const
 }
 
 //==============================================================================
-help::HelpTarget TurntableComponent::helpTargetAt(juce::Point<int> point) const
+HelpTarget TurntableComponent::helpTargetAt(juce::Point<int> point) const
 {
     if (mLayout.scale <= 0.0f)
         return {};
     const auto q = toDeckPoint(point);
-    const auto target = [this](const char* id, juce::Rectangle<int> deckArea) -> help::HelpTarget {
+    const auto target = [this](const char* id, juce::Rectangle<int> deckArea) -> HelpTarget {
         return {id, deckToComponent(deckArea)};
     };
     if (mStartStopArea.contains(q))

@@ -42,7 +42,7 @@ namespace ovra::ui::turntable
 class TurntableComponent : public juce::Component,
                            private juce::Timer,
                            public juce::FileDragAndDropTarget,
-                           public help::HelpTargetProvider,
+                           public HelpTargetProvider,
                            public TurntableViewModel::Listener
 {
 public:
@@ -189,7 +189,7 @@ public:
     void resized() override;
     void visibilityChanged() override;
 
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
     void stateChanged() override;
     bool isInterestedInFileDrag(const juce::StringArray& paths) override;
     void filesDropped(const juce::StringArray& paths, int x, int y) override;

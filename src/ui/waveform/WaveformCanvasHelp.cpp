@@ -36,7 +36,7 @@ struct CanvasPixels
     }
 };
 
-help::HelpTarget chopTarget(const WaveformCanvasHelpScene& scene, const CanvasPixels& pixels, int dx)
+HelpTarget chopTarget(const WaveformCanvasHelpScene& scene, const CanvasPixels& pixels, int dx)
 {
     const auto& canvas = scene.canvas;
     const auto hit = hitTestRegion(scene.view, canvas.getWidth(), scene.chops, WaveformEditModel::gestureTolerancePx,
@@ -60,7 +60,7 @@ help::HelpTarget chopTarget(const WaveformCanvasHelpScene& scene, const CanvasPi
 }
 
 // The start and end handles: the nearer one, the start one on a tie.
-help::HelpTarget handleTarget(const WaveformCanvasHelpScene& scene, const CanvasPixels& pixels, int dx)
+HelpTarget handleTarget(const WaveformCanvasHelpScene& scene, const CanvasPixels& pixels, int dx)
 {
     if (scene.canvas.getWidth() <= 0 || scene.view.totalSamples <= 0)
         return {};
@@ -92,7 +92,7 @@ help::HelpTarget handleTarget(const WaveformCanvasHelpScene& scene, const Canvas
 }
 } // namespace
 
-help::HelpTarget waveformCanvasHelpTarget(const WaveformCanvasHelpScene& scene, juce::Point<int> point)
+HelpTarget waveformCanvasHelpTarget(const WaveformCanvasHelpScene& scene, juce::Point<int> point)
 {
     const auto& canvas = scene.canvas;
     if (!insideArea(canvas, point))

@@ -32,5 +32,5 @@ struct WaveformCanvasHelpScene
 };
 
 // The target under a point of the editor (empty outside the canvas).
-help::HelpTarget waveformCanvasHelpTarget(const WaveformCanvasHelpScene& scene, juce::Point<int> point);
+HelpTarget waveformCanvasHelpTarget(const WaveformCanvasHelpScene& scene, juce::Point<int> point);
 } // namespace ovra::ui::waveform

@@ -23,7 +23,7 @@ juce::Rectangle<int> joinedWithLamp(juce::Rectangle<int> a, juce::Rectangle<int>
     return a.getUnion(b);
 }
 
-help::HelpTarget firstUnder(const std::vector<ControlHelpEntry>& entries, juce::Point<int> point)
+HelpTarget firstUnder(const std::vector<ControlHelpEntry>& entries, juce::Point<int> point)
 {
     for (const auto& entry : entries)
         if (entry.area.contains(point))
@@ -82,7 +82,7 @@ std::vector<ControlHelpEntry> controlEntries(const WaveformControlsHelpScene& sc
 }
 } // namespace
 
-help::HelpTarget waveformControlsHelpTarget(const WaveformControlsHelpScene& scene, juce::Point<int> point)
+HelpTarget waveformControlsHelpTarget(const WaveformControlsHelpScene& scene, juce::Point<int> point)
 {
     // 1. and 2. The overlay's answers alone; nothing under a dialog.
     const auto& c = scene.controls;

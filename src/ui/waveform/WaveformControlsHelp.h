@@ -27,5 +27,5 @@ struct WaveformControlsHelpScene
 };
 
 // The control under a point of the editor (empty: none there, the canvas may still answer).
-help::HelpTarget waveformControlsHelpTarget(const WaveformControlsHelpScene& scene, juce::Point<int> point);
+HelpTarget waveformControlsHelpTarget(const WaveformControlsHelpScene& scene, juce::Point<int> point);
 } // namespace ovra::ui::waveform

@@ -100,7 +100,7 @@ class WaveformEditorComponent : public juce::Component,
                                 public juce::ChangeListener,
                                 public juce::Timer,
                                 public IResampleEditor,
-                                public help::HelpTargetProvider
+                                public HelpTargetProvider
 {
 public:
     // The frame of the canvas: a component over the whole editor that takes no clicks and only
@@ -376,7 +376,7 @@ public:
     void focusLost(FocusChangeType cause) override;
     void resized() override;
 
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     void bankChanged(int bank) override;
     void selectedPadChanged(int pad) override;

@@ -14,7 +14,7 @@ bool WaveformEditorComponent::helpSeesMultiMode() const
     return mPadManager != nullptr && selectedPad() >= 0 && selectedBankHasMultiMode();
 }
 
-help::HelpTarget WaveformEditorComponent::helpTargetAt(juce::Point<int> point) const
+HelpTarget WaveformEditorComponent::helpTargetAt(juce::Point<int> point) const
 {
     WaveformControlsHelpScene controls;
     controls.controls = mControls;

@@ -22,7 +22,7 @@ public:
     void midiAssignRequested() override { calls.add("midiAssign"); }
     void undoStepsRequested(int count) override { calls.add("undoSteps " + juce::String(count)); }
     void redoStepsRequested(int count) override { calls.add("redoSteps " + juce::String(count)); }
-    void viewRequested(ovra::ui::mainview::ViewId view) override
+    void viewRequested(ovra::ui::ViewId view) override
     {
         calls.add("view " + juce::String(static_cast<int>(view)));
     }
@@ -376,8 +376,8 @@ TEST(AppMenuBarModel, WindowTitleNamesTheProjectAndItsChanges)
 TEST(AppMenuBarModel, AViewItemWhoseKeyTheShownViewTakesShowsNoKey)
 {
     ovra::ui::AppMenuBarModel model;
-    model.mViewKeyTakenProvider = [](ovra::ui::mainview::ViewId view)
-    { return view == ovra::ui::mainview::ViewId::mixerDesk; };
+    model.mViewKeyTakenProvider = [](ovra::ui::ViewId view)
+    { return view == ovra::ui::ViewId::mixerDesk; };
     for (const auto& item : itemsOf(model.getMenuForIndex(2, "View")))
     {
         if (item.text == "Mixer")

@@ -380,7 +380,7 @@ TEST_F(EditorKeyboard, WithTheTurntableOpenSpaceStartsAndStopsTheDeckOncePerHold
 {
     KeyboardBench bench;
     auto& view = *bench.editor.machineView();
-    view.openView(ovra::ui::mainview::ViewId::turntable);
+    view.openView(ovra::ui::ViewId::turntable);
     ASSERT_TRUE(realinput::waitFor([&] { return view.isTurntableShowing(); }));
     auto& deck = *view.turntableModel();
     ASSERT_FALSE(deck.isRunning());
@@ -404,7 +404,7 @@ TEST_F(EditorKeyboard, TheKeyboardComingBackUnderTheTurntableGoesOnToTheDeck)
     KeyboardBench bench;
     auto& view = *bench.editor.machineView();
     ASSERT_TRUE(bench.desktop.focus());
-    view.openView(ovra::ui::mainview::ViewId::turntable);
+    view.openView(ovra::ui::ViewId::turntable);
     ASSERT_TRUE(realinput::waitFor([&] { return view.isTurntableShowing(); }));
     ASSERT_TRUE(bench.desktop.focus());
     view.grabKeyboardFocus();
@@ -427,13 +427,13 @@ TEST_F(EditorKeyboard, TheKeyboardComingBackUnderASongViewGoesOnToIt)
     KeyboardBench bench;
     auto& view = *bench.editor.machineView();
     for (const auto number :
-         {ovra::ui::mainview::ViewId::songTimeline, ovra::ui::mainview::ViewId::songTracker})
+         {ovra::ui::ViewId::songTimeline, ovra::ui::ViewId::songTracker})
     {
         ASSERT_TRUE(bench.desktop.focus());
         view.openView(number);
         const auto song = [&]
         {
-            return number == ovra::ui::mainview::ViewId::songTimeline ? static_cast<juce::Component*>(view.songTimeline())
+            return number == ovra::ui::ViewId::songTimeline ? static_cast<juce::Component*>(view.songTimeline())
                                : static_cast<juce::Component*>(view.songTracker());
         };
         ASSERT_TRUE(realinput::waitFor([&] { return song() != nullptr && song()->isVisible(); }))
@@ -462,7 +462,7 @@ TEST_F(EditorKeyboard, HotCueKeysOnASpinningDeckStoreJumpAndClearEachJudgedOnIts
     processor.getPadManager().setSelectedPad(0);
     auto& view = *bench.editor.machineView();
     ASSERT_TRUE(bench.desktop.focus());
-    view.openView(ovra::ui::mainview::ViewId::turntable);
+    view.openView(ovra::ui::ViewId::turntable);
     ASSERT_TRUE(realinput::waitFor([&] { return view.isTurntableShowing(); }));
     // The deck judges how long a key is held by its clock, which the test moves.
     const auto cueClockMs = std::make_shared<double>(1000.0);
@@ -827,9 +827,9 @@ TEST_F(StandaloneWindowKeys, EachKeyDoesWhatItsViewShows)
         if (what == Open::library || what == Open::librarySearch || what == Open::learnWithLibrary)
             view.showLibraryBrowser();
         if (what == Open::browser)
-            view.openView(ovra::ui::mainview::ViewId::pluginBrowser);
+            view.openView(ovra::ui::ViewId::pluginBrowser);
         if (what == Open::mixer)
-            view.openView(ovra::ui::mainview::ViewId::mixerDesk);
+            view.openView(ovra::ui::ViewId::mixerDesk);
         if (what == Open::settings)
             view.showSettings();
         // What opening posted (the library hands the keys to its list once it shows) comes first.

@@ -616,7 +616,7 @@ TEST_F(PluginEditorMenu, EveryShortcutTheMenuShowsDoesWhatItsItemDoes)
     const std::map<juce::String, int> expected = {
         {"Ctrl+Z", Menu::undoId},
         {"Ctrl+Shift+Z", Menu::redoId},
-        {"Ctrl+G", ovra::ui::mainview::viewMenuItemId(ovra::ui::mainview::ViewId::drumGrid, Menu::firstViewId)}};
+        {"Ctrl+G", ovra::ui::viewMenuItemId(ovra::ui::ViewId::drumGrid, Menu::firstViewId)}};
     EXPECT_EQ(shown, expected);
 
     // Two steps of the history, the second one undone and redone by its keys.

@@ -90,7 +90,7 @@ struct GridFieldBench
         , keys(editor)
     {
         auto& view = *editor.machineView();
-        view.openView(ovra::ui::mainview::ViewId::drumGrid);
+        view.openView(ovra::ui::ViewId::drumGrid);
         grid = view.drumGridEditor();
         if (grid == nullptr || !realinput::waitFor([&] { return grid->isShowing(); }))
             ADD_FAILURE() << "the drum grid did not open";
@@ -389,7 +389,7 @@ TEST_F(SequencingFieldKeys, ThePianoRollKeepsItsKeysAfterAChoiceFromItsPadMenu)
     GridFieldBench bench;
     ASSERT_NE(bench.grid, nullptr);
     auto& view = *bench.editor.machineView();
-    view.openView(ovra::ui::mainview::ViewId::pianoRoll);
+    view.openView(ovra::ui::ViewId::pianoRoll);
     ASSERT_TRUE(realinput::waitFor([&] { return bench.grid->view() == DrumGridEditorComponent::ViewMode::PianoRoll; }));
     ASSERT_TRUE(bench.desktop.focus());
     pointerClick(*bench.grid, bench.grid->areas().bankReadout.getCentre());
@@ -414,7 +414,7 @@ TEST_F(SequencingFieldKeys, EachViewKeyOfTheMenuShowsItsViewFromEveryView)
 {
     GridFieldBench bench;
     auto& view = *bench.editor.machineView();
-    using ovra::ui::mainview::ViewId;
+    using ovra::ui::ViewId;
     // What shows: the full view, or "machine".
     const auto shown = [&] { return ovra::test::shownScreenOf(view); };
     struct Key

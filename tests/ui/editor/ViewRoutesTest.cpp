@@ -15,35 +15,35 @@
 
 namespace
 {
-using ovra::ui::mainview::ViewId;
+using ovra::ui::ViewId;
 
 TEST(ViewIds, EveryScreenHasOneLauncherEntryMenuItemAndLetter)
 {
     std::set<int> entries;
     std::set<char> letters;
-    for (int number = 0; number < ovra::ui::mainview::viewCount; ++number)
+    for (int number = 0; number < ovra::ui::viewCount; ++number)
     {
-        const auto view = ovra::ui::mainview::viewWithNumber(number);
+        const auto view = ovra::ui::viewWithNumber(number);
         ASSERT_TRUE(view.has_value()) << number;
-        const int entry = ovra::ui::mainview::launcherEntryOf(*view);
-        EXPECT_EQ(ovra::ui::mainview::viewAtLauncherEntry(entry), view) << number;
+        const int entry = ovra::ui::launcherEntryOf(*view);
+        EXPECT_EQ(ovra::ui::viewAtLauncherEntry(entry), view) << number;
         entries.insert(entry);
         for (const int first : {1, static_cast<int>(ovra::ui::AppMenuBarModel::firstViewId)})
             EXPECT_EQ(
-                ovra::ui::mainview::viewOfMenuItemId(ovra::ui::mainview::viewMenuItemId(*view, first), first),
+                ovra::ui::viewOfMenuItemId(ovra::ui::viewMenuItemId(*view, first), first),
                 view)
                 << number;
-        if (const char letter = ovra::ui::mainview::shortcutLetterOf(*view); letter != ' ')
+        if (const char letter = ovra::ui::shortcutLetterOf(*view); letter != ' ')
         {
             EXPECT_TRUE(letters.insert(letter).second) << "two screens share " << letter;
         }
     }
-    EXPECT_EQ(entries.size(), static_cast<size_t>(ovra::ui::mainview::viewCount));
-    for (const int outside : {-1, ovra::ui::mainview::viewCount})
+    EXPECT_EQ(entries.size(), static_cast<size_t>(ovra::ui::viewCount));
+    for (const int outside : {-1, ovra::ui::viewCount})
     {
-        EXPECT_FALSE(ovra::ui::mainview::viewWithNumber(outside).has_value());
-        EXPECT_FALSE(ovra::ui::mainview::viewAtLauncherEntry(outside).has_value());
-        EXPECT_FALSE(ovra::ui::mainview::viewOfMenuItemId(1 + outside, 1).has_value());
+        EXPECT_FALSE(ovra::ui::viewWithNumber(outside).has_value());
+        EXPECT_FALSE(ovra::ui::viewAtLauncherEntry(outside).has_value());
+        EXPECT_FALSE(ovra::ui::viewOfMenuItemId(1 + outside, 1).has_value());
     }
 }
 
@@ -93,12 +93,12 @@ TEST(ViewRoutes, EveryScreenOpensAlikeFromTheLauncherTheMenusAndItsKey)
 
         closeAll();
         menuBar.menuItemSelected(
-            ovra::ui::mainview::viewMenuItemId(screen.view, ovra::ui::AppMenuBarModel::firstViewId), 2);
+            ovra::ui::viewMenuItemId(screen.view, ovra::ui::AppMenuBarModel::firstViewId), 2);
         ovra::test::deliverQueuedMessages();
         EXPECT_EQ(ovra::test::shownScreenOf(view), screen.shows) << "from the View menu";
 
         // The sequencer's G shows the grid only over a full-screen view; the library has no key.
-        const char letter = ovra::ui::mainview::shortcutLetterOf(screen.view);
+        const char letter = ovra::ui::shortcutLetterOf(screen.view);
         if (letter == ' ' || screen.view == ViewId::drumGrid)
             continue;
         closeAll();

@@ -123,7 +123,7 @@ TEST(MachineEditor, TheTurntablesPicturesAreDecodedWhenTheDeckFirstShowsNotWhenT
     for (const auto* name : deckPictures)
         EXPECT_FALSE(pictureDecoded(name)) << name << " decoded for a deck that never showed";
 
-    view.openView(ovra::ui::mainview::ViewId::turntable);
+    view.openView(ovra::ui::ViewId::turntable);
     ASSERT_TRUE(deck->isVisible());
     EXPECT_TRUE(deck->isArtLoaded());
     for (const auto* name : deckPictures)
@@ -165,7 +165,7 @@ TEST(MachineEditor, RepaintsAt2xCopyTheBackgroundAndAResizeLaysOutOnlyTheViewsSh
     const auto deskBounds = desk->getBounds();
     editor.setSize(1200, 900);
     EXPECT_EQ(desk->getBounds(), deskBounds) << "a hidden view is not laid out for a size it may never show at";
-    view.openView(ovra::ui::mainview::ViewId::mixerDesk);
+    view.openView(ovra::ui::ViewId::mixerDesk);
     ASSERT_TRUE(desk->isVisible());
     const auto shown = desk->getBounds();
     EXPECT_NE(shown, deskBounds);

@@ -9,6 +9,8 @@
 namespace
 {
 using namespace ovra::ui::help;
+using ovra::ui::HelpTarget;
+using ovra::ui::HelpTargetProvider;
 using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
 

@@ -12,7 +12,7 @@ namespace ovra::test
 {
 namespace
 {
-using ViewId = ovra::ui::mainview::ViewId;
+using ViewId = ovra::ui::ViewId;
 using View = ovra::ui::drumgrid::DrumGridEditorComponent::ViewMode;
 
 TEST(DrumGridInView, TheViewsMenuAndTheLauncherOpenTheGridAndThePianoRoll)
@@ -24,7 +24,7 @@ TEST(DrumGridInView, TheViewsMenuAndTheLauncherOpenTheGridAndThePianoRoll)
     EXPECT_FALSE(grid->isVisible());
     EXPECT_EQ(view.drumGridHelpView(), -1);
 
-    view.handleViewsMenuResult(ovra::ui::MachineView::viewsMenuItemId(ovra::ui::mainview::ViewId::drumGrid));
+    view.handleViewsMenuResult(ovra::ui::MachineView::viewsMenuItemId(ovra::ui::ViewId::drumGrid));
     EXPECT_TRUE(grid->isVisible());
     EXPECT_EQ(grid->view(), View::Grid);
     EXPECT_TRUE(view.isFullScreenViewShowing());
@@ -33,14 +33,14 @@ TEST(DrumGridInView, TheViewsMenuAndTheLauncherOpenTheGridAndThePianoRoll)
     EXPECT_GT(grid->getWidth(), 0);
 
     // Item 2 on a shown grid switches it to the piano roll; view 0 then leaves it there.
-    view.handleViewsMenuResult(ovra::ui::MachineView::viewsMenuItemId(ovra::ui::mainview::ViewId::pianoRoll));
+    view.handleViewsMenuResult(ovra::ui::MachineView::viewsMenuItemId(ovra::ui::ViewId::pianoRoll));
     EXPECT_EQ(grid->view(), View::PianoRoll);
     EXPECT_EQ(view.drumGridHelpView(), 3);
-    view.openView(ovra::ui::mainview::ViewId::drumGrid);
+    view.openView(ovra::ui::ViewId::drumGrid);
     EXPECT_EQ(grid->view(), View::PianoRoll);
 
     // Another full view closes the grid.
-    view.openView(ovra::ui::mainview::ViewId::mixerDesk);
+    view.openView(ovra::ui::ViewId::mixerDesk);
     EXPECT_FALSE(grid->isVisible());
     ASSERT_TRUE(view.launcher().onEditorChosen);
     view.launcher().onEditorChosen(ViewId::pianoRoll);
@@ -59,7 +59,7 @@ TEST(DrumGridInView, TheRecordKeyStartsAndStopsRecordingOnlyWhileTheGridShows)
     auto& recorder = rig.rig.processor().getRecorder();
     ui::editorseam::toggleDrumGridTransport(view);
     EXPECT_FALSE(recorder.isRecording());
-    view.openView(ovra::ui::mainview::ViewId::drumGrid);
+    view.openView(ovra::ui::ViewId::drumGrid);
     ui::editorseam::toggleDrumGridTransport(view);
     EXPECT_TRUE(recorder.isRecording());
     ui::editorseam::toggleDrumGridTransport(view);
@@ -86,7 +86,7 @@ TEST(DrumGridInView, TheWindowsUndoGoesThroughTheGridAndAMuteUndoReachesTheEngin
     MainViewRig rig;
     auto& view = *rig.view;
     auto& engine = rig.rig.processor().getEngine();
-    view.openView(ovra::ui::mainview::ViewId::drumGrid);
+    view.openView(ovra::ui::ViewId::drumGrid);
     auto& grid = *view.drumGridEditor();
     grid.toggleMute(3);
     EXPECT_TRUE(engine.isPadMuted(3));

@@ -32,7 +32,7 @@ TEST(EffectsRackWiring, TheLauncherOpensTheRackAndEscapeReturnsToTheFace)
     view.setVisible(true);
     UiDriver driver(view);
     auto& launcher = view.launcher();
-    const auto cell = launcher.cellRect(ovra::ui::mainview::ViewId::effectsRack);
+    const auto cell = launcher.cellRect(ovra::ui::ViewId::effectsRack);
     driver.click(view.getLocalPoint(&launcher, cell.getCentre()));
     ASSERT_TRUE(
         rig.waitFor([&] { return view.effectsRack() != nullptr && view.effectsRack()->isVisible(); }));

@@ -29,8 +29,8 @@ TEST(LibrarySidePanel, TheLauncherOpensItAndItsCloseCrossTheViewsMenuOrTheLaunch
     EXPECT_TRUE(library->helpButton().viewModel() == &view.getHelpModeViewModel());
 
     auto& launcher = view.launcher();
-    EXPECT_TRUE(launcher.isEditorEnabled(ovra::ui::mainview::ViewId::libraryBrowser));
-    const auto cell = launcher.cellRect(ovra::ui::mainview::ViewId::libraryBrowser);
+    EXPECT_TRUE(launcher.isEditorEnabled(ovra::ui::ViewId::libraryBrowser));
+    const auto cell = launcher.cellRect(ovra::ui::ViewId::libraryBrowser);
     driver.click(view.getLocalPoint(&launcher, cell.getCentre()));
     ASSERT_TRUE(rig.waitFor([library] { return library->isVisible(); }));
     EXPECT_FALSE(launcher.isVisible());
@@ -50,7 +50,7 @@ TEST(LibrarySidePanel, TheLauncherOpensItAndItsCloseCrossTheViewsMenuOrTheLaunch
 
     // The views menu ticks it while it shows; its item opens and closes it.
     view.handleViewsMenuResult(
-        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::mainview::ViewId::libraryBrowser));
+        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::ViewId::libraryBrowser));
     EXPECT_TRUE(library->isVisible());
     bool ticked = false;
     const auto menu = view.buildViewsMenu();
@@ -58,7 +58,7 @@ TEST(LibrarySidePanel, TheLauncherOpensItAndItsCloseCrossTheViewsMenuOrTheLaunch
         if (it.getItem().text == "Library")
             ticked = it.getItem().isTicked && it.getItem().isEnabled;
     EXPECT_TRUE(ticked);
-    view.openView(ovra::ui::mainview::ViewId::libraryBrowser);
+    view.openView(ovra::ui::ViewId::libraryBrowser);
     EXPECT_FALSE(library->isVisible());
     view.hideLibraryBrowser();
     EXPECT_FALSE(library->isVisible());
@@ -128,17 +128,17 @@ TEST(LibrarySidePanel, AFullScreenViewCoversItAndHidingStopsItsPreview)
 {
     MainViewRig rig;
     auto& view = *rig.view;
-    view.openView(ovra::ui::mainview::ViewId::libraryBrowser);
+    view.openView(ovra::ui::ViewId::libraryBrowser);
     auto* library = view.libraryBrowser();
     ASSERT_TRUE(library->isVisible());
-    view.openView(ovra::ui::mainview::ViewId::mixerDesk);
+    view.openView(ovra::ui::ViewId::mixerDesk);
     ASSERT_NE(view.mixerDesk(), nullptr);
     EXPECT_TRUE(view.mixerDesk()->isVisible());
     EXPECT_FALSE(library->isVisible());
     view.mixerDesk()->closeDesk();
     EXPECT_TRUE(library->isVisible());
     // Hidden, the panel runs no timer of its own.
-    view.openView(ovra::ui::mainview::ViewId::libraryBrowser);
+    view.openView(ovra::ui::ViewId::libraryBrowser);
     EXPECT_FALSE(library->isVisible());
     EXPECT_FALSE(library->isTimerRunning());
     EXPECT_FALSE(library->isPreviewPollRunning());
@@ -174,8 +174,8 @@ TEST(LibrarySidePanel, APlugInBuildHasNoLibraryAndItsViewNumberDoesNothing)
     MainViewRig rig(juce::AudioProcessor::wrapperType_VST3);
     auto& view = *rig.view;
     EXPECT_EQ(view.libraryBrowser(), nullptr);
-    EXPECT_FALSE(view.launcher().isEditorShown(ovra::ui::mainview::ViewId::libraryBrowser));
-    view.openView(ovra::ui::mainview::ViewId::libraryBrowser);
+    EXPECT_FALSE(view.launcher().isEditorShown(ovra::ui::ViewId::libraryBrowser));
+    view.openView(ovra::ui::ViewId::libraryBrowser);
     view.toggleLibraryBrowser();
     EXPECT_TRUE(view.launcher().isVisible());
     const auto menu = view.buildViewsMenu();

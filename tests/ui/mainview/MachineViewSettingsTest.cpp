@@ -56,7 +56,7 @@ TEST(MachineViewSettings, OpeningTheMixerClosesTheSettingsAndTheSettingsCloseThe
 {
     MainViewRig rig;
     rig.view->showSettings();
-    rig.view->openView(ovra::ui::mainview::ViewId::mixerDesk);
+    rig.view->openView(ovra::ui::ViewId::mixerDesk);
     EXPECT_FALSE(rig.view->isSettingsViewVisible());
     EXPECT_TRUE(rig.view->mixerDesk()->isVisible());
     rig.view->showSettings();

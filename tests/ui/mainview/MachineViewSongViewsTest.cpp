@@ -86,7 +86,7 @@ TEST(MachineViewSongViews, TheViewsMenuOpensBothSongViewsAndTheSelectedStepCarri
     auto& view = *rig.view;
     UiDriver driver(view);
     view.handleViewsMenuResult(
-        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::mainview::ViewId::songTimeline));
+        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::ViewId::songTimeline));
     auto* timeline = view.songTimeline();
     auto* tracker = view.songTracker();
     ASSERT_TRUE(timeline != nullptr && tracker != nullptr);
@@ -100,7 +100,7 @@ TEST(MachineViewSongViews, TheViewsMenuOpensBothSongViewsAndTheSelectedStepCarri
 
     view.songTimelineModel()->selectStep(rig.ids[1]);
     view.handleViewsMenuResult(
-        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::mainview::ViewId::songTracker));
+        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::ViewId::songTracker));
     EXPECT_FALSE(timeline->isVisible());
     EXPECT_TRUE(tracker->isVisible());
     EXPECT_EQ(view.songViewHelpContext(), 5);
@@ -126,7 +126,7 @@ TEST(MachineViewSongViews, ThePreviewPlaysTheSongFromTheTopOrAStepAndClosingRest
     UiDriver driver(view);
     auto& processor = rig.processor();
     ASSERT_FALSE(processor.isSongModeOn());
-    view.openView(ovra::ui::mainview::ViewId::songTimeline);
+    view.openView(ovra::ui::ViewId::songTimeline);
     auto* timeline = view.songTimeline();
 
     // Play from stopped: song mode on, the transport from the top.
@@ -163,7 +163,7 @@ TEST(MachineViewSongViews, ThePreviewPlaysTheSongFromTheTopOrAStepAndClosingRest
     EXPECT_FALSE(processor.isSongModeOn());
 
     // A segment playing already (started elsewhere) is only stopped: the song mode stays.
-    view.openView(ovra::ui::mainview::ViewId::songTimeline);
+    view.openView(ovra::ui::ViewId::songTimeline);
     rig.transport().position.store(0.0);
     rig.transport().playing.store(true);
     timeline->onTogglePlay();
@@ -204,7 +204,7 @@ TEST(MachineViewSongViews, AnEmptySongDoesNotStartAndTheViewSaysWhy)
     MainViewRig rig;
     auto& processor = rig.rig.processor();
     auto& view = *rig.view;
-    view.openView(ovra::ui::mainview::ViewId::songTimeline);
+    view.openView(ovra::ui::ViewId::songTimeline);
     auto* timeline = view.songTimeline();
     ASSERT_NE(timeline, nullptr);
     timeline->onTogglePlay();

@@ -62,7 +62,7 @@ TEST(MachineView, OpeningThePluginBrowserPutsItBesideTheMachine)
 {
     MainViewRig rig;
     auto& view = *rig.view;
-    view.openView(ovra::ui::mainview::ViewId::pluginBrowser);
+    view.openView(ovra::ui::ViewId::pluginBrowser);
     ASSERT_NE(view.pluginBrowser(), nullptr);
     EXPECT_TRUE(view.pluginBrowser()->isVisible());
     EXPECT_FALSE(view.launcher().isVisible());
@@ -285,7 +285,7 @@ TEST(MachineView, Sp1200ModeRequestsAreRefusedOrStartAFreshProject)
 // menu and the settings gears; the mixer desk opens with its header and closes back to the face.
 namespace
 {
-using ViewId = ovra::ui::mainview::ViewId;
+using ViewId = ovra::ui::ViewId;
 
 juce::Point<int> centreInView(ovra::ui::MachineView& view, juce::Component& component,
                               juce::Rectangle<int> area)
@@ -311,7 +311,7 @@ TEST(MachineView, TheLauncherAndTheViewsMenuOfferOnlyTheScreensThatExist)
     auto& launcher = view.launcher();
     for (int entry = 0; entry < ovra::ui::EditorLauncherComponent::entryCount; ++entry)
     {
-        const auto editor = *ovra::ui::mainview::viewAtLauncherEntry(entry);
+        const auto editor = *ovra::ui::viewAtLauncherEntry(entry);
         EXPECT_TRUE(launcher.isEditorShown(editor)) << entry;
         EXPECT_EQ(launcher.isEditorEnabled(editor),
                   editor == ViewId::pluginBrowser || editor == ViewId::mixerDesk ||
@@ -358,7 +358,7 @@ TEST(MachineView, ClicksOnTheMissingScreensDoNothing)
     auto& launcher = view.launcher();
     for (int entry = 0; entry < ovra::ui::EditorLauncherComponent::entryCount; ++entry)
     {
-        const auto editor = *ovra::ui::mainview::viewAtLauncherEntry(entry);
+        const auto editor = *ovra::ui::viewAtLauncherEntry(entry);
         if (launcher.isEditorEnabled(editor))
             continue;
         // A screen opens at the click, and what it posts is delivered here.

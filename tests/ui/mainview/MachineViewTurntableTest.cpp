@@ -22,7 +22,7 @@ namespace
 {
 using ovra::test::MainViewRig;
 using ovra::test::UiDriver;
-using ViewId = ovra::ui::mainview::ViewId;
+using ViewId = ovra::ui::ViewId;
 
 constexpr double deviceRate = 44100.0;
 constexpr int deviceBlock = 512;
@@ -226,9 +226,9 @@ TEST(MachineViewTurntable, TheLauncherOpensTheTurntableAndItsCloseButtonReturnsT
     EXPECT_TRUE(view.machineArea().isVisible());
 
     // The views menu opens it too; the mixer desk opening closes it.
-    view.handleViewsMenuResult(ovra::ui::MachineView::viewsMenuItemId(ovra::ui::mainview::ViewId::turntable));
+    view.handleViewsMenuResult(ovra::ui::MachineView::viewsMenuItemId(ovra::ui::ViewId::turntable));
     EXPECT_TRUE(rig.turntable().isVisible());
-    view.openView(ovra::ui::mainview::ViewId::mixerDesk);
+    view.openView(ovra::ui::ViewId::mixerDesk);
     EXPECT_FALSE(rig.turntable().isVisible());
     EXPECT_TRUE(view.mixerDesk()->isVisible());
 }
@@ -375,7 +375,7 @@ TEST(MachineViewTurntable, SpeedAndPitchChangesAreUndoStepsAndClosingTheDeckKeep
     view.setVisible(true);
     UiDriver driver(view);
     rig.model().setSelectedPad(0);
-    view.openView(ovra::ui::mainview::ViewId::turntable);
+    view.openView(ovra::ui::ViewId::turntable);
     auto& deck = rig.turntable();
     ASSERT_TRUE(deck.isVisible());
     auto& pad = rig.pads().padParameters(0);
@@ -661,7 +661,7 @@ TEST(MachineViewTurntable, ACrossfaderLearnedFromTheCueStripsButtonMovesProjectA
     auto& view = *rig.view;
     view.setVisible(true);
     UiDriver driver(view);
-    view.openView(ovra::ui::mainview::ViewId::turntable);
+    view.openView(ovra::ui::ViewId::turntable);
     auto& deck = rig.turntable();
     auto& strip = deck.cueStrip();
     auto& controller = rig.processor().getMidiAssignController();
@@ -687,7 +687,7 @@ TEST(MachineViewTurntable, ACrossfaderLearnedFromTheCueStripsButtonMovesProjectA
     deck.close();
     rig.hostControlChange(7, 0);
     EXPECT_FLOAT_EQ(rig.model().crossfaderPosition(), 1.0f) << "closed: the control does nothing";
-    view.openView(ovra::ui::mainview::ViewId::turntable);
+    view.openView(ovra::ui::ViewId::turntable);
     rig.hostControlChange(7, 0);
     EXPECT_FLOAT_EQ(rig.model().crossfaderPosition(), 0.0f) << "open again: it drives it again";
 }
@@ -700,7 +700,7 @@ TEST(MachineViewTurntable, AJogStepTurnsTheRecordAnd128thAndATouchNoteHoldsIt)
     auto& view = *rig.view;
     view.setVisible(true);
     UiDriver driver(view);
-    view.openView(ovra::ui::mainview::ViewId::turntable);
+    view.openView(ovra::ui::ViewId::turntable);
     auto& deck = rig.turntable();
     double clock = 1000.0;
     deck.clock = [&clock] { return clock; };
@@ -756,7 +756,7 @@ TEST(MachineViewTurntable, AWavDroppedOnTheDeckLoadsOntoItsPadOnlyWhileThePadIsE
     view.setVisible(true);
     UiDriver driver(view);
     rig.model().setSelectedPad(3);
-    view.openView(ovra::ui::mainview::ViewId::turntable);
+    view.openView(ovra::ui::ViewId::turntable);
     const auto wav = writeSineWav(rig.rig.folder.path().getChildFile("drop.wav"), 300.0, 0.5);
     const auto other = writeSineWav(rig.rig.folder.path().getChildFile("other.wav"), 600.0, 0.5);
     auto& deck = rig.turntable();
@@ -805,7 +805,7 @@ TEST(MachineViewTurntable, ASpinningDeckIsPaintedAtTheTickRateAndTurnsAtThirtyTh
     auto& view = *rig.view;
     view.setVisible(true);
     UiDriver driver(view);
-    view.openView(ovra::ui::mainview::ViewId::turntable);
+    view.openView(ovra::ui::ViewId::turntable);
     auto& deck = rig.turntable();
     constexpr double startMs = 1000.0;
     double clock = startMs;

@@ -40,7 +40,7 @@ struct DeskInView
         pads.padParameters(6).setMixGroup(2);
         rig.view->setVisible(true);
         ui = std::make_unique<UiDriver>(*rig.view);
-        rig.view->openView(ovra::ui::mainview::ViewId::mixerDesk);
+        rig.view->openView(ovra::ui::ViewId::mixerDesk);
         ovra::test::deliverQueuedMessages();
         history().clear();
     }

@@ -23,7 +23,7 @@ TEST(MixerDeskMeters, MetersFollowTheAudioTheEngineRendersOnItsOwnThread)
     ovra::test::giveConstantSound(processor, 0, "sound:meter", 0.5f, 26040 * 60);
     rig.view->setVisible(true);
     ovra::test::UiDriver driver(*rig.view);
-    rig.view->openView(ovra::ui::mainview::ViewId::mixerDesk);
+    rig.view->openView(ovra::ui::ViewId::mixerDesk);
     auto& desk = *rig.view->mixerDesk();
     auto* strip = desk.stripShowing({ovra::ui::MixerStripRef::Pad, 0});
     ASSERT_NE(strip, nullptr);

@@ -409,7 +409,7 @@ TEST(MixerDeskView, TheDeskOpensOverTheMachineAndClosingCommitsOpenGestures)
     EXPECT_FALSE(desk.isVisible());
     EXPECT_FALSE(view.isFullScreenViewShowing());
 
-    view.openView(ovra::ui::mainview::ViewId::mixerDesk);
+    view.openView(ovra::ui::ViewId::mixerDesk);
     EXPECT_TRUE(desk.isVisible());
     EXPECT_TRUE(view.isFullScreenViewShowing());
     EXPECT_FALSE(view.machineArea().isVisible());
@@ -441,7 +441,7 @@ TEST(MixerDeskView, TheDeskOpensOverTheMachineAndClosingCommitsOpenGestures)
     EXPECT_TRUE(view.launcher().isVisible());
 
     // Opening the effects rack from the desk leaves the desk the same way.
-    view.openView(ovra::ui::mainview::ViewId::mixerDesk);
+    view.openView(ovra::ui::ViewId::mixerDesk);
     ASSERT_TRUE(desk.isVisible());
     desk.services().beginStripEdit({MixerStripRef::Pad, 0}, ovra::StripField::eqLow, 0.0f);
     desk.services().setStripValue({MixerStripRef::Pad, 0}, ovra::StripField::eqLow, -3.0f);

@@ -134,7 +134,7 @@ TEST(AssignOverlayWiring, TheOverlayCoversTheViewAndLiesOverAViewOpenedInAssignM
     auto& assign = main.rig.processor().getMidiAssignController();
     assign.setAssignMode(true);
     EXPECT_TRUE(overlay->closeButton().isVisible());
-    main.view->openView(ovra::ui::mainview::ViewId::mixerDesk);
+    main.view->openView(ovra::ui::ViewId::mixerDesk);
     EXPECT_EQ(main.view->getIndexOfChildComponent(overlay), main.view->getNumChildComponents() - 1)
         << "over the mixer desk";
     main.view->setSize(700, 500);

@@ -67,13 +67,13 @@ TEST(PluginLibraryGating, TheLaunchersLibraryButtonIsDimmedAndDeadInsideAHost)
         if (standalone)
         {
             EXPECT_NEAR(library, sequencer, 0.1 * sequencer) << "lit like the others";
-            EXPECT_TRUE(launcher.isEditorShown(ovra::ui::mainview::ViewId::libraryBrowser));
+            EXPECT_TRUE(launcher.isEditorShown(ovra::ui::ViewId::libraryBrowser));
         }
         else
         {
             EXPECT_LT(library, 0.6 * sequencer) << "dimmed: " << library << " against " << sequencer;
-            EXPECT_FALSE(launcher.isEditorShown(ovra::ui::mainview::ViewId::libraryBrowser));
-            EXPECT_TRUE(launcher.cellRect(ovra::ui::mainview::ViewId::libraryBrowser).isEmpty())
+            EXPECT_FALSE(launcher.isEditorShown(ovra::ui::ViewId::libraryBrowser));
+            EXPECT_TRUE(launcher.cellRect(ovra::ui::ViewId::libraryBrowser).isEmpty())
                 << "no click reaches it";
         }
     }

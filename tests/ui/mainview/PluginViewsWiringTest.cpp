@@ -191,7 +191,7 @@ TEST_F(PluginViews, AStripsEffectsMenuOpensTheRackOnAPlugInsSlotAndItsWindow)
         }));
 
     auto& view = *rig.view;
-    view.openView(ovra::ui::mainview::ViewId::mixerDesk);
+    view.openView(ovra::ui::ViewId::mixerDesk);
     auto& desk = *view.mixerDesk();
     const ovra::ui::MixerStripRef ref{ovra::ui::MixerStripRef::Pad, 2};
     auto& windows = view.hostedEditorWindows();
@@ -199,7 +199,7 @@ TEST_F(PluginViews, AStripsEffectsMenuOpensTheRackOnAPlugInsSlotAndItsWindow)
     for (const auto& [entry, slot] : {std::pair<juce::String, int>{delay, 0}, {effect.name, 1}})
     {
         SCOPED_TRACE(entry);
-        view.openView(ovra::ui::mainview::ViewId::mixerDesk);
+        view.openView(ovra::ui::ViewId::mixerDesk);
         ASSERT_TRUE(desk.isVisible());
         const auto listed = std::find(desk.strips().begin(), desk.strips().end(), ref);
         ASSERT_NE(listed, desk.strips().end());

@@ -53,7 +53,7 @@ TEST(RecordCountIn, TheCountInShowsAndTheFirstPressAfterRecordIsInTheSegment)
     view.setSize(894, 671);
     view.setVisible(true);
     UiDriver driver(view);
-    view.openView(ovra::ui::mainview::ViewId::drumGrid);
+    view.openView(ovra::ui::ViewId::drumGrid);
     auto& grid = *view.drumGridEditor();
     ASSERT_TRUE(grid.isVisible());
     ASSERT_EQ(rig.hitCount(), 0);
@@ -119,7 +119,7 @@ TEST(RecordCountIn, InSongModeATakeRecordsIntoTheSegmentTheGridShowsAndTheGridSt
     view.setSize(894, 671);
     view.setVisible(true);
     UiDriver driver(view);
-    view.openView(ovra::ui::mainview::ViewId::drumGrid);
+    view.openView(ovra::ui::ViewId::drumGrid);
     auto& grid = *view.drumGridEditor();
     ASSERT_TRUE(grid.isVisible());
     EXPECT_TRUE(grid.songModeOn()) << "the grid shows the mode that plays the song";

@@ -46,10 +46,10 @@ TEST(SongPlayButton, ATransportStartedOrStoppedElsewhereIsDrawnOnBothSongViewsBu
     auto& view = *rig.main.view;
     auto& transport = rig.processor().getEngine().getInternalTransport();
     for (const auto which :
-         {ovra::ui::mainview::ViewId::songTimeline, ovra::ui::mainview::ViewId::songTracker})
+         {ovra::ui::ViewId::songTimeline, ovra::ui::ViewId::songTracker})
     {
         view.openView(which);
-        const bool timeline = which == ovra::ui::mainview::ViewId::songTimeline;
+        const bool timeline = which == ovra::ui::ViewId::songTimeline;
         juce::Component* shown = timeline ? static_cast<juce::Component*>(view.songTimeline())
                                   : static_cast<juce::Component*>(view.songTracker());
         ASSERT_TRUE(shown != nullptr && shown->isVisible()) << static_cast<int>(which);

@@ -28,7 +28,7 @@ namespace ovra::test
 {
 namespace
 {
-using ViewId = ovra::ui::mainview::ViewId;
+using ViewId = ovra::ui::ViewId;
 
 struct EditorInView : ::testing::Test
 {
@@ -77,7 +77,7 @@ TEST_F(EditorInView, ThePadMenuOpensTheEditorOverTheMachineForThatPad)
     EXPECT_EQ(editor().getBounds(), rig.view->getLocalBounds());
 
     // Another full view closes it; the machine shows again.
-    rig.view->openView(ovra::ui::mainview::ViewId::mixerDesk);
+    rig.view->openView(ovra::ui::ViewId::mixerDesk);
     EXPECT_FALSE(editor().isVisible());
     rig.view->closeFullScreenViews(nullptr);
     EXPECT_TRUE(rig.view->machineArea().isVisible());
@@ -96,7 +96,7 @@ TEST_F(EditorInView, TheLauncherAndTheViewsMenuOpenItForTheSelectedPad)
     EXPECT_FALSE(rig.view->isFullScreenViewShowing());
 
     rig.view->handleViewsMenuResult(
-        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::mainview::ViewId::waveformEditor));
+        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::ViewId::waveformEditor));
     deliverQueuedMessages();
     EXPECT_TRUE(editor().isVisible());
     EXPECT_EQ(editor().padTitle().substring(0, 2), "A3");

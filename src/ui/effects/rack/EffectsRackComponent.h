@@ -43,7 +43,7 @@ class RackMenuLookAndFeel;
 class EffectsRackComponent : public juce::Component,
                              public BankSwitchListener,
                              public IEffectChainControl::ChainListener,
-                             public help::HelpTargetProvider,
+                             public HelpTargetProvider,
                              public juce::Timer
 {
 public:
@@ -177,8 +177,8 @@ public:
     void visibilityChanged() override;
 
     void chainApplied(EffectChainTarget target, int index) override;
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
-    help::HelpTarget stripHelpTargetAt(juce::Point<int> point) const;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget stripHelpTargetAt(juce::Point<int> point) const;
     void bankChanged(int bank) override;
     void selectedPadChanged(int selectedPad) override;
     // A project opened or made new: the shown chain is another one.
@@ -292,7 +292,7 @@ private:
 // The slot stack inside the rack's viewport: draws the eight rack slots (empty, hovered,
 // filled) under their rows and the reveal flash, and opens the picker on an empty slot's add
 // area.
-class EffectsRackComponent::SlotStrip : public juce::Component, public help::HelpTargetProvider
+class EffectsRackComponent::SlotStrip : public juce::Component, public HelpTargetProvider
 {
 public:
     explicit SlotStrip(EffectsRackComponent& rack);
@@ -301,7 +301,7 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
-    help::HelpTarget helpTargetAt(juce::Point<int> point) const override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
 private:
     void setHover(int slot);

@@ -29,7 +29,7 @@ juce::Rectangle<int> withCaption(juce::Rectangle<int> chip)
 }
 } // namespace
 
-help::HelpTarget EffectsRackComponent::helpTargetAt(juce::Point<int> p) const
+HelpTarget EffectsRackComponent::helpTargetAt(juce::Point<int> p) const
 {
     if (mPicker != nullptr && mPicker->isVisible())
         return {};
@@ -66,7 +66,7 @@ help::HelpTarget EffectsRackComponent::helpTargetAt(juce::Point<int> p) const
     return {};
 }
 
-help::HelpTarget EffectsRackComponent::stripHelpTargetAt(juce::Point<int> p) const
+HelpTarget EffectsRackComponent::stripHelpTargetAt(juce::Point<int> p) const
 {
     const auto shownAt = [&](const juce::Component* c) { return c != nullptr && c->isVisible() && c->getBounds().contains(p); };
     for (const auto& row : mSlotRows)

@@ -169,7 +169,7 @@ void EffectsRackComponent::SlotStrip::resized()
     mRack.layoutSlotRows();
 }
 
-help::HelpTarget EffectsRackComponent::SlotStrip::helpTargetAt(juce::Point<int> point) const
+HelpTarget EffectsRackComponent::SlotStrip::helpTargetAt(juce::Point<int> point) const
 {
     return mRack.stripHelpTargetAt(point);
 }
