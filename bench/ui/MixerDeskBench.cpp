@@ -19,6 +19,32 @@ namespace
 // pads sounding and, when asked, all 32 groups customised.
 struct MixerDeskBenchRig
 {
+    // Meters that read moving levels while the rig plays, and the header's state as the main view
+    // gives it: whether anything but the master is listed.
+    struct BenchServices final : public ovra::ui::MixerDeskServices
+    {
+        explicit BenchServices(MixerDeskBenchRig& owner) : rig(owner) {}
+
+        ovra::MeterTap::Reading readMeter(const ovra::ui::MixerStripRef&, bool) override
+        {
+            ++rig.reads;
+            if (!rig.playing)
+                return ovra::MeterTap::Reading();
+            // Levels that move at every reading, as 32 playing pads do.
+            rig.phase = rig.phase * 1103515245u + 12345u;
+            const float level = 0.1f + static_cast<float>((rig.phase >> 16) & 0x7fff) / 40000.0f;
+            return ovra::MeterTap::Reading{level, false, level, level * 0.9f};
+        }
+        ovra::ui::MixerHeaderComponent::AbState abState() override
+        {
+            ovra::ui::MixerHeaderComponent::AbState ab;
+            ab.canSave = rig.viewModel->buildStripList().strips.size() > 1;
+            return ab;
+        }
+
+        MixerDeskBenchRig& rig;
+    };
+
     explicit MixerDeskBenchRig(bool groupsToo = false)
     {
         ovra::ui::MachineAssets::ensureLoaded();
@@ -37,26 +63,7 @@ struct MixerDeskBenchRig
         sources.root = model.root;
         viewModel = std::make_unique<ovra::ui::MixerViewModel>(std::move(sources));
         desk = std::make_unique<ovra::ui::MixerDeskComponent>();
-        ovra::ui::MixerDeskComponent::Services services;
-        services.readMeter = [this](const ovra::ui::MixerStripRef&, bool)
-        {
-            ++reads;
-            if (!playing)
-                return ovra::MeterTap::Reading();
-            // Levels that move at every reading, as 32 playing pads do.
-            phase = phase * 1103515245u + 12345u;
-            const float level = 0.1f + static_cast<float>((phase >> 16) & 0x7fff) / 40000.0f;
-            return ovra::MeterTap::Reading{level, false, level, level * 0.9f};
-        };
-        services.chainTree = sources.chainTreeFor;
-        // The header's state as the main view gives it: whether anything but the master is listed.
-        services.abState = [this]
-        {
-            ovra::ui::MixerHeaderComponent::AbState ab;
-            ab.canSave = viewModel->buildStripList().strips.size() > 1;
-            return ab;
-        };
-        desk->setServices(std::move(services));
+        desk->setServices(std::make_unique<BenchServices>(*this));
         desk->setModel(viewModel.get());
         desk->setSize(1920, 1080);
     }

@@ -27,11 +27,11 @@
 #include "sequencer/SequenceEditCommand.h"
 #include "sequencer/SequencerEngine.h"
 #include "ui/drumgrid/DrumGridEditorComponent.h"
-#include "ui/effects/HostedEditorWindowManager.h"
 #include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/mainview/DocumentController.h"
 #include "ui/mainview/EngineTurntablePort.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/mainview/MainViewMixerDeskServices.h"
 #include "ui/mainview/MixerStripEdits.h"
 #include "ui/mainview/ResampleAllowance.h"
 #include "ui/waveform/WaveformEditorComponent.h"
@@ -48,84 +48,6 @@ void MachineViewWiring::buildConnectPrompt(MachineView& view, MachineViewParts& 
     view.addChildComponent(*parts.midiConnectPrompt);
 }
 
-namespace
-{
-// What the mixer desk reaches: the meters, the effects rack and plug-in windows, the strip
-// edits, the stored mixes and the exports, through the view's verbs.
-ovra::ui::MixerDeskComponent::Services wiredMixerDeskServices(MachineView& view, MachineViewParts& parts,
-                                                              PluginProcessor& processor)
-{
-    auto& p = processor;
-    const auto chainTree = [&effects = p.getEffectsController()](ovra::EffectChainTarget target, int index)
-    { return effects.findChainTree(target, index); };
-    ovra::ui::MixerDeskComponent::Services services;
-    services.readMeter = [&view](const ovra::ui::MixerStripRef& strip, bool preFader)
-    { return view.readMeterTap(strip, preFader); };
-    services.clearMeterClip = [&view](const ovra::ui::MixerStripRef& strip, bool preFader)
-    { view.clearMeterTapClip(strip, preFader); };
-    services.takeMeterSound = [&p] { return p.getEngine().takeMeterSound(); };
-    services.chainTree = chainTree;
-    // A plug-in's entry opens the rack on its slot, as a built-in effect's does, and the
-    // plug-in's own window, which closes with the rack.
-    services.openPluginEditor =
-        [&view, chainTree](ovra::EffectChainTarget target, int index, juce::int64 instanceId)
-    {
-        const auto chain = chainTree(target, index);
-        int slot = -1;
-        for (int i = 0; i < chain.getNumChildren() && slot < 0; ++i)
-            if (chain.getChild(i).hasType(ovra::ids::effectSlot) &&
-                static_cast<juce::int64>(chain.getChild(i).getProperty(ovra::ids::effectInstanceId, 0)) ==
-                    instanceId)
-                slot = i;
-        view.openEffectsRack(target, index, slot);
-        // The windows are built with the view, before the desk.
-        view.hostedEditorWindows().openForKey(
-            ovra::ui::HostedEditorWindowManager::Key::chainEffect(target, index, instanceId), false,
-            ovra::ui::HostedEditorWindowManager::Opener::rack);
-    };
-    services.openEffectSlot = [&view](ovra::EffectChainTarget target, int index, int slot)
-    { view.openEffectsRack(target, index, slot); };
-    services.openEffectsRack = [&view](ovra::EffectChainTarget target, int index)
-    { view.openEffectsRack(target, index, -1); };
-    services.beginStripEdit =
-        [&view](const ovra::ui::MixerStripRef& strip, ovra::StripField field, float value)
-    { view.stripEdits().beginStripGesture(strip, field, value); };
-    services.setStripValue =
-        [&view](const ovra::ui::MixerStripRef& strip, ovra::StripField field, float value)
-    { view.stripEdits().updateStripGesture(strip, field, value); };
-    services.endStripEdit = [&view](const ovra::ui::MixerStripRef& strip, ovra::StripField field, float value)
-    { view.stripEdits().endStripGesture(strip, field, value); };
-    services.finishStripEdits = [&view] { view.stripEdits().commitOpenGestures(); };
-    // Run/stop as the machine's own button: the front panel's override, the recorder, the
-    // transport from the top.
-    services.togglePlay = [&processor] { processor.setPlaying(!processor.isPlaying()); };
-    services.isPlaying = [&processor] { return processor.getEngine().getInternalTransport().playing.load(); };
-    services.stepPadGroup = [&view](int pad, int delta) { view.stripEdits().stepPadGroup(pad, delta); };
-    services.setPadGroup = [&view](int pad, int group) { view.stripEdits().setPadMixGroup(pad, group); };
-    services.currentSp1200Mode = [&processor] { return processor.getEngine().getMachineMode(); };
-    services.renameStrip = [&view](const ovra::ui::MixerStripRef& strip) { view.requestRename(strip); };
-    services.toggleMute = [&view](const ovra::ui::MixerStripRef& strip)
-    { view.stripEdits().toggleMixerMuteSolo(strip, true); };
-    services.toggleSolo = [&view](const ovra::ui::MixerStripRef& strip)
-    { view.stripEdits().toggleMixerMuteSolo(strip, false); };
-    services.saveMix = [&view] { view.saveMixerMix(); };
-    services.compareMix = [&view] { view.toggleMixerAb(); };
-    services.stepMix = [&view](int step) { view.stepCompareTarget(step); };
-    services.loadMix = [&view] { view.applyMixerCompareTarget(); };
-    services.renameMix = [&view] { view.requestRenameMixerCompareTarget(); };
-    services.abState = [&view] { return view.abState(); };
-    services.resetCompare = [&view] { view.resetCompareState(); };
-    services.exportMixdown = [&view] { view.documents().exportMixdownVerb(); };
-    services.exportStems = [&view] { view.documents().exportStemsVerb(); };
-    services.showNotice = MachineViewWiring::toastNotice(parts);
-    services.readDarkMode = [&processor]
-    { return static_cast<bool>(processor.getSettingsStore().get(ovra::ids::mixerDarkMode)); };
-    services.writeDarkMode = [&processor](bool dark)
-    { processor.getSettingsStore().set(ovra::ids::mixerDarkMode, dark); };
-    return services;
-}
-} // namespace
-
 void MachineViewWiring::buildMixerDesk(MachineView& view, MachineViewParts& parts, PluginProcessor& processor)
 {
     auto& p = processor;
@@ -139,7 +61,7 @@ void MachineViewWiring::buildMixerDesk(MachineView& view, MachineViewParts& part
     sources.root = p.getProjectState();
     parts.mixerModel = std::make_unique<ovra::ui::MixerViewModel>(std::move(sources));
     parts.mixerDesk = std::make_unique<ovra::ui::MixerDeskComponent>();
-    parts.mixerDesk->setServices(wiredMixerDeskServices(view, parts, processor));
+    parts.mixerDesk->setServices(std::make_unique<MainViewMixerDeskServices>(view, parts, processor));
     parts.mixerDesk->setModel(parts.mixerModel.get());
     parts.mixerDesk->setActivityWake(&p.getActivityWake());
     view.addChildComponent(*parts.mixerDesk);

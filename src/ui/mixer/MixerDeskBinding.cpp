@@ -105,14 +105,10 @@ void MixerDeskComponent::installMeterSource(MixerStripComponent& strip, const Mi
                                             bool preFader)
 {
     auto& meter = strip.meter();
-    if (mServices.readMeter)
-        meter.setReadingSource([this, ref, preFader] { return mServices.readMeter(ref, preFader); });
-    else
-        meter.setReadingSource([] { return MeterTap::Reading(); });
+    meter.setReadingSource([this, ref, preFader] { return mServices->readMeter(ref, preFader); });
     meter.onClipExpired = [this, ref, preFader]
     {
-        if (mServices.clearMeterClip)
-            mServices.clearMeterClip(ref, preFader);
+        mServices->clearMeterClip(ref, preFader);
     };
 }
 
@@ -146,8 +142,7 @@ void MixerDeskComponent::pointStrip(MixerStripComponent& strip, const MixerStrip
     else
         strip.meter().onClipExpired = [this, ref, preFader]
         {
-            if (mServices.clearMeterClip)
-                mServices.clearMeterClip(ref, preFader);
+            mServices->clearMeterClip(ref, preFader);
         };
     updateStripFromModel(strip);
 }
@@ -163,12 +158,10 @@ juce::uint32 MixerDeskComponent::groupColourOf(int group) const
 
 juce::String MixerDeskComponent::effectsSummary(const MixerStripRef& ref) const
 {
-    if (!mServices.chainTree)
-        return {};
     int index = 0;
     const auto target = chainTargetOf(ref, index);
     juce::StringArray names;
-    for (const auto& slot : mServices.chainTree(target, index))
+    for (const auto& slot : mServices->chainTree(target, index))
         if (const int type = slotType(slot); type != ovra::noEffectType)
             names.add(slotName(slot, type));
     return names.joinIntoString(" > ");
@@ -198,7 +191,7 @@ void MixerDeskComponent::updateStripFromModel(MixerStripComponent& strip)
         if (sources.groups->padsOfGroup(group).size() >= 2)
             state.groupColour = groupColourOf(group);
     }
-    state.running = mServices.isPlaying ? mServices.isPlaying() : false;
+    state.running = mServices->isPlaying();
     state.shortLabel = mModel->stripShortLabel(ref);
     state.displayName = mModel->stripDisplayName(ref);
     state.fxSummary = effectsSummary(ref);
@@ -217,7 +210,7 @@ void MixerDeskComponent::refreshLiveValues(MixerStripComponent& strip)
     auto state = strip.displayState();
     state.values = mModel->stripValues(strip.ref());
     state.faderGain = state.values[StripField::fader];
-    state.running = mServices.isPlaying ? mServices.isPlaying() : false;
+    state.running = mServices->isPlaying();
     strip.setDisplayState(state);
 }
 
@@ -231,19 +224,19 @@ void MixerDeskComponent::wireStrip(MixerStripComponent& strip)
     {
         const auto ref = refOf();
         mKeyFocus = {true, ref, field};
-        if (isValidRef(ref) && mServices.beginStripEdit)
-            mServices.beginStripEdit(ref, field, value);
+        if (isValidRef(ref))
+            mServices->beginStripEdit(ref, field, value);
     };
     strip.onKnobValueChange = [this, refOf](StripField field, float value)
     {
         const auto ref = refOf();
-        if (isValidRef(ref) && mServices.setStripValue)
-            mServices.setStripValue(ref, field, value);
+        if (isValidRef(ref))
+            mServices->setStripValue(ref, field, value);
     };
     const auto endAndRefresh = [this](const MixerStripRef& ref, StripField field, float value)
     {
-        if (isValidRef(ref) && mServices.endStripEdit)
-            mServices.endStripEdit(ref, field, value);
+        if (isValidRef(ref))
+            mServices->endStripEdit(ref, field, value);
         juce::MessageManager::callAsync(
             [safe = juce::Component::SafePointer<MixerDeskComponent>(this)]
             {
@@ -257,46 +250,44 @@ void MixerDeskComponent::wireStrip(MixerStripComponent& strip)
     {
         const auto ref = refOf();
         mKeyFocus = {true, ref, StripField::fader};
-        if (isValidRef(ref) && mServices.beginStripEdit)
-            mServices.beginStripEdit(ref, StripField::fader, gain);
+        if (isValidRef(ref))
+            mServices->beginStripEdit(ref, StripField::fader, gain);
     };
     strip.onFaderValueChange = [this, refOf](float gain)
     {
         const auto ref = refOf();
-        if (isValidRef(ref) && mServices.setStripValue)
-            mServices.setStripValue(ref, StripField::fader, gain);
+        if (isValidRef(ref))
+            mServices->setStripValue(ref, StripField::fader, gain);
     };
     strip.onFaderDragEnd = [refOf, endAndRefresh](float gain)
     { endAndRefresh(refOf(), StripField::fader, gain); };
     strip.onGestureCancelled = [this]
     {
-        if (mServices.finishStripEdits)
-            mServices.finishStripEdits();
+        mServices->finishStripEdits();
     };
     strip.onRunStopClicked = [this]
     {
         wakeTimer();
-        if (mServices.togglePlay)
-            mServices.togglePlay();
+        mServices->togglePlay();
         updateStripFromModel(*mMasterStrip);
     };
     strip.onGroupStep = [this, refOf](int delta)
     {
         const auto ref = refOf();
-        if (ref.kind != MixerStripRef::Pad || !isListed(ref) || !mServices.stepPadGroup)
+        if (ref.kind != MixerStripRef::Pad || !isListed(ref) || !mServices->offersGroupStep())
             return;
-        withAnchor(ref, [this, ref, delta] { mServices.stepPadGroup(ref.index, delta); });
+        withAnchor(ref, [this, ref, delta] { mServices->stepPadGroup(ref.index, delta); });
     };
     strip.onGroupClicked = [this, refOf](juce::Rectangle<int> area) { openGroupMenu(refOf(), area); };
-    const auto listedChannel = [this, refOf](const std::function<void(const MixerStripRef&)>& service)
+    const auto listedChannel = [this, refOf](void (MixerDeskServices::*service)(const MixerStripRef&))
     {
         const auto ref = refOf();
-        if (ref.kind != MixerStripRef::Master && service && isListed(ref))
-            service(ref);
+        if (ref.kind != MixerStripRef::Master && isListed(ref))
+            (mServices.get()->*service)(ref);
     };
-    strip.onNameClicked = [this, listedChannel] { listedChannel(mServices.renameStrip); };
-    strip.onMuteClicked = [this, listedChannel] { listedChannel(mServices.toggleMute); };
-    strip.onSoloClicked = [this, listedChannel] { listedChannel(mServices.toggleSolo); };
+    strip.onNameClicked = [listedChannel] { listedChannel(&MixerDeskServices::renameStrip); };
+    strip.onMuteClicked = [listedChannel] { listedChannel(&MixerDeskServices::toggleMute); };
+    strip.onSoloClicked = [listedChannel] { listedChannel(&MixerDeskServices::toggleSolo); };
     strip.onFxClicked = [this, refOf](juce::Rectangle<int> area) { openEffectsMenu(refOf(), area); };
     strip.onMeterClicked = [this, refOf](juce::Rectangle<int> area) { openMeterMenu(refOf(), area); };
     strip.addMouseListener(this, false);
@@ -369,15 +360,14 @@ void MixerDeskComponent::openBankMenu()
 
 void MixerDeskComponent::openExportMenu()
 {
-    if (!mServices.exportStems)
+    if (!mServices->offersExportStems())
     {
-        if (mServices.exportMixdown)
-            mServices.exportMixdown();
+        mServices->exportMixdown();
         return;
     }
     juce::PopupMenu menu;
     menu.setLookAndFeel(mMenuLook.get());
-    menu.addItem(exportMenuMixdown, "Master Mixdown", static_cast<bool>(mServices.exportMixdown), false);
+    menu.addItem(exportMenuMixdown, "Master Mixdown", mServices->offersExportMixdown(), false);
     menu.addItem(exportMenuStems, "Stems", true, false);
     const auto area = mHeader.localAreaToGlobal(mHeader.elementBounds(MixerHeaderComponent::Element::Export));
     menu.showMenuAsync(menuAt(area),
@@ -386,10 +376,10 @@ void MixerDeskComponent::openExportMenu()
                            if (safe == nullptr)
                                return;
                            takeKeysBack(*safe);
-                           if (id == exportMenuMixdown && safe->mServices.exportMixdown)
-                               safe->mServices.exportMixdown();
-                           else if (id == exportMenuStems && safe->mServices.exportStems)
-                               safe->mServices.exportStems();
+                           if (id == exportMenuMixdown && safe->mServices->offersExportMixdown())
+                               safe->mServices->exportMixdown();
+                           else if (id == exportMenuStems && safe->mServices->offersExportStems())
+                               safe->mServices->exportStems();
                        });
 }
 
@@ -398,7 +388,7 @@ void MixerDeskComponent::openGroupMenu(const MixerStripRef& ref, juce::Rectangle
     if (ref.kind != MixerStripRef::Pad || !isListed(ref))
         return;
     const auto groupCount = [this]
-    { return mServices.currentSp1200Mode && mServices.currentSp1200Mode() != 0 ? 8 : 32; };
+    { return mServices->currentSp1200Mode() != 0 ? 8 : 32; };
     const int current = groupOfPad(mModel->sources().pads, ref.index);
     juce::PopupMenu menu;
     menu.setLookAndFeel(mMenuLook.get());
@@ -418,9 +408,9 @@ void MixerDeskComponent::openGroupMenu(const MixerStripRef& ref, juce::Rectangle
             if (safe != nullptr)
                 takeKeysBack(*safe);
             if (safe == nullptr || id <= groupMenuBase || id > groupMenuBase + groupCount() ||
-                !safe->isListed(ref) || !safe->mServices.setPadGroup)
+                !safe->isListed(ref) || !safe->mServices->offersGroupChoice())
                 return;
-            safe->withAnchor(ref, [&] { safe->mServices.setPadGroup(ref.index, id - groupMenuBase); });
+            safe->withAnchor(ref, [&] { safe->mServices->setPadGroup(ref.index, id - groupMenuBase); });
         });
 }
 
@@ -433,18 +423,15 @@ void MixerDeskComponent::openEffectsMenu(const MixerStripRef& ref, juce::Rectang
     mEffectMenuEntries.clear();
     juce::PopupMenu menu;
     menu.setLookAndFeel(mMenuLook.get());
-    if (mServices.chainTree)
+    const auto chain = mServices->chainTree(target, index);
+    for (int i = 0; i < chain.getNumChildren(); ++i)
     {
-        const auto chain = mServices.chainTree(target, index);
-        for (int i = 0; i < chain.getNumChildren(); ++i)
-        {
-            const auto slot = chain.getChild(i);
-            const int type = slotType(slot);
-            if (type == ovra::noEffectType)
-                continue;
-            menu.addItem(effectMenuSlotBase + i, slotName(slot, type), true, false);
-            mEffectMenuEntries[effectMenuSlotBase + i] = {i, type, slotInstanceId(slot)};
-        }
+        const auto slot = chain.getChild(i);
+        const int type = slotType(slot);
+        if (type == ovra::noEffectType)
+            continue;
+        menu.addItem(effectMenuSlotBase + i, slotName(slot, type), true, false);
+        mEffectMenuEntries[effectMenuSlotBase + i] = {i, type, slotInstanceId(slot)};
     }
     if (!mEffectMenuEntries.empty())
         menu.addSeparator();
@@ -457,15 +444,14 @@ void MixerDeskComponent::openEffectsMenu(const MixerStripRef& ref, juce::Rectang
                                takeKeysBack(*safe);
                            if (safe == nullptr || id == 0 || !safe->isListed(ref))
                                return;
-                           auto& services = safe->mServices;
+                           auto& services = *safe->mServices;
                            if (id == effectMenuRack)
                            {
-                               if (services.openEffectsRack)
-                                   services.openEffectsRack(target, index);
+                               services.openEffectsRack(target, index);
                                return;
                            }
                            const auto entry = entries.find(id);
-                           if (entry == entries.end() || !services.chainTree)
+                           if (entry == entries.end())
                                return;
                            // The chain may have changed while the menu was open: only the same slot counts.
                            const auto slot =
@@ -475,10 +461,10 @@ void MixerDeskComponent::openEffectsMenu(const MixerStripRef& ref, juce::Rectang
                                return;
                            if (entry->second.typeNumber == hostedPluginEffectType)
                            {
-                               if (entry->second.instanceId != 0 && services.openPluginEditor)
+                               if (entry->second.instanceId != 0)
                                    services.openPluginEditor(target, index, entry->second.instanceId);
                            }
-                           else if (services.openEffectSlot)
+                           else
                            {
                                services.openEffectSlot(target, index, entry->second.slotIndex);
                            }

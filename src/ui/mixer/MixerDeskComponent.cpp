@@ -70,29 +70,24 @@ MixerDeskComponent::MixerDeskComponent()
     mHeader.onBank = [this] { openBankMenu(); };
     mHeader.onSave = [this]
     {
-        if (mServices.saveMix)
-            mServices.saveMix();
+        mServices->saveMix();
     };
     mHeader.onAbToggle = [this]
     {
-        if (mServices.compareMix)
-            mServices.compareMix();
+        mServices->compareMix();
     };
     mHeader.onExport = [this] { openExportMenu(); };
     mHeader.onStepMix = [this](int step)
     {
-        if (mServices.stepMix)
-            mServices.stepMix(step);
+        mServices->stepMix(step);
     };
     mHeader.onLoad = [this]
     {
-        if (mServices.loadMix)
-            mServices.loadMix();
+        mServices->loadMix();
     };
     mHeader.onMixName = [this]
     {
-        if (mServices.renameMix)
-            mServices.renameMix();
+        mServices->renameMix();
     };
     addAndMakeVisible(mHeader);
     startTimer(timerMs);
@@ -123,14 +118,14 @@ MixerDeskComponent::~MixerDeskComponent()
     mMasterStrip.reset();
 }
 
-void MixerDeskComponent::setServices(Services services)
+void MixerDeskComponent::setServices(std::unique_ptr<MixerDeskServices> services)
 {
-    mServices = std::move(services);
-    if (mServices.writeDarkMode)
+    mServices = services != nullptr ? std::move(services) : std::make_unique<MixerDeskServices>();
+    if (mServices->offersThemeSwitch())
         mHeader.onTheme = [this] { toggleTheme(); };
     else
         mHeader.onTheme = nullptr;
-    setDarkMode(mServices.readDarkMode ? mServices.readDarkMode() : false);
+    setDarkMode(mServices->readDarkMode());
     refreshStrips();
 }
 
@@ -188,8 +183,7 @@ void MixerDeskComponent::setDarkMode(bool dark)
 void MixerDeskComponent::toggleTheme()
 {
     setDarkMode(!mDarkMode);
-    if (mServices.writeDarkMode)
-        mServices.writeDarkMode(mDarkMode);
+    mServices->writeDarkMode(mDarkMode);
     refreshStrips();
 }
 
@@ -370,7 +364,7 @@ void MixerDeskComponent::rebuildBackgroundImages(float pixelScale)
 
 void MixerDeskComponent::refreshHeaderState()
 {
-    mHeader.setAbState(mServices.abState ? mServices.abState() : MixerHeaderComponent::AbState());
+    mHeader.setAbState(mServices->abState());
 }
 
 MixerStripComponent* MixerDeskComponent::stripShowing(const MixerStripRef& ref) const
@@ -414,8 +408,7 @@ void MixerDeskComponent::dropPresses()
 void MixerDeskComponent::closeDesk()
 {
     juce::PopupMenu::dismissAllActiveMenus();
-    if (mServices.finishStripEdits)
-        mServices.finishStripEdits();
+    mServices->finishStripEdits();
     dropPresses();
     setVisible(false);
 }
@@ -483,11 +476,9 @@ void MixerDeskComponent::mixerChanged()
 void MixerDeskComponent::mixerReset()
 {
     juce::PopupMenu::dismissAllActiveMenus();
-    if (mServices.finishStripEdits)
-        mServices.finishStripEdits();
+    mServices->finishStripEdits();
     dropPresses();
-    if (mServices.resetCompare)
-        mServices.resetCompare();
+    mServices->resetCompare();
     mScrollIndex = 0;
     const auto reset = [](MixerStripComponent& strip)
     {
@@ -529,10 +520,10 @@ void MixerDeskComponent::timerCallback()
 {
     // The header and the strips follow the model through mixerChanged; a tick reads only what
     // changes without telling: the master's live values and the meters' taps.
-    const bool playing = mServices.isPlaying && mServices.isPlaying();
+    const bool playing = mServices->isPlaying();
     // Every tick takes the taps' sound flag, so that a rest tick sees only what sounded since
     // the one before.
-    const bool sounded = !mServices.takeMeterSound || mServices.takeMeterSound();
+    const bool sounded = !mServices->offersMeterSound() || mServices->takeMeterSound();
     // At rest nothing changes until a tap measures a level or the transport runs: the tick
     // reads no meter, no model and no window state (a minimised window's desk rests the same).
     if (mQuietTicks >= restTicks && !playing && !sounded && !mWindowMinimised)
@@ -614,8 +605,7 @@ bool MixerDeskComponent::keyPressed(const juce::KeyPress& key)
     if (plain && code == juce::KeyPress::spaceKey)
     {
         wakeTimer();
-        if (mServices.togglePlay)
-            mServices.togglePlay();
+        mServices->togglePlay();
         return true;
     }
     if (plain && code == juce::KeyPress::escapeKey)

@@ -8,6 +8,7 @@
 #include "ui/kit/FrameClock.h"
 #include "ui/kit/HelpTargetProvider.h"
 #include "ui/mixer/MixerDeskLayout.h"
+#include "ui/mixer/MixerDeskServices.h"
 #include "ui/mixer/MixerHeaderComponent.h"
 #include "ui/mixer/MixerStripComponent.h"
 #include "ui/mixer/MixerStripRef.h"
@@ -30,7 +31,7 @@ namespace ovra::ui
 // The mixer screen: a header bar over a console drawn at a fixed design size and scaled to the
 // desk, with a left panel, the master strip, a run of pad and group strips that scrolls sideways
 // by whole strips, and a right panel. What it shows comes from the view model; everything it
-// changes goes out through its Services record, which the main view fills: the desk turns
+// changes goes out through its services, which the main view implements: the desk turns
 // gestures, clicks and keys into service calls, keeps its strips, meters and header in step with
 // the model and manages its own scrolling. A small pool of strips is reused for whatever part of
 // the run is in view. Message thread only.
@@ -41,44 +42,6 @@ class MixerDeskComponent : public juce::Component,
                            private FrameTimer
 {
 public:
-    // The application's functions, in this order; an empty one is skipped.
-    struct Services
-    {
-        std::function<MeterTap::Reading(const MixerStripRef& strip, bool preFader)> readMeter;
-        std::function<void(const MixerStripRef& strip, bool preFader)> clearMeterClip;
-        // Whether any meter tap measured a level since the last call (and forgets it). Without
-        // it the desk polls its meters at rest as it does at the full rate.
-        std::function<bool()> takeMeterSound;
-        std::function<juce::ValueTree(EffectChainTarget target, int index)> chainTree;
-        std::function<void(EffectChainTarget target, int index, juce::int64 instanceId)> openPluginEditor;
-        std::function<void(EffectChainTarget target, int index, int slot)> openEffectSlot;
-        std::function<void(EffectChainTarget target, int index)> openEffectsRack;
-        std::function<void(const MixerStripRef& strip, StripField field, float value)> beginStripEdit;
-        std::function<void(const MixerStripRef& strip, StripField field, float value)> setStripValue;
-        std::function<void(const MixerStripRef& strip, StripField field, float value)> endStripEdit;
-        std::function<void()> finishStripEdits;
-        std::function<void()> togglePlay;
-        std::function<bool()> isPlaying;
-        std::function<void(int pad, int delta)> stepPadGroup;
-        std::function<void(int pad, int group)> setPadGroup;
-        std::function<int()> currentSp1200Mode;
-        std::function<void(const MixerStripRef& strip)> renameStrip;
-        std::function<void(const MixerStripRef& strip)> toggleMute;
-        std::function<void(const MixerStripRef& strip)> toggleSolo;
-        std::function<void()> saveMix;
-        std::function<void()> compareMix;
-        std::function<void()> exportMixdown;
-        std::function<void()> exportStems;
-        std::function<void(int delta)> stepMix;
-        std::function<void()> loadMix;
-        std::function<void()> renameMix;
-        std::function<MixerHeaderComponent::AbState()> abState;
-        std::function<void()> resetCompare;
-        std::function<void(const juce::String& text)> showNotice;
-        std::function<bool()> readDarkMode;
-        std::function<void(bool dark)> writeDarkMode;
-    };
-
     // The control the arrow keys nudge: the last knob or fader grabbed.
     struct KeyFocus
     {
@@ -142,10 +105,10 @@ public:
     MixerDeskComponent();
     ~MixerDeskComponent() override;
 
-    // Moves the record in, installs the header's theme switch when the theme can be stored,
-    // applies the stored theme and refreshes the strips.
-    void setServices(Services services);
-    const Services& services() const noexcept { return mServices; }
+    // Takes the services over (none gives a desk that offers nothing), installs the header's
+    // theme switch when the theme can be stored, applies the stored theme and refreshes the strips.
+    void setServices(std::unique_ptr<MixerDeskServices> services);
+    MixerDeskServices& services() const noexcept { return *mServices; }
     // Follows the model (once, right after setServices) and refreshes.
     void setModel(MixerViewModel* model);
     MixerViewModel* model() const noexcept { return mModel; }
@@ -294,7 +257,7 @@ private:
     static int stripKey(const MixerStripRef& ref);
     static EffectChainTarget chainTargetOf(const MixerStripRef& ref, int& index);
 
-    Services mServices;
+    std::unique_ptr<MixerDeskServices> mServices = std::make_unique<MixerDeskServices>();
     MidiAssignController* mAssignController = nullptr;
     MixerViewModel* mModel = nullptr;
     MixerDeskLayout mLayout;

@@ -36,7 +36,7 @@ ovra::ui::MixerDeskComponent& deskOf(MainViewRig& rig)
     return *rig.view->mixerDesk();
 }
 
-const ovra::ui::MixerDeskComponent::Services& servicesOf(MainViewRig& rig)
+ovra::ui::MixerDeskServices& servicesOf(MainViewRig& rig)
 {
     return deskOf(rig).services();
 }
@@ -89,8 +89,7 @@ void fitSlots(ovra::ui::MixerDeskComponent& desk, int slots)
 TEST(MixerDeskServices, MetersGiveTheirPeaksOnceAndKeepTheClipFlagUntilCleared)
 {
     MainViewRig rig;
-    const auto& services = servicesOf(rig);
-    ASSERT_TRUE(services.readMeter && services.clearMeterClip);
+    auto& services = servicesOf(rig);
 
     struct Case
     {
@@ -143,8 +142,8 @@ TEST(MixerDeskServices, MetersGiveTheirPeaksOnceAndKeepTheClipFlagUntilCleared)
 TEST(MixerDeskServices, TheDeskTakesTheTapsSoundFlagAndFollowsTheMachinesWake)
 {
     MainViewRig rig;
-    const auto& services = servicesOf(rig);
-    ASSERT_TRUE(services.takeMeterSound);
+    auto& services = servicesOf(rig);
+    ASSERT_TRUE(services.offersMeterSound());
     (void)services.takeMeterSound();
     EXPECT_FALSE(services.takeMeterSound());
     const std::vector<float> quiet(32, 0.01f);
@@ -159,7 +158,7 @@ TEST(MixerDeskServices, TheDeskTakesTheTapsSoundFlagAndFollowsTheMachinesWake)
 TEST(MixerDeskServices, StripsOutsideThePadsAndGroupsReadZerosAndTouchNoTap)
 {
     MainViewRig rig;
-    const auto& services = servicesOf(rig);
+    auto& services = servicesOf(rig);
     for (int tap = 0; tap < ovra::MeterTap::tapsPerSet; ++tap)
         for (const bool preFader : {true, false})
             storeLevels(tapOf(rig, tap, preFader), 0.5f, true);
@@ -189,7 +188,7 @@ TEST(MixerDeskServices, RunStopStopsARecordingThenStartsFromTheTop)
     MainViewRig rig;
     auto& processor = rig.rig.processor();
     auto& transport = rig.rig.engine().getInternalTransport();
-    const auto& services = servicesOf(rig);
+    auto& services = servicesOf(rig);
 
     processor.getRecorder().start();
     transport.playing.store(true);
@@ -310,7 +309,7 @@ TEST(MixerDeskServices, TheServicesReachTheStripEditsTheExportsAndTheNotices)
 {
     MainViewRig rig;
     auto& processor = rig.rig.processor();
-    const auto& services = servicesOf(rig);
+    auto& services = servicesOf(rig);
     listTwoGroupsAndPadZero(rig);
     processor.getEditHistory().clear();
 
@@ -340,12 +339,9 @@ TEST(MixerDeskServices, TheServicesReachTheStripEditsTheExportsAndTheNotices)
 
     EXPECT_EQ(services.chainTree(ovra::EffectChainTarget::Pad, 3),
               processor.getEffectsController().findChainTree(ovra::EffectChainTarget::Pad, 3));
-    EXPECT_TRUE(services.exportMixdown && services.exportStems);
+    EXPECT_TRUE(services.offersExportMixdown() && services.offersExportStems());
     services.showNotice("Hello desk");
     EXPECT_TRUE(rig.view->toast().isVisible());
-
-    // A plug-in's entry in a strip's effects menu has its service (what it opens: PluginViews).
-    EXPECT_TRUE(services.openPluginEditor);
 
     // The stored mixes through the desk: store, compare, the header's state.
     services.saveMix();
@@ -366,7 +362,7 @@ TEST(MixerDeskServices, RenamingAStripAsksWithItsLabelAndRecordsOneStep)
 {
     MainViewRig rig;
     auto& processor = rig.rig.processor();
-    const auto& services = servicesOf(rig);
+    auto& services = servicesOf(rig);
     listTwoGroupsAndPadZero(rig);
     processor.getEditHistory().clear();
     UiDriver driver(*rig.view); // the dialog takes the keyboard focus on screen

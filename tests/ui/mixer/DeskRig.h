@@ -12,6 +12,7 @@
 #include "support/TempFolder.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/mixer/MixerDeskComponent.h"
+#include "ui/mixer/ScriptedDeskServices.h"
 
 #include <map>
 #include <memory>
@@ -39,7 +40,7 @@ struct DeskRig
         sources.root = p.getProjectState();
         model = std::make_unique<ui::MixerViewModel>(std::move(sources));
         desk = std::make_unique<ui::MixerDeskComponent>();
-        desk->setServices(makeServices());
+        desk->setServices(scriptedDeskServices(makeServices()));
         desk->setModel(model.get());
         // Shown (though on no screen), so that it follows the model at once.
         desk->setVisible(true);
@@ -52,17 +53,17 @@ struct DeskRig
     }
 
     // Puts the desk on the test display with these services, at its own size, its strips made.
-    void showOnScreen(const ui::MixerDeskComponent::Services& services)
+    void showOnScreen(const DeskHooks& services)
     {
-        desk->setServices(services);
+        desk->setServices(scriptedDeskServices(services));
         desk->setSize(1200, 889);
         driver.emplace(*desk);
         desk->refreshStrips();
     }
 
-    ui::MixerDeskComponent::Services makeServices()
+    DeskHooks makeServices()
     {
-        ui::MixerDeskComponent::Services s;
+        DeskHooks s;
         s.readMeter = [this](const ui::MixerStripRef& strip, bool pre)
         {
             ++reads;

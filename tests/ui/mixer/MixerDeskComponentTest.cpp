@@ -335,12 +335,12 @@ TEST(MixerDesk, TheBankAndExportMenusFollowTheFilterAndTheServices)
     rig.log.clear();
     auto services = rig.makeServices();
     services.exportStems = nullptr;
-    rig.desk->setServices(services);
+    rig.desk->setServices(ovra::test::scriptedDeskServices(services));
     driver.click(exportButton);
     EXPECT_EQ(OpenMenu::window(), nullptr) << "without stems Export exports the mixdown at once";
     EXPECT_EQ(rig.log.joinIntoString("; "), "mixdown");
     services.exportMixdown = nullptr;
-    rig.desk->setServices(services);
+    rig.desk->setServices(ovra::test::scriptedDeskServices(services));
     driver.click(exportButton);
     EXPECT_EQ(rig.log.joinIntoString("; "), "mixdown");
     OpenMenu::dismiss();
@@ -419,7 +419,7 @@ TEST(MixerDesk, AtRestTheTimerSlowsAndALevelOrThePlayButtonBringsItBack)
     auto services = rig.makeServices();
     services.isPlaying = [&playing] { return playing; };
     services.togglePlay = [&playing] { playing = !playing; };
-    rig.desk->setServices(std::move(services));
+    rig.desk->setServices(ovra::test::scriptedDeskServices(std::move(services)));
     rig.desk->setSize(1200, 889);
     UiDriver driver(*rig.desk);
     ASSERT_TRUE(ovra::test::pumpMessagesUntil([&rig] { return rig.desk->paintCount() >= 1; }, 30.0));
