@@ -114,10 +114,8 @@ void PerformanceComponent::setMidiAssignController(ovra::MidiAssignController& c
 
 void PerformanceComponent::setPortraitLayout(bool portrait)
 {
-    if (portrait == mPortrait)
+    if (!mArrangement.setPortrait(portrait, mTitle))
         return;
-    mPortrait = portrait;
-    ovra::ui::setSectionTitleScale(mTitle, portrait || mLargeLabels);
     mModeButton->setVisible(!portrait);
     for (auto& lamp : mLamps)
         lamp->setVisible(!portrait);
@@ -129,10 +127,8 @@ void PerformanceComponent::setPortraitLayout(bool portrait)
 
 void PerformanceComponent::setLabelScale(bool large)
 {
-    if (large == mLargeLabels)
+    if (!mArrangement.setLargeLabels(large, mTitle))
         return;
-    mLargeLabels = large;
-    ovra::ui::setSectionTitleScale(mTitle, large);
     resized();
     repaint();
 }
@@ -390,17 +386,17 @@ ovra::ui::HelpTarget PerformanceComponent::helpTargetAt(juce::Point<int> point) 
 //==============================================================================
 PerformanceComponent::Landscape PerformanceComponent::landscape() const
 {
-    const int large = mLargeLabels ? 1 : 0;
+    const int large = mArrangement.largeLabels ? 1 : 0;
     const int inner = juce::jmax(getWidth(), 32) - 32;
     Landscape l{};
-    l.titleHeight = juce::jmin(getHeight(), mLargeLabels ? 40 : 34);
+    l.titleHeight = juce::jmin(getHeight(), mArrangement.largeLabels ? 40 : 34);
     l.rest = getHeight() - l.titleHeight;
     l.leftColumn = juce::jmin(inner, 105);
-    const int buttonWidth = mLargeLabels ? 44 : 33;
+    const int buttonWidth = mArrangement.largeLabels ? 44 : 33;
     l.slotWidth = juce::jmin(l.leftColumn, buttonWidth + 10);
     l.lampColumn = juce::jmin(l.leftColumn - l.slotWidth, 24);
-    l.rowHeight = mLargeLabels ? 28 : 22;
-    const int stack = mLargeLabels ? static_cast<int>(4 * 28.4125) : static_cast<int>(4 * 22.73);
+    l.rowHeight = mArrangement.largeLabels ? 28 : 22;
+    const int stack = mArrangement.largeLabels ? static_cast<int>(4 * 28.4125) : static_cast<int>(4 * 22.73);
     l.stackTop = juce::jmin((l.rest - stack) / 2, l.rest);
     l.panelX = l.leftColumn + 8 * large;
     l.panelWidth = juce::jmax(inner - l.leftColumn - 8 * large, 0);
@@ -414,7 +410,7 @@ void PerformanceComponent::resized()
 {
     const int width = getWidth();
     const int height = getHeight();
-    if (mPortrait)
+    if (mArrangement.portrait)
     {
         const int titleHeight = juce::jmin(height, 40);
         mTitle.setBounds(0, 0, width, titleHeight);
@@ -437,8 +433,8 @@ void PerformanceComponent::resized()
 
     const auto l = landscape();
     mTitle.setBounds(0, 0, juce::jmax(width, 32) - 32, l.titleHeight);
-    const int buttonWidth = mLargeLabels ? 44 : 33;
-    const int buttonHeight = mLargeLabels ? 42 : 32;
+    const int buttonWidth = mArrangement.largeLabels ? 44 : 33;
+    const int buttonHeight = mArrangement.largeLabels ? 42 : 32;
     mModeButton->setBounds((l.slotWidth - buttonWidth) / 2, l.titleHeight + (l.rest - buttonHeight) / 2,
                            buttonWidth, buttonHeight);
     const int lampX = l.slotWidth + (l.lampColumn - 12) / 2;
@@ -478,10 +474,10 @@ void PerformanceComponent::repaintFaderShadows()
 
 std::vector<ovra::ui::FaceLabel> PerformanceComponent::faceLabels() const
 {
-    if (mPortrait)
+    if (mArrangement.portrait)
         return {};
     const auto l = landscape();
-    const auto font = ovra::ui::MachineAssets::regularFont(mLargeLabels ? 18.4f : 14.72f);
+    const auto font = ovra::ui::MachineAssets::regularFont(mArrangement.largeLabels ? 18.4f : 14.72f);
     std::vector<ovra::ui::FaceLabel> labels;
     int rowY = l.titleHeight + l.stackTop;
     int left = l.rest - l.stackTop;
@@ -501,11 +497,11 @@ std::vector<ovra::ui::FaceLabel> PerformanceComponent::faceLabels() const
 
 void PerformanceComponent::paint(juce::Graphics& g)
 {
-    if (mPortrait)
+    if (mArrangement.portrait)
         return;
     // The legends, the fader panel and its slots change only with the layout.
     using ovra::ui::mixLayerKey;
-    auto key = mixLayerKey(ovra::ui::layerKeySeed, mLargeLabels ? 1u : 0u);
+    auto key = mixLayerKey(ovra::ui::layerKeySeed, mArrangement.largeLabels ? 1u : 0u);
     for (const auto& fader : mFaders)
         key = mixLayerKey(key, static_cast<std::uint64_t>(static_cast<std::uint32_t>(fader->getX())));
     for (const auto& text : mLedLabels)

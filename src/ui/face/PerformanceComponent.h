@@ -2,6 +2,7 @@
 
 #include "model/BankSwitchListener.h"
 #include "performance/PerformanceModeManager.h"
+#include "ui/face/SectionArrangement.h"
 #include "ui/kit/ButtonComponent.h"
 #include "ui/kit/FaceLabel.h"
 #include "ui/kit/FaderComponent.h"
@@ -133,7 +134,6 @@ private:
     ovra::ui::StaticLayer mPanelLayer;
     int mPanelRowFills = 0;
     int mCurrentBank = 0;
-    bool mLargeLabels = false;
-    bool mPortrait = false;
+    SectionArrangement mArrangement;
 };
 } // namespace ovra::ui

@@ -96,10 +96,8 @@ void ProgrammingComponent::modeChanged(int mode)
 
 void ProgrammingComponent::setPortraitLayout(bool portrait)
 {
-    if (portrait == mPortrait)
+    if (!mArrangement.setPortrait(portrait, mTitle))
         return;
-    mPortrait = portrait;
-    ovra::ui::setSectionTitleScale(mTitle, portrait || mLargeLabels);
     mSongSegmentButton->setVisible(!portrait);
     mSongLed->setVisible(!portrait);
     mSegmentLed->setVisible(!portrait);
@@ -109,11 +107,8 @@ void ProgrammingComponent::setPortraitLayout(bool portrait)
 
 void ProgrammingComponent::setLabelScale(bool large)
 {
-    if (large == mLargeLabels)
+    if (!mArrangement.setLargeLabels(large, mTitle))
         return;
-    mLargeLabels = large;
-    // The label switch alone decides the title's scale until the next arrangement switch.
-    ovra::ui::setSectionTitleScale(mTitle, large);
     resized();
     repaint();
 }
@@ -139,9 +134,9 @@ ovra::ui::HelpTarget ProgrammingComponent::helpTargetAt(juce::Point<int> point) 
 ProgrammingComponent::Metrics ProgrammingComponent::metrics() const
 {
     const int landscapeWidth = juce::jmax(0, getWidth() - 32);
-    if (mPortrait)
+    if (mArrangement.portrait)
         return {getWidth(), 2, 40, 4, 19, 44, 42, 4, 0, 15.5f};
-    if (mLargeLabels)
+    if (mArrangement.largeLabels)
         return {landscapeWidth, 2, 40, 4, 22, 44, 42, 6, 105, 18.4f};
     // The left column holds the song/segment key, its lamps and the whole word "Segment".
     return {landscapeWidth, 4, 34, 10, 18, 33, 32, 10, 120, 14.72f};
@@ -196,7 +191,7 @@ void ProgrammingComponent::resized()
 juce::String ProgrammingComponent::lowerLabelShown(int index) const
 {
     const auto& label = mLabels[static_cast<std::size_t>(juce::jlimit(0, numButtons - 1, index))].second;
-    return mPortrait && label == "Seg Length" ? juce::String("SegLen") : label;
+    return mArrangement.portrait && label == "Seg Length" ? juce::String("SegLen") : label;
 }
 
 std::vector<ovra::ui::FaceLabel> ProgrammingComponent::faceLabels() const
@@ -206,7 +201,7 @@ std::vector<ovra::ui::FaceLabel> ProgrammingComponent::faceLabels() const
     std::vector<ovra::ui::FaceLabel> labels;
     // Each word shrinks to its box when it must, to no less than 0.7 of the height (0.8 in the
     // normal layout).
-    const float smallest = (mPortrait || mLargeLabels ? 0.7f : 0.8f) * m.fontHeight;
+    const float smallest = (mArrangement.portrait || mArrangement.largeLabels ? 0.7f : 0.8f) * m.fontHeight;
     const auto add =
         [&](const juce::String& text, juce::Rectangle<int> box, juce::Justification justification)
     {
@@ -214,7 +209,7 @@ std::vector<ovra::ui::FaceLabel> ProgrammingComponent::faceLabels() const
                           box.toFloat(), justification, ovra::ui::palette::legend});
     };
 
-    if (!mPortrait)
+    if (!mArrangement.portrait)
     {
         const int x = mRows.songArea + mRows.lampColumn;
         const int width = mRows.leftColumn - mRows.songArea - mRows.lampColumn;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frontpanel/ScreenModeManager.h"
+#include "ui/face/SectionArrangement.h"
 #include "ui/kit/ButtonComponent.h"
 #include "ui/kit/FaceLabel.h"
 #include "ui/kit/HelpTargetProvider.h"
@@ -59,8 +60,8 @@ public:
     // The lamps' words and each button's upper and lower word, as painted.
     std::vector<ovra::ui::FaceLabel> faceLabels() const override;
 
-    bool isPortrait() const noexcept { return mPortrait; }
-    bool hasLargeLabels() const noexcept { return mLargeLabels; }
+    bool isPortrait() const noexcept { return mArrangement.portrait; }
+    bool hasLargeLabels() const noexcept { return mArrangement.largeLabels; }
     const SectionTitle& title() const noexcept { return mTitle; }
     ButtonComponent& button(int index) { return *mButtons[static_cast<std::size_t>(index)]; }
     ButtonComponent& songSegmentButton() { return *mSongSegmentButton; }
@@ -103,8 +104,7 @@ private:
     std::unique_ptr<LedIndicatorComponent> mSegmentLed;
     std::array<std::unique_ptr<ButtonComponent>, numButtons> mButtons;
     frontpanel::ScreenModeManager* mScreenModeManager = nullptr;
-    bool mLargeLabels = false;
-    bool mPortrait = false;
+    SectionArrangement mArrangement;
     Rows mRows;
 };
 } // namespace ovra::ui
