@@ -4,6 +4,7 @@
 #include "model/PadNumbering.h"
 #include "ui/drumgrid/DrumGridGeometry.h"
 #include "ui/drumgrid/DrumGridGestureModel.h"
+#include "ui/drumgrid/DrumGridSoundSources.h"
 #include "ui/drumgrid/DrumGridWaveformCache.h"
 #include "ui/kit/WaveformPeakPyramid.h"
 
@@ -15,12 +16,6 @@
 #include <functional>
 #include <utility>
 #include <vector>
-
-namespace ovra
-{
-class IPadManager;
-class SampleCache;
-} // namespace ovra
 
 namespace ovra::ui::drumgrid
 {

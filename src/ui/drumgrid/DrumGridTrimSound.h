@@ -2,12 +2,7 @@
 
 #include "model/EventRecord.h"
 #include "sequencer/EventDragRules.h"
-
-namespace ovra
-{
-class IPadManager;
-class SampleCache;
-} // namespace ovra
+#include "ui/drumgrid/DrumGridSoundSources.h"
 
 namespace ovra::ui::drumgrid
 {
