@@ -15,10 +15,6 @@
 namespace ovra
 {
 class IEditableHostedPlugin;
-namespace hosted
-{
-class CreationTrials;
-} // namespace hosted
 } // namespace ovra
 
 namespace ovra::ui

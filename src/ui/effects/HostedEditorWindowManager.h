@@ -17,10 +17,6 @@ namespace ovra
 {
 class HostedEffect;
 class IEditableHostedPlugin;
-namespace hosted
-{
-class CreationTrials;
-} // namespace hosted
 } // namespace ovra
 
 namespace ovra::ui
