@@ -1,18 +1,13 @@
 #pragma once
 
 #include "hosting/PluginCatalog.h"
+#include "ui/plugins/PluginPageSources.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <map>
 #include <vector>
-
-namespace ovra
-{
-class PluginSettings;
-class ScanController;
-} // namespace ovra
 
 namespace ovra::ui
 {

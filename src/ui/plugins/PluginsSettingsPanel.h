@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hosting/PluginCatalog.h"
+#include "ui/plugins/PluginPageSources.h"
 #include "ui/plugins/PluginsSettingsRows.h"
 #include "ui/plugins/ScanProgressStrip.h"
 
@@ -8,12 +9,6 @@
 
 #include <memory>
 #include <vector>
-
-namespace ovra
-{
-class PluginSettings;
-class ScanController;
-} // namespace ovra
 
 namespace ovra::ui
 {
