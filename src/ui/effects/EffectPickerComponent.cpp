@@ -305,11 +305,11 @@ void EffectPickerComponent::resized()
     const int hp = getHeight();
     const int panelWidth = std::min(std::max(wp, 360) - 80, 540);
     const int panelHeight = hp < 320 ? 240 : hp - 80;
-    mPanel = {wp / 2 - panelWidth / 2, hp / 2 - panelHeight / 2, panelWidth, panelHeight};
-    mClose = {mPanel.getRight() - 42, mPanel.getY() + 8, 28, 28};
-    mHelpButton.setBounds(mPanel.getRight() - 78, mPanel.getY() + 8, 28, 28);
+    mCard = {wp / 2 - panelWidth / 2, hp / 2 - panelHeight / 2, panelWidth, panelHeight};
+    mClose = {mCard.getRight() - 42, mCard.getY() + 8, 28, 28};
+    mHelpButton.setBounds(mCard.getRight() - 78, mCard.getY() + 8, 28, 28);
 
-    const auto below = layoutPickerSearch(mPanel, mSearch);
+    const auto below = layoutPickerSearch(mCard, mSearch);
     const int x = below.getX();
     const int width = below.getWidth();
     int y = below.getY();
@@ -336,14 +336,14 @@ void EffectPickerComponent::resized()
 void EffectPickerComponent::paint(juce::Graphics& g)
 {
     g.fillAll(style::backdrop);
-    const auto panel = mPanel.toFloat();
+    const auto panel = mCard.toFloat();
     g.setColour(style::panel);
     g.fillRoundedRectangle(panel, 8.0f);
     g.setColour(style::cardOutline);
     g.drawRoundedRectangle(panel, 8.0f, 1.5f);
 
-    const float x0 = static_cast<float>(mPanel.getX() + 14);
-    const float cy = static_cast<float>(mPanel.getY() + 22);
+    const float x0 = static_cast<float>(mCard.getX() + 14);
+    const float cy = static_cast<float>(mCard.getY() + 22);
     float x = x0;
     x += drawInitialBold(g, "Add", x, cy, 19.0f, style::text, false);
     x += textWidth(style::regular(19.0f), " ");
@@ -639,13 +639,6 @@ void EffectPickerComponent::mouseExit(const juce::MouseEvent&)
     setCloseHovered(false);
 }
 
-void EffectPickerComponent::mouseDown(const juce::MouseEvent& event)
-{
-    const auto p = event.getEventRelativeTo(this).getPosition();
-    if ((mClose.contains(p) || !mPanel.contains(p)) && onDismiss)
-        onDismiss();
-}
-
 //==============================================================================
 void EffectPickerComponent::rowPressed(juce::Point<int> point)
 {
@@ -811,11 +804,6 @@ void EffectPickerComponent::cycleFormat(const DisplayRow& row)
 }
 
 //==============================================================================
-HelpTarget EffectPickerComponent::helpTargetAt(juce::Point<int> point) const
-{
-    return pickerCloseHelpTarget(mClose, point);
-}
-
 HelpTarget EffectPickerComponent::rowHelpTargetAt(juce::Point<int> point) const
 {
     for (const auto& row : mList.rows)

@@ -3,6 +3,7 @@
 #include "ui/effects/EffectPickerModel.h"
 #include "ui/help/HelpToggleButton.h"
 #include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/PickerCard.h"
 #include "ui/kit/PickerList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,9 +30,7 @@ class PluginIconCache;
 // noticeText and lays it out again when a choice cannot be carried out. While it shows, the
 // keyboard focus stays in it: focus taken elsewhere in its window (a menu's window handing it
 // back to the last focused control) returns to the search box. Message thread only.
-class EffectPickerComponent : public juce::Component,
-                              public HelpTargetProvider,
-                              private juce::FocusChangeListener
+class EffectPickerComponent : public PickerCard, private juce::FocusChangeListener
 {
 public:
     // A row of the list; an entry's key is its section, group, vendor and name.
@@ -67,12 +66,11 @@ public:
     EffectPickerComponent();
     ~EffectPickerComponent() override;
 
-    // The owner's members; each may stay empty.
+    // The owner's members (and the card's onDismiss); each may stay empty.
     std::function<EffectPickerModel(const juce::String& searchText)> modelProvider;
     std::function<bool()> scanAvailable;
     std::function<void(EffectType)> onBuiltInChosen;
     std::function<void(const juce::String& identifier)> onPluginChosen;
-    std::function<void()> onDismiss;
     // Left empty, no star is drawn or hit.
     std::function<void(const juce::String& key1, const juce::String& key2, bool nowFavorite)> onFavoriteToggled;
     // False for the instrument owner: only the plug-in section, and its own help id.
@@ -96,8 +94,7 @@ public:
     juce::Viewport& getViewport() noexcept { return mViewport; }
     RowsInner& getRowsComponent() noexcept { return *mRowsInner; }
     help::HelpToggleButton& getHelpButton() noexcept { return mHelpButton; }
-    juce::Rectangle<int> getPanelBounds() const noexcept { return mPanel; }
-    juce::Rectangle<int> getCloseBounds() const noexcept { return mClose; }
+    juce::Rectangle<int> getPanelBounds() const noexcept { return mCard; }
     juce::Rectangle<int> getNoticeBounds() const noexcept { return mNotice; }
     // The parts of an entry row (in the list's coordinates).
     EntryParts entryParts(const DisplayRow& row) const;
@@ -106,11 +103,9 @@ public:
 
     void mouseMove(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
-    void mouseDown(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
-    HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     // The row geometry and the list painting (RowsInner).
     void layoutRows();
@@ -146,8 +141,6 @@ private:
     bool mSearchActive = false;
     bool mCloseHovered = false;
 
-    juce::Rectangle<int> mPanel;
-    juce::Rectangle<int> mClose;
     juce::Rectangle<int> mNotice;
     std::shared_ptr<PluginIconCache> mIconCache;
     help::HelpToggleButton mHelpButton;

@@ -317,13 +317,6 @@ void MacroTargetPickerComponent::rowReleased(juce::Point<int> point, juce::Point
     }
 }
 
-void MacroTargetPickerComponent::mouseDown(const juce::MouseEvent& event)
-{
-    const auto p = event.getEventRelativeTo(this).getPosition();
-    if ((mClose.contains(p) || !mCard.contains(p)) && onDismiss)
-        onDismiss();
-}
-
 void MacroTargetPickerComponent::escapeFromSearch()
 {
     if (!leavePickerHelpMode(*this) && onDismiss)
@@ -336,11 +329,6 @@ bool MacroTargetPickerComponent::keyPressed(const juce::KeyPress& key)
 }
 
 //==============================================================================
-HelpTarget MacroTargetPickerComponent::helpTargetAt(juce::Point<int> point) const
-{
-    return pickerCloseHelpTarget(mClose, point);
-}
-
 HelpTarget MacroTargetPickerComponent::rowHelpTargetAt(juce::Point<int> point) const
 {
     for (const auto& row : mList.rows)

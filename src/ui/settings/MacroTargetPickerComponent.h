@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/PickerCard.h"
 #include "ui/kit/PickerList.h"
 #include "ui/settings/MacroTargetPickerModel.h"
 
@@ -23,7 +24,7 @@ namespace ovra::ui
 // It builds no candidates: its owner's model provider turns the search text into the model,
 // the picker keeps its own view state and reports the choice and the dismissal; the owner hides
 // it. Message thread only.
-class MacroTargetPickerComponent : public juce::Component, public HelpTargetProvider
+class MacroTargetPickerComponent : public PickerCard
 {
 public:
     // A row of the list; an entry's key is its control's scope and id.
@@ -38,10 +39,9 @@ public:
     MacroTargetPickerComponent();
     ~MacroTargetPickerComponent() override;
 
-    // The owner's members; each may stay empty.
+    // The owner's members (and the card's onDismiss); each may stay empty.
     std::function<MacroTargetPickerModel(const juce::String& searchText)> modelProvider;
     std::function<void(const ControlAddress&)> onTargetChosen;
-    std::function<void()> onDismiss;
 
     // Starts a choice for the slot ("Macro 7"): every section open, every group closed, an empty
     // search, no selection, the list at the top and the focus in the search box.
@@ -57,17 +57,14 @@ public:
     juce::Viewport& getViewport() noexcept { return mViewport; }
     RowsInner& getRowsComponent() noexcept { return *mRowsInner; }
     juce::Rectangle<int> getCardBounds() const noexcept { return mCard; }
-    juce::Rectangle<int> getCloseBounds() const noexcept { return mClose; }
     // The Map button of an entry row (in the list's coordinates); empty for other kinds.
     juce::Rectangle<int> mapButtonOf(const DisplayRow& row) const;
     // The first row of that kind and text; -1 when none.
     int rowIndexOf(int kind, const juce::String& text) const;
 
-    void mouseDown(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
-    HelpTarget helpTargetAt(juce::Point<int> point) const override;
 
     // The list (RowsInner).
     void layoutRows();
@@ -85,8 +82,6 @@ private:
     PickerList<DisplayRow, 4> mList;
     bool mSearchActive = false;
     juce::String mSelectedKey;
-    juce::Rectangle<int> mCard;
-    juce::Rectangle<int> mClose;
     juce::TextEditor mSearch;
     juce::Viewport mViewport;
     std::unique_ptr<RowsInner> mRowsInner;

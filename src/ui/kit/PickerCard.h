@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/kit/HelpTargetProvider.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace ovra::ui
+{
+// The frame every overlay picker shares: a dimmed backdrop over its owner with a centred card
+// and a close button on the card. A press on the close button or beside the card reports the
+// dismissal (the owner hides the picker); over the close button the help target is
+// "view.close". The picker lays out the card and the button, writing their bounds here, and
+// paints both. Message thread only.
+class PickerCard : public juce::Component, public HelpTargetProvider
+{
+public:
+    // The owner's member; may stay empty.
+    std::function<void()> onDismiss;
+
+    juce::Rectangle<int> getCloseBounds() const noexcept { return mClose; }
+
+    void mouseDown(const juce::MouseEvent& event) override;
+    HelpTarget helpTargetAt(juce::Point<int> point) const override;
+
+protected:
+    juce::Rectangle<int> mCard;
+    juce::Rectangle<int> mClose;
+};
+} // namespace ovra::ui
