@@ -11,6 +11,81 @@ constexpr float kCos72 = 0.309017f;
 constexpr float kCos144 = -0.809017f;
 constexpr float kSin72 = 0.9510565f;
 constexpr float kSin144 = 0.5877852f;
+
+// The r values one radix-r butterfly combines, in place: k, k + p, ..., k + (r - 1) p of
+// the block, as element 0 .. r - 1.
+struct CombineColumn
+{
+    float* reAtK;
+    float* imAtK;
+    int stride;
+
+    float& re(int s) const noexcept { return reAtK[s * stride]; }
+    float& im(int s) const noexcept { return imAtK[s * stride]; }
+};
+
+// Runs the butterfly over each of the p columns of the block (values at stride p).
+template <typename Butterfly>
+inline void forEachCombineColumn(SplitComplex v, int p, Butterfly&& butterfly)
+{
+    for (int k = 0; k < p; ++k)
+        butterfly(CombineColumn{v.re + k, v.im + k, p});
+}
+
+// The radix-3 butterfly on one column. Every value is read before the first is written.
+template <bool Inverse>
+struct RadixThreeButterfly
+{
+    void operator()(const CombineColumn& a) const noexcept
+    {
+        // The forward combine multiplies the odd part by -i, the inverse by +i.
+        constexpr float sign = Inverse ? -1.0f : 1.0f;
+        const float a0r = a.re(0), a0i = a.im(0);
+        const float sr = a.re(1) + a.re(2), si = a.im(1) + a.im(2);
+        const float mr = a0r - 0.5f * sr, mi = a0i - 0.5f * si;
+        const float dr = kSinSixty * (a.re(1) - a.re(2)), di = kSinSixty * (a.im(1) - a.im(2));
+        a.re(0) = a0r + sr;
+        a.im(0) = a0i + si;
+        a.re(1) = mr + sign * di;
+        a.im(1) = mi - sign * dr;
+        a.re(2) = mr - sign * di;
+        a.im(2) = mi + sign * dr;
+    }
+};
+
+// The radix-5 butterfly on one column. Every value is read before the first is written.
+template <bool Inverse>
+struct RadixFiveButterfly
+{
+    void operator()(const CombineColumn& a) const noexcept
+    {
+        constexpr float sign = Inverse ? -1.0f : 1.0f;
+        const float a0r = a.re(0), a0i = a.im(0);
+        const float b1r = a.re(1) + a.re(4), b1i = a.im(1) + a.im(4);
+        const float b2r = a.re(2) + a.re(3), b2i = a.im(2) + a.im(3);
+        const float d1r = a.re(1) - a.re(4), d1i = a.im(1) - a.im(4);
+        const float d2r = a.re(2) - a.re(3), d2i = a.im(2) - a.im(3);
+
+        const float c1r = a0r + kCos72 * b1r + kCos144 * b2r;
+        const float c1i = a0i + kCos72 * b1i + kCos144 * b2i;
+        const float c2r = a0r + kCos144 * b1r + kCos72 * b2r;
+        const float c2i = a0i + kCos144 * b1i + kCos72 * b2i;
+        // Odd parts, to be multiplied by -i (forward) or +i (inverse).
+        const float o1r = kSin72 * d1r + kSin144 * d2r, o1i = kSin72 * d1i + kSin144 * d2i;
+        const float o2r = kSin144 * d1r - kSin72 * d2r, o2i = kSin144 * d1i - kSin72 * d2i;
+
+        a.re(0) = a0r + b1r + b2r;
+        a.im(0) = a0i + b1i + b2i;
+        a.re(1) = c1r + sign * o1i;
+        a.im(1) = c1i - sign * o1r;
+        a.re(4) = c1r - sign * o1i;
+        a.im(4) = c1i + sign * o1r;
+        a.re(2) = c2r + sign * o2i;
+        a.im(2) = c2i - sign * o2r;
+        a.re(3) = c2r - sign * o2i;
+        a.im(3) = c2i + sign * o2r;
+    }
+};
 } // namespace
 
 void MixedRadixTransform::resize(int m)
@@ -165,63 +240,13 @@ void MixedRadixTransform::run(ConstSplitComplex in, SplitComplex out)
 template <bool Inverse>
 void MixedRadixTransform::combineThree(SplitComplex v) const
 {
-    const int p = mInner;
-    // The forward combine multiplies the odd part by -i, the inverse by +i.
-    const float sign = Inverse ? -1.0f : 1.0f;
-    for (int k = 0; k < p; ++k)
-    {
-        const float a0r = v.re[k], a0i = v.im[k];
-        const float a1r = v.re[k + p], a1i = v.im[k + p];
-        const float a2r = v.re[k + 2 * p], a2i = v.im[k + 2 * p];
-        const float sr = a1r + a2r, si = a1i + a2i;
-        const float mr = a0r - 0.5f * sr, mi = a0i - 0.5f * si;
-        const float dr = kSinSixty * (a1r - a2r), di = kSinSixty * (a1i - a2i);
-        v.re[k] = a0r + sr;
-        v.im[k] = a0i + si;
-        v.re[k + p] = mr + sign * di;
-        v.im[k + p] = mi - sign * dr;
-        v.re[k + 2 * p] = mr - sign * di;
-        v.im[k + 2 * p] = mi + sign * dr;
-    }
+    forEachCombineColumn(v, mInner, RadixThreeButterfly<Inverse>{});
 }
 
 template <bool Inverse>
 void MixedRadixTransform::combineFive(SplitComplex v) const
 {
-    const int p = mInner;
-    const float sign = Inverse ? -1.0f : 1.0f;
-    for (int k = 0; k < p; ++k)
-    {
-        const float a0r = v.re[k], a0i = v.im[k];
-        const float a1r = v.re[k + p], a1i = v.im[k + p];
-        const float a2r = v.re[k + 2 * p], a2i = v.im[k + 2 * p];
-        const float a3r = v.re[k + 3 * p], a3i = v.im[k + 3 * p];
-        const float a4r = v.re[k + 4 * p], a4i = v.im[k + 4 * p];
-
-        const float b1r = a1r + a4r, b1i = a1i + a4i;
-        const float b2r = a2r + a3r, b2i = a2i + a3i;
-        const float d1r = a1r - a4r, d1i = a1i - a4i;
-        const float d2r = a2r - a3r, d2i = a2i - a3i;
-
-        const float c1r = a0r + kCos72 * b1r + kCos144 * b2r;
-        const float c1i = a0i + kCos72 * b1i + kCos144 * b2i;
-        const float c2r = a0r + kCos144 * b1r + kCos72 * b2r;
-        const float c2i = a0i + kCos144 * b1i + kCos72 * b2i;
-        // Odd parts, to be multiplied by -i (forward) or +i (inverse).
-        const float o1r = kSin72 * d1r + kSin144 * d2r, o1i = kSin72 * d1i + kSin144 * d2i;
-        const float o2r = kSin144 * d1r - kSin72 * d2r, o2i = kSin144 * d1i - kSin72 * d2i;
-
-        v.re[k] = a0r + b1r + b2r;
-        v.im[k] = a0i + b1i + b2i;
-        v.re[k + p] = c1r + sign * o1i;
-        v.im[k + p] = c1i - sign * o1r;
-        v.re[k + 4 * p] = c1r - sign * o1i;
-        v.im[k + 4 * p] = c1i + sign * o1r;
-        v.re[k + 2 * p] = c2r + sign * o2i;
-        v.im[k + 2 * p] = c2i - sign * o2r;
-        v.re[k + 3 * p] = c2r - sign * o2i;
-        v.im[k + 3 * p] = c2i + sign * o2r;
-    }
+    forEachCombineColumn(v, mInner, RadixFiveButterfly<Inverse>{});
 }
 
 template <bool Inverse>

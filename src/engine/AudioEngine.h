@@ -766,11 +766,11 @@ private:
     CurrentBlock mBlock;
     ReservedMidiBuffer mPieceMidi;
     // What a hit plays and how a pad's voices end.
-    PadVoiceStarter mVoices{{mRenderer, mPadManager, mSampleCache, mAuditionSlot, mPerformance, mActivityCounts,
-                             mBlock, mMidiOutput, mEngineRate, mMachineMode, mSettings}};
+    PadVoiceStarter mVoices{
+        {{mRenderer, mPadManager, mSampleCache, mAuditionSlot, mPerformance, mActivityCounts},
+         mBlock, mMidiOutput, mEngineRate, mMachineMode, mSettings}};
     // The block's pad commands, note repeat, sequencer triggers and MIDI pad intents.
-    BlockEventPlayer mEvents{{mVoices, mRenderer, mPadManager, mSampleCache, mAuditionSlot, mPerformance,
-                              mActivityCounts, mRecorder, mInterception, mPadCommands, mNoteRepeat, mBlock,
+    BlockEventPlayer mEvents{{mVoices, mRecorder, mInterception, mPadCommands, mNoteRepeat, mBlock,
                               mMidiOutput, mCurrentTransport, mInternalTransport}};
     //==============================================================================
     // Effect chains, chain registry, stem sink and the renderer's chains.

@@ -43,8 +43,8 @@ void BlockEventPlayer::mergeEvents(float* const* outputs, int numOutputs, const 
         const int at = clampOffset(std::min({sequencerAt, intentAt, repeatAt}), n);
         if (at > last)
         {
-            mLinks.renderer.renderSpan(outputs, numOutputs, last, at - last, mLinks.block.mixBlock,
-                                       mLinks.block.mix);
+            sound().renderer.renderSpan(outputs, numOutputs, last, at - last, mLinks.block.mixBlock,
+                                        mLinks.block.mix);
             last = at;
         }
         const EventSource source = nextEventSource(sequencerAt, intentAt, repeatAt);
@@ -64,8 +64,8 @@ void BlockEventPlayer::mergeEvents(float* const* outputs, int numOutputs, const 
         }
     }
     if (last < n)
-        mLinks.renderer.renderSpan(outputs, numOutputs, last, n - last, mLinks.block.mixBlock,
-                                   mLinks.block.mix);
+        sound().renderer.renderSpan(outputs, numOutputs, last, n - last, mLinks.block.mixBlock,
+                                    mLinks.block.mix);
 }
 
 void BlockEventPlayer::applyPadCommand(const PadCommandContext& context, const PadCommand& command) noexcept
@@ -75,7 +75,7 @@ void BlockEventPlayer::applyPadCommand(const PadCommandContext& context, const P
         return;
     const int pad = command.pad;
     const bool padInRange = PadCommand::isValidPad(pad);
-    PadInstrumentHost& host = mLinks.renderer.instrumentHost();
+    PadInstrumentHost& host = sound().renderer.instrumentHost();
 
     auto recordPress = [this, &context](int pressed, float velocity)
     {
@@ -147,7 +147,7 @@ void BlockEventPlayer::applyPadCommand(const PadCommandContext& context, const P
                 return;
             for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
             {
-                auto& v = mLinks.renderer.voice(slot);
+                auto& v = sound().renderer.voice(slot);
                 if (v.isActive() && v.getPad() == pad)
                     v.updateRegion(command.regionStart, command.regionEnd, command.loopPoint);
             }
@@ -173,16 +173,16 @@ bool BlockEventPlayer::padCanSound(int pad) noexcept
 {
     if (!isValidPadNumber(pad))
         return false;
-    const PadInstrumentHost& host = mLinks.renderer.instrumentHost();
+    const PadInstrumentHost& host = sound().renderer.instrumentHost();
     if (host.hostsInstrument(pad))
         return true;
-    const BankMultiMode* multi = mLinks.pads.bankMultiMode(pad / 8);
+    const BankMultiMode* multi = sound().pads.bankMultiMode(pad / 8);
     const int mode = multi != nullptr ? multi->getActiveMode() : 0;
     const int soundPad = mode != 0 ? multi->getSourcePadNumber() : pad;
     if (isValidPadNumber(soundPad))
     {
         auto& id = mLinks.voices.sampleIdCopy(soundPad);
-        mLinks.pads.padParameters(soundPad).sampleIdBlock().read(id);
+        sound().pads.padParameters(soundPad).sampleIdBlock().read(id);
         if (!id.isEmpty())
             return true;
     }
@@ -204,9 +204,9 @@ void BlockEventPlayer::applyMidiIntent(const MidiPadIntent& intent) noexcept
         return; // a marker that plays nothing
     const bool padInRange = isValidPadNumber(pad);
     const int offset = intent.sampleOffset;
-    PadInstrumentHost& host = mLinks.renderer.instrumentHost();
+    PadInstrumentHost& host = sound().renderer.instrumentHost();
 
-    auto countPress = [this, pad] { mLinks.activity.countLivePress(pad); };
+    auto countPress = [this, pad] { sound().activity.countLivePress(pad); };
 
     if (intent.note >= 0)
     {
@@ -227,7 +227,7 @@ void BlockEventPlayer::applyMidiIntent(const MidiPadIntent& intent) noexcept
                 event.hasPitch = true;
                 mLinks.recorder.record(event, offset, false);
             }
-            if (mLinks.performance.isSilenced(pad))
+            if (sound().performance.isSilenced(pad))
                 return;
             countPress();
             mLinks.voices.chokeGroup(static_cast<int>((host.routingWord(pad) >> 8) & 0xffu), pad);
@@ -236,7 +236,7 @@ void BlockEventPlayer::applyMidiIntent(const MidiPadIntent& intent) noexcept
         }
         else
         {
-            mLinks.activity.releaseHeld(pad);
+            sound().activity.releaseHeld(pad);
             host.noteOff(pad, intent.note);
             if (mLinks.recorder.recordingAndPlaying())
             {
@@ -253,8 +253,8 @@ void BlockEventPlayer::applyMidiIntent(const MidiPadIntent& intent) noexcept
 
     if (intent.noteOn)
     {
-        const bool takeVelocity =
-            !padInRange || mLinks.pads.padParameters(pad).mirror().getBool(PadMirrorField::padMidiVelocityIn);
+        const bool takeVelocity = !padInRange || sound().pads.padParameters(pad).mirror().getBool(
+                                                     PadMirrorField::padMidiVelocityIn);
         const float velocity = takeVelocity ? intent.velocity : 1.0f;
 
         // While the machine face takes presses, the note goes to it (unless its FIFO is full).
@@ -280,7 +280,7 @@ void BlockEventPlayer::applyMidiIntent(const MidiPadIntent& intent) noexcept
         return;
     if (mLinks.interception.divertRelease(pad))
         return; // the press went to the machine face: so does its release
-    mLinks.activity.releaseHeld(pad);
+    sound().activity.releaseHeld(pad);
     mLinks.noteRepeat.removePad(pad, mRepeatIndex);
     mLinks.voices.endPadVoices(pad, true);
     host.releaseLastNote(pad);
@@ -300,13 +300,13 @@ void BlockEventPlayer::applySequencerState(uint32_t heldPadMask, bool songFinish
     // multi mode only the bank's source pad lights.
     for (int pad = 0; pad < numPads; ++pad)
     {
-        bool lit = ((heldPadMask >> pad) & 1u) != 0 && !mLinks.performance.isHeldForLiveErase(pad);
+        bool lit = ((heldPadMask >> pad) & 1u) != 0 && !sound().performance.isHeldForLiveErase(pad);
         if (lit)
         {
-            const BankMultiMode* multi = mLinks.pads.bankMultiMode(pad / 8);
+            const BankMultiMode* multi = sound().pads.bankMultiMode(pad / 8);
             lit = multi == nullptr || multi->getActiveMode() == 0 || multi->getSourcePadNumber() == pad;
         }
-        mLinks.activity.setSequencerLit(pad, lit);
+        sound().activity.setSequencerLit(pad, lit);
     }
 
     mLinks.block.sequenceEnded = songFinished;
@@ -326,8 +326,8 @@ void BlockEventPlayer::applySequencerTrigger(const SequencerTrigger& trigger) no
         return;
     const int offset =
         mLinks.block.numSamples > 0 ? std::clamp(trigger.sampleOffset, 0, mLinks.block.numSamples - 1) : 0;
-    PadInstrumentHost& host = mLinks.renderer.instrumentHost();
-    const PadParameters& params = mLinks.pads.padParameters(pad);
+    PadInstrumentHost& host = sound().renderer.instrumentHost();
+    const PadParameters& params = sound().pads.padParameters(pad);
     const bool hostsInstrument = host.hostsInstrument(pad);
     const int instrumentNote =
         std::clamp(host.rootNote(pad) + static_cast<int>(std::lroundf(trigger.pitchOffset)), 0, 127);
@@ -346,13 +346,13 @@ void BlockEventPlayer::applySequencerTrigger(const SequencerTrigger& trigger) no
         return;
     }
 
-    if (mLinks.performance.isHeldForLiveErase(pad))
+    if (sound().performance.isHeldForLiveErase(pad))
         return;
-    const BankMultiMode* multi = mLinks.pads.bankMultiMode(pad / 8);
+    const BankMultiMode* multi = sound().pads.bankMultiMode(pad / 8);
     if (multi == nullptr || multi->getActiveMode() == 0 || multi->getSourcePadNumber() == pad)
-        mLinks.activity.countSequencerHit(pad);
+        sound().activity.countSequencerHit(pad);
     // Explicit voice parameters (a song step's mix) ignore the live mute and solo.
-    if (!trigger.hasMix && mLinks.performance.isSilenced(pad))
+    if (!trigger.hasMix && sound().performance.isSilenced(pad))
         return;
     mLinks.voices.sendPadEvent(offset, pad, trigger.velocity, true,
                                hostsInstrument ? trigger.pitchOffset : 0.0f);
@@ -368,7 +368,7 @@ void BlockEventPlayer::applySequencerTrigger(const SequencerTrigger& trigger) no
     }
 
     SampleCache::Lookup found;
-    const AuditionRecord* audition = mLinks.audition.live();
+    const AuditionRecord* audition = sound().audition.live();
     const bool auditioned = audition != nullptr && audition->pad == pad;
     if (auditioned && audition->buffer != nullptr)
         found = {audition->buffer, audition->rate};
@@ -381,7 +381,7 @@ void BlockEventPlayer::applySequencerTrigger(const SequencerTrigger& trigger) no
             mLinks.voices.chokeGroup(params.mirror().getInt(F::channelAssignment), -1);
             return;
         }
-        found = mLinks.cache.find(id.text());
+        found = sound().cache.find(id.text());
         if (found.buffer == nullptr || found.buffer->getNumSamples() == 0)
             return;
     }

@@ -33,13 +33,7 @@ public:
     // The engine's parts and state it plays through; all outlive it.
     struct Links
     {
-        PadVoiceStarter& voices;
-        PadRenderer& renderer;
-        PadManager& pads;
-        SampleCache& cache;
-        const AuditionSlot& audition;
-        const PadPerformanceState& performance;
-        PadActivityCounts& activity;
+        PadVoiceStarter& voices; // and, through it, the parts a hit plays through
         PadEventRecorder& recorder;
         PadPressInterception& interception;
         PadCommandQueue& commands;
@@ -96,6 +90,7 @@ public:
     void applySequencerState(uint32_t heldPadMask, bool songFinished) noexcept;
 
 private:
+    const PadSoundParts& sound() const noexcept { return mLinks.voices.sound(); }
     NoteRepeatSlots::Block repeatBlock() const noexcept;
     bool padCanSound(int pad) noexcept;
 

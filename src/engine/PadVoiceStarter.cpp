@@ -34,7 +34,7 @@ void PadVoiceStarter::readPadVoiceParams(int pad, float& pitch, VoiceRenderer::E
 {
     if (!isValidPadNumber(pad))
         return;
-    if (const auto settings = readPadVoiceSettings(mLinks.pads.padParameters(pad)))
+    if (const auto settings = readPadVoiceSettings(mLinks.sound.pads.padParameters(pad)))
         copySettings(*settings, pitch, envelope, filter, playback);
 }
 
@@ -66,22 +66,22 @@ void PadVoiceStarter::startVoice(int pad, int sampleOffset, bool direct, float v
 {
     if (!isValidPadNumber(pad))
         return;
-    const BankMultiMode* multi = mLinks.pads.bankMultiMode(pad / 8);
+    const BankMultiMode* multi = mLinks.sound.pads.bankMultiMode(pad / 8);
     const int mode = multi != nullptr ? multi->getActiveMode() : 0;
     const bool instances = hasInstances(multi);
     const int sourcePad = multi != nullptr ? multi->getSourcePadNumber() : pad;
-    PadInstrumentHost& host = mLinks.renderer.instrumentHost();
+    PadInstrumentHost& host = mLinks.sound.renderer.instrumentHost();
     const bool padHostsInstrument = host.hostsInstrument(pad);
     const bool sourceHostsInstrument = isValidPadNumber(sourcePad) && host.hostsInstrument(sourcePad);
 
     // 1. Mute and solo: a hit that plays the source pad's instrument follows the source pad.
     if (mode != 0 && (padHostsInstrument || (mode == 1 && instances && sourceHostsInstrument)))
     {
-        if (mLinks.performance.isMuted(pad) || mLinks.performance.isMuted(sourcePad) ||
-            (mLinks.performance.soloCount() > 0 && !mLinks.performance.isSoloed(sourcePad)))
+        if (mLinks.sound.performance.isMuted(pad) || mLinks.sound.performance.isMuted(sourcePad) ||
+            (mLinks.sound.performance.soloCount() > 0 && !mLinks.sound.performance.isSoloed(sourcePad)))
             return;
     }
-    else if (mLinks.performance.isSilenced(pad))
+    else if (mLinks.sound.performance.isSilenced(pad))
         return;
 
     // 2. The MIDI output.
@@ -94,7 +94,7 @@ void PadVoiceStarter::startVoice(int pad, int sampleOffset, bool direct, float v
         const PadParameters* instance = multi->instance(pad % 8);
         const float pitch =
             pitchOffset + (instance != nullptr ? instance->mirror().getFloat(F::pitch) : 0.0f);
-        const PadParameters& source = mLinks.pads.padParameters(sourcePad);
+        const PadParameters& source = mLinks.sound.pads.padParameters(sourcePad);
         chokeGroup(source.mirror().getInt(F::channelAssignment), sourcePad);
         const int noteVelocity = instrumentVelocity(source, velocity);
         const int length = instrumentNoteLength(source);
@@ -107,7 +107,7 @@ void PadVoiceStarter::startVoice(int pad, int sampleOffset, bool direct, float v
     // 4. A pad with its own instrument plays a note and no sample.
     if (padHostsInstrument)
     {
-        const PadParameters& params = mLinks.pads.padParameters(pad);
+        const PadParameters& params = mLinks.sound.pads.padParameters(pad);
         chokeGroup(params.mirror().getInt(F::channelAssignment), pad);
         const int note = std::clamp(host.rootNote(pad) + static_cast<int>(std::lroundf(pitchOffset)), 0, 127);
         host.noteOn(pad, note, instrumentVelocity(params, velocity), instrumentNoteLength(params), true);
@@ -124,10 +124,10 @@ void PadVoiceStarter::startSampleVoice(int pad, const BankMultiMode* multi, floa
     // In a multi mode the hit plays the source pad's sound with its own instance of values.
     const int soundPad = multi != nullptr ? multi->getSourcePadNumber() : pad;
     const PadParameters* instance = multi != nullptr ? multi->instance(pad % 8) : nullptr;
-    const PadParameters& soundParams = mLinks.pads.padParameters(soundPad);
+    const PadParameters& soundParams = mLinks.sound.pads.padParameters(soundPad);
 
     SampleCache::Lookup found;
-    const AuditionRecord* audition = mLinks.audition.live();
+    const AuditionRecord* audition = mLinks.sound.audition.live();
     const bool auditioned = audition != nullptr && audition->pad == soundPad;
     if (auditioned && audition->buffer != nullptr)
         found = {audition->buffer, audition->rate};
@@ -138,11 +138,12 @@ void PadVoiceStarter::startSampleVoice(int pad, const BankMultiMode* multi, floa
         if (id.isEmpty())
         {
             // An empty pad still silences its choke group.
-            const PadParameters& group = instance != nullptr ? *instance : mLinks.pads.padParameters(pad);
+            const PadParameters& group =
+                instance != nullptr ? *instance : mLinks.sound.pads.padParameters(pad);
             chokeGroup(group.mirror().getInt(F::channelAssignment), -1);
             return;
         }
-        found = mLinks.cache.find(id.text());
+        found = mLinks.sound.cache.find(id.text());
         if (found.buffer == nullptr || found.buffer->getNumSamples() == 0)
             return; // still loading, or failed: nothing plays, nothing is choked
     }
@@ -150,7 +151,7 @@ void PadVoiceStarter::startSampleVoice(int pad, const BankMultiMode* multi, floa
     VoiceRenderer::VoiceSettings settings;
     if (instance == nullptr)
     {
-        if (const auto read = readPadVoiceSettings(mLinks.pads.padParameters(pad)))
+        if (const auto read = readPadVoiceSettings(mLinks.sound.pads.padParameters(pad)))
             settings = *read;
     }
     else
@@ -184,7 +185,7 @@ void PadVoiceStarter::startSampleVoice(int pad, const BankMultiMode* multi, floa
         playback.loopPoint = 0.0f;
     }
 
-    const PadParameters* live = instance != nullptr ? instance : &mLinks.pads.padParameters(pad);
+    const PadParameters* live = instance != nullptr ? instance : &mLinks.sound.pads.padParameters(pad);
     setupVoice(pad, found, envelope, filter, playback, velocity, pitch, live, false,
                instance != nullptr ? soundPad : -1);
 }
@@ -202,9 +203,9 @@ void PadVoiceStarter::setupVoice(int pad, const SampleCache::Lookup& sound,
     chokeGroup(playback.channelAssignment, -1);
 
     const int slot = allocateVoice();
-    auto& v = mLinks.renderer.voice(slot);
+    auto& v = mLinks.sound.renderer.voice(slot);
     v.reset();
-    v.setLoopLimit(std::clamp(mLinks.renderer.getLoopLimit(), 1, 16));
+    v.setLoopLimit(std::clamp(mLinks.sound.renderer.getLoopLimit(), 1, 16));
     v.start({.sound = sound.buffer,
              .envelope = envelope,
              .filter = filter,
@@ -216,20 +217,20 @@ void PadVoiceStarter::setupVoice(int pad, const SampleCache::Lookup& sound,
              .liveParameters = liveParameters,
              .fixedParameters = fixedParameters,
              .parameterPad = parameterPad,
-             .sevenBitPitch = mLinks.renderer.getSevenBitPitch(),
+             .sevenBitPitch = mLinks.sound.renderer.getSevenBitPitch(),
              .convertedSound = sound.converted});
-    mLinks.renderer.markStarted(slot);
+    mLinks.sound.renderer.markStarted(slot);
 }
 
 int PadVoiceStarter::allocateVoice() const noexcept
 {
     for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
-        if (!mLinks.renderer.voice(slot).isActive())
+        if (!mLinks.sound.renderer.voice(slot).isActive())
             return slot;
     // All busy: the oldest start is stolen; ties go to the lower slot.
     int oldest = 0;
     for (int slot = 1; slot < PadRenderer::numVoices; ++slot)
-        if (mLinks.renderer.getStartStamp(slot) < mLinks.renderer.getStartStamp(oldest))
+        if (mLinks.sound.renderer.getStartStamp(slot) < mLinks.sound.renderer.getStartStamp(oldest))
             oldest = slot;
     return oldest;
 }
@@ -238,12 +239,12 @@ void PadVoiceStarter::chokeGroup(int group, int exceptPad) noexcept
 {
     for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
     {
-        auto& v = mLinks.renderer.voice(slot);
+        auto& v = mLinks.sound.renderer.voice(slot);
         if (v.isActive() && v.getChannelAssignment() == group)
             v.fadeOut();
     }
     // Instruments of the group that still sound fall silent too.
-    PadInstrumentHost& host = mLinks.renderer.instrumentHost();
+    PadInstrumentHost& host = mLinks.sound.renderer.instrumentHost();
     for (int pad = 0; pad < numPads; ++pad)
     {
         if (pad == exceptPad)
@@ -258,7 +259,7 @@ void PadVoiceStarter::chokeGroup(int group, int exceptPad) noexcept
 
 void PadVoiceStarter::silencePadInstrument(int pad) noexcept
 {
-    PadInstrumentHost& host = mLinks.renderer.instrumentHost();
+    PadInstrumentHost& host = mLinks.sound.renderer.instrumentHost();
     if (auto* instrument = host.liveInstrument(pad); instrument != nullptr && instrument->isLoaded())
         instrument->requestAllNotesOff();
     host.clearPadNotes(pad);
@@ -268,7 +269,7 @@ void PadVoiceStarter::endPadVoices(int pad, bool gateOnly) noexcept
 {
     for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
     {
-        auto& v = mLinks.renderer.voice(slot);
+        auto& v = mLinks.sound.renderer.voice(slot);
         if (!v.isActive() || v.getPad() != pad)
             continue;
         if (gateOnly)
@@ -304,7 +305,7 @@ void PadVoiceStarter::releaseHostedNotes(int pad) noexcept
             return;
         }
     }
-    auto& host = mLinks.renderer.instrumentHost();
+    auto& host = mLinks.sound.renderer.instrumentHost();
     for (int i = 0; i <= record.extraPresses; ++i)
         host.noteOff(record.instrumentPad, record.note);
     record = {};
@@ -325,11 +326,11 @@ RecorderPadEvent PadVoiceStarter::resolvePadAlias(int pad, float velocity) const
     if (!isValidPadNumber(pad))
         return event;
 
-    const BankMultiMode* multi = mLinks.pads.bankMultiMode(pad / 8);
+    const BankMultiMode* multi = mLinks.sound.pads.bankMultiMode(pad / 8);
     const int mode = multi != nullptr ? multi->getActiveMode() : 0;
     const bool instances = hasInstances(multi);
     const int sourcePad = multi != nullptr ? multi->getSourcePadNumber() : pad;
-    const auto& host = mLinks.renderer.instrumentHost();
+    const auto& host = mLinks.sound.renderer.instrumentHost();
     const PadParameters* instance = instances ? multi->instance(pad % 8) : nullptr;
 
     if (mode == 1 && instance != nullptr && host.hostsInstrument(sourcePad))
@@ -346,7 +347,7 @@ RecorderPadEvent PadVoiceStarter::resolvePadAlias(int pad, float velocity) const
 
     if (mode != 0 && instance != nullptr)
     {
-        const auto& source = mLinks.pads.padParameters(sourcePad).mirror();
+        const auto& source = mLinks.sound.pads.padParameters(sourcePad).mirror();
         const auto& own = instance->mirror();
         event.targetPad = sourcePad;
         event.pitch = own.getFloat(F::pitch) - source.getFloat(F::pitch);
@@ -364,7 +365,7 @@ RecorderPadEvent PadVoiceStarter::resolvePadAlias(int pad, float velocity) const
     if (mLinks.machineMode.load(std::memory_order_relaxed) != 0 || mLinks.settings.lockPitchOnRecord)
     {
         event.hasPadPitch = true;
-        event.padPitch = mLinks.pads.padParameters(event.targetPad).mirror().getFloat(F::pitch);
+        event.padPitch = mLinks.sound.pads.padParameters(event.targetPad).mirror().getFloat(F::pitch);
     }
     return event;
 }
@@ -374,19 +375,19 @@ void PadVoiceStarter::stopAllVoices() noexcept
     // Voices end as a choke ends them: the gate fades, the envelope releases.
     for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
     {
-        auto& v = mLinks.renderer.voice(slot);
+        auto& v = mLinks.sound.renderer.voice(slot);
         if (v.isActive())
             v.releaseGate();
     }
-    mLinks.renderer.instrumentHost().silenceAll();
-    mLinks.activity.clearHeldAndLit();
+    mLinks.sound.renderer.instrumentHost().silenceAll();
+    mLinks.sound.activity.clearHeldAndLit();
 }
 
 int PadVoiceStarter::countActiveVoices() const noexcept
 {
     int count = 0;
     for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
-        count += mLinks.renderer.voice(slot).isActive() ? 1 : 0;
+        count += mLinks.sound.renderer.voice(slot).isActive() ? 1 : 0;
     return count;
 }
 
@@ -398,10 +399,10 @@ int64_t PadVoiceStarter::newestVoicePosition(int pad) const noexcept
     uint64_t newest = 0;
     for (int slot = 0; slot < PadRenderer::numVoices; ++slot)
     {
-        const auto& v = mLinks.renderer.voice(slot);
+        const auto& v = mLinks.sound.renderer.voice(slot);
         if (!v.isActive() || v.getPad() != pad)
             continue;
-        const uint64_t stamp = mLinks.renderer.getStartStamp(slot);
+        const uint64_t stamp = mLinks.sound.renderer.getStartStamp(slot);
         if (!found || stamp > newest)
         {
             found = true;

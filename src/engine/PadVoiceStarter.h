@@ -7,6 +7,7 @@
 #include "engine/PadEventRecorder.h"
 #include "engine/PadPerformanceState.h"
 #include "engine/PadRenderer.h"
+#include "engine/PadSoundParts.h"
 #include "engine/SampleCache.h"
 #include "engine/VoiceRenderer.h"
 #include "midi/MidiOutputPort.h"
@@ -31,12 +32,7 @@ public:
     // The engine's parts and state it plays through; all outlive it.
     struct Links
     {
-        PadRenderer& renderer;
-        PadManager& pads;
-        SampleCache& cache;
-        const AuditionSlot& audition;
-        const PadPerformanceState& performance;
-        PadActivityCounts& activity;
+        PadSoundParts sound;
         const CurrentBlock& block;         // its offline flag keeps pad events from the MIDI output
         MidiOutputPort* const& midiOutput; // the engine's MIDI output link (may be null)
         const std::atomic<double>& engineRate;
@@ -58,6 +54,9 @@ public:
     }
     PadVoiceStarter(const PadVoiceStarter&) = delete;
     PadVoiceStarter& operator=(const PadVoiceStarter&) = delete;
+
+    // The parts it plays through, for the block's event player.
+    const PadSoundParts& sound() const noexcept { return mLinks.sound; }
 
     void startVoice(int pad, int sampleOffset, bool direct, float velocity, float pitchOffset) noexcept;
     void readPadVoiceParams(int pad, float& pitch, VoiceRenderer::EnvelopeSteps& envelope,

@@ -1,5 +1,6 @@
 #include "midi/MidiDeviceMappingCommand.h"
 
+#include "midi/BoundEntries.h"
 #include "midi/MidiRouter.h"
 
 #include <cstdint>
@@ -49,13 +50,9 @@ std::vector<SlotSnapshot> MidiDeviceMappingCommand::captureSlots(const MidiRoute
         snapshot.slot = slot;
         for (int channel = 1; channel <= CompiledBindingTable::numChannels; ++channel)
             snapshot.routes[static_cast<size_t>(channel - 1)] = table.routeWord(slot, channel);
-        CompiledBindingTable::forEachLocationOfSlot(slot,
-                                                    [&](const BindingLocation& location)
-                                                    {
-                                                        const auto entry = table.entryAt(location);
-                                                        if (CompiledBindingTable::isBound(entry))
-                                                            snapshot.bindings.emplace_back(location, entry);
-                                                    });
+        forEachBoundEntryOfSlot(table, slot,
+                                [&](const BindingLocation& location, CompiledBindingTable::Entry entry)
+                                { snapshot.bindings.emplace_back(location, entry); });
         snapshots.push_back(std::move(snapshot));
     }
     return snapshots;

@@ -1,6 +1,7 @@
 #include "midi/MidiMappingStore.h"
 
 #include "controls/ControlRegistry.h"
+#include "midi/BoundEntries.h"
 #include "midi/MidiRouter.h"
 #include "midi/UserJsonFile.h"
 #include "platform/LogLine.h"
@@ -188,13 +189,10 @@ MidiDeviceProfile MidiMappingStore::profileForDevice(const juce::String& name) c
                                   CompiledBindingTable::routeInstrumentPad(word),
                                   CompiledBindingTable::routeThru(word)});
     }
-    CompiledBindingTable::forEachLocationOfSlot(
-        slot,
-        [&](const BindingLocation& location)
+    forEachBoundEntryOfSlot(
+        table, slot,
+        [&](const BindingLocation& location, CompiledBindingTable::Entry entry)
         {
-            const auto entry = table.entryAt(location);
-            if (!CompiledBindingTable::isBound(entry))
-                return;
             const auto target = mRegistry.addressForId(CompiledBindingTable::entryId(entry));
             if (!target.isValid())
                 return;

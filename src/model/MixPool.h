@@ -1,15 +1,12 @@
 #pragma once
 
+#include "model/MixStateHolders.h"
 #include "model/StripValues.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace ovra
 {
-class IPadManager;
-class MasterStrip;
-class MixerGroups;
-class SequencerState;
 struct MixChainView;
 
 // The stored mixes of the project, over the root's `mixes` node: each `mix` (and the A/B

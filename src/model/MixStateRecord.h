@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/MixStateHolders.h"
 #include "model/PadNumbering.h"
 #include "model/StripValues.h"
 
@@ -10,11 +11,6 @@
 
 namespace ovra
 {
-class IPadManager;
-class MasterStrip;
-class MixerGroups;
-class SequencerState;
-
 // What a mix recalls of one pad: the values of the pad fields a stored mix carries (the pad
 // field table's mix fields, in table order: level, pan, filters, envelope and strip), then the
 // pad's mute and solo in the sequencer mixer. A void value stands for a property the pad tree

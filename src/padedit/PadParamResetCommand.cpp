@@ -4,6 +4,7 @@
 #include "model/Identifiers.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
+#include "padedit/PadTreeBatch.h"
 
 #include <cmath>
 
@@ -44,29 +45,27 @@ PadParamSnapshot PadParamSnapshot::capture(const PadParameters& pad)
 
 void PadParamSnapshot::applyTo(PadParameters& pad) const
 {
-    const PadParameters::ScopedMirrorBatch batch(pad);
-    auto& tree = pad.getTree();
-    if (!tree.isValid())
+    PadTreeBatch batch(pad);
+    if (!batch.isValid())
         return;
-    const auto set = [&tree](const juce::Identifier& property, const juce::var& value)
-    { tree.setProperty(property, value, nullptr); };
     const auto strip = [](float value, double fallback, double low, double high)
     { return juce::jlimit(low, high, finiteOr(value, fallback)); };
 
-    set(ids::volume, static_cast<double>(volume));
-    set(ids::pan, static_cast<double>(pan));
-    set(ids::pitch, static_cast<double>(pitch));
-    set(ids::finePitchCents, juce::jlimit(-100.0, 100.0, static_cast<double>(finePitchCents)));
-    set(ids::turntableCleanPitch, juce::jlimit(-120.0, 120.0, static_cast<double>(turntableCleanPitch)));
-    writeTone(tree);
+    batch.set(ids::volume, static_cast<double>(volume));
+    batch.set(ids::pan, static_cast<double>(pan));
+    batch.set(ids::pitch, static_cast<double>(pitch));
+    batch.set(ids::finePitchCents, juce::jlimit(-100.0, 100.0, static_cast<double>(finePitchCents)));
+    batch.set(ids::turntableCleanPitch,
+              juce::jlimit(-120.0, 120.0, static_cast<double>(turntableCleanPitch)));
+    writeTone(batch.tree());
     pad.setChannelAssignment(channelAssignment);
     pad.setMixGroup(mixGroup);
-    set(ids::stripEqHi, strip(stripEqHi, 0.0, -12.0, 12.0));
-    set(ids::stripEqHiMid, strip(stripEqHiMid, 0.0, -12.0, 12.0));
-    set(ids::stripEqLoMid, strip(stripEqLoMid, 0.0, -12.0, 12.0));
-    set(ids::stripEqLow, strip(stripEqLow, 0.0, -12.0, 12.0));
-    set(ids::stripComp, strip(stripComp, 0.0, 0.0, 1.0));
-    set(ids::stripFader, strip(stripFader, 1.0, 0.0, 3.9810717));
+    batch.set(ids::stripEqHi, strip(stripEqHi, 0.0, -12.0, 12.0));
+    batch.set(ids::stripEqHiMid, strip(stripEqHiMid, 0.0, -12.0, 12.0));
+    batch.set(ids::stripEqLoMid, strip(stripEqLoMid, 0.0, -12.0, 12.0));
+    batch.set(ids::stripEqLow, strip(stripEqLow, 0.0, -12.0, 12.0));
+    batch.set(ids::stripComp, strip(stripComp, 0.0, 0.0, 1.0));
+    batch.set(ids::stripFader, strip(stripFader, 1.0, 0.0, 3.9810717));
     pad.setAudioMode(audioMode);
     pad.setTriggerMode(triggerMode);
     pad.setPitchMode(pitchMode);

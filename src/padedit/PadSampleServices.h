@@ -1,5 +1,7 @@
 #pragma once
 
+#include "padedit/DerivedSampleParts.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -7,11 +9,6 @@
 
 namespace ovra
 {
-class DerivedSampleLedger;
-class EditHistory;
-class IPadManager;
-class ISampleCommitter;
-class SampleCache;
 struct PadContentState;
 
 // The collaborators the derived-sample edits (normalize, reverse, input gain, stretch) work

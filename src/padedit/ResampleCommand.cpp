@@ -5,6 +5,7 @@
 #include "model/Identifiers.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
+#include "padedit/PadTreeBatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,26 +138,23 @@ bool ResampleCommand::undo()
 void ResampleCommand::applyState(const PadState& state)
 {
     auto& pad = mPadManager->padParameters(mPad);
-    const PadParameters::ScopedMirrorBatch batch(pad);
-    auto& tree = pad.getTree();
-    if (!tree.isValid())
+    PadTreeBatch batch(pad);
+    if (!batch.isValid())
         return;
-    const auto set = [&tree](const juce::Identifier& property, const juce::var& value)
-    { tree.setProperty(property, value, nullptr); };
 
     pad.resetSampleInfo(state.sampleId);
     if (state.padName.isNotEmpty())
-        set(ids::padName, state.padName);
-    set(ids::pitch, static_cast<double>(state.pitch));
-    set(ids::finePitchCents, juce::jlimit(-100.0, 100.0, static_cast<double>(state.finePitchCents)));
+        batch.set(ids::padName, state.padName);
+    batch.set(ids::pitch, static_cast<double>(state.pitch));
+    batch.set(ids::finePitchCents, juce::jlimit(-100.0, 100.0, static_cast<double>(state.finePitchCents)));
     if (state.turntableBaseRpm == 33 || state.turntableBaseRpm == 45 || state.turntableBaseRpm == 78)
-        set(ids::turntableBaseRpm, state.turntableBaseRpm);
-    set(ids::turntablePitch, juce::jlimit(-32.0, 32.0, static_cast<double>(state.turntablePitch)));
-    set(ids::turntableCleanPitch,
-        juce::jlimit(-120.0, 120.0, static_cast<double>(state.turntableCleanPitch)));
-    state.writeTo(tree);
-    set(ids::loopFader, state.loopFader);
-    set(ids::fineLoopFader, state.fineLoopFader);
+        batch.set(ids::turntableBaseRpm, state.turntableBaseRpm);
+    batch.set(ids::turntablePitch, juce::jlimit(-32.0, 32.0, static_cast<double>(state.turntablePitch)));
+    batch.set(ids::turntableCleanPitch,
+              juce::jlimit(-120.0, 120.0, static_cast<double>(state.turntableCleanPitch)));
+    state.writeTo(batch.tree());
+    batch.set(ids::loopFader, state.loopFader);
+    batch.set(ids::fineLoopFader, state.fineLoopFader);
     if (state.regions.empty())
         pad.clearRegions();
     else
@@ -164,8 +162,8 @@ void ResampleCommand::applyState(const PadState& state)
     pad.replaceCuePoints(state.cuePoints);
     if (state.padBpm > 0.0)
     {
-        set(ids::padBpm, state.padBpm);
-        set(ids::padBpmManual, state.padBpmManual);
+        batch.set(ids::padBpm, state.padBpm);
+        batch.set(ids::padBpmManual, state.padBpmManual);
     }
     else
     {
@@ -173,14 +171,14 @@ void ResampleCommand::applyState(const PadState& state)
     }
     if (state.padKey.isNotEmpty())
     {
-        set(ids::padKey, state.padKey);
-        set(ids::padKeyManual, state.padKeyManual);
+        batch.set(ids::padKey, state.padKey);
+        batch.set(ids::padKeyManual, state.padKeyManual);
     }
     else
     {
         pad.clearPadKey();
     }
-    state.writeTone(tree);
+    state.writeTone(batch.tree());
     pad.setAudioMode(state.audioMode);
     if (state.shape)
         state.shape->restore(pad);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "padedit/DerivedSampleParts.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
@@ -11,12 +13,6 @@
 
 namespace ovra
 {
-class DerivedSampleLedger;
-class EditHistory;
-class IPadManager;
-class ISampleCommitter;
-class SampleCache;
-
 // What the resample service needs of the waveform editor: the history it records into, and a
 // word that the pad's sample was replaced.
 class IResampleEditor

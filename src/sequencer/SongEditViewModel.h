@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sequencer/SongViewSources.h"
+
 #include <juce_events/juce_events.h>
 
 #include <array>
@@ -8,11 +10,6 @@
 
 namespace ovra
 {
-class EditHistory;
-class MixPool;
-class SequencerState;
-class SongState;
-
 // The LCD page of the song step editor: four rows of 20 characters and the input cursor.
 struct SongEditLcd
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sequencer/SequenceEvent.h"
+#include "sequencer/SongViewSources.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
@@ -12,11 +13,6 @@
 
 namespace ovra
 {
-class EditHistory;
-class MixPool;
-class SequencerState;
-class SongState;
-
 // The rules the song timeline, the song tracker and the song step editor share: how a step
 // is shown, which values an edit may write, and how a view model follows its edit history
 // and tells its listeners. Message thread only.

@@ -80,7 +80,7 @@ void AutoWahEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, co
     const auto sr = static_cast<float>(runningRate());
     const float k = std::clamp(depth * 0.01f, 0.0f, 1.0f);
     const float gain = sensitivity < 0.0f ? 0.0f : std::min(sensitivity * 0.01f, 1.0f) * 30.0f;
-    const float c = centre < 20.0f ? 20.0f : std::min(centre, 0.49f * sr);
+    const float c = heldFrequency(centre, sr);
     const float inverseQ = resonance < 0.3f ? 1.0f / 0.3f : 1.0f / std::min(resonance, 20.0f);
     const auto smoothing = static_cast<float>(1.0 - std::exp(-1.0 / (0.008 * runningRate())));
 
@@ -104,7 +104,7 @@ void AutoWahEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, co
             m = mLfo.sine();
         }
         f = c * std::exp2(m * k * 2.5f);
-        const float limited = f < 20.0f ? 20.0f : std::min(f, 0.49f * sr);
+        const float limited = heldFrequency(f, sr);
         const auto coefficients = bandPass(limited, inverseQ, sr);
         for (int ch = 0; ch < channels; ++ch)
         {

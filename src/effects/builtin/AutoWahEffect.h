@@ -1,7 +1,6 @@
 #pragma once
 
-#include "effects/BuiltinEffect.h"
-#include "effects/builtin/LfoPhase.h"
+#include "effects/builtin/SweptFilterEffect.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -12,7 +11,7 @@ namespace ovra
 // A resonant band-pass per channel whose centre moves with a sine LFO ("LFO", up to 2.5
 // octaves either way) or with the input's level ("Envelope", up to 2.5 octaves upward). The
 // output is the band-passed signal alone; the chain's mix blends in the dry signal.
-class AutoWahEffect final : public BuiltinEffect
+class AutoWahEffect final : public SweptFilterEffect
 {
 public:
     static constexpr int modeParam = 0;
@@ -30,16 +29,11 @@ public:
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
 
-    // The band-pass centre at the last processed sample (tests).
-    float lastFrequency() const noexcept { return mLastFrequency; }
-
 private:
     void prepareForRate(double rate) override;
     void clearState() noexcept override;
 
     std::array<juce::dsp::IIR::Filter<float>, 2> mFilters;
     float mEnvelope = 0.0f;
-    effectmath::LfoPhase mLfo;
-    float mLastFrequency = 0.0f;
 };
 } // namespace ovra

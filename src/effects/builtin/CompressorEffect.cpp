@@ -43,8 +43,7 @@ void CompressorEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
     const int n = startBlock(buffer, numSamples);
     if (n == 0)
         return;
-    const float threshold = smoother(thresholdParam).skip(n);
-    const float ratio = std::max(smoother(ratioParam).skip(n), 1.0f);
+    const auto [threshold, ratio] = takeThresholdAndRatio(n);
     const float output = smoother(outputParam).skip(n);
     const float attackMs = std::max(smoother(attackParam).skip(n), 0.01f);
     const float releaseMs = std::max(smoother(releaseParam).skip(n), 0.01f);

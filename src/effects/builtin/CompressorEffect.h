@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/BuiltinEffect.h"
+#include "effects/builtin/DynamicsEffect.h"
 
 #include <array>
 
@@ -11,11 +11,10 @@ namespace ovra
 // disabled. "Manual": those three act. After the gain a small saturation adds second and
 // third harmonics that grow with the gain reduction. The meter shows the output's RMS level.
 // Parameters other than the mode are taken once per block from the base smoothers.
-class CompressorEffect final : public BuiltinEffect
+class CompressorEffect final : public DynamicsEffect
 {
 public:
-    static constexpr int thresholdParam = 0;
-    static constexpr int ratioParam = 1;
+    // thresholdParam (0) and ratioParam (1) come from DynamicsEffect.
     static constexpr int outputParam = 2;
     static constexpr int modeParam = 3;
     static constexpr int attackParam = 4;

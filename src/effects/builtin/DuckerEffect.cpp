@@ -30,8 +30,7 @@ void DuckerEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, con
     const int n = startBlock(buffer, numSamples);
     if (n == 0)
         return;
-    const float threshold = smoother(thresholdParam).skip(n);
-    const float ratio = std::max(smoother(ratioParam).skip(n), 1.0f);
+    const auto [threshold, ratio] = takeThresholdAndRatio(n);
     const float attack = smoother(attackParam).skip(n);
     const float release = smoother(releaseParam).skip(n);
     const float k = 1.0f - 1.0f / ratio;

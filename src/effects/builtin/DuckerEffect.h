@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/BuiltinEffect.h"
+#include "effects/builtin/DynamicsEffect.h"
 
 namespace ovra
 {
@@ -8,11 +8,10 @@ namespace ovra
 // threshold: a target of -over * (1 - 1/ratio) dB, reached with the attack and release
 // times. Without a sidechain it does nothing. Parameters are taken once per block.
 // Channels 0 and 1.
-class DuckerEffect final : public BuiltinEffect
+class DuckerEffect final : public DynamicsEffect
 {
 public:
-    static constexpr int thresholdParam = 0;
-    static constexpr int ratioParam = 1;
+    // thresholdParam (0) and ratioParam (1) come from DynamicsEffect.
     static constexpr int attackParam = 2;
     static constexpr int releaseParam = 3;
 

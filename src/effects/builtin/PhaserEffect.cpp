@@ -41,7 +41,7 @@ void PhaserEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, con
     const auto sr = static_cast<float>(runningRate());
     const float g = std::clamp(feedback * 0.01f, 0.0f, 0.95f);
     const float k = std::clamp(depth * 0.01f, 0.0f, 1.0f);
-    const float c = centre < 20.0f ? 20.0f : std::min(centre, 0.49f * sr);
+    const float c = heldFrequency(centre, sr);
     const float piOverRate = juce::MathConstants<float>::pi / sr;
 
     const int channels = std::min(buffer.getNumChannels(), 2);
@@ -57,7 +57,7 @@ void PhaserEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, con
     for (int i = 0; i < n; ++i)
     {
         f = c * std::exp2(2.0f * mLfo.sine() * k);
-        const float limited = f < 20.0f ? 20.0f : std::min(f, 0.49f * sr);
+        const float limited = heldFrequency(f, sr);
         const float t = std::tan(limited * piOverRate);
         const float a = (t - 1.0f) / (t + 1.0f);
         for (int ch = 0; ch < channels; ++ch)

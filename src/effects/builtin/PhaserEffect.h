@@ -1,7 +1,6 @@
 #pragma once
 
-#include "effects/BuiltinEffect.h"
-#include "effects/builtin/LfoPhase.h"
+#include "effects/builtin/SweptFilterEffect.h"
 
 #include <array>
 
@@ -10,7 +9,7 @@ namespace ovra
 // A chain of 2, 4, 6 or 8 first-order all-pass stages per channel whose break frequency a
 // sine LFO sweeps up to two octaves either way around `centre`, with feedback from the last
 // stage into the first and an equal mix of input and all-pass output.
-class PhaserEffect final : public BuiltinEffect
+class PhaserEffect final : public SweptFilterEffect
 {
 public:
     static constexpr int rateParam = 0;
@@ -26,9 +25,6 @@ public:
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
 
-    // The break frequency of the stages at the last processed sample (tests).
-    float lastFrequency() const noexcept { return mLastFrequency; }
-
 private:
     struct Channel
     {
@@ -40,7 +36,5 @@ private:
     void clearState() noexcept override;
 
     std::array<Channel, 2> mChannels{};
-    effectmath::LfoPhase mLfo;
-    float mLastFrequency = 0.0f;
 };
 } // namespace ovra
