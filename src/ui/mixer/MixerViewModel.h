@@ -2,6 +2,7 @@
 
 #include "model/BankSwitchListener.h"
 #include "model/EffectChainTarget.h"
+#include "model/MixStateHolders.h"
 #include "model/StripValues.h"
 #include "ui/mixer/MixerStripRef.h"
 
@@ -10,14 +11,6 @@
 
 #include <functional>
 #include <vector>
-
-namespace ovra
-{
-class IPadManager;
-class MasterStrip;
-class MixerGroups;
-class SequencerState;
-} // namespace ovra
 
 namespace ovra::ui
 {
