@@ -168,7 +168,7 @@ void PadSampleAssignment::assignAsync(int pad, const juce::URL& url,
     }
 
     auto job = std::make_shared<Job>(url);
-    job->name = util::unescapedUrlText(text.fromLastOccurrenceOf("/", false, false));
+    job->name = platform::unescapedUrlText(text.fromLastOccurrenceOf("/", false, false));
     job->direct = isMediaContainerFile(job->name);
     begin(*job, pad, text, std::move(completion));
 

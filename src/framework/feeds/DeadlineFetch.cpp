@@ -40,7 +40,7 @@ void DeadlineFetcher::run(std::shared_ptr<Download> download, std::string addres
     std::optional<std::string> body;
     try
     {
-        const auto text = ovra::util::utf8TextFromBytes(address.data(), address.size());
+        const auto text = ovra::platform::utf8TextFromBytes(address.data(), address.size());
         juce::WebInputStream stream(juce::URL(text.value_or(juce::String())), false);
         stream.withConnectionTimeout(limits.connectTimeoutMs).withNumRedirectsToFollow(0);
         auto abandoned = [&]

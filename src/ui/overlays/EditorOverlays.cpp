@@ -15,7 +15,7 @@ namespace
 juce::String siteAddress()
 {
     const auto site = qoru::makerSiteUrl();
-    return util::utf8TextFromBytes(site.data(), site.size()).value_or(juce::String());
+    return platform::utf8TextFromBytes(site.data(), site.size()).value_or(juce::String());
 }
 } // namespace
 
@@ -96,7 +96,7 @@ EditorOverlays::EditorOverlays(juce::Component& editor, IEditorOverlayHost& host
         mNewsOverlay->mOpenLink = [this](const std::string& link)
         {
             if (openUrl)
-                openUrl(util::utf8TextFromBytes(link.data(), link.size()).value_or(juce::String()));
+                openUrl(platform::utf8TextFromBytes(link.data(), link.size()).value_or(juce::String()));
         };
         mEditor.addChildComponent(mNewsBackdrop);
         mEditor.addChildComponent(*mNewsOverlay);
