@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-namespace qorm
+namespace qoru::net
 {
 // One download: its stream while it runs, whether the caller gave up on it, and its result.
 struct DeadlineFetcher::Download
@@ -130,4 +130,4 @@ std::optional<std::string> DeadlineFetcher::fetch(const std::string& address,
     mCurrent = nullptr;
     return std::nullopt;
 }
-} // namespace qorm
+} // namespace qoru::net

@@ -31,12 +31,12 @@ void EditorOverlays::NewsBackdrop::paint(juce::Graphics& g)
 
 juce::String EditorOverlays::downloadPageUrl()
 {
-    return update::joinUrl(siteAddress(), "/en/downloads");
+    return qoru::update::joinUrl(siteAddress(), "/en/downloads");
 }
 
 juce::String EditorOverlays::manualUrl()
 {
-    return update::joinUrl(siteAddress(), "/en/manuals/ovra/");
+    return qoru::update::joinUrl(siteAddress(), "/en/manuals/ovra/");
 }
 
 EditorOverlays::EditorOverlays(juce::Component& editor, IEditorOverlayHost& host,
@@ -55,13 +55,13 @@ EditorOverlays::EditorOverlays(juce::Component& editor, IEditorOverlayHost& host
           },
           [this] { mUpdateNotice->dismiss(); })
 {
-    update::UpdateNoticeViewModel::Options options;
+    qoru::update::UpdateNoticeViewModel::Options options;
     options.suppressed = auv3;
     options.readDismissedVersion = [this] { return mSettings.get(ids::updateDismissedVersion).toString(); };
     options.storeDismissedVersion = [this](const juce::String& version)
     { mSettings.set(ids::updateDismissedVersion, version); };
     options.downloadUrl = downloadPageUrl();
-    mUpdateNotice = std::make_unique<update::UpdateNoticeViewModel>(std::move(options));
+    mUpdateNotice = std::make_unique<qoru::update::UpdateNoticeViewModel>(std::move(options));
 
     updateSource = [] { return qoru::update::readPublishedUpdate(qoru::update::processUpdateResult()); };
     openUrl = [](const juce::String& address) { platform::openInWebBrowser(address.toStdString()); };
