@@ -326,13 +326,13 @@ void MacroTargetPickerComponent::mouseDown(const juce::MouseEvent& event)
 
 void MacroTargetPickerComponent::escapeFromSearch()
 {
-    if (!leavePickerHelpMode(*this) && onDismiss)
+    if (!help::leavePickerHelpMode(*this) && onDismiss)
         onDismiss();
 }
 
 bool MacroTargetPickerComponent::keyPressed(const juce::KeyPress& key)
 {
-    return handlePickerEscape(*this, key, onDismiss);
+    return help::handlePickerEscape(*this, key, onDismiss);
 }
 
 //==============================================================================
