@@ -50,7 +50,7 @@ void BM_GuardWalksTinyChunks(benchmark::State& state)
     for (auto _ : state)
     {
         juce::FileInputStream stream(file);
-        benchmark::DoNotOptimize(ovra::sniffAudioHeader(stream).metadataChunkTags.size());
+        benchmark::DoNotOptimize(ovra::library::sniffAudioHeader(stream).metadataChunkTags.size());
     }
     state.SetComplexityN(state.range(0));
 }
@@ -96,7 +96,7 @@ void BM_CheckedOpenOfTinyChunks(benchmark::State& state)
     formats.registerBasicFormats();
     for (auto _ : state)
     {
-        const auto opened = ovra::openCheckedReader(formats, std::make_unique<juce::FileInputStream>(file), 2);
+        const auto opened = ovra::library::openCheckedReader(formats, std::make_unique<juce::FileInputStream>(file), 2);
         benchmark::DoNotOptimize(opened.reader.get());
     }
     state.SetComplexityN(state.range(0));

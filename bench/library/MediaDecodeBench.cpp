@@ -54,8 +54,8 @@ void decodeMinute(benchmark::State& state, const char* kind, bool fromMemory)
 
     for (auto _ : state)
     {
-        auto result = fromMemory ? ovra::ffmpeg::decodeMemory(juce::MemoryBlock(bytes), 2, 600)
-                                 : ovra::ffmpeg::decodeFile(file.getFullPathName(), 2, 600);
+        auto result = fromMemory ? ovra::library::ffmpeg::decodeMemory(juce::MemoryBlock(bytes), 2, 600)
+                                 : ovra::library::ffmpeg::decodeFile(file.getFullPathName(), 2, 600);
         if (!result.ok)
         {
             state.SkipWithError(result.error.toRawUTF8());

@@ -29,7 +29,7 @@ void BM_JoinJsonSurrogatePairsOfText(benchmark::State& state)
 {
     const auto text = stateTextOfBytes(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(ovra::util::joinJsonSurrogatePairs(text));
+        benchmark::DoNotOptimize(ovra::platform::joinJsonSurrogatePairs(text));
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }

@@ -85,7 +85,7 @@ void BM_AttributeOfReferencesChecked(benchmark::State& state)
     out << "\"/>";
     const auto text = out.toString();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ovra::util::parseXmlText(text));
+        benchmark::DoNotOptimize(ovra::platform::parseXmlText(text));
     state.SetComplexityN(state.range(0));
 }
 

@@ -28,7 +28,7 @@ bool isDocumentExtension(const juce::String& extension)
 juce::Array<juce::File> filesNamedOn(const juce::String& commandLine)
 {
     juce::Array<juce::File> files;
-    const auto text = util::checkedText(commandLine);
+    const auto text = platform::checkedText(commandLine);
     if (!text.has_value())
         return files;
     juce::StringArray tokens;

@@ -7,6 +7,6 @@ int main(int argc, char* argv[])
 {
     juce::JUCEApplicationBase::createInstance = &standaloneAppFactory;
     // The framework reads the arguments as UTF-8 without checking them: only text gets through.
-    auto arguments = ovra::util::utf8ProgramArguments(argc, argv);
+    auto arguments = ovra::platform::utf8ProgramArguments(argc, argv);
     return juce::JUCEApplicationBase::main(static_cast<int>(arguments.size()), arguments.data());
 }

@@ -186,7 +186,7 @@ void SecondLaunchChannel::serve()
 std::optional<juce::String> SecondLaunchChannel::commandLineOf(const void* bytes, size_t size)
 {
     // Another process's bytes: a message that is not UTF-8 text is dropped.
-    return util::utf8TextFromBytes(bytes, std::min(size, maxCommandLineBytes));
+    return platform::utf8TextFromBytes(bytes, std::min(size, maxCommandLineBytes));
 }
 
 bool SecondLaunchChannel::sendToRunningInstance(const juce::String& commandLine)

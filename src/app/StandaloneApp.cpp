@@ -204,7 +204,7 @@ bool StandaloneApp::startsAsScannerOrHandsOver(const juce::String& commandLine)
     // A second launch hands its command line to the running application and ends.
     if (ovra::app::SecondLaunchChannel::sendToRunningInstance(commandLine))
     {
-        ovra::util::logLine("App", "handed the command line to the running instance");
+        ovra::platform::logLine("App", "handed the command line to the running instance");
         mShutDown = true;
         setApplicationReturnValue(0);
         quit();
@@ -265,7 +265,7 @@ void StandaloneApp::clearAudioInput(ovra::PluginProcessor* processor)
         setup.inputChannels.clear();
         const auto error = deviceManager.setAudioDeviceSetup(setup, true);
         if (error.isNotEmpty())
-            ovra::util::logLine("App", "failed to clear holder input device: " + error);
+            ovra::platform::logLine("App", "failed to clear holder input device: " + error);
         if (processor != nullptr)
             processor->getSettingsStore().save();
     }
@@ -289,7 +289,7 @@ void StandaloneApp::takeOverDevices(ovra::PluginProcessor& processor)
         if (!deviceManager.isMidiInputDeviceEnabled(device.identifier))
             continue;
         deviceManager.setMidiInputDeviceEnabled(device.identifier, false);
-        ovra::util::logLine("App", "cleared persisted MIDI input enablement for " + device.name +
+        ovra::platform::logLine("App", "cleared persisted MIDI input enablement for " + device.name +
                                        " (18-1: MidiDeviceManager owns ingest)");
         disabledAny = true;
     }
@@ -310,7 +310,7 @@ void StandaloneApp::takeOverDevices(ovra::PluginProcessor& processor)
     // project, exports and the face work without sound.
     if (deviceManager.getCurrentAudioDevice() == nullptr)
     {
-        ovra::util::logLine("App", "no audio output device opened: running without sound");
+        ovra::platform::logLine("App", "no audio output device opened: running without sound");
         mPlayer->prepareWithoutDevice(defaultSampleRate, defaultBlockSize);
         mNoOutputDevice = true;
     }
@@ -391,7 +391,7 @@ void StandaloneApp::tellAudioDeviceChange(ovra::app::AudioDeviceLossWatch::Chang
     const bool lost = change == ovra::app::AudioDeviceLossWatch::Change::lost;
     const auto notice = lost ? ovra::app::AudioDeviceLossWatch::lostNotice(name)
                              : ovra::app::AudioDeviceLossWatch::backNotice(name);
-    ovra::util::logLine("App", notice);
+    ovra::platform::logLine("App", notice);
     auto* view = mMainWindow != nullptr ? mMainWindow->mainView() : nullptr;
     if (view == nullptr)
         return;
@@ -472,7 +472,7 @@ void StandaloneApp::shutdown()
 
 void StandaloneApp::systemRequestedQuit()
 {
-    ovra::util::logLine("App", "quit requested");
+    ovra::platform::logLine("App", "quit requested");
     if (mMainWindow != nullptr)
         mMainWindow->requestQuit();
     else
@@ -481,7 +481,7 @@ void StandaloneApp::systemRequestedQuit()
 
 void StandaloneApp::quitOnSignal()
 {
-    ovra::util::logLine("App", "quit signal: keeping unsaved changes as a snapshot and quitting");
+    ovra::platform::logLine("App", "quit signal: keeping unsaved changes as a snapshot and quitting");
     if (mMainWindow != nullptr)
         mMainWindow->quitKeepingSnapshot();
     else
@@ -508,7 +508,7 @@ void StandaloneApp::tellCommandLineRefusal(const juce::String& notice)
 {
     if (notice.isEmpty() || mMainWindow == nullptr)
         return;
-    ovra::util::logLine("App", "command line: " + notice);
+    ovra::platform::logLine("App", "command line: " + notice);
     mMainWindow->dialogs().showMessage(ovra::ui::ShellDialogs::Icon::warning, "Could not open", notice,
                                        mMainWindow.get(), {});
 }

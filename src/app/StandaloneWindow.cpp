@@ -364,7 +364,7 @@ void StandaloneWindow::startQuitWait(std::function<bool()> stillBusy, std::funct
                                 if (self != nullptr && choice == 1)
                                 {
                                     self->mQuitTimer->stopTimer();
-                                    ovra::util::logLine(
+                                    ovra::platform::logLine(
                                         "Window", "quitting without waiting for the running save or export");
                                     self->quitApplication();
                                 }
@@ -444,7 +444,7 @@ void StandaloneWindow::quitKeepingSnapshot()
         if (busy && juce::Time::getMillisecondCounter() - started < (juce::uint32) signalQuitLimitMs)
             return;
         if (busy)
-            ovra::util::logLine("Window", "quitting on a signal without waiting any longer for the snapshot");
+            ovra::platform::logLine("Window", "quitting on a signal without waiting any longer for the snapshot");
         self->mQuitTimer->stopTimer();
         self->quitApplication();
     };
@@ -456,7 +456,7 @@ void StandaloneWindow::quitKeepingSnapshot()
 // A capture is stopped, an offline render asked to stop; the quit then waits for its end.
 void StandaloneWindow::askExportToStop()
 {
-    ovra::util::logLine("Window", "quitting: stopping the running export");
+    ovra::platform::logLine("Window", "quitting: stopping the running export");
     mDocument->cancelExport();
 }
 

@@ -84,14 +84,14 @@ bool storeWindowPlacement(juce::PropertiesFile& settings, juce::Rectangle<int> b
 bool storeRecentProject(juce::PropertiesFile& settings, const juce::String& path)
 {
     return changeSettingsFileLocked(settings, [&](juce::PropertiesFile& file) {
-        const auto lines = splitNonEmptyLines(file.getValue(windowKeys::recentProjects));
-        file.setValue(windowKeys::recentProjects, updatedRecentList(lines, path).joinIntoString("\n"));
+        const auto lines = platform::splitNonEmptyLines(file.getValue(windowKeys::recentProjects));
+        file.setValue(windowKeys::recentProjects, platform::updatedRecentList(lines, path).joinIntoString("\n"));
     });
 }
 
 juce::Array<juce::File> recentProjectCandidates(const juce::PropertiesFile* settings)
 {
     const auto text = settings != nullptr ? settings->getValue(windowKeys::recentProjects) : juce::String();
-    return existingFilesOf(splitNonEmptyLines(text), project::listProjectFiles(project::projectsFolder()));
+    return platform::existingFilesOf(platform::splitNonEmptyLines(text), project::listProjectFiles(project::projectsFolder()));
 }
 } // namespace ovra::app

@@ -20,7 +20,7 @@ inline constexpr const char* y = "windowY";
 inline constexpr const char* width = "windowWidth";
 inline constexpr const char* height = "windowHeight";
 inline constexpr const char* fullscreen = "windowFullscreen";
-inline constexpr const char* recentProjects = recentProjectsKey;
+inline constexpr const char* recentProjects = platform::recentProjectsKey;
 } // namespace windowKeys
 
 inline constexpr int defaultWindowWidth = 894;

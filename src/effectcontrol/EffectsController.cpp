@@ -690,7 +690,7 @@ void EffectsController::renumberDamagedInstanceIds()
             const auto fresh = nextInstanceId();
             seen.insert(fresh);
             slot.setProperty(ids::effectInstanceId, static_cast<juce::int64>(fresh), nullptr);
-            util::logLine("Effects", "effect instance id " + juce::String(static_cast<juce::int64>(id)) +
+            platform::logLine("Effects", "effect instance id " + juce::String(static_cast<juce::int64>(id)) +
                                          (id > 0 ? " (repeated)" : " (not above 0)") + " renumbered to " +
                                          juce::String(static_cast<juce::int64>(fresh)));
         }

@@ -19,16 +19,16 @@ constexpr int maxClickChannels = 2;
 
 // A reader for the stream once its header has passed the checks every sound file passes; null
 // when none opens it or the header is refused.
-std::optional<CheckedReader> findReader(juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream)
+std::optional<library::CheckedReader> findReader(juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream)
 {
-    auto opened = openCheckedReader(formats, std::move(stream), maxClickChannels);
-    if (opened.status != CheckedReader::Status::opened || opened.frames < 1)
+    auto opened = library::openCheckedReader(formats, std::move(stream), maxClickChannels);
+    if (opened.status != library::CheckedReader::Status::opened || opened.frames < 1)
         return std::nullopt;
     return opened;
 }
 
 // At most one second at the file's own rate, of the frames the file really holds.
-bool readInto(const CheckedReader& opened, juce::AudioBuffer<float>& buffer)
+bool readInto(const library::CheckedReader& opened, juce::AudioBuffer<float>& buffer)
 {
     const int64_t oneSecond = std::max<int64_t>(1, static_cast<int64_t>(opened.sampleRate));
     const int length = static_cast<int>(std::min(opened.frames, oneSecond));

@@ -23,7 +23,7 @@ FileDecodeResult failure(const juce::String& text)
 // MP3 goes to the media decoder; "at most maxSeconds" keeps only the start of what it gives.
 FileDecodeResult decodeWithMediaDecoder(const juce::File& file, double maxSeconds)
 {
-    auto decoded = ffmpeg::decodeFile(file.getFullPathName(), kFileDecodeMaxChannels, kFileDecodeMaxSeconds);
+    auto decoded = library::ffmpeg::decodeFile(file.getFullPathName(), kFileDecodeMaxChannels, kFileDecodeMaxSeconds);
     if (!decoded.ok || decoded.buffer == nullptr)
         return failure(decoded.error.isNotEmpty() ? decoded.error : juce::String("Could not read audio file"));
     if (maxSeconds > 0.0)
@@ -45,12 +45,12 @@ FileDecodeResult decodeAudioFile(const juce::AudioFormatManager& formats, const 
     if (file.getFullPathName().isEmpty() || !file.existsAsFile())
         return failure("File not found");
 
-    auto opened = openCheckedReader(formats, std::make_unique<juce::FileInputStream>(file), kFileDecodeMaxChannels);
-    if (opened.status == CheckedReader::Status::refused)
+    auto opened = library::openCheckedReader(formats, std::make_unique<juce::FileInputStream>(file), kFileDecodeMaxChannels);
+    if (opened.status == library::CheckedReader::Status::refused)
         return failure(opened.error);
-    if (opened.status == CheckedReader::Status::unrecognised)
+    if (opened.status == library::CheckedReader::Status::unrecognised)
     {
-        if (isMp3Audio(opened.facts, file.getFileName()))
+        if (library::isMp3Audio(opened.facts, file.getFileName()))
             return decodeWithMediaDecoder(file, maxSeconds);
         return failure("Could not read audio file");
     }

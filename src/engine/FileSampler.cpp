@@ -146,7 +146,7 @@ void FileSampler::startFileSamplingFromFileAsync(const juce::File& file, Callbac
             double sourceRate = 0.0;
             if (useMediaDecoder)
             {
-                auto media = ffmpeg::decodeFile(source.getFullPathName(), kFileDecodeMaxChannels,
+                auto media = library::ffmpeg::decodeFile(source.getFullPathName(), kFileDecodeMaxChannels,
                                                 kFileDecodeMaxSeconds);
                 decoded = std::move(media.buffer);
                 sourceRate = media.sampleRate;

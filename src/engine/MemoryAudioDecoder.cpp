@@ -15,7 +15,7 @@ juce::String lengthLimitText()
     return "Sample exceeds " + juce::String(static_cast<int>(kMemoryDecodeMaxSeconds)) + "s limit";
 }
 
-juce::String readWhole(CheckedReader& opened, std::unique_ptr<juce::AudioBuffer<float>>& buffer, double& sourceRate)
+juce::String readWhole(library::CheckedReader& opened, std::unique_ptr<juce::AudioBuffer<float>>& buffer, double& sourceRate)
 {
     auto& reader = *opened.reader;
     if (opened.declaredFrames <= 0)
@@ -26,7 +26,7 @@ juce::String readWhole(CheckedReader& opened, std::unique_ptr<juce::AudioBuffer<
     // The declared length meets the limits; the work is bounded by the frames really there.
     const double rate = opened.sampleRate;
     const int64_t declared = opened.declaredFrames;
-    if (static_cast<double>(declared) / rate > kMemoryDecodeMaxSeconds || declared > ffmpeg::kMaxDecodedFrames)
+    if (static_cast<double>(declared) / rate > kMemoryDecodeMaxSeconds || declared > library::ffmpeg::kMaxDecodedFrames)
         return lengthLimitText();
     if (opened.frames <= 0)
         return "URL audio stream is empty";
@@ -53,7 +53,7 @@ juce::String readWhole(CheckedReader& opened, std::unique_ptr<juce::AudioBuffer<
 juce::String decodeWithMediaDecoder(juce::MemoryBlock&& bytes, std::unique_ptr<juce::AudioBuffer<float>>& buffer,
                                     double& sourceRate)
 {
-    auto result = ffmpeg::decodeMemory(std::move(bytes), kMemoryDecodeMaxChannels, kMemoryDecodeMaxSeconds);
+    auto result = library::ffmpeg::decodeMemory(std::move(bytes), kMemoryDecodeMaxChannels, kMemoryDecodeMaxSeconds);
     if (result.ok && result.buffer != nullptr)
     {
         buffer = std::move(result.buffer);
@@ -72,15 +72,15 @@ juce::String decodeAudioFromMemory(juce::MemoryBlock&& bytes, const juce::String
         return decodeWithMediaDecoder(std::move(bytes), buffer, sourceRate);
 
     // The stream reads the bytes in place; the reader that opens takes the stream with it.
-    auto opened = openCheckedReader(
+    auto opened = library::openCheckedReader(
         formats, std::make_unique<juce::MemoryInputStream>(bytes.getData(), bytes.getSize(), false),
         kMemoryDecodeMaxChannels);
-    if (opened.status == CheckedReader::Status::refused)
+    if (opened.status == library::CheckedReader::Status::refused)
         return opened.error;
-    if (opened.status == CheckedReader::Status::opened)
+    if (opened.status == library::CheckedReader::Status::opened)
         return readWhole(opened, buffer, sourceRate);
     // MP3 is decoded by the media decoder, never by the framework's MP3 reader.
-    if (isMp3Audio(opened.facts, nameHint) && !bytes.isEmpty())
+    if (library::isMp3Audio(opened.facts, nameHint) && !bytes.isEmpty())
         return decodeWithMediaDecoder(std::move(bytes), buffer, sourceRate);
     return "Could not read audio from URL stream";
 }

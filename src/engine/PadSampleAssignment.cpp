@@ -39,7 +39,7 @@ bool isPlainFile(const juce::File& file)
 juce::String decodeWithMediaDecoder(const juce::String& path,
                                     std::unique_ptr<juce::AudioBuffer<float>>& buffer, double& sourceRate)
 {
-    auto decoded = ffmpeg::decodeFile(path, kFileDecodeMaxChannels, kFileDecodeMaxSeconds);
+    auto decoded = library::ffmpeg::decodeFile(path, kFileDecodeMaxChannels, kFileDecodeMaxSeconds);
     if (decoded.ok && decoded.buffer != nullptr)
     {
         buffer = std::move(decoded.buffer);
@@ -168,8 +168,8 @@ void PadSampleAssignment::assignAsync(int pad, const juce::URL& url,
     }
 
     auto job = std::make_shared<Job>(url);
-    job->name = util::unescapedUrlText(text.fromLastOccurrenceOf("/", false, false));
-    job->direct = isMediaContainerFile(job->name);
+    job->name = platform::unescapedUrlText(text.fromLastOccurrenceOf("/", false, false));
+    job->direct = library::isMediaContainerFile(job->name);
     begin(*job, pad, text, std::move(completion));
 
     mJobs.add("Assign " + job->name, [this, job](const EngineJobGroup::StopTest& shouldStop)
@@ -246,7 +246,7 @@ void PadSampleAssignment::runFile(const std::shared_ptr<const Job>& request,
                             sourceRate = file.rate;
                             // A container that a registered format claims but cannot read gets a
                             // second try.
-                            if (decoded == nullptr && isMediaContainerFile(job.id) && !shouldStop())
+                            if (decoded == nullptr && library::isMediaContainerFile(job.id) && !shouldStop())
                                 return decodeWithMediaDecoder(job.id, decoded, sourceRate);
                             return file.error;
                         });

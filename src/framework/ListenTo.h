@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-namespace ovra
+namespace qoru::ui
 {
 // Moves a listener from the source `listened` points at to `next` (either may be null) and
 // leaves `listened` pointing at `next`; false, with nothing done, when `next` is the source
@@ -20,4 +20,4 @@ bool listenTo(Source*& listened, std::type_identity_t<Source>* next, Listener* l
         listened->addListener(listener);
     return true;
 }
-} // namespace ovra
+} // namespace qoru::ui

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace ovra
+namespace qoru::ui
 {
 // Tells every listener of the list that is still attached when its turn comes: a listener may
 // remove itself or others while it is told.
@@ -14,4 +14,4 @@ void tellListeners(juce::ListenerList<Listener>& listeners, Call call)
         if (listeners.contains(listener))
             call(*listener);
 }
-} // namespace ovra
+} // namespace qoru::ui

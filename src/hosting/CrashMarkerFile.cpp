@@ -19,7 +19,7 @@ std::optional<juce::StringArray> readLines(const juce::File& marker, bool moveAs
         return std::nullopt;
     std::optional<juce::String> text;
     if (marker.getSize() <= maxMarkerBytes)
-        text = util::utf8TextOfFile(marker);
+        text = platform::utf8TextOfFile(marker);
     if (!text)
     {
         if (moveAsideWhenUnreadable)
@@ -27,7 +27,7 @@ std::optional<juce::StringArray> readLines(const juce::File& marker, bool moveAs
             const auto aside =
                 marker.getSiblingFile(marker.getFileName() + ".unreadable").getNonexistentSibling(false);
             marker.moveFileTo(aside);
-            util::logLine("Hosting", "The plug-in scan marker " + marker.getFullPathName() +
+            platform::logLine("Hosting", "The plug-in scan marker " + marker.getFullPathName() +
                                          " could not be read; it was moved to " + aside.getFullPathName());
         }
         return juce::StringArray();

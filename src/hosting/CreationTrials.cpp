@@ -195,7 +195,7 @@ void CreationTrials::runTrial(const juce::PluginDescription& description, bool i
             if (shared->stopping.load())
                 return;
             if (!result.ok)
-                util::logLine("Hosting", juce::String(settings.editor ? "editor trial" : "trial") + " of '" +
+                platform::logLine("Hosting", juce::String(settings.editor ? "editor trial" : "trial") + " of '" +
                                              settings.description.name + "' from " +
                                              settings.description.fileOrIdentifier +
                                              " failed: " + result.error);

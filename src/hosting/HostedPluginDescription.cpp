@@ -101,7 +101,7 @@ juce::String describeLoadFailure(const juce::PluginDescription& description, con
     juce::String message = error.trim();
     if (message.isEmpty())
         message = "the plugin could not be instantiated";
-    util::logLine("Hosting", "failed to load " + description.pluginFormatName + " '" + description.name +
+    platform::logLine("Hosting", "failed to load " + description.pluginFormatName + " '" + description.name +
                                  "' (" + description.manufacturerName + ") from " +
                                  description.fileOrIdentifier + ": " + message);
     return message;

@@ -173,9 +173,9 @@ void HostedPluginHolder::publish()
 
 void HostedPluginHolder::restoreStoredState()
 {
-    if (!util::stateChunkIsSafeToParse(mStoredState.getData(), mStoredState.getSize()))
+    if (!platform::stateChunkIsSafeToParse(mStoredState.getData(), mStoredState.getSize()))
     {
-        util::logLine("Hosting", "The stored state of " + mResolved.name +
+        platform::logLine("Hosting", "The stored state of " + mResolved.name +
                                      " could not be read safely; the plug-in starts from its own defaults");
         return;
     }

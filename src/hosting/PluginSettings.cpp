@@ -109,7 +109,7 @@ void PluginSettings::load()
 
     if (const auto known = readable(knownPluginListKey); known && known->isNotEmpty())
     {
-        if (const auto xml = util::parseXmlText(*known); xml != nullptr && xml->hasTagName("KNOWNPLUGINS"))
+        if (const auto xml = platform::parseXmlText(*known); xml != nullptr && xml->hasTagName("KNOWNPLUGINS"))
             hosted::replaceKnownPlugins(mKnownPlugins, hosted::readKnownPluginsXml(*xml));
         else
             mUnreadable.set(knownPluginListKey, *known);
@@ -131,7 +131,7 @@ void PluginSettings::load()
 
     if (const auto config = readable(scanConfigKey); config && config->isNotEmpty())
     {
-        if (const auto xml = util::parseXmlText(*config); xml != nullptr && xml->hasTagName("scanConfig"))
+        if (const auto xml = platform::parseXmlText(*config); xml != nullptr && xml->hasTagName("scanConfig"))
         {
             mSearchPaths = linesOf(xml->getStringAttribute("searchPaths"));
             mEnabledFormats = linesOf(xml->getStringAttribute("enabledFormats"));
@@ -143,7 +143,7 @@ void PluginSettings::load()
     }
 
     if (mUnreadable.size() > 0)
-        util::logLine("Hosting", "Some plug-in settings in " + mFile.getFullPathName() +
+        platform::logLine("Hosting", "Some plug-in settings in " + mFile.getFullPathName() +
                                      " could not be read (" + mUnreadable.getAllKeys().joinIntoString(", ") +
                                      "); their text is kept under \"<key>.unreadable\"");
 }
@@ -182,7 +182,7 @@ void PluginSettings::writeKeys(const std::function<void(juce::PropertiesFile&)>&
     const juce::ScopedLock processWide(platform::settingsFileMutex());
     const platform::ScopedSettingsFileLock otherProcesses(mFile);
     if (!otherProcesses.isLocked())
-        util::logLine("Hosting", "Could not take the settings file lock; writing without it");
+        platform::logLine("Hosting", "Could not take the settings file lock; writing without it");
     platform::reloadPropertiesFile(*properties, "Hosting");
     keepUnreadable(*properties);
     change(*properties);
@@ -227,7 +227,7 @@ int PluginSettings::blacklistPlugins(const juce::StringArray& items, const std::
             continue;
         if (!isListEntry(item))
         {
-            util::logLine("Hosting", "A plug-in name with a line break cannot be blacklisted: " +
+            platform::logLine("Hosting", "A plug-in name with a line break cannot be blacklisted: " +
                                          item.replace("\n", "\\n").replace("\r", "\\r"));
             continue;
         }

@@ -21,10 +21,10 @@ void appendField(juce::MemoryBlock& message, const juce::String& text)
 
 std::optional<juce::XmlElement> rootOfReply(const juce::MemoryBlock& reply)
 {
-    const auto text = util::utf8TextFromBytes(reply.getData(), reply.getSize());
+    const auto text = platform::utf8TextFromBytes(reply.getData(), reply.getSize());
     if (!text)
         return std::nullopt;
-    auto xml = util::parseXmlText(*text);
+    auto xml = platform::parseXmlText(*text);
     if (xml == nullptr)
         return std::nullopt;
     return std::optional<juce::XmlElement>(std::move(*xml));
@@ -85,7 +85,7 @@ Request parseRequest(const juce::MemoryBlock& message)
             break;
         const void* nul = std::memchr(bytes + start, 0, size - start);
         const size_t end = nul != nullptr ? (size_t)(static_cast<const char*>(nul) - bytes) : size;
-        field = util::utf8TextFromBytes(bytes + start, end - start).value_or(juce::String());
+        field = platform::utf8TextFromBytes(bytes + start, end - start).value_or(juce::String());
         start = end + 1;
     }
 
@@ -101,7 +101,7 @@ Request parseRequest(const juce::MemoryBlock& message)
     trial.blockSize = fields[4].getIntValue();
     trial.instrument = fields[5] == "instrument";
     trial.editor = fields[8] == editorField;
-    const auto xml = util::parseXmlText(fields[6]);
+    const auto xml = platform::parseXmlText(fields[6]);
     const bool rateOk = trial.sampleRate >= 1000.0 && trial.sampleRate <= 1536000.0;
     const bool blockOk = trial.blockSize >= 1 && trial.blockSize <= 65536;
     if (!rateOk || !blockOk || xml == nullptr || !trial.description.loadFromXml(*xml))

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-namespace ovra
+namespace ovra::library
 {
 namespace
 {
@@ -495,4 +495,4 @@ void walkAiffChunks(StreamByteWindow& bytes, int64_t start, AudioHeaderFacts& fa
         position = chunkEnd + (chunkEnd & 1);
     }
 }
-} // namespace ovra
+} // namespace ovra::library

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace ovra
+namespace ovra::library
 {
 // The chunks of a WAV or AIFF stream, walked as the framework's reader of the format will walk
 // them and as far: every chunk it reaches is seen here first, and none it never reaches is
@@ -29,4 +29,4 @@ namespace ovra
 // tag; facts.totalBytes is the stream's length.
 void walkWavChunks(StreamByteWindow& bytes, int64_t start, bool rf64, AudioHeaderFacts& facts);
 void walkAiffChunks(StreamByteWindow& bytes, int64_t start, AudioHeaderFacts& facts);
-} // namespace ovra
+} // namespace ovra::library

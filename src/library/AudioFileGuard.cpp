@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-namespace ovra
+namespace ovra::library
 {
 namespace
 {
@@ -339,4 +339,4 @@ CheckedReader openCheckedWavReader(const void* data, size_t size, int maxChannel
     return openCheckedReader(wavOnly, std::make_unique<juce::MemoryInputStream>(data, size, false),
                              maxChannels);
 }
-} // namespace ovra
+} // namespace ovra::library

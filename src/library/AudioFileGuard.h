@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace ovra
+namespace ovra::library
 {
 // The checks every sound file passes before a framework reader reads a single frame of it.
 //
@@ -128,4 +128,4 @@ CheckedReader openCheckedReader(const juce::AudioFormatManager& formats,
 // The same for WAV bytes in memory (an entry of a project file), offered to the WAV format
 // alone. The bytes must outlive the reader.
 CheckedReader openCheckedWavReader(const void* data, size_t size, int maxChannels);
-} // namespace ovra
+} // namespace ovra::library

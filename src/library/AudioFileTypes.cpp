@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace ovra
+namespace ovra::library
 {
 namespace
 {
@@ -58,4 +58,4 @@ juce::String makeAudioFileWildcard()
         patterns.add(juce::String("*.") + extension);
     return patterns.joinIntoString(";");
 }
-} // namespace ovra
+} // namespace ovra::library

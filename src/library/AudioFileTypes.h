@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace ovra
+namespace ovra::library
 {
 // The one definition of which files the program treats as sounds. Every check looks only at
 // the text after the last dot of the path or name, compared without regard to case.
@@ -19,4 +19,4 @@ bool isPackageFolder(const juce::String& pathOrName);
 
 // The pattern for sound file choosers: "*.wav;*.aiff;...;*.wmv".
 juce::String makeAudioFileWildcard();
-} // namespace ovra
+} // namespace ovra::library

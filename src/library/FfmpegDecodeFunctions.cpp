@@ -1,6 +1,6 @@
 #include "library/FfmpegDecodeFunctions.h"
 
-namespace ovra::ffmpeg
+namespace ovra::library::ffmpeg
 {
 namespace
 {
@@ -38,4 +38,4 @@ juce::String decodeFunctionsProblem()
         return juce::String("FFmpeg could not be loaded (it has no ") + found().missing + ")";
     return {};
 }
-} // namespace ovra::ffmpeg
+} // namespace ovra::library::ffmpeg

@@ -13,7 +13,7 @@ extern "C"
 #include <libswresample/swresample.h>
 }
 
-namespace ovra::ffmpeg
+namespace ovra::library::ffmpeg
 {
 // Every FFmpeg function the decoder calls, with the library that holds it.
 #define OVRA_FFMPEG_DECODE_FUNCTIONS(X)                                                                      \
@@ -65,4 +65,4 @@ const DecodeFunctions* decodeFunctions();
 
 // Why decodeFunctions() has none, for the user; empty when it has them.
 juce::String decodeFunctionsProblem();
-} // namespace ovra::ffmpeg
+} // namespace ovra::library::ffmpeg

@@ -14,7 +14,7 @@ extern "C"
 #include <atomic>
 #include <string>
 
-namespace ovra::ffmpeg
+namespace ovra::library::ffmpeg
 {
 namespace
 {
@@ -79,4 +79,4 @@ bool librariesOpened()
 {
     return opened.load(std::memory_order_acquire);
 }
-} // namespace ovra::ffmpeg
+} // namespace ovra::library::ffmpeg

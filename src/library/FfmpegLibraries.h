@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace ovra::ffmpeg
+namespace ovra::library::ffmpeg
 {
 // FFmpeg's libraries are opened on the first decode, not by the loader at start-up: linked
 // directly, they and the hundred-odd libraries they depend on were mapped and relocated by
@@ -30,9 +30,9 @@ bool findFunction(Function*& slot, Library library, const char* name)
 // A table of FFmpeg functions is a struct with a member per entry of a list X(library, name);
 // these two make its members and fill them.
 #define OVRA_FFMPEG_FUNCTION_MEMBER(library, name) decltype(&::name) name = nullptr;
-#define OVRA_FFMPEG_FIND_FUNCTION(table, missing, library, name)                                             \
-    if (!::ovra::ffmpeg::findFunction((table).name, ::ovra::ffmpeg::Library::library, #name) &&              \
-        (missing) == nullptr)                                                                                \
+#define OVRA_FFMPEG_FIND_FUNCTION(table, missing, lib, name)                                                   \
+    if (!::ovra::library::ffmpeg::findFunction((table).name, ::ovra::library::ffmpeg::Library::lib, #name) &&  \
+        (missing) == nullptr)                                                                                  \
         (missing) = #name;
 
 // Why the libraries could not be opened; empty when they could.
@@ -40,4 +40,4 @@ juce::String openProblem();
 
 // True once this process has opened the libraries.
 bool librariesOpened();
-} // namespace ovra::ffmpeg
+} // namespace ovra::library::ffmpeg

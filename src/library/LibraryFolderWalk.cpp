@@ -49,7 +49,7 @@ juce::StringArray collectAudioFiles(const juce::File& folder, bool recursive, in
         const auto file = entry.getFile();
         // A name the framework could not turn into text (its bytes are not UTF-8) no longer names
         // the file: passed over like a hidden file, as is anything that is gone by now.
-        if (!util::checkedText(file.getFullPathName()) || !file.exists() || file.getFileName().startsWithChar('.'))
+        if (!platform::checkedText(file.getFullPathName()) || !file.exists() || file.getFileName().startsWithChar('.'))
         {
             ++skipped;
             continue;

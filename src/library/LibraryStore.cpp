@@ -111,7 +111,7 @@ void LibraryStore::open(const juce::File& databaseFile)
             mOpenNotice =
                 "The sample library could not be read, and it could not be set aside to start a fresh "
                 "one; it was left as it is and the library stays closed.";
-            util::logLine(kLogArea,
+            platform::logLine(kLogArea,
                           "damaged library could not be moved aside: " + databaseFile.getFullPathName());
             return;
         }
@@ -119,7 +119,7 @@ void LibraryStore::open(const juce::File& databaseFile)
             "The sample library could not be read and was started afresh; the old file was kept as " +
             aside->getFileName() + ".";
         const juce::String what = outcome == OpenOutcome::foreign ? "another program's database" : "damaged library";
-        util::logLine(kLogArea, what + " moved aside to " + aside->getFullPathName());
+        platform::logLine(kLogArea, what + " moved aside to " + aside->getFullPathName());
         outcome = ensureSchema(databaseFile);
     }
     if (outcome == OpenOutcome::opened)
@@ -130,14 +130,14 @@ void LibraryStore::open(const juce::File& databaseFile)
         mOpenNotice =
             "The sample library was written by a newer version of Ovra; it was left untouched and the "
             "library stays closed.";
-        util::logLine(kLogArea,
+        platform::logLine(kLogArea,
                       "library written by a newer schema left closed: " + databaseFile.getFullPathName());
     }
     else if (mOpenNotice.isEmpty())
     {
         mOpenNotice =
             "The sample library could not be opened; it was left as it is and the library stays closed.";
-        util::logLine(kLogArea, "library could not be opened: " + databaseFile.getFullPathName());
+        platform::logLine(kLogArea, "library could not be opened: " + databaseFile.getFullPathName());
     }
 }
 
@@ -189,7 +189,7 @@ LibraryStore::OpenOutcome LibraryStore::ensureSchema(const juce::File& databaseF
     if (rc != SQLITE_ROW)
         return classify(rc);
     if (!text.equalsIgnoreCase("wal"))
-        util::logLine(kLogArea, "the library runs without write-ahead log (journal mode " + text + ")");
+        platform::logLine(kLogArea, "the library runs without write-ahead log (journal mode " + text + ")");
     // A commit is flushed at checkpoints, not at every commit; a killed process still leaves
     // every committed transaction whole (a power cut may lose the last few).
     execSql(mWriteDb, "PRAGMA synchronous=NORMAL");
@@ -325,7 +325,7 @@ public:
         if (text == nullptr)
             return {};
         const int bytes = sqlite3_value_bytes(v);
-        return util::utf8TextFromBytes(text, static_cast<size_t>(bytes > 0 ? bytes : 0)).value_or(juce::String());
+        return platform::utf8TextFromBytes(text, static_cast<size_t>(bytes > 0 ? bytes : 0)).value_or(juce::String());
     }
     juce::String sharedText(int column) const
     {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ovra
+namespace ovra::library
 {
 MaskedChunkStream::MaskedChunkStream(std::unique_ptr<juce::InputStream> source,
                                      std::vector<int64_t> tagOffsets)
@@ -49,4 +49,4 @@ int MaskedChunkStream::read(void* destination, int maxBytesToRead)
                 bytes[at - start] = junk[i];
     return got;
 }
-} // namespace ovra
+} // namespace ovra::library

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace ovra
+namespace ovra::library
 {
 // A stream that reads as its source does, but with the four bytes at each of the given offsets
 // reading "JUNK": a chunk whose tag lies there is one every RIFF and IFF reader skips. The
@@ -26,4 +26,4 @@ private:
     std::unique_ptr<juce::InputStream> mSource;
     std::vector<int64_t> mTagOffsets; // sorted
 };
-} // namespace ovra
+} // namespace ovra::library

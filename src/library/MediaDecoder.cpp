@@ -20,7 +20,7 @@ extern "C"
 #include <new>
 #include <vector>
 
-namespace ovra::ffmpeg
+namespace ovra::library::ffmpeg
 {
 namespace
 {
@@ -576,4 +576,4 @@ DecodeResult decodeMemory(juce::MemoryBlock&& bytes, int maxChannels, double max
     releaseIo();
     return result;
 }
-} // namespace ovra::ffmpeg
+} // namespace ovra::library::ffmpeg

@@ -7,7 +7,7 @@
 
 struct AVFormatContext;
 
-namespace ovra::ffmpeg
+namespace ovra::library::ffmpeg
 {
 // The audio of one decode, or the reason there is none. The caller owns the buffer.
 struct DecodeResult
@@ -39,4 +39,4 @@ DecodeResult decodeOpenedInput(AVFormatContext* context, int maxChannels, double
 
 // The user's text for an FFmpeg error code met while opening or reading.
 juce::String errorText(int code);
-} // namespace ovra::ffmpeg
+} // namespace ovra::library::ffmpeg

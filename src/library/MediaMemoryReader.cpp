@@ -10,7 +10,7 @@ extern "C"
 #include <cstdio>
 #include <cstring>
 
-namespace ovra::ffmpeg
+namespace ovra::library::ffmpeg
 {
 MediaMemoryReader::MediaMemoryReader(juce::MemoryBlock&& bytes)
 {
@@ -74,4 +74,4 @@ int64_t MediaMemoryReader::seekCallback(void* opaque, int64_t offset, int whence
 {
     return static_cast<MediaMemoryReader*>(opaque)->seek(offset, whence);
 }
-} // namespace ovra::ffmpeg
+} // namespace ovra::library::ffmpeg

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace ovra::ffmpeg
+namespace ovra::library::ffmpeg
 {
 // Serves a whole media file held in memory to FFmpeg's custom I/O. Every read and seek is
 // checked against the size of the block, so a demuxer can never reach outside it.
@@ -33,4 +33,4 @@ private:
     juce::MemoryBlock mBytes;
     int64_t mPosition = 0;
 };
-} // namespace ovra::ffmpeg
+} // namespace ovra::library::ffmpeg

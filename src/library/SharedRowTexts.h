@@ -29,7 +29,7 @@ public:
         const std::string_view key(reinterpret_cast<const char*>(bytes), static_cast<size_t>(std::max(length, 0)));
         if (const auto found = mTexts.find(key); found != mTexts.end())
             return found->second;
-        auto value = util::utf8TextFromBytes(key.data(), key.size()).value_or(juce::String());
+        auto value = platform::utf8TextFromBytes(key.data(), key.size()).value_or(juce::String());
         mTexts.emplace(std::string(key), value);
         return value;
     }

@@ -228,7 +228,7 @@ juce::String writeSmartQueryJson(const SmartQuery& query)
         object->setProperty(kSortField, query.sortField);
         object->setProperty(kSortDesc, query.sortDesc);
     }
-    return util::joinJsonSurrogatePairs(juce::JSON::toString(root, true, 15));
+    return platform::joinJsonSurrogatePairs(juce::JSON::toString(root, true, 15));
 }
 
 std::optional<SmartQuery> readSmartQueryJson(const juce::String& text)
@@ -236,11 +236,11 @@ std::optional<SmartQuery> readSmartQueryJson(const juce::String& text)
     const auto trimmed = text.trim();
     if (trimmed.isEmpty() || static_cast<int>(trimmed.getNumBytesAsUTF8()) > kMaxSmartQueryJsonBytes)
         return std::nullopt;
-    if (util::checkJsonText(trimmed, kMaxSmartQueryJsonDepth) != util::JsonTextProblem::none)
+    if (platform::checkJsonText(trimmed, kMaxSmartQueryJsonDepth) != platform::JsonTextProblem::none)
         return std::nullopt;
 
     juce::var parsed;
-    if (juce::JSON::parse(util::joinJsonSurrogatePairs(trimmed), parsed).failed())
+    if (juce::JSON::parse(platform::joinJsonSurrogatePairs(trimmed), parsed).failed())
         return std::nullopt;
     const auto* object = parsed.getDynamicObject();
     if (object == nullptr || !object->hasProperty(kV) || object->getProperty(kV).isMethod())

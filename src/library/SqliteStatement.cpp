@@ -115,7 +115,7 @@ juce::String SqliteRow::columnText(int column) const
     if (text == nullptr)
         return {};
     const int bytes = sqlite3_column_bytes(mStatement, column);
-    return util::utf8TextFromBytes(text, static_cast<size_t>(bytes > 0 ? bytes : 0)).value_or(juce::String());
+    return platform::utf8TextFromBytes(text, static_cast<size_t>(bytes > 0 ? bytes : 0)).value_or(juce::String());
 }
 
 std::optional<int64_t> SqliteRow::optionalInt64(int column) const

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace ovra
+namespace ovra::library
 {
 StreamByteWindow::StreamByteWindow(juce::InputStream& stream, int64_t totalBytes)
     : mStream(stream)
@@ -40,4 +40,4 @@ int StreamByteWindow::read(int64_t offset, void* destination, int count)
     std::memcpy(destination, mBlock.data() + (offset - mBlockStart), static_cast<size_t>(copied));
     return copied;
 }
-} // namespace ovra
+} // namespace ovra::library

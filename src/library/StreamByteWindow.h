@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ovra
+namespace ovra::library
 {
 // Reads of a few bytes anywhere in a stream, served from a block of the stream held in memory:
 // a walk over many thousands of small chunks reads the stream a block at a time, not a chunk
@@ -35,4 +35,4 @@ private:
     int mBlockBytes = 0;
     bool mFailed = false;
 };
-} // namespace ovra
+} // namespace ovra::library

@@ -187,7 +187,7 @@ void MidiDeviceManager::refreshDevices()
                 if (!mOverflowDevices.contains(device.identifier))
                 {
                     mOverflowDevices.add(device.identifier);
-                    util::logLine("Midi", "no free input slot for " + device.name);
+                    platform::logLine("Midi", "no free input slot for " + device.name);
                 }
                 continue;
             }
@@ -206,7 +206,7 @@ void MidiDeviceManager::refreshDevices()
         auto input = mBackend->openDevice(device.identifier, mSlotInputs[static_cast<size_t>(slot)].get());
         if (input == nullptr)
         {
-            util::logLine("Midi", "could not open the MIDI input " + device.name);
+            platform::logLine("Midi", "could not open the MIDI input " + device.name);
             continue;
         }
         input->start();

@@ -74,7 +74,7 @@ const std::vector<MappingReadResult>& MidiMappingStore::enumerateFactoryMaps()
         const char* data = BinaryData::getNamedResource(BinaryData::namedResourceList[i], size);
         if (data == nullptr || size <= 0)
             continue;
-        const auto text = util::utf8TextFromBytes(data, static_cast<size_t>(size));
+        const auto text = platform::utf8TextFromBytes(data, static_cast<size_t>(size));
         if (!text.has_value())
             continue;
         if (auto map = readMappingJson(*text))
@@ -114,7 +114,7 @@ const std::optional<MappingReadResult>& MidiMappingStore::readUserFile(const juc
     {
         entry.map = readMappingJson(*text);
         if (!entry.map.has_value())
-            util::logLine(mapsArea, file.getFileName() + " does not read as a controller map");
+            platform::logLine(mapsArea, file.getFileName() + " does not read as a controller map");
     }
     return entry.map;
 }
@@ -230,7 +230,7 @@ bool MidiMappingStore::deleteUserMap(const juce::String& name)
     mUserFiles.erase(file.getFullPathName());
     if (file.existsAsFile() && !file.deleteFile())
     {
-        util::logLine(mapsArea, "could not delete " + file.getFullPathName());
+        platform::logLine(mapsArea, "could not delete " + file.getFullPathName());
         return false;
     }
     for (const auto& factory : enumerateFactoryMaps())

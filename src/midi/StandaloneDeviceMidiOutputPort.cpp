@@ -93,7 +93,7 @@ bool StandaloneDeviceMidiOutputPort::openDevice(const juce::String& identifier)
     if (!openOutput(identifier))
     {
         mLastError = "The MIDI output device \"" + identifier + "\" could not be opened.";
-        util::logLine("Midi", mLastError);
+        platform::logLine("Midi", mLastError);
         return false;
     }
     mLastError.clear();

@@ -119,32 +119,32 @@ std::optional<juce::var> parse(const juce::String& text, const char* area)
 {
     if (static_cast<int64_t>(text.getNumBytesAsUTF8()) > maxFileBytes)
     {
-        util::logLine(area, "a JSON text of more than 16 MiB was refused");
+        platform::logLine(area, "a JSON text of more than 16 MiB was refused");
         return std::nullopt;
     }
-    switch (util::checkJsonText(text, maxNesting))
+    switch (platform::checkJsonText(text, maxNesting))
     {
-        case util::JsonTextProblem::none:
+        case platform::JsonTextProblem::none:
             break;
-        case util::JsonTextProblem::nestedTooDeep:
-            util::logLine(area, "a JSON text nested deeper than " + juce::String(maxNesting) +
+        case platform::JsonTextProblem::nestedTooDeep:
+            platform::logLine(area, "a JSON text nested deeper than " + juce::String(maxNesting) +
                                     " levels was refused");
             return std::nullopt;
-        case util::JsonTextProblem::numberOutOfRange:
-            util::logLine(area, "a JSON text with a number out of range was refused");
+        case platform::JsonTextProblem::numberOutOfRange:
+            platform::logLine(area, "a JSON text with a number out of range was refused");
             return std::nullopt;
-        case util::JsonTextProblem::unpairedSurrogate:
-            util::logLine(area, "a JSON text with an escape of half a character was refused");
+        case platform::JsonTextProblem::unpairedSurrogate:
+            platform::logLine(area, "a JSON text with an escape of half a character was refused");
             return std::nullopt;
-        case util::JsonTextProblem::tooManyMembers:
-            util::logLine(area, "a JSON text with an object of more than " +
-                                    juce::String(util::maxJsonObjectMembers) + " members was refused");
+        case platform::JsonTextProblem::tooManyMembers:
+            platform::logLine(area, "a JSON text with an object of more than " +
+                                    juce::String(platform::maxJsonObjectMembers) + " members was refused");
             return std::nullopt;
     }
     juce::var parsed;
-    if (const auto result = juce::JSON::parse(util::joinJsonSurrogatePairs(text), parsed); result.failed())
+    if (const auto result = juce::JSON::parse(platform::joinJsonSurrogatePairs(text), parsed); result.failed())
     {
-        util::logLine(area, "not JSON: " + result.getErrorMessage());
+        platform::logLine(area, "not JSON: " + result.getErrorMessage());
         return std::nullopt;
     }
     return parsed;
@@ -156,12 +156,12 @@ std::optional<juce::String> readFile(const juce::File& file, const char* area)
         return std::nullopt;
     if (file.getSize() > maxFileBytes)
     {
-        util::logLine(area, file.getFullPathName() + " is larger than 16 MiB and was not read");
+        platform::logLine(area, file.getFullPathName() + " is larger than 16 MiB and was not read");
         return std::nullopt;
     }
-    auto text = util::utf8TextOfFile(file);
+    auto text = platform::utf8TextOfFile(file);
     if (!text.has_value())
-        util::logLine(area, file.getFullPathName() + " is not UTF-8 text");
+        platform::logLine(area, file.getFullPathName() + " is not UTF-8 text");
     return text;
 }
 
@@ -171,23 +171,23 @@ bool replaceFile(const juce::File& file, const juce::String& text, const char* a
     const auto folder = file.getParentDirectory();
     if (!folder.isDirectory() && !folder.createDirectory().wasOk())
     {
-        util::logLine(area, "could not create " + folder.getFullPathName());
+        platform::logLine(area, "could not create " + folder.getFullPathName());
         return false;
     }
     if (file.existsAsFile())
     {
         const auto current =
-            file.getSize() > maxFileBytes ? std::optional<juce::String>{} : util::utf8TextOfFile(file);
+            file.getSize() > maxFileBytes ? std::optional<juce::String>{} : platform::utf8TextOfFile(file);
         if (!current.has_value() || !isReadable(*current))
         {
             const auto aside = file.getSiblingFile(file.getFileName() + ".unreadable");
             if (!file.moveFileTo(aside))
             {
-                util::logLine(area, "could not move the unreadable " + file.getFullPathName() +
+                platform::logLine(area, "could not move the unreadable " + file.getFullPathName() +
                                         " aside; not saved");
                 return false;
             }
-            util::logLine(area,
+            platform::logLine(area,
                           "moved the unreadable " + file.getFileName() + " aside as " + aside.getFileName());
         }
     }
@@ -195,7 +195,7 @@ bool replaceFile(const juce::File& file, const juce::String& text, const char* a
     juce::String error;
     if (!platform::writeFileAtomically(file, utf8.getAddress(), utf8.sizeInBytes() - 1, &error))
     {
-        util::logLine(area, "could not write " + file.getFullPathName() + ": " + error);
+        platform::logLine(area, "could not write " + file.getFullPathName() + ": " + error);
         return false;
     }
     return true;

@@ -22,7 +22,7 @@ juce::String write(const juce::var& value);
 
 // The value of the text, or nothing (logged under the area) when it is longer than
 // maxFileBytes, nested deeper than maxNesting, holds an object of more members than
-// util::maxJsonObjectMembers or a number the parser cannot take, or is not JSON.
+// platform::maxJsonObjectMembers or a number the parser cannot take, or is not JSON.
 std::optional<juce::var> parse(const juce::String& text, const char* area);
 
 // The text of the file, or nothing (logged) when it is missing, a folder, larger than

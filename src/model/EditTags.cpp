@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ovra::project
+namespace ovra
 {
 namespace
 {
@@ -302,4 +302,4 @@ juce::String withResampleTag(const EditTags& tags)
     }
     return withEditTags(tags.baseName, steps) + "#rs";
 }
-} // namespace ovra::project
+} // namespace ovra

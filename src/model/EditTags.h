@@ -9,7 +9,7 @@
 // The tags that a derived sample's id carries after its source's id, one per edit step, oldest
 // first ("#norm", "#ts:1500-c", ...): their grammar, the parser and the writer. The project file,
 // the disk images and the pad edits all read and write sample ids through these functions only.
-namespace ovra::project
+namespace ovra
 {
 struct EditStep
 {
@@ -85,4 +85,4 @@ juce::String editsThroughLastStretch(const EditTags& tags);
 // The id of the next resample: a trailing resample step advances its gen (0 becomes 2, n
 // becomes n + 1); otherwise "#rs" is appended.
 juce::String withResampleTag(const EditTags& tags);
-} // namespace ovra::project
+} // namespace ovra

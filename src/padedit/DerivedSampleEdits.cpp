@@ -18,7 +18,7 @@ namespace ovra
 {
 namespace
 {
-using EditKind = project::EditStep::Kind;
+using EditKind = EditStep::Kind;
 
 // The protocol's guards: cache, committer and pad manager present, pad 0..31, a sample id.
 juce::String editableSampleId(const PadSampleServices& services, int pad)
@@ -159,7 +159,7 @@ int applySpInputGain(PadSampleServices& services, int pad, int gainDb)
     const bool makeup = services.padManager->isMakeupGainEnabled();
     const int gain = juce::jlimit(0, 40, gainDb);
 
-    const auto tags = project::parseEditTags(id);
+    const auto tags = parseEditTags(id);
     bool recordedNoMakeup = false;
     for (size_t n = tags.steps.size(); n > 0; --n)
     {
@@ -174,8 +174,8 @@ int applySpInputGain(PadSampleServices& services, int pad, int gainDb)
         return 2;
 
     const auto before = PadContentState::capture(params);
-    const auto base = project::tagsThroughLastStretch(tags);
-    const auto kept = project::stepsThroughLastStretch(tags.steps).size();
+    const auto base = tagsThroughLastStretch(tags);
+    const auto kept = stepsThroughLastStretch(tags.steps).size();
     bool normalize = false;
     bool reverse = false;
     for (size_t n = kept; n < tags.steps.size(); ++n)

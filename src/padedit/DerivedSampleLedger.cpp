@@ -33,10 +33,10 @@ struct DerivedSampleLedgerState
         juce::StringArray names;
         if (id.isEmpty())
             return names;
-        const auto tags = project::parseEditTags(id);
+        const auto tags = parseEditTags(id);
         names.add(id);
-        names.addIfNotAlreadyThere(project::tagsThroughLastStretch(tags));
-        names.addIfNotAlreadyThere(project::editsThroughLastStretch(tags));
+        names.addIfNotAlreadyThere(tagsThroughLastStretch(tags));
+        names.addIfNotAlreadyThere(editsThroughLastStretch(tags));
         return names;
     }
 

@@ -26,7 +26,7 @@ PadContentState PadContentState::capture(const PadParameters& pad)
     state.loopPoint = mirror.getFloat(F::loopPoint);
     state.loopFader = mirror.getInt(F::loopFader);
     state.fineLoopFader = mirror.getInt(F::fineLoopFader);
-    state.inputGainDb = inputGainOfTags(project::parseEditTags(state.sampleId));
+    state.inputGainDb = inputGainOfTags(parseEditTags(state.sampleId));
     state.regions = pad.getRegions();
     state.cuePoints = pad.getCuePoints();
     if (tree.hasProperty(ids::padContentHash))

@@ -20,7 +20,7 @@ namespace ovra
 {
 namespace
 {
-using StretchKind = project::EditStep::Kind;
+using StretchKind = EditStep::Kind;
 
 // Where a new stretch starts from and what is done after it.
 struct StretchPlan
@@ -42,7 +42,7 @@ bool roundsToUnity(double percent)
 std::optional<StretchPlan> planStretch(const PadSampleServices& services, const juce::String& id,
                                        const TimeStretchEngine::Options& options)
 {
-    const auto tags = project::parseEditTags(id);
+    const auto tags = parseEditTags(id);
     const auto& steps = tags.steps;
     size_t afterStretch = 0; // index of the first step after the last stretch
     for (size_t n = steps.size(); n > 0; --n)
@@ -61,7 +61,7 @@ std::optional<StretchPlan> planStretch(const PadSampleServices& services, const 
     }
 
     StretchPlan plan;
-    const auto unstretched = project::editsThroughLastStretch(tags);
+    const auto unstretched = editsThroughLastStretch(tags);
     if (onlyLevelSteps && services.sampleCache->getBuffer(unstretched) != nullptr)
     {
         plan.sourceId = unstretched;

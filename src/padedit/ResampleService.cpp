@@ -23,26 +23,26 @@ bool isResampleOf(const juce::String& id, const juce::String& renderedId)
         return true;
     if (!id.startsWith(renderedId))
         return false;
-    const auto tags = project::parseEditTags(id);
+    const auto tags = parseEditTags(id);
     if (tags.steps.empty())
         return false;
     size_t n = tags.steps.size();
-    while (n > 0 && tags.steps[n - 1].kind == project::EditStep::Kind::rs)
+    while (n > 0 && tags.steps[n - 1].kind == EditStep::Kind::rs)
         --n;
     if (n == tags.steps.size())
         return false;
-    const std::vector<project::EditStep> kept(tags.steps.begin(),
+    const std::vector<EditStep> kept(tags.steps.begin(),
                                               tags.steps.begin() + static_cast<std::ptrdiff_t>(n));
-    return project::withEditTags(tags.baseName, kept) == renderedId;
+    return withEditTags(tags.baseName, kept) == renderedId;
 }
 
 // The next resample id that the cache does not hold yet.
 juce::String freeResampleId(const juce::String& id, const SampleCache* cache)
 {
-    auto next = project::withResampleTag(project::parseEditTags(id));
+    auto next = withResampleTag(parseEditTags(id));
     for (int attempts = 0; cache != nullptr && cache->getBuffer(next) != nullptr && attempts < 100000;
          ++attempts)
-        next = project::withResampleTag(project::parseEditTags(next));
+        next = withResampleTag(parseEditTags(next));
     return next;
 }
 } // namespace

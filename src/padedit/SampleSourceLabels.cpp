@@ -32,7 +32,7 @@ juce::String labelOfUrl(const juce::String& id)
     const juce::URL url(id);
     const auto text = url.toString(false).upToFirstOccurrenceOf("#", false, false);
     const auto last = text.fromLastOccurrenceOf("/", false, false);
-    const auto decoded = util::unescapedUrlText(last);
+    const auto decoded = platform::unescapedUrlText(last);
     const auto withoutExtension = decoded.upToLastOccurrenceOf(".", false, false);
     return withoutExtension.isNotEmpty() ? withoutExtension : decoded;
 }
@@ -51,7 +51,7 @@ juce::String sampleIdLabel(const juce::String& unchecked)
         return {};
     // A path brings whatever bytes its file name holds: the framework's string functions copy
     // text that is not well-formed UTF-8 past the end of the copy.
-    const auto sampleId = util::wellFormedText(unchecked);
+    const auto sampleId = platform::wellFormedText(unchecked);
     if (const auto stock = knownStockName(sampleId); stock.isNotEmpty())
         return stock;
     if (sampleId.startsWith("ovra:"))
@@ -65,11 +65,11 @@ juce::String sampleIdLabel(const juce::String& unchecked)
 
 juce::String padSourceLabel(const PadParameters& pad)
 {
-    const auto id = util::wellFormedText(pad.sampleIdSnapshot());
+    const auto id = platform::wellFormedText(pad.sampleIdSnapshot());
     if (!id.startsWith("ovra:"))
         return sampleIdLabel(id);
     const auto& tree = pad.getTree();
-    const auto source = util::wellFormedText(tree.getProperty(ids::sampleSource).toString());
+    const auto source = platform::wellFormedText(tree.getProperty(ids::sampleSource).toString());
     auto stock = knownStockName(source);
     if (stock.isEmpty())
         stock = knownStockName(id);

@@ -8,7 +8,7 @@ namespace ovra
 {
 namespace
 {
-using StepKind = project::EditStep::Kind;
+using StepKind = EditStep::Kind;
 
 double heldPercent(double percent)
 {
@@ -55,7 +55,7 @@ juce::String timestretchTagUnlessUnity(const TimeStretchEngine::Options& options
     return formatTimestretchTag(options);
 }
 
-double timestretchPercentOfTags(const project::EditTags& tags)
+double timestretchPercentOfTags(const EditTags& tags)
 {
     const auto& steps = tags.steps;
     size_t last = steps.size();
@@ -70,7 +70,7 @@ double timestretchPercentOfTags(const project::EditTags& tags)
 
 double timestretchPercentOfTags(const juce::String& sampleId)
 {
-    return timestretchPercentOfTags(project::parseEditTags(sampleId));
+    return timestretchPercentOfTags(parseEditTags(sampleId));
 }
 
 TimeStretchEngine::Options readTimestretchTag(const juce::String& sampleId)
@@ -81,8 +81,8 @@ TimeStretchEngine::Options readTimestretchTag(const juce::String& sampleId)
     options.cycleMs = 25.0f;
     options.mono = false;
 
-    const auto tags = project::parseEditTags(sampleId);
-    const project::EditStep* last = nullptr;
+    const auto tags = parseEditTags(sampleId);
+    const EditStep* last = nullptr;
     for (const auto& step : tags.steps)
         if (step.kind == StepKind::ts)
             last = &step;
@@ -100,7 +100,7 @@ TimeStretchEngine::Options readTimestretchTag(const juce::String& sampleId)
     return options;
 }
 
-int inputGainOfTags(const project::EditTags& tags)
+int inputGainOfTags(const EditTags& tags)
 {
     for (size_t n = tags.steps.size(); n > 0; --n)
     {

@@ -26,7 +26,7 @@ TimeStretchEngine::Options roundedStretchOptions(const TimeStretchEngine::Option
 // stretch steps that ends at the last one (a step of 0 or less is skipped); 100 without a
 // stretch step; held to 10..800.
 double timestretchPercentOfTags(const juce::String& sampleId);
-double timestretchPercentOfTags(const project::EditTags& tags);
+double timestretchPercentOfTags(const EditTags& tags);
 
 // The settings that the id's last stretch step records: the clean method at 100 % with a
 // 25 ms cycle when the id has none.
@@ -35,5 +35,5 @@ TimeStretchEngine::Options readTimestretchTag(const juce::String& sampleId);
 // The input gain that the id's tags leave on the sound: walking back from the last step over
 // normalize, reverse, no-makeup and stretch steps, the gain of the input-gain step where the
 // walk stops; 0 when it stops on another step or runs out.
-int inputGainOfTags(const project::EditTags& tags);
+int inputGainOfTags(const EditTags& tags);
 } // namespace ovra

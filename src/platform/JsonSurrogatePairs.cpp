@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace ovra::util
+namespace ovra::platform
 {
 namespace
 {
@@ -97,4 +97,4 @@ juce::String joinJsonSurrogatePairs(const juce::String& json)
     // The buffer holds only characters written as UTF-8: read back, each is the same again.
     return juce::String(juce::CharPointer_UTF8(out.data()), juce::CharPointer_UTF8(out.data() + out.size()));
 }
-} // namespace ovra::util
+} // namespace ovra::platform

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace ovra::util
+namespace ovra::platform
 {
 // The framework's JSON writer escapes a character beyond the 16-bit range as a pair of "\u"
 // surrogate escapes, and its reader takes each escape of such a pair for a character of its own,
@@ -16,4 +16,4 @@ juce::String joinJsonSurrogatePairs(const juce::String& json);
 int jsonEscapedUnitAt(const char* p);
 bool isHighSurrogate(int unit);
 bool isLowSurrogate(int unit);
-} // namespace ovra::util
+} // namespace ovra::platform

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-namespace ovra::util
+namespace ovra::platform
 {
 JsonTextProblem checkJsonText(const juce::String& text, int maxNestingDepth)
 {
@@ -117,4 +117,4 @@ JsonTextProblem checkJsonText(const juce::String& text, int maxNestingDepth)
     }
     return JsonTextProblem::none;
 }
-} // namespace ovra::util
+} // namespace ovra::platform

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace ovra::util
+namespace ovra::platform
 {
 // What makes JSON text unsafe for the framework's parser before it reads a byte of it: objects
 // and arrays nested deeper than a limit (its reader recurses once per level), an integer whose
@@ -32,4 +32,4 @@ enum class JsonTextProblem
 inline constexpr int maxJsonObjectMembers = 4096;
 
 JsonTextProblem checkJsonText(const juce::String& text, int maxNestingDepth);
-} // namespace ovra::util
+} // namespace ovra::platform

@@ -2,10 +2,10 @@
 
 #include <iostream>
 
-namespace ovra::util
+namespace ovra::platform
 {
 void logLine(const char* area, const juce::String& text)
 {
     std::cerr << "[Ovra:" << area << "] " << text << std::endl;
 }
-} // namespace ovra::util
+} // namespace ovra::platform

@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-namespace ovra::util
+namespace ovra::platform
 {
 namespace
 {
@@ -174,4 +174,4 @@ MessageThreadHandoff::Result MessageThreadHandoff::run(const std::function<void(
     gConsecutiveTimeOuts.store(0);
     return state->threw ? threw : ranOnMessageThread;
 }
-} // namespace ovra::util
+} // namespace ovra::platform

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace ovra::util
+namespace ovra::platform
 {
 // Runs a function on the message thread and waits for it, from any thread.
 //
@@ -46,4 +46,4 @@ public:
 // Posts the ping that returns the handoff to normal once the message thread runs again.
 // True when it was posted.
 bool postLivenessPing();
-} // namespace ovra::util
+} // namespace ovra::platform

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace ovra::util
+namespace ovra::platform
 {
 std::vector<const char*> utf8ProgramArguments(int argc, const char* const* argv)
 {
@@ -23,4 +23,4 @@ std::vector<const char*> utf8ProgramArguments(int argc, const char* const* argv)
     }
     return kept;
 }
-} // namespace ovra::util
+} // namespace ovra::platform

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace ovra::util
+namespace ovra::platform
 {
 // The program's arguments as the framework may read them. The framework turns each argument
 // into text without checking it, and an argument that is not UTF-8 (a file name from an older
@@ -11,4 +11,4 @@ namespace ovra::util
 // them. The program's own path (the first argument) is kept when it is text and otherwise
 // replaced by the program's name. The pointers point into argv.
 std::vector<const char*> utf8ProgramArguments(int argc, const char* const* argv);
-} // namespace ovra::util
+} // namespace ovra::platform

@@ -2,7 +2,7 @@
 
 #include <set>
 
-namespace ovra
+namespace ovra::platform
 {
 juce::StringArray splitNonEmptyLines(const juce::String& text)
 {
@@ -64,4 +64,4 @@ juce::Array<juce::File> existingFilesOf(const juce::StringArray& lines,
         addOnce(extra);
     return result;
 }
-} // namespace ovra
+} // namespace ovra::platform

@@ -4,7 +4,7 @@
 
 // The recently opened projects as the settings file keeps them: full paths, one a line,
 // newest first. Plain functions shared by the window's Open Recent menu and the main view.
-namespace ovra
+namespace ovra::platform
 {
 inline constexpr const char* recentProjectsKey = "recentProjects";
 inline constexpr int maxRecentProjects = 10;
@@ -21,4 +21,4 @@ juce::StringArray updatedRecentList(const juce::StringArray& oldLines, const juc
 // tested).
 juce::Array<juce::File> existingFilesOf(const juce::StringArray& lines,
                                         const juce::Array<juce::File>& extraFiles);
-} // namespace ovra
+} // namespace ovra::platform

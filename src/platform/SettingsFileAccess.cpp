@@ -61,13 +61,13 @@ bool valuesWriteAsOneLine(const juce::XmlElement& doc)
     return true;
 }
 
-// Whether the XML of the values stored as text (read later through util::parseXmlText) has no
+// Whether the XML of the values stored as text (read later through platform::parseXmlText) has no
 // element of more attributes than the limit.
 bool storedTextsWithinLimit(const juce::XmlElement& doc)
 {
     for (const auto* value : doc.getChildIterator())
-        if (const auto text = value->getStringAttribute("val"); text.containsChar('<') && util::xmlTextIsSafeToParse(text))
-            if (const auto stored = juce::parseXML(text); stored != nullptr && !util::xmlAttributesWithinLimit(*stored))
+        if (const auto text = value->getStringAttribute("val"); text.containsChar('<') && platform::xmlTextIsSafeToParse(text))
+            if (const auto stored = juce::parseXML(text); stored != nullptr && !platform::xmlAttributesWithinLimit(*stored))
                 return false;
     return true;
 }
@@ -78,16 +78,16 @@ bool storedTextsWithinLimit(const juce::XmlElement& doc)
 // entry after a search through those before it.
 bool frameworkCanReadPropertiesText(const juce::String& text)
 {
-    if (!util::xmlTextIsSafeToParse(text))
+    if (!platform::xmlTextIsSafeToParse(text))
         return false;
     // What the framework will read of it: nothing when it does not parse.
     const auto doc = juce::parseXML(text);
     if (doc == nullptr)
         return true;
     // The limits first: reading every attribute of a larger element is itself slow.
-    if (doc->getNumChildElements() > maxSettingsFileEntries || !util::xmlAttributesWithinLimit(*doc))
+    if (doc->getNumChildElements() > maxSettingsFileEntries || !platform::xmlAttributesWithinLimit(*doc))
         return false;
-    return util::xmlTextsAreWholeText(*doc) && valuesWriteAsOneLine(*doc) && storedTextsWithinLimit(*doc);
+    return platform::xmlTextsAreWholeText(*doc) && valuesWriteAsOneLine(*doc) && storedTextsWithinLimit(*doc);
 }
 
 // Moves a file the framework must not read to "<name>.unreadable" (or a free name next to it)
@@ -99,11 +99,11 @@ std::optional<juce::File> setAside(const juce::File& file, const char* logArea)
         aside = aside.getNonexistentSibling(false);
     if (file.moveFileTo(aside))
     {
-        util::logLine(logArea, "The settings file " + file.getFullPathName() + " could not be read; it was set aside in " +
+        platform::logLine(logArea, "The settings file " + file.getFullPathName() + " could not be read; it was set aside in " +
                                    aside.getFullPathName());
         return aside;
     }
-    util::logLine(logArea, "The settings file " + file.getFullPathName() +
+    platform::logLine(logArea, "The settings file " + file.getFullPathName() +
                                " could not be read nor set aside; it is left as it is and not read");
     reportSettingsDamage("The settings file " + file.getFullPathName() +
                          " could not be read, nor moved aside. The settings are back at their defaults while the "
@@ -117,27 +117,27 @@ std::optional<juce::File> setAside(const juce::File& file, const char* logArea)
 // under the file's lock: the same values, read in one pass.
 bool frameworkCanReadPropertiesFile(const juce::File& file, const char* logArea)
 {
-    const auto text = util::utf8TextOfFile(file);
+    const auto text = platform::utf8TextOfFile(file);
     if (!text)
         return false;
     if (frameworkCanReadPropertiesText(*text))
         return true;
-    const auto respelled = util::xmlTextWithFewReferences(*text);
+    const auto respelled = platform::xmlTextWithFewReferences(*text);
     if (respelled == *text || !frameworkCanReadPropertiesText(respelled))
         return false;
     const ScopedSettingsFileLock lock(file);
     // Another process may have written it meanwhile: only the text looked at is rewritten.
-    if (!lock.isLocked() || util::utf8TextOfFile(file) != text)
+    if (!lock.isLocked() || platform::utf8TextOfFile(file) != text)
         return false;
     const auto bytes = respelled.toStdString();
     juce::String error;
     if (!writeFileAtomically(file, bytes.data(), bytes.size(), &error))
     {
-        util::logLine(logArea, "The settings file " + file.getFullPathName() +
+        platform::logLine(logArea, "The settings file " + file.getFullPathName() +
                                    " is in an older form that could not be rewritten (" + error + ")");
         return false;
     }
-    util::logLine(logArea, "The settings file " + file.getFullPathName() + " was rewritten in the form this version writes");
+    platform::logLine(logArea, "The settings file " + file.getFullPathName() + " was rewritten in the form this version writes");
     return true;
 }
 
@@ -147,7 +147,7 @@ juce::XmlElement* valueElement(const juce::String& name, const juce::String& val
 {
     auto* element = new juce::XmlElement("VALUE");
     element->setAttribute("name", name);
-    if (auto child = util::parseXmlText(value); child != nullptr && writesAsOneLine(*child, -1))
+    if (auto child = platform::parseXmlText(value); child != nullptr && writesAsOneLine(*child, -1))
         element->addChildElement(child.release());
     else
         element->setAttribute("val", value);
@@ -158,7 +158,7 @@ bool valueReadsBackFromTheFile(const juce::String& name, const juce::String& val
 {
     juce::XmlElement doc("PROPERTIES");
     doc.addChildElement(valueElement(name, value));
-    return frameworkCanReadPropertiesText(util::xmlTextWithFewReferences(doc.toString()));
+    return frameworkCanReadPropertiesText(platform::xmlTextWithFewReferences(doc.toString()));
 }
 
 // What can still be read of a settings file that was set aside, laid under what the properties
@@ -169,7 +169,7 @@ void salvageSetAsideFile(juce::PropertiesFile& properties, const juce::File& fil
     juce::StringArray unreadable;
     std::vector<std::pair<juce::String, juce::String>> salvaged;
     // Bytes that are not UTF-8 text cannot be read as text at all.
-    if (const auto text = util::utf8TextOfFile(aside))
+    if (const auto text = platform::utf8TextOfFile(aside))
         salvaged = salvagePropertiesValues(*text, &unreadable);
     // A value that would not read back from the file is lost too, and so are the entries past
     // those a file may have, less room for the program's own keys.
@@ -303,7 +303,7 @@ namespace
 // say) is left out, the longest value first, and the user is told.
 std::string savedPropertiesText(juce::PropertiesFile& properties, const juce::File& file, const char* logArea)
 {
-    auto text = util::xmlTextWithFewReferences(propertiesFileText(properties));
+    auto text = platform::xmlTextWithFewReferences(propertiesFileText(properties));
     if (frameworkCanReadPropertiesText(text))
         return text.toStdString();
     // The costliest to read first: a value that does not read back alone, then by the copies
@@ -314,7 +314,7 @@ std::string savedPropertiesText(juce::PropertiesFile& properties, const juce::Fi
     {
         const auto& name = all.getAllKeys()[i];
         const auto& value = all.getAllValues()[i];
-        byCost.emplace_back(!valueReadsBackFromTheFile(name, value), util::xmlValueCopyBytes(value),
+        byCost.emplace_back(!valueReadsBackFromTheFile(name, value), platform::xmlValueCopyBytes(value),
                             value.getNumBytesAsUTF8(), name);
     }
     std::sort(byCost.begin(), byCost.end(), [](const auto& a, const auto& b) { return a > b; });
@@ -323,9 +323,9 @@ std::string savedPropertiesText(juce::PropertiesFile& properties, const juce::Fi
         properties.removeValue(name);
         const auto told = "The setting \"" + name + "\" cannot be kept in the settings file " + file.getFullPathName() +
                           " (the file could not be read back with it); it was left out and is lost when the program quits";
-        util::logLine(logArea, told);
+        platform::logLine(logArea, told);
         reportSettingsSaveFailure(told);
-        text = util::xmlTextWithFewReferences(propertiesFileText(properties));
+        text = platform::xmlTextWithFewReferences(propertiesFileText(properties));
         if (frameworkCanReadPropertiesText(text))
             break;
     }
@@ -350,7 +350,7 @@ bool savePropertiesFile(juce::PropertiesFile& properties, const juce::File& file
         const auto text = "Could not save the settings file " + file.getFullPathName() + " (" + error +
                           "); the file keeps what it held, and changed settings, the recent projects and the window's place are "
                           "not kept while it cannot be written";
-        util::logLine(logArea, text);
+        platform::logLine(logArea, text);
         reportSettingsSaveFailure(text);
     }
     properties.setNeedsToBeSaved(false);

@@ -66,7 +66,7 @@ juce::String propertiesFileText(juce::PropertiesFile& properties);
 
 // How every settings file is saved; the framework's own save is never used (it ignores a short
 // write and reports success, so a full disk would leave the file cut short). The text is in the
-// form with few references (util::xmlTextWithFewReferences), so that it reads back in one pass;
+// form with few references (platform::xmlTextWithFewReferences), so that it reads back in one pass;
 // a value that would still make the file one that is refused when read is left out, and the user
 // told (reportSettingsSaveFailure). Writes the whole text atomically, trying up to three times; when every try fails the old file stays as it was
 // and the reason is logged under `logArea`. Either way the properties count as saved after the
@@ -80,7 +80,7 @@ bool savePropertiesFile(juce::PropertiesFile& properties, const juce::File& file
 // keeps the keys of other versions it does not know; a file of a thousand reads in milliseconds.
 // A file of more entries than
 // this is no file of ours and is refused like a damaged one; so is a file with an element (in
-// it, or in the XML text of a value) of more than util::maxXmlAttributes attributes.
+// it, or in the XML text of a value) of more than platform::maxXmlAttributes attributes.
 inline constexpr int maxSettingsFileEntries = 1024;
 
 // How every settings file is opened. The framework reads the file as it opens it, with an XML

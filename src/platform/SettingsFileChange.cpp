@@ -28,7 +28,7 @@ bool withSettingsFileLocks(const juce::File& settingsFile, const std::function<b
     auto& section = settingsFileMutex();
     if (!enterSectionWithin(section, deadline))
     {
-        util::logLine(logArea, "the settings file stayed locked; gave up after 2 s");
+        platform::logLine(logArea, "the settings file stayed locked; gave up after 2 s");
         return false;
     }
     // Left when the scope ends, after the process lock below.
@@ -38,7 +38,7 @@ bool withSettingsFileLocks(const juce::File& settingsFile, const std::function<b
     const ScopedSettingsFileLock processLock(settingsFile, remaining);
     if (!processLock.isLocked())
     {
-        util::logLine(logArea, "another process kept the settings file locked; gave up after 2 s");
+        platform::logLine(logArea, "another process kept the settings file locked; gave up after 2 s");
         return false;
     }
     return body();

@@ -183,7 +183,7 @@ std::vector<std::pair<juce::String, juce::String>> salvageXmlAttributes(const ju
         if (first != '?' && first != '!') // declarations and comments hold no settings
             for (auto& attribute : scanAttributes(chars, i + 1, end, false))
             {
-                if (static_cast<int>(found.size()) >= util::maxXmlAttributes)
+                if (static_cast<int>(found.size()) >= platform::maxXmlAttributes)
                     return found;
                 found.push_back(std::move(attribute));
             }

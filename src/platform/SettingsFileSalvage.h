@@ -13,7 +13,7 @@ namespace ovra::platform
 
 // The name="value" attributes of XML-like text whose value is closed by its quote, with
 // entities decoded, in order. Anything that is not such an attribute is skipped. At most the
-// first util::maxXmlAttributes attributes (a value tree takes each after a search).
+// first platform::maxXmlAttributes attributes (a value tree takes each after a search).
 std::vector<std::pair<juce::String, juce::String>> salvageXmlAttributes(const juce::String& text);
 
 // The named values of a damaged properties file: <VALUE name=".." val=".."/> entries, and

@@ -13,7 +13,7 @@ namespace
 juce::String environmentText(const char* name)
 {
     const char* value = std::getenv(name);
-    return value != nullptr ? util::utf8TextFromBytes(value, std::strlen(value)).value_or(juce::String())
+    return value != nullptr ? platform::utf8TextFromBytes(value, std::strlen(value)).value_or(juce::String())
                             : juce::String();
 }
 } // namespace

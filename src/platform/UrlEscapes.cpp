@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace ovra::util
+namespace ovra::platform
 {
 juce::String unescapedUrlText(const juce::String& text)
 {
@@ -26,4 +26,4 @@ juce::String unescapedUrlText(const juce::String& text)
     }
     return utf8TextFromBytes(decoded.data(), decoded.size()).value_or(spaced);
 }
-} // namespace ovra::util
+} // namespace ovra::platform

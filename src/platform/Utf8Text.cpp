@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-namespace ovra::util
+namespace ovra::platform
 {
 namespace
 {
@@ -116,4 +116,4 @@ std::optional<juce::String> utf8TextOfFile(const juce::File& file)
         return std::nullopt;
     return utf8TextFromBytes(bytes.getData(), bytes.getSize());
 }
-} // namespace ovra::util
+} // namespace ovra::platform

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace ovra::util
+namespace ovra::platform
 {
 // The one door from outside bytes to text. Every text that comes from outside the process (a
 // file, a chunk of a sound file, another process, the command line, the environment) becomes
@@ -28,4 +28,4 @@ juce::String wellFormedText(const juce::String& unchecked);
 
 // A file's text, or nothing when it cannot be read or is not UTF-8 text.
 std::optional<juce::String> utf8TextOfFile(const juce::File& file);
-} // namespace ovra::util
+} // namespace ovra::platform

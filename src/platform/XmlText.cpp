@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace ovra::util
+namespace ovra::platform
 {
 namespace
 {
@@ -614,4 +614,4 @@ std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text)
         return nullptr;
     return document;
 }
-} // namespace ovra::util
+} // namespace ovra::platform

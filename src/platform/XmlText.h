@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-namespace ovra::util
+namespace ovra::platform
 {
 // The framework's XML parser cannot bear every text, and what it cannot bear is refused before
 // it sees the text:
@@ -74,4 +74,4 @@ std::int64_t xmlValueCopyBytes(const juce::String& value);
 // text refused above only for the copies its references would cost is parsed in the form of
 // xmlTextWithFewReferences when that form passes the checks.
 std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text);
-} // namespace ovra::util
+} // namespace ovra::platform

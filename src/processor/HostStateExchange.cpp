@@ -24,7 +24,7 @@ namespace ovra
 {
 namespace
 {
-using util::MessageThreadHandoff;
+using platform::MessageThreadHandoff;
 
 const juce::String updateHint = "\nUpdate Ovra to open it.";
 
@@ -56,8 +56,8 @@ bool startsLikeAZipArchive(const void* data, int size)
 // never returns from some texts (platform/XmlText.h).
 std::unique_ptr<juce::XmlElement> xmlFromStateChunk(const void* data, int size)
 {
-    const auto text = size > 0 ? util::binaryXmlText(data, static_cast<size_t>(size)) : std::nullopt;
-    return text ? util::parseXmlText(*text) : nullptr;
+    const auto text = size > 0 ? platform::binaryXmlText(data, static_cast<size_t>(size)) : std::nullopt;
+    return text ? platform::parseXmlText(*text) : nullptr;
 }
 
 // The notice a successful restore leaves for the user; empty when there is nothing to say.
@@ -183,7 +183,7 @@ void HostStateExchange::getState(juce::MemoryBlock& destData)
     }
     catch (...)
     {
-        util::logLine("Project",
+        platform::logLine("Project",
                       "Saving the host state failed: " + describeException(std::current_exception()));
     }
 
@@ -218,7 +218,7 @@ void HostStateExchange::setState(const void* data, int sizeInBytes)
     {
         const auto failure = LoadResult::failure("The project could not be restored: "
                                                  + describeException(std::current_exception()));
-        util::logLine("Project", failure.error);
+        platform::logLine("Project", failure.error);
         try
         {
             setPendingNotice(failure.error);
@@ -297,7 +297,7 @@ void HostStateExchange::restoreOnMessageThread(project::ProjectBundle& bundle, c
         }
         catch (...)
         {
-            util::logLine("Project",
+            platform::logLine("Project",
                           "Restoring the host state failed: " + describeException(std::current_exception()));
         }
     });

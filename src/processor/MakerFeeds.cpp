@@ -27,7 +27,7 @@ void MakerFeeds::start(bool skipUpdateCheck)
         mNewsClient->start();
     if (mUpdateCheck == nullptr)
     {
-        mUpdateCheck = std::make_unique<qorm::UpdateCheckOwner>(qoru::updateServiceBaseUrl(), skipUpdateCheck,
+        mUpdateCheck = std::make_unique<qoru::update::UpdateCheckOwner>(qoru::updateServiceBaseUrl(), skipUpdateCheck,
                                                                 project::appVersion);
         mUpdateCheck->start();
     }

@@ -9,7 +9,7 @@ class JuceNewsStore;
 class NewsFeedClient;
 } // namespace qoru::news
 
-namespace qorm
+namespace qoru::update
 {
 class UpdateCheckOwner;
 }
@@ -38,6 +38,6 @@ private:
     std::unique_ptr<qoru::news::JuceNewsFetcher> mNewsFetcher;
     std::unique_ptr<qoru::news::JuceNewsStore> mNewsStore;
     std::unique_ptr<qoru::news::NewsFeedClient> mNewsClient;
-    std::unique_ptr<qorm::UpdateCheckOwner> mUpdateCheck;
+    std::unique_ptr<qoru::update::UpdateCheckOwner> mUpdateCheck;
 };
 } // namespace ovra

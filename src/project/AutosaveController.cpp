@@ -200,7 +200,7 @@ void AutosaveController::snapshotWritten(const juce::File& snapshot, const LoadR
         if (sameFile(mCurrentSnapshot, snapshot))
             mCurrentSnapshot = juce::File();
     }
-    util::logLine("Autosave", "the snapshot " + snapshot.getFullPathName() + " was not written: " + result.error);
+    platform::logLine("Autosave", "the snapshot " + snapshot.getFullPathName() + " was not written: " + result.error);
     if (mFailureTold)
         return;
     mFailureTold = true;
@@ -215,7 +215,7 @@ bool AutosaveController::snapshotNow()
     if (mDocument.isSaving() || mDocument.isAutosaving() || mDocument.exportHoldsDocument() || mDocument.isLoading())
         return false;
     if (!startSnapshot())
-        util::logLine("Autosave", "the snapshot could not be started");
+        platform::logLine("Autosave", "the snapshot could not be started");
     return true;
 }
 
@@ -324,7 +324,7 @@ SnapshotOwner AutosaveController::readOwnerFile(const juce::File& snapshot)
 SnapshotOwner AutosaveController::parseOwnerBytes(const void* data, size_t size)
 {
     // Whatever process wrote the file last: bytes that are not text name no owner.
-    const auto text = util::utf8TextFromBytes(data, size);
+    const auto text = platform::utf8TextFromBytes(data, size);
     return text.has_value() ? parseOwnerText(*text) : SnapshotOwner{};
 }
 

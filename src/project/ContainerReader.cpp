@@ -128,7 +128,7 @@ void readHistory(ReadContext& context, int indexEntry, ProjectBundle& bundle)
         return;
     }
     juce::String error;
-    const auto indexText = util::utf8TextFromBytes(indexBytes.getData(), indexBytes.getSize());
+    const auto indexText = platform::utf8TextFromBytes(indexBytes.getData(), indexBytes.getSize());
     auto history = indexText.has_value() ? History::readIndex(*indexText, error) : nullptr;
     if (history == nullptr)
     {
@@ -273,7 +273,7 @@ void readContainer(LoadResult& result, juce::ZipFile& zip, ZipReadBudget& budget
     // Bytes that are not UTF-8 text are refused like any text that is not a manifest.
     parseManifestJson(
         parsed,
-        util::utf8TextFromBytes(manifestBytes.getData(), manifestBytes.getSize()).value_or(juce::String()),
+        platform::utf8TextFromBytes(manifestBytes.getData(), manifestBytes.getSize()).value_or(juce::String()),
         bundle, &sizes, needsNewerReader);
     if (!parsed.ok)
     {

@@ -2,7 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
-namespace ovra
+namespace ovra::project
 {
 namespace
 {
@@ -89,4 +89,4 @@ void IncomingProjectRouter::discardIncomingCopy(const juce::File& file)
     }
     file.deleteFile();
 }
-} // namespace ovra
+} // namespace ovra::project

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace ovra
+namespace ovra::project
 {
 // The hand-off point for project files that arrive as temporary copies: one registered
 // receiver, one file waiting for a receiver, and the rule for throwing a copy away.
@@ -29,4 +29,4 @@ public:
     // the system's temporary folder, else the file alone.
     static void discardIncomingCopy(const juce::File& file);
 };
-} // namespace ovra
+} // namespace ovra::project

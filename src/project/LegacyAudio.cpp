@@ -36,8 +36,8 @@ std::unique_ptr<AudioBufferF> decodeLegacyWav(juce::ZipFile& zip, int entryIndex
         return nullptr;
 
     const auto entryBytes = static_cast<int64_t>(bytes->getSize());
-    auto opened = openCheckedWavReader(bytes->getData(), bytes->getSize(), kMaxAudioFileChannels);
-    if (opened.status != CheckedReader::Status::opened)
+    auto opened = library::openCheckedWavReader(bytes->getData(), bytes->getSize(), library::kMaxAudioFileChannels);
+    if (opened.status != library::CheckedReader::Status::opened)
         return nullptr;
     const auto reader = std::move(opened.reader);
 

@@ -36,7 +36,7 @@ LegacyGeneration classify(const juce::var& config)
 // Parses "config.json"; false for bytes that are not UTF-8 JSON text whose top value is an object.
 bool parseConfig(const juce::MemoryBlock& bytes, juce::var& config)
 {
-    const auto text = util::utf8TextFromBytes(bytes.getData(), bytes.getSize());
+    const auto text = platform::utf8TextFromBytes(bytes.getData(), bytes.getSize());
     if (!text.has_value() || parseJsonText(*text, config).failed())
         return false;
     return config.getDynamicObject() != nullptr;

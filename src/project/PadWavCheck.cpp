@@ -51,7 +51,7 @@ bool wavChunksFitTheBytes(const juce::MemoryBlock& wav)
     }
     // And the chunks as the sound file guard walks them, counts and sub-chunks included.
     juce::MemoryInputStream stream(wav, false);
-    const auto facts = sniffAudioHeader(stream);
+    const auto facts = library::sniffAudioHeader(stream);
     return !facts.metadataPastTheEnd && !facts.damagedMetadata && !facts.unfinishedWalk;
 }
 
@@ -74,8 +74,8 @@ bool verifyPadWav(const juce::MemoryBlock& wav, uint32_t crc32, int64_t lengthSa
 
     // Through the sound file guard, as every other sound file: a damaged header never reaches
     // the framework's reader, nor does the text of a metadata chunk.
-    auto opened = openCheckedWavReader(wav.getData(), wav.getSize(), kMaxAudioFileChannels);
-    if (opened.status != CheckedReader::Status::opened)
+    auto opened = library::openCheckedWavReader(wav.getData(), wav.getSize(), library::kMaxAudioFileChannels);
+    if (opened.status != library::CheckedReader::Status::opened)
     {
         error = "not a readable WAV";
         return false;

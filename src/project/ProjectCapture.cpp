@@ -45,7 +45,7 @@ SourceAndFlag describeSource(const juce::String& baseKey, const juce::ValueTree&
     if (baseKey.startsWith("stock:"))
         return {baseKey, false};
     if (baseKey.startsWithIgnoreCase("file:") || baseKey.startsWithIgnoreCase("content:"))
-        return {util::unescapedUrlText(afterLast(baseKey, '/')), false};
+        return {platform::unescapedUrlText(afterLast(baseKey, '/')), false};
 
     auto name = afterLast(afterLast(baseKey, '/'), '\\');
     name = afterLast(name, ':');

@@ -27,7 +27,7 @@ const juce::String nestingMessage = "Project data is nested deeper than "
 const juce::String rangeMessage = "Project data holds a number out of range";
 const juce::String encodingMessage = "Project data is not valid UTF-8 text";
 const juce::String membersMessage = "Project data holds an object of more than "
-                                    + juce::String(util::maxJsonObjectMembers) + " members";
+                                    + juce::String(platform::maxJsonObjectMembers) + " members";
 
 void writeRaw(juce::OutputStream& out, const char* text)
 {
@@ -251,17 +251,17 @@ void writeUtf8(juce::OutputStream& out, uint32_t cp)
 // Checks JSON text before the framework's parser sees it (see platform/JsonTextCheck.h).
 juce::Result checkJsonText(const juce::String& text)
 {
-    switch (util::checkJsonText(text, maxJsonNestingDepth))
+    switch (platform::checkJsonText(text, maxJsonNestingDepth))
     {
-        case util::JsonTextProblem::nestedTooDeep:
+        case platform::JsonTextProblem::nestedTooDeep:
             return juce::Result::fail(nestingMessage);
-        case util::JsonTextProblem::numberOutOfRange:
+        case platform::JsonTextProblem::numberOutOfRange:
             return juce::Result::fail(rangeMessage);
-        case util::JsonTextProblem::unpairedSurrogate:
+        case platform::JsonTextProblem::unpairedSurrogate:
             return juce::Result::fail(encodingMessage);
-        case util::JsonTextProblem::tooManyMembers:
+        case platform::JsonTextProblem::tooManyMembers:
             return juce::Result::fail(membersMessage);
-        case util::JsonTextProblem::none:
+        case platform::JsonTextProblem::none:
             break;
     }
     return juce::Result::ok();
@@ -477,7 +477,7 @@ juce::Result parseJsonText(const juce::String& text, juce::var& out)
         return checked;
 
     juce::var parsed;
-    const auto result = juce::JSON::parse(util::joinJsonSurrogatePairs(text), parsed);
+    const auto result = juce::JSON::parse(platform::joinJsonSurrogatePairs(text), parsed);
     if (result.failed())
         return result;
     out = parsed;
@@ -498,7 +498,7 @@ juce::ValueTree stateTreeFromJson(const juce::String& text, juce::String* error)
 }
 juce::ValueTree stateTreeFromJsonBytes(const void* data, size_t size, juce::String* error)
 {
-    const auto text = util::utf8TextFromBytes(data, size);
+    const auto text = platform::utf8TextFromBytes(data, size);
     if (!text.has_value())
     {
         if (error != nullptr)

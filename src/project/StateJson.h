@@ -36,7 +36,7 @@ void writeJsonString(juce::OutputStream& out, const juce::String& text);
 
 // Parses JSON text with the framework's parser after checking that its objects and arrays
 // nest no deeper than maxJsonNestingDepth, that no object has more than
-// util::maxJsonObjectMembers members and that no integer exceeds the 64-bit range. On failure
+// platform::maxJsonObjectMembers members and that no integer exceeds the 64-bit range. On failure
 // `out` is void and the result says why.
 juce::Result parseJsonText(const juce::String& text, juce::var& out);
 

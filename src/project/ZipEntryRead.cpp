@@ -100,7 +100,7 @@ juce::String zipEntryName(const juce::ZipFile& zip, int index)
     const auto* entry = zip.getEntry(index);
     if (entry == nullptr)
         return {};
-    return util::checkedText(entry->filename).value_or(juce::String());
+    return platform::checkedText(entry->filename).value_or(juce::String());
 }
 
 int findZipEntry(const juce::ZipFile& zip, const juce::String& name)

@@ -193,7 +193,7 @@ TEST(WindowSettings, RecentListPutsTheNewPathFirstAndDropsGoneOrSurplusEntries)
     temp.file("p4.ovra").createDirectory(); // became a folder
 
     const auto head = old[5];
-    const auto list = ovra::updatedRecentList(old, head);
+    const auto list = ovra::platform::updatedRecentList(old, head);
     ASSERT_EQ(list.size(), 10);
     EXPECT_EQ(list[0], head);
     EXPECT_FALSE(list.contains(old[3]));
@@ -201,8 +201,8 @@ TEST(WindowSettings, RecentListPutsTheNewPathFirstAndDropsGoneOrSurplusEntries)
     EXPECT_EQ(list.indexOf(head, false, 1), -1); // never twice
     EXPECT_EQ(list[9], old[11]);
 
-    EXPECT_EQ(ovra::updatedRecentList(old, {}), old);
-    EXPECT_EQ(ovra::splitNonEmptyLines("  /a \n\n\r\n /b"), juce::StringArray({"/a", "/b"}));
+    EXPECT_EQ(ovra::platform::updatedRecentList(old, {}), old);
+    EXPECT_EQ(ovra::platform::splitNonEmptyLines("  /a \n\n\r\n /b"), juce::StringArray({"/a", "/b"}));
 }
 
 TEST(WindowSettings, OpenRecentCandidatesAreRecentEntriesThenOtherSavedProjects)
@@ -215,7 +215,7 @@ TEST(WindowSettings, OpenRecentCandidatesAreRecentEntriesThenOtherSavedProjects)
     const juce::StringArray lines{a.getFullPathName(), "relative.ovra", temp.file("gone.ovra").getFullPathName(),
                                   b.getFullPathName(), a.getFullPathName(), saved1.getFullPathName()};
 
-    const auto files = ovra::existingFilesOf(lines, {saved1, saved2, temp.file("unchecked.ovra")});
+    const auto files = ovra::platform::existingFilesOf(lines, {saved1, saved2, temp.file("unchecked.ovra")});
     ASSERT_EQ(files.size(), 5);
     EXPECT_EQ(files[0], a);
     EXPECT_EQ(files[1], b);
@@ -230,14 +230,14 @@ TEST(WindowSettings, ALongStoredRecentListOffersItsFirstEntries)
 {
     TempFolder temp;
     juce::StringArray lines;
-    for (int i = 0; i < 3 * ovra::maxRecentProjects; ++i)
+    for (int i = 0; i < 3 * ovra::platform::maxRecentProjects; ++i)
         lines.add(touch(temp.file("p" + juce::String(i) + ".ovra")).getFullPathName());
     lines.insert(1, lines[0]);
-    const auto files = ovra::existingFilesOf(lines, {temp.file("p0.ovra"), temp.file("extra.ovra")});
-    ASSERT_EQ(files.size(), ovra::maxRecentProjects);
+    const auto files = ovra::platform::existingFilesOf(lines, {temp.file("p0.ovra"), temp.file("extra.ovra")});
+    ASSERT_EQ(files.size(), ovra::platform::maxRecentProjects);
     EXPECT_EQ(files[0], temp.file("p0.ovra"));
     EXPECT_EQ(files[1], temp.file("p1.ovra"));
-    EXPECT_EQ(files[ovra::maxRecentProjects - 2], temp.file("p" + juce::String(ovra::maxRecentProjects - 2) + ".ovra"));
+    EXPECT_EQ(files[ovra::platform::maxRecentProjects - 2], temp.file("p" + juce::String(ovra::platform::maxRecentProjects - 2) + ".ovra"));
     EXPECT_EQ(files.getLast(), temp.file("extra.ovra"));
 }
 

@@ -125,8 +125,8 @@ TEST(DamagedImage, TenThousandMutationsNeverCrash)
             const int at = random.nextInt(id.length());
             id = id.substring(0, at) + juce::String::charToString(static_cast<juce::juce_wchar>(random.nextInt(128)))
                  + id.substring(at + 1);
-            const auto tags = project::parseEditTags(id);
-            ASSERT_EQ(project::withEditTags(tags.baseName, tags.steps).length() > 0, id.length() > 0);
+            const auto tags = parseEditTags(id);
+            ASSERT_EQ(withEditTags(tags.baseName, tags.steps).length() > 0, id.length() > 0);
         }
     }
     EXPECT_GT(readerRefusals, 0);

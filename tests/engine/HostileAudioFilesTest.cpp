@@ -350,8 +350,8 @@ TEST_P(HostileAudioFiles, TheClickReaderAndTheCustomClickWriterAnswer)
 
 TEST_P(HostileAudioFiles, TheMediaDecoderAnswers)
 {
-    auto decoded = answer<ovra::ffmpeg::DecodeResult>(
-        [&] { return ovra::ffmpeg::decodeFile(file.getFullPathName(), 2, 600.0); });
+    auto decoded = answer<ovra::library::ffmpeg::DecodeResult>(
+        [&] { return ovra::library::ffmpeg::decodeFile(file.getFullPathName(), 2, 600.0); });
     ASSERT_TRUE(decoded.has_value()) << "ffmpeg::decodeFile hung";
     // The media decoder may read what the framework readers refuse, but only within the caps.
     if (decoded->ok)

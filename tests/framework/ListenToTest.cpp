@@ -29,19 +29,19 @@ TEST(ListenTo, MovesTheListenerToTheNewSourceAndLeavesTheOldOne)
 {
     ListenedSource first, second;
     ListeningView view;
-    EXPECT_TRUE(ovra::listenTo(view.source, &first, &view));
+    EXPECT_TRUE(qoru::ui::listenTo(view.source, &first, &view));
     EXPECT_EQ(view.source, &first);
     EXPECT_EQ(first.listeners, std::vector<ListenedSource::Listener*>{&view});
 
-    EXPECT_FALSE(ovra::listenTo(view.source, &first, &view)) << "the same source: nothing to do";
+    EXPECT_FALSE(qoru::ui::listenTo(view.source, &first, &view)) << "the same source: nothing to do";
     EXPECT_EQ(first.listeners.size(), 1u) << "not added twice";
 
-    EXPECT_TRUE(ovra::listenTo(view.source, &second, &view));
+    EXPECT_TRUE(qoru::ui::listenTo(view.source, &second, &view));
     EXPECT_TRUE(first.listeners.empty());
     EXPECT_EQ(second.listeners, std::vector<ListenedSource::Listener*>{&view});
 
-    EXPECT_TRUE(ovra::listenTo(view.source, nullptr, &view));
+    EXPECT_TRUE(qoru::ui::listenTo(view.source, nullptr, &view));
     EXPECT_EQ(view.source, nullptr);
     EXPECT_TRUE(second.listeners.empty());
-    EXPECT_FALSE(ovra::listenTo(view.source, nullptr, &view));
+    EXPECT_FALSE(qoru::ui::listenTo(view.source, nullptr, &view));
 }

@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const int inputs = data[0] % 64;
     // The settings store holds text only (the settings file is checked as UTF-8 when read).
-    const auto text = ovra::util::utf8TextFromBytes(data + 1, size - 1);
+    const auto text = ovra::platform::utf8TextFromBytes(data + 1, size - 1);
     if (!text)
         return 0;
 

@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto text = ovra::util::utf8TextFromBytes(data, size);
+    const auto text = ovra::platform::utf8TextFromBytes(data, size);
     if (!text)
         return 0;
     juce::MemoryBlock blob;

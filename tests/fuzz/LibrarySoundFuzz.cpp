@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const auto* buffer = sound.buffer.get();
-    if (buffer == nullptr || buffer->getNumChannels() < 1 || buffer->getNumChannels() > ovra::kMaxAudioFileChannels
+    if (buffer == nullptr || buffer->getNumChannels() < 1 || buffer->getNumChannels() > ovra::library::kMaxAudioFileChannels
         || buffer->getNumSamples() < 1 || !(sound.sampleRate > 0.0)
         || static_cast<int64_t>(buffer->getNumSamples()) * buffer->getNumChannels() > ovra::library::kLibraryMaxSamples
         || static_cast<double>(buffer->getNumSamples()) / sound.sampleRate > ovra::library::kLibraryMaxSeconds)

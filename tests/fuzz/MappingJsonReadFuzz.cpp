@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ovra::fuzz::initialise();
-    const auto text = ovra::util::utf8TextFromBytes(data, size);
+    const auto text = ovra::platform::utf8TextFromBytes(data, size);
     if (!text.has_value())
         return 0;
     const auto read = ovra::readMappingJson(*text);

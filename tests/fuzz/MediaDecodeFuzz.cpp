@@ -9,13 +9,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ovra::fuzz::initialise();
     static const bool quiet = [] // the demuxers' chatter
     {
-        if (const auto* av = ovra::ffmpeg::decodeFunctions())
+        if (const auto* av = ovra::library::ffmpeg::decodeFunctions())
             av->av_log_set_level(AV_LOG_QUIET);
         return true;
     }();
     (void) quiet;
     // Short limits keep each run fast; the limit checks themselves are part of what runs.
-    auto result = ovra::ffmpeg::decodeMemory(ovra::fuzz::toBlock(data, size), 2, 5.0);
+    auto result = ovra::library::ffmpeg::decodeMemory(ovra::fuzz::toBlock(data, size), 2, 5.0);
     if (result.ok)
     {
         // Whatever came out must be a buffer of the reported shape with finite samples.

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i <= size; ++i)
         if (i == size || bytes[i] == 0)
         {
-            parts.add(ovra::util::utf8TextFromBytes(data + start, i - start).value_or(juce::String("?")));
+            parts.add(ovra::platform::utf8TextFromBytes(data + start, i - start).value_or(juce::String("?")));
             start = i + 1;
         }
     ovra::project::ProjectReadReport read;

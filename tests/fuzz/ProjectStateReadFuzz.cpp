@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PadAudioEntry entry;
     entry.channels = 1 + (data[0] >> 6);
     entry.lengthSamples = static_cast<int64_t>(size) * 1000;
-    entry.layers = parseEditTags(text.substring(0, 64)).steps;
+    entry.layers = ovra::parseEditTags(text.substring(0, 64)).steps;
     bundle.pads.push_back(entry);
 
     juce::StringArray notes;

@@ -81,10 +81,10 @@ bool sameTree(const juce::ValueTree& a, const juce::ValueTree& b)
 // the framework's parser cannot finish.
 juce::ValueTree readTree(const uint8_t* data, size_t size)
 {
-    const auto text = ovra::util::utf8TextFromBytes(data, size);
+    const auto text = ovra::platform::utf8TextFromBytes(data, size);
     if (!text)
         return {};
-    if (auto xml = ovra::util::parseXmlText(*text))
+    if (auto xml = ovra::platform::parseXmlText(*text))
         return juce::ValueTree::fromXml(*xml);
     return {};
 }

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& piece : pieces)
         argv.push_back(piece.c_str());
     juce::String commandLine;
-    for (const auto* argument : ovra::util::utf8ProgramArguments(static_cast<int>(argv.size()), argv.data()))
+    for (const auto* argument : ovra::platform::utf8ProgramArguments(static_cast<int>(argv.size()), argv.data()))
         commandLine << juce::String(juce::CharPointer_UTF8(argument)) << ' ';
     ovra::app::documentFromCommandLine(commandLine.trim());
     if (const auto sent = ovra::app::SecondLaunchChannel::commandLineOf(data, size))

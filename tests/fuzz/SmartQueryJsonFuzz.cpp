@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ovra::fuzz::initialise();
     // Stored texts reach the reader through the checked door from outside bytes.
-    const auto text = ovra::util::utf8TextFromBytes(data, size);
+    const auto text = ovra::platform::utf8TextFromBytes(data, size);
     if (!text)
         return 0;
     const auto query = ovra::library::readSmartQueryJson(*text);

@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qoru::update::UpdateOffer offer;
     if (qoru::update::decideUpdateOffer(text, "ovra", "linux_deb", "3.0.0", offer))
     {
-        const auto version = ovra::update::parseVersion(offer.version);
+        const auto version = qoru::update::parseVersion(offer.version);
         if (!version.valid || !version.preRelease.empty() ||
-            ovra::update::compareVersions(version, ovra::update::parseVersion("3.0.0")) <= 0 ||
+            qoru::update::compareVersions(version, qoru::update::parseVersion("3.0.0")) <= 0 ||
             offer.link.rfind("https://", 0) != 0)
             __builtin_trap();
     }
@@ -33,14 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto split = text.find('\n');
     if (split != std::string_view::npos)
     {
-        const auto a = ovra::update::parseVersion(text.substr(0, split));
-        const auto b = ovra::update::parseVersion(text.substr(split + 1));
+        const auto a = qoru::update::parseVersion(text.substr(0, split));
+        const auto b = qoru::update::parseVersion(text.substr(split + 1));
         if (a.valid && b.valid)
         {
-            const int ab = ovra::update::compareVersions(a, b);
-            if (ab != -ovra::update::compareVersions(b, a) || ab < -1 || ab > 1)
+            const int ab = qoru::update::compareVersions(a, b);
+            if (ab != -qoru::update::compareVersions(b, a) || ab < -1 || ab > 1)
                 __builtin_trap();
-            if (ovra::update::compareVersions(a, a) != 0)
+            if (qoru::update::compareVersions(a, a) != 0)
                 __builtin_trap();
         }
     }

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ovra::fuzz::initialise();
     // The settings reader hands on text only (it checks the file's bytes first).
-    const auto text = ovra::util::utf8TextFromBytes(data, size);
+    const auto text = ovra::platform::utf8TextFromBytes(data, size);
     if (!text)
         return 0;
     juce::StringArray lines;
@@ -48,12 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (placement.centred && bounds.getPosition() != juce::Point<int>())
         std::abort();
 
-    const auto stored = ovra::splitNonEmptyLines(settings.getValue(ovra::app::windowKeys::recentProjects));
-    const auto candidates = ovra::existingFilesOf(stored, {});
-    if (candidates.size() > ovra::maxRecentProjects)
+    const auto stored = ovra::platform::splitNonEmptyLines(settings.getValue(ovra::app::windowKeys::recentProjects));
+    const auto candidates = ovra::platform::existingFilesOf(stored, {});
+    if (candidates.size() > ovra::platform::maxRecentProjects)
         std::abort();
-    const auto updated = ovra::updatedRecentList(stored, "/tmp/opened.ovra");
-    if (updated.isEmpty() || updated[0] != "/tmp/opened.ovra" || updated.size() > ovra::maxRecentProjects)
+    const auto updated = ovra::platform::updatedRecentList(stored, "/tmp/opened.ovra");
+    if (updated.isEmpty() || updated[0] != "/tmp/opened.ovra" || updated.size() > ovra::platform::maxRecentProjects)
         std::abort();
     // Nothing of this run is written: the file would be saved as the object goes.
     settings.setNeedsToBeSaved(false);

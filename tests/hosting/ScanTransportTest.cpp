@@ -205,7 +205,7 @@ TEST(SubprocessScanTransport, ClosingOnAWorkerAfterTheChildDiedEndsItThereAndNev
     EXPECT_TRUE(launched.load());
     EXPECT_GT(pid, 0);
     EXPECT_TRUE(goneAfterClose);
-    EXPECT_EQ(ovra::util::MessageThreadHandoff::consecutiveTimeOuts(), 0)
+    EXPECT_EQ(ovra::platform::MessageThreadHandoff::consecutiveTimeOuts(), 0)
         << "nothing waited out the message thread";
     juce::OwnedArray<juce::PluginDescription> found;
     EXPECT_EQ(transport->scanOne("VST3", ovra::test::gainFixture().getFullPathName(), 1000, found),

@@ -16,7 +16,7 @@ namespace
 using ovra::test::BodyBytes;
 using ovra::test::ChunkBytes;
 namespace shapes = ovra::test::shapes;
-using CheckedStatus = ovra::CheckedReader::Status;
+using CheckedStatus = ovra::library::CheckedReader::Status;
 
 // A stream over bytes in memory that counts what is read of it, and how many reads.
 class CountingStream final : public juce::InputStream
@@ -51,16 +51,16 @@ struct WalkFormats : juce::AudioFormatManager
     WalkFormats() { registerBasicFormats(); }
 };
 
-ovra::AudioHeaderFacts walkFacts(const juce::MemoryBlock& bytes)
+ovra::library::AudioHeaderFacts walkFacts(const juce::MemoryBlock& bytes)
 {
     juce::MemoryInputStream stream(bytes, false);
-    return ovra::sniffAudioHeader(stream);
+    return ovra::library::sniffAudioHeader(stream);
 }
 
 // The bytes the framework's reader and the guard read of a stream while it is opened.
 struct Opened
 {
-    ovra::CheckedReader checked;
+    ovra::library::CheckedReader checked;
     int64_t bytesRead = 0;
 };
 
@@ -70,7 +70,7 @@ Opened openCounting(const juce::MemoryBlock& bytes)
     auto stream = std::make_unique<CountingStream>(bytes);
     const auto counted = stream->bytesRead;
     Opened opened;
-    opened.checked = ovra::openCheckedReader(formats, std::move(stream), 2);
+    opened.checked = ovra::library::openCheckedReader(formats, std::move(stream), 2);
     opened.bytesRead = *counted;
     return opened;
 }
@@ -274,7 +274,7 @@ TEST(AudioChunkWalk, TheWalkStepsAsTheReaderSteps)
         const auto facts = walkFacts(c.bytes);
         EXPECT_EQ(facts.metadataChunkTags, c.hidden);
         EXPECT_EQ(facts.dataStart, c.dataStart);
-        EXPECT_EQ(ovra::checkAudioHeader(facts), juce::String(c.problem));
+        EXPECT_EQ(ovra::library::checkAudioHeader(facts), juce::String(c.problem));
         if (juce::String(c.problem).isNotEmpty())
             continue;
         // Where the guard found the data, so does the reader.
@@ -295,7 +295,7 @@ TEST(AudioChunkWalk, AFileOfManyTinyChunksIsWalkedToItsEndReadingEachByteOnce)
     const auto bytes = shapes::wavWith(shapes::nestedIxml(100), chunks);
     const int64_t ixmlAt = 12 + 24 + 8 + 128 + int64_t{chunks} * 10;
     CountingStream stream(bytes);
-    const auto facts = ovra::sniffAudioHeader(stream);
+    const auto facts = ovra::library::sniffAudioHeader(stream);
     EXPECT_EQ(facts.metadataChunkTags, (std::vector<int64_t>{ixmlAt}));
     EXPECT_FALSE(facts.unfinishedWalk);
     const auto size = static_cast<int64_t>(bytes.getSize());
@@ -308,7 +308,7 @@ TEST(AudioChunkWalk, AFileOfManyTinyChunksIsWalkedToItsEndReadingEachByteOnce)
     auto counted = std::make_unique<CountingStream>(bytes);
     const auto bytesRead = counted->bytesRead;
     const auto reads = counted->reads;
-    const auto opened = ovra::openCheckedReader(formats, std::move(counted), 2);
+    const auto opened = ovra::library::openCheckedReader(formats, std::move(counted), 2);
     ASSERT_EQ(opened.status, CheckedStatus::opened) << opened.error;
     EXPECT_EQ(opened.frames, kSoundFrames);
     EXPECT_LE(*bytesRead, 3 * size);
@@ -352,13 +352,13 @@ TEST(AudioChunkWalk, AWalkThatCannotReachTheEndRefusesTheFile)
     };
     const auto bytes = shapes::wavWith(shapes::nestedIxml(10), 20'000);
     NoLength unknown(bytes);
-    auto facts = ovra::sniffAudioHeader(unknown);
+    auto facts = ovra::library::sniffAudioHeader(unknown);
     EXPECT_TRUE(facts.unfinishedWalk);
-    EXPECT_EQ(ovra::checkAudioHeader(facts), "Damaged audio file header");
+    EXPECT_EQ(ovra::library::checkAudioHeader(facts), "Damaged audio file header");
     FailingPastHalf failing(bytes);
-    facts = ovra::sniffAudioHeader(failing);
+    facts = ovra::library::sniffAudioHeader(failing);
     EXPECT_TRUE(facts.unfinishedWalk);
-    EXPECT_EQ(ovra::checkAudioHeader(facts), "Damaged audio file header");
+    EXPECT_EQ(ovra::library::checkAudioHeader(facts), "Damaged audio file header");
 }
 
 namespace

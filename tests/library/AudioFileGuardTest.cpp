@@ -8,14 +8,14 @@
 
 namespace
 {
-using Kind = ovra::AudioHeaderFacts::Kind;
+using Kind = ovra::library::AudioHeaderFacts::Kind;
 using ovra::test::craftAiff;
 using ovra::test::craftWav;
 
-ovra::AudioHeaderFacts sniff(const juce::MemoryBlock& bytes)
+ovra::library::AudioHeaderFacts sniff(const juce::MemoryBlock& bytes)
 {
     juce::MemoryInputStream stream(bytes, false);
-    auto facts = ovra::sniffAudioHeader(stream);
+    auto facts = ovra::library::sniffAudioHeader(stream);
     EXPECT_EQ(stream.getPosition(), 0) << "the stream is left where it was";
     return facts;
 }
@@ -97,7 +97,7 @@ TEST(AudioFileGuard, HeadersAreReadAndCheckedWithoutAFrameworkReader)
         EXPECT_EQ(facts.channels, c.channels);
         EXPECT_EQ(facts.sampleRate, c.rate);
         EXPECT_EQ(facts.framesPresent(), c.framesPresent);
-        EXPECT_EQ(ovra::checkAudioHeader(facts), juce::String(c.problem));
+        EXPECT_EQ(ovra::library::checkAudioHeader(facts), juce::String(c.problem));
     }
 }
 
@@ -113,7 +113,7 @@ TEST(AudioFileGuard, AMetadataChunkLargerThanTheFileIsRefused)
     out.write(static_cast<const char*>(wav.getData()) + 36, wav.getSize() - 36); // the data chunk
     const auto facts = sniff(out.getMemoryBlock());
     EXPECT_TRUE(facts.oversizedMetadata);
-    EXPECT_EQ(ovra::checkAudioHeader(facts), "Damaged audio file header");
+    EXPECT_EQ(ovra::library::checkAudioHeader(facts), "Damaged audio file header");
 
     const auto aiff = craftAiff(1, 44100, 16, 100, 200);
     juce::MemoryOutputStream aiffOut;
@@ -121,7 +121,7 @@ TEST(AudioFileGuard, AMetadataChunkLargerThanTheFileIsRefused)
     aiffOut.write("INST", 4);
     aiffOut.writeIntBigEndian(static_cast<int>(0xfffffff0u));
     aiffOut.write(static_cast<const char*>(aiff.getData()) + 12, aiff.getSize() - 12);
-    EXPECT_EQ(ovra::checkAudioHeader(sniff(aiffOut.getMemoryBlock())), "Damaged audio file header");
+    EXPECT_EQ(ovra::library::checkAudioHeader(sniff(aiffOut.getMemoryBlock())), "Damaged audio file header");
 
     // Cut-short sample data is read as far as it goes.
     EXPECT_FALSE(sniff(craftWav(1, 44100, 16, 100000, 200)).oversizedMetadata);
@@ -131,16 +131,16 @@ TEST(AudioFileGuard, AnOpenedReaderReadsNoMoreThanTheBytesHold)
 {
     BasicFormats formats;
     const auto bytes = craftWav(2, 192000, 16, 460'800'000, 1000);
-    auto opened = ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(bytes, false), 2);
-    ASSERT_EQ(opened.status, ovra::CheckedReader::Status::opened) << opened.error;
+    auto opened = ovra::library::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(bytes, false), 2);
+    ASSERT_EQ(opened.status, ovra::library::CheckedReader::Status::opened) << opened.error;
     EXPECT_EQ(opened.declaredFrames, 115'200'000);
     EXPECT_EQ(opened.frames, 250);
     EXPECT_EQ(opened.channels, 2);
     EXPECT_EQ(opened.sampleRate, 192000.0);
 
     const auto surround = craftWav(6, 44100, 16, 1200, 1200);
-    opened = ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(surround, false), 2);
-    ASSERT_EQ(opened.status, ovra::CheckedReader::Status::opened);
+    opened = ovra::library::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(surround, false), 2);
+    ASSERT_EQ(opened.status, ovra::library::CheckedReader::Status::opened);
     EXPECT_EQ(opened.channels, 2) << "at most the caller's channels";
     EXPECT_EQ(opened.frames, 100);
 }
@@ -149,27 +149,27 @@ TEST(AudioFileGuard, RefusedAndUnrecognisedStreamsNeverReachAReader)
 {
     BasicFormats formats;
     const auto wide = craftWav(2881, 44100, 16, 5762, 5762);
-    auto opened = ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(wide, false), 2);
-    EXPECT_EQ(opened.status, ovra::CheckedReader::Status::refused);
+    auto opened = ovra::library::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(wide, false), 2);
+    EXPECT_EQ(opened.status, ovra::library::CheckedReader::Status::refused);
     EXPECT_EQ(opened.reader, nullptr);
     EXPECT_TRUE(opened.error.startsWith("Too many channels"));
 
     // MP3 data is for the media decoder: the framework's MP3 reader never sees it.
     const uint8_t frame[14] = {0xff, 0xfb, 0xdb, 0x57, 0x00, 0x66, 0x2d, 0x89, 0xf4, 0x8c, 0xac, 0x48, 0x57, 0xc1};
-    opened = ovra::openCheckedReader(
+    opened = ovra::library::openCheckedReader(
         formats, std::make_unique<juce::MemoryInputStream>(frame, sizeof(frame), false), 2);
-    EXPECT_EQ(opened.status, ovra::CheckedReader::Status::unrecognised);
+    EXPECT_EQ(opened.status, ovra::library::CheckedReader::Status::unrecognised);
     EXPECT_EQ(opened.facts.kind, Kind::mp3);
-    EXPECT_TRUE(ovra::isMp3Audio(opened.facts, "anything.bin"));
+    EXPECT_TRUE(ovra::library::isMp3Audio(opened.facts, "anything.bin"));
 
     const juce::MemoryBlock words("plain words", 11);
-    opened = ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(words, false), 2);
-    EXPECT_EQ(opened.status, ovra::CheckedReader::Status::unrecognised);
-    EXPECT_FALSE(ovra::isMp3Audio(opened.facts, "words.txt"));
-    EXPECT_TRUE(ovra::isMp3Audio(opened.facts, "Song.MP3")) << "the name decides when the bytes do not";
+    opened = ovra::library::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(words, false), 2);
+    EXPECT_EQ(opened.status, ovra::library::CheckedReader::Status::unrecognised);
+    EXPECT_FALSE(ovra::library::isMp3Audio(opened.facts, "words.txt"));
+    EXPECT_TRUE(ovra::library::isMp3Audio(opened.facts, "Song.MP3")) << "the name decides when the bytes do not";
 
-    opened = ovra::openCheckedReader(formats, nullptr, 2);
-    EXPECT_EQ(opened.status, ovra::CheckedReader::Status::unrecognised);
+    opened = ovra::library::openCheckedReader(formats, nullptr, 2);
+    EXPECT_EQ(opened.status, ovra::library::CheckedReader::Status::unrecognised);
 }
 
 // A FLAC file is read no further than its frames hold: the block sizes of its frame headers
@@ -198,20 +198,20 @@ TEST(AudioFileGuard, AFlacFileIsReadNoFurtherThanItsFramesHold)
     {
         SCOPED_TRACE(c.what);
         juce::MemoryInputStream stream(c.bytes, false);
-        EXPECT_GE(ovra::flacFramesInFrameHeaders(stream), 10000);
+        EXPECT_GE(ovra::library::flacFramesInFrameHeaders(stream), 10000);
         EXPECT_EQ(stream.getPosition(), 0) << "the stream is left where it was";
-        const auto opened = ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(c.bytes, false), 2);
-        ASSERT_EQ(opened.status, ovra::CheckedReader::Status::opened) << opened.error;
+        const auto opened = ovra::library::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(c.bytes, false), 2);
+        ASSERT_EQ(opened.status, ovra::library::CheckedReader::Status::opened) << opened.error;
         EXPECT_EQ(opened.declaredFrames, c.declaredFrames);
         EXPECT_EQ(opened.frames, c.frames);
     }
     juce::MemoryInputStream silent(cases[1].bytes, false);
-    EXPECT_EQ(ovra::flacFramesInFrameHeaders(silent), 10000) << "no byte of silence looks like a frame header";
+    EXPECT_EQ(ovra::library::flacFramesInFrameHeaders(silent), 10000) << "no byte of silence looks like a frame header";
 
     // Its frames cut off: nothing to read.
     const juce::MemoryBlock headerOnly(cases[2].bytes.getData(), 42);
-    const auto opened = ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(headerOnly, false), 2);
-    ASSERT_EQ(opened.status, ovra::CheckedReader::Status::opened) << opened.error;
+    const auto opened = ovra::library::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(headerOnly, false), 2);
+    ASSERT_EQ(opened.status, ovra::library::CheckedReader::Status::opened) << opened.error;
     EXPECT_EQ(opened.declaredFrames, 400 * 44100);
     EXPECT_EQ(opened.frames, 0);
 
@@ -221,10 +221,10 @@ TEST(AudioFileGuard, AFlacFileIsReadNoFurtherThanItsFramesHold)
                            "/fuzz/regressions/SampleCacheLoad/flac-of-three-kilobytes-read-as-three-million-frames-of-silence")
                     .loadFileAsData(fuzzed));
     juce::MemoryInputStream fuzzedStream(fuzzed, false);
-    const auto fuzzedFrames = ovra::flacFramesInFrameHeaders(fuzzedStream);
+    const auto fuzzedFrames = ovra::library::flacFramesInFrameHeaders(fuzzedStream);
     EXPECT_LT(fuzzedFrames, 65536);
-    const auto fuzzedOpened = ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(fuzzed, false), 2);
-    ASSERT_EQ(fuzzedOpened.status, ovra::CheckedReader::Status::opened) << fuzzedOpened.error;
+    const auto fuzzedOpened = ovra::library::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(fuzzed, false), 2);
+    ASSERT_EQ(fuzzedOpened.status, ovra::library::CheckedReader::Status::opened) << fuzzedOpened.error;
     EXPECT_GT(fuzzedOpened.declaredFrames, 1024 * 2792);
     EXPECT_EQ(fuzzedOpened.frames, fuzzedFrames);
 }
@@ -234,7 +234,7 @@ TEST(AudioFileGuard, AFlacFileIsReadNoFurtherThanItsFramesHold)
 // file would play whatever the memory held. Such files are refused with a clear error.
 TEST(AudioFileGuard, SampleSizesTheReadersCannotDecodeAreRefused)
 {
-    using Status = ovra::CheckedReader::Status;
+    using Status = ovra::library::CheckedReader::Status;
     BasicFormats formats;
     struct Case
     {
@@ -258,7 +258,7 @@ TEST(AudioFileGuard, SampleSizesTheReadersCannotDecodeAreRefused)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        auto opened = ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(c.bytes, false), 2);
+        auto opened = ovra::library::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(c.bytes, false), 2);
         EXPECT_EQ(opened.status, c.status) << opened.error;
         if (c.status == Status::opened)
             continue;
@@ -268,8 +268,8 @@ TEST(AudioFileGuard, SampleSizesTheReadersCannotDecodeAreRefused)
 
     // The same for the pad WAVs of project files.
     const auto wav12 = craftWav(1, 26040, 12, 400, 400);
-    const auto pad = ovra::openCheckedWavReader(wav12.getData(), wav12.getSize(), 2);
-    EXPECT_EQ(pad.status, ovra::CheckedReader::Status::refused);
+    const auto pad = ovra::library::openCheckedWavReader(wav12.getData(), wav12.getSize(), 2);
+    EXPECT_EQ(pad.status, ovra::library::CheckedReader::Status::refused);
     EXPECT_EQ(pad.error, "Unsupported sample format");
 }
 
@@ -326,12 +326,12 @@ TEST(AudioFileGuard, AFormatChunkCutShortIsRefused)
     BasicFormats formats;
     for (const auto& c : cases)
     {
-        EXPECT_EQ(ovra::checkAudioHeader(sniff(c.bytes)), "Damaged audio file header") << c.what;
+        EXPECT_EQ(ovra::library::checkAudioHeader(sniff(c.bytes)), "Damaged audio file header") << c.what;
         const auto opened =
-            ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(c.bytes, false), 2);
-        EXPECT_EQ(opened.status, ovra::CheckedReader::Status::refused) << c.what;
+            ovra::library::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(c.bytes, false), 2);
+        EXPECT_EQ(opened.status, ovra::library::CheckedReader::Status::refused) << c.what;
     }
-    EXPECT_EQ(ovra::checkAudioHeader(sniff(header(40, 40, 0xfffe))), "") << "a whole extensible header";
+    EXPECT_EQ(ovra::library::checkAudioHeader(sniff(header(40, 40, 0xfffe))), "") << "a whole extensible header";
 }
 
 // Text chunks (iXML here, not UTF-8) never reach the framework's readers, which parse them
@@ -353,15 +353,15 @@ TEST(AudioFileGuard, TextChunksAreHiddenFromTheReadersAndTheSoundReads)
 
     BasicFormats formats;
     auto opened =
-        ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(bytes, false), 2);
-    ASSERT_EQ(opened.status, ovra::CheckedReader::Status::opened) << opened.error;
+        ovra::library::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(bytes, false), 2);
+    ASSERT_EQ(opened.status, ovra::library::CheckedReader::Status::opened) << opened.error;
     EXPECT_EQ(opened.frames, 100);
     EXPECT_TRUE(opened.reader->metadataValues.getAllKeys().isEmpty()) << "no metadata was read";
 
     juce::AudioBuffer<float> read(1, 100);
     ASSERT_TRUE(opened.reader->read(&read, 0, 100, 0, true, false));
     auto expected =
-        ovra::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(plain, false), 2);
+        ovra::library::openCheckedReader(formats, std::make_unique<juce::MemoryInputStream>(plain, false), 2);
     juce::AudioBuffer<float> reference(1, 100);
     ASSERT_TRUE(expected.reader->read(&reference, 0, 100, 0, true, false));
     for (int i = 0; i < 100; ++i)

@@ -38,9 +38,9 @@ class AudioFileTypes : public ::testing::TestWithParam<TypeCase>
 TEST_P(AudioFileTypes, ClassifiesByTheTextAfterTheLastDot)
 {
     const auto& c = GetParam();
-    EXPECT_EQ(ovra::isSupportedSampleFile(c.name), c.sound) << c.name;
-    EXPECT_EQ(ovra::isMediaContainerFile(c.name), c.container) << c.name;
-    EXPECT_EQ(ovra::isPackageFolder(c.name), c.package) << c.name;
+    EXPECT_EQ(ovra::library::isSupportedSampleFile(c.name), c.sound) << c.name;
+    EXPECT_EQ(ovra::library::isMediaContainerFile(c.name), c.container) << c.name;
+    EXPECT_EQ(ovra::library::isPackageFolder(c.name), c.package) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, AudioFileTypes,
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Names, AudioFileTypes,
 
 TEST(AudioFileWildcard, ListsPlainAudioThenContainersSeparatedBySemicolons)
 {
-    EXPECT_EQ(ovra::makeAudioFileWildcard(),
+    EXPECT_EQ(ovra::library::makeAudioFileWildcard(),
               "*.wav;*.aiff;*.aif;*.flac;*.ogg;*.mp3;*.mp4;*.mov;*.m4a;*.m4v;*.mkv;*.avi;*.webm;*.ogv;*.wmv");
 }
 } // namespace

@@ -40,7 +40,7 @@ constexpr const char* kFfmpegStems[] = {"libavformat.so", "libavcodec.so", "liba
 
 TEST(FfmpegLibraries, AreMappedOnlyOnceAProcessDecodes)
 {
-    if (ovra::ffmpeg::librariesOpened())
+    if (ovra::library::ffmpeg::librariesOpened())
         GTEST_SKIP() << "an earlier test of this process decoded";
     for (const auto* stem : kFfmpegStems)
         EXPECT_FALSE(mapped(stem)) << stem << " was loaded with the program";
@@ -48,14 +48,14 @@ TEST(FfmpegLibraries, AreMappedOnlyOnceAProcessDecodes)
     ovra::test::TempFolder folder;
     const auto file = folder.file("tone.wav");
     ASSERT_TRUE(ovra::test::writeWithJuce(file, "wav", ovra::test::makeSines(2, 4800, 48000.0), 48000.0));
-    const auto result = ovra::ffmpeg::decodeFile(file.getFullPathName(), 2, 10.0);
+    const auto result = ovra::library::ffmpeg::decodeFile(file.getFullPathName(), 2, 10.0);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.buffer->getNumSamples(), 4800);
 
-    EXPECT_TRUE(ovra::ffmpeg::librariesOpened());
-    EXPECT_EQ(ovra::ffmpeg::openProblem(), "");
+    EXPECT_TRUE(ovra::library::ffmpeg::librariesOpened());
+    EXPECT_EQ(ovra::library::ffmpeg::openProblem(), "");
     for (const auto* stem : kFfmpegStems)
         EXPECT_TRUE(mapped(stem)) << stem;
-    EXPECT_NE(ovra::ffmpeg::findFunction(ovra::ffmpeg::Library::format, "avformat_open_input"), nullptr);
-    EXPECT_EQ(ovra::ffmpeg::findFunction(ovra::ffmpeg::Library::format, "no_such_function"), nullptr);
+    EXPECT_NE(ovra::library::ffmpeg::findFunction(ovra::library::ffmpeg::Library::format, "avformat_open_input"), nullptr);
+    EXPECT_EQ(ovra::library::ffmpeg::findFunction(ovra::library::ffmpeg::Library::format, "no_such_function"), nullptr);
 }

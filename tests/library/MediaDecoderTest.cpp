@@ -19,9 +19,9 @@ extern "C"
 
 namespace
 {
-using ovra::ffmpeg::decodeFile;
-using ovra::ffmpeg::decodeMemory;
-using ovra::ffmpeg::DecodeResult;
+using ovra::library::ffmpeg::decodeFile;
+using ovra::library::ffmpeg::decodeMemory;
+using ovra::library::ffmpeg::DecodeResult;
 
 constexpr int kRate = 44100;
 
@@ -505,11 +505,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MediaDecoderErrorText, MapsFfmpegCodesToUserTexts)
 {
-    EXPECT_EQ(ovra::ffmpeg::errorText(AVERROR_INVALIDDATA), "Corrupt file");
-    EXPECT_EQ(ovra::ffmpeg::errorText(AVERROR(EACCES)), "Access denied");
-    EXPECT_EQ(ovra::ffmpeg::errorText(AVERROR(EIO)), "I/O error");
-    EXPECT_EQ(ovra::ffmpeg::errorText(AVERROR(ENOENT)), "File not found");
-    EXPECT_EQ(ovra::ffmpeg::errorText(AVERROR(EINVAL)), "Could not open file");
+    EXPECT_EQ(ovra::library::ffmpeg::errorText(AVERROR_INVALIDDATA), "Corrupt file");
+    EXPECT_EQ(ovra::library::ffmpeg::errorText(AVERROR(EACCES)), "Access denied");
+    EXPECT_EQ(ovra::library::ffmpeg::errorText(AVERROR(EIO)), "I/O error");
+    EXPECT_EQ(ovra::library::ffmpeg::errorText(AVERROR(ENOENT)), "File not found");
+    EXPECT_EQ(ovra::library::ffmpeg::errorText(AVERROR(EINVAL)), "Could not open file");
 }
 // No real encoding holds more than kMaxFramesPerCompressedByte frames a byte: a stream that
 // decodes to more (the fuzz run's 1,635 bytes that decode to eight minutes of stereo) is refused

@@ -28,14 +28,14 @@ juce::MemoryBlock countingBytes(size_t size)
 TEST(MediaMemoryReader, TakesOverTheCallersBlock)
 {
     auto bytes = countingBytes(100);
-    ovra::ffmpeg::MediaMemoryReader reader(std::move(bytes));
+    ovra::library::ffmpeg::MediaMemoryReader reader(std::move(bytes));
     EXPECT_TRUE(bytes.isEmpty());
     EXPECT_EQ(reader.size(), 100);
 }
 
 TEST(MediaMemoryReader, ReadsInOrderThenAnswersEndOfFile)
 {
-    ovra::ffmpeg::MediaMemoryReader reader(countingBytes(100));
+    ovra::library::ffmpeg::MediaMemoryReader reader(countingBytes(100));
     std::vector<uint8_t> destination(64, 0xEE);
 
     ASSERT_EQ(reader.read(destination.data(), 64), 64);
@@ -70,7 +70,7 @@ class MediaMemoryReaderSeek : public ::testing::TestWithParam<SeekCase>
 TEST_P(MediaMemoryReaderSeek, StaysInsideTheBlock)
 {
     const auto& c = GetParam();
-    ovra::ffmpeg::MediaMemoryReader reader(countingBytes(100));
+    ovra::library::ffmpeg::MediaMemoryReader reader(countingBytes(100));
     ASSERT_EQ(reader.seek(c.start, SEEK_SET), c.start);
 
     EXPECT_EQ(reader.seek(c.offset, c.whence), c.answer);

@@ -146,8 +146,8 @@ TEST(SmartQueryJson, OutOfRangeNumbersHugeTextsAndDeepNestingAreRefused)
             text << ",\"" << i << "\":0";
         return text + "}";
     };
-    EXPECT_TRUE(accepted(withMembers(ovra::util::maxJsonObjectMembers)));
-    EXPECT_FALSE(accepted(withMembers(ovra::util::maxJsonObjectMembers + 1)));
+    EXPECT_TRUE(accepted(withMembers(ovra::platform::maxJsonObjectMembers)));
+    EXPECT_FALSE(accepted(withMembers(ovra::platform::maxJsonObjectMembers + 1)));
 
     const juce::String padding = juce::String::repeatedString(" ", kMaxSmartQueryJsonBytes);
     EXPECT_FALSE(accepted(R"({"v": 1, "kind": "filter", "search": ")" + padding + "\"}"));

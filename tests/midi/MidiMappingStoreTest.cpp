@@ -261,7 +261,7 @@ TEST(MidiMappingStore, AFileWithAnObjectOfTooManyMembersIsRefusedAndKept)
     const auto leading = R"("v":1,"device":"Ovra Example Keyboard","routes":[],"bindings":[])";
 
     // At the limit the map reads (its unknown members are ignored).
-    ASSERT_TRUE(file.replaceWithText(objectWithMembers(leading, ovra::util::maxJsonObjectMembers - 4)));
+    ASSERT_TRUE(file.replaceWithText(objectWithMembers(leading, ovra::platform::maxJsonObjectMembers - 4)));
     EXPECT_TRUE(rig.store.loadUserMap("Ovra Example Keyboard").has_value());
 
     const auto huge = objectWithMembers(leading, 300000);

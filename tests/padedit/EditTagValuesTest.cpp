@@ -84,7 +84,7 @@ TEST(EditTagValues, InputGainStopsAtTheFirstStepThatIsNotALevelStep)
                  {"x", 0},
                  {"x#ig6#rs", 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(inputGainOfTags(project::parseEditTags(c.id)), c.gain) << c.id;
+        EXPECT_EQ(inputGainOfTags(parseEditTags(c.id)), c.gain) << c.id;
 }
 
 TEST(SampleSourceLabels, SampleIdsGiveTheirShortNames)

@@ -25,7 +25,7 @@ TEST(JsonSurrogatePairs, EscapedPairsBecomeTheirCharacterAndOtherEscapesStay)
         {"[\"\\", "[\"\\"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ovra::util::joinJsonSurrogatePairs(c.text), c.joined) << c.text;
+        EXPECT_EQ(ovra::platform::joinJsonSurrogatePairs(c.text), c.joined) << c.text;
 }
 
 TEST(JsonSurrogatePairs, EveryEscapeAndCharacterAroundThePairsStaysAsItWas)
@@ -70,7 +70,7 @@ TEST(JsonSurrogatePairs, EveryEscapeAndCharacterAroundThePairsStaysAsItWas)
         {"\\" + e + "\\u00e9", "\\" + e + "\\u00e9"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ovra::util::joinJsonSurrogatePairs(c.text), c.joined) << c.text;
+        EXPECT_EQ(ovra::platform::joinJsonSurrogatePairs(c.text), c.joined) << c.text;
 }
 
 // A text that holds bytes that are not UTF-8 comes out as a String append writes each character
@@ -78,7 +78,7 @@ TEST(JsonSurrogatePairs, EveryEscapeAndCharacterAroundThePairsStaysAsItWas)
 TEST(JsonSurrogatePairs, BytesThatAreNotUtf8BecomeTheCharactersTheFrameworkReadsFromThem)
 {
     const juce::String text(juce::CharPointer_UTF8("\\u00e9 caf\xe9 \\\xe9x \\ud83e\\udd41"));
-    EXPECT_EQ(ovra::util::joinJsonSurrogatePairs(text),
+    EXPECT_EQ(ovra::platform::joinJsonSurrogatePairs(text),
               juce::String(juce::CharPointer_UTF8("\\u00e9 caf\x09 \\\x09x ")) + drum);
 }
 
@@ -95,7 +95,7 @@ TEST(JsonSurrogatePairs, ALongTextOfManyEscapesIsJoinedThroughout)
     }
     text << "0]";
     joined << "0]";
-    const auto result = ovra::util::joinJsonSurrogatePairs(text.toString());
+    const auto result = ovra::platform::joinJsonSurrogatePairs(text.toString());
     EXPECT_EQ(result, joined.toString());
     const auto parsed = juce::JSON::parse(result);
     ASSERT_EQ(parsed.size(), 5001);
@@ -106,9 +106,9 @@ TEST(JsonSurrogatePairs, TheFrameworksWriterAndReaderRoundTripAnEmojiThroughThem
 {
     const juce::String name = drum + " kick";
     const juce::var value(juce::Array<juce::var>{juce::var(name)});
-    const auto written = ovra::util::joinJsonSurrogatePairs(juce::JSON::toString(value));
+    const auto written = ovra::platform::joinJsonSurrogatePairs(juce::JSON::toString(value));
     EXPECT_TRUE(written.contains(drum)) << written;
-    EXPECT_EQ(juce::JSON::parse(ovra::util::joinJsonSurrogatePairs(written))[0].toString(), name);
+    EXPECT_EQ(juce::JSON::parse(ovra::platform::joinJsonSurrogatePairs(written))[0].toString(), name);
     // Without the join the framework reads its own pair as two characters.
     EXPECT_NE(juce::JSON::parse(juce::JSON::toString(value))[0].toString(), name);
 }

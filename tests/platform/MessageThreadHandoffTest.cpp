@@ -13,7 +13,7 @@
 
 namespace
 {
-using ovra::util::MessageThreadHandoff;
+using ovra::platform::MessageThreadHandoff;
 using Clock = std::chrono::steady_clock;
 
 // The test thread is the message thread: it delivers messages until the worker's call ends.
@@ -30,7 +30,7 @@ void resetToResponsive()
 {
     for (int i = 0; i < 5 && MessageThreadHandoff::consecutiveTimeOuts() != 0; ++i)
     {
-        ovra::util::postLivenessPing();
+        ovra::platform::postLivenessPing();
         ovra::test::deliverQueuedMessages();
     }
 }

@@ -9,7 +9,7 @@ namespace
 {
 std::vector<std::string> keptArguments(const std::vector<const char*>& argv)
 {
-    const auto kept = ovra::util::utf8ProgramArguments(static_cast<int>(argv.size()), argv.data());
+    const auto kept = ovra::platform::utf8ProgramArguments(static_cast<int>(argv.size()), argv.data());
     return {kept.begin(), kept.end()};
 }
 
@@ -38,7 +38,7 @@ TEST(ProgramArguments, OnlyTextReachesTheFramework)
 TEST(ProgramArguments, TheKeptArgumentsBecomeTheSameTextInTheFramework)
 {
     const std::vector<const char*> argv{"ovra", kNotText, "caf\xc3\xa9.ovra"};
-    const auto kept = ovra::util::utf8ProgramArguments(static_cast<int>(argv.size()), argv.data());
+    const auto kept = ovra::platform::utf8ProgramArguments(static_cast<int>(argv.size()), argv.data());
     ASSERT_EQ(kept.size(), 2u);
     // What the framework does with each argument it is given.
     EXPECT_EQ(juce::String(juce::CharPointer_UTF8(kept[1])), juce::String::fromUTF8("caf\xc3\xa9.ovra"));

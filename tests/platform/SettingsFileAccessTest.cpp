@@ -147,7 +147,7 @@ juce::String manyAttributes(int count, const char* quote)
 TEST(SettingsFileAccess, AFileOfMoreEntriesOrAttributesThanOursCanHaveIsSetAsideWhole)
 {
     const int entries = maxSettingsFileEntries - 1; // with "other"
-    const int attributes = ovra::util::maxXmlAttributes;
+    const int attributes = ovra::platform::maxXmlAttributes;
     const struct
     {
         const char* what;

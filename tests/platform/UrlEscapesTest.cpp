@@ -21,7 +21,7 @@ TEST(UrlEscapes, EscapesDecodeOnlyToWholeText)
         {"an overlong form", "%E0%91%9E+x", "%E0%91%9E x"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ovra::util::unescapedUrlText(juce::String::fromUTF8(c.text)), juce::String::fromUTF8(c.expected))
+        EXPECT_EQ(ovra::platform::unescapedUrlText(juce::String::fromUTF8(c.text)), juce::String::fromUTF8(c.expected))
             << c.what;
 }
 } // namespace

@@ -8,7 +8,7 @@
 
 namespace
 {
-using ovra::util::utf8TextFromBytes;
+using ovra::platform::utf8TextFromBytes;
 
 TEST(Utf8Text, OnlyWholeUtf8TextBecomesAString)
 {
@@ -54,12 +54,12 @@ TEST(Utf8Text, FilesAndFrameworkStringsGoThroughTheSameCheck)
     const auto bad = temp.file("bad.txt");
     ASSERT_TRUE(good.replaceWithText(juce::String::fromUTF8("caf\xc3\xa9")));
     ASSERT_TRUE(bad.replaceWithData("ok\xfe\xff", 4));
-    EXPECT_EQ(ovra::util::utf8TextOfFile(good),
+    EXPECT_EQ(ovra::platform::utf8TextOfFile(good),
               std::optional<juce::String>(juce::String::fromUTF8("caf\xc3\xa9")));
-    EXPECT_FALSE(ovra::util::utf8TextOfFile(bad).has_value());
-    EXPECT_FALSE(ovra::util::utf8TextOfFile(temp.file("missing.txt")).has_value());
+    EXPECT_FALSE(ovra::platform::utf8TextOfFile(bad).has_value());
+    EXPECT_FALSE(ovra::platform::utf8TextOfFile(temp.file("missing.txt")).has_value());
 
-    EXPECT_EQ(ovra::util::checkedText("/a b/Beat.ovra"), std::optional<juce::String>("/a b/Beat.ovra"));
+    EXPECT_EQ(ovra::platform::checkedText("/a b/Beat.ovra"), std::optional<juce::String>("/a b/Beat.ovra"));
 }
 // Labels are made of text the framework took in unchecked (a file name holds any bytes): each
 // byte that starts no well-formed sequence becomes U+FFFD, the rest stays as it is.
@@ -81,9 +81,9 @@ TEST(Utf8Text, TextThatIsNotWellFormedIsRepairedForShowing)
     {
         // As the framework makes a string of a file name: the bytes as they are.
         const auto unchecked = juce::String(juce::CharPointer_UTF8(c.bytes));
-        const auto shown = ovra::util::wellFormedText(unchecked);
+        const auto shown = ovra::platform::wellFormedText(unchecked);
         EXPECT_EQ(std::string(shown.toRawUTF8()), std::string(c.shown)) << c.bytes;
-        EXPECT_TRUE(ovra::util::checkedText(shown).has_value()) << c.bytes;
+        EXPECT_TRUE(ovra::platform::checkedText(shown).has_value()) << c.bytes;
     }
 }
 

@@ -30,12 +30,12 @@ TEST(XmlText, TextTheFrameworksParserCannotFinishIsRefused)
         {"a hex reference with no digits at the end", "<a>t&#X", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ovra::util::parseXmlText(c.text) != nullptr, c.parses) << c.what;
+        EXPECT_EQ(ovra::platform::parseXmlText(c.text) != nullptr, c.parses) << c.what;
 }
 
 TEST(XmlText, WhatParsesIsTheFrameworksOwnReading)
 {
-    const auto xml = ovra::util::parseXmlText("<?xml version=\"1.0\"?>\n<settings theme=\"dark\"><pad index=\"3\"/></settings>");
+    const auto xml = ovra::platform::parseXmlText("<?xml version=\"1.0\"?>\n<settings theme=\"dark\"><pad index=\"3\"/></settings>");
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getTagName(), "settings");
     EXPECT_EQ(xml->getStringAttribute("theme"), "dark");
@@ -54,7 +54,7 @@ TEST(XmlText, AnElementOfMoreAttributesThanOursCanHaveIsRefused)
             text << " n" << i << "=\"" << i << "\"";
         return text + "/>";
     };
-    const int limit = ovra::util::maxXmlAttributes;
+    const int limit = ovra::platform::maxXmlAttributes;
     const struct
     {
         juce::String text;
@@ -66,7 +66,7 @@ TEST(XmlText, AnElementOfMoreAttributesThanOursCanHaveIsRefused)
         {"<root>" + element(limit) + element(limit) + "</root>", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ovra::util::parseXmlText(c.text) != nullptr, c.parses) << c.text.substring(0, 40);
+        EXPECT_EQ(ovra::platform::parseXmlText(c.text) != nullptr, c.parses) << c.text.substring(0, 40);
 }
 // What the parser cannot bear is refused before it reads a byte: it recurses once per open
 // element, parses the text of an entity it does not know as XML again (reading past the end of
@@ -90,7 +90,7 @@ TEST(XmlText, NestingEntitiesAndReferencesTheParserCannotBearAreRefused)
             text << "&#65;";
         return text;
     };
-    const int depth = ovra::util::maxXmlDepth;
+    const int depth = ovra::platform::maxXmlDepth;
     const struct
     {
         const char* what;
@@ -116,7 +116,7 @@ TEST(XmlText, NestingEntitiesAndReferencesTheParserCannotBearAreRefused)
         {"as many references as the text of an element", "<a>" + references(20000) + "</a>", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ovra::util::parseXmlText(c.text) != nullptr, c.parses) << c.what;
+        EXPECT_EQ(ovra::platform::parseXmlText(c.text) != nullptr, c.parses) << c.what;
 }
 
 // The framework's writer spells every quote, line break and character past ASCII of a value as
@@ -141,11 +141,11 @@ TEST(XmlText, ValuesOfTheWritersReferencesAreReadInTheFormWithFewReferences)
         {"ampersands stay references", "<a v=\"" + times("&amp;", 20000) + "\"/>", false, {}},
         {"references to ASCII stay references", "<a v=\"" + times("&#65;", 20000) + "\"/>", false, {}},
         {"as many quotes nested deeper than the limit",
-         times("<a>", ovra::util::maxXmlDepth + 1) + "<b v=\"" + times("&quot;", 20000) + "\"/>", false, {}},
+         times("<a>", ovra::platform::maxXmlDepth + 1) + "<b v=\"" + times("&quot;", 20000) + "\"/>", false, {}},
     };
     for (const auto& c : cases)
     {
-        const auto xml = ovra::util::parseXmlText(c.text);
+        const auto xml = ovra::platform::parseXmlText(c.text);
         ASSERT_EQ(xml != nullptr, c.parses) << c.what;
         if (xml != nullptr)
         {
@@ -175,7 +175,7 @@ TEST(XmlText, TheFormWithFewReferencesSpellsOnlyAttributeValuesAnew)
         {"text that is not tags: as it was", "plain &quot; <a b &quot;", "plain &quot; <a b &quot;"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ovra::util::xmlTextWithFewReferences(c.text), c.respelled) << c.what;
+        EXPECT_EQ(ovra::platform::xmlTextWithFewReferences(c.text), c.respelled) << c.what;
 }
 
 // The framework's plug-in wrappers parse a state chunk in its binary XML form without a check.
@@ -208,7 +208,7 @@ TEST(XmlText, StateChunksInTheFrameworksXmlFormAreCheckedBeforeItReadsThem)
         {"nothing", juce::MemoryBlock(), true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ovra::util::stateChunkIsSafeToParse(c.bytes.getData(), c.bytes.getSize()), c.safe) << c.what;
+        EXPECT_EQ(ovra::platform::stateChunkIsSafeToParse(c.bytes.getData(), c.bytes.getSize()), c.safe) << c.what;
 }
 
 } // namespace

@@ -24,7 +24,7 @@ PadAudioEntry entry(int bank, int pad, int channels, int64_t length)
 
 EditList edits(const char* id)
 {
-    return parseEditTags(juce::String("file:x") + id).steps;
+    return ovra::parseEditTags(juce::String("file:x") + id).steps;
 }
 } // namespace
 

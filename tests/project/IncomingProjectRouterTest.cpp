@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using ovra::IncomingProjectRouter;
+using ovra::project::IncomingProjectRouter;
 
 namespace
 {

@@ -391,8 +391,8 @@ TEST(StateJson, AnObjectOfMoreMembersThanTheTreeCanHaveIsRefused)
         int members;
         bool readable;
     } cases[] = {
-        {ovra::util::maxJsonObjectMembers, true},
-        {ovra::util::maxJsonObjectMembers + 1, false},
+        {ovra::platform::maxJsonObjectMembers, true},
+        {ovra::platform::maxJsonObjectMembers + 1, false},
         {300000, false},
     };
     for (const auto& c : cases)
@@ -409,10 +409,10 @@ TEST(StateJson, AnObjectOfMoreMembersThanTheTreeCanHaveIsRefused)
     // Members of different objects, and colons inside strings, are not added up.
     juce::MemoryOutputStream many;
     many << R"({"type":"x","props":{"a":"x:y:z"},"children":[)";
-    for (int i = 0; i < ovra::util::maxJsonObjectMembers * 3; ++i)
+    for (int i = 0; i < ovra::platform::maxJsonObjectMembers * 3; ++i)
         many << (i > 0 ? "," : "") << R"({"type":"c","props":{"b":1,"c":"::"},"children":[]})";
     many << "]}";
     const auto tree = readText(many.toString());
     ASSERT_TRUE(tree.isValid());
-    EXPECT_EQ(tree.getNumChildren(), ovra::util::maxJsonObjectMembers * 3);
+    EXPECT_EQ(tree.getNumChildren(), ovra::platform::maxJsonObjectMembers * 3);
 }

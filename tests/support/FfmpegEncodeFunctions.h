@@ -71,7 +71,7 @@ inline const EncodeFunctions& encodeFunctions()
 #undef OVRA_FFMPEG_FIND_ENCODE_FUNCTION
         if (missing != nullptr)
             throw std::runtime_error("FFmpeg's " + std::string(missing) +
-                                     " could not be found: " + ovra::ffmpeg::openProblem().toStdString());
+                                     " could not be found: " + ovra::library::ffmpeg::openProblem().toStdString());
         return functions;
     }();
     return found;

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-namespace qorm
+namespace qoru::net
 {
 // One download: its stream while it runs, whether the caller gave up on it, and its result.
 struct DeadlineFetcher::Download
@@ -40,7 +40,7 @@ void DeadlineFetcher::run(std::shared_ptr<Download> download, std::string addres
     std::optional<std::string> body;
     try
     {
-        const auto text = ovra::util::utf8TextFromBytes(address.data(), address.size());
+        const auto text = ovra::platform::utf8TextFromBytes(address.data(), address.size());
         juce::WebInputStream stream(juce::URL(text.value_or(juce::String())), false);
         stream.withConnectionTimeout(limits.connectTimeoutMs).withNumRedirectsToFollow(0);
         auto abandoned = [&]
@@ -130,4 +130,4 @@ std::optional<std::string> DeadlineFetcher::fetch(const std::string& address,
     mCurrent = nullptr;
     return std::nullopt;
 }
-} // namespace qorm
+} // namespace qoru::net

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-namespace qorm
+namespace qoru::net
 {
 struct DeadlineFetchLimits
 {
@@ -53,4 +53,4 @@ private:
     std::shared_ptr<Download> mCurrent;
     std::thread mThread;
 };
-} // namespace qorm
+} // namespace qoru::net

@@ -17,7 +17,7 @@ JuceNewsFetcher::~JuceNewsFetcher()
 
 std::optional<std::string> JuceNewsFetcher::fetch(const std::string& address)
 {
-    qorm::DeadlineFetchLimits limits;
+    net::DeadlineFetchLimits limits;
     limits.connectTimeoutMs = mConnectTimeoutMs;
     limits.deadlineMs = mDeadlineMs;
     limits.maxBytes = maxNewsFeedBytes;

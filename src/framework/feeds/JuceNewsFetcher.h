@@ -23,6 +23,6 @@ public:
 private:
     int mConnectTimeoutMs = connectTimeoutMs;
     int mDeadlineMs = deadlineMs;
-    qorm::DeadlineFetcher mFetcher;
+    net::DeadlineFetcher mFetcher;
 };
 } // namespace qoru::news

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ovra::update
+namespace qoru::update
 {
 namespace
 {
@@ -138,4 +138,4 @@ int compareVersions(const SemanticVersion& a, const SemanticVersion& b)
         return 0;
     return a.preRelease.size() < b.preRelease.size() ? -1 : 1;
 }
-} // namespace ovra::update
+} // namespace qoru::update

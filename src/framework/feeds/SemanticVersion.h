@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ovra::update
+namespace qoru::update
 {
 // A Semantic Versioning 2.0.0 version: major.minor.patch and optional pre-release identifiers
 // (build metadata is checked and dropped: it does not rank). valid is false for any text that
@@ -24,4 +24,4 @@ SemanticVersion parseVersion(std::string_view text);
 
 // -1, 0 or 1 as a ranks below, equal to or above b in Semantic Versioning precedence.
 int compareVersions(const SemanticVersion& a, const SemanticVersion& b);
-} // namespace ovra::update
+} // namespace qoru::update

@@ -28,7 +28,7 @@ const char* thisPlatformKey()
 }
 } // namespace qoru::update
 
-namespace qorm
+namespace qoru::update
 {
 JuceUpdateFetcher::JuceUpdateFetcher(int connectTimeout, int deadline)
     : mConnectTimeoutMs(connectTimeout)
@@ -43,7 +43,7 @@ JuceUpdateFetcher::~JuceUpdateFetcher()
 
 std::optional<std::string> JuceUpdateFetcher::fetch(const std::string& address)
 {
-    DeadlineFetchLimits limits;
+    net::DeadlineFetchLimits limits;
     limits.connectTimeoutMs = mConnectTimeoutMs;
     limits.deadlineMs = mDeadlineMs;
     limits.maxBytes = 65536;
@@ -146,4 +146,4 @@ void UpdateCheckOwner::start()
     mWorker = std::make_unique<UpdateOnlyWorker>(mInputs, qoru::update::processUpdateResult());
     mWorker->startThread();
 }
-} // namespace qorm
+} // namespace qoru::update

@@ -61,7 +61,7 @@ struct UpdateCheckInputs
 const char* thisPlatformKey();
 } // namespace qoru::update
 
-namespace qorm
+namespace qoru::update
 {
 // Downloads the update feed: 2500 ms to connect, no redirects, status 200 only, at most a
 // little over 65536 bytes, all within 5 s.
@@ -81,7 +81,7 @@ public:
 private:
     int mConnectTimeoutMs = connectTimeoutMs;
     int mDeadlineMs = deadlineMs;
-    DeadlineFetcher mFetcher;
+    net::DeadlineFetcher mFetcher;
 };
 
 // Runs the check once into `result`: nothing when skipped, without a base address, when asked
@@ -126,4 +126,4 @@ private:
     qoru::update::UpdateCheckInputs mInputs;
     std::unique_ptr<UpdateOnlyWorker> mWorker;
 };
-} // namespace qorm
+} // namespace qoru::update

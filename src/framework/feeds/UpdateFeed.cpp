@@ -51,7 +51,7 @@ std::optional<Entry> validEntry(const Json& entry)
     if (version == entry.end() || url == entry.end() || !version->is_string() || !url->is_string())
         return std::nullopt;
     Entry result{version->get<std::string>(), url->get<std::string>()};
-    if (!ovra::update::parseVersion(result.version).valid || !isSecureAddress(result.url))
+    if (!qoru::update::parseVersion(result.version).valid || !isSecureAddress(result.url))
         return std::nullopt;
     return result;
 }
@@ -102,11 +102,11 @@ bool decideUpdateOffer(std::string_view body, std::string_view productId, std::s
         if (!ours)
             return false;
 
-        const auto installed = ovra::update::parseVersion(installedVersion);
-        const auto offered = ovra::update::parseVersion(ours->version);
+        const auto installed = qoru::update::parseVersion(installedVersion);
+        const auto offered = qoru::update::parseVersion(ours->version);
         if (!installed.valid || !offered.valid || !offered.preRelease.empty())
             return false;
-        if (ovra::update::compareVersions(offered, installed) <= 0 || !isSecureAddress(ours->url))
+        if (qoru::update::compareVersions(offered, installed) <= 0 || !isSecureAddress(ours->url))
             return false;
         offer.version = ours->version;
         offer.link = ours->url;

@@ -2,7 +2,7 @@
 
 #include "framework/feeds/SemanticVersion.h"
 
-namespace ovra::update
+namespace qoru::update
 {
 namespace
 {
@@ -82,4 +82,4 @@ juce::String joinUrl(const juce::String& base, const juce::String& path)
         trimmed = trimmed.dropLastCharacters(1);
     return trimmed.isEmpty() ? juce::String() : trimmed + path;
 }
-} // namespace ovra::update
+} // namespace qoru::update

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace ovra::update
+namespace qoru::update
 {
 // What the update check found.
 struct UpdateInfo
@@ -67,4 +67,4 @@ private:
 // `base` without surrounding blanks and trailing slashes, followed by `path`; empty when
 // nothing is left of the base.
 juce::String joinUrl(const juce::String& base, const juce::String& path);
-} // namespace ovra::update
+} // namespace qoru::update

@@ -14,7 +14,7 @@ constexpr int rowGap = 14;
 // Feed texts (already validated) become text through the one checked door.
 juce::String textOf(const std::string& text)
 {
-    return ovra::util::utf8TextFromBytes(text.data(), text.size()).value_or(juce::String());
+    return ovra::platform::utf8TextFromBytes(text.data(), text.size()).value_or(juce::String());
 }
 
 void styleRowLabel(juce::Label& label, const std::string& text, juce::Font font, juce::Colour colour)

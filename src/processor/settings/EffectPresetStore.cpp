@@ -86,7 +86,7 @@ EffectPresetStore::~EffectPresetStore()
 
 juce::ValueTree EffectPresetStore::parsePresets(const juce::String& text)
 {
-    if (auto xml = util::parseXmlText(text); xml != nullptr && xml->hasTagName(effectPresetsType.toString()))
+    if (auto xml = platform::parseXmlText(text); xml != nullptr && xml->hasTagName(effectPresetsType.toString()))
         if (auto tree = juce::ValueTree::fromXml(*xml); tree.isValid())
         {
             restoreXmlUnsafeNames(tree);
@@ -101,7 +101,7 @@ juce::PropertiesFile* EffectPresetStore::propertiesFile()
     {
         if (!mFile.getParentDirectory().createDirectory())
         {
-            util::logLine("Presets", "Could not create the settings folder " +
+            platform::logLine("Presets", "Could not create the settings folder " +
                                          mFile.getParentDirectory().getFullPathName());
             return nullptr;
         }
@@ -123,7 +123,7 @@ void EffectPresetStore::load()
     if (auto tree = parsePresets(text); tree.isValid())
         mPresets = tree;
     else
-        util::logLine("Presets", "The effect presets in " + mFile.getFullPathName() +
+        platform::logLine("Presets", "The effect presets in " + mFile.getFullPathName() +
                                      " could not be read; starting without them (the text is kept under \"" +
                                      unreadableKey + "\")");
 }
@@ -137,7 +137,7 @@ bool EffectPresetStore::persist(const std::function<void(juce::ValueTree&)>& cha
     const juce::ScopedLock processWide(settingsFileMutex());
     const platform::ScopedSettingsFileLock otherProcesses(mFile);
     if (!otherProcesses.isLocked())
-        util::logLine("Presets", "Could not take the settings file lock; writing without it");
+        platform::logLine("Presets", "Could not take the settings file lock; writing without it");
 
     reloadPropertiesFile(*properties, "Presets");
 
@@ -147,7 +147,7 @@ bool EffectPresetStore::persist(const std::function<void(juce::ValueTree&)>& cha
     if (!tree.isValid())
     {
         properties->setValue(unreadableKey, storedText);
-        util::logLine("Presets", "The effect presets in " + mFile.getFullPathName() +
+        platform::logLine("Presets", "The effect presets in " + mFile.getFullPathName() +
                                      " could not be read; their text was copied to \"" + unreadableKey +
                                      "\" before the next write");
         tree = juce::ValueTree(effectPresetsType);

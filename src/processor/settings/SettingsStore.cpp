@@ -108,7 +108,7 @@ juce::PropertiesFile* SettingsStore::propertiesFile()
     {
         if (!mFile.getParentDirectory().createDirectory())
         {
-            util::logLine("Settings", "Could not create the settings folder " +
+            platform::logLine("Settings", "Could not create the settings folder " +
                                           mFile.getParentDirectory().getFullPathName());
             return nullptr;
         }
@@ -128,7 +128,7 @@ void SettingsStore::keepUnreadableText(const juce::String& text, const juce::Str
             side = side.getNonexistentSibling(false);
         if (!side.replaceWithText(text, false, false, nullptr))
         {
-            util::logLine("Settings",
+            platform::logLine("Settings",
                           "The " + what + " in " + mFile.getFullPathName() +
                               " could not be read and could not be set aside; kept the readable values");
             mLastKeptText = text;
@@ -139,7 +139,7 @@ void SettingsStore::keepUnreadableText(const juce::String& text, const juce::Str
     mDamageNotice = "The " + what + " (" + mFile.getFullPathName() +
                     ") could not be read. The values that could still be read were kept; the others are back "
                     "at their defaults. The damaged text was set aside as " + side.getFullPathName() + ".";
-    util::logLine("Settings", "The " + what + " in " + mFile.getFullPathName() +
+    platform::logLine("Settings", "The " + what + " in " + mFile.getFullPathName() +
                                   " could not be read; kept the readable values and set " +
                                   "the text aside in " + side.getFullPathName());
 }
@@ -202,7 +202,7 @@ juce::ValueTree SettingsStore::readFileTree(juce::PropertiesFile& properties)
     if (text.isEmpty())
         return juce::ValueTree(ids::settings);
 
-    if (auto xml = util::parseXmlText(text); xml != nullptr && xml->hasTagName(ids::settings.toString()))
+    if (auto xml = platform::parseXmlText(text); xml != nullptr && xml->hasTagName(ids::settings.toString()))
     {
         auto tree = juce::ValueTree::fromXml(*xml);
         if (tree.isValid())
@@ -240,12 +240,12 @@ void SettingsStore::writeTree(juce::PropertiesFile& properties, const juce::Valu
     // the next start (one of tens of thousands of ampersands, which stay references, say) is
     // left out, the costliest to read first, and the user is told. It keeps its value in this
     // store until the program quits.
-    while (util::parseXmlText(text) == nullptr && xml->getNumAttributes() > 0)
+    while (platform::parseXmlText(text) == nullptr && xml->getNumAttributes() > 0)
     {
         int costliest = 0;
         std::int64_t highest = -1;
         for (int i = 0; i < xml->getNumAttributes(); ++i)
-            if (const auto cost = util::xmlValueCopyBytes(xml->getAttributeValue(i)); cost > highest)
+            if (const auto cost = platform::xmlValueCopyBytes(xml->getAttributeValue(i)); cost > highest)
             {
                 highest = cost;
                 costliest = i;
@@ -254,7 +254,7 @@ void SettingsStore::writeTree(juce::PropertiesFile& properties, const juce::Valu
         xml->removeAttribute(name);
         const auto told = "The setting \"" + name + "\" cannot be kept in the settings file " + mFile.getFullPathName() +
                           " (the file could not be read back with it); it was not saved and is lost when the program quits";
-        util::logLine("Settings", told);
+        platform::logLine("Settings", told);
         platform::reportSettingsSaveFailure(told);
         text = xml->toString();
     }

@@ -38,7 +38,7 @@ bool openWebAddress(const juce::String& address)
     juce::ChildProcess child;
     if (child.start(juce::StringArray{program, trimmed}, 0))
         return true;
-    util::logLine("Editor", "could not start " + program + " for a web address");
+    platform::logLine("Editor", "could not start " + program + " for a web address");
     return false;
 }
 } // namespace ovra::ui

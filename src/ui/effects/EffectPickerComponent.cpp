@@ -123,7 +123,7 @@ EffectPickerComponent::EffectPickerComponent()
     mSearch.onTextChange = [this] { searchChanged(); };
     mSearch.onEscapeKey = [this]
     {
-        if (!leavePickerHelpMode(*this) && onDismiss)
+        if (!help::leavePickerHelpMode(*this) && onDismiss)
             onDismiss();
     };
     mSearch.onReturnKey = [this] { pickSearchResult(); };
@@ -618,7 +618,7 @@ bool EffectPickerComponent::keyPressed(const juce::KeyPress& key)
         pickSearchResult();
         return true;
     }
-    return handlePickerEscape(*this, key, onDismiss);
+    return help::handlePickerEscape(*this, key, onDismiss);
 }
 
 void EffectPickerComponent::setCloseHovered(bool hovered)

@@ -9,7 +9,7 @@ namespace
 {
 void logGenericEditor(const juce::String& plugin, const juce::String& why)
 {
-    util::logLine("Hosting", "the editor of '" + plugin + "' " + why + ": showing its parameters instead");
+    platform::logLine("Hosting", "the editor of '" + plugin + "' " + why + ": showing its parameters instead");
 }
 } // namespace
 

@@ -92,10 +92,10 @@ void PanelPadActions::requestLoadSound(int pad)
 
 void PanelPadActions::chooseAudioFile(const juce::String& title, std::function<void(const juce::File&)> chosen) const
 {
-    if (mServices.verbs->chooseAudioFile(title, ovra::makeAudioFileWildcard(), chosen))
+    if (mServices.verbs->chooseAudioFile(title, ovra::library::makeAudioFileWildcard(), chosen))
         return;
     auto chooser = std::make_shared<juce::FileChooser>(
-        title, sampleChooserStart(), ovra::makeAudioFileWildcard(), true);
+        title, sampleChooserStart(), ovra::library::makeAudioFileWildcard(), true);
     chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                          [chooser, chosen = std::move(chosen)](const juce::FileChooser& done)
                          {

@@ -13,9 +13,9 @@ void HelpModeViewModel::setHelpMode(bool on)
     {
         mCurrentTargetId.clear();
         mCurrentTargetArea = {};
-        tellListeners(mListeners, [](Listener& l) { l.currentTargetChanged(); });
+        qoru::ui::tellListeners(mListeners, [](Listener& l) { l.currentTargetChanged(); });
     }
-    tellListeners(mListeners, [on](Listener& l) { l.helpModeChanged(on); });
+    qoru::ui::tellListeners(mListeners, [on](Listener& l) { l.helpModeChanged(on); });
 }
 
 void HelpModeViewModel::setCurrentTarget(const juce::String& id, juce::Rectangle<int> area)
@@ -25,6 +25,6 @@ void HelpModeViewModel::setCurrentTarget(const juce::String& id, juce::Rectangle
         return;
     mCurrentTargetId = id;
     mCurrentTargetArea = storedArea;
-    tellListeners(mListeners, [](Listener& l) { l.currentTargetChanged(); });
+    qoru::ui::tellListeners(mListeners, [](Listener& l) { l.currentTargetChanged(); });
 }
 } // namespace ovra::ui::help

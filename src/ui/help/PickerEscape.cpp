@@ -2,7 +2,7 @@
 
 #include "ui/help/HelpModeSearch.h"
 
-namespace ovra::ui
+namespace ovra::ui::help
 {
 bool leavePickerHelpMode(juce::Component& picker)
 {
@@ -20,4 +20,4 @@ bool handlePickerEscape(juce::Component& picker, const juce::KeyPress& key, cons
         onDismiss();
     return true;
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::help

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace ovra::ui
+namespace ovra::ui::help
 {
 // Switches help mode off when the nearest help host around the picker has it on; true when it did.
 bool leavePickerHelpMode(juce::Component& picker);
@@ -12,4 +12,4 @@ bool leavePickerHelpMode(juce::Component& picker);
 // The picker's Escape: with no modifier it first leaves help mode; else, with none of shift,
 // ctrl, alt and command, it dismisses. True for every Escape, false for any other key.
 bool handlePickerEscape(juce::Component& picker, const juce::KeyPress& key, const std::function<void()>& onDismiss);
-} // namespace ovra::ui
+} // namespace ovra::ui::help

@@ -193,7 +193,7 @@ bool ImageCatalogue::writeIndex(const std::vector<CustomImageEntry>& entries)
         }
         array.add(juce::var(object));
     }
-    const auto text = util::joinJsonSurrogatePairs(juce::JSON::toString(juce::var(array), false, 15))
+    const auto text = platform::joinJsonSurrogatePairs(juce::JSON::toString(juce::var(array), false, 15))
                           .replace("\r\n", "\n")
                           .replace("\n", "\r\n");
 

@@ -12,7 +12,7 @@ namespace ovra::ui
 inline bool joinAssignController(MidiAssignController*& joined, MidiAssignController* next,
                                  MidiAssignController::Listener* listener)
 {
-    if (!listenTo(joined, next, listener))
+    if (!qoru::ui::listenTo(joined, next, listener))
         return false;
     if (joined != nullptr)
         installAssignMouseQuery(*joined);

@@ -239,7 +239,7 @@ void MachineAssets::loadAll()
     {
         shared.typefaces[i] = makeTypeface(typefaceBytes[i]);
         if (shared.typefaces[i] == nullptr)
-            util::logLine("Face", "typeface " + juce::String(static_cast<int>(i)) + " could not be made");
+            platform::logLine("Face", "typeface " + juce::String(static_cast<int>(i)) + " could not be made");
     }
     {
         const std::lock_guard decodeLock(shared.decodeMutex);

@@ -176,7 +176,7 @@ std::vector<juce::String> LibraryBrowserViewModel::expandedKeyListFromText(const
 {
     std::vector<juce::String> keys;
     // One level of nesting is all a key list has; the check keeps deeper text from the parser.
-    if (text.isEmpty() || util::checkJsonText(text, 1) != util::JsonTextProblem::none)
+    if (text.isEmpty() || platform::checkJsonText(text, 1) != platform::JsonTextProblem::none)
         return keys;
     const auto parsed = juce::JSON::parse(text);
     std::set<juce::String> seen;

@@ -57,8 +57,8 @@ void DocumentController::recordRecentProject()
         *settings,
         [&path](juce::PropertiesFile& file)
         {
-            const auto lines = ovra::splitNonEmptyLines(file.getValue(ovra::recentProjectsKey));
-            file.setValue(ovra::recentProjectsKey, ovra::updatedRecentList(lines, path).joinIntoString("\n"));
+            const auto lines = ovra::platform::splitNonEmptyLines(file.getValue(ovra::platform::recentProjectsKey));
+            file.setValue(ovra::platform::recentProjectsKey, ovra::platform::updatedRecentList(lines, path).joinIntoString("\n"));
         },
         recentProjectsLogArea);
 }
@@ -69,9 +69,9 @@ juce::Array<juce::File> DocumentController::recentProjects()
     if (auto settings = ovra::platform::openPropertiesFile(mRecentOptions.getDefaultFile(), mRecentOptions,
                                                            recentProjectsLogArea))
         ovra::platform::readSettingsFileLocked(
-            *settings, [&text](juce::PropertiesFile& file) { text = file.getValue(ovra::recentProjectsKey); },
+            *settings, [&text](juce::PropertiesFile& file) { text = file.getValue(ovra::platform::recentProjectsKey); },
             recentProjectsLogArea);
-    return ovra::existingFilesOf(ovra::splitNonEmptyLines(text), ovra::project::listSavedProjects());
+    return ovra::platform::existingFilesOf(ovra::platform::splitNonEmptyLines(text), ovra::project::listSavedProjects());
 }
 
 //==============================================================================

@@ -40,7 +40,7 @@ void DocumentController::markProjectSettings()
 
 void DocumentController::reportSaveFailure(const juce::String& message)
 {
-    ovra::util::logLine("Document", "save refused: " + message);
+    ovra::platform::logLine("Document", "save refused: " + message);
     if (auto* panel = mServices.panel())
         panel->onProjectSaveFinished(false, message);
     tellSaveFailure(message);

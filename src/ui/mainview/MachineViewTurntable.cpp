@@ -98,7 +98,7 @@ void MachineView::loadFilesOntoDeckPad(const juce::StringArray& paths)
         return;
     const auto found =
         std::find_if(paths.begin(), paths.end(),
-                     [](const juce::String& path) { return ovra::isSupportedSampleFile(path); });
+                     [](const juce::String& path) { return ovra::library::isSupportedSampleFile(path); });
     if (found == paths.end())
         return;
     const auto url = found->contains("://") ? juce::URL(*found) : juce::URL(juce::File(*found));

@@ -31,7 +31,7 @@ std::optional<juce::String> readMappingImport(const juce::File& file)
 {
     if (!file.existsAsFile() || file.getSize() > userjson::maxFileBytes)
         return std::nullopt;
-    return util::utf8TextOfFile(file);
+    return platform::utf8TextOfFile(file);
 }
 
 juce::String applyMappingFileText(MidiSettingsViewModel& model, const juce::String& device,

@@ -259,7 +259,7 @@ MidiSettingsViewModel::ActionResult MidiSettingsViewModel::applyLoadedMapping(co
             backup.has_value() ? platform::writeFileAtomically(target, backup->getData(), backup->getSize())
                                : target.deleteFile();
         if (!restored)
-            util::logLine(midiSettingsArea, "could not put back " + target.getFullPathName());
+            platform::logLine(midiSettingsArea, "could not put back " + target.getFullPathName());
     }
     notifyListeners();
     if (result.ok && skipped > 0)

@@ -241,7 +241,7 @@ void MixerViewModel::notifyChanged(const juce::ValueTree& changed)
     for (auto tree = changed; tree.isValid(); tree = tree.getParent())
         if (tree.hasType(ids::segments))
             return;
-    tellListeners(mListeners, [](Listener& l) { l.mixerChanged(); });
+    qoru::ui::tellListeners(mListeners, [](Listener& l) { l.mixerChanged(); });
 }
 
 void MixerViewModel::setBankFilter(int filter)
@@ -261,7 +261,7 @@ void MixerViewModel::setBankFilter(int filter)
     if (filter == mBankFilter)
         return;
     mBankFilter = filter;
-    tellListeners(mListeners, [](Listener& l) { l.mixerChanged(); });
+    qoru::ui::tellListeners(mListeners, [](Listener& l) { l.mixerChanged(); });
 }
 
 void MixerViewModel::bankChanged(int newActiveBank)
@@ -269,13 +269,13 @@ void MixerViewModel::bankChanged(int newActiveBank)
     // A desk that shows one bank follows the machine's.
     if (mBankFilter >= 0)
         setBankFilter(newActiveBank);
-    tellListeners(mListeners, [newActiveBank](Listener& l) { l.padBankSelected(newActiveBank); });
+    qoru::ui::tellListeners(mListeners, [newActiveBank](Listener& l) { l.padBankSelected(newActiveBank); });
 }
 
 void MixerViewModel::selectedPadChanged(int selectedPad)
 {
     if (isValidPadNumber(selectedPad))
-        tellListeners(mListeners, [selectedPad](Listener& l) { l.padBankSelected(selectedPad / 8); });
+        qoru::ui::tellListeners(mListeners, [selectedPad](Listener& l) { l.padBankSelected(selectedPad / 8); });
 }
 
 juce::uint32 mixerGroupColour(int group)
@@ -297,7 +297,7 @@ juce::uint32 mixerGroupColour(int group)
 void MixerViewModel::banksRebuilt(int)
 {
     mSuspended = false;
-    tellListeners(mListeners, [](Listener& l) { l.mixerChanged(); });
-    tellListeners(mListeners, [](Listener& l) { l.mixerReset(); });
+    qoru::ui::tellListeners(mListeners, [](Listener& l) { l.mixerChanged(); });
+    qoru::ui::tellListeners(mListeners, [](Listener& l) { l.mixerReset(); });
 }
 } // namespace ovra::ui

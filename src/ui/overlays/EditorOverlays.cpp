@@ -15,7 +15,7 @@ namespace
 juce::String siteAddress()
 {
     const auto site = qoru::makerSiteUrl();
-    return util::utf8TextFromBytes(site.data(), site.size()).value_or(juce::String());
+    return platform::utf8TextFromBytes(site.data(), site.size()).value_or(juce::String());
 }
 } // namespace
 
@@ -31,12 +31,12 @@ void EditorOverlays::NewsBackdrop::paint(juce::Graphics& g)
 
 juce::String EditorOverlays::downloadPageUrl()
 {
-    return update::joinUrl(siteAddress(), "/en/downloads");
+    return qoru::update::joinUrl(siteAddress(), "/en/downloads");
 }
 
 juce::String EditorOverlays::manualUrl()
 {
-    return update::joinUrl(siteAddress(), "/en/manuals/ovra/");
+    return qoru::update::joinUrl(siteAddress(), "/en/manuals/ovra/");
 }
 
 EditorOverlays::EditorOverlays(juce::Component& editor, IEditorOverlayHost& host,
@@ -55,13 +55,13 @@ EditorOverlays::EditorOverlays(juce::Component& editor, IEditorOverlayHost& host
           },
           [this] { mUpdateNotice->dismiss(); })
 {
-    update::UpdateNoticeViewModel::Options options;
+    qoru::update::UpdateNoticeViewModel::Options options;
     options.suppressed = auv3;
     options.readDismissedVersion = [this] { return mSettings.get(ids::updateDismissedVersion).toString(); };
     options.storeDismissedVersion = [this](const juce::String& version)
     { mSettings.set(ids::updateDismissedVersion, version); };
     options.downloadUrl = downloadPageUrl();
-    mUpdateNotice = std::make_unique<update::UpdateNoticeViewModel>(std::move(options));
+    mUpdateNotice = std::make_unique<qoru::update::UpdateNoticeViewModel>(std::move(options));
 
     updateSource = [] { return qoru::update::readPublishedUpdate(qoru::update::processUpdateResult()); };
     openUrl = [](const juce::String& address) { platform::openInWebBrowser(address.toStdString()); };
@@ -96,7 +96,7 @@ EditorOverlays::EditorOverlays(juce::Component& editor, IEditorOverlayHost& host
         mNewsOverlay->mOpenLink = [this](const std::string& link)
         {
             if (openUrl)
-                openUrl(util::utf8TextFromBytes(link.data(), link.size()).value_or(juce::String()));
+                openUrl(platform::utf8TextFromBytes(link.data(), link.size()).value_or(juce::String()));
         };
         mEditor.addChildComponent(mNewsBackdrop);
         mEditor.addChildComponent(*mNewsOverlay);

@@ -24,7 +24,7 @@ namespace ovra::ui
 // unread news once by itself, keeps help bubbles quiet under panels and shows the first-run
 // help intro. The editor calls editorResized from its resized and tick from its 250 ms timer.
 // Message thread only.
-class EditorOverlays : private update::UpdateNoticeViewModel::Listener,
+class EditorOverlays : private qoru::update::UpdateNoticeViewModel::Listener,
                        private help::HelpModeViewModel::Listener,
                        private juce::ComponentListener
 {
@@ -49,7 +49,7 @@ public:
     static juce::String downloadPageUrl();
     static juce::String manualUrl();
 
-    update::UpdateNoticeViewModel& updateNotice() noexcept { return *mUpdateNotice; }
+    qoru::update::UpdateNoticeViewModel& updateNotice() noexcept { return *mUpdateNotice; }
     qoru::ui::UpdateNoticeBar& updateBar() noexcept { return mUpdateBar; }
     help::HelpBubbleOverlay& helpBubbles() noexcept { return *mHelpBubbles; }
     qoru::ui::NewsOverlay* newsOverlay() noexcept { return mNewsOverlay.get(); }
@@ -80,7 +80,7 @@ private:
     help::HelpModeViewModel& mHelpMode;
     SettingsStore& mSettings;
     qoru::news::NewsFeedClient* mNewsClient;
-    std::unique_ptr<update::UpdateNoticeViewModel> mUpdateNotice;
+    std::unique_ptr<qoru::update::UpdateNoticeViewModel> mUpdateNotice;
     qoru::ui::UpdateNoticeBar mUpdateBar;
     bool mUpdateNoticeShown = false;
     std::unique_ptr<help::HelpBubbleOverlay> mHelpBubbles;

@@ -190,7 +190,7 @@ bool PadComponent::isInterestedInFileDrag(const juce::StringArray& files)
     if (mSampleLoader == nullptr)
         return false;
     for (const auto& path : files)
-        if (ovra::isSupportedSampleFile(path))
+        if (ovra::library::isSupportedSampleFile(path))
             return true;
     return false;
 }
@@ -214,7 +214,7 @@ void PadComponent::filesDropped(const juce::StringArray& files, int, int)
     std::vector<juce::URL> sounds;
     for (const auto& path : files)
     {
-        if (!ovra::isSupportedSampleFile(path))
+        if (!ovra::library::isSupportedSampleFile(path))
             continue;
         sounds.push_back(path.contains("://") ? juce::URL(path) : juce::URL(juce::File(path)));
     }

@@ -61,7 +61,7 @@ std::vector<PadAssignment> authorDropOntoPads(int startPad, const std::vector<ju
     if (plan.empty())
         return plan;
     if (plan.size() < sounds.size())
-        util::logLine("Pads", juce::String(static_cast<int>(sounds.size() - plan.size())) +
+        platform::logLine("Pads", juce::String(static_cast<int>(sounds.size() - plan.size())) +
                                   " dropped sound(s) found no free pad after pad " + juce::String(startPad) +
                                   " and were not loaded");
 

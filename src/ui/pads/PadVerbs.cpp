@@ -53,15 +53,15 @@ void PadVerbs::requestLoadSound(int pad)
         mSamples.padManager->setSelectedPad(pad);
     auto chosen = [this, pad](const juce::File& file)
     {
-        if (file == juce::File() || !isSupportedSampleFile(file.getFullPathName()))
+        if (file == juce::File() || !library::isSupportedSampleFile(file.getFullPathName()))
             return;
         machine::authorDropOntoPads(pad, {juce::URL(file)}, mLoader, *mSamples.padManager, mUi, {});
     };
     const auto title = "Load sample to pad " + padDisplayName(pad);
     // The chooser lists every kind of file a pad loads, as the panel's Load Sound does.
     if (chooseAudioFile)
-        return chooseAudioFile(title, makeAudioFileWildcard(), std::move(chosen));
-    mChooser = std::make_unique<juce::FileChooser>(title, sampleChooserStart(), makeAudioFileWildcard());
+        return chooseAudioFile(title, library::makeAudioFileWildcard(), std::move(chosen));
+    mChooser = std::make_unique<juce::FileChooser>(title, sampleChooserStart(), library::makeAudioFileWildcard());
     mChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [chosen = std::move(chosen)](const juce::FileChooser& chooser)
                           { chosen(chooser.getResult()); });

@@ -12,7 +12,7 @@ std::vector<Item> outputItems(const juce::StringArray& outputNames)
     std::vector<Item> items{{1, "System Default"}};
     for (int i = 0; i < outputNames.size(); ++i)
         if (outputNames[i].isNotEmpty())
-            items.push_back({i + 2, util::wellFormedText(outputNames[i])});
+            items.push_back({i + 2, platform::wellFormedText(outputNames[i])});
     return items;
 }
 
@@ -43,7 +43,7 @@ juce::String inputChannelName(const juce::StringArray& channelNames, int channel
 {
     if (channel < 0 || channel >= channelNames.size())
         return {};
-    const auto name = util::wellFormedText(channelNames[channel]).trim();
+    const auto name = platform::wellFormedText(channelNames[channel]).trim();
     if (name == "Input " + juce::String(channel + 1))
         return {};
     return name;
@@ -54,7 +54,7 @@ void appendInputChoices(const juce::String& device, const juce::StringArray& cha
 {
     auto add = [&](int first, int count)
     {
-        auto text = util::wellFormedText(device) + " - In " + juce::String(first + 1);
+        auto text = platform::wellFormedText(device) + " - In " + juce::String(first + 1);
         if (count == 2)
             text += "-" + juce::String(first + 2);
         auto label = inputChannelName(channelNames, first);

@@ -178,7 +178,7 @@ void AudioDevicePanel::buildInputRow(juce::AudioIODeviceType& type)
         if (std::unique_ptr<juce::AudioIODevice> probe{type.createDevice({}, name)})
             channelNames = probe->getInputChannelNames();
         if (name.isNotEmpty())
-            input->addSectionHeading(util::wellFormedText(name));
+            input->addSectionHeading(platform::wellFormedText(name));
         const auto before = list.size();
         audiochoices::appendInputChoices(name, channelNames, list);
         for (auto i = before; i < list.size(); ++i)
@@ -257,7 +257,7 @@ void AudioDevicePanel::applyDeviceSetup(juce::AudioDeviceManager& manager,
     const auto restored = hadDevice ? manager.setAudioDeviceSetup(previous, true) : juce::String();
     if (mSettings.get(ids::selectedOutputDevice).toString() != previousOutputSetting)
         mSettings.set(ids::selectedOutputDevice, previousOutputSetting);
-    util::logLine("Settings",
+    platform::logLine("Settings",
                   "could not switch the audio device to \"" + setup.outputDeviceName + "\" (" + error +
                       "); " +
                       (restored.isEmpty() ? "kept \"" + previous.outputDeviceName + "\""

@@ -319,13 +319,13 @@ void MacroTargetPickerComponent::rowReleased(juce::Point<int> point, juce::Point
 
 void MacroTargetPickerComponent::escapeFromSearch()
 {
-    if (!leavePickerHelpMode(*this) && onDismiss)
+    if (!help::leavePickerHelpMode(*this) && onDismiss)
         onDismiss();
 }
 
 bool MacroTargetPickerComponent::keyPressed(const juce::KeyPress& key)
 {
-    return handlePickerEscape(*this, key, onDismiss);
+    return help::handlePickerEscape(*this, key, onDismiss);
 }
 
 //==============================================================================

@@ -406,7 +406,7 @@ void SettingsView::launchCustomMetronomeChooser()
     ShellDialogs::FileRequest request;
     request.title = "Load metronome click";
     request.initial = juce::File::getSpecialLocation(juce::File::userMusicDirectory);
-    request.patterns = makeAudioFileWildcard();
+    request.patterns = library::makeAudioFileWildcard();
     dialogs().chooseFile(request,
                          [weak = juce::WeakReference<SettingsView>(this)](const juce::File& file)
                          {

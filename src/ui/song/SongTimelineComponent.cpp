@@ -72,7 +72,7 @@ SongTimelineComponent::~SongTimelineComponent()
 
 void SongTimelineComponent::setViewModel(SongTimelineViewModel* model)
 {
-    listenTo(mModel, model, this);
+    qoru::ui::listenTo(mModel, model, this);
 }
 
 void SongTimelineComponent::showView()

@@ -36,7 +36,7 @@ SongTrackerComponent::~SongTrackerComponent()
 
 void SongTrackerComponent::setViewModel(SongTrackerViewModel* model)
 {
-    listenTo(mModel, model, this);
+    qoru::ui::listenTo(mModel, model, this);
 }
 
 void SongTrackerComponent::showView()

@@ -131,7 +131,7 @@ protected:
     {
         stopTimer();
         mAssign.unregister();
-        listenTo(model, nullptr, listener);
+        qoru::ui::listenTo(model, nullptr, listener);
         mAssign.detach();
     }
     // A tempo edit the field ended: its trimmed text and the step it was for.

@@ -61,12 +61,12 @@ void CueStripComponent::loadArt()
 CueStripComponent::~CueStripComponent()
 {
     stopTimer();
-    listenTo(mViewModel, nullptr, this);
+    qoru::ui::listenTo(mViewModel, nullptr, this);
 }
 
 void CueStripComponent::setViewModel(TurntableViewModel* model)
 {
-    if (!listenTo(mViewModel, model, this))
+    if (!qoru::ui::listenTo(mViewModel, model, this))
         return;
     repaint();
 }

@@ -91,12 +91,12 @@ void MixerComponent::loadArt()
 
 MixerComponent::~MixerComponent()
 {
-    listenTo(mViewModel, nullptr, this);
+    qoru::ui::listenTo(mViewModel, nullptr, this);
 }
 
 void MixerComponent::setViewModel(TurntableViewModel* model)
 {
-    if (!listenTo(mViewModel, model, this))
+    if (!qoru::ui::listenTo(mViewModel, model, this))
         return;
     refreshFromModel();
     repaint();

@@ -140,12 +140,12 @@ TurntableComponent::~TurntableComponent()
     juce::Desktop::getInstance().removeFocusChangeListener(&mKeyboardKeeper);
     stopTimer();
     mAssignRegistration.clear();
-    listenTo(mViewModel, nullptr, this);
+    qoru::ui::listenTo(mViewModel, nullptr, this);
 }
 
 void TurntableComponent::setViewModel(TurntableViewModel* model)
 {
-    if (!listenTo(mViewModel, model, this))
+    if (!qoru::ui::listenTo(mViewModel, model, this))
         return;
     mMixer.setViewModel(model);
     mCueStrip.setViewModel(model);

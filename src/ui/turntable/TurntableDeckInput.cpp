@@ -306,7 +306,7 @@ bool TurntableComponent::isInterestedInFileDrag(const juce::StringArray& paths)
     if (mViewModel->padManager() != nullptr && boundPadHoldsSample())
         return false;
     return std::any_of(paths.begin(), paths.end(),
-                       [](const juce::String& path) { return isSupportedSampleFile(path); });
+                       [](const juce::String& path) { return library::isSupportedSampleFile(path); });
 }
 
 void TurntableComponent::filesDropped(const juce::StringArray& paths, int, int)

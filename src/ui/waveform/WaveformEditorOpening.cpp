@@ -148,7 +148,7 @@ void WaveformEditorComponent::refreshInputGainKnob()
     const bool enabled = mPad >= 0 && mPadManager != nullptr &&
                          WaveformMenus::multiInstanceParameters(mPadManager, mPad) == nullptr;
     mInputGainKnob.setEnabled(enabled);
-    const int gain = enabled ? inputGainOfTags(project::parseEditTags(mSound.id)) : 0;
+    const int gain = enabled ? inputGainOfTags(parseEditTags(mSound.id)) : 0;
     mInputGainKnob.setValue(gain, juce::dontSendNotification);
 }
 

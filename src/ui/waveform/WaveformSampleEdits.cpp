@@ -397,7 +397,7 @@ void WaveformSampleEdits::applyRestedInputGain(int pad, const juce::String& samp
         WaveformMenus::multiInstanceParameters(pads, pad) != nullptr ||
         pads->padParameters(pad).sampleIdSnapshot() != sampleId)
         return;
-    if (gainDb == inputGainOfTags(project::parseEditTags(sampleId)))
+    if (gainDb == inputGainOfTags(parseEditTags(sampleId)))
         return;
     cutVoice(pad);
     if (applySpInputGain(*mServices.sampleServices, pad, gainDb) == 3)

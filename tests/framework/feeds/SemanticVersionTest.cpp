@@ -4,8 +4,8 @@
 
 namespace
 {
-using ovra::update::compareVersions;
-using ovra::update::parseVersion;
+using qoru::update::compareVersions;
+using qoru::update::parseVersion;
 
 TEST(SemanticVersion, ParsesOnlyStrictVersions)
 {

@@ -99,9 +99,9 @@ TEST(UpdateFeed, AddressDropsTrailingSlashesAndNeedsAWebAddress)
 
 // The program's fetcher without a deadline a loaded machine could miss: the tests of what the
 // check makes of an answer do not race the clock.
-qorm::JuceUpdateFetcher patientFetcher()
+qoru::update::JuceUpdateFetcher patientFetcher()
 {
-    return qorm::JuceUpdateFetcher(qorm::JuceUpdateFetcher::connectTimeoutMs, ovra::test::beyondAnyTestMs);
+    return qoru::update::JuceUpdateFetcher(qoru::update::JuceUpdateFetcher::connectTimeoutMs, ovra::test::beyondAnyTestMs);
 }
 
 qoru::update::UpdateCheckInputs inputsFor(const LoopbackHttpServer& server,
@@ -119,18 +119,18 @@ TEST(UpdateCheck, PublishesOnceAndOnlyForTheFirstCheck)
 {
     LoopbackHttpServer server;
     server.serve("/feeds/ovra/platforms.json", cannedBody(updateFeed("3.0.1").dump()));
-    qorm::JuceUpdateFetcher fetcher = patientFetcher();
+    qoru::update::JuceUpdateFetcher fetcher = patientFetcher();
     const auto inputs = inputsFor(server, fetcher);
     qoru::update::UpdateCheckResult result;
 
-    qorm::checkForUpdateOnce(inputs, result, {});
+    qoru::update::checkForUpdateOnce(inputs, result, {});
     auto published = qoru::update::readPublishedUpdate(result);
     EXPECT_EQ(published.state, 2);
     EXPECT_EQ(published.offer.version, "3.0.1");
     EXPECT_EQ(published.offer.link, "https://example.com/get");
 
     server.serve("/feeds/ovra/platforms.json", cannedBody(updateFeed("4.0.0").dump()));
-    qorm::checkForUpdateOnce(inputs, result, {});
+    qoru::update::checkForUpdateOnce(inputs, result, {});
     EXPECT_EQ(servedAfterSettling(server), 1);
     EXPECT_EQ(qoru::update::readPublishedUpdate(result).offer.version, "3.0.1");
 }
@@ -138,24 +138,24 @@ TEST(UpdateCheck, PublishesOnceAndOnlyForTheFirstCheck)
 TEST(UpdateCheck, NothingToOfferForBadAnswersAndNoCheckWhenSkipped)
 {
     LoopbackHttpServer server;
-    qorm::JuceUpdateFetcher fetcher = patientFetcher();
+    qoru::update::JuceUpdateFetcher fetcher = patientFetcher();
     auto redirect = cannedBody(updateFeed("3.0.1").dump());
     redirect.status = 302;
     redirect.location = "/elsewhere";
     server.serve("/feeds/ovra/platforms.json", redirect);
     qoru::update::UpdateCheckResult result;
-    qorm::checkForUpdateOnce(inputsFor(server, fetcher), result, {});
+    qoru::update::checkForUpdateOnce(inputsFor(server, fetcher), result, {});
     EXPECT_EQ(qoru::update::readPublishedUpdate(result).state, 1);
 
     qoru::update::UpdateCheckResult badBase;
     auto inputs = inputsFor(server, fetcher);
     inputs.baseUrl = "not an address";
-    qorm::checkForUpdateOnce(inputs, badBase, {});
+    qoru::update::checkForUpdateOnce(inputs, badBase, {});
     EXPECT_EQ(qoru::update::readPublishedUpdate(badBase).state, 1);
 
     qoru::update::UpdateCheckResult skipped;
     inputs.skip = true;
-    qorm::checkForUpdateOnce(inputs, skipped, {});
+    qoru::update::checkForUpdateOnce(inputs, skipped, {});
     EXPECT_EQ(skipped.state.load(), 0);
     EXPECT_FALSE(skipped.claimed.load());
     EXPECT_EQ(servedAfterSettling(server), 1);
@@ -165,11 +165,11 @@ TEST(UpdateCheck, StoppedCheckPublishesNothingAndReleasesTheClaim)
 {
     LoopbackHttpServer server;
     server.serve("/feeds/ovra/platforms.json", cannedBody(updateFeed("3.0.1").dump()));
-    qorm::JuceUpdateFetcher fetcher = patientFetcher();
+    qoru::update::JuceUpdateFetcher fetcher = patientFetcher();
     qoru::update::UpdateCheckResult result;
     int polls = 0;
     // Not stopped before the check, stopped before publishing.
-    qorm::checkForUpdateOnce(inputsFor(server, fetcher), result, [&polls] { return ++polls > 1; });
+    qoru::update::checkForUpdateOnce(inputsFor(server, fetcher), result, [&polls] { return ++polls > 1; });
     EXPECT_EQ(result.state.load(), 0);
     EXPECT_FALSE(result.claimed.load());
 }
@@ -181,10 +181,10 @@ TEST(UpdateCheck, WorkerStopsAtOnceWhileItsDownloadHangs)
     silent.silentAfterAccept = true;
     server.serve("/feeds/ovra/platforms.json", silent);
     // No time-out of its own ends this download within the test: only the stop can.
-    qorm::JuceUpdateFetcher fetcher(ovra::test::beyondAnyTestMs, ovra::test::beyondAnyTestMs);
+    qoru::update::JuceUpdateFetcher fetcher(ovra::test::beyondAnyTestMs, ovra::test::beyondAnyTestMs);
     const auto inputs = inputsFor(server, fetcher);
     qoru::update::UpdateCheckResult result;
-    auto worker = std::make_unique<qorm::UpdateOnlyWorker>(inputs, result, 0);
+    auto worker = std::make_unique<qoru::update::UpdateOnlyWorker>(inputs, result, 0);
     worker->startThread();
     ASSERT_TRUE(ovra::test::waitUntil([&] { return server.requestsReceived() == 1; }))
         << "the download is running and the server holds it";
@@ -201,13 +201,13 @@ TEST(UpdateCheck, WorkerStopsAtOnceWhileItsDownloadHangs)
     auto trickle = cannedBody(body);
     trickle.trickleBytesPerSecond = 10;
     slow.serve("/feeds/ovra/platforms.json", trickle);
-    qorm::JuceUpdateFetcher slowFetcher(ovra::test::beyondAnyTestMs, qorm::JuceUpdateFetcher::deadlineMs);
+    qoru::update::JuceUpdateFetcher slowFetcher(ovra::test::beyondAnyTestMs, qoru::update::JuceUpdateFetcher::deadlineMs);
     qoru::update::UpdateCheckResult slowResult;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(ovra::test::endsWithoutHanging(
-        [&] { qorm::checkForUpdateOnce(inputsFor(slow, slowFetcher), slowResult, {}); }));
+        [&] { qoru::update::checkForUpdateOnce(inputsFor(slow, slowFetcher), slowResult, {}); }));
     EXPECT_GE(std::chrono::steady_clock::now() - start,
-              std::chrono::milliseconds(qorm::JuceUpdateFetcher::deadlineMs))
+              std::chrono::milliseconds(qoru::update::JuceUpdateFetcher::deadlineMs))
         << "not before the deadline";
     EXPECT_EQ(slowResult.state.load(), 1);
 }

@@ -4,7 +4,7 @@
 
 namespace
 {
-using ovra::update::UpdateNoticeViewModel;
+using qoru::update::UpdateNoticeViewModel;
 
 struct CountingListener : UpdateNoticeViewModel::Listener
 {
@@ -77,9 +77,9 @@ TEST(UpdateNoticeViewModel, DismissHidesAndListenersHearOnlyChanges)
 
 TEST(UpdateNoticeViewModel, JoinUrlKeepsExactlyOneSlash)
 {
-    EXPECT_EQ(ovra::update::joinUrl(" https://example.invalid// ", "/en/downloads"),
+    EXPECT_EQ(qoru::update::joinUrl(" https://example.invalid// ", "/en/downloads"),
               "https://example.invalid/en/downloads");
-    EXPECT_EQ(ovra::update::joinUrl("   ", "/en/downloads"), "");
+    EXPECT_EQ(qoru::update::joinUrl("   ", "/en/downloads"), "");
 }
 
 } // namespace

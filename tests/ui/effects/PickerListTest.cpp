@@ -144,26 +144,26 @@ TEST(PickerList, EscapeLeavesHelpModeFirstThenDismisses)
     const std::function<void()> dismiss = [&] { ++dismissed; };
 
     host.helpMode.setHelpMode(true);
-    EXPECT_TRUE(ovra::ui::handlePickerEscape(picker, juce::KeyPress(juce::KeyPress::escapeKey), dismiss));
+    EXPECT_TRUE(ovra::ui::help::handlePickerEscape(picker, juce::KeyPress(juce::KeyPress::escapeKey), dismiss));
     EXPECT_FALSE(host.helpMode.isHelpMode());
     EXPECT_EQ(dismissed, 0);
 
-    EXPECT_TRUE(ovra::ui::handlePickerEscape(picker, juce::KeyPress(juce::KeyPress::escapeKey), dismiss));
+    EXPECT_TRUE(ovra::ui::help::handlePickerEscape(picker, juce::KeyPress(juce::KeyPress::escapeKey), dismiss));
     EXPECT_EQ(dismissed, 1);
 
     // A modified Escape is taken but neither leaves help mode nor dismisses.
     host.helpMode.setHelpMode(true);
-    EXPECT_TRUE(ovra::ui::handlePickerEscape(
+    EXPECT_TRUE(ovra::ui::help::handlePickerEscape(
         picker, juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0), dismiss));
     EXPECT_TRUE(host.helpMode.isHelpMode());
     EXPECT_EQ(dismissed, 1);
 
-    EXPECT_FALSE(ovra::ui::handlePickerEscape(picker, juce::KeyPress('a'), dismiss));
+    EXPECT_FALSE(ovra::ui::help::handlePickerEscape(picker, juce::KeyPress('a'), dismiss));
 
     // Without a help host around it, Escape dismisses at once.
     juce::Component alone;
-    EXPECT_FALSE(ovra::ui::leavePickerHelpMode(alone));
-    EXPECT_TRUE(ovra::ui::handlePickerEscape(alone, juce::KeyPress(juce::KeyPress::escapeKey), dismiss));
+    EXPECT_FALSE(ovra::ui::help::leavePickerHelpMode(alone));
+    EXPECT_TRUE(ovra::ui::help::handlePickerEscape(alone, juce::KeyPress(juce::KeyPress::escapeKey), dismiss));
     EXPECT_EQ(dismissed, 2);
 }
 

@@ -42,11 +42,11 @@ TEST(PadVerbsLoadSound, TheChooserListsEveryKindAPadLoadsAndTheChosenFileLands)
                              "webm", "ogv", "wmv"})
     {
         SCOPED_TRACE(kind);
-        ASSERT_TRUE(isSupportedSampleFile(juce::String("x.") + kind)) << "a kind the program loads";
+        ASSERT_TRUE(library::isSupportedSampleFile(juce::String("x.") + kind)) << "a kind the program loads";
         EXPECT_TRUE(listed.contains(juce::String("*.") + kind));
     }
     for (const auto& pattern : listed)
-        EXPECT_TRUE(isSupportedSampleFile("x" + pattern.fromFirstOccurrenceOf("*", false, false))) << pattern;
+        EXPECT_TRUE(library::isSupportedSampleFile("x" + pattern.fromFirstOccurrenceOf("*", false, false))) << pattern;
 
     const auto file = rig.writeWav("chosen.wav", 1, 2000, 26040.0, [](int, int i) { return 0.2f * std::sin(0.1f * i); });
     chosen(file);
