@@ -31,28 +31,8 @@ const char* thisPlatformKey()
 namespace qoru::update
 {
 JuceUpdateFetcher::JuceUpdateFetcher(int connectTimeout, int deadline)
-    : mConnectTimeoutMs(connectTimeout)
-    , mDeadlineMs(deadline)
+    : LimitedFeedFetcher(net::DeadlineFetchLimits{connectTimeout, deadline, maxFeedBytes})
 {
-}
-
-JuceUpdateFetcher::~JuceUpdateFetcher()
-{
-    mFetcher.cancel();
-}
-
-std::optional<std::string> JuceUpdateFetcher::fetch(const std::string& address)
-{
-    net::DeadlineFetchLimits limits;
-    limits.connectTimeoutMs = mConnectTimeoutMs;
-    limits.deadlineMs = mDeadlineMs;
-    limits.maxBytes = 65536;
-    return mFetcher.fetch(address, limits);
-}
-
-void JuceUpdateFetcher::cancel()
-{
-    mFetcher.cancel();
 }
 
 void checkForUpdateOnce(const qoru::update::UpdateCheckInputs& inputs,

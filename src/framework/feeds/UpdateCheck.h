@@ -1,11 +1,12 @@
 #pragma once
 
-#include "framework/feeds/DeadlineFetch.h"
+#include "framework/feeds/LimitedFeedFetcher.h"
 #include "framework/feeds/UpdateFeed.h"
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,23 +66,19 @@ namespace qoru::update
 {
 // Downloads the update feed: 2500 ms to connect, no redirects, status 200 only, at most a
 // little over 65536 bytes, all within 5 s.
-class JuceUpdateFetcher : public qoru::update::IUpdateFetcher
+class JuceUpdateFetcher : public net::LimitedFeedFetcher<qoru::update::IUpdateFetcher>
 {
 public:
     static constexpr int connectTimeoutMs = 2500;
     static constexpr int deadlineMs = 5000;
+    static constexpr std::size_t maxFeedBytes = 65536;
 
-    JuceUpdateFetcher() = default;
+    JuceUpdateFetcher()
+        : JuceUpdateFetcher(connectTimeoutMs, deadlineMs)
+    {
+    }
     // Other time limits, for tests that must tell a cancel from a time-out.
     JuceUpdateFetcher(int connectTimeout, int deadline);
-    ~JuceUpdateFetcher() override;
-    std::optional<std::string> fetch(const std::string& address) override;
-    void cancel() override;
-
-private:
-    int mConnectTimeoutMs = connectTimeoutMs;
-    int mDeadlineMs = deadlineMs;
-    net::DeadlineFetcher mFetcher;
 };
 
 // Runs the check once into `result`: nothing when skipped, without a base address, when asked
