@@ -28,6 +28,10 @@ class ProjectDocument;
 namespace ovra::ui
 {
 class MasterControlComponent;
+} // namespace ovra::ui
+
+namespace ovra::ui::mainview
+{
 
 // What the drawn machine works on: the engine and its transport, the pads, the sequence and
 // the song with their history, the stored mixes, the chains, derived samples, the recorder and
@@ -56,4 +60,4 @@ struct FaceServices
     bool tempoEditable = false;
     std::function<void(MasterControlComponent&)> attachPanel;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -7,11 +7,6 @@
 #include <functional>
 #include <memory>
 
-namespace ovra::ui
-{
-class MachineView;
-} // namespace ovra::ui
-
 namespace ovra
 {
 class PluginProcessor;
@@ -20,13 +15,15 @@ class PluginProcessor;
 namespace ovra::ui
 {
 class IPadPluginTarget;
-struct FaceServices;
-struct MixStepServices;
 struct PadGridServices;
 } // namespace ovra::ui
 
 namespace ovra::ui::mainview
 {
+class MachineView;
+struct FaceServices;
+struct MixStepServices;
+
 // Set on a browser side panel once its handle chose its width.
 inline constexpr const char* widthChosenProperty = "ovraPanelWidthChosen";
 

@@ -7,13 +7,9 @@ namespace ovra
 class PluginProcessor;
 } // namespace ovra
 
-namespace ovra::ui
-{
-class MachineView;
-} // namespace ovra::ui
-
 namespace ovra::ui::mainview
 {
+class MachineView;
 struct MachineViewParts;
 
 

@@ -268,7 +268,7 @@ TEST(MachineViewDocuments, TheViewsMenuListsTheLauncherEntriesAndHelpMode)
               juce::StringArray({"Sequencer", "Piano Roll", "Waveform Editor", "Song Timeline", "Song Tracker",
                                  "Mixer", "Effects", "Turntable", "Library", "Plugins", "Help mode"}));
     view.handleViewsMenuResult(
-        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::ViewId::pluginBrowser));
+        ovra::ui::mainview::MachineView::viewsMenuItemId(ovra::ui::ViewId::pluginBrowser));
     ASSERT_NE(view.pluginBrowser(), nullptr);
     EXPECT_TRUE(view.pluginBrowser()->isVisible());
     EXPECT_FALSE(view.launcher().isVisible());
