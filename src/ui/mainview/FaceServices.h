@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/mainview/MainViewForwards.h"
+
 #include <functional>
 
 namespace ovra
@@ -24,11 +26,6 @@ namespace project
 class ProjectDocument;
 } // namespace project
 } // namespace ovra
-
-namespace ovra::ui
-{
-class MasterControlComponent;
-} // namespace ovra::ui
 
 namespace ovra::ui::mainview
 {

@@ -1,16 +1,12 @@
 #pragma once
 
 #include "ui/mainview/MachineViewParts.h"
+#include "ui/mainview/MainViewForwards.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
 #include <memory>
-
-namespace ovra
-{
-class PluginProcessor;
-} // namespace ovra
 
 namespace ovra::ui
 {
