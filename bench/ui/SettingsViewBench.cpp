@@ -53,7 +53,7 @@ struct SettingsScreen
         devices.closeAudioDevice();
         ovra::ui::MachineAssets::releaseAll();
     }
-    ovra::ui::MachineView& view() { return *editor->machineView(); }
+    ovra::ui::mainview::MachineView& view() { return *editor->machineView(); }
     SettingsView& settings() { return view().settingsView(); }
 
     ovra::test::TempFolder folder;

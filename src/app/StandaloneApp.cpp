@@ -395,7 +395,7 @@ void StandaloneApp::tellAudioDeviceChange(ovra::app::AudioDeviceLossWatch::Chang
     auto* view = mMainWindow != nullptr ? mMainWindow->mainView() : nullptr;
     if (view == nullptr)
         return;
-    view->toast().show(notice, lost ? noOutputNoticeTicks : ovra::ui::MainViewToast::lifeTicks);
+    view->toast().show(notice, lost ? noOutputNoticeTicks : ovra::ui::mainview::MainViewToast::lifeTicks);
     view->lcdLines(lost ? juce::StringArray{"Audio device lost", "Playback stopped"}
                         : juce::StringArray{"Audio device back"},
                    deviceLcdMs);

@@ -194,7 +194,7 @@ void StandaloneWindow::paintOverChildren(juce::Graphics& g)
         onPainted();
 }
 
-ui::MachineView* StandaloneWindow::mainView() const
+ui::mainview::MachineView* StandaloneWindow::mainView() const
 {
     auto* editor = dynamic_cast<ui::PluginEditor*>(mEditor);
     return editor != nullptr ? editor->machineView() : nullptr;

@@ -20,10 +20,10 @@ namespace juce
 class StandalonePluginHolder;
 }
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 class MachineView;
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview
 
 namespace ovra::platform
 {
@@ -183,7 +183,7 @@ public:
     void setQuitPatienceMs(int milliseconds) { mQuitPatienceMs = milliseconds; }
 
     // The editor's main view, when the editor has one.
-    ui::MachineView* mainView() const;
+    ui::mainview::MachineView* mainView() const;
 
 private:
     class LambdaTimer;

@@ -40,7 +40,7 @@ void run(const std::function<void()>& continuation)
 // happens to have the image's size is never taken for a memory image.
 bool passesSp12ImageTest(const juce::File& file)
 {
-    return ovra::ui::isSp12MemoryImage(file) || ovra::disk::isHfeImageFile(file);
+    return ovra::ui::mainview::isSp12MemoryImage(file) || ovra::disk::isHfeImageFile(file);
 }
 } // namespace
 

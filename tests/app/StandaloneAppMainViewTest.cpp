@@ -60,7 +60,7 @@ void writeClickWav(const juce::File& file)
 
 // Starts the program, runs `body` with its main view and processor, and ends it in order.
 void runProgram(const juce::String& commandLine,
-                const std::function<void(ovra::ui::MachineView&, ovra::PluginProcessor&)>& body)
+                const std::function<void(ovra::ui::mainview::MachineView&, ovra::PluginProcessor&)>& body)
 {
     auto app = std::make_unique<ovra::app::StandaloneApp>();
     app->initialise(commandLine);
@@ -87,7 +87,7 @@ TEST(StandaloneAppMainView, AProjectOpenedFromTheCommandLineSavesUnderANewNameAn
     // A beat project made with the program itself.
     runProgram(
         {},
-        [&](ovra::ui::MachineView& view, ovra::PluginProcessor& processor)
+        [&](ovra::ui::mainview::MachineView& view, ovra::PluginProcessor& processor)
         {
             ASSERT_TRUE(processor.getSampleLoader().loadSampleFile(0, click).ok);
             ASSERT_TRUE(ovra::test::pumpMessagesUntil(
@@ -103,7 +103,7 @@ TEST(StandaloneAppMainView, AProjectOpenedFromTheCommandLineSavesUnderANewNameAn
 
     // Opened from the command line and saved under a new name.
     runProgram("\"" + beat.getFullPathName() + "\"",
-               [&](ovra::ui::MachineView& view, ovra::PluginProcessor& processor)
+               [&](ovra::ui::mainview::MachineView& view, ovra::PluginProcessor& processor)
                {
                    auto& document = processor.getProjectDocument();
                    ASSERT_TRUE(
@@ -115,7 +115,7 @@ TEST(StandaloneAppMainView, AProjectOpenedFromTheCommandLineSavesUnderANewNameAn
 
     // Started again with the new file: the same project and byte-identical pad sounds.
     runProgram("\"" + renamed.getFullPathName() + "\"",
-               [&](ovra::ui::MachineView&, ovra::PluginProcessor& processor)
+               [&](ovra::ui::mainview::MachineView&, ovra::PluginProcessor& processor)
                {
                    auto& document = processor.getProjectDocument();
                    ASSERT_TRUE(

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 20'000)
         return 0;
     const auto* bytes = reinterpret_cast<const char*>(data);
-    requirePrintable(ovra::ui::sanitiseBytesForDisplay(bytes, size));
+    requirePrintable(ovra::ui::mainview::sanitiseBytesForDisplay(bytes, size));
 
     // The input split at NUL bytes into the name, the message, the notes and the missing names.
     juce::StringArray parts;
@@ -44,14 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     read.appVersion = parts[1];
     for (const bool ok : {true, false})
     {
-        ovra::ui::ProjectLoadOutcome outcome;
+        ovra::ui::mainview::ProjectLoadOutcome outcome;
         outcome.result = ok ? ovra::LoadResult::success() : ovra::LoadResult::failure(parts[1]);
         outcome.readReport = ok ? &read : nullptr;
         outcome.notes = parts;
         outcome.kind = static_cast<int>(size % 3);
         outcome.name = parts[0];
         outcome.counts = static_cast<std::int64_t>(size);
-        const auto report = ovra::ui::buildProjectLoadReport(outcome);
+        const auto report = ovra::ui::mainview::buildProjectLoadReport(outcome);
         requirePrintable(report.title);
         if (report.lines.isEmpty())
             std::abort();

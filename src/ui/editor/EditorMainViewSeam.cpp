@@ -12,95 +12,95 @@ bool showsWithSize(const juce::Component& component)
 }
 } // namespace
 
-bool isFullScreenViewOpen(MachineView& view)
+bool isFullScreenViewOpen(mainview::MachineView& view)
 {
     return view.isFullScreenViewShowing();
 }
 
-bool isMixerDeskVisible(MachineView&)
+bool isMixerDeskVisible(mainview::MachineView&)
 {
     return false;
 }
 
-bool isTurntableVisible(MachineView& view)
+bool isTurntableVisible(mainview::MachineView& view)
 {
     return view.isTurntableShowing();
 }
 
-void toggleTurntableStartStop(MachineView& view)
+void toggleTurntableStartStop(mainview::MachineView& view)
 {
     if (auto* turntable = view.turntable(); turntable != nullptr && turntable->isVisible())
         turntable->toggleStartStop();
 }
 
-bool isDrumGridVisible(MachineView& view)
+bool isDrumGridVisible(mainview::MachineView& view)
 {
     return view.isDrumGridShowing();
 }
 
-int drumGridHelpView(MachineView& view)
+int drumGridHelpView(mainview::MachineView& view)
 {
     return view.drumGridHelpView();
 }
 
-bool isSettingsViewVisible(MachineView& view)
+bool isSettingsViewVisible(mainview::MachineView& view)
 {
     return view.isSettingsViewVisible();
 }
 
-bool isModalDialogShowing(MachineView& view)
+bool isModalDialogShowing(mainview::MachineView& view)
 {
     return view.isModalDialogShowing();
 }
 
-bool passKeyToOpenDialog(MachineView& view, const juce::KeyPress& key)
+bool passKeyToOpenDialog(mainview::MachineView& view, const juce::KeyPress& key)
 {
     return view.passKeyToOpenDialog(key);
 }
 
-void showView(MachineView& view, ovra::ui::ViewId screen)
+void showView(mainview::MachineView& view, ovra::ui::ViewId screen)
 {
     view.getProperties().set(requestedViewProperty, static_cast<int>(screen));
     view.openView(screen);
 }
 
-int requestedViewId(MachineView& view)
+int requestedViewId(mainview::MachineView& view)
 {
     return view.getProperties().getWithDefault(requestedViewProperty, -1);
 }
 
-void toggleDrumGridTransport(MachineView& view)
+void toggleDrumGridTransport(mainview::MachineView& view)
 {
     view.toggleDrumGridRecording();
 }
 
-void toggleMidiAssignMode(MachineView& view)
+void toggleMidiAssignMode(mainview::MachineView& view)
 {
     view.toggleMidiAssign();
 }
 
-void showSettings(MachineView& view)
+void showSettings(mainview::MachineView& view)
 {
     view.showSettings();
 }
 
-juce::Rectangle<float> machineArea(MachineView& view)
+juce::Rectangle<float> machineArea(mainview::MachineView& view)
 {
     const auto bounds = view.machineBounds();
     return bounds.isEmpty() ? view.getLocalBounds().toFloat() : bounds;
 }
 
-int footerTop(MachineView& view)
+int footerTop(mainview::MachineView& view)
 {
     return view.footerTopInView();
 }
 
-bool isPortraitEnabled(MachineView& view)
+bool isPortraitEnabled(mainview::MachineView& view)
 {
     return view.isPortrait();
 }
 
-juce::Component* helpIntroAnchor(MachineView& view)
+juce::Component* helpIntroAnchor(mainview::MachineView& view)
 {
     if (auto* anchor = view.helpAnchor())
         return anchor;
@@ -108,22 +108,22 @@ juce::Component* helpIntroAnchor(MachineView& view)
     return showsWithSize(header.viewsButton) ? &header.viewsButton : nullptr;
 }
 
-void setHeaderMenuHandler(MachineView& view, std::function<void(juce::Component&)> handler)
+void setHeaderMenuHandler(mainview::MachineView& view, std::function<void(juce::Component&)> handler)
 {
     view.setHeaderMenuHandler(std::move(handler));
 }
 
-void setOnShowNews(MachineView& view, std::function<void()> callback)
+void setOnShowNews(mainview::MachineView& view, std::function<void()> callback)
 {
     view.onShowNews = std::move(callback);
 }
 
-void setOnOpenManual(MachineView& view, std::function<void()> callback)
+void setOnOpenManual(mainview::MachineView& view, std::function<void()> callback)
 {
     view.onOpenManual = std::move(callback);
 }
 
-void setNewsAvailable(MachineView& view, bool available)
+void setNewsAvailable(mainview::MachineView& view, bool available)
 {
     view.setNewsAvailable(available);
 }

@@ -71,7 +71,7 @@ PluginEditor::PluginEditor(ovra::PluginProcessor& processor, qoru::news::NewsFee
     ovra::ui::KeyboardMap::buildPhysicalKeyActions(mKeyboardMap->physicalKeyActions);
     ovra::ui::KeyboardMap::buildKeyCodeActions(mKeyboardMap->keyCodeActions);
 
-    mMainView = std::make_unique<MachineView>(processor);
+    mMainView = std::make_unique<mainview::MachineView>(processor);
     addAndMakeVisible(*mMainView);
     // The editor fills its bounds: the window need not paint beneath it.
     setOpaque(true);
@@ -302,7 +302,7 @@ juce::Component* PluginEditor::helpIntroAnchor()
 
 ovra::ui::help::HelpContext PluginEditor::helpContext()
 {
-    auto context = ovra::ui::help::faceHelpContext(mMainView != nullptr ? &mMainView->faceplate() : nullptr,
+    auto context = ovra::ui::mainview::faceHelpContext(mMainView != nullptr ? &mMainView->faceplate() : nullptr,
                                                mProcessor.getPadManager(), mProcessor.getRecorder());
     // The settings screen is the first of the full views the help texts tell apart.
     if (mMainView != nullptr && ovra::ui::editorseam::isSettingsViewVisible(*mMainView))

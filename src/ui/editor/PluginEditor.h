@@ -61,7 +61,7 @@ public:
     // The download page's address.
     static juce::String downloadPageUrl();
 
-    MachineView* machineView() noexcept { return mMainView.get(); }
+    mainview::MachineView* machineView() noexcept { return mMainView.get(); }
     // The screen's one help model is the main view's.
     ovra::ui::help::HelpModeViewModel& getHelpModeViewModel() override { return mMainView->getHelpModeViewModel(); }
     // The update bar, help bubbles and news panel over the main view.
@@ -194,7 +194,7 @@ private:
     std::unique_ptr<AppMenuBarModel> mMenuModel;
 
     std::unique_ptr<ovra::ui::KeyboardMap> mKeyboardMap;
-    std::unique_ptr<MachineView> mMainView;
+    std::unique_ptr<mainview::MachineView> mMainView;
     std::unique_ptr<ovra::ui::EditorOverlays> mOverlays;
     HeldKeys mHeld;
     bool mReturnDown = false;

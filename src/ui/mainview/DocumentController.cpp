@@ -170,8 +170,8 @@ void DocumentController::openFileFromShell(const juce::String& path)
     if (document().isLoading() || mState.legacyImportRunning)
         return presentLoadReport(ovra::LoadResult::failure("A load is in progress"), path);
 
-    using Kind = ovra::ui::OpenedFileKind::Kind;
-    const auto kind = ovra::ui::classifyOpenedFile(file);
+    using Kind = OpenedFileKind::Kind;
+    const auto kind = classifyOpenedFile(file);
     switch (kind.kind)
     {
         case Kind::legacyProject:

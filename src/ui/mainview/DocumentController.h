@@ -3,20 +3,11 @@
 #include "engine/LoadResult.h"
 #include "project/ProjectDocument.h"
 #include "ui/mainview/MachineViewParts.h"
+#include "ui/mainview/MainViewForwards.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-
-namespace ovra
-{
-class PluginProcessor;
-} // namespace ovra
-
-namespace ovra::ui
-{
-class MasterControlComponent;
-} // namespace ovra::ui
 
 namespace ovra::ui::mainview
 {
@@ -143,6 +134,16 @@ private:
     // A failed save told in a box the user dismisses, with the whole reason.
     void tellSaveFailure(const juce::String& reason);
     void confirmOverwriteThen(const juce::String& name, std::function<void()> replace);
+    // Asks for the project file a save writes (Save As, Save a Copy), under `title` from
+    // `initial`; a cancel hands the focus back. `use` gets the chosen file with the project's
+    // extension, and the file as chosen, while this controller lives.
+    using ChosenProjectFile = std::function<void(const juce::File& file, const juce::File& chosen)>;
+    void chooseProjectFile(const juce::String& title, const juce::File& initial, ChosenProjectFile use);
+    // Runs `save` on the chosen file and hands the focus back; asks before replacing `name`
+    // first when the extension made it another file that exists, which the chooser did not ask
+    // about.
+    void saveAskingIfRenamed(const juce::File& file, const juce::File& chosen, const juce::String& name,
+                             std::function<void()> save);
     void loadFinishedOnMessageThread(const ovra::LoadResult& result);
     // The open job of a project file, with the access the user chose for a held project.
     void startOpen(const juce::String& path, ovra::project::ProjectDocument::OpenAccess access);

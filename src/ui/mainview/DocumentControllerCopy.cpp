@@ -17,25 +17,15 @@ void DocumentController::requestSaveProjectCopyToDisk()
     if (!folder.isDirectory())
         folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
     const auto name = doc.projectName().isEmpty() ? juce::String("Untitled") : doc.projectName();
-    mParts.dialogs->chooseFile(
-        {"Save a Copy", folder.getChildFile(name + " copy.ovra"), "*.ovra", true, true},
-        [safe = juce::WeakReference<DocumentController>(this)](const juce::File& chosen)
-        {
-            if (safe == nullptr)
-                return;
-            if (chosen.getFullPathName().isEmpty())
-                return safe->mServices.restoreFocus();
-            const auto file = chosen.withFileExtension(".ovra");
-            const auto write = [safe, file]
-            {
-                if (safe != nullptr)
-                    safe->saveProjectCopyTo(file, {});
-            };
-            // The chooser asked about the name as chosen; a changed extension names another file.
-            if (file != chosen && file.exists())
-                return safe->confirmOverwriteThen(file.getFileNameWithoutExtension(), write);
-            write();
-            safe->mServices.restoreFocus();
-        });
+    chooseProjectFile("Save a Copy", folder.getChildFile(name + " copy.ovra"),
+                      [this](const juce::File& file, const juce::File& chosen)
+                      {
+                          saveAskingIfRenamed(file, chosen, file.getFileNameWithoutExtension(),
+                                              [safe = juce::WeakReference<DocumentController>(this), file]
+                                              {
+                                                  if (safe != nullptr)
+                                                      safe->saveProjectCopyTo(file, {});
+                                              });
+                      });
 }
 } // namespace ovra::ui::mainview

@@ -92,7 +92,7 @@ void DocumentController::importSp12Disk(const juce::String& path)
     const auto result = document().importSamplerFile(file, &notes);
     if (result.ok)
     {
-        storeSp1200Mode(ovra::ui::isSp12MemoryImage(file) ? 2 : 1);
+        storeSp1200Mode(isSp12MemoryImage(file) ? 2 : 1);
         if (mProcessor.getEngine().getMachineMode() != 0)
             mProcessor.applyPadFilterTypes();
     }
@@ -148,7 +148,7 @@ void DocumentController::showLoadReportDialog(const ovra::LoadResult& result, in
     if (onlyIfIdle && mParts.projectLoadDialog->isWorking())
         return;
     mParts.projectLoadDialog->setBounds(mServices.area());
-    ovra::ui::ProjectLoadOutcome outcome;
+    ProjectLoadOutcome outcome;
     outcome.result = result;
     outcome.notes = lines;
     outcome.kind = kind;
@@ -165,11 +165,11 @@ void DocumentController::showLoadReportDialog(const ovra::LoadResult& result, in
         int songs = 0;
         for (const auto& song : mProcessor.getProjectState().getChildWithName(ovra::ids::songs))
             songs += song.getChildWithName(ovra::ids::steps).getNumChildren() > 0 ? 1 : 0;
-        outcome.counts = ovra::ui::countLoadedSegmentsAndSongs(segments, songs);
+        outcome.counts = countLoadedSegmentsAndSongs(segments, songs);
         outcome.missingPlugins = ovra::hosted::missingPluginNames(mProcessor.getProjectState(),
                                                                   mProcessor.getPluginSettings().hostContext());
     }
-    mParts.projectLoadDialog->showReport(ovra::ui::buildProjectLoadReport(outcome));
+    mParts.projectLoadDialog->showReport(buildProjectLoadReport(outcome));
 }
 
 void DocumentController::setOnLoadReportDismissedOnce(std::function<void()> action)

@@ -90,30 +90,45 @@ void DocumentController::requestSaveProjectToDisk()
         const auto name = doc.projectName();
         initial = folder.getChildFile((name.isEmpty() ? juce::String("Untitled") : name) + ".ovra");
     }
+    chooseProjectFile(
+        "Save Project", initial,
+        [this](const juce::File& file, const juce::File& chosen)
+        {
+            const auto name = ovra::project::sanitiseFileName(file.getFileNameWithoutExtension());
+            if (name.isEmpty())
+                return mParts.toast->show("Name required");
+            saveAskingIfRenamed(file, chosen, name,
+                                [safe = juce::WeakReference<DocumentController>(this), file, name]
+                                {
+                                    if (safe != nullptr)
+                                        safe->performSaveAs(file, name);
+                                });
+        });
+}
+
+void DocumentController::chooseProjectFile(const juce::String& title, const juce::File& initial,
+                                           ChosenProjectFile use)
+{
     mParts.dialogs->chooseFile(
-        {"Save Project", initial, "*.ovra", true, true},
-        [safe = juce::WeakReference<DocumentController>(this)](const juce::File& chosen)
+        {title, initial, "*.ovra", true, true},
+        [safe = juce::WeakReference<DocumentController>(this), use = std::move(use)](const juce::File& chosen)
         {
             if (safe == nullptr)
                 return;
             if (chosen.getFullPathName().isEmpty())
                 return safe->mServices.restoreFocus();
-            const auto file = chosen.withFileExtension(".ovra");
-            const auto name = ovra::project::sanitiseFileName(file.getFileNameWithoutExtension());
-            if (name.isEmpty())
-                return safe->mParts.toast->show("Name required");
-            // The chooser asked about the name as chosen; a changed extension names another
-            // file.
-            if (file != chosen && file.exists())
-                return safe->confirmOverwriteThen(name,
-                                                  [safe, file, name]
-                                                  {
-                                                      if (safe != nullptr)
-                                                          safe->performSaveAs(file, name);
-                                                  });
-            safe->performSaveAs(file, name);
-            safe->mServices.restoreFocus();
+            use(chosen.withFileExtension(".ovra"), chosen);
         });
+}
+
+void DocumentController::saveAskingIfRenamed(const juce::File& file, const juce::File& chosen,
+                                             const juce::String& name, std::function<void()> save)
+{
+    // The chooser asked about the name as chosen; a changed extension names another file.
+    if (file != chosen && file.exists())
+        return confirmOverwriteThen(name, std::move(save));
+    save();
+    mServices.restoreFocus();
 }
 
 void DocumentController::saveProjectOrAskName(bool saveAs)

@@ -7,13 +7,9 @@ namespace ovra
 class TurntableDeck;
 }
 
-namespace ovra::ui
-{
-class MachineView;
-}
-
 namespace ovra::ui::mainview
 {
+class MachineView;
 
 // The turntable model's deck over the engine's: the mixer's values are clamped to 0..1 on the
 // way (a stray NaN reads as 0), and the bound sample is the one the main view decoded for the

@@ -8,7 +8,7 @@
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/MachinePalette.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 namespace
 {
@@ -394,4 +394,4 @@ void FaceBottomComponent::paint(juce::Graphics& g)
     for (const auto& label : faceLabels())
         ovra::ui::drawFaceLabel(g, label);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 // The lower half of the drawn machine: the bank selector, the pads of the active bank, the
 // Tap/Repeat, Run/Stop and Rec/Edit keys with the run and record lamps and, in portrait, a copy
@@ -112,4 +112,4 @@ private:
     juce::Range<int> mLabelRows;
     int mModeLabelX = 0;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

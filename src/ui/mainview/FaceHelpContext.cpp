@@ -4,11 +4,11 @@
 #include "processor/Recorder.h"
 #include "ui/mainview/FaceplateComponent.h"
 
-namespace ovra::ui::help
+namespace ovra::ui::mainview
 {
-HelpContext faceHelpContext(FaceplateComponent* faceplate, const PadManager& pads, const Recorder& recorder)
+help::HelpContext faceHelpContext(FaceplateComponent* faceplate, const PadManager& pads, const Recorder& recorder)
 {
-    HelpContext context;
+    help::HelpContext context;
     context.recording = recorder.isRecording();
     if (const auto* multi = pads.bankMultiMode(pads.getSelectedPad() / 8))
         context.multiMode = multi->getActiveMode();
@@ -21,4 +21,4 @@ HelpContext faceHelpContext(FaceplateComponent* faceplate, const PadManager& pad
     context.songEditOpen = top.songEditor().active;
     return context;
 }
-} // namespace ovra::ui::help
+} // namespace ovra::ui::mainview

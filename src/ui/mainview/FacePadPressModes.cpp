@@ -9,7 +9,7 @@
 #include "ui/pads/PadControlAddress.h"
 #include "ui/pads/PadGridComponent.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 FacePadPressModes::FacePadPressModes(FaceTopComponent& top, PadRepeatState& repeat, PadGridComponent& grid,
                                      ovra::PadManager& pads)
@@ -83,4 +83,4 @@ bool FacePadPressModes::panelPickHeld() const
 {
     return mTop.masterControl().isAtRestScreen() && mTop.numpadZeroOrOneHeld();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -9,9 +9,13 @@ class PadManager;
 
 namespace ovra::ui
 {
-class FaceTopComponent;
 class PadGridComponent;
 struct PadRepeatState;
+} // namespace ovra::ui
+
+namespace ovra::ui::mainview
+{
+class FaceTopComponent;
 
 // The machine face's modes a pad press may be taken by, for the pad press rule: MIDI assign
 // mode (the grid's assign controller), live erase, the panel's prompts and its mute or solo
@@ -39,4 +43,4 @@ private:
     PadGridComponent& mGrid;
     ovra::PadManager& mPads;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

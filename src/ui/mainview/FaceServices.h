@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/mainview/MainViewForwards.h"
+
 #include <functional>
 
 namespace ovra
@@ -25,9 +27,8 @@ class ProjectDocument;
 } // namespace project
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
-class MasterControlComponent;
 
 // What the drawn machine works on: the engine and its transport, the pads, the sequence and
 // the song with their history, the stored mixes, the chains, derived samples, the recorder and
@@ -56,4 +57,4 @@ struct FaceServices
     bool tempoEditable = false;
     std::function<void(MasterControlComponent&)> attachPanel;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

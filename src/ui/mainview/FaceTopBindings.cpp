@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 namespace
 {
@@ -287,4 +287,4 @@ void FaceTopComponent::eraseLongPress()
     else
         mMasterControl->beginErasePrompt();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -9,7 +9,7 @@
 #include "processor/Recorder.h"
 #include "project/ProjectDocument.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 FaceTopComponent::FaceTopComponent(const FaceServices& services)
     : mServices(services)
@@ -356,4 +356,4 @@ bool FaceTopComponent::muteOrSoloPad(int pad)
     mServices.pads.setSelectedPad(pad);
     return true;
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

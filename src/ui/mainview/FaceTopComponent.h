@@ -22,7 +22,7 @@
 
 #include <memory>
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 // The upper half of the drawn machine: the menus, the programming keys, the performance
 // section with its faders and the master control panel with the LCD and numpad; it creates the
@@ -146,4 +146,4 @@ private:
     bool mShown = true;
     int mSongFollowSteps = 0;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

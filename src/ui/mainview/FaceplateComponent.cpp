@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 FaceplateComponent::FaceplateComponent(const FaceServices& services)
     : mServices(services)
@@ -276,4 +276,4 @@ void FaceplateComponent::paint(juce::Graphics& g)
         // The stock texture has no alpha; a custom one may.
         custom == 0 && stock.isValid() && !stock.hasAlphaChannel());
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 // The whole drawn machine: the upper and lower faces one above the other on the metal plate.
 // It is where the two faces meet: it holds the pad press rule over the face's modes (assign
@@ -95,4 +95,4 @@ private:
     std::vector<juce::Component::SafePointer<juce::Component>> mWatchedAncestors;
     bool mFacesShown = true;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -29,7 +29,7 @@
 #include <cmath>
 #include <optional>
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 namespace
 {
@@ -553,7 +553,6 @@ void MachineView::resized()
 
 int MachineView::shownSidePanelWidth() const
 {
-    using namespace ovra::ui::mainview;
     const int w = getWidth();
     const int h = getHeight();
     int panel = 0;
@@ -574,7 +573,6 @@ int MachineView::shownSidePanelWidth() const
 
 void MachineView::layOutMachine(int panel)
 {
-    using namespace ovra::ui::mainview;
     const int w = getWidth();
     const int h = getHeight();
     const StripRatios noStrips;
@@ -613,7 +611,6 @@ void MachineView::layOutMachine(int panel)
 
 void MachineView::layOutSideColumn(int panel)
 {
-    using namespace ovra::ui::mainview;
     const int h = getHeight();
     if (mLayout.portrait)
         layOutPortraitColumn(mPortraitFit.column, mPortraitFit.scale);
@@ -662,7 +659,6 @@ void MachineView::layOutCoveringViews()
 
 void MachineView::layOutPortraitColumn(const juce::Rectangle<float>& column, float scale)
 {
-    using namespace ovra::ui::mainview;
     auto& numpad = mParts.faceplate->top().portraitNumpad();
     mParts.numpadSlot.setBounds(0, 0, portraitColumnWidth, portraitNumpadHeight);
     mParts.numpadSlot.setTransform(juce::AffineTransform::scale(scale).translated(column.getPosition()));
@@ -705,4 +701,4 @@ void MachineView::paint(juce::Graphics& g)
         }
     mBackdrop.paint(g, *this, state);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -88,10 +88,7 @@ class ControllerWatch;
 class DocumentController;
 class PanelSampling;
 class PluginScanFollow;
-} // namespace ovra::ui::mainview
 
-namespace ovra::ui
-{
 // The editor's main view. It assembles the screen (the drawn machine in one scaled group with
 // its pads, the side panel at the left, the dialogs and notices above), keeps it in step with the
 // edit history and the master gain, and holds the parts that act for it: the document verbs
@@ -128,10 +125,10 @@ public:
     FooterComponent& footer() noexcept { return *mParts.footer; }
     juce::Component& machineArea() noexcept { return mParts.machineArea; }
     ovra::ui::EditorLauncherComponent& launcher() noexcept { return *mParts.editorLauncher; }
-    ovra::ui::ProjectLoadDialog& projectLoadDialog() noexcept { return *mParts.projectLoadDialog; }
+    ProjectLoadDialog& projectLoadDialog() noexcept { return *mParts.projectLoadDialog; }
     ovra::ui::ConfirmDialog& confirmDialog() noexcept { return *mParts.confirmDialog; }
     ovra::ui::RenamePadDialog& renamePadDialog() noexcept { return *mParts.renamePadDialog; }
-    ovra::ui::MainViewToast& toast() noexcept { return *mParts.toast; }
+    MainViewToast& toast() noexcept { return *mParts.toast; }
     // Shows the plug-in scan that runs (one started from the first-run question) in the toast
     // until it ends: how far it is, then what it found. A scan that has already ended is told
     // at once by what it found; before any scan has run it does nothing.
@@ -242,7 +239,7 @@ private:
 
 public:
     // The mixer's strip edits, mute, solo and group moves (the desk's services reach them).
-    ovra::ui::MixerStripEdits& stripEdits() noexcept { return mStripEdits; }
+    MixerStripEdits& stripEdits() noexcept { return mStripEdits; }
     const ovra::DeskButtonRegistrar& deskButtons() const noexcept { return mDeskButtonsRegistration; }
     // The mixer desk (hidden until opened) and its model; the desk reaches the project only
     // through the services the view fills. A desk slot drives the strip the desk shows there.
@@ -252,7 +249,7 @@ public:
 
     // Stored mixes: store, A/B compare, load and rename (the desk header's services). The desk
     // connects its strip refresh and its master-only query on mixCompare().
-    ovra::ui::StoredMixCompare& mixCompare() noexcept { return mMixCompare; }
+    StoredMixCompare& mixCompare() noexcept { return mMixCompare; }
     void saveMixerMix() { mMixCompare.saveMixerMix(); }
     void toggleMixerAb() { mMixCompare.toggleMixerAb(); }
     void stepCompareTarget(int step) { mMixCompare.stepCompareTarget(step); }
@@ -433,8 +430,8 @@ private:
     ovra::EditHistory* mEditHistory = nullptr;
 
     ovra::ui::help::HelpModeViewModel mHelpMode;
-    ovra::ui::MixerStripEdits mStripEdits;
-    ovra::ui::StoredMixCompare mMixCompare;
+    MixerStripEdits mStripEdits;
+    StoredMixCompare mMixCompare;
     ovra::DeskButtonRegistrar mDeskButtonsRegistration;
     ovra::DeskSlotRegistrar mDeskSlotsRegistration;
     // What the wiring builds: the machine, the side panels, the dialogs, the full-screen views.
@@ -503,4 +500,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MachineView)
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -10,7 +10,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/mainview/MachineView.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 namespace
 {
@@ -113,4 +113,4 @@ void MachineView::attachDeskTargets()
     mDeskSlotsRegistration.attach(registry, [this](int slot, ovra::assignTargets::DeskTier& tier, int& index)
                                   { return resolveDeskSlot(slot, tier, index); });
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 void MachineView::followCountIn()
 {
@@ -89,4 +89,4 @@ int MachineView::drumGridHelpView() const
         return -1;
     return mParts.drumGridEditor->view() == ovra::ui::drumgrid::DrumGridEditorComponent::ViewMode::PianoRoll ? 3 : 2;
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -18,7 +18,7 @@
 #include "ui/padservices/PadPluginTarget.h"
 #include "ui/padservices/PluginDropAppliers.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 void MachineView::buildPluginViews()
 {
@@ -122,4 +122,4 @@ void MachineView::openInstrumentEditor(int pad)
     if (mPluginViews.hostedEditorWindows != nullptr && ovra::isValidPadNumber(pad))
         mPluginViews.hostedEditorWindows->openForKey(ovra::ui::HostedEditorWindowManager::Key::padInstrument(pad), true);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 void MachineView::buildMidiDialogs()
 {
@@ -114,4 +114,4 @@ void MachineView::openPadMidiDialog(int pad)
     mPadMidiDialog->setBounds(getLocalBounds());
     mPadMidiDialog->setPad(pad, &pads, padMapping, old.note, old.channel, old.velocity);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -3,7 +3,7 @@
 
 #include "model/MixPool.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 void MachineView::requestRenameMixerCompareTarget()
 {
@@ -32,4 +32,4 @@ juce::String MachineView::storedMixName(const juce::ValueTree& mix, int position
 {
     return ovra::MixPool::storedMixName(mix, position);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -17,7 +17,7 @@
 #include "ui/mainview/MachineView.h"
 #include "ui/mainview/MainViewToast.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 void MachineView::askCopyOrSwap(int from, int to)
 {
@@ -156,4 +156,4 @@ void MachineView::openPadRename(int pad)
     mParts.padWiring->openRename(*mParts.renamePadDialog, pad);
 }
 
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -6,7 +6,7 @@
 #include "ui/mainview/MainViewPanelServices.h"
 #include "ui/mainview/PanelSampling.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 void MachineView::wireProgrammingPanel(MasterControlComponent& panel)
 {
@@ -24,4 +24,4 @@ void MachineView::wireProgrammingPanel(MasterControlComponent& panel)
     mSampling = std::make_unique<ovra::ui::mainview::PanelSampling>(machine, std::move(sampling));
     mSampling->connect(panel);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

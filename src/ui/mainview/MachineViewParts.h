@@ -26,17 +26,14 @@ namespace ovra::ui
 {
 class ConfirmDialog;
 class CopySwapPadDialog;
-class FaceplateComponent;
 class FooterComponent;
 class HeaderComponent;
 class LibraryBrowserComponent;
-class MainViewToast;
 class MidiConnectPromptComponent;
 class MixerDeskComponent;
 class MixerViewModel;
 class PadGridWiring;
 class PluginBrowserComponent;
-class ProjectLoadDialog;
 class RenamePadDialog;
 class ShellDialogs;
 class SongTimelineComponent;
@@ -56,6 +53,10 @@ class WaveformEditorComponent;
 
 namespace ovra::ui::mainview
 {
+class FaceplateComponent;
+class MainViewToast;
+class ProjectLoadDialog;
+
 // The parts of the main view that its wiring builds and connects: the view owns them and lays
 // them out; the wiring fills them and its hooks reach them (and the view's public verbs), nothing
 // else of the view. Message thread only.
@@ -80,17 +81,17 @@ struct MachineViewParts
     // The drawn machine and its pads.
     std::unique_ptr<ovra::ui::PadGridWiring> padWiring;
     std::unique_ptr<ovra::ui::HeaderComponent> header;
-    std::unique_ptr<ovra::ui::FaceplateComponent> faceplate;
+    std::unique_ptr<FaceplateComponent> faceplate;
     std::unique_ptr<ovra::ui::FooterComponent> footer;
 
     // The dialogs and notices above the machine.
     std::unique_ptr<ovra::ui::RenamePadDialog> renamePadDialog;
     std::unique_ptr<ovra::ui::ConfirmDialog> confirmDialog;
     std::unique_ptr<ovra::ui::CopySwapPadDialog> copySwapDialog;
-    std::unique_ptr<ovra::ui::ProjectLoadDialog> projectLoadDialog;
+    std::unique_ptr<ProjectLoadDialog> projectLoadDialog;
     // Runs once when the load dialog is next dismissed.
     std::function<void()> loadReportDismissedAction;
-    std::unique_ptr<ovra::ui::MainViewToast> toast;
+    std::unique_ptr<MainViewToast> toast;
     std::unique_ptr<ovra::ui::MidiConnectPromptComponent> midiConnectPrompt;
 
     // The full-screen views and their models.

@@ -11,7 +11,7 @@
 #include "ui/mainview/PanelServices.h"
 #include "ui/mixer/MixerStripRef.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 void MachineView::buildEffectsRack()
 {
@@ -89,4 +89,4 @@ void MachineView::openEffectsRackAsItWas()
     updateSidePanelVisibility();
     raiseAssignOverlay();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -10,7 +10,7 @@
 #include "ui/kit/MachineAssets.h"
 #include "ui/mainview/PanelServices.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 void MachineView::applyColourOverrides()
 {
@@ -78,4 +78,4 @@ void MachineView::setNewsAvailable(bool available)
             onShowNews();
     };
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

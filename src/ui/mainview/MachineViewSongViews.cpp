@@ -6,7 +6,7 @@
 #include "sequencer/SequencerEngine.h"
 #include "ui/mainview/MachineView.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 void MachineView::attachSongViewTargets()
 {
@@ -182,4 +182,4 @@ void MachineView::endSongPreview()
         mProcessor.publishSequence();
     }
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -4,7 +4,7 @@
 #include "engine/AudioEngine.h"
 #include "processor/PluginProcessor.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 int MachineView::sp1200ModeInForce()
 {
@@ -31,4 +31,4 @@ void MachineView::updateRemReadout()
     if (mParts.header->remReadoutShown)
         mParts.header->clearRemReadout();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

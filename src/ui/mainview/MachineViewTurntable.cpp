@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 namespace
 {
@@ -130,4 +130,4 @@ void MachineView::openTurntable()
     layoutFullScreenView(mParts.turntable.get());
     mParts.turntable->showView();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

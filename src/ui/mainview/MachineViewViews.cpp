@@ -13,7 +13,7 @@
 #include "ui/plugins/PluginBrowserComponent.h"
 #include "ui/waveform/WaveformEditorComponent.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 namespace
 {
@@ -290,4 +290,4 @@ void MachineView::setHeaderMenuHandler(std::function<void(juce::Component&)> han
                 handler(weak->menuButton);
         });
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

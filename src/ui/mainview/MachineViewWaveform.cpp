@@ -5,7 +5,7 @@
 #include "ui/mainview/MachineView.h"
 #include "ui/waveform/WaveformEditorComponent.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 namespace
 {
@@ -31,4 +31,4 @@ void MachineView::refreshFaceAfterPadEdit()
     top.performance().refreshFaderRanges();
     top.masterControl().refreshLcd();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

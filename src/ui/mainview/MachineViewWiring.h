@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/mainview/MachineViewParts.h"
+#include "ui/mainview/MainViewForwards.h"
 
 #include <juce_core/juce_core.h>
 
@@ -9,24 +10,16 @@
 
 namespace ovra::ui
 {
-class MachineView;
-} // namespace ovra::ui
-
-namespace ovra
-{
-class PluginProcessor;
-} // namespace ovra
-
-namespace ovra::ui
-{
 class IPadPluginTarget;
-struct FaceServices;
-struct MixStepServices;
 struct PadGridServices;
 } // namespace ovra::ui
 
 namespace ovra::ui::mainview
 {
+class MachineView;
+struct FaceServices;
+struct MixStepServices;
+
 // Set on a browser side panel once its handle chose its width.
 inline constexpr const char* widthChosenProperty = "ovraPanelWidthChosen";
 

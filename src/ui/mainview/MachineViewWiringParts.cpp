@@ -301,7 +301,7 @@ void MachineViewWiring::buildDrumGridEditor(MachineView& view, MachineViewParts&
         return ovra::SongSteps::readStep(steps.getChild(step)).segmentRef;
     };
     grid.services.onMuteSoloEdited = [&p]
-    { ovra::ui::MixerStripEdits::copyMuteSoloToEngine(p.getSequencerState(), p.getEngine()); };
+    { MixerStripEdits::copyMuteSoloToEngine(p.getSequencerState(), p.getEngine()); };
     grid.services.getProjectTempo = [&p] { return p.getProjectBpm(); };
     grid.services.setProjectTempo = [&p](double bpm) { p.setProjectBpm(bpm); };
 

@@ -1,21 +1,12 @@
 #pragma once
 
+#include "ui/mainview/MainViewForwards.h"
 #include "ui/mixer/MixerDeskServices.h"
-
-namespace ovra
-{
-class PluginProcessor;
-} // namespace ovra
-
-namespace ovra::ui
-{
-class MachineView;
-} // namespace ovra::ui
 
 namespace ovra::ui::mainview
 {
+class MachineView;
 struct MachineViewParts;
-
 
 // What the mixer desk reaches in the main view: the meters, the effects rack and plug-in
 // windows, the strip edits, the stored mixes and the exports, through the view's verbs, and the

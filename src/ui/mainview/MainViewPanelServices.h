@@ -6,13 +6,9 @@
 #include "ui/frontpanel/PanelPadActions.h"
 #include "ui/mainview/ProcessorPanelServices.h"
 
-namespace ovra::ui
-{
-class MachineView;
-} // namespace ovra::ui
-
 namespace ovra::ui::mainview
 {
+class MachineView;
 struct MachineViewParts;
 
 // The front panel's services the main view answers with its documents, dialogs and views: the

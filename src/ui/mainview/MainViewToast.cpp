@@ -1,6 +1,6 @@
 #include "ui/mainview/MainViewToast.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 namespace
 {
@@ -72,4 +72,4 @@ void MainViewToast::paint(juce::Graphics& g)
     g.setFont(juce::Font(toastFontHeight));
     g.drawFittedText(mText, getLocalBounds().reduced(12, 2), juce::Justification::centred, 1, 0.8f);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

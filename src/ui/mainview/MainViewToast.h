@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 // The main view's short notices in a first, minimal form until the editor shell's toast joins
 // the view: one line in a dark rounded box 62 px above the bottom of its parent, 160 to 360 px
@@ -36,4 +36,4 @@ private:
     juce::String mText;
     int mTicksLeft = 0;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

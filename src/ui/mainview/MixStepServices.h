@@ -14,7 +14,7 @@ class PadManager;
 class SequencerState;
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 // What the mixer's steps read and change: the mix pool, the live mix over the pads, the
 // sequencer's mute and solo, the chains, the groups and the master, the history the steps go
@@ -32,4 +32,4 @@ struct MixStepServices
     AudioEngine& engine;
     std::function<void()> pushMixToEngine;
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -20,7 +20,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 namespace
 {
@@ -258,4 +258,4 @@ void MixerStripEdits::stepPadGroup(int pad, int delta)
     const int current = groupOfPadTree(mServices.pads.padParameters(pad).getTree());
     setPadMixGroup(pad, current + delta);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -15,7 +15,7 @@ class AudioEngine;
 class SequencerState;
 } // namespace ovra
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 // The mixer's strip edits as the main view carries them: a knob or fader drag writes its values
 // live and becomes one undo step when it ends; mute, solo and group moves are steps at once.
@@ -74,4 +74,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MixerStripEdits)
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -3,7 +3,7 @@
 #include "disk/Sp12Import.h"
 #include "project/LegacyImport.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 namespace
 {
@@ -39,4 +39,4 @@ OpenedFileKind classifyOpenedFile(const juce::File& file)
                                                            : "Not an SP-1200 image\n(wrong size)"};
     return {Kind::project, {}};
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 // What a file handed to the program to open is: a legacy project archive, an SP-1200 memory
 // image (by its size), an HFE floppy image (by size and header), a file that claims to be an
@@ -25,4 +25,4 @@ struct OpenedFileKind
 // image, whatever its size.
 bool isSp12MemoryImage(const juce::File& file);
 OpenedFileKind classifyOpenedFile(const juce::File& file);
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

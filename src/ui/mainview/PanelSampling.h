@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/frontpanel/SamplingPageFamily.h"
+#include "ui/mainview/MainViewForwards.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -13,11 +14,6 @@ class LiveSampler;
 class LiveSamplingInput;
 class PadManager;
 } // namespace ovra
-
-namespace ovra::ui
-{
-class MasterControlComponent;
-} // namespace ovra::ui
 
 namespace ovra::ui::mainview
 {

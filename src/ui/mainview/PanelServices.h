@@ -1,14 +1,10 @@
 #pragma once
 
 #include "ui/effects/rack/EffectsRackServices.h"
+#include "ui/mainview/MainViewForwards.h"
 #include "ui/midi/MidiSettingsServices.h"
 #include "ui/settings/HostSlotsServices.h"
 #include "ui/settings/SettingsViewServices.h"
-
-namespace ovra
-{
-class PluginProcessor;
-} // namespace ovra
 
 namespace ovra::ui::mainview
 {

@@ -11,9 +11,9 @@ namespace
 {
 constexpr int scanFollowMs = 250;
 // Long enough to outlast the next look: refreshed every tick while the scan runs.
-constexpr int scanToastTicks = 5 * scanFollowMs / ovra::ui::MainViewToast::tickMs;
+constexpr int scanToastTicks = 5 * scanFollowMs / MainViewToast::tickMs;
 // What the scan found stays for six seconds.
-constexpr int scanResultTicks = 6000 / ovra::ui::MainViewToast::tickMs;
+constexpr int scanResultTicks = 6000 / MainViewToast::tickMs;
 } // namespace
 
 PluginScanFollow::PluginScanFollow(ScanController& scans, PluginSettings& settings, Show show)

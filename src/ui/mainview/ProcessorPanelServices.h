@@ -3,16 +3,7 @@
 #include "ui/frontpanel/HomePageFamily.h"
 #include "ui/frontpanel/PanelMixServices.h"
 #include "ui/frontpanel/PanelServiceProvider.h"
-
-namespace ovra
-{
-class PluginProcessor;
-} // namespace ovra
-
-namespace ovra::ui
-{
-class MasterControlComponent;
-} // namespace ovra::ui
+#include "ui/mainview/MainViewForwards.h"
 
 namespace ovra::ui::mainview
 {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 namespace
 {
@@ -294,4 +294,4 @@ void ProjectLoadDialog::paint(juce::Graphics& g)
     g.setColour(accent.withAlpha(static_cast<juce::uint8>(0xCC)));
     g.drawRoundedRectangle(bar, 4.0f, 1.5f);
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

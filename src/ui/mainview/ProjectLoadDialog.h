@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 // The card laid over the main view while a project loads or an import runs (working: subject,
 // progress line and bar), then showing the outcome report until it is closed (report: title,
@@ -101,4 +101,4 @@ private:
 
 // The working dialog's progress line.
 juce::String describeLoadProgress(const ProjectLoadDialog::LoadState& state);
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -2,7 +2,7 @@
 
 #include "project/ProjectBundle.h"
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 namespace
 {
@@ -194,4 +194,4 @@ ProjectLoadReport buildProjectLoadReport(const ProjectLoadOutcome& outcome)
     }
     return report;
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 // What the load dialog shows once a load or an import has ended: a title and one line per fact.
 struct ProjectLoadReport
@@ -43,4 +43,4 @@ ProjectLoadReport buildProjectLoadReport(const ProjectLoadOutcome& outcome);
 
 // The counts word of a project tree: segments whose events hold anything, songs with steps.
 std::int64_t countLoadedSegmentsAndSongs(int segmentsWithEvents, int songsWithSteps);
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace ovra::ui
+namespace ovra::ui::mainview
 {
 namespace
 {
@@ -364,4 +364,4 @@ void StoredMixCompare::resetCompareState()
     mServices.mixes.removeFirstOfType();
     ensureMixCompareTarget();
 }
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -10,6 +10,10 @@
 namespace ovra::ui
 {
 class RenamePadDialog;
+} // namespace ovra::ui
+
+namespace ovra::ui::mainview
+{
 
 // The stored mixes as the mixer desk's header uses them: store the live mix as a new stored mix,
 // choose one stored mix as the compare target, swap the live mix (A) with the target (B), load
@@ -87,4 +91,4 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(StoredMixCompare)
 };
-} // namespace ovra::ui
+} // namespace ovra::ui::mainview

@@ -111,7 +111,7 @@ public:
         return rig.open();
     }
 
-    ovra::ui::FaceplateComponent& face() { return editor.machineView()->faceplate(); }
+    ovra::ui::mainview::FaceplateComponent& face() { return editor.machineView()->faceplate(); }
     int heldPad(int position) { return face().bottom().padGrid().heldPad(position); }
 
     xtest::KeyboardTurn turn;

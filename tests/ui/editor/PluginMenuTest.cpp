@@ -185,7 +185,7 @@ public:
         return r.open();
     }
 
-    ovra::ui::MachineView& view() { return *editor.machineView(); }
+    ovra::ui::mainview::MachineView& view() { return *editor.machineView(); }
     ovra::PluginProcessor& processor() { return rig.processor(); }
     ovra::project::ProjectDocument& document() { return processor().getProjectDocument(); }
     juce::File projects() { return ovra::project::ensureFolder(ovra::project::projectsFolder()); }

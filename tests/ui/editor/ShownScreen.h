@@ -15,7 +15,7 @@
 namespace ovra::test
 {
 // A full-screen view by name, else a side panel ("plugins", "library"), else "machine".
-inline std::string shownScreenOf(ui::MachineView& view)
+inline std::string shownScreenOf(ui::mainview::MachineView& view)
 {
     if (auto* grid = view.drumGridEditor(); grid != nullptr && grid->isVisible())
         return grid->view() == ui::drumgrid::DrumGridEditorComponent::ViewMode::PianoRoll ? "piano roll" : "grid";

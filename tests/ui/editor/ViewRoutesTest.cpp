@@ -87,7 +87,7 @@ TEST(ViewRoutes, EveryScreenOpensAlikeFromTheLauncherTheMenusAndItsKey)
         EXPECT_EQ(ovra::test::shownScreenOf(view), screen.shows) << "from the launcher";
 
         closeAll();
-        view.handleViewsMenuResult(ovra::ui::MachineView::viewsMenuItemId(screen.view));
+        view.handleViewsMenuResult(ovra::ui::mainview::MachineView::viewsMenuItemId(screen.view));
         ovra::test::deliverQueuedMessages();
         EXPECT_EQ(ovra::test::shownScreenOf(view), screen.shows) << "from the header's views menu";
 

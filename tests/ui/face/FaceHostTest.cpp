@@ -59,7 +59,7 @@ struct CountingFaceHost : ovra::IMachineFaceHost
     std::function<void()> swingChanged;
 };
 
-ovra::ui::FaceServices servicesWithHost(ovra::test::FaceRig& rig, ovra::IMachineFaceHost& host)
+ovra::ui::mainview::FaceServices servicesWithHost(ovra::test::FaceRig& rig, ovra::IMachineFaceHost& host)
 {
     const auto from = rig.faceServices();
     return {from.engine,        from.pads,           from.sequencer,     from.song,     from.mixes,
@@ -74,7 +74,7 @@ TEST(FaceHost, TheFaceInstallsItsHooksOnTheHostItIsGivenAndTakesThemBack)
     ovra::test::FaceRig rig;
     CountingFaceHost host(rig.processor());
     {
-        ovra::ui::FaceplateComponent plate{servicesWithHost(rig, host)};
+        ovra::ui::mainview::FaceplateComponent plate{servicesWithHost(rig, host)};
         EXPECT_TRUE(host.recordToggle && host.recordQuery) << "the record key for remote control";
         EXPECT_TRUE(host.runStopOverride) << "Enter lit turns run/stop into silence";
         EXPECT_TRUE(host.swingChanged) << "the swing page follows a remote change";
@@ -92,7 +92,7 @@ TEST(FaceHost, TheRunStopKeysLongPressStopsEveryPadThroughTheHost)
     ovra::test::FaceRig rig;
     rig.processor().prepareToPlay(26040.0, 512);
     CountingFaceHost host(rig.processor());
-    ovra::ui::FaceplateComponent plate{servicesWithHost(rig, host)};
+    ovra::ui::mainview::FaceplateComponent plate{servicesWithHost(rig, host)};
     plate.setBounds(0, 0, 1000, 760);
     ovra::test::UiDriver driver(plate);
     ASSERT_TRUE(ovra::test::waitForWindowArrival(plate));

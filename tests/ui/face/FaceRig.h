@@ -29,7 +29,7 @@ struct FaceRig
     PluginProcessor& processor() { return *owner.processor; }
     AudioEngine& engine() { return processor().getEngine(); }
     // What the main view gives the drawn machine of this processor.
-    ui::FaceServices faceServices() { return ui::mainview::MachineViewWiring::faceServices(processor()); }
+    ui::mainview::FaceServices faceServices() { return ui::mainview::MachineViewWiring::faceServices(processor()); }
 
     // Appends a hit of the pad at the tick to the segment.
     void addHit(int segment, int pad, int tick)

@@ -18,7 +18,7 @@ using ovra::test::UiDriver;
 struct FaceplateRig : ovra::test::FaceRig
 {
     explicit FaceplateRig(int w = 1000, int h = 760) { plate.setBounds(0, 0, w, h); }
-    ovra::ui::FaceplateComponent plate{faceServices()};
+    ovra::ui::mainview::FaceplateComponent plate{faceServices()};
 
     juce::Rectangle<int> boundsOf(const juce::String& id)
     {

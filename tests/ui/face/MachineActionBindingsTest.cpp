@@ -37,8 +37,8 @@ void driveMachineTarget(ovra::PluginProcessor& processor, const juce::String& id
 struct BindingsRig : ovra::test::FaceRig
 {
     BindingsRig() { plate.setBounds(0, 0, 1000, 760); }
-    ovra::ui::FaceplateComponent plate{faceServices()};
-    ovra::ui::FaceTopComponent& top() { return plate.top(); }
+    ovra::ui::mainview::FaceplateComponent plate{faceServices()};
+    ovra::ui::mainview::FaceTopComponent& top() { return plate.top(); }
 };
 } // namespace
 
@@ -68,7 +68,7 @@ TEST(MachineActionBindings, TheMachinesControlsAreTargetsOfTheAppScopeWhileTheFa
                               {"fader7", ControlKind::continuous},
                               {"tapTempo", ControlKind::momentary}};
     {
-        ovra::ui::FaceplateComponent plate(rig.faceServices());
+        ovra::ui::mainview::FaceplateComponent plate(rig.faceServices());
         EXPECT_EQ(plate.top().machineActions().addresses().size(), 29u + 3u + 8u + 1u);
         for (const auto& row : table)
         {

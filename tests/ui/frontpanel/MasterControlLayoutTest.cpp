@@ -176,7 +176,7 @@ TEST(MasterControlLayout, KnobsSetTheGainsAndAssignTheirAddresses)
 TEST(MasterControlLayout, ThePanelStandsInTheMachineFace)
 {
     FaceRig face;
-    ovra::ui::FaceplateComponent plate{face.faceServices()};
+    ovra::ui::mainview::FaceplateComponent plate{face.faceServices()};
     plate.setBounds(0, 0, 1000, 760);
     auto& panel = plate.top().masterControl();
     EXPECT_EQ(panel.getParentComponent(), &plate.top());

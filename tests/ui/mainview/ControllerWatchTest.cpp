@@ -32,7 +32,7 @@ struct WatchRig
         }
     }
 
-    ovra::ui::MachineView& view() { return *main.view; }
+    ovra::ui::mainview::MachineView& view() { return *main.view; }
     ovra::PluginProcessor& processor() { return main.rig.processor(); }
     ovra::MidiConnectAckStore& acks() { return processor().getMidiConnectAcks(); }
     ovra::ui::MidiConnectPromptComponent& prompt() { return view().connectPrompt(); }

@@ -37,10 +37,10 @@ struct DocumentsRig
     {
         ovra::project::setDocumentsRootFromSetting(folder.path().getChildFile("docs").getFullPathName());
         parts.dialogs = std::make_unique<ScriptedShellDialogs>(dialogs);
-        parts.toast = std::make_unique<ovra::ui::MainViewToast>();
+        parts.toast = std::make_unique<ovra::ui::mainview::MainViewToast>();
         parts.renamePadDialog = std::make_unique<ovra::ui::RenamePadDialog>();
         parts.confirmDialog = std::make_unique<ovra::ui::ConfirmDialog>();
-        parts.projectLoadDialog = std::make_unique<ovra::ui::ProjectLoadDialog>();
+        parts.projectLoadDialog = std::make_unique<ovra::ui::mainview::ProjectLoadDialog>();
         ovra::ui::mainview::DocumentServices services;
         services.panel = [] { return nullptr; };
         services.restoreFocus = [this] { ++focusReturns; };

@@ -24,7 +24,7 @@ TEST(DrumGridInView, TheViewsMenuAndTheLauncherOpenTheGridAndThePianoRoll)
     EXPECT_FALSE(grid->isVisible());
     EXPECT_EQ(view.drumGridHelpView(), -1);
 
-    view.handleViewsMenuResult(ovra::ui::MachineView::viewsMenuItemId(ovra::ui::ViewId::drumGrid));
+    view.handleViewsMenuResult(ovra::ui::mainview::MachineView::viewsMenuItemId(ovra::ui::ViewId::drumGrid));
     EXPECT_TRUE(grid->isVisible());
     EXPECT_EQ(grid->view(), View::Grid);
     EXPECT_TRUE(view.isFullScreenViewShowing());
@@ -33,7 +33,7 @@ TEST(DrumGridInView, TheViewsMenuAndTheLauncherOpenTheGridAndThePianoRoll)
     EXPECT_GT(grid->getWidth(), 0);
 
     // Item 2 on a shown grid switches it to the piano roll; view 0 then leaves it there.
-    view.handleViewsMenuResult(ovra::ui::MachineView::viewsMenuItemId(ovra::ui::ViewId::pianoRoll));
+    view.handleViewsMenuResult(ovra::ui::mainview::MachineView::viewsMenuItemId(ovra::ui::ViewId::pianoRoll));
     EXPECT_EQ(grid->view(), View::PianoRoll);
     EXPECT_EQ(view.drumGridHelpView(), 3);
     view.openView(ovra::ui::ViewId::drumGrid);

@@ -26,8 +26,8 @@ namespace
 struct FullScreenCase
 {
     const char* name;
-    std::function<void(ui::MachineView&)> open;
-    std::function<juce::Component*(ui::MachineView&)> view;
+    std::function<void(ui::mainview::MachineView&)> open;
+    std::function<juce::Component*(ui::mainview::MachineView&)> view;
     // Laid out at least this wide: a narrower window shows the view scaled to its width.
     int minWidth = ovra::ui::mainview::fullScreenMinWidth;
 };
@@ -35,30 +35,30 @@ struct FullScreenCase
 const std::vector<FullScreenCase>& fullScreenCases()
 {
     static const std::vector<FullScreenCase> cases{
-        {"sequencer", [](ui::MachineView& v) { v.openView(ovra::ui::ViewId::drumGrid); },
-         [](ui::MachineView& v) -> juce::Component* { return v.drumGridEditor(); },
+        {"sequencer", [](ui::mainview::MachineView& v) { v.openView(ovra::ui::ViewId::drumGrid); },
+         [](ui::mainview::MachineView& v) -> juce::Component* { return v.drumGridEditor(); },
          ovra::ui::mainview::toolbarViewMinWidth},
-        {"pianoroll", [](ui::MachineView& v) { v.openView(ovra::ui::ViewId::pianoRoll); },
-         [](ui::MachineView& v) -> juce::Component* { return v.drumGridEditor(); },
+        {"pianoroll", [](ui::mainview::MachineView& v) { v.openView(ovra::ui::ViewId::pianoRoll); },
+         [](ui::mainview::MachineView& v) -> juce::Component* { return v.drumGridEditor(); },
          ovra::ui::mainview::toolbarViewMinWidth},
-        {"timeline", [](ui::MachineView& v) { v.openView(ovra::ui::ViewId::songTimeline); },
-         [](ui::MachineView& v) -> juce::Component* { return v.songTimeline(); },
+        {"timeline", [](ui::mainview::MachineView& v) { v.openView(ovra::ui::ViewId::songTimeline); },
+         [](ui::mainview::MachineView& v) -> juce::Component* { return v.songTimeline(); },
          ovra::ui::mainview::toolbarViewMinWidth},
-        {"tracker", [](ui::MachineView& v) { v.openView(ovra::ui::ViewId::songTracker); },
-         [](ui::MachineView& v) -> juce::Component* { return v.songTracker(); }},
-        {"rack", [](ui::MachineView& v) { v.openView(ovra::ui::ViewId::effectsRack); },
-         [](ui::MachineView& v) -> juce::Component* { return v.effectsRack(); },
+        {"tracker", [](ui::mainview::MachineView& v) { v.openView(ovra::ui::ViewId::songTracker); },
+         [](ui::mainview::MachineView& v) -> juce::Component* { return v.songTracker(); }},
+        {"rack", [](ui::mainview::MachineView& v) { v.openView(ovra::ui::ViewId::effectsRack); },
+         [](ui::mainview::MachineView& v) -> juce::Component* { return v.effectsRack(); },
          ovra::ui::mainview::toolbarViewMinWidth},
-        {"mixer", [](ui::MachineView& v) { v.openView(ovra::ui::ViewId::mixerDesk); },
-         [](ui::MachineView& v) -> juce::Component* { return v.mixerDesk(); },
+        {"mixer", [](ui::mainview::MachineView& v) { v.openView(ovra::ui::ViewId::mixerDesk); },
+         [](ui::mainview::MachineView& v) -> juce::Component* { return v.mixerDesk(); },
          ovra::ui::mainview::mixerDeskMinWidth},
-        {"turntable", [](ui::MachineView& v) { v.openView(ovra::ui::ViewId::turntable); },
-         [](ui::MachineView& v) -> juce::Component* { return v.turntable(); }},
-        {"waveform", [](ui::MachineView& v) { v.openWaveformEditor(0); },
-         [](ui::MachineView& v) -> juce::Component* { return v.waveformEditor(); },
+        {"turntable", [](ui::mainview::MachineView& v) { v.openView(ovra::ui::ViewId::turntable); },
+         [](ui::mainview::MachineView& v) -> juce::Component* { return v.turntable(); }},
+        {"waveform", [](ui::mainview::MachineView& v) { v.openWaveformEditor(0); },
+         [](ui::mainview::MachineView& v) -> juce::Component* { return v.waveformEditor(); },
          ovra::ui::mainview::toolbarViewMinWidth},
-        {"settings", [](ui::MachineView& v) { v.showSettings(); },
-         [](ui::MachineView& v) -> juce::Component* { return &v.settingsView(); }},
+        {"settings", [](ui::mainview::MachineView& v) { v.showSettings(); },
+         [](ui::mainview::MachineView& v) -> juce::Component* { return &v.settingsView(); }},
     };
     return cases;
 }

@@ -50,7 +50,7 @@ TEST(LibrarySidePanel, TheLauncherOpensItAndItsCloseCrossTheViewsMenuOrTheLaunch
 
     // The views menu ticks it while it shows; its item opens and closes it.
     view.handleViewsMenuResult(
-        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::ViewId::libraryBrowser));
+        ovra::ui::mainview::MachineView::viewsMenuItemId(ovra::ui::ViewId::libraryBrowser));
     EXPECT_TRUE(library->isVisible());
     bool ticked = false;
     const auto menu = view.buildViewsMenu();
@@ -113,7 +113,7 @@ TEST(LibrarySidePanel, TheWidthItsHandleGaveItHoldsInTheNextRun)
 
     // A new view over those settings opens the panel at that width, not at its share of the window.
     rig.view.reset();
-    rig.view = std::make_unique<ovra::ui::MachineView>(rig.rig.processor(),
+    rig.view = std::make_unique<ovra::ui::mainview::MachineView>(rig.rig.processor(),
                                                        rig.rig.folder.path().getChildFile("textures"));
     rig.view->setSize(1317, 839);
     rig.view->showLibraryBrowser();

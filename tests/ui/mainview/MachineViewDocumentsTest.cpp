@@ -174,6 +174,41 @@ TEST(MachineViewDocuments, TheSaveChooserProposesUntitledAndEnforcesTheExtension
     EXPECT_EQ(view.toast().text(), "Name required");
 }
 
+TEST(MachineViewDocuments, TheCopyChooserEnforcesTheExtensionAndAsksBeforeReplacingAnotherFile)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    view.documents().saveProjectAsName("Beat");
+    ASSERT_TRUE(
+        rig.waitFor([&] { return rig.document().getFile().existsAsFile() && !rig.document().isSaving(); }));
+    const auto own = rig.document().getFile();
+    const auto folder = own.getParentDirectory();
+    view.documents().requestSaveProjectCopyToDisk();
+    ASSERT_EQ(rig.dialogs->fileRequests.size(), 1u);
+    EXPECT_EQ(rig.dialogs->fileRequests[0].title, "Save a Copy");
+    EXPECT_EQ(rig.dialogs->fileRequests[0].initial, folder.getChildFile("Beat copy.ovra"));
+
+    // The chooser asked about "Take.wav"; the copy would replace "Take.ovra", so the LCD asks
+    // again: 0 keeps the other file.
+    const auto take = folder.getChildFile("Take.ovra");
+    ASSERT_TRUE(take.replaceWithText("another project"));
+    rig.dialogs->choose(folder.getChildFile("Take.wav"));
+    auto* panel = view.programmingPanel();
+    ASSERT_TRUE(panel->isConfirmPromptOpen());
+    EXPECT_EQ(rig.lcdRow(0), "Overwrite?");
+    UiDriver driver(view);
+    driver.click(driver.centreOf(panel->numpadButton(0)));
+    ovra::test::deliverQueuedMessages();
+    EXPECT_EQ(take.loadFileAsString(), "another project");
+
+    // Another extension is replaced: the copy is written there and the document keeps its file.
+    view.documents().requestSaveProjectCopyToDisk();
+    rig.dialogs->choose(folder.getChildFile("Loop.wav"));
+    const auto loop = folder.getChildFile("Loop.ovra");
+    ASSERT_TRUE(rig.waitFor([&] { return loop.existsAsFile() && rig.lcdShows("Saved Loop"); }));
+    EXPECT_EQ(rig.document().getFile(), own);
+}
+
 TEST(MachineViewDocuments, PluginBuildsRecordRecentProjectsAndGiveUpOnAStuckLock)
 {
     MainViewRig rig(pluginBuild);
@@ -268,7 +303,7 @@ TEST(MachineViewDocuments, TheViewsMenuListsTheLauncherEntriesAndHelpMode)
               juce::StringArray({"Sequencer", "Piano Roll", "Waveform Editor", "Song Timeline", "Song Tracker",
                                  "Mixer", "Effects", "Turntable", "Library", "Plugins", "Help mode"}));
     view.handleViewsMenuResult(
-        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::ViewId::pluginBrowser));
+        ovra::ui::mainview::MachineView::viewsMenuItemId(ovra::ui::ViewId::pluginBrowser));
     ASSERT_NE(view.pluginBrowser(), nullptr);
     EXPECT_TRUE(view.pluginBrowser()->isVisible());
     EXPECT_FALSE(view.launcher().isVisible());

@@ -71,7 +71,7 @@ TEST(MachineViewServices, APlayedPadBecomesTheSelectedPadAtTheNextTick)
     rig.view.reset();
     pads.setSelectedPad(0);
     engine.pressPad(30, 1.0f);
-    rig.view = std::make_unique<ovra::ui::MachineView>(rig.rig.processor(),
+    rig.view = std::make_unique<ovra::ui::mainview::MachineView>(rig.rig.processor(),
                                                        rig.rig.folder.path().getChildFile("textures"));
     rig.view->setSize(1317, 839);
     // The view's ticks, given here (the test runs no message loop meanwhile).

@@ -70,7 +70,7 @@ TEST(MachineViewSettings, AStoredColourTintsTheButtonsAtStart)
     ovra::test::FaceRig face;
     face.processor().getSettingsStore().set(ids::buttonColor, juce::String("00ff00"));
     face.processor().getSettingsStore().set(ids::padColor, juce::String("zz"));
-    ovra::ui::MachineView view(face.processor(), face.folder.path().getChildFile("Textures"));
+    ovra::ui::mainview::MachineView view(face.processor(), face.folder.path().getChildFile("Textures"));
     const auto tinted =
         ovra::ui::MachineAssets::tintedImage(ovra::ui::MachineAssets::TintKind::Button, false);
     ASSERT_TRUE(tinted.isValid());

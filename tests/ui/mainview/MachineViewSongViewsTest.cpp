@@ -86,7 +86,7 @@ TEST(MachineViewSongViews, TheViewsMenuOpensBothSongViewsAndTheSelectedStepCarri
     auto& view = *rig.view;
     UiDriver driver(view);
     view.handleViewsMenuResult(
-        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::ViewId::songTimeline));
+        ovra::ui::mainview::MachineView::viewsMenuItemId(ovra::ui::ViewId::songTimeline));
     auto* timeline = view.songTimeline();
     auto* tracker = view.songTracker();
     ASSERT_TRUE(timeline != nullptr && tracker != nullptr);
@@ -100,7 +100,7 @@ TEST(MachineViewSongViews, TheViewsMenuOpensBothSongViewsAndTheSelectedStepCarri
 
     view.songTimelineModel()->selectStep(rig.ids[1]);
     view.handleViewsMenuResult(
-        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::ViewId::songTracker));
+        ovra::ui::mainview::MachineView::viewsMenuItemId(ovra::ui::ViewId::songTracker));
     EXPECT_FALSE(timeline->isVisible());
     EXPECT_TRUE(tracker->isVisible());
     EXPECT_EQ(view.songViewHelpContext(), 5);

@@ -105,7 +105,7 @@ TEST(MachineView, UndoButtonsFollowTheHistoryAndHooksLeaveWithTheView)
 TEST(MachineView, OpenedFilesAreRoutedByTheirContentNotOnlyTheirSize)
 {
     ovra::test::TempFolder temp;
-    using Kind = ovra::ui::OpenedFileKind::Kind;
+    using Kind = ovra::ui::mainview::OpenedFileKind::Kind;
     const auto memory = temp.file("disk.bin");
     writeBytes(memory, 824546);
     const auto zipSized = temp.file("zip.bin");
@@ -117,11 +117,11 @@ TEST(MachineView, OpenedFilesAreRoutedByTheirContentNotOnlyTheirSize)
     const auto small = temp.file("small.hfe");
     writeBytes(small, 1000);
 
-    EXPECT_EQ(ovra::ui::classifyOpenedFile(memory).kind, Kind::memoryImage);
-    EXPECT_EQ(ovra::ui::classifyOpenedFile(zipSized).kind, Kind::project);
-    EXPECT_EQ(ovra::ui::classifyOpenedFile(ovraSized).kind, Kind::project);
-    EXPECT_EQ(ovra::ui::classifyOpenedFile(badHeader).reason, "Not an SP-1200 image\n(bad HFE header)");
-    EXPECT_EQ(ovra::ui::classifyOpenedFile(small).reason, "Not an SP-1200 image\n(wrong size)");
+    EXPECT_EQ(ovra::ui::mainview::classifyOpenedFile(memory).kind, Kind::memoryImage);
+    EXPECT_EQ(ovra::ui::mainview::classifyOpenedFile(zipSized).kind, Kind::project);
+    EXPECT_EQ(ovra::ui::mainview::classifyOpenedFile(ovraSized).kind, Kind::project);
+    EXPECT_EQ(ovra::ui::mainview::classifyOpenedFile(badHeader).reason, "Not an SP-1200 image\n(bad HFE header)");
+    EXPECT_EQ(ovra::ui::mainview::classifyOpenedFile(small).reason, "Not an SP-1200 image\n(wrong size)");
 }
 
 TEST(MachineView, ABadImageAndATextProjectReportTheirFailure)
@@ -287,14 +287,14 @@ namespace
 {
 using ViewId = ovra::ui::ViewId;
 
-juce::Point<int> centreInView(ovra::ui::MachineView& view, juce::Component& component,
+juce::Point<int> centreInView(ovra::ui::mainview::MachineView& view, juce::Component& component,
                               juce::Rectangle<int> area)
 {
     return view.getLocalPoint(&component, area.getCentre());
 }
 
 // Nothing but the face with its launcher: no full-screen view, no browser.
-void expectTheFaceAlone(ovra::ui::MachineView& view)
+void expectTheFaceAlone(ovra::ui::mainview::MachineView& view)
 {
     EXPECT_FALSE(view.isFullScreenViewShowing());
     EXPECT_TRUE(view.machineArea().isVisible());

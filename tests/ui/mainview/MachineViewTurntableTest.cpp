@@ -226,7 +226,7 @@ TEST(MachineViewTurntable, TheLauncherOpensTheTurntableAndItsCloseButtonReturnsT
     EXPECT_TRUE(view.machineArea().isVisible());
 
     // The views menu opens it too; the mixer desk opening closes it.
-    view.handleViewsMenuResult(ovra::ui::MachineView::viewsMenuItemId(ovra::ui::ViewId::turntable));
+    view.handleViewsMenuResult(ovra::ui::mainview::MachineView::viewsMenuItemId(ovra::ui::ViewId::turntable));
     EXPECT_TRUE(rig.turntable().isVisible());
     view.openView(ovra::ui::ViewId::mixerDesk);
     EXPECT_FALSE(rig.turntable().isVisible());

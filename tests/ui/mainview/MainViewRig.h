@@ -22,7 +22,7 @@ struct MainViewRig
         : rig(type)
     {
         ovra::project::setDocumentsRootFromSetting(rig.folder.path().getChildFile("docs").getFullPathName());
-        view = std::make_unique<ui::MachineView>(rig.processor(), rig.folder.path().getChildFile("textures"));
+        view = std::make_unique<ui::mainview::MachineView>(rig.processor(), rig.folder.path().getChildFile("textures"));
         view->setShellDialogs(std::make_unique<ScriptedShellDialogs>(dialogs));
         auto options = ovra::settingsFileOptions();
         options.folderName = rig.folder.path().getChildFile("viewSettings").getFullPathName();
@@ -68,7 +68,7 @@ struct MainViewRig
 
     FaceRig rig;
     std::shared_ptr<ScriptedShellDialogs::Log> dialogs = std::make_shared<ScriptedShellDialogs::Log>();
-    std::unique_ptr<ui::MachineView> view;
+    std::unique_ptr<ui::mainview::MachineView> view;
 };
 
 inline void writeBytes(const juce::File& file, juce::int64 size, const juce::MemoryBlock& head = {})

@@ -318,7 +318,7 @@ TEST(MixerDeskInView, TheFaceBehindTheDeskStopsFollowingAndCatchesUpAtOnceWhenIt
     ASSERT_TRUE(transport.playing.load());
     const int lampSteps = bottom.lampSteps();
     const int songSteps = top.songFollowSteps();
-    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(ovra::ui::FaceBottomComponent::lampTickMs, 4));
+    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(ovra::ui::mainview::FaceBottomComponent::lampTickMs, 4));
     EXPECT_EQ(bottom.lampSteps(), lampSteps) << "the covered lamps took steps";
     EXPECT_EQ(top.songFollowSteps(), songSteps) << "the covered song follow took steps";
     EXPECT_FALSE(bottom.lampsFollow());
@@ -340,7 +340,7 @@ TEST(MixerDeskInView, TheFaceBehindTheDeskStopsFollowingAndCatchesUpAtOnceWhenIt
         for (int x = 0; x < lit.getWidth() && !drawnLit; ++x)
             drawnLit = lit.getPixelAt(x, y) != unlit.getPixelAt(x, y);
     EXPECT_TRUE(drawnLit) << "the lit lamp draws as the unlit one";
-    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(ovra::ui::FaceBottomComponent::lampTickMs, 3));
+    ASSERT_TRUE(ovra::test::pumpThroughTimerTicks(ovra::ui::mainview::FaceBottomComponent::lampTickMs, 3));
     EXPECT_GT(bottom.lampSteps(), lampSteps) << "the lamps follow the transport again";
     EXPECT_GT(top.songFollowSteps(), songSteps);
     transport.playing.store(false);

@@ -298,7 +298,7 @@ TEST(MixerDeskServices, TheDeskThemeIsAMachineSettingThatSurvivesARestart)
     owner.processor.reset();
     owner.processor = std::make_unique<ovra::PluginProcessor>(&owner.options);
     EXPECT_TRUE(static_cast<bool>(owner.processor->getSettingsStore().get(ovra::ids::mixerDarkMode)));
-    rig.view = std::make_unique<ovra::ui::MachineView>(*owner.processor,
+    rig.view = std::make_unique<ovra::ui::mainview::MachineView>(*owner.processor,
                                                        rig.rig.folder.path().getChildFile("textures"));
     EXPECT_TRUE(deskOf(rig).isDarkMode());
     deskOf(rig).services().writeDarkMode(false);

@@ -6,13 +6,13 @@
 
 namespace
 {
-ovra::ui::ProjectLoadOutcome loadedOutcome(const ovra::project::ProjectReadReport& read)
+ovra::ui::mainview::ProjectLoadOutcome loadedOutcome(const ovra::project::ProjectReadReport& read)
 {
-    ovra::ui::ProjectLoadOutcome outcome;
+    ovra::ui::mainview::ProjectLoadOutcome outcome;
     outcome.result = ovra::LoadResult::success();
     outcome.readReport = &read;
     outcome.name = "Beat";
-    outcome.counts = ovra::ui::countLoadedSegmentsAndSongs(0, 0);
+    outcome.counts = ovra::ui::mainview::countLoadedSegmentsAndSongs(0, 0);
     return outcome;
 }
 } // namespace
@@ -23,7 +23,7 @@ TEST(ProjectLoadReport, ThirtyMissingSoundsListTwentyFourNamesAndTheRest)
     for (int i = 0; i < 30; ++i)
         read.missingPads.add("Sound " + juce::String(i));
     read.padsLoaded = 2;
-    const auto report = ovra::ui::buildProjectLoadReport(loadedOutcome(read));
+    const auto report = ovra::ui::mainview::buildProjectLoadReport(loadedOutcome(read));
     EXPECT_EQ(report.title, "Project loaded");
     const auto at = report.lines.indexOf("30 sounds missing (pads silent)");
     ASSERT_GE(at, 0);
@@ -45,7 +45,7 @@ TEST(ProjectLoadReport, GainBasesAndTheStoreAreToldApart)
     read.restorableCheckpoints = 1;
     auto outcome = loadedOutcome(read);
     outcome.checkpointCount = 3;
-    const auto lines = ovra::ui::buildProjectLoadReport(outcome).lines;
+    const auto lines = ovra::ui::mainview::buildProjectLoadReport(outcome).lines;
     EXPECT_FALSE(lines.joinIntoString("|").contains("sounds missing"));
     EXPECT_TRUE(lines.contains("1 gain base missing (pad still plays)"));
     EXPECT_TRUE(lines.contains("  A1"));
@@ -55,7 +55,7 @@ TEST(ProjectLoadReport, GainBasesAndTheStoreAreToldApart)
 
     read.audioOnOtherDevice = true;
     EXPECT_TRUE(
-        ovra::ui::buildProjectLoadReport(outcome).lines.contains("The shared sample store is not here"));
+        ovra::ui::mainview::buildProjectLoadReport(outcome).lines.contains("The shared sample store is not here"));
 }
 
 TEST(ProjectLoadReport, FailuresShowOnlyTheNameAndTheMessage)
@@ -68,11 +68,11 @@ TEST(ProjectLoadReport, FailuresShowOnlyTheNameAndTheMessage)
     for (const auto& c : {Case{"First\n   \nSecond", {"Beat", "First", "Second"}},
                           Case{"   ", {"Beat", "Unknown error"}}, Case{"", {"Beat", "Unknown error"}}})
     {
-        ovra::ui::ProjectLoadOutcome outcome;
+        ovra::ui::mainview::ProjectLoadOutcome outcome;
         outcome.result = ovra::LoadResult::failure(c.message);
         outcome.name = "Beat";
         outcome.notes.add("ignored");
-        const auto report = ovra::ui::buildProjectLoadReport(outcome);
+        const auto report = ovra::ui::mainview::buildProjectLoadReport(outcome);
         EXPECT_EQ(report.title, "Load failed");
         EXPECT_EQ(report.lines, c.expected) << c.message;
     }
@@ -80,15 +80,15 @@ TEST(ProjectLoadReport, FailuresShowOnlyTheNameAndTheMessage)
 
 TEST(ProjectLoadReport, TextFromOutsideBecomesPrintableAscii)
 {
-    EXPECT_EQ(ovra::ui::sanitiseForDisplay(juce::CharPointer_UTF8("Caf\xc3\xa9\tBeat")), "Caf? Beat");
+    EXPECT_EQ(ovra::ui::mainview::sanitiseForDisplay(juce::CharPointer_UTF8("Caf\xc3\xa9\tBeat")), "Caf? Beat");
     const char broken[] = {'A', '\xc3', 'B', '\xe2', '\x82', '\xac', '\xff', 0};
-    EXPECT_EQ(ovra::ui::sanitiseBytesForDisplay(broken, 7), "A?B??");
-    ovra::ui::ProjectLoadOutcome outcome;
+    EXPECT_EQ(ovra::ui::mainview::sanitiseBytesForDisplay(broken, 7), "A?B??");
+    ovra::ui::mainview::ProjectLoadOutcome outcome;
     outcome.result = ovra::LoadResult::success();
     outcome.kind = 1;
     outcome.name = juce::CharPointer_UTF8("K\xc3\xbc\x63he");
     outcome.notes = {"  note one ", "", "note two"};
-    const auto report = ovra::ui::buildProjectLoadReport(outcome);
+    const auto report = ovra::ui::mainview::buildProjectLoadReport(outcome);
     EXPECT_EQ(report.title, "Project imported");
     EXPECT_EQ(report.lines, juce::StringArray({"K?che", "From an SP-1200 disk", "note one", "note two"}));
 }
@@ -111,7 +111,7 @@ TEST(ProjectLoadReport, PlugInsThatCannotBeLoadedAreNamed)
     {
         auto outcome = loadedOutcome(read);
         outcome.missingPlugins = c.missing;
-        const auto report = ovra::ui::buildProjectLoadReport(outcome);
+        const auto report = ovra::ui::mainview::buildProjectLoadReport(outcome);
         EXPECT_EQ(report.title, "Project loaded");
         int at = -1;
         for (int i = 0; i < report.lines.size(); ++i)
@@ -137,17 +137,17 @@ TEST(ProjectLoadReport, NewerFilesSayWhatSavingDoesAndWhatToDo)
     read.newerFormat = true;
     read.formatVersion = 7;
     read.appVersion = "9.1.0";
-    const auto lines = ovra::ui::buildProjectLoadReport(loadedOutcome(read)).lines;
+    const auto lines = ovra::ui::mainview::buildProjectLoadReport(loadedOutcome(read)).lines;
     EXPECT_TRUE(lines.contains("Saved by Ovra 9.1.0"));
     EXPECT_TRUE(lines.contains("Newer parts kept, not applied"));
     EXPECT_TRUE(lines.contains("Saving writes v4")) << lines.joinIntoString("|");
     EXPECT_FALSE(lines.contains("Saving keeps them")) << "a save does not keep the newer file's own entries";
 
-    ovra::ui::ProjectLoadOutcome refused;
+    ovra::ui::mainview::ProjectLoadOutcome refused;
     refused.result =
         ovra::LoadResult::failure(ovra::project::newerFormatMessage(99) + ovra::project::newerFormatAdvice());
     refused.name = "Beat";
-    EXPECT_EQ(ovra::ui::buildProjectLoadReport(refused).lines,
+    EXPECT_EQ(ovra::ui::mainview::buildProjectLoadReport(refused).lines,
               (juce::StringArray{"Beat", "Saved by newer Ovra", "needs v99, reads v4", "This is Ovra 3.0.0",
                                  "Update Ovra to open"}));
 }

@@ -69,7 +69,7 @@ struct RackOnAPad : testing::Test
     }
 
     ovra::test::MainViewRig rig;
-    ovra::ui::MachineView& view = *rig.view;
+    ovra::ui::mainview::MachineView& view = *rig.view;
     UiDriver driver{view};
 };
 } // namespace

@@ -21,7 +21,7 @@ struct PanelCase
     bool library;
 };
 
-juce::Rectangle<float> inView(ui::MachineView& view, juce::Component& c)
+juce::Rectangle<float> inView(ui::mainview::MachineView& view, juce::Component& c)
 {
     return view.getLocalArea(&c, c.getLocalBounds()).toFloat();
 }

@@ -28,7 +28,7 @@ namespace ids = ovra::ids;
 struct StoredMixes : ::testing::Test
 {
     MainViewRig rig;
-    ovra::ui::MachineView& view = *rig.view;
+    ovra::ui::mainview::MachineView& view = *rig.view;
     ovra::PluginProcessor& processor = rig.rig.processor();
     int deskRefreshes = 0;
 
@@ -49,7 +49,7 @@ struct StoredMixes : ::testing::Test
     {
         int id = 0;
         juce::String name;
-        EXPECT_TRUE(ovra::ui::MachineView::findStoredMixAt(mixes(), position, id, name));
+        EXPECT_TRUE(ovra::ui::mainview::MachineView::findStoredMixAt(mixes(), position, id, name));
         return id;
     }
 

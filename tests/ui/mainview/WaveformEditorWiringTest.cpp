@@ -96,7 +96,7 @@ TEST_F(EditorInView, TheLauncherAndTheViewsMenuOpenItForTheSelectedPad)
     EXPECT_FALSE(rig.view->isFullScreenViewShowing());
 
     rig.view->handleViewsMenuResult(
-        ovra::ui::MachineView::viewsMenuItemId(ovra::ui::ViewId::waveformEditor));
+        ovra::ui::mainview::MachineView::viewsMenuItemId(ovra::ui::ViewId::waveformEditor));
     deliverQueuedMessages();
     EXPECT_TRUE(editor().isVisible());
     EXPECT_EQ(editor().padTitle().substring(0, 2), "A3");

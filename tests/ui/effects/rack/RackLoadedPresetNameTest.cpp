@@ -101,7 +101,7 @@ struct LoadedPresetRack : testing::Test
     }
 
     ovra::test::MainViewRig rig;
-    ovra::ui::MachineView& view = *rig.view;
+    ovra::ui::mainview::MachineView& view = *rig.view;
     UiDriver driver{view};
     int64_t instance = 0;
 };
