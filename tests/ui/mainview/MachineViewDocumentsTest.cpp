@@ -179,8 +179,8 @@ TEST(MachineViewDocuments, TheCopyChooserEnforcesTheExtensionAndAsksBeforeReplac
     MainViewRig rig;
     auto& view = *rig.view;
     view.documents().saveProjectAsName("Beat");
-    ASSERT_TRUE(
-        rig.waitFor([&] { return rig.document().getFile().existsAsFile() && !rig.document().isSaving(); }));
+    ASSERT_TRUE(rig.saved());
+    ASSERT_TRUE(rig.document().getFile().existsAsFile());
     const auto own = rig.document().getFile();
     const auto folder = own.getParentDirectory();
     view.documents().requestSaveProjectCopyToDisk();

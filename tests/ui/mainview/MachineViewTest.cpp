@@ -216,8 +216,8 @@ TEST(MachineView, ACopyIsNamedOnTheLcdAndTheDocumentKeepsItsFile)
     MainViewRig rig;
     auto& view = *rig.view;
     view.documents().saveProjectAsName("Beat");
-    ASSERT_TRUE(
-        rig.waitFor([&] { return rig.document().getFile().existsAsFile() && !rig.document().isSaving(); }));
+    ASSERT_TRUE(rig.saved());
+    ASSERT_TRUE(rig.document().getFile().existsAsFile());
     const auto own = rig.document().getFile();
     const auto copy = rig.projects().getChildFile("Beat copy.ovra");
     int notStarted = 0;
