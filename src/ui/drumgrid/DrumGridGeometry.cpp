@@ -10,14 +10,14 @@ namespace ovra::ui::drumgrid
 {
 namespace
 {
-struct DivisionEntry
+struct Division
 {
     const char* label;
     int denominator;
     bool triplet;
 };
 
-constexpr std::array<DivisionEntry, divisionCount> divisionTable{{
+constexpr std::array<Division, divisionCount> divisionTable{{
     {"1/4", 4, false},
     {"1/8", 8, false},
     {"1/8t", 8, true},

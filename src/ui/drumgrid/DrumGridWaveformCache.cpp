@@ -42,7 +42,7 @@ bool WaveformCache::buildWaiting(const SampleCache& samples, int count)
         if (buffer == nullptr || buffer->getNumSamples() <= 0)
             continue;
         auto found = std::find_if(mEntries.begin(), mEntries.end(), [&id](const auto& entry) { return entry->sampleId == id; });
-        Entry* entry = nullptr;
+        LaneWaveform* entry = nullptr;
         if (found != mEntries.end())
             entry = found->get();
         else
@@ -54,7 +54,7 @@ bool WaveformCache::buildWaiting(const SampleCache& samples, int count)
                                                [](const auto& a, const auto& b) { return a->stamp < b->stamp; });
                 mEntries.erase(oldest);
             }
-            mEntries.push_back(std::make_unique<Entry>());
+            mEntries.push_back(std::make_unique<LaneWaveform>());
             entry = mEntries.back().get();
         }
         entry->pyramid.build(*buffer, WaveformPeakPyramid::Averaged);

@@ -46,7 +46,7 @@ public:
     int builds() const noexcept { return mBuilds; }
 
 private:
-    struct Entry
+    struct LaneWaveform
     {
         juce::String sampleId;
         int64_t sampleLength = 0;
@@ -55,7 +55,7 @@ private:
         bool empty = false;
         WaveformPeakPyramid pyramid;
     };
-    std::vector<std::unique_ptr<Entry>> mEntries;
+    std::vector<std::unique_ptr<LaneWaveform>> mEntries;
     std::vector<juce::String> mRequests;
     int mUseCounter = 0;
     int mBuilds = 0;

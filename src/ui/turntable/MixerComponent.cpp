@@ -285,40 +285,40 @@ void MixerComponent::stateChanged()
 }
 
 //==============================================================================
-MixerComponent::Hit MixerComponent::hitTestControl(juce::Point<int> point) const
+MixerComponent::MixerHit MixerComponent::hitTestControl(juce::Point<int> point) const
 {
     if (mLayoutScale <= 0.0f)
         return {};
     const float radius = knobHitRadius * mLayoutScale;
     for (int k = 0; k < 7; ++k)
         if (point.toFloat().getDistanceFrom(mKnobs[static_cast<size_t>(k)].toFloat()) <= radius)
-            return k == curveKnob ? Hit{Hit::curveKnob, 0, 0} : Hit{Hit::eqKnob, k / 3, k % 3};
+            return k == curveKnob ? MixerHit{MixerHit::curveKnob, 0, 0} : MixerHit{MixerHit::eqKnob, k / 3, k % 3};
     for (int channel = 0; channel < 2; ++channel)
         if (mUpfaders[static_cast<size_t>(channel)].contains(point))
-            return {Hit::upfader, channel, 0};
+            return {MixerHit::upfader, channel, 0};
     if (mCrossfader.contains(point))
-        return {Hit::crossfader, 0, 0};
+        return {MixerHit::crossfader, 0, 0};
     return {};
 }
 
-float MixerComponent::valueOf(const Hit& hit) const
+float MixerComponent::valueOf(const MixerHit& hit) const
 {
     switch (hit.kind)
     {
-        case Hit::upfader:
+        case MixerHit::upfader:
             return mViewModel->upfaderLevel(hit.channel);
-        case Hit::crossfader:
+        case MixerHit::crossfader:
             return mViewModel->crossfaderPosition();
-        case Hit::curveKnob:
+        case MixerHit::curveKnob:
             return mViewModel->crossfaderCurve();
-        case Hit::eqKnob:
+        case MixerHit::eqKnob:
             return mViewModel->eqGain(hit.channel, hit.band);
         default:
             return 0.0f;
     }
 }
 
-void MixerComponent::applyDrag(const Drag& drag, juce::Point<int> p)
+void MixerComponent::applyDrag(const MixerDrag& drag, juce::Point<int> p)
 {
     if (mViewModel == nullptr || mLayoutScale <= 0.0f)
         return;
@@ -328,18 +328,18 @@ void MixerComponent::applyDrag(const Drag& drag, juce::Point<int> p)
     const float knobMove = static_cast<float>(drag.startY - p.y) / 200.0f;
     switch (drag.hit.kind)
     {
-        case Hit::upfader:
+        case MixerHit::upfader:
             mViewModel->setUpfaderLevel(drag.hit.channel,
                                         (upfaderZeroY - (static_cast<float>(p.y) - o.y) / s) / upfaderTravel);
             break;
-        case Hit::crossfader:
+        case MixerHit::crossfader:
             mViewModel->setCrossfaderPosition(((static_cast<float>(p.x) - o.x) / s - xfaderZeroX) /
                                               xfaderTravel);
             break;
-        case Hit::curveKnob:
+        case MixerHit::curveKnob:
             mViewModel->setCrossfaderCurve(drag.startValue + knobMove);
             break;
-        case Hit::eqKnob:
+        case MixerHit::eqKnob:
             mViewModel->setEqGain(drag.hit.channel, drag.hit.band, drag.startValue + knobMove);
             break;
         default:
@@ -350,7 +350,7 @@ void MixerComponent::applyDrag(const Drag& drag, juce::Point<int> p)
 void MixerComponent::mouseMove(const juce::MouseEvent& event)
 {
     const auto p = event.getPosition();
-    const bool over = hitTestControl(p).kind != Hit::none || mWaveform.getBounds().contains(p);
+    const bool over = hitTestControl(p).kind != MixerHit::none || mWaveform.getBounds().contains(p);
     setMouseCursor(over ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 }
 
@@ -367,11 +367,11 @@ void MixerComponent::mouseDown(const juce::MouseEvent& event)
     if (mWaveform.getBounds().contains(p))
         return showPadSelector();
     const auto hit = hitTestControl(p);
-    if (hit.kind == Hit::none)
+    if (hit.kind == MixerHit::none)
         return;
-    const Drag drag{hit, p.y, valueOf(hit)};
+    const MixerDrag drag{hit, p.y, valueOf(hit)};
     mDrags[turntable::pointerKey(event.source)] = drag;
-    if (hit.kind == Hit::upfader || hit.kind == Hit::crossfader)
+    if (hit.kind == MixerHit::upfader || hit.kind == MixerHit::crossfader)
         applyDrag(drag, p);
 }
 
@@ -390,7 +390,7 @@ void MixerComponent::mouseDoubleClick(const juce::MouseEvent& event)
 {
     if (mHotspots.isAssignMode() || mViewModel == nullptr)
         return;
-    if (const auto hit = hitTestControl(event.getPosition()); hit.kind == Hit::eqKnob)
+    if (const auto hit = hitTestControl(event.getPosition()); hit.kind == MixerHit::eqKnob)
         mViewModel->setEqGain(hit.channel, hit.band, 0.5f);
 }
 
@@ -508,13 +508,13 @@ HelpTarget MixerComponent::helpTargetAt(juce::Point<int> point) const
     const auto hit = hitTestControl(point);
     switch (hit.kind)
     {
-        case Hit::upfader:
+        case MixerHit::upfader:
             return {"turntable.mixer.level#" + juce::String(hit.channel + 1), upfaderBounds(hit.channel)};
-        case Hit::crossfader:
+        case MixerHit::crossfader:
             return {"turntable.mixer.crossfader", mCrossfader};
-        case Hit::curveKnob:
+        case MixerHit::curveKnob:
             return {"turntable.mixer.cf-curve", knobHelpSquare(curveKnob)};
-        case Hit::eqKnob:
+        case MixerHit::eqKnob:
             return {juce::String(bandHelpIds[hit.band]) + "#" + juce::String(hit.channel + 1),
                     knobHelpSquare(knobIndex(hit.channel, hit.band))};
         default:

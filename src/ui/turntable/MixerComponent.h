@@ -38,7 +38,7 @@ public:
     static constexpr float designWidth = turntable::mixerFold::designWidth;
     static constexpr float designHeight = turntable::mixerFold::designHeight;
 
-    struct Hit
+    struct MixerHit
     {
         enum Kind : int
         {
@@ -78,7 +78,7 @@ public:
     // deck's pad both become that pad.
     void choosePad(int menuResult);
 
-    Hit hitTestControl(juce::Point<int> point) const;
+    MixerHit hitTestControl(juce::Point<int> point) const;
     juce::Rectangle<int> upfaderBounds(int channel) const
     {
         return mUpfaders[static_cast<size_t>(channel & 1)];
@@ -120,17 +120,17 @@ public:
     void stateChanged() override;
 
 private:
-    struct Drag
+    struct MixerDrag
     {
-        Hit hit;
+        MixerHit hit;
         int startY = 0;
         float startValue = 0.0f;
     };
 
     void buildAssignHotspots();
     void rescaleImages();
-    void applyDrag(const Drag& drag, juce::Point<int> p);
-    float valueOf(const Hit& hit) const;
+    void applyDrag(const MixerDrag& drag, juce::Point<int> p);
+    float valueOf(const MixerHit& hit) const;
     void paintPointer(juce::Graphics& g, juce::Point<int> centre, float value) const;
     void paintCap(juce::Graphics& g, const juce::Image& cap, float w, float h, float x, float y) const;
 
@@ -153,7 +153,7 @@ private:
     std::array<juce::Rectangle<int>, 2> mUpfaders;
     juce::Rectangle<int> mCrossfader;
     std::array<juce::Point<int>, 7> mKnobs;
-    std::map<int, Drag> mDrags;
+    std::map<int, MixerDrag> mDrags;
     AssignableHotspots mHotspots;
     bool mHotspotsBuilt = false;
     int mPyramidBuilds = 0;

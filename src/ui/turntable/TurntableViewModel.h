@@ -44,6 +44,8 @@ public:
     };
 
     using BoundPadSample = ovra::ui::turntable::BoundPadSample;
+    // The services the main view hands over: the engine's deck, one port of verbs.
+    using Callbacks = TurntableDeckPort;
 
     struct AnalysisHooks
     {

@@ -14,7 +14,7 @@
 
 namespace
 {
-using Hit = ovra::ui::turntable::MixerComponent::Hit;
+using MixerHit = ovra::ui::turntable::MixerComponent::MixerHit;
 using ovra::ui::turntable::MixerComponent;
 using ovra::test::ComponentSnapshot;
 using ovra::test::UiDriver;
@@ -60,7 +60,7 @@ TEST(TurntableMixer, LayoutFollowsTheSmallerScaleAndANullSizeKeepsNothingToHit)
     rig.mixer.setSize(0, 839);
     EXPECT_EQ(rig.mixer.layoutScale(), 0.0f);
     EXPECT_EQ(rig.mixer.waveform().getBounds(), waveformBefore) << "the previous layout stays";
-    EXPECT_EQ(rig.mixer.hitTestControl(rig.mixer.knobCentre(0)).kind, Hit::none);
+    EXPECT_EQ(rig.mixer.hitTestControl(rig.mixer.knobCentre(0)).kind, MixerHit::none);
     EXPECT_TRUE(rig.mixer.helpTargetAt(rig.mixer.knobCentre(0)).id.isEmpty());
     juce::Image image(juce::Image::ARGB, 20, 20, true);
     juce::Graphics g(image);
@@ -79,10 +79,10 @@ TEST(TurntableMixer, ControlsAreFoundWhereTheArtworkHasThem)
         int channel;
         int band;
     } cases[] = {
-        {493, 257, Hit::eqKnob, 0, 0},      {493, 423, Hit::eqKnob, 0, 1},   {493, 584, Hit::eqKnob, 0, 2},
-        {848, 257, Hit::eqKnob, 1, 0},      {849, 424, Hit::eqKnob, 1, 1},   {847, 585, Hit::eqKnob, 1, 2},
-        {660, 2444, Hit::curveKnob, 0, 0},  {417, 2000, Hit::upfader, 0, 0}, {929, 1700, Hit::upfader, 1, 0},
-        {600, 2884, Hit::crossfader, 0, 0}, {660, 1500, Hit::none, 0, 0},    {100, 100, Hit::none, 0, 0}};
+        {493, 257, MixerHit::eqKnob, 0, 0},      {493, 423, MixerHit::eqKnob, 0, 1},   {493, 584, MixerHit::eqKnob, 0, 2},
+        {848, 257, MixerHit::eqKnob, 1, 0},      {849, 424, MixerHit::eqKnob, 1, 1},   {847, 585, MixerHit::eqKnob, 1, 2},
+        {660, 2444, MixerHit::curveKnob, 0, 0},  {417, 2000, MixerHit::upfader, 0, 0}, {929, 1700, MixerHit::upfader, 1, 0},
+        {600, 2884, MixerHit::crossfader, 0, 0}, {660, 1500, MixerHit::none, 0, 0},    {100, 100, MixerHit::none, 0, 0}};
     for (const auto& c : cases)
     {
         const auto hit = rig.mixer.hitTestControl(rig.at(c.x, c.y));
@@ -125,9 +125,9 @@ TEST(TurntableMixer, FoldedItsLowerPartStandsRightOfItsUpperPartAndEveryControlW
         int channel;
         int band;
     } cases[] = {
-        {493, 257, Hit::eqKnob, 0, 0},      {847, 585, Hit::eqKnob, 1, 2},   {660, 2444, Hit::curveKnob, 0, 0},
-        {417, 2000, Hit::upfader, 0, 0},    {929, 1700, Hit::upfader, 1, 0}, {600, 2884, Hit::crossfader, 0, 0},
-        {660, 1500, Hit::none, 0, 0},       {100, 100, Hit::none, 0, 0}};
+        {493, 257, MixerHit::eqKnob, 0, 0},      {847, 585, MixerHit::eqKnob, 1, 2},   {660, 2444, MixerHit::curveKnob, 0, 0},
+        {417, 2000, MixerHit::upfader, 0, 0},    {929, 1700, MixerHit::upfader, 1, 0}, {600, 2884, MixerHit::crossfader, 0, 0},
+        {660, 1500, MixerHit::none, 0, 0},       {100, 100, MixerHit::none, 0, 0}};
     for (const auto& c : cases)
     {
         const auto p = rig.at(c.x, c.y);
