@@ -1,6 +1,8 @@
 // The plug-in browser read as a user reads it in the program's window, at the default size, full
-// HD and upright: every plug-in's name shows whole (the badge and the icon give way first; a name
-// longer than the row is cut and given whole as the tooltip, under the display's real pointer),
+// HD and upright: every row keeps its format badge, and at the landscape sizes every plug-in's name
+// shows whole beside it (the icon and the indent give way first); a name longer than the room left
+// (upright, the longest of one maker's) is cut and given whole as the tooltip, under the display's
+// real pointer,
 // messages wrap instead of being cut, and the arrow buttons keep faces big enough for their glyphs.
 #include "hosting/PluginSettings.h"
 #include "processor/PluginProcessor.h"
@@ -103,12 +105,15 @@ TEST(PluginBrowserLegibility, EveryNameShowsWholeAndMessagesWrap)
                 {
                     EXPECT_LT(static_cast<float>(parts.name.getWidth()), width) << "cut, the test's point";
                 }
-                else
+                else if (!size.portrait)
                 {
                     EXPECT_GE(static_cast<float>(parts.name.getWidth()), width) << "the name is cut";
                 }
                 EXPECT_FALSE(parts.name.intersects(parts.star));
+                EXPECT_FALSE(parts.badge.isEmpty()) << "every row tells its format";
                 EXPECT_FALSE(parts.badge.intersects(parts.star));
+                EXPECT_FALSE(parts.name.intersects(parts.badge));
+                EXPECT_TRUE(row.bounds.contains(parts.badge));
                 EXPECT_TRUE(row.bounds.contains(parts.name));
                 EXPECT_TRUE(row.bounds.contains(parts.star));
                 // The tooltip gives the whole name wherever the row is pointed at.

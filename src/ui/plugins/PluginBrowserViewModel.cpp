@@ -50,20 +50,12 @@ PluginBrowserViewModel::DisplayRow::PluginParts PluginBrowserViewModel::DisplayR
     }
     const int tx = x + 14 * depth + 16;
     const int s = h < 20 ? 12 : std::min(h - 8, 20);
-    const auto withBadge = [&](bool shown) { return shown && !badge.isEmpty() ? badge.getX() - 2 - 32 : x + w - 8 - 32; };
+    // The badge tells the format the row drags, so it keeps its place: the star sits left of it.
+    const int sx = !badge.isEmpty() ? badge.getX() - 2 - 32 : x + w - 8 - 32;
+    parts.badge = badge;
+    parts.star = starAt(sx);
 
     // Everything in its place, as long as the name shows whole.
-    int sx = withBadge(true);
-    if (sx - (tx + 4 + s) - 10 >= need)
-    {
-        parts.badge = badge;
-        parts.icon = {tx + 4, y + h / 2 - s / 2, s, s};
-        parts.name = {tx + 4 + s + 6, y, sx - (tx + 4 + s) - 10, h};
-        parts.star = starAt(sx);
-        return parts;
-    }
-    sx = withBadge(false);
-    parts.star = starAt(sx);
     if (sx - (tx + 4 + s) - 10 >= need)
     {
         parts.icon = {tx + 4, y + h / 2 - s / 2, s, s};

@@ -67,10 +67,10 @@ public:
         juce::Rectangle<int> formatBadgeBounds() const;
         juce::Rectangle<int> starBounds() const;
 
-        // Where a plug-in row's parts go. The name comes first: when it would be cut, the
-        // format badge gives way, then the icon, then the indent; only a name too long for
-        // the whole row is cut (the list's tooltip then gives it whole). Empty areas for a part
-        // left out, and for rows of other kinds.
+        // Where a plug-in row's parts go. The format badge and the star keep their places at
+        // the row's right end; when the name would be cut, the icon gives way, then the
+        // indent; only a name too long for what is left is cut (the list's tooltip then gives
+        // it whole). Empty areas for a part left out, and for rows of other kinds.
         struct PluginParts
         {
             juce::Rectangle<int> icon, name, star, badge;
