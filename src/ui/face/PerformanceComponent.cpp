@@ -181,6 +181,11 @@ void PerformanceComponent::setRestPositions(const std::array<double, numFaders>&
 void PerformanceComponent::performanceModeChanged(int mode)
 {
     updateModeLeds();
+    // Only the effect modes leave a fader without anything to drive.
+    if (mode != frontpanel::PerformanceModeState::masterEffectsMode &&
+        mode != frontpanel::PerformanceModeState::padEffectsMode)
+        for (auto& fader : mFaders)
+            fader->setIdle(false);
     const auto all = [](double v)
     {
         std::array<double, numFaders> positions{};
@@ -259,6 +264,8 @@ void PerformanceComponent::refreshFaderRanges()
             const int steps = mManager->effectFaderSteps(i);
             interval = steps >= 2 ? 127.0 / (steps - 1) : 1.0;
         }
+        // In the effect modes a fader the slot shown gives nothing to drive stays where it is.
+        fader.setIdle(effects && mManager->effectFaderLabel(i).isEmpty());
         fader.setRange(0.0, 127.0, interval);
         fader.setValue(mManager->faderPosition(i), juce::dontSendNotification);
     }
@@ -332,6 +339,8 @@ bool PerformanceComponent::nudgeFader(int index, int delta)
     if (index < 0 || index >= numFaders)
         return false;
     auto& fader = *mFaders[static_cast<std::size_t>(index)];
+    if (fader.isIdle())
+        return false;
     const double target = juce::jlimit(fader.getMinimum(), fader.getMaximum(), fader.getValue() + delta);
     if (target == fader.getValue())
         return false;

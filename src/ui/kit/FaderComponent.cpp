@@ -11,6 +11,8 @@ namespace ovra::ui
 namespace
 {
 std::atomic<int> capsPrepared{0};
+// How strongly an idle fader's cap is drawn.
+constexpr float idleCapOpacity = 0.4f;
 } // namespace
 
 FaderComponent::FaderComponent()
@@ -84,12 +86,17 @@ void FaderComponent::paint(juce::Graphics& g)
     }
     const auto cap = capBounds();
     const auto& image = ovra::ui::MachineAssets::image(ovra::ui::MachineImage::fadercap_png);
-    if (image.isValid())
-        mCapLayer.drawAt(g, this, cap, ovra::ui::layerKeyOf(image), capRender(image, cap));
-    else
     {
-        g.setColour(juce::Colour(0xFF666666));
-        g.fillRoundedRectangle(cap, 8.0f);
+        const juce::Graphics::ScopedSaveState dimmed(g);
+        if (mIdle)
+            g.setOpacity(idleCapOpacity);
+        if (image.isValid())
+            mCapLayer.drawAt(g, this, cap, ovra::ui::layerKeyOf(image), capRender(image, cap));
+        else
+        {
+            g.setColour(juce::Colour(0xFF666666).withMultipliedAlpha(mIdle ? idleCapOpacity : 1.0f));
+            g.fillRoundedRectangle(cap, 8.0f);
+        }
     }
     if (caption.isNotEmpty())
     {
@@ -141,9 +148,29 @@ void FaderComponent::mouseDown(const juce::MouseEvent& e)
     }
     // The second press of a double-click starts no drag of its own: the reset that follows is
     // the gesture.
-    if (e.getNumberOfClicks() > 1)
+    if (e.getNumberOfClicks() > 1 || mIdle)
         return;
     juce::Slider::mouseDown(e);
+}
+
+void FaderComponent::mouseDrag(const juce::MouseEvent& e)
+{
+    if (!mIdle)
+        juce::Slider::mouseDrag(e);
+}
+
+void FaderComponent::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (!mIdle)
+        juce::Slider::mouseWheelMove(e, wheel);
+}
+
+void FaderComponent::setIdle(bool idle)
+{
+    if (idle == mIdle)
+        return;
+    mIdle = idle;
+    repaint();
 }
 
 void FaderComponent::mouseDoubleClick(const juce::MouseEvent& e)
@@ -153,6 +180,8 @@ void FaderComponent::mouseDoubleClick(const juce::MouseEvent& e)
         repaint();
         return;
     }
+    if (mIdle)
+        return;
     // The framework frames its reset as a drag of its own; the owner sees one gesture.
     if (onGestureStart)
         onGestureStart();

@@ -35,6 +35,11 @@ public:
     const ovra::ui::FaceAssignState& assignState() const noexcept { return mAssign; }
     void setCaption(const juce::String& text);
     void setKnobMode(bool knob, int faderNumber);
+    // An idle fader has nothing to drive in its mode: it keeps its place under the pointer, the
+    // wheel and a double-click, and its cap is drawn dimmed. Assign mode still takes its clicks
+    // (the address is the fader's own, whatever its mode drives).
+    void setIdle(bool idle);
+    bool isIdle() const noexcept { return mIdle; }
 
     // The cap's rectangle in the fader look.
     juce::Rectangle<float> capBounds() const;
@@ -50,6 +55,8 @@ public:
     static int preparedCaps() noexcept;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void startedDragging() override;
     void stoppedDragging() override;
 
@@ -68,5 +75,6 @@ private:
                                                           juce::Rectangle<float> cap);
     ovra::ui::StaticLayer mCapLayer;
     bool mResetting = false;
+    bool mIdle = false;
 };
 } // namespace ovra::ui

@@ -1,6 +1,8 @@
 #include "ui/face/PerformanceComponent.h"
 #include "model/BankMultiMode.h"
+#include "model/Identifiers.h"
 #include "performance/ModeRig.h"
+#include "support/EffectSlotTrees.h"
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"
 
@@ -134,6 +136,48 @@ TEST(PerformanceComponent, NudgesAreStepsAndALockedInputChangesNothing)
     ASSERT_FALSE(painted.empty()) << "the fader's shadow region is still repainted";
     for (const auto& area : painted)
         EXPECT_TRUE(area.intersects(s.section.shadowRegion(3))) << area.toString();
+}
+
+// In an effect mode the faders past what the slot shown gives (its parameters, sidechain and
+// wet/dry) have nothing to drive: they stay put under a real drag and a nudge, and come back to
+// life in the next mode.
+TEST(PerformanceComponent, AnEffectModesFaderWithNothingToDriveStaysPut)
+{
+    PerformanceStage s;
+    juce::ValueTree chain(ovra::ids::masterEffects);
+    chain.appendChild(ovra::test::makeSlot("ducker", 4711, 0), nullptr);
+    s.rig.project.effects.applyChainState(ovra::EffectChainTarget::Master, 0, chain);
+    s.rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::masterEffectsMode);
+    ASSERT_EQ(s.rig.manager.effectFaderLabel(5), "WET/DRY");
+    ASSERT_EQ(s.rig.manager.effectFaderLabel(6), "");
+    EXPECT_FALSE(s.section.fader(5).isIdle());
+    EXPECT_TRUE(s.section.fader(6).isIdle());
+    EXPECT_TRUE(s.section.fader(7).isIdle());
+
+    UiDriver driver(s.stage);
+    auto dragFader = [&](int index)
+    {
+        auto& fader = s.section.fader(index);
+        const auto cap = fader.capBounds().getCentre().roundToInt() + fader.getPosition();
+        driver.press(cap);
+        for (int dy = -10; dy >= -80; dy -= 10)
+            driver.dragTo(cap.translated(0, dy));
+        driver.release(cap.translated(0, -80));
+    };
+    const double idleBefore = s.section.fader(6).getValue();
+    dragFader(6);
+    EXPECT_EQ(s.section.fader(6).getValue(), idleBefore);
+    EXPECT_FALSE(s.section.nudgeFader(6, 5));
+    EXPECT_EQ(s.section.fader(6).getValue(), idleBefore);
+    EXPECT_EQ(s.rig.undoSteps(), 0) << "nothing was driven";
+
+    dragFader(0);
+    EXPECT_EQ(s.rig.undoSteps(), 1) << "the threshold fader still drives its parameter";
+    ComponentSnapshot::renderAndWrite(s.stage, "performance-effect-idle-faders");
+
+    s.rig.manager.setFaderMode(ovra::frontpanel::PerformanceModeState::panMode);
+    EXPECT_FALSE(s.section.fader(6).isIdle());
+    EXPECT_TRUE(s.section.nudgeFader(6, -1));
 }
 
 TEST(PerformanceComponent, NeutralAndChannelModesSetFadersWithoutFeedingTheModel)
