@@ -1,5 +1,5 @@
 // Fuzz target: the texts of a load report (names, notes and messages from files and users), which
-// must come out as printable ASCII whatever bytes went in.
+// must come out as characters that are drawn as they are whatever bytes went in.
 #include "platform/Utf8Text.h"
 #include "ui/mainview/ProjectLoadReport.h"
 
@@ -14,7 +14,7 @@ namespace
 void requirePrintable(const juce::String& text)
 {
     for (auto c : text)
-        if (c < 32 || c > 126)
+        if (!ovra::ui::mainview::isDrawnAsIs(c))
             std::abort();
 }
 } // namespace

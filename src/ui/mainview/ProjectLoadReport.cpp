@@ -2,6 +2,8 @@
 
 #include "project/ProjectBundle.h"
 
+#include <cstdint>
+
 namespace ovra::ui::mainview
 {
 namespace
@@ -81,6 +83,20 @@ ProjectLoadReport buildFailureReport(const ProjectLoadOutcome& outcome)
 }
 } // namespace
 
+bool isDrawnAsIs(juce::juce_wchar c) noexcept
+{
+    const auto u = static_cast<std::uint32_t>(c);
+    if (u >= 32 && u < 127)
+        return true;
+    if (u < 0xA0 || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF))
+        return false;
+    if ((u & 0xFFFE) == 0xFFFE || (u >= 0xFDD0 && u <= 0xFDEF))
+        return false;
+    const bool invisible = u == 0xAD || u == 0x061C || u == 0x180E || (u >= 0x200B && u <= 0x200F) ||
+                           (u >= 0x2028 && u <= 0x202E) || (u >= 0x2060 && u <= 0x206F) || u == 0xFEFF;
+    return !invisible;
+}
+
 juce::String sanitiseBytesForDisplay(const char* bytes, size_t size)
 {
     juce::String out;
@@ -96,18 +112,33 @@ juce::String sanitiseBytesForDisplay(const char* bytes, size_t size)
             ++i;
             continue;
         }
-        // One "?" per whole sequence (a code point outside ASCII) or per stray byte.
+        // A whole, shortest-form sequence is one character; anything else one "?" per sequence
+        // or stray byte.
         const int length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
         int used = 1;
+        std::uint32_t point = 0;
+        bool valid = false;
         if (length > 1 && i + static_cast<size_t>(length) <= size)
         {
             bool whole = true;
+            point = c & (0x7Fu >> length);
             for (int k = 1; k < length; ++k)
-                whole = whole && (p[i + static_cast<size_t>(k)] & 0xC0) == 0x80;
+            {
+                const unsigned char next = p[i + static_cast<size_t>(k)];
+                whole = whole && (next & 0xC0) == 0x80;
+                point = (point << 6) | (next & 0x3Fu);
+            }
             if (whole)
+            {
                 used = length;
+                constexpr std::uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+                valid = point >= shortest[length] && point <= 0x10FFFF && !(point >= 0xD800 && point <= 0xDFFF);
+            }
         }
-        out += '?';
+        if (valid && isDrawnAsIs(static_cast<juce::juce_wchar>(point)))
+            out += juce::String::charToString(static_cast<juce::juce_wchar>(point));
+        else
+            out += '?';
         i += static_cast<size_t>(used);
     }
     return out;
@@ -116,13 +147,15 @@ juce::String sanitiseBytesForDisplay(const char* bytes, size_t size)
 juce::String sanitiseForDisplay(const juce::String& text)
 {
     juce::String out;
-    out.preallocateBytes(static_cast<size_t>(text.length()));
+    out.preallocateBytes(text.getNumBytesAsUTF8());
     for (auto c : text)
     {
         if (c == 9 || c == 10 || c == 13)
             out += ' ';
         else if (c >= 32 && c < 127)
             out += static_cast<char>(c);
+        else if (isDrawnAsIs(c))
+            out += juce::String::charToString(c);
         else
             out += '?';
     }

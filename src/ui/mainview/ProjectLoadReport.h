@@ -31,8 +31,14 @@ struct ProjectLoadOutcome
     juce::StringArray missingPlugins;
 };
 
-// Text from files or users as printable ASCII: tab, line feed and return become a space, every
-// other character outside 32..126 (and every broken UTF-8 sequence) one "?".
+// Whether a character of a name from a file or a user is drawn as it is: printable ASCII and the
+// letters, marks and signs of every script; not the controls (C0, DEL, C1), nor the invisible
+// characters that reorder, join or hide text (bidirectional controls, zero-width characters, the
+// soft hyphen, line and paragraph separators), nor surrogates and noncharacters.
+bool isDrawnAsIs(juce::juce_wchar c) noexcept;
+// Text from files or users made safe to draw: tab, line feed and return become a space, every
+// other character that is not drawn as it is (and every broken UTF-8 sequence) one "?". A name
+// in Cyrillic, Greek, Japanese or Arabic reads as it was written.
 juce::String sanitiseForDisplay(const juce::String& text);
 juce::String sanitiseBytesForDisplay(const char* bytes, size_t size);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 ovra::ui::mainview::ProjectLoadOutcome loadedOutcome(const ovra::project::ProjectReadReport& read)
@@ -78,11 +80,39 @@ TEST(ProjectLoadReport, FailuresShowOnlyTheNameAndTheMessage)
     }
 }
 
-TEST(ProjectLoadReport, TextFromOutsideBecomesPrintableAscii)
+TEST(ProjectLoadReport, TextFromOutsideKeepsItsLettersAndLosesItsControls)
 {
-    EXPECT_EQ(ovra::ui::mainview::sanitiseForDisplay(juce::CharPointer_UTF8("Caf\xc3\xa9\tBeat")), "Caf? Beat");
+    using ovra::ui::mainview::sanitiseBytesForDisplay;
+    using ovra::ui::mainview::sanitiseForDisplay;
+    const juce::String utf8 = juce::CharPointer_UTF8("Caf\xc3\xa9\tBeat");
+    EXPECT_EQ(sanitiseForDisplay(utf8), juce::String(juce::CharPointer_UTF8("Caf\xc3\xa9 Beat")));
+    struct Case
+    {
+        const char* in;
+        const char* shown;
+    };
+    const Case names[] = {
+        {"\xd0\x91\xd0\xb8\xd1\x82", "\xd0\x91\xd0\xb8\xd1\x82"},                          // Cyrillic
+        {"\xce\xa1\xcf\x85\xce\xb8\xce\xbc\xcf\x8c\xcf\x82", "\xce\xa1\xcf\x85\xce\xb8\xce\xbc\xcf\x8c\xcf\x82"}, // Greek
+        {"\xe3\x83\x93\xe3\x83\xbc\xe3\x83\x88", "\xe3\x83\x93\xe3\x83\xbc\xe3\x83\x88"},       // Japanese
+        {"\xd8\xa5\xd9\x8a\xd9\x82\xd8\xa7\xd8\xb9", "\xd8\xa5\xd9\x8a\xd9\x82\xd8\xa7\xd8\xb9"}, // Arabic
+        {"a\xe2\x80\xae" "b", "a?b"},                   // a right-to-left override
+        {"a\xe2\x80\x8b" "b\xc2\xad", "a?b?"},        // a zero-width space, a soft hyphen
+        {"a\xc2\x85" "b\x7f", "a?b?"},                  // a C1 control, DEL
+        {"a\xef\xbf\xbe", "a?"},                     // a noncharacter
+    };
+    for (const auto& c : names)
+    {
+        SCOPED_TRACE(c.in);
+        const juce::String shown = juce::CharPointer_UTF8(c.shown);
+        EXPECT_EQ(sanitiseForDisplay(juce::CharPointer_UTF8(c.in)), shown);
+        EXPECT_EQ(sanitiseBytesForDisplay(c.in, std::strlen(c.in)), shown);
+    }
+    // A stray byte, a cut sequence, an overlong form and an encoded surrogate: one "?" each.
     const char broken[] = {'A', '\xc3', 'B', '\xe2', '\x82', '\xac', '\xff', 0};
-    EXPECT_EQ(ovra::ui::mainview::sanitiseBytesForDisplay(broken, 7), "A?B??");
+    EXPECT_EQ(sanitiseBytesForDisplay(broken, 7), juce::String(juce::CharPointer_UTF8("A?B\xe2\x82\xac?")));
+    EXPECT_EQ(sanitiseBytesForDisplay("\xc0\xaf\xed\xb3\xbf", 5), "??");
+    EXPECT_EQ(sanitiseBytesForDisplay("\xe2\x82", 2), "??");
     ovra::ui::mainview::ProjectLoadOutcome outcome;
     outcome.result = ovra::LoadResult::success();
     outcome.kind = 1;
@@ -90,7 +120,10 @@ TEST(ProjectLoadReport, TextFromOutsideBecomesPrintableAscii)
     outcome.notes = {"  note one ", "", "note two"};
     const auto report = ovra::ui::mainview::buildProjectLoadReport(outcome);
     EXPECT_EQ(report.title, "Project imported");
-    EXPECT_EQ(report.lines, juce::StringArray({"K?che", "From an SP-1200 disk", "note one", "note two"}));
+    juce::StringArray expected;
+    expected.add(juce::CharPointer_UTF8("K\xc3\xbc\x63he"));
+    expected.addArray(juce::StringArray{"From an SP-1200 disk", "note one", "note two"});
+    EXPECT_EQ(report.lines, expected);
 }
 
 TEST(ProjectLoadReport, PlugInsThatCannotBeLoadedAreNamed)
