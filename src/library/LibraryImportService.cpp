@@ -349,6 +349,7 @@ void LibraryImportService::beginJobLocked()
     mProcessedCount = 0;
     mTotalCount = 0;
     mSkippedCount = 0;
+    mMissingFolderCount = 0;
     mJobCutShort = 0;
     mJobInsertedIds.clear();
     mJobAddedRoots.clear();
@@ -409,7 +410,9 @@ LibraryImportService::Summary LibraryImportService::finishJobLocked()
     summary.purged = mPassPurged;
     summary.skipped = mSkippedCount;
     summary.relocated = mRelocatedCount;
+    summary.missingFolders = mMissingFolderCount;
     mSkippedCount = 0;
+    mMissingFolderCount = 0;
     mAnalysedCount = 0;
     mFailedCount = 0;
     mDuplicateCount = 0;

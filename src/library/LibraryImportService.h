@@ -39,6 +39,7 @@ public:
         int purged = 0;     // rows a cancel deleted
         int skipped = 0;    // files and folders the folder walks passed over
         int relocated = 0;  // new rows merged into the earlier row of the same content
+        int missingFolders = 0; // library folders a rescan did not find (moved, renamed or unplugged)
 
         bool operator==(const Summary&) const = default;
     };
@@ -169,6 +170,7 @@ private:
     int mRelocatedCount = 0;
     bool mPendingQueued = false;
     int mSkippedCount = 0;
+    int mMissingFolderCount = 0;
     std::vector<int64_t> mJobInsertedIds;
     std::vector<juce::String> mJobAddedRoots;
     std::atomic<bool> mCancelRequested{false};

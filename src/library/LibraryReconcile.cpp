@@ -53,14 +53,20 @@ void LibraryImportService::performReconcile()
     }
 
     int skipped = 0;
+    int missingFolders = 0;
     std::vector<std::pair<int64_t, juce::String>> kept;
     for (const auto& root : mStore.listRoots())
     {
         if (cancelled())
             break;
-        const juce::File folder(root.path);
-        if (root.path.isEmpty() || !folder.isDirectory())
+        if (root.path.isEmpty())
             continue;
+        const juce::File folder(root.path);
+        if (!folder.isDirectory())
+        {
+            ++missingFolders;
+            continue;
+        }
         const auto rootName = folder.getFileName();
         int rootSkipped = 0;
         const auto files = collectAudioFiles(folder, true, rootSkipped, cancelled);
@@ -82,6 +88,7 @@ void LibraryImportService::performReconcile()
         cutShort();
     const juce::ScopedLock lock(mQueueLock);
     mSkippedCount += skipped;
+    mMissingFolderCount += missingFolders;
     mTotalCount += static_cast<int>(kept.size());
     for (const auto& [id, path] : kept)
     {

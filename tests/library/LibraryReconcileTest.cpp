@@ -144,6 +144,8 @@ TEST(LibraryReconcile, ARootThatIsGoneStaysListedAndItsRowsAreMissing)
     ASSERT_TRUE(root.deleteRecursively());
     service.requestReconcile();
     ASSERT_TRUE(reports.waitForSummaries(2));
+    EXPECT_EQ(reports.summaries.back().missingFolders, 1) << "the rescan tells the folder it did not find";
+    EXPECT_EQ(reports.summaries.front().missingFolders, 0);
     EXPECT_EQ(store.listRoots().size(), 1u);
     test::RawDatabase db(file);
     EXPECT_EQ(db.count("SELECT COUNT(*) FROM samples WHERE present = 0"), 6);

@@ -327,6 +327,8 @@ TEST(LibraryImportSummary, TheLineCountsWhatTheRunDidAndACancelOverridesIt)
         {S{.analysed = 5, .failed = 2, .duplicates = 3, .skipped = 4},
          "Imported 5, 3 duplicates, 2 failed, 4 skipped."},
         {S{}, "Imported 0."},
+        {S{.missingFolders = 1}, "Imported 0, 1 folder not found."},
+        {S{.analysed = 3, .skipped = 1, .missingFolders = 2}, "Imported 3, 1 skipped, 2 folders not found."},
         {S{.analysed = 40, .cancelled = 1}, "Import cancelled."},
         {S{.analysed = 40, .failed = 1, .purged = 7}, "Import cancelled."},
     };
