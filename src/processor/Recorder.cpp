@@ -85,6 +85,7 @@ Recorder::~Recorder()
 {
     mTick.attach(nullptr);
     stopTimer();
+    mWatchedSequencer.removeListener(this);
     if (mRecording)
     {
         mEngine.setRecording(false);
@@ -162,10 +163,26 @@ void Recorder::start()
     mLoopChanged = false;
     const int64_t length = patternLengthTicks();
     mLastPass = length > 0 ? floorDiv(tick, length) : 0;
+    mTransportSeenPlaying = false;
+    mLastPlayingTick = tick;
     mRecording = true;
+    mWatchedSequencer = mSequencerState.getSequencerTree();
+    mWatchedSequencer.addListener(this);
     mTick.setEnabled(true);
     startTimer(timerIntervalMs);
     mTick.wake();
+}
+
+bool Recorder::transportStopped()
+{
+    // A take started on a stopped transport counts in on it: it ends only once it played.
+    if (mEngine.isLastBlockPlaying())
+    {
+        mTransportSeenPlaying = true;
+        mLastPlayingTick = ticksAt(mEngine.getLastBlockPosition(), ticksPerQuarter());
+        return false;
+    }
+    return mTransportSeenPlaying;
 }
 
 void Recorder::timerCallback()
@@ -173,8 +190,16 @@ void Recorder::timerCallback()
     drainPadEvents();
     if (!mRecording)
         return;
-    // A press drained, a pad still held or a hit waiting for its pass end keeps the drain going.
-    const juce::ScopeGuard sleep{[this] { mTick.tickEnded(mDrained || mLoopChanged || anyHeld()); }};
+    // What was played before the stop is in; pads still held end where the transport last played.
+    if (transportStopped())
+        return endTake(mLastPlayingTick);
+    // A press drained, a pad still held, a hit waiting for its pass end or a song that may play
+    // out keeps the drain going.
+    const juce::ScopeGuard sleep{[this]
+                                 {
+                                     const bool songPlays = mEngine.getSequencerEngine().getSongTickForDisplay() >= 0;
+                                     mTick.tickEnded(mDrained || mLoopChanged || anyHeld() || songPlays);
+                                 }};
     const int64_t length = patternLengthTicks();
     if (length <= 0)
         return;
@@ -388,14 +413,8 @@ void Recorder::commitNote(int playedPad, int64_t startTick, int64_t durationTick
     mLoopChanged = true;
 }
 
-void Recorder::stop()
+void Recorder::commitHeld(int64_t now)
 {
-    if (!mRecording)
-        return;
-    mTick.setEnabled(false);
-    stopTimer();
-    drainPadEvents();
-    const int64_t now = ticksAt(mEngine.getLastBlockPosition(), ticksPerQuarter());
     for (auto& slot : mPadHolds)
         if (slot.active)
         {
@@ -408,6 +427,22 @@ void Recorder::stop()
             commitSlot(slot, std::max(now, slot.startTick) - slot.startTick);
             slot.active = false;
         }
+}
+
+void Recorder::stop()
+{
+    if (mRecording)
+        endTake(ticksAt(mEngine.getLastBlockPosition(), ticksPerQuarter()));
+}
+
+void Recorder::endTake(int64_t now)
+{
+    mTick.setEnabled(false);
+    stopTimer();
+    drainPadEvents();
+    commitHeld(now);
+    mWatchedSequencer.removeListener(this);
+    mWatchedSequencer = {};
     mEngine.setRecording(false);
     mEditHistory.endTransaction();
     mRecording = false;
@@ -417,6 +452,30 @@ void Recorder::stop()
             mOnLoopArmed();
         mLoopChanged = false;
     }
+}
+
+void Recorder::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (property == ids::activeSegment && tree == mWatchedSequencer)
+        followActiveSegment();
+}
+
+void Recorder::followActiveSegment()
+{
+    const int next = std::clamp(mSequencerState.getActiveSegment(), 0, SequencerState::segmentCount - 1);
+    if (!mRecording || next == mActiveSegment)
+        return;
+    // What was played up to the change, and the pads held through it, stay where they played.
+    drainPadEvents();
+    const int64_t now = ticksAt(mEngine.getLastBlockPosition(), ticksPerQuarter());
+    commitHeld(now);
+    mActiveSegment = next;
+    const int64_t length = patternLengthTicks();
+    mLastPass = length > 0 ? floorDiv(now, length) : 0;
+    // The chosen segment plays from now on, with the hits the take gives it.
+    if (mOnLoopArmed)
+        mOnLoopArmed();
+    mLoopChanged = false;
 }
 
 void Recorder::eraseHeld(int pad)

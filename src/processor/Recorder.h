@@ -2,6 +2,7 @@
 
 #include "processor/ActivityWake.h"
 
+#include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
 #include <array>
@@ -24,11 +25,18 @@ struct RecorderPadEvent;
 // whole pass is one undo step named "Record". When a pass ends after the recorder changed
 // the segment, it asks for the sequence to be published again so the new hits play from
 // the next pass on. It also erases a pad's hits at the playhead (live erase).
+// A take follows the active segment: when another segment is chosen while it records (the
+// grid's or the panel's segment arrows), what was played so far stays in the segment that
+// played it, pads still held end there, the new segment is published so that it plays, and
+// the hits from then on go into it, all in the take's one "Record" step.
+// A take ends when the transport it records on stops, however it stops: the song playing
+// out, a Run/Stop, a lost device. Its step closes and nothing stays armed.
 // Following the machine's wake, the drain runs while something is pressed, held or waits for
-// its pass to end, and a little after; a recording that nobody plays into sleeps until the
-// next press wakes the machine (every press does: a click, a key, a MIDI message).
+// its pass to end, or a song plays (whose end stops the transport by itself), and a little
+// after; a recording that nobody plays into sleeps until the next press wakes the machine
+// (every press does: a click, a key, a MIDI message).
 // Message thread only.
-class Recorder : private juce::Timer
+class Recorder : private juce::Timer, private juce::ValueTree::Listener
 {
 public:
     static constexpr int timerIntervalMs = 16;
@@ -112,6 +120,15 @@ public:
 
 private:
     void commitSlot(HoldSlot& slot, int64_t duration);
+    // Writes every held pad and note up to the tick and frees its slot.
+    void commitHeld(int64_t now);
+    // Ends the take, pads still held ending at the tick.
+    void endTake(int64_t now);
+    // Whether the take's transport stopped after it played (noting its position while it plays).
+    bool transportStopped();
+    // Moves the take to the sequencer's active segment when another one was chosen.
+    void followActiveSegment();
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
     bool anyHeld() const noexcept;
     int ticksPerQuarter() const;
 
@@ -127,6 +144,11 @@ private:
     std::array<HoldSlot, 64> mNoteHolds{};
     int64_t mLastPass = 0;
     bool mLoopChanged = false;
+    // The sequencer node the take watches for a change of the active segment.
+    juce::ValueTree mWatchedSequencer;
+    // Whether the take's transport was seen playing, and the tick it played at then.
+    bool mTransportSeenPlaying = false;
+    int64_t mLastPlayingTick = 0;
     // Whether the last drain took events.
     bool mDrained = false;
     // What a drain takes from the engine's ring (drainBatch events, made once).

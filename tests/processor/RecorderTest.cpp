@@ -1,7 +1,10 @@
 #include "processor/Recorder.h"
 
 #include "model/EditHistory.h"
+#include "model/MixPool.h"
 #include "model/SequencerState.h"
+#include "model/SongState.h"
+#include "model/SongSteps.h"
 #include "model/TreeValues.h"
 #include "processor/ActivityWake.h"
 #include "sequencer/SequenceEvent.h"
@@ -45,6 +48,35 @@ struct RecorderRig : test::EngineTestRig
     void commit(int pad, int64_t start, int64_t duration)
     {
         recorder.commitNote(pad, start, duration, std::nullopt, std::nullopt, 1.0f, 0.0f, std::nullopt);
+    }
+
+    int holds(int segment) { return sequencer.segment(segment).getEventsTree().getNumChildren(); }
+
+    // Presses and releases the pad through the engine, a block each, and lets the recorder tick.
+    void tap(int pad)
+    {
+        engine.getPadCommands().triggerPad(pad, 0.8f);
+        render();
+        engine.getPadCommands().releasePad(pad);
+        render();
+        recorder.timerCallback();
+    }
+
+    // Blocks, each followed by the recorder's tick, until the last block's position passes the
+    // quarter (or the block limit runs out).
+    void playTo(double quarters)
+    {
+        for (int block = 0; block < 4000 && engine.getLastBlockPosition() < quarters; ++block)
+        {
+            render();
+            recorder.timerCallback();
+        }
+    }
+
+    void chooseSegment(int segment)
+    {
+        juce::ValueTree tree = sequencer.getSequencerTree();
+        tree.setProperty(ids::activeSegment, segment, nullptr);
     }
 
     void press(int pad, int64_t tick, bool isPress = true, int played = -1)
@@ -324,4 +356,139 @@ TEST_F(RecorderRig, TheDrainOfARecordingAllocatesNothing)
     recorder.timerCallback();
     EXPECT_EQ(hits().size(), 1u);
     recorder.stop();
+}
+
+// Song 01 plays segments 1 and 2 once; the take records into segment 7, which the grid shows.
+// When the song plays out, the transport stops and the take ends with it: its step closes, the
+// engine records nothing more, and a later run that only listens writes nothing.
+TEST_F(RecorderRig, ATakeEndsWhenTheSongPlaysOutAndALaterRunRecordsNothing)
+{
+    SongState songs{root};
+    MixPool mixes{root};
+    songs.ensure();
+    mixes.ensure();
+    for (const int segment : {1, 2})
+    {
+        juce::ValueTree tree = sequencer.segment(segment).getSegmentTree();
+        tree.setProperty(ids::lengthBars, 1, nullptr);
+        SongStep step;
+        step.segmentRef = segment;
+        step.repeatCount = 1;
+        step.stepId = songs.takeNextStepId();
+        auto& steps = songs.song(1);
+        steps.insertStep(steps.getNumSteps(), step);
+    }
+    chooseSegment(7);
+    engine.getSequencerEngine().publishSong(songs.song(1), sequencer, mixes.getMixesTree(), 960, 120.0);
+    giveConstantSounds(4);
+
+    // A clock of the test's own: the drain would sleep a second and a half after the last press
+    // were it not for the song, whose end it must see.
+    ActivityWake wake(false);
+    double nowMs = 0.0;
+    recorder.setTickClock([&nowMs] { return nowMs; });
+    recorder.followWake(&wake);
+    transport(false, 0.0, 120.0);
+    recorder.start();
+    ASSERT_EQ(recorder.getActiveSegment(), 7);
+    playTo(1.0);
+    tap(2);
+    int blocks = 0;
+    for (; blocks < 4000 && engine.getInternalTransport().playing.load(); ++blocks)
+    {
+        nowMs += 100.0;
+        render();
+        recorder.timerCallback();
+        if (engine.getInternalTransport().playing.load())
+        {
+            ASSERT_TRUE(recorder.isTicking()) << "the drain follows the song to its end, block " << blocks;
+        }
+    }
+    ASSERT_LT(blocks, 4000) << "the song plays out";
+    render();
+    recorder.timerCallback();
+    EXPECT_FALSE(recorder.isRecording()) << "the song's end ends the take";
+    EXPECT_FALSE(engine.isRecording());
+    EXPECT_FALSE(history.isTransactionOpen());
+    EXPECT_FALSE(recorder.isTicking());
+    EXPECT_EQ(holds(7), 1);
+    EXPECT_EQ(history.getUndoManager().getUndoDescription(), "Record");
+
+    // Run again only to listen: two taps, nothing written, and the take is still one step.
+    transport(true, 0.0, 120.0);
+    render();
+    tap(1);
+    tap(3);
+    recorder.timerCallback();
+    EXPECT_EQ(holds(7), 1);
+    EXPECT_TRUE(drainRecorded().empty()) << "the engine keeps no press for a recorder";
+    ASSERT_TRUE(history.undo());
+    EXPECT_EQ(holds(7), 0);
+    EXPECT_FALSE(history.getUndoManager().canUndo());
+}
+
+// A take on a running transport ends when the transport stops, whatever stops it; a take that
+// counts in on a stopped transport is not ended by its not playing yet.
+TEST_F(RecorderRig, ATakeEndsWhenItsTransportStopsAfterItPlayed)
+{
+    transport(false, 0.0, 120.0);
+    recorder.start();
+    recorder.timerCallback();
+    EXPECT_TRUE(recorder.isRecording()) << "no block played yet: the count-in is to come";
+    playTo(1.0);
+    engine.getPadCommands().triggerPad(2, 0.8f);
+    render();
+    playTo(2.0);
+    engine.getInternalTransport().playing.store(false);
+    render();
+    recorder.timerCallback();
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_FALSE(history.isTransactionOpen());
+    ASSERT_EQ(hits().size(), 1u) << "the pad held through the stop is written";
+    EXPECT_GT(hits()[0].gateLength, 480) << "up to where the transport last played";
+    engine.getPadCommands().releasePad(2);
+}
+
+// Segment 6 records; another segment is chosen during the take: the hits before stay in 6, the
+// pad held across ends there, the chosen segment is published so it plays, and the hits after
+// go into it. The take stays one "Record" step.
+TEST_F(RecorderRig, ATakeFollowsTheSegmentChosenWhileItRecords)
+{
+    chooseSegment(6);
+    giveConstantSounds(4);
+    transport(false, 0.0, 120.0);
+    recorder.start();
+    ASSERT_EQ(recorder.getActiveSegment(), 6);
+    playTo(0.5);
+    tap(1);
+    playTo(1.0);
+    tap(1);
+    engine.getPadCommands().triggerPad(2, 0.8f);
+    render();
+    const int published = republishes;
+    chooseSegment(7);
+    EXPECT_EQ(recorder.getActiveSegment(), 7);
+    EXPECT_EQ(republishes, published + 1) << "the chosen segment plays at once";
+    EXPECT_EQ(holds(6), 3) << "two taps and the pad held across the change";
+    engine.getPadCommands().releasePad(2);
+    render();
+    recorder.timerCallback();
+    EXPECT_EQ(holds(7), 0) << "the release of a pad pressed before the change writes nothing there";
+    playTo(2.0);
+    tap(1);
+    playTo(3.0);
+    tap(3);
+    recorder.stop();
+    EXPECT_EQ(holds(6), 3);
+    EXPECT_EQ(holds(7), 2);
+
+    EXPECT_EQ(history.getUndoManager().getUndoDescription(), "Record");
+    ASSERT_TRUE(history.undo());
+    EXPECT_EQ(holds(6), 0);
+    EXPECT_EQ(holds(7), 0);
+    EXPECT_FALSE(history.getUndoManager().canUndo()) << "the whole take is one step";
+
+    // After the take, a change of segment is nothing to the recorder.
+    chooseSegment(8);
+    EXPECT_EQ(recorder.getActiveSegment(), 7);
 }

@@ -6,8 +6,8 @@
 namespace ovra::ui::drumgrid
 {
 // Which segment the grid shows while a song plays. It turns to the segment of each song step as
-// the song reaches it, except while a take records: the recorder writes into the segment that
-// was active when it started, so the grid stays there, and it stays on after the take until the
+// the song reaches it, except while a take records: the recorder writes into the active segment,
+// so the grid stays there (turning it would move the take), and it stays on after the take until the
 // song moves on to another step (or stops), so the hits just recorded remain in view. No window.
 class SongFollowModel
 {

@@ -316,10 +316,45 @@ void MasterControlComponent::attachStateTree(juce::ValueTree tree)
     pullTempo();
 }
 
+void MasterControlComponent::followProjectTree(juce::ValueTree project)
+{
+    mProjectTree.removeListener(this);
+    mProjectTree = std::move(project);
+    if (mProjectTree.isValid())
+        mProjectTree.addListener(this);
+}
+
+namespace
+{
+int activeSegmentOf(const juce::ValueTree& sequencer)
+{
+    return ovra::frontpanel::ScreenModeManager::clampNumber(
+        sequencer.getProperty(ovra::ids::activeSegment, ovra::SequencerState::defaultActiveSegment));
+}
+} // namespace
+
 void MasterControlComponent::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
 {
     if (tree == mStateTree && property == ovra::ids::bpm)
         pullTempo();
+    else if (property == ovra::ids::activeSegment && tree.hasType(ovra::ids::sequencer))
+        followActiveSegment(tree);
+}
+
+void MasterControlComponent::valueTreeChildAdded(juce::ValueTree&, juce::ValueTree& child)
+{
+    // A load puts a whole new sequencer in; the load's own report redraws the panel.
+    if (child.hasType(ovra::ids::sequencer) && mModels.screenMode != nullptr)
+        mModels.screenMode->segment = activeSegmentOf(child);
+}
+
+void MasterControlComponent::followActiveSegment(const juce::ValueTree& sequencer)
+{
+    if (mModels.screenMode == nullptr)
+        return;
+    mModels.screenMode->segment = activeSegmentOf(sequencer);
+    if (isAtRestScreen() && !mPages.home.isTyping())
+        refreshLcd();
 }
 
 void MasterControlComponent::pullTempo()

@@ -145,6 +145,10 @@ public:
     void setEffectsController(ovra::EffectsController* effects) noexcept { mModels.effects = effects; }
     // Follows the tree's `bpm` property (and pulls the tempo at once).
     void attachStateTree(juce::ValueTree tree);
+    // Follows the active segment of the project's sequencer, whoever chooses it (the drum grid's
+    // arrows, a playing song the grid follows, a load): the home page shows the segment that
+    // plays and the panel's arrows step on from it.
+    void followProjectTree(juce::ValueTree project);
     void setMixVolumeKnobFromGain(float gain);
     void syncMetronomeKnobFromState();
     void setMidiAssignController(ovra::MidiAssignController* controller);
@@ -410,6 +414,7 @@ public:
     void selectedPadChanged(int pad) override;
     void showMessage(const juce::String& text) override { showLcdMessageTransient(text, transientMs); }
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree& child) override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 
     void paint(juce::Graphics& g) override;
@@ -465,6 +470,9 @@ private:
     void cancelEverythingForSegmentPrompt();
     void setArrowAutoRepeat(bool on);
     void pullTempo();
+    // Takes over the sequencer's active segment, chosen here or elsewhere, and shows it on the
+    // home page.
+    void followActiveSegment(const juce::ValueTree& sequencer);
 
     // Pad page pieces.
     int faderMode() const { return mModels.performance != nullptr ? mModels.performance->getMode() : 0; }
@@ -523,6 +531,7 @@ private:
     // as the families that call it.
     std::unique_ptr<PanelServiceProvider> mServiceProvider;
     juce::ValueTree mStateTree;
+    juce::ValueTree mProjectTree;
 
     ovra::frontpanel::LcdPageModel mPages;
     // The pads' context menu verbs, which the panel's own interface passes on to.

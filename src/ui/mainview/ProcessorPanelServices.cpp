@@ -31,6 +31,7 @@ void ProcessorPanelServices::connect(MasterControlComponent& panel, PluginProces
     panel.adoptServiceProvider(std::move(services));
 
     panel.attachStateTree(p.getProjectState().getChildWithName(ovra::ids::metadata));
+    panel.followProjectTree(p.getProjectState());
     panel.syncMetronomeKnobFromState();
 }
 

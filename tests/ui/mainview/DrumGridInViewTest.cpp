@@ -1,6 +1,7 @@
 #include "ui/mainview/MainViewRig.h"
 
 #include "engine/AudioEngine.h"
+#include "model/SequencerState.h"
 #include "processor/Recorder.h"
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 #include "ui/editor/EditorMainViewSeam.h"
@@ -96,6 +97,42 @@ TEST(DrumGridInView, TheWindowsUndoGoesThroughTheGridAndAMuteUndoReachesTheEngin
     view.redo();
     EXPECT_TRUE(engine.isPadMuted(3));
     EXPECT_EQ(view.toast().text(), "Redo: Mute Pad");
+}
+
+// The grid's segment arrows choose the segment the whole machine plays: the panel's LCD shows it
+// (with the grid open and after it closed), and the panel's arrows step on from it.
+TEST(DrumGridInView, TheLcdShowsTheSegmentChosenInTheGridAndThePanelsArrowsStepOnFromIt)
+{
+    MainViewRig rig;
+    auto& view = *rig.view;
+    view.setVisible(true);
+    UiDriver driver(view);
+    auto& panel = *view.programmingPanel();
+    auto& sequencer = rig.rig.processor().getSequencerState();
+    const auto lcdSegment = [&] { return rig.lcdRow(0).substring(0, 6); };
+    ASSERT_EQ(lcdSegment(), "Seg 01");
+
+    view.openView(ovra::ui::ViewId::drumGrid);
+    auto& grid = *view.drumGridEditor();
+    const auto click = [&](juce::Rectangle<int> area) { driver.click(view.getLocalPoint(&grid, area.getCentre())); };
+    for (int press = 0; press < 5; ++press)
+        click(grid.areas().segmentUp);
+    EXPECT_EQ(sequencer.getActiveSegment(), 6);
+    EXPECT_EQ(lcdSegment(), "Seg 06");
+    for (int press = 0; press < 3; ++press)
+        click(grid.areas().segmentDown);
+    click(grid.areas().close);
+    ASSERT_FALSE(grid.isVisible());
+    EXPECT_EQ(sequencer.getActiveSegment(), 3);
+    EXPECT_EQ(lcdSegment(), "Seg 03") << "the LCD shows the segment that plays";
+
+    driver.click(driver.centreOf(panel.rightKey()));
+    EXPECT_EQ(sequencer.getActiveSegment(), 4) << "the panel's arrow counts from the segment it shows";
+    EXPECT_EQ(lcdSegment(), "Seg 04");
+    driver.click(driver.centreOf(panel.leftKey()));
+    driver.click(driver.centreOf(panel.leftKey()));
+    EXPECT_EQ(sequencer.getActiveSegment(), 2);
+    EXPECT_EQ(lcdSegment(), "Seg 02");
 }
 } // namespace
 } // namespace ovra::test

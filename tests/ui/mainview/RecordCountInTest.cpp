@@ -37,6 +37,36 @@ struct CountInRig
         juce::MidiBuffer midi;
         processor().processBlock(audio, midi);
     }
+    int holds(int segment) { return processor().getSequencerState().segment(segment).getEventsTree().getNumChildren(); }
+    // Chosen as a project holds it, before any view is driven.
+    void chooseSegment(int segment)
+    {
+        juce::ValueTree tree = processor().getSequencerState().getSequencerTree();
+        tree.setProperty(ids::activeSegment, segment, nullptr);
+    }
+    // Blocks until the transport passes the position (quarters), the grid (when shown) and the
+    // recorder ticking after each, as their timers would.
+    void playTo(double quarters, ovra::ui::drumgrid::DrumGridEditorComponent* grid)
+    {
+        auto& engine = processor().getEngine();
+        for (int block = 0; block < 4000 && engine.getLastBlockPosition() < quarters; ++block)
+            step(grid);
+    }
+    void step(ovra::ui::drumgrid::DrumGridEditorComponent* grid)
+    {
+        renderBlock();
+        if (grid != nullptr && grid->isVisible())
+            grid->timerCallback();
+        processor().getRecorder().timerCallback();
+    }
+    void hitPad(int pad, ovra::ui::drumgrid::DrumGridEditorComponent* grid)
+    {
+        auto& engine = processor().getEngine();
+        engine.getPadCommands().triggerPad(pad, 0.9f);
+        renderBlock();
+        engine.getPadCommands().releasePad(pad);
+        step(grid);
+    }
     int hitCount()
     {
         auto& sequencer = processor().getSequencerState();
@@ -180,6 +210,131 @@ TEST(RecordCountIn, InSongModeATakeRecordsIntoTheSegmentTheGridShowsAndTheGridSt
 
     p.setSongModeOn(false);
     EXPECT_FALSE(grid.songModeOn());
+}
+
+// Song 01 plays segments 1 and 2; the grid is on segment 7. A take started there and let run
+// to the song's end ends with the transport: the Rec lamps go out, and Run/Stop afterwards only
+// plays: what is tapped then is written nowhere, and one undo takes the take.
+TEST(RecordCountIn, ATakeThatRunsToTheSongsEndEndsThereAndRunOnlyPlaysAfterwards)
+{
+    CountInRig rig;
+    auto& p = rig.processor();
+    auto& sequencer = p.getSequencerState();
+    auto& songs = p.getSongState();
+    for (const int segment : {1, 2})
+    {
+        juce::ValueTree tree = sequencer.segment(segment).getSegmentTree();
+        tree.setProperty(ids::lengthBars, 1, nullptr);
+        ovra::SongStep step;
+        step.segmentRef = segment;
+        step.repeatCount = 1;
+        step.stepId = songs.takeNextStepId();
+        auto& steps = songs.song(1);
+        steps.insertStep(steps.getNumSteps(), step);
+    }
+    rig.chooseSegment(7);
+    p.setSongModeOn(true);
+    p.publishSequence();
+
+    auto& view = *rig.main.view;
+    view.setSize(894, 671);
+    view.setVisible(true);
+    UiDriver driver(view);
+    view.openView(ovra::ui::ViewId::drumGrid);
+    auto& grid = *view.drumGridEditor();
+    auto& recorder = p.getRecorder();
+    auto& engine = p.getEngine();
+    auto& lamps = view.faceplate().bottom();
+    driver.click(view.getLocalPoint(&grid, grid.areas().record.getCentre()));
+    ASSERT_TRUE(recorder.isRecording());
+    rig.playTo(1.0, &grid);
+    rig.hitPad(3, &grid);
+    for (int block = 0; block < 4000 && engine.getInternalTransport().playing.load(); ++block)
+        rig.step(&grid);
+    ASSERT_FALSE(engine.getInternalTransport().playing.load()) << "the song plays out";
+    rig.step(&grid);
+    EXPECT_FALSE(recorder.isRecording()) << "the transport's stop ends the take";
+    lamps.updateLamps();
+    EXPECT_FALSE(lamps.recordLamp().isLit());
+    EXPECT_FALSE(lamps.runLamp().isLit());
+    EXPECT_EQ(rig.holds(7), 1);
+
+    // The grid's Run/Stop only to listen: two taps, nothing written.
+    driver.click(view.getLocalPoint(&grid, grid.areas().play.getCentre()));
+    ASSERT_TRUE(engine.getInternalTransport().playing.load());
+    EXPECT_FALSE(recorder.isRecording());
+    rig.playTo(1.0, &grid);
+    rig.hitPad(1, &grid);
+    rig.hitPad(4, &grid);
+    driver.click(view.getLocalPoint(&grid, grid.areas().play.getCentre()));
+    rig.step(&grid);
+    EXPECT_EQ(rig.holds(7), 1);
+    EXPECT_EQ(rig.holds(1) + rig.holds(2), 0);
+    view.undo();
+    EXPECT_EQ(rig.holds(7), 0) << "one undo takes the take";
+    EXPECT_FALSE(p.getEditHistory().getUndoManager().canUndo());
+}
+
+// Segment 6 records; during the take the grid's Segment up arrow (or, the grid closed, the
+// panel's right key) chooses segment 7, which shows and plays: the hits before the step stay in
+// 6, those after it go into 7, the LCD says so, and the take is one undo step.
+TEST(RecordCountIn, ATakeWritesIntoTheSegmentSteppedToDuringIt)
+{
+    for (const bool fromGrid : {true, false})
+    {
+        SCOPED_TRACE(fromGrid ? "the grid's arrow" : "the panel's right key");
+        CountInRig rig;
+        rig.chooseSegment(6);
+        auto& p = rig.processor();
+        auto& view = *rig.main.view;
+        view.setSize(894, 671);
+        view.setVisible(true);
+        UiDriver driver(view);
+        auto& panel = *view.programmingPanel();
+        auto& face = view.faceplate().bottom();
+        ovra::ui::drumgrid::DrumGridEditorComponent* grid = nullptr;
+        if (fromGrid)
+        {
+            view.openView(ovra::ui::ViewId::drumGrid);
+            grid = view.drumGridEditor();
+            ASSERT_TRUE(grid->isVisible());
+        }
+        const auto pressRecord = [&]
+        {
+            if (grid != nullptr)
+                driver.click(view.getLocalPoint(grid, grid->areas().record.getCentre()));
+            else
+                driver.click(driver.centreOf(face.recEditKey()));
+        };
+        pressRecord();
+        ASSERT_TRUE(p.getRecorder().isRecording());
+        rig.playTo(0.5, grid);
+        rig.hitPad(1, grid);
+        rig.playTo(1.5, grid);
+        rig.hitPad(1, grid);
+
+        if (grid != nullptr)
+            driver.click(view.getLocalPoint(grid, grid->areas().segmentUp.getCentre()));
+        else
+            driver.click(driver.centreOf(panel.rightKey()));
+        EXPECT_EQ(p.getSequencerState().getActiveSegment(), 7);
+        EXPECT_EQ(p.getRecorder().getActiveSegment(), 7);
+        EXPECT_TRUE(rig.main.lcdRow(0).startsWith("Seg 07")) << rig.main.lcdRow(0);
+
+        rig.playTo(2.5, grid);
+        rig.hitPad(1, grid);
+        rig.playTo(3.5, grid);
+        rig.hitPad(1, grid);
+        pressRecord();
+        ASSERT_FALSE(p.getRecorder().isRecording());
+        EXPECT_EQ(rig.holds(6), 2);
+        EXPECT_EQ(rig.holds(7), 2) << "the hits after the step are in the segment that shows and plays";
+
+        view.undo();
+        EXPECT_EQ(rig.holds(6) + rig.holds(7), 0) << "one undo takes the whole take";
+        EXPECT_FALSE(p.getEditHistory().getUndoManager().canUndo());
+        p.getEngine().getInternalTransport().playing.store(false);
+    }
 }
 } // namespace
 } // namespace ovra::test
