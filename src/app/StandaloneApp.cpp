@@ -9,6 +9,7 @@
 #include "midi/MidiRouter.h"
 #include "platform/LogLine.h"
 #include "platform/SettingsFolder.h"
+#include "platform/SettingsSaveFailures.h"
 #include "processor/PluginProcessor.h"
 #include "processor/settings/PropertiesFileText.h"
 #include "processor/settings/SettingsStore.h"
@@ -227,7 +228,12 @@ void StandaloneApp::readCommandLineAndSettings(const juce::String& commandLine)
         [](const juce::String& format, const juce::String& source, int size)
         { return ovra::app::loadAudioUnitIcon(format, source, size); });
 
-    // 3. The user settings file; no processor state is restored from it.
+    // 3. The user settings file; no processor state is restored from it. A folder that takes no
+    // file is told once the window is up: nothing of this run's settings, recent projects or
+    // window places would be kept.
+    if (const auto problem = ovra::platform::settingsFolderWriteProblem(); problem.isNotEmpty())
+        ovra::platform::reportSettingsSaveFailure(
+            "Settings, recent projects and window places cannot be kept: " + problem);
     mUserSettings = ovra::openPropertiesFile(ovra::platform::settingsFile(), ovra::settingsFileOptions(), "App");
     ovra::app::changeSettingsFileLocked(*mUserSettings, [](juce::PropertiesFile& file) { file.removeValue("filterState"); });
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace ovra::platform
 {
 namespace
@@ -36,6 +38,26 @@ juce::File settingsFolder()
 #else
     return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getChildFile("daw-Ovra");
 #endif
+}
+
+juce::String settingsFolderWriteProblem()
+{
+    const auto folder = settingsFolder();
+    if (const auto made = folder.createDirectory(); made.failed())
+        return "the folder " + folder.getFullPathName() + " cannot be made (" + made.getErrorMessage() + ")";
+    // A name no user picks, marked with this process, so that only this probe is ever removed.
+    const auto probe = folder.getChildFile(".write-probe-" + juce::String(static_cast<int>(::getpid())) + "-" +
+                                           juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
+    juce::String problem;
+    {
+        juce::FileOutputStream out(probe);
+        if (out.failedToOpen() || !out.writeText("probe", false, false, nullptr) || (out.flush(), out.getStatus().failed()))
+            problem = "the folder " + folder.getFullPathName() + " cannot be written (" +
+                      (out.getStatus().failed() ? out.getStatus().getErrorMessage() : juce::String("write refused")) + ")";
+    }
+    if (probe.existsAsFile())
+        probe.deleteFile();
+    return problem;
 }
 
 juce::File settingsFile()

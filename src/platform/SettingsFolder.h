@@ -12,6 +12,10 @@ namespace ovra::platform
 // The folder is not created here; writers create it when they first need it.
 juce::File settingsFolder();
 
+// Why nothing can be written into settingsFolder() (created when missing), in words for the user;
+// empty when it takes a file. It writes and removes a hidden probe file of its own.
+juce::String settingsFolderWriteProblem();
+
 // The name of the environment variable that overrides settingsFolder().
 inline constexpr const char* settingsFolderOverrideVariable = "OVRA_SETTINGS_DIR";
 
