@@ -18,15 +18,39 @@ namespace ovra::platform
 // - it never returns from a processing instruction followed by text inside an element;
 // - it builds an attribute value by copying all of it again at every reference, which takes
 //   time growing with the square of the value's length.
+// - it makes every attribute name an identifier in the framework's pool, a sorted array that
+//   moves every name after a new one, which takes time growing with the square of the number
+//   of distinct names (and so does a value tree made of the elements, with their tag names).
 // So the text is refused when it is longer than maxXmlTextBytes, nests elements deeper than
 // maxXmlDepth, has a document type or an instruction after the leading declaration, a reference
-// that is not one of the five named ones or a well-formed one to a character, or attribute
-// values whose references would make the parser copy more than maxXmlValueCopyBytes. Our own
-// files come nowhere near these limits: a few levels deep, a few hundred kilobytes.
+// that is not one of the five named ones or a well-formed one to a character, attribute values
+// whose references would make the parser copy more than maxXmlValueCopyBytes, an element of
+// more than maxXmlAttributes attributes, or more than maxXmlDistinctNames distinct tag and
+// attribute names. Our own files come nowhere near these limits: a few levels deep, a few
+// hundred kilobytes, a few hundred names (the settings and project names, and the parameter
+// names of the hosted plug-ins).
 inline constexpr size_t maxXmlTextBytes = 64u << 20;
 inline constexpr int maxXmlDepth = 256;
 inline constexpr std::int64_t maxXmlValueCopyBytes = std::int64_t{256} << 20;
+inline constexpr int maxXmlDistinctNames = 16384;
+// What the text is refused for (XmlRefusal::none when it may be parsed), found in one pass.
+enum class XmlRefusal
+{
+    none,
+    tooLong,
+    tooDeep,
+    declarationOrInstruction,
+    badReference,
+    costlyReferences,
+    tooManyAttributes,
+    tooManyNames,
+    unreadableTag, // characters past ASCII where the parser reads a tag
+};
+XmlRefusal xmlTextRefusal(const juce::String& text);
 bool xmlTextIsSafeToParse(const juce::String& text);
+// The reason for the user, as the end of a sentence ("... could not be read: <reason>"); empty
+// for none.
+juce::String describeXmlRefusal(XmlRefusal refusal);
 
 // Whether the framework may read a plug-in state chunk: true unless it is in the framework's
 // binary XML form (a magic number, a length and the text), which its plug-in wrappers parse
