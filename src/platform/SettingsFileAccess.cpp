@@ -96,7 +96,9 @@ bool frameworkCanReadPropertiesText(const juce::String& text, XmlRefusal* refusa
     // The limits first: reading every attribute of a larger element is itself slow.
     if (doc->getNumChildElements() > maxSettingsFileEntries || !platform::xmlAttributesWithinLimit(*doc))
         return false;
-    return platform::xmlTextsAreWholeText(*doc) && valuesWriteAsOneLine(*doc) && storedTextsWithinLimit(*doc);
+    // The check above took every reference for a character: the values are whole text when the
+    // text's bytes are (platform::parseXmlText).
+    return platform::checkedText(text).has_value() && valuesWriteAsOneLine(*doc) && storedTextsWithinLimit(*doc);
 }
 
 // Moves a file the framework must not read to "<name>.unreadable" (or a free name next to it)

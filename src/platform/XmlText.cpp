@@ -366,22 +366,6 @@ bool stateChunkIsSafeToParse(const void* data, size_t size)
     return text.has_value() && xmlTextIsSafeToParse(*text);
 }
 
-bool xmlTextsAreWholeText(const juce::XmlElement& element)
-{
-    const auto whole = [](const juce::String& text) { return checkedText(text).has_value(); };
-    if (element.isTextElement())
-        return whole(element.getText());
-    if (!whole(element.getTagName()))
-        return false;
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        if (!whole(element.getAttributeName(i)) || !whole(element.getAttributeValue(i)))
-            return false;
-    for (const auto* child : element.getChildIterator())
-        if (!xmlTextsAreWholeText(*child))
-            return false;
-    return true;
-}
-
 bool xmlAttributesWithinLimit(const juce::XmlElement& element)
 {
     if (element.getNumAttributes() > maxXmlAttributes)
@@ -679,7 +663,10 @@ std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text)
         checked = &respelled;
     }
     auto document = juce::parseXML(*checked);
-    if (document != nullptr && !(xmlAttributesWithinLimit(*document) && xmlTextsAreWholeText(*document)))
+    // The check above took every reference the parser reads for a character, so the texts of
+    // the parse are whole when the text's bytes are: checked in one pass over them rather than
+    // by a walk of the tree, which finds each attribute by walking those before it.
+    if (document != nullptr && !(xmlAttributesWithinLimit(*document) && checkedText(*checked).has_value()))
         return nullptr;
     return document;
 }
