@@ -74,6 +74,14 @@ double extendedToDouble(const uint8_t* p)
     return (p[0] & 0x80) != 0 ? -magnitude : magnitude;
 }
 
+// Before the fields of a format chunk after the first replace those of the one before: that
+// one is judged on its own, since the reader acted on it too.
+void judgeEarlierFormat(bool sawFormat, AudioHeaderFacts& facts)
+{
+    if (sawFormat && facts.refusedEarlierFormat.isEmpty())
+        facts.refusedEarlierFormat = checkAudioHeader(facts);
+}
+
 void setFrameBytes(AudioHeaderFacts& facts)
 {
     facts.frameBytes = facts.bitsPerSample > 0 && facts.bitsPerSample <= 64
@@ -381,6 +389,7 @@ void walkWavChunks(StreamByteWindow& bytes, int64_t start, bool rf64, AudioHeade
         end = static_cast<uint64_t>(start + 8) + readNumber(bytes, start + 4, 4, false);
     }
 
+    bool sawFormat = false;
     while (static_cast<uint64_t>(position) < end && position < facts.totalBytes)
     {
         std::array<uint8_t, kChunkHeadBytes> head{};
@@ -398,6 +407,8 @@ void walkWavChunks(StreamByteWindow& bytes, int64_t start, bool rf64, AudioHeade
 
         if (tagIs(head.data(), "fmt "))
         {
+            judgeEarlierFormat(sawFormat, facts);
+            sawFormat = true;
             if (!readWavFormat(bytes, body, size, facts))
                 return;
         }
@@ -465,6 +476,7 @@ void walkAiffChunks(StreamByteWindow& bytes, int64_t start, AudioHeaderFacts& fa
         }
         else if (tagIs(head.data(), "COMM"))
         {
+            judgeEarlierFormat(gotFormat, facts);
             gotFormat = true;
             if (!readAiffFormat(bytes, body, size, facts))
                 return;

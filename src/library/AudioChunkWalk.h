@@ -23,7 +23,8 @@ namespace ovra::library
 // it does not know, a COMM rate it cannot read or a compression it does not decode, and at a
 // chunk it does not know once it has seen FVER, COMM and SSND.
 //
-// The walk fills in what it finds: format, data, the metadata chunks to hide (those of length
+// The walk fills in what it finds: format (the last format chunk's fields, and the reason the
+// guard refuses any earlier one), data, the metadata chunks to hide (those of length
 // 0 in WAV are left, since the WAV reader parses nothing of them and would stop at a hidden
 // one) and what makes the file damaged. start is the stream position of the RIFF, RF64 or FORM
 // tag; facts.totalBytes is the stream's length.

@@ -240,6 +240,8 @@ juce::String checkAudioHeader(const AudioHeaderFacts& facts)
 {
     if (!isPcmKind(facts.kind))
         return {};
+    if (facts.refusedEarlierFormat.isNotEmpty())
+        return facts.refusedEarlierFormat;
     if (facts.channels > kMaxAudioFileChannels)
         return "Too many channels (" + juce::String(facts.channels) + "), at most "
                + juce::String(kMaxAudioFileChannels) + " are supported";

@@ -72,6 +72,10 @@ struct AudioHeaderFacts
     // The chunks could not be walked to their end: the stream's length is unknown, or a read
     // of it failed.
     bool unfinishedWalk = false;
+    // Why the guard refuses a format chunk before the last one (WAV "fmt ", AIFF "COMM"); empty
+    // when it refuses none. The reader keeps the last one's fields but acts on each one it
+    // reads (the WAV reader builds a channel layout of each one's channels).
+    juce::String refusedEarlierFormat;
     // Where the tags of the metadata chunks lie; the readers see "JUNK" there instead.
     std::vector<int64_t> metadataChunkTags;
 

@@ -62,23 +62,32 @@ bool valuesWriteAsOneLine(const juce::XmlElement& doc)
 }
 
 // Whether the XML of the values stored as text (read later through platform::parseXmlText) has no
-// element of more attributes than the limit.
+// element of more attributes than the limit, nor more names.
 bool storedTextsWithinLimit(const juce::XmlElement& doc)
 {
     for (const auto* value : doc.getChildIterator())
-        if (const auto text = value->getStringAttribute("val"); text.containsChar('<') && platform::xmlTextIsSafeToParse(text))
-            if (const auto stored = juce::parseXML(text); stored != nullptr && !platform::xmlAttributesWithinLimit(*stored))
+        if (const auto text = value->getStringAttribute("val"); text.containsChar('<'))
+        {
+            const auto refusal = platform::xmlTextRefusal(text);
+            if (refusal == XmlRefusal::tooManyAttributes || refusal == XmlRefusal::tooManyNames)
                 return false;
+            if (refusal == XmlRefusal::none)
+                if (const auto stored = juce::parseXML(text); stored != nullptr && !platform::xmlAttributesWithinLimit(*stored))
+                    return false;
+        }
     return true;
 }
 
 // Whether the framework's properties reader may read the file: its reader runs past the end of
 // text that is not UTF-8 (in the file, or made by a character reference), never returns from
 // some instructions, fails on stored values it cannot write back as one line, and adds each
-// entry after a search through those before it.
-bool frameworkCanReadPropertiesText(const juce::String& text)
+// entry after a search through those before it. What its XML is refused for goes to refusal.
+bool frameworkCanReadPropertiesText(const juce::String& text, XmlRefusal* refusal = nullptr)
 {
-    if (!platform::xmlTextIsSafeToParse(text))
+    const auto found = platform::xmlTextRefusal(text);
+    if (refusal != nullptr)
+        *refusal = found;
+    if (found != XmlRefusal::none)
         return false;
     // What the framework will read of it: nothing when it does not parse.
     const auto doc = juce::parseXML(text);
@@ -87,7 +96,9 @@ bool frameworkCanReadPropertiesText(const juce::String& text)
     // The limits first: reading every attribute of a larger element is itself slow.
     if (doc->getNumChildElements() > maxSettingsFileEntries || !platform::xmlAttributesWithinLimit(*doc))
         return false;
-    return platform::xmlTextsAreWholeText(*doc) && valuesWriteAsOneLine(*doc) && storedTextsWithinLimit(*doc);
+    // The check above took every reference for a character: the values are whole text when the
+    // text's bytes are (platform::parseXmlText).
+    return platform::checkedText(text).has_value() && valuesWriteAsOneLine(*doc) && storedTextsWithinLimit(*doc);
 }
 
 // Moves a file the framework must not read to "<name>.unreadable" (or a free name next to it)
@@ -114,17 +125,22 @@ std::optional<juce::File> setAside(const juce::File& file, const char* logArea)
 // Whether the framework may read the file. A file that it may read only in the form this
 // program writes (an earlier version wrote every line break and quote of a value as a
 // reference, which its parser copies the value again for) is first rewritten in that form,
-// under the file's lock: the same values, read in one pass.
-bool frameworkCanReadPropertiesFile(const juce::File& file, const char* logArea)
+// under the file's lock: the same values, read in one pass. A file refused for what its XML holds
+// leaves the reason in `reason`.
+bool frameworkCanReadPropertiesFile(const juce::File& file, const char* logArea, juce::String& reason)
 {
     const auto text = platform::utf8TextOfFile(file);
     if (!text)
         return false;
-    if (frameworkCanReadPropertiesText(*text))
+    XmlRefusal refusal = XmlRefusal::none;
+    if (frameworkCanReadPropertiesText(*text, &refusal))
         return true;
     const auto respelled = platform::xmlTextWithFewReferences(*text);
-    if (respelled == *text || !frameworkCanReadPropertiesText(respelled))
+    if (respelled == *text || !frameworkCanReadPropertiesText(respelled, &refusal))
+    {
+        reason = describeXmlRefusal(refusal);
         return false;
+    }
     const ScopedSettingsFileLock lock(file);
     // Another process may have written it meanwhile: only the text looked at is rewritten.
     if (!lock.isLocked() || platform::utf8TextOfFile(file) != text)
@@ -164,7 +180,8 @@ bool valueReadsBackFromTheFile(const juce::String& name, const juce::String& val
 // What can still be read of a settings file that was set aside, laid under what the properties
 // hold (their values win), and the notice that tells the user what was kept and what was lost.
 // The properties then hold everything that is to be saved in the file's place.
-void salvageSetAsideFile(juce::PropertiesFile& properties, const juce::File& file, const juce::File& aside)
+void salvageSetAsideFile(juce::PropertiesFile& properties, const juce::File& file, const juce::File& aside,
+                         const juce::String& reason)
 {
     juce::StringArray unreadable;
     std::vector<std::pair<juce::String, juce::String>> salvaged;
@@ -193,7 +210,8 @@ void salvageSetAsideFile(juce::PropertiesFile& properties, const juce::File& fil
             missing.push_back(value);
     setPropertiesInOrder(properties, missing);
 
-    juce::String notice = "The settings file " + file.getFullPathName() + " could not be read whole. ";
+    juce::String notice = "The settings file " + file.getFullPathName() + " could not be read whole";
+    notice << (reason.isNotEmpty() ? " (" + reason + "). " : juce::String(". "));
     if (salvaged.empty())
         notice << "None of its values could be read; the settings are back at their defaults.";
     else
@@ -363,7 +381,8 @@ std::unique_ptr<juce::PropertiesFile> openPropertiesFile(const juce::File& file,
 {
     if (!file.existsAsFile())
         return std::make_unique<juce::PropertiesFile>(file, options);
-    if (frameworkCanReadPropertiesFile(file, logArea))
+    juce::String reason;
+    if (frameworkCanReadPropertiesFile(file, logArea, reason))
     {
         // Text that is no settings at all (not XML, another document, nothing) reads as no
         // values; saving over it would lose it without a word. It goes the way of a damaged one.
@@ -377,7 +396,7 @@ std::unique_ptr<juce::PropertiesFile> openPropertiesFile(const juce::File& file,
     // The file is gone: the framework starts with nothing, and what could be read of the old
     // text is saved in its place at once, for every other reader of the file.
     auto properties = std::make_unique<juce::PropertiesFile>(file, options);
-    salvageSetAsideFile(*properties, file, *aside);
+    salvageSetAsideFile(*properties, file, *aside, reason);
     if (properties->getAllProperties().size() > 0)
     {
         const ScopedSettingsFileLock lock(file);
@@ -392,11 +411,12 @@ std::unique_ptr<juce::PropertiesFile> openPropertiesFile(const juce::File& file,
 bool reloadPropertiesFile(juce::PropertiesFile& properties, const char* logArea)
 {
     const auto file = properties.getFile();
-    if (file.existsAsFile() && !frameworkCanReadPropertiesFile(file, logArea))
+    juce::String reason;
+    if (file.existsAsFile() && !frameworkCanReadPropertiesFile(file, logArea, reason))
     {
         if (const auto aside = setAside(file, logArea))
         {
-            salvageSetAsideFile(properties, file, *aside);
+            salvageSetAsideFile(properties, file, *aside, reason);
             savePropertiesFile(properties, file, logArea);
         }
         return false;

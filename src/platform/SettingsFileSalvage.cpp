@@ -117,13 +117,18 @@ std::vector<std::pair<juce::String, juce::String>> scanAttributes(const Chars& t
 
 juce::String decodeEntities(const Chars& text, int start, int end)
 {
-    juce::String out;
-    out.preallocateBytes(static_cast<size_t>(end - start));
-    int run = start; // the start of the characters not yet copied
+    // Gathered as characters and made a string once: a string appended to finds its end first,
+    // which for a value of many references would take time growing with the square of its length.
+    Chars out;
+    out.reserve(static_cast<size_t>(std::max(0, end - start)));
     for (int i = start; i < end; ++i)
     {
-        if (text[static_cast<size_t>(i)] != '&')
+        const auto c = text[static_cast<size_t>(i)];
+        if (c != '&')
+        {
+            out.push_back(c);
             continue;
+        }
         int semicolon = -1;
         for (int k = i + 1; k < end && k - i <= 10; ++k)
             if (text[static_cast<size_t>(k)] == ';')
@@ -131,32 +136,34 @@ juce::String decodeEntities(const Chars& text, int start, int end)
                 semicolon = k;
                 break;
             }
-        if (semicolon < 0)
-            continue;
-        const auto entity = textOf(text, i + 1, semicolon);
         juce::juce_wchar decoded = 0;
-        if (entity == "amp") decoded = '&';
-        else if (entity == "lt") decoded = '<';
-        else if (entity == "gt") decoded = '>';
-        else if (entity == "quot") decoded = '"';
-        else if (entity == "apos") decoded = '\'';
-        else if (entity.startsWithChar('#'))
+        if (semicolon >= 0)
         {
-            const auto number = entity.substring(1);
-            const bool hex = number.startsWithIgnoreCase("x");
-            const auto digits = hex ? number.substring(1) : number;
-            if (digits.isNotEmpty() && digits.containsOnly(hex ? "0123456789abcdefABCDEF" : "0123456789"))
-                decoded = static_cast<juce::juce_wchar>(hex ? digits.getHexValue32() : digits.getIntValue());
+            const auto entity = textOf(text, i + 1, semicolon);
+            if (entity == "amp") decoded = '&';
+            else if (entity == "lt") decoded = '<';
+            else if (entity == "gt") decoded = '>';
+            else if (entity == "quot") decoded = '"';
+            else if (entity == "apos") decoded = '\'';
+            else if (entity.startsWithChar('#'))
+            {
+                const auto number = entity.substring(1);
+                const bool hex = number.startsWithIgnoreCase("x");
+                const auto digits = hex ? number.substring(1) : number;
+                if (digits.isNotEmpty() && digits.containsOnly(hex ? "0123456789abcdefABCDEF" : "0123456789"))
+                    decoded = static_cast<juce::juce_wchar>(hex ? digits.getHexValue32() : digits.getIntValue());
+            }
         }
         // A number that names no character stays as it was: as text it would be no UTF-8.
         if (decoded <= 0 || decoded > 0x10ffff || (decoded >= 0xd800 && decoded <= 0xdfff))
+        {
+            out.push_back(c);
             continue;
-        out << textOf(text, run, i) << juce::String::charToString(decoded);
+        }
+        out.push_back(decoded);
         i = semicolon;
-        run = semicolon + 1;
     }
-    out << textOf(text, run, end);
-    return out;
+    return textOf(out, 0, static_cast<int>(out.size()));
 }
 } // namespace
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 namespace ovra::platform
 {
@@ -16,8 +18,10 @@ namespace
 // parser cannot bear: it recurses once per open element, parses the text of an entity it does
 // not know as XML again (and that text may end in an open reference), takes any number a
 // reference spells for a character, and builds each attribute value by copying all of it again
-// at every reference. Where the text is not XML the parser gives up, and the scan reads on as
-// if it had not: it may refuse more than needed, never less.
+// at every reference, and makes each attribute name an identifier of the framework's pool (a
+// sorted array, so that every new name moves all the names after it). Where the text is not
+// XML the parser gives up, and the scan reads on as if it had not: it may refuse more than
+// needed, never less.
 class XmlPreScan
 {
 public:
@@ -26,6 +30,9 @@ public:
         , mEnd(text + size)
     {
     }
+
+    // Why safe() was false.
+    XmlRefusal refusal() const { return mRefusal; }
 
     bool safe()
     {
@@ -41,7 +48,7 @@ public:
             if (*mAt == '&')
             {
                 if (!reference())
-                    return false;
+                    return refuse(XmlRefusal::badReference);
                 continue;
             }
             if (*mAt != '<')
@@ -70,7 +77,7 @@ public:
             {
                 // A document type (with entities of its own) or an instruction after the
                 // start: none of our files has either.
-                return false;
+                return refuse(XmlRefusal::declarationOrInstruction);
             }
             else if (!tag())
             {
@@ -181,8 +188,10 @@ private:
                 // The text so far is copied once as the run before the reference ends and once
                 // as the reference's character is added.
                 mCopied += 2 * length;
-                if (mCopied > maxXmlValueCopyBytes || !reference())
-                    return false;
+                if (mCopied > maxXmlValueCopyBytes)
+                    return refuse(XmlRefusal::costlyReferences);
+                if (!reference())
+                    return refuse(XmlRefusal::badReference);
             }
             else
             {
@@ -202,8 +211,9 @@ private:
         skipWhiteSpaceInTag();
         if (mAt == mEnd || !isNameChar(*mAt))
             return nonAsciiIsRefused();
-        while (mAt < mEnd && isNameChar(*mAt))
-            ++mAt;
+        if (!name())
+            return false;
+        int attributes = 0;
         for (;;)
         {
             skipWhiteSpaceInTag();
@@ -217,12 +227,14 @@ private:
             if (*mAt == '>')
             {
                 ++mAt;
-                return ++mDepth <= maxXmlDepth;
+                return ++mDepth <= maxXmlDepth || refuse(XmlRefusal::tooDeep);
             }
             if (!isNameChar(*mAt))
                 return nonAsciiIsRefused();
-            while (mAt < mEnd && isNameChar(*mAt))
-                ++mAt;
+            if (++attributes > maxXmlAttributes)
+                return refuse(XmlRefusal::tooManyAttributes);
+            if (!name())
+                return false;
             skipWhiteSpaceInTag();
             if (mAt == mEnd || *mAt != '=')
                 return nonAsciiIsRefused();
@@ -235,28 +247,85 @@ private:
         }
     }
 
+    // At the first character of a tag's or an attribute's name: moves past it, false when it is
+    // one name too many. (The names of elements become identifiers too when a value tree is
+    // made of them.)
+    bool name()
+    {
+        const char* start = mAt;
+        while (mAt < mEnd && isNameChar(*mAt))
+            ++mAt;
+        mNames.emplace(start, static_cast<size_t>(mAt - start));
+        return mNames.size() <= static_cast<size_t>(maxXmlDistinctNames) || refuse(XmlRefusal::tooManyNames);
+    }
+
     // Where the parser stops reading a tag. Past ASCII its idea of a letter or of white space
     // depends on the locale, so what it would do there is unknown: such a tag is refused.
-    bool nonAsciiIsRefused() const { return mAt == mEnd || static_cast<unsigned char>(*mAt) < 0x80; }
+    bool nonAsciiIsRefused()
+    {
+        return mAt == mEnd || static_cast<unsigned char>(*mAt) < 0x80 || refuse(XmlRefusal::unreadableTag);
+    }
+
+    bool refuse(XmlRefusal why)
+    {
+        mRefusal = why;
+        return false;
+    }
 
     const char* mAt;
     const char* const mEnd;
     int mDepth = 0;
     std::int64_t mCopied = 0;
+    std::unordered_set<std::string_view> mNames;
+    XmlRefusal mRefusal = XmlRefusal::none;
 };
 } // namespace
 
-bool xmlTextIsSafeToParse(const juce::String& text)
+XmlRefusal xmlTextRefusal(const juce::String& text)
 {
     // The string's storage ends in a zero byte whatever it holds, and the parser stops there.
     const char* bytes = text.getCharPointer().getAddress();
     const auto size = std::strlen(bytes);
     if (size > maxXmlTextBytes)
-        return false;
+        return XmlRefusal::tooLong;
     const auto start = text.trimStart();
     // The declaration, when there is one, is the first thing in the text.
     const int searchFrom = start.startsWith("<?") ? 2 : 0;
-    return !start.substring(searchFrom).contains("<?") && XmlPreScan(bytes, size).safe();
+    if (start.substring(searchFrom).contains("<?"))
+        return XmlRefusal::declarationOrInstruction;
+    XmlPreScan scan(bytes, size);
+    return scan.safe() ? XmlRefusal::none : scan.refusal();
+}
+
+bool xmlTextIsSafeToParse(const juce::String& text)
+{
+    return xmlTextRefusal(text) == XmlRefusal::none;
+}
+
+juce::String describeXmlRefusal(XmlRefusal refusal)
+{
+    switch (refusal)
+    {
+        case XmlRefusal::none:
+            return {};
+        case XmlRefusal::tooLong:
+            return "it is longer than " + juce::String(static_cast<juce::int64>(maxXmlTextBytes >> 20)) + " MB";
+        case XmlRefusal::tooDeep:
+            return "its elements are nested more than " + juce::String(maxXmlDepth) + " deep";
+        case XmlRefusal::declarationOrInstruction:
+            return "it holds a document type or an instruction";
+        case XmlRefusal::badReference:
+            return "it holds a reference that is no character";
+        case XmlRefusal::costlyReferences:
+            return "its values hold too many references";
+        case XmlRefusal::tooManyAttributes:
+            return "an element has more than " + juce::String(maxXmlAttributes) + " attributes";
+        case XmlRefusal::tooManyNames:
+            return "it holds more than " + juce::String(maxXmlDistinctNames) + " different names";
+        case XmlRefusal::unreadableTag:
+            return "a tag holds characters that are not allowed there";
+    }
+    return {};
 }
 
 namespace
@@ -295,22 +364,6 @@ bool stateChunkIsSafeToParse(const void* data, size_t size)
         return true;
     const auto text = binaryXmlText(data, size);
     return text.has_value() && xmlTextIsSafeToParse(*text);
-}
-
-bool xmlTextsAreWholeText(const juce::XmlElement& element)
-{
-    const auto whole = [](const juce::String& text) { return checkedText(text).has_value(); };
-    if (element.isTextElement())
-        return whole(element.getText());
-    if (!whole(element.getTagName()))
-        return false;
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        if (!whole(element.getAttributeName(i)) || !whole(element.getAttributeValue(i)))
-            return false;
-    for (const auto* child : element.getChildIterator())
-        if (!xmlTextsAreWholeText(*child))
-            return false;
-    return true;
 }
 
 bool xmlAttributesWithinLimit(const juce::XmlElement& element)
@@ -610,7 +663,10 @@ std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text)
         checked = &respelled;
     }
     auto document = juce::parseXML(*checked);
-    if (document != nullptr && !(xmlAttributesWithinLimit(*document) && xmlTextsAreWholeText(*document)))
+    // The check above took every reference the parser reads for a character, so the texts of
+    // the parse are whole when the text's bytes are: checked in one pass over them rather than
+    // by a walk of the tree, which finds each attribute by walking those before it.
+    if (document != nullptr && !(xmlAttributesWithinLimit(*document) && checkedText(*checked).has_value()))
         return nullptr;
     return document;
 }

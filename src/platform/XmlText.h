@@ -16,17 +16,44 @@ namespace ovra::platform
 //   that text when it ends in an open reference; it reads past the end of the whole text after
 //   a hex reference the end cuts off;
 // - it never returns from a processing instruction followed by text inside an element;
+// - it turns a character reference into whatever number it spells ("&#xD800;", "&#x7FFFFFFF;"),
+//   which is no character, and its own text functions then read past the end;
 // - it builds an attribute value by copying all of it again at every reference, which takes
-//   time growing with the square of the value's length.
+//   time growing with the square of the value's length;
+// - it makes every attribute name an identifier in the framework's pool, a sorted array that
+//   moves every name after a new one, which takes time growing with the square of the number
+//   of distinct names (and so does a value tree made of the elements, with their tag names).
 // So the text is refused when it is longer than maxXmlTextBytes, nests elements deeper than
 // maxXmlDepth, has a document type or an instruction after the leading declaration, a reference
-// that is not one of the five named ones or a well-formed one to a character, or attribute
-// values whose references would make the parser copy more than maxXmlValueCopyBytes. Our own
-// files come nowhere near these limits: a few levels deep, a few hundred kilobytes.
+// that is not one of the five named ones or a well-formed one to a character (a code point of
+// U+1 to U+10FFFF, no surrogate half), attribute values
+// whose references would make the parser copy more than maxXmlValueCopyBytes, an element of
+// more than maxXmlAttributes attributes, or more than maxXmlDistinctNames distinct tag and
+// attribute names. Our own files come nowhere near these limits: a few levels deep, a few
+// hundred kilobytes, a few hundred names (the settings and project names, and the parameter
+// names of the hosted plug-ins).
 inline constexpr size_t maxXmlTextBytes = 64u << 20;
 inline constexpr int maxXmlDepth = 256;
 inline constexpr std::int64_t maxXmlValueCopyBytes = std::int64_t{256} << 20;
+inline constexpr int maxXmlDistinctNames = 16384;
+// What the text is refused for (XmlRefusal::none when it may be parsed), found in one pass.
+enum class XmlRefusal
+{
+    none,
+    tooLong,
+    tooDeep,
+    declarationOrInstruction,
+    badReference,
+    costlyReferences,
+    tooManyAttributes,
+    tooManyNames,
+    unreadableTag, // characters past ASCII where the parser reads a tag
+};
+XmlRefusal xmlTextRefusal(const juce::String& text);
 bool xmlTextIsSafeToParse(const juce::String& text);
+// The reason for the user, as the end of a sentence ("... could not be read: <reason>"); empty
+// for none.
+juce::String describeXmlRefusal(XmlRefusal refusal);
 
 // Whether the framework may read a plug-in state chunk: true unless it is in the framework's
 // binary XML form (a magic number, a length and the text), which its plug-in wrappers parse
@@ -37,11 +64,6 @@ bool stateChunkIsSafeToParse(const void* data, size_t size);
 // the declared length or the first zero byte); nothing when the chunk is in another form, or
 // the text is empty or not well-formed UTF-8.
 std::optional<juce::String> binaryXmlText(const void* data, size_t size);
-
-// Whether every name, value and text of the element and all below it is UTF-8 text. The
-// framework's parser turns a character reference into whatever number it spells ("&#xD800;",
-// "&#x7FFFFFFF;"), which is no character, and its own text functions then read past the end.
-bool xmlTextsAreWholeText(const juce::XmlElement& element);
 
 // The most attributes one element may have. The framework finds an attribute by walking all
 // before it, so reading every attribute of an element takes time that grows with the square of

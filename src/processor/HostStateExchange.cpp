@@ -54,10 +54,16 @@ bool startsLikeAZipArchive(const void* data, int size)
 // text is parsed only when it is valid UTF-8 that the framework's parser can finish: it takes
 // the bytes as they are, steps over the end of a broken sequence and reads past the text, and
 // never returns from some texts (platform/XmlText.h).
-std::unique_ptr<juce::XmlElement> xmlFromStateChunk(const void* data, int size)
+// A text refused for what it holds (platform::xmlTextRefusal) leaves the reason in `refused`.
+std::unique_ptr<juce::XmlElement> xmlFromStateChunk(const void* data, int size, juce::String& refused)
 {
     const auto text = size > 0 ? platform::binaryXmlText(data, static_cast<size_t>(size)) : std::nullopt;
-    return text ? platform::parseXmlText(*text) : nullptr;
+    if (!text)
+        return nullptr;
+    auto xml = platform::parseXmlText(*text);
+    if (xml == nullptr)
+        refused = platform::describeXmlRefusal(platform::xmlTextRefusal(*text));
+    return xml;
 }
 
 // The notice a successful restore leaves for the user; empty when there is nothing to say.
@@ -232,13 +238,23 @@ void HostStateExchange::setState(const void* data, int sizeInBytes)
 
 bool HostStateExchange::readChunk(const void* data, int size, project::ProjectBundle& bundle)
 {
-    if (auto xml = size > 0 && data != nullptr ? xmlFromStateChunk(data, size) : nullptr)
+    juce::String refused;
+    if (auto xml = size > 0 && data != nullptr ? xmlFromStateChunk(data, size, refused) : nullptr)
     {
         // An older chunk: the bare project state tree. Any other document is not ours.
         if (!xml->hasTagName(ids::projectState.toString()))
             return false;
         bundle = project::bundleFromBareState(juce::ValueTree::fromXml(*xml));
         return true;
+    }
+    if (refused.isNotEmpty())
+    {
+        // Never handed to the framework's parser, nor read as a container.
+        const auto report = LoadResult::failure("The saved state could not be read: " + refused + ".");
+        platform::logLine("Project", report.error);
+        setPendingNotice(report.error);
+        notifyLoadFinishedOnMessageThread(report);
+        return false;
     }
     LoadResult report;
     bool needsNewerReader = false;

@@ -531,3 +531,55 @@ TEST(AudioChunkWalk, FilesRealProgramsWriteReadAsTheFrameworkReadsThem)
         }
     }
 }
+
+// The readers act on every format chunk they pass, not only on the last one whose fields they
+// keep (the WAV reader builds a channel layout of each one's channels, and one of more than 127
+// channels names a channel that does not exist): a file any of whose format chunks the guard
+// would refuse is refused, with that chunk's reason; one of two good ones opens as the last says.
+TEST(AudioChunkWalk, EveryFormatChunkIsJudged)
+{
+    const auto wavOf = [](ChunkBytes chunks) { return ovra::test::riffWave(chunks.chunk("data", ovra::test::sawBody(128))); };
+    const auto mono = ovra::test::pcmFormatBody(1, 44100, 16);
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        const char* error; // empty: opened, mono
+    } cases[] = {
+        {"extensible of 129 channels, then mono",
+         wavOf(ChunkBytes().chunk("fmt ", extensibleFormatBody(129, 44100, 16, 0)).chunk("fmt ", mono)),
+         "Too many channels (129), at most 64 are supported"},
+        {"mono, extensible of 200 channels, then mono",
+         wavOf(ChunkBytes()
+                   .chunk("fmt ", mono)
+                   .chunk("fmt ", extensibleFormatBody(200, 44100, 16, 3))
+                   .chunk("fmt ", mono)),
+         "Too many channels (200), at most 64 are supported"},
+        {"samples of 72 bits, then mono",
+         wavOf(ChunkBytes().chunk("fmt ", ovra::test::pcmFormatBody(1, 44100, 72)).chunk("fmt ", mono)),
+         "Unsupported sample format"},
+        {"AIFF: COMM of 129 channels, then mono",
+         ovra::test::formAiff(ChunkBytes(true)
+                                  .chunk("COMM", ovra::test::aiffCommonBody(129, 64, 16, 44100))
+                                  .chunk("COMM", ovra::test::aiffCommonBody(1, 64, 16, 44100))
+                                  .chunk("SSND", ovra::test::aiffSoundBody(128))),
+         "Too many channels (129), at most 64 are supported"},
+        {"stereo, then mono", wavOf(ChunkBytes().chunk("fmt ", ovra::test::pcmFormatBody(2, 44100, 16)).chunk("fmt ", mono)),
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto opened = openCounting(c.bytes);
+        if (juce::String(c.error).isNotEmpty())
+        {
+            EXPECT_EQ(opened.checked.status, CheckedStatus::refused);
+            EXPECT_EQ(opened.checked.error, c.error);
+            EXPECT_EQ(opened.checked.reader, nullptr);
+            continue;
+        }
+        ASSERT_EQ(opened.checked.status, CheckedStatus::opened) << opened.checked.error;
+        EXPECT_EQ(opened.checked.reader->numChannels, 1u);
+        EXPECT_EQ(opened.checked.frames, kSoundFrames);
+    }
+}

@@ -1,4 +1,5 @@
 #include "platform/SettingsFileAccess.h"
+#include "platform/SettingsDamageNotices.h"
 #include "platform/XmlText.h"
 
 #include "support/TempFolder.h"
@@ -193,6 +194,57 @@ TEST(SettingsFileAccess, AFileOfMoreEntriesOrAttributesThanOursCanHaveIsSetAside
         EXPECT_EQ(openPropertiesFile(file, settingsFileOptions(), "Test")->getValue("theme"), "light");
     }
 }
+// A file refused for what its XML holds (a hundred thousand attributes of one element, more
+// distinct names than a text may have, a value of more references than it may cost) is set
+// aside in one pass before the framework's parser, and the notice says why; the values that
+// can still be read are kept.
+TEST(SettingsFileAccess, AFileRefusedForWhatItsXmlHoldsIsSetAsideWithTheReason)
+{
+    using ovra::platform::XmlRefusal;
+    const auto distinctNames = []
+    {
+        juce::MemoryOutputStream out;
+        out << "<VALUE name=\"k\"><settings>";
+        for (int i = 0; i < 20000; ++i)
+            out << (i % 4000 == 0 ? (i == 0 ? "<e" : "/><e") : "") << " n" << i << "=\"1\"";
+        out << "/></settings></VALUE>";
+        return out.toString();
+    };
+    const auto references = []
+    {
+        juce::MemoryOutputStream out;
+        out << "<VALUE name=\"k\" val=\"";
+        for (int i = 0; i < 40000; ++i)
+            out << "&amp;&#x41;&lt;";
+        out << "\"/>";
+        return out.toString();
+    };
+    const struct
+    {
+        const char* what;
+        juce::String value;
+        XmlRefusal refusal;
+    } cases[] = {
+        {"one element of 100,000 attributes", "<VALUE name=\"k\"><settings" + manyAttributes(100000, "\"") + "/></VALUE>",
+         XmlRefusal::tooManyAttributes},
+        {"20,000 distinct names", distinctNames(), XmlRefusal::tooManyNames},
+        {"a value of 120,000 references", references(), XmlRefusal::costlyReferences},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ovra::test::TempFolder temp;
+        const auto file = temp.file("daw-Ovra.settings");
+        const auto text = propertiesText(c.value);
+        ASSERT_TRUE(write(file, text));
+        (void)takeSettingsDamageNotices();
+        const auto properties = openPropertiesFile(file, settingsFileOptions(), "Test");
+        EXPECT_EQ(asideOf(file).loadFileAsString(), text);
+        EXPECT_EQ(properties->getValue("other"), "kept");
+        EXPECT_TRUE(takeSettingsDamageNotices().contains("could not be read whole (" + describeXmlRefusal(c.refusal) + ")."));
+    }
+}
+
 // A settings file of XML the framework's parser cannot bear is set aside whole, before the
 // parser sees it.
 TEST(SettingsFileAccess, AFileTheParserCannotBearIsSetAsideWhole)

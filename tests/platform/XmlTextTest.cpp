@@ -68,6 +68,59 @@ TEST(XmlText, AnElementOfMoreAttributesThanOursCanHaveIsRefused)
     for (const auto& c : cases)
         EXPECT_EQ(ovra::platform::parseXmlText(c.text) != nullptr, c.parses) << c.text.substring(0, 40);
 }
+// Every attribute name becomes an identifier in the framework's sorted pool, and every tag name
+// too when a value tree is made of the elements: a text of a hundred thousand names took
+// seconds, growing with the square of their number. Past maxXmlDistinctNames distinct names, or
+// an element of more than maxXmlAttributes attributes, the text is refused in the pass before
+// the parser, with its reason; names used again do not count again.
+TEST(XmlText, TextOfMoreDistinctNamesThanOursCanHaveIsRefusedBeforeTheParser)
+{
+    using ovra::platform::XmlRefusal;
+    const int names = ovra::platform::maxXmlDistinctNames;
+    // `count` attributes named n<first>, n<first + 1>, ..., perElement to each element <e>,
+    // inside <r>.
+    const auto elements = [](int count, int perElement, bool distinct)
+    {
+        juce::MemoryOutputStream out;
+        out << "<r>";
+        for (int i = 0; i < count; ++i)
+        {
+            out << (i % perElement == 0 ? (i == 0 ? "<e" : "/><e") : "") << " n" << (distinct ? i : i % perElement)
+                << "=\"1\"";
+        }
+        out << "/></r>";
+        return out.toString();
+    };
+    const auto tags = [](int count)
+    {
+        juce::MemoryOutputStream out;
+        out << "<r>";
+        for (int i = 0; i < count; ++i)
+            out << "<t" << i << "/>";
+        out << "</r>";
+        return out.toString();
+    };
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        XmlRefusal refusal;
+    } cases[] = {
+        {"as many names as a text may have", elements(names - 2, 4000, true), XmlRefusal::none},
+        {"one name more", elements(names - 1, 4000, true), XmlRefusal::tooManyNames},
+        {"a hundred thousand attributes of 4,000 names", elements(100000, 4000, false), XmlRefusal::none},
+        {"one element of a hundred thousand attributes", elements(100000, 100000, true), XmlRefusal::tooManyAttributes},
+        {"tag names past the limit", tags(names), XmlRefusal::tooManyNames},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ovra::platform::xmlTextRefusal(c.text), c.refusal);
+        EXPECT_EQ(ovra::platform::parseXmlText(c.text) != nullptr, c.refusal == XmlRefusal::none);
+        EXPECT_EQ(ovra::platform::describeXmlRefusal(c.refusal).isEmpty(), c.refusal == XmlRefusal::none);
+    }
+}
+
 // What the parser cannot bear is refused before it reads a byte: it recurses once per open
 // element, parses the text of an entity it does not know as XML again (reading past the end of
 // that text when it ends in an open reference), and copies an attribute value whole again at

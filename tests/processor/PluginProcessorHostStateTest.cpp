@@ -192,6 +192,50 @@ TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkTheParserCannotFinishIsRefus
     EXPECT_FALSE(listener.results[0].ok);
 }
 
+// Every attribute name of the framework's parse becomes a pooled identifier, each new one moving
+// all after it: a state of a hundred thousand names took seconds, growing with the square of
+// their number. Such a state is refused in the pass before the parser, and the notice says why.
+TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkOfTooManyNamesIsRefusedWithTheReason)
+{
+    const auto chunkOf = [](int attributes, int perElement)
+    {
+        juce::MemoryOutputStream text;
+        text << "<projectState>";
+        for (int i = 0; i < attributes; ++i)
+            text << (i % perElement == 0 ? (i == 0 ? "<e" : "/><e") : "") << " a" << i << "=\"" << i << "\"";
+        text << "/></projectState>";
+        juce::MemoryBlock chunk;
+        juce::MemoryOutputStream out(chunk, false);
+        out.writeInt(0x21324356);
+        out.writeInt(static_cast<int>(text.getDataSize()));
+        out << text.getMemoryBlock();
+        out.writeByte(0);
+        out.flush();
+        return chunk;
+    };
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock chunk;
+        juce::String reason;
+    } cases[] = {
+        {"one element of 100,000 attributes", chunkOf(100000, 100000), "an element has more than 4096 attributes"},
+        {"20,000 distinct names", chunkOf(20000, 4000), "it holds more than 16384 different names"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        listener.results.clear();
+        const auto before = targetTreeText();
+        target.setStateInformation(c.chunk.getData(), static_cast<int>(c.chunk.getSize()));
+        EXPECT_EQ(targetTreeText(), before);
+        ASSERT_EQ(listener.results.size(), 1u);
+        EXPECT_FALSE(listener.results[0].ok);
+        EXPECT_EQ(listener.results[0].error, "The saved state could not be read: " + c.reason + ".");
+        EXPECT_EQ(target.takePendingProjectNotice().value_or(juce::String()), listener.results[0].error);
+    }
+}
+
 TEST_F(PluginProcessorHostStateTest, ABinaryXmlProjectStateIsRestored)
 {
     auto state = source.getProjectState().createCopy();

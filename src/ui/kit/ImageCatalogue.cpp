@@ -14,6 +14,8 @@ namespace
 {
 const juce::String customPrefix = "custom-";
 const juce::String unreadableImage = "That file could not be read as an image.";
+const juce::String manyScansImage = "That image is stored in more than " + juce::String(maxJpegScans)
+                                    + " progressive scans, more than Ovra reads.";
 
 struct IndexState
 {
@@ -77,17 +79,52 @@ juce::Image opaqueCopy(const juce::Image& source)
 }
 } // namespace
 
-juce::Image decodeImageWithinLimits(const void* data, size_t size)
+juce::Image decodeImageWithinLimits(const void* data, size_t size, PictureProblem* problem)
 {
     const auto dimensions = readImageDimensions(data, size);
     if (!dimensions || dimensions->width <= 0 || dimensions->height <= 0
         || dimensions->width > ImageCatalogue::maximumImageSide || dimensions->height > ImageCatalogue::maximumImageSide
         || dimensions->width * dimensions->height > ImageCatalogue::maximumImagePixels)
+    {
+        if (problem != nullptr)
+            *problem = PictureProblem::unreadable;
         return {};
+    }
     // PNG and JPEG only, through decoders of our own: the framework's GIF reader reads before the
     // start of its code buffer on its first code, and its PNG and JPEG readers crash on pictures
     // their libraries report errors for.
-    return decodePngOrJpeg(data, size, ImageCatalogue::maximumImagePixels);
+    return decodePngOrJpeg(data, size, ImageCatalogue::maximumImagePixels, problem);
+}
+
+PreparedImage prepareImageForImport(juce::InputStream& stream)
+{
+    juce::MemoryBlock bytes;
+    if (!readAtMost(stream, ImageCatalogue::maximumImportBytes, bytes))
+        return {false, "That image is too large (64 MB max).", {}};
+
+    PictureProblem problem = PictureProblem::none;
+    auto image = decodeImageWithinLimits(bytes.getData(), bytes.getSize(), &problem);
+    if (problem == PictureProblem::tooManyScans)
+        return {false, manyScansImage, {}};
+    if (!image.isValid() || image.getWidth() <= 0 || image.getHeight() <= 0)
+        return {false, unreadableImage, {}};
+
+    const int w = image.getWidth(), h = image.getHeight();
+    if (std::max(w, h) > ImageCatalogue::maximumStoredSide)
+    {
+        const double scale = static_cast<double>(ImageCatalogue::maximumStoredSide) / std::max(w, h);
+        const int newW = std::max(1, static_cast<int>(std::lround(w * scale)));
+        const int newH = std::max(1, static_cast<int>(std::lround(h * scale)));
+        image = image.rescaled(newW, newH, juce::Graphics::highResamplingQuality);
+    }
+    PreparedImage prepared{true, {}, {}};
+    juce::MemoryOutputStream out(prepared.jpeg, false);
+    juce::JPEGImageFormat jpeg;
+    jpeg.setQuality(0.9f);
+    if (!jpeg.writeImageToStream(opaqueCopy(image), out))
+        return {false, unreadableImage, {}};
+    out.flush();
+    return prepared;
 }
 
 ImageCatalogue::ImageCatalogue(juce::File folder, std::vector<BuiltInImage> builtIns, juce::String indexFileName,
@@ -225,24 +262,13 @@ juce::String ImageCatalogue::defaultId() const
 
 ImportResult ImageCatalogue::importImage(juce::InputStream& stream, const juce::String& name)
 {
-    const auto tooLarge = ImportResult{false, "That image is too large (64 MB max).", {}};
-    juce::MemoryBlock bytes;
-    if (!readAtMost(stream, maximumImportBytes, bytes))
-        return tooLarge;
+    return addPreparedImage(prepareImageForImport(stream), name);
+}
 
-    auto image = decodeImageWithinLimits(bytes.getData(), bytes.getSize());
-    if (!image.isValid() || image.getWidth() <= 0 || image.getHeight() <= 0)
-        return {false, unreadableImage, {}};
-
-    const int w = image.getWidth(), h = image.getHeight();
-    if (std::max(w, h) > maximumStoredSide)
-    {
-        const double scale = static_cast<double>(maximumStoredSide) / std::max(w, h);
-        const int newW = std::max(1, static_cast<int>(std::lround(w * scale)));
-        const int newH = std::max(1, static_cast<int>(std::lround(h * scale)));
-        image = image.rescaled(newW, newH, juce::Graphics::highResamplingQuality);
-    }
-    const auto opaque = opaqueCopy(image);
+ImportResult ImageCatalogue::addPreparedImage(const PreparedImage& prepared, const juce::String& name)
+{
+    if (!prepared.ok)
+        return {false, prepared.error, {}};
 
     if (!mFolder.isDirectory() && !mFolder.createDirectory())
         return {false, "Could not create the " + mKindWord + "s folder.", {}};
@@ -261,9 +287,7 @@ ImportResult ImageCatalogue::importImage(juce::InputStream& stream, const juce::
         juce::FileOutputStream out(target, 16384);
         if (out.openedOk())
         {
-            juce::JPEGImageFormat jpeg;
-            jpeg.setQuality(0.9f);
-            written = jpeg.writeImageToStream(opaque, out);
+            written = out.write(prepared.jpeg.getData(), prepared.jpeg.getSize());
             out.flush();
             written = written && out.getStatus().wasOk();
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/PictureDecoding.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -52,6 +54,14 @@ struct ImportResult
     juce::String id;
 };
 
+// A picture made ready to be added to a catalogue (prepareImageForImport).
+struct PreparedImage
+{
+    bool ok = false;
+    juce::String error; // why not, for the user
+    juce::MemoryBlock jpeg; // the picture as it is to be stored
+};
+
 struct RemoveResult
 {
     bool ok = false;
@@ -83,7 +93,10 @@ public:
     std::vector<CatalogueEntry> listEntries() const;
     // The first built-in's id: what an id that names nothing stands for.
     juce::String defaultId() const;
+    // Prepares the picture and adds it (both at once, on the message thread).
     ImportResult importImage(juce::InputStream& stream, const juce::String& name);
+    // Adds a picture prepareImageForImport made ready: its JPEG stored and listed as name.
+    ImportResult addPreparedImage(const PreparedImage& prepared, const juce::String& name);
     RemoveResult removeCustomEntry(const juce::String& id);
 
     juce::Image loadImage(const juce::String& id) const;
@@ -126,6 +139,13 @@ std::unique_ptr<ImageCatalogue> makeTexturesCatalogue(const juce::File& folder);
 // Decodes PNG or JPEG bytes after checking the size their header declares: nothing for data
 // that is neither, declares a side larger than ImageCatalogue::maximumImageSide or more than
 // ImageCatalogue::maximumImagePixels in all, or does not decode.
-juce::Image decodeImageWithinLimits(const void* data, size_t size);
+// problem, when given, says why there is none.
+juce::Image decodeImageWithinLimits(const void* data, size_t size, PictureProblem* problem = nullptr);
+
+// Reads at most ImageCatalogue::maximumImportBytes of the stream, decodes them within the
+// limits, scales the picture down to ImageCatalogue::maximumStoredSide, makes it opaque and
+// encodes it as the JPEG to store. Touches no catalogue, so that it may run on any thread: a
+// large picture takes a few seconds.
+PreparedImage prepareImageForImport(juce::InputStream& stream);
 
 } // namespace ovra::ui::appearance

@@ -63,13 +63,26 @@ juce::Image decodePng(const void* data, size_t size, std::int64_t maxPixels)
 
 struct JpegErrors
 {
-    jpeg_error_mgr manager;
+    jpeg_error_mgr manager; // first: the library's pointer to it is a pointer to all of this
+    jpeg_progress_mgr progress;
     std::jmp_buf jump;
+    bool tooManyScans = false;
 };
 
 [[noreturn]] void leaveOnJpegError(j_common_ptr info)
 {
     std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+// The library reports its progress at least once in every scan it reads: past the last one
+// allowed, the decode leaves as on an error.
+void stopPastTheLastScan(j_common_ptr info)
+{
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= maxJpegScans)
+        return;
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    errors->tooManyScans = true;
+    std::longjmp(errors->jump, 1);
 }
 
 void ignoreJpegMessage(j_common_ptr) {}
@@ -102,7 +115,7 @@ bool readJpegRows(jpeg_decompress_struct& info, JpegErrors& errors, juce::uint8*
     return true;
 }
 
-juce::Image decodeJpeg(const void* data, size_t size, std::int64_t maxPixels)
+juce::Image decodeJpeg(const void* data, size_t size, std::int64_t maxPixels, PictureProblem& problem)
 {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
@@ -110,6 +123,8 @@ juce::Image decodeJpeg(const void* data, size_t size, std::int64_t maxPixels)
     errors.manager.error_exit = leaveOnJpegError;
     errors.manager.output_message = ignoreJpegMessage;
     jpeg_create_decompress(&info);
+    errors.progress.progress_monitor = stopPastTheLastScan;
+    info.progress = &errors.progress;
 
     juce::Image out;
     if (startJpeg(info, errors, data, size) && info.output_width > 0 && info.output_height > 0
@@ -127,20 +142,26 @@ juce::Image decodeJpeg(const void* data, size_t size, std::int64_t maxPixels)
             out = image;
     }
     jpeg_destroy_decompress(&info);
+    if (errors.tooManyScans)
+        problem = PictureProblem::tooManyScans;
     return out;
 }
 } // namespace
 
-juce::Image decodePngOrJpeg(const void* data, size_t size, std::int64_t maxPixels)
+juce::Image decodePngOrJpeg(const void* data, size_t size, std::int64_t maxPixels, PictureProblem* problem)
 {
     static constexpr unsigned char pngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     static constexpr unsigned char jpegSignature[] = {0xff, 0xd8, 0xff};
-    if (data == nullptr)
-        return {};
-    if (startsWith(data, size, pngSignature, sizeof(pngSignature)))
-        return decodePng(data, size, maxPixels);
-    if (startsWith(data, size, jpegSignature, sizeof(jpegSignature)))
-        return decodeJpeg(data, size, maxPixels);
-    return {};
+    PictureProblem found = PictureProblem::none;
+    juce::Image image;
+    if (data != nullptr && startsWith(data, size, pngSignature, sizeof(pngSignature)))
+        image = decodePng(data, size, maxPixels);
+    else if (data != nullptr && startsWith(data, size, jpegSignature, sizeof(jpegSignature)))
+        image = decodeJpeg(data, size, maxPixels, found);
+    if (!image.isValid() && found == PictureProblem::none)
+        found = PictureProblem::unreadable;
+    if (problem != nullptr)
+        *problem = found;
+    return image;
 }
 } // namespace ovra::ui::appearance

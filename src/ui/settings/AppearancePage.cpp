@@ -4,6 +4,7 @@
 
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
+#include "realtime/OnDemandThreadPool.h"
 #include "ui/kit/HexColour.h"
 #include "ui/kit/LCDDisplayComponent.h"
 #include "ui/kit/MachineAssets.h"

@@ -10,6 +10,7 @@
 
 namespace ovra
 {
+class OnDemandThreadPool;
 class SettingsStore;
 } // namespace ovra
 
@@ -25,6 +26,7 @@ class ShellDialogs;
 namespace appearance
 {
 class ImageCatalogue;
+struct PreparedImage;
 }
 
 // The machine drawn without its body surface, for the texture preview.
@@ -69,6 +71,8 @@ public:
         std::vector<std::unique_ptr<BackgroundRow>> rows;
         std::unique_ptr<juce::TextButton> addButton;
         std::function<void()> onChanged;
+        // A named picture is being made ready in the background; its add button says so.
+        bool importing = false;
     };
 
     AppearancePage(SettingsStore& settings, juce::Component& content, AppearancePageHost& host);
@@ -109,6 +113,7 @@ public:
     juce::Slider* textureBrightnessSlider() const noexcept { return mBrightnessSlider.get(); }
     juce::Slider* textureBlurSlider() const noexcept { return mBlurSlider.get(); }
     bool isPendingImageHeld() const noexcept { return mPendingImageData.getSize() > 0; }
+    bool isImportingImage() const noexcept { return mBackgroundPicker.importing || mTexturePicker.importing; }
 
     void applyMachineColour(int slot, std::optional<juce::Colour> colour);
     void scheduleTextureChromeRefresh();
@@ -160,6 +165,11 @@ private:
                            const juce::String& title, double defaultValue);
     void pickImage(ImagePicker& picker, const juce::String& id);
     void reportImageProblem(const juce::String& title, const juce::String& message);
+    // A named picture is decoded, scaled and encoded by a job of its own (a large picture takes
+    // seconds), then added to the catalogue here on the message thread.
+    void startImport(ImagePicker& picker, juce::MemoryBlock bytes, const juce::String& name);
+    void finishImport(ImagePicker& picker, const appearance::PreparedImage& prepared, const juce::String& name);
+    void showImportState(ImagePicker& picker);
     int pickerSectionHeight(const ImagePicker& picker, bool texture, int column) const;
     void layoutPicker(ImagePicker& picker, int x, int width, int& y, int bottom, bool texture);
     void layoutTextureControls(int x, int width, int& y, int bottom);
@@ -197,6 +207,8 @@ private:
     std::unique_ptr<juce::ToggleButton> mTexturedToggle;
     std::unique_ptr<juce::Slider> mBrightnessSlider, mBlurSlider;
     bool mTextureSliderDragging = false;
+    // Made with the first import; it waits for a running import when the page goes.
+    std::unique_ptr<OnDemandThreadPool> mImportJobs;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(AppearancePage)
 };

@@ -3,6 +3,7 @@
 #include "ui/settings/AppearancePage.h"
 
 #include "processor/settings/SettingsStore.h"
+#include "realtime/OnDemandThreadPool.h"
 #include "ui/kit/ConfirmDialog.h"
 #include "ui/kit/ImageCatalogue.h"
 #include "ui/kit/RenamePadDialog.h"
@@ -52,11 +53,20 @@ void AppearancePage::buildImagePickerSection(ImagePicker& picker, const juce::St
     picker.header = std::make_unique<ui::SettingsSectionHeader>(title);
     picker.header->setComponentID("setting." + picker.settingKey.toString());
     mContent.addAndMakeVisible(*picker.header);
-    picker.addButton = std::make_unique<juce::TextButton>("Add Custom...");
+    picker.addButton = std::make_unique<juce::TextButton>();
     picker.addButton->setComponentID(picker.idBase + "-add");
     picker.addButton->onClick = [this, &picker] { launchImageChooser(picker); };
+    showImportState(picker);
     mContent.addAndMakeVisible(*picker.addButton);
     rebuildImagePickerRows(picker);
+}
+
+void AppearancePage::showImportState(ImagePicker& picker)
+{
+    if (picker.addButton == nullptr)
+        return;
+    picker.addButton->setButtonText(picker.importing ? "Loading..." : "Add Custom...");
+    picker.addButton->setEnabled(!picker.importing);
 }
 
 void AppearancePage::rebuildImagePickerRows(ImagePicker& picker)
@@ -137,16 +147,9 @@ void AppearancePage::imageFileChosen(ImagePicker& picker, const juce::File& file
     const auto weak = juce::WeakReference<AppearancePage>(this);
     nameDialog->onRename = [weak, &picker](const juce::String& name)
     {
-        if (weak == nullptr || picker.catalogue == nullptr)
+        if (weak == nullptr || picker.catalogue == nullptr || picker.importing)
             return;
-        auto& view = *weak;
-        juce::MemoryInputStream in(view.mPendingImageData, false);
-        const auto result = picker.catalogue->importImage(in, name);
-        if (!result.ok)
-            return view.reportImageProblem("Couldn't Add " + picker.kindLabel, result.error);
-        view.mSettings.set(picker.settingKey, result.id);
-        view.rebuildImagePickerRows(picker);
-        view.mHost.repaintWholeWindow();
+        weak->startImport(picker, std::move(weak->mPendingImageData), name);
     };
     nameDialog->onClosed = [weak]
     {
@@ -154,6 +157,42 @@ void AppearancePage::imageFileChosen(ImagePicker& picker, const juce::File& file
             weak->mPendingImageData.reset();
     };
     nameDialog->show("Name " + picker.kindLabel, proposedPictureName(file));
+}
+
+void AppearancePage::startImport(ImagePicker& picker, juce::MemoryBlock bytes, const juce::String& name)
+{
+    picker.importing = true;
+    showImportState(picker);
+    if (mImportJobs == nullptr)
+        mImportJobs = std::make_unique<OnDemandThreadPool>(1);
+    auto held = std::make_shared<const juce::MemoryBlock>(std::move(bytes));
+    mImportJobs->addJob(
+        [weak = juce::WeakReference<AppearancePage>(this), &picker, held, name]
+        {
+            juce::MemoryInputStream in(*held, false);
+            auto prepared = std::make_shared<const appearance::PreparedImage>(appearance::prepareImageForImport(in));
+            juce::MessageManager::callAsync(
+                [weak, &picker, prepared, name]
+                {
+                    if (weak != nullptr)
+                        weak->finishImport(picker, *prepared, name);
+                });
+        });
+}
+
+void AppearancePage::finishImport(ImagePicker& picker, const appearance::PreparedImage& prepared,
+                                  const juce::String& name)
+{
+    picker.importing = false;
+    showImportState(picker);
+    if (picker.catalogue == nullptr)
+        return;
+    const auto result = picker.catalogue->addPreparedImage(prepared, name);
+    if (!result.ok)
+        return reportImageProblem("Couldn't Add " + picker.kindLabel, result.error);
+    mSettings.set(picker.settingKey, result.id);
+    rebuildImagePickerRows(picker);
+    mHost.repaintWholeWindow();
 }
 
 void AppearancePage::reportImageProblem(const juce::String& title, const juce::String& message)

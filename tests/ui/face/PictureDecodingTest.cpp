@@ -2,6 +2,8 @@
 // no picture instead of a crash, a good one its pixels.
 #include "ui/kit/PictureDecoding.h"
 
+#include "support/ProgressiveJpeg.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -84,7 +86,44 @@ TEST(PictureDecoding, AJpegDecodesOpaqueAndACutOneGivesNoPicture)
 TEST(PictureDecoding, OtherBytesGiveNoPicture)
 {
     const char text[] = "GIF89a not a png";
-    EXPECT_FALSE(decodePngOrJpeg(text, sizeof(text), 1 << 20).isValid());
+    ovra::ui::appearance::PictureProblem problem = ovra::ui::appearance::PictureProblem::none;
+    EXPECT_FALSE(decodePngOrJpeg(text, sizeof(text), 1 << 20, &problem).isValid());
+    EXPECT_EQ(problem, ovra::ui::appearance::PictureProblem::unreadable);
     EXPECT_FALSE(decodePngOrJpeg(nullptr, 0, 1 << 20).isValid());
+}
+
+// Each scan of a progressive picture passes over all its blocks, so a small file of thousands
+// of tiny scans took minutes: a picture of up to maxJpegScans scans decodes, one of more is
+// refused for its scans when the decoder reaches the next one.
+TEST(PictureDecoding, AProgressivePictureOfMoreScansThanAllowedIsRefusedForThem)
+{
+    using ovra::ui::appearance::maxJpegScans;
+    using ovra::ui::appearance::PictureProblem;
+    const int ownScans = ovra::test::progressiveJpegWithExtraScans(64, 0).scans;
+    ASSERT_GT(ownScans, 1) << "the encoder wrote a progressive picture";
+    const struct
+    {
+        int scans;
+        PictureProblem problem;
+    } cases[] = {
+        {ownScans, PictureProblem::none},
+        {maxJpegScans, PictureProblem::none},
+        {maxJpegScans + 1, PictureProblem::tooManyScans},
+        {4000, PictureProblem::tooManyScans},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.scans);
+        const auto picture = ovra::test::progressiveJpegWithExtraScans(64, c.scans - ownScans);
+        ASSERT_EQ(picture.scans, c.scans);
+        auto problem = PictureProblem::unreadable;
+        const auto image = decodePngOrJpeg(picture.bytes.getData(), picture.bytes.getSize(), 1 << 20, &problem);
+        EXPECT_EQ(problem, c.problem);
+        EXPECT_EQ(image.isValid(), c.problem == PictureProblem::none);
+        if (image.isValid())
+        {
+            EXPECT_NEAR(image.getPixelAt(32, 32).getBrightness(), 128.0f / 255.0f, 0.02f);
+        }
+    }
 }
 } // namespace

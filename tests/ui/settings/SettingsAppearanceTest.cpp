@@ -1,6 +1,7 @@
 // The appearance page under the test display: the LCD and its preview, the machine's colours,
 // the background and texture pickers with pictures of the user's own, and the texture controls.
 #include "model/Identifiers.h"
+#include "support/ProgressiveJpeg.h"
 #include "support/ScriptedShellDialogs.h"
 #include "ui/UiWaits.h"
 #include "ui/kit/ConfirmDialog.h"
@@ -76,11 +77,13 @@ struct AppearanceRig : SettingsRig
         log->choose(file);
         ovra::test::deliverQueuedMessages();
     }
+    // Names the picture with a click on "Add" and waits until it is imported (or refused).
     void commitName()
     {
         auto& dialog = view->nameDialog();
         ASSERT_TRUE(dialog.isVisible());
         driver->click(at(dialog.renameButton()));
+        ASSERT_TRUE(ovra::test::waitUntil([this] { return !view->appearance().isImportingImage(); }));
         ovra::test::deliverQueuedMessages();
     }
     juce::ColourSelector* openSelector(juce::TextButton& button)
@@ -310,6 +313,52 @@ TEST(SettingsPickers, ALargePngIsImportedAsAJpegOfAtMost3840PixelsAndChosen)
     EXPECT_EQ(picker.rows[3]->entryName(), "Big Sky");
     EXPECT_FALSE(rig.view->appearance().isPendingImageHeld()) << "the bytes go with the name prompt";
     ComponentSnapshot::renderAndWrite(rig.stage, "settings-background-added");
+}
+
+// The picture is decoded, scaled and encoded by a job of its own: the click that names it
+// returns at once, with the add button saying it is loading, and the picture comes in when the
+// job's answer arrives on the message thread.
+TEST(SettingsPickers, ANamedPictureIsImportedInTheBackgroundWhileItsButtonSaysItIsLoading)
+{
+    AppearanceRig rig;
+    rig.open(Tab::appearance);
+    auto& picker = rig.view->appearance().backgroundPicker();
+    rig.addPicture(picker, rig.picture("Dune.png", 4000, 2500, juce::Colours::sandybrown));
+    rig.driver->click(rig.at(rig.view->nameDialog().renameButton()));
+    // No message was delivered since the click: the job's answer cannot have come in yet.
+    EXPECT_TRUE(rig.view->appearance().isImportingImage());
+    EXPECT_EQ(picker.addButton->getButtonText(), "Loading...");
+    EXPECT_FALSE(picker.addButton->isEnabled());
+    EXPECT_EQ(picker.rows.size(), 3u);
+    EXPECT_EQ(rig.fileValue(ids::machineBackground).toString(), "");
+
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return !rig.view->appearance().isImportingImage(); }));
+    EXPECT_EQ(picker.addButton->getButtonText(), "Add Custom...");
+    EXPECT_TRUE(picker.addButton->isEnabled());
+    ASSERT_EQ(picker.rows.size(), 4u);
+    EXPECT_EQ(picker.rows[3]->entryName(), "Dune");
+    EXPECT_TRUE(rig.fileValue(ids::machineBackground).toString().startsWith("custom-"));
+}
+
+// A progressive JPEG of thousands of tiny scans (a few hundred kilobytes that would take minutes
+// to decode) is refused for its scans, and the user is told why.
+TEST(SettingsPickers, AProgressivePictureOfTooManyScansIsRefusedWithTheReason)
+{
+    AppearanceRig rig;
+    rig.open(Tab::appearance);
+    auto& picker = rig.view->appearance().backgroundPicker();
+    const auto file = rig.face.folder.path().getChildFile("Scans.jpg");
+    const auto picture = ovra::test::progressiveJpegWithExtraScans(1024, 3000);
+    ASSERT_TRUE(file.replaceWithData(picture.bytes.getData(), picture.bytes.getSize()));
+    rig.addPicture(picker, file);
+    rig.commitName();
+    auto& confirm = rig.view->confirmDialog();
+    ASSERT_TRUE(confirm.isVisible());
+    EXPECT_EQ(confirm.title().text, "Couldn't Add Background");
+    EXPECT_EQ(confirm.message(), "That image is stored in more than 100 progressive scans, more than Ovra reads.");
+    EXPECT_EQ(picker.rows.size(), 3u);
+    EXPECT_EQ(rig.fileValue(ids::machineBackground).toString(), "");
+    EXPECT_TRUE(picker.addButton->isEnabled());
 }
 
 TEST(SettingsPickers, APictureInUseThatIsDeletedBringsBackTheFirstBuiltIn)
