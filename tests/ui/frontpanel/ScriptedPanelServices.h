@@ -42,8 +42,7 @@ struct ClockScript final : ui::PanelSequenceClock
     }
     bool isExternalClockActive() override
     {
-        return script.isExternalClockActive ? script.isExternalClockActive()
-                                            : nobody.isExternalClockActive();
+        return script.isExternalClockActive ? script.isExternalClockActive() : nobody.isExternalClockActive();
     }
     int getSp1200Mode() override
     {
@@ -57,28 +56,23 @@ struct ClockScript final : ui::PanelSequenceClock
     }
     bool isTransportPlaying() override
     {
-        return script.isTransportPlaying ? script.isTransportPlaying()
-                                         : nobody.isTransportPlaying();
+        return script.isTransportPlaying ? script.isTransportPlaying() : nobody.isTransportPlaying();
     }
     double getTransportPosition() override
     {
-        return script.getTransportPosition ? script.getTransportPosition()
-                                           : nobody.getTransportPosition();
+        return script.getTransportPosition ? script.getTransportPosition() : nobody.getTransportPosition();
     }
     double getTransportTempo() override
     {
-        return script.getTransportTempo ? script.getTransportTempo()
-                                        : nobody.getTransportTempo();
+        return script.getTransportTempo ? script.getTransportTempo() : nobody.getTransportTempo();
     }
     long long getSongTickPosition() override
     {
-        return script.getSongTickPosition ? script.getSongTickPosition()
-                                          : nobody.getSongTickPosition();
+        return script.getSongTickPosition ? script.getSongTickPosition() : nobody.getSongTickPosition();
     }
     std::vector<long long> getSongStepLengths() override
     {
-        return script.getSongStepLengths ? script.getSongStepLengths()
-                                         : nobody.getSongStepLengths();
+        return script.getSongStepLengths ? script.getSongStepLengths() : nobody.getSongStepLengths();
     }
     bool getSongTimes(long long tick, double& elapsed, double& total) override
     {
@@ -87,8 +81,7 @@ struct ClockScript final : ui::PanelSequenceClock
     }
     bool isSequencerRecording() override
     {
-        return script.isSequencerRecording ? script.isSequencerRecording()
-                                           : nobody.isSequencerRecording();
+        return script.isSequencerRecording ? script.isSequencerRecording() : nobody.isSequencerRecording();
     }
     void onActiveSequenceChanged() override
     {
@@ -148,8 +141,7 @@ struct DiskScript final : ui::PanelDiskServices
     };
     bool isSequenceRecording() override
     {
-        return script.isSequenceRecording ? script.isSequenceRecording()
-                                          : nobody.isSequenceRecording();
+        return script.isSequenceRecording ? script.isSequenceRecording() : nobody.isSequenceRecording();
     }
     bool clearBank(int bank) override
     {
@@ -161,8 +153,7 @@ struct DiskScript final : ui::PanelDiskServices
     }
     bool clearSegmentsAndSongs() override
     {
-        return script.clearSegmentsAndSongs ? script.clearSegmentsAndSongs()
-                                            : nobody.clearSegmentsAndSongs();
+        return script.clearSegmentsAndSongs ? script.clearSegmentsAndSongs() : nobody.clearSegmentsAndSongs();
     }
     void newProject() override
     {
@@ -218,18 +209,15 @@ struct DiskScript final : ui::PanelDiskServices
     }
     juce::String exportPromptDetail(int item) override
     {
-        return script.exportPromptDetail ? script.exportPromptDetail(item)
-                                         : nobody.exportPromptDetail(item);
+        return script.exportPromptDetail ? script.exportPromptDetail(item) : nobody.exportPromptDetail(item);
     }
     float getExportProgress() override
     {
-        return script.getExportProgress ? script.getExportProgress()
-                                        : nobody.getExportProgress();
+        return script.getExportProgress ? script.getExportProgress() : nobody.getExportProgress();
     }
     long long getExportCaptureState() override
     {
-        return script.getExportCaptureState ? script.getExportCaptureState()
-                                            : nobody.getExportCaptureState();
+        return script.getExportCaptureState ? script.getExportCaptureState() : nobody.getExportCaptureState();
     }
     void onCancelExport() override
     {
@@ -271,8 +259,7 @@ struct DiskScript final : ui::PanelDiskServices
     }
     bool offersSaveToDisk() override
     {
-        return script.offersSaveToDisk ? script.offersSaveToDisk()
-                                       : nobody.offersSaveToDisk();
+        return script.offersSaveToDisk ? script.offersSaveToDisk() : nobody.offersSaveToDisk();
     }
     void saveProjectToDisk() override
     {
@@ -282,8 +269,7 @@ struct DiskScript final : ui::PanelDiskServices
     }
     juce::Array<juce::File> listProjectFiles() override
     {
-        return script.listProjectFiles ? script.listProjectFiles()
-                                       : nobody.listProjectFiles();
+        return script.listProjectFiles ? script.listProjectFiles() : nobody.listProjectFiles();
     }
     bool offersBrowse() override
     {
@@ -297,13 +283,11 @@ struct DiskScript final : ui::PanelDiskServices
     }
     std::optional<juce::String> openProjectFile(const juce::File& file) override
     {
-        return script.openProjectFile ? script.openProjectFile(file)
-                                      : nobody.openProjectFile(file);
+        return script.openProjectFile ? script.openProjectFile(file) : nobody.openProjectFile(file);
     }
     std::optional<juce::String> importSp1200File(const juce::File& file) override
     {
-        return script.importSp1200File ? script.importSp1200File(file)
-                                       : nobody.importSp1200File(file);
+        return script.importSp1200File ? script.importSp1200File(file) : nobody.importSp1200File(file);
     }
     void onChangesDiscarded() override
     {
@@ -332,8 +316,7 @@ struct HistoryScript final : ui::PanelHistoryServices
     }
     ovra::LoadResult restoreCheckpoint(int id) override
     {
-        return script.restoreCheckpoint ? script.restoreCheckpoint(id)
-                                        : nobody.restoreCheckpoint(id);
+        return script.restoreCheckpoint ? script.restoreCheckpoint(id) : nobody.restoreCheckpoint(id);
     }
     void clearHistory() override
     {
@@ -409,8 +392,7 @@ struct MidiScript final : ui::PanelMidiServices
     }
     bool getClockSendEnabled() override
     {
-        return script.getClockSendEnabled ? script.getClockSendEnabled()
-                                          : nobody.getClockSendEnabled();
+        return script.getClockSendEnabled ? script.getClockSendEnabled() : nobody.getClockSendEnabled();
     }
     void setClockSendEnabled(bool on) override
     {
@@ -420,8 +402,7 @@ struct MidiScript final : ui::PanelMidiServices
     }
     bool offersMappingExport() override
     {
-        return script.offersMappingExport ? script.offersMappingExport()
-                                          : nobody.offersMappingExport();
+        return script.offersMappingExport ? script.offersMappingExport() : nobody.offersMappingExport();
     }
     Script script;
     // What the panel gets while nobody is attached.
@@ -479,8 +460,7 @@ struct SamplingScript final : ui::PanelSamplingServices
     }
     bool isSamplingArmed() override
     {
-        return script.isSamplingArmed ? script.isSamplingArmed()
-                                      : nobody.isSamplingArmed();
+        return script.isSamplingArmed ? script.isSamplingArmed() : nobody.isSamplingArmed();
     }
     void setSamplingTargetPad(int pad) override
     {
@@ -496,13 +476,9 @@ struct SamplingScript final : ui::PanelSamplingServices
     }
     bool isLiveRecording() override
     {
-        return script.isLiveRecording ? script.isLiveRecording()
-                                      : nobody.isLiveRecording();
+        return script.isLiveRecording ? script.isLiveRecording() : nobody.isLiveRecording();
     }
-    bool hasLiveTake() override
-    {
-        return script.hasLiveTake ? script.hasLiveTake() : nobody.hasLiveTake();
-    }
+    bool hasLiveTake() override { return script.hasLiveTake ? script.hasLiveTake() : nobody.hasLiveTake(); }
     bool commitLiveTake() override
     {
         return script.commitLiveTake ? script.commitLiveTake() : nobody.commitLiveTake();
@@ -515,8 +491,7 @@ struct SamplingScript final : ui::PanelSamplingServices
     }
     int openSamplingInput() override
     {
-        return script.openSamplingInput ? script.openSamplingInput()
-                                        : nobody.openSamplingInput();
+        return script.openSamplingInput ? script.openSamplingInput() : nobody.openSamplingInput();
     }
     void stopLiveSampling() override
     {
@@ -526,13 +501,11 @@ struct SamplingScript final : ui::PanelSamplingServices
     }
     bool isSamplingInputActive() override
     {
-        return script.isSamplingInputActive ? script.isSamplingInputActive()
-                                            : nobody.isSamplingInputActive();
+        return script.isSamplingInputActive ? script.isSamplingInputActive() : nobody.isSamplingInputActive();
     }
     juce::String getInputDeviceName() override
     {
-        return script.getInputDeviceName ? script.getInputDeviceName()
-                                         : nobody.getInputDeviceName();
+        return script.getInputDeviceName ? script.getInputDeviceName() : nobody.getInputDeviceName();
     }
     bool cycleInputDevice(int direction) override
     {
@@ -557,8 +530,7 @@ struct SamplingScript final : ui::PanelSamplingServices
     }
     bool isInputMonitoring() override
     {
-        return script.isInputMonitoring ? script.isInputMonitoring()
-                                        : nobody.isInputMonitoring();
+        return script.isInputMonitoring ? script.isInputMonitoring() : nobody.isInputMonitoring();
     }
     void enterSamplingMode() override
     {
@@ -568,8 +540,7 @@ struct SamplingScript final : ui::PanelSamplingServices
     }
     bool prepareFileSampling() override
     {
-        return script.prepareFileSampling ? script.prepareFileSampling()
-                                          : nobody.prepareFileSampling();
+        return script.prepareFileSampling ? script.prepareFileSampling() : nobody.prepareFileSampling();
     }
     void startFileSampling(const juce::File& file, double speed,
                            std::function<void(bool, juce::String)> done) override
@@ -580,8 +551,7 @@ struct SamplingScript final : ui::PanelSamplingServices
     }
     bool isFileSamplingBusy() override
     {
-        return script.isFileSamplingBusy ? script.isFileSamplingBusy()
-                                         : nobody.isFileSamplingBusy();
+        return script.isFileSamplingBusy ? script.isFileSamplingBusy() : nobody.isFileSamplingBusy();
     }
     Script script;
     // What the panel gets while nobody is attached.
