@@ -82,6 +82,30 @@ void BM_SamplingMeterCpu(benchmark::State& state)
         bool isSamplingInputActive() override { return true; }
         float getInputLevel() override { return 0.02f + 0.01f * (float)(++tick % 10); }
         int tick = 0;
+        // The rest answers as a panel with nobody attached: the bench measures the meter.
+        void setSamplingThreshold(float /*level*/) override {}
+        void setMaxSampleLength(float /*seconds*/) override {}
+        void setSamplingArmed(bool /*on*/) override {}
+        bool isSamplingArmed() override { return false; }
+        void setSamplingTargetPad(int /*pad*/) override {}
+        void startLiveRecording() override {}
+        bool isLiveRecording() override { return false; }
+        bool hasLiveTake() override { return false; }
+        bool commitLiveTake() override { return false; }
+        void discardLiveTake() override {}
+        void stopLiveSampling() override {}
+        juce::String getInputDeviceName() override { return {}; }
+        bool cycleInputDevice(int /*direction*/) override { return true; }
+        void setInputGain(float /*gain*/) override {}
+        void setInputMonitoring(bool /*on*/) override {}
+        bool isInputMonitoring() override { return false; }
+        void enterSamplingMode() override {}
+        bool prepareFileSampling() override { return false; }
+        void startFileSampling(const juce::File& /*file*/, double /*speed*/,
+                               std::function<void(bool, juce::String)> /*done*/) override
+        {
+        }
+        bool isFileSamplingBusy() override { return false; }
     };
     MovingInput input;
     MenusScene scene;

@@ -43,6 +43,54 @@ struct MixerDeskBenchRig
         }
 
         MixerDeskBenchRig& rig;
+        // The rest answers as a desk with nobody attached: the bench measures the meters.
+        void clearMeterClip(const ovra::ui::MixerStripRef& /*strip*/, bool /*preFader*/) override {}
+        bool offersMeterSound() override { return false; }
+        bool takeMeterSound() override { return false; }
+        juce::ValueTree chainTree(ovra::EffectChainTarget /*target*/, int /*index*/) override { return {}; }
+        void openPluginEditor(ovra::EffectChainTarget /*target*/, int /*index*/,
+                              juce::int64 /*instanceId*/) override
+        {
+        }
+        void openEffectSlot(ovra::EffectChainTarget /*target*/, int /*index*/, int /*slot*/) override {}
+        void openEffectsRack(ovra::EffectChainTarget /*target*/, int /*index*/) override {}
+        void beginStripEdit(const ovra::ui::MixerStripRef& /*strip*/, ovra::StripField /*field*/,
+                            float /*value*/) override
+        {
+        }
+        void setStripValue(const ovra::ui::MixerStripRef& /*strip*/, ovra::StripField /*field*/,
+                           float /*value*/) override
+        {
+        }
+        void endStripEdit(const ovra::ui::MixerStripRef& /*strip*/, ovra::StripField /*field*/,
+                          float /*value*/) override
+        {
+        }
+        void finishStripEdits() override {}
+        void togglePlay() override {}
+        bool isPlaying() override { return false; }
+        bool offersGroupStep() override { return false; }
+        bool offersGroupChoice() override { return false; }
+        void stepPadGroup(int /*pad*/, int /*delta*/) override {}
+        void setPadGroup(int /*pad*/, int /*group*/) override {}
+        int currentSp1200Mode() override { return 0; }
+        void renameStrip(const ovra::ui::MixerStripRef& /*strip*/) override {}
+        void toggleMute(const ovra::ui::MixerStripRef& /*strip*/) override {}
+        void toggleSolo(const ovra::ui::MixerStripRef& /*strip*/) override {}
+        void saveMix() override {}
+        void compareMix() override {}
+        bool offersExportMixdown() override { return false; }
+        bool offersExportStems() override { return false; }
+        void exportMixdown() override {}
+        void exportStems() override {}
+        void stepMix(int /*delta*/) override {}
+        void loadMix() override {}
+        void renameMix() override {}
+        void resetCompare() override {}
+        void showNotice(const juce::String& /*text*/) override {}
+        bool offersThemeSwitch() override { return false; }
+        bool readDarkMode() override { return false; }
+        void writeDarkMode(bool /*dark*/) override {}
     };
 
     explicit MixerDeskBenchRig(bool groupsToo = false)

@@ -100,7 +100,8 @@ TEST(AssignAddresses, DeskAddressesFollowTierIndexAndFieldTables)
 
 TEST(AssignAddresses, APadOffersItsSlotOnlyWhileTheSlotDrivesThatPad)
 {
-    EXPECT_EQ(assignTargets::padAssignAddress(nullptr, 2, 10), ControlAddress::positional(ControlFamily::pad, 2));
+    EXPECT_EQ(assignTargets::describeDeskTarget(nullptr, 2, 10),
+              ControlAddress::positional(ControlFamily::pad, 2));
 
     test::AssignRig rig;
     rig.registry.registerBuiltinControls();
@@ -112,8 +113,9 @@ TEST(AssignAddresses, APadOffersItsSlotOnlyWhileTheSlotDrivesThatPad)
     binder.rebind();
     const auto slot2 = ControlAddress::positional(ControlFamily::pad, 2);
     ASSERT_EQ(rig.registry.stableTargetFor(slot2), ControlAddress::stable("pad.10", "pad"));
-    EXPECT_EQ(assignTargets::padAssignAddress(&rig.controller, 2, 10), slot2) << "follows bank changes";
-    EXPECT_EQ(assignTargets::padAssignAddress(&rig.controller, 2, 2), ControlAddress::stable("pad.2", "pad"))
+    EXPECT_EQ(assignTargets::describeDeskTarget(&rig.controller, 2, 10), slot2) << "follows bank changes";
+    EXPECT_EQ(assignTargets::describeDeskTarget(&rig.controller, 2, 2),
+              ControlAddress::stable("pad.2", "pad"))
         << "a pad of another bank keeps its own trigger";
 }
 } // namespace

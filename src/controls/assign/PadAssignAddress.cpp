@@ -4,9 +4,9 @@
 
 namespace ovra::assignTargets
 {
-ControlAddress padAssignAddress(MidiAssignController* controller, int positionInBank, int pad)
+ControlAddress describeDeskTarget(const MidiAssignController* controller, int slot, int pad)
 {
-    const auto positional = ControlAddress::positional(ControlFamily::pad, positionInBank);
+    const auto positional = ControlAddress::positional(ControlFamily::pad, slot);
     if (controller == nullptr || controller->registry().resolve(positional) == nullptr)
         return positional;
     const auto trigger = ControlAddress::stable(padScope(pad), "pad");

@@ -39,40 +39,42 @@ public:
         juce::String exportStatus;
     };
 
+    // What the chosen items do. Each build answers every item, also the ones its menus do not
+    // show, and says there why nothing is to be done.
     class Listener
     {
     public:
         virtual ~Listener() = default;
-        virtual void audioSettingsRequested() {}
-        virtual void saveProjectRequested() {}
-        virtual void saveProjectAsRequested() {}
-        virtual void saveProjectCopyRequested() {}
-        virtual void newProjectRequested() {}
-        virtual void openProjectRequested() {}
-        virtual void openRecentProjectRequested(const juce::File& file) { juce::ignoreUnused(file); }
-        virtual void newSp1200ProjectRequested(int mode) { juce::ignoreUnused(mode); }
-        virtual void importLegacyProjectRequested() {}
-        virtual void importSp12ProjectRequested() {}
-        virtual void exportMixdownRequested() {}
-        virtual void exportStemsRequested() {}
-        virtual void exportPadRequested() {}
-        virtual void exportSp12Requested() {}
-        virtual void exportHfeRequested() {}
-        virtual void cancelExportRequested() {}
-        virtual void documentsAccessRequested() {}
-        virtual void aboutRequested() {}
-        virtual void userManualRequested() {}
-        virtual void newsRequested() {}
-        virtual void undoRequested() {}
-        virtual void redoRequested() {}
-        virtual void undoStepsRequested(int count) { juce::ignoreUnused(count); }
-        virtual void redoStepsRequested(int count) { juce::ignoreUnused(count); }
-        virtual void loadSampleRequested() {}
-        virtual void toggleFullscreenRequested() {}
-        virtual void viewRequested(ovra::ui::ViewId view) { juce::ignoreUnused(view); }
-        virtual void settingsRequested() {}
-        virtual void midiAssignRequested() {}
-        virtual void quitRequested() {}
+        virtual void audioSettingsRequested() = 0;
+        virtual void saveProjectRequested() = 0;
+        virtual void saveProjectAsRequested() = 0;
+        virtual void saveProjectCopyRequested() = 0;
+        virtual void newProjectRequested() = 0;
+        virtual void openProjectRequested() = 0;
+        virtual void openRecentProjectRequested(const juce::File& file) = 0;
+        virtual void newSp1200ProjectRequested(int mode) = 0;
+        virtual void importLegacyProjectRequested() = 0;
+        virtual void importSp12ProjectRequested() = 0;
+        virtual void exportMixdownRequested() = 0;
+        virtual void exportStemsRequested() = 0;
+        virtual void exportPadRequested() = 0;
+        virtual void exportSp12Requested() = 0;
+        virtual void exportHfeRequested() = 0;
+        virtual void cancelExportRequested() = 0;
+        virtual void documentsAccessRequested() = 0;
+        virtual void aboutRequested() = 0;
+        virtual void userManualRequested() = 0;
+        virtual void newsRequested() = 0;
+        virtual void undoRequested() = 0;
+        virtual void redoRequested() = 0;
+        virtual void undoStepsRequested(int count) = 0;
+        virtual void redoStepsRequested(int count) = 0;
+        virtual void loadSampleRequested() = 0;
+        virtual void toggleFullscreenRequested() = 0;
+        virtual void viewRequested(ovra::ui::ViewId view) = 0;
+        virtual void settingsRequested() = 0;
+        virtual void midiAssignRequested() = 0;
+        virtual void quitRequested() = 0;
     };
 
     enum ItemId

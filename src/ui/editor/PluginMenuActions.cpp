@@ -206,6 +206,12 @@ void PluginEditor::PluginMenuActions::settingsRequested()
         ovra::ui::editorseam::showSettings(*mEditor.mMainView);
 }
 
+void PluginEditor::PluginMenuActions::midiAssignRequested()
+{
+    if (mEditor.mMainView != nullptr)
+        ovra::ui::editorseam::toggleMidiAssignMode(*mEditor.mMainView);
+}
+
 //==============================================================================
 void PluginEditor::showPluginMenu(juce::Component& anchor)
 {

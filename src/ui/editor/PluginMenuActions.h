@@ -36,9 +36,15 @@ public:
     void redoRequested() override;
     void undoStepsRequested(int count) override;
     void redoStepsRequested(int count) override;
-    // The views and the settings of the main view.
+    // The views, the settings and assign mode of the main view.
     void viewRequested(ovra::ui::ViewId view) override;
     void settingsRequested() override;
+    void midiAssignRequested() override;
+    // The host owns the audio device, the window's size and quitting: the plug-in's menus do not
+    // offer these items, and nothing is to be done for them.
+    void audioSettingsRequested() override {}
+    void toggleFullscreenRequested() override {}
+    void quitRequested() override {}
     // The shell's items.
     void documentsAccessRequested() override;
     void aboutRequested() override;

@@ -19,50 +19,93 @@ struct SavePageState;
 namespace ovra::ui
 {
 // The disk menu's work, which the project document does: saves, loads and imports, clears,
-// exports and their progress. The owner implements it; nobody attached, every verb does nothing
-// and every reading answers empty.
+// exports and their progress. The owner answers every verb; its Unattached answers stand in
+// while nobody is attached.
 class PanelDiskServices
 {
 public:
     virtual ~PanelDiskServices() = default;
 
     // The clear verbs answer whether they cleared (an export running refuses).
-    virtual bool isSequenceRecording() { return false; }
-    virtual bool clearBank(int /*bank*/) { return false; }
-    virtual bool clearAllBanks() { return false; }
-    virtual bool clearSegmentsAndSongs() { return false; }
-    virtual void newProject() {}
+    virtual bool isSequenceRecording() = 0;
+    virtual bool clearBank(int bank) = 0;
+    virtual bool clearAllBanks() = 0;
+    virtual bool clearSegmentsAndSongs() = 0;
+    virtual void newProject() = 0;
     // The machine disk import and the machine disk exports, where the program offers them.
-    virtual bool offersMachineDiskImport() { return false; }
-    virtual void importSp1200Disk() {}
-    virtual bool offersMachineDiskExport() { return false; }
-    virtual void exportSp1200Disk() {}
-    virtual void exportHfeDisk() {}
-    virtual void exportPad() {}
-    virtual void exportBeat() {}
-    virtual void exportStems() {}
-    virtual juce::String exportPromptDetail(int /*item*/) { return {}; }
-    virtual float getExportProgress() { return 0.0f; }
-    virtual long long getExportCaptureState() { return -1; }
-    virtual void onCancelExport() {}
+    virtual bool offersMachineDiskImport() = 0;
+    virtual void importSp1200Disk() = 0;
+    virtual bool offersMachineDiskExport() = 0;
+    virtual void exportSp1200Disk() = 0;
+    virtual void exportHfeDisk() = 0;
+    virtual void exportPad() = 0;
+    virtual void exportBeat() = 0;
+    virtual void exportStems() = 0;
+    virtual juce::String exportPromptDetail(int item) = 0;
+    virtual float getExportProgress() = 0;
+    virtual long long getExportCaptureState() = 0;
+    virtual void onCancelExport() = 0;
     // The save page.
-    virtual juce::String getProjectName() { return {}; }
-    virtual bool hasProjectFile() { return false; }
-    virtual bool isProjectDirty() { return false; }
-    virtual bool isProjectSaving() { return false; }
-    virtual float getSaveProgress() { return 0.0f; }
-    virtual void saveProjectInPlace() {}
-    virtual void saveProjectAs(juce::String /*proposed*/) {}
-    virtual bool offersSaveToDisk() { return false; }
-    virtual void saveProjectToDisk() {}
+    virtual juce::String getProjectName() = 0;
+    virtual bool hasProjectFile() = 0;
+    virtual bool isProjectDirty() = 0;
+    virtual bool isProjectSaving() = 0;
+    virtual float getSaveProgress() = 0;
+    virtual void saveProjectInPlace() = 0;
+    virtual void saveProjectAs(juce::String proposed) = 0;
+    virtual bool offersSaveToDisk() = 0;
+    virtual void saveProjectToDisk() = 0;
     // The load page. The openers start the load or import job and answer the reason when the
-    // document refuses (busy), else nothing; nobody attached, they answer that nothing opened.
-    virtual juce::Array<juce::File> listProjectFiles() { return {}; }
-    virtual bool offersBrowse() { return false; }
-    virtual void browseForProject() {}
-    virtual std::optional<juce::String> openProjectFile(const juce::File& /*file*/) { return std::nullopt; }
-    virtual std::optional<juce::String> importSp1200File(const juce::File& /*file*/) { return std::nullopt; }
-    virtual void onChangesDiscarded() {}
+    // document refuses (busy), else nothing.
+    virtual juce::Array<juce::File> listProjectFiles() = 0;
+    virtual bool offersBrowse() = 0;
+    virtual void browseForProject() = 0;
+    virtual std::optional<juce::String> openProjectFile(const juce::File& file) = 0;
+    virtual std::optional<juce::String> importSp1200File(const juce::File& file) = 0;
+    virtual void onChangesDiscarded() = 0;
+
+    // What the panel's link answers while no owner is attached.
+    class Unattached;
+};
+
+// Nobody attached (a panel on its own): there is no project document, so the clears refuse,
+// the machine disk verbs are not offered, every verb does nothing, every reading answers empty
+// and the openers answer that nothing opened.
+class PanelDiskServices::Unattached final : public PanelDiskServices
+{
+public:
+    bool isSequenceRecording() override { return false; }
+    bool clearBank(int /*bank*/) override { return false; }
+    bool clearAllBanks() override { return false; }
+    bool clearSegmentsAndSongs() override { return false; }
+    void newProject() override {}
+    bool offersMachineDiskImport() override { return false; }
+    void importSp1200Disk() override {}
+    bool offersMachineDiskExport() override { return false; }
+    void exportSp1200Disk() override {}
+    void exportHfeDisk() override {}
+    void exportPad() override {}
+    void exportBeat() override {}
+    void exportStems() override {}
+    juce::String exportPromptDetail(int /*item*/) override { return {}; }
+    float getExportProgress() override { return 0.0f; }
+    long long getExportCaptureState() override { return -1; }
+    void onCancelExport() override {}
+    juce::String getProjectName() override { return {}; }
+    bool hasProjectFile() override { return false; }
+    bool isProjectDirty() override { return false; }
+    bool isProjectSaving() override { return false; }
+    float getSaveProgress() override { return 0.0f; }
+    void saveProjectInPlace() override {}
+    void saveProjectAs(juce::String /*proposed*/) override {}
+    bool offersSaveToDisk() override { return false; }
+    void saveProjectToDisk() override {}
+    juce::Array<juce::File> listProjectFiles() override { return {}; }
+    bool offersBrowse() override { return false; }
+    void browseForProject() override {}
+    std::optional<juce::String> openProjectFile(const juce::File& /*file*/) override { return std::nullopt; }
+    std::optional<juce::String> importSp1200File(const juce::File& /*file*/) override { return std::nullopt; }
+    void onChangesDiscarded() override {}
 };
 
 // The front panel's disk pages: the save page and its progress, the project list with its

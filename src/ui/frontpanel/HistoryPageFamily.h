@@ -15,15 +15,31 @@
 namespace ovra::ui
 {
 // The undo history page's rows and verbs, which the project document's checkpoints answer. The
-// owner implements it; nobody attached, the list is empty and a restore is refused.
+// owner answers every verb; its Unattached answers stand in while nobody is attached.
 class PanelHistoryServices
 {
 public:
     virtual ~PanelHistoryServices() = default;
 
-    virtual std::vector<frontpanel::HistoryRow> getHistoryRows() { return {}; }
-    virtual ovra::LoadResult restoreCheckpoint(int /*id*/) { return ovra::LoadResult::failure("Restore unavailable"); }
-    virtual void clearHistory() {}
+    virtual std::vector<frontpanel::HistoryRow> getHistoryRows() = 0;
+    virtual ovra::LoadResult restoreCheckpoint(int id) = 0;
+    virtual void clearHistory() = 0;
+
+    // What the panel's link answers while no owner is attached.
+    class Unattached;
+};
+
+// Nobody attached (a panel on its own): there is no project with checkpoints, so the list is
+// empty, a restore is refused with its reason and a clear has nothing to clear.
+class PanelHistoryServices::Unattached final : public PanelHistoryServices
+{
+public:
+    std::vector<frontpanel::HistoryRow> getHistoryRows() override { return {}; }
+    ovra::LoadResult restoreCheckpoint(int /*id*/) override
+    {
+        return ovra::LoadResult::failure("Restore unavailable");
+    }
+    void clearHistory() override {}
 };
 
 // The front panel's undo history page: the project's checkpoints in a list, a restore (on a

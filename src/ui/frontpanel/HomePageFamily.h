@@ -14,31 +14,54 @@ namespace ovra::ui
 {
 // What the home page, the sequence set-up pages and the machine mode read and set: the tempo,
 // the machine mode, the transport and the song clock, and the notices of the active sequence.
-// The owner implements it; nobody attached, every reading answers empty and every setting does
-// nothing.
+// The owner answers every verb; its Unattached answers stand in while nobody is attached.
 class PanelSequenceClock
 {
 public:
     virtual ~PanelSequenceClock() = default;
 
     // Not a number when unknown (the panel keeps its own).
-    virtual double getProjectTempo() { return std::numeric_limits<double>::quiet_NaN(); }
-    virtual void setProjectTempo(double /*bpm*/) {}
-    virtual bool isExternalClockActive() { return false; }
+    virtual double getProjectTempo() = 0;
+    virtual void setProjectTempo(double bpm) = 0;
+    virtual bool isExternalClockActive() = 0;
     // The machine mode in force (0: none).
-    virtual int getSp1200Mode() { return 0; }
-    virtual void setSp1200Mode(int /*mode*/) {}
-    virtual bool isTransportPlaying() { return false; }
-    virtual double getTransportPosition() { return 0.0; }
-    virtual double getTransportTempo() { return std::numeric_limits<double>::quiet_NaN(); }
+    virtual int getSp1200Mode() = 0;
+    virtual void setSp1200Mode(int mode) = 0;
+    virtual bool isTransportPlaying() = 0;
+    virtual double getTransportPosition() = 0;
+    virtual double getTransportTempo() = 0;
     // The song's tick while it plays (-1: no song plays), its steps' lengths in ticks, and its
     // elapsed and whole time in seconds (false: no song).
-    virtual long long getSongTickPosition() { return -1; }
-    virtual std::vector<long long> getSongStepLengths() { return {}; }
-    virtual bool getSongTimes(long long /*tick*/, double& /*elapsed*/, double& /*total*/) { return false; }
-    virtual bool isSequencerRecording() { return false; }
-    virtual void onActiveSequenceChanged() {}
-    virtual void onTimeSignatureChanged(int /*numerator*/, int /*denominator*/) {}
+    virtual long long getSongTickPosition() = 0;
+    virtual std::vector<long long> getSongStepLengths() = 0;
+    virtual bool getSongTimes(long long tick, double& elapsed, double& total) = 0;
+    virtual bool isSequencerRecording() = 0;
+    virtual void onActiveSequenceChanged() = 0;
+    virtual void onTimeSignatureChanged(int numerator, int denominator) = 0;
+
+    // What the panel's link answers while no owner is attached.
+    class Unattached;
+};
+
+// Nobody attached (a panel on its own): the panel keeps its own tempo (a reading that is not a
+// number), no transport or song runs, nothing records and the notices go nowhere.
+class PanelSequenceClock::Unattached final : public PanelSequenceClock
+{
+public:
+    double getProjectTempo() override { return std::numeric_limits<double>::quiet_NaN(); }
+    void setProjectTempo(double /*bpm*/) override {}
+    bool isExternalClockActive() override { return false; }
+    int getSp1200Mode() override { return 0; }
+    void setSp1200Mode(int /*mode*/) override {}
+    bool isTransportPlaying() override { return false; }
+    double getTransportPosition() override { return 0.0; }
+    double getTransportTempo() override { return std::numeric_limits<double>::quiet_NaN(); }
+    long long getSongTickPosition() override { return -1; }
+    std::vector<long long> getSongStepLengths() override { return {}; }
+    bool getSongTimes(long long /*tick*/, double& /*elapsed*/, double& /*total*/) override { return false; }
+    bool isSequencerRecording() override { return false; }
+    void onActiveSequenceChanged() override {}
+    void onTimeSignatureChanged(int /*numerator*/, int /*denominator*/) override {}
 };
 
 // What only the views around the panel do when its sequence pages change something.

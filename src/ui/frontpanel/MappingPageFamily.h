@@ -11,26 +11,47 @@
 namespace ovra::ui
 {
 // The MIDI menu's work: assign mode, devices, controller mappings and the clock page. The owner
-// implements it; nobody attached, every verb does nothing and every reading answers empty.
+// answers every verb; its Unattached answers stand in while nobody is attached.
 class PanelMidiServices
 {
 public:
     virtual ~PanelMidiServices() = default;
 
-    virtual void toggleMidiAssign() {}
-    virtual juce::StringArray listMidiDevices() { return {}; }
-    virtual void openBluetoothMidi() {}
+    virtual void toggleMidiAssign() = 0;
+    virtual juce::StringArray listMidiDevices() = 0;
+    virtual void openBluetoothMidi() = 0;
     // Runs a mapping verb on a device and answers its message (empty: none to show).
-    virtual juce::String runMidiMapping(int /*verb*/, const juce::String& /*device*/) { return {}; }
+    virtual juce::String runMidiMapping(int verb, const juce::String& device) = 0;
     // A saved mapping may also go to a file the user chooses, where the program offers it.
-    virtual bool offersMappingExport() { return false; }
-    virtual void exportMidiMappingToFile(const juce::String& /*device*/) {}
-    virtual void importMidiMappingFromFile(const juce::String& /*device*/) {}
+    virtual bool offersMappingExport() = 0;
+    virtual void exportMidiMappingToFile(const juce::String& device) = 0;
+    virtual void importMidiMappingFromFile(const juce::String& device) = 0;
     // The clock page: "internal" or "external", and whether the clock is sent.
-    virtual juce::String getClockSource() { return "internal"; }
-    virtual void setClockSource(juce::String /*source*/) {}
-    virtual bool getClockSendEnabled() { return false; }
-    virtual void setClockSendEnabled(bool /*on*/) {}
+    virtual juce::String getClockSource() = 0;
+    virtual void setClockSource(juce::String source) = 0;
+    virtual bool getClockSendEnabled() = 0;
+    virtual void setClockSendEnabled(bool on) = 0;
+
+    // What the panel's link answers while no owner is attached.
+    class Unattached;
+};
+
+// Nobody attached (a panel on its own): there are no devices, mappings or clock to reach, so
+// every verb does nothing, every reading answers empty and the clock reads internal, unsent.
+class PanelMidiServices::Unattached final : public PanelMidiServices
+{
+public:
+    void toggleMidiAssign() override {}
+    juce::StringArray listMidiDevices() override { return {}; }
+    void openBluetoothMidi() override {}
+    juce::String runMidiMapping(int /*verb*/, const juce::String& /*device*/) override { return {}; }
+    bool offersMappingExport() override { return false; }
+    void exportMidiMappingToFile(const juce::String& /*device*/) override {}
+    void importMidiMappingFromFile(const juce::String& /*device*/) override {}
+    juce::String getClockSource() override { return "internal"; }
+    void setClockSource(juce::String /*source*/) override {}
+    bool getClockSendEnabled() override { return false; }
+    void setClockSendEnabled(bool /*on*/) override {}
 };
 
 // The front panel's MIDI mapping pages: the list of devices a mapping verb (save, load, clear)

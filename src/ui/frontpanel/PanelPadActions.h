@@ -21,35 +21,57 @@ class URL;
 
 namespace ovra::ui
 {
-// The pad verbs that need the main view or its dialogs. The owner implements it; nobody
-// attached, every verb does nothing and no instrument is ready. Each is called with a pad
-// number 0..31.
+// The pad verbs that need the main view or its dialogs. The owner answers every verb; its
+// Unattached answers stand in while nobody is attached. Each is called with a pad number 0..31.
 class PanelPadServices
 {
 public:
     virtual ~PanelPadServices() = default;
 
-    virtual void onResamplePad(int /*pad*/) {}
-    virtual void onEditWaveform(int /*pad*/) {}
-    virtual void onRenamePad(int /*pad*/) {}
-    virtual void onAssignPadMidi(int /*pad*/) {}
-    virtual void onPadMidiNote(int /*pad*/) {}
-    virtual void onLoadInstrument(int /*pad*/) {}
-    virtual void onOpenInstrument(int /*pad*/) {}
-    virtual void onClearInstrument(int /*pad*/) {}
-    virtual bool queryInstrumentReady(int /*pad*/) { return false; }
-    virtual juce::String queryInstrumentStatus(int /*pad*/) { return {}; }
+    virtual void onResamplePad(int pad) = 0;
+    virtual void onEditWaveform(int pad) = 0;
+    virtual void onRenamePad(int pad) = 0;
+    virtual void onAssignPadMidi(int pad) = 0;
+    virtual void onPadMidiNote(int pad) = 0;
+    virtual void onLoadInstrument(int pad) = 0;
+    virtual void onOpenInstrument(int pad) = 0;
+    virtual void onClearInstrument(int pad) = 0;
+    virtual bool queryInstrumentReady(int pad) = 0;
+    virtual juce::String queryInstrumentStatus(int pad) = 0;
     // Opens the program's file dialog for the panel's choosers (title, file patterns, then the
     // chosen file or an empty one when cancelled) and answers true; false leaves it to the
     // framework's own chooser.
-    virtual bool chooseAudioFile(const juce::String& /*title*/, const juce::String& /*patterns*/,
-                                 std::function<void(const juce::File&)>& /*chosen*/)
+    virtual bool chooseAudioFile(const juce::String& title, const juce::String& patterns,
+                                 std::function<void(const juce::File&)>& chosen) = 0;
+    // A load that failed, with its reason, for a notice that outlasts the LCD's (the LCD shows it
+    // too).
+    virtual void onLoadFailed(const juce::String& text) = 0;
+
+    // What the panel's link answers while no owner is attached.
+    class Unattached;
+};
+
+// Nobody attached (a panel on its own): there is no view with dialogs, so every verb does
+// nothing, no instrument is ready and the framework's own chooser picks the files.
+class PanelPadServices::Unattached final : public PanelPadServices
+{
+public:
+    void onResamplePad(int /*pad*/) override {}
+    void onEditWaveform(int /*pad*/) override {}
+    void onRenamePad(int /*pad*/) override {}
+    void onAssignPadMidi(int /*pad*/) override {}
+    void onPadMidiNote(int /*pad*/) override {}
+    void onLoadInstrument(int /*pad*/) override {}
+    void onOpenInstrument(int /*pad*/) override {}
+    void onClearInstrument(int /*pad*/) override {}
+    bool queryInstrumentReady(int /*pad*/) override { return false; }
+    juce::String queryInstrumentStatus(int /*pad*/) override { return {}; }
+    bool chooseAudioFile(const juce::String& /*title*/, const juce::String& /*patterns*/,
+                         std::function<void(const juce::File&)>& /*chosen*/) override
     {
         return false;
     }
-    // A load that failed, with its reason, for a notice that outlasts the LCD's (the LCD shows it
-    // too).
-    virtual void onLoadFailed(const juce::String& /*text*/) {}
+    void onLoadFailed(const juce::String& /*text*/) override {}
 };
 
 // The pad verbs' interface and the hooks only the face answers.

@@ -14,46 +14,79 @@ namespace ovra::ui
 {
 class PanelPadActions;
 
-// The audio side of the live sampler and the file sampling runs. The owner implements it;
-// nobody attached, the sampling pages do not open, every verb does nothing and every reading
-// answers empty.
+// The audio side of the live sampler and the file sampling runs. The owner answers every verb;
+// its Unattached answers stand in while nobody is attached.
 class PanelSamplingServices
 {
 public:
     virtual ~PanelSamplingServices() = default;
 
     // The take: threshold, length, arm, target pad, record, keep and discard.
-    virtual void setSamplingThreshold(float /*level*/) {}
-    virtual void setMaxSampleLength(float /*seconds*/) {}
-    virtual void setSamplingArmed(bool /*on*/) {}
-    virtual bool isSamplingArmed() { return false; }
-    virtual void setSamplingTargetPad(int /*pad*/) {}
-    virtual void startLiveRecording() {}
-    virtual bool isLiveRecording() { return false; }
-    virtual bool hasLiveTake() { return false; }
-    virtual bool commitLiveTake() { return false; }
-    virtual void discardLiveTake() {}
+    virtual void setSamplingThreshold(float level) = 0;
+    virtual void setMaxSampleLength(float seconds) = 0;
+    virtual void setSamplingArmed(bool on) = 0;
+    virtual bool isSamplingArmed() = 0;
+    virtual void setSamplingTargetPad(int pad) = 0;
+    virtual void startLiveRecording() = 0;
+    virtual bool isLiveRecording() = 0;
+    virtual bool hasLiveTake() = 0;
+    virtual bool commitLiveTake() = 0;
+    virtual void discardLiveTake() = 0;
     // The live input: 0 when it opened, 1 when the program cannot sample here (a plug-in), 2
-    // when there is no input device; nobody attached, -1 (the pages stay shut).
-    virtual int openSamplingInput() { return -1; }
-    virtual void stopLiveSampling() {}
-    virtual bool isSamplingInputActive() { return false; }
-    virtual juce::String getInputDeviceName() { return {}; }
+    // when there is no input device; -1 when there is no sampler at all (the pages stay shut).
+    virtual int openSamplingInput() = 0;
+    virtual void stopLiveSampling() = 0;
+    virtual bool isSamplingInputActive() = 0;
+    virtual juce::String getInputDeviceName() = 0;
     // False when no other input device could be opened.
-    virtual bool cycleInputDevice(int /*direction*/) { return true; }
-    virtual void setInputGain(float /*gain*/) {}
-    virtual float getInputLevel() { return 0.0f; }
-    virtual void setInputMonitoring(bool /*on*/) {}
-    virtual bool isInputMonitoring() { return false; }
+    virtual bool cycleInputDevice(int direction) = 0;
+    virtual void setInputGain(float gain) = 0;
+    virtual float getInputLevel() = 0;
+    virtual void setInputMonitoring(bool on) = 0;
+    virtual bool isInputMonitoring() = 0;
     // Entering the sampling pages (the views over the machine make room).
-    virtual void enterSamplingMode() {}
+    virtual void enterSamplingMode() = 0;
     // Sampling from a file: the engine made ready, then one run answered on the message thread.
-    virtual bool prepareFileSampling() { return false; }
-    virtual void startFileSampling(const juce::File& /*file*/, double /*speed*/,
-                                   std::function<void(bool, juce::String)> /*done*/)
+    virtual bool prepareFileSampling() = 0;
+    virtual void startFileSampling(const juce::File& file, double speed,
+                                   std::function<void(bool, juce::String)> done) = 0;
+    virtual bool isFileSamplingBusy() = 0;
+
+    // What the panel's link answers while no owner is attached.
+    class Unattached;
+};
+
+// Nobody attached (a panel on its own): there is no input to open (-1 keeps the sampling pages
+// shut), so every verb does nothing and every reading answers empty.
+class PanelSamplingServices::Unattached final : public PanelSamplingServices
+{
+public:
+    void setSamplingThreshold(float /*level*/) override {}
+    void setMaxSampleLength(float /*seconds*/) override {}
+    void setSamplingArmed(bool /*on*/) override {}
+    bool isSamplingArmed() override { return false; }
+    void setSamplingTargetPad(int /*pad*/) override {}
+    void startLiveRecording() override {}
+    bool isLiveRecording() override { return false; }
+    bool hasLiveTake() override { return false; }
+    bool commitLiveTake() override { return false; }
+    void discardLiveTake() override {}
+    int openSamplingInput() override { return -1; }
+    void stopLiveSampling() override {}
+    bool isSamplingInputActive() override { return false; }
+    juce::String getInputDeviceName() override { return {}; }
+    bool cycleInputDevice(int /*direction*/) override { return true; }
+    void setInputGain(float /*gain*/) override {}
+    float getInputLevel() override { return 0.0f; }
+    void setInputMonitoring(bool /*on*/) override {}
+    bool isInputMonitoring() override { return false; }
+    void enterSamplingMode() override {}
+    bool prepareFileSampling() override { return false; }
+    void startFileSampling(const juce::File& /*file*/, double /*speed*/,
+                           std::function<void(bool, juce::String)> /*done*/) override
     {
     }
-    virtual bool isFileSamplingBusy() { return false; }
+    bool isFileSamplingBusy() override { return false; }
 };
 
 // The front panel's sampling pages of the sampling fader mode: choose the pad, record from the

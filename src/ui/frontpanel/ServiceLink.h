@@ -2,9 +2,10 @@
 
 namespace ovra::ui
 {
-// The panel's link to the object that does one family of its work. Until the owner attaches one
-// (and after it detaches), calls go to the interface's own answers, which do nothing: the
-// interface's functions are not pure, each says what it answers when nobody is attached.
+// The panel's link to the object that does one family of its work. The interface's verbs are
+// pure, so whoever does a family's work answers every verb of it. Until the owner attaches one
+// (and after it detaches), calls go to the interface's Unattached answers, which say at their
+// definition what the panel gets while nobody does the work.
 template <typename Interface>
 class ServiceLink
 {
@@ -17,7 +18,7 @@ public:
 private:
     Interface& get() const noexcept
     {
-        static Interface nobody;
+        static typename Interface::Unattached nobody;
         return mTarget != nullptr ? *mTarget : nobody;
     }
 

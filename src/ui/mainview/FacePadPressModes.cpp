@@ -1,12 +1,12 @@
 #include "ui/mainview/FacePadPressModes.h"
 
 #include "controls/assign/MidiAssignController.h"
+#include "controls/assign/PadAssignAddress.h"
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
 #include "ui/face/LiveEraseController.h"
 #include "ui/face/PadRepeatState.h"
 #include "ui/mainview/FaceTopComponent.h"
-#include "ui/pads/PadControlAddress.h"
 #include "ui/pads/PadGridComponent.h"
 
 namespace ovra::ui::mainview
@@ -28,7 +28,7 @@ bool FacePadPressModes::learnPress(int pad)
         return false;
     if (assign->isMacroAssigned())
         return true;
-    const auto address = padassign::padControlAddress(assign, pad % ovra::padsPerBank, pad);
+    const auto address = ovra::assignTargets::describeDeskTarget(assign, positionOfPad(pad), pad);
     return assign->registry().resolve(address) != nullptr && assign->targetClicked(address);
 }
 

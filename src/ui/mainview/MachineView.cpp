@@ -1,9 +1,12 @@
 // The main view's assembly, layout, views and notifications.
 #include "ui/mainview/MachineView.h"
 
+#include "controls/assign/MidiAssignController.h"
+#include "controls/assign/PadAssignAddress.h"
 #include "engine/AudioEngine.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
+#include "model/PadNumbering.h"
 #include "padedit/PadSampleServices.h"
 #include "padedit/UndoableSampleLoader.h"
 #include "platform/SettingsFolder.h"
@@ -275,6 +278,16 @@ void MachineView::toggleMidiAssign()
 {
     auto& assign = mProcessor.getMidiAssignController();
     assign.setAssignMode(!assign.isAssignMode());
+}
+
+void MachineView::assignPadMidi(int pad)
+{
+    if (!ovra::isValidPadNumber(pad))
+        return;
+    auto& assign = mProcessor.getMidiAssignController();
+    assign.endMacroAssign();
+    assign.setAssignMode(true);
+    assign.armTarget(ovra::assignTargets::describeDeskTarget(&assign, ovra::positionOfPad(pad), pad));
 }
 
 void MachineView::timerCallback()

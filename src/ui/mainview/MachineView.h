@@ -344,6 +344,10 @@ public:
 
     // The MIDI menu's "MIDI Assign" item: assign mode on or off.
     void toggleMidiAssign();
+    // The pad menu's "Assign MIDI...": a waiting Macro assignment ends, assign mode comes on and
+    // the pad's own trigger (as the pad offers it for assignment) learns the next note or control
+    // change. A pad outside 0..31 is ignored.
+    void assignPadMidi(int pad);
 
     // Pads: a pad dropped on another asks whether to copy or swap it there.
     void askCopyOrSwap(int from, int to);

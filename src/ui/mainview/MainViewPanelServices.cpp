@@ -342,6 +342,11 @@ void MainViewPanelServices::onRenamePad(int pad)
     mView.openPadRename(pad);
 }
 
+void MainViewPanelServices::onAssignPadMidi(int pad)
+{
+    mView.assignPadMidi(pad);
+}
+
 void MainViewPanelServices::onPadMidiNote(int pad)
 {
     mView.openPadMidiDialog(pad);

@@ -91,6 +91,7 @@ public:
     void onResamplePad(int pad) override;
     void onEditWaveform(int pad) override;
     void onRenamePad(int pad) override;
+    void onAssignPadMidi(int pad) override;
     void onPadMidiNote(int pad) override;
     void onLoadInstrument(int pad) override;
     void onOpenInstrument(int pad) override;

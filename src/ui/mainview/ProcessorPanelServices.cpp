@@ -61,6 +61,8 @@ int ProcessorPanelServices::getSp1200Mode()
     return mProcessor.getSp1200Mode();
 }
 
+void ProcessorPanelServices::setSp1200Mode(int /*mode*/) {}
+
 bool ProcessorPanelServices::isTransportPlaying()
 {
     return mProcessor.getEngine().getInternalTransport().playing.load();

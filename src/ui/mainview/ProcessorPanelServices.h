@@ -28,6 +28,10 @@ public:
     void setProjectTempo(double bpm) override;
     bool isExternalClockActive() override;
     int getSp1200Mode() override;
+    // Switching the machine mode asks the document's questions first (a fresh project, a kit that
+    // must fit the original machine), which only the main view can ask: the processor alone
+    // leaves the mode as it is, and the main view's services answer the switch.
+    void setSp1200Mode(int mode) override;
     bool isTransportPlaying() override;
     double getTransportPosition() override;
     double getTransportTempo() override;

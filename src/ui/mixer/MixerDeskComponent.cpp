@@ -120,7 +120,7 @@ MixerDeskComponent::~MixerDeskComponent()
 
 void MixerDeskComponent::setServices(std::unique_ptr<MixerDeskServices> services)
 {
-    mServices = services != nullptr ? std::move(services) : std::make_unique<MixerDeskServices>();
+    mServices = services != nullptr ? std::move(services) : std::make_unique<MixerDeskServices::Unattached>();
     if (mServices->offersThemeSwitch())
         mHeader.onTheme = [this] { toggleTheme(); };
     else

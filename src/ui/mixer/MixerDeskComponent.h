@@ -257,7 +257,7 @@ private:
     static int stripKey(const MixerStripRef& ref);
     static EffectChainTarget chainTargetOf(const MixerStripRef& ref, int& index);
 
-    std::unique_ptr<MixerDeskServices> mServices = std::make_unique<MixerDeskServices>();
+    std::unique_ptr<MixerDeskServices> mServices = std::make_unique<MixerDeskServices::Unattached>();
     MidiAssignController* mAssignController = nullptr;
     MixerViewModel* mModel = nullptr;
     MixerDeskLayout mLayout;

@@ -1,5 +1,6 @@
 #include "ui/pads/PadComponent.h"
 
+#include "controls/assign/PadAssignAddress.h"
 #include "model/BankMultiMode.h"
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
@@ -8,7 +9,6 @@
 #include "padedit/SampleSourceLabels.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/RepaintAround.h"
-#include "ui/pads/PadControlAddress.h"
 #include "ui/pads/PadLabelWrap.h"
 
 namespace ovra::ui
@@ -82,14 +82,14 @@ void PadComponent::listenTo(const juce::ValueTree& tree)
 void PadComponent::setMidiAssignController(ovra::MidiAssignController* controller)
 {
     mAssign.setTarget(*this, *this, controller,
-                      ovra::ui::padassign::padControlAddress(controller, mPosition, absolutePad()));
+                      ovra::assignTargets::describeDeskTarget(controller, mPosition, absolutePad()));
 }
 
 void PadComponent::recomputeControlAddress()
 {
     auto* controller = mAssign.controller();
     mAssign.setTarget(*this, *this, controller,
-                      ovra::ui::padassign::padControlAddress(controller, mPosition, absolutePad()));
+                      ovra::assignTargets::describeDeskTarget(controller, mPosition, absolutePad()));
 }
 
 void PadComponent::refreshAssignBadge()

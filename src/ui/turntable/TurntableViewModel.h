@@ -159,7 +159,7 @@ private:
     juce::ValueTree mNode;
     AnalysisHooks mAnalysis;
     std::unique_ptr<TurntableDeckPort> mServices;
-    static inline TurntableDeckPort sNoDeck;
+    static inline TurntableDeckPort::Unattached sNoDeck;
     bool mRunning = false;
     // The mixer sets the deck against the machine only while the turntable is on screen: the
     // view engages it when shown and lets go when closed. Not part of the project.

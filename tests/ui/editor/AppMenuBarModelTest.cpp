@@ -31,6 +31,23 @@ public:
     void undoRequested() override { calls.add("undo"); }
     void redoRequested() override { calls.add("redo"); }
     void quitRequested() override { calls.add("quit"); }
+    // Items these tests do not look at.
+    void saveProjectAsRequested() override {}
+    void saveProjectCopyRequested() override {}
+    void openProjectRequested() override {}
+    void importLegacyProjectRequested() override {}
+    void importSp12ProjectRequested() override {}
+    void exportMixdownRequested() override {}
+    void exportStemsRequested() override {}
+    void exportPadRequested() override {}
+    void exportSp12Requested() override {}
+    void exportHfeRequested() override {}
+    void cancelExportRequested() override {}
+    void documentsAccessRequested() override {}
+    void userManualRequested() override {}
+    void newsRequested() override {}
+    void loadSampleRequested() override {}
+    void settingsRequested() override {}
 };
 
 struct ShownItem

@@ -1,7 +1,7 @@
 #pragma once
 
 // The front panel's service interfaces as a test plays the rest of the program: each answer is a
-// function the test sets, the interface's own answer while it is empty.
+// function the test sets, the interface's Unattached answer while it is empty.
 
 #include "ui/frontpanel/MasterControlComponent.h"
 
@@ -10,7 +10,7 @@
 namespace ovra::test
 {
 // The panel's PanelSequenceClock answered by functions a test sets; an empty one gives the
-// interface's own answer.
+// interface's Unattached answer.
 struct ClockScript final : ui::PanelSequenceClock
 {
     struct Script
@@ -32,81 +32,76 @@ struct ClockScript final : ui::PanelSequenceClock
     };
     double getProjectTempo() override
     {
-        return script.getProjectTempo ? script.getProjectTempo() : ui::PanelSequenceClock::getProjectTempo();
+        return script.getProjectTempo ? script.getProjectTempo() : nobody.getProjectTempo();
     }
     void setProjectTempo(double bpm) override
     {
         if (script.setProjectTempo)
             return script.setProjectTempo(bpm);
-        ui::PanelSequenceClock::setProjectTempo(bpm);
+        nobody.setProjectTempo(bpm);
     }
     bool isExternalClockActive() override
     {
-        return script.isExternalClockActive ? script.isExternalClockActive()
-                                            : ui::PanelSequenceClock::isExternalClockActive();
+        return script.isExternalClockActive ? script.isExternalClockActive() : nobody.isExternalClockActive();
     }
     int getSp1200Mode() override
     {
-        return script.getSp1200Mode ? script.getSp1200Mode() : ui::PanelSequenceClock::getSp1200Mode();
+        return script.getSp1200Mode ? script.getSp1200Mode() : nobody.getSp1200Mode();
     }
     void setSp1200Mode(int mode) override
     {
         if (script.setSp1200Mode)
             return script.setSp1200Mode(mode);
-        ui::PanelSequenceClock::setSp1200Mode(mode);
+        nobody.setSp1200Mode(mode);
     }
     bool isTransportPlaying() override
     {
-        return script.isTransportPlaying ? script.isTransportPlaying()
-                                         : ui::PanelSequenceClock::isTransportPlaying();
+        return script.isTransportPlaying ? script.isTransportPlaying() : nobody.isTransportPlaying();
     }
     double getTransportPosition() override
     {
-        return script.getTransportPosition ? script.getTransportPosition()
-                                           : ui::PanelSequenceClock::getTransportPosition();
+        return script.getTransportPosition ? script.getTransportPosition() : nobody.getTransportPosition();
     }
     double getTransportTempo() override
     {
-        return script.getTransportTempo ? script.getTransportTempo()
-                                        : ui::PanelSequenceClock::getTransportTempo();
+        return script.getTransportTempo ? script.getTransportTempo() : nobody.getTransportTempo();
     }
     long long getSongTickPosition() override
     {
-        return script.getSongTickPosition ? script.getSongTickPosition()
-                                          : ui::PanelSequenceClock::getSongTickPosition();
+        return script.getSongTickPosition ? script.getSongTickPosition() : nobody.getSongTickPosition();
     }
     std::vector<long long> getSongStepLengths() override
     {
-        return script.getSongStepLengths ? script.getSongStepLengths()
-                                         : ui::PanelSequenceClock::getSongStepLengths();
+        return script.getSongStepLengths ? script.getSongStepLengths() : nobody.getSongStepLengths();
     }
     bool getSongTimes(long long tick, double& elapsed, double& total) override
     {
         return script.getSongTimes ? script.getSongTimes(tick, elapsed, total)
-                                   : ui::PanelSequenceClock::getSongTimes(tick, elapsed, total);
+                                   : nobody.getSongTimes(tick, elapsed, total);
     }
     bool isSequencerRecording() override
     {
-        return script.isSequencerRecording ? script.isSequencerRecording()
-                                           : ui::PanelSequenceClock::isSequencerRecording();
+        return script.isSequencerRecording ? script.isSequencerRecording() : nobody.isSequencerRecording();
     }
     void onActiveSequenceChanged() override
     {
         if (script.onActiveSequenceChanged)
             return script.onActiveSequenceChanged();
-        ui::PanelSequenceClock::onActiveSequenceChanged();
+        nobody.onActiveSequenceChanged();
     }
     void onTimeSignatureChanged(int numerator, int denominator) override
     {
         if (script.onTimeSignatureChanged)
             return script.onTimeSignatureChanged(numerator, denominator);
-        ui::PanelSequenceClock::onTimeSignatureChanged(numerator, denominator);
+        nobody.onTimeSignatureChanged(numerator, denominator);
     }
     Script script;
+    // What the panel gets while nobody is attached.
+    ui::PanelSequenceClock::Unattached nobody;
 };
 
 // The panel's PanelDiskServices answered by functions a test sets; an empty one gives the
-// interface's own answer.
+// interface's Unattached answer.
 struct DiskScript final : ui::PanelDiskServices
 {
     struct Script
@@ -146,174 +141,167 @@ struct DiskScript final : ui::PanelDiskServices
     };
     bool isSequenceRecording() override
     {
-        return script.isSequenceRecording ? script.isSequenceRecording()
-                                          : ui::PanelDiskServices::isSequenceRecording();
+        return script.isSequenceRecording ? script.isSequenceRecording() : nobody.isSequenceRecording();
     }
     bool clearBank(int bank) override
     {
-        return script.clearBank ? script.clearBank(bank) : ui::PanelDiskServices::clearBank(bank);
+        return script.clearBank ? script.clearBank(bank) : nobody.clearBank(bank);
     }
     bool clearAllBanks() override
     {
-        return script.clearAllBanks ? script.clearAllBanks() : ui::PanelDiskServices::clearAllBanks();
+        return script.clearAllBanks ? script.clearAllBanks() : nobody.clearAllBanks();
     }
     bool clearSegmentsAndSongs() override
     {
-        return script.clearSegmentsAndSongs ? script.clearSegmentsAndSongs()
-                                            : ui::PanelDiskServices::clearSegmentsAndSongs();
+        return script.clearSegmentsAndSongs ? script.clearSegmentsAndSongs() : nobody.clearSegmentsAndSongs();
     }
     void newProject() override
     {
         if (script.newProject)
             return script.newProject();
-        ui::PanelDiskServices::newProject();
+        nobody.newProject();
     }
     bool offersMachineDiskImport() override
     {
         return script.offersMachineDiskImport ? script.offersMachineDiskImport()
-                                              : ui::PanelDiskServices::offersMachineDiskImport();
+                                              : nobody.offersMachineDiskImport();
     }
     void importSp1200Disk() override
     {
         if (script.importSp1200Disk)
             return script.importSp1200Disk();
-        ui::PanelDiskServices::importSp1200Disk();
+        nobody.importSp1200Disk();
     }
     bool offersMachineDiskExport() override
     {
         return script.offersMachineDiskExport ? script.offersMachineDiskExport()
-                                              : ui::PanelDiskServices::offersMachineDiskExport();
+                                              : nobody.offersMachineDiskExport();
     }
     void exportSp1200Disk() override
     {
         if (script.exportSp1200Disk)
             return script.exportSp1200Disk();
-        ui::PanelDiskServices::exportSp1200Disk();
+        nobody.exportSp1200Disk();
     }
     void exportHfeDisk() override
     {
         if (script.exportHfeDisk)
             return script.exportHfeDisk();
-        ui::PanelDiskServices::exportHfeDisk();
+        nobody.exportHfeDisk();
     }
     void exportPad() override
     {
         if (script.exportPad)
             return script.exportPad();
-        ui::PanelDiskServices::exportPad();
+        nobody.exportPad();
     }
     void exportBeat() override
     {
         if (script.exportBeat)
             return script.exportBeat();
-        ui::PanelDiskServices::exportBeat();
+        nobody.exportBeat();
     }
     void exportStems() override
     {
         if (script.exportStems)
             return script.exportStems();
-        ui::PanelDiskServices::exportStems();
+        nobody.exportStems();
     }
     juce::String exportPromptDetail(int item) override
     {
-        return script.exportPromptDetail ? script.exportPromptDetail(item)
-                                         : ui::PanelDiskServices::exportPromptDetail(item);
+        return script.exportPromptDetail ? script.exportPromptDetail(item) : nobody.exportPromptDetail(item);
     }
     float getExportProgress() override
     {
-        return script.getExportProgress ? script.getExportProgress()
-                                        : ui::PanelDiskServices::getExportProgress();
+        return script.getExportProgress ? script.getExportProgress() : nobody.getExportProgress();
     }
     long long getExportCaptureState() override
     {
-        return script.getExportCaptureState ? script.getExportCaptureState()
-                                            : ui::PanelDiskServices::getExportCaptureState();
+        return script.getExportCaptureState ? script.getExportCaptureState() : nobody.getExportCaptureState();
     }
     void onCancelExport() override
     {
         if (script.onCancelExport)
             return script.onCancelExport();
-        ui::PanelDiskServices::onCancelExport();
+        nobody.onCancelExport();
     }
     juce::String getProjectName() override
     {
-        return script.getProjectName ? script.getProjectName() : ui::PanelDiskServices::getProjectName();
+        return script.getProjectName ? script.getProjectName() : nobody.getProjectName();
     }
     bool hasProjectFile() override
     {
-        return script.hasProjectFile ? script.hasProjectFile() : ui::PanelDiskServices::hasProjectFile();
+        return script.hasProjectFile ? script.hasProjectFile() : nobody.hasProjectFile();
     }
     bool isProjectDirty() override
     {
-        return script.isProjectDirty ? script.isProjectDirty() : ui::PanelDiskServices::isProjectDirty();
+        return script.isProjectDirty ? script.isProjectDirty() : nobody.isProjectDirty();
     }
     bool isProjectSaving() override
     {
-        return script.isProjectSaving ? script.isProjectSaving() : ui::PanelDiskServices::isProjectSaving();
+        return script.isProjectSaving ? script.isProjectSaving() : nobody.isProjectSaving();
     }
     float getSaveProgress() override
     {
-        return script.getSaveProgress ? script.getSaveProgress() : ui::PanelDiskServices::getSaveProgress();
+        return script.getSaveProgress ? script.getSaveProgress() : nobody.getSaveProgress();
     }
     void saveProjectInPlace() override
     {
         if (script.saveProjectInPlace)
             return script.saveProjectInPlace();
-        ui::PanelDiskServices::saveProjectInPlace();
+        nobody.saveProjectInPlace();
     }
     void saveProjectAs(juce::String proposed) override
     {
         if (script.saveProjectAs)
             return script.saveProjectAs(proposed);
-        ui::PanelDiskServices::saveProjectAs(proposed);
+        nobody.saveProjectAs(proposed);
     }
     bool offersSaveToDisk() override
     {
-        return script.offersSaveToDisk ? script.offersSaveToDisk()
-                                       : ui::PanelDiskServices::offersSaveToDisk();
+        return script.offersSaveToDisk ? script.offersSaveToDisk() : nobody.offersSaveToDisk();
     }
     void saveProjectToDisk() override
     {
         if (script.saveProjectToDisk)
             return script.saveProjectToDisk();
-        ui::PanelDiskServices::saveProjectToDisk();
+        nobody.saveProjectToDisk();
     }
     juce::Array<juce::File> listProjectFiles() override
     {
-        return script.listProjectFiles ? script.listProjectFiles()
-                                       : ui::PanelDiskServices::listProjectFiles();
+        return script.listProjectFiles ? script.listProjectFiles() : nobody.listProjectFiles();
     }
     bool offersBrowse() override
     {
-        return script.offersBrowse ? script.offersBrowse() : ui::PanelDiskServices::offersBrowse();
+        return script.offersBrowse ? script.offersBrowse() : nobody.offersBrowse();
     }
     void browseForProject() override
     {
         if (script.browseForProject)
             return script.browseForProject();
-        ui::PanelDiskServices::browseForProject();
+        nobody.browseForProject();
     }
     std::optional<juce::String> openProjectFile(const juce::File& file) override
     {
-        return script.openProjectFile ? script.openProjectFile(file)
-                                      : ui::PanelDiskServices::openProjectFile(file);
+        return script.openProjectFile ? script.openProjectFile(file) : nobody.openProjectFile(file);
     }
     std::optional<juce::String> importSp1200File(const juce::File& file) override
     {
-        return script.importSp1200File ? script.importSp1200File(file)
-                                       : ui::PanelDiskServices::importSp1200File(file);
+        return script.importSp1200File ? script.importSp1200File(file) : nobody.importSp1200File(file);
     }
     void onChangesDiscarded() override
     {
         if (script.onChangesDiscarded)
             return script.onChangesDiscarded();
-        ui::PanelDiskServices::onChangesDiscarded();
+        nobody.onChangesDiscarded();
     }
     Script script;
+    // What the panel gets while nobody is attached.
+    ui::PanelDiskServices::Unattached nobody;
 };
 
 // The panel's PanelHistoryServices answered by functions a test sets; an empty one gives the
-// interface's own answer.
+// interface's Unattached answer.
 struct HistoryScript final : ui::PanelHistoryServices
 {
     struct Script
@@ -324,24 +312,25 @@ struct HistoryScript final : ui::PanelHistoryServices
     };
     std::vector<frontpanel::HistoryRow> getHistoryRows() override
     {
-        return script.getHistoryRows ? script.getHistoryRows() : ui::PanelHistoryServices::getHistoryRows();
+        return script.getHistoryRows ? script.getHistoryRows() : nobody.getHistoryRows();
     }
     ovra::LoadResult restoreCheckpoint(int id) override
     {
-        return script.restoreCheckpoint ? script.restoreCheckpoint(id)
-                                        : ui::PanelHistoryServices::restoreCheckpoint(id);
+        return script.restoreCheckpoint ? script.restoreCheckpoint(id) : nobody.restoreCheckpoint(id);
     }
     void clearHistory() override
     {
         if (script.clearHistory)
             return script.clearHistory();
-        ui::PanelHistoryServices::clearHistory();
+        nobody.clearHistory();
     }
     Script script;
+    // What the panel gets while nobody is attached.
+    ui::PanelHistoryServices::Unattached nobody;
 };
 
 // The panel's PanelMidiServices answered by functions a test sets; an empty one gives the
-// interface's own answer.
+// interface's Unattached answer.
 struct MidiScript final : ui::PanelMidiServices
 {
     struct Script
@@ -362,66 +351,66 @@ struct MidiScript final : ui::PanelMidiServices
     {
         if (script.toggleMidiAssign)
             return script.toggleMidiAssign();
-        ui::PanelMidiServices::toggleMidiAssign();
+        nobody.toggleMidiAssign();
     }
     juce::StringArray listMidiDevices() override
     {
-        return script.listMidiDevices ? script.listMidiDevices() : ui::PanelMidiServices::listMidiDevices();
+        return script.listMidiDevices ? script.listMidiDevices() : nobody.listMidiDevices();
     }
     void openBluetoothMidi() override
     {
         if (script.openBluetoothMidi)
             return script.openBluetoothMidi();
-        ui::PanelMidiServices::openBluetoothMidi();
+        nobody.openBluetoothMidi();
     }
     juce::String runMidiMapping(int verb, const juce::String& device) override
     {
         return script.runMidiMapping ? script.runMidiMapping(verb, device)
-                                     : ui::PanelMidiServices::runMidiMapping(verb, device);
+                                     : nobody.runMidiMapping(verb, device);
     }
     void exportMidiMappingToFile(const juce::String& device) override
     {
         if (script.exportMidiMappingToFile)
             return script.exportMidiMappingToFile(device);
-        ui::PanelMidiServices::exportMidiMappingToFile(device);
+        nobody.exportMidiMappingToFile(device);
     }
     void importMidiMappingFromFile(const juce::String& device) override
     {
         if (script.importMidiMappingFromFile)
             return script.importMidiMappingFromFile(device);
-        ui::PanelMidiServices::importMidiMappingFromFile(device);
+        nobody.importMidiMappingFromFile(device);
     }
     juce::String getClockSource() override
     {
-        return script.getClockSource ? script.getClockSource() : ui::PanelMidiServices::getClockSource();
+        return script.getClockSource ? script.getClockSource() : nobody.getClockSource();
     }
     void setClockSource(juce::String source) override
     {
         if (script.setClockSource)
             return script.setClockSource(source);
-        ui::PanelMidiServices::setClockSource(source);
+        nobody.setClockSource(source);
     }
     bool getClockSendEnabled() override
     {
-        return script.getClockSendEnabled ? script.getClockSendEnabled()
-                                          : ui::PanelMidiServices::getClockSendEnabled();
+        return script.getClockSendEnabled ? script.getClockSendEnabled() : nobody.getClockSendEnabled();
     }
     void setClockSendEnabled(bool on) override
     {
         if (script.setClockSendEnabled)
             return script.setClockSendEnabled(on);
-        ui::PanelMidiServices::setClockSendEnabled(on);
+        nobody.setClockSendEnabled(on);
     }
     bool offersMappingExport() override
     {
-        return script.offersMappingExport ? script.offersMappingExport()
-                                          : ui::PanelMidiServices::offersMappingExport();
+        return script.offersMappingExport ? script.offersMappingExport() : nobody.offersMappingExport();
     }
     Script script;
+    // What the panel gets while nobody is attached.
+    ui::PanelMidiServices::Unattached nobody;
 };
 
 // The panel's PanelSamplingServices answered by functions a test sets; an empty one gives the
-// interface's own answer.
+// interface's Unattached answer.
 struct SamplingScript final : ui::PanelSamplingServices
 {
     struct Script
@@ -455,131 +444,122 @@ struct SamplingScript final : ui::PanelSamplingServices
     {
         if (script.setSamplingThreshold)
             return script.setSamplingThreshold(level);
-        ui::PanelSamplingServices::setSamplingThreshold(level);
+        nobody.setSamplingThreshold(level);
     }
     void setMaxSampleLength(float seconds) override
     {
         if (script.setMaxSampleLength)
             return script.setMaxSampleLength(seconds);
-        ui::PanelSamplingServices::setMaxSampleLength(seconds);
+        nobody.setMaxSampleLength(seconds);
     }
     void setSamplingArmed(bool on) override
     {
         if (script.setSamplingArmed)
             return script.setSamplingArmed(on);
-        ui::PanelSamplingServices::setSamplingArmed(on);
+        nobody.setSamplingArmed(on);
     }
     bool isSamplingArmed() override
     {
-        return script.isSamplingArmed ? script.isSamplingArmed()
-                                      : ui::PanelSamplingServices::isSamplingArmed();
+        return script.isSamplingArmed ? script.isSamplingArmed() : nobody.isSamplingArmed();
     }
     void setSamplingTargetPad(int pad) override
     {
         if (script.setSamplingTargetPad)
             return script.setSamplingTargetPad(pad);
-        ui::PanelSamplingServices::setSamplingTargetPad(pad);
+        nobody.setSamplingTargetPad(pad);
     }
     void startLiveRecording() override
     {
         if (script.startLiveRecording)
             return script.startLiveRecording();
-        ui::PanelSamplingServices::startLiveRecording();
+        nobody.startLiveRecording();
     }
     bool isLiveRecording() override
     {
-        return script.isLiveRecording ? script.isLiveRecording()
-                                      : ui::PanelSamplingServices::isLiveRecording();
+        return script.isLiveRecording ? script.isLiveRecording() : nobody.isLiveRecording();
     }
-    bool hasLiveTake() override
-    {
-        return script.hasLiveTake ? script.hasLiveTake() : ui::PanelSamplingServices::hasLiveTake();
-    }
+    bool hasLiveTake() override { return script.hasLiveTake ? script.hasLiveTake() : nobody.hasLiveTake(); }
     bool commitLiveTake() override
     {
-        return script.commitLiveTake ? script.commitLiveTake() : ui::PanelSamplingServices::commitLiveTake();
+        return script.commitLiveTake ? script.commitLiveTake() : nobody.commitLiveTake();
     }
     void discardLiveTake() override
     {
         if (script.discardLiveTake)
             return script.discardLiveTake();
-        ui::PanelSamplingServices::discardLiveTake();
+        nobody.discardLiveTake();
     }
     int openSamplingInput() override
     {
-        return script.openSamplingInput ? script.openSamplingInput()
-                                        : ui::PanelSamplingServices::openSamplingInput();
+        return script.openSamplingInput ? script.openSamplingInput() : nobody.openSamplingInput();
     }
     void stopLiveSampling() override
     {
         if (script.stopLiveSampling)
             return script.stopLiveSampling();
-        ui::PanelSamplingServices::stopLiveSampling();
+        nobody.stopLiveSampling();
     }
     bool isSamplingInputActive() override
     {
-        return script.isSamplingInputActive ? script.isSamplingInputActive()
-                                            : ui::PanelSamplingServices::isSamplingInputActive();
+        return script.isSamplingInputActive ? script.isSamplingInputActive() : nobody.isSamplingInputActive();
     }
     juce::String getInputDeviceName() override
     {
-        return script.getInputDeviceName ? script.getInputDeviceName()
-                                         : ui::PanelSamplingServices::getInputDeviceName();
+        return script.getInputDeviceName ? script.getInputDeviceName() : nobody.getInputDeviceName();
     }
     bool cycleInputDevice(int direction) override
     {
         return script.cycleInputDevice ? script.cycleInputDevice(direction)
-                                       : ui::PanelSamplingServices::cycleInputDevice(direction);
+                                       : nobody.cycleInputDevice(direction);
     }
     void setInputGain(float gain) override
     {
         if (script.setInputGain)
             return script.setInputGain(gain);
-        ui::PanelSamplingServices::setInputGain(gain);
+        nobody.setInputGain(gain);
     }
     float getInputLevel() override
     {
-        return script.getInputLevel ? script.getInputLevel() : ui::PanelSamplingServices::getInputLevel();
+        return script.getInputLevel ? script.getInputLevel() : nobody.getInputLevel();
     }
     void setInputMonitoring(bool on) override
     {
         if (script.setInputMonitoring)
             return script.setInputMonitoring(on);
-        ui::PanelSamplingServices::setInputMonitoring(on);
+        nobody.setInputMonitoring(on);
     }
     bool isInputMonitoring() override
     {
-        return script.isInputMonitoring ? script.isInputMonitoring()
-                                        : ui::PanelSamplingServices::isInputMonitoring();
+        return script.isInputMonitoring ? script.isInputMonitoring() : nobody.isInputMonitoring();
     }
     void enterSamplingMode() override
     {
         if (script.enterSamplingMode)
             return script.enterSamplingMode();
-        ui::PanelSamplingServices::enterSamplingMode();
+        nobody.enterSamplingMode();
     }
     bool prepareFileSampling() override
     {
-        return script.prepareFileSampling ? script.prepareFileSampling()
-                                          : ui::PanelSamplingServices::prepareFileSampling();
+        return script.prepareFileSampling ? script.prepareFileSampling() : nobody.prepareFileSampling();
     }
     void startFileSampling(const juce::File& file, double speed,
                            std::function<void(bool, juce::String)> done) override
     {
         if (script.startFileSampling)
             return script.startFileSampling(file, speed, done);
-        ui::PanelSamplingServices::startFileSampling(file, speed, done);
+        nobody.startFileSampling(file, speed, done);
     }
     bool isFileSamplingBusy() override
     {
-        return script.isFileSamplingBusy ? script.isFileSamplingBusy()
-                                         : ui::PanelSamplingServices::isFileSamplingBusy();
+        return script.isFileSamplingBusy ? script.isFileSamplingBusy() : nobody.isFileSamplingBusy();
     }
     Script script;
+    // What the panel gets while nobody is attached.
+    ui::PanelSamplingServices::Unattached nobody;
 };
 
 // The panel's PanelPadServices answered by functions a test sets; an empty one gives the
-// interface's own answer.
+// interface's Unattached answer.
 struct PadsScript final : ui::PanelPadServices
 {
     struct Script
@@ -602,77 +582,79 @@ struct PadsScript final : ui::PanelPadServices
     {
         if (script.onResamplePad)
             return script.onResamplePad(pad);
-        ui::PanelPadServices::onResamplePad(pad);
+        nobody.onResamplePad(pad);
     }
     void onEditWaveform(int pad) override
     {
         if (script.onEditWaveform)
             return script.onEditWaveform(pad);
-        ui::PanelPadServices::onEditWaveform(pad);
+        nobody.onEditWaveform(pad);
     }
     void onRenamePad(int pad) override
     {
         if (script.onRenamePad)
             return script.onRenamePad(pad);
-        ui::PanelPadServices::onRenamePad(pad);
+        nobody.onRenamePad(pad);
     }
     void onAssignPadMidi(int pad) override
     {
         if (script.onAssignPadMidi)
             return script.onAssignPadMidi(pad);
-        ui::PanelPadServices::onAssignPadMidi(pad);
+        nobody.onAssignPadMidi(pad);
     }
     void onPadMidiNote(int pad) override
     {
         if (script.onPadMidiNote)
             return script.onPadMidiNote(pad);
-        ui::PanelPadServices::onPadMidiNote(pad);
+        nobody.onPadMidiNote(pad);
     }
     void onLoadInstrument(int pad) override
     {
         if (script.onLoadInstrument)
             return script.onLoadInstrument(pad);
-        ui::PanelPadServices::onLoadInstrument(pad);
+        nobody.onLoadInstrument(pad);
     }
     void onOpenInstrument(int pad) override
     {
         if (script.onOpenInstrument)
             return script.onOpenInstrument(pad);
-        ui::PanelPadServices::onOpenInstrument(pad);
+        nobody.onOpenInstrument(pad);
     }
     void onClearInstrument(int pad) override
     {
         if (script.onClearInstrument)
             return script.onClearInstrument(pad);
-        ui::PanelPadServices::onClearInstrument(pad);
+        nobody.onClearInstrument(pad);
     }
     bool queryInstrumentReady(int pad) override
     {
         return script.queryInstrumentReady ? script.queryInstrumentReady(pad)
-                                           : ui::PanelPadServices::queryInstrumentReady(pad);
+                                           : nobody.queryInstrumentReady(pad);
     }
     juce::String queryInstrumentStatus(int pad) override
     {
         return script.queryInstrumentStatus ? script.queryInstrumentStatus(pad)
-                                            : ui::PanelPadServices::queryInstrumentStatus(pad);
+                                            : nobody.queryInstrumentStatus(pad);
     }
     bool chooseAudioFile(const juce::String& title, const juce::String& patterns,
                          std::function<void(const juce::File&)>& chosen) override
     {
         return script.chooseAudioFile ? script.chooseAudioFile(title, patterns, chosen)
-                                      : ui::PanelPadServices::chooseAudioFile(title, patterns, chosen);
+                                      : nobody.chooseAudioFile(title, patterns, chosen);
     }
     void onLoadFailed(const juce::String& text) override
     {
         if (script.onLoadFailed)
             return script.onLoadFailed(text);
-        ui::PanelPadServices::onLoadFailed(text);
+        nobody.onLoadFailed(text);
     }
     Script script;
+    // What the panel gets while nobody is attached.
+    ui::PanelPadServices::Unattached nobody;
 };
 
 // The panel's PanelMixServices answered by functions a test sets; an empty one gives the
-// interface's own answer.
+// interface's Unattached answer.
 struct MixesScript final : ui::PanelMixServices
 {
     struct Script
@@ -686,26 +668,28 @@ struct MixesScript final : ui::PanelMixServices
     {
         if (script.onMixVolumeChanged)
             return script.onMixVolumeChanged(gain);
-        ui::PanelMixServices::onMixVolumeChanged(gain);
+        nobody.onMixVolumeChanged(gain);
     }
     void onMetronomeVolumeChanged(float level) override
     {
         if (script.onMetronomeVolumeChanged)
             return script.onMetronomeVolumeChanged(level);
-        ui::PanelMixServices::onMetronomeVolumeChanged(level);
+        nobody.onMetronomeVolumeChanged(level);
     }
     void onMuteSoloChanged() override
     {
         if (script.onMuteSoloChanged)
             return script.onMuteSoloChanged();
-        ui::PanelMixServices::onMuteSoloChanged();
+        nobody.onMuteSoloChanged();
     }
     void onMixStateChanged() override
     {
         if (script.onMixStateChanged)
             return script.onMixStateChanged();
-        ui::PanelMixServices::onMixStateChanged();
+        nobody.onMixStateChanged();
     }
     Script script;
+    // What the panel gets while nobody is attached.
+    ui::PanelMixServices::Unattached nobody;
 };
 } // namespace ovra::test

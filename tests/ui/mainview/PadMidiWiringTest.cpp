@@ -1,11 +1,17 @@
+#include "controls/assign/MidiAssignController.h"
+#include "controls/assign/PadAssignAddress.h"
+#include "midi/BindingEngine.h"
 #include "midi/MidiOutputPort.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
+#include "model/PadNumbering.h"
 #include "model/PadParameters.h"
 #include "processor/PluginProcessor.h"
 #include "support/MessagePump.h"
 #include "ui/mainview/MainViewRig.h"
+#include "ui/mixer/OpenMenu.h"
 #include "ui/pads/PadContextMenu.h"
+#include "ui/pads/PadGridComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +126,50 @@ TEST(PadMidiWiring, EscapeClosesTheDialogWithoutAStepAndGivesTheViewItsKeysBack)
     rig.main.view->openPadMidiDialog(32);
     rig.main.view->openPadMidiDialog(-1);
     EXPECT_FALSE(rig.dialog().isVisible());
+}
+
+TEST(PadMidiWiring, AssignMidiFromThePadMenuArmsThePadsTriggerAndTheNextNoteBindsIt)
+{
+    PadMidiRig rig;
+    auto& processor = rig.main.rig.processor();
+    auto& assign = processor.getMidiAssignController();
+    auto& grid = rig.main.view->faceplate().bottom().padGrid();
+    processor.prepareToPlay(44100.0, 256);
+    constexpr int pad = 3;
+    const auto trigger = ovra::assignTargets::describeDeskTarget(&assign, ovra::positionOfPad(pad), pad);
+    ASSERT_NE(processor.getControlRegistry().resolve(trigger), nullptr) << "the pad's trigger is a target";
+    ASSERT_FALSE(assign.isAssignMode());
+
+    // The pad's menu, opened with the right button; a host Macro assignment starts while it is up.
+    ASSERT_NE(grid.pad(pad), nullptr);
+    rig.driver->rightClick(
+        rig.main.view->getLocalPoint(grid.pad(pad), grid.pad(pad)->getLocalBounds().getCentre()));
+    ASSERT_TRUE(rig.main.waitFor([] { return ovra::test::OpenMenu::window() != nullptr; }));
+    ASSERT_TRUE(processor.beginMacroAssign(5));
+    ASSERT_TRUE(ovra::test::OpenMenu::choose("Assign MIDI..."));
+
+    // The Macro assignment ended; assign mode shows as the MIDI menu's item shows it, and the pad
+    // learns.
+    EXPECT_EQ(assign.pendingMacro(), 0);
+    EXPECT_TRUE(assign.isAssignMode());
+    ASSERT_NE(rig.main.view->assignOverlay(), nullptr);
+    EXPECT_TRUE(rig.main.view->assignOverlay()->closeButton().isVisible());
+    EXPECT_TRUE(assign.isArmed(trigger));
+    ovra::test::deliverQueuedMessages();
+    EXPECT_EQ(grid.pad(pad)->assignState().highlightState(), 2) << "the pad shows that it learns";
+
+    // The next note from the host binds the pad's trigger and learning ends.
+    juce::AudioBuffer<float> audio(2, 256);
+    audio.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(100)), 0);
+    processor.processBlock(audio, midi);
+    processor.getBindingEngine().timerCallback();
+    EXPECT_EQ(assign.bindingSummary(trigger), "60");
+    EXPECT_FALSE(assign.isArmed(trigger));
+    ovra::test::deliverQueuedMessages();
+    EXPECT_EQ(grid.pad(pad)->assignState().badgeText(), "60");
+    processor.releaseResources();
 }
 
 TEST(AssignOverlayWiring, TheOverlayCoversTheViewAndLiesOverAViewOpenedInAssignMode)
