@@ -5,6 +5,7 @@
 #include "library/LibraryStore.h"
 #include "platform/Utf8Text.h"
 #include "platform/WritableText.h"
+#include "support/OddTexts.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,7 @@ namespace
 {
 TEST(LibraryOddText, NamesAndPathsComeBackAsTheyCanBeWritten)
 {
-    const struct
-    {
-        const char* what;
-        juce::String given;
-    } cases[] = {
-        {"plain", "Kick 01"},
-        {"a half of a surrogate pair", juce::String::fromUTF8("Kick \xed\xb3\xbf")},
-        {"a code point past U+10FFFF", "Kick " + juce::String::charToString(0x110000)},
-        // As the framework makes a string of a file name: the bytes as they are.
-        {"bytes that are no UTF-8", juce::String(juce::CharPointer_UTF8("caf\xe9 \xff kick"))},
-        {"ampersands and references", juce::String::repeatedString("&amp;&#x41;&lt;'\"", 300)},
-        {"a long name", juce::String::repeatedString(juce::String::fromUTF8("caf\xc3\xa9 \xf0\x9f\x8e\xb5 "), 4096)},
-    };
+    const auto cases = test::oddTexts();
     test::TempFolder temp;
     const auto file = temp.file("library.db");
     struct Kept

@@ -14,6 +14,7 @@
 #include "processor/settings/EffectPresetStore.h"
 #include "processor/settings/SettingsSchema.h"
 #include "processor/settings/SettingsStore.h"
+#include "support/OddTexts.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,46 +26,7 @@ namespace ovra
 {
 namespace
 {
-struct OddText
-{
-    const char* what;
-    juce::String given;
-};
-
-juce::String lowSurrogateFromUtf16(const char* before, const char* after)
-{
-    const juce::CharPointer_UTF16::CharType half[] = {static_cast<juce::CharPointer_UTF16::CharType>(0xdcff), 0};
-    return juce::String(before) + juce::String(juce::CharPointer_UTF16(half)) + juce::String(after);
-}
-
-// A long text of the characters the framework's writer spells as references that the file
-// holds as themselves (a quote, tabs, characters past ASCII; no line breaks, which no entry of
-// the plug-in lists may hold), and one of each odd text, once.
-juce::String longTextOfEverything()
-{
-    juce::MemoryOutputStream stream;
-    const juce::String pieces[] = {"\"", "/", "x", "\t", juce::String::fromUTF8("\xc3\xa9"),
-                                   juce::String::fromUTF8("\xf0\x9f\x8e\xb5"), "a", " "};
-    for (int i = 0; i < 16384; ++i)
-        stream << pieces[static_cast<size_t>(i % 8)];
-    stream << juce::String::fromUTF8("\xed\xb3\xbf") << juce::String::charToString(0x110000)
-           << juce::String(juce::CharPointer_UTF8("\xe9 \xff."));
-    return stream.toUTF8();
-}
-
-std::vector<OddText> oddTexts()
-{
-    return {
-        {"a half of a surrogate pair, as bytes", juce::String::fromUTF8("/home/u/\xed\xb3\xbf/p.ovra")},
-        {"a half of a surrogate pair, from UTF-16", lowSurrogateFromUtf16("Synth ", " 2")},
-        {"a code point past U+10FFFF", "Verb " + juce::String::charToString(0x110000)},
-        // (As the framework makes a string of a file name: the bytes as they are.)
-        {"bytes that are no UTF-8", juce::String(juce::CharPointer_UTF8("caf\xe9 \xff beat"))},
-        {"ampersands and references", juce::String::repeatedString("&amp;&#x41;&lt;", 200) +
-                                          juce::String::repeatedString("&", 1000)},
-        {"a long text of everything", longTextOfEverything()},
-    };
-}
+using test::oddTexts;
 
 bool noFileWasSetAside(const juce::File& file)
 {

@@ -8,6 +8,7 @@
 #include "project/ContainerReader.h"
 #include "project/ContainerWriter.h"
 #include "project/ProjectTestBundles.h"
+#include "support/OddTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,7 @@ namespace
 {
 TEST(ProjectOddText, NamesComeBackAsTheyCanBeWritten)
 {
-    const struct
-    {
-        const char* what;
-        juce::String given;
-    } cases[] = {
-        {"a half of a surrogate pair", juce::String::fromUTF8("Beat \xed\xb3\xbf")},
-        {"a code point past U+10FFFF", "Beat " + juce::String::charToString(0x110000)},
-        // As the framework makes a string of a file name: the bytes as they are.
-        {"bytes that are no UTF-8", juce::String(juce::CharPointer_UTF8("caf\xe9 \xff beat"))},
-        {"ampersands, quotes and escapes", juce::String::repeatedString("&amp;\\u0041\"'<>", 500)},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : test::oddTexts())
     {
         SCOPED_TRACE(c.what);
         const auto written = platform::writableText(c.given);
