@@ -187,7 +187,7 @@ TEST_F(OddTextRoundTrip, EveryPresetSavedIsReadBackAndOneThatCannotBeIsRefused)
         }
         for (int i = 0; i < 64; ++i)
         {
-            const auto name = juce::String::repeatedString("&", 2047) + juce::String(i);
+            const auto name = juce::String::repeatedString("&", 3000) + juce::String(i);
             if (presets.savePreset(name, 3, plain, 0.5f))
                 saved.insert(name);
             else
