@@ -5,6 +5,7 @@
 #include "platform/LogLine.h"
 #include "platform/SettingsFileAccess.h"
 #include "platform/SettingsFolder.h"
+#include "platform/WritableText.h"
 #include "platform/XmlText.h"
 
 #include <unordered_set>
@@ -13,9 +14,12 @@ namespace ovra
 {
 namespace
 {
+// A list as it is kept: one entry a line, each as it can be written (platform/WritableText.h).
+// A plug-in's name or path may hold what came in as UTF-16 with a half of a surrogate pair,
+// or bytes that are no text; written as they are, they made the file refuse the whole value.
 juce::String listText(const juce::StringArray& list)
 {
-    return list.joinIntoString("\n");
+    return platform::writableText(list.joinIntoString("\n"));
 }
 
 // The framework's own form of the known-plug-in list with the given blacklist, built without
@@ -192,7 +196,11 @@ void PluginSettings::writeKeys(const std::function<void(juce::PropertiesFile&)>&
 
 void PluginSettings::save()
 {
-    const auto knownText = knownPluginsXml(mKnownPlugins, mKnownPlugins.getBlacklistedFiles())->toString();
+    // The list in memory keeps each plug-in as it was found; the file holds it as it can be
+    // written, so that one odd name does not cost the whole list at the next start.
+    const auto knownXml = knownPluginsXml(mKnownPlugins, mKnownPlugins.getBlacklistedFiles());
+    platform::makeXmlWritable(*knownXml);
+    const auto knownText = knownXml->toString();
     juce::XmlElement config("scanConfig");
     writeKeys(
         [&](juce::PropertiesFile& properties)
@@ -287,9 +295,10 @@ bool PluginSettings::isBlacklisted(const juce::String& fileOrIdentifier) const
 
 juce::String PluginSettings::favouriteKey(const juce::String& manufacturer, const juce::String& name)
 {
-    // Line breaks would split the stored list: they count as blanks.
+    // Line breaks would split the stored list: they count as blanks. The key is kept as it can
+    // be written, so that a name the file cannot hold as it is finds its favourite again.
     auto part = [](const juce::String& text)
-    { return text.replaceCharacters("\r\n", "  ").trim().toLowerCase(); };
+    { return platform::writableText(text).replaceCharacters("\r\n", "  ").trim().toLowerCase(); };
     return part(manufacturer) + juce::String::charToString((juce::juce_wchar)0x1F) + part(name);
 }
 

@@ -115,9 +115,7 @@ LibraryStore::WriteStatus LibraryStore::setUserClass(int64_t id, std::optional<j
                      {
                          if (sampleClass)
                          {
-                             sqlite3_bind_text(s, 1, sampleClass->toRawUTF8(),
-                                               static_cast<int>(sampleClass->getNumBytesAsUTF8()),
-                                               SQLITE_TRANSIENT);
+                             bindTextParameter(s, 1, *sampleClass);
                              sqlite3_bind_double(s, 2, 1.0);
                          }
                          else

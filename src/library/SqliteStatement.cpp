@@ -1,6 +1,7 @@
 #include "library/SqliteStatement.h"
 
 #include "platform/Utf8Text.h"
+#include "platform/WritableText.h"
 
 namespace ovra::library
 {
@@ -35,10 +36,19 @@ void SqliteStatement::clearBindings()
     sqlite3_clear_bindings(mStatement);
 }
 
+void bindTextParameter(sqlite3_stmt* statement, int index, const juce::String& text)
+{
+    // Bound as it can be written (platform/WritableText.h): bytes that are no text would be
+    // stored as they are and read back as nothing; with U+FFFD in their place the text reads
+    // back equal to what the store was given once it passed here.
+    const auto writable = platform::writableText(text);
+    sqlite3_bind_text(statement, index, writable.toRawUTF8(), static_cast<int>(writable.getNumBytesAsUTF8()),
+                      SQLITE_TRANSIENT);
+}
+
 void SqliteStatement::bindText(int index, const juce::String& text)
 {
-    sqlite3_bind_text(mStatement, index, text.toRawUTF8(), static_cast<int>(text.getNumBytesAsUTF8()),
-                      SQLITE_TRANSIENT);
+    bindTextParameter(mStatement, index, text);
 }
 
 void SqliteStatement::bindInt(int index, int value)

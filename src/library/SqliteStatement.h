@@ -54,7 +54,7 @@ public:
     void reset();
     void clearBindings();
 
-    // Parameters count from 1. Texts are bound as UTF-8 copies (SQLITE_TRANSIENT).
+    // Parameters count from 1. Texts are bound through bindTextParameter.
     void bindText(int index, const juce::String& text);
     void bindInt(int index, int value);
     void bindInt64(int index, int64_t value);
@@ -73,6 +73,11 @@ public:
 private:
     sqlite3_stmt* mStatement = nullptr;
 };
+
+// Binds a text parameter (from 1) as a UTF-8 copy, as it can be written: every byte that starts
+// no well-formed sequence becomes U+FFFD (platform/WritableText.h). Every text the library
+// stores goes through here.
+void bindTextParameter(sqlite3_stmt* statement, int index, const juce::String& text);
 
 // Runs SQL text without parameters (transaction verbs, schema statements); frees SQLite's error
 // text. True on SQLITE_OK.

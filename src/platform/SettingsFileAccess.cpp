@@ -3,9 +3,11 @@
 #include "platform/AtomicFileWrite.h"
 #include "platform/LogLine.h"
 #include "platform/SettingsDamageNotices.h"
+#include "platform/SettingsFileReadBack.h"
 #include "platform/SettingsFileSalvage.h"
 #include "platform/SettingsSaveFailures.h"
 #include "platform/Utf8Text.h"
+#include "platform/WritableText.h"
 #include "platform/XmlText.h"
 
 #include <sys/stat.h>
@@ -162,11 +164,11 @@ bool frameworkCanReadPropertiesFile(const juce::File& file, const char* logArea,
 juce::XmlElement* valueElement(const juce::String& name, const juce::String& value)
 {
     auto* element = new juce::XmlElement("VALUE");
-    element->setAttribute("name", name);
+    element->setAttribute("name", platform::writableText(name));
     if (auto child = platform::parseXmlText(value); child != nullptr && writesAsOneLine(*child, -1))
         element->addChildElement(child.release());
     else
-        element->setAttribute("val", value);
+        element->setAttribute("val", platform::writableText(value)); // read back with U+FFFD for what is no text
     return element;
 }
 // Whether the file would read back with this value alone.
@@ -350,6 +352,11 @@ std::string savedPropertiesText(juce::PropertiesFile& properties, const juce::Fi
     return text.toStdString();
 }
 } // namespace
+
+bool propertiesReadBackWhole(juce::PropertiesFile& properties)
+{
+    return frameworkCanReadPropertiesText(platform::xmlTextWithFewReferences(propertiesFileText(properties)));
+}
 
 bool savePropertiesFile(juce::PropertiesFile& properties, const juce::File& file, const char* logArea)
 {

@@ -2,7 +2,9 @@
 
 #include "effects/EffectType.h"
 #include "platform/LogLine.h"
+#include "platform/SettingsFileReadBack.h"
 #include "platform/SettingsFolder.h"
+#include "platform/WritableText.h"
 #include "platform/XmlText.h"
 #include "processor/settings/PropertiesFileText.h"
 #include "processor/settings/SettingsStore.h"
@@ -27,25 +29,29 @@ const juce::Identifier sidechainSourceKey("sidechainSource");
 // The plug-in parameters a hosted slot's plate shows on its knobs: part of how the chain was left.
 const juce::Identifier hostedKnobParamsKey("hostedKnobParams");
 
-bool isNamed(const juce::ValueTree& node, const juce::Identifier& type, const juce::String& name)
+// `storedName` is a name as it is kept: as it can be written (platform/WritableText.h), so that
+// a preset is found again by the name it was given.
+bool isNamed(const juce::ValueTree& node, const juce::Identifier& type, const juce::String& storedName)
 {
-    return node.hasType(type) && node.getProperty(presetNameKey).toString() == name;
+    return node.hasType(type) && node.getProperty(presetNameKey).toString() == storedName;
 }
 
 void removeEffectPresets(juce::ValueTree& presets, const juce::String& name, const juce::String& typeId)
 {
+    const auto storedName = platform::writableText(name);
     for (int i = presets.getNumChildren(); --i >= 0;)
     {
         const auto child = presets.getChild(i);
-        if (isNamed(child, effectPresetType, name) && child.getProperty(effectTypeKey).toString() == typeId)
+        if (isNamed(child, effectPresetType, storedName) && child.getProperty(effectTypeKey).toString() == typeId)
             presets.removeChild(i, nullptr);
     }
 }
 
 void removeChainPresets(juce::ValueTree& presets, const juce::String& name)
 {
+    const auto storedName = platform::writableText(name);
     for (int i = presets.getNumChildren(); --i >= 0;)
-        if (isNamed(presets.getChild(i), chainPresetType, name))
+        if (isNamed(presets.getChild(i), chainPresetType, storedName))
             presets.removeChild(i, nullptr);
 }
 
@@ -153,14 +159,37 @@ bool EffectPresetStore::persist(const std::function<void(juce::ValueTree&)>& cha
         tree = juce::ValueTree(effectPresetsType);
     }
     change(tree);
+    // Text the file cannot hold as it is (a name or a plug-in's state with a half of a surrogate
+    // pair, or bytes that are no text) is kept with U+FFFD in its place.
+    platform::makeTreeWritable(tree);
 
     // A hosted plug-in's values go by parameter ids ("4"), which are no XML names.
+    juce::String text;
     if (auto xml = withXmlSafeNames(tree).createXml())
-        properties->setValue(presetsKey, xml->toString());
-    else
-        properties->setValue(presetsKey, juce::String());
+        text = xml->toString();
+    properties->setValue(presetsKey, text);
 
     const juce::ScopedLock fileLock(properties->getLock());
+    // A change that would leave presets the file cannot read back (names of thousands of
+    // ampersands, which stay references) is refused whole: the stored presets stay as they
+    // were, and the caller tells the user this one was not saved. (A file that did not read
+    // back whole before the change is no fault of it; the save leaves out what it must.)
+    const auto readsBack = [&] { return parsePresets(text).isValid() && platform::propertiesReadBackWhole(*properties); };
+    const auto readBackBefore = [&]
+    {
+        properties->setValue(presetsKey, storedText);
+        const bool whole = platform::propertiesReadBackWhole(*properties);
+        properties->setValue(presetsKey, text);
+        return whole;
+    };
+    if (!readsBack() && readBackBefore())
+    {
+        properties->setValue(presetsKey, storedText);
+        platform::logLine("Presets", "A change of the effect presets in " + mFile.getFullPathName() +
+                                     " was not saved: the file could not be read back with it");
+        properties->setNeedsToBeSaved(false); // the next change reads the file again
+        return false;
+    }
     if (!savePropertiesFile(*properties, mFile, "Presets"))
         return false; // the presets are unchanged
     mPresets = tree;
@@ -227,16 +256,18 @@ juce::StringArray EffectPresetStore::listChainPresets() const
 juce::ValueTree EffectPresetStore::findPreset(const juce::String& name, int effectType) const
 {
     const auto typeId = effectIdFromType(effectType);
+    const auto storedName = platform::writableText(name);
     for (const auto& child : mPresets)
-        if (isNamed(child, effectPresetType, name) && child.getProperty(effectTypeKey).toString() == typeId)
+        if (isNamed(child, effectPresetType, storedName) && child.getProperty(effectTypeKey).toString() == typeId)
             return child;
     return {};
 }
 
 juce::ValueTree EffectPresetStore::findChainPreset(const juce::String& name) const
 {
+    const auto storedName = platform::writableText(name);
     for (const auto& child : mPresets)
-        if (isNamed(child, chainPresetType, name))
+        if (isNamed(child, chainPresetType, storedName))
             return child;
     return {};
 }

@@ -33,7 +33,10 @@ public:
     EffectPresetStore(const EffectPresetStore&) = delete;
     EffectPresetStore& operator=(const EffectPresetStore&) = delete;
 
-    // Each returns false when the file could not be written; the presets are then unchanged.
+    // Each returns false when the file could not be written, or could not be read back with
+    // the change (names of thousands of ampersands, which stay references); the presets are
+    // then unchanged. Names and texts are kept as they can be written (platform/WritableText.h):
+    // what is no text becomes U+FFFD, and a preset is found again by the name it was given.
     bool savePreset(const juce::String& name, int effectType, const juce::ValueTree& effectState, float wetDry);
     bool deletePreset(const juce::String& name, int effectType);
     bool saveChainPreset(const juce::String& name, const std::vector<juce::ValueTree>& slots);

@@ -7,13 +7,17 @@
 #include "platform/SettingsFileChange.h"
 #include "platform/SettingsSaveFailures.h"
 #include "platform/SettingsFolder.h"
+#include "platform/WritableText.h"
 #include "platform/XmlText.h"
 #include "processor/settings/PropertiesFileText.h"
 #include "processor/settings/SettingsFileSalvage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -232,31 +236,49 @@ void SettingsStore::writeTree(juce::PropertiesFile& properties, const juce::Valu
 {
     auto copy = tree.createCopy();
     stripProjectScopedKeys(copy);
+    // Text the file could not hold as it is (a path with a half of a surrogate pair) is written
+    // as the store holds it since it was set: with U+FFFD in its place.
+    platform::makeTreeWritable(copy);
     auto xml = copy.createXml();
     if (xml == nullptr)
         return;
     auto text = xml->toString();
+    if (platform::parseXmlText(text) != nullptr)
+    {
+        properties.setValue(machineSettingsKey, text);
+        return;
+    }
     // What cannot be read back is not written: a value that would make the settings refused at
     // the next start (one of tens of thousands of ampersands, which stay references, say) is
-    // left out, the costliest to read first, and the user is told. It keeps its value in this
+    // left out, and the user is told. The one that cannot be read back even alone goes first,
+    // then the costliest to read, so that the others are kept. It keeps its value in this
     // store until the program quits.
-    while (platform::parseXmlText(text) == nullptr && xml->getNumAttributes() > 0)
+    const auto tagName = xml->getTagName();
+    const auto readsBackAlone = [&tagName](const juce::String& name, const juce::String& value)
     {
-        int costliest = 0;
-        std::int64_t highest = -1;
-        for (int i = 0; i < xml->getNumAttributes(); ++i)
-            if (const auto cost = platform::xmlValueCopyBytes(xml->getAttributeValue(i)); cost > highest)
-            {
-                highest = cost;
-                costliest = i;
-            }
-        const auto name = xml->getAttributeName(costliest);
+        juce::XmlElement alone(tagName);
+        alone.setAttribute(name, value);
+        return platform::parseXmlText(alone.toString()) != nullptr;
+    };
+    std::vector<std::tuple<bool, std::int64_t, int, juce::String>> byCost;
+    for (int i = 0; i < xml->getNumAttributes(); ++i)
+    {
+        const auto& name = xml->getAttributeName(i);
+        const auto& value = xml->getAttributeValue(i);
+        byCost.emplace_back(!readsBackAlone(name, value), platform::xmlValueCopyBytes(value), value.getNumBytesAsUTF8(),
+                            name);
+    }
+    std::sort(byCost.begin(), byCost.end(), [](const auto& a, const auto& b) { return a > b; });
+    for (const auto& [alone, cost, size, name] : byCost)
+    {
         xml->removeAttribute(name);
         const auto told = "The setting \"" + name + "\" cannot be kept in the settings file " + mFile.getFullPathName() +
                           " (the file could not be read back with it); it was not saved and is lost when the program quits";
         platform::logLine("Settings", told);
         platform::reportSettingsSaveFailure(told);
         text = xml->toString();
+        if (platform::parseXmlText(text) != nullptr)
+            break;
     }
     properties.setValue(machineSettingsKey, text);
 }
@@ -388,12 +410,15 @@ void SettingsStore::set(const juce::Identifier& key, const juce::var& value)
         binding->second.applier(value);
         if (projectScoped)
             return;
-        mSettingsTree.setProperty(key, binding->second.getter(), nullptr);
+        mSettingsTree.setProperty(key, platform::writableValue(binding->second.getter()), nullptr);
         writeWhenTheTurnEnds(key);
         return;
     }
 
-    mSettingsTree.setProperty(key, value, nullptr);
+    // The store holds only text it can write: what came in as bytes that are no text (a path
+    // in a folder whose name is not UTF-8) is held, written and read back with U+FFFD in its
+    // place.
+    mSettingsTree.setProperty(key, platform::writableValue(value), nullptr);
     if (projectScoped)
     {
         mDeferredKeys.insert(key.toString());
@@ -455,7 +480,7 @@ void SettingsStore::bind(const juce::Identifier& key, Getter getter, Applier app
     const auto effective = binding.getter();
     if (effective != coerced)
     {
-        mSettingsTree.setProperty(key, effective, nullptr);
+        mSettingsTree.setProperty(key, platform::writableValue(effective), nullptr);
         persistKey(key);
     }
 }
