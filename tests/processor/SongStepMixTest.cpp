@@ -1,7 +1,7 @@
 // A song step that names a stored mix plays as that mix loaded by hand on the desk: its pad,
 // group and master chains, its strips' levels (a pad whose fader the mix holds at -inf is
 // silent), its pads' levels and pans, and after save and reopen the same. The whole processor
-// renders the song offline, block by block, at the machine rate.
+// renders the song, block by block, at the machine rate.
 #include "processor/PluginProcessor.h"
 
 #include "effectcontrol/EffectsController.h"
@@ -41,7 +41,7 @@ namespace
 constexpr double stepMixRate = 26040.0; // the machine rate: no conversion in the way
 constexpr int stepMixBlock = 512;
 constexpr int echoPad = 0;  // a short tone through a delay, in a group
-constexpr int fadedPad = 1; // a steady sound whose fader the mix holds at -inf
+constexpr int fadedPad = 1; // a short steady sound whose fader the mix holds at -inf
 constexpr int echoGroup = 3;
 constexpr int renderedBlocks = 100; // about two seconds
 
