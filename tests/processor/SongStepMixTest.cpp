@@ -384,6 +384,10 @@ TEST(SongStepMix, APadWhoseFaderTheMixHoldsAtMinusInfinityIsSilentUnderTheStep)
     rig.setStepMix(std::nullopt);
     const float open = peakBetween(channelOf(rig.renderSong(false), 0), 0.0, 1.9);
     rig.setStepMix(mixId);
+    rig.p().setSongModeOn(false);
+    rig.p().publishSequence();
+    EXPECT_NE(rig.p().getEngine().getChainRegistry().findOverlay(mixId), nullptr)
+        << "the step's mix is ready before the song starts";
     const float stepped = peakBetween(channelOf(rig.renderSong(false), 0), 0.0, 1.9);
     ASSERT_TRUE(rig.save(file));
     ::testing::Test::RecordProperty("faded pad", ("live desk " + juce::String(open, 4) + ", step with the mix " +
