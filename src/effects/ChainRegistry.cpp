@@ -196,8 +196,10 @@ void ChainRegistry::rebuild(const juce::ValueTree& steps, const juce::ValueTree&
     std::vector<OverlayDescription> descriptions;
     if (sampleRate > 0.0 && maxBlock >= 1)
     {
+        // The steps, or a song that holds them.
+        const auto stepList = steps.hasType(ids::song) ? steps.getChildWithName(ids::steps) : steps;
         std::set<int> mixIds;
-        for (const auto& step : steps)
+        for (const auto& step : stepList)
             if (const auto record = SongSteps::readStep(step); record.mixRef.has_value())
                 mixIds.insert(*record.mixRef);
         for (const int mixId : mixIds)

@@ -43,11 +43,12 @@ public:
     ChainRegistry(const ChainRegistry&) = delete;
     ChainRegistry& operator=(const ChainRegistry&) = delete;
 
-    // Builds the overlays of the mixes that the steps reference (each step's mixRef) from the
-    // project's `mixes` node, with chains prepared for maxBlock and sampleRate, and publishes
-    // them; nothing is built when the signature is unchanged and a map is published.
+    // Builds the overlays of the mixes that the steps reference (each step's mixRef; steps is
+    // the `steps` node or the `song` that holds it) from the project's `mixes` node, with
+    // chains prepared for maxBlock and sampleRate, and publishes them; nothing is built when
+    // the signature is unchanged and a map is published.
     void rebuild(const juce::ValueTree& steps, const juce::ValueTree& mixes, int maxBlock, double sampleRate);
-    // Publishes an empty map (segment mode, or a song without steps).
+    // Publishes an empty map (no active song with steps).
     void reset();
     // Unpublishes and retires the owned map; deferFree leaves every retired map to the next
     // purge, otherwise they are freed now.

@@ -360,7 +360,8 @@ public:
     void pushOutputRoutingToEngine() override;
     void publishSequence() override;
     void applyActiveSegmentTimeSignature() override;
-    // Rebuilds (song mode) or resets the chains of the stored mixes the active song names.
+    // Rebuilds the chains of the stored mixes the active song's steps name (in song mode or not),
+    // or resets them when the active song has no steps.
     void refreshSongMixChains();
     // The machine face's song-mode switch: publishing plays the active song while it is on.
     void setSongModeOn(bool on) noexcept override { mSongModeOn.store(on); }

@@ -147,11 +147,15 @@ void PluginProcessor::publishSequence()
 
 void PluginProcessor::refreshSongMixChains()
 {
+    // The chains of the mixes the active song's steps name are kept ready outside song mode
+    // too: a song that starts plays its first step's mix, hosted plug-ins loaded, from its
+    // first block.
     auto& registry = mEngine->getChainRegistry();
     const auto& songs = mSongState->getSongsTree();
-    if (mSongModeOn.load() && songs.getNumChildren() > 0 && mSongState->songHasSteps(mSongState->getActiveSong()))
+    if (songs.getNumChildren() > 0 && mSongState->songHasSteps(mSongState->getActiveSong()))
     {
-        registry.rebuild(activeSongTree(*mSongState), mProjectState.getChildWithName(ids::mixes),
+        registry.rebuild(activeSongTree(*mSongState).getChildWithName(ids::steps),
+                         mProjectState.getChildWithName(ids::mixes),
                          mEngine->getBlockSize(), mEngine->getEngineRate());
         return;
     }

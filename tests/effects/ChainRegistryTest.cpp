@@ -127,6 +127,19 @@ TEST_F(Registry, StepsNamingMixesFiveTwoFiveBuildTwoOverlaysInOrder)
     EXPECT_LT(registry.findOverlay(2)->getSerial(), registry.findOverlay(5)->getSerial());
 }
 
+// The processor hands over the active song itself: its steps are the ones read.
+TEST_F(Registry, ASongIsReadForTheStepsItHolds)
+{
+    setPad(addMix(4), 3, ids::stripFader, 0.0);
+    addStep(4);
+    juce::ValueTree song(ids::song);
+    song.appendChild(steps, nullptr);
+    registry.rebuild(song, mixes, maxBlock, registryRate);
+    const auto* overlay = registry.findOverlay(4);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->getStrip(ovra::MixOverlay::padStrip(3))[ovra::StripField::fader], 0.0f) << "the fader at -inf";
+}
+
 TEST_F(Registry, AnUnchangedSongIsNotBuiltAgainButAnyChangeIs)
 {
     auto mix = addMix(3, ids::mixScratch);

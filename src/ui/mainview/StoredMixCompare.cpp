@@ -97,6 +97,31 @@ juce::String stripsOfChanges(const std::vector<ChainChange>& changes)
         strips.addIfNotAlreadyThere(chainStripLabel(change));
     return strips.joinIntoString(", ");
 }
+
+// What a load did to the chains it changed, strip by strip: "; effects replaced on A3, A5;
+// removed from A4; added to Master", or nothing when it changed none.
+juce::String chainOutcomes(const std::vector<ChainChange>& changes)
+{
+    const auto holdsEffects = [](const juce::ValueTree& chain)
+    { return chain.getChildWithName(ids::effectSlot).isValid(); };
+    juce::StringArray replaced;
+    juce::StringArray removed;
+    juce::StringArray added;
+    for (const auto& change : changes)
+    {
+        const bool had = holdsEffects(change.before);
+        const bool has = holdsEffects(change.after);
+        (had && has ? replaced : had ? removed : added).addIfNotAlreadyThere(chainStripLabel(change));
+    }
+    juce::StringArray parts;
+    if (!replaced.isEmpty())
+        parts.add("replaced on " + replaced.joinIntoString(", "));
+    if (!removed.isEmpty())
+        parts.add("removed from " + removed.joinIntoString(", "));
+    if (!added.isEmpty())
+        parts.add("added to " + added.joinIntoString(", "));
+    return parts.isEmpty() ? juce::String() : "; effects " + parts.joinIntoString("; ");
+}
 } // namespace
 
 StoredMixCompare::StoredMixCompare(MixStepServices services)
@@ -289,7 +314,7 @@ void StoredMixCompare::loadCompareTarget()
                                            &p.master);
     if (command == nullptr)
         return notice("No mix to load");
-    const auto replaced = stripsOfChanges(command->chainChanges());
+    const auto outcomes = chainOutcomes(command->chainChanges());
     const auto kept = settingsLeftAsTheyAre(command->chainChanges());
 
     juce::WeakReference<StoredMixCompare> self(this);
@@ -307,7 +332,7 @@ void StoredMixCompare::loadCompareTarget()
         return;
     // The comparison is over: its set-aside live mix goes, outside the undo step.
     p.mixes.removeFirstOfType();
-    notice("Loaded " + name + (replaced.isEmpty() ? juce::String() : ", effects of " + replaced) + kept);
+    notice("Loaded " + name + outcomes + kept);
     refreshDesk();
 }
 

@@ -403,7 +403,7 @@ TEST_F(StoredMixes, LoadingAMixThatHoldsNoSettingsOfAHostedPlugInSaysTheyAreKept
     ASSERT_NE(rig.dialogs->last(), nullptr);
     rig.dialogs->answer(0); // Load
     EXPECT_EQ(lastStep(), "Apply Mix");
-    EXPECT_EQ(notice(), "Loaded Mix 1, effects of A2; Absent Echo (A2) keeps its settings (the mix holds none)");
+    EXPECT_EQ(notice(), "Loaded Mix 1; effects replaced on A2; Absent Echo (A2) keeps its settings (the mix holds none)");
     EXPECT_EQ(effects.instanceIdsOfChain(ovra::EffectChainTarget::Pad, 1), std::vector<int64_t>{700});
 }
 
@@ -441,7 +441,7 @@ TEST_F(StoredMixes, LoadingAMixWithoutTheEffectsAddedSinceAsksAndSaysWhatItRepla
     view.applyMixerCompareTarget();
     rig.dialogs->answer(0);
     EXPECT_EQ(lastStep(), "Apply Mix");
-    EXPECT_EQ(notice(), "Loaded Mix 1, effects of Master, A4");
+    EXPECT_EQ(notice(), "Loaded Mix 1; effects removed from Master, A4");
     EXPECT_TRUE(effects.instanceIdsOfChain(ovra::EffectChainTarget::Pad, 3).empty());
     undo();
     EXPECT_TRUE(effects.findChainTree(ovra::EffectChainTarget::Pad, 3).isEquivalentTo(livePad));
@@ -453,7 +453,7 @@ TEST_F(StoredMixes, LoadingAMixWithoutTheEffectsAddedSinceAsksAndSaysWhatItRepla
     slot.setProperty(ids::wetDry, 0.25, nullptr);
     view.applyMixerCompareTarget();
     EXPECT_EQ(static_cast<int>(rig.dialogs->shown.size()), asks);
-    EXPECT_EQ(notice(), "Loaded Mix 2, effects of A4");
+    EXPECT_EQ(notice(), "Loaded Mix 2; effects replaced on A4");
 
     // Comparing with Mix 1 sets the effects aside and the next press brings them back.
     view.stepCompareTarget(-1);
@@ -463,6 +463,16 @@ TEST_F(StoredMixes, LoadingAMixWithoutTheEffectsAddedSinceAsksAndSaysWhatItRepla
     EXPECT_TRUE(effects.instanceIdsOfChain(ovra::EffectChainTarget::Pad, 3).empty());
     view.toggleMixerAb();
     EXPECT_EQ(notice(), "A/B: effects of Master, A4");
+    EXPECT_EQ(effects.instanceIdsOfChain(ovra::EffectChainTarget::Pad, 3).size(), 1u);
+
+    // Onto empty chains the mix's effects are added.
+    for (const auto& [target, index] : {std::pair{ovra::EffectChainTarget::Master, 0}, std::pair{ovra::EffectChainTarget::Pad, 3}})
+        for (const auto id : effects.instanceIdsOfChain(target, index))
+            effects.removeEffect(target, index, id);
+    view.stepCompareTarget(1);
+    ASSERT_EQ(view.abState().mixName, "Mix 2");
+    view.applyMixerCompareTarget();
+    EXPECT_EQ(notice(), "Loaded Mix 2; effects added to Master, A4");
     EXPECT_EQ(effects.instanceIdsOfChain(ovra::EffectChainTarget::Pad, 3).size(), 1u);
 }
 
