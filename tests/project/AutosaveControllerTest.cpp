@@ -298,8 +298,10 @@ TEST(AutosaveSnapshots, RecoveryOffersTheNewestUnheldSnapshot)
     const auto a = temp.file("untitled-" + hex32 + ".ovra");
     const auto b = temp.file("untitled-" + hex32.replace("0", "1") + ".ovra");
     const auto held = temp.file("untitled-" + hex32.replace("0", "2") + ".ovra");
+    // What a killed autosave of an earlier version and of this one left: the newest files.
     const auto staging = temp.file("untitled-" + hex32 + "_temp1.ovra");
-    for (const auto& f : {a, b, held, staging})
+    const auto ownStaging = temp.file(stagingFileName(a.getFileName(), ovra::test::goneProcessId(), 1));
+    for (const auto& f : {a, b, held, staging, ownStaging})
         ASSERT_TRUE(f.replaceWithText("x"));
     const juce::Time same(juce::Time::currentTimeMillis() - 10000);
     ASSERT_TRUE(a.setLastModificationTime(same));
