@@ -37,6 +37,19 @@ int stemsFoldersIn(const juce::File& folder)
 {
     return folder.findChildFiles(juce::File::findDirectories, false, "ovra-stems-*").size();
 }
+
+// Two files of 10000 bytes each, standing for a song's stems.
+juce::StringArray tenThousandByteStems(const ovra::test::TempFolder& temp)
+{
+    juce::StringArray files;
+    for (const auto* name : {"master.wav", "01-Group 1.wav"})
+    {
+        const auto f = temp.file(name);
+        EXPECT_TRUE(f.replaceWithText(juce::String::repeatedString("0123456789", 1000)));
+        files.add(f.getFullPathName());
+    }
+    return files;
+}
 } // namespace
 
 struct StemExport : ExportTest
@@ -145,13 +158,7 @@ TEST_F(StemExport, NothingSequencedWithASoundGivesNothingToExport)
 TEST(StemsArchive, FilesThatWouldReachTheZipSizeLimitAreRefusedAndTheArchiveKept)
 {
     ovra::test::TempFolder temp;
-    juce::StringArray files;
-    for (const auto* name : {"master.wav", "01-Group 1.wav"})
-    {
-        const auto f = temp.file(name);
-        ASSERT_TRUE(f.replaceWithText(juce::String::repeatedString("0123456789", 1000)));
-        files.add(f.getFullPathName());
-    }
+    const auto files = tenThousandByteStems(temp);
     const auto archive = temp.file("out/Song-stems.zip");
     ASSERT_TRUE(archive.getParentDirectory().createDirectory());
     ASSERT_TRUE(archive.replaceWithText("the previous archive"));
@@ -179,13 +186,7 @@ TEST(StemsArchive, FilesThatWouldReachTheZipSizeLimitAreRefusedAndTheArchiveKept
 TEST(StemsArchive, AnArchiveThatCannotBeWrittenSaysWhy)
 {
     ovra::test::TempFolder temp;
-    juce::StringArray files;
-    for (const auto* name : {"master.wav", "01-Group 1.wav"})
-    {
-        const auto f = temp.file(name);
-        ASSERT_TRUE(f.replaceWithText(juce::String::repeatedString("0123456789", 1000)));
-        files.add(f.getFullPathName());
-    }
+    const auto files = tenThousandByteStems(temp);
     juce::String error;
     {
         const ovra::test::ScopedReadOnlyFolder locked(temp.file("locked"));
