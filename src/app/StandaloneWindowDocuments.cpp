@@ -228,12 +228,8 @@ void StandaloneWindow::openDocumentFromOS(const juce::File& file)
 // on is itself a change to save.
 void StandaloneWindow::embedSettings()
 {
-    auto* processor = dynamic_cast<ovra::PluginProcessor*>(mParts.processor);
-    if (processor == nullptr || mDocument == nullptr || processor->holdsProjectSettings())
-        return;
-    processor->setHoldsProjectSettings(true);
-    mDocument->markExternalEdit();
-    mDocument->notifyDocumentStateChanged();
+    if (mDocument != nullptr)
+        mDocument->embedSettingsForSave();
 }
 
 void StandaloneWindow::saveProjectRequested()

@@ -1,7 +1,10 @@
 #include "project/AtomicReplace.h"
 
 #include "platform/AtomicFileWrite.h"
+#include "project/FileNames.h"
 
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,8 +18,8 @@ namespace ovra::project
 juce::File stagingSiblingFor(const juce::File& target)
 {
     const auto folder = target.getParentDirectory();
-    const auto stem = target.getFileNameWithoutExtension();
-    const auto extension = target.getFileExtension();
+    const auto name = target.getFileName();
+    const auto self = static_cast<int>(::getpid());
     // One generator per thread: saves, autosaves and owner heartbeats stage files from different
     // threads at once, and the framework's shared generator is not safe to share. The seed mixes
     // the thread in, so two threads started in the same tick draw different names.
@@ -24,8 +27,8 @@ juce::File stagingSiblingFor(const juce::File& target)
                                      static_cast<juce::int64>(std::hash<std::thread::id>{}(std::this_thread::get_id())));
     for (;;)
     {
-        const auto digits = juce::String::toHexString(static_cast<uint32_t>(random.nextInt()) | 1u);
-        const auto sibling = folder.getChildFile(stem + "_temp" + digits + extension);
+        const auto token = static_cast<juce::uint64>(random.nextInt64());
+        const auto sibling = folder.getChildFile(stagingFileName(name, self, token));
         if (!sibling.exists())
             return sibling;
     }
@@ -64,14 +67,32 @@ StagingClaim::~StagingClaim()
         ::close(mDescriptor);
 }
 
-bool deleteUnclaimedStaging(const juce::File& staging)
+bool isProcessRunning(int processId)
 {
+    if (processId <= 0)
+        return false;
+    if (processId == static_cast<int>(::getpid()))
+        return true;
+    return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+}
+
+bool deleteAbandonedStaging(const juce::File& staging, juce::int64 limitMs)
+{
+    const auto writer = stagingWriterOf(staging.getFileName());
+    if (writer == 0)
+        return false;
     const int descriptor = ::open(staging.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (descriptor < 0)
         return false;
     bool deleted = false;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && descriptorNamesPath(descriptor, staging))
-        deleted = ::unlink(staging.getFullPathName().toRawUTF8()) == 0;
+    {
+        struct stat status{};
+        const bool old = ::fstat(descriptor, &status) != 0 ||
+                         static_cast<juce::int64>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000 <= limitMs;
+        if (old || !isProcessRunning(writer))
+            deleted = ::unlink(staging.getFullPathName().toRawUTF8()) == 0;
+    }
     ::close(descriptor);
     return deleted;
 }

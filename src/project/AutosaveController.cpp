@@ -382,7 +382,8 @@ std::optional<RecoverableSnapshot> AutosaveController::findRecoverableSnapshots(
         return std::nullopt;
     for (const auto& file : snapshotsNewestFirst(folder))
     {
-        if (isStagingTempFile(file.getFileName()) || isSnapshotInUse(file))
+        // Staging files, and those an earlier version's killed autosave left: never snapshots.
+        if (isStagingTempFile(file.getFileName()) || isLegacyStagingName(file.getFileName()) || isSnapshotInUse(file))
             continue;
         const auto name = parseSnapshotName(file);
         if (isUntitledName(name + ".ovra"))

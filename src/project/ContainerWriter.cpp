@@ -225,9 +225,14 @@ ContainerWriteResult writeContainerToFile(ProjectBundle& bundle, const juce::Fil
         return result;
     }
     const auto folder = target.getParentDirectory();
-    if (!folder.createDirectory())
+    if (const auto refused = refusedTargetName(target); refused.isNotEmpty())
     {
-        result.error = "Could not create " + folder.getFileName();
+        result.error = refused;
+        return result;
+    }
+    if (const auto failed = createFolderForWriting(folder); failed.isNotEmpty())
+    {
+        result.error = failed;
         return result;
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFileWrite.h"
 #include "project/AtomicReplace.h"
+#include "project/ProjectFolders.h"
 #include "project/WriteFailureCause.h"
 
 #include <algorithm>
@@ -430,6 +431,7 @@ void ExportWavWriter::deleteStaging()
     if (mStaging != juce::File())
         mStaging.deleteFile();
     mStaging = juce::File();
+    mClaim.reset();
 }
 
 void ExportWavWriter::discard()
@@ -554,8 +556,12 @@ LoadResult ExportWavWriter::open(const juce::File& target, int bitDepth, int cha
     if (!(sampleRate > 0.0) || channelCount <= 0)
         return LoadResult::failure("Invalid export format");
     const auto parent = target.getParentDirectory();
-    if (!parent.createDirectory())
-        return LoadResult::failure("Could not create " + parent.getFileName());
+    if (const auto refused = refusedTargetName(target); refused.isNotEmpty())
+        return LoadResult::failure(refused);
+    if (const auto failed = createFolderForWriting(parent); failed.isNotEmpty())
+        return LoadResult::failure(failed);
+    // What an export killed half-way into this folder left goes before this one stages its own.
+    deleteStaleTempFiles(parent, 600.0);
 
     mTarget = target;
     mBitDepth = bitDepth;
@@ -568,6 +574,8 @@ LoadResult ExportWavWriter::open(const juce::File& target, int bitDepth, int cha
 
     mStaging = stagingSiblingFor(target);
     mStream = std::make_unique<juce::FileOutputStream>(mStaging, wavStreamBufferBytes);
+    if (mStream->openedOk())
+        mClaim = std::make_unique<StagingClaim>(mStaging);
     const auto header = headerFor(bitDepth, channelCount, sampleRate, 0);
     if (!mStream->openedOk() || !mStream->write(header.data(), header.size()))
     {
@@ -644,11 +652,12 @@ LoadResult ExportWavWriter::finish()
     dropStream();
     const auto staging = mStaging;
     mStaging = juce::File();
-    if (!platform::replaceWithSibling(staging, mTarget))
-    {
+    const bool replaced = platform::replaceWithSibling(staging, mTarget);
+    if (!replaced)
         staging.deleteFile();
+    mClaim.reset();
+    if (!replaced)
         return LoadResult::failure("Could not replace " + name);
-    }
     return LoadResult::success();
 }
 } // namespace ovra::project

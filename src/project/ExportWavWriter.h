@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/LoadResult.h"
+#include "project/AtomicReplace.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -65,6 +66,7 @@ private:
 
     juce::File mTarget;
     juce::File mStaging;
+    std::unique_ptr<StagingClaim> mClaim; // held from the staging file's creation to its rename
     std::unique_ptr<juce::FileOutputStream> mStream;
     std::vector<uint8_t> mBytes;
     std::vector<const float*> mChannels;

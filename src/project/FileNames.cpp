@@ -1,6 +1,7 @@
 #include "project/FileNames.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace ovra::project
@@ -8,9 +9,13 @@ namespace ovra::project
 namespace
 {
 // Characters, not bytes: 40 characters are at most 160 bytes of UTF-8, which leaves room for the
-// suffixes the program adds ("_temp<hex>.ovra", "-stems", ".wav") within the 255 bytes (or
-// UTF-16 units) a file name may take on every file system the files travel to.
+// suffixes the program adds ("-stems", ".wav", ".ovra") within the 255 bytes (or UTF-16 units)
+// a file name may take on every file system the files travel to.
 constexpr int maxNameLength = 40;
+constexpr size_t maxNameBytes = 255;
+
+constexpr const char* stagingPrefix = ".ovra-staging-";
+constexpr int tokenDigits = 16;
 
 // C0 controls, DEL, C1 controls and the line and paragraph separators: no file system or view
 // shows them as letters.
@@ -88,16 +93,7 @@ bool isReservedDeviceName(const juce::String& stem)
 }
 } // namespace
 
-bool looksLikeStagingStem(const juce::String& stem)
-{
-    const auto at = stem.lastIndexOf("_temp");
-    if (at <= 0)
-        return false;
-    const auto digits = stem.substring(at + 5);
-    return digits.length() >= 1 && digits.length() <= 8 && digits.containsOnly("0123456789abcdef");
-}
-
-bool isStagingTempFile(const juce::String& fileName)
+bool isLegacyStagingName(const juce::String& fileName)
 {
     juce::String extension;
     if (fileName.endsWith(".ovra"))
@@ -108,7 +104,75 @@ bool isStagingTempFile(const juce::String& fileName)
         extension = ".owner"; // the owner file beside an autosave snapshot
     else
         return false;
-    return looksLikeStagingStem(fileName.dropLastCharacters(extension.length()));
+    const auto stem = fileName.dropLastCharacters(extension.length());
+    const auto at = stem.lastIndexOf("_temp");
+    if (at <= 0)
+        return false;
+    const auto digits = stem.substring(at + 5);
+    return digits.length() >= 1 && digits.length() <= 8 && digits.containsOnly("0123456789abcdef");
+}
+
+juce::String stagingFileName(const juce::String& targetName, int processId, juce::uint64 token)
+{
+    const auto mark = stagingPrefix + juce::String(processId) + "-" +
+                      juce::String::toHexString(static_cast<juce::int64>(token)).paddedLeft('0', tokenDigits) + "-";
+    // The target's name is there for the reader of a folder listing; the extension stays whole
+    // so listings by extension see the file for what it will become.
+    const auto dot = targetName.lastIndexOfChar('.');
+    const auto extension = dot > 0 ? targetName.substring(dot) : juce::String();
+    auto stem = targetName.dropLastCharacters(extension.length());
+    const auto used = mark.getNumBytesAsUTF8() + extension.getNumBytesAsUTF8();
+    if (used > maxNameBytes)
+        return mark;
+    const auto room = maxNameBytes - used;
+    if (stem.getNumBytesAsUTF8() > room)
+    {
+        int characters = stem.length();
+        while (characters > 0 && stem.substring(0, characters).getNumBytesAsUTF8() > room)
+            --characters;
+        stem = cutWithinLength(stem, characters);
+    }
+    return mark + stem + extension;
+}
+
+juce::String stagingFilePattern()
+{
+    return juce::String(stagingPrefix) + "*";
+}
+
+int stagingWriterOf(const juce::String& fileName)
+{
+    if (!fileName.startsWith(stagingPrefix))
+        return 0;
+    const auto rest = fileName.substring(juce::String(stagingPrefix).length());
+    const auto dash = rest.indexOfChar('-');
+    if (dash < 1 || dash > 10)
+        return 0;
+    const auto digits = rest.substring(0, dash);
+    if (!digits.containsOnly("0123456789") || digits.startsWith("0"))
+        return 0;
+    const auto token = rest.substring(dash + 1, dash + 1 + tokenDigits);
+    if (token.length() != tokenDigits || !token.containsOnly("0123456789abcdef") ||
+        rest[dash + 1 + tokenDigits] != '-')
+        return 0;
+    const auto id = digits.getLargeIntValue();
+    return id > 0 && id <= std::numeric_limits<int>::max() ? static_cast<int>(id) : 0;
+}
+
+bool isStagingTempFile(const juce::String& fileName)
+{
+    return stagingWriterOf(fileName) != 0;
+}
+
+juce::File typedNameInExistingFolder(const juce::File& chosen)
+{
+    if (chosen.getFullPathName().isEmpty() || chosen.getParentDirectory().isDirectory())
+        return chosen;
+    auto folder = chosen.getParentDirectory();
+    while (!folder.isDirectory() && folder.getParentDirectory() != folder)
+        folder = folder.getParentDirectory();
+    const auto typed = chosen.getRelativePathFrom(folder).removeCharacters(juce::File::getSeparatorString());
+    return typed.isEmpty() ? chosen : folder.getChildFile(typed);
 }
 
 juce::String sanitiseFileName(const juce::String& text)
@@ -131,9 +195,7 @@ juce::String sanitiseFileName(const juce::String& text)
 
     const auto dot = kept.indexOfChar('.');
     const auto stem = dot < 0 ? kept : kept.substring(0, dot);
-    const bool reserved = isReservedDeviceName(stem);
-    // The staging check covers the whole name: a project is saved as "<name>.ovra".
-    if (reserved || looksLikeStagingStem(kept))
+    if (isReservedDeviceName(stem))
     {
         if (kept.length() >= maxNameLength)
             kept = cutWithinLength(kept, maxNameLength - 1);

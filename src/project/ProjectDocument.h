@@ -167,6 +167,11 @@ public:
     void notifyLoadFinished(const LoadResult& result);
     void notifyChangesDiscarded();
     void markExternalEdit();
+    // From the first explicit save on, the machine settings travel with the project: turning
+    // that on is a change of its own, made for the save that follows. When that save fails or
+    // is refused and nothing else changed meanwhile, the change is taken back, so a project
+    // that was unmodified is so again.
+    void embedSettingsForSave();
     void rememberProjectToReopen(const juce::File& file);
     ProjectBundle captureQuietly();
     juce::String snapshotBlockedReason() const;
@@ -354,6 +359,14 @@ private:
     std::atomic<float> mExportProgress{0.0f};
     std::unique_ptr<CaptureSession> mCapture;
     bool mStaleTempSwept = false;
+    // The settings mark embedSettingsForSave set for a save still to finish.
+    struct SettingsMark
+    {
+        bool pending = false;
+        bool wasDirty = false;
+        uint64_t counter = 0;
+    } mSettingsMark;
+    void settleSettingsMark(bool saved);
     juce::String mUntitledName;
     std::vector<Listener*> mListeners;
     // Loads, saves and exports run here; its thread is made for the first of them.

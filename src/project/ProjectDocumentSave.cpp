@@ -12,12 +12,6 @@ namespace ovra::project
 {
 namespace
 {
-// A target named like a staging file would be taken by the next sweep of stale staging files.
-bool isStagingShapedTarget(const juce::File& target)
-{
-    return looksLikeStagingStem(target.getFileNameWithoutExtension());
-}
-
 juce::String nowStamp()
 {
     return juce::Time::getCurrentTime().toISO8601(true);
@@ -90,6 +84,31 @@ void ProjectDocument::sweepStaleTempsOnce()
     }
 }
 
+void ProjectDocument::embedSettingsForSave()
+{
+    if (mProcessor.holdsProjectSettings())
+        return;
+    const bool wasDirty = mDirty;
+    mProcessor.setHoldsProjectSettings(true);
+    markExternalEdit();
+    mSettingsMark = {true, wasDirty, mChangeCounter};
+    notifyDocumentStateChanged();
+}
+
+void ProjectDocument::settleSettingsMark(bool saved)
+{
+    if (!std::exchange(mSettingsMark.pending, false) || saved)
+        return;
+    if (mChangeCounter != mSettingsMark.counter || !mProcessor.holdsProjectSettings())
+        return;
+    mProcessor.setHoldsProjectSettings(false);
+    if (!mSettingsMark.wasDirty && mDirty)
+    {
+        mDirty = false;
+        notifyDocumentStateChanged();
+    }
+}
+
 void ProjectDocument::setProjectName(const juce::String& name)
 {
     auto metadata = mProcessor.getProjectState().getChildWithName(ids::metadata);
@@ -107,8 +126,6 @@ LoadResult ProjectDocument::beginSave(const juce::File& target, bool stampModifi
         return refusal;
     if (target.getFullPathName().isEmpty())
         return LoadResult::failure("No file");
-    if (isStagingShapedTarget(target))
-        return LoadResult::failure("Choose a new name");
     sweepStaleTempsOnce();
     // What a killed save into this folder left behind goes before this save stages its own.
     if (target.getParentDirectory() != projectsFolder())
@@ -178,7 +195,10 @@ LoadResult ProjectDocument::saveTo(const juce::File& target, Overwrite overwrite
     if (overwrite == Overwrite::ask)
         if (const auto conflict = saveConflictFor(target))
             return LoadResult::failure(conflict.text);
-    return saveToThen(target, overwrite, {});
+    auto result = saveToThen(target, overwrite, {});
+    if (!result.ok)
+        settleSettingsMark(false);
+    return result;
 }
 
 LoadResult ProjectDocument::saveToThen(const juce::File& target, Overwrite overwrite,
@@ -192,6 +212,9 @@ LoadResult ProjectDocument::saveToThen(const juce::File& target, Overwrite overw
             auto* d = self.get();
             if (d == nullptr)
                 return;
+            if (!result.ok && undoOnFailure)
+                undoOnFailure();
+            d->settleSettingsMark(result.ok);
             if (result.ok)
             {
                 if (d->mChangeCounter == counterAtStart)
@@ -200,10 +223,6 @@ LoadResult ProjectDocument::saveToThen(const juce::File& target, Overwrite overw
                 if (d->mFile == target)
                     d->holdFile(target, overwrite == Overwrite::confirmed, std::exchange(d->mLastWritten, {}));
                 d->rememberProjectToReopen(d->mFile);
-            }
-            else if (undoOnFailure)
-            {
-                undoOnFailure();
             }
             d->callListeners([&result](Listener& l) { l.saveFinished(result); });
         },
@@ -244,7 +263,10 @@ LoadResult ProjectDocument::saveAs(const juce::File& target, const juce::String&
     };
     auto result = saveToThen(target, overwrite, undo);
     if (!result.ok)
+    {
         undo();
+        settleSettingsMark(false);
+    }
     return result;
 }
 
@@ -255,7 +277,7 @@ LoadResult ProjectDocument::saveCopyAs(const juce::File& target)
     if (target.getFullPathName().isEmpty())
         return LoadResult::failure("No file");
     // File names are compared as the platform compares them (letter case counts here).
-    if ((mFile != juce::File() && target == mFile) || isStagingShapedTarget(target))
+    if (mFile != juce::File() && target == mFile)
         return LoadResult::failure("Choose a new name");
     const auto copyName = sanitiseFileName(target.getFileNameWithoutExtension());
     if (copyName.isEmpty())

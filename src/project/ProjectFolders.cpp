@@ -173,18 +173,11 @@ int deleteStaleTempFiles(const juce::File& folder, double maxAgeSeconds)
         return 0;
     const auto limit = limitFor(maxAgeSeconds);
     int deleted = 0;
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*_temp*"))
-    {
-        const auto name = file.getFileName();
-        if (!isStagingTempFile(name))
-            continue;
-        // A project container's writer claims its staging file until the rename: one that nobody
-        // claims was left by a save that did not finish, however young it is; one that is
-        // claimed is being written, however old it is.
-        const bool gone = name.endsWith(".ovra") ? deleteUnclaimedStaging(file)
-                                                 : isStaleAt(file, limit) && file.deleteFile();
-        deleted += gone ? 1 : 0;
-    }
+    // Only the program's own staging names, and of those only the ones nobody writes: a writer
+    // claims its staging file until the rename, and one that nobody claims is taken once the
+    // process that made it is gone or it is old. A user's "kick_temp1.wav" is never looked at.
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, stagingFilePattern()))
+        deleted += deleteAbandonedStaging(file, limit) ? 1 : 0;
     return deleted;
 }
 
@@ -212,11 +205,26 @@ int deleteStaleSaveFolders(const juce::File& tempRoot, double maxAgeSeconds)
 void sweepStaleStagingAtStartup(const juce::Array<juce::File>& projectFolders)
 {
     constexpr double maxAge = 600.0;
-    deleteStaleTempFiles(projectsFolder(), maxAge);
-    deleteStaleTempFiles(autosaveFolder(), maxAge);
-    for (const auto& folder : projectFolders)
-        if (folder != projectsFolder() && folder != autosaveFolder())
+    juce::Array<juce::File> swept;
+    const auto sweep = [&swept](const juce::File& folder, bool withStems)
+    {
+        if (swept.contains(folder))
+            return;
+        swept.add(folder);
+        if (withStems)
+            deleteStaleExportTempFiles(folder, maxAge);
+        else
             deleteStaleTempFiles(folder, maxAge);
+    };
+    sweep(projectsFolder(), false);
+    sweep(autosaveFolder(), false);
+    for (const auto& folder : projectFolders)
+        sweep(folder, false);
+    // What an export killed half-way left: the exports folder and each kind's folder.
+    const auto exports = exportsFolder();
+    sweep(exports, true);
+    for (const auto kind : {exportKindPads, exportKindBeats, exportKindStems, exportKindSp12, exportKindHfe})
+        sweep(exportSubfolder(exports, kind), true);
     deleteStaleSaveFolders(juce::File::getSpecialLocation(juce::File::tempDirectory), maxAge);
 }
 } // namespace ovra::project

@@ -44,9 +44,10 @@ juce::Array<juce::File> listSavedProjects();
 // True when the path, or its nearest existing ancestor, refuses to be opened (EPERM, EACCES).
 bool isFolderAccessDenied(const juce::File& path);
 
-// Deletes staging files directly in `folder`: a project container's staging file when no
-// writer claims it (AtomicReplace.h), any other whose modification time is at least
-// `maxAgeSeconds` old (or unreadable). Returns how many were deleted.
+// Deletes the program's staging files (by their names, FileNames.h) directly in `folder` that
+// no writer claims and whose writing process is gone or whose modification time is at least
+// `maxAgeSeconds` old (or unreadable) (AtomicReplace.h). Files of any other name stay, whatever
+// they are called. Returns how many were deleted.
 int deleteStaleTempFiles(const juce::File& folder, double maxAgeSeconds);
 // The same on `folder` and its direct "*-stems*" sub-folders.
 int deleteStaleExportTempFiles(const juce::File& folder, double maxAgeSeconds);
@@ -54,9 +55,9 @@ int deleteStaleExportTempFiles(const juce::File& folder, double maxAgeSeconds);
 // least `maxAgeSeconds` old. Returns how many were deleted.
 int deleteStaleSaveFolders(const juce::File& tempRoot, double maxAgeSeconds);
 
-// The start-up sweep: staging files in the projects and autosave folders and in
-// `projectFolders` (the folders of the recent projects: saves go wherever the user chose) as
-// deleteStaleTempFiles judges them, and staging folders in the system's temporary folder at
-// least 600 s old.
+// The start-up sweep: staging files in the projects and autosave folders, in `projectFolders`
+// (the folders of the recent projects: saves go wherever the user chose) and in the exports
+// folder with each kind's folder and their stems folders, as deleteStaleTempFiles judges them,
+// and staging folders in the system's temporary folder at least 600 s old.
 void sweepStaleStagingAtStartup(const juce::Array<juce::File>& projectFolders = {});
 } // namespace ovra::project

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <set>
 
+#include <unistd.h>
+
 namespace ovra::project
 {
 namespace
@@ -82,7 +84,18 @@ LoadResult fail(const juce::String& text)
 juce::String SampleStore::stagingFileName(const juce::String& address)
 {
     const auto value = stagingStart() + stagingCounter.fetch_add(1, std::memory_order_relaxed);
-    return address + "_temp" + juce::String::toHexString(static_cast<int>(value)).paddedLeft('0', 8) + ".wav";
+    const auto token = (static_cast<juce::uint64>(stagingStart()) << 32) | value;
+    return project::stagingFileName(address + ".wav", static_cast<int>(::getpid()), token);
+}
+
+bool SampleStore::isStoreStagingName(const juce::String& fileName)
+{
+    if (isStagingTempFile(fileName))
+        return true;
+    // What earlier versions staged: the address, "_temp" and 8 hex digits. No other file is
+    // named by a content address.
+    return isLegacyStagingName(fileName) && fileName.endsWith(".wav") &&
+           isValidContentHash(fileName.upToLastOccurrenceOf("_temp", false, false));
 }
 
 bool SampleStore::ensureFolder(const juce::String& folder)
@@ -224,7 +237,7 @@ std::vector<StoreEntryRow> SampleStore::listEntries(const juce::String& folder)
             row.file = file;
             rows.push_back(row);
         }
-        else if (isStagingTempFile(file.getFileName()))
+        else if (isStoreStagingName(file.getFileName()))
         {
             StoreEntryRow row;
             row.bytes = juce::jmax<int64_t>(0, file.getSize());
@@ -261,7 +274,7 @@ LoadResult SampleStore::deleteEntries(const juce::String& folder, const juce::St
 LoadResult SampleStore::deleteTempFile(const juce::String& folder, const juce::File& file)
 {
     if (folder.isEmpty() || file.getParentDirectory() != juce::File(folder)
-        || !isStagingTempFile(file.getFileName()))
+        || !isStoreStagingName(file.getFileName()))
         return fail("not a store temp");
     if (file.exists() && !file.isDirectory() && !file.deleteFile())
         return fail("could not delete " + file.getFileName());

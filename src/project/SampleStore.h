@@ -21,8 +21,8 @@ struct StoreEntryRow
 };
 
 // A flat folder of WAV files named by the content address of their bytes
-// ("<address>.wav"), shared between instances. Writes go through a staging sibling
-// "<address>_temp<8 hex>.wav" and one atomic rename, so a reader sees either no entry or a
+// ("<address>.wav"), shared between instances. Writes go through a staging sibling named as
+// every staging file of the program (FileNames.h) and one atomic rename, so a reader sees either no entry or a
 // complete one. Every operation takes the folder from its caller and keeps no open state;
 // any thread.
 class SampleStore
@@ -47,5 +47,8 @@ public:
 
     // The next staging file name for an address (unique within the process).
     static juce::String stagingFileName(const juce::String& address);
+    // A staging file of a store: the program's staging names, and the ones earlier versions
+    // gave ("<address>_temp<8 hex>.wav").
+    static bool isStoreStagingName(const juce::String& fileName);
 };
 } // namespace ovra::project

@@ -2,6 +2,9 @@
 
 #include "platform/AtomicFileWrite.h"
 #include "project/AtomicReplace.h"
+#include "project/WriteFailureCause.h"
+
+#include <memory>
 
 namespace ovra::project
 {
@@ -37,9 +40,12 @@ bool writeStemsArchive(const juce::File& archive, const juce::StringArray& files
                        uint64_t sizeLimit)
 {
     const auto folderName = archive.getFileNameWithoutExtension();
-    error = "Could not write " + archive.getFileName();
+    const auto name = archive.getFileName();
     if (zipSizeBound(files, folderName) >= sizeLimit)
+    {
+        error = "Could not write " + name + ": the stems are more than a zip file can hold";
         return false;
+    }
 
     juce::ZipFile::Builder builder;
     for (const auto& path : files)
@@ -47,25 +53,40 @@ bool writeStemsArchive(const juce::File& archive, const juce::StringArray& files
         const juce::File file(path);
         builder.addFile(file, 6, entryName(folderName, file));
     }
-    if (!archive.getParentDirectory().createDirectory())
+    if (const auto refused = refusedTargetName(archive); refused.isNotEmpty())
+    {
+        error = refused;
         return false;
+    }
+    if (const auto failed = createFolderForWriting(archive.getParentDirectory()); failed.isNotEmpty())
+    {
+        error = failed;
+        return false;
+    }
     const auto staging = stagingSiblingFor(archive);
-    bool written = false;
+    std::unique_ptr<StagingClaim> claim;
+    error = {};
     {
         juce::FileOutputStream stream(staging, 16384);
-        if (stream.openedOk())
+        if (!stream.openedOk())
+            error = "Could not open " + name + " for writing: " + plainWriteCause(stream.getStatus().getErrorMessage());
+        else
         {
-            written = builder.writeToStream(stream, nullptr);
+            claim = std::make_unique<StagingClaim>(staging);
+            const bool packed = builder.writeToStream(stream, nullptr);
             stream.flush();
-            written = written && stream.getStatus().wasOk();
+            if (stream.getStatus().failed())
+                error = "Could not write " + name + ": " + plainWriteCause(stream.getStatus().getErrorMessage());
+            else if (!packed)
+                error = "Could not write " + name + ": a stem could not be read back";
         }
     }
-    if (!written || !platform::replaceWithSibling(staging, archive))
-    {
+    juce::String replaceError;
+    if (error.isEmpty() && !platform::replaceWithSibling(staging, archive, &replaceError))
+        error = "Could not replace " + name + " (" + replaceError + ")";
+    if (error.isNotEmpty())
         staging.deleteFile();
-        return false;
-    }
-    error = {};
-    return true;
+    claim.reset();
+    return error.isEmpty();
 }
 } // namespace ovra::project

@@ -16,9 +16,10 @@ inline constexpr uint64_t zipSizeLimit = uint64_t{1} << 32;
 uint64_t zipSizeBound(const juce::StringArray& files, const juce::String& folderName);
 
 // Packs the files (deflate level 6) under "<archive name without extension>/<file name>"
-// into a staging sibling of the archive, which then replaces it. Fails with "Could not write "
-// + the archive's file name when the files would reach `sizeLimit`, when anything cannot be
-// written, or when the replacement fails; the archive is then untouched and no staging file
+// into a staging sibling of the archive, which then replaces it. Fails with a text that gives
+// the archive's file name and the reason ("Could not write Song-stems.zip: the disk is full")
+// when the files would reach `sizeLimit`, when the folder cannot be made, when anything cannot
+// be written, or when the replacement fails; the archive is then untouched and no staging file
 // remains.
 bool writeStemsArchive(const juce::File& archive, const juce::StringArray& files, juce::String& error,
                        uint64_t sizeLimit = zipSizeLimit);

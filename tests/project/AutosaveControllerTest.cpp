@@ -26,17 +26,6 @@ void writeOwner(const juce::File& snapshot, const juce::String& text)
     ASSERT_TRUE(AutosaveController::ownerFileFor(snapshot).replaceWithText(text));
 }
 
-// A process id that certainly names no process: a child that has already been reaped.
-int deadPid()
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return static_cast<int>(pid);
-}
-
 struct AutosaveTest : DocumentTest
 {
     AutosaveTest()
@@ -209,7 +198,7 @@ TEST(AutosaveSnapshots, OwnerFilesDecideWhetherASnapshotIsHeld)
         {"pid 0", "pid=0\r\nheartbeat=" + juce::String(now) + "\r\n", false},
         {"negative pid", "pid=-1\r\n", false},
         {"malformed", "garbage", false},
-        {"dead process", "pid=" + juce::String(deadPid()) + "\r\nheartbeat=" + juce::String(now) + "\r\n", false},
+        {"dead process", "pid=" + juce::String(ovra::test::goneProcessId()) + "\r\nheartbeat=" + juce::String(now) + "\r\n", false},
         {"project line only", "project=/x/Beat.ovra\r\n", false},
     };
     for (const auto& c : cases)
@@ -298,8 +287,10 @@ TEST(AutosaveSnapshots, RecoveryOffersTheNewestUnheldSnapshot)
     const auto a = temp.file("untitled-" + hex32 + ".ovra");
     const auto b = temp.file("untitled-" + hex32.replace("0", "1") + ".ovra");
     const auto held = temp.file("untitled-" + hex32.replace("0", "2") + ".ovra");
+    // What a killed autosave of an earlier version and of this one left: the newest files.
     const auto staging = temp.file("untitled-" + hex32 + "_temp1.ovra");
-    for (const auto& f : {a, b, held, staging})
+    const auto ownStaging = temp.file(stagingFileName(a.getFileName(), ovra::test::goneProcessId(), 1));
+    for (const auto& f : {a, b, held, staging, ownStaging})
         ASSERT_TRUE(f.replaceWithText("x"));
     const juce::Time same(juce::Time::currentTimeMillis() - 10000);
     ASSERT_TRUE(a.setLastModificationTime(same));

@@ -1,8 +1,10 @@
 #include "project/CheckpointCapture.h"
 #include "project/ContainerReader.h"
 #include "project/ContainerWriter.h"
+#include "project/FileNames.h"
 #include "project/History.h"
 #include "project/ProjectTestBundles.h"
+#include "support/FailingFolders.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
@@ -55,7 +57,7 @@ juce::File savedOldProject(const test::TempFolder& folder, const juce::String& n
 void expectNoLeftovers(const juce::File& target, const juce::StringArray& foldersBefore)
 {
     EXPECT_EQ(stagingFolders(), foldersBefore) << "a staging folder was left behind";
-    const auto siblings = target.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*_temp*");
+    const auto siblings = target.getParentDirectory().findChildFiles(juce::File::findFiles, false, stagingFilePattern());
     EXPECT_TRUE(siblings.isEmpty()) << "a temporary sibling was left behind";
 }
 
@@ -75,9 +77,8 @@ TEST(ContainerWriter, FailedSavesLeaveTheOldFileAndNothingElse)
     test::TempFolder folder;
     const auto before = stagingFolders();
 
-    // Tests run as root, so folder permissions stop nothing. A target name of 250
-    // characters is valid, but its temporary sibling (name + "_temp" + hex) is longer than
-    // a file name may be, so opening it fails as an unwritable folder would.
+    // A target whose name is nearly as long as a name may be is saved: its staging name is
+    // cut to fit.
     const auto longName = juce::String::repeatedString("p", 245) + ".ovra";
     const auto oldLong = test::fileBytes(savedOldProject(folder, "old.ovra"));
     const auto longTarget = folder.file(longName);
@@ -88,10 +89,34 @@ TEST(ContainerWriter, FailedSavesLeaveTheOldFileAndNothingElse)
     }
     auto bundle = testBundle(2);
     auto result = writeContainerToFile(bundle, longTarget, nullptr, nullptr, true);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, "Could not open " + longName + " for writing: the name is too long");
-    EXPECT_EQ(test::fileBytes(longTarget), oldLong);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_NE(test::fileBytes(longTarget), oldLong);
     expectNoLeftovers(longTarget, before);
+
+    // A name longer than any file name may be is refused before anything is written.
+    const auto tooLong = juce::String::repeatedString("q", 256) + ".ovra";
+    bundle = testBundle(2);
+    result = writeContainerToFile(bundle, folder.file(tooLong), nullptr, nullptr, true);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "Could not open " + tooLong + " for writing: the name is too long");
+    expectNoLeftovers(longTarget, before);
+
+    // A folder nothing can be written into.
+    const auto lockedTarget = folder.file("locked/song.ovra");
+    ASSERT_TRUE(lockedTarget.getParentDirectory().createDirectory());
+    const auto oldLocked = test::fileBytes(savedOldProject(folder, "locked/song.ovra"));
+    {
+        const test::ScopedReadOnlyFolder locked(lockedTarget.getParentDirectory());
+        if (locked.usable())
+        {
+            bundle = testBundle(2);
+            result = writeContainerToFile(bundle, lockedTarget, nullptr, nullptr, true);
+            EXPECT_FALSE(result.ok);
+            EXPECT_TRUE(result.error.startsWith("Could not open song.ovra for writing: ")) << result.error;
+            EXPECT_EQ(test::fileBytes(lockedTarget), oldLocked);
+            expectNoLeftovers(lockedTarget, before);
+        }
+    }
 
     // A parent "folder" that is a regular file cannot be created.
     const auto blocker = folder.file("blocker");
@@ -99,7 +124,7 @@ TEST(ContainerWriter, FailedSavesLeaveTheOldFileAndNothingElse)
     bundle = testBundle(2);
     result = writeContainerToFile(bundle, blocker.getChildFile("x.ovra"), nullptr, nullptr, true);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, "Could not create blocker");
+    EXPECT_EQ(result.error, "Could not create blocker: a file has that name");
 
     bundle = testBundle(2);
     EXPECT_EQ(writeContainerToFile(bundle, juce::File(), nullptr, nullptr, true).error, "No file to save to");
@@ -205,7 +230,7 @@ TEST(ContainerWriter, KilledSaveLeavesOldOrNewFile)
     }
     // The killed process could not clean up after itself; those leftovers are the staging
     // sweep's business.
-    for (const auto& f : folder.path().findChildFiles(juce::File::findFiles, false, "*_temp*"))
+    for (const auto& f : folder.path().findChildFiles(juce::File::findFiles, false, stagingFilePattern()))
         f.deleteFile();
     const auto temp = juce::File::getSpecialLocation(juce::File::tempDirectory);
     for (const auto& name : stagingFolders())

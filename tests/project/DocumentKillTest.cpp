@@ -1,6 +1,7 @@
 #include "DocumentTestFixture.h"
 
 #include "project/ContainerReader.h"
+#include "project/FileNames.h"
 #include "project/ProjectLock.h"
 
 #include <csignal>
@@ -148,13 +149,13 @@ TEST_F(DocumentTest, KilledSavesLeaveTheOldOrTheNewProjectNeverABrokenOne)
     std::cerr << "[kill test] old " << sawOld << ", new " << sawNew << ", none " << sawNone << "\n";
 
     // What killed saves leave behind is swept once it is old enough.
-    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, "*_temp*"))
+    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, stagingFilePattern()))
         ASSERT_TRUE(f.setLastModificationTime(juce::Time(juce::Time::currentTimeMillis() - 601000)));
     for (const auto& f : childTemp.findChildFiles(juce::File::findDirectories, false, "ovra-save-*"))
         ASSERT_TRUE(f.setLastModificationTime(juce::Time(juce::Time::currentTimeMillis() - 601000)));
     deleteStaleTempFiles(folder, 600.0);
     deleteStaleSaveFolders(childTemp, 600.0);
-    EXPECT_TRUE(folder.findChildFiles(juce::File::findFiles, false, "*_temp*").isEmpty());
+    EXPECT_TRUE(folder.findChildFiles(juce::File::findFiles, false, stagingFilePattern()).isEmpty());
     EXPECT_TRUE(childTemp.findChildFiles(juce::File::findDirectories, false, "ovra-save-*").isEmpty());
 }
 
@@ -238,7 +239,7 @@ TEST_F(DocumentTest, KilledSavesOutsideTheProjectsFolderLeaveNothingAfterTheNext
     {
         started.deleteFile();
         ASSERT_TRUE(killChildMidSave(program, argv, started, random)) << "the child ended before saving";
-        leftBehind = juce::jmax(leftBehind, folder.findChildFiles(juce::File::findFiles, false, "*_temp*").size());
+        leftBehind = juce::jmax(leftBehind, folder.findChildFiles(juce::File::findFiles, false, stagingFilePattern()).size());
     }
     started.deleteFile();
     std::cerr << "[kill test] staging files beside the project before the next start: up to " << leftBehind << "\n";

@@ -107,7 +107,7 @@ TEST(ExportWavWriter, RefusesBadRequestsWithTheirMessages)
         {temp.file("a.wav"), 32, 2, 44100.0, "Unsupported bit depth"},
         {temp.file("a.wav"), 24, 2, 0.0, "Invalid export format"},
         {temp.file("a.wav"), 24, 0, 44100.0, "Invalid export format"},
-        {blocker.getChildFile("sub").getChildFile("a.wav"), 24, 2, 44100.0, "Could not create sub"},
+        {blocker.getChildFile("sub").getChildFile("a.wav"), 24, 2, 44100.0, "Could not create sub: plain-file is a file, not a folder"},
     };
     for (const auto& c : cases)
     {

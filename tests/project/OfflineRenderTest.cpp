@@ -114,7 +114,7 @@ TEST_F(DirectRender, AFileThatCannotBeOpenedStopsTheRenderWithItsMessage)
     request.stems.push_back({3, temp.file("blocker/sub/03-Group 3.wav"), -1});
     const auto result = render(request);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, "Could not create sub");
+    EXPECT_EQ(result.error, "Could not create sub: blocker is a file, not a folder");
     EXPECT_TRUE(result.files.isEmpty());
     EXPECT_EQ(temp.file("stems").findChildFiles(juce::File::findFiles, true).size(), 0)
         << "the master opened first leaves nothing behind";

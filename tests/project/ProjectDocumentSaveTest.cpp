@@ -2,6 +2,7 @@
 
 #include "project/AtomicReplace.h"
 #include "project/ContainerReader.h"
+#include "support/FailingFolders.h"
 #include "support/StagingFiles.h"
 
 #include <utime.h>
@@ -99,9 +100,6 @@ TEST_F(DocumentTest, SaveRefusals)
         {"saveAs no file", [&] { return document->saveAs({}, "Beat"); }, "No file"},
         {"copy onto the document's file", [&] { return document->saveCopyAs(document->getFile()); }, "Choose a new name"},
         {"copy with an empty name", [&] { return document->saveCopyAs(temp.file("....ovra")); }, "Name required"},
-        {"save to a staging-shaped name", [&] { return document->saveTo(temp.file("Drum_temp1.ovra")); }, "Choose a new name"},
-        {"copy to a staging-shaped name", [&] { return document->saveCopyAs(temp.file("Drum_tempab12.ovra")); }, "Choose a new name"},
-        {"saveAs to a staging-shaped name", [&] { return document->saveAs(temp.file("Kit_temp9.ovra"), "Kit"); }, "Choose a new name"},
     };
     ASSERT_TRUE(document->saveAs(target, "Beat").ok);
     ASSERT_TRUE(waitForSave());
@@ -115,8 +113,40 @@ TEST_F(DocumentTest, SaveRefusals)
         EXPECT_EQ(document->getFile(), target) << "a refusal restores the file";
         EXPECT_EQ(document->projectName(), "Beat") << "a refusal restores the name";
     }
-    EXPECT_FALSE(temp.file("Drum_temp1.ovra").exists());
-    EXPECT_FALSE(temp.file("Kit_temp9.ovra").exists());
+}
+
+// Any name a user can type is saved as typed, and the files beside it stay what they are.
+TEST_F(DocumentTest, NamesEndingLikeOldStagingNamesAreSaved)
+{
+    juce::Array<juce::File> beside;
+    for (const auto* name : {"vocal_temp1.wav", "song_temp2.ovra", "kick_temp1.wav", "snare_temp2a.wav"})
+    {
+        beside.add(temp.file(name));
+        ASSERT_TRUE(beside.getLast().replaceWithText("mine"));
+        ovra::test::setAge(beside.getLast(), juce::RelativeTime::days(2));
+    }
+    const auto beat = temp.file("beat_temp2.ovra");
+    ASSERT_TRUE(document->saveAs(beat, "beat_temp2").ok);
+    ASSERT_TRUE(waitForSave());
+    EXPECT_EQ(savedName(beat), "beat_temp2");
+    EXPECT_EQ(document->projectName(), "beat_temp2");
+    EXPECT_EQ(document->getFile(), beat);
+
+    const auto drum = temp.file("Drum_temp1.ovra");
+    ASSERT_TRUE(document->saveTo(drum).ok);
+    ASSERT_TRUE(waitForSave());
+    const auto copy = temp.file("Drum_tempab12.ovra");
+    ASSERT_TRUE(document->saveCopyAs(copy).ok);
+    ASSERT_TRUE(waitForSave());
+    EXPECT_EQ(savedName(copy), "Drum_tempab12");
+    // Opening a project sweeps its folder too.
+    ASSERT_TRUE(document->open(beat).ok);
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(document->projectName(), "beat_temp2");
+    for (const auto& f : beside)
+        EXPECT_EQ(f.loadFileAsString(), "mine") << f.getFileName();
+    for (const auto& f : temp.path().findChildFiles(juce::File::findFiles, false))
+        EXPECT_FALSE(isStagingTempFile(f.getFileName())) << f.getFileName() << " is left behind";
 }
 
 TEST_F(DocumentTest, BusyRefusalsComeInOrderAndChangeNothing)
@@ -161,6 +191,54 @@ TEST_F(DocumentTest, FailedWriteKeepsThePreviousFileAndTheDocumentDirty)
     EXPECT_EQ(occupied.getChildFile("inside").loadFileAsString(), "keep");
     EXPECT_EQ(ovra::test::stagingFilesIn(temp.path()), 0) << "no staging sibling is left behind";
     EXPECT_TRUE(document->isDirty());
+}
+
+// A Save As that cannot be written says why, and a project that was unmodified before it is
+// unmodified after it: the settings mark the save set is taken back.
+TEST_F(DocumentTest, AFailedSaveAsIntoAReadOnlyFolderSaysWhyAndChangesNothing)
+{
+    const ovra::test::ScopedReadOnlyFolder locked(temp.file("locked"));
+    if (!locked.usable())
+        GTEST_SKIP() << "no read-only folder can be made here";
+    ASSERT_FALSE(document->isDirty());
+    const juce::String readOnly = ::geteuid() == 0 ? "the disk is read-only" : "no permission to write in that folder";
+    const struct
+    {
+        juce::File target;
+        juce::String error;
+    } cases[] = {
+        {temp.file("locked/Beat.ovra"), "Could not open Beat.ovra for writing: " + readOnly},
+        {temp.file("locked/sub/Beat.ovra"), "Could not create sub: " + readOnly},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.target.getFullPathName());
+        document->embedSettingsForSave();
+        EXPECT_TRUE(document->isDirty()) << "the settings mark is a change to save";
+        ASSERT_TRUE(document->saveAs(c.target, "Beat").ok);
+        ASSERT_TRUE(waitForSave());
+        EXPECT_FALSE(listener.lastSave.ok);
+        EXPECT_EQ(listener.lastSave.error, c.error);
+        EXPECT_FALSE(document->isDirty()) << "quitting now asks nothing";
+        EXPECT_FALSE(processor.holdsProjectSettings());
+        EXPECT_EQ(document->getFile(), juce::File());
+    }
+
+    // An edit made before the failed save still asks to be saved.
+    setName("Edited");
+    document->embedSettingsForSave();
+    ASSERT_TRUE(document->saveAs(temp.file("locked/Beat.ovra"), "Beat").ok);
+    ASSERT_TRUE(waitForSave());
+    EXPECT_FALSE(listener.lastSave.ok);
+    EXPECT_TRUE(document->isDirty());
+
+    // The same save into a folder that takes it keeps the mark.
+    document->embedSettingsForSave();
+    ASSERT_TRUE(document->saveAs(temp.file("Beat.ovra"), "Beat").ok);
+    ASSERT_TRUE(waitForSave());
+    EXPECT_TRUE(listener.lastSave.ok) << listener.lastSave.error;
+    EXPECT_FALSE(document->isDirty());
+    EXPECT_TRUE(processor.holdsProjectSettings());
 }
 
 TEST_F(DocumentTest, SaveOverAnOldFileReplacesItWhole)
@@ -216,24 +294,24 @@ TEST_F(DocumentTest, FirstSaveSweepsStaleStagingFilesOnce)
 {
     const auto projects = projectsFolder();
     ASSERT_TRUE(projects.createDirectory());
-    const auto old = projects.getChildFile("Beat_temp1a2b.ovra");
-    const auto young = projects.getChildFile("Beat_temp3c.ovra");
+    const auto old = ovra::test::abandonedStagingFor(projects.getChildFile("Beat.ovra"));
+    const auto young = stagingSiblingFor(projects.getChildFile("Beat.ovra"));
     const auto user = projects.getChildFile("Beat_template.ovra");
-    for (const auto& f : {old, young, user})
+    const auto userNamed = projects.getChildFile("Beat_temp1a2b.ovra");
+    for (const auto& f : {young, user, userNamed})
         ASSERT_TRUE(f.replaceWithText("x"));
-    ovra::test::setAge(old, juce::RelativeTime::seconds(600));
-    ovra::test::setAge(young, juce::RelativeTime::seconds(590));
+    ovra::test::setAge(young, juce::RelativeTime::seconds(6000));
     ovra::test::setAge(user, juce::RelativeTime::seconds(6000));
+    ovra::test::setAge(userNamed, juce::RelativeTime::seconds(6000));
     const StagingClaim stillWriting(young); // another save writes it
     ASSERT_TRUE(stillWriting.held());
     ASSERT_TRUE(saveNow(temp.file("a.ovra")).ok);
     EXPECT_FALSE(old.exists());
     EXPECT_TRUE(young.exists());
     EXPECT_TRUE(user.exists());
+    EXPECT_TRUE(userNamed.exists());
 
-    const auto second = projects.getChildFile("Kit_tempff.ovra");
-    ASSERT_TRUE(second.replaceWithText("x"));
-    ovra::test::setAge(second, juce::RelativeTime::seconds(6000));
+    const auto second = ovra::test::abandonedStagingFor(projects.getChildFile("Kit.ovra"));
     ASSERT_TRUE(saveNow(temp.file("a.ovra")).ok);
     EXPECT_TRUE(second.exists()) << "only the first save of the document sweeps";
 }

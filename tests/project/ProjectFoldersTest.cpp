@@ -63,8 +63,8 @@ TEST(ProjectFolders, SanitisedNames)
         {"a  b   c", "a b c"},
         {juce::String::repeatedString("x", 45), juce::String::repeatedString("x", 40)},
         {"AUX." + juce::String::repeatedString("y", 36), "AUX." + juce::String::repeatedString("y", 35) + "_"},
-        {"Drum_temp1", "Drum_temp1_"},
-        {"Drum_tempab12", "Drum_tempab12_"},
+        {"Drum_temp1", "Drum_temp1"},
+        {"Drum_tempab12", "Drum_tempab12"},
         {"Drum_template", "Drum_template"},
     };
     for (const auto& [in, out] : cases)
@@ -121,58 +121,95 @@ TEST(ProjectFolders, NameShapes)
     EXPECT_FALSE(isUntitledName("untitled-" + hex32 + ".OVRA"));
     EXPECT_TRUE(isUntitledName(makeUntitledName() + ".ovra"));
 
+    // The names earlier versions gave their staging files: recognised, never taken for that.
     for (const auto* yes : {"Beat_temp1a2b.ovra", "kick_tempff.wav", "Beat--0a1b.ovra_temp3.owner"})
-        EXPECT_TRUE(isStagingTempFile(yes)) << yes;
+    {
+        EXPECT_TRUE(isLegacyStagingName(yes)) << yes;
+        EXPECT_FALSE(isStagingTempFile(yes)) << yes;
+    }
     for (const auto* no : {"_temp12.ovra", "Beat_temp.ovra", "Beat_temp123456789.ovra", "Beat_tempXYZ.ovra",
                            "Beat_temp12.txt", "Beat.ovra", "Beat--0a1b.ovra.owner", "Beat_temp12.ovra.owner"})
-        EXPECT_FALSE(isStagingTempFile(no)) << no;
+        EXPECT_FALSE(isLegacyStagingName(no)) << no;
 }
 
+TEST(ProjectFolders, StagingNamesAreTheProgramsOwn)
+{
+    const auto name = stagingFileName("Beat.ovra", 4242, 0x0123456789abcdefULL);
+    EXPECT_EQ(name, ".ovra-staging-4242-0123456789abcdef-Beat.ovra");
+    EXPECT_EQ(stagingWriterOf(name), 4242);
+    EXPECT_TRUE(isStagingTempFile(name));
+    EXPECT_TRUE(isStagingTempFile(stagingFileName("stems.zip", 7, 1)));
+    EXPECT_TRUE(isStagingTempFile(stagingFileName("no extension", 7, 1)));
+    EXPECT_TRUE(name.matchesWildcard(stagingFilePattern(), false));
+
+    // A target whose name takes all 255 bytes still has a staging name within them, with the
+    // writer and the extension whole.
+    const auto longName = juce::String::repeatedString(juce::CharPointer_UTF8("Ã©"), 125) + ".ovra";
+    const auto longStaging = stagingFileName(longName, 2147483647, ~0ULL);
+    EXPECT_LE(longStaging.getNumBytesAsUTF8(), 255u);
+    EXPECT_EQ(stagingWriterOf(longStaging), 2147483647);
+    EXPECT_TRUE(longStaging.endsWith(".ovra"));
+    EXPECT_EQ(juce::String::fromUTF8(longStaging.toRawUTF8()), longStaging) << "whole characters only";
+
+    // Any name a user gives a file is none of the program's.
+    for (const auto* no : {"vocal_temp1.wav", "song_temp2.ovra", "snare_temp2a.wav", "Beat--0a1b.ovra_temp3.owner",
+                           "ovra-staging-42-0123456789abcdef-Beat.ovra", ".ovra-staging-0-0123456789abcdef-Beat.ovra",
+                           ".ovra-staging-042-0123456789abcdef-Beat.ovra", ".ovra-staging--0123456789abcdef-Beat.ovra",
+                           ".ovra-staging-42-0123456789ABCDEF-Beat.ovra", ".ovra-staging-42-0123456789abcde-Beat.ovra",
+                           ".ovra-staging-42-0123456789abcdef.ovra", ".ovra-staging-99999999999-0123456789abcdef-B.ovra",
+                           ".ovra-staging-42"})
+        EXPECT_EQ(stagingWriterOf(no), 0) << no;
+}
+
+// The user's own files, whatever they are called, stay; of the program's staging files the
+// sweep takes those whose writer is gone, and those nobody claims once they are old.
 TEST(ProjectFolders, StaleStagingSweep)
 {
     ovra::test::TempFolder temp;
-    const auto kept = temp.file("Beat_temp1.ovra");
-    const auto gone = temp.file("Beat_temp2.ovra");
-    const auto wav = temp.file("kick_tempff.wav");
-    const auto user = temp.file("Beat.ovra");
-    const auto template_ = temp.file("Beat_template.ovra");
-    const auto userNamed = temp.file(sanitiseFileName("Drum_temp1") + ".ovra");
-    // An autosave owner file, and the staging sibling a heartbeat write killed midway leaves.
-    const auto owner = temp.file("Beat--0a1b.ovra.owner");
-    const auto ownerStaging = temp.file("Beat--0a1b.ovra_temp3.owner");
-    // A project's staging file goes when no writer claims it, however young; a claimed one
-    // stays, however old. Other staging files go by their age.
-    const auto young = temp.file("Beat_temp3.ovra");
-    const auto youngWav = temp.file("kick_tempfe.wav");
-    for (const auto& f : {kept, gone, wav, user, template_, userNamed, owner, ownerStaging, young, youngWav})
+    juce::Array<juce::File> users;
+    for (const auto* name : {"vocal_temp1.wav", "song_temp2.ovra", "kick_temp1.wav", "snare_temp2a.wav", "Beat.ovra",
+                             "Beat_template.ovra", "Beat--0a1b.ovra.owner", "Beat--0a1b.ovra_temp3.owner",
+                             "Beat_tempff.ovra", ".hidden_temp1.wav"})
+    {
+        users.add(temp.file(name));
+        ASSERT_TRUE(users.getLast().replaceWithText("mine"));
+        ovra::test::setAge(users.getLast(), juce::RelativeTime::days(3));
+    }
+    const auto abandoned = ovra::test::abandonedStagingFor(temp.file("Beat.ovra"));
+    const auto abandonedWav = ovra::test::abandonedStagingFor(temp.file("kick.wav"));
+    // This process writes these: a young one it made a moment ago, an old one it claims.
+    const auto live = stagingSiblingFor(temp.file("Beat.ovra"));
+    const auto claimed = stagingSiblingFor(temp.file("Kit.ovra"));
+    const auto forgotten = stagingSiblingFor(temp.file("Song.ovra"));
+    for (const auto& f : {live, claimed, forgotten})
         ASSERT_TRUE(f.replaceWithText("x"));
-    const StagingClaim writing(kept);
+    const StagingClaim writing(claimed);
     ASSERT_TRUE(writing.held());
-    for (const auto& f : {kept, gone, wav, user, template_, userNamed, owner, ownerStaging})
-        ovra::test::setAge(f, juce::RelativeTime::seconds(600));
+    ovra::test::setAge(claimed, juce::RelativeTime::seconds(6000));
+    ovra::test::setAge(forgotten, juce::RelativeTime::seconds(600));
     // A minute short of the limit: file times keep whole seconds, so an age one second short can pass it
     // within a millisecond.
-    ovra::test::setAge(youngWav, juce::RelativeTime::seconds(540));
-    EXPECT_EQ(deleteStaleTempFiles(temp.path(), 600.0), 4);
-    EXPECT_TRUE(kept.exists());
-    EXPECT_FALSE(young.exists());
-    EXPECT_TRUE(youngWav.exists());
-    EXPECT_FALSE(gone.exists());
-    EXPECT_FALSE(wav.exists());
-    EXPECT_FALSE(ownerStaging.exists());
-    EXPECT_TRUE(owner.exists());
-    EXPECT_TRUE(user.exists());
-    EXPECT_TRUE(template_.exists());
-    EXPECT_TRUE(userNamed.exists()) << "a user's project named \"Drum_temp1\" survives the sweep";
+    ovra::test::setAge(live, juce::RelativeTime::seconds(540));
+
+    EXPECT_EQ(deleteStaleTempFiles(temp.path(), 600.0), 3);
+    EXPECT_FALSE(abandoned.exists()) << "its writer is gone";
+    EXPECT_FALSE(abandonedWav.exists()) << "its writer is gone";
+    EXPECT_FALSE(forgotten.exists()) << "nobody claims it and it is old";
+    EXPECT_TRUE(live.exists()) << "its writer runs and it is young";
+    EXPECT_TRUE(claimed.exists()) << "it is being written";
+    for (const auto& f : users)
+        EXPECT_TRUE(f.existsAsFile()) << f.getFileName() << " is the user's";
     EXPECT_EQ(deleteStaleTempFiles(temp.file("missing"), 600.0), 0);
 
     const auto stems = temp.file("Beat-stems-1");
     ASSERT_TRUE(stems.createDirectory());
-    const auto inStems = stems.getChildFile("bass_temp3.wav");
-    ASSERT_TRUE(inStems.replaceWithText("x"));
-    ovra::test::setAge(inStems, juce::RelativeTime::seconds(700));
+    const auto inStems = ovra::test::abandonedStagingFor(stems.getChildFile("bass.wav"));
+    const auto userStem = stems.getChildFile("bass_temp3.wav");
+    ASSERT_TRUE(userStem.replaceWithText("x"));
+    ovra::test::setAge(userStem, juce::RelativeTime::seconds(700));
     EXPECT_EQ(deleteStaleExportTempFiles(temp.path(), 600.0), 1);
     EXPECT_FALSE(inStems.exists());
+    EXPECT_TRUE(userStem.exists());
 }
 
 TEST(ProjectFolders, StaleSaveFoldersOfKilledSaves)
@@ -195,33 +232,50 @@ TEST(ProjectFolders, StaleSaveFoldersOfKilledSaves)
     EXPECT_TRUE(other.exists());
 }
 
-TEST(ProjectFolders, StartUpSweepCoversProjectsAutosaveAndTemporaryFolders)
+TEST(ProjectFolders, StartUpSweepCoversProjectsAutosaveExportsAndTemporaryFolders)
 {
     RootReset reset;
     ovra::test::TempFolder temp;
     ovra::test::ScopedEnvironment settings("OVRA_SETTINGS_DIR", temp.file("settings").getFullPathName().toRawUTF8());
     ovra::test::ScopedEnvironment tmp("TMPDIR", temp.file("tmp").getFullPathName().toRawUTF8());
     setDocumentsRootFromSetting(temp.file("docs").getFullPathName());
-    const auto inProjects = projectsFolder().getChildFile("Beat_temp1.ovra");
-    const auto inAutosave = autosaveFolder().getChildFile("untitled-0123456789abcdef0123456789abcdef_temp2.ovra");
-    const auto saveFolder = temp.file("tmp").getChildFile("ovra-save-1");
-    const auto fresh = autosaveFolder().getChildFile("Kit_temp3.ovra");
-    ASSERT_TRUE(saveFolder.createDirectory());
     // A project kept elsewhere, among the recent ones.
-    const auto elsewhere = temp.file("songs/Beat_temp4.ovra");
-    ASSERT_TRUE(temp.file("songs").createDirectory());
-    for (const auto& f : {inProjects, inAutosave, fresh, elsewhere})
-        ASSERT_TRUE(f.create());
-    for (const auto& f : {inProjects, inAutosave, saveFolder})
-        ovra::test::setAge(f, juce::RelativeTime::seconds(600));
+    const auto songs = temp.file("songs");
+    for (const auto& folder : {projectsFolder(), autosaveFolder(), songs, exportsFolder(), exportFolderFor(exportKindBeats),
+                               exportFolderFor(exportKindStems).getChildFile("Beat-stems")})
+        ASSERT_TRUE(folder.createDirectory());
+    juce::Array<juce::File> left;
+    for (const auto& target : {projectsFolder().getChildFile("Beat.ovra"),
+                               autosaveFolder().getChildFile("untitled-0123456789abcdef0123456789abcdef.ovra"),
+                               songs.getChildFile("Beat.ovra"), exportsFolder().getChildFile("Beat.wav"),
+                               exportFolderFor(exportKindBeats).getChildFile("Beat.wav"),
+                               exportFolderFor(exportKindStems).getChildFile("Beat-stems").getChildFile("bass.wav")})
+        left.add(ovra::test::abandonedStagingFor(target));
+    const auto saveFolder = temp.file("tmp").getChildFile("ovra-save-1");
+    ASSERT_TRUE(saveFolder.createDirectory());
+    ovra::test::setAge(saveFolder, juce::RelativeTime::seconds(600));
+    const auto fresh = stagingSiblingFor(autosaveFolder().getChildFile("Kit.ovra"));
+    ASSERT_TRUE(fresh.create());
+    ovra::test::setAge(fresh, juce::RelativeTime::seconds(6000));
     const StagingClaim writing(fresh);
     ASSERT_TRUE(writing.held());
-    sweepStaleStagingAtStartup({temp.file("songs")});
-    EXPECT_FALSE(inProjects.exists());
-    EXPECT_FALSE(inAutosave.exists());
+    // Files the user has just copied in, named like the staging files of earlier versions.
+    juce::Array<juce::File> users;
+    for (const auto& f : {projectsFolder().getChildFile("friend_temp3.ovra"), projectsFolder().getChildFile("idea_temp4.wav"),
+                          songs.getChildFile("Beat_temp4.ovra"), exportFolderFor(exportKindBeats).getChildFile("take_temp1.wav")})
+    {
+        users.add(f);
+        ASSERT_TRUE(f.replaceWithText("mine"));
+        ovra::test::setAge(f, juce::RelativeTime::days(1));
+    }
+
+    sweepStaleStagingAtStartup({songs});
+    for (const auto& f : left)
+        EXPECT_FALSE(f.exists()) << f.getFullPathName();
     EXPECT_FALSE(saveFolder.exists());
-    EXPECT_FALSE(elsewhere.exists());
     EXPECT_TRUE(fresh.exists());
+    for (const auto& f : users)
+        EXPECT_TRUE(f.existsAsFile()) << f.getFileName() << " is the user's";
 }
 
 TEST(ProjectFolders, ListingIsNewestFirstThenByName)
@@ -231,17 +285,20 @@ TEST(ProjectFolders, ListingIsNewestFirstThenByName)
     const auto b = temp.file("b.ovra");
     const auto a = temp.file("A.ovra");
     const auto newest = temp.file("c.ovra");
-    const auto staging = temp.file("c_temp1.ovra");
-    for (const auto& f : {a, b, newest, staging})
+    const auto staging = stagingSiblingFor(temp.file("c.ovra"));
+    const auto userNamed = temp.file("c_temp1.ovra"); // the user's project, named so
+    for (const auto& f : {a, b, newest, staging, userNamed})
         ASSERT_TRUE(f.replaceWithText("x"));
     const juce::Time same(juce::Time::currentTimeMillis() - 100000);
     ASSERT_TRUE(a.setLastModificationTime(same));
     ASSERT_TRUE(b.setLastModificationTime(same));
+    ASSERT_TRUE(userNamed.setLastModificationTime(juce::Time(same.toMilliseconds() - 100000)));
     const auto list = listProjectFiles(temp.path());
-    ASSERT_EQ(list.size(), 3);
+    ASSERT_EQ(list.size(), 4);
     EXPECT_EQ(list[0], newest);
     EXPECT_EQ(list[1], a);
     EXPECT_EQ(list[2], b);
+    EXPECT_EQ(list[3], userNamed);
 }
 
 TEST(ProjectFolders, AccessDeniedIsJudgedByTheNearestExistingAncestor)
@@ -257,4 +314,26 @@ TEST(ProjectFolders, AccessDeniedIsJudgedByTheNearestExistingAncestor)
     ::chmod(locked.getFullPathName().toRawUTF8(), 0);
     EXPECT_TRUE(isFolderAccessDenied(locked.getChildFile("sub")));
     ::chmod(locked.getFullPathName().toRawUTF8(), 0755);
+}
+
+// The save chooser joins a typed name to its folder: a name with a slash must not make folders.
+TEST(ProjectFolders, ANameTypedWithSlashesStaysAFileInTheChosenFolder)
+{
+    ovra::test::TempFolder temp;
+    const auto songs = temp.file("songs");
+    ASSERT_TRUE(songs.createDirectory());
+    const struct
+    {
+        juce::File chosen;
+        juce::File kept;
+    } cases[] = {
+        {songs.getChildFile("AC/DC beat.ovra"), songs.getChildFile("ACDC beat.ovra")},
+        {songs.getChildFile("AC/DC/x.wav"), songs.getChildFile("ACDCx.wav")},
+        {songs.getChildFile("Beat.ovra"), songs.getChildFile("Beat.ovra")},
+        {temp.file("Beat.ovra"), temp.file("Beat.ovra")},
+        {juce::File(), juce::File()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(typedNameInExistingFolder(c.chosen), c.kept) << c.chosen.getFullPathName();
+    EXPECT_FALSE(songs.getChildFile("AC").exists());
 }

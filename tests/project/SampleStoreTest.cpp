@@ -115,18 +115,25 @@ TEST_F(SampleStoreTest, ListingShowsEntriesAndStagingFilesOnly)
     const auto address = contentHashHex(bytes);
     ASSERT_TRUE(SampleStore::put(folder, address, bytes).ok);
     const juce::File dir(folder);
+    // A staging file of an earlier version and one of this one; a user's file named like the
+    // former is none of the store's.
     ASSERT_TRUE(dir.getChildFile(address + "_temp0000abcd.wav").replaceWithText("x"));
+    ASSERT_TRUE(dir.getChildFile(SampleStore::stagingFileName(address)).replaceWithText("x"));
     ASSERT_TRUE(dir.getChildFile("kick.wav").replaceWithText("x"));
+    ASSERT_TRUE(dir.getChildFile("kick_temp0000abcd.wav").replaceWithText("x"));
     ASSERT_TRUE(dir.getChildFile(address + ".txt").replaceWithText("x"));
 
     auto rows = SampleStore::listEntries(folder);
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 3u);
     std::sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.isTemp < b.isTemp; });
     EXPECT_EQ(rows[0].hash, address);
     EXPECT_EQ(rows[0].bytes, 64);
     EXPECT_FALSE(rows[0].isTemp);
-    EXPECT_TRUE(rows[1].hash.isEmpty());
-    EXPECT_TRUE(rows[1].isTemp);
+    for (const auto& row : {rows[1], rows[2]})
+    {
+        EXPECT_TRUE(row.hash.isEmpty());
+        EXPECT_TRUE(row.isTemp);
+    }
     EXPECT_TRUE(SampleStore::listEntries({}).empty());
 }
 
@@ -168,11 +175,19 @@ TEST_F(SampleStoreTest, DeletionsCountFailuresAndRefuseForeignFiles)
     EXPECT_EQ(SampleStore::deleteTempFile(folder, foreignTemp).error, "not a store temp");
     EXPECT_TRUE(foreignTemp.exists());
 
-    const auto ownTemp = dir.getChildFile(addresses[0] + "_temp00000001.wav");
-    ASSERT_TRUE(ownTemp.replaceWithText("x"));
-    EXPECT_TRUE(SampleStore::deleteTempFile(folder, ownTemp).ok);
-    EXPECT_FALSE(ownTemp.exists());
-    EXPECT_TRUE(SampleStore::deleteTempFile(folder, ownTemp).ok); // already gone
+    const auto userNamed = dir.getChildFile("kick_temp00000001.wav");
+    ASSERT_TRUE(userNamed.replaceWithText("x"));
+    EXPECT_EQ(SampleStore::deleteTempFile(folder, userNamed).error, "not a store temp");
+    EXPECT_TRUE(userNamed.exists());
+
+    for (const auto& ownTemp : {dir.getChildFile(addresses[0] + "_temp00000001.wav"),
+                                dir.getChildFile(SampleStore::stagingFileName(addresses[0]))})
+    {
+        ASSERT_TRUE(ownTemp.replaceWithText("x"));
+        EXPECT_TRUE(SampleStore::deleteTempFile(folder, ownTemp).ok);
+        EXPECT_FALSE(ownTemp.exists());
+        EXPECT_TRUE(SampleStore::deleteTempFile(folder, ownTemp).ok); // already gone
+    }
 }
 
 TEST_F(SampleStoreTest, TouchMovesTheTimeAtMostOnceADay)
@@ -200,16 +215,17 @@ TEST_F(SampleStoreTest, StagingNamesAreUniqueAndRecognised)
     const auto a = SampleStore::stagingFileName(address);
     const auto b = SampleStore::stagingFileName(address);
     EXPECT_NE(a, b);
-    EXPECT_EQ(a.length(), 32 + 5 + 8 + 4);
-    EXPECT_TRUE(isStagingTempFile(a));
+    EXPECT_TRUE(a.endsWith("-" + address + ".wav"));
+    EXPECT_EQ(stagingWriterOf(a), static_cast<int>(::getpid()));
+    EXPECT_TRUE(SampleStore::isStoreStagingName(a));
 }
 
-TEST(FileNames, StagingPatternTable)
+TEST(FileNames, LegacyStagingPatternTable)
 {
     const struct
     {
         const char* name;
-        bool staging;
+        bool legacy;
     } cases[] = {
         {"Beat_temp1a2b.ovra", true},  {"kick_tempff.wav", true},         {"_temp12.ovra", false},
         {"Beat_temp.ovra", false},     {"Beat_temp123456789.ovra", false}, {"Beat_tempXYZ.ovra", false},
@@ -217,7 +233,10 @@ TEST(FileNames, StagingPatternTable)
         {"Beat_temp1a2b.aif", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(isStagingTempFile(c.name), c.staging) << c.name;
+    {
+        EXPECT_EQ(isLegacyStagingName(c.name), c.legacy) << c.name;
+        EXPECT_FALSE(isStagingTempFile(c.name)) << c.name << " may be the user's";
+    }
 }
 
 TEST(FileNames, SanitisedNamesAreSafe)
@@ -236,13 +255,13 @@ TEST(FileNames, SanitisedNamesAreSafe)
         {"a  b   c", "a b c"},
         {juce::String::repeatedString("x", 45), juce::String::repeatedString("x", 40)},
         {"AUX." + juce::String::repeatedString("y", 36), "AUX." + juce::String::repeatedString("y", 35) + "_"},
-        // A user's name must never look like a staging file, or the stale-staging sweep
-        // would delete the saved project or export.
-        {"Beat_temp1a2b", "Beat_temp1a2b_"},
-        {"kick_tempff", "kick_tempff_"},
-        {"Song_temp12345678", "Song_temp12345678_"},
+        // The user's name as typed: no name a user gives is a staging file's.
+        {"Beat_temp1a2b", "Beat_temp1a2b"},
+        {"kick_tempff", "kick_tempff"},
+        {"Song_temp12345678", "Song_temp12345678"},
         {"Beat_template", "Beat_template"},
         {"Beat_tempAB", "Beat_tempAB"},
+        {".ovra-staging-42-0123456789abcdef-Beat", "ovra-staging-42-0123456789abcdef-Beat"},
     };
     for (const auto& c : cases)
     {
@@ -252,11 +271,4 @@ TEST(FileNames, SanitisedNamesAreSafe)
         EXPECT_FALSE(isStagingTempFile(name + ".ovra")) << c.in;
         EXPECT_FALSE(isStagingTempFile(name + ".wav")) << c.in;
     }
-
-    // Cut to 40 first, and the staging look-alike still gets its "_" within 40 characters.
-    const auto longName = juce::String::repeatedString("z", 27) + "_temp12345678";
-    ASSERT_EQ(longName.length(), 40);
-    const auto safe = sanitiseFileName(longName);
-    EXPECT_EQ(safe.length(), 40);
-    EXPECT_FALSE(isStagingTempFile(safe + ".ovra"));
 }

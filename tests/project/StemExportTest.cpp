@@ -1,6 +1,8 @@
 #include "ExportTestFixture.h"
 
 #include "project/StemsArchive.h"
+#include "support/FailingFolders.h"
+#include "support/StagingFiles.h"
 
 // Stems: one render gives the master and one file per group or pad, packed into a ZIP.
 
@@ -34,6 +36,19 @@ OpenedArchive openArchive(const juce::File& zip, const juce::File& unpackInto)
 int stemsFoldersIn(const juce::File& folder)
 {
     return folder.findChildFiles(juce::File::findDirectories, false, "ovra-stems-*").size();
+}
+
+// Two files of 10000 bytes each, standing for a song's stems.
+juce::StringArray tenThousandByteStems(const ovra::test::TempFolder& temp)
+{
+    juce::StringArray files;
+    for (const auto* name : {"master.wav", "01-Group 1.wav"})
+    {
+        const auto f = temp.file(name);
+        EXPECT_TRUE(f.replaceWithText(juce::String::repeatedString("0123456789", 1000)));
+        files.add(f.getFullPathName());
+    }
+    return files;
 }
 } // namespace
 
@@ -126,7 +141,7 @@ TEST_F(StemExport, ACancelledStemExportLeavesNoArchiveAndNoStaging)
     EXPECT_TRUE(result.files.isEmpty());
     EXPECT_FALSE(archive.exists());
     EXPECT_EQ(stemsFoldersIn(temp.file("tmp")), 0);
-    EXPECT_EQ(temp.file("docs").findChildFiles(juce::File::findFiles, true, "*_temp*").size(), 0);
+    EXPECT_EQ(ovra::test::stagingFilesIn(temp.file("docs")), 0);
 }
 
 TEST_F(StemExport, NothingSequencedWithASoundGivesNothingToExport)
@@ -143,13 +158,7 @@ TEST_F(StemExport, NothingSequencedWithASoundGivesNothingToExport)
 TEST(StemsArchive, FilesThatWouldReachTheZipSizeLimitAreRefusedAndTheArchiveKept)
 {
     ovra::test::TempFolder temp;
-    juce::StringArray files;
-    for (const auto* name : {"master.wav", "01-Group 1.wav"})
-    {
-        const auto f = temp.file(name);
-        ASSERT_TRUE(f.replaceWithText(juce::String::repeatedString("0123456789", 1000)));
-        files.add(f.getFullPathName());
-    }
+    const auto files = tenThousandByteStems(temp);
     const auto archive = temp.file("out/Song-stems.zip");
     ASSERT_TRUE(archive.getParentDirectory().createDirectory());
     ASSERT_TRUE(archive.replaceWithText("the previous archive"));
@@ -162,7 +171,7 @@ TEST(StemsArchive, FilesThatWouldReachTheZipSizeLimitAreRefusedAndTheArchiveKept
 
     juce::String error;
     EXPECT_FALSE(ovra::project::writeStemsArchive(archive, files, error, size));
-    EXPECT_EQ(error, "Could not write Song-stems.zip");
+    EXPECT_EQ(error, "Could not write Song-stems.zip: the stems are more than a zip file can hold");
     EXPECT_EQ(archive.loadFileAsString(), "the previous archive");
     EXPECT_EQ(archive.getParentDirectory().getNumberOfChildFiles(juce::File::findFiles), 1);
 
@@ -171,4 +180,35 @@ TEST(StemsArchive, FilesThatWouldReachTheZipSizeLimitAreRefusedAndTheArchiveKept
     ASSERT_EQ(zip.getNumEntries(), 2);
     EXPECT_EQ(zip.getEntry(0)->filename, "Song-stems/master.wav");
     EXPECT_EQ(zip.getEntry(0)->uncompressedSize, 10000);
+}
+
+// An archive that cannot be written says why, as the other exports do.
+TEST(StemsArchive, AnArchiveThatCannotBeWrittenSaysWhy)
+{
+    ovra::test::TempFolder temp;
+    const auto files = tenThousandByteStems(temp);
+    juce::String error;
+    {
+        const ovra::test::ScopedReadOnlyFolder locked(temp.file("locked"));
+        if (locked.usable())
+        {
+            EXPECT_FALSE(ovra::project::writeStemsArchive(temp.file("locked/Song-stems.zip"), files, error));
+            EXPECT_TRUE(error == "Could not open Song-stems.zip for writing: the disk is read-only" ||
+                        error == "Could not open Song-stems.zip for writing: no permission to write in that folder")
+                << error;
+            EXPECT_FALSE(ovra::project::writeStemsArchive(temp.file("locked/sub/Song-stems.zip"), files, error));
+            EXPECT_TRUE(error == "Could not create sub: the disk is read-only" ||
+                        error == "Could not create sub: no permission to write in that folder")
+                << error;
+        }
+    }
+    {
+        const ovra::test::ScopedFullDisk full(temp.file("full"));
+        if (full.usable())
+        {
+            EXPECT_FALSE(ovra::project::writeStemsArchive(temp.file("full/Song-stems.zip"), files, error));
+            EXPECT_EQ(error, "Could not write Song-stems.zip: the disk is full");
+            EXPECT_EQ(full.filesBesideFiller(), 0) << "no staging file is left";
+        }
+    }
 }

@@ -3,6 +3,8 @@
 #include "ui/kit/MachineAlertWindow.h"
 #include "ui/kit/ScriptFallbackLook.h"
 
+#include "project/FileNames.h"
+
 #include <deque>
 #include <memory>
 
@@ -147,10 +149,13 @@ public:
             flags |= juce::FileBrowserComponent::warnAboutOverwriting;
         chooser->launchAsync(
             flags,
-            [chooser, chosen = std::move(chosen)](const juce::FileChooser& finished)
+            [chooser, chosen = std::move(chosen), naming = request.save && !request.folders](const juce::FileChooser& finished)
             {
-                if (chosen)
-                    chosen(finished.getResults().isEmpty() ? juce::File() : finished.getResults().getFirst());
+                if (!chosen)
+                    return;
+                const auto file = finished.getResults().isEmpty() ? juce::File() : finished.getResults().getFirst();
+                // A name typed with a slash names a file, never a folder to make.
+                chosen(naming ? project::typedNameInExistingFolder(file) : file);
             });
     }
 };

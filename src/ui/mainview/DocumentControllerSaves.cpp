@@ -31,11 +31,7 @@ void runIfSet(const std::function<void()>& action)
 //==============================================================================
 void DocumentController::markProjectSettings()
 {
-    if (mProcessor.holdsProjectSettings())
-        return;
-    mProcessor.setHoldsProjectSettings(true);
-    document().markExternalEdit();
-    document().notifyDocumentStateChanged();
+    document().embedSettingsForSave();
 }
 
 void DocumentController::reportSaveFailure(const juce::String& message)
