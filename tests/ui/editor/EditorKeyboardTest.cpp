@@ -52,6 +52,7 @@ enum TestKey : int
     keyG = 42,
     keyL = 46,
     keyM = 58,
+    keyO = 32,
     keyReturn = 36,
     keyEscape = 9,
     keyCapsLock = 66,
@@ -920,6 +921,72 @@ TEST_F(StandaloneWindowKeys, EachKeyDoesWhatItsViewShows)
         if (key.empty())
             continue;
         EXPECT_EQ(++uses[key], 1) << key << " twice, again on " << item;
+    }
+}
+
+// The report of an opened project is a modal box: it takes every key while it is up. Return
+// presses its default button and Escape cancels it, either closing it; a machine key (a pad's
+// key) plays nothing behind it, and Help mode stays as it was.
+TEST_F(StandaloneWindowKeys, TheReportOfAnOpenedProjectTakesEveryKeyWhileItIsUp)
+{
+    ASSERT_TRUE(focus());
+    auto& view = *editor().machineView();
+    auto& document = owner.processor->getProjectDocument();
+    auto& help = view.getHelpModeViewModel();
+    auto& grid = view.faceplate().bottom().padGrid();
+    auto& report = view.projectLoadDialog();
+    ASSERT_TRUE(realinput::waitFor([&] { return editor().overlays().isHelpIntroShowing(); }));
+    editor().overlays().dismissIntro();
+    const auto file = temp.file("docs/Keys.ovra");
+    ASSERT_TRUE(document.saveAs(file, "Keys").ok);
+    ASSERT_TRUE(realinput::waitFor([&] { return !document.isSaving(); }));
+
+    struct Case
+    {
+        const char* what;
+        int key;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Return presses OK", keyReturn, true},
+        {"Escape cancels", keyEscape, true},
+        {"a pad's key", keyZ, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(focus());
+        // File > Open through its key, as a person opens a project.
+        const auto requests = dialogs->fileRequests.size();
+        down(keyControlLeft);
+        tap(keyO);
+        up(keyControlLeft);
+        ASSERT_TRUE(realinput::waitFor([&] { return dialogs->fileRequests.size() == requests + 1; }));
+        dialogs->choose(file);
+        ASSERT_TRUE(realinput::waitFor([&] { return report.isVisible() && report.state().phase == 2; }));
+        // Wherever the keyboard went meanwhile (the window that gets it back from a chooser hands
+        // it to a control of its choice): here the header's help button, which Return toggles.
+        ASSERT_TRUE(realinput::takeFocus(*window, view.header().helpButton));
+        ASSERT_EQ(report.state().resultTitle, "Project loaded");
+        ASSERT_TRUE(realinput::settle());
+        const bool helpBefore = help.isHelpMode();
+        const auto steps = owner.processor->getEditHistory().getUndoManager().getUndoDescriptions().size();
+
+        down(c.key);
+        EXPECT_EQ(grid.heldPad(0), -1) << "no pad plays behind the box";
+        up(c.key);
+        ASSERT_TRUE(realinput::settle());
+        EXPECT_EQ(report.isVisible(), !c.closes);
+        EXPECT_EQ(help.isHelpMode(), helpBefore) << "Help mode is left alone";
+        EXPECT_EQ(owner.processor->getEditHistory().getUndoManager().getUndoDescriptions().size(), steps);
+        if (report.isVisible())
+        {
+            tap(keyReturn);
+            EXPECT_TRUE(realinput::waitFor([&] { return !report.isVisible(); })) << "Return closes it then";
+        }
+        if (report.isVisible())
+            report.dismiss();
+        EXPECT_FALSE(help.isHelpMode());
     }
 }
 
