@@ -3,6 +3,7 @@
 // events to the editor's window, as for a person at the keyboard.
 #include "EditorRig.h"
 #include "RealInput.h"
+#include "ShownScreen.h"
 #include "XTestKeys.h"
 
 #include "app/StandaloneWindow.h"
@@ -53,6 +54,11 @@ enum TestKey : int
     keyL = 46,
     keyM = 58,
     keyO = 32,
+    keyP = 33,
+    keyT = 28,
+    keyK = 45,
+    keyD = 40,
+    keyF = 41,
     keyReturn = 36,
     keyEscape = 9,
     keyCapsLock = 66,
@@ -988,6 +994,107 @@ TEST_F(StandaloneWindowKeys, TheReportOfAnOpenedProjectTakesEveryKeyWhileItIsUp)
             report.dismiss();
         EXPECT_FALSE(help.isHelpMode());
     }
+}
+
+// Every View item and every view key does the same from every screen in front, and what it
+// shows comes to the front: the window's real View menu, item by item, and the real keys. The
+// drum grid's key closes the grid (its own toggle); the library's item shows and hides it
+// beside the machine; the waveform editor keeps Ctrl+M for itself.
+TEST_F(StandaloneWindowKeys, EveryViewItemAndKeyBringsItsScreenToTheFrontFromEveryScreen)
+{
+    using ovra::ui::ViewId;
+    ASSERT_TRUE(focus());
+    auto& view = *editor().machineView();
+    ASSERT_TRUE(realinput::waitFor([&] { return editor().overlays().isHelpIntroShowing(); }));
+    editor().overlays().dismissIntro();
+    auto* bar = dynamic_cast<juce::MenuBarComponent*>(window->getMenuBarComponent());
+    auto* model = bar != nullptr ? bar->getModel() : nullptr;
+    ASSERT_NE(model, nullptr);
+    const auto names = model->getMenuBarNames();
+    const int viewMenuIndex = names.indexOf("View");
+
+    struct Screen
+    {
+        ViewId view;
+        const char* shows;
+        const char* item;
+        int key; // the X key of its letter with Ctrl, 0 for none
+    };
+    const Screen screens[] = {
+        {ViewId::drumGrid, "grid", "Drum Grid", keyG},
+        {ViewId::pianoRoll, "piano roll", "Piano Roll", keyP},
+        {ViewId::waveformEditor, "waveform", "Waveform Editor", keyE},
+        {ViewId::songTimeline, "timeline", "Song Timeline", keyT},
+        {ViewId::songTracker, "tracker", "Tracker", keyK},
+        {ViewId::turntable, "turntable", "Turntable", keyD},
+        {ViewId::effectsRack, "effects", "Effects Rack", keyF},
+        {ViewId::pluginBrowser, "plugins", "Plugin Browser", keyB},
+        {ViewId::mixerDesk, "mixer", "Mixer", keyM},
+        {ViewId::libraryBrowser, "library", "Sample Library", 0},
+    };
+    const auto closeAll = [&]
+    {
+        view.closeFullScreenViews(nullptr);
+        view.hidePluginBrowser();
+        view.hideLibraryBrowser();
+        ASSERT_TRUE(realinput::waitFor([&] { return ovra::test::shownScreenOf(view) == "machine"; }))
+            << ovra::test::shownScreenOf(view);
+    };
+    // The screen in front, opened as its own item opens it, with the keys where a click in it
+    // would put them.
+    const auto bringToFront = [&](const Screen& front)
+    {
+        closeAll();
+        view.openView(front.view);
+        ASSERT_TRUE(realinput::waitFor([&] { return ovra::test::shownScreenOf(view) == front.shows; }))
+            << ovra::test::shownScreenOf(view);
+        juce::Component* keys = &editor();
+        if (auto* grid = view.drumGridEditor(); grid != nullptr && grid->isVisible())
+            keys = grid;
+        else if (auto* wave = view.waveformEditor(); wave != nullptr && wave->isVisible())
+            keys = wave;
+        ASSERT_TRUE(realinput::takeFocus(*window, *keys));
+    };
+    // What a screen's item or key shows from a screen in front.
+    const auto expected = [](const Screen& front, const Screen& asked, bool byKey) -> std::string
+    {
+        if (byKey && front.view == ViewId::drumGrid && asked.view == ViewId::drumGrid)
+            return "machine";
+        if (!byKey && front.view == ViewId::libraryBrowser && asked.view == ViewId::libraryBrowser)
+            return "machine";
+        if (byKey && front.view == ViewId::waveformEditor && asked.view == ViewId::mixerDesk)
+            return "waveform";
+        return asked.shows;
+    };
+
+    for (const auto& front : screens)
+        for (const auto& asked : screens)
+        {
+            SCOPED_TRACE(std::string("from ") + front.shows + ", " + asked.item);
+            bringToFront(front);
+            const auto menu = model->getMenuForIndex(viewMenuIndex, "View");
+            int itemId = 0;
+            for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+                if (it.getItem().text == asked.item)
+                {
+                    EXPECT_TRUE(it.getItem().isEnabled);
+                    itemId = it.getItem().itemID;
+                }
+            ASSERT_NE(itemId, 0) << "the View menu has the item";
+            model->menuItemSelected(itemId, viewMenuIndex);
+            EXPECT_TRUE(realinput::waitFor([&] { return ovra::test::shownScreenOf(view) == expected(front, asked, false); }))
+                << "the View item shows " << ovra::test::shownScreenOf(view);
+
+            if (asked.key == 0)
+                continue;
+            bringToFront(front);
+            down(keyControlLeft);
+            tap(asked.key);
+            up(keyControlLeft);
+            EXPECT_TRUE(realinput::waitFor([&] { return ovra::test::shownScreenOf(view) == expected(front, asked, true); }))
+                << "Ctrl+ its key shows " << ovra::test::shownScreenOf(view);
+        }
+    closeAll();
 }
 
 } // namespace

@@ -32,11 +32,13 @@ TEST(DrumGridInView, TheViewsMenuAndTheLauncherOpenTheGridAndThePianoRoll)
     EXPECT_EQ(view.drumGridHelpView(), 2);
     EXPECT_GT(grid->getWidth(), 0);
 
-    // Item 2 on a shown grid switches it to the piano roll; view 0 then leaves it there.
+    // Item 2 on a shown grid switches it to the piano roll; view 0 then switches it back.
     view.handleViewsMenuResult(ovra::ui::mainview::MachineView::viewsMenuItemId(ovra::ui::ViewId::pianoRoll));
     EXPECT_EQ(grid->view(), View::PianoRoll);
     EXPECT_EQ(view.drumGridHelpView(), 3);
     view.openView(ovra::ui::ViewId::drumGrid);
+    EXPECT_EQ(grid->view(), View::Grid);
+    view.openView(ovra::ui::ViewId::pianoRoll);
     EXPECT_EQ(grid->view(), View::PianoRoll);
 
     // Another full view closes the grid.
