@@ -94,10 +94,10 @@ TEST(DrumGridInView, TheWindowsUndoGoesThroughTheGridAndAMuteUndoReachesTheEngin
     EXPECT_TRUE(engine.isPadMuted(3));
     view.undo();
     EXPECT_FALSE(engine.isPadMuted(3));
-    EXPECT_EQ(view.toast().text(), "Undo: Mute Pad");
+    EXPECT_EQ(view.toast().text(), "Undo: Mute Pad (A4)");
     view.redo();
     EXPECT_TRUE(engine.isPadMuted(3));
-    EXPECT_EQ(view.toast().text(), "Redo: Mute Pad");
+    EXPECT_EQ(view.toast().text(), "Redo: Mute Pad (A4)");
 }
 } // namespace
 } // namespace ovra::test
