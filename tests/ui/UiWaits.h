@@ -138,12 +138,17 @@ inline juce::Component* waitForMenuWindow(int limitMs = uiWaitLimitMs)
     return menu;
 }
 
-// Waits until no pop-up menu shows and no component is modal any more, and the menus' answers
-// (delivered as messages) have run. False when they were still there at the limit.
+// Waits until no pop-up menu shows and no window of its own is modal any more, and the menus'
+// answers (delivered as messages) have run; a box drawn in a window, which an answer may open,
+// is modal while it shows and may stay. False when they were still there at the limit.
 inline bool waitForMenusClosed(int limitMs = uiWaitLimitMs)
 {
     const bool closed = waitUntil(
-        [] { return shownMenuWindow() == nullptr && juce::Component::getCurrentlyModalComponent() == nullptr; },
+        []
+        {
+            const auto* modal = juce::Component::getCurrentlyModalComponent();
+            return shownMenuWindow() == nullptr && (modal == nullptr || !modal->isOnDesktop());
+        },
         limitMs);
     deliverQueuedMessages();
     return closed;

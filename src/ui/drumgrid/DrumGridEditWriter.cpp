@@ -6,6 +6,7 @@
 #include "model/SequencerState.h"
 #include "sequencer/SequenceEditCommand.h"
 #include "ui/drumgrid/DrumGridEditorServices.h"
+#include "ui/kit/HistoryNotice.h"
 
 #include <utility>
 
@@ -124,7 +125,9 @@ bool EditWriter::stepHistory(bool redo)
     const auto name = redo ? undoManager.getRedoDescription() : undoManager.getUndoDescription();
     if (!(redo ? history->redo() : history->undo()))
         return false;
-    toast((redo ? "Redo: " : "Undo: ") + (name.isEmpty() ? juce::String("Edit") : name));
+    // Named as every view names a step: with the pad when the whole step concerns one.
+    toast(historyNotice(redo ? "Redo" : "Undo", name.isEmpty() ? juce::String("Edit") : name,
+                        history->getStepPad()));
     return true;
 }
 } // namespace ovra::ui::drumgrid

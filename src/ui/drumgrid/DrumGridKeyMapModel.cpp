@@ -22,7 +22,7 @@ KeyCommand KeyMapModel::commandFor(const juce::KeyPress& key, bool pianoRoll) no
     if (command && !mods.isShiftDown() && (code == 'A' || code == 'a'))
         return KeyCommand::selectAll;
     if (command && (code == 'G' || code == 'g'))
-        return KeyCommand::close;
+        return pianoRoll ? KeyCommand::showGrid : KeyCommand::close;
     if (command && !mods.isShiftDown() && (code == 'Z' || code == 'z'))
         return KeyCommand::undo;
     if (command && ((mods.isShiftDown() && (code == 'Z' || code == 'z')) || code == 'Y' || code == 'y'))

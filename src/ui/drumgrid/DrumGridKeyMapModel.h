@@ -11,6 +11,7 @@ enum class KeyCommand : int
     escape,
     selectAll,
     close,
+    showGrid,
     undo,
     redo,
     zoomIn,
@@ -24,7 +25,8 @@ enum class KeyCommand : int
 };
 
 // The grid's key bindings: which command a key press means, in the grid or the piano roll
-// (only the piano roll re-pitches with the up and down keys). An entry field's keys and those
+// (only the piano roll re-pitches with the up and down keys; the drum grid's key closes the grid
+// and switches the piano roll to the grid). An entry field's keys and those
 // held while a menu is open never come here. No window.
 class KeyMapModel
 {

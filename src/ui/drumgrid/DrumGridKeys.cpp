@@ -99,6 +99,7 @@ bool DrumGridEditorComponent::runKeyCommand(drumgrid::KeyCommand command)
                 selectEverything();
             break;
         case Command::close: close(); break;
+        case Command::showGrid: setView(ViewMode::Grid); break;
         case Command::undo: undoEdit(); break;
         case Command::redo: redoEdit(); break;
         case Command::zoomIn: stepTimeZoom(1); break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/ModalWhileShowing.h"
 #include "ui/kit/OverlayCard.h"
 #include "ui/kit/SectionTitle.h"
 
@@ -8,7 +9,8 @@
 namespace ovra::ui
 {
 // The frame of the overlay dialogs of the face and the pads: it covers its whole host over a
-// darkened backdrop, starts hidden, takes the keyboard, and holds a card with a title and
+// darkened backdrop, starts hidden, is modal while it shows (every key comes to it, none reaches
+// what lies behind), takes the keyboard, and holds a card with a title and
 // (where the dialog lays one out) a close cross. A press on the cross or beside the card
 // dismisses the dialog, plain Return accepts it and plain Escape dismisses it. Each dialog
 // lays out its card, paints it in its own look's colours and decides what its answers do.
@@ -52,5 +54,6 @@ protected:
 
 private:
     overlayCard::CloseHover mCloseHover;
+    ModalWhileShowing mModal{*this};
 };
 } // namespace ovra::ui

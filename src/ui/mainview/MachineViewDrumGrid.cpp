@@ -48,9 +48,9 @@ void MachineView::openDrumGrid(bool pianoRoll)
     auto& grid = *mParts.drumGridEditor;
     if (grid.isVisible())
     {
-        // A shown grid stays as it is for view 0; view 1 switches it to the piano roll.
-        if (pianoRoll)
-            grid.setView(ovra::ui::drumgrid::DrumGridEditorComponent::ViewMode::PianoRoll);
+        // A shown editor switches to the view asked for: the grid for view 0, the piano roll for 1.
+        using ViewMode = ovra::ui::drumgrid::DrumGridEditorComponent::ViewMode;
+        grid.setView(pianoRoll ? ViewMode::PianoRoll : ViewMode::Grid);
         return;
     }
     closeFullScreenViews(&grid);

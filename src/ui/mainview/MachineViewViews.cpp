@@ -61,6 +61,10 @@ void MachineView::openView(ovra::ui::ViewId view)
         case ViewId::songTracker:
             return showSongTracker();
         case ViewId::pluginBrowser:
+            // A side panel comes to the front as a full-screen view does: the view over the
+            // machine closes and the library gives the side to it.
+            closeFullScreenViews(nullptr);
+            hideLibraryBrowser();
             return showPluginBrowser(mParts.pluginBrowserWidth);
         case ViewId::mixerDesk:
             if (mParts.mixerDesk == nullptr || mParts.mixerDesk->isVisible())
@@ -73,6 +77,13 @@ void MachineView::openView(ovra::ui::ViewId view)
         case ViewId::turntable:
             return openTurntable();
         case ViewId::libraryBrowser:
+            // Over a full-screen view the library comes to the front; beside the machine it
+            // comes and goes.
+            if (isFullScreenViewShowing())
+            {
+                closeFullScreenViews(nullptr);
+                return showLibraryBrowser();
+            }
             return toggleLibraryBrowser();
         case ViewId::waveformEditor:
             if (mParts.waveformEditor != nullptr && !mParts.waveformEditor->isVisible())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/ModalWhileShowing.h"
 #include "ui/kit/SectionTitle.h"
 #include "ui/mainview/ProjectLoadReport.h"
 
@@ -13,7 +14,8 @@ namespace ovra::ui::mainview
 // The card laid over the main view while a project loads or an import runs (working: subject,
 // progress line and bar), then showing the outcome report until it is closed (report: title,
 // scrolling lines and "OK"). It only displays: the view decides when it begins and what the
-// report says. Message thread only.
+// report says. Modal while it shows: every key comes to it (Return and Escape close the report),
+// none reaches the machine behind it. Message thread only.
 class ProjectLoadDialog : public juce::Component, private juce::Timer
 {
 public:
@@ -97,6 +99,7 @@ private:
     juce::Rectangle<int> mSubjectLine;
     juce::Rectangle<int> mProgressLine;
     juce::Rectangle<int> mBar;
+    ModalWhileShowing mModal{*this};
 };
 
 // The working dialog's progress line.

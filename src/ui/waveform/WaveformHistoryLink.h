@@ -2,6 +2,7 @@
 
 #include "model/EditHistory.h"
 #include "model/PadNumbering.h"
+#include "ui/kit/HistoryNotice.h"
 
 #include <juce_events/juce_events.h>
 
@@ -61,17 +62,10 @@ public:
     }
     void takeChange() noexcept { mChangeWaiting = false; }
 
-    // What a step of the history tells: "Undo: Trim (A1)", with the pad when the whole step
-    // concerns one; a step over several pads ("Undo: Record") names none, so its undo and its
-    // redo read alike.
+    // What a step of the history tells (every view words it alike, see historyNotice).
     static juce::String noticeOf(const juce::String& verb, const juce::String& name, int pad)
     {
-        auto text = verb;
-        if (name.isNotEmpty())
-            text << ": " << name;
-        if (isValidPadNumber(pad))
-            text << " (" << padDisplayName(pad) << ")";
-        return text;
+        return historyNotice(verb, name, pad);
     }
 
 private:

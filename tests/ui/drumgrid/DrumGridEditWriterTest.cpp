@@ -95,7 +95,7 @@ TEST(DrumGridEditWriter, AStepThroughTheHistoryIsNamedInANoticeAndNoneWithoutOne
     EXPECT_TRUE(bench.commands.stepHistory(true));
     EXPECT_EQ(bench.notes(), 1);
     EXPECT_FALSE(bench.commands.stepHistory(true));
-    EXPECT_EQ(bench.toasts, (std::vector<juce::String>{"Undo: Add Hit", "Redo: Add Hit"}));
+    EXPECT_EQ(bench.toasts, (std::vector<juce::String>{"Undo: Add Hit (A1)", "Redo: Add Hit (A1)"}));
 
     EditWriterBench without(false);
     without.addNote(without.note(0, 0));

@@ -83,7 +83,7 @@ TEST_F(DrumGridEdits, ARightButtonSweepErasesAsOneStepAndUndoRestoresTheNotes)
     EXPECT_EQ(rig.stepCount(), 1);
     rig.grid.undoEdit();
     EXPECT_EQ(rig.active().getNumEvents(), 4);
-    EXPECT_EQ(rig.toasts.back(), "Undo: Erase");
+    EXPECT_EQ(rig.toasts.back(), "Undo: Erase (A3)");
 }
 
 TEST_F(DrumGridEdits, DraggingANoteSidewaysMovesItAndUpwardsSetsItsVelocity)
@@ -177,7 +177,7 @@ TEST_F(DrumGridEdits, KeysDeleteNudgeAndRepitchThroughTheHistory)
     EXPECT_EQ(lastStepName(), "Delete Hit");
     EXPECT_TRUE(rig.grid.keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0)));
     EXPECT_TRUE(rig.active().findEvent(a.eventId).has_value());
-    EXPECT_EQ(rig.toasts.back(), "Undo: Delete Hit");
+    EXPECT_EQ(rig.toasts.back(), "Undo: Delete Hit (A1)");
 
     // The piano roll: Up at lane 0 changes nothing; Up elsewhere raises by one semitone.
     rig.grid.setView(View::PianoRoll);
@@ -206,7 +206,7 @@ TEST_F(DrumGridEdits, UndoNamesAnUnnamedStepEditAndSaysNothingWithoutAStep)
     rig.history().perform(command.release(), 3, {});
     rig.grid.undoEdit();
     ASSERT_FALSE(rig.toasts.empty());
-    EXPECT_EQ(rig.toasts.back(), "Undo: Edit");
+    EXPECT_EQ(rig.toasts.back(), "Undo: Edit (A4)");
 }
 
 TEST_F(DrumGridEdits, MuteAndSoloAreStepsWhoseUndoReachesTheEngineAgain)

@@ -3,6 +3,7 @@
 // events to the editor's window, as for a person at the keyboard.
 #include "EditorRig.h"
 #include "RealInput.h"
+#include "ShownScreen.h"
 #include "XTestKeys.h"
 
 #include "app/StandaloneWindow.h"
@@ -52,6 +53,12 @@ enum TestKey : int
     keyG = 42,
     keyL = 46,
     keyM = 58,
+    keyO = 32,
+    keyP = 33,
+    keyT = 28,
+    keyK = 45,
+    keyD = 40,
+    keyF = 41,
     keyReturn = 36,
     keyEscape = 9,
     keyCapsLock = 66,
@@ -921,6 +928,173 @@ TEST_F(StandaloneWindowKeys, EachKeyDoesWhatItsViewShows)
             continue;
         EXPECT_EQ(++uses[key], 1) << key << " twice, again on " << item;
     }
+}
+
+// The report of an opened project is a modal box: it takes every key while it is up. Return
+// presses its default button and Escape cancels it, either closing it; a machine key (a pad's
+// key) plays nothing behind it, and Help mode stays as it was.
+TEST_F(StandaloneWindowKeys, TheReportOfAnOpenedProjectTakesEveryKeyWhileItIsUp)
+{
+    ASSERT_TRUE(focus());
+    auto& view = *editor().machineView();
+    auto& document = owner.processor->getProjectDocument();
+    auto& help = view.getHelpModeViewModel();
+    auto& grid = view.faceplate().bottom().padGrid();
+    auto& report = view.projectLoadDialog();
+    ASSERT_TRUE(realinput::waitFor([&] { return editor().overlays().isHelpIntroShowing(); }));
+    editor().overlays().dismissIntro();
+    const auto file = temp.file("docs/Keys.ovra");
+    ASSERT_TRUE(document.saveAs(file, "Keys").ok);
+    ASSERT_TRUE(realinput::waitFor([&] { return !document.isSaving(); }));
+
+    struct Case
+    {
+        const char* what;
+        int key;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Return presses OK", keyReturn, true},
+        {"Escape cancels", keyEscape, true},
+        {"a pad's key", keyZ, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(focus());
+        // File > Open through its key, as a person opens a project.
+        const auto requests = dialogs->fileRequests.size();
+        down(keyControlLeft);
+        tap(keyO);
+        up(keyControlLeft);
+        ASSERT_TRUE(realinput::waitFor([&] { return dialogs->fileRequests.size() == requests + 1; }));
+        dialogs->choose(file);
+        ASSERT_TRUE(realinput::waitFor([&] { return report.isVisible() && report.state().phase == 2; }));
+        // Wherever the keyboard went meanwhile (the window that gets it back from a chooser hands
+        // it to a control of its choice): here the header's help button, which Return toggles.
+        ASSERT_TRUE(realinput::takeFocus(*window, view.header().helpButton));
+        ASSERT_EQ(report.state().resultTitle, "Project loaded");
+        ASSERT_TRUE(realinput::settle());
+        const bool helpBefore = help.isHelpMode();
+        const auto steps = owner.processor->getEditHistory().getUndoManager().getUndoDescriptions().size();
+
+        down(c.key);
+        EXPECT_EQ(grid.heldPad(0), -1) << "no pad plays behind the box";
+        up(c.key);
+        ASSERT_TRUE(realinput::settle());
+        EXPECT_EQ(report.isVisible(), !c.closes);
+        EXPECT_EQ(help.isHelpMode(), helpBefore) << "Help mode is left alone";
+        EXPECT_EQ(owner.processor->getEditHistory().getUndoManager().getUndoDescriptions().size(), steps);
+        if (report.isVisible())
+        {
+            tap(keyReturn);
+            EXPECT_TRUE(realinput::waitFor([&] { return !report.isVisible(); })) << "Return closes it then";
+        }
+        if (report.isVisible())
+            report.dismiss();
+        EXPECT_FALSE(help.isHelpMode());
+    }
+}
+
+// Every View item and every view key does the same from every screen in front, and what it
+// shows comes to the front: the window's real View menu, item by item, and the real keys. The
+// drum grid's key closes the grid (its own toggle); the library's item shows and hides it
+// beside the machine; the waveform editor keeps Ctrl+M for itself.
+TEST_F(StandaloneWindowKeys, EveryViewItemAndKeyBringsItsScreenToTheFrontFromEveryScreen)
+{
+    using ovra::ui::ViewId;
+    ASSERT_TRUE(focus());
+    auto& view = *editor().machineView();
+    ASSERT_TRUE(realinput::waitFor([&] { return editor().overlays().isHelpIntroShowing(); }));
+    editor().overlays().dismissIntro();
+    auto* bar = dynamic_cast<juce::MenuBarComponent*>(window->getMenuBarComponent());
+    auto* model = bar != nullptr ? bar->getModel() : nullptr;
+    ASSERT_NE(model, nullptr);
+    const auto names = model->getMenuBarNames();
+    const int viewMenuIndex = names.indexOf("View");
+
+    struct Screen
+    {
+        ViewId view;
+        const char* shows;
+        const char* item;
+        int key; // the X key of its letter with Ctrl, 0 for none
+    };
+    const Screen screens[] = {
+        {ViewId::drumGrid, "grid", "Drum Grid", keyG},
+        {ViewId::pianoRoll, "piano roll", "Piano Roll", keyP},
+        {ViewId::waveformEditor, "waveform", "Waveform Editor", keyE},
+        {ViewId::songTimeline, "timeline", "Song Timeline", keyT},
+        {ViewId::songTracker, "tracker", "Tracker", keyK},
+        {ViewId::turntable, "turntable", "Turntable", keyD},
+        {ViewId::effectsRack, "effects", "Effects Rack", keyF},
+        {ViewId::pluginBrowser, "plugins", "Plugin Browser", keyB},
+        {ViewId::mixerDesk, "mixer", "Mixer", keyM},
+        {ViewId::libraryBrowser, "library", "Sample Library", 0},
+    };
+    const auto closeAll = [&]
+    {
+        view.closeFullScreenViews(nullptr);
+        view.hidePluginBrowser();
+        view.hideLibraryBrowser();
+        ASSERT_TRUE(realinput::waitFor([&] { return ovra::test::shownScreenOf(view) == "machine"; }))
+            << ovra::test::shownScreenOf(view);
+    };
+    // The screen in front, opened as its own item opens it, with the keys where a click in it
+    // would put them.
+    const auto bringToFront = [&](const Screen& front)
+    {
+        closeAll();
+        view.openView(front.view);
+        ASSERT_TRUE(realinput::waitFor([&] { return ovra::test::shownScreenOf(view) == front.shows; }))
+            << ovra::test::shownScreenOf(view);
+        juce::Component* keys = &editor();
+        if (auto* grid = view.drumGridEditor(); grid != nullptr && grid->isVisible())
+            keys = grid;
+        else if (auto* wave = view.waveformEditor(); wave != nullptr && wave->isVisible())
+            keys = wave;
+        ASSERT_TRUE(realinput::takeFocus(*window, *keys));
+    };
+    // What a screen's item or key shows from a screen in front.
+    const auto expected = [](const Screen& front, const Screen& asked, bool byKey) -> std::string
+    {
+        if (byKey && front.view == ViewId::drumGrid && asked.view == ViewId::drumGrid)
+            return "machine";
+        if (!byKey && front.view == ViewId::libraryBrowser && asked.view == ViewId::libraryBrowser)
+            return "machine";
+        if (byKey && front.view == ViewId::waveformEditor && asked.view == ViewId::mixerDesk)
+            return "waveform";
+        return asked.shows;
+    };
+
+    for (const auto& front : screens)
+        for (const auto& asked : screens)
+        {
+            SCOPED_TRACE(std::string("from ") + front.shows + ", " + asked.item);
+            bringToFront(front);
+            const auto menu = model->getMenuForIndex(viewMenuIndex, "View");
+            int itemId = 0;
+            for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+                if (it.getItem().text == asked.item)
+                {
+                    EXPECT_TRUE(it.getItem().isEnabled);
+                    itemId = it.getItem().itemID;
+                }
+            ASSERT_NE(itemId, 0) << "the View menu has the item";
+            model->menuItemSelected(itemId, viewMenuIndex);
+            EXPECT_TRUE(realinput::waitFor([&] { return ovra::test::shownScreenOf(view) == expected(front, asked, false); }))
+                << "the View item shows " << ovra::test::shownScreenOf(view);
+
+            if (asked.key == 0)
+                continue;
+            bringToFront(front);
+            down(keyControlLeft);
+            tap(asked.key);
+            up(keyControlLeft);
+            EXPECT_TRUE(realinput::waitFor([&] { return ovra::test::shownScreenOf(view) == expected(front, asked, true); }))
+                << "Ctrl+ its key shows " << ovra::test::shownScreenOf(view);
+        }
+    closeAll();
 }
 
 } // namespace

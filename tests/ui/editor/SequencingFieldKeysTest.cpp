@@ -422,10 +422,10 @@ TEST_F(SequencingFieldKeys, EachViewKeyOfTheMenuShowsItsViewFromEveryView)
         int x11;
         const char* shows;
     };
-    // E G P T K F M D: the view of the item. B asks for the plug-in browser, a side panel, which
-    // shows once the full view is closed.
+    // E G P T K F M D: the view of the item; B the plug-in browser, a side panel, which comes to
+    // the front as the views do (the full view closes).
     const Key keys[] = {{26, "waveform"}, {42, "grid"},    {33, "piano roll"}, {28, "timeline"}, {45, "tracker"},
-                        {41, "effects"},  {58, "mixer"},   {40, "turntable"},  {56, ""}};
+                        {41, "effects"},  {58, "mixer"},   {40, "turntable"},  {56, "plugins"}};
     struct From
     {
         ViewId id;
@@ -438,7 +438,7 @@ TEST_F(SequencingFieldKeys, EachViewKeyOfTheMenuShowsItsViewFromEveryView)
     for (const auto& from : froms)
         for (const auto& key : keys)
         {
-            std::string expected = key.shows[0] != 0 ? key.shows : from.name;
+            std::string expected = key.shows;
             // The views' own keys: Ctrl+G in the grid closes it, Ctrl+M in the waveform editor
             // is its move mode.
             if (from.id == ViewId::drumGrid && key.x11 == 42)

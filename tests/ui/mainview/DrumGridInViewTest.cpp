@@ -33,11 +33,13 @@ TEST(DrumGridInView, TheViewsMenuAndTheLauncherOpenTheGridAndThePianoRoll)
     EXPECT_EQ(view.drumGridHelpView(), 2);
     EXPECT_GT(grid->getWidth(), 0);
 
-    // Item 2 on a shown grid switches it to the piano roll; view 0 then leaves it there.
+    // Item 2 on a shown grid switches it to the piano roll; view 0 then switches it back.
     view.handleViewsMenuResult(ovra::ui::mainview::MachineView::viewsMenuItemId(ovra::ui::ViewId::pianoRoll));
     EXPECT_EQ(grid->view(), View::PianoRoll);
     EXPECT_EQ(view.drumGridHelpView(), 3);
     view.openView(ovra::ui::ViewId::drumGrid);
+    EXPECT_EQ(grid->view(), View::Grid);
+    view.openView(ovra::ui::ViewId::pianoRoll);
     EXPECT_EQ(grid->view(), View::PianoRoll);
 
     // Another full view closes the grid.
@@ -93,10 +95,10 @@ TEST(DrumGridInView, TheWindowsUndoGoesThroughTheGridAndAMuteUndoReachesTheEngin
     EXPECT_TRUE(engine.isPadMuted(3));
     view.undo();
     EXPECT_FALSE(engine.isPadMuted(3));
-    EXPECT_EQ(view.toast().text(), "Undo: Mute Pad");
+    EXPECT_EQ(view.toast().text(), "Undo: Mute Pad (A4)");
     view.redo();
     EXPECT_TRUE(engine.isPadMuted(3));
-    EXPECT_EQ(view.toast().text(), "Redo: Mute Pad");
+    EXPECT_EQ(view.toast().text(), "Redo: Mute Pad (A4)");
 }
 
 // The grid's segment arrows choose the segment the whole machine plays: the panel's LCD shows it
