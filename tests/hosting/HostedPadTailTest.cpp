@@ -16,6 +16,7 @@
 #include <cmath>
 #include <iostream>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace ids = ovra::ids;
@@ -111,12 +112,18 @@ struct PadEchoes : ovra::test::EngineTestRig
         return left;
     }
 
-    // Root mean square over [from, from + seconds) seconds after the first sound.
-    double levelAt(const std::vector<float>& left, double from, double seconds) const
+    // The samples [from, from + seconds) seconds after the first sound, as indices.
+    std::pair<size_t, size_t> window(const std::vector<float>& left, double from, double seconds) const
     {
         const double rate = engine.getEngineRate();
-        const auto start = firstSound(left) + static_cast<size_t>(from * rate);
-        const auto end = std::min(left.size(), start + static_cast<size_t>(seconds * rate));
+        const auto start = std::min(left.size(), firstSound(left) + static_cast<size_t>(from * rate));
+        return {start, std::min(left.size(), start + static_cast<size_t>(seconds * rate))};
+    }
+
+    // Root mean square over that window.
+    double levelAt(const std::vector<float>& left, double from, double seconds) const
+    {
+        const auto [start, end] = window(left, from, seconds);
         double sum = 0.0;
         for (auto i = start; i < end; ++i)
             sum += double(left[i]) * left[i];
@@ -154,12 +161,10 @@ struct PadEchoes : ovra::test::EngineTestRig
         EXPECT_LT(levelAt(left, echoSeconds + hitSeconds + 0.1, 0.3), 0.01 * hit) << "and ends with the echo";
     }
 
-    // The largest magnitude over [from, from + seconds) seconds after the first sound.
+    // The largest magnitude over that window.
     double peakAt(const std::vector<float>& left, double from, double seconds) const
     {
-        const double rate = engine.getEngineRate();
-        const auto start = firstSound(left) + static_cast<size_t>(from * rate);
-        const auto end = std::min(left.size(), start + static_cast<size_t>(seconds * rate));
+        const auto [start, end] = window(left, from, seconds);
         float peak = 0.0f;
         for (auto i = start; i < end; ++i)
             peak = std::max(peak, std::abs(left[i]));
@@ -204,6 +209,39 @@ struct PadEchoes : ovra::test::EngineTestRig
     }
 
     void routePadToGroup(int group) { pads.padParameters(0).setMixGroup(group); }
+
+    // The system's zam-plugins delay, and why it cannot run here (empty when it can).
+    static juce::File systemDelay() { return juce::File("/usr/lib/vst3/ZamDelay.vst3"); }
+    static juce::String whySystemDelayCannotRun()
+    {
+        if (!systemDelay().exists())
+            return "zam-plugins is not installed";
+#if defined(__SANITIZE_ADDRESS__)
+        return "a system plug-in without C++ objects behind its interfaces";
+#else
+        return {};
+#endif
+    }
+
+    // An all-wet built-in digital delay (tone open) on pad 0's chain, or on the chain of the
+    // group pad 0 is then routed to; clearChains takes it away and routes pad 0 back to group 1.
+    void placeDelay(int group, double timeMs, double feedbackPercent)
+    {
+        auto slot = ovra::test::makeSlot("delay", 4, 0, 1.0);
+        ovra::test::setSlotParam(slot, "mode", 0.0);
+        ovra::test::setSlotParam(slot, "time", timeMs);
+        ovra::test::setSlotParam(slot, "feedback", feedbackPercent);
+        ovra::test::setSlotParam(slot, "tone", 100.0);
+        if (group > 0)
+            routePadToGroup(group);
+        setChain(group > 0 ? engine.groupEffectChain(group) : engine.padEffectChain(0), {slot});
+    }
+    void clearChains(int group)
+    {
+        setChain(engine.padEffectChain(0), {});
+        setChain(engine.groupEffectChain(group > 0 ? group : 1), {});
+        routePadToGroup(1);
+    }
 
     ovra::test::TempFolder folder;
     ovra::PluginSettings settings;
@@ -258,12 +296,9 @@ TEST_F(PadEchoes, TheBuiltInDelaysEchoAfterTheSampleEndedIsHeard)
 
 TEST_F(PadEchoes, TheSystemsDelayPluginsEchoAfterTheSampleEndedIsHeard)
 {
-    const juce::File bundle("/usr/lib/vst3/ZamDelay.vst3");
-    if (!bundle.exists())
-        GTEST_SKIP() << "zam-plugins is not installed";
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
-#endif
+    const auto bundle = systemDelay();
+    if (const auto why = whySystemDelayCannotRun(); why.isNotEmpty())
+        GTEST_SKIP() << why;
     for (const double echoSeconds : {0.534, 0.961})
     {
         SCOPED_TRACE(echoSeconds);
@@ -289,29 +324,14 @@ TEST_F(PadEchoes, TheBuiltInDelaysFeedbackEchoesRingOutInAPadAndAGroupChain)
     for (const int group : {0, 3})
     {
         SCOPED_TRACE(group > 0 ? "group chain" : "pad chain");
-        auto slot = ovra::test::makeSlot("delay", 4, 0, 1.0);
-        ovra::test::setSlotParam(slot, "mode", 0.0);
-        ovra::test::setSlotParam(slot, "time", echoSeconds * 1000.0);
-        ovra::test::setSlotParam(slot, "feedback", feedback * 100.0);
-        ovra::test::setSlotParam(slot, "tone", 100.0);
-        if (group > 0)
-        {
-            routePadToGroup(group);
-            setChain(engine.groupEffectChain(group), {slot});
-        }
-        else
-        {
-            setChain(engine.padEffectChain(0), {slot});
-        }
+        placeDelay(group, echoSeconds * 1000.0, feedback * 100.0);
         // All wet: the delay adds its echoes to its input, the first at the input's level.
         expectDecayingEchoes(hitAndMeasure(echoSeconds, 8, 9.0, group), 1.0, feedback, 0.05,
                              group > 0 ? "built-in delay, group chain" : "built-in delay, pad chain");
         // 0.5 x 0.53^k falls below the silence after some 18 echoes; the tail ends soon after.
         const auto late = hitAndMeasure(echoSeconds, 0, 24.0, group);
         EXPECT_TRUE(late.tailOver) << "the tail runs on after its echoes fell silent";
-        setChain(engine.padEffectChain(0), {});
-        setChain(engine.groupEffectChain(group > 0 ? group : 1), {});
-        routePadToGroup(1);
+        clearChains(group);
     }
 }
 
@@ -323,28 +343,14 @@ TEST_F(PadEchoes, ATailEndsOnceItsChainHasFallenSilent)
     for (const int group : {0, 3})
     {
         SCOPED_TRACE(group > 0 ? "group chain" : "pad chain");
-        auto slot = ovra::test::makeSlot("delay", 4, 0, 1.0);
-        ovra::test::setSlotParam(slot, "mode", 0.0);
-        ovra::test::setSlotParam(slot, "time", 500.0);
-        ovra::test::setSlotParam(slot, "feedback", 0.0);
-        if (group > 0)
-        {
-            routePadToGroup(group);
-            setChain(engine.groupEffectChain(group), {slot});
-        }
-        else
-        {
-            setChain(engine.padEffectChain(0), {slot});
-        }
+        placeDelay(group, 500.0, 0.0);
         // The hit (0.4 s), its echo (0.5 .. 0.9 s), then 0.5 s of silence hold the tail open.
         const auto echoes = hitAndMeasure(0.5, 1, 1.2, group);
         EXPECT_NEAR(echoes.peaks[1], echoes.peaks[0], 0.05 * echoes.peaks[0]) << "the echo sounds";
         EXPECT_FALSE(echoes.tailOver) << "the tail ended before the echo's time of silence";
         const auto later = hitAndMeasure(0.5, 0, 1.8, group);
         EXPECT_TRUE(later.tailOver) << "the tail runs on in silence";
-        setChain(engine.padEffectChain(0), {});
-        setChain(engine.groupEffectChain(group > 0 ? group : 1), {});
-        routePadToGroup(1);
+        clearChains(group);
     }
 }
 
@@ -352,12 +358,9 @@ TEST_F(PadEchoes, ATailEndsOnceItsChainHasFallenSilent)
 // echoes after the fourth come too, each the plug-in's feedback times the one before.
 TEST_F(PadEchoes, TheSystemsDelayPluginsFeedbackEchoesRingOutInAPadAndAGroupChain)
 {
-    const juce::File bundle("/usr/lib/vst3/ZamDelay.vst3");
-    if (!bundle.exists())
-        GTEST_SKIP() << "zam-plugins is not installed";
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
-#endif
+    const auto bundle = systemDelay();
+    if (const auto why = whySystemDelayCannotRun(); why.isNotEmpty())
+        GTEST_SKIP() << why;
     constexpr double echoSeconds = 1.013;
     for (const int group : {0, 3})
     {
