@@ -172,6 +172,11 @@ void HostSlots::writeParameter(Slot& slot, float value, bool tellHost)
         slot.parameter->sendValueChangedMessageToListeners(value);
 }
 
+bool HostSlots::hostHearsNow() const
+{
+    return hostCanHear ? hostCanHear() : juce::MessageManager::existsAndIsCurrentThread();
+}
+
 double HostSlots::now() const
 {
     if (clock)
@@ -247,7 +252,9 @@ bool HostSlots::applyMapping(int macro, const juce::String& scope, const juce::S
     const int slotIndex = macro + 1;
     auto& s = mSlots[static_cast<size_t>(slotIndex)];
     auto& m = mMacros[static_cast<size_t>(macro - 1)];
-    if (s.gestureOpen)
+    const bool hostHears = hostHearsNow();
+    // A gesture the host cannot hear end now ends at the next sync that may tell it.
+    if (s.gestureOpen && hostHears)
     {
         s.parameter->endChangeGesture();
         s.gestureOpen = false;
@@ -273,10 +280,11 @@ bool HostSlots::applyMapping(int macro, const juce::String& scope, const juce::S
         v = unitValue(given ? *value : m.reportedValue);
     }
     m.macroValue = v;
-    s.lastHostValue = s.currentValue = v;
+    s.lastHostValue = v;
+    // The host keeps the value it was told until a sync can tell it the new one.
+    s.currentValue = hostHears ? v : previous;
     setReported(macro, v);
-    const bool tellHost = v != previous && juce::MessageManager::existsAndIsCurrentThread();
-    writeParameter(s, v, tellHost);
+    writeParameter(s, v, v != previous && hostHears);
 
     refreshSlotNames();
     return true;
@@ -404,6 +412,7 @@ void HostSlots::applyPendingHostValues()
 
 void HostSlots::syncTargetsToHost()
 {
+    const bool hostHears = hostHearsNow();
     const double time = now();
     for (int slot = 0; slot < slotCount; ++slot)
     {
@@ -426,6 +435,14 @@ void HostSlots::syncTargetsToHost()
         }
         if (std::abs(v - s.currentValue) <= sendThreshold)
             continue;
+        if (isMacroSlot(slot))
+            setReported(slot - 1, v);
+        if (!hostHears)
+        {
+            // The slot holds the value; the host is told of it by the next sync it can hear.
+            writeParameter(s, v, false);
+            continue;
+        }
         if (!s.gestureOpen)
         {
             s.parameter->beginChangeGesture();
@@ -433,14 +450,26 @@ void HostSlots::syncTargetsToHost()
         }
         writeParameter(s, v, true);
         s.currentValue = v;
-        if (isMacroSlot(slot))
-            setReported(slot - 1, v);
         s.lastChangeTime = time;
     }
+    if (!hostHears)
+        return;
 
     const double later = now();
     for (auto& s : mSlots)
         if (s.gestureOpen && later - s.lastChangeTime >= gestureEndSeconds)
+        {
+            s.parameter->endChangeGesture();
+            s.gestureOpen = false;
+        }
+}
+
+void HostSlots::endOpenGestures()
+{
+    if (!hostHearsNow())
+        return;
+    for (auto& s : mSlots)
+        if (s.gestureOpen)
         {
             s.parameter->endChangeGesture();
             s.gestureOpen = false;

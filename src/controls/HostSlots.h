@@ -23,6 +23,12 @@ namespace ovra
 // (syncTargetsToHost). Slots are named after their targets ("M7: Pitch"). A state restore
 // holds host writes back.
 //
+// The framework walks the processor's listeners without their lock on every gesture and
+// value-changed message, and the host removes its own from its thread (as it destroys the
+// instance): the host is called only where `hostCanHear` says so, on the host's own thread.
+// Elsewhere a target's move waits, and is told, gesture and all, at the first sync that may
+// tell it.
+//
 // Message thread only, except what the parameters themselves offer the host's threads and
 // stateIoDepth, which the host's state calls raise from any thread.
 class HostSlots
@@ -94,6 +100,9 @@ public:
     void applyPendingHostValues();
     // Targets that moved go to the host, inside gestures that end 0.15 s after the last change.
     void syncTargetsToHost();
+    // Ends every open gesture now, where the host can hear it (before the host takes its
+    // thread back, as an editor closes).
+    void endOpenGestures();
     // The 16 ms tick: both ways, then renames; true when the host must now be told that
     // parameter information changed (never while restoring or while a state call runs).
     bool runPeriodicSync();
@@ -113,6 +122,8 @@ public:
     std::atomic<int> stateIoDepth{0};
     // Seconds on a steady clock; tests install their own.
     std::function<double()> clock;
+    // Whether the host may be called now; without one, on the message thread.
+    std::function<bool()> hostCanHear;
 
 private:
     struct Slot
@@ -145,6 +156,7 @@ private:
     void setReported(int macro, float value);
     void writeParameter(Slot& slot, float value, bool tellHost);
     double now() const;
+    bool hostHearsNow() const;
 
     ControlRegistry& mRegistry;
     std::array<Slot, slotCount> mSlots{};

@@ -63,6 +63,11 @@ public:
     // input's end, say); 0 when its output falls silent with its input. No lock, no call
     // that may block.
     virtual int getTailSamples() const noexcept { return 0; }
+    // Audio thread: the longest silence within that tail, after which the effect may still
+    // sound again (the gap before an echo); once its output has stayed silent this long,
+    // nothing more comes. 0 when its output, once silent, stays silent. No lock, no call that
+    // may block.
+    virtual int getTailGapSamples() const noexcept { return 0; }
     virtual float getMeterDb() const { return -120.0f; }
     // Drops delay memory. Called instead of process while the slot's mix is effectively 0,
     // and when a bypassed slot is switched on again.

@@ -461,20 +461,36 @@ int EffectChain::publishedLatencySamples() const noexcept
     return total;
 }
 
-int EffectChain::publishedTailSamples() const noexcept
+namespace
 {
-    const auto* list = mPublished.load(std::memory_order_acquire);
+// The sum of one measure over the published entries whose mix is above mixOff, held to int.
+template <typename Measure>
+int sumOverAudibleEntries(const EffectChain::SlotList* list, float mixOff, Measure measure) noexcept
+{
     if (list == nullptr)
         return 0;
-    // The effects run in series: one's tail runs through the next, so the tails add up.
     int64_t total = 0;
     for (int i = 0; i < list->count; ++i)
     {
         const auto* effect = list->entries[static_cast<size_t>(i)].effect;
         if (effect != nullptr && effect->getMix() > mixOff)
-            total += std::max(0, effect->getTailSamples());
+            total += std::max(0, measure(*effect));
     }
     return static_cast<int>(std::min<int64_t>(total, std::numeric_limits<int>::max()));
+}
+} // namespace
+
+int EffectChain::publishedTailSamples() const noexcept
+{
+    // The effects run in series: one's tail runs through the next, so the tails add up.
+    return sumOverAudibleEntries(mPublished.load(std::memory_order_acquire), mixOff,
+                                 [](const Effect& effect) noexcept { return effect.getTailSamples(); });
+}
+
+int EffectChain::publishedTailGapSamples() const noexcept
+{
+    return sumOverAudibleEntries(mPublished.load(std::memory_order_acquire), mixOff,
+                                 [](const Effect& effect) noexcept { return effect.getTailGapSamples(); });
 }
 
 void EffectChain::zeroNonFiniteSamples(juce::AudioBuffer<float>& buffer, int numSamples) noexcept

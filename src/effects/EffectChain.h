@@ -200,8 +200,11 @@ public:
     bool hasActiveSlots() const noexcept;
     // Sum of the latencies of the published entries whose mix is above 0.0001.
     int publishedLatencySamples() const noexcept;
-    // The longest tail the published entries whose mix is above 0.0001 report (samples).
+    // The tail of the published entries whose mix is above 0.0001 (samples): their tails
+    // added up, as one effect's tail runs through the next.
     int publishedTailSamples() const noexcept;
+    // The longest silence that tail may hold before it sounds again: the entries' gaps added up.
+    int publishedTailGapSamples() const noexcept;
 
 private:
     // Sets NaN and infinite samples among the first numSamples of every channel to 0.

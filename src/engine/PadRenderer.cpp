@@ -56,6 +56,7 @@ void PadRenderer::prepare(double sampleRate, int blockSize)
     mPadTail.fill(0);
     mTailGroup.fill(1);
     mTailChainId.fill(0);
+    mGroupTails.fill({});
 
     const int rampLength = static_cast<int>(std::floor(0.025 * sampleRate));
     for (int pad = 0; pad < numPads; ++pad)
@@ -127,6 +128,7 @@ void PadRenderer::releaseRendererChains(bool keep)
     mStripInUse.fill(false);
     mPadTail.fill(0);
     mTailChainId.fill(0);
+    mGroupTails.fill({});
     mInstruments.release(keep);
 }
 
@@ -247,6 +249,7 @@ void PadRenderer::carryOutPendingResets() noexcept
         mStripInUse.fill(false);
         mPadTail.fill(0);
         mTailChainId.fill(0);
+        mGroupTails.fill({});
     }
     if (mStripResetRequest.load(std::memory_order_relaxed) &&
         mStripResetRequest.exchange(false, std::memory_order_acq_rel))
@@ -361,6 +364,9 @@ bool PadRenderer::spanRests() const noexcept
         if (instrument != nullptr && instrument->isLoaded())
             return false;
     }
+    for (const auto& tail : mGroupTails)
+        if (tail.left > 0)
+            return false;
     return true;
 }
 
@@ -525,9 +531,23 @@ void PadRenderer::finishPad(int pad, int group, juce::AudioBuffer<float>& bus, f
 }
 
 void PadRenderer::renderGroup(int group, float* const* outputs, int numOutputs, bool mixBlock,
-                              const MixOverlay* mix, int start, int n) noexcept
+                              const MixOverlay* mix, int start, int n, bool tail) noexcept
 {
+    const auto slot = static_cast<size_t>(group - 1);
+    auto& groupTail = mGroupTails[slot];
     float* channels[2] = {groupChannel(group, 0), groupChannel(group, 1)};
+    auto* chain = groupChainFor(group, mixBlock, mix);
+    if (tail)
+    {
+        // The chain rings on alone while it is the one the tail began in and has effects.
+        if (chain == nullptr || chain->getChainId() != groupTail.chainId || !chain->hasActiveSlots())
+        {
+            groupTail.left = 0;
+            return;
+        }
+        juce::FloatVectorOperations::clear(channels[0], n);
+        juce::FloatVectorOperations::clear(channels[1], n);
+    }
     juce::AudioBuffer<float> bus(channels, 2, n);
 
     if (mSidechainBus != nullptr && n > 0 && mSidechainBus->isSubscribed(SidechainKeyBus::groupChannel(group)))
@@ -537,14 +557,37 @@ void PadRenderer::renderGroup(int group, float* const* outputs, int numOutputs, 
     // after its chain ran) has that pad's peaks.
     const bool stripChanged = processStrip(numPads + group - 1, bus, n);
     bool chainIdle = true;
-    if (auto* chain = groupChainFor(group, mixBlock, mix))
+    if (chain != nullptr)
     {
         chainIdle = !chain->hasActiveSlots();
         chain->process(bus, n, start, &mTransport);
         chainIdle = chainIdle && !chain->hasActiveSlots();
     }
 
-    const auto slot = static_cast<size_t>(group - 1);
+    if (tail)
+    {
+        const double loudness = EffectTail::loudness(bus, n);
+        // The last span of a tail that still sounds fades out.
+        if (groupTail.left <= n && loudness >= tailSilence)
+            EffectTail::fadeOut(channels, 2, n, mFadeLength);
+        groupTail.left = std::max(0, groupTail.left - n);
+        groupTail.quiet = loudness < tailSilence ? groupTail.quiet + n : 0;
+        if (loudness < tailSilence && groupTail.quiet >= groupTail.gap)
+            groupTail.left = 0;
+    }
+    else if (chain != nullptr && !chainIdle)
+    {
+        // From the last span a pad reached the group, its chain may ring on as a pad's does.
+        groupTail.left = std::max(mTailLength, std::min(chain->publishedTailSamples(), mMaxReportedTail));
+        groupTail.gap = std::min(chain->publishedTailGapSamples(), mMaxReportedTail);
+        groupTail.quiet = 0;
+        groupTail.chainId = chain->getChainId();
+    }
+    else
+    {
+        groupTail.left = 0;
+    }
+
     const bool samePeaks = mGroupTakesPadPeaks[slot] && !stripChanged && chainIdle;
     const auto preFader = samePeaks ? mGroupPadPeaks[slot] : PeakMeter::measure(channels, 2, n, 0, n);
     mMeters[static_cast<size_t>(groupPreFaderMeter(group))].raise(preFader);
@@ -698,7 +741,7 @@ inline void PadRenderer::renderPad(int pad, uint32_t slots, HostedInstrument* in
     const int reported = chain != nullptr ? std::min(chain->publishedTailSamples(), mMaxReportedTail) : 0;
     mTailGroup[index] = group;
     mPadTail[index] = std::max(mTailLength, reported);
-    mTailReported[index] = reported;
+    mTailGap[index] = chain != nullptr ? std::min(chain->publishedTailGapSamples(), mMaxReportedTail) : 0;
     mTailQuiet[index] = 0;
     mTailChainId[index] = chain != nullptr ? chain->getChainId() : 0;
 
@@ -732,7 +775,7 @@ inline void PadRenderer::renderPadTail(int pad, float* const* padChannels, int s
 
     mPadTail[index] = std::max(0, mPadTail[index] - n);
     mTailQuiet[index] = loudness < tailSilence ? mTailQuiet[index] + n : 0;
-    if (loudness < tailSilence && mTailQuiet[index] >= mTailReported[index])
+    if (loudness < tailSilence && mTailQuiet[index] >= mTailGap[index])
         mPadTail[index] = 0;
 }
 
@@ -790,10 +833,14 @@ void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSam
         if (!sounded[static_cast<size_t>(pad)] && mPadTail[static_cast<size_t>(pad)] > 0)
             renderPadTail(pad, padChannels, startSample, n, mixBlock, mix);
 
-    // Groups that received a pad in this span.
+    // Groups that received a pad in this span, then the tails of group chains no pad reaches.
     for (int group = 1; group <= numGroups; ++group)
+    {
         if ((mGroupsUsed & (1u << (group - 1))) != 0)
-            renderGroup(group, outputs, numOutputs, mixBlock, mix, startSample, n);
+            renderGroup(group, outputs, numOutputs, mixBlock, mix, startSample, n, false);
+        else if (mGroupTails[static_cast<size_t>(group - 1)].left > 0)
+            renderGroup(group, outputs, numOutputs, mixBlock, mix, startSample, n, true);
+    }
 
     // Strips that stayed idle in this span are reset before their next use.
     mStripInUse = mStripUsedNow;

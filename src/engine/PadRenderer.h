@@ -48,15 +48,15 @@ public:
     static constexpr int numGroups = ovra::numGroups;
     static constexpr int numChains = numPads + numGroups;
     static constexpr int maxOutputs = 64;
-    // A pad's chain runs on after the pad falls silent for at most tailSeconds, or for as long
-    // as its effects report a longer tail (up to maxReportedTailSeconds); the last span of a
-    // tail cut off while it sounds fades out over tailFadeSeconds.
+    // A pad's or a group's chain runs on after its input falls silent for at most tailSeconds,
+    // or for as long as its effects report a longer tail (up to maxReportedTailSeconds); the
+    // last span of a tail cut off while it sounds fades out over tailFadeSeconds.
     static constexpr int tailSeconds = 4;
     static constexpr double maxReportedTailSeconds = 30.0;
     static constexpr double tailFadeSeconds = 0.005;
     // A tail ends earlier once the chain's output (RMS left + RMS right) has stayed below
     // tailSilence for as long as its effects report that they may stay silent and still sound
-    // (an echo that comes after a gap; one span when they report nothing).
+    // (the gap before an echo; one span when they report none).
     static constexpr double tailSilence = 0.00001;
 
     // Rows of strip values: pads 0..31, the master row (read elsewhere), groups 1..32.
@@ -220,6 +220,8 @@ public:
     // Samples of chain tail left for a pad, the group it rings into and the chain it rings
     // through (render side).
     int getPadTail(int pad) const noexcept { return mPadTail[static_cast<size_t>(pad)]; }
+    // Samples of chain tail left for a group 1..32 that no pad reaches any more.
+    int getGroupTail(int group) const noexcept { return mGroupTails[static_cast<size_t>(group - 1)].left; }
     uint64_t getTailChainId(int pad) const noexcept { return mTailChainId[static_cast<size_t>(pad)]; }
     int getTailLength() const noexcept { return mTailLength; }
     int getFadeLength() const noexcept { return mFadeLength; }
@@ -251,8 +253,9 @@ private:
                    int startSample, int n, bool mixBlock, const MixOverlay* mix) noexcept;
     void renderPadTail(int pad, float* const* padChannels, int startSample, int n, bool mixBlock,
                        const MixOverlay* mix) noexcept;
+    // A group that received a pad in this span, or (tail) one whose chain rings on alone.
     void renderGroup(int group, float* const* outputs, int numOutputs, bool mixBlock, const MixOverlay* mix,
-                     int start, int n) noexcept;
+                     int start, int n, bool tail) noexcept;
     void routeGroup(int group, const float* left, const float* right, float* const* outputs, int numOutputs,
                     int start, int n) noexcept;
     float* groupChannel(int group, int side) noexcept
@@ -333,9 +336,19 @@ private:
     std::array<int, numPads> mPadTail{};
     std::array<int, numPads> mTailGroup{};
     std::array<uint64_t, numPads> mTailChainId{};
-    // Per pad: the silence its effects' reported tail may hold, and the quiet output so far.
-    std::array<int, numPads> mTailReported{};
+    // Per pad: the silence its effects' tail may hold, and the quiet output so far.
+    std::array<int, numPads> mTailGap{};
     std::array<int, numPads> mTailQuiet{};
+    // A group chain's tail once no pad reaches the group: samples left, the silence its
+    // effects' tail may hold, the quiet output so far and the chain it rings through.
+    struct GroupTail
+    {
+        int left = 0;
+        int gap = 0;
+        int quiet = 0;
+        uint64_t chainId = 0;
+    };
+    std::array<GroupTail, numGroups> mGroupTails{};
     int mTailLength = 0;
     int mMaxReportedTail = 0;
     int mFadeLength = 1;

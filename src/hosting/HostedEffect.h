@@ -50,9 +50,16 @@ public:
                  const float* sidechain) noexcept override;
     int getLatencySamples() const noexcept override { return HostedPluginHolder::getLatencySamples(); }
     float getMeterDb() const override { return mMeterDb.load(std::memory_order_relaxed); }
-    // The tail the plug-in reports (taken on the message thread); unreportedTailSeconds when
-    // it reports none, as many do whatever they hold.
+    // The tail the plug-in gives its host (taken on the message thread, at most
+    // maxReportedTailSeconds), within which it may fall silent and sound again. One that gives
+    // none, as many do whatever they hold, may ring as long as that too, and counts as ended
+    // once it has been silent for unreportedTailSeconds.
     int getTailSamples() const noexcept override
+    {
+        const int reported = getReportedTailSamples();
+        return reported > 0 ? reported : static_cast<int>(maxReportedTailSeconds * getSampleRate());
+    }
+    int getTailGapSamples() const noexcept override
     {
         const int reported = getReportedTailSamples();
         return reported > 0 ? reported : static_cast<int>(unreportedTailSeconds * getSampleRate());

@@ -76,8 +76,17 @@ bool HostNotices::onHostsEventLoop()
     return juce::MessageManager::existsAndIsCurrentThread() && juce::Thread::getCurrentThread() == nullptr;
 }
 
+void HostNotices::forget() noexcept
+{
+    mForgotten.store(true);
+    mPending.store(0);
+    cancelPendingUpdate();
+}
+
 void HostNotices::noteParameterInfoChanged()
 {
+    if (mForgotten.load())
+        return;
     mPending.fetch_or(parameterInfo);
     // New names are told at once where that can be: the host reads them again as it is told.
     if (onHostsEventLoop())
@@ -99,6 +108,8 @@ void HostNotices::noteLatency(int samples)
 
 void HostNotices::note(int what)
 {
+    if (mForgotten.load())
+        return;
     mPending.fetch_or(what);
     triggerAsyncUpdate();
 }
@@ -139,6 +150,8 @@ void HostNotices::tellNow()
 {
     stopTimer();
     const int pending = mPending.exchange(0);
+    if (mForgotten.load())
+        return;
     if ((pending & latency) != 0)
         mProcessor.setLatencySamples(mLatency.load());
     if ((pending & (parameterInfo | session)) != 0)

@@ -37,6 +37,9 @@ public:
     // waits when the caller is the host's thread.
     void tellFromHostCall();
 
+    // Drops what waits and tells nothing more (the host let the plug-in go). Any thread.
+    void forget() noexcept;
+
     // Whether anything waits to be told.
     bool isPending() const noexcept { return mPending.load() != 0; }
 
@@ -67,5 +70,6 @@ private:
     const std::thread::id mHostThread;
     std::atomic<int> mPending{0};
     std::atomic<int> mLatency{0};
+    std::atomic<bool> mForgotten{false};
 };
 } // namespace ovra

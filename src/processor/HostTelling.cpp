@@ -16,8 +16,24 @@ void HostTelling::createNotices()
     mNotices = std::make_unique<HostNotices>(mProcessor);
 }
 
+bool HostTelling::hostHearsNow() const noexcept
+{
+    if (mLetGo.load())
+        return false;
+    return mNotices != nullptr ? HostNotices::onHostsEventLoop() : juce::MessageManager::existsAndIsCurrentThread();
+}
+
+void HostTelling::letGo() noexcept
+{
+    mLetGo.store(true);
+    if (mNotices != nullptr)
+        mNotices->forget();
+}
+
 void HostTelling::tellLatency(int samples)
 {
+    if (mLetGo.load())
+        return;
     if (mNotices != nullptr)
         mNotices->noteLatency(samples);
     else
@@ -26,6 +42,8 @@ void HostTelling::tellLatency(int samples)
 
 void HostTelling::tellParameterInfoChanged()
 {
+    if (mLetGo.load())
+        return;
     if (mNotices != nullptr)
         mNotices->noteParameterInfoChanged();
     else
@@ -34,7 +52,7 @@ void HostTelling::tellParameterInfoChanged()
 
 void HostTelling::tellWhatWaits()
 {
-    if (mNotices != nullptr)
+    if (mNotices != nullptr && !mLetGo.load())
         mNotices->tellFromHostCall();
 }
 
@@ -42,7 +60,7 @@ void HostTelling::tellWhatWaits()
 // (VST3: IComponentHandler2::setDirty).
 void HostTelling::tellSessionEdited()
 {
-    if (mNotices != nullptr && !mApplyingHostWrites)
+    if (mNotices != nullptr && !mApplyingHostWrites && !mLetGo.load())
         mNotices->noteSessionChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -13,6 +14,7 @@ class HostNotices;
 // its session. Inside a host they go through the notices, on the host's own thread only
 // (HostNotices.h); in the program, which has no host, at once. While a host state restore runs
 // on the message thread, the latency a prepare reports waits for the end of the restore.
+// Once the host began to destroy the plug-in it hears nothing more.
 // Message thread, and the host's thread where a call says so.
 class HostTelling
 {
@@ -36,6 +38,14 @@ public:
     // Set while the host's own parameter writes reach their targets.
     bool& applyingHostWrites() noexcept { return mApplyingHostWrites; }
 
+    // Whether the calling thread may call into the host's objects now (the framework's own
+    // calls to its listeners among them): the host's own thread inside a host, the message
+    // thread in the program; never after the host let the plug-in go.
+    bool hostHearsNow() const noexcept;
+    // The host began to destroy the plug-in: nothing more is told, nothing waits to be told.
+    // Any thread.
+    void letGo() noexcept;
+
     // The latency a prepare arrived at: held back while a restore runs on the message thread.
     void tellLatencyOfPrepare(int samples);
     // The restore flag as the processor's setter writes it: its end reports a latency held back.
@@ -51,6 +61,7 @@ private:
     juce::AudioProcessor& mProcessor;
     std::unique_ptr<HostNotices> mNotices;
     bool mApplyingHostWrites = false;
+    std::atomic<bool> mLetGo{false};
     bool mRestoring = false;
     std::optional<int> mHeldLatency;
 };

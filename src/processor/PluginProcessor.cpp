@@ -292,6 +292,11 @@ void PluginProcessor::createDocument()
 
 PluginProcessor::~PluginProcessor()
 {
+    // The host is destroying the plug-in: from here on nothing reaches the host's objects (the
+    // host slots' gestures and values, the notices), and the binding engine's tick that tells
+    // the host of its targets stops before anything else is taken down.
+    mHostTelling.letGo();
+    mBindingEngine->stopTimer();
     LiveProcessorList::remove(this);
     // Silence first: no offline render, no timer, no MIDI left hanging; then undo the wiring
     // between members, so that none of them reaches a member already freed. The members go
@@ -302,7 +307,6 @@ PluginProcessor::~PluginProcessor()
     stopTimer();
     mScanController.reset();
     mPluginSettings->knownPlugins().removeChangeListener(this);
-    mBindingEngine->stopTimer();
     mBindingEngine->afterTick = nullptr;
     mBindingEngine->learnSink = nullptr;
     mMidiFeedback->stopTimer();

@@ -149,6 +149,9 @@ public:
     // Starts the news client's thread and the update check (once each), then makes the editor.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
+    // The editor closes (on the host's thread, in its destructor): the host slots' open
+    // gestures end while the host can still hear it.
+    void editorClosing();
 
     const juce::String getName() const override;
     bool acceptsMidi() const override { return true; }

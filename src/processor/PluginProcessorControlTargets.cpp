@@ -32,6 +32,7 @@ void PluginProcessor::createControlTargets()
     mEffectTargets->registerAll();
 
     mHostSlots = std::make_unique<HostSlots>(mControlRegistry, *this);
+    mHostSlots->hostCanHear = [this] { return mHostTelling.hostHearsNow(); };
     mHostSlots->setMacroMap(HostParams::readSlots(mProjectState.getChildWithName(ids::hostParams)));
     mHostSlots->syncFromTargets(false);
     mHostSlots->clearInfoChanged();
@@ -86,6 +87,15 @@ void PluginProcessor::createAssignController()
                     return record.name;
             return {};
         });
+}
+
+// An editor closes on the host's thread, which the host may then take back (the framework's own
+// thread runs the plug-in's messages until the next editor opens): the gestures the slots hold
+// open end while the host can still hear them.
+void PluginProcessor::editorClosing()
+{
+    if (mHostSlots != nullptr)
+        mHostSlots->endOpenGestures();
 }
 
 void PluginProcessor::runHostSlotSync()

@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace ids = ovra::ids;
@@ -34,19 +36,25 @@ struct PadEchoes : ovra::test::EngineTestRig
         giveConstantSound(0, "test:hit", hitLevel, static_cast<int>(hitSeconds * engine.getEngineRate()));
     }
 
-    // A hosted slot on pad 0's chain, loaded; null (with a failure) when it did not load.
+    // A hosted slot on pad 0's chain (or another), loaded; null (with a failure) when it did
+    // not load.
     ovra::HostedEffect* hostOnPad(const juce::File& bundle, double wetDry)
+    {
+        return hostOn(engine.padEffectChain(0), bundle, wetDry);
+    }
+    ovra::HostedEffect* hostOn(ovra::EffectChain& chain, const juce::File& bundle, double wetDry)
     {
         const auto description = ovra::test::describeSafeFixture(bundle);
         settings.knownPlugins().addType(description);
         auto slot = ovra::test::makeSlot("hostedPlugin", 9, 0, wetDry);
         ovra::hosted::writeDescriptionToTree(slot, description, 1);
-        setChain(engine.padEffectChain(0), {slot});
+        chain.setDocumentContext(settings.hostContext());
+        setChain(chain, {slot});
         ovra::HostedEffect* effect = nullptr;
         const bool loaded = ovra::test::pumpMessagesUntil(
             [&]
             {
-                effect = dynamic_cast<ovra::HostedEffect*>(engine.padEffectChain(0).findEffect(9));
+                effect = dynamic_cast<ovra::HostedEffect*>(chain.findEffect(9));
                 return effect != nullptr && !effect->isLoading();
             },
             60.0);
@@ -104,12 +112,18 @@ struct PadEchoes : ovra::test::EngineTestRig
         return left;
     }
 
-    // Root mean square over [from, from + seconds) seconds after the first sound.
-    double levelAt(const std::vector<float>& left, double from, double seconds) const
+    // The samples [from, from + seconds) seconds after the first sound, as indices.
+    std::pair<size_t, size_t> window(const std::vector<float>& left, double from, double seconds) const
     {
         const double rate = engine.getEngineRate();
-        const auto start = firstSound(left) + static_cast<size_t>(from * rate);
-        const auto end = std::min(left.size(), start + static_cast<size_t>(seconds * rate));
+        const auto start = std::min(left.size(), firstSound(left) + static_cast<size_t>(from * rate));
+        return {start, std::min(left.size(), start + static_cast<size_t>(seconds * rate))};
+    }
+
+    // Root mean square over that window.
+    double levelAt(const std::vector<float>& left, double from, double seconds) const
+    {
+        const auto [start, end] = window(left, from, seconds);
         double sum = 0.0;
         for (auto i = start; i < end; ++i)
             sum += double(left[i]) * left[i];
@@ -147,6 +161,88 @@ struct PadEchoes : ovra::test::EngineTestRig
         EXPECT_LT(levelAt(left, echoSeconds + hitSeconds + 0.1, 0.3), 0.01 * hit) << "and ends with the echo";
     }
 
+    // The largest magnitude over that window.
+    double peakAt(const std::vector<float>& left, double from, double seconds) const
+    {
+        const auto [start, end] = window(left, from, seconds);
+        float peak = 0.0f;
+        for (auto i = start; i < end; ++i)
+            peak = std::max(peak, std::abs(left[i]));
+        return peak;
+    }
+
+    // Hits pad 0 once and records `seconds`: the peaks of the hit and of each echo `echoSeconds`
+    // apart (inside each, clear of its edges), and whether the chain's tail (the pad's, or the
+    // group's when `group` is above 0) was over by the end.
+    struct Echoes
+    {
+        std::vector<double> peaks; // the hit, then echo 1, 2, ...
+        bool tailOver = false;
+    };
+    Echoes hitAndMeasure(double echoSeconds, int count, double seconds, int group = 0)
+    {
+        const auto left = hitAndRecord(seconds);
+        Echoes echoes;
+        for (int k = 0; k <= count; ++k)
+            echoes.peaks.push_back(peakAt(left, k * echoSeconds + 0.1, hitSeconds - 0.2));
+        const auto& renderer = engine.getRenderer();
+        echoes.tailOver = group > 0 ? renderer.getGroupTail(group) == 0 : renderer.getPadTail(0) == 0;
+        return echoes;
+    }
+
+    // Each echo `feedback` times the one before, to `tolerance` of its level, the first at
+    // `first` of the hit's peak.
+    static void expectDecayingEchoes(const Echoes& echoes, double first, double feedback, double tolerance,
+                                     const juce::String& what)
+    {
+        std::cout << what << ":";
+        for (const double peak : echoes.peaks)
+            std::cout << " " << juce::String(peak, 4);
+        std::cout << std::endl;
+        ASSERT_GT(echoes.peaks.size(), 2u);
+        ASSERT_GT(echoes.peaks[0], 0.05) << "the hit sounds";
+        for (size_t k = 1; k < echoes.peaks.size(); ++k)
+        {
+            const double expected = echoes.peaks[0] * first * std::pow(feedback, double(k - 1));
+            EXPECT_NEAR(echoes.peaks[k], expected, tolerance * expected) << what << ", echo " << k;
+        }
+    }
+
+    void routePadToGroup(int group) { pads.padParameters(0).setMixGroup(group); }
+
+    // The system's zam-plugins delay, and why it cannot run here (empty when it can).
+    static juce::File systemDelay() { return juce::File("/usr/lib/vst3/ZamDelay.vst3"); }
+    static juce::String whySystemDelayCannotRun()
+    {
+        if (!systemDelay().exists())
+            return "zam-plugins is not installed";
+#if defined(__SANITIZE_ADDRESS__)
+        return "a system plug-in without C++ objects behind its interfaces";
+#else
+        return {};
+#endif
+    }
+
+    // An all-wet built-in digital delay (tone open) on pad 0's chain, or on the chain of the
+    // group pad 0 is then routed to; clearChains takes it away and routes pad 0 back to group 1.
+    void placeDelay(int group, double timeMs, double feedbackPercent)
+    {
+        auto slot = ovra::test::makeSlot("delay", 4, 0, 1.0);
+        ovra::test::setSlotParam(slot, "mode", 0.0);
+        ovra::test::setSlotParam(slot, "time", timeMs);
+        ovra::test::setSlotParam(slot, "feedback", feedbackPercent);
+        ovra::test::setSlotParam(slot, "tone", 100.0);
+        if (group > 0)
+            routePadToGroup(group);
+        setChain(group > 0 ? engine.groupEffectChain(group) : engine.padEffectChain(0), {slot});
+    }
+    void clearChains(int group)
+    {
+        setChain(engine.padEffectChain(0), {});
+        setChain(engine.groupEffectChain(group > 0 ? group : 1), {});
+        routePadToGroup(1);
+    }
+
     ovra::test::TempFolder folder;
     ovra::PluginSettings settings;
 };
@@ -169,7 +265,12 @@ TEST_F(PadEchoes, AHostedEchoAfterTheSampleEndedIsHeardAtItsTimeAndLevel)
         {
             ASSERT_TRUE(setNormalised(*effect, "Reports tail", 0.0f));
         }
+        // A plug-in that reports no tail may ring as long as the renderer lets a chain ring,
+        // and counts as silent for good after a while of silence.
         EXPECT_NEAR(effect->getTailSamples(),
+                    (c.reportsTail ? c.echoSeconds : ovra::HostedEffect::maxReportedTailSeconds) * engine.getEngineRate(),
+                    2.0);
+        EXPECT_NEAR(effect->getTailGapSamples(),
                     (c.reportsTail ? c.echoSeconds : ovra::HostedEffect::unreportedTailSeconds) * engine.getEngineRate(),
                     2.0);
         expectEcho(c.echoSeconds, 1.0);
@@ -195,12 +296,9 @@ TEST_F(PadEchoes, TheBuiltInDelaysEchoAfterTheSampleEndedIsHeard)
 
 TEST_F(PadEchoes, TheSystemsDelayPluginsEchoAfterTheSampleEndedIsHeard)
 {
-    const juce::File bundle("/usr/lib/vst3/ZamDelay.vst3");
-    if (!bundle.exists())
-        GTEST_SKIP() << "zam-plugins is not installed";
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a system plug-in without C++ objects behind its interfaces";
-#endif
+    const auto bundle = systemDelay();
+    if (const auto why = whySystemDelayCannotRun(); why.isNotEmpty())
+        GTEST_SKIP() << why;
     for (const double echoSeconds : {0.534, 0.961})
     {
         SCOPED_TRACE(echoSeconds);
@@ -213,6 +311,79 @@ TEST_F(PadEchoes, TheSystemsDelayPluginsEchoAfterTheSampleEndedIsHeard)
         expectEcho(echoSeconds, 1.0);
         engine.padEffectChain(0).setTree({});
         engine.padEffectChain(0).rebuildFromTree();
+    }
+}
+
+// A 1013 ms delay feeding back 0.53 rings far longer than a pad's four seconds: in a pad chain
+// and in a group chain every echo comes, each 0.53 times the one before, until they fall below
+// the silence; then the chain's tail ends (well before the renderer's cap).
+TEST_F(PadEchoes, TheBuiltInDelaysFeedbackEchoesRingOutInAPadAndAGroupChain)
+{
+    constexpr double echoSeconds = 1.013;
+    constexpr double feedback = 0.53;
+    for (const int group : {0, 3})
+    {
+        SCOPED_TRACE(group > 0 ? "group chain" : "pad chain");
+        placeDelay(group, echoSeconds * 1000.0, feedback * 100.0);
+        // All wet: the delay adds its echoes to its input, the first at the input's level.
+        expectDecayingEchoes(hitAndMeasure(echoSeconds, 8, 9.0, group), 1.0, feedback, 0.05,
+                             group > 0 ? "built-in delay, group chain" : "built-in delay, pad chain");
+        // 0.5 x 0.53^k falls below the silence after some 18 echoes; the tail ends soon after.
+        const auto late = hitAndMeasure(echoSeconds, 0, 24.0, group);
+        EXPECT_TRUE(late.tailOver) << "the tail runs on after its echoes fell silent";
+        clearChains(group);
+    }
+}
+
+// Without feedback the one echo is the whole tail: the chain stops once it has been silent for
+// an echo's time after it, long before the four seconds a pad's chain may ring without effects
+// that say more.
+TEST_F(PadEchoes, ATailEndsOnceItsChainHasFallenSilent)
+{
+    for (const int group : {0, 3})
+    {
+        SCOPED_TRACE(group > 0 ? "group chain" : "pad chain");
+        placeDelay(group, 500.0, 0.0);
+        // The hit (0.4 s), its echo (0.5 .. 0.9 s), then 0.5 s of silence hold the tail open.
+        const auto echoes = hitAndMeasure(0.5, 1, 1.2, group);
+        EXPECT_NEAR(echoes.peaks[1], echoes.peaks[0], 0.05 * echoes.peaks[0]) << "the echo sounds";
+        EXPECT_FALSE(echoes.tailOver) << "the tail ended before the echo's time of silence";
+        const auto later = hitAndMeasure(0.5, 0, 1.8, group);
+        EXPECT_TRUE(later.tailOver) << "the tail runs on in silence";
+        clearChains(group);
+    }
+}
+
+// The system's delay plug-in at 1013 ms and feedback 0.53 in a pad chain and a group chain: the
+// echoes after the fourth come too, each the plug-in's feedback times the one before.
+TEST_F(PadEchoes, TheSystemsDelayPluginsFeedbackEchoesRingOutInAPadAndAGroupChain)
+{
+    const auto bundle = systemDelay();
+    if (const auto why = whySystemDelayCannotRun(); why.isNotEmpty())
+        GTEST_SKIP() << why;
+    constexpr double echoSeconds = 1.013;
+    for (const int group : {0, 3})
+    {
+        SCOPED_TRACE(group > 0 ? "group chain" : "pad chain");
+        if (group > 0)
+            routePadToGroup(group);
+        auto& chain = group > 0 ? engine.groupEffectChain(group) : engine.padEffectChain(0);
+        auto* effect = hostOn(chain, bundle, 1.0);
+        ASSERT_NE(effect, nullptr);
+        ASSERT_TRUE(setNumber(*effect, "Time", echoSeconds * 1000.0));
+        ASSERT_TRUE(setNumber(*effect, "Feedback", 0.53));
+        ASSERT_TRUE(setNormalised(*effect, "Dry/Wet", 1.0f));
+        const auto echoes = hitAndMeasure(echoSeconds, 8, 9.0, group);
+        ASSERT_GT(echoes.peaks[1], 0.5 * echoes.peaks[0]) << "the first echo sounds";
+        // The plug-in's own feedback, as its first two echoes show it.
+        const double measured = echoes.peaks[2] / echoes.peaks[1];
+        EXPECT_GT(measured, 0.3);
+        EXPECT_LT(measured, 0.8);
+        expectDecayingEchoes({{echoes.peaks.begin() + 1, echoes.peaks.end()}, echoes.tailOver}, measured, measured, 0.1,
+                             group > 0 ? "ZamDelay, group chain (from echo 1)" : "ZamDelay, pad chain (from echo 1)");
+        chain.setTree({});
+        chain.rebuildFromTree();
+        routePadToGroup(1);
     }
 }
 } // namespace

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <mutex>
+#include <thread>
+
 using ovra::HostSlotMappingChange;
 using ovra::PluginProcessor;
 namespace ids = ovra::ids;
@@ -36,6 +40,76 @@ struct HostEar : juce::AudioProcessorListener
     std::vector<std::pair<int, float>> values;
     int infoChanges = 0;
 };
+
+// Every call the host hears of its parameters, with the thread it came on.
+struct HostCallLog : juce::AudioProcessorListener
+{
+    enum class Call
+    {
+        value,
+        gestureBegin,
+        gestureEnd
+    };
+    struct Heard
+    {
+        Call call;
+        int index;
+        std::thread::id thread;
+    };
+
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
+    {
+        hear(Call::value, index);
+    }
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
+    {
+        hear(Call::gestureBegin, index);
+    }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
+    {
+        hear(Call::gestureEnd, index);
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    void hear(Call call, int index)
+    {
+        const std::scoped_lock guard(lock);
+        heard.push_back({call, index, std::this_thread::get_id()});
+    }
+    std::vector<Heard> taken()
+    {
+        const std::scoped_lock guard(lock);
+        return std::exchange(heard, {});
+    }
+
+    std::mutex lock;
+    std::vector<Heard> heard;
+};
+
+// Runs `body` as the framework's own message thread runs the plug-in's messages while no host
+// lends it its event loop (a thread of the framework's), then gives the message thread's part
+// back to the calling thread, the host's.
+void runOnFrameworksOwnThread(const std::function<void()>& body)
+{
+    struct FrameworkThread final : juce::Thread
+    {
+        explicit FrameworkThread(const std::function<void()>& work)
+            : juce::Thread("framework messages")
+            , mWork(work)
+        {
+        }
+        void run() override
+        {
+            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+            mWork();
+        }
+        const std::function<void()>& mWork;
+    };
+    FrameworkThread thread(body);
+    ASSERT_TRUE(thread.startThread());
+    ASSERT_TRUE(thread.waitForThreadToExit(30000)) << "the framework's thread did not finish";
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+}
 
 // The hostParams node of the project.json inside a saved project file.
 juce::ValueTree savedHostParams(const juce::File& file)
@@ -82,6 +156,13 @@ struct PluginProcessorHostSlotsTest : testing::Test
     ~PluginProcessorHostSlotsTest() override { processor.removeListener(&ear); }
 
     ovra::HostSlots& slots() { return *processor.getHostSlots(); }
+    // The host hears the test's targets once, and the gestures that told it end.
+    void settle()
+    {
+        processor.runHostSlotSync();
+        seconds += 1.0;
+        processor.runHostSlotSync();
+    }
     juce::AudioProcessorParameter& parameter(int slot) { return *processor.getParameters()[slot]; }
 
     std::array<float, 4> pitch{0.5f, 0.5f, 0.5f, 0.5f};
@@ -271,4 +352,75 @@ TEST_F(PluginProcessorHostSlotsTest, AMacroDrivesARunningEffectParameter)
     processor.runHostSlotSync();
     EXPECT_EQ(parameter(8).getName(0), "Macro 7");
     EXPECT_EQ(ear.infoChanges, before + 1);
+}
+
+// The host removes its listeners on its own thread (as it destroys the instance) while the
+// framework walks them unlocked: a target's move is told to the host only on the host's thread.
+// On the framework's own thread it waits, held by the slot, and reaches the host, gesture and
+// all, at the first sync on the host's thread.
+TEST_F(PluginProcessorHostSlotsTest, TheHostHearsOfAMovedTargetOnlyOnItsOwnThread)
+{
+    HostCallLog log;
+    processor.addListener(&log);
+    settle();
+    log.taken();
+    const auto hostThread = std::this_thread::get_id();
+
+    pitch[3] = 0.25f; // Macro 4, slot 5
+    runOnFrameworksOwnThread([this] { processor.runHostSlotSync(); });
+    EXPECT_TRUE(log.taken().empty()) << "the framework's own thread called the host";
+    EXPECT_FLOAT_EQ(slots().reportedValue(4), 0.25f) << "the Macro shows its target's value at once";
+    EXPECT_FLOAT_EQ(parameter(5).getValue(), 0.25f);
+    EXPECT_FALSE(slots().isGestureOpen(5));
+
+    processor.runHostSlotSync();
+    auto heard = log.taken();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].call, HostCallLog::Call::gestureBegin);
+    EXPECT_EQ(heard[1].call, HostCallLog::Call::value);
+    for (const auto& call : heard)
+    {
+        EXPECT_EQ(call.index, 5);
+        EXPECT_EQ(call.thread, hostThread);
+    }
+
+    // The gesture is due to end; on the framework's thread it stays open, on the host's it ends.
+    seconds += 1.0;
+    runOnFrameworksOwnThread([this] { processor.runHostSlotSync(); });
+    EXPECT_TRUE(log.taken().empty()) << "the framework's own thread ended the gesture";
+    EXPECT_TRUE(slots().isGestureOpen(5));
+    processor.runHostSlotSync();
+    heard = log.taken();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].call, HostCallLog::Call::gestureEnd);
+    EXPECT_EQ(heard[0].thread, hostThread);
+    processor.removeListener(&log);
+}
+
+// An editor closing on the host's thread ends the gestures the slots hold open: afterwards the
+// framework's own thread runs the ticks, and the host would wait for their end for ever.
+TEST_F(PluginProcessorHostSlotsTest, ClosingTheEditorEndsTheGesturesItLeftOpen)
+{
+    HostCallLog log;
+    processor.addListener(&log);
+    settle();
+    pitch[0] = 0.75f; // Macro 1, slot 2
+    pitch[2] = 0.125f; // Macro 3, slot 4
+    processor.runHostSlotSync();
+    ASSERT_TRUE(slots().isGestureOpen(2));
+    ASSERT_TRUE(slots().isGestureOpen(4));
+    log.taken();
+
+    processor.editorClosing();
+    auto heard = log.taken();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].call, HostCallLog::Call::gestureEnd);
+    EXPECT_EQ(heard[1].call, HostCallLog::Call::gestureEnd);
+    EXPECT_FALSE(slots().isGestureOpen(2));
+    EXPECT_FALSE(slots().isGestureOpen(4));
+
+    seconds += 1.0;
+    runOnFrameworksOwnThread([this] { processor.runHostSlotSync(); });
+    EXPECT_TRUE(log.taken().empty());
+    processor.removeListener(&log);
 }

@@ -1,5 +1,6 @@
 #include "effects/builtin/DelayEffect.h"
 
+#include "effects/EchoTail.h"
 #include "effects/EffectType.h"
 #include "effects/builtin/DelayLineRead.h"
 #include "effects/builtin/EffectMath.h"
@@ -88,8 +89,9 @@ void DelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, cons
     const auto sr = static_cast<float>(runningRate());
     const float g = std::clamp(feedback * 0.01f, 0.0f, 0.95f);
     const float wobbleMs = wobble < 0.0f ? 0.0f : std::min(wobble * 0.01f, 1.0f) * 12.0f;
-    mEchoSamples.store(static_cast<int>(std::ceil((t + wobbleMs) * 0.001 * getSampleRate())),
-                       std::memory_order_relaxed);
+    const int echoSamples = static_cast<int>(std::ceil((t + wobbleMs) * 0.001 * getSampleRate()));
+    mEchoSamples.store(echoSamples, std::memory_order_relaxed);
+    mTailSamples.store(EchoTail::samples(echoSamples, g), std::memory_order_relaxed);
     const float toneShare = std::clamp(tone * 0.01f, 0.0f, 1.0f);
     const float cutoff = 200.0f * std::pow(100.0f, toneShare);
     const float a = 1.0f - std::exp(-effectmath::twoPi * cutoff / sr);

@@ -29,8 +29,10 @@ public:
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
     void clearBuffers() override;
-    // The echo time of the last block (a silent gap before the echo is part of the tail).
-    int getTailSamples() const noexcept override { return mEchoSamples.load(std::memory_order_relaxed); }
+    // The echoes of the last block's time and feedback down to the echo floor (EchoTail).
+    int getTailSamples() const noexcept override { return mTailSamples.load(std::memory_order_relaxed); }
+    // The echo time of the last block: the silence before an echo.
+    int getTailGapSamples() const noexcept override { return mEchoSamples.load(std::memory_order_relaxed); }
 
     int getLineLength() const noexcept { return mLines.length; }
     // The largest magnitude held in either line (tests).
@@ -48,5 +50,6 @@ private:
     float mToneB = 0.0f;
     std::atomic<bool> mClearRequest{ false };
     std::atomic<int> mEchoSamples{ 0 };
+    std::atomic<int> mTailSamples{ 0 };
 };
 } // namespace ovra

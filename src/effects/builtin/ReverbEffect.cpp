@@ -187,6 +187,10 @@ void ReverbEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, con
         juce::dsp::ProcessContextReplacing<float> context(block);
         mEngine->process(context);
     }
+    // The response in use now (the convolution takes a new one over inside its process).
+    const int predelaySamples = static_cast<int>(std::ceil(delay));
+    mPredelaySamples.store(predelaySamples, std::memory_order_relaxed);
+    mTailSamples.store(predelaySamples + std::max(0, mEngine->getCurrentIRSize()), std::memory_order_relaxed);
 
     const float twoPiOverRate = effectmath::twoPi / fs;
     float lowPass = std::min(20000.0f * std::pow(0.075f, damp), 0.49f * fs);

@@ -4,6 +4,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
                  const float* sidechain) noexcept override;
     void prepareForStateRestore() override;
     void loadState(const juce::ValueTree& effectNode) override;
+    // The pre-delay and the response the last block played: how long the room rings.
+    int getTailSamples() const noexcept override { return mTailSamples.load(std::memory_order_relaxed); }
+    // The pre-delay: the silence before the room answers.
+    int getTailGapSamples() const noexcept override { return mPredelaySamples.load(std::memory_order_relaxed); }
 
     int roomIndex() const noexcept;
     int sizeIndex() const noexcept;
@@ -68,5 +73,7 @@ private:
     int mLoadedSize = -1;
     bool mRestorePending = false;
     int mLoads = 0;
+    std::atomic<int> mTailSamples{ 0 };
+    std::atomic<int> mPredelaySamples{ 0 };
 };
 } // namespace ovra

@@ -152,6 +152,7 @@ PluginEditor::~PluginEditor()
         top->removeKeyListener(this);
     if (mMainView != nullptr)
         ovra::ui::editorseam::setHeaderMenuHandler(*mMainView, {});
+    mProcessor.editorClosing();
     processor.editorBeingDeleted(this);
     mOverlays.reset();
     mMainView.reset();

@@ -103,6 +103,11 @@ TEST(ReverbEffect, TwoHundredMillisecondsOfPredelayDelayTheReverbBy8819Samples)
     EXPECT_EQ(first, 8819u) << (first < out.size() ? out[first] : 0.0f);
     EXPECT_LT(ovra::test::tailPeak(std::vector<float>(out.begin(), out.begin() + 8819), 0), 1.0e-3f);
     EXPECT_EQ(static_cast<ovra::ReverbEffect&>(*rig.effect).getPredelayLength(), 8824);
+    // It rings for its pre-delay and the response it plays, silent for the pre-delay first.
+    auto& reverb = static_cast<ovra::ReverbEffect&>(*rig.effect);
+    ASSERT_GT(reverb.responseLengthInUse(), 0);
+    EXPECT_EQ(rig.effect->getTailSamples(), 8820 + reverb.responseLengthInUse());
+    EXPECT_EQ(rig.effect->getTailGapSamples(), 8820);
 }
 
 TEST(ReverbEffect, SizeChoicesCutTheResponseAndIrValuesAreClamped)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using ovra::EffectType;
@@ -83,6 +84,32 @@ TEST(DelayEffect, DigitalQuarterAt120BpmGivesOneUnitEchoAtHalfASecond)
         {
             ASSERT_NEAR(out[i], 0.0f, 1.0e-6f) << i;
         }
+    }
+}
+
+// The tail is the echoes down to a 100 dB fall, one echo time apart; the echo time is the
+// silence the tail may hold.
+TEST(DelayEffect, ItsTailIsItsEchoesDownToTheFloorAndItsGapOneEchoTime)
+{
+    struct Case
+    {
+        float timeMs;
+        float feedbackPercent;
+        int echoes; // 1 + ceil(log(0.00001) / log(feedback))
+    };
+    for (const Case c : {Case{1013.0f, 53.0f, 20}, Case{500.0f, 0.0f, 1}, Case{250.0f, 95.0f, 226},
+                         Case{2000.0f, 20.0f, 9}})
+    {
+        SCOPED_TRACE(juce::String(c.timeMs) + " ms, feedback " + juce::String(c.feedbackPercent));
+        BuiltinEffectRig rig(EffectType::delay, 48000.0, 512);
+        rig.set("mode", 0.0f);
+        rig.set("time", c.timeMs);
+        rig.set("feedback", c.feedbackPercent);
+        rig.set("wobble", 0.0f);
+        rig.run(std::vector<float>(512, 0.0f));
+        const int echo = static_cast<int>(std::ceil(c.timeMs * 0.001 * 48000.0));
+        EXPECT_EQ(rig.effect->getTailGapSamples(), echo);
+        EXPECT_EQ(rig.effect->getTailSamples(), c.echoes * echo);
     }
 }
 
