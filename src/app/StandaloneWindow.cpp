@@ -277,7 +277,11 @@ void StandaloneWindow::updateTitle()
 {
     if (mDocument == nullptr)
         return;
-    setName(makeWindowTitle(projectName(), mDocument->isDirty()));
+    // A copy of a project another running copy holds says so: its saves ask for a name.
+    auto name = projectName();
+    if (mDocument->copiedFrom() != juce::File())
+        name = (name.isEmpty() ? juce::String("Untitled") : name) + " (copy)";
+    setName(makeWindowTitle(name, mDocument->isDirty()));
 }
 
 void StandaloneWindow::restoreBounds()
