@@ -10,6 +10,7 @@
 #include "support/MessagePump.h"
 #include "support/ScopedFileSizeCap.h"
 #include "support/ScriptedShellDialogs.h"
+#include "ui/kit/ScriptFallbackLook.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,8 @@ TEST_F(StandaloneWindowTest, ShowsTheMenuBarAndTheProjectInItsTitle)
     EXPECT_TRUE(window->menuBar()->isVisible());
     EXPECT_EQ(window->menuModel().getMenuBarNames(), juce::StringArray({"File", "Edit", "View", "Options", "Help"}));
     EXPECT_EQ(window->getName(), "Untitled - Ovra");
+    // Its menus (Open Recent, the Save item) draw names in any script.
+    EXPECT_NE(dynamic_cast<ovra::ui::ScriptFallbackLookAndFeel*>(&window->menuBar()->getLookAndFeel()), nullptr);
 
     setName("Beat Tape");
     makeDirty();
