@@ -31,6 +31,12 @@ juce::String wrapToWidth(const juce::String& text, const juce::Font& font, float
     juce::StringArray lines;
     for (const auto& paragraph : juce::StringArray::fromLines(text))
     {
+        // A line that fits keeps its spaces as they are (an indented list of names).
+        if (font.getStringWidthFloat(paragraph) <= width)
+        {
+            lines.add(paragraph);
+            continue;
+        }
         juce::String line;
         for (auto word : juce::StringArray::fromTokens(paragraph, " ", ""))
         {
