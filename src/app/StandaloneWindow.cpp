@@ -10,6 +10,7 @@
 #include "ui/editor/AboutPanel.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/kit/ScriptFallbackLook.h"
 #include "ui/mainview/ExportStatus.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/mainview/MachineViewWiring.h"
@@ -78,6 +79,9 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
     , mDialogs(dialogs != nullptr ? std::move(dialogs) : ovra::ui::ShellDialogs::makeNative())
 {
     quitApplication = [] { juce::JUCEApplicationBase::quit(); };
+    // The menu bar and its menus draw names (Open Recent, the Save item) in the default font:
+    // names in any script need the look that gives it every script.
+    ovra::ui::installScriptFallbackLook();
 
     setUsingNativeTitleBar(true);
     setResizable(true, false);
@@ -277,7 +281,11 @@ void StandaloneWindow::updateTitle()
 {
     if (mDocument == nullptr)
         return;
-    setName(makeWindowTitle(projectName(), mDocument->isDirty()));
+    // A copy of a project another running copy holds says so: its saves ask for a name.
+    auto name = projectName();
+    if (mDocument->copiedFrom() != juce::File())
+        name = (name.isEmpty() ? juce::String("Untitled") : name) + " (copy)";
+    setName(makeWindowTitle(name, mDocument->isDirty()));
 }
 
 void StandaloneWindow::restoreBounds()

@@ -146,6 +146,9 @@ public:
     float saveProgress() const { return mSaveProgress.load(std::memory_order_relaxed); }
     uint64_t changeCounter() const { return mChangeCounter; }
     const juce::String& untitledName() const { return mUntitledName; }
+    // The project this untitled document was opened as a copy of, because another running
+    // document holds it; none once the document has a file of its own or holds another project.
+    const juce::File& copiedFrom() const { return mCopiedFrom; }
     const juce::String& recordedModifiedAt() const { return mRecordedModifiedAt; }
     const ProjectSerializer::ReadReport& readReport() const { return mReadReport; }
     int applyDepth() const { return mApplyDepth.load(); }
@@ -324,6 +327,7 @@ private:
     IProjectProcessor& mProcessor;
     std::unique_ptr<Observer> mObserver;
     juce::File mFile;
+    juce::File mCopiedFrom;
     // The mark that this document holds its file open, and the file as last read or written.
     std::unique_ptr<ProjectLock> mLock;
     FileFingerprint mFileFingerprint;

@@ -173,6 +173,8 @@ void ProjectDocument::adoptLoadedFile(const juce::File& file, OpenAccess access,
     {
         holdFile({}, false, {});
         mUntitledName = makeUntitledName();
+        if (!isIncomingCopy(file))
+            mCopiedFrom = file;
     }
     else
     {
@@ -198,6 +200,7 @@ void ProjectDocument::adoptLoadedFile(const juce::File& file, OpenAccess access,
 void ProjectDocument::holdFile(const juce::File& file, bool takeOver, const FileFingerprint& print)
 {
     mFile = file;
+    mCopiedFrom = juce::File();
     mFileFingerprint = file == juce::File() ? FileFingerprint{} : print;
     if (file == juce::File())
         mLock->release();

@@ -4,11 +4,13 @@
 #include "processor/settings/SettingsStore.h"
 #include "project/AutosaveController.h"
 #include "project/DocumentTestFixture.h"
+#include "project/ProjectLock.h"
 #include "support/FailingFolders.h"
 #include "support/MessageOrder.h"
 #include "support/MessagePump.h"
 #include "support/ScopedFileSizeCap.h"
 #include "support/ScriptedShellDialogs.h"
+#include "ui/kit/ScriptFallbackLook.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,8 @@ TEST_F(StandaloneWindowTest, ShowsTheMenuBarAndTheProjectInItsTitle)
     EXPECT_TRUE(window->menuBar()->isVisible());
     EXPECT_EQ(window->menuModel().getMenuBarNames(), juce::StringArray({"File", "Edit", "View", "Options", "Help"}));
     EXPECT_EQ(window->getName(), "Untitled - Ovra");
+    // Its menus (Open Recent, the Save item) draw names in any script.
+    EXPECT_NE(dynamic_cast<ovra::ui::ScriptFallbackLookAndFeel*>(&window->menuBar()->getLookAndFeel()), nullptr);
 
     setName("Beat Tape");
     makeDirty();
@@ -281,6 +285,44 @@ TEST_F(StandaloneWindowTest, SaveAsKeepsANameInAnyScriptThroughAReopen)
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->last()->title, "Name required");
     EXPECT_TRUE(dialogs->last()->text.contains("cannot name a file")) << dialogs->last()->text;
+}
+
+// A project another running copy holds opens as an untitled copy, whether the user chose "Open a
+// Copy" or the open found it held; the title says so until the copy is saved under a name.
+TEST_F(StandaloneWindowTest, ACopyOfAProjectHeldElsewhereSaysSoInTheTitle)
+{
+    const auto project = temp.file("Beat.ovra");
+    ASSERT_TRUE(document->saveAs(project, "Beat").ok);
+    ASSERT_TRUE(waitForSave());
+    EXPECT_EQ(window->getName(), "Beat - Ovra");
+    ASSERT_TRUE(document->newProject(false).ok);
+    ovra::project::ProjectLock otherCopy;
+    ASSERT_FALSE(otherCopy.acquire(project, false).has_value());
+
+    using Access = ovra::project::ProjectDocument::OpenAccess;
+    for (const auto access : {Access::copy, Access::owner})
+    {
+        SCOPED_TRACE(static_cast<int>(access));
+        ASSERT_TRUE(document->open(project, access).ok);
+        ASSERT_TRUE(waitForLoad());
+        ASSERT_EQ(document->getFile(), juce::File());
+        EXPECT_EQ(document->copiedFrom(), project);
+        EXPECT_EQ(window->getName(), "Beat (copy) - Ovra");
+        makeDirty();
+        EXPECT_EQ(window->getName(), "Beat (copy)* - Ovra");
+        ASSERT_TRUE(document->newProject(false).ok);
+        EXPECT_EQ(window->getName(), "Untitled - Ovra") << "a new project is no copy";
+    }
+
+    ASSERT_TRUE(document->open(project, Access::copy).ok);
+    ASSERT_TRUE(waitForLoad());
+    window->saveProjectAsRequested();
+    ASSERT_FALSE(dialogs->fileRequests.empty());
+    dialogs->choose(temp.file("Beat 2.ovra"));
+    ASSERT_TRUE(waitForSave());
+    EXPECT_EQ(document->copiedFrom(), juce::File());
+    EXPECT_EQ(window->getName(), "Beat 2 - Ovra") << "saved under its own name: no longer a copy";
+    EXPECT_TRUE(otherCopy.holds(project)) << "the other copy keeps its project";
 }
 
 TEST_F(StandaloneWindowTest, SavingRecordsTheProjectInTheRecentList)

@@ -1,6 +1,7 @@
 #include "ui/kit/ScriptFallbackLook.h"
 
 #include "framework/GlyphFallback.h"
+#include "ui/kit/MachineAssets.h"
 
 namespace ovra::ui
 {
@@ -35,6 +36,14 @@ JUCE_IMPLEMENT_SINGLETON(InstalledScriptLook)
 
 juce::Typeface::Ptr ScriptFallbackLookAndFeel::getTypefaceForFont(const juce::Font& font)
 {
+    // The system's sans serif may lack whole scripts (Arabic) that the CJK fallback lacks too: while
+    // the machine's typefaces are loaded, the default font is theirs, as in the program's own
+    // boxes and menus.
+    if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName() && MachineAssets::isLoaded())
+        if (auto machine = (font.isBold() ? MachineAssets::boldFont(font.getHeight())
+                                          : MachineAssets::regularFont(font.getHeight()))
+                               .getTypefacePtr())
+            return machine;
     auto main = juce::LookAndFeel_V4::getTypefaceForFont(font);
     if (main == nullptr || dynamic_cast<qoru::ui::GlyphFallbackTypeface*>(main.get()) != nullptr)
         return main;

@@ -216,10 +216,12 @@ void DocumentController::startOpen(const juce::String& path, ovra::project::Proj
     const juce::File file(path);
     const auto stem = file.getFileNameWithoutExtension();
     mState.pendingOpenPath = path;
+    mState.pendingOpenIsCopy = access == ovra::project::ProjectDocument::OpenAccess::copy;
     const auto result = document().open(file, access);
     if (!result.ok && mState.pendingOpenPath == path)
     {
         mState.pendingOpenPath.clear();
+        mState.pendingOpenIsCopy = false;
         presentLoadReport(result, path);
         showLoadReportDialog(result, 0, stem, {}, false);
     }
@@ -286,6 +288,7 @@ void DocumentController::loadFinishedOnMessageThread(const ovra::LoadResult& res
         mState.pendingOpenPath.clear();
         presentLoadReport(result, path);
         showLoadReportDialog(result, 0, juce::File(path).getFileNameWithoutExtension(), {}, false);
+        mState.pendingOpenIsCopy = false;
     }
     showPendingNotice();
 }

@@ -176,6 +176,7 @@ private:
         bool mappingChooserOpen = false;
         bool legacyImportRunning = false;
         juce::String pendingOpenPath;
+        bool pendingOpenIsCopy = false; // the user chose "Open a Copy": the report says it is one
         juce::String saveNameOverride;
     };
     State mState;

@@ -153,6 +153,7 @@ void DocumentController::showLoadReportDialog(const ovra::LoadResult& result, in
     outcome.notes = lines;
     outcome.kind = kind;
     outcome.name = name;
+    outcome.copy = kind == 0 && mState.pendingOpenIsCopy;
     if (result.ok)
     {
         outcome.readReport = &document().readReport();

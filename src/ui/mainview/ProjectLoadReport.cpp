@@ -186,6 +186,8 @@ ProjectLoadReport buildProjectLoadReport(const ProjectLoadOutcome& outcome)
     report.title = outcome.kind == 0 ? "Project loaded" : "Project imported";
     if (outcome.name.isNotEmpty())
         lines.add(sanitiseForDisplay(outcome.name));
+    if (outcome.copy)
+        lines.add("Opened as a copy: saving asks for a name");
     if (outcome.kind == 1)
         lines.add("From an SP-1200 disk");
     else if (outcome.kind == 2)

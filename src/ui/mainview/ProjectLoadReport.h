@@ -26,6 +26,7 @@ struct ProjectLoadOutcome
     juce::StringArray notes;
     int kind = 0; // 0 project load, 1 SP-1200 import, 2 legacy import
     juce::String name;
+    bool copy = false; // a project load that opened an untitled copy of a project held elsewhere
     std::int64_t counts = -1;
     // The plug-ins the project names that cannot be loaded here (their slots keep their state).
     juce::StringArray missingPlugins;

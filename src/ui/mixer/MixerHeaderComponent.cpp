@@ -22,6 +22,10 @@ constexpr juce::uint32 buttonOutline = 0xb8000000;
 constexpr juce::uint32 buttonText = 0xff202020;
 constexpr juce::uint32 disabledVeil = 0x8cbdc3c7;
 constexpr float titleHeight = 27.0f;
+// The height of every other text of the bar: the label, the buttons and the read-outs.
+constexpr float textHeight = 14.0f;
+// The read-outs' text keeps this far from the sides of their boxes.
+constexpr int readOutInset = 3;
 
 enum class HeaderFont
 {
@@ -321,9 +325,9 @@ void MixerHeaderComponent::drawBox(juce::Graphics& g, Element element, const juc
     g.setColour(juce::Colour(boxOutline));
     g.drawRect(area, 1);
     g.setColour(juce::Colour(boxText));
-    g.setFont(headerFont(HeaderFont::mono, 12.0f));
-    g.drawText(text, area.getX() + 5, area.getY(), std::max(area.getWidth() - 10, 0), area.getHeight(),
-               juce::Justification::centred, false);
+    // As tall as the bar's other texts; a name longer than its box ends in an ellipsis.
+    g.setFont(headerFont(HeaderFont::mono, textHeight));
+    g.drawText(text, area.reduced(readOutInset, 0), juce::Justification::centred, true);
     if (!enabled)
     {
         g.setColour(juce::Colour(disabledVeil));
@@ -342,7 +346,7 @@ void MixerHeaderComponent::drawButton(juce::Graphics& g, Element element, const 
     g.setColour(juce::Colour(buttonOutline));
     g.drawRect(area, 1);
     g.setColour(juce::Colour(buttonText));
-    g.setFont(headerFont(HeaderFont::bold, 14.0f));
+    g.setFont(headerFont(HeaderFont::bold, textHeight));
     g.drawText(text, area, juce::Justification::centred, false);
     if (!enabled)
     {
@@ -410,7 +414,7 @@ void MixerHeaderComponent::paint(juce::Graphics& g)
 
     const auto bank = elementBounds(Element::Bank);
     g.setColour(juce::Colour(ink));
-    g.setFont(headerFont(HeaderFont::regular, 14.0f));
+    g.setFont(headerFont(HeaderFont::regular, textHeight));
     g.drawText("Bank", bank.getX() - 44, bank.getY(), 38, bank.getHeight(), juce::Justification::centredRight,
                false);
     drawBox(g, Element::Bank, mBankText, true);

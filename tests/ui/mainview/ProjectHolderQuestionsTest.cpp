@@ -64,6 +64,14 @@ TEST(ProjectHolderQuestions, OpeningAProjectHeldElsewhereAsksAndOpensACopyOrTake
         EXPECT_EQ(rig.document().projectName(), c.opens ? "Beat" : "");
         EXPECT_EQ(rig.document().getFile(), c.holds ? project : juce::File());
         EXPECT_EQ(otherCopy.holds(project), !c.holds) << "taken over only when asked";
+        // The report of a copy says it is one, next to the name it came from.
+        const auto& report = view.projectLoadDialog().state();
+        ASSERT_TRUE(view.projectLoadDialog().isVisible());
+        EXPECT_EQ(report.resultTitle, c.opens ? "Project loaded" : "Load failed");
+        const bool copy = c.opens && !c.holds;
+        EXPECT_EQ(report.lines.indexOf("Opened as a copy: saving asks for a name"), copy ? 1 : -1)
+            << report.lines.joinIntoString(" | ");
+        EXPECT_EQ(rig.document().copiedFrom(), copy ? project : juce::File());
     }
 }
 

@@ -194,3 +194,79 @@ TEST(MixerHeader, TheThemeIconShowsTheThemeAndFadesWithoutItsSwitch)
     EXPECT_NE(ComponentSnapshot::colourAt(faded, left), juce::Colour(0xff343434));
     EXPECT_FALSE(h.isActionable(Element::Theme));
 }
+
+namespace
+{
+// The rows and columns of `area` in a render whose pixels stand out from the colour at the area's
+// corner by more than half the contrast of `ink` to it: the ink of its text.
+juce::Rectangle<int> inkIn(const juce::Image& image, juce::Rectangle<int> area, juce::Colour ink)
+{
+    const auto ground = image.getPixelAt(area.getX() + 2, area.getY() + 2);
+    const auto distance = [](juce::Colour a, juce::Colour b)
+    {
+        return std::abs(a.getRed() - b.getRed()) + std::abs(a.getGreen() - b.getGreen()) +
+               std::abs(a.getBlue() - b.getBlue());
+    };
+    const int threshold = distance(ground, ink) / 2;
+    juce::Rectangle<int> found;
+    for (int y = area.getY() + 2; y < area.getBottom() - 2; ++y)
+        for (int x = area.getX() + 2; x < area.getRight() - 2; ++x)
+            if (distance(image.getPixelAt(x, y), ground) > threshold)
+                found = found.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
+                                        : found.getUnion(juce::Rectangle<int>(x, y, 1, 1));
+    return found;
+}
+} // namespace
+
+// At the default window size (the desk at its design width, its header 46 high) the bank and mix
+// read-outs draw their text as tall as the header's buttons draw theirs, whole and inside their
+// boxes; a name longer than its box ends in an ellipsis inside it.
+TEST(MixerHeader, TheReadOutsAreAsLegibleAsTheButtons)
+{
+    HeaderRig rig;
+    auto& h = rig.header;
+    h.setSize(894, 46);
+    const auto inkOf = [&h](Element element, const juce::String& text)
+    {
+        auto state = withMix(false);
+        state.mixName = element == Element::MixName ? text : juce::String("Mix");
+        h.setAbState(state);
+        h.setBankText(element == Element::Bank ? text : juce::String("A"));
+        const auto image = ComponentSnapshot::render(h);
+        return std::pair{inkIn(image, h.elementBounds(Element::Save), juce::Colour(0xff202020)),
+                         inkIn(image, h.elementBounds(element), juce::Colour(0xff1a3a35))};
+    };
+    struct Case
+    {
+        Element element;
+        juce::String text;
+        juce::String shorter; // the text without its last character
+    };
+    const Case cases[] = {
+        {Element::Bank, "A", ""},
+        {Element::Bank, "All", "Al"},
+        {Element::Bank, "Groups", "Group"},
+        {Element::MixName, "MIX 12", "MIX 1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text.toStdString());
+        const auto [button, readOut] = inkOf(c.element, c.text);
+        const auto box = h.elementBounds(c.element);
+        EXPECT_GE(readOut.getHeight(), button.getHeight() - 1)
+            << "read-out " << readOut.toString() << ", Save " << button.toString();
+        EXPECT_TRUE(box.reduced(2).contains(readOut)) << readOut.toString() << " in " << box.toString();
+        if (c.shorter.isNotEmpty())
+        {
+            EXPECT_GE(readOut.getWidth(), inkOf(c.element, c.shorter).second.getWidth() + 3)
+                << "the last character is drawn";
+        }
+    }
+
+    // A long name stays in its box, its end given way to an ellipsis.
+    const auto [button, longName] = inkOf(Element::MixName, "Kick and Snare Mix");
+    const auto box = h.elementBounds(Element::MixName);
+    EXPECT_TRUE(box.reduced(2).contains(longName)) << longName.toString() << " in " << box.toString();
+    EXPECT_GE(longName.getHeight(), button.getHeight() - 1);
+    ComponentSnapshot::renderAndWrite(h, "mixer-header-read-outs");
+}
