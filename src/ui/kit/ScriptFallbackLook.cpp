@@ -18,12 +18,10 @@ public:
         // Typefaces picked before the look came would keep their boxes.
         juce::Typeface::clearTypefaceCache();
     }
-    ~InstalledScriptLook() override
-    {
-        if (&juce::LookAndFeel::getDefaultLookAndFeel() == &mLook)
-            juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-        clearSingletonInstance();
-    }
+    // The desktop and the components hold the look by weak reference, so its end clears them.
+    // No look change is sent: at shutdown a window still up (a box) would lay itself out again
+    // and bring back the typeface cache the framework is deleting.
+    ~InstalledScriptLook() override { clearSingletonInstance(); }
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL(InstalledScriptLook)
 
