@@ -3,6 +3,7 @@
 // answered through the window's menu model with the id the menu carries. Each row then checks
 // what a user sees: a chooser or a question, a written file, a step of the history taken back,
 // a view in front, a mode on, a panel.
+#include "app/StandaloneApp.h"
 #include "app/StandaloneWindow.h"
 
 #include "app/WindowSettings.h"
@@ -525,5 +526,41 @@ TEST(StandaloneWindowMenu, EveryEnabledItemOfEveryMenuDoesWhatItSaysFromTheMainV
         bench.window->menuModel().menuItemSelected(*id, bench.window->menuModel().getMenuBarNames().indexOf(row.menu));
         row.effect(bench);
     }
+}
+
+// The device settings belong to the program's own audio device, which only the whole program
+// holds: started as the program starts, Options > Audio Device Setup... shows them.
+TEST(StandaloneWindowMenu, AudioDeviceSetupShowsTheDeviceSettingsOfTheProgram)
+{
+    const auto shownSettings = []() -> juce::DialogWindow*
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* dialog = dynamic_cast<juce::DialogWindow*>(desktop.getComponent(i));
+                dialog != nullptr && dialog->isShowing() &&
+                dynamic_cast<juce::AudioDeviceSelectorComponent*>(dialog->getContentComponent()) != nullptr)
+                return dialog;
+        return nullptr;
+    };
+    auto app = std::make_unique<ovra::app::StandaloneApp>();
+    app->initialise({});
+    ASSERT_NE(app->mainWindow(), nullptr);
+    auto& model = app->mainWindow()->menuModel();
+    std::optional<int> id;
+    const auto options = model.getMenuForIndex(3, "Options");
+    for (juce::PopupMenu::MenuItemIterator it(options); it.next();)
+        if (it.getItem().text == "Audio Device Setup..." && it.getItem().isEnabled)
+            id = it.getItem().itemID;
+    ASSERT_TRUE(id.has_value()) << "the menu does not offer it enabled";
+    model.menuItemSelected(*id, 3);
+    EXPECT_TRUE(WindowMenuBench::waitFor([&] { return shownSettings() != nullptr; })) << "no device settings";
+    if (auto* dialog = shownSettings())
+    {
+        EXPECT_EQ(dialog->getName(), "Audio/MIDI Settings");
+        delete dialog;
+    }
+    app->shutdown();
+    app.reset();
+    ovra::test::deliverQueuedMessages();
 }
 } // namespace
