@@ -24,6 +24,13 @@
 #include "ui/kit/RenamePadDialog.h"
 #include "ui/mainview/DocumentController.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/effects/rack/EffectsRackComponent.h"
+#include "ui/mixer/MixerDeskComponent.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/song/SongTimelineComponent.h"
+#include "ui/song/SongTrackerComponent.h"
+#include "ui/turntable/TurntableComponent.h"
+#include "ui/waveform/WaveformEditorComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +159,7 @@ class PluginEditorBench
 public:
     PluginEditorBench()
         : rig(juce::AudioProcessor::wrapperType_VST3)
-        , editor(openEditor(rig))
+        , editor(openEditor(rig, news))
         , desktop(editor)
         , keys(editor)
     {
@@ -179,10 +186,10 @@ public:
         ovra::project::setDocumentsRootFromSetting(juce::String());
     }
 
-    static ovra::ui::PluginEditor& openEditor(ovra::test::EditorRig& r)
+    static ovra::ui::PluginEditor& openEditor(ovra::test::EditorRig& r, ovra::test::CachedNewsClient& feed)
     {
         r.settings().set(ovra::ids::helpIntroSeen, true);
-        return r.open();
+        return r.open(&feed.client);
     }
 
     ovra::ui::mainview::MachineView& view() { return *editor.machineView(); }
@@ -248,6 +255,23 @@ public:
             up(*it);
     }
 
+    // Whether a click at the middle of `component` reaches it: it shows, in front of the rest.
+    bool inFront(juce::Component* component)
+    {
+        if (component == nullptr || !component->isShowing())
+            return false;
+        auto* hit = editor.getComponentAt(editor.getLocalPoint(component, component->getLocalBounds().getCentre()));
+        return hit != nullptr && (hit == component || component->isParentOf(hit));
+    }
+    // Two steps of the history on pad 6: "Name One" then "Name Two".
+    void twoSteps()
+    {
+        auto& pads = processor().getPadManager();
+        ASSERT_TRUE(processor().getEditHistory().perform(new PadNameStep(pads, 5, "one"), -1, "Name One"));
+        ASSERT_TRUE(processor().getEditHistory().perform(new PadNameStep(pads, 5, "two"), -1, "Name Two"));
+    }
+    juce::String padName(int pad) { return processor().getPadManager().padParameters(pad).getPadName(); }
+
     // Whether any pad is held down or any button of the face is lit by a key.
     bool anyPadHeld()
     {
@@ -270,6 +294,8 @@ public:
     }
 
     xtest::KeyboardTurn turn;
+    // A news feed read from its cache, with nothing unread: the news panel opens only when asked.
+    ovra::test::CachedNewsClient news;
     ovra::test::EditorRig rig;
     ovra::ui::PluginEditor& editor;
     ovra::test::EditorOnDesktop desktop;
@@ -331,8 +357,9 @@ TEST_F(PluginEditorMenu, TheHeaderButtonOpensTheMenusAndTheirItemsAct)
     EXPECT_TRUE(realinput::waitFor([] { return shownAboutDialog() == nullptr; })) << "OK closes About";
 }
 
-// What each item of the File and Help menus shows, chosen as the menu's answer chooses it.
-TEST_F(PluginEditorMenu, EveryFileAndHelpItemReachesItsVerb)
+// What each enabled item of every menu shows, chosen from the main view as the menu's answer
+// chooses it.
+TEST_F(PluginEditorMenu, EveryEnabledItemOfEveryMenuReachesItsVerb)
 {
     using Check = std::function<void(PluginEditorBench&)>;
     struct Row
@@ -374,6 +401,18 @@ TEST_F(PluginEditorMenu, EveryFileAndHelpItemReachesItsVerb)
         bench.saveUnder("Before");
         bench.edit();
     };
+    const auto twoSteps = [](PluginEditorBench& bench) { bench.twoSteps(); };
+    const auto viewItem = [](ovra::ui::ViewId view) { return ovra::ui::viewMenuItemId(view, Menu::firstViewId); };
+    // The view shows in front of the machine once chosen.
+    const auto inFront = [](std::function<juce::Component*(PluginEditorBench&)> viewOf)
+    {
+        return [=](PluginEditorBench& bench)
+        {
+            EXPECT_TRUE(realinput::waitFor([&] { return bench.inFront(viewOf(bench)); }))
+                << "the view is not in front";
+        };
+    };
+    const auto drumGrid = [](PluginEditorBench& bench) -> juce::Component* { return bench.view().drumGridEditor(); };
     const auto withASoundOnPadA1 = [](PluginEditorBench& bench)
     {
         auto& processor = bench.processor();
@@ -493,6 +532,75 @@ TEST_F(PluginEditorMenu, EveryFileAndHelpItemReachesItsVerb)
         {"About Ovra", Menu::aboutId, nothing,
          [](PluginEditorBench&)
          { EXPECT_TRUE(realinput::waitFor([] { return shownAboutDialog() != nullptr; })) << "no About panel"; }},
+        {"News", Menu::newsId, nothing,
+         [](PluginEditorBench& bench)
+         {
+             EXPECT_TRUE(realinput::waitFor(
+                 [&]
+                 {
+                     auto* panel = bench.editor.overlays().newsOverlay();
+                     return panel != nullptr && panel->isShowing();
+                 }))
+                 << "the news panel shows";
+         }},
+        {"Undo Name Two", Menu::undoId, twoSteps,
+         [](PluginEditorBench& bench)
+         {
+             EXPECT_TRUE(realinput::waitFor([&] { return bench.padName(5) == "one"; }));
+             EXPECT_EQ(bench.undoManager().getRedoDescription(), "Name Two");
+         }},
+        {"Redo Name Two", Menu::redoId, [](PluginEditorBench& bench)
+         {
+             bench.twoSteps();
+             bench.view().undo();
+         },
+         [](PluginEditorBench& bench) { EXPECT_TRUE(realinput::waitFor([&] { return bench.padName(5) == "two"; })); }},
+        // History: the older of two steps chosen takes back both, the later of two undone brings back both.
+        {"History > Name One", Menu::firstUndoStepId + 1, twoSteps,
+         [](PluginEditorBench& bench)
+         {
+             EXPECT_TRUE(realinput::waitFor([&] { return !bench.undoManager().canUndo(); }));
+             EXPECT_NE(bench.padName(5), "one");
+         }},
+        {"History > Name Two", Menu::firstRedoStepId + 1, [](PluginEditorBench& bench)
+         {
+             bench.twoSteps();
+             bench.view().undo();
+             bench.view().undo();
+         },
+         [](PluginEditorBench& bench)
+         {
+             EXPECT_TRUE(realinput::waitFor([&] { return bench.padName(5) == "two"; }));
+             EXPECT_FALSE(bench.undoManager().canRedo());
+         }},
+        {"Waveform Editor", viewItem(ovra::ui::ViewId::waveformEditor), nothing,
+         inFront([](PluginEditorBench& bench) -> juce::Component* { return bench.view().waveformEditor(); })},
+        {"Drum Grid", viewItem(ovra::ui::ViewId::drumGrid), nothing,
+         [=](PluginEditorBench& bench)
+         {
+             inFront(drumGrid)(bench);
+             EXPECT_EQ(bench.view().drumGridHelpView(), 2) << "the grid";
+         }},
+        {"Piano Roll", viewItem(ovra::ui::ViewId::pianoRoll), nothing,
+         [=](PluginEditorBench& bench)
+         {
+             inFront(drumGrid)(bench);
+             EXPECT_EQ(bench.view().drumGridHelpView(), 3) << "the piano roll";
+         }},
+        {"Song Timeline", viewItem(ovra::ui::ViewId::songTimeline), nothing,
+         inFront([](PluginEditorBench& bench) -> juce::Component* { return bench.view().songTimeline(); })},
+        {"Tracker", viewItem(ovra::ui::ViewId::songTracker), nothing,
+         inFront([](PluginEditorBench& bench) -> juce::Component* { return bench.view().songTracker(); })},
+        {"Effects Rack", viewItem(ovra::ui::ViewId::effectsRack), nothing,
+         inFront([](PluginEditorBench& bench) -> juce::Component* { return bench.view().effectsRack(); })},
+        {"Plugin Browser", viewItem(ovra::ui::ViewId::pluginBrowser), nothing,
+         inFront([](PluginEditorBench& bench) -> juce::Component* { return bench.view().pluginBrowser(); })},
+        {"Mixer", viewItem(ovra::ui::ViewId::mixerDesk), nothing,
+         inFront([](PluginEditorBench& bench) -> juce::Component* { return bench.view().mixerDesk(); })},
+        {"Turntable", viewItem(ovra::ui::ViewId::turntable), nothing,
+         inFront([](PluginEditorBench& bench) -> juce::Component* { return bench.view().turntable(); })},
+        {"Settings...", Menu::settingsId, nothing,
+         inFront([](PluginEditorBench& bench) -> juce::Component* { return &bench.view().settingsView(); })},
     };
 
     for (const auto& row : rows)
