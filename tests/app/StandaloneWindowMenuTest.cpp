@@ -16,6 +16,7 @@
 #include "processor/PluginProcessor.h"
 #include "project/ProjectFolders.h"
 #include "support/MessagePump.h"
+#include "support/PadNameStep.h"
 #include "support/ProgramWindowRig.h"
 #include "support/ScriptedShellDialogs.h"
 #include "ui/drumgrid/DrumGridEditorComponent.h"
@@ -45,33 +46,6 @@
 
 namespace
 {
-
-
-// One step of the history that names a pad, and names it back when undone.
-struct WindowMenuNameStep : juce::UndoableAction
-{
-    WindowMenuNameStep(ovra::PadManager& pads, int pad, juce::String name)
-        : mPads(pads)
-        , mPad(pad)
-        , mName(std::move(name))
-        , mOld(pads.padParameters(pad).getPadName())
-    {
-    }
-    bool perform() override
-    {
-        mPads.padParameters(mPad).setPadName(mName);
-        return true;
-    }
-    bool undo() override
-    {
-        mPads.padParameters(mPad).setPadName(mOld);
-        return true;
-    }
-    ovra::PadManager& mPads;
-    int mPad;
-    juce::String mName;
-    juce::String mOld;
-};
 
 // The About dialog on the screen, or none.
 juce::DialogWindow* windowMenuAboutDialog()
@@ -144,8 +118,8 @@ struct WindowMenuBench : ovra::test::ProgramWindowRig
     void twoSteps()
     {
         auto& pads = processor().getPadManager();
-        ASSERT_TRUE(processor().getEditHistory().perform(new WindowMenuNameStep(pads, 5, "one"), 5, "Name One"));
-        ASSERT_TRUE(processor().getEditHistory().perform(new WindowMenuNameStep(pads, 5, "two"), 5, "Name Two"));
+        ASSERT_TRUE(processor().getEditHistory().perform(new ovra::test::PadNameStep(pads, 5, "one"), 5, "Name One"));
+        ASSERT_TRUE(processor().getEditHistory().perform(new ovra::test::PadNameStep(pads, 5, "two"), 5, "Name Two"));
     }
     // File > Export Mixdown... answered with Mix.wav, the audio prepared as the program's device
     // prepares it: the capture waits for Play, as the File menu's top says.

@@ -16,6 +16,7 @@
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectFolders.h"
+#include "support/PadNameStep.h"
 #include "support/ScriptedShellDialogs.h"
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 #include "ui/editor/AboutPanel.h"
@@ -75,31 +76,6 @@ juce::File writeMenuTestTone(const juce::File& file)
     return file;
 }
 
-// One step of the history that names a pad, and names it back when undone.
-struct PadNameStep : juce::UndoableAction
-{
-    PadNameStep(ovra::PadManager& pads, int pad, juce::String name)
-        : mPads(pads)
-        , mPad(pad)
-        , mName(std::move(name))
-        , mOld(pads.padParameters(pad).getPadName())
-    {
-    }
-    bool perform() override
-    {
-        mPads.padParameters(mPad).setPadName(mName);
-        return true;
-    }
-    bool undo() override
-    {
-        mPads.padParameters(mPad).setPadName(mOld);
-        return true;
-    }
-    ovra::PadManager& mPads;
-    int mPad;
-    juce::String mName;
-    juce::String mOld;
-};
 
 // The item with that text (its accessible title) of any menu window that shows, once it takes
 // a click: the framework's menu lets a release within its first 250 ms go.
@@ -267,8 +243,8 @@ public:
     void twoSteps()
     {
         auto& pads = processor().getPadManager();
-        ASSERT_TRUE(processor().getEditHistory().perform(new PadNameStep(pads, 5, "one"), -1, "Name One"));
-        ASSERT_TRUE(processor().getEditHistory().perform(new PadNameStep(pads, 5, "two"), -1, "Name Two"));
+        ASSERT_TRUE(processor().getEditHistory().perform(new ovra::test::PadNameStep(pads, 5, "one"), -1, "Name One"));
+        ASSERT_TRUE(processor().getEditHistory().perform(new ovra::test::PadNameStep(pads, 5, "two"), -1, "Name Two"));
     }
     juce::String padName(int pad) { return processor().getPadManager().padParameters(pad).getPadName(); }
 
@@ -732,7 +708,7 @@ TEST_F(PluginEditorMenu, EveryShortcutTheMenuShowsDoesWhatItsItemDoes)
     for (const auto* name : {"one", "two"})
     {
         ASSERT_TRUE(bench.processor().getEditHistory().perform(
-            new PadNameStep(pads, 5, name), -1, "Rename Pad"));
+            new ovra::test::PadNameStep(pads, 5, name), -1, "Rename Pad"));
     }
     ASSERT_EQ(pads.padParameters(5).getPadName(), "two");
     bench.chord({menuKeyControl}, menuKeyZ);
