@@ -144,6 +144,22 @@ TEST_F(Timeline, MixesShiftByPositionAndRowsLabelThem)
     EXPECT_FALSE(selected().mixRef.has_value());
 }
 
+// A step whose mix was deleted keeps its reference but finds no mix: its row has no label, which
+// the views show as "Missing".
+TEST_F(Timeline, AStepWhoseMixIsGoneHasNoLabel)
+{
+    fill({1});
+    model.insertStep();
+    auto mix = project.addMix(4, 0);
+    model.shiftMix(1);
+    ASSERT_EQ(model.buildRows()[0].mixLabel, "Mix 1");
+    mix.getParent().removeChild(mix, nullptr);
+    const auto row = model.buildRows()[0];
+    EXPECT_TRUE(row.hasMix);
+    EXPECT_EQ(row.mixRef, 4);
+    EXPECT_EQ(row.mixLabel, "");
+}
+
 TEST_F(Timeline, RowsOfMissingSegmentsSpanOneBar)
 {
     project.addStep(1, 44, 3);

@@ -330,6 +330,7 @@ juce::String mixText(bool set, const juce::String& label, const juce::String& un
 {
     if (!set)
         return unset;
-    return label.isEmpty() ? juce::String("Mix") : label;
+    // A step whose mix is no longer stored plays the live desk: it says so rather than name a mix.
+    return label.isEmpty() ? juce::String("Missing") : label;
 }
 } // namespace ovra::ui::songkit

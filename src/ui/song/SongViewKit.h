@@ -82,5 +82,7 @@ void drawTransportIcon(juce::Graphics& g, juce::Rectangle<int> area, bool playin
 // Texts both views show.
 juce::String twoDigits(int number);
 juce::String signedText(int value);
+// A step's mix: `unset` without one, its label, or "Missing" when the step names a mix that is
+// no longer stored (its row has no label then).
 juce::String mixText(bool set, const juce::String& label, const juce::String& unset);
 } // namespace ovra::ui::songkit

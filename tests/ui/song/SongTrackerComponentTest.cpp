@@ -2,6 +2,7 @@
 
 #include "ui/UiWaits.h"
 #include "ui/kit/MachineAssets.h"
+#include "ui/song/SongViewKit.h"
 
 #include <gtest/gtest.h>
 
@@ -361,4 +362,14 @@ TEST(SongTrackerComponent, TheViewSwitchsLabelsAndLampsTakeAClickLikeTheSwitch)
     EXPECT_EQ(rig.switches, 1);
     shown.driver.click({areas.timelineLabel.getCentreX(), areas.timelineLabel.getBottom() - 10});
     EXPECT_EQ(rig.switches, 2);
+}
+
+// What both song views write in a step's mix cell.
+TEST(SongViewTexts, AStepsMixCellNamesItsMixNoneOrAMixThatIsGone)
+{
+    using ovra::ui::songkit::mixText;
+    EXPECT_EQ(mixText(false, "", "None"), "None");
+    EXPECT_EQ(mixText(true, "Drop", "None"), "Drop");
+    EXPECT_EQ(mixText(true, "Mix 3", "-"), "Mix 3");
+    EXPECT_EQ(mixText(true, "", "None"), "Missing") << "a step naming a mix that is no longer stored";
 }
