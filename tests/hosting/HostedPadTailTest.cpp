@@ -9,6 +9,7 @@
 #include "support/EffectSlotTrees.h"
 #include "support/EngineTestRig.h"
 #include "support/PluginFixtures.h"
+#include "support/SanitizerBuild.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -216,11 +217,9 @@ struct PadEchoes : ovra::test::EngineTestRig
     {
         if (!systemDelay().exists())
             return "zam-plugins is not installed";
-#if defined(__SANITIZE_ADDRESS__)
-        return "a system plug-in without C++ objects behind its interfaces";
-#else
+        if constexpr (ovra::test::addressSanitized)
+            return "a system plug-in without C++ objects behind its interfaces";
         return {};
-#endif
     }
 
     // An all-wet built-in digital delay (tone open) on pad 0's chain, or on the chain of the
