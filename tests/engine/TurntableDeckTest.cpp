@@ -552,3 +552,60 @@ TEST_F(Deck, AStoppedDeckWithoutAVoiceAndWithTheMixerClosedRests)
     }
     EXPECT_EQ(restsIn(1), 1) << "the gate closed again";
 }
+
+// A record shorter than a revolution: the deck plays it once a turn. Stopped (the motor off, or
+// the brake) at any point of the turn, its voice ends once the platter rests, and the next pad
+// chosen is the one the deck plays when it starts again.
+TEST(TurntableDeckPadChange, AfterTheDeckStoppedTheNextStartPlaysTheNewlyChosenPad)
+{
+    enum class Stop
+    {
+        motorOff,
+        brake,
+    };
+    const struct
+    {
+        Stop stop;
+        int turningBlocks; // how long it played before the stop
+    } cases[] = {{Stop::motorOff, 30}, {Stop::motorOff, 95}, {Stop::brake, 30}, {Stop::brake, 95}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.stop == Stop::brake ? "brake" : "motor off") << " after "
+                                        << c.turningBlocks << " blocks");
+        ovra::TurntableDeck deck;
+        deck.prepareVoice(deckBlock, deckRate);
+        deck.prepareMixer(deckRate, 8192);
+        OneSoundHost host{3, 2604, 0.25f, 7}; // a tenth of a second
+        juce::AudioBuffer<float> out(2, deckBlock);
+        const auto render = [&](int blocks)
+        {
+            for (int b = 0; b < blocks; ++b)
+            {
+                out.clear();
+                deck.render(out.getArrayOfWritePointers(), 2, deckBlock, host);
+            }
+        };
+        deck.setDeckPad(3);
+        deck.setMotorOn(true);
+        render(c.turningBlocks);
+        ASSERT_EQ(deck.getDeckVoicePad(), 3);
+        if (c.stop == Stop::brake)
+            deck.applyBrake();
+        else
+            deck.setMotorOn(false);
+        int blocks = 0;
+        while (deck.isMoving() && blocks < 2000)
+        {
+            render(1);
+            ++blocks;
+        }
+        render(4);
+        EXPECT_FALSE(deck.voice().isActive()) << "the stopped deck's voice ended";
+
+        deck.setDeckPad(7);
+        deck.setMotorOn(true);
+        render(3);
+        EXPECT_EQ(deck.getDeckVoicePad(), 7) << "the deck plays the pad chosen since";
+        EXPECT_EQ(host.lastTaken, 7);
+    }
+}
