@@ -458,6 +458,7 @@ bool PadRenderer::processStrip(int stripIndex, juce::AudioBuffer<float>& bus, in
     if (!mStripInUse[index])
     {
         strip.reset();
+        strip.resetCompressor();
         strip.settle();
     }
     mStripUsedNow[index] = true;
