@@ -26,6 +26,9 @@ void MachineView::refreshFaceAfterPadEdit()
     if (mParts.faceplate == nullptr)
         return;
     auto& top = mParts.faceplate->top();
+    // A fader under a hand keeps where the hand holds it.
+    if (top.performanceMode().isGestureActive())
+        return;
     if (top.performanceMode().getMode() == filterFaderMode)
         top.performance().applyFaderCapDefaults();
     top.performance().refreshFaderRanges();
