@@ -609,3 +609,33 @@ TEST(TurntableDeckPadChange, AfterTheDeckStoppedTheNextStartPlaysTheNewlyChosenP
         EXPECT_EQ(host.lastTaken, 7);
     }
 }
+
+// The same inside the engine, with the blocks the engine lets rest: after the deck played one
+// pad and was stopped, the pad chosen next is the one its next start plays.
+TEST_F(EngineDeck, AfterTheDeckStoppedInTheEngineTheNextStartPlaysTheNewlyChosenPad)
+{
+    giveConstantSound(5, "test:other", 0.5f, 2604);
+    giveConstantSound(2, "test:short", 0.25f, 2604);
+    auto& deck = engine.getTurntableDeck();
+    for (const bool brake : {false, true})
+    {
+        SCOPED_TRACE(brake ? "brake" : "motor off");
+        deck.setDeckPad(2);
+        deck.setMotorOn(true);
+        render(60);
+        ASSERT_EQ(deck.getDeckVoicePad(), 2);
+        if (brake)
+            deck.applyBrake();
+        else
+            deck.setMotorOn(false);
+        render(600);
+        EXPECT_FALSE(deck.voice().isActive()) << "the stopped deck's voice ended";
+
+        deck.setDeckPad(5);
+        deck.setMotorOn(true);
+        render(3);
+        EXPECT_EQ(deck.getDeckVoicePad(), 5) << "the deck plays the pad chosen since";
+        deck.setMotorOn(false);
+        render(600);
+    }
+}

@@ -261,7 +261,7 @@ void MachineView::changeListenerCallback(juce::ChangeBroadcaster* source)
     refreshUndoRedoButtons();
     // A step may have changed what the panel's faders show (a mix loaded on the desk, an
     // undo): they follow it, unless a hand is on one.
-    refreshFaceAfterPadEdit();
+    refreshPanelFaders();
     if (isSongViewShowing())
         repaintSongViews();
     if (isDrumGridShowing())
