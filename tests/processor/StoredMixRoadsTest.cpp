@@ -24,6 +24,7 @@
 #include "model/SongState.h"
 #include "project/OfflineRender.h"
 #include "sequencer/SequenceEvent.h"
+#include "StoredMixTestSteps.h"
 #include "support/MessagePump.h"
 #include "support/PluginFixtures.h"
 #include "support/ProcessorWithOwnSettings.h"
@@ -175,19 +176,12 @@ struct RoadRig : ovra::test::ProcessorWithOwnSettings
     int64_t addEffect(EffectChainTarget target, int index, EffectType type,
                       std::initializer_list<std::pair<const char*, float>> values)
     {
-        const auto id = effects().addEffect(target, index, type, -1);
-        EXPECT_NE(id, 0);
-        for (const auto& [key, value] : values)
-            effects().setParam(target, index, id, key, value);
-        return id;
+        return ovra::test::addEffectWithValues(effects(), target, index, type, values);
     }
 
     bool hostDelay()
     {
-        const auto description = ovra::test::describeSafeFixture(juce::File("/usr/lib/vst3/ZamDelay.vst3"));
-        p().getPluginSettings().knownPlugins().addType(description);
-        p().getPluginSettings().save();
-        if (effects().addHostedEffect(EffectChainTarget::Pad, kickPad, description, -1) == 0)
+        if (!ovra::test::addZamDelay(p(), kickPad))
             return false;
         return ovra::test::pumpMessagesUntil([this] { return hostedEffectsRun(); }, 60.0);
     }
