@@ -2,6 +2,7 @@
 #include "model/PadNumbering.h"
 
 #include "effects/EffectType.h"
+#include "effects/IHostedEffect.h"
 #include "model/Identifiers.h"
 #include "model/MixFxTargets.h"
 #include "model/MixPool.h"
@@ -289,6 +290,27 @@ void ChainRegistry::setSidechainTable(SidechainKeyBus* table)
 void ChainRegistry::setDocumentContext(const DocumentContext& context)
 {
     const std::lock_guard<std::mutex> lock(mMutex);
+    // The same context again (the known plug-ins changed, say) leaves the chains as they are:
+    // building them anew would have a song that starts now play its steps' hosted plug-ins
+    // only once they have loaded again.
+    if (context == mDocumentContext)
+    {
+        // Unless a hosted plug-in of theirs could not be had before: the changed list may
+        // hold it now.
+        bool missing = false;
+        forEachChainLocked(
+            [&missing](EffectChain& chain)
+            {
+                const auto* list = chain.getPublishedList();
+                for (int k = 0; list != nullptr && k < list->count; ++k)
+                    if (const auto* hosted = asHostedEffect(list->entries[static_cast<size_t>(k)].effect);
+                        hosted != nullptr && !hosted->isLoaded() && !hosted->isLoading())
+                        missing = true;
+            });
+        if (missing)
+            mSignature = juce::ValueTree();
+        return;
+    }
     mDocumentContext = context;
     mSignature = juce::ValueTree();
 }

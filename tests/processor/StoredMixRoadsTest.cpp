@@ -466,3 +466,34 @@ TEST(StoredMixRoads, EveryPropertyOfAMixSoundsTheSameOnEveryRoadFromTheFirstSamp
         EXPECT_EQ(hostedCases, 1);
     }
 }
+
+// A song started right after the known plug-ins changed (a scan, a plug-in added anywhere)
+// plays its first step's hosted chain from the first block: the step's mixes keep their
+// prepared chains, hosted plug-ins loaded, when the processor hands the plug-in hosts their
+// unchanged context again.
+TEST(StoredMixRoads, ASongStartedAfterTheKnownPlugInsChangedKeepsItsStepsHostedChainsRunning)
+{
+    if constexpr (ovra::test::addressSanitized)
+        GTEST_SKIP() << "the address sanitizer cannot check a system plug-in";
+    if (!juce::File("/usr/lib/vst3/ZamDelay.vst3").exists())
+        FAIL() << "ZamDelay is not installed";
+    ovra::test::TempFolder folder;
+    RoadRig rig(folder.path());
+    rig.giveSounds();
+    rig.writeSong();
+    ASSERT_TRUE(rig.hostDelay());
+    const int mix = rig.storeMix();
+    rig.nameMixInSteps(mix);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return rig.hostedEffectsRun(); }, 60.0));
+    const auto& registry = rig.p().getEngine().getChainRegistry();
+    const auto* before = registry.findOverlay(mix);
+    ASSERT_NE(before, nullptr);
+
+    // The known plug-ins change; the song starts as the song view starts it.
+    rig.p().getPluginSettings().knownPlugins().addType(
+        ovra::test::describeSafeFixture(ovra::test::gainFixture()));
+    ovra::test::deliverQueuedMessages();
+    rig.p().publishSequence();
+    EXPECT_EQ(registry.findOverlay(mix), before) << "the step's mix keeps its chains";
+    EXPECT_TRUE(rig.hostedEffectsRun()) << "its hosted delay runs from the first block";
+}
