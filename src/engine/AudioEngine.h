@@ -814,6 +814,8 @@ private:
     std::function<void()> mReleaseHook;
     std::atomic<int32_t> mReresampleGeneration{0};
     WakingAtomic<bool> mMasterSideReset{false};
+    // Audio thread: the id of the chain the master ran through in the last block (0: none).
+    uint64_t mMasterChainInUse = 0;
     int mScratchFrames = 0;
     TurntableDeck mDeck;
     TurntableDeckHost mDeckHost{mPadManager, mSampleCache, mRenderer, mVoices};

@@ -59,6 +59,17 @@ bool AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
 
     EffectChain* chain =
         block.mixBlock ? (mix != nullptr ? mix->getMasterChain() : nullptr) : &mMaster.masterChain();
+    // A chain the master stops running through (a stored mix's stands in for it, or the other
+    // way round) drops what it holds, and one it runs through again starts from silence.
+    if (const uint64_t id = chain != nullptr ? chain->getChainId() : 0; id != mMasterChainInUse)
+    {
+        auto& own = mMaster.masterChain();
+        if (mMasterChainInUse == own.getChainId() && !own.isEmptied())
+            own.emptyMemory();
+        if (chain != nullptr && !chain->isEmptied())
+            chain->emptyMemory();
+        mMasterChainInUse = id;
+    }
     if (chain != nullptr && viewChannels > 0)
     {
         // A view of the main pair; it keeps its channel pointers inside the object.

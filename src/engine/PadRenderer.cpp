@@ -245,7 +245,11 @@ void PadRenderer::carryOutPendingResets() noexcept
     if (mChainRebuildRequest.load(std::memory_order_relaxed) &&
         mChainRebuildRequest.exchange(false, std::memory_order_acq_rel))
     {
-        // Tails stop and strips start afresh on their next use.
+        // Tails stop and strips start afresh on their next use; the chains they rang through
+        // drop what they held.
+        for (auto& chain : mChains)
+            if (!chain.isEmptied())
+                chain.emptyMemory();
         mStripInUse.fill(false);
         mPadTail.fill(0);
         mTailChainId.fill(0);
@@ -394,6 +398,19 @@ EffectChain* PadRenderer::groupChainFor(int group, bool mixBlock, const MixOverl
     return &mChains[static_cast<size_t>(numPads + group - 1)];
 }
 
+void PadRenderer::stopChain(uint64_t chainId, EffectChain* own, EffectChain* current) noexcept
+{
+    for (auto* chain : {own, current})
+        if (chain != nullptr && chainId != 0 && chain->getChainId() == chainId && !chain->isEmptied())
+            chain->emptyMemory();
+}
+
+void PadRenderer::startChain(EffectChain* chain, bool ringsOn) noexcept
+{
+    if (chain != nullptr && !ringsOn && !chain->isEmptied())
+        chain->emptyMemory();
+}
+
 void PadRenderer::updateLatencies(bool mixBlock, const MixOverlay* mix) noexcept
 {
     std::array<int, numPads> padLatency{};
@@ -537,11 +554,20 @@ void PadRenderer::renderGroup(int group, float* const* outputs, int numOutputs, 
     auto& groupTail = mGroupTails[slot];
     float* channels[2] = {groupChannel(group, 0), groupChannel(group, 1)};
     auto* chain = groupChainFor(group, mixBlock, mix);
+    auto* ownChain = &mChains[static_cast<size_t>(numPads + group - 1)];
+    const bool ringsOn = groupTail.left > 0 && chain != nullptr && chain->getChainId() == groupTail.chainId;
+    if (!ringsOn && groupTail.left > 0)
+    {
+        stopChain(groupTail.chainId, ownChain, chain);
+        groupTail.left = 0;
+    }
     if (tail)
     {
         // The chain rings on alone while it is the one the tail began in and has effects.
-        if (chain == nullptr || chain->getChainId() != groupTail.chainId || !chain->hasActiveSlots())
+        if (!ringsOn || !chain->hasActiveSlots())
         {
+            if (ringsOn)
+                chain->emptyMemory();
             groupTail.left = 0;
             return;
         }
@@ -559,6 +585,7 @@ void PadRenderer::renderGroup(int group, float* const* outputs, int numOutputs, 
     bool chainIdle = true;
     if (chain != nullptr)
     {
+        startChain(chain, ringsOn);
         chainIdle = !chain->hasActiveSlots();
         chain->process(bus, n, start, &mTransport);
         chainIdle = chainIdle && !chain->hasActiveSlots();
@@ -574,6 +601,8 @@ void PadRenderer::renderGroup(int group, float* const* outputs, int numOutputs, 
         groupTail.quiet = loudness < tailSilence ? groupTail.quiet + n : 0;
         if (loudness < tailSilence && groupTail.quiet >= groupTail.gap)
             groupTail.left = 0;
+        if (groupTail.left == 0)
+            chain->emptyMemory();
     }
     else if (chain != nullptr && !chainIdle)
     {
@@ -585,6 +614,8 @@ void PadRenderer::renderGroup(int group, float* const* outputs, int numOutputs, 
     }
     else
     {
+        if (groupTail.left > 0)
+            stopChain(groupTail.chainId, ownChain, chain);
         groupTail.left = 0;
     }
 
@@ -732,8 +763,12 @@ inline void PadRenderer::renderPad(int pad, uint32_t slots, HostedInstrument* in
     // Strip, chain, and the tail that follows the pad from now on.
     bool reshaped = processStrip(pad, bus, n);
     auto* chain = padChainFor(pad, mixBlock, mix);
+    const bool ringsOn = mPadTail[index] > 0 && chain != nullptr && chain->getChainId() == mTailChainId[index];
+    if (!ringsOn && mPadTail[index] > 0)
+        stopChain(mTailChainId[index], &mChains[index], chain);
     if (chain != nullptr)
     {
+        startChain(chain, ringsOn);
         reshaped = reshaped || chain->hasActiveSlots();
         chain->process(bus, n, startSample, &mTransport);
         reshaped = reshaped || chain->hasActiveSlots();
@@ -756,6 +791,7 @@ inline void PadRenderer::renderPadTail(int pad, float* const* padChannels, int s
     auto* chain = padChainFor(pad, mixBlock, mix);
     if (chain == nullptr || chain->getChainId() != mTailChainId[index] || !chain->hasActiveSlots())
     {
+        stopChain(mTailChainId[index], &mChains[index], chain);
         mPadTail[index] = 0;
         return;
     }
@@ -777,6 +813,8 @@ inline void PadRenderer::renderPadTail(int pad, float* const* padChannels, int s
     mTailQuiet[index] = loudness < tailSilence ? mTailQuiet[index] + n : 0;
     if (loudness < tailSilence && mTailQuiet[index] >= mTailGap[index])
         mPadTail[index] = 0;
+    if (mPadTail[index] == 0)
+        chain->emptyMemory();
 }
 
 void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSample, int numSamples,

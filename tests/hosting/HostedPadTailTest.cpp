@@ -3,14 +3,9 @@
 // with the in-tree echo plug-in (reporting its tail, or not), the built-in delay and the
 // system's zam-plugins delay. Rendered offline through the engine at the machine's rate.
 #include "hosting/HostedEffect.h"
-#include "hosting/HostedPluginDescription.h"
-#include "hosting/PluginSettings.h"
 #include "model/Identifiers.h"
 #include "support/EffectSlotTrees.h"
-#include "support/EngineTestRig.h"
-#include "support/PluginFixtures.h"
-#include "support/SanitizerBuild.h"
-#include "support/TempFolder.h"
+#include "support/HostedChainRig.h"
 
 #include <gtest/gtest.h>
 
@@ -27,83 +22,27 @@ namespace
 constexpr double hitSeconds = 0.4;
 constexpr float hitLevel = 0.5f;
 
-struct PadEchoes : ovra::test::EngineTestRig
+struct PadEchoes : ovra::test::HostedChainRig
 {
     PadEchoes()
-        : settings(folder.file("tails-Ovra.settings"))
     {
-        ovra::test::trialInProgram(settings.creationTrials());
-        engine.padEffectChain(0).setDocumentContext(settings.hostContext());
         giveConstantSound(0, "test:hit", hitLevel, static_cast<int>(hitSeconds * engine.getEngineRate()));
     }
 
-    // A hosted slot on pad 0's chain (or another), loaded; null (with a failure) when it did
-    // not load.
     ovra::HostedEffect* hostOnPad(const juce::File& bundle, double wetDry)
     {
         return hostOn(engine.padEffectChain(0), bundle, wetDry);
     }
-    ovra::HostedEffect* hostOn(ovra::EffectChain& chain, const juce::File& bundle, double wetDry)
-    {
-        const auto description = ovra::test::describeSafeFixture(bundle);
-        settings.knownPlugins().addType(description);
-        auto slot = ovra::test::makeSlot("hostedPlugin", 9, 0, wetDry);
-        ovra::hosted::writeDescriptionToTree(slot, description, 1);
-        chain.setDocumentContext(settings.hostContext());
-        setChain(chain, {slot});
-        ovra::HostedEffect* effect = nullptr;
-        const bool loaded = ovra::test::pumpMessagesUntil(
-            [&]
-            {
-                effect = dynamic_cast<ovra::HostedEffect*>(chain.findEffect(9));
-                return effect != nullptr && !effect->isLoading();
-            },
-            60.0);
-        EXPECT_TRUE(loaded && effect->isLoaded()) << (effect != nullptr ? effect->getErrorText() : "no effect");
-        return loaded && effect->isLoaded() ? effect : nullptr;
-    }
 
-    // Sets the exposed parameter whose name is given, through the effect as a knob does, to a
-    // normalised value, or to the one whose text (the plug-in's own wording) reads as a number.
-    static bool setNormalised(ovra::HostedEffect& effect, const juce::String& name, float value)
+    // One hit on pad 0 (unless told otherwise), then `seconds` of output (left channel).
+    std::vector<float> hitAndRecord(double seconds, bool hit = true)
     {
-        const auto& table = effect.getParameterTable();
-        for (int i = 0; i < effect.getExposedCount(); ++i)
-        {
-            if (table[static_cast<size_t>(i)].name != name)
-                continue;
-            effect.setValue(i, value);
-            effect.setParameter(i, value);
-            return true;
-        }
-        return false;
-    }
-    static bool setNumber(ovra::HostedEffect& effect, const juce::String& name, double number)
-    {
-        const auto& table = effect.getParameterTable();
-        for (int i = 0; i < effect.getExposedCount(); ++i)
-        {
-            if (table[static_cast<size_t>(i)].name != name)
-                continue;
-            auto* parameter = effect.getInstanceIfLoaded()->getParameters()[effect.getExposedIndex(i)];
-            double low = 0.0, high = 1.0;
-            for (int step = 0; step < 40; ++step)
-            {
-                const double middle = (low + high) * 0.5;
-                (parameter->getText(static_cast<float>(middle), 32).getDoubleValue() < number ? low : high) = middle;
-            }
-            return setNormalised(effect, name, static_cast<float>(high));
-        }
-        return false;
-    }
-
-    // One hit on pad 0, then `seconds` of output (left channel).
-    std::vector<float> hitAndRecord(double seconds)
-    {
+        EXPECT_TRUE(letPendingResetsRun());
         std::vector<float> left;
         juce::AudioBuffer<float> buffer(2, blockSize);
         const auto total = static_cast<size_t>(seconds * engine.getEngineRate());
-        intents.pending.push_back({0, 0, 1.0f, true, -1});
+        if (hit)
+            intents.pending.push_back({0, 0, 1.0f, true, -1});
         while (left.size() < total)
         {
             render(buffer);
@@ -211,17 +150,6 @@ struct PadEchoes : ovra::test::EngineTestRig
 
     void routePadToGroup(int group) { pads.padParameters(0).setMixGroup(group); }
 
-    // The system's zam-plugins delay, and why it cannot run here (empty when it can).
-    static juce::File systemDelay() { return juce::File("/usr/lib/vst3/ZamDelay.vst3"); }
-    static juce::String whySystemDelayCannotRun()
-    {
-        if (!systemDelay().exists())
-            return "zam-plugins is not installed";
-        if constexpr (ovra::test::addressSanitized)
-            return "a system plug-in without C++ objects behind its interfaces";
-        return {};
-    }
-
     // An all-wet built-in digital delay (tone open) on pad 0's chain, or on the chain of the
     // group pad 0 is then routed to; clearChains takes it away and routes pad 0 back to group 1.
     void placeDelay(int group, double timeMs, double feedbackPercent)
@@ -242,8 +170,6 @@ struct PadEchoes : ovra::test::EngineTestRig
         routePadToGroup(1);
     }
 
-    ovra::test::TempFolder folder;
-    ovra::PluginSettings settings;
 };
 
 // The hit at full level, the echo through a half-wet slot: both at half the pad's level.
