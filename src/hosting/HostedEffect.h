@@ -68,19 +68,19 @@ public:
     float getMeterDb() const override { return mMeterDb.load(std::memory_order_relaxed); }
     // The tail the plug-in gives its host (taken on the message thread, at most
     // maxReportedTailSeconds), within which it may fall silent and sound again. One that gives
-    // none, as many do whatever they hold, may ring as long as that too, and counts as ended
-    // once it has been silent for unreportedTailSeconds.
+    // none, as many do whatever they hold (a delay of seconds among them), may ring and fall
+    // silent and ring again for as long as that too: it is never taken for ended by its
+    // silence, only by the longest tail.
     int getTailSamples() const noexcept override
     {
         const int reported = getReportedTailSamples();
-        return reported > 0 ? reported : static_cast<int>(maxReportedTailSeconds * getSampleRate());
+        return reported > 0 ? reported : unreportedTailSamples();
     }
-    int getTailGapSamples() const noexcept override
+    int getTailGapSamples() const noexcept override { return getTailSamples(); }
+    int unreportedTailSamples() const noexcept
     {
-        const int reported = getReportedTailSamples();
-        return reported > 0 ? reported : static_cast<int>(unreportedTailSeconds * getSampleRate());
+        return static_cast<int>(maxReportedTailSeconds * getSampleRate());
     }
-    static constexpr double unreportedTailSeconds = 2.0;
 
     // The slot's settings are the plug-in's state (`opaqueState`) and, beside it, the value of
     // every parameter the plug-in offers (`effectParams`, by parameter id): both are taken from

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -191,13 +192,10 @@ TEST_F(PadEchoes, AHostedEchoAfterTheSampleEndedIsHeardAtItsTimeAndLevel)
             ASSERT_TRUE(setNormalised(*effect, "Reports tail", 0.0f));
         }
         // A plug-in that reports no tail may ring as long as the renderer lets a chain ring,
-        // and counts as silent for good after a while of silence.
-        EXPECT_NEAR(effect->getTailSamples(),
-                    (c.reportsTail ? c.echoSeconds : ovra::HostedEffect::maxReportedTailSeconds) * engine.getEngineRate(),
-                    2.0);
-        EXPECT_NEAR(effect->getTailGapSamples(),
-                    (c.reportsTail ? c.echoSeconds : ovra::HostedEffect::unreportedTailSeconds) * engine.getEngineRate(),
-                    2.0);
+        // silent stretches within that time included.
+        const double tailSeconds = c.reportsTail ? c.echoSeconds : ovra::HostedEffect::maxReportedTailSeconds;
+        EXPECT_NEAR(effect->getTailSamples(), tailSeconds * engine.getEngineRate(), 2.0);
+        EXPECT_NEAR(effect->getTailGapSamples(), tailSeconds * engine.getEngineRate(), 2.0);
         expectEcho(c.echoSeconds, 1.0);
         engine.padEffectChain(0).setTree({});
         engine.padEffectChain(0).rebuildFromTree();
@@ -312,3 +310,148 @@ TEST_F(PadEchoes, TheSystemsDelayPluginsFeedbackEchoesRingOutInAPadAndAGroupChai
     }
 }
 } // namespace
+
+namespace
+{
+// The system's delay at 3040 ms and feedback 0.57 on pad 0's chain (or on the chain of the group
+// pad 0 is routed to); null when it cannot run here.
+ovra::HostedEffect* placeLongSystemDelay(PadEchoes& rig, int group)
+{
+    if (group > 0)
+        rig.routePadToGroup(group);
+    auto& chain = group > 0 ? rig.engine.groupEffectChain(group) : rig.engine.padEffectChain(0);
+    auto* effect = rig.hostOn(chain, PadEchoes::systemDelay(), 1.0);
+    if (effect == nullptr || !PadEchoes::setSystemDelay(*effect, 3040.0, 0.57))
+        return nullptr;
+    return effect;
+}
+} // namespace
+
+// An echo more than two seconds after the sound: the plug-in reports no tail, so its chain is
+// not taken for ended by the silence before the echo. In a pad chain and a group chain every
+// echo comes at its time, each the plug-in's feedback times the one before.
+TEST_F(PadEchoes, TheSystemsDelayPluginsEchoesThreeSecondsApartRingInAPadAndAGroupChain)
+{
+    if (const auto why = whySystemDelayCannotRun(); why.isNotEmpty())
+        GTEST_SKIP() << why;
+    constexpr double echoSeconds = 3.04;
+    for (const int group : {0, 3})
+    {
+        SCOPED_TRACE(group > 0 ? "group chain" : "pad chain");
+        auto* effect = placeLongSystemDelay(*this, group);
+        ASSERT_NE(effect, nullptr);
+        const auto echoes = hitAndMeasure(echoSeconds, 4, 16.0, group);
+        ASSERT_GT(echoes.peaks[1], 0.5 * echoes.peaks[0]) << "the first echo sounds";
+        const double measured = echoes.peaks[2] / echoes.peaks[1];
+        EXPECT_GT(measured, 0.3);
+        EXPECT_LT(measured, 0.8);
+        expectDecayingEchoes({{echoes.peaks.begin() + 1, echoes.peaks.end()}, echoes.tailOver}, measured, measured, 0.1,
+                             group > 0 ? "ZamDelay 3040 ms, group chain (from echo 1)"
+                                       : "ZamDelay 3040 ms, pad chain (from echo 1)");
+        clearChains(group);
+    }
+}
+
+// A chain that rang for as long as a chain may ring stops, and its plug-in, which still holds
+// echoes, is emptied: the next hit sounds as the first did, with nothing of the old echoes late
+// and off the beat.
+TEST_F(PadEchoes, AChainThatStoppedSoundsNothingItHeldAtThePadsNextHit)
+{
+    if (const auto why = whySystemDelayCannotRun(); why.isNotEmpty())
+        GTEST_SKIP() << why;
+    for (const int group : {0, 3})
+    {
+        SCOPED_TRACE(group > 0 ? "group chain" : "pad chain");
+        ASSERT_NE(placeLongSystemDelay(*this, group), nullptr);
+        const double rate = engine.getEngineRate();
+        const auto first = hitAndRecord(7.0);
+        const auto rest = hitAndRecord(ovra::PadRenderer::maxReportedTailSeconds + 1.0 - 7.0, false);
+        const auto& renderer = engine.getRenderer();
+        ASSERT_TRUE(group > 0 ? renderer.getGroupTail(group) == 0 : renderer.getPadTail(0) == 0)
+            << "the tail ran as long as a chain may ring";
+        (void) rest;
+        const auto again = hitAndRecord(7.0);
+        ASSERT_EQ(again.size(), first.size());
+        // Between the hit's end and its first echo nothing sounds.
+        EXPECT_LT(peakAt(again, hitSeconds + 0.05, 2.5), 1.0e-6) << "nothing held comes out late";
+        float largest = 0.0f;
+        for (size_t i = 0; i < first.size(); ++i)
+            largest = std::max(largest, std::abs(again[i] - first[i]));
+        std::cout << (group > 0 ? "group" : "pad") << ": largest difference from the first hit "
+                  << juce::String(largest, 7) << " (first echo " << juce::String(peakAt(first, 3.14, 0.2), 4)
+                  << ", held one before the next hit " << juce::String(peakAt(rest, rest.size() / rate - 3.0, 3.0), 6)
+                  << ")" << std::endl;
+        EXPECT_LT(largest, 1.0e-4f) << "the next hit sounds as the first";
+        clearChains(group);
+    }
+}
+
+// A plug-in that reports its tail is taken at its word: an echo 1.9 s after the sound is heard,
+// and once the chain has been silent for that long after it the chain stops; the same plug-in
+// reporting none runs on.
+TEST_F(PadEchoes, AReportedTailIsHonouredAndAnUnreportedOneRunsOn)
+{
+    for (const bool reports : {true, false})
+    {
+        SCOPED_TRACE(reports ? "tail reported" : "no tail reported");
+        // Half wet: the hit and its echo at the same level.
+        auto* effect = hostOnPad(ovra::test::echoFixture(), 0.5);
+        ASSERT_NE(effect, nullptr);
+        ASSERT_TRUE(setNumber(*effect, "Time", 1900.0));
+        if (!reports)
+        {
+            ASSERT_TRUE(setNormalised(*effect, "Reports tail", 0.0f));
+        }
+        const auto echoes = hitAndMeasure(1.9, 1, 3.0);
+        EXPECT_NEAR(echoes.peaks[1], echoes.peaks[0], 0.05 * echoes.peaks[0]) << "the echo sounds";
+        EXPECT_FALSE(echoes.tailOver);
+        // The echo ends 2.3 s after the hit, then 1.9 s of silence: over by 4.5 s when reported.
+        const auto later = hitAndMeasure(1.9, 0, 4.5);
+        EXPECT_EQ(later.tailOver, reports);
+        engine.padEffectChain(0).setTree({});
+        engine.padEffectChain(0).rebuildFromTree();
+        (void) hitAndRecord(0.1, false);
+    }
+}
+
+// Resample Pad bakes what the pad's chain plays, tail included: a hit through the system's delay
+// at 2.6 s (half wet) comes back as a sample that holds the hit and, 2.6 s later, its echo at the
+// same level, and the delay counts among the baked effects.
+TEST_F(PadEchoes, AResampledPadKeepsAnEchoMoreThanASecondAfterItsSound)
+{
+    if (const auto why = whySystemDelayCannotRun(); why.isNotEmpty())
+        GTEST_SKIP() << why;
+    auto& chain = engine.padEffectChain(0);
+    auto* effect = hostOn(chain, systemDelay(), 0.5);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(setSystemDelay(*effect, 2600.0, 0.0));
+    // What the effects controller does after an edit: the plug-in's settings go into its slot,
+    // which the bake copies.
+    auto slot = chain.getTree().getChild(0);
+    ASSERT_TRUE(effect->captureSettings(slot));
+
+    std::optional<ovra::AudioEngine::ResampleRender> baked;
+    engine.resamplePadAsync(0, {}, [&](int, ovra::AudioEngine::ResampleRender render) { baked = std::move(render); });
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return baked.has_value(); }, 120.0));
+    ASSERT_TRUE(baked->ok) << baked->error;
+    EXPECT_EQ(baked->bakedEffectIds, std::vector<uint64_t>{9});
+
+    const auto& audio = baked->audio;
+    const double rate = baked->sampleRate;
+    ASSERT_GT(rate, 0.0);
+    std::vector<float> left(audio.getReadPointer(0), audio.getReadPointer(0) + audio.getNumSamples());
+    std::cout << "baked " << juce::String(left.size() / rate, 3) << " s" << std::endl;
+    ASSERT_GE(left.size() / rate, 2.6 + hitSeconds - 0.05) << "the bake keeps the echo";
+    const auto peakIn = [&](double from, double seconds)
+    {
+        float peak = 0.0f;
+        const auto start = static_cast<size_t>(from * rate);
+        for (auto i = start; i < std::min(left.size(), start + static_cast<size_t>(seconds * rate)); ++i)
+            peak = std::max(peak, std::abs(left[i]));
+        return peak;
+    };
+    const float hit = peakIn(0.1, 0.2);
+    ASSERT_GT(hit, 0.05f);
+    EXPECT_NEAR(peakIn(2.7, 0.2), hit, 0.1f * hit) << "the echo at the hit's level";
+    EXPECT_LT(peakIn(hitSeconds + 0.1, 2.0), 0.01f * hit) << "silence between";
+}
