@@ -70,6 +70,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -188,6 +189,16 @@ public:
     // the held counts and sequencer lights of all pads go to 0.
     void stopAllVoices() noexcept { mVoices.stopAllVoices(); }
     int countActiveVoices() const noexcept { return mVoices.countActiveVoices(); }
+    // The render's thread, between blocks: how long the output must stay silent before nothing
+    // more can come of the effect chains' tails (an echo may follow a silence): for ever
+    // (chainsRingOn) while a pad's or a group's chain still rings its tail, which ends by its
+    // own rule, else the gap the master chain of the last block reports. A ring-out that stops
+    // on silence waits at least this long.
+    static constexpr int chainsRingOn = std::numeric_limits<int>::max();
+    int chainTailHoldSamples() const noexcept
+    {
+        return mRenderer.anyTailRings() ? chainsRingOn : mMasterTailGap;
+    }
 
     //==============================================================================
     // The factory kit (message thread). Loading puts each kit sound on its pad when the pad
@@ -814,8 +825,10 @@ private:
     std::function<void()> mReleaseHook;
     std::atomic<int32_t> mReresampleGeneration{0};
     WakingAtomic<bool> mMasterSideReset{false};
-    // Audio thread: the id of the chain the master ran through in the last block (0: none).
+    // Audio thread: the id of the chain the master ran through in the last block (0: none) and
+    // the silence its tail may hold.
     uint64_t mMasterChainInUse = 0;
+    int mMasterTailGap = 0;
     int mScratchFrames = 0;
     TurntableDeck mDeck;
     TurntableDeckHost mDeckHost{mPadManager, mSampleCache, mRenderer, mVoices};

@@ -70,6 +70,9 @@ bool AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
             chain->emptyMemory();
         mMasterChainInUse = id;
     }
+    mMasterTailGap = chain != nullptr ? std::min(chain->publishedTailGapSamples(),
+                                                 static_cast<int>(PadRenderer::maxReportedTailSeconds * block.rate))
+                                      : 0;
     if (chain != nullptr && viewChannels > 0)
     {
         // A view of the main pair; it keeps its channel pointers inside the object.
@@ -118,7 +121,8 @@ bool AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     // rings out takes every block (the silent ones end its tail).
     if (const int32_t state = mCaptureTap.getState();
         !resting || state == CaptureTap::capturing || state == CaptureTap::ringingOut)
-        mCaptureTap.writeBlock(view, viewChannels, n, block.position.isPlaying, stage.invert);
+        mCaptureTap.writeBlock(view, viewChannels, n, block.position.isPlaying, stage.invert,
+                               chainTailHoldSamples());
 
     mMaster.addSeparateMetronome(view, viewChannels, n, volume);
     mMonitorRing.mixMonitor(view, viewChannels, n);

@@ -352,6 +352,17 @@ void PadRenderer::refreshStrips(bool mixBlock, const MixOverlay* mix) noexcept
     }
 }
 
+bool PadRenderer::anyTailRings() const noexcept
+{
+    for (const int left : mPadTail)
+        if (left > 0)
+            return true;
+    for (const auto& tail : mGroupTails)
+        if (tail.left > 0)
+            return true;
+    return false;
+}
+
 bool PadRenderer::spanRests() const noexcept
 {
     if (activeVoiceMask() != 0)

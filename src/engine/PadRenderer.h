@@ -222,6 +222,8 @@ public:
     int getPadTail(int pad) const noexcept { return mPadTail[static_cast<size_t>(pad)]; }
     // Samples of chain tail left for a group 1..32 that no pad reaches any more.
     int getGroupTail(int group) const noexcept { return mGroupTails[static_cast<size_t>(group - 1)].left; }
+    // True while a pad's or a group's chain still rings its tail.
+    bool anyTailRings() const noexcept;
     uint64_t getTailChainId(int pad) const noexcept { return mTailChainId[static_cast<size_t>(pad)]; }
     int getTailLength() const noexcept { return mTailLength; }
     int getFadeLength() const noexcept { return mFadeLength; }
