@@ -14,9 +14,9 @@ void BuiltinEffect::prepare(double sampleRate, int maxBlockSize)
     clearState();
 }
 
-void BuiltinEffect::reset()
+void BuiltinEffect::clearBuffers() noexcept
 {
-    Effect::reset();
+    Effect::clearBuffers();
     clearState();
 }
 

@@ -11,13 +11,13 @@ struct LfoPhase;
 
 // The base of the effects that come with the program and keep running state between blocks
 // (delay lines, detectors, filter memories, LFO phases). prepare runs the base's steps, sizes
-// what depends on the rate (prepareForRate) and clears that state; reset runs the base's steps
-// and clears it. The effect runs at the prepared rate, or at 44100 Hz when none was given.
+// what depends on the rate (prepareForRate) and clears that state; clearBuffers runs the base's
+// steps and clears it. The effect runs at the prepared rate, or at 44100 Hz when none was given.
 class BuiltinEffect : public Effect
 {
 public:
     void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
+    void clearBuffers() noexcept override;
 
 protected:
     // The rate the effect runs at: the prepared one, 44100 Hz for none.
@@ -35,7 +35,7 @@ protected:
 
     // Called by prepare with the running rate, before the state is cleared.
     virtual void prepareForRate(double rate) { (void)rate; }
-    // Drops the running state, as after prepare.
+    // Drops the running state, as after prepare (real-time safe).
     virtual void clearState() noexcept = 0;
 
 private:

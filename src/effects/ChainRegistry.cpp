@@ -349,12 +349,6 @@ void ChainRegistry::resetChains(bool hard)
         });
 }
 
-void ChainRegistry::visitChains(const std::function<void(EffectChain&)>& function)
-{
-    const std::lock_guard<std::mutex> lock(mMutex);
-    forEachChainLocked(function);
-}
-
 int ChainRegistry::rebuildDirty()
 {
     if (!mDirty.load(std::memory_order_acquire))

@@ -35,7 +35,7 @@ void Effect::prepare(double sampleRate, int maxBlockSize)
     reseedNoise();
 }
 
-void Effect::reset()
+void Effect::clearBuffers() noexcept
 {
     for (int i = 0; i < mParamCount; ++i)
         mSmoothers[static_cast<size_t>(i)].setCurrentAndTargetValue(getValue(i));

@@ -19,10 +19,11 @@ namespace ovra
 // current values, one linear smoother per parameter (0.02 s ramps), a small noise generator,
 // and the way an effect's state is written into and read back from its `effectSlot` node.
 //
-// Threads: prepare, reset, the state operations and setParameter run on the message
-// thread; process, getLatencySamples and (from the chain's mix path) clearBuffers run on
-// the audio thread. Parameter values and the wet share are atomics that the message thread
-// writes and the audio thread reads once per block.
+// Threads: prepare, the state operations and setParameter run on the message thread;
+// process, getLatencySamples and clearBuffers on the thread that runs the effect (the audio
+// thread, or the owner's while nothing else runs it); requestClear on any thread. Parameter
+// values and the wet share are atomics that the message thread writes and the audio thread
+// reads once per block.
 class Effect
 {
 public:
@@ -49,8 +50,29 @@ public:
     // Stores rate and block size, snaps every smoother to its value with a ramp of
     // floor(rate * 0.02) samples and reseeds the noise generator. Overrides run this first.
     virtual void prepare(double sampleRate, int maxBlockSize);
-    // Snaps every smoother to its value and reseeds the noise generator.
-    virtual void reset();
+
+    // Empties the effect's memory of what it was fed and of where it was: delay lines, filter,
+    // detector and envelope states, oversamplers, the reverb's response, captured slices; LFOs
+    // begin their cycle again, every smoother stands at its parameter's value and the noise
+    // generator starts again from its seed. Afterwards the effect gives, for the same input,
+    // what a freshly prepared effect with the same settings gives. Real-time safe: no
+    // allocation, no lock, no wait. Called on the thread that runs process (or while nothing
+    // runs it), never beside a process call. Every override runs the base's definition (the
+    // smoothers and the noise generator) first.
+    virtual void clearBuffers() noexcept = 0;
+    // Any thread, real-time safe: the effect's memory is to be emptied before it next
+    // processes. The chain carries a request out on the render (takeClearRequest, then
+    // clearBuffers) before the effect's next block; the hosted plug-in answers it its own way.
+    virtual void requestClear() noexcept { mClearRequested.store(true, std::memory_order_release); }
+    // The thread that runs process: true, once, when a request is pending.
+    bool takeClearRequest() noexcept
+    {
+        return mClearRequested.load(std::memory_order_relaxed) &&
+               mClearRequested.exchange(false, std::memory_order_acq_rel);
+    }
+    bool isClearRequested() const noexcept { return mClearRequested.load(std::memory_order_acquire); }
+    // clearBuffers by the name the engine's resets use (message thread, the render stopped).
+    void reset() noexcept { clearBuffers(); }
 
     // Audio thread: processes the first numSamples samples of the buffer in place.
     // transport may be null; sidechain is a mono signal of numSamples samples, or null.
@@ -69,11 +91,6 @@ public:
     // may block.
     virtual int getTailGapSamples() const noexcept { return 0; }
     virtual float getMeterDb() const { return -120.0f; }
-    // Drops delay memory. Called instead of process while the slot's mix is effectively 0,
-    // and when a bypassed slot is switched on again.
-    virtual void clearBuffers() {}
-    // Drops a decaying tail; called once on every newly created effect.
-    virtual void clearTail() {}
     // Called by the chain on a newly created built-in effect just before prepare and the
     // loadState that restores it, so work that depends on the restored values waits for them.
     virtual void prepareForStateRestore() {}
@@ -154,5 +171,6 @@ private:
     std::array<WakingAtomic<float>, maxParams> mValues{};
     std::array<Smoother, maxParams> mSmoothers{};
     juce::String mUndecodedState; // a damaged `opaqueState` text, kept for the next save
+    std::atomic<bool> mClearRequested{false};
 };
 } // namespace ovra

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <limits>
+#include <utility>
 
 namespace ovra
 {
@@ -134,6 +135,7 @@ void EffectChain::prepare(int blockSize, double sampleRate)
     for (auto& slot : mSlots)
         if (slot.effect != nullptr)
             slot.effect->prepare(sampleRate, blockSize);
+    mEmptied = true;
 
     if (mTree.isValid())
         rebuildFromTree();
@@ -241,7 +243,6 @@ void EffectChain::rebuildFromTree()
                 continue;
             slot.effect->setInstanceId(slot.instanceId);
             attachHosted(*slot.effect);
-            slot.effect->clearTail();
             if (slot.type != hostedPluginEffectType)
                 slot.effect->prepareForStateRestore();
             if (mPrepared)
@@ -254,9 +255,11 @@ void EffectChain::rebuildFromTree()
         if (created && mPrepared && slot.type != hostedPluginEffectType)
             slot.effect->reset();
         slot.effect->setMix(slot.wetDry);
+        // Switched on again, the effect starts from silence: what it held when it was switched
+        // off never sounds (the render clears it before its next block).
         const auto wasBypassed = oldBypass.find(slot.instanceId);
         if (!slot.bypass && wasBypassed != oldBypass.end() && wasBypassed->second)
-            slot.effect->clearBuffers();
+            slot.effect->requestClear();
     }
 
     // 4. The new list for the audio thread.
@@ -309,11 +312,12 @@ bool EffectChain::publishActiveSlots()
         return false;
 
     int count = 0;
-    for (const auto& slot : mSlots)
+    for (int index = 0; index < numSlots; ++index)
     {
+        const auto& slot = mSlots[static_cast<size_t>(index)];
         if (slot.effect == nullptr || slot.bypass)
             continue;
-        list->entries[static_cast<size_t>(count)] = {slot.effect.get(), slot.sidechainSource};
+        list->entries[static_cast<size_t>(count)] = {slot.effect.get(), slot.sidechainSource, index};
         ++count;
     }
     for (int i = count; i < numSlots; ++i)
@@ -354,7 +358,7 @@ void EffectChain::releaseResources(bool deferRetired)
 {
     for (auto& slot : mSlots)
         if (slot.effect != nullptr)
-            slot.effect->reset();
+            slot.effect->clearBuffers();
     clearDryDelays();
     if (deferRetired)
         mRetired.dropTimeConditions();
@@ -366,16 +370,27 @@ void EffectChain::resetEffects()
 {
     for (auto& slot : mSlots)
         if (slot.effect != nullptr)
-            slot.effect->reset();
+            slot.effect->clearBuffers();
     clearDryDelays();
+    mEmptied = true;
 }
 
 void EffectChain::flushEffects()
 {
     for (auto& slot : mSlots)
         if (slot.effect != nullptr && slot.type != hostedPluginEffectType)
-            slot.effect->reset();
+            slot.effect->clearBuffers();
     clearDryDelays();
+}
+
+void EffectChain::emptyMemory() noexcept
+{
+    if (const auto* list = mPublished.load(std::memory_order_acquire))
+        for (int i = 0; i < list->count; ++i)
+            if (auto* effect = list->entries[static_cast<size_t>(i)].effect)
+                effect->requestClear();
+    mDryLinesStale = true;
+    mEmptied = true;
 }
 
 bool EffectChain::allHostedEffectsReady() const
@@ -545,14 +560,39 @@ void EffectChain::process(juce::AudioBuffer<float>& buffer, int numSamples, int 
     // recursive state and every later block.
     zeroNonFiniteSamples(buffer, n);
 
+    ++mRuns;
+    const bool dryLinesStale = std::exchange(mDryLinesStale, false);
+    mEmptied = false;
     for (int i = 0; i < list->count; ++i)
     {
         const auto& entry = list->entries[static_cast<size_t>(i)];
         Effect* effect = entry.effect;
         if (effect == nullptr)
             continue;
+        const auto slot = static_cast<size_t>(std::clamp(entry.slot, 0, numSlots - 1));
+        auto& dryLine = mDryDelays[slot];
+        // A slot that did not run in the run before (it was switched off, or new) holds the
+        // input of another time in its dry line.
+        if (dryLinesStale || mSlotLastRun[slot] + 1 != mRuns)
+            dryLine.clear();
+        mSlotLastRun[slot] = mRuns;
+
         const float wet = effect->getMix();
         const bool mixing = wet > mixOff && wet < mixFull;
+        if (wet <= mixOff)
+        {
+            // Not run while its share is 0; what it held is dropped once, so that it starts
+            // from silence when its share comes back.
+            if (!mSlotParked[slot])
+                effect->requestClear();
+            mSlotParked[slot] = true;
+        }
+        else
+        {
+            mSlotParked[slot] = false;
+            if (effect->takeClearRequest())
+                effect->clearBuffers();
+        }
 
         const float* sidechain = nullptr;
         if (mSidechainBus != nullptr && entry.sidechainSource >= 0 && entry.sidechainSource < 64 &&
@@ -563,8 +603,7 @@ void EffectChain::process(juce::AudioBuffer<float>& buffer, int numSamples, int 
         if (latency > 0 && ch > 0)
         {
             float* dry[2] = {mDryBuffer.getWritePointer(0), mDryBuffer.getWritePointer(1)};
-            mDryDelays[static_cast<size_t>(i)].process(
-                buffer, ch, n, latency, mixing && n > 0 ? dry : nullptr, mDelayScratch.getWritePointer(0));
+            dryLine.process(buffer, ch, n, latency, mixing && n > 0 ? dry : nullptr, mDelayScratch.getWritePointer(0));
         }
 
         if (wet >= mixFull)
@@ -574,10 +613,7 @@ void EffectChain::process(juce::AudioBuffer<float>& buffer, int numSamples, int 
             continue;
         }
         if (wet <= mixOff)
-        {
-            effect->clearBuffers();
             continue;
-        }
 
         if (latency <= 0)
         {

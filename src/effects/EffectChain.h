@@ -67,6 +67,7 @@ public:
         {
             Effect* effect = nullptr;
             int32_t sidechainSource = -1;
+            int32_t slot = 0; // the slot the effect sits in (its dry delay line is the slot's)
         };
         int32_t generation = 0; // publication number; 0 = never published
         int32_t count = 0;
@@ -128,14 +129,14 @@ public:
     // Publishes again when any slot holds an enabled effect.
     void republishIfActive();
 
-    // Resets every slot's effect and clears the dry delay lines; the retired effects lose
+    // Clears every slot's effect and the dry delay lines; the retired effects lose
     // their time condition (deferRetired) or are freed now (except those a published list
     // may still name).
     void releaseResources(bool deferRetired);
 
-    // Every slot's effect reset (hosted ones too); dry delay lines cleared.
+    // Every slot's effect cleared (hosted ones too); dry delay lines cleared. The render stopped.
     void resetEffects();
-    // Every built-in effect reset (hosted plug-ins keep running); dry delay lines cleared.
+    // Every built-in effect cleared (hosted plug-ins keep running); dry delay lines cleared.
     void flushEffects();
 
     // False while a non-bypassed slot holds a hosted effect that is still loading.
@@ -183,6 +184,11 @@ public:
     // to 0 on the way in and after every effect, so none reaches an effect or leaves the
     // chain. blockOffset is where the buffer's first sample sits in the engine's block;
     // transport may be null.
+    //
+    // What an effect holds never comes out late: an effect whose memory was asked to be
+    // emptied (requestClear: a slot switched on again, the chain stopped) is cleared before its
+    // block, together with its slot's dry delay line; one whose share is 0 is not run, and is
+    // cleared once, so that it starts from silence when its share comes back.
     void process(juce::AudioBuffer<float>& buffer, int numSamples, int blockOffset,
                  const EffectTransportInfo* transport) noexcept;
     // The same with the engine's block transport (null: no transport).
@@ -205,6 +211,14 @@ public:
     int publishedTailSamples() const noexcept;
     // The longest silence that tail may hold before it sounds again: the entries' gaps added up.
     int publishedTailGapSamples() const noexcept;
+
+    // The thread that runs process, when the chain's output stops being heard (its tail has
+    // ended, or its pad renders through another chain): every effect of the published list is
+    // asked to empty its memory (a hosted plug-in's reset begins now), so that nothing it holds
+    // comes out when the chain runs again; the dry delay lines are cleared with it.
+    void emptyMemory() noexcept;
+    // True from emptyMemory until the chain next runs an effect: nothing it holds can sound.
+    bool isEmptied() const noexcept { return mEmptied; }
 
 private:
     // Sets NaN and infinite samples among the first numSamples of every channel to 0.
@@ -236,6 +250,14 @@ private:
     juce::AudioBuffer<float> mDelayScratch;
     std::array<DryPathDelay, numSlots> mDryDelays;
     juce::HeapBlock<float> mDryDelayStorage; // the lines' memory, allocated zeroed once
+    // The render's own: per slot, the count of the run it last ran in (a slot that missed the
+    // run before, switched off, holds a stale dry line) and whether its share is 0 and its
+    // effect was asked to clear; the count of runs; emptied since the last run.
+    std::array<uint64_t, numSlots> mSlotLastRun{};
+    std::array<bool, numSlots> mSlotParked{};
+    uint64_t mRuns = 0;
+    bool mDryLinesStale = false;
+    bool mEmptied = true; // a new or prepared chain holds nothing
     double mSampleRate = 44100.0;
     int32_t mBlockSize = 0;
     bool mPrepared = false;

@@ -30,83 +30,95 @@
 #include "effects/builtin/ZavidevedoEffect.h"
 #include "effects/builtin/ZavozEffect.h"
 
+#include <array>
+
 namespace ovra
 {
 namespace
 {
-std::unique_ptr<Effect> makeEffectObject(EffectType type)
+template <typename T>
+std::unique_ptr<Effect> makeOne()
 {
-    switch (type)
-    {
-        case EffectType::gain:
-            return std::make_unique<GainEffect>();
-        case EffectType::monoMaker:
-            return std::make_unique<MonoMakerEffect>();
-        case EffectType::stereoWidth:
-            return std::make_unique<StereoWidthEffect>();
-        case EffectType::saturation:
-            return std::make_unique<SaturationEffect>();
-        case EffectType::bitCrush:
-            return std::make_unique<BitCrushEffect>();
-        case EffectType::sampleRateReduce:
-            return std::make_unique<SampleRateReduceEffect>();
-        case EffectType::graphicEq:
-            return std::make_unique<GraphicEqEffect>();
-        case EffectType::qorx160Compressor:
-            return std::make_unique<CompressorEffect>();
-        case EffectType::limiter:
-            return std::make_unique<LimiterEffect>();
-        case EffectType::gate:
-            return std::make_unique<GateEffect>();
-        case EffectType::ducker:
-            return std::make_unique<DuckerEffect>();
-        case EffectType::chorus:
-            return std::make_unique<ChorusEffect>();
-        case EffectType::flanger:
-            return std::make_unique<FlangerEffect>();
-        case EffectType::phaser:
-            return std::make_unique<PhaserEffect>();
-        case EffectType::autoWah:
-            return std::make_unique<AutoWahEffect>();
-        case EffectType::tremolo:
-            return std::make_unique<TremoloEffect>();
-        case EffectType::delay:
-            return std::make_unique<DelayEffect>();
-        case EffectType::stutter:
-            return std::make_unique<StutterEffect>();
-        case EffectType::reverb:
-            return std::make_unique<ReverbEffect>();
-        case EffectType::vinyl:
-            return std::make_unique<VinylEffect>();
-        case EffectType::tapeWobble:
-            return std::make_unique<TapeWobbleEffect>();
-        case EffectType::qor560Eq:
-            return std::make_unique<Qor560EqEffect>();
-        case EffectType::filter:
-            return std::make_unique<FilterEffect>();
-        case EffectType::overCompensator:
-            return std::make_unique<OverCompensatorEffect>();
-        case EffectType::trenShaper:
-            return std::make_unique<TrenShaperEffect>();
-        case EffectType::zavidevedo:
-            return std::make_unique<ZavidevedoEffect>();
-        case EffectType::zavoz:
-            return std::make_unique<ZavozEffect>();
-        case EffectType::hostedPlugin:
-        case EffectType::none:
-        default:
-            return {};
-    }
+    return std::make_unique<T>();
 }
+
+struct Maker
+{
+    EffectType type;
+    std::unique_ptr<Effect> (*make)();
+};
+
+// Every built-in effect, in type order: the one list of what the factory makes.
+constexpr std::array<Maker, numEffectTypes - 1> builtInMakers{{
+    {EffectType::gain, &makeOne<GainEffect>},
+    {EffectType::monoMaker, &makeOne<MonoMakerEffect>},
+    {EffectType::stereoWidth, &makeOne<StereoWidthEffect>},
+    {EffectType::saturation, &makeOne<SaturationEffect>},
+    {EffectType::bitCrush, &makeOne<BitCrushEffect>},
+    {EffectType::sampleRateReduce, &makeOne<SampleRateReduceEffect>},
+    {EffectType::graphicEq, &makeOne<GraphicEqEffect>},
+    {EffectType::qorx160Compressor, &makeOne<CompressorEffect>},
+    {EffectType::limiter, &makeOne<LimiterEffect>},
+    {EffectType::gate, &makeOne<GateEffect>},
+    {EffectType::ducker, &makeOne<DuckerEffect>},
+    {EffectType::chorus, &makeOne<ChorusEffect>},
+    {EffectType::flanger, &makeOne<FlangerEffect>},
+    {EffectType::phaser, &makeOne<PhaserEffect>},
+    {EffectType::autoWah, &makeOne<AutoWahEffect>},
+    {EffectType::tremolo, &makeOne<TremoloEffect>},
+    {EffectType::delay, &makeOne<DelayEffect>},
+    {EffectType::stutter, &makeOne<StutterEffect>},
+    {EffectType::reverb, &makeOne<ReverbEffect>},
+    {EffectType::vinyl, &makeOne<VinylEffect>},
+    {EffectType::tapeWobble, &makeOne<TapeWobbleEffect>},
+    {EffectType::qor560Eq, &makeOne<Qor560EqEffect>},
+    {EffectType::filter, &makeOne<FilterEffect>},
+    {EffectType::overCompensator, &makeOne<OverCompensatorEffect>},
+    {EffectType::trenShaper, &makeOne<TrenShaperEffect>},
+    {EffectType::zavidevedo, &makeOne<ZavidevedoEffect>},
+    {EffectType::zavoz, &makeOne<ZavozEffect>},
+}};
+
+// Every type number but the hosted plug-in's names exactly one entry.
+constexpr bool makersCoverEveryBuiltInType()
+{
+    for (int n = 1; n <= numEffectTypes; ++n)
+    {
+        int found = 0;
+        for (const auto& maker : builtInMakers)
+            found += static_cast<int>(maker.type) == n ? 1 : 0;
+        if (found != (n == hostedPluginEffectType ? 0 : 1))
+            return false;
+    }
+    return true;
+}
+static_assert(makersCoverEveryBuiltInType(), "every built-in effect type has one maker");
 } // namespace
+
+const std::vector<EffectType>& builtInEffectTypes()
+{
+    static const std::vector<EffectType> types = []
+    {
+        std::vector<EffectType> list;
+        for (const auto& maker : builtInMakers)
+            list.push_back(maker.type);
+        return list;
+    }();
+    return types;
+}
 
 std::unique_ptr<Effect> createEffect(EffectType type)
 {
     if (type == EffectType::hostedPlugin)
         return makeHostedEffect();
-    auto effect = makeEffectObject(type);
-    if (effect != nullptr)
+    for (const auto& maker : builtInMakers)
+    {
+        if (maker.type != type)
+            continue;
+        auto effect = maker.make();
         effect->setParameterTable(makeParameterTable(type));
-    return effect;
+        return effect;
+    }
+    return {};
 }
 } // namespace ovra

@@ -4,6 +4,7 @@
 #include "effects/EffectType.h"
 
 #include <memory>
+#include <vector>
 
 namespace ovra
 {
@@ -15,4 +16,8 @@ namespace ovra
 // Message thread (it allocates). Callers that run the effect set its instance id, prepare it
 // and load its state themselves; callers that only read its table discard it.
 std::unique_ptr<Effect> createEffect(EffectType type);
+
+// The built-in types the factory makes, in type order (every type but the hosted plug-in): the
+// list that tables over "every effect" walk, so that a new effect is in them once it is made.
+const std::vector<EffectType>& builtInEffectTypes();
 } // namespace ovra

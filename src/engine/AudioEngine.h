@@ -70,6 +70,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -188,6 +189,16 @@ public:
     // the held counts and sequencer lights of all pads go to 0.
     void stopAllVoices() noexcept { mVoices.stopAllVoices(); }
     int countActiveVoices() const noexcept { return mVoices.countActiveVoices(); }
+    // The render's thread, between blocks: how long the output must stay silent before nothing
+    // more can come of the effect chains' tails (an echo may follow a silence): for ever
+    // (chainsRingOn) while a pad's or a group's chain still rings its tail, which ends by its
+    // own rule, else the gap the master chain of the last block reports. A ring-out that stops
+    // on silence waits at least this long.
+    static constexpr int chainsRingOn = std::numeric_limits<int>::max();
+    int chainTailHoldSamples() const noexcept
+    {
+        return mRenderer.anyTailRings() ? chainsRingOn : mMasterTailGap;
+    }
 
     //==============================================================================
     // The factory kit (message thread). Loading puts each kit sound on its pad when the pad
@@ -469,11 +480,10 @@ public:
     // Message thread: every chain's effects reset (hard) or only the built-in effects' tails
     // cleared (so that one offline render's tails do not leak into the next); the pad and
     // group strips reset with the next span and take their values again at once. A hard reset
-    // runs with the render held (the offline render's start): it then runs every hosted
-    // plug-in of every chain on silence (settleSeconds), so that the first block after it
-    // comes from the state a live start after silence finds, not from the plug-in's reset.
+    // runs with the render held (the offline render's start); a hosted plug-in's reset runs it
+    // on silence afterwards, so that the first block after it comes from the state a live
+    // start after silence finds, not from the plug-in's reset.
     void resetEffectChains(bool hard);
-    static constexpr double settleSeconds = 0.1;
     // Message thread: every chain that holds an enabled effect publishes its slot list again,
     // and the strips take their values again at once.
     void republishAllChains();
@@ -787,7 +797,6 @@ private:
     void endSidechainBlock() noexcept;
     // Construction: render counters to the renderer's chains, the master chain and the
     // registry.
-    void settleHostedEffects(EffectChain& chain);
     void wireEffectChains();
     ChainRegistry mChainRegistry;
     //==============================================================================
@@ -819,6 +828,10 @@ private:
     std::function<void()> mReleaseHook;
     std::atomic<int32_t> mReresampleGeneration{0};
     WakingAtomic<bool> mMasterSideReset{false};
+    // Audio thread: the id of the chain the master ran through in the last block (0: none) and
+    // the silence its tail may hold.
+    uint64_t mMasterChainInUse = 0;
+    int mMasterTailGap = 0;
     int mScratchFrames = 0;
     TurntableDeck mDeck;
     TurntableDeckHost mDeckHost{mPadManager, mSampleCache, mRenderer, mVoices};

@@ -47,6 +47,7 @@ bool AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
 
     // In a mix block the stored mix's master strip and chain stand in for the project's (with
     // no record for the mix: a neutral strip and no chain), stretch by stretch of the block.
+    int masterTailGap = 0;
     for (int i = 0; i < mBlock.stretchCount; ++i)
     {
         const auto& stretch = mBlock.stretches[static_cast<size_t>(i)];
@@ -67,6 +68,22 @@ bool AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
 
         EffectChain* chain =
             stretch.mixBlock ? (mix != nullptr ? mix->getMasterChain() : nullptr) : &mMaster.masterChain();
+        // A chain the master stops running through (a stored mix's stands in for it, or the
+        // other way round) drops what it holds, and one it runs through again starts from
+        // silence.
+        if (const uint64_t id = chain != nullptr ? chain->getChainId() : 0; id != mMasterChainInUse)
+        {
+            auto& own = mMaster.masterChain();
+            if (mMasterChainInUse == own.getChainId() && !own.isEmptied())
+                own.emptyMemory();
+            if (chain != nullptr && !chain->isEmptied())
+                chain->emptyMemory();
+            mMasterChainInUse = id;
+        }
+        masterTailGap = chain != nullptr
+                            ? std::min(chain->publishedTailGapSamples(),
+                                       static_cast<int>(PadRenderer::maxReportedTailSeconds * block.rate))
+                            : 0;
         if (chain != nullptr && viewChannels > 0)
         {
             // A view of the main pair; it keeps its channel pointers inside the object.
@@ -78,6 +95,8 @@ bool AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
             resting = resting && list == chain->getPublishedList() && (list == nullptr || list->count == 0);
         }
     }
+    // The chain the block ended on says how long the master may still ring.
+    mMasterTailGap = masterTailGap;
 
     // While a capture is armed, running or ringing out the click is kept out of it and added
     // afterwards.
@@ -140,7 +159,8 @@ bool AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     // rings out takes every block (the silent ones end its tail).
     if (const int32_t state = mCaptureTap.getState();
         !resting || state == CaptureTap::capturing || state == CaptureTap::ringingOut)
-        mCaptureTap.writeBlock(view, viewChannels, n, block.position.isPlaying, stage.invert);
+        mCaptureTap.writeBlock(view, viewChannels, n, block.position.isPlaying, stage.invert,
+                               chainTailHoldSamples());
 
     mMaster.addSeparateMetronome(view, viewChannels, n, volume);
     mMonitorRing.mixMonitor(view, viewChannels, n);

@@ -48,7 +48,8 @@ void AudioEngine::renderBlock(float* const* channels, int numChannels, int numSa
 void AudioEngine::renderChannels(float* const* channels, int numChannels, int total,
                                  const juce::MidiBuffer& midi) noexcept
 {
-    const threads::ScopedAudioThread audioThread;
+    // An offline render may wait for what a live one must never wait for.
+    const threads::ScopedAudioThread audioThread(!mOffline.load(std::memory_order_acquire));
     const int numOutputs = std::min(numChannels, PadRenderer::maxOutputs);
 
     const int pieceSize = mBlockSize.load(std::memory_order_acquire);

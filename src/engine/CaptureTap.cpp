@@ -55,8 +55,8 @@ int CaptureTap::used() const noexcept
     return n < 0 ? n + mCapacity : n;
 }
 
-void CaptureTap::writeBlock(const float* const* channels, int numChannels, int n, bool playing,
-                            bool invert) noexcept
+void CaptureTap::writeBlock(const float* const* channels, int numChannels, int n, bool playing, bool invert,
+                            int chainHoldFrames) noexcept
 {
     int32_t state = mState.load(std::memory_order_acquire);
     if (state == armed && playing)
@@ -92,7 +92,7 @@ void CaptureTap::writeBlock(const float* const* channels, int numChannels, int n
         return;
     store(channels, numChannels, n, invert);
     if (state == ringingOut)
-        followTail(channels, numChannels, n);
+        followTail(channels, numChannels, n, chainHoldFrames);
 }
 
 void CaptureTap::store(const float* const* channels, int numChannels, int n, bool invert) noexcept
@@ -126,7 +126,7 @@ void CaptureTap::store(const float* const* channels, int numChannels, int n, boo
     mWrite.store((write + n) % mCapacity, std::memory_order_release);
 }
 
-void CaptureTap::followTail(const float* const* channels, int numChannels, int n) noexcept
+void CaptureTap::followTail(const float* const* channels, int numChannels, int n, int chainHoldFrames) noexcept
 {
     float peak = 0.0f;
     if (channels != nullptr && numChannels > 0)
@@ -135,7 +135,7 @@ void CaptureTap::followTail(const float* const* channels, int numChannels, int n
             const auto range = juce::FloatVectorOperations::findMinAndMax(channels[c], n);
             peak = std::max({peak, std::abs(range.getStart()), std::abs(range.getEnd())});
         }
-    const int quietFrames = mTailQuietFrames.load(std::memory_order_relaxed);
+    const int quietFrames = std::max(mTailQuietFrames.load(std::memory_order_relaxed), chainHoldFrames);
     const int limitFrames = mTailLimitFrames.load(std::memory_order_relaxed);
     const int quiet = peak < tailSilenceLevel ? mQuietRun.load(std::memory_order_relaxed) + n : 0;
     const auto tail = mTailFrames.load(std::memory_order_relaxed) + static_cast<uint64_t>(n);

@@ -50,9 +50,11 @@ public:
     // Audio thread. channels holds numChannels pointers of n samples; channel 0 goes left
     // and channel min(1, numChannels - 1) right, sign-inverted when invert is set (the
     // output's polarity is inverted after the capture has taken it). A block that does not
-    // fit, or one without channels, is dropped whole and counted.
+    // fit, or one without channels, is dropped whole and counted. While the tail rings out it
+    // is over only once the output has been quiet for the tail's quiet span and for
+    // chainHoldFrames, the silence the engine's effect chains may still sound after.
     void writeBlock(const float* const* channels, int numChannels, int n, bool playing,
-                    bool invert = false) noexcept;
+                    bool invert = false, int chainHoldFrames = 0) noexcept;
 
     // Message thread, before arming: no capture runs. The read and write positions and the
     // captured and dropped counts go back to 0 and the aborted mark is cleared.
@@ -82,7 +84,7 @@ private:
     // Copies the block into the ring, or drops it whole when it does not fit.
     void store(const float* const* channels, int numChannels, int n, bool invert) noexcept;
     // After a block of the tail: ends the capture once the tail is quiet or long enough.
-    void followTail(const float* const* channels, int numChannels, int n) noexcept;
+    void followTail(const float* const* channels, int numChannels, int n, int chainHoldFrames) noexcept;
 
     std::vector<float> mLeft;
     std::vector<float> mRight;

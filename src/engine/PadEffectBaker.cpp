@@ -1,5 +1,7 @@
 #include "engine/PadEffectBaker.h"
 
+#include "engine/PadRenderer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -81,8 +83,13 @@ void PadEffectBaker::bake(bool timedOut)
 
     const int n = mInput.getNumSamples();
     const double tailSamples = mSettings.maxTailSeconds * mSampleRate;
-    const int tailBudget = tailSamples > 0.0 ? static_cast<int>(std::min(tailSamples, 1.0e9)) : 0;
+    int tailBudget = tailSamples > 0.0 ? static_cast<int>(std::min(tailSamples, 1.0e9)) : 0;
     const int block = std::max(1, mSettings.blockSize);
+    // What the chain says of its tail, as the live render takes it: at most the longest tail a
+    // pad's chain may ring.
+    const int longestTail = static_cast<int>(PadRenderer::maxReportedTailSeconds * mSampleRate);
+    const auto chainTail = [&] { return std::min(mChain.publishedTailSamples(), longestTail); };
+    const auto chainGap = [&] { return std::min(mChain.publishedTailGapSamples(), longestTail); };
 
     Result result;
     result.timedOut = timedOut;
@@ -112,11 +119,20 @@ void PadEffectBaker::bake(bool timedOut)
     for (int done = 0; done < n; done += block)
         runStretch(done, std::min(block, n - done));
 
+    // The tail runs at least as long as the chain says its effects may ring (an echo seconds
+    // after the sound, a hosted plug-in that tells no tail), and is not taken for ended by a
+    // silence its effects may still sound after.
+    if (tailBudget > 0 && chainTail() > tailBudget)
+    {
+        tailBudget = chainTail();
+        work.setSize(2, n + tailBudget, true, true, false);
+    }
+
     // The tail: rendered until it stays silent for the hold, or the budget is used up.
     const float silenceLevel = mSettings.silenceThresholdDb > -100.0
                                    ? static_cast<float>(std::pow(10.0, 0.05 * mSettings.silenceThresholdDb))
                                    : 0.0f;
-    const int hold = std::max(1, static_cast<int>(mSettings.silenceHoldMs * 0.001 * mSampleRate));
+    const int settingsHold = std::max(1, static_cast<int>(mSettings.silenceHoldMs * 0.001 * mSampleRate));
     int tail = 0;
     int lastLoud = 0;
     int silentRun = 0;
@@ -125,6 +141,7 @@ void PadEffectBaker::bake(bool timedOut)
         const int length = std::min(block, tailBudget - tail);
         const float peak = runStretch(n + tail, length);
         tail += length;
+        const int hold = std::max(settingsHold, chainGap());
         if (!(peak < 1.0e30f) || !(peak < silenceLevel))
         {
             lastLoud = tail;
@@ -138,7 +155,8 @@ void PadEffectBaker::bake(bool timedOut)
         }
     }
 
-    const bool cutOff = tailBudget > 0 && lastLoud > 0 && tail >= tailBudget && silentRun < hold;
+    // Cut off: the budget ran out while the tail still sounded (within the settings' hold).
+    const bool cutOff = tailBudget > 0 && lastLoud > 0 && tail >= tailBudget && silentRun < settingsHold;
     const int keptTail = cutOff ? tailBudget : lastLoud;
     const int length = n + keptTail;
 

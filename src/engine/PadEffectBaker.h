@@ -35,8 +35,10 @@ public:
         bool playing = false;
         int blockSize = 512;               // largest block handed to the chain
         double silenceThresholdDb = -90.0; // -100 or lower: every tail block counts as loud
-        float silenceHoldMs = 1000.0f;     // silence that ends the tail
-        double maxTailSeconds = 8.0;       // longest tail rendered after the input
+        float silenceHoldMs = 1000.0f;     // silence that ends the tail (longer when the chain's
+                                           // effects may sound again after a longer silence)
+        double maxTailSeconds = 8.0;       // longest tail rendered after the input (longer when
+                                           // the chain's effects report a longer tail)
         float fadeOutMs = 500.0f;          // longest fade of a tail that is cut off
         int pollIntervalMs = 25;           // while waiting for hosted effects
         int waitTimeoutMs = 5000;          // longest wait for hosted effects

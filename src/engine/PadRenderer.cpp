@@ -245,7 +245,11 @@ void PadRenderer::carryOutPendingResets() noexcept
     if (mChainRebuildRequest.load(std::memory_order_relaxed) &&
         mChainRebuildRequest.exchange(false, std::memory_order_acq_rel))
     {
-        // Tails stop and strips start afresh on their next use.
+        // Tails stop and strips start afresh on their next use; the chains they rang through
+        // drop what they held.
+        for (auto& chain : mChains)
+            if (!chain.isEmptied())
+                chain.emptyMemory();
         mStripInUse.fill(false);
         mPadTail.fill(0);
         mTailChainId.fill(0);
@@ -348,6 +352,17 @@ void PadRenderer::refreshStrips(bool mixBlock, const MixOverlay* mix) noexcept
     }
 }
 
+bool PadRenderer::anyTailRings() const noexcept
+{
+    for (const int left : mPadTail)
+        if (left > 0)
+            return true;
+    for (const auto& tail : mGroupTails)
+        if (tail.left > 0)
+            return true;
+    return false;
+}
+
 bool PadRenderer::spanRests() const noexcept
 {
     if (activeVoiceMask() != 0)
@@ -396,6 +411,19 @@ EffectChain* PadRenderer::groupChainFor(int group, bool mixBlock, const MixOverl
     if (mixBlock)
         return mix != nullptr ? mix->findGroupChain(group) : nullptr;
     return &mChains[static_cast<size_t>(numPads + group - 1)];
+}
+
+void PadRenderer::stopChain(uint64_t chainId, EffectChain* own, EffectChain* current) noexcept
+{
+    for (auto* chain : {own, current})
+        if (chain != nullptr && chainId != 0 && chain->getChainId() == chainId && !chain->isEmptied())
+            chain->emptyMemory();
+}
+
+void PadRenderer::startChain(EffectChain* chain, bool ringsOn) noexcept
+{
+    if (chain != nullptr && !ringsOn && !chain->isEmptied())
+        chain->emptyMemory();
 }
 
 void PadRenderer::updateLatencies(bool mixBlock, const MixOverlay* mix) noexcept
@@ -546,11 +574,20 @@ void PadRenderer::renderGroup(int group, float* const* outputs, int numOutputs, 
     auto& groupTail = mGroupTails[slot];
     float* channels[2] = {groupChannel(group, 0), groupChannel(group, 1)};
     auto* chain = groupChainFor(group, mixBlock, mix);
+    auto* ownChain = &mChains[static_cast<size_t>(numPads + group - 1)];
+    const bool ringsOn = groupTail.left > 0 && chain != nullptr && chain->getChainId() == groupTail.chainId;
+    if (!ringsOn && groupTail.left > 0)
+    {
+        stopChain(groupTail.chainId, ownChain, chain);
+        groupTail.left = 0;
+    }
     if (tail)
     {
         // The chain rings on alone while it is the one the tail began in and has effects.
-        if (chain == nullptr || chain->getChainId() != groupTail.chainId || !chain->hasActiveSlots())
+        if (!ringsOn || !chain->hasActiveSlots())
         {
+            if (ringsOn)
+                chain->emptyMemory();
             groupTail.left = 0;
             return;
         }
@@ -568,6 +605,7 @@ void PadRenderer::renderGroup(int group, float* const* outputs, int numOutputs, 
     bool chainIdle = true;
     if (chain != nullptr)
     {
+        startChain(chain, ringsOn);
         chainIdle = !chain->hasActiveSlots();
         chain->process(bus, n, start, &mTransport);
         chainIdle = chainIdle && !chain->hasActiveSlots();
@@ -583,6 +621,8 @@ void PadRenderer::renderGroup(int group, float* const* outputs, int numOutputs, 
         groupTail.quiet = loudness < tailSilence ? groupTail.quiet + n : 0;
         if (loudness < tailSilence && groupTail.quiet >= groupTail.gap)
             groupTail.left = 0;
+        if (groupTail.left == 0)
+            chain->emptyMemory();
     }
     else if (chain != nullptr && !chainIdle)
     {
@@ -594,6 +634,8 @@ void PadRenderer::renderGroup(int group, float* const* outputs, int numOutputs, 
     }
     else
     {
+        if (groupTail.left > 0)
+            stopChain(groupTail.chainId, ownChain, chain);
         groupTail.left = 0;
     }
 
@@ -741,8 +783,12 @@ inline void PadRenderer::renderPad(int pad, uint32_t slots, HostedInstrument* in
     // Strip, chain, and the tail that follows the pad from now on.
     bool reshaped = processStrip(pad, bus, n);
     auto* chain = padChainFor(pad, mixBlock, mix);
+    const bool ringsOn = mPadTail[index] > 0 && chain != nullptr && chain->getChainId() == mTailChainId[index];
+    if (!ringsOn && mPadTail[index] > 0)
+        stopChain(mTailChainId[index], &mChains[index], chain);
     if (chain != nullptr)
     {
+        startChain(chain, ringsOn);
         reshaped = reshaped || chain->hasActiveSlots();
         chain->process(bus, n, startSample, &mTransport);
         reshaped = reshaped || chain->hasActiveSlots();
@@ -765,6 +811,7 @@ inline void PadRenderer::renderPadTail(int pad, float* const* padChannels, int s
     auto* chain = padChainFor(pad, mixBlock, mix);
     if (chain == nullptr || chain->getChainId() != mTailChainId[index] || !chain->hasActiveSlots())
     {
+        stopChain(mTailChainId[index], &mChains[index], chain);
         mPadTail[index] = 0;
         return;
     }
@@ -786,6 +833,8 @@ inline void PadRenderer::renderPadTail(int pad, float* const* padChannels, int s
     mTailQuiet[index] = loudness < tailSilence ? mTailQuiet[index] + n : 0;
     if (loudness < tailSilence && mTailQuiet[index] >= mTailGap[index])
         mPadTail[index] = 0;
+    if (mPadTail[index] == 0)
+        chain->emptyMemory();
 }
 
 void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSample, int numSamples,

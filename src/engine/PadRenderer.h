@@ -222,6 +222,8 @@ public:
     int getPadTail(int pad) const noexcept { return mPadTail[static_cast<size_t>(pad)]; }
     // Samples of chain tail left for a group 1..32 that no pad reaches any more.
     int getGroupTail(int group) const noexcept { return mGroupTails[static_cast<size_t>(group - 1)].left; }
+    // True while a pad's or a group's chain still rings its tail.
+    bool anyTailRings() const noexcept;
     uint64_t getTailChainId(int pad) const noexcept { return mTailChainId[static_cast<size_t>(pad)]; }
     int getTailLength() const noexcept { return mTailLength; }
     int getFadeLength() const noexcept { return mFadeLength; }
@@ -236,6 +238,13 @@ private:
     void advanceMuteRamps(int numSamples) noexcept;
     EffectChain* padChainFor(int pad, bool mixBlock, const MixOverlay* mix) noexcept;
     EffectChain* groupChainFor(int group, bool mixBlock, const MixOverlay* mix) noexcept;
+    // A chain that stops being heard empties its memory, so that what it held never sounds when
+    // it runs again (much later, or after a stored mix's chain stood in for it): a pad's or a
+    // group's chain when its tail ends, the one it rang through when it rings through another,
+    // and a chain that starts again without having been emptied since it last ran. A chain
+    // known only by its id (a stored mix's, once its block is over) is emptied when it starts.
+    void stopChain(uint64_t chainId, EffectChain* own, EffectChain* current) noexcept;
+    void startChain(EffectChain* chain, bool ringsOn) noexcept;
     void updateLatencies(bool mixBlock, const MixOverlay* mix) noexcept;
     // Returns whether the strip changed the samples (false for a neutral strip).
     bool processStrip(int stripIndex, juce::AudioBuffer<float>& bus, int n) noexcept;

@@ -6,6 +6,7 @@
 #include "hosting/HostedPluginDescription.h"
 #include "model/Identifiers.h"
 #include "model/TreeValues.h"
+#include "realtime/ThreadMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +37,10 @@ HostedEffect::HostedEffect()
     mEmptyMidi.ensureSize(hostedEffectMidiBytes);
 }
 
-HostedEffect::~HostedEffect() = default;
+HostedEffect::~HostedEffect()
+{
+    mPendingResetTimer.stopTimer();
+}
 
 int HostedEffect::getType() const
 {
@@ -87,7 +91,9 @@ bool HostedEffect::adoptInstance(std::unique_ptr<juce::AudioPluginInstance>& ins
 
     prepareNewInstance(*instance);
     sizeScratch();
+    sizeSettleBuffer();
     takeInstance(std::move(instance));
+    mPendingResetTimer.startTimer(pendingResetPollMs);
 
     hosted::buildParameterTable(*mInstance, maxExposed, mPluginTable, mPluginParameters, mPluginEnabled);
     EffectParamTable exposed;
@@ -252,6 +258,7 @@ void HostedEffect::prepare(double sampleRate, int maxBlockSize)
     mPluginSampleRate = sampleRate;
     mBlockSize = maxBlockSize;
     sizeScratch();
+    sizeSettleBuffer();
     mEmptyMidi.ensureSize(hostedEffectMidiBytes);
 
     if (mInstance != nullptr && maxBlockSize > 0 && prepareInstance(sampleRate, maxBlockSize) && !isLoaded())
@@ -259,10 +266,109 @@ void HostedEffect::prepare(double sampleRate, int maxBlockSize)
     Effect::prepare(sampleRate, maxBlockSize);
 }
 
-void HostedEffect::reset()
+void HostedEffect::clearBuffers() noexcept
 {
-    resetInstance();
-    Effect::reset();
+    Effect::clearBuffers();
+    requestClear();
+}
+
+void HostedEffect::requestClear() noexcept
+{
+    mMeterDb.store(meterFloor, std::memory_order_relaxed);
+    // A plug-in that has not run since its last reset (or since it was made) holds nothing.
+    if (!mRanSinceReset.load(std::memory_order_acquire))
+        return;
+    if (threads::isRealTimeRender())
+    {
+        mResetWanted.store(true, std::memory_order_seq_cst);
+        return;
+    }
+    resetAndSettle();
+}
+
+void HostedEffect::carryOutPendingReset()
+{
+    if (mResetWanted.load(std::memory_order_acquire))
+        resetAndSettle();
+}
+
+void HostedEffect::resetAndSettle() noexcept
+{
+    // One reset at a time (the message thread's and an offline render's): a reset asked for
+    // while another runs is left to the message thread's next turn.
+    if (mResetBusy.exchange(true, std::memory_order_acq_rel))
+    {
+        mResetWanted.store(true, std::memory_order_seq_cst);
+        return;
+    }
+    {
+        // Running is raised before wanted is lowered: a render never sees neither while the
+        // reset has not finished.
+        mResetRunning.fetch_add(1, std::memory_order_seq_cst);
+        mResetWanted.store(false, std::memory_order_seq_cst);
+        const bool owner = juce::Thread::getCurrentThreadId() == mOwnerThread;
+        juce::AudioPluginInstance* plugin = nullptr;
+        if (owner)
+        {
+            resetInstance(); // a plug-in that throws is dropped
+            plugin = getInstanceIfLoaded();
+        }
+        else
+        {
+            // An offline render's thread: the running plug-in, whose failure the message thread
+            // deals with when it tries again.
+            plugin = mPublished.load(std::memory_order_acquire);
+            try
+            {
+                if (plugin != nullptr)
+                    plugin->reset();
+            }
+            catch (...)
+            {
+                plugin = nullptr;
+                mResetWanted.store(true, std::memory_order_seq_cst);
+            }
+        }
+        if (plugin != nullptr)
+            settle(*plugin, owner);
+        if (!mResetWanted.load(std::memory_order_seq_cst))
+            mRanSinceReset.store(false, std::memory_order_release);
+        mResetRunning.fetch_sub(1, std::memory_order_seq_cst);
+    }
+    mResetBusy.store(false, std::memory_order_release);
+}
+
+void HostedEffect::settle(juce::AudioPluginInstance& plugin, bool owner) noexcept
+{
+    // A plug-in just reset may still glide its own settings in (a mix, a gain) over its first
+    // samples: it is given silence the render does not hear, as a new one is before it is used.
+    const int block = mSettle.getNumSamples();
+    if (block < 1 || mSettle.getNumChannels() < 1)
+        return;
+    const int total = std::max(block, static_cast<int>(std::ceil(settleSeconds * mPluginSampleRate)));
+    try
+    {
+        for (int done = 0; done < total; done += block)
+        {
+            mSettle.clear();
+            mSettleMidi.clear();
+            plugin.processBlock(mSettle, mSettleMidi);
+        }
+    }
+    catch (...)
+    {
+        if (owner)
+            failWithException(std::current_exception());
+        else
+            mResetWanted.store(true, std::memory_order_seq_cst);
+    }
+}
+
+void HostedEffect::sizeSettleBuffer()
+{
+    mSettle.setSize(std::max(1, mScratchChannels), std::max(1, mBlockSize));
+    mSettle.clear();
+    mSettleMidi.ensureSize(hostedEffectMidiBytes);
 }
 
 void HostedEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
@@ -273,6 +379,9 @@ void HostedEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
     auto* plugin = mPublished.load(std::memory_order_acquire);
     const int channels = buffer.getNumChannels();
     if (numSamples < 1 || plugin == nullptr || channels < 1 || mBlockSize < 1)
+        return;
+    // Held until the message thread has emptied it: what it holds must not sound.
+    if (mResetWanted.load(std::memory_order_seq_cst) || mResetRunning.load(std::memory_order_seq_cst) > 0)
         return;
     const int n = std::min({numSamples, mBlockSize, buffer.getNumSamples()});
     const juce::ScopedNoDenormals noDenormals;
@@ -335,6 +444,7 @@ void HostedEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
     }
 
     sanitiseAndMeter(buffer, channels, n);
+    mRanSinceReset.store(true, std::memory_order_relaxed);
 }
 
 //==============================================================================

@@ -45,26 +45,42 @@ public:
 
     int getType() const override;
     void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
+
+    // The plug-in's memory is emptied the way a host empties it, with the plug-in's own reset
+    // (the framework's, under the lock its wrapper holds around processing). That call may block
+    // and allocate, so a live render on the device's thread never makes it: from there the reset
+    // is left to the message thread's next turn, and until it is done the plug-in is not run
+    // (audio passes through it unchanged, as while it loads), so that nothing it held sounds.
+    // Anywhere else (the message thread, an offline render, a baker's chain) the reset happens at
+    // once.
+    void clearBuffers() noexcept override;
+    void requestClear() noexcept override;
+    // True while a reset waits for the message thread, or runs.
+    bool isResetPending() const noexcept
+    {
+        return mResetWanted.load(std::memory_order_acquire) || mResetRunning.load(std::memory_order_acquire) > 0;
+    }
+    // After its reset a plug-in is given this much silence that nobody hears (at least a block).
+    static constexpr double settleSeconds = 0.05;
     int getLatencySamples() const noexcept override { return HostedPluginHolder::getLatencySamples(); }
     float getMeterDb() const override { return mMeterDb.load(std::memory_order_relaxed); }
     // The tail the plug-in gives its host (taken on the message thread, at most
     // maxReportedTailSeconds), within which it may fall silent and sound again. One that gives
-    // none, as many do whatever they hold, may ring as long as that too, and counts as ended
-    // once it has been silent for unreportedTailSeconds.
+    // none, as many do whatever they hold (a delay of seconds among them), may ring and fall
+    // silent and ring again for as long as that too: it is never taken for ended by its
+    // silence, only by the longest tail.
     int getTailSamples() const noexcept override
     {
         const int reported = getReportedTailSamples();
-        return reported > 0 ? reported : static_cast<int>(maxReportedTailSeconds * getSampleRate());
+        return reported > 0 ? reported : unreportedTailSamples();
     }
-    int getTailGapSamples() const noexcept override
+    int getTailGapSamples() const noexcept override { return getTailSamples(); }
+    int unreportedTailSamples() const noexcept
     {
-        const int reported = getReportedTailSamples();
-        return reported > 0 ? reported : static_cast<int>(unreportedTailSeconds * getSampleRate());
+        return static_cast<int>(maxReportedTailSeconds * getSampleRate());
     }
-    static constexpr double unreportedTailSeconds = 2.0;
 
     // The slot's settings are the plug-in's state (`opaqueState`) and, beside it, the value of
     // every parameter the plug-in offers (`effectParams`, by parameter id): both are taken from
@@ -149,6 +165,28 @@ public:
     static void installAsEffectMaker() noexcept;
 
 private:
+    // The message thread's turn for a reset a live render asked for.
+    class PendingResetTimer final : public juce::Timer
+    {
+    public:
+        explicit PendingResetTimer(HostedEffect& owner) : mOwner(owner) {}
+        void timerCallback() override { mOwner.carryOutPendingReset(); }
+
+    private:
+        HostedEffect& mOwner;
+    };
+    static constexpr int pendingResetPollMs = 10;
+
+    // Message thread: the reset a live render asked for, if any.
+    void carryOutPendingReset();
+    // Never on a live render: the plug-in's reset and its settling, the render holding it
+    // meanwhile; one at a time, without a lock.
+    void resetAndSettle() noexcept;
+    void settle(juce::AudioPluginInstance& plugin, bool owner) noexcept;
+    // The settling's own buffers (the render's are its own), sized with the scratch (message
+    // thread, no render running).
+    void sizeSettleBuffer();
+
     bool adoptInstance(std::unique_ptr<juce::AudioPluginInstance>& instance) override;
     void pluginChangedItsSettings(const hosted::ChangeWatch::Report& report) override;
     void applyKnobAssignment();
@@ -186,5 +224,16 @@ private:
     std::array<int, maxExposed> mSyncedIndex{};
     std::array<std::atomic<float>, maxExposed> mLastSent{};
     juce::StringArray mKnobIds;
+    // A reset asked for by a live render, and the message thread's reset while it runs.
+    std::atomic<bool> mResetWanted{false};
+    std::atomic<int> mResetRunning{0};
+    std::atomic<bool> mResetBusy{false};
+    // The plug-in ran in the render since its last reset (since it went live): it may hold sound.
+    std::atomic<bool> mRanSinceReset{false};
+    juce::AudioBuffer<float> mSettle;
+    juce::MidiBuffer mSettleMidi;
+    // The thread that made the effect (the message thread), told apart without a lock.
+    const juce::Thread::ThreadID mOwnerThread = juce::Thread::getCurrentThreadId();
+    PendingResetTimer mPendingResetTimer{*this};
 };
 } // namespace ovra

@@ -6,6 +6,7 @@
 #include "project/IOfflineRenderHost.h"
 #include "project/StemCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -274,8 +275,8 @@ struct RenderRun
     bool cancelled = false;
     bool writeFailed = false;
 
-    // Whether the tail ends with these samples of the master block: silent long enough, or
-    // at its longest.
+    // Whether the tail ends with these samples of the master block: silent long enough (and as
+    // long as the effect chains may still sound after a silence), or at its longest.
     bool measure(int start, int n)
     {
         if (n <= 0)
@@ -283,7 +284,8 @@ struct RenderRun
         const float peak = peakOf(render.masterBlock, start, n);
         silentRun = peak < silenceThreshold ? silentRun + n : 0;
         tail += n;
-        return silentRun >= tailSilence || tail >= tailLimit;
+        const int64_t hold = std::max<int64_t>(tailSilence, render.engine.chainTailHoldSamples());
+        return silentRun >= hold || tail >= tailLimit;
     }
 
     void endTail()

@@ -10,6 +10,7 @@ namespace ovra::threads
 namespace
 {
 thread_local int tAudioDepth = 0;
+thread_local int tRealTimeDepth = 0;
 
 void defaultHandler(const char* what, const char* file, int line)
 {
@@ -25,14 +26,24 @@ bool isAudioThread() noexcept
     return tAudioDepth > 0;
 }
 
-ScopedAudioThread::ScopedAudioThread() noexcept
+bool isRealTimeRender() noexcept
+{
+    return tRealTimeDepth > 0;
+}
+
+ScopedAudioThread::ScopedAudioThread(bool realTime) noexcept
+    : mRealTime(realTime)
 {
     ++tAudioDepth;
+    if (mRealTime)
+        ++tRealTimeDepth;
 }
 
 ScopedAudioThread::~ScopedAudioThread()
 {
     --tAudioDepth;
+    if (mRealTime)
+        --tRealTimeDepth;
 }
 
 ViolationHandler setViolationHandler(ViolationHandler handler) noexcept

@@ -25,15 +25,22 @@ namespace ovra::threads
 // True on a thread that is inside a render (between ScopedAudioThread's construction and
 // destruction).
 bool isAudioThread() noexcept;
+// True on a thread inside a render that keeps time with a device (the live callback): there a
+// call that may block or allocate is never made, even where an offline render may make it.
+bool isRealTimeRender() noexcept;
 
-// Marks the calling thread as the audio thread for its lifetime (nests).
+// Marks the calling thread as the audio thread for its lifetime (nests); an offline render
+// (one that may take as long as it needs) says so.
 class ScopedAudioThread
 {
 public:
-    ScopedAudioThread() noexcept;
+    explicit ScopedAudioThread(bool realTime = true) noexcept;
     ~ScopedAudioThread();
     ScopedAudioThread(const ScopedAudioThread&) = delete;
     ScopedAudioThread& operator=(const ScopedAudioThread&) = delete;
+
+private:
+    bool mRealTime;
 };
 
 // Called with a description of the broken rule; null restores the default handler.

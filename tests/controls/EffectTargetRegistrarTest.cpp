@@ -41,6 +41,7 @@ struct TableEffect final : ovra::Effect
         setParameterTable(std::move(table));
     }
     int getType() const override { return 1; }
+    void clearBuffers() noexcept override { ovra::Effect::clearBuffers(); }
     void process(juce::AudioBuffer<float>&, int, const ovra::EffectTransportInfo*,
                  const float*) noexcept override
     {

@@ -322,3 +322,131 @@ TEST(EffectChainBuiltins, ALimiterAddedToARunningChainHoldsItsCeilingFromTheFirs
         EXPECT_GE(peak, std::min(ceiling, c.hitLevel) * 0.9f) << "held at the ceiling, not silenced";
     }
 }
+
+namespace
+{
+// Runs `seconds` of silence and then 0.25 s of programme through the chain, in blocks; the
+// left channel.
+std::vector<float> silenceThenProgramme(ChainWith& c, double seconds)
+{
+    std::vector<float> out;
+    const int silent = static_cast<int>(seconds * builtinsRate) / builtinsBlock;
+    const int loud = static_cast<int>(0.25 * builtinsRate) / builtinsBlock;
+    for (int block = 0; block < silent + loud; ++block)
+    {
+        juce::AudioBuffer<float> buffer(2, builtinsBlock);
+        buffer.clear();
+        if (block >= silent)
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < builtinsBlock; ++i)
+                    buffer.setSample(ch, i, 0.3f * std::sin(0.011f * float((block - silent) * builtinsBlock + i) + ch));
+        c.process(buffer);
+        out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + builtinsBlock);
+    }
+    return out;
+}
+} // namespace
+
+// A slot switched off while its effect rings and switched on again, by its bypass or by its mix
+// going to 0 and coming back, starts from silence: what the effect held never sounds, and from
+// then on the chain gives, sample for sample, what a chain with a fresh effect gives.
+TEST(EffectChainBuiltins, ASlotSwitchedOnAgainOrWhoseMixComesBackFromZeroStartsFromSilence)
+{
+    for (const auto type : ovra::builtInEffectTypes())
+    {
+        for (const bool byBypass : {true, false})
+        {
+            SCOPED_TRACE(ovra::effectIdFromType(static_cast<int>(type)) + (byBypass ? ", bypass" : ", mix 0"));
+            ChainWith used(static_cast<int>(type));
+            for (int block = 0; block < static_cast<int>(0.2 * builtinsRate) / builtinsBlock; ++block)
+            {
+                juce::AudioBuffer<float> noise(2, builtinsBlock);
+                ovra::test::fillNoise(noise, static_cast<uint32_t>(block + 1), 0.5f);
+                used.process(noise);
+            }
+            auto slot = used.tree.getChild(0);
+            const auto& off = byBypass ? ids::bypass : ids::wetDry;
+            slot.setProperty(off, byBypass ? juce::var(true) : juce::var(0.0), nullptr);
+            used.chain.rebuildFromTree();
+            for (int block = 0; block < 3; ++block)
+            {
+                juce::AudioBuffer<float> silence(2, builtinsBlock);
+                silence.clear();
+                used.process(silence);
+            }
+            slot.setProperty(off, byBypass ? juce::var(false) : juce::var(1.0), nullptr);
+            used.chain.rebuildFromTree();
+
+            ChainWith fresh(static_cast<int>(type));
+            const auto heard = silenceThenProgramme(used, 1.0);
+            const auto expected = silenceThenProgramme(fresh, 1.0);
+            ASSERT_EQ(heard.size(), expected.size());
+            for (size_t i = 0; i < heard.size(); ++i)
+                ASSERT_EQ(heard[i], expected[i]) << "sample " << i;
+        }
+    }
+}
+
+// A latent effect's dry share stays its own when a slot before it is switched off: its dry
+// delay line belongs to its slot, not to its place in the list of running effects.
+TEST(EffectChainBuiltins, ALatentEffectsDryLineStaysItsOwnWhenASlotBeforeItIsSwitchedOff)
+{
+    for (const int latentType : {23, 25})
+    {
+        SCOPED_TRACE(latentType);
+        // The chain under test: a neutral gain, then the latent effect at half mix; the
+        // reference: the latent effect alone, fed the same.
+        juce::ValueTree tree(ids::effectChain);
+        tree.appendChild(ovra::test::makeGainSlot(1, 0.0), nullptr);
+        auto latent = ovra::test::makeSlot(ovra::effectIdFromType(latentType), 2, 1, 0.5);
+        tree.appendChild(latent, nullptr);
+        ovra::EffectChain chain;
+        chain.setTree(tree);
+        chain.prepare(builtinsBlock, builtinsRate);
+        ChainWith reference(latentType, 0.5);
+        ASSERT_GT(reference.effect().getLatencySamples(), 0);
+
+        for (int block = 0; block < 40; ++block)
+        {
+            if (block == 20)
+            {
+                tree.getChild(0).setProperty(ids::bypass, true, nullptr);
+                chain.rebuildFromTree();
+            }
+            juce::AudioBuffer<float> a(2, builtinsBlock);
+            ovra::test::fillNoise(a, static_cast<uint32_t>(block + 100), 0.5f);
+            juce::AudioBuffer<float> b;
+            b.makeCopyOf(a);
+            chain.process(a, builtinsBlock, 0, nullptr);
+            reference.process(b);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < builtinsBlock; ++i)
+                    ASSERT_EQ(a.getSample(ch, i), b.getSample(ch, i)) << "block " << block << " frame " << i;
+        }
+    }
+}
+
+// A chain that stops being heard drops what its effects hold (the render asks it when a tail
+// ends): every built-in effect then gives what a fresh one gives.
+TEST(EffectChainBuiltins, AChainThatWasEmptiedGivesWhatAFreshChainGives)
+{
+    for (const auto type : ovra::builtInEffectTypes())
+    {
+        SCOPED_TRACE(ovra::effectIdFromType(static_cast<int>(type)));
+        ChainWith used(static_cast<int>(type));
+        EXPECT_TRUE(used.chain.isEmptied()) << "a new chain holds nothing";
+        juce::AudioBuffer<float> noise(2, builtinsBlock);
+        ovra::test::fillNoise(noise, 3, 0.5f);
+        used.process(noise);
+        EXPECT_FALSE(used.chain.isEmptied());
+        used.chain.emptyMemory();
+        EXPECT_TRUE(used.chain.isEmptied());
+
+        ChainWith fresh(static_cast<int>(type));
+        const auto heard = silenceThenProgramme(used, 0.5);
+        const auto expected = silenceThenProgramme(fresh, 0.5);
+        ASSERT_EQ(heard.size(), expected.size());
+        for (size_t i = 0; i < heard.size(); ++i)
+            ASSERT_EQ(heard[i], expected[i]) << "sample " << i;
+    }
+}

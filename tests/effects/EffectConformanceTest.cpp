@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <cstring>
 #include <limits>
 #include <ostream>
 #include <set>
+#include <vector>
 
 namespace ovra
 {
@@ -222,6 +225,133 @@ TEST_P(EffectConformance, AudioThreadCallsAllocateNothing)
     }
     EXPECT_GE(latency, 0);
     EXPECT_TRUE(std::isfinite(meter));
+}
+
+// Everything an effect holds goes when it is cleared: fed 0.2 s of noise and cleared, it gives
+// for 1 s of silence and then 0.25 s of programme what a freshly prepared effect of the same
+// settings gives, sample for sample. Run with every parameter at its default and every one moved
+// away from it, and with the continuous ones moved again just before the clear (a smoother must
+// stand at its value afterwards). The run also prints the peak the silence reaches without the
+// clear: what a chain that dropped nothing gave.
+TEST_P(EffectConformance, ClearedAfterNoiseItSoundsAsAFreshEffect)
+{
+    constexpr int block = test::kConformanceBlock;
+    const auto table = ovra::createEffect(GetParam())->getParameterTable();
+    struct Settings
+    {
+        bool moved;
+        bool movedBeforeClear;
+    };
+    for (const Settings settings : {Settings{false, false}, Settings{true, false}, Settings{true, true}})
+    {
+        SCOPED_TRACE(settings.moved ? (settings.movedBeforeClear ? "moved, and again before the clear" : "moved")
+                                    : "defaults");
+        std::vector<float> values;
+        for (const auto& d : table)
+            values.push_back(settings.moved ? test::otherValueOf(d) : d.defaultValue);
+        const auto makeEffect = [&]
+        {
+            auto effect = ovra::createEffect(GetParam());
+            for (size_t i = 0; i < values.size(); ++i)
+            {
+                effect->setValue(static_cast<int>(i), values[i]);
+                effect->setParameter(static_cast<int>(i), values[i]);
+            }
+            effect->prepare(test::kConformanceRate, block);
+            return effect;
+        };
+        auto used = makeEffect();
+        auto uncleared = makeEffect();
+
+        // Noise at about -6 dBFS on both channels (and as the key), the transport playing.
+        juce::AudioBuffer<float> buffer(2, block);
+        std::vector<float> key(static_cast<size_t>(block));
+        ovra::EffectTransportInfo transport{120.0, 0.0, true};
+        uint32_t noise = 0x2545f491u;
+        const auto run = [&](ovra::Effect& effect, juce::AudioBuffer<float>& audio)
+        {
+            for (int i = 0; i < block; ++i)
+                key[static_cast<size_t>(i)] = audio.getSample(0, i);
+            effect.process(audio, block, &transport, effect.usesSidechain() ? key.data() : nullptr);
+        };
+        const int noiseBlocks = static_cast<int>(0.2 * test::kConformanceRate) / block;
+        for (int b = 0; b < noiseBlocks; ++b)
+        {
+            juce::AudioBuffer<float> copy(2, block);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block; ++i)
+                {
+                    noise = noise * 1664525u + 1013904223u;
+                    buffer.setSample(c, i, 0.5f * (static_cast<float>(noise >> 8) / 8388608.0f - 1.0f));
+                }
+            copy.makeCopyOf(buffer);
+            run(*used, buffer);
+            run(*uncleared, copy);
+            transport.ppqPosition += block / test::kConformanceRate * 2.0;
+        }
+
+        if (settings.movedBeforeClear)
+            for (size_t i = 0; i < table.size(); ++i)
+                if (table[i].choices.isEmpty())
+                {
+                    values[i] = 0.5f * (values[i] + table[i].defaultValue) + 0.1f * (table[i].maxValue - table[i].minValue);
+                    values[i] = std::clamp(values[i], table[i].minValue, table[i].maxValue);
+                    used->setValue(static_cast<int>(i), values[i]);
+                    used->setParameter(static_cast<int>(i), values[i]);
+                    uncleared->setValue(static_cast<int>(i), values[i]);
+                    uncleared->setParameter(static_cast<int>(i), values[i]);
+                }
+        used->clearBuffers();
+        auto fresh = makeEffect();
+
+        // The same silence, then the same programme, into the cleared, the fresh and the
+        // uncleared effect from the same transport position.
+        const int silentBlocks = static_cast<int>(1.0 * test::kConformanceRate) / block;
+        const int programmeBlocks = static_cast<int>(0.25 * test::kConformanceRate) / block;
+        float largestDifference = 0.0f;
+        float clearedPeak = 0.0f;
+        float unclearedPeak = 0.0f;
+        int unclearedRing = 0;
+        int firstDifference = -1;
+        for (int b = 0; b < silentBlocks + programmeBlocks; ++b)
+        {
+            juce::AudioBuffer<float> cleared(2, block);
+            juce::AudioBuffer<float> reference(2, block);
+            juce::AudioBuffer<float> old(2, block);
+            cleared.clear();
+            if (b >= silentBlocks)
+                test::fillProgramme(cleared, block, static_cast<int64_t>(b - silentBlocks) * block);
+            reference.makeCopyOf(cleared);
+            old.makeCopyOf(cleared);
+            run(*used, cleared);
+            run(*fresh, reference);
+            run(*uncleared, old);
+            transport.ppqPosition += block / test::kConformanceRate * 2.0;
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block; ++i)
+                {
+                    const float difference = std::abs(cleared.getSample(c, i) - reference.getSample(c, i));
+                    if (difference > largestDifference && firstDifference < 0)
+                        firstDifference = b * block + i;
+                    largestDifference = std::max(largestDifference, difference);
+                    if (b < silentBlocks)
+                    {
+                        clearedPeak = std::max(clearedPeak, std::abs(cleared.getSample(c, i)));
+                        const float was = std::abs(old.getSample(c, i));
+                        unclearedPeak = std::max(unclearedPeak, was);
+                        if (was > 3.0e-5f) // -90 dBFS
+                            unclearedRing = b * block + i;
+                    }
+                }
+        }
+        const auto dbfs = [](float peak)
+        { return peak > 0.0f ? juce::String(20.0 * std::log10(peak), 1) + " dBFS" : juce::String("silent"); };
+        std::cout << test::effectTestName(GetParam()) << (settings.moved ? " (moved)" : " (defaults)")
+                  << ": silence after noise peaks at " << dbfs(unclearedPeak) << " for "
+                  << juce::roundToInt(1000.0 * unclearedRing / test::kConformanceRate) << " ms uncleared, "
+                  << dbfs(clearedPeak) << " cleared" << std::endl;
+        EXPECT_EQ(largestDifference, 0.0f) << "cleared and fresh differ from sample " << firstDifference;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, EffectConformance, ::testing::ValuesIn(test::builtInEffectTypes()),

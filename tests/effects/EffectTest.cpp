@@ -26,6 +26,7 @@ public:
     }
 
     int getType() const override { return 1; }
+    void clearBuffers() noexcept override { ovra::Effect::clearBuffers(); }
     void process(juce::AudioBuffer<float>&, int, const ovra::EffectTransportInfo*,
                  const float*) noexcept override
     {

@@ -1,3 +1,4 @@
+#include "engine/AudioEngine.h"
 #include "engine/CaptureTap.h"
 
 #include <gtest/gtest.h>
@@ -99,8 +100,9 @@ struct LevelBlocks
         std::fill(left.begin(), left.end(), level);
         std::fill(right.begin(), right.end(), -level);
         const float* channels[2] = {left.data(), right.data()};
-        tap.writeBlock(channels, 2, static_cast<int>(left.size()), playing);
+        tap.writeBlock(channels, 2, static_cast<int>(left.size()), playing, false, chainHold);
     }
+    int chainHold = 0; // the silence the engine's chains say they may still sound after
     std::vector<float> left, right;
 };
 } // namespace
@@ -137,6 +139,53 @@ TEST(CaptureTap, AfterStopTheTailIsTakenUntilItHasBeenQuietLongEnough)
     EXPECT_EQ(outL[8], 0.25f);
     EXPECT_EQ(outL[39], 0.0f);
     EXPECT_EQ(outL[40], 0.01f);
+}
+
+// The effect chains' word counts too: while they say an echo may still follow a silence, the
+// quiet span is that silence (and never ends while a chain still rings its tail); the tail is
+// then over at its limit, and says so.
+TEST(CaptureTap, TheTailWaitsAsLongAsTheEffectChainsMayStillSound)
+{
+    const struct
+    {
+        const char* name;
+        int chainHold;
+        int quietBlocksToFinish; // -1: only the limit ends it
+    } cases[] = {
+        {"no chain tail", 0, 4},
+        {"an echo may follow 60 frames of silence", 60, 8},
+        {"a chain still rings its tail", ovra::AudioEngine::chainsRingOn, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ovra::CaptureTap tap;
+        tap.prepare(4096);
+        tap.clearCounters();
+        tap.setTail(32, 200);
+        tap.arm();
+        LevelBlocks blocks(8);
+        blocks.chainHold = c.chainHold;
+        blocks.write(tap, 0.5f, true);
+        int quietBlocks = 0;
+        while (tap.getState() == ovra::CaptureTap::ringingOut || quietBlocks == 0)
+        {
+            blocks.write(tap, 0.0f, false);
+            ++quietBlocks;
+            ASSERT_LT(quietBlocks, 100);
+        }
+        EXPECT_EQ(tap.getState(), ovra::CaptureTap::finished);
+        if (c.quietBlocksToFinish > 0)
+        {
+            EXPECT_EQ(quietBlocks, c.quietBlocksToFinish);
+            EXPECT_FALSE(tap.wasTailCut());
+        }
+        else
+        {
+            EXPECT_EQ(quietBlocks, 200 / 8);
+            EXPECT_TRUE(tap.wasTailCut()) << "cut at the limit, and told";
+        }
+    }
 }
 
 TEST(CaptureTap, ATailThatStillSoundsAtItsLimitEndsThereAndSaysSo)

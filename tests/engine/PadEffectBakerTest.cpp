@@ -244,3 +244,49 @@ TEST(PadEffectBaker, AnEmptyInputIsHandedBackAtOnce)
     silent.start();
     EXPECT_TRUE(silent.isFinished());
 }
+
+// The tail follows what the chain's effects say of it: an echo 1.6 s after the sound (more than
+// the settings' second of silence) and echoes that ring past the settings' longest tail are kept,
+// as the live chain plays them.
+TEST(PadEffectBaker, TheTailRunsAsLongAsTheChainsEffectsSayTheyMayRing)
+{
+    constexpr double rate = 8000.0;
+    const struct
+    {
+        const char* name;
+        double feedbackPercent;
+        double maxTailSeconds;
+        double lastEchoSeconds; // where the kept tail must still hold an echo
+    } cases[] = {
+        {"one echo after 1.6 s of silence", 0.0, 8.0, 1.6},
+        {"echoes past the settings' longest tail", 60.0, 2.0, 8.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::ValueTree chain("padChain");
+        auto slot = ovra::test::makeSlot("delay", 4, 0, 1.0);
+        ovra::test::setSlotParam(slot, "mode", 0.0);
+        ovra::test::setSlotParam(slot, "time", 1600.0);
+        ovra::test::setSlotParam(slot, "feedback", c.feedbackPercent);
+        ovra::test::setSlotParam(slot, "tone", 100.0);
+        chain.appendChild(slot, nullptr);
+        Baker::Settings settings;
+        settings.maxTailSeconds = c.maxTailSeconds;
+        std::optional<Baker::Result> result;
+        const auto input = noise(1, 800); // 0.1 s
+        Baker baker(input, rate, chain, [&](Baker::Result r) { result = std::move(r); }, settings);
+        baker.start();
+        ASSERT_TRUE(result.has_value());
+        const auto& audio = result->audio;
+        const auto peakAt = [&](double from, double seconds)
+        {
+            const int start = static_cast<int>(from * rate);
+            const int length = std::min(static_cast<int>(seconds * rate), audio.getNumSamples() - start);
+            return length > 0 ? audio.getMagnitude(0, start, length) : 0.0f;
+        };
+        ASSERT_GE(audio.getNumSamples(), static_cast<int>((c.lastEchoSeconds + 0.1) * rate)) << "the echo is kept";
+        EXPECT_GT(peakAt(c.lastEchoSeconds, 0.1), 0.01f) << "and sounds";
+        EXPECT_LT(peakAt(0.15, 1.4), 1.0e-6f) << "after the silence before it";
+    }
+}

@@ -3,19 +3,15 @@
 // with the in-tree echo plug-in (reporting its tail, or not), the built-in delay and the
 // system's zam-plugins delay. Rendered offline through the engine at the machine's rate.
 #include "hosting/HostedEffect.h"
-#include "hosting/HostedPluginDescription.h"
-#include "hosting/PluginSettings.h"
 #include "model/Identifiers.h"
 #include "support/EffectSlotTrees.h"
-#include "support/EngineTestRig.h"
-#include "support/PluginFixtures.h"
-#include "support/SanitizerBuild.h"
-#include "support/TempFolder.h"
+#include "support/HostedChainRig.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -27,83 +23,27 @@ namespace
 constexpr double hitSeconds = 0.4;
 constexpr float hitLevel = 0.5f;
 
-struct PadEchoes : ovra::test::EngineTestRig
+struct PadEchoes : ovra::test::HostedChainRig
 {
     PadEchoes()
-        : settings(folder.file("tails-Ovra.settings"))
     {
-        ovra::test::trialInProgram(settings.creationTrials());
-        engine.padEffectChain(0).setDocumentContext(settings.hostContext());
         giveConstantSound(0, "test:hit", hitLevel, static_cast<int>(hitSeconds * engine.getEngineRate()));
     }
 
-    // A hosted slot on pad 0's chain (or another), loaded; null (with a failure) when it did
-    // not load.
     ovra::HostedEffect* hostOnPad(const juce::File& bundle, double wetDry)
     {
         return hostOn(engine.padEffectChain(0), bundle, wetDry);
     }
-    ovra::HostedEffect* hostOn(ovra::EffectChain& chain, const juce::File& bundle, double wetDry)
-    {
-        const auto description = ovra::test::describeSafeFixture(bundle);
-        settings.knownPlugins().addType(description);
-        auto slot = ovra::test::makeSlot("hostedPlugin", 9, 0, wetDry);
-        ovra::hosted::writeDescriptionToTree(slot, description, 1);
-        chain.setDocumentContext(settings.hostContext());
-        setChain(chain, {slot});
-        ovra::HostedEffect* effect = nullptr;
-        const bool loaded = ovra::test::pumpMessagesUntil(
-            [&]
-            {
-                effect = dynamic_cast<ovra::HostedEffect*>(chain.findEffect(9));
-                return effect != nullptr && !effect->isLoading();
-            },
-            60.0);
-        EXPECT_TRUE(loaded && effect->isLoaded()) << (effect != nullptr ? effect->getErrorText() : "no effect");
-        return loaded && effect->isLoaded() ? effect : nullptr;
-    }
 
-    // Sets the exposed parameter whose name is given, through the effect as a knob does, to a
-    // normalised value, or to the one whose text (the plug-in's own wording) reads as a number.
-    static bool setNormalised(ovra::HostedEffect& effect, const juce::String& name, float value)
+    // One hit on pad 0 (unless told otherwise), then `seconds` of output (left channel).
+    std::vector<float> hitAndRecord(double seconds, bool hit = true)
     {
-        const auto& table = effect.getParameterTable();
-        for (int i = 0; i < effect.getExposedCount(); ++i)
-        {
-            if (table[static_cast<size_t>(i)].name != name)
-                continue;
-            effect.setValue(i, value);
-            effect.setParameter(i, value);
-            return true;
-        }
-        return false;
-    }
-    static bool setNumber(ovra::HostedEffect& effect, const juce::String& name, double number)
-    {
-        const auto& table = effect.getParameterTable();
-        for (int i = 0; i < effect.getExposedCount(); ++i)
-        {
-            if (table[static_cast<size_t>(i)].name != name)
-                continue;
-            auto* parameter = effect.getInstanceIfLoaded()->getParameters()[effect.getExposedIndex(i)];
-            double low = 0.0, high = 1.0;
-            for (int step = 0; step < 40; ++step)
-            {
-                const double middle = (low + high) * 0.5;
-                (parameter->getText(static_cast<float>(middle), 32).getDoubleValue() < number ? low : high) = middle;
-            }
-            return setNormalised(effect, name, static_cast<float>(high));
-        }
-        return false;
-    }
-
-    // One hit on pad 0, then `seconds` of output (left channel).
-    std::vector<float> hitAndRecord(double seconds)
-    {
+        EXPECT_TRUE(letPendingResetsRun());
         std::vector<float> left;
         juce::AudioBuffer<float> buffer(2, blockSize);
         const auto total = static_cast<size_t>(seconds * engine.getEngineRate());
-        intents.pending.push_back({0, 0, 1.0f, true, -1});
+        if (hit)
+            intents.pending.push_back({0, 0, 1.0f, true, -1});
         while (left.size() < total)
         {
             render(buffer);
@@ -211,17 +151,6 @@ struct PadEchoes : ovra::test::EngineTestRig
 
     void routePadToGroup(int group) { pads.padParameters(0).setMixGroup(group); }
 
-    // The system's zam-plugins delay, and why it cannot run here (empty when it can).
-    static juce::File systemDelay() { return juce::File("/usr/lib/vst3/ZamDelay.vst3"); }
-    static juce::String whySystemDelayCannotRun()
-    {
-        if (!systemDelay().exists())
-            return "zam-plugins is not installed";
-        if constexpr (ovra::test::addressSanitized)
-            return "a system plug-in without C++ objects behind its interfaces";
-        return {};
-    }
-
     // An all-wet built-in digital delay (tone open) on pad 0's chain, or on the chain of the
     // group pad 0 is then routed to; clearChains takes it away and routes pad 0 back to group 1.
     void placeDelay(int group, double timeMs, double feedbackPercent)
@@ -242,8 +171,6 @@ struct PadEchoes : ovra::test::EngineTestRig
         routePadToGroup(1);
     }
 
-    ovra::test::TempFolder folder;
-    ovra::PluginSettings settings;
 };
 
 // The hit at full level, the echo through a half-wet slot: both at half the pad's level.
@@ -265,13 +192,10 @@ TEST_F(PadEchoes, AHostedEchoAfterTheSampleEndedIsHeardAtItsTimeAndLevel)
             ASSERT_TRUE(setNormalised(*effect, "Reports tail", 0.0f));
         }
         // A plug-in that reports no tail may ring as long as the renderer lets a chain ring,
-        // and counts as silent for good after a while of silence.
-        EXPECT_NEAR(effect->getTailSamples(),
-                    (c.reportsTail ? c.echoSeconds : ovra::HostedEffect::maxReportedTailSeconds) * engine.getEngineRate(),
-                    2.0);
-        EXPECT_NEAR(effect->getTailGapSamples(),
-                    (c.reportsTail ? c.echoSeconds : ovra::HostedEffect::unreportedTailSeconds) * engine.getEngineRate(),
-                    2.0);
+        // silent stretches within that time included.
+        const double tailSeconds = c.reportsTail ? c.echoSeconds : ovra::HostedEffect::maxReportedTailSeconds;
+        EXPECT_NEAR(effect->getTailSamples(), tailSeconds * engine.getEngineRate(), 2.0);
+        EXPECT_NEAR(effect->getTailGapSamples(), tailSeconds * engine.getEngineRate(), 2.0);
         expectEcho(c.echoSeconds, 1.0);
         engine.padEffectChain(0).setTree({});
         engine.padEffectChain(0).rebuildFromTree();
@@ -386,3 +310,148 @@ TEST_F(PadEchoes, TheSystemsDelayPluginsFeedbackEchoesRingOutInAPadAndAGroupChai
     }
 }
 } // namespace
+
+namespace
+{
+// The system's delay at 3040 ms and feedback 0.57 on pad 0's chain (or on the chain of the group
+// pad 0 is routed to); null when it cannot run here.
+ovra::HostedEffect* placeLongSystemDelay(PadEchoes& rig, int group)
+{
+    if (group > 0)
+        rig.routePadToGroup(group);
+    auto& chain = group > 0 ? rig.engine.groupEffectChain(group) : rig.engine.padEffectChain(0);
+    auto* effect = rig.hostOn(chain, PadEchoes::systemDelay(), 1.0);
+    if (effect == nullptr || !PadEchoes::setSystemDelay(*effect, 3040.0, 0.57))
+        return nullptr;
+    return effect;
+}
+} // namespace
+
+// An echo more than two seconds after the sound: the plug-in reports no tail, so its chain is
+// not taken for ended by the silence before the echo. In a pad chain and a group chain every
+// echo comes at its time, each the plug-in's feedback times the one before.
+TEST_F(PadEchoes, TheSystemsDelayPluginsEchoesThreeSecondsApartRingInAPadAndAGroupChain)
+{
+    if (const auto why = whySystemDelayCannotRun(); why.isNotEmpty())
+        GTEST_SKIP() << why;
+    constexpr double echoSeconds = 3.04;
+    for (const int group : {0, 3})
+    {
+        SCOPED_TRACE(group > 0 ? "group chain" : "pad chain");
+        auto* effect = placeLongSystemDelay(*this, group);
+        ASSERT_NE(effect, nullptr);
+        const auto echoes = hitAndMeasure(echoSeconds, 4, 16.0, group);
+        ASSERT_GT(echoes.peaks[1], 0.5 * echoes.peaks[0]) << "the first echo sounds";
+        const double measured = echoes.peaks[2] / echoes.peaks[1];
+        EXPECT_GT(measured, 0.3);
+        EXPECT_LT(measured, 0.8);
+        expectDecayingEchoes({{echoes.peaks.begin() + 1, echoes.peaks.end()}, echoes.tailOver}, measured, measured, 0.1,
+                             group > 0 ? "ZamDelay 3040 ms, group chain (from echo 1)"
+                                       : "ZamDelay 3040 ms, pad chain (from echo 1)");
+        clearChains(group);
+    }
+}
+
+// A chain that rang for as long as a chain may ring stops, and its plug-in, which still holds
+// echoes, is emptied: the next hit sounds as the first did, with nothing of the old echoes late
+// and off the beat.
+TEST_F(PadEchoes, AChainThatStoppedSoundsNothingItHeldAtThePadsNextHit)
+{
+    if (const auto why = whySystemDelayCannotRun(); why.isNotEmpty())
+        GTEST_SKIP() << why;
+    for (const int group : {0, 3})
+    {
+        SCOPED_TRACE(group > 0 ? "group chain" : "pad chain");
+        ASSERT_NE(placeLongSystemDelay(*this, group), nullptr);
+        const double rate = engine.getEngineRate();
+        const auto first = hitAndRecord(7.0);
+        const auto rest = hitAndRecord(ovra::PadRenderer::maxReportedTailSeconds + 1.0 - 7.0, false);
+        const auto& renderer = engine.getRenderer();
+        ASSERT_TRUE(group > 0 ? renderer.getGroupTail(group) == 0 : renderer.getPadTail(0) == 0)
+            << "the tail ran as long as a chain may ring";
+        (void) rest;
+        const auto again = hitAndRecord(7.0);
+        ASSERT_EQ(again.size(), first.size());
+        // Between the hit's end and its first echo nothing sounds.
+        EXPECT_LT(peakAt(again, hitSeconds + 0.05, 2.5), 1.0e-6) << "nothing held comes out late";
+        float largest = 0.0f;
+        for (size_t i = 0; i < first.size(); ++i)
+            largest = std::max(largest, std::abs(again[i] - first[i]));
+        std::cout << (group > 0 ? "group" : "pad") << ": largest difference from the first hit "
+                  << juce::String(largest, 7) << " (first echo " << juce::String(peakAt(first, 3.14, 0.2), 4)
+                  << ", held one before the next hit " << juce::String(peakAt(rest, rest.size() / rate - 3.0, 3.0), 6)
+                  << ")" << std::endl;
+        EXPECT_LT(largest, 1.0e-4f) << "the next hit sounds as the first";
+        clearChains(group);
+    }
+}
+
+// A plug-in that reports its tail is taken at its word: an echo 1.9 s after the sound is heard,
+// and once the chain has been silent for that long after it the chain stops; the same plug-in
+// reporting none runs on.
+TEST_F(PadEchoes, AReportedTailIsHonouredAndAnUnreportedOneRunsOn)
+{
+    for (const bool reports : {true, false})
+    {
+        SCOPED_TRACE(reports ? "tail reported" : "no tail reported");
+        // Half wet: the hit and its echo at the same level.
+        auto* effect = hostOnPad(ovra::test::echoFixture(), 0.5);
+        ASSERT_NE(effect, nullptr);
+        ASSERT_TRUE(setNumber(*effect, "Time", 1900.0));
+        if (!reports)
+        {
+            ASSERT_TRUE(setNormalised(*effect, "Reports tail", 0.0f));
+        }
+        const auto echoes = hitAndMeasure(1.9, 1, 3.0);
+        EXPECT_NEAR(echoes.peaks[1], echoes.peaks[0], 0.05 * echoes.peaks[0]) << "the echo sounds";
+        EXPECT_FALSE(echoes.tailOver);
+        // The echo ends 2.3 s after the hit, then 1.9 s of silence: over by 4.5 s when reported.
+        const auto later = hitAndMeasure(1.9, 0, 4.5);
+        EXPECT_EQ(later.tailOver, reports);
+        engine.padEffectChain(0).setTree({});
+        engine.padEffectChain(0).rebuildFromTree();
+        (void) hitAndRecord(0.1, false);
+    }
+}
+
+// Resample Pad bakes what the pad's chain plays, tail included: a hit through the system's delay
+// at 2.6 s (half wet) comes back as a sample that holds the hit and, 2.6 s later, its echo at the
+// same level, and the delay counts among the baked effects.
+TEST_F(PadEchoes, AResampledPadKeepsAnEchoMoreThanASecondAfterItsSound)
+{
+    if (const auto why = whySystemDelayCannotRun(); why.isNotEmpty())
+        GTEST_SKIP() << why;
+    auto& chain = engine.padEffectChain(0);
+    auto* effect = hostOn(chain, systemDelay(), 0.5);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(setSystemDelay(*effect, 2600.0, 0.0));
+    // What the effects controller does after an edit: the plug-in's settings go into its slot,
+    // which the bake copies.
+    auto slot = chain.getTree().getChild(0);
+    ASSERT_TRUE(effect->captureSettings(slot));
+
+    std::optional<ovra::AudioEngine::ResampleRender> baked;
+    engine.resamplePadAsync(0, {}, [&](int, ovra::AudioEngine::ResampleRender render) { baked = std::move(render); });
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return baked.has_value(); }, 120.0));
+    ASSERT_TRUE(baked->ok) << baked->error;
+    EXPECT_EQ(baked->bakedEffectIds, std::vector<uint64_t>{9});
+
+    const auto& audio = baked->audio;
+    const double rate = baked->sampleRate;
+    ASSERT_GT(rate, 0.0);
+    std::vector<float> left(audio.getReadPointer(0), audio.getReadPointer(0) + audio.getNumSamples());
+    std::cout << "baked " << juce::String(left.size() / rate, 3) << " s" << std::endl;
+    ASSERT_GE(left.size() / rate, 2.6 + hitSeconds - 0.05) << "the bake keeps the echo";
+    const auto peakIn = [&](double from, double seconds)
+    {
+        float peak = 0.0f;
+        const auto start = static_cast<size_t>(from * rate);
+        for (auto i = start; i < std::min(left.size(), start + static_cast<size_t>(seconds * rate)); ++i)
+            peak = std::max(peak, std::abs(left[i]));
+        return peak;
+    };
+    const float hit = peakIn(0.1, 0.2);
+    ASSERT_GT(hit, 0.05f);
+    EXPECT_NEAR(peakIn(2.7, 0.2), hit, 0.1f * hit) << "the echo at the hit's level";
+    EXPECT_LT(peakIn(hitSeconds + 0.1, 2.0), 0.01f * hit) << "silence between";
+}

@@ -4,6 +4,7 @@
 #include "model/SongSteps.h"
 #include "processor/settings/OutputRouting.h"
 #include "project/OfflineRender.h"
+#include "support/EffectSlotTrees.h"
 #include "support/StagingFiles.h"
 
 // Mixdowns through the export job: the real engine plays the sequence offline into a file.
@@ -233,4 +234,55 @@ TEST_F(ExportTest, ADocumentDestroyedDuringItsRenderTellsNobody)
     ovra::test::deliverQueuedMessages();
     EXPECT_TRUE(late.finished.empty());
     EXPECT_FALSE(processor.rendering.load());
+}
+
+// A song's ring-out lasts as long as its effect chains may still sound: an echo that follows the
+// song's last hit after half a second of silence is in the file, whether the delay sits on the
+// pad's chain or the master's.
+TEST_F(ExportTest, ASongsRingOutKeepsAnEchoThatFollowsASilence)
+{
+    giveConstantSound(0, "test:kick", 0.5f, 500);
+    makeSegment(1, 1, {{0, 0}});
+    auto& song = processor.model.songs.song(1);
+    ovra::SongStep step;
+    step.segmentRef = 1;
+    step.repeatCount = 1;
+    step.bpmOverride = 240.0; // one bar of one second
+    step.stepId = processor.model.songs.takeNextStepId();
+    song.insertStep(0, step);
+    processor.songMode = true;
+    setSetting(ovra::ids::exportSampleRate, 44100);
+    setSetting(ovra::ids::exportRealtimeCapture, false);
+
+    auto& engine = processor.model.engine;
+    for (const bool onMaster : {false, true})
+    {
+        SCOPED_TRACE(onMaster ? "delay on the master" : "delay on the pad");
+        auto slot = ovra::test::makeSlot("delay", 4, 0, 0.5);
+        ovra::test::setSlotParam(slot, "mode", 0.0);
+        ovra::test::setSlotParam(slot, "time", 1500.0);
+        ovra::test::setSlotParam(slot, "feedback", 0.0);
+        ovra::test::setSlotParam(slot, "tone", 100.0);
+        juce::ValueTree chain(ovra::ids::effectChain);
+        chain.appendChild(slot, nullptr);
+        auto& withDelay = onMaster ? engine.masterEffectChain() : engine.padEffectChain(0);
+        auto& without = onMaster ? engine.padEffectChain(0) : engine.masterEffectChain();
+        withDelay.setTree(chain);
+        withDelay.rebuildFromTree();
+        without.setTree(juce::ValueTree(ovra::ids::effectChain));
+        without.rebuildFromTree();
+
+        const auto target = temp.file(onMaster ? "docs/Master.wav" : "docs/Pad.wav");
+        ASSERT_TRUE(document->startCapture(target).ok);
+        const auto result = waitForExport();
+        ASSERT_TRUE(result.ok) << result.error;
+        const auto wav = decodeWav(target);
+        const int echo = static_cast<int>(1.5 * 44100);
+        ASSERT_GT(wav.audio.getNumSamples(), echo + 441) << "the ring-out reaches the echo";
+        const float hit = peakOf(wav.audio, 0, 441);
+        ASSERT_GT(hit, 0.05f);
+        // The delay adds its echo to its input; half of the echo comes through the half-wet slot.
+        EXPECT_NEAR(peakOf(wav.audio, echo - 220, 661), 0.5f * hit, 0.05f * hit) << "the echo at its level";
+        EXPECT_LT(peakOf(wav.audio, 4410, echo - 8820), 0.001f) << "silence before it";
+    }
 }

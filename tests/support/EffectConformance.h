@@ -23,15 +23,11 @@ namespace ovra::test
 inline constexpr double kConformanceRate = 48000.0;
 inline constexpr int kConformanceBlock = 512;
 
-// Every built-in effect type the factory makes (the hosted plug-in has its own tests), so
-// that a new effect type is checked as soon as the factory makes it.
+// Every built-in effect type, from the factory's own list (the hosted plug-in has its own
+// tests), so that a new effect type is checked as soon as the factory makes it.
 inline std::vector<EffectType> builtInEffectTypes()
 {
-    std::vector<EffectType> types;
-    for (int n = 1; n <= numEffectTypes; ++n)
-        if (n != hostedPluginEffectType && createEffect(static_cast<EffectType>(n)) != nullptr)
-            types.push_back(static_cast<EffectType>(n));
-    return types;
+    return ovra::builtInEffectTypes();
 }
 
 inline std::string effectTestName(EffectType type)

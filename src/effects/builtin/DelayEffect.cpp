@@ -32,11 +32,6 @@ void DelayEffect::prepareForRate(double rate)
     mLines.allocate(2.012, rate);
 }
 
-void DelayEffect::clearBuffers()
-{
-    mClearRequest.store(true);
-}
-
 void DelayEffect::clearState() noexcept
 {
     mLines.clear();
@@ -65,8 +60,6 @@ void DelayEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, cons
     const int n = startBlock(buffer, numSamples);
     if (n == 0)
         return;
-    if (mClearRequest.exchange(false))
-        clearState();
 
     const float time = smoother(timeParam).skip(n);
     const float feedback = smoother(feedbackParam).skip(n);

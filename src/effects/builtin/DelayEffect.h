@@ -12,8 +12,7 @@ namespace ovra
 // A stereo echo of 1 to 2000 ms, free or synced to the tempo, with a feedback path darkened
 // by a one-pole low-pass: "Digital", "Tape" (the time wobbles with a 0.6 Hz sine) or
 // "PingPong" (each line feeds the other). The output is the input plus the echo at full
-// level. clearBuffers, callable from any thread, empties the lines at the start of the next
-// processed block.
+// level.
 class DelayEffect final : public BuiltinEffect
 {
 public:
@@ -28,7 +27,6 @@ public:
     bool isParameterEnabled(int index) const override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
-    void clearBuffers() override;
     // The echoes of the last block's time and feedback down to the echo floor (EchoTail).
     int getTailSamples() const noexcept override { return mTailSamples.load(std::memory_order_relaxed); }
     // The echo time of the last block: the silence before an echo.
@@ -48,7 +46,6 @@ private:
     effectmath::LfoPhase mLfo;
     float mToneA = 0.0f;
     float mToneB = 0.0f;
-    std::atomic<bool> mClearRequest{ false };
     std::atomic<int> mEchoSamples{ 0 };
     std::atomic<int> mTailSamples{ 0 };
 };

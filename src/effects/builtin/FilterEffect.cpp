@@ -61,9 +61,9 @@ void FilterEffect::prepare(double sampleRate, int maxBlockSize)
     jumpToTargets();
 }
 
-void FilterEffect::reset()
+void FilterEffect::clearBuffers() noexcept
 {
-    Effect::reset();
+    Effect::clearBuffers();
     jumpToTargets();
 }
 

@@ -119,9 +119,9 @@ void OverCompensatorEffect::prepare(double sampleRate, int maxBlockSize)
     updateDerivedValues();
 }
 
-void OverCompensatorEffect::reset()
+void OverCompensatorEffect::clearBuffers() noexcept
 {
-    Effect::reset();
+    Effect::clearBuffers();
     clearRunState();
     updateDerivedValues();
 }

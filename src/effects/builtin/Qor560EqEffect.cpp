@@ -56,9 +56,9 @@ void Qor560EqEffect::prepare(double sampleRate, int maxBlockSize)
     clearDcState();
 }
 
-void Qor560EqEffect::reset()
+void Qor560EqEffect::clearBuffers() noexcept
 {
-    Effect::reset();
+    Effect::clearBuffers();
     for (auto& bank : mBanks)
         bank.clearState();
     if (mOversampler != nullptr)

@@ -19,7 +19,7 @@ class Qor560EqEffect final : public Effect
 public:
     int getType() const override;
     void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
+    void clearBuffers() noexcept override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
     int getLatencySamples() const override { return mLatencySamples; }

@@ -116,9 +116,9 @@ void ReverbEffect::loadState(const juce::ValueTree& effectNode)
     mRestorePending = false;
 }
 
-void ReverbEffect::reset()
+void ReverbEffect::clearBuffers() noexcept
 {
-    Effect::reset();
+    Effect::clearBuffers();
     for (int c = 0; c < 2; ++c)
     {
         std::fill(mLines[c].begin(), mLines[c].end(), 0.0f);

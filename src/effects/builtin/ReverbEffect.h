@@ -32,7 +32,7 @@ public:
 
     int getType() const override;
     void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
+    void clearBuffers() noexcept override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
     void prepareForStateRestore() override;

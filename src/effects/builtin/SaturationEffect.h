@@ -13,6 +13,8 @@ public:
     static constexpr int outputParam = 1;
 
     int getType() const override;
+    // Nothing is kept from one sample to the next but the base's smoothers.
+    void clearBuffers() noexcept override { Effect::clearBuffers(); }
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
 };

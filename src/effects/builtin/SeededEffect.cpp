@@ -11,10 +11,10 @@ void SeededEffect::prepare(double sampleRate, int maxBlockSize)
     BuiltinEffect::prepare(sampleRate, maxBlockSize);
 }
 
-void SeededEffect::reset()
+void SeededEffect::clearBuffers() noexcept
 {
     applySeed(seedValue());
-    BuiltinEffect::reset();
+    BuiltinEffect::clearBuffers();
 }
 
 void SeededEffect::followSeed() noexcept

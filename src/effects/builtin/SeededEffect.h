@@ -7,14 +7,14 @@
 namespace ovra
 {
 // A built-in effect whose noise generator follows its "seed" parameter, a whole number 1..127:
-// prepare and reset start the generator again from the seed (plus the effect's own base), and
+// prepare and clearBuffers start the generator again from the seed (plus the effect's own base), and
 // followSeed, called by process, does so when the seed has changed since. So a seed always
 // gives the same texture.
 class SeededEffect : public BuiltinEffect
 {
 public:
     void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
+    void clearBuffers() noexcept override;
 
 protected:
     SeededEffect(int seedParam, uint64_t seedBase)

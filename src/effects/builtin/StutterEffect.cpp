@@ -68,16 +68,11 @@ void StutterEffect::prepare(double sampleRate, int maxBlockSize)
     resetSliceState();
 }
 
-void StutterEffect::reset()
+void StutterEffect::clearBuffers() noexcept
 {
-    Effect::reset();
+    Effect::clearBuffers();
     clearCaptures();
     resetSliceState();
-}
-
-void StutterEffect::clearBuffers()
-{
-    mClearRequest.store(true);
 }
 
 void StutterEffect::clearCaptures() noexcept
@@ -297,12 +292,6 @@ void StutterEffect::process(juce::AudioBuffer<float>& buffer, int numSamples, co
     const int n = effectmath::blockLength(buffer, numSamples);
     if (n < 1 || buffer.getNumChannels() < 1 || mCapacity == 0)
         return;
-    if (mClearRequest.exchange(false))
-    {
-        clearCaptures();
-        resetSliceState();
-    }
-
     Block block;
     planBlock(block, buffer, n, transport);
     Segment segment;

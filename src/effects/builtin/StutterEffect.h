@@ -12,8 +12,7 @@ namespace ovra
 // passes while it is captured, the following Repeats slices replay that capture. With a seed
 // each beat is cut instead into a reproducible pseudo-random number of equal pieces. Slices
 // may fade in and out ("Smooth"), every jump is smoothed by a 3 ms raised-cosine declick,
-// and the position follows a playing transport or runs on its own counter. clearBuffers,
-// callable from any thread, empties the captures at the start of the next processed block.
+// and the position follows a playing transport or runs on its own counter.
 class StutterEffect final : public Effect
 {
 public:
@@ -25,10 +24,9 @@ public:
     int getType() const override;
     bool isParameterEnabled(int index) const override;
     void prepare(double sampleRate, int maxBlockSize) override;
-    void reset() override;
+    void clearBuffers() noexcept override;
     void process(juce::AudioBuffer<float>& buffer, int numSamples, const EffectTransportInfo* transport,
                  const float* sidechain) noexcept override;
-    void clearBuffers() override;
 
 private:
     void resetSliceState() noexcept;
@@ -57,7 +55,6 @@ private:
     int64_t mRecordingStart = 0;
     int mRecordedCount = 0;
     bool mWasPlaying = false;
-    std::atomic<bool> mClearRequest{ false };
     int mLastSlice = -1;
     int mLastSeed = -1;
     int mLastRepeats = -1;
