@@ -397,4 +397,20 @@ const MixOverlay* ChainRegistry::findOverlay(int mixId) const noexcept
     const auto found = map->find(mixId);
     return found != map->end() ? found->second.get() : nullptr;
 }
+
+EffectChain* ChainRegistry::findChain(uint64_t chainId) const noexcept
+{
+    const auto* map = mMaps.read();
+    if (map == nullptr || chainId == 0)
+        return nullptr;
+    EffectChain* found = nullptr;
+    for (const auto& [mixId, overlay] : *map)
+        overlay->forEachChain(
+            [chainId, &found](EffectChain& chain) noexcept
+            {
+                if (chain.getChainId() == chainId)
+                    found = &chain;
+            });
+    return found;
+}
 } // namespace ovra

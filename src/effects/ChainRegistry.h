@@ -77,6 +77,10 @@ public:
     // Audio thread: the overlay of the mix, or null (nothing published, or no such overlay).
     // It stays valid at least until the render that looked it up ends.
     const MixOverlay* findOverlay(int mixId) const noexcept;
+    // Audio thread: the published chain with that id (EffectChain::getChainId), or null (none
+    // such: its map was replaced, and no render will run it again). Valid as findOverlay's. The
+    // render finds by it a stored mix's chain it stops after the stretch that ran it.
+    EffectChain* findChain(uint64_t chainId) const noexcept;
 
     // Inspection.
     bool isDirty() const noexcept { return mDirty.load(std::memory_order_acquire); }

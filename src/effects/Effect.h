@@ -64,6 +64,11 @@ public:
     // processes. The chain carries a request out on the render (takeClearRequest, then
     // clearBuffers) before the effect's next block; the hosted plug-in answers it its own way.
     virtual void requestClear() noexcept { mClearRequested.store(true, std::memory_order_release); }
+    // The same, once the effect's output has stayed silent for as long as its tail may hold a
+    // silence (its chain's tail ended by itself): nothing it holds can sound any more. An effect
+    // whose emptying waits for another thread (a hosted plug-in reset from a live render) may
+    // then run as it is when its next block comes first; a built-in effect is emptied as always.
+    virtual void requestClearAfterSilence() noexcept { requestClear(); }
     // The thread that runs process: true, once, when a request is pending.
     bool takeClearRequest() noexcept
     {

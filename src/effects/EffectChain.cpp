@@ -383,12 +383,17 @@ void EffectChain::flushEffects()
     clearDryDelays();
 }
 
-void EffectChain::emptyMemory() noexcept
+void EffectChain::emptyMemory(Stop stop) noexcept
 {
     if (const auto* list = mPublished.load(std::memory_order_acquire))
         for (int i = 0; i < list->count; ++i)
             if (auto* effect = list->entries[static_cast<size_t>(i)].effect)
-                effect->requestClear();
+            {
+                if (stop == Stop::fellSilent)
+                    effect->requestClearAfterSilence();
+                else
+                    effect->requestClear();
+            }
     mDryLinesStale = true;
     mEmptied = true;
 }

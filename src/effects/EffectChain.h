@@ -212,11 +212,23 @@ public:
     // The longest silence that tail may hold before it sounds again: the entries' gaps added up.
     int publishedTailGapSamples() const noexcept;
 
-    // The thread that runs process, when the chain's output stops being heard (its tail has
-    // ended, or its pad renders through another chain): every effect of the published list is
-    // asked to empty its memory (a hosted plug-in's reset begins now), so that nothing it holds
-    // comes out when the chain runs again; the dry delay lines are cleared with it.
-    void emptyMemory() noexcept;
+    // How a chain stopped being heard: cut off while what its effects hold may still sound (its
+    // tail ran out, its pad or the master renders through another chain, the render moved on),
+    // or fallen silent: its output stayed below the silence for as long as its effects may stay
+    // silent and still sound, so that nothing they hold can sound any more.
+    enum class Stop
+    {
+        cut,
+        fellSilent
+    };
+    // The thread that runs process, when the chain's output stops being heard: every effect of
+    // the published list is asked to empty its memory (a hosted plug-in's reset begins now, or
+    // from a live render is left to the message thread's next turn, long before the chain runs
+    // again), so that nothing it holds comes out when the chain runs again; the dry delay lines
+    // are cleared with it. Should the chain run before a plug-in's reset is done, a plug-in that
+    // fell silent runs as it is, and one that was cut off passes its input through until its
+    // reset.
+    void emptyMemory(Stop stop = Stop::cut) noexcept;
     // True from emptyMemory until the chain next runs an effect: nothing it holds can sound.
     bool isEmptied() const noexcept { return mEmptied; }
 

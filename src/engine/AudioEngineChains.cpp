@@ -13,6 +13,7 @@ namespace ovra
 void AudioEngine::wireEffectChains()
 {
     mRenderer.attachRenderCounters(&mRenderCounters);
+    mRenderer.setStoredMixChains(&mChainRegistry);
     mMaster.masterChain().setRenderCounters(&mRenderCounters);
     mChainRegistry.attachEngine(&mRenderCounters);
 }

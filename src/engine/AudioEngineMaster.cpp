@@ -69,13 +69,16 @@ bool AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
         EffectChain* chain =
             stretch.mixBlock ? (mix != nullptr ? mix->getMasterChain() : nullptr) : &mMaster.masterChain();
         // A chain the master stops running through (a stored mix's stands in for it, or the
-        // other way round) drops what it holds, and one it runs through again starts from
-        // silence.
+        // other way round) drops what it holds at once - a stored mix's is found by its id once
+        // its stretch is over - and one it runs through again starts from silence.
         if (const uint64_t id = chain != nullptr ? chain->getChainId() : 0; id != mMasterChainInUse)
         {
             auto& own = mMaster.masterChain();
-            if (mMasterChainInUse == own.getChainId() && !own.isEmptied())
-                own.emptyMemory();
+            EffectChain* stopped = mMasterChainInUse == own.getChainId()
+                                       ? &own
+                                       : mChainRegistry.findChain(mMasterChainInUse);
+            if (stopped != nullptr && !stopped->isEmptied())
+                stopped->emptyMemory();
             if (chain != nullptr && !chain->isEmptied())
                 chain->emptyMemory();
             mMasterChainInUse = id;

@@ -1,4 +1,5 @@
 #include "engine/PadRenderer.h"
+#include "effects/ChainRegistry.h"
 
 #include "engine/EffectTail.h"
 #include "engine/MixLoops.h"
@@ -90,6 +91,11 @@ void PadRenderer::attachRenderCounters(const RenderCounters* counters)
     for (auto& chain : mChains)
         chain.setRenderCounters(counters);
     mInstruments.attachRenderCounters(counters);
+}
+
+void PadRenderer::setStoredMixChains(const ChainRegistry* registry) noexcept
+{
+    mStoredMixChains = registry;
 }
 
 void PadRenderer::setSidechainBus(SidechainKeyBus* bus)
@@ -246,7 +252,13 @@ void PadRenderer::carryOutPendingResets() noexcept
         mChainRebuildRequest.exchange(false, std::memory_order_acq_rel))
     {
         // Tails stop and strips start afresh on their next use; the chains they rang through
-        // drop what they held.
+        // (a stored mix's among them) drop what they held.
+        for (int pad = 0; pad < numPads; ++pad)
+            if (mPadTail[static_cast<size_t>(pad)] > 0)
+                stopChain(mTailChainId[static_cast<size_t>(pad)], nullptr, nullptr);
+        for (const auto& tail : mGroupTails)
+            if (tail.left > 0)
+                stopChain(tail.chainId, nullptr, nullptr);
         for (auto& chain : mChains)
             if (!chain.isEmptied())
                 chain.emptyMemory();
@@ -415,9 +427,17 @@ EffectChain* PadRenderer::groupChainFor(int group, bool mixBlock, const MixOverl
 
 void PadRenderer::stopChain(uint64_t chainId, EffectChain* own, EffectChain* current) noexcept
 {
-    for (auto* chain : {own, current})
-        if (chain != nullptr && chainId != 0 && chain->getChainId() == chainId && !chain->isEmptied())
-            chain->emptyMemory();
+    if (chainId == 0)
+        return;
+    EffectChain* stopped = nullptr;
+    if (own != nullptr && own->getChainId() == chainId)
+        stopped = own;
+    else if (current != nullptr && current->getChainId() == chainId)
+        stopped = current;
+    else if (mStoredMixChains != nullptr)
+        stopped = mStoredMixChains->findChain(chainId); // a stored mix's, after its stretch
+    if (stopped != nullptr && !stopped->isEmptied())
+        stopped->emptyMemory();
 }
 
 void PadRenderer::startChain(EffectChain* chain, bool ringsOn) noexcept
@@ -619,10 +639,11 @@ void PadRenderer::renderGroup(int group, float* const* outputs, int numOutputs, 
             EffectTail::fadeOut(channels, 2, n, mFadeLength);
         groupTail.left = std::max(0, groupTail.left - n);
         groupTail.quiet = loudness < tailSilence ? groupTail.quiet + n : 0;
-        if (loudness < tailSilence && groupTail.quiet >= groupTail.gap)
+        const bool fellSilent = loudness < tailSilence && groupTail.quiet >= groupTail.gap;
+        if (fellSilent)
             groupTail.left = 0;
         if (groupTail.left == 0)
-            chain->emptyMemory();
+            chain->emptyMemory(fellSilent ? EffectChain::Stop::fellSilent : EffectChain::Stop::cut);
     }
     else if (chain != nullptr && !chainIdle)
     {
@@ -831,10 +852,11 @@ inline void PadRenderer::renderPadTail(int pad, float* const* padChannels, int s
 
     mPadTail[index] = std::max(0, mPadTail[index] - n);
     mTailQuiet[index] = loudness < tailSilence ? mTailQuiet[index] + n : 0;
-    if (loudness < tailSilence && mTailQuiet[index] >= mTailGap[index])
+    const bool fellSilent = loudness < tailSilence && mTailQuiet[index] >= mTailGap[index];
+    if (fellSilent)
         mPadTail[index] = 0;
     if (mPadTail[index] == 0)
-        chain->emptyMemory();
+        chain->emptyMemory(fellSilent ? EffectChain::Stop::fellSilent : EffectChain::Stop::cut);
 }
 
 void PadRenderer::renderSpan(float* const* outputs, int numOutputs, int startSample, int numSamples,

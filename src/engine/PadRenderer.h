@@ -26,6 +26,8 @@
 
 namespace ovra
 {
+class ChainRegistry;
+
 // Turns the 32 pad voices into the signal on the outputs. For each span of a block between
 // two events it sums every pad's voices into a stereo pad bus and runs the pad's strip,
 // effect chain, fader and mute ramp, lines the pad up with the other pads of its group,
@@ -87,6 +89,9 @@ public:
 
     // Hands the render counters to every chain (each stamps its retired effects with them).
     void attachRenderCounters(const RenderCounters* counters);
+    // The stored mixes' chains: one that a tail rang through after its stretch is over is
+    // found there by its id when the tail stops, and empties its memory at once (null: none).
+    void setStoredMixChains(const ChainRegistry* registry) noexcept;
     // The sidechain keys: the renderer writes them and every chain reads them.
     void setSidechainBus(SidechainKeyBus* bus);
     // Every chain copies it into the hosted effects it creates.
@@ -238,11 +243,12 @@ private:
     void advanceMuteRamps(int numSamples) noexcept;
     EffectChain* padChainFor(int pad, bool mixBlock, const MixOverlay* mix) noexcept;
     EffectChain* groupChainFor(int group, bool mixBlock, const MixOverlay* mix) noexcept;
-    // A chain that stops being heard empties its memory, so that what it held never sounds when
-    // it runs again (much later, or after a stored mix's chain stood in for it): a pad's or a
-    // group's chain when its tail ends, the one it rang through when it rings through another,
-    // and a chain that starts again without having been emptied since it last ran. A chain
-    // known only by its id (a stored mix's, once its block is over) is emptied when it starts.
+    // A chain that stops being heard empties its memory the moment it stops, so that what it
+    // held never sounds when it runs again (much later, or after a stored mix's chain stood in
+    // for it) and a hosted plug-in's reset is done long before then: a pad's or a group's chain
+    // when its tail ends, the one it rang through when it rings through another (its own, this
+    // span's, or a stored mix's found by its id), and - should one have been missed - a chain
+    // that starts again without having been emptied since it last ran.
     void stopChain(uint64_t chainId, EffectChain* own, EffectChain* current) noexcept;
     void startChain(EffectChain* chain, bool ringsOn) noexcept;
     void updateLatencies(bool mixBlock, const MixOverlay* mix) noexcept;
@@ -328,6 +334,7 @@ private:
     StripRows mStripScratch{};
 
     SidechainKeyBus* mSidechainBus = nullptr;
+    const ChainRegistry* mStoredMixChains = nullptr;
     WakingAtomic<IStemSink*> mStemSink{nullptr};
     WakingAtomic<bool> mChainRebuildRequest{false};
     WakingAtomic<bool> mStripResetRequest{false};

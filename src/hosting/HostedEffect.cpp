@@ -274,77 +274,101 @@ void HostedEffect::clearBuffers() noexcept
 
 void HostedEffect::requestClear() noexcept
 {
+    askForReset(ResetStep::held);
+}
+
+void HostedEffect::requestClearAfterSilence() noexcept
+{
+    askForReset(ResetStep::afterSilence);
+}
+
+void HostedEffect::askForReset(ResetStep step) noexcept
+{
     mMeterDb.store(meterFloor, std::memory_order_relaxed);
     // A plug-in that has not run since its last reset (or since it was made) holds nothing.
     if (!mRanSinceReset.load(std::memory_order_acquire))
         return;
-    if (threads::isRealTimeRender())
+    if (!threads::isRealTimeRender())
     {
-        mResetWanted.store(true, std::memory_order_seq_cst);
+        resetAndSettle();
         return;
     }
-    resetAndSettle();
+    // A waiting reset may only grow stricter; one that runs already covers the request (nothing
+    // runs the plug-in meanwhile).
+    auto current = mReset.load(std::memory_order_seq_cst);
+    while (current == ResetStep::none || (current == ResetStep::afterSilence && step == ResetStep::held))
+        if (mReset.compare_exchange_weak(current, step, std::memory_order_seq_cst))
+            return;
 }
 
 void HostedEffect::carryOutPendingReset()
 {
-    if (mResetWanted.load(std::memory_order_acquire))
-        resetAndSettle();
+    // Only a reset that still waits is taken: one a block withdrew meanwhile is not, as that
+    // block runs the plug-in.
+    auto taken = mReset.load(std::memory_order_seq_cst);
+    while (taken == ResetStep::afterSilence || taken == ResetStep::held)
+        if (mReset.compare_exchange_weak(taken, ResetStep::running, std::memory_order_seq_cst))
+        {
+            runTakenReset();
+            return;
+        }
 }
 
 void HostedEffect::resetAndSettle() noexcept
 {
-    // One reset at a time (the message thread's and an offline render's): a reset asked for
-    // while another runs is left to the message thread's next turn.
-    if (mResetBusy.exchange(true, std::memory_order_acq_rel))
+    // Taking the reset: from none (asked here and now) or from a waiting one. A reset that runs
+    // on another thread (the message thread's and an offline render's) covers this one: nothing
+    // runs the plug-in until it is done.
+    auto taken = mReset.load(std::memory_order_seq_cst);
+    do
     {
-        mResetWanted.store(true, std::memory_order_seq_cst);
-        return;
-    }
-    {
-        // Running is raised before wanted is lowered: a render never sees neither while the
-        // reset has not finished.
-        mResetRunning.fetch_add(1, std::memory_order_seq_cst);
-        mResetWanted.store(false, std::memory_order_seq_cst);
-        const bool owner = juce::Thread::getCurrentThreadId() == mOwnerThread;
-        juce::AudioPluginInstance* plugin = nullptr;
-        if (owner)
-        {
-            resetInstance(); // a plug-in that throws is dropped
-            plugin = getInstanceIfLoaded();
-        }
-        else
-        {
-            // An offline render's thread: the running plug-in, whose failure the message thread
-            // deals with when it tries again.
-            plugin = mPublished.load(std::memory_order_acquire);
-            try
-            {
-                if (plugin != nullptr)
-                    plugin->reset();
-            }
-            catch (...)
-            {
-                plugin = nullptr;
-                mResetWanted.store(true, std::memory_order_seq_cst);
-            }
-        }
-        if (plugin != nullptr)
-            settle(*plugin, owner);
-        if (!mResetWanted.load(std::memory_order_seq_cst))
-            mRanSinceReset.store(false, std::memory_order_release);
-        mResetRunning.fetch_sub(1, std::memory_order_seq_cst);
-    }
-    mResetBusy.store(false, std::memory_order_release);
+        if (taken == ResetStep::running)
+            return;
+    } while (!mReset.compare_exchange_weak(taken, ResetStep::running, std::memory_order_seq_cst));
+    runTakenReset();
 }
 
-void HostedEffect::settle(juce::AudioPluginInstance& plugin, bool owner) noexcept
+void HostedEffect::runTakenReset() noexcept
+{
+    const bool owner = juce::Thread::getCurrentThreadId() == mOwnerThread;
+    bool done = true;
+    juce::AudioPluginInstance* plugin = nullptr;
+    if (owner)
+    {
+        resetInstance(); // a plug-in that throws is dropped
+        plugin = getInstanceIfLoaded();
+    }
+    else
+    {
+        // An offline render's thread: the running plug-in, whose failure the message thread
+        // deals with when it tries again.
+        plugin = mPublished.load(std::memory_order_acquire);
+        try
+        {
+            if (plugin != nullptr)
+                plugin->reset();
+        }
+        catch (...)
+        {
+            plugin = nullptr;
+            done = false;
+        }
+    }
+    if (plugin != nullptr)
+        done = settle(*plugin, owner);
+    if (done)
+        mRanSinceReset.store(false, std::memory_order_release);
+    // Not done: held until the message thread has tried again.
+    mReset.store(done ? ResetStep::none : ResetStep::held, std::memory_order_seq_cst);
+}
+
+bool HostedEffect::settle(juce::AudioPluginInstance& plugin, bool owner) noexcept
 {
     // A plug-in just reset may still glide its own settings in (a mix, a gain) over its first
     // samples: it is given silence the render does not hear, as a new one is before it is used.
     const int block = mSettle.getNumSamples();
     if (block < 1 || mSettle.getNumChannels() < 1)
-        return;
+        return true;
     const int total = std::max(block, static_cast<int>(std::ceil(settleSeconds * mPluginSampleRate)));
     try
     {
@@ -357,11 +381,11 @@ void HostedEffect::settle(juce::AudioPluginInstance& plugin, bool owner) noexcep
     }
     catch (...)
     {
-        if (owner)
-            failWithException(std::current_exception());
-        else
-            mResetWanted.store(true, std::memory_order_seq_cst);
+        if (!owner)
+            return false;
+        failWithException(std::current_exception());
     }
+    return true;
 }
 
 void HostedEffect::sizeSettleBuffer()
@@ -380,10 +404,16 @@ void HostedEffect::process(juce::AudioBuffer<float>& buffer, int numSamples,
     const int channels = buffer.getNumChannels();
     if (numSamples < 1 || plugin == nullptr || channels < 1 || mBlockSize < 1)
         return;
-    // Held until the message thread has emptied it: what it holds must not sound.
-    if (mResetWanted.load(std::memory_order_seq_cst) || mResetRunning.load(std::memory_order_seq_cst) > 0)
-        return;
     const int n = std::min({numSamples, mBlockSize, buffer.getNumSamples()});
+    // A reset asked for after the plug-in fell silent for its whole tail is withdrawn: nothing it
+    // holds can sound, and it runs as it is. One asked for while it may still sound, or one that
+    // runs, holds it until the message thread has emptied it: not run, it passes its input
+    // through unchanged, as while it loads, so that nothing it held sounds.
+    auto step = mReset.load(std::memory_order_seq_cst);
+    if (step == ResetStep::afterSilence && mReset.compare_exchange_strong(step, ResetStep::none))
+        step = ResetStep::none;
+    if (step != ResetStep::none)
+        return;
     const juce::ScopedNoDenormals noDenormals;
     mEmptyMidi.clear();
 

@@ -51,16 +51,25 @@ public:
     // The plug-in's memory is emptied the way a host empties it, with the plug-in's own reset
     // (the framework's, under the lock its wrapper holds around processing). That call may block
     // and allocate, so a live render on the device's thread never makes it: from there the reset
-    // is left to the message thread's next turn, and until it is done the plug-in is not run
-    // (audio passes through it unchanged, as while it loads), so that nothing it held sounds.
-    // Anywhere else (the message thread, an offline render, a baker's chain) the reset happens at
-    // once.
+    // is left to the message thread's next turn (the chains ask for it when they stop, so that it
+    // is done long before they run again). Should a block come before it is done, the plug-in is
+    // not run (audio passes through it unchanged, as while it loads), so that nothing it held
+    // sounds. Anywhere else (the message thread, an offline render, a baker's chain) the reset
+    // happens at once.
     void clearBuffers() noexcept override;
     void requestClear() noexcept override;
+    // Asked once its output has been silent for its whole tail: nothing it holds can sound, so a
+    // block that comes before the message thread's reset withdraws the reset and runs the
+    // plug-in as it is.
+    void requestClearAfterSilence() noexcept override;
     // True while a reset waits for the message thread, or runs.
-    bool isResetPending() const noexcept
+    bool isResetPending() const noexcept { return mReset.load(std::memory_order_acquire) != ResetStep::none; }
+    // True while a block would find the plug-in held (passing its input through): a reset runs,
+    // or one waits whose plug-in may still sound.
+    bool isHeldForReset() const noexcept
     {
-        return mResetWanted.load(std::memory_order_acquire) || mResetRunning.load(std::memory_order_acquire) > 0;
+        const auto step = mReset.load(std::memory_order_acquire);
+        return step == ResetStep::held || step == ResetStep::running;
     }
     // After its reset a plug-in is given this much silence that nobody hears (at least a block).
     static constexpr double settleSeconds = 0.05;
@@ -177,12 +186,30 @@ private:
     };
     static constexpr int pendingResetPollMs = 10;
 
+    // Where the plug-in's reset stands: none waits; one waits for the message thread after its
+    // output fell silent for its whole tail (a block may withdraw it and run the plug-in), or
+    // while it may still sound (a block finds it held); one runs now (a block finds it held).
+    enum class ResetStep : uint8_t
+    {
+        none,
+        afterSilence,
+        held,
+        running
+    };
+
     // Message thread: the reset a live render asked for, if any.
     void carryOutPendingReset();
+    // Both requests: held or afterSilence, as the reset waits for the message thread when asked
+    // from a live render; anywhere else the reset happens at once.
+    void askForReset(ResetStep step) noexcept;
     // Never on a live render: the plug-in's reset and its settling, the render holding it
-    // meanwhile; one at a time, without a lock.
+    // meanwhile; one at a time, without a lock (a reset asked for while one runs is that one).
     void resetAndSettle() noexcept;
-    void settle(juce::AudioPluginInstance& plugin, bool owner) noexcept;
+    // The reset this thread took (the step is running): done, the step returns to none.
+    void runTakenReset() noexcept;
+    // False when the plug-in could not be reset here (a failure an offline render's thread
+    // leaves to the message thread).
+    bool settle(juce::AudioPluginInstance& plugin, bool owner) noexcept;
     // The settling's own buffers (the render's are its own), sized with the scratch (message
     // thread, no render running).
     void sizeSettleBuffer();
@@ -224,10 +251,10 @@ private:
     std::array<int, maxExposed> mSyncedIndex{};
     std::array<std::atomic<float>, maxExposed> mLastSent{};
     juce::StringArray mKnobIds;
-    // A reset asked for by a live render, and the message thread's reset while it runs.
-    std::atomic<bool> mResetWanted{false};
-    std::atomic<int> mResetRunning{0};
-    std::atomic<bool> mResetBusy{false};
+    // Changed only by compare-and-swap, so that a block and the message thread never both
+    // take a waiting reset: the message thread takes it to run it, a block to withdraw it.
+    std::atomic<ResetStep> mReset{ResetStep::none};
+    static_assert(std::atomic<ResetStep>::is_always_lock_free, "a block reads the reset's step without a lock");
     // The plug-in ran in the render since its last reset (since it went live): it may hold sound.
     std::atomic<bool> mRanSinceReset{false};
     juce::AudioBuffer<float> mSettle;

@@ -50,32 +50,6 @@ struct SwitchedOnAgain : ovra::test::HostedChainRig
         return engine.masterEffectChain();
     }
 
-    // `seconds` of output (left channel), after a hit on pad 0 when asked.
-    std::vector<float> record(double seconds, bool hit)
-    {
-        EXPECT_TRUE(letPendingResetsRun());
-        std::vector<float> left;
-        juce::AudioBuffer<float> buffer(2, blockSize);
-        const auto total = static_cast<size_t>(seconds * engine.getEngineRate());
-        if (hit)
-            intents.pending.push_back({0, 0, 1.0f, true, -1});
-        while (left.size() < total)
-        {
-            render(buffer);
-            intents.pending.clear();
-            left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + blockSize);
-        }
-        return left;
-    }
-
-    static float peakOf(const std::vector<float>& left)
-    {
-        float peak = 0.0f;
-        for (const float x : left)
-            peak = std::max(peak, std::abs(x));
-        return peak;
-    }
-
     // Sets the chain's only slot's property and rebuilds, as an edit does.
     static void editSlot(ovra::EffectChain& chain, const juce::Identifier& property, const juce::var& value)
     {
@@ -145,16 +119,16 @@ TEST_F(SwitchedOnAgain, AnEffectSwitchedOnAgainSoundsNothingItHeldOnAPadAGroupOr
                     continue;
                 }
                 // The first hit through the fresh effect, and what rings after it.
-                const auto first = record(1.5, true);
+                const auto first = recordLeft(1.5, true);
                 ASSERT_GT(peakOf(first), 0.1f);
 
                 // A hit; switched off while it rings, left off for a while, switched on again.
-                (void) record(0.35, true);
+                (void) recordLeft(0.35, true);
                 const auto& property = byBypass ? ids::bypass : ids::wetDry;
                 editSlot(chain, property, byBypass ? juce::var(true) : juce::var(0.0));
-                (void) record(1.0, false);
+                (void) recordLeft(1.0, false);
                 editSlot(chain, property, byBypass ? juce::var(false) : juce::var(1.0));
-                const auto afterSwitch = record(1.0, false);
+                const auto afterSwitch = recordLeft(1.0, false);
                 const float peak = peakOf(afterSwitch);
                 std::cout << what << ": switched on with nothing playing, peak "
                           << (peak > 0.0f ? juce::String(20.0 * std::log10(peak), 1) + " dBFS" : juce::String("0"))
@@ -163,7 +137,7 @@ TEST_F(SwitchedOnAgain, AnEffectSwitchedOnAgainSoundsNothingItHeldOnAPadAGroupOr
                 EXPECT_LT(peakOf(afterSwitch), 1.0e-9f) << "nothing it held sounds";
 
                 // The next hit sounds as the first did.
-                const auto again = record(1.5, true);
+                const auto again = recordLeft(1.5, true);
                 ASSERT_EQ(again.size(), first.size());
                 float largest = 0.0f;
                 size_t at = 0;
@@ -177,7 +151,7 @@ TEST_F(SwitchedOnAgain, AnEffectSwitchedOnAgainSoundsNothingItHeldOnAPadAGroupOr
                                             << " against " << first[at];
 
                 setChain(chain, {});
-                (void) record(0.5, false);
+                (void) recordLeft(0.5, false);
             }
         }
     }

@@ -36,22 +36,7 @@ struct PadEchoes : ovra::test::HostedChainRig
     }
 
     // One hit on pad 0 (unless told otherwise), then `seconds` of output (left channel).
-    std::vector<float> hitAndRecord(double seconds, bool hit = true)
-    {
-        EXPECT_TRUE(letPendingResetsRun());
-        std::vector<float> left;
-        juce::AudioBuffer<float> buffer(2, blockSize);
-        const auto total = static_cast<size_t>(seconds * engine.getEngineRate());
-        if (hit)
-            intents.pending.push_back({0, 0, 1.0f, true, -1});
-        while (left.size() < total)
-        {
-            render(buffer);
-            intents.pending.clear();
-            left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + blockSize);
-        }
-        return left;
-    }
+    std::vector<float> hitAndRecord(double seconds, bool hit = true) { return recordLeft(seconds, hit); }
 
     // The samples [from, from + seconds) seconds after the first sound, as indices.
     std::pair<size_t, size_t> window(const std::vector<float>& left, double from, double seconds) const

@@ -26,6 +26,7 @@
 #include "sequencer/SequenceEvent.h"
 #include "StoredMixTestSteps.h"
 #include "support/MessagePump.h"
+#include "support/PendingHostedResets.h"
 #include "support/PluginFixtures.h"
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/SanitizerBuild.h"
@@ -37,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using ovra::EffectChainTarget;
@@ -179,40 +181,43 @@ struct RoadRig : ovra::test::ProcessorWithOwnSettings
         return ovra::test::addEffectWithValues(effects(), target, index, type, values);
     }
 
-    bool hostDelay()
+    // ZamDelay on the kick pad's chain (or another), loaded.
+    bool hostDelay(EffectChainTarget target = EffectChainTarget::Pad, int index = kickPad)
     {
-        if (!ovra::test::addZamDelay(p(), kickPad))
+        if (!ovra::test::addZamDelay(p(), target, index))
             return false;
         return ovra::test::pumpMessagesUntil([this] { return hostedEffectsRun(); }, 60.0);
     }
 
-    // Every hosted effect of the desk's chains and of the steps' mixes runs.
+    // Every hosted effect of the desk's chains the tests use and of the steps' mixes runs.
     bool hostedEffectsRun()
     {
-        const auto loaded = [](const ovra::EffectChain* chain)
+        bool loaded = true;
+        const auto check = [&loaded](const ovra::EffectChain& chain)
         {
-            const auto* list = chain != nullptr ? chain->getPublishedList() : nullptr;
+            const auto* list = chain.getPublishedList();
             for (int k = 0; list != nullptr && k < list->count; ++k)
                 if (auto* hosted =
                         dynamic_cast<ovra::HostedEffect*>(list->entries[static_cast<size_t>(k)].effect);
                     hosted != nullptr && !hosted->isLoaded())
-                    return false;
-            return true;
+                    loaded = false;
         };
-        for (const auto id : effects().instanceIdsOfChain(EffectChainTarget::Pad, kickPad))
-            if (auto* hosted = dynamic_cast<ovra::HostedEffect*>(
-                    effects().findRunningEffect(EffectChainTarget::Pad, kickPad, id));
-                hosted != nullptr && !hosted->isLoaded())
-                return false;
+        for (const auto& [target, index] : {std::pair{EffectChainTarget::Pad, kickPad},
+                                            std::pair{EffectChainTarget::Group, kickGroup},
+                                            std::pair{EffectChainTarget::Master, 0}})
+            for (const auto id : effects().instanceIdsOfChain(target, index))
+                if (auto* hosted = dynamic_cast<ovra::HostedEffect*>(effects().findRunningEffect(target, index, id));
+                    hosted != nullptr && !hosted->isLoaded())
+                    return false;
         if (const auto* map = p().getEngine().getChainRegistry().getPublishedMap())
             for (const auto& [mixId, overlay] : *map)
-                if (!loaded(overlay->findPadChain(kickPad)))
-                    return false;
-        return true;
+                overlay->forEachChain(check);
+        return loaded;
     }
 
     // Live play from the song's top, after silence long enough for every tail to end (no reset:
-    // what a musician's start finds). The capture tap, when asked, records the play.
+    // what a musician's start finds; the message thread has had its turns meanwhile, as it has
+    // beside the device in the program). The capture tap, when asked, records the play.
     std::vector<float> playLive(int blockSize, std::vector<float>* captured = nullptr)
     {
         EXPECT_TRUE(ovra::test::pumpMessagesUntil([this] { return hostedEffectsRun(); }, 60.0));
@@ -223,6 +228,18 @@ struct RoadRig : ovra::test::ProcessorWithOwnSettings
         transport.playing.store(false);
         for (int b = 0; b < static_cast<int>(8.0 * roadRate) / blockSize; ++b)
             p().processBlock(block, midi);
+        EXPECT_TRUE(ovra::test::letPendingHostedResetsRun(engine));
+        return playFromTheTop(blockSize, captured);
+    }
+
+    // The song from its top at once, in blocks of that size (the capture tap records it when
+    // asked), after whatever came before.
+    std::vector<float> playFromTheTop(int blockSize, std::vector<float>* captured = nullptr)
+    {
+        auto& engine = p().getEngine();
+        auto& transport = engine.getInternalTransport();
+        juce::AudioBuffer<float> block(2, blockSize);
+        juce::MidiBuffer midi;
         auto& tap = engine.getCaptureTap();
         if (captured != nullptr)
         {
@@ -249,6 +266,31 @@ struct RoadRig : ovra::test::ProcessorWithOwnSettings
             tap.reset();
         out.resize(static_cast<size_t>(renderedSamples));
         return out;
+    }
+
+    // Blocks with the transport stopped.
+    void renderStopped(int blocks, int blockSize = deviceBlock)
+    {
+        p().getEngine().getInternalTransport().playing.store(false);
+        juce::AudioBuffer<float> block(2, blockSize);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+            p().processBlock(block, midi);
+    }
+
+    // The hosted effect of a chain in the steps' mix, or null.
+    ovra::HostedEffect* stepsDelay(int mixId, EffectChainTarget target, int index)
+    {
+        const auto* overlay = p().getEngine().getChainRegistry().findOverlay(mixId);
+        const ovra::EffectChain* chain = nullptr;
+        if (overlay != nullptr)
+            chain = target == EffectChainTarget::Pad     ? overlay->findPadChain(index)
+                    : target == EffectChainTarget::Group ? overlay->findGroupChain(index)
+                                                         : overlay->getMasterChain();
+        for (int i = 0; chain != nullptr && i < ovra::EffectChain::numSlots; ++i)
+            if (auto* hosted = dynamic_cast<ovra::HostedEffect*>(chain->getSlot(i).effect.get()))
+                return hosted;
+        return nullptr;
     }
 
     // Export Mixdown with the real-time capture off: the offline render of the song.
@@ -496,4 +538,68 @@ TEST(StoredMixRoads, ASongStartedAfterTheKnownPlugInsChangedKeepsItsStepsHostedC
     rig.p().publishSequence();
     EXPECT_EQ(registry.findOverlay(mix), before) << "the step's mix keeps its chains";
     EXPECT_TRUE(rig.hostedEffectsRun()) << "its hosted delay runs from the first block";
+}
+
+// A step's hosted chain that still rings when the song stops is emptied as it stops: the renderer
+// finds it by its id once the step's stretch is over, and asks for its plug-in's reset then, which
+// the message thread carries out long before the song starts again. Started again, the song
+// sounds as at its first start from the first sample, in a device's blocks and in a plug-in
+// host's. Started again before the message thread ran, the step's plug-in is held until it has
+// been emptied, passing its input through: the song sounds as with the mix without the delay,
+// nothing the delay held. On the kick pad's chain, the kick's group's chain and the master
+// chain.
+TEST(StoredMixRoads, AStepsHostedChainThatStoppedRingingIsEmptiedBeforeTheSongStartsAgain)
+{
+    if constexpr (ovra::test::addressSanitized)
+        GTEST_SKIP() << "the address sanitizer cannot check a system plug-in";
+    if (!juce::File("/usr/lib/vst3/ZamDelay.vst3").exists())
+        FAIL() << "ZamDelay is not installed";
+    const struct
+    {
+        const char* name;
+        EffectChainTarget target;
+        int index;
+    } places[] = {{"kick pad's chain", EffectChainTarget::Pad, kickPad},
+                  {"kick group's chain", EffectChainTarget::Group, kickGroup},
+                  {"master chain", EffectChainTarget::Master, 0}};
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE(place.name);
+        ovra::test::TempFolder folder;
+        RoadRig rig(folder.path());
+        rig.giveSounds();
+        rig.writeSong();
+        const int neutral = rig.storeMix();
+        ASSERT_TRUE(rig.hostDelay(place.target, place.index));
+        const int mix = rig.storeMix();
+        rig.loadByHand(neutral);
+
+        rig.nameMixInSteps(neutral);
+        const auto withoutDelay = rig.playLive(deviceBlock);
+        rig.nameMixInSteps(mix);
+        const auto first = rig.playLive(deviceBlock);
+        ASSERT_GT(roadDifference(first, withoutDelay, songSamples).largest, 0.05f) << "the delay sounds";
+
+        // The song has stopped with the delay ringing: the renderer stopped the step's chain.
+        rig.renderStopped(1);
+        auto* delay = rig.stepsDelay(mix, place.target, place.index);
+        ASSERT_NE(delay, nullptr);
+        EXPECT_TRUE(delay->isHeldForReset()) << "its reset was asked for as its chain stopped";
+
+        const auto before = rig.playFromTheTop(deviceBlock);
+        const auto held = roadDifference(before, withoutDelay, songSamples);
+        EXPECT_LE(held.largest, 1.0e-6f) << "started before the message thread ran, the step's delay passes "
+                                         << "its input through; " << held.largest << " at sample " << held.at;
+
+        ASSERT_TRUE(ovra::test::letPendingHostedResetsRun(rig.p().getEngine())) << "the message thread empties it";
+        for (const int blockSize : {deviceBlock, hostBlock})
+        {
+            SCOPED_TRACE(blockSize);
+            const auto again = rig.playLive(blockSize);
+            const auto d = roadDifference(again, first, songSamples);
+            EXPECT_LE(d.largest, 1.0e-6f) << "started again, the song differs by " << d.largest << " at sample "
+                                          << d.at << "; first 5 / 10 ms " << roadOpening(again, 0.0) << " against "
+                                          << roadOpening(first, 0.0);
+        }
+    }
 }

@@ -25,12 +25,17 @@ inline int64_t addEffectWithValues(EffectsController& effects, EffectChainTarget
     return id;
 }
 
-// False when the plug-in could not be added; it loads afterwards, as it does in the program.
-inline bool addZamDelay(PluginProcessor& processor, int pad)
+// False when the plug-in could not be added to the chain; it loads afterwards, as it does in the
+// program.
+inline bool addZamDelay(PluginProcessor& processor, EffectChainTarget target, int index)
 {
     const auto description = describeSafeFixture(juce::File("/usr/lib/vst3/ZamDelay.vst3"));
     processor.getPluginSettings().knownPlugins().addType(description);
     processor.getPluginSettings().save();
-    return processor.getEffectsController().addHostedEffect(EffectChainTarget::Pad, pad, description, -1) != 0;
+    return processor.getEffectsController().addHostedEffect(target, index, description, -1) != 0;
+}
+inline bool addZamDelay(PluginProcessor& processor, int pad)
+{
+    return addZamDelay(processor, EffectChainTarget::Pad, pad);
 }
 } // namespace ovra::test

@@ -10,11 +10,17 @@
 #include "model/PadNumbering.h"
 #include "support/EffectSlotTrees.h"
 #include "support/EngineTestRig.h"
+#include "support/PendingHostedResets.h"
 #include "support/PluginFixtures.h"
 #include "support/SanitizerBuild.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace ovra::test
 {
@@ -86,27 +92,36 @@ struct HostedChainRig : EngineTestRig
     // The rig renders on the message thread, as a live render: a plug-in reset asked for there
     // (a chain that stopped) waits for the message thread's next turn, which this gives it, as
     // the running program does between blocks. False when one is still pending after the wait.
-    bool letPendingResetsRun()
+    bool letPendingResetsRun() { return letPendingHostedResetsRun(engine); }
+
+    // `seconds` of output (left channel), after a hit on pad 0 when asked; the message thread has
+    // its turns first (letPendingResetsRun) unless told otherwise.
+    std::vector<float> recordLeft(double seconds, bool hit, bool messageThreadFirst = true)
     {
-        const auto anyPending = [this]
+        if (messageThreadFirst)
         {
-            const auto pendingIn = [](const EffectChain& chain)
-            {
-                for (int i = 0; i < EffectChain::numSlots; ++i)
-                    if (const auto* hosted = dynamic_cast<const HostedEffect*>(chain.getSlot(i).effect.get()))
-                        if (hosted->isResetPending())
-                            return true;
-                return false;
-            };
-            for (int pad = 0; pad < numPads; ++pad)
-                if (pendingIn(engine.padEffectChain(pad)))
-                    return true;
-            for (int group = firstGroup; group <= lastGroup; ++group)
-                if (pendingIn(engine.groupEffectChain(group)))
-                    return true;
-            return pendingIn(engine.masterEffectChain());
-        };
-        return pumpMessagesUntil([&] { return !anyPending(); }, 30.0);
+            EXPECT_TRUE(letPendingResetsRun());
+        }
+        std::vector<float> left;
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        const auto total = static_cast<size_t>(seconds * engine.getEngineRate());
+        if (hit)
+            intents.pending.push_back({0, 0, 1.0f, true, -1});
+        while (left.size() < total)
+        {
+            render(buffer);
+            intents.pending.clear();
+            left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + blockSize);
+        }
+        return left;
+    }
+
+    static float peakOf(const std::vector<float>& left)
+    {
+        float peak = 0.0f;
+        for (const float x : left)
+            peak = std::max(peak, std::abs(x));
+        return peak;
     }
 
     // The system's zam-plugins delay, and why it cannot run here (empty when it can).
