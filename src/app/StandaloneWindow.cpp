@@ -118,6 +118,12 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
         };
 
     mMenuModel.mRecentProjectsProvider = [this] { return ovra::app::recentProjectCandidates(mSettings); };
+    mMenuModel.mRecentLeftOutProvider = []
+    {
+        int leftOut = 0;
+        ovra::project::listProjectFiles(ovra::project::projectsFolder(), &leftOut);
+        return leftOut;
+    };
     mMenuModel.mDocumentsAccessDeniedProvider = [] {
         return ovra::project::isFolderAccessDenied(ovra::project::projectsFolder());
     };

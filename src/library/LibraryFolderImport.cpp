@@ -52,7 +52,8 @@ void LibraryImportService::walkFolder(const FolderRequest& request)
 {
     const auto shouldCancel = [this] { return mCancelRequested.load() || threadShouldExit(); };
     int skipped = 0;
-    const auto paths = collectAudioFiles(request.folder, request.recursive, skipped, shouldCancel);
+    int namesNotText = 0;
+    const auto paths = collectAudioFiles(request.folder, request.recursive, skipped, shouldCancel, &namesNotText);
     if (shouldCancel())
     {
         // A cut-short walk queues nothing; the clean-up counts what it had found (at least the
@@ -83,6 +84,7 @@ void LibraryImportService::walkFolder(const FolderRequest& request)
         return;
     beginJobLocked();
     mSkippedCount += skipped;
+    mNamesNotTextCount += namesNotText;
     if (!batch.isEmpty())
     {
         mTotalCount += batch.size();

@@ -53,6 +53,7 @@ void LibraryImportService::performReconcile()
     }
 
     int skipped = 0;
+    int namesNotText = 0;
     int missingFolders = 0;
     std::vector<std::pair<int64_t, juce::String>> kept;
     for (const auto& root : mStore.listRoots())
@@ -69,8 +70,10 @@ void LibraryImportService::performReconcile()
         }
         const auto rootName = folder.getFileName();
         int rootSkipped = 0;
-        const auto files = collectAudioFiles(folder, true, rootSkipped, cancelled);
+        int rootNamesNotText = 0;
+        const auto files = collectAudioFiles(folder, true, rootSkipped, cancelled, &rootNamesNotText);
         skipped += rootSkipped;
+        namesNotText += rootNamesNotText;
         for (const auto& path : files)
         {
             if (cancelled())
@@ -88,6 +91,7 @@ void LibraryImportService::performReconcile()
         cutShort();
     const juce::ScopedLock lock(mQueueLock);
     mSkippedCount += skipped;
+    mNamesNotTextCount += namesNotText;
     mMissingFolderCount += missingFolders;
     mTotalCount += static_cast<int>(kept.size());
     for (const auto& [id, path] : kept)

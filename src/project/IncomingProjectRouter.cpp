@@ -1,5 +1,7 @@
 #include "project/IncomingProjectRouter.h"
 
+#include "platform/FolderListing.h"
+
 #include <juce_events/juce_events.h>
 
 namespace ovra::project
@@ -77,13 +79,14 @@ void IncomingProjectRouter::discardIncomingCopy(const juce::File& file)
         // Only a hand-over folder of our own in the temporary folder is removed as a whole.
         if (!folder.isSymbolicLink() && liesInSystemTemp(folder))
         {
-            folder.deleteRecursively(false);
+            platform::removeFolderTree(folder);
             return;
         }
     }
     if (file.isDirectory())
     {
-        if (file.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles) == 0)
+        // Entries of any name count, those whose names are not text too.
+        if (platform::countEntries(file, platform::ListedKinds::filesAndFolders, false) == 0)
             file.deleteFile();
         return;
     }

@@ -37,9 +37,10 @@ juce::String makeUntitledName();
 bool isUntitledName(const juce::String& fileName);
 
 // Project files directly in `folder` (staging files left out), newest first, equal times
-// in file name order.
-juce::Array<juce::File> listProjectFiles(const juce::File& folder);
-juce::Array<juce::File> listSavedProjects();
+// in file name order. Files whose names are not UTF-8 text cannot be offered: they are left out
+// and added to `namesNotText` when given.
+juce::Array<juce::File> listProjectFiles(const juce::File& folder, int* namesNotText = nullptr);
+juce::Array<juce::File> listSavedProjects(int* namesNotText = nullptr);
 
 // True when the path, or its nearest existing ancestor, refuses to be opened (EPERM, EACCES).
 bool isFolderAccessDenied(const juce::File& path);

@@ -242,16 +242,19 @@ TEST(SettingsPageStatus, AfterARunTheStatusSaysHowManyItemsFailedAndNamesTheFirs
         int available;
         juce::StringArray failed;
         const char* text;
+        int namesNotText = 0;
     };
     const Case cases[] = {
         {20, {}, "20 plugins available."},
+        {20, {}, "20 plugins available. 3 names in the plugin folders left out (not UTF-8 text).", 3},
+        {2, {"/a/One.vst3"}, "2 plugins available. 1 name in the plugin folders left out (not UTF-8 text). 1 failed: One.vst3.", 1},
         {1, {"/home/u/.vst3/Broken.vst3"}, "1 plugin available. 1 failed: Broken.vst3."},
         {0, {"/a/One.vst3", "/b/Two.vst3"}, "0 plugins available. 2 failed: One.vst3, Two.vst3."},
         {5, {"/a/One.vst3", "/b/Two.vst3", "/c/Three.vst3", "/d/Four.vst3"},
          "5 plugins available. 4 failed: One.vst3, Two.vst3 +2 more."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PluginsSettingsPanel::idleStatusText(c.available, c.failed), juce::String(c.text));
+        EXPECT_EQ(PluginsSettingsPanel::idleStatusText(c.available, c.failed, c.namesNotText), juce::String(c.text));
 }
 
 TEST_F(SettingsPage, ARescanOfABundleWhoseLibraryIsNotALibrarySaysItFailed)

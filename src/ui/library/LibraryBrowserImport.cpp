@@ -38,6 +38,9 @@ juce::String LibraryBrowserComponent::importSummaryText(const library::LibraryIm
         text << ", " << summary.failed << " failed";
     if (summary.skipped > 0)
         text << ", " << summary.skipped << " skipped";
+    if (summary.namesNotText > 0)
+        text << " (" << summary.namesNotText << (summary.namesNotText == 1 ? " name" : " names")
+             << " not UTF-8 text)";
     if (summary.missingFolders > 0)
         text << ", " << summary.missingFolders
              << (summary.missingFolders == 1 ? " folder not found" : " folders not found");

@@ -243,9 +243,13 @@ void PluginsSettingsPanel::rebuildList()
     repaint();
 }
 
-juce::String PluginsSettingsPanel::idleStatusText(int available, const juce::StringArray& failedItems)
+juce::String PluginsSettingsPanel::idleStatusText(int available, const juce::StringArray& failedItems,
+                                                  int namesNotText)
 {
     auto text = juce::String(available) + " plugin" + (available == 1 ? "" : "s") + " available.";
+    if (namesNotText > 0)
+        text << " " << namesNotText << (namesNotText == 1 ? " name" : " names")
+             << " in the plugin folders left out (not UTF-8 text).";
     if (failedItems.isEmpty())
         return text;
     constexpr int namesShown = 2;
@@ -297,7 +301,8 @@ void PluginsSettingsPanel::updateScanStatus()
             status = "Scan cancelled.";
         else
         {
-            status = idleStatusText(mPluginSettings.knownPlugins().getNumTypes(), scans.lastFailedItems());
+            status = idleStatusText(mPluginSettings.knownPlugins().getNumTypes(), scans.lastFailedItems(),
+                                    scans.lastNamesNotText());
         }
         if (mWasScanning)
         {

@@ -329,6 +329,9 @@ TEST(LibraryImportSummary, TheLineCountsWhatTheRunDidAndACancelOverridesIt)
         {S{}, "Imported 0."},
         {S{.missingFolders = 1}, "Imported 0, 1 folder not found."},
         {S{.analysed = 3, .skipped = 1, .missingFolders = 2}, "Imported 3, 1 skipped, 2 folders not found."},
+        {S{.analysed = 3, .skipped = 4, .namesNotText = 2}, "Imported 3, 4 skipped (2 names not UTF-8 text)."},
+        {S{.skipped = 1, .namesNotText = 1, .missingFolders = 1},
+         "Imported 0, 1 skipped (1 name not UTF-8 text), 1 folder not found."},
         {S{.analysed = 40, .cancelled = 1}, "Import cancelled."},
         {S{.analysed = 40, .failed = 1, .purged = 7}, "Import cancelled."},
     };
