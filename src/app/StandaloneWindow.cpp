@@ -4,6 +4,7 @@
 #include "model/EditHistory.h"
 #include "platform/LogLine.h"
 #include "platform/SettingsSaveFailures.h"
+#include "platform/StoredPath.h"
 #include "processor/PluginProcessor.h"
 #include "project/AutosaveController.h"
 #include "project/ProjectFolders.h"
@@ -631,6 +632,6 @@ void StandaloneWindow::recordRecentProject()
         return;
     mLastRecentPath = path;
     if (mSettings != nullptr)
-        ovra::app::storeRecentProject(*mSettings, path);
+        ovra::app::storeRecentProject(*mSettings, ovra::platform::storedPathText(mDocument->getFile()));
 }
 } // namespace ovra::app

@@ -5,6 +5,7 @@
 #include "hosting/PluginSettings.h"
 #include "platform/FolderListing.h"
 #include "platform/SettingsFileAccess.h"
+#include "platform/StoredPath.h"
 
 #include <atomic>
 #include <mutex>
@@ -268,9 +269,10 @@ std::vector<ScanWork> ScanRunner::collectWork(bool onlyChanged, int* namesNotTex
         if (!enabled.isEmpty() && !enabled.contains(format->getName()))
             continue;
         auto path = format->getDefaultLocationsToSearch();
+        // A folder of any name: one whose name is not text is reached through a folder link.
         for (const auto& folder : mSettings.searchPaths())
-            if (folder.isNotEmpty() && juce::File::isAbsolutePath(folder))
-                path.addIfNotAlreadyThere(juce::File(folder));
+            if (const auto usable = platform::fileOfStoredPath(folder); usable.usable())
+                path.addIfNotAlreadyThere(usable.file);
         const auto found = pluginFilesBelow(*format, path, notText);
         ScanWork share{format->getName(), {}};
         for (const auto& item : found)

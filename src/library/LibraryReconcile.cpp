@@ -3,6 +3,7 @@
 #include "library/LibraryImportService.h"
 
 #include "library/LibraryFolderWalk.h"
+#include "platform/StoredPath.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,13 +63,15 @@ void LibraryImportService::performReconcile()
             break;
         if (root.path.isEmpty())
             continue;
-        const juce::File folder(root.path);
+        // A root in a folder of any name is reached through a folder link; one that cannot be
+        // reached counts as not found.
+        const auto folder = platform::fileOfStoredPath(root.path).file;
         if (!folder.isDirectory())
         {
             ++missingFolders;
             continue;
         }
-        const auto rootName = folder.getFileName();
+        const auto rootName = platform::shownName(folder);
         int rootSkipped = 0;
         int rootNamesNotText = 0;
         const auto files = collectAudioFiles(folder, true, rootSkipped, cancelled, &rootNamesNotText);

@@ -4,6 +4,7 @@
 
 #include "platform/FolderListing.h"
 #include "platform/SettingsFolder.h"
+#include "platform/StoredPath.h"
 #include "project/FileNames.h"
 
 #include <algorithm>
@@ -55,8 +56,8 @@ void setDocumentsRootFromSetting(const juce::var& value)
 {
     const auto text = value.toString().trim();
     juce::String resolved;
-    if (text.startsWith("~") || text.startsWith("/"))
-        resolved = juce::File(text).getFullPathName(); // resolves "~" and makes it absolute
+    if (text.startsWith("~") || text.startsWith("/") || text.startsWith(platform::storedPathPrefix))
+        resolved = platform::fileOfStoredPath(text).file.getFullPathName(); // resolves "~" and makes it absolute
     const std::lock_guard lock(rootMutex());
     rootOverride() = resolved;
 }
@@ -65,6 +66,12 @@ juce::String documentsRootOverride()
 {
     const std::lock_guard lock(rootMutex());
     return rootOverride();
+}
+
+juce::String documentsRootSetting()
+{
+    const auto path = documentsRootOverride();
+    return path.isEmpty() ? juce::String() : platform::storedPathText(juce::File(path));
 }
 
 juce::File documentsRoot()

@@ -3,6 +3,8 @@
 #include "ui/library/LibraryBrowserComponent.h"
 
 #include "library/LibraryImportService.h"
+#include "platform/FolderLinks.h"
+#include "platform/Utf8Text.h"
 
 namespace ovra::ui
 {
@@ -90,9 +92,18 @@ void LibraryBrowserComponent::beginAddFolder()
                                 [chosen](const juce::FileChooser& chooser) { chosen(chooser.getResult()); });
 }
 
-void LibraryBrowserComponent::folderChosen(const juce::File& folder)
+void LibraryBrowserComponent::folderChosen(const juce::File& chosen)
 {
     mFolderChooserOpen = false;
+    // A folder of any name: one whose name is not text is reached through a folder link.
+    const auto usable = platform::usablePathOf(chosen);
+    if (!usable.usable() && chosen != juce::File())
+    {
+        mStatusText = "Cannot add \"" + platform::wellFormedText(chosen.getFullPathName()) + "\": " + usable.problem + ".";
+        mStatusLabel->setText(statusText(), juce::dontSendNotification);
+        return;
+    }
+    const auto& folder = usable.file;
     const auto path = folder.getFullPathName();
     if (path.isNotEmpty() && folder.isDirectory())
         importFolder(path);
@@ -112,9 +123,13 @@ void LibraryBrowserComponent::importFolder(const juce::String& folderPath)
 std::vector<juce::String> LibraryBrowserComponent::droppedFolders(const juce::StringArray& paths)
 {
     std::vector<juce::String> folders;
-    for (const auto& path : paths)
+    for (const auto& given : paths)
+    {
+        // A dropped path is bytes the framework did not check.
+        const auto path = platform::usablePathOfText(given).file.getFullPathName();
         if (path.isNotEmpty() && juce::File::isAbsolutePath(path) && juce::File(path).isDirectory())
             folders.push_back(path);
+    }
     return folders;
 }
 
