@@ -73,7 +73,11 @@ FontFolderChoice chooseFontFolders(const juce::StringArray& folders)
     bool anyLeftOut = false;
     for (const auto& path : folders)
     {
-        const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+        // A folder the framework would take from its working folder cannot be named to it safely
+        // (the working folder's name may be no text): full paths only.
+        if (!juce::File::isAbsolutePath(path))
+            continue;
+        const juce::File folder(path);
         if (!folder.isDirectory())
             continue;
         const auto scan = scanFontFolder(folder, 0);
@@ -143,8 +147,8 @@ void nameFontFoldersForTheFramework()
     if (choice.folders.isEmpty())
         return;
     ::setenv(fontPathVariable, choice.folders.joinIntoString(";").toRawUTF8(), 1);
-    logLine("App", juce::String(choice.namesNotText) +
-                       " names in the font folders are not UTF-8 text: the folders holding them are not read (" +
+    logLine("App", juce::String(choice.namesNotText) + (choice.namesNotText == 1 ? " name" : " names") +
+                       " in the font folders not UTF-8 text: the folders holding them are not read (" +
                        juce::String(choice.fontFilesLeftOut) + " font files left out)");
 }
 } // namespace ovra::platform

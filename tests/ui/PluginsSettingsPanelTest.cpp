@@ -9,6 +9,8 @@
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/SyntheticMouse.h"
 #include "support/TempFolder.h"
+#include "support/OddFileNames.h"
+#include "platform/StoredPath.h"
 #include "ui/kit/PluginUiStyle.h"
 #include "ui/plugins/PluginsSettingsPanel.h"
 
@@ -193,6 +195,25 @@ TEST_F(SettingsPage, FoldersAreAddedOnceAndRemovedWhole)
     page.folderRemoveButtons()[0]->triggerClick();
     ovra::test::deliverQueuedMessages();
     EXPECT_TRUE(settings().searchPaths().isEmpty());
+}
+
+// A scan folder whose name is not text: kept as the system's path, shown with U+FFFD for the byte
+// that is no text, and found again through its folder link.
+TEST_F(SettingsPage, AFolderOfAnyNameIsKeptAsTheSystemsPath)
+{
+    auto& page = open();
+    ovra::test::TempFolder extra;
+    ASSERT_TRUE(ovra::test::makeOddFolder(extra.path(), "Synths \xe9"));
+    const auto real = ovra::test::oddPathIn(extra.path(), "Synths \xe9");
+    const auto folder = ovra::platform::usablePathOfBytes(real).file;
+    ASSERT_TRUE(folder.isDirectory());
+    page.folderChosen(folder);
+    ASSERT_EQ(settings().searchPaths().size(), 1);
+    EXPECT_TRUE(settings().searchPaths()[0].startsWith(ovra::platform::storedPathPrefix));
+    EXPECT_EQ(ovra::platform::pathBytesOfStored(settings().searchPaths()[0]), real);
+    EXPECT_EQ(ovra::platform::fileOfStoredPath(settings().searchPaths()[0]).file, folder);
+    EXPECT_EQ(page.folderRows().rows(),
+              juce::StringArray(extra.path().getFullPathName() + juce::String::fromUTF8("/Synths \xef\xbf\xbd")));
 }
 
 TEST_F(PluginBuildSettingsPage, OutsideTheStandaloneAppTheScanControlsAreOff)

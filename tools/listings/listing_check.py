@@ -12,7 +12,9 @@ and string literals left out), of:
     File::copyDirectoryTo, the plug-in formats' searchPathsForPlugins, the known list's
     scanAndAddDragAndDroppedFiles, FileSearchPath::findChildFiles;
   - the system's: opendir, fdopendir, readdir, scandir, glob, nftw / ftw, getdents, and the
-    standard library's directory iterators.
+    standard library's directory iterators;
+  - the framework's reading of a symbolic link's target (File::isSymbolicLink,
+    File::getLinkedTarget), which makes text of the target's bytes without checking them.
 
     tools/listings/listing_check.py [--root REPO] [--check]
 
@@ -41,6 +43,8 @@ CALLS = [
      "the system's folder reading"),
     (r"(?<![\w.>])(?:::\s*)?glob\s*\(", "the system's glob"),
     (r"\b(?:recursive_)?directory_iterator\b", "the standard library's directory iterator"),
+    # A link's target is bytes too: the framework reads it as text without checking it.
+    (r"\b(?:isSymbolicLink|getLinkedTarget|getNativeLinkedTarget)\s*\(", "the framework's reading of a link's target"),
 ]
 
 
@@ -112,6 +116,8 @@ SELF_TEST = [
     ("/* deleteRecursively() */ int x = 0;", False),
     ("platform::listFolder(folder, platform::ListedKinds::files);", False),
     ("mDirectoryIteratorCount = 0;", False),
+    ("if (!folder.isSymbolicLink()) {}", True),
+    ("const auto real = temp.getLinkedTarget();", True),
     ("bool globalEnabled(); auto g = myglob(x);", False),
 ]
 
@@ -149,7 +155,7 @@ def main():
             with open(path, encoding="utf-8", errors="replace") as f:
                 text = f.read()
             for number, what in uses_in(text):
-                breaches.append("%s:%d: lists a folder with %s; use platform/FolderListing.h" % (relative, number, what))
+                breaches.append("%s:%d: reads names from the disk with %s; use platform/FolderListing.h" % (relative, number, what))
     for breach in sorted(breaches):
         print(breach)
     if not breaches:

@@ -6,6 +6,10 @@
 #include "platform/FolderLinks.h"
 #include "platform/Utf8Text.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 namespace ovra::ui
 {
 void LibraryBrowserComponent::timerCallback()
@@ -152,7 +156,16 @@ void LibraryBrowserComponent::cancelImport()
 
 bool LibraryBrowserComponent::isInterestedInFileDrag(const juce::StringArray& files)
 {
-    return libraryAvailable() && !droppedFolders(files).empty();
+    // Asked again and again while a drag hovers: the paths' bytes are looked at, no link is made.
+    return libraryAvailable() && std::any_of(files.begin(), files.end(),
+                                             [](const juce::String& path)
+                                             {
+                                                 struct stat info
+                                                 {
+                                                 };
+                                                 return path.startsWithChar('/') &&
+                                                        ::stat(path.toRawUTF8(), &info) == 0 && S_ISDIR(info.st_mode);
+                                             });
 }
 
 void LibraryBrowserComponent::fileDragEnter(const juce::StringArray& files, int, int)

@@ -2,7 +2,10 @@
 // folders, in a window on the test display: Add Folder through the chooser's seam, Rescan and
 // Cancel clicked with the mouse, folders dropped through the window's drag-and-drop calls, and
 // the one-line summary of each run.
+#include "platform/FolderLinks.h"
 #include "support/ComponentSnapshot.h"
+#include "support/OddFileNames.h"
+#include "support/TempFolder.h"
 #include "support/ImportUnitGate.h"
 #include "support/SampleLibraryCorpus.h"
 #include "ui/library/LibraryBrowserStyle.h"
@@ -176,6 +179,22 @@ TEST_F(LibraryImportPanel, DroppedFoldersAreImportedInOrderAndPlainFilesAreNot)
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].path, tones.getFullPathName());
     EXPECT_EQ(r[1].path, vocals.getFullPathName());
+}
+
+// A dropped folder whose name is not text (the framework hands its bytes on unchecked) is taken
+// through its folder link; one that is not there is not.
+TEST(LibraryDroppedFolders, AFolderOfAnyNameIsTakenThroughItsLink)
+{
+    ovra::test::TempFolder temp;
+    ASSERT_TRUE(ovra::test::makeOddFolder(temp.path(), "Caf\xe9 Kit"));
+    const auto real = ovra::test::oddPathIn(temp.path(), "Caf\xe9 Kit");
+    const auto gone = ovra::test::oddPathIn(temp.path(), "Gone\xe9");
+    const auto unchecked = [](const std::string& bytes)
+    { return juce::String(juce::CharPointer_UTF8(bytes.data()), juce::CharPointer_UTF8(bytes.data() + bytes.size())); };
+    const auto folders = LibraryBrowserComponent::droppedFolders(juce::StringArray(unchecked(real), unchecked(gone)));
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_TRUE(juce::File(folders[0]).isDirectory());
+    EXPECT_EQ(ovra::platform::pathBytesOf(juce::File(folders[0])), real);
 }
 
 TEST_F(LibraryImportPanel, RescanFindsNewFilesCancelEndsARunAndNoRescanStartsDuringOne)
