@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+#include <vector>
+
 namespace ovra::library
 {
 namespace
@@ -41,6 +44,13 @@ void LibraryImportService::performReconcile()
         if (mImportActive)
             mJobCutShort += 1; // the rescan itself: the files it would have found are not known
     };
+    // The roots first: a root in a folder whose name is not text is reached through its folder
+    // link, made again here when it is gone, before the rows below it are looked at.
+    std::vector<std::optional<juce::File>> rootFolders;
+    for (const auto& root : mStore.listRoots())
+        rootFolders.push_back(root.path.isEmpty() ? std::nullopt
+                                                  : std::optional<juce::File>(platform::fileOfStoredPath(root.path).file));
+
     for (const auto& row : mStore.listPresence())
     {
         if (cancelled())
@@ -57,15 +67,14 @@ void LibraryImportService::performReconcile()
     int namesNotText = 0;
     int missingFolders = 0;
     std::vector<std::pair<int64_t, juce::String>> kept;
-    for (const auto& root : mStore.listRoots())
+    for (const auto& root : rootFolders)
     {
         if (cancelled())
             break;
-        if (root.path.isEmpty())
+        if (!root)
             continue;
-        // A root in a folder of any name is reached through a folder link; one that cannot be
-        // reached counts as not found.
-        const auto folder = platform::fileOfStoredPath(root.path).file;
+        // One that cannot be reached counts as not found.
+        const auto& folder = *root;
         if (!folder.isDirectory())
         {
             ++missingFolders;

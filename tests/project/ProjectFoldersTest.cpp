@@ -1,7 +1,11 @@
+#include "platform/FolderLinks.h"
+#include "platform/SettingsFolder.h"
+#include "platform/StoredPath.h"
 #include "platform/Utf8Text.h"
 #include "project/AtomicReplace.h"
 #include "project/ProjectFolders.h"
 #include "project/FileNames.h"
+#include "support/OddFileNames.h"
 #include "support/ScopedEnvironment.h"
 #include "support/StagingFiles.h"
 #include "support/TempFolder.h"
@@ -38,6 +42,26 @@ TEST(ProjectFolders, DocumentsRootFollowsTheSetting)
     EXPECT_EQ(documentsRoot(), juce::File("~/Somewhere"));
     setDocumentsRootFromSetting("Music/Projects");
     EXPECT_EQ(projectsFolder(), home.getChildFile("Ovra/Projects"));
+}
+
+// The Ovra folder's place in a folder whose name is not text: the setting keeps the system's
+// path, and the projects and exports folders are reached through the folder's link.
+TEST(ProjectFolders, TheOvraFolderInAFolderOfAnyNameIsKeptAsTheSystemsPath)
+{
+    RootReset reset;
+    ovra::test::TempFolder temp;
+    const ovra::test::ScopedEnvironment settings(ovra::platform::settingsFolderOverrideVariable,
+                                                 temp.file("settings").getFullPathName().toRawUTF8());
+    ASSERT_TRUE(ovra::test::makeOddFolder(temp.path(), "M\xfcsik"));
+    const auto real = ovra::test::oddPathIn(temp.path(), "M\xfcsik");
+    const auto stored = ovra::platform::storedPathTextOfBytes(real);
+    setDocumentsRootFromSetting(stored);
+    EXPECT_TRUE(documentsRoot().isDirectory());
+    EXPECT_EQ(ovra::platform::pathBytesOf(documentsRoot()), real);
+    EXPECT_EQ(documentsRootSetting(), stored);
+    EXPECT_EQ(ovra::platform::pathBytesOf(projectsFolder()), real + "/Ovra/Projects");
+    setDocumentsRootFromSetting(temp.path().getFullPathName());
+    EXPECT_EQ(documentsRootSetting(), temp.path().getFullPathName()) << "a plain path stays plain";
 }
 
 TEST(ProjectFolders, SettingsFoldersSitBesideTheSettingsFile)
