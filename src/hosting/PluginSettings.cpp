@@ -5,6 +5,7 @@
 #include "platform/LogLine.h"
 #include "platform/SettingsFileAccess.h"
 #include "platform/SettingsFolder.h"
+#include "platform/StoredPath.h"
 #include "platform/WritableText.h"
 #include "platform/XmlText.h"
 
@@ -20,6 +21,18 @@ namespace
 juce::String listText(const juce::StringArray& list)
 {
     return platform::writableText(list.joinIntoString("\n"));
+}
+
+// The entries of a list of plug-in files or identifiers as they are kept: each as a stored path,
+// so that a line break or a byte that is not text in a path neither splits the list nor names
+// another file.
+juce::StringArray storedEntries(const juce::StringArray& entries)
+{
+    juce::StringArray stored;
+    stored.ensureStorageAllocated(entries.size());
+    for (const auto& entry : entries)
+        stored.add(platform::storedPathTextOfText(entry));
+    return stored;
 }
 
 // The framework's own form of the known-plug-in list with the given blacklist, built without
@@ -122,10 +135,11 @@ void PluginSettings::load()
     mBlacklist.clear();
     if (const auto text = readable(blacklistKey))
     {
+        // Each entry is a plug-in's file or identifier as a stored path (platform/StoredPath.h).
         std::unordered_set<juce::String> listed;
-        for (const auto& entry : linesOf(*text))
-            if (listed.insert(entry).second)
-                mBlacklist.add(entry);
+        for (const auto& line : linesOf(*text))
+            if (const auto entry = platform::textOfStoredPath(line); entry && listed.insert(*entry).second)
+                mBlacklist.add(*entry);
     }
     addToFrameworkBlacklist(mBlacklist);
 
@@ -208,7 +222,7 @@ void PluginSettings::save()
             config.setAttribute("searchPaths", listText(mSearchPaths));
             config.setAttribute("enabledFormats", listText(mEnabledFormats));
             properties.setValue(knownPluginListKey, knownText);
-            properties.setValue(blacklistKey, listText(mBlacklist));
+            properties.setValue(blacklistKey, listText(storedEntries(mBlacklist)));
             properties.setValue(scanConfigKey, config.toString());
         });
 }
@@ -231,14 +245,9 @@ int PluginSettings::blacklistPlugins(const juce::StringArray& items, const std::
         if (shouldStop && shouldStop())
             break;
         ++taken;
-        if (item.isEmpty() || listed.count(item) > 0)
+        // Kept as a stored path, an item with a line break is one entry like any other.
+        if (item.trim().isEmpty() || listed.count(item) > 0)
             continue;
-        if (!isListEntry(item))
-        {
-            platform::logLine("Hosting", "A plug-in name with a line break cannot be blacklisted: " +
-                                         item.replace("\n", "\\n").replace("\r", "\\r"));
-            continue;
-        }
         listed.insert(item);
         added.add(item);
     }
@@ -329,9 +338,13 @@ void PluginSettings::saveFavourites()
 void PluginSettings::setScanConfig(const ScanConfig& config)
 {
     mSearchPaths.clear();
+    // The folders as stored paths (platform/StoredPath.h); one given plainly (with a line break
+    // in it, or bytes that are not text) takes that form here.
     for (const auto& path : config.searchPaths)
-        if (isListEntry(path))
-            mSearchPaths.add(path);
+        if (path.trim().isNotEmpty())
+            mSearchPaths.addIfNotAlreadyThere(path.startsWith(platform::storedPathPrefix)
+                                                  ? path
+                                                  : platform::storedPathTextOfText(path));
     mEnabledFormats.clear();
     for (const auto& format : config.enabledFormats)
         if (isListEntry(format))

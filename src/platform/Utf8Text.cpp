@@ -1,5 +1,6 @@
 #include "platform/Utf8Text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -87,10 +88,19 @@ std::optional<juce::String> checkedText(const juce::String& unchecked)
 juce::String wellFormedText(const juce::String& unchecked)
 {
     const char* chars = unchecked.getCharPointer().getAddress();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(chars);
     const auto size = std::strlen(chars);
-    if (isWellFormedUtf8(bytes, size))
+    if (isWellFormedUtf8(reinterpret_cast<const unsigned char*>(chars), size))
         return unchecked;
+    return wellFormedTextOfBytes(chars, size);
+}
+
+juce::String wellFormedTextOfBytes(const void* data, size_t size)
+{
+    const auto* chars = static_cast<const char*>(data);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(chars);
+    if (chars == nullptr || size == 0)
+        return {};
+    size = std::min(size, static_cast<size_t>(std::numeric_limits<int>::max() / 4));
     std::string repaired;
     repaired.reserve(size + 16);
     for (size_t i = 0; i < size;)

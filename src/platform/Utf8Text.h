@@ -26,6 +26,11 @@ std::optional<juce::String> checkedText(const juce::String& unchecked);
 // framework took in unchecked (a file name, a path, a name a plug-in or a device gave).
 juce::String wellFormedText(const juce::String& unchecked);
 
+// The same for bytes that never were a string (a name or a path as the system gives it): the
+// text of the bytes with each byte that starts no well-formed sequence (and each zero byte)
+// shown as U+FFFD.
+juce::String wellFormedTextOfBytes(const void* data, size_t size);
+
 // A file's text, or nothing when it cannot be read or is not UTF-8 text.
 std::optional<juce::String> utf8TextOfFile(const juce::File& file);
 } // namespace ovra::platform

@@ -1,6 +1,7 @@
 #include "hosting/PluginSettings.h"
 #include "hosting/CrashMarkerFile.h"
 #include "platform/SettingsFileAccess.h"
+#include "platform/StoredPath.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -177,22 +178,29 @@ TEST(PluginSettings, DamagedValuesAreKeptAsideAndOtherKeysSurvive)
     }
 }
 
-TEST(PluginSettings, EntriesWithLineBreaksAreRefused)
+// A path may hold a line break: the blacklist and the scan folders keep such an entry whole, as a
+// stored path (platform/StoredPath.h), where it was once dropped with a line in the log. Blank
+// entries are still left out.
+TEST(PluginSettings, EntriesWithLineBreaksAreKeptWhole)
 {
     ovra::test::TempFolder folder;
     PluginSettings settings(folder.file("daw-Ovra.settings"));
     settings.blacklistPlugin("/x/a\nb.vst3");
+    settings.blacklistPlugin("  ");
     settings.setScanConfig({{"/ok", "/bad\rpath", "  "}, {"VST3"}});
-    EXPECT_TRUE(settings.blacklist().isEmpty());
-    EXPECT_EQ(settings.searchPaths(), juce::StringArray({"/ok"}));
+    EXPECT_EQ(settings.blacklist(), juce::StringArray({"/x/a\nb.vst3"}));
+    EXPECT_EQ(settings.searchPaths(), juce::StringArray({"/ok", "file:///bad%0Dpath"}));
 
     PluginSettings reread(folder.file("daw-Ovra.settings"));
-    EXPECT_EQ(reread.searchPaths(), juce::StringArray({"/ok"}));
+    EXPECT_EQ(reread.blacklist(), juce::StringArray({"/x/a\nb.vst3"}));
+    EXPECT_EQ(reread.searchPaths(), juce::StringArray({"/ok", "file:///bad%0Dpath"}));
+    EXPECT_EQ(ovra::platform::pathBytesOfStored(reread.searchPaths()[1]), std::string("/bad\rpath"));
     EXPECT_EQ(reread.enabledFormats(), juce::StringArray({"VST3"}));
 }
 
 // A batch leaves the same lists and the same file as its items blacklisted one by one: items
-// already listed, named twice, empty or with a line break are passed over in the same way.
+// already listed, named twice or empty are passed over in the same way, and one with a line break
+// is kept in the same way.
 TEST(PluginSettings, BlacklistingABatchStoresWhatBlacklistingItsItemsOneByOneStores)
 {
     const juce::StringArray items{"/x/B.vst3", "/x/A.vst3", "", "/x/B.vst3", "/x/c\nd.vst3",
@@ -209,7 +217,7 @@ TEST(PluginSettings, BlacklistingABatchStoresWhatBlacklistingItsItemsOneByOneSto
         single.blacklistPlugin(item);
     EXPECT_EQ(together.blacklistPlugins(items), items.size());
 
-    const juce::StringArray expected{"/x/Old.vst3", "/x/B.vst3", "/x/A.vst3", "/x/C.vst3", "/x/D.vst3"};
+    const juce::StringArray expected{"/x/Old.vst3", "/x/B.vst3", "/x/A.vst3", "/x/c\nd.vst3", "/x/C.vst3", "/x/D.vst3"};
     EXPECT_EQ(single.blacklistCopy(), expected);
     EXPECT_EQ(together.blacklistCopy(), expected);
     EXPECT_EQ(together.knownPlugins().getBlacklistedFiles(), single.knownPlugins().getBlacklistedFiles());
