@@ -293,6 +293,27 @@ TEST(MidiConnectAckStore, AnEscapeOfHalfACharacterReadsAsTheReplacementCharacter
     EXPECT_EQ(ovra::MidiConnectAckStore(folder).getAcknowledged(), juce::StringArray(drum + " Drums"));
 }
 
+// A device of every odd name acknowledged beside plain ones: at the next start each is
+// acknowledged still, by the name the system gives.
+TEST(MidiConnectAckStore, ADeviceOfEveryOddNameIsAcknowledgedAfterARestart)
+{
+    ovra::test::TempFolder temp;
+    const auto folder = temp.path().getChildFile("app");
+    {
+        ovra::MidiConnectAckStore acks(folder);
+        acks.acknowledge("Keys");
+        for (const auto& odd : ovra::test::oddTexts())
+            acks.acknowledge(odd.given);
+        acks.acknowledge("Desk");
+    }
+    const ovra::MidiConnectAckStore again(folder);
+    EXPECT_TRUE(again.isAcknowledged("Keys"));
+    EXPECT_TRUE(again.isAcknowledged("Desk"));
+    for (const auto& odd : ovra::test::oddTexts())
+        EXPECT_TRUE(again.isAcknowledged(odd.given)) << odd.what;
+    EXPECT_FALSE(folder.getChildFile(juce::String(ovra::MidiConnectAckStore::fileName) + ".unreadable").exists());
+}
+
 // A name that is no JSON the reader takes (a damaged byte run, an escape cut short) costs that
 // name alone; the file as it was is kept aside before the next save replaces it.
 TEST(MidiConnectAckStore, ANameThatCannotBeReadIsLeftOutAndTheFileKept)
