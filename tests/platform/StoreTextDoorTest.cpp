@@ -1,5 +1,6 @@
 // Every text a store writes goes through one door (platform/WritableText.h for XML,
-// platform/WritableJson.h for JSON): only well-formed UTF-8 is written. A store that calls the
+// platform/WritableJson.h for JSON, the library's text binding for its database): only
+// well-formed UTF-8 is written. A store that calls the
 // framework's JSON or XML writers itself, appends UTF-8 by hand or writes a text file with the
 // framework's writer writes what came in from outside as it came: a half of a surrogate pair
 // as "\udcff" or "&#56575;" or as its bare bytes, and the whole file is refused at the next
@@ -8,7 +9,8 @@
 
 #include <juce_core/juce_core.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,20 +117,112 @@ int lineAt(const std::string& text, size_t offset)
     return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
 }
 
+// The code as words (names, numbers) and single marks, with where each starts.
+struct Token
+{
+    std::string text;
+    size_t at = 0;
+};
+
+std::vector<Token> tokensOf(const std::string& code)
+{
+    std::vector<Token> tokens;
+    for (size_t i = 0; i < code.size();)
+    {
+        const auto c = static_cast<unsigned char>(code[i]);
+        if (std::isspace(c))
+        {
+            ++i;
+            continue;
+        }
+        const auto start = i;
+        if (std::isalnum(c) || c == '_')
+            while (i < code.size() && (std::isalnum(static_cast<unsigned char>(code[i])) || code[i] == '_'))
+                ++i;
+        else
+            ++i;
+        tokens.push_back({code.substr(start, i - start), start});
+    }
+    return tokens;
+}
+
+bool isName(const std::string& word)
+{
+    return !word.empty() && (std::isalpha(static_cast<unsigned char>(word[0])) || word[0] == '_');
+}
+
+bool holdsXmlWord(const std::string& word)
+{
+    return word.find("Xml") != std::string::npos || word.find("XML") != std::string::npos;
+}
+
+// Whether the words from `i` on are `words` ("" stands for any one word).
+bool wordsAt(const std::vector<Token>& tokens, size_t i, std::initializer_list<const char*> words)
+{
+    for (const char* word : words)
+    {
+        if (i >= tokens.size() || (*word != '\0' && tokens[i].text != word))
+            return false;
+        ++i;
+    }
+    return true;
+}
+
 // The names the file gives to XML elements: declared of the type, or given what makes or finds
 // one.
-std::set<std::string> xmlNamesOf(const std::string& code)
+std::set<std::string> xmlNamesOf(const std::vector<Token>& tokens)
 {
-    static const std::regex shapes[] = {
-        std::regex(R"(XmlElement\s*(?:const\s*)?[*&]*\s*(\w+)\s*[;({=,)\[])"),
-        std::regex(R"(unique_ptr\s*<\s*(?:juce::)?XmlElement\s*>\s*(\w+))"),
-        std::regex(R"(auto\s*[*&]?\s*(\w+)\s*=\s*[^;]*?(?:\w*(?:Xml|XML)\w*\s*[(<]|(?:getChildByName|getFirstChildElement|getChildElement|getNextElement)\b))"),
-        std::regex(R"(for\s*\(\s*(?:const\s+)?auto\s*[*&]\s*(\w+)\s*:\s*[^)]*getChildIterator)"),
-    };
+    static const std::set<std::string> finders{"getChildByName", "getFirstChildElement", "getChildElement",
+                                               "getNextElement"};
     std::set<std::string> names;
-    for (const auto& shape : shapes)
-        for (auto match = std::sregex_iterator(code.begin(), code.end(), shape); match != std::sregex_iterator(); ++match)
-            names.insert((*match)[1].str());
+    for (size_t i = 0; i < tokens.size(); ++i)
+    {
+        const auto& word = tokens[i].text;
+        if (word == "XmlElement")
+        {
+            // XmlElement [const] [*&]... name, then one of ; ( { = , ) [
+            size_t j = i + 1;
+            if (j < tokens.size() && tokens[j].text == "const")
+                ++j;
+            while (j < tokens.size() && (tokens[j].text == "*" || tokens[j].text == "&"))
+                ++j;
+            if (j + 1 < tokens.size() && isName(tokens[j].text) && std::string(";({=,)[").find(tokens[j + 1].text) != std::string::npos
+                && tokens[j + 1].text.size() == 1)
+                names.insert(tokens[j].text);
+            // unique_ptr<juce::XmlElement> name
+            if (j < tokens.size() && tokens[j].text == ">" && j + 1 < tokens.size() && isName(tokens[j + 1].text))
+                names.insert(tokens[j + 1].text);
+        }
+        else if (word == "auto")
+        {
+            size_t j = i + 1;
+            while (j < tokens.size() && (tokens[j].text == "*" || tokens[j].text == "&"))
+                ++j;
+            if (j + 1 >= tokens.size() || !isName(tokens[j].text) || tokens[j + 1].text != "=")
+                continue;
+            for (size_t k = j + 2; k < tokens.size() && tokens[k].text != ";"; ++k)
+                if ((holdsXmlWord(tokens[k].text) && k + 1 < tokens.size()
+                     && (tokens[k + 1].text == "(" || tokens[k + 1].text == "<"))
+                    || finders.count(tokens[k].text) != 0)
+                {
+                    names.insert(tokens[j].text);
+                    break;
+                }
+        }
+        else if (word == "for" && wordsAt(tokens, i + 1, {"("}))
+        {
+            size_t j = i + 2;
+            if (j < tokens.size() && tokens[j].text == "const")
+                ++j;
+            if (!wordsAt(tokens, j, {"auto"}) || j + 3 >= tokens.size()
+                || (tokens[j + 1].text != "*" && tokens[j + 1].text != "&") || !isName(tokens[j + 2].text)
+                || tokens[j + 3].text != ":")
+                continue;
+            for (size_t k = j + 4; k < tokens.size() && tokens[k].text != ")"; ++k)
+                if (tokens[k].text == "getChildIterator")
+                    names.insert(tokens[j + 2].text);
+        }
+    }
     return names;
 }
 
@@ -136,36 +230,82 @@ std::set<std::string> xmlNamesOf(const std::string& code)
 std::vector<Found> writersAroundTheDoor(const std::string& file, const std::string& text)
 {
     const auto code = codeOnly(text);
+    const auto tokens = tokensOf(code);
     std::vector<Found> found;
-    // Each pattern is tried only on a file that holds its word at all (the search is slow).
-    auto look = [&](const char* word, const std::string& pattern, const char* shape, const std::string& in)
+    auto add = [&](size_t at, const char* shape) { found.push_back({file, shape, lineAt(code, at)}); };
+    static const std::set<std::string> xmlWriters{"toString", "writeTo", "writeToFile", "writeToStream", "createDocument"};
+    const auto names = xmlNamesOf(tokens);
+    for (size_t i = 0; i < tokens.size(); ++i)
     {
-        if (in.find(word) == std::string::npos)
-            return;
-        const std::regex compiled(pattern);
-        for (auto match = std::sregex_iterator(in.begin(), in.end(), compiled); match != std::sregex_iterator(); ++match)
-            found.push_back({file, shape, lineAt(in, static_cast<size_t>(match->position()))});
-    };
-    look("JSON", R"(JSON\s*::\s*(?:toString|writeToStream)\b|\bwriteAsJSON\b)", "the framework's JSON writer", code);
-    look("appendUTF8Char", R"(\bappendUTF8Char\b)", "a raw UTF-8 append", code);
-    look("0x", R"(\b0x[cCeEfF]0\s*\|)", "a UTF-8 encoder of its own", code);
-    look("Text", R"(\breplaceWithText\b|\bappendText\s*\()", "the framework's text file writer", code);
-    look("saveIfNeeded", R"(\bsaveIfNeeded\b)", "the framework's settings file writer", code);
-    look("Xml", R"(\btoXmlString\b|\bcopyXmlToBinary\b)", "the framework's XML writer", code);
-    look("createXml", R"(\bcreateXml\s*\(\s*\)\s*->\s*(?:toString|writeTo\w*|createDocument)\s*\()", "the framework's XML writer",
-         code);
-    look("createXml", R"(\bcreateXml\s*\()", "an element of outside text made around the door", code);
-    if (code.find("Xml") != std::string::npos || code.find("XML") != std::string::npos
-        || code.find("xml") != std::string::npos)
-        for (const auto& name : xmlNamesOf(code))
+        const auto& word = tokens[i].text;
+        const auto at = tokens[i].at;
+        if ((word == "JSON" && (wordsAt(tokens, i + 1, {":", ":", "toString"}) || wordsAt(tokens, i + 1, {":", ":", "writeToStream"})))
+            || word == "writeAsJSON")
+            add(at, "the framework's JSON writer");
+        else if (word == "appendUTF8Char")
+            add(at, "a raw UTF-8 append");
+        else if (word.size() == 4 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')
+                 && std::string("cCeEfF").find(word[2]) != std::string::npos && word[3] == '0'
+                 && wordsAt(tokens, i + 1, {"|"}) && !wordsAt(tokens, i + 2, {"|"}))
+            add(at, "a UTF-8 encoder of its own");
+        else if (word == "replaceWithText" || (word == "appendText" && wordsAt(tokens, i + 1, {"("})))
+            add(at, "the framework's text file writer");
+        else if (word == "saveIfNeeded")
+            add(at, "the framework's settings file writer");
+        else if (word.rfind("sqlite3_bind_text", 0) == 0)
+            add(at, "a library text bound around the door");
+        else if (word == "toXmlString" || word == "copyXmlToBinary")
+            add(at, "the framework's XML writer");
+        else if (word == "createXml" && wordsAt(tokens, i + 1, {"("}))
         {
-            look(name.c_str(), "\\b" + name + R"(\s*(?:\.|->)\s*(?:toString|writeTo|writeToFile|writeToStream|createDocument)\s*\()",
-                 "the framework's XML writer", code);
-            look("setValue", R"(\bsetValue\s*\([^;]*,\s*&?)" + name + R"((?:\.get\s*\(\s*\))?\s*\))",
-                 "the framework's XML writer (a settings value of an element)", code);
+            add(at, "an element of outside text made around the door");
+            if (wordsAt(tokens, i + 1, {"(", ")", "-", ">", ""}) && xmlWriters.count(tokens[i + 5].text) != 0
+                && wordsAt(tokens, i + 6, {"("}))
+                add(at, "the framework's XML writer");
         }
+        else if (names.count(word) != 0)
+        {
+            size_t j = i + 1;
+            if (wordsAt(tokens, j, {"."}))
+                j += 1;
+            else if (wordsAt(tokens, j, {"-", ">"}))
+                j += 2;
+            else
+                continue;
+            if (j + 1 < tokens.size() && xmlWriters.count(tokens[j].text) != 0 && tokens[j + 1].text == "(")
+                add(at, "the framework's XML writer");
+        }
+        else if (word == "setValue" && wordsAt(tokens, i + 1, {"("}))
+        {
+            // The last argument of the call: [&] name [.get()].
+            int depth = 0;
+            size_t lastComma = 0, close = 0;
+            for (size_t k = i + 1; k < tokens.size(); ++k)
+            {
+                if (tokens[k].text == "(")
+                    ++depth;
+                else if (tokens[k].text == ")" && --depth == 0)
+                {
+                    close = k;
+                    break;
+                }
+                else if (tokens[k].text == "," && depth == 1)
+                    lastComma = k;
+            }
+            if (lastComma == 0 || close == 0)
+                continue;
+            size_t k = lastComma + 1;
+            if (tokens[k].text == "&")
+                ++k;
+            const bool element = k < close && names.count(tokens[k].text) != 0
+                                 && (k + 1 == close || (wordsAt(tokens, k + 1, {".", "get", "(", ")"}) && k + 5 == close));
+            if (element)
+                add(at, "the framework's XML writer (a settings value of an element)");
+        }
+    }
     // A JSON string writer of its own escapes a quote as a backslash and a quote.
-    look("\\\\\\\"", R"("\\\\\\"")", "a JSON string writer of its own", text);
+    for (auto at = text.find("\"\\\\\\\"\""); at != std::string::npos; at = text.find("\"\\\\\\\"\"", at + 1))
+        found.push_back({file, "a JSON string writer of its own", lineAt(text, at)});
     return found;
 }
 
@@ -173,6 +313,8 @@ std::vector<Found> writersAroundTheDoor(const std::string& file, const std::stri
 const std::set<std::string> doorFiles{
     "src/platform/WritableText.cpp",
     "src/platform/WritableJson.cpp",
+    // The library's one binding of a text, which makes it writable first.
+    "src/library/SqliteStatement.cpp",
 };
 
 // What the search finds that writes no outside text around the door, and why.
@@ -263,6 +405,7 @@ TEST(StoreTextDoor, TheSearchFindsEachShapeOfWritingAroundTheDoor)
         {"file.replaceWithText(text);", "the framework's text file writer"},
         {"file.appendText(line);", "the framework's text file writer"},
         {"properties.saveIfNeeded();", "the framework's settings file writer"},
+        {"sqlite3_bind_text(statement, 1, name.toRawUTF8(), -1, SQLITE_TRANSIENT);", "a library text bound around the door"},
         {"const auto t = tree.toXmlString();", "the framework's XML writer"},
         {"copyXmlToBinary(*xml, data);", "the framework's XML writer"},
         {"return d.createXml()->toString();", "the framework's XML writer"},
