@@ -176,7 +176,7 @@ bool valueReadsBackFromTheFile(const juce::String& name, const juce::String& val
 {
     juce::XmlElement doc("PROPERTIES");
     doc.addChildElement(valueElement(name, value));
-    return frameworkCanReadPropertiesText(platform::xmlTextWithFewReferences(doc.toString()));
+    return frameworkCanReadPropertiesText(platform::xmlTextWithFewReferences(platform::xmlText(doc)));
 }
 
 // What can still be read of a settings file that was set aside, laid under what the properties
@@ -311,7 +311,7 @@ juce::String propertiesFileText(juce::PropertiesFile& properties)
     // all the others.
     for (int i = all.size(); --i >= 0;)
         doc.prependChildElement(valueElement(all.getAllKeys()[i], all.getAllValues()[i]));
-    return doc.toString();
+    return platform::xmlText(doc);
 }
 
 namespace

@@ -23,6 +23,14 @@ bool isControl(unsigned char byte)
     return byte < 0x20 || byte == 0x7f;
 }
 
+// The characters the settings file's XML must spell as references ("&amp;", "&quot;"), each of
+// which its reader pays for with a copy of the value so far: the escaped form spells them "%XX"
+// too, so that a long list of escaped paths reads in one pass.
+bool isXmlSpecial(unsigned char byte)
+{
+    return byte == '&' || byte == '<' || byte == '>' || byte == '"' || byte == '\'';
+}
+
 bool needsEscape(const std::string& bytes)
 {
     if (bytes.compare(0, std::strlen(storedPathPrefix), storedPathPrefix) == 0)
@@ -60,7 +68,7 @@ juce::String storedPathTextOfBytes(const std::string& bytes)
     {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         const auto length = textSequenceLength(bytes.data() + i, bytes.size() - i);
-        if (length == 0 || (length == 1 && (isControl(byte) || byte == '%')))
+        if (length == 0 || (length == 1 && (isControl(byte) || byte == '%' || isXmlSpecial(byte))))
         {
             escaped += '%';
             escaped += digits[byte >> 4];

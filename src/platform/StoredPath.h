@@ -18,9 +18,10 @@ namespace ovra::platform
 //
 // A path whose bytes are text without control characters is kept as it is, so every entry an
 // earlier version wrote reads back as itself. Any other is kept as "file://" followed by the path
-// with each byte that is not part of text, each control character and each "%" written as "%XX"
-// (upper-case hex digits): "file:///home/me/Caf%E9/Beat.ovra". That text is well-formed UTF-8 on
-// one line, which the text rule leaves as it is, and it gives back the very bytes.
+// with each byte that is not part of text, each control character, each "%" and each of the
+// characters XML spells as references (& < > " ') written as "%XX" (upper-case hex digits):
+// "file:///home/me/Caf%E9/Beat.ovra". That text is well-formed UTF-8 on one line, which the text
+// rule leaves as it is, and it gives back the very bytes.
 
 inline constexpr const char* storedPathPrefix = "file://";
 
