@@ -140,6 +140,10 @@ std::optional<juce::var> parse(const juce::String& text, const char* area)
             platform::logLine(area, "a JSON text with an object of more than " +
                                     juce::String(platform::maxJsonObjectMembers) + " members was refused");
             return std::nullopt;
+        case platform::JsonTextProblem::tooManyNames:
+            platform::logLine(area, "a JSON text of more than " + juce::String(platform::maxJsonDistinctNames) +
+                                    " different names was refused");
+            return std::nullopt;
     }
     juce::var parsed;
     if (const auto result = juce::JSON::parse(platform::joinJsonSurrogatePairs(text), parsed); result.failed())

@@ -15,7 +15,11 @@ namespace ovra::platform
 //
 // An object of more than maxJsonObjectMembers members is refused as well: the reader adds each
 // member after a search through those before it, so its time grows with the square of their
-// number (80,000 members take seconds, 300,000 half a minute).
+// number (80,000 members take seconds, 300,000 half a minute). So is a text of more than
+// maxJsonDistinctNames distinct member names in all its objects: the reader makes each name an
+// identifier of the framework's pool, a sorted array that moves every name after a new one
+// (130,000 names took 7.5 s, growing with the square of their number). Names are told apart as
+// they are spelled, escapes and all.
 enum class JsonTextProblem
 {
     none,
@@ -23,6 +27,7 @@ enum class JsonTextProblem
     numberOutOfRange,
     unpairedSurrogate,
     tooManyMembers,
+    tooManyNames,
 };
 
 // The most members one object of a JSON text may have. Every object of our JSON files has a
@@ -30,6 +35,10 @@ enum class JsonTextProblem
 // the few hundred names the project tree has; sixteen times that leaves room for the names of
 // later versions and still reads in milliseconds.
 inline constexpr int maxJsonObjectMembers = 4096;
+
+// The most distinct member names a JSON text may have: a project's state has the few hundred
+// names of its tree, a controller map a few dozen.
+inline constexpr int maxJsonDistinctNames = 16384;
 
 JsonTextProblem checkJsonText(const juce::String& text, int maxNestingDepth);
 } // namespace ovra::platform
