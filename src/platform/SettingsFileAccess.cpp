@@ -248,7 +248,10 @@ juce::PropertiesFile::Options settingsFileOptions()
     options.osxLibrarySubFolder = "Application Support/daw-Ovra";
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
+    // The framework never writes the file either: its writer parses every value again as XML
+    // (unchecked, values read from a damaged file included) and writes in place, without the
+    // locks. A properties object left with changes when it goes saves nothing.
+    options.doNotSave = true;
     // Never saved by the framework's timer (its save ignores a short write): every change is
     // saved by savePropertiesFile under the settings locks.
     options.millisecondsBeforeSaving = -1;
@@ -409,8 +412,9 @@ std::unique_ptr<juce::PropertiesFile> openPropertiesFile(const juce::File& file,
             return properties;
     }
     const auto aside = setAside(file, logArea);
+    // Properties of no file: the framework would read the options' default file otherwise.
     if (!aside)
-        return std::make_unique<juce::PropertiesFile>(options);
+        return std::make_unique<juce::PropertiesFile>(juce::File(), options);
     // The file is gone: the framework starts with nothing, and what could be read of the old
     // text is saved in its place at once, for every other reader of the file.
     auto properties = std::make_unique<juce::PropertiesFile>(file, options);
