@@ -2,6 +2,7 @@
 
 #include "platform/Utf8Text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
@@ -122,6 +123,8 @@ private:
             refuse(XmlRefusal::notText);
             return;
         }
+        mMaxElements = std::min(mLimits.maxElements,
+                                xmlElementsOfAnySize + static_cast<std::int64_t>(size) / xmlBytesPerElement);
         input = mText;
         errorOccurred = false;
         outOfData = false;
@@ -274,7 +277,7 @@ private:
     // An element the parser makes, at the given level (the root's is 1).
     bool madeElement(int level)
     {
-        if (++mFacts.elements > mLimits.maxElements)
+        if (++mFacts.elements > mMaxElements)
             return refuse(XmlRefusal::tooManyElements);
         if (level == 2 && mLimits.maxRootChildren >= 0 && ++mRootChildren > mLimits.maxRootChildren)
             return refuse(XmlRefusal::tooManyEntries);
@@ -695,6 +698,7 @@ private:
     bool outOfData = false;
     bool errorOccurred = false;
     // What it builds, counted.
+    std::int64_t mMaxElements = 0;
     int mRootChildren = 0;
     std::int64_t mCopied = 0;
     std::unordered_set<std::string_view> mNames;

@@ -29,7 +29,8 @@ namespace ovra::platform
 // character (a code point of U+1 to U+10FFFF, no surrogate half), attribute values whose
 // references would make the parser copy more than maxXmlValueCopyBytes, an element of more than
 // maxXmlAttributes attributes, more than maxXmlDistinctNames distinct tag and attribute names,
-// or more elements than the reader's limits allow; and when the parser would give nothing back
+// or more elements than the reader's limits and its size allow; and when the parser would give
+// nothing back
 // (it is not well-formed XML by the parser's own rules). Our own files come nowhere near these
 // limits: a few levels deep, a few megabytes, a few hundred names (the settings and project
 // names, and the parameter names of the hosted plug-ins).
@@ -48,10 +49,17 @@ inline constexpr int maxXmlAttributes = 4096;
 // The most elements a text may make (text and character data between tags are elements of the
 // parser too). The largest of our files is a project's state: 100 segments of at most 1,024
 // playable events each, 32 pads of 8 regions and 8 cue points, a few hundred songs' steps, the
-// mixes, the effects: about 120,000 elements. Eight times that leaves room, and bounds what the
-// parser builds (a few hundred bytes an element, with the value tree made of it) to a few
-// hundred megabytes however the text is shaped.
+// mixes, the effects: about 120,000 elements. Eight times that leaves room.
 inline constexpr std::int64_t maxXmlElements = std::int64_t{1} << 20;
+
+// What the parser builds of a text, and a value tree made of it, takes a few hundred bytes an
+// element (the framework gives every element's attributes room for eight at once): a text of
+// many small elements takes far more memory than its size. Beyond the first
+// xmlElementsOfAnySize, a text may make one element for every xmlBytesPerElement bytes it
+// holds, which bounds what is built to about twenty times the text. Elements of ours hold
+// their names and values: a setting is 35 bytes, a sequencer event 80, a known plug-in 300.
+inline constexpr std::int64_t xmlElementsOfAnySize = 65536;
+inline constexpr std::int64_t xmlBytesPerElement = 32;
 
 // What the text is refused for (XmlRefusal::none when it may be parsed), found in one pass.
 enum class XmlRefusal
@@ -84,6 +92,8 @@ struct XmlTextLimits
     // The most children (elements and text) the root may have; negative for no limit beyond
     // maxElements.
     int maxRootChildren = -1;
+    // The most elements, whatever the text's size (within that, the rule of
+    // xmlBytesPerElement holds too).
     std::int64_t maxElements = maxXmlElements;
 };
 

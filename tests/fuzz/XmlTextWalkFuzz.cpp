@@ -6,8 +6,8 @@
 // - a text the walk finds not well-formed is read by the parser as safely, and the parser gives
 //   nothing back: the two agree on which texts are XML;
 // - a text refused only for the copies its references would cost reads, in the form with few
-//   references, as the same document the parser makes of the text itself (small as fuzzed
-//   inputs are, the parser can be left to copy);
+//   references, as the same document the parser makes of the text itself (for a short text,
+//   which the parser can be left to copy);
 // - a state chunk the check passes is read by the framework's own chunk reader likewise.
 // The process runs in a UTF-8 locale, where the C library takes characters past ASCII for white
 // space and letters, as a host's process may.
@@ -69,7 +69,9 @@ void checkText(const juce::String& text)
         const auto respelled = ovra::platform::xmlTextWithFewReferences(text);
         const auto again = ovra::platform::judgeXmlText(respelled);
         compareWithTheParser(respelled, again);
-        if (again.refusal == XmlRefusal::none)
+        // The parser copies such a text's values in time growing with the square of their
+        // length: only a short one is left to it.
+        if (again.refusal == XmlRefusal::none && text.getNumBytesAsUTF8() <= 16384)
         {
             const auto read = ovra::platform::parseXmlText(text);
             const auto original = juce::parseXML(text);

@@ -394,7 +394,9 @@ TEST(XmlText, CharactersWhoseReadingDependsOnTheLocaleAreRefusedOnlyInTags)
 
 // A reader that takes one kind of document is told so by its root's name: a text of another
 // root is refused as soon as the name is read, before any element is made. The elements, and a
-// root's entries, are counted in the same pass as the other limits.
+// root's entries, are counted in the same pass as the other limits: the parser builds every
+// element before the reader sees one, a few hundred bytes each, so a text may make no more than
+// a reader's limit, nor more than its size allows.
 TEST(XmlText, ElementsEntriesAndTheRootAreJudgedInTheSamePass)
 {
     using ovra::platform::XmlRefusal;
@@ -408,7 +410,6 @@ TEST(XmlText, ElementsEntriesAndTheRootAreJudgedInTheSamePass)
     tenEntries.maxRootChildren = 10;
     ovra::platform::XmlTextLimits hundredElements;
     hundredElements.maxElements = 100;
-    const auto limit = static_cast<int>(ovra::platform::maxXmlElements);
     const struct
     {
         const char* what;
@@ -429,8 +430,9 @@ TEST(XmlText, ElementsEntriesAndTheRootAreJudgedInTheSamePass)
         {"as many elements as the reader takes", elements("r", 99), hundredElements, XmlRefusal::none},
         {"one more, at any depth", "<r><s>" + juce::String::repeatedString("<t/>", 99) + "</s></r>", hundredElements,
          XmlRefusal::tooManyElements},
-        {"as many elements as any text may make", elements("r", limit - 1), {}, XmlRefusal::none},
-        {"one more", elements("r", limit), {}, XmlRefusal::tooManyElements},
+        // 65,536 elements, and one for every 32 bytes: 95,000 elements of 10 bytes, not 96,000.
+        {"small elements as many as a text of their size may make", elements("r", 95000), {}, XmlRefusal::none},
+        {"a thousand more", elements("r", 96000), {}, XmlRefusal::tooManyElements},
     };
     for (const auto& c : cases)
     {

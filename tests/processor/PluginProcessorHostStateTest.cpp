@@ -258,7 +258,7 @@ TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkTheParserCannotBearIsRefused
         {"a broken tag before an end tag of an open hex reference", binaryXmlChunkOf("<projectState><- -</&#x"),
          "it holds a reference that is no character"},
         {"more elements than a project holds",
-         binaryXmlChunkOf("<projectState>" + juce::String::repeatedString("<t a=\"1\"/>", (1 << 20) + 1) + "</projectState>"),
+         binaryXmlChunkOf("<projectState>" + juce::String::repeatedString("<t a=\"1\"/>", 100000) + "</projectState>"),
          "it holds more elements than it may"},
         {"not XML after the form's magic number", binaryXmlChunkOf("<projectState><a>"), "it is not well-formed XML"},
     };
