@@ -72,13 +72,16 @@ BENCHMARK_CAPTURE(BM_BinaryXmlHostStateOfManyElements, other, false)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
-// The settings store opening a settings file of `n` elements under its root, written afresh
-// (and the file set aside from the last run gone) before each opening.
-void BM_SettingsFileOfManyElementsOpened(benchmark::State& state)
+// The settings store opening a settings file of `n` elements under its root (or inside the
+// XML of one stored value), written afresh (and the file set aside from the last run gone)
+// before each opening.
+void BM_SettingsFileOfManyElementsOpened(benchmark::State& state, bool inAValue)
 {
     const auto folder = juce::File::createTempFile("ovra-bench-xml-settings");
     const auto file = folder.getChildFile("daw-Ovra.settings");
-    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + manyElements("PROPERTIES", state.range(0));
+    const auto elements = manyElements(inAValue ? "x" : "PROPERTIES", state.range(0));
+    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" +
+                      (inAValue ? "<PROPERTIES><VALUE name=\"k\">" + elements + "</VALUE></PROPERTIES>" : elements);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -94,7 +97,12 @@ void BM_SettingsFileOfManyElementsOpened(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(BM_SettingsFileOfManyElementsOpened)
+BENCHMARK_CAPTURE(BM_SettingsFileOfManyElementsOpened, underTheRoot, false)
+    ->RangeMultiplier(2)
+    ->Range(1 << 16, 1 << 23)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK_CAPTURE(BM_SettingsFileOfManyElementsOpened, inAValue, true)
     ->RangeMultiplier(2)
     ->Range(1 << 16, 1 << 23)
     ->Unit(benchmark::kMillisecond)

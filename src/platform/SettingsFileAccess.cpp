@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,8 +64,15 @@ bool valuesWriteAsOneLine(const juce::XmlElement& doc)
     return true;
 }
 
+// The stored values the framework parses itself, unchecked: the standalone holder reads its
+// audio setup through PropertySet::getXmlValue at every start. (Our own readers parse theirs
+// through platform::parseXmlText, and keep a value they cannot read aside as text.)
+const char* const valuesTheFrameworkParses[] = {"audioSetup"};
+
 // Whether the XML of the values stored as text (read later through platform::parseXmlText) has no
-// element of more attributes than the limit, nor more names.
+// element of more attributes than the limit, nor more names; and whether each value the
+// framework parses itself is text the walk lets through as it stands (or text the parser reads
+// nothing of).
 bool storedTextsWithinLimit(const juce::XmlElement& doc)
 {
     for (const auto* value : doc.getChildIterator())
@@ -72,6 +80,11 @@ bool storedTextsWithinLimit(const juce::XmlElement& doc)
         {
             const auto refusal = platform::xmlTextRefusal(text);
             if (refusal == XmlRefusal::tooManyAttributes || refusal == XmlRefusal::tooManyNames)
+                return false;
+            const auto name = value->getStringAttribute("name");
+            const bool frameworkParses = std::any_of(std::begin(valuesTheFrameworkParses), std::end(valuesTheFrameworkParses),
+                                                     [&name](const char* key) { return name == key; });
+            if (frameworkParses && refusal != XmlRefusal::none && refusal != XmlRefusal::notWellFormed)
                 return false;
         }
     return true;

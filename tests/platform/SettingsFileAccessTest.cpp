@@ -297,6 +297,55 @@ TEST(SettingsFileAccess, APropertiesObjectLeftWithChangesNeverWritesTheFileItsel
     EXPECT_EQ(file.loadFileAsString(), text);
 }
 
+// The framework parses some stored values itself, unchecked (the standalone holder reads its
+// audio setup through PropertySet::getXmlValue at every start): a file holding such a value
+// whose text is XML the parser cannot bear is set aside, and that value does not come back; the
+// others do. Text that is no XML at all stays a value like any other, and so does such text
+// under a key our own readers parse (they keep what they cannot read aside as text).
+TEST(SettingsFileAccess, AValueWhoseTextTheParserCannotBearIsNotKept)
+{
+    const struct
+    {
+        const char* what;
+        const char* spelled; // as the file spells it
+        const char* text;    // as it reads
+        bool kept;
+    } cases[] = {
+        {"an instruction the parser never leaves", "&lt;a&gt;&lt;?x?&gt;b&lt;/a&gt;", "<a><?x?>b</a>", false},
+        {"an end tag's reference cut off by the end", "&lt;T&gt;&lt;- -&lt;/&amp;#x", "<T><- -</&#x", false},
+        {"an unknown entity", "&lt;a&gt;&amp;x;&lt;/a&gt;", "<a>&x;</a>", false},
+        {"a comparison", "a &lt; b", "a < b", true},
+        {"XML the parser reads", "&lt;a b=&quot;1&quot;/&gt;", "<a b=\"1\"/>", true},
+    };
+    {
+        ovra::test::TempFolder temp;
+        const auto file = temp.file("daw-Ovra.settings");
+        ASSERT_TRUE(write(file, propertiesText("<VALUE name=\"knownPluginList.unreadable\" val=\"&lt;a&gt;&lt;?x?&gt;b&lt;/a&gt;\"/>")));
+        const auto properties = openPropertiesFile(file, settingsFileOptions(), "Test");
+        EXPECT_EQ(properties->getValue("knownPluginList.unreadable"), "<a><?x?>b</a>");
+    }
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ovra::test::TempFolder temp;
+        const auto file = temp.file("daw-Ovra.settings");
+        const auto text = propertiesText(juce::String("<VALUE name=\"audioSetup\" val=\"") + c.spelled + "\"/>");
+        ASSERT_TRUE(write(file, text));
+        const auto properties = openPropertiesFile(file, settingsFileOptions(), "Test");
+        EXPECT_EQ(properties->getValue("other"), "kept");
+        EXPECT_EQ(properties->containsKey("audioSetup"), c.kept);
+        if (c.kept)
+        {
+            EXPECT_EQ(properties->getValue("audioSetup"), juce::String(c.text));
+            EXPECT_FALSE(asideOf(file).exists());
+        }
+        else
+        {
+            EXPECT_EQ(asideOf(file).loadFileAsString(), text);
+        }
+    }
+}
+
 // A text whose root's start tag the framework's first read of 8 KB does not hold whole is
 // refused: what that read sees would not be what the check read.
 TEST(SettingsFileAccess, AFileWhoseRootTagTheFirstReadCannotHoldIsSetAside)
