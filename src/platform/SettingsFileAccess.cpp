@@ -92,7 +92,7 @@ bool storedTextsWithinLimit(const juce::XmlElement& doc)
 
 // The framework's properties reader first reads the root element alone from the file's first
 // 8 KB (without what follows its start tag), then the whole file. (It tries its binary form
-// first, for a file that starts with that form's four letters: no text of XML does.)
+// first, for a file that starts with that form's four letters: such a file is refused before.)
 constexpr size_t propertiesFirstReadBytes = 8192;
 
 // Whether the framework's properties reader may read the file's text (as it reads it: without
@@ -155,6 +155,13 @@ bool frameworkCanReadPropertiesFile(const juce::File& file, const char* logArea,
     const auto original = platform::utf8TextOfFile(file);
     if (!original)
         return false;
+    // The framework's reader takes a file that starts with the four letters of its binary form
+    // for that form, whatever follows: such a text is no settings file of ours.
+    if (original->startsWith("PROP") || original->startsWith("CPRP"))
+    {
+        reason = describeXmlRefusal(XmlRefusal::otherDocument);
+        return false;
+    }
     // The framework's file reader steps over a UTF-8 byte order mark.
     const size_t skipped = original->startsWithChar(0xfeff) ? 3 : 0;
     const auto text = skipped > 0 ? std::optional<juce::String>(original->substring(1)) : original;

@@ -346,6 +346,25 @@ TEST(SettingsFileAccess, AValueWhoseTextTheParserCannotBearIsNotKept)
     }
 }
 
+// The framework's reader takes a file that starts with the four letters of its binary form for
+// that form (reading the rest of the file as one name), whatever follows: such a text is set
+// aside like a damaged file, and what can be read of it as ours is kept.
+TEST(SettingsFileAccess, AFileThatStartsLikeTheFrameworksBinaryFormIsSetAside)
+{
+    for (const char* start : {"PROP", "CPRP"})
+    {
+        SCOPED_TRACE(start);
+        ovra::test::TempFolder temp;
+        const auto file = temp.file("daw-Ovra.settings");
+        const auto text = juce::String(start) + "ERTIES" + propertiesText("<VALUE name=\"k\" val=\"v\"/>");
+        ASSERT_TRUE(write(file, text));
+        const auto properties = openPropertiesFile(file, settingsFileOptions(), "Test");
+        EXPECT_EQ(asideOf(file).loadFileAsString(), text);
+        EXPECT_EQ(properties->getValue("other"), "kept");
+        EXPECT_EQ(properties->getAllProperties().size(), 2);
+    }
+}
+
 // A text whose root's start tag the framework's first read of 8 KB does not hold whole is
 // refused: what that read sees would not be what the check read.
 TEST(SettingsFileAccess, AFileWhoseRootTagTheFirstReadCannotHoldIsSetAside)
