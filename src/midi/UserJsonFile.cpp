@@ -144,6 +144,9 @@ std::optional<juce::var> parse(const juce::String& text, const char* area)
             platform::logLine(area, "a JSON text of more than " + juce::String(platform::maxJsonDistinctNames) +
                                     " different names was refused");
             return std::nullopt;
+        case platform::JsonTextProblem::costlyMembers:
+            platform::logLine(area, "a JSON text of more members in its objects than it can be read with was refused");
+            return std::nullopt;
     }
     juce::var parsed;
     if (const auto result = juce::JSON::parse(platform::joinJsonSurrogatePairs(text), parsed); result.failed())

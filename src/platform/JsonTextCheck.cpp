@@ -2,6 +2,7 @@
 
 #include "platform/JsonSurrogatePairs.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
@@ -21,6 +22,7 @@ JsonTextProblem checkJsonText(const juce::String& text, int maxNestingDepth)
     const char* stringStart = nullptr;
     std::string_view lastString;
     std::unordered_set<std::string_view> names;
+    std::int64_t searches = 0;
     bool escaped = false;
     bool inNumber = false; // inside a number token, past its integer digits or not
     const char* p = text.toRawUTF8();
@@ -120,9 +122,13 @@ JsonTextProblem checkJsonText(const juce::String& text, int maxNestingDepth)
         }
         else if (c == ':' && !members.empty() && members.back() >= 0)
         {
-            // Every member of an object has one colon outside strings, after its name.
+            // Every member of an object has one colon outside strings, after its name; the
+            // reader searches the members before it.
+            searches += members.back();
             if (++members.back() > maxJsonObjectMembers)
                 return JsonTextProblem::tooManyMembers;
+            if (searches > maxJsonMemberSearches)
+                return JsonTextProblem::costlyMembers;
             names.insert(lastString);
             if (names.size() > static_cast<size_t>(maxJsonDistinctNames))
                 return JsonTextProblem::tooManyNames;

@@ -30,6 +30,7 @@ const juce::String membersMessage = "Project data holds an object of more than "
                                     + juce::String(platform::maxJsonObjectMembers) + " members";
 const juce::String namesMessage = "Project data holds more than " + juce::String(platform::maxJsonDistinctNames)
                                   + " different names";
+const juce::String costlyMembersMessage = "Project data holds more members in its objects than it can be read with";
 
 void writeRaw(juce::OutputStream& out, const char* text)
 {
@@ -265,6 +266,8 @@ juce::Result checkJsonText(const juce::String& text)
             return juce::Result::fail(membersMessage);
         case platform::JsonTextProblem::tooManyNames:
             return juce::Result::fail(namesMessage);
+        case platform::JsonTextProblem::costlyMembers:
+            return juce::Result::fail(costlyMembersMessage);
         case platform::JsonTextProblem::none:
             break;
     }
