@@ -77,6 +77,12 @@ std::optional<juce::String> utf8TextFromBytes(const void* data, size_t size)
     return juce::String::fromUTF8(bytes, static_cast<int>(size));
 }
 
+bool isUtf8Text(const void* data, size_t size)
+{
+    return size == 0 || (data != nullptr && size < static_cast<size_t>(std::numeric_limits<int>::max()) &&
+                         isWellFormedUtf8(static_cast<const unsigned char*>(data), size));
+}
+
 std::optional<juce::String> checkedText(const juce::String& unchecked)
 {
     // The string's storage ends in a zero byte whatever it holds: its length in bytes is safe

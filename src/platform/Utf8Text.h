@@ -16,6 +16,9 @@ namespace ovra::platform
 // overlong or cut sequence, a surrogate half, or more than a string can hold.
 std::optional<juce::String> utf8TextFromBytes(const void* data, size_t size);
 
+// Whether the bytes are UTF-8 text as utf8TextFromBytes takes it, without making the string.
+bool isUtf8Text(const void* data, size_t size);
+
 // The same for a string the framework made from outside bytes without checking them (the
 // command line it hands the program, a message it passed on): nothing when its bytes are not
 // valid UTF-8.

@@ -167,6 +167,10 @@ juce::String describeProblem(JsonTextProblem problem, int maxNestingDepth)
             return "an escape of half a character";
         case JsonTextProblem::tooManyMembers:
             return "an object of more than " + juce::String(maxJsonObjectMembers) + " members";
+        case JsonTextProblem::tooManyNames:
+            return "more than " + juce::String(maxJsonDistinctNames) + " different names";
+        case JsonTextProblem::costlyMembers:
+            return "more members in its objects than it can be read with";
     }
     return {};
 }

@@ -29,6 +29,9 @@ const juce::String rangeMessage = "Project data holds a number out of range";
 const juce::String encodingMessage = "Project data is not valid UTF-8 text";
 const juce::String membersMessage = "Project data holds an object of more than "
                                     + juce::String(platform::maxJsonObjectMembers) + " members";
+const juce::String namesMessage = "Project data holds more than " + juce::String(platform::maxJsonDistinctNames)
+                                  + " different names";
+const juce::String costlyMembersMessage = "Project data holds more members in its objects than it can be read with";
 
 void writeRaw(juce::OutputStream& out, const char* text)
 {
@@ -174,6 +177,10 @@ juce::Result checkJsonText(const juce::String& text)
             return juce::Result::fail(encodingMessage);
         case platform::JsonTextProblem::tooManyMembers:
             return juce::Result::fail(membersMessage);
+        case platform::JsonTextProblem::tooManyNames:
+            return juce::Result::fail(namesMessage);
+        case platform::JsonTextProblem::costlyMembers:
+            return juce::Result::fail(costlyMembersMessage);
         case platform::JsonTextProblem::none:
             break;
     }

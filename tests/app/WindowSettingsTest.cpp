@@ -1,5 +1,6 @@
 #include "app/WindowSettings.h"
 
+#include "platform/SettingsFileAccess.h"
 #include "platform/SettingsFolder.h"
 #include "platform/StoredPath.h"
 #include "platform/Utf8Text.h"
@@ -103,7 +104,7 @@ TEST(WindowSettings, StoredPlacementSurvivesOtherWritersAndComesBack)
     {
         auto other = settingsIn(temp);
         other->setValue("machineSettings", "kept");
-        other->saveIfNeeded();
+        ASSERT_TRUE(ovra::platform::savePropertiesFile(*other, other->getFile(), "Test"));
     }
     ASSERT_TRUE(ovra::app::storeWindowPlacement(*settings, {40, 50, 1200, 800}, true));
 

@@ -1,5 +1,6 @@
 #include "processor/settings/EffectPresetStore.h"
 
+#include "platform/SettingsFileAccess.h"
 #include "effects/EffectType.h"
 #include "platform/SettingsFolder.h"
 #include "processor/settings/SettingsStore.h"
@@ -39,7 +40,8 @@ void setFileValue(const juce::File& file, const juce::String& key, const juce::S
 {
     juce::PropertiesFile properties(file, settingsFileOptions());
     properties.setValue(key, value);
-    ASSERT_TRUE(properties.save());
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(ovra::platform::savePropertiesFile(properties, file, "Test"));
 }
 
 // Copies a real settings file into $OVRA_FUZZ_SEEDS/EffectPresets/ when that is set.
