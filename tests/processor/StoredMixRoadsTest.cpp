@@ -25,6 +25,8 @@
 #include "project/OfflineRender.h"
 #include "sequencer/SequenceEvent.h"
 #include "StoredMixTestSteps.h"
+#include "support/AllocationCounter.h"
+#include "support/LockCounter.h"
 #include "support/MessagePump.h"
 #include "support/PendingHostedResets.h"
 #include "support/PluginFixtures.h"
@@ -35,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -268,14 +271,17 @@ struct RoadRig : ovra::test::ProcessorWithOwnSettings
         return out;
     }
 
-    // Blocks with the transport stopped.
-    void renderStopped(int blocks, int blockSize = deviceBlock)
+    // One device block with the transport stopped: the allocations and the locks the render
+    // made in it.
+    std::pair<int64_t, int64_t> renderOneStoppedBlock()
     {
         p().getEngine().getInternalTransport().playing.store(false);
-        juce::AudioBuffer<float> block(2, blockSize);
+        juce::AudioBuffer<float> block(2, deviceBlock);
         juce::MidiBuffer midi;
-        for (int b = 0; b < blocks; ++b)
-            p().processBlock(block, midi);
+        const ovra::test::AllocationCounter allocations;
+        const ovra::test::LockCounter locks;
+        p().processBlock(block, midi);
+        return {allocations.count(), locks.count()};
     }
 
     // The hosted effect of a chain in the steps' mix, or null.
@@ -580,8 +586,14 @@ TEST(StoredMixRoads, AStepsHostedChainThatStoppedRingingIsEmptiedBeforeTheSongSt
         const auto first = rig.playLive(deviceBlock);
         ASSERT_GT(roadDifference(first, withoutDelay, songSamples).largest, 0.05f) << "the delay sounds";
 
-        // The song has stopped with the delay ringing: the renderer stopped the step's chain.
-        rig.renderStopped(1);
+        // The song has stopped with the delay ringing: the renderer stopped the step's chain,
+        // finding it by its id, without an allocation or a lock.
+        const auto [allocations, locks] = rig.renderOneStoppedBlock();
+        EXPECT_EQ(allocations, 0);
+        if (ovra::test::LockCounter::supported())
+        {
+            EXPECT_EQ(locks, 0);
+        }
         auto* delay = rig.stepsDelay(mix, place.target, place.index);
         ASSERT_NE(delay, nullptr);
         EXPECT_TRUE(delay->isHeldForReset()) << "its reset was asked for as its chain stopped";
