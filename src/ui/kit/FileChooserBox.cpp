@@ -236,6 +236,13 @@ void FileChooserBox::dismiss()
 
 bool FileChooserBox::keyPressed(const juce::KeyPress& key)
 {
+    // Tab takes the keyboard between the list and the name field.
+    if (key.getKeyCode() == juce::KeyPress::tabKey && mModel.naming())
+    {
+        auto& next = mNameField.hasKeyboardFocus(false) ? static_cast<juce::Component&>(mList) : mNameField;
+        next.grabKeyboardFocus();
+        return true;
+    }
     OverlayCardDialog::keyPressed(key);
     return true;
 }
@@ -362,13 +369,13 @@ void FileChooserBox::componentBeingDeleted(juce::Component& component)
 {
     if (&component != mHost.getComponent())
         return;
-    // Nobody is left to answer.
+    // Nobody is left to answer. The box goes now, with its window's last messages perhaps
+    // never delivered (the program shutting down with it open).
     component.removeComponentListener(this);
     mHost = nullptr;
     mChosen = nullptr;
     mFinished = true;
-    juce::MessageManager::callAsync([self = juce::Component::SafePointer<FileChooserBox>(this)]
-                                    { delete self.getComponent(); });
+    delete this;
 }
 
 void showFileChooserBox(juce::Component& host, const ShellDialogs::FileRequest& request,

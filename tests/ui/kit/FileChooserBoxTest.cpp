@@ -1,8 +1,9 @@
 // The program's file chooser in a window, driven by real pointer and key events: a double-click or
 // Return on a file chooses it, a double-click on a folder goes into it, Up goes back, the save
 // chooser's name field has the keyboard and Return saves (asking first over a file), Escape
-// cancels, and the box goes once it has answered or when its window goes first. A folder holding
-// names that are not text opens like any other and says how many it cannot show.
+// cancels, Tab goes between the list and the name field, and the box goes once it has answered
+// or when its window goes first. A folder holding names that are not text opens like any other
+// and says how many it cannot show.
 #include "ui/kit/FileChooserBox.h"
 
 #include "support/OddFileNames.h"
@@ -350,6 +351,10 @@ TEST(FileChooserBox, TheShellsChooserOpensItInTheWindow)
     ASSERT_NE(rig.box, nullptr) << "the chooser is the program's own, inside the window";
     EXPECT_EQ(rig.box->titleText(), "Save Project");
     EXPECT_EQ(rig.box->model().folder(), temp.path());
+    rig.key(plainKey(juce::KeyPress::tabKey));
+    EXPECT_TRUE(rig.hasTheKeyboard(rig.box->list())) << "Tab takes the keyboard to the list";
+    rig.key(plainKey(juce::KeyPress::tabKey));
+    EXPECT_TRUE(rig.hasTheKeyboard(rig.box->nameField())) << "and back to the name field";
     rig.type("new.ovra");
     rig.key(plainKey(juce::KeyPress::returnKey));
     ASSERT_EQ(rig.answers.size(), 1u);
