@@ -398,11 +398,12 @@ juce::Component* windowForBoxes()
                 return content;
         return window;
     };
-    // A box or a menu on the screen is no window to open in.
+    // A box, a menu or a tip on the screen is no window to open in.
     const auto isWindow = [](juce::Component* c)
     {
         return c != nullptr && c->isShowing() && dynamic_cast<juce::AlertWindow*>(c) == nullptr &&
-               c->getWidth() > 0 && c->getHeight() > 0 && c->getName() != "menu";
+               dynamic_cast<juce::TooltipWindow*>(c) == nullptr && c->getWidth() > 0 && c->getHeight() > 0 &&
+               c->getName() != "menu";
     };
     if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
         if (auto* top = focused->getTopLevelComponent(); isWindow(top))
