@@ -9,6 +9,7 @@
 #include "model/TreeValues.h"
 #include "sequencer/PatternTiming.h"
 #include "sequencer/SequenceEditCommand.h"
+#include "sequencer/SequencerEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,7 +199,10 @@ void Recorder::timerCallback()
     const juce::ScopeGuard sleep{[this]
                                  {
                                      const bool songPlays = mEngine.getSequencerEngine().getSongTickForDisplay() >= 0;
-                                     mTick.tickEnded(mDrained || mLoopChanged || anyHeld() || songPlays);
+                                     // A count-in ends in the song's start, whose end the take must see.
+                                     const bool countingIn =
+                                         mEngine.isLastBlockPlaying() && mEngine.getLastBlockPosition() < 0.0;
+                                     mTick.tickEnded(mDrained || mLoopChanged || anyHeld() || songPlays || countingIn);
                                  }};
     const int64_t length = patternLengthTicks();
     if (length <= 0)
@@ -255,10 +259,19 @@ bool Recorder::anyHeld() const noexcept
            std::any_of(mNoteHolds.begin(), mNoteHolds.end(), active);
 }
 
+int64_t Recorder::segmentTick(int64_t tick) const
+{
+    // On the machine's own transport a take over a song is stamped on the song's clock: a hit in
+    // a step that plays the recorded segment goes where that step played it.
+    if (mEngine.isTransportExternal())
+        return tick;
+    return mEngine.getSequencerEngine().segmentTickAt(tick, mActiveSegment);
+}
+
 void Recorder::commitSlot(HoldSlot& slot, int64_t duration)
 {
-    commitNote(slot.playedPad, slot.startTick, duration, slot.startOverride, slot.endOverride, slot.velocity,
-               slot.pitchOffset, slot.capturedBasePitch);
+    commitNote(slot.playedPad, segmentTick(slot.startTick), duration, slot.startOverride, slot.endOverride,
+               slot.velocity, slot.pitchOffset, slot.capturedBasePitch);
 }
 
 void Recorder::handleEvent(const PadEvent& e)

@@ -119,6 +119,8 @@ public:
     void timerCallback() override;
 
 private:
+    // Where a drained tick goes in the recorded segment (a song's tick in the segment's own).
+    int64_t segmentTick(int64_t tick) const;
     void commitSlot(HoldSlot& slot, int64_t duration);
     // Writes every held pad and note up to the tick and frees its slot.
     void commitHeld(int64_t now);

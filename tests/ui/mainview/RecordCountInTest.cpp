@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace ovra::test
 {
 namespace
@@ -66,6 +68,30 @@ struct CountInRig
         renderBlock();
         engine.getPadCommands().releasePad(pad);
         step(grid);
+    }
+    // Appends a step to song 01 playing the segment, given its bars, at its own tempo or the
+    // project's.
+    void appendSongStep(int segment, int bars, std::optional<double> bpm = std::nullopt)
+    {
+        auto& sequencer = processor().getSequencerState();
+        auto& songs = processor().getSongState();
+        juce::ValueTree tree = sequencer.segment(segment).getSegmentTree();
+        tree.setProperty(ids::lengthBars, bars, nullptr);
+        ovra::SongStep step;
+        step.segmentRef = segment;
+        step.bpmOverride = bpm;
+        step.stepId = songs.takeNextStepId();
+        auto& steps = songs.song(1);
+        steps.insertStep(steps.getNumSteps(), step);
+    }
+    // The main view at 894 x 671 with the drum grid open over it.
+    ovra::ui::drumgrid::DrumGridEditorComponent& openGrid()
+    {
+        auto& view = *main.view;
+        view.setSize(894, 671);
+        view.setVisible(true);
+        view.openView(ovra::ui::ViewId::drumGrid);
+        return *view.drumGridEditor();
     }
     int hitCount()
     {
@@ -219,19 +245,8 @@ TEST(RecordCountIn, ATakeThatRunsToTheSongsEndEndsThereAndRunOnlyPlaysAfterwards
 {
     CountInRig rig;
     auto& p = rig.processor();
-    auto& sequencer = p.getSequencerState();
-    auto& songs = p.getSongState();
-    for (const int segment : {1, 2})
-    {
-        juce::ValueTree tree = sequencer.segment(segment).getSegmentTree();
-        tree.setProperty(ids::lengthBars, 1, nullptr);
-        ovra::SongStep step;
-        step.segmentRef = segment;
-        step.repeatCount = 1;
-        step.stepId = songs.takeNextStepId();
-        auto& steps = songs.song(1);
-        steps.insertStep(steps.getNumSteps(), step);
-    }
+    rig.appendSongStep(1, 1);
+    rig.appendSongStep(2, 1);
     rig.chooseSegment(7);
     p.setSongModeOn(true);
     p.publishSequence();
@@ -335,6 +350,37 @@ TEST(RecordCountIn, ATakeWritesIntoTheSegmentSteppedToDuringIt)
         EXPECT_FALSE(p.getEditHistory().getUndoManager().canUndo());
         p.getEngine().getInternalTransport().playing.store(false);
     }
+}
+// Song 01 plays segment 1 (one bar at the project's 90 BPM), then segment 2 (two bars at its own
+// 120 BPM). Played from the grid, the grid follows the song to segment 2, and its playhead stands
+// where the song is in that step: the step's tempo and its start, not the project's clock.
+TEST(RecordCountIn, InSongModeTheGridsPlayheadStandsWhereTheStepPlaysItsSegment)
+{
+    CountInRig rig;
+    auto& p = rig.processor();
+    auto& sequencer = p.getSequencerState();
+    rig.appendSongStep(1, 1);
+    rig.appendSongStep(2, 2, 120.0);
+    p.setSongModeOn(true);
+    p.publishSequence();
+
+    auto& view = *rig.main.view;
+    auto& grid = rig.openGrid();
+    UiDriver driver(view);
+    ASSERT_TRUE(grid.isVisible());
+    driver.click(view.getLocalPoint(&grid, grid.areas().play.getCentre()));
+    auto& engine = p.getEngine();
+    // Three beats into segment 2's step.
+    const int64_t into = 3 * 960;
+    for (int block = 0; block < 4000 && engine.getSequencerEngine().getSongTickForDisplay() < 3840 + into; ++block)
+        rig.step(&grid);
+    grid.timerCallback();
+    ASSERT_EQ(sequencer.getActiveSegment(), 2) << "the grid follows the song";
+    const int64_t songTick = engine.getSequencerEngine().getSongTickForDisplay();
+    // The playhead reads the last block's start; the song tick is that block's end.
+    EXPECT_NEAR(static_cast<double>(grid.playhead().tick), static_cast<double>(songTick - 3840), 30.0);
+    driver.click(view.getLocalPoint(&grid, grid.areas().play.getCentre()));
+    p.setSongModeOn(false);
 }
 } // namespace
 } // namespace ovra::test
