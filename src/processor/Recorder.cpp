@@ -90,7 +90,6 @@ Recorder::~Recorder()
     if (mRecording)
     {
         mEngine.setRecording(false);
-        mEditHistory.endTransaction();
         mRecording = false;
     }
 }
@@ -155,7 +154,8 @@ void Recorder::start()
     }
 
     mEngine.setRecording(true);
-    mEditHistory.beginTransaction("Record");
+    // The take's hits open their "Record" step with the first of them.
+    mTakeSteps = {};
 
     for (auto& slot : mPadHolds)
         slot = HoldSlot{};
@@ -414,15 +414,15 @@ void Recorder::commitNote(int playedPad, int64_t startTick, int64_t durationTick
             duplicates.push_back(existing);
     }
     if (!duplicates.empty())
-        mEditHistory.perform(eraseCommand(mSequencerState, mActiveSegment, std::move(duplicates)), playedPad,
-                             "Record");
+        mEditHistory.performInRun(eraseCommand(mSequencerState, mActiveSegment, std::move(duplicates)), playedPad,
+                                  "Record", mTakeSteps);
 
     auto add = std::make_unique<SequenceEditCommand>();
     add->type = SequenceEditCommand::addHit;
     add->state = &mSequencerState;
     add->segment = mActiveSegment;
     add->afterEvent = event;
-    mEditHistory.perform(add.release(), playedPad, "Record");
+    mEditHistory.performInRun(add.release(), playedPad, "Record", mTakeSteps);
     mLoopChanged = true;
 }
 
@@ -457,8 +457,8 @@ void Recorder::endTake(int64_t now)
     mWatchedSequencer.removeListener(this);
     mWatchedSequencer = {};
     mEngine.setRecording(false);
-    mEditHistory.endTransaction();
     mRecording = false;
+    mTakeSteps = {};
     if (mLoopChanged)
     {
         if (mOnLoopArmed)
@@ -495,7 +495,9 @@ void Recorder::eraseHeld(int pad)
 {
     if (pad < 0 || pad > 31)
         return;
-    eraseEventsInWindow(pad, ticksAt(mEngine.getLastBlockPosition(), ticksPerQuarter()));
+    // The playhead is where the music is in the segment (over a song, where its step plays it).
+    const int64_t now = ticksAt(mEngine.getLastBlockPosition(), ticksPerQuarter());
+    eraseEventsInWindow(pad, mRecording ? segmentTick(now) : now);
 }
 
 void Recorder::eraseEventsInWindow(int pad, int64_t tick)
