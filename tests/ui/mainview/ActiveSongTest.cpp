@@ -259,3 +259,31 @@ TEST(ActiveSong, TheProgrammingModeComesBackWithTheProjectThatKeepsIt)
     EXPECT_TRUE(rig.processor().isSongModeOn());
 }
 } // namespace ovra::test
+
+namespace ovra::test
+{
+// A song chosen elsewhere while a song view shows (the panel, a load, an undo of a clear): the
+// tracker shows it with its cursor on the song's first step, and Run/Stop there plays it.
+TEST(ActiveSong, ASongChosenElsewhereShowsInTheOpenSongTracker)
+{
+    TwoSongsRig rig;
+    UiDriver driver(rig.view());
+    rig.view().openView(ui::ViewId::songTracker);
+    auto& tracker = *rig.view().songTracker();
+    auto& model = *rig.view().songTrackerModel();
+    ASSERT_TRUE(tracker.isVisible());
+    const int firstOfSecond = rig.processor().getSongState().song(2).stepAt(0).stepId;
+
+    juce::ValueTree songs = rig.processor().getSongState().getSongsTree();
+    songs.setProperty(ids::activeSong, 2, nullptr);
+    ASSERT_TRUE(rig.main.waitFor([&] { return model.selectedStepId == firstOfSecond; }))
+        << "the tracker's cursor goes to Song 02's first step";
+    EXPECT_EQ(model.activeSongIndex(), 2);
+
+    const int second = rig.hitsOf(secondSongPad);
+    driver.click(rig.view().getLocalPoint(&tracker, tracker.playButtonArea().getCentre()));
+    rig.main.renderBlocks(40);
+    EXPECT_GT(rig.hitsOf(secondSongPad), second);
+    rig.processor().getEngine().getInternalTransport().playing.store(false);
+}
+} // namespace ovra::test
