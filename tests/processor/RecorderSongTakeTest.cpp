@@ -4,6 +4,7 @@
 // block by block as a device would, and reads back the ticks the recorder wrote.
 #include "processor/Recorder.h"
 
+#include "midi/MidiClockSender.h"
 #include "model/EditHistory.h"
 #include "model/MixPool.h"
 #include "model/SegmentEvents.h"
@@ -291,11 +292,16 @@ TEST(RecorderSongTake, TheCountInComesFirstAndNeverOutlivesTheSongsStart)
 }
 
 // The song plays a step at twice the project's tempo: the metronome clicks each step's beats
-// at its tempo, and the transport the grid's playhead reads stands where the song does.
-TEST(RecorderSongTake, TheClickAndTheTransportFollowEachStepsTempo)
+// at its tempo, the MIDI clock sent out runs at it, and the transport the grid's playhead reads
+// stands where the song does.
+TEST(RecorderSongTake, TheClickTheClockOutAndTheTransportFollowEachStepsTempo)
 {
     SongTakeRig rig;
     rig.buildSong({{1, 1, std::nullopt}, {2, 1, 180.0}}, false);
+    MidiClockSender clockOut(&rig.port);
+    clockOut.setEnabled(true);
+    rig.engine.setMidiClockSender(&clockOut);
+    std::vector<int64_t> pulses;
     juce::ValueTree recorderTree = rig.sequencer.getRecorderTree();
     recorderTree.setProperty(ids::metronomeMode, 2, nullptr);
     recorderTree.setProperty(ids::metronomeGain, 1.0, nullptr);
@@ -307,9 +313,13 @@ TEST(RecorderSongTake, TheClickAndTheTransportFollowEachStepsTempo)
     double worstDrift = 0.0;
     for (int64_t start = 0; start < songEnd + 4 * rig.blockSize; start += rig.blockSize)
     {
+        rig.port.clear();
         rig.render();
         for (int i = 0; i < rig.blockSize; ++i)
             left.push_back(rig.out.getSample(0, i));
+        for (const auto& message : rig.port.messages)
+            if (message.status == 0xf8)
+                pulses.push_back(start + message.sampleOffset);
         const auto& sequencer = rig.engine.getSequencerEngine();
         if (rig.engine.getInternalTransport().playing.load() && sequencer.getSongTickForDisplay() > 0)
             worstDrift = std::max(worstDrift, std::abs(rig.engine.getInternalTransport().position.load() * takeQ -
@@ -328,6 +338,13 @@ TEST(RecorderSongTake, TheClickAndTheTransportFollowEachStepsTempo)
             clicks.push_back(static_cast<int64_t>(i));
         quietSince = static_cast<int64_t>(i) + 1;
     }
+    rig.engine.setMidiClockSender(nullptr);
+    // 24 clocks a quarter: 96 over each step's four beats, whatever its tempo.
+    const auto pulsesBetween = [&pulses](int64_t from, int64_t to)
+    { return std::count_if(pulses.begin(), pulses.end(), [&](int64_t at) { return at >= from && at < to; }); };
+    EXPECT_NEAR(static_cast<double>(pulsesBetween(0, rig.beatSample(4))), 96.0, 1.0);
+    EXPECT_NEAR(static_cast<double>(pulsesBetween(rig.beatSample(4), rig.beatSample(8) - 100)), 96.0, 1.0);
+
     ASSERT_EQ(clicks.size(), 8u) << "four beats at 90, four at 180";
     for (int beat = 0; beat < 8; ++beat)
         EXPECT_NEAR(static_cast<double>(clicks[static_cast<size_t>(beat)]), static_cast<double>(rig.beatSample(beat)),
