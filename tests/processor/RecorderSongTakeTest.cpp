@@ -78,10 +78,12 @@ struct SongTakeRig : test::EngineTestRig
 
     // Each step's segment holds the beat pad on every quarter; the song is published as the
     // processor publishes it in song mode.
-    void buildSong(const std::vector<SongTakeStep>& steps, bool withBeats = true)
+    void buildSong(const std::vector<SongTakeStep>& steps, bool withBeats = true, bool loop = false)
     {
         plan = steps;
         auto& song = songs.song(1);
+        juce::ValueTree songTree = song.getSongTree();
+        songTree.setProperty(ids::songLoop, loop, nullptr);
         for (const auto& step : steps)
         {
             auto& segment = sequencer.segment(step.segment);
@@ -149,11 +151,17 @@ struct SongTakeRig : test::EngineTestRig
     // block by block, until the transport stops.
     Heard takeOver(const std::vector<int>& pressedBeats)
     {
-        transport(false, 0.0, takeProjectTempo);
-        recorder.start();
         std::vector<int64_t> presses;
         for (const int beat : pressedBeats)
             presses.push_back(beatSample(beat));
+        return takeOverAt(presses);
+    }
+
+    // The same, playing the pad at the samples given (from the take's start).
+    Heard takeOverAt(const std::vector<int64_t>& presses)
+    {
+        transport(false, 0.0, takeProjectTempo);
+        recorder.start();
         Heard heard;
         const int64_t limit = beatSample(songBeats()) + 40 * blockSize;
         for (int64_t start = 0; start < limit; start += blockSize)
@@ -262,6 +270,46 @@ TEST(RecorderSongTake, HitsOnTheSongsBeatsLandOnTheSegmentsBeatsAtEachStepsTempo
             else
                 EXPECT_NEAR(ticks[i], c.expectedTicks[i], 1) << i;
         }
+    }
+}
+
+// A hit played a little after the block's clock changed pace or jumped inside the same block: a
+// step of another tempo that began there, or the song that looped back to its start. The hit
+// is stamped on the clock of the sample it was played at, not run on from the block's start.
+TEST(RecorderSongTake, AHitInTheBlockWhereTheSongsClockTurnsIsStampedOnTheNewClock)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<SongTakeStep> steps;
+        bool loop;
+        int turnBeat;       // the song beat at which the clock turns (a step's start, the loop's)
+        int recordBars;     // the recorded segment's (7, which no step plays)
+        int expectedBeat;   // where that beat falls in the recorded segment
+        double tempoAfter;  // the tempo the song plays at after the turn
+    };
+    const std::vector<Case> cases = {
+        {"a step at twice the tempo begins", {{1, 1, std::nullopt}, {2, 1, 180.0}}, false, 4, 2, 4, 180.0},
+        {"a three-bar song loops back", {{1, 3, std::nullopt}}, true, 12, 2, 0, takeProjectTempo},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SongTakeRig rig;
+        rig.setRecorded(7, c.recordBars, 0);
+        rig.setCountIn(0.0);
+        rig.buildSong(c.steps, true, c.loop);
+        // Halfway between the turn and the end of the block it falls in.
+        const int64_t turn = rig.beatSample(c.turnBeat);
+        const int64_t blockEnd = (turn / rig.blockSize + 1) * rig.blockSize;
+        const int64_t after = (blockEnd - turn) / 2;
+        ASSERT_GE(after, 16) << "the turn falls too near its block's end to play after it in the block";
+        rig.takeOverAt({turn + after});
+
+        const double ticksPerSample = c.tempoAfter / 60.0 * takeQ / SongTakeRig::defaultRate;
+        const auto ticks = rig.writtenTicks(7);
+        ASSERT_EQ(ticks.size(), 1u);
+        EXPECT_NEAR(ticks.front(), c.expectedBeat * takeQ + static_cast<double>(after) * ticksPerSample, 1.0);
     }
 }
 
