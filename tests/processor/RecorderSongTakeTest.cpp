@@ -313,6 +313,45 @@ TEST(RecorderSongTake, AHitInTheBlockWhereTheSongsClockTurnsIsStampedOnTheNewClo
     }
 }
 
+// Live erase during a take over a song: the held pad loses its hit where the playing step is in
+// the recorded segment (the step's own tempo, from the step's start), not where the song's tick
+// would fall in the segment.
+TEST(RecorderSongTake, LiveEraseInATakeErasesWhereTheStepPlaysTheSegment)
+{
+    SongTakeRig rig;
+    rig.setRecorded(2, 2, 0);
+    rig.setCountIn(0.0);
+    rig.buildSong({{1, 1, std::nullopt}, {2, 2, 180.0}});
+    // Segment 2 holds the played pad on its second beat and on its sixth; the song reaches the
+    // segment's second beat at the song's sixth (the second of step 2).
+    juce::ValueTree events = rig.sequencer.segment(2).getEventsTree();
+    for (const int tick : {takeQ, 5 * takeQ})
+    {
+        EventRecord hit;
+        hit.eventPad = songTakePlayedPad;
+        hit.tick = tick;
+        hit.gateLength = 100;
+        hit.eventId = rig.sequencer.takeNextEventId();
+        juce::ValueTree node(ids::event);
+        SegmentEvents::writeEvent(node, hit);
+        events.appendChild(node, nullptr);
+    }
+
+    rig.transport(false, 0.0, takeProjectTempo);
+    rig.recorder.start();
+    ASSERT_TRUE(rig.recorder.isRecording());
+    const int64_t heldAt = rig.beatSample(5);
+    for (int64_t start = 0; start <= heldAt; start += rig.blockSize)
+    {
+        rig.render();
+        rig.recorder.timerCallback();
+    }
+    rig.recorder.eraseHeld(songTakePlayedPad);
+    EXPECT_EQ(rig.writtenTicks(2), (std::vector<int>{5 * takeQ})) << "the hit at the playhead goes, the other stays";
+    EXPECT_EQ(rig.history.getUndoManager().getUndoDescription(), "Erase");
+    rig.recorder.stop();
+}
+
 // A take from stop with a count-in longer than the song: the count-in plays alone, the song
 // starts from its beginning after it and plays whole, and the take ends with the song's end.
 TEST(RecorderSongTake, TheCountInComesFirstAndNeverOutlivesTheSongsStart)
