@@ -378,6 +378,24 @@ TEST(RecorderSongTake, TheCountInComesFirstAndNeverOutlivesTheSongsStart)
     EXPECT_EQ(rig.history.getUndoManager().getUndoDescription(), "Record");
 }
 
+// A take started on a later step (the song views' cursor, the panel's step) counts in at that
+// step's tempo, and the song goes on from that step once the count-in is over.
+TEST(RecorderSongTake, ACountInBeforeALaterStepRunsAtThatStepsTempo)
+{
+    SongTakeRig rig;
+    rig.setRecorded(7, 1, 0);
+    rig.setCountIn(1.0);
+    rig.buildSong({{1, 1, std::nullopt}, {2, 1, 180.0}});
+    rig.engine.getSequencerEngine().relocateToStep(1);
+    const auto heard = rig.takeOver({});
+
+    ASSERT_EQ(heard.beats.size(), 4u) << "only the second step plays";
+    const double beatAt180 = SongTakeRig::samplesPerBeat(180.0);
+    EXPECT_NEAR(static_cast<double>(heard.beats.front()), 4.0 * beatAt180, 1.0) << "a bar counted in at 180";
+    for (size_t beat = 1; beat < heard.beats.size(); ++beat)
+        EXPECT_NEAR(static_cast<double>(heard.beats[beat] - heard.beats[beat - 1]), beatAt180, 1.0);
+}
+
 // The song plays a step at twice the project's tempo: the metronome clicks each step's beats
 // at its tempo, the MIDI clock sent out runs at it, and the transport the grid's playhead reads
 // stands where the song does.
