@@ -261,10 +261,9 @@ bool Recorder::anyHeld() const noexcept
 
 int64_t Recorder::segmentTick(int64_t tick) const
 {
-    // On the machine's own transport a take over a song is stamped on the song's clock: a hit in
-    // a step that plays the recorded segment goes where that step played it.
-    if (mEngine.isTransportExternal())
-        return tick;
+    // A take over a song is stamped on the song's clock (on a host's transport too, where the song
+    // still plays each step at its own tempo from its own start): a hit in a step that plays the
+    // recorded segment goes where that step played it.
     return mEngine.getSequencerEngine().segmentTickAt(tick, mActiveSegment);
 }
 
@@ -495,9 +494,10 @@ void Recorder::eraseHeld(int pad)
 {
     if (pad < 0 || pad > 31)
         return;
-    // The playhead is where the music is in the segment (over a song, where its step plays it).
+    // The playhead is where the music is in the segment (over a song that leads the machine's
+    // transport, where its step plays it; a host's transport tells its own position).
     const int64_t now = ticksAt(mEngine.getLastBlockPosition(), ticksPerQuarter());
-    eraseEventsInWindow(pad, mRecording ? segmentTick(now) : now);
+    eraseEventsInWindow(pad, mRecording && !mEngine.isTransportExternal() ? segmentTick(now) : now);
 }
 
 void Recorder::eraseEventsInWindow(int pad, int64_t tick)

@@ -22,8 +22,9 @@ struct RecorderPadEvent;
 // every press and release with its sequencer tick and pushes it into its pad-event ring;
 // every 16 ms the recorder drains the ring, pairs each press with its release, quantizes
 // and wraps the start into the pattern, and writes the hit through the edit history. Over a
-// song on the machine's own transport the ticks are the song's, counted at each step's tempo
-// after the count-in, so a hit goes where it was heard against the song. When a pass ends
+// song the ticks are the song's, counted at each step's tempo (on the machine's own transport
+// after the count-in), so a hit goes where it was heard against the song, in a step that plays
+// the recorded segment where that step played it. When a pass ends
 // after the recorder changed the segment, it asks for the sequence to be published again so
 // the new hits play from the next pass on. It also erases a pad's hits at the playhead (live
 // erase).

@@ -12,6 +12,7 @@
 #include "model/SongState.h"
 #include "model/SongSteps.h"
 #include "model/TreeValues.h"
+#include "sequencer/InternalTransportSource.h"
 #include "sequencer/SequenceEvent.h"
 #include "support/EngineTestRig.h"
 
@@ -350,6 +351,43 @@ TEST(RecorderSongTake, LiveEraseInATakeErasesWhereTheStepPlaysTheSegment)
     EXPECT_EQ(rig.writtenTicks(2), (std::vector<int>{5 * takeQ})) << "the hit at the playhead goes, the other stays";
     EXPECT_EQ(rig.history.getUndoManager().getUndoDescription(), "Erase");
     rig.recorder.stop();
+}
+
+// On a host's transport the song still plays each step at its own tempo from its own start, and a
+// hit is stamped on the song's clock there too: one in a step that plays the recorded segment goes
+// where that step played it.
+TEST(RecorderSongTake, OnAHostsTransportAHitGoesWhereTheStepPlayedTheSegment)
+{
+    SongTakeRig rig;
+    rig.setRecorded(2, 2, 0);
+    rig.setCountIn(0.0);
+    rig.buildSong({{1, 1, std::nullopt}, {2, 2, 180.0}});
+    InternalTransportSource host;
+    host.bpm.store(takeProjectTempo);
+    host.position.store(0.0);
+    host.playing.store(true);
+    rig.engine.setCurrentTransport(&host);
+    rig.render();
+    ASSERT_TRUE(rig.engine.isTransportExternal());
+    rig.recorder.start();
+    ASSERT_TRUE(rig.recorder.isRecording());
+
+    // The song's sixth beat is the second of step 2: segment 2's second beat.
+    const int64_t pressAt = rig.beatSample(5);
+    for (int64_t start = rig.blockSize; start < rig.beatSample(8); start += rig.blockSize)
+    {
+        if (pressAt >= start && pressAt < start + rig.blockSize)
+            rig.intents.pending.push_back({static_cast<int>(pressAt - start), songTakePlayedPad, 1.0f, true, -1});
+        if (pressAt + 50 >= start && pressAt + 50 < start + rig.blockSize)
+            rig.intents.pending.push_back({static_cast<int>(pressAt + 50 - start), songTakePlayedPad, 0.0f, false, -1});
+        rig.render();
+        rig.recorder.timerCallback();
+    }
+    rig.recorder.stop();
+    rig.engine.setCurrentTransport(&rig.engine.getInternalTransport());
+    const auto ticks = rig.writtenTicks(2);
+    ASSERT_EQ(ticks.size(), 1u);
+    EXPECT_NEAR(ticks.front(), takeQ, 1.0);
 }
 
 // A take from stop with a count-in longer than the song: the count-in plays alone, the song
