@@ -703,6 +703,10 @@ private:
         const MixOverlay* mix = nullptr;
         double startMs = 0.0; // when the block began, on the millisecond clock
         bool resting = false; // nothing has sounded in the block so far (see blockMayRest)
+        int numTriggers = 0;  // the sequencer's, rendered first
+        // Where the transport stood at the block's start; position is the song's when the
+        // song leads the transport.
+        double transportQuarters = 0.0;
     };
     // Prepare: per-pad performance state and the note-repeat slots back to rest.
     void resetPerformanceState() noexcept;

@@ -108,6 +108,8 @@ bool AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     click.position = {block.position.isPlaying, block.position.ppqPosition, mBlockTransport.bpm,
                       block.position.timeSigNumerator, block.position.timeSigDenominator};
     click.sampleRate = block.rate;
+    // A song that leads the transport clicks on its own beats, at each step's tempo.
+    click.timeline = mSequencer.songLedBlock() ? &mSequencer.blockTimeline() : nullptr;
     click.recording = mRecorder.isRecording();
     click.offline = block.offline;
     click.separate = captureState == CaptureTap::armed || captureState == CaptureTap::capturing ||

@@ -3,6 +3,7 @@
 
 #include "realtime/AudioThreadWake.h"
 #include "realtime/ThreadMap.h"
+#include "sequencer/BlockTimeline.h"
 
 #include <bit>
 
@@ -122,7 +123,14 @@ void AudioEngine::runBlockSteps(float* const* outputs, int numOutputs, int n, co
 
     const TransportPosition& position = block.position;
     if (position.isPlaying && block.rate > 0.0 && position.bpm > 0.0 && !mBlock.sequenceEnded)
-        transport->nudge(position.bpm / 60.0 * n / block.rate);
+    {
+        // A song that leads the transport takes it to where the song got to; otherwise it
+        // moves by the block at its tempo.
+        if (mSequencer.songLedBlock())
+            transport->nudge(mSequencer.blockTimeline().quartersAfter(n) - block.transportQuarters);
+        else
+            transport->nudge(position.bpm / 60.0 * n / block.rate);
+    }
 
     bool resting = block.resting;
     if (n > 0)
@@ -148,6 +156,20 @@ TransportSource* AudioEngine::beginBlockSteps(BlockContext& block, const juce::M
     TransportSource* current = mCurrentTransport.load(std::memory_order_acquire);
     TransportSource* transport = current != nullptr ? current : &mInternalTransport;
     block.position = transport->getPosition();
+    block.transportQuarters = block.position.ppqPosition;
+    // The sequencer goes first: a song on the machine's own transport is the block's clock,
+    // and everything after (the recorder's stamps, the commands, the click, the plug-ins'
+    // tempo, the clock out) reads the song's position and tempo.
+    mSequencer.setSongLeadsTransport(transport == &mInternalTransport);
+    block.numTriggers = mSequencer.render(block.position, n, rate);
+    if (mSequencer.songLedBlock())
+    {
+        const BlockTimeline& clock = mSequencer.blockTimeline();
+        block.position.ppqPosition = clock.quartersAt(0.0);
+        const double tempo = clock.quartersPerSampleAt(0.0) * 60.0 * rate;
+        if (std::isnormal(tempo) && tempo > 0.0)
+            block.position.bpm = tempo;
+    }
     const TransportPosition& position = block.position;
     // The block rests only on the engine's own transport, stopped in the position it reads.
     block.resting = transport == &mInternalTransport && !position.isPlaying && blockMayRest(n, midi);
@@ -165,7 +187,7 @@ TransportSource* AudioEngine::beginBlockSteps(BlockContext& block, const juce::M
     if (!block.resting)
         refreshRoutingWords();
 
-    mRecorder.beginBlock(position, rate);
+    mRecorder.beginBlock(position, rate, mSequencer.blockTimeline());
     const bool recordingAndPlaying = mRecorder.recordingAndPlaying();
     mBlock = CurrentBlock{};
     mBlock.numSamples = n;
@@ -210,7 +232,7 @@ void AudioEngine::renderBlockEvents(float* const* outputs, int numOutputs, Block
     const int n = block.numSamples;
     const double rate = block.rate;
     const TransportPosition& position = block.position;
-    const int numTriggers = mSequencer.render(position, n, rate);
+    const int numTriggers = block.numTriggers;
     applySequencerState(mSequencer.getHeldPadMask(), mSequencer.isSongFinished());
 
     // A song step that recalls a stored mix renders with that mix's chains and strip values

@@ -252,6 +252,7 @@ void MasterStage::renderMetronome(float* const* view, int viewChannels, int n,
     context.offline = block.offline;
     context.clickHasSound = click.isPlayable();
     context.voiceSounding = mClickVoice.isSounding();
+    context.timeline = block.timeline;
     mClickVoice.beginPiece(target, channels, &click);
     mClicks.render(mClickVoice, context);
     if (block.separate && mClickVoice.renderedAny())

@@ -11,6 +11,7 @@
 #include "engine/MetronomeSettings.h"
 #include "engine/MetronomeVoice.h"
 #include "engine/OutputShaper.h"
+#include "sequencer/BlockTimeline.h"
 #include "engine/PeakMeter.h"
 #include "engine/VoicingFilters.h"
 
@@ -119,6 +120,7 @@ public:
         bool recording = false;
         bool offline = false;
         bool separate = false;
+        const BlockTimeline* timeline = nullptr; // a song's that leads the block, else none
     };
     void renderMetronome(float* const* view, int viewChannels, int n, const MetronomeBlock& block) noexcept;
     // Adds the separate metronome buffer to the view at the gain (nothing when the last

@@ -22,14 +22,29 @@ void MetronomeClickRender::renderTo(Voice& voice, int sample) noexcept
 
 void MetronomeClickRender::runGrid(Voice& voice, const BlockContext& ctx) noexcept
 {
-    const auto& pos = ctx.position;
-    const double tempo = pos.tempo;
-    const double position = pos.positionQuarters;
-    const double rate = ctx.sampleRate;
     const int n = ctx.numSamples;
+    if (ctx.timeline != nullptr && ctx.timeline->count() > 0)
+    {
+        for (int i = 0; i < ctx.timeline->count(); ++i)
+        {
+            const auto& stretch = ctx.timeline->stretch(i);
+            runStretch(voice, ctx, std::max(0, stretch.firstSample), std::min(n, ctx.timeline->stretchEnd(i, n)),
+                       stretch.quarters, stretch.quartersPerSample, stretch.endQuarters);
+        }
+        return;
+    }
+    runStretch(voice, ctx, 0, n, ctx.position.positionQuarters, ctx.position.tempo / 60.0 / ctx.sampleRate,
+               BlockTimeline::noEnd);
+}
 
-    const double span = tempo / 60.0 * n / rate;
-    const double blockEnd = position + span;
+void MetronomeClickRender::runStretch(Voice& voice, const BlockContext& ctx, int from, int to, double position,
+                                      double quartersPerSample, double endQuarters) noexcept
+{
+    if (from >= to || !(quartersPerSample > 0.0) || !std::isfinite(quartersPerSample) || !std::isfinite(position))
+        return;
+    const auto& pos = ctx.position;
+    const int n = ctx.numSamples;
+    const double stretchEnd = std::min(endQuarters, position + quartersPerSample * (to - from));
     const double interval = MetronomeSettings::intervalQuarters(ctx.settings.rateIndex);
     const double bar = pos.denominator > 0 ? pos.numerator * 4.0 / pos.denominator : 4.0;
 
@@ -38,12 +53,14 @@ void MetronomeClickRender::runGrid(Voice& voice, const BlockContext& ctx) noexce
     for (auto k = static_cast<int64_t>(std::ceil(position / interval - 1e-9));; ++k)
     {
         const double g = static_cast<double>(k) * interval;
-        if (!(g < blockEnd))
+        if (!(g < stretchEnd))
             break;
         if (g < position)
             continue;
-        const auto offset =
-            std::clamp<long long>(std::llround((g - position) * 60.0 / tempo * rate), 0, n - 1);
+        // A point belongs to the stretch whose positions hold it, even where it rounds onto
+        // the next stretch's first sample.
+        const auto offset = std::clamp<long long>(from + std::llround((g - position) / quartersPerSample), from,
+                                                  std::min(to, n) - 1);
         renderTo(voice, static_cast<int>(offset));
 
         bool accented = false;

@@ -3,6 +3,7 @@
 #include "realtime/AudioThreadWake.h"
 
 #include "engine/MetronomeSettings.h"
+#include "sequencer/BlockTimeline.h"
 
 #include <atomic>
 #include <cstdint>
@@ -57,6 +58,9 @@ public:
         // Whether the voice may still add anything to the block; false lets a block with no
         // click due skip the voice altogether.
         bool voiceSounding = true;
+        // The block's clock where a song leads it (its steps' tempos, a count-in before it):
+        // the grid is laid on it; null lays it on the position and tempo above.
+        const BlockTimeline* timeline = nullptr;
     };
 
     // Message thread: plays one bar of preview clicks from the next block on.
@@ -81,6 +85,10 @@ public:
 private:
     void renderTo(Voice& voice, int sample) noexcept;
     void runGrid(Voice& voice, const BlockContext& context) noexcept;
+    // The grid points of one stretch of the block: samples from..to, starting at the position
+    // and moving at the pace (quarters per sample), up to its end.
+    void runStretch(Voice& voice, const BlockContext& context, int from, int to, double position,
+                    double quartersPerSample, double endQuarters) noexcept;
 
     WakingAtomic<bool> mPreviewRequest{false};
     int32_t mPreviewClicksLeft = 0;

@@ -1,20 +1,24 @@
 #include "engine/PadEventRecorder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ovra
 {
 int64_t PadEventRecorder::blockStartTick() const noexcept
 {
-    return mRecordingAndPlaying ? std::llround(getTicksPerQuarter() * mPosition.ppqPosition) : 0;
+    return mRecordingAndPlaying ? tickAt(0) : 0;
 }
 
 int64_t PadEventRecorder::tickAt(int offset) const noexcept
 {
     double quarters = mPosition.ppqPosition;
-    if (offset > 0 && mPosition.bpm > 0.0 && mRate > 0.0)
+    if (mTimeline != nullptr && mTimeline->count() > 0)
+        quarters = mTimeline->quartersAt(static_cast<double>(std::max(0, offset)));
+    else if (offset > 0 && mPosition.bpm > 0.0 && mRate > 0.0)
         quarters += mPosition.bpm / 60.0 * offset / mRate;
-    return std::llround(getTicksPerQuarter() * quarters);
+    const double ticks = getTicksPerQuarter() * quarters;
+    return std::isfinite(ticks) ? std::llround(std::clamp(ticks, -9.0e18, 9.0e18)) : 0;
 }
 
 void PadEventRecorder::record(RecorderPadEvent event, int offset, bool padTriggerPress) noexcept

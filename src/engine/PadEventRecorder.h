@@ -5,6 +5,7 @@
 #include "model/PadNumbering.h"
 #include "realtime/SpscRing.h"
 #include "realtime/TimeUnits.h"
+#include "sequencer/BlockTimeline.h"
 #include "sequencer/TransportSource.h"
 
 #include <array>
@@ -62,12 +63,23 @@ public:
     // Events the render dropped because the ring was full.
     int32_t dropped() const noexcept { return mRing.dropped(); }
 
-    // Render side. The block's transport position and rate; events are kept only while
-    // recording on a playing transport.
+    // Render side. The block's transport position and the clock the block plays on (the
+    // song's while a song leads the transport, so that a hit is stamped where it was heard
+    // against the song, at the tempo of the step that played); events are kept only while
+    // recording on a playing transport. The clock is the caller's and lives through the block.
+    void beginBlock(const TransportPosition& position, double rate, const BlockTimeline& timeline) noexcept
+    {
+        mPosition = position;
+        mRate = rate;
+        mTimeline = &timeline;
+        mRecordingAndPlaying = isRecording() && position.isPlaying;
+    }
+    // A block on one tempo, the position's.
     void beginBlock(const TransportPosition& position, double rate) noexcept
     {
         mPosition = position;
         mRate = rate;
+        mTimeline = nullptr;
         mRecordingAndPlaying = isRecording() && position.isPlaying;
     }
     bool recordingAndPlaying() const noexcept { return mRecordingAndPlaying; }
@@ -97,6 +109,7 @@ private:
     std::array<OpenPress, numPads> mOpen{};
     TransportPosition mPosition;
     double mRate = 0.0;
+    const BlockTimeline* mTimeline = nullptr;
     bool mRecordingAndPlaying = false;
 };
 } // namespace ovra

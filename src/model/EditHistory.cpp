@@ -58,7 +58,31 @@ bool EditHistory::perform(juce::UndoableAction* action, int pad, const juce::Str
     if (mUndoManager.isPerformingUndoRedo())
         return false; // the undo manager would drop it; no transaction is opened either
     if (!mTransactionOpen)
+    {
         mUndoManager.beginNewTransaction(undoName);
+        ++mStep;
+    }
+    else if (mTransactionStep != mStep)
+    {
+        // A run's step came after the transaction's: what the transaction performs now goes
+        // into a step of its own name again.
+        reopenTransaction();
+    }
+    return mUndoManager.perform(new PadTaggedAction(*this, pad, std::move(owned)));
+}
+
+bool EditHistory::performInRun(juce::UndoableAction* action, int pad, const juce::String& undoName, StepRun& run)
+{
+    if (action == nullptr)
+        return false;
+    auto owned = std::unique_ptr<juce::UndoableAction>(action);
+    if (mUndoManager.isPerformingUndoRedo())
+        return false;
+    if (!isRunOpen(run))
+    {
+        mUndoManager.beginNewTransaction(undoName);
+        run.step = ++mStep;
+    }
     return mUndoManager.perform(new PadTaggedAction(*this, pad, std::move(owned)));
 }
 
@@ -69,6 +93,7 @@ void EditHistory::beginTransaction(const juce::String& undoName)
     mUndoManager.beginNewTransaction(undoName);
     mTransactionOpen = true;
     mTransactionName = undoName;
+    mTransactionStep = ++mStep;
 }
 
 void EditHistory::reopenTransaction()
@@ -76,7 +101,10 @@ void EditHistory::reopenTransaction()
     // An undo or redo closes the undo manager's open step; what the open transaction performs
     // after it goes into a new step of the transaction's name, not one without a name.
     if (mTransactionOpen)
+    {
         mUndoManager.beginNewTransaction(mTransactionName);
+        mTransactionStep = ++mStep;
+    }
 }
 
 void EditHistory::endTransaction()
@@ -105,15 +133,20 @@ bool EditHistory::stepThrough(bool forward)
     const bool stepped = forward ? mUndoManager.redo() : mUndoManager.undo();
     mSteppingActions = false;
     if (!stepped)
+    {
         mReplaying = false;
-    else
-        reopenTransaction();
-    return stepped;
+        return false;
+    }
+    // The undo manager's open step is closed: no run goes on in it.
+    ++mStep;
+    reopenTransaction();
+    return true;
 }
 
 void EditHistory::clear()
 {
     mUndoManager.clearUndoHistory();
+    ++mStep;
     mLastPad = -1;
     mStepPad = -1;
     mReplaying = false;

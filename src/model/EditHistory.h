@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdint>
 #include <functional>
 
 namespace ovra
@@ -36,6 +37,19 @@ public:
     void beginTransaction(const juce::String& undoName);
     void endTransaction();
     bool isTransactionOpen() const noexcept { return mTransactionOpen; }
+
+    // The steps one owner writes a run of actions into (a take's hits): the first action opens
+    // a step of the name, and later ones join it while it is the newest step; once any other
+    // edit, an undo or a redo came after it, the next action opens another step of the name.
+    // Nothing but the owner's actions joins such a step, and an open transaction does not take
+    // them either.
+    struct StepRun
+    {
+        uint64_t step = 0;
+    };
+    bool performInRun(juce::UndoableAction* action, int pad, const juce::String& undoName, StepRun& run);
+    // Whether the run's step is the newest, its next action joining it.
+    bool isRunOpen(const StepRun& run) const noexcept { return run.step != 0 && run.step == mStep; }
 
     bool undo();
     bool redo();
@@ -76,6 +90,10 @@ private:
     bool mFirstActionOfStep = false;
     bool mTransactionOpen = false;
     juce::String mTransactionName;
+    // Counts the steps begun (an undo, a redo or a clearing counts as one): a transaction or a
+    // run goes on in its step only while that step is the newest.
+    uint64_t mStep = 0;
+    uint64_t mTransactionStep = 0;
     bool mReplaying = false;
     std::function<bool()> mVeto;
 };

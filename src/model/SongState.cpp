@@ -71,6 +71,20 @@ int SongState::getActiveSong() const
     return readInt(mSongs, ids::activeSong, defaultActiveSong);
 }
 
+std::optional<bool> SongState::storedSongMode(const juce::ValueTree& songs)
+{
+    if (!songs.hasProperty(ids::songMode))
+        return std::nullopt;
+    return readInt(songs, ids::songMode, 0) != 0;
+}
+
+void SongState::storeSongMode(bool songMode)
+{
+    if (!mSongs.isValid())
+        ensure();
+    mSongs.setProperty(ids::songMode, songMode ? 1 : 0, nullptr);
+}
+
 int SongState::takeNextStepId() noexcept
 {
     return takeId(mNextStepId);

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace ovra
 {
@@ -50,6 +51,13 @@ public:
 
     // The active song's number, 1 when missing.
     int getActiveSong() const;
+
+    // The machine's Programming mode as the project keeps it, saved and loaded with it: song
+    // mode (true) or segment mode (false); nothing for a project that keeps none.
+    static std::optional<bool> storedSongMode(const juce::ValueTree& songs);
+    std::optional<bool> getStoredSongMode() const { return storedSongMode(mSongs); }
+    // Keeps the mode (no undo step: choosing it is no edit).
+    void storeSongMode(bool songMode);
 
     // The id the next new step takes.
     int getNextStepId() const noexcept { return mNextStepId; }

@@ -36,7 +36,8 @@ void EditPublisher::copyMuteSoloToEngine(const SequencerState& sequencer, AudioE
 void EditPublisher::changeListenerCallback(juce::ChangeBroadcaster*)
 {
     copyMuteSoloToEngine(mSequencer, mEngine);
-    if (!mRecorder.isRecording() || mHistory.isReplaying())
+    // The take's newest step holds the last edit when it is still open to its hits.
+    if (!mRecorder.isRecording() || mHistory.isReplaying() || !mHistory.isRunOpen(mRecorder.takeSteps()))
         mPublisher.publishSequence();
 }
 } // namespace ovra

@@ -17,7 +17,8 @@ class SequencerState;
 // publish again.
 //
 // While a pass is recorded the recorder publishes the hits it writes itself (once, when the pass
-// ends); an undo or redo during the pass is published here at once. Message thread only.
+// ends); every other edit during the pass, and an undo or redo, is published here at once.
+// Message thread only.
 class EditPublisher : private juce::ChangeListener
 {
 public:

@@ -33,6 +33,7 @@
 #include "model/SongState.h"
 #include "padedit/DerivedSampleLedger.h"
 #include "padedit/UndoableSampleLoader.h"
+#include "processor/ActiveSongPublisher.h"
 #include "processor/ActivityRaisers.h"
 #include "processor/EditPublisher.h"
 #include "processor/HostStateExchange.h"
@@ -215,6 +216,7 @@ void PluginProcessor::createEngineAndRecorder()
     mRecorder->noteLimitActive = [this] { return getSp1200Mode(); };
     mRecorder->followWake(mActivityWake.get());
     mEditPublisher = std::make_unique<EditPublisher>(mEditHistory, *mRecorder, *mSequencerState, *mEngine, *this);
+    mActiveSongPublisher = std::make_unique<ActiveSongPublisher>(mProjectState, *this);
 
     project::ensureMetadata(mProjectState);
     project::ensureTurntableState(mProjectState);

@@ -72,6 +72,7 @@ class PluginBufferMidiOutputPort;
 class PluginSettings;
 class ScanController;
 class Recorder;
+class ActiveSongPublisher;
 class EditPublisher;
 class SequencerState;
 class SettingsStore;
@@ -630,6 +631,7 @@ private:
     std::unique_ptr<Recorder> mRecorder;
     // Tells the engine after every edit, undo and redo; goes before the recorder and the engine.
     std::unique_ptr<EditPublisher> mEditPublisher;
+    std::unique_ptr<ActiveSongPublisher> mActiveSongPublisher;
     std::unique_ptr<EffectsController> mEffectsController;
     std::unique_ptr<InstrumentController> mInstrumentController;
     // Effect parameters as control targets.

@@ -9,6 +9,7 @@
 #include "model/TreeValues.h"
 #include "sequencer/PatternTiming.h"
 #include "sequencer/SequenceEditCommand.h"
+#include "sequencer/SequencerEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,7 +90,6 @@ Recorder::~Recorder()
     if (mRecording)
     {
         mEngine.setRecording(false);
-        mEditHistory.endTransaction();
         mRecording = false;
     }
 }
@@ -154,7 +154,8 @@ void Recorder::start()
     }
 
     mEngine.setRecording(true);
-    mEditHistory.beginTransaction("Record");
+    // The take's hits open their "Record" step with the first of them.
+    mTakeSteps = {};
 
     for (auto& slot : mPadHolds)
         slot = HoldSlot{};
@@ -198,7 +199,10 @@ void Recorder::timerCallback()
     const juce::ScopeGuard sleep{[this]
                                  {
                                      const bool songPlays = mEngine.getSequencerEngine().getSongTickForDisplay() >= 0;
-                                     mTick.tickEnded(mDrained || mLoopChanged || anyHeld() || songPlays);
+                                     // A count-in ends in the song's start, whose end the take must see.
+                                     const bool countingIn =
+                                         mEngine.isLastBlockPlaying() && mEngine.getLastBlockPosition() < 0.0;
+                                     mTick.tickEnded(mDrained || mLoopChanged || anyHeld() || songPlays || countingIn);
                                  }};
     const int64_t length = patternLengthTicks();
     if (length <= 0)
@@ -255,10 +259,18 @@ bool Recorder::anyHeld() const noexcept
            std::any_of(mNoteHolds.begin(), mNoteHolds.end(), active);
 }
 
+int64_t Recorder::segmentTick(int64_t tick) const
+{
+    // A take over a song is stamped on the song's clock (on a host's transport too, where the song
+    // still plays each step at its own tempo from its own start): a hit in a step that plays the
+    // recorded segment goes where that step played it.
+    return mEngine.getSequencerEngine().segmentTickAt(tick, mActiveSegment);
+}
+
 void Recorder::commitSlot(HoldSlot& slot, int64_t duration)
 {
-    commitNote(slot.playedPad, slot.startTick, duration, slot.startOverride, slot.endOverride, slot.velocity,
-               slot.pitchOffset, slot.capturedBasePitch);
+    commitNote(slot.playedPad, segmentTick(slot.startTick), duration, slot.startOverride, slot.endOverride,
+               slot.velocity, slot.pitchOffset, slot.capturedBasePitch);
 }
 
 void Recorder::handleEvent(const PadEvent& e)
@@ -401,15 +413,15 @@ void Recorder::commitNote(int playedPad, int64_t startTick, int64_t durationTick
             duplicates.push_back(existing);
     }
     if (!duplicates.empty())
-        mEditHistory.perform(eraseCommand(mSequencerState, mActiveSegment, std::move(duplicates)), playedPad,
-                             "Record");
+        mEditHistory.performInRun(eraseCommand(mSequencerState, mActiveSegment, std::move(duplicates)), playedPad,
+                                  "Record", mTakeSteps);
 
     auto add = std::make_unique<SequenceEditCommand>();
     add->type = SequenceEditCommand::addHit;
     add->state = &mSequencerState;
     add->segment = mActiveSegment;
     add->afterEvent = event;
-    mEditHistory.perform(add.release(), playedPad, "Record");
+    mEditHistory.performInRun(add.release(), playedPad, "Record", mTakeSteps);
     mLoopChanged = true;
 }
 
@@ -444,8 +456,8 @@ void Recorder::endTake(int64_t now)
     mWatchedSequencer.removeListener(this);
     mWatchedSequencer = {};
     mEngine.setRecording(false);
-    mEditHistory.endTransaction();
     mRecording = false;
+    mTakeSteps = {};
     if (mLoopChanged)
     {
         if (mOnLoopArmed)
@@ -482,7 +494,10 @@ void Recorder::eraseHeld(int pad)
 {
     if (pad < 0 || pad > 31)
         return;
-    eraseEventsInWindow(pad, ticksAt(mEngine.getLastBlockPosition(), ticksPerQuarter()));
+    // The playhead is where the music is in the segment (over a song that leads the machine's
+    // transport, where its step plays it; a host's transport tells its own position).
+    const int64_t now = ticksAt(mEngine.getLastBlockPosition(), ticksPerQuarter());
+    eraseEventsInWindow(pad, mRecording && !mEngine.isTransportExternal() ? segmentTick(now) : now);
 }
 
 void Recorder::eraseEventsInWindow(int pad, int64_t tick)

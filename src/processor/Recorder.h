@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/EditHistory.h"
 #include "processor/ActivityWake.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -14,26 +15,32 @@
 namespace ovra
 {
 class AudioEngine;
-class EditHistory;
 class SequencerState;
 struct RecorderPadEvent;
 
 // Turns pads played during playback into hits of the active segment. The engine stamps
 // every press and release with its sequencer tick and pushes it into its pad-event ring;
 // every 16 ms the recorder drains the ring, pairs each press with its release, quantizes
-// and wraps the start into the pattern, and writes the hit through the edit history. A
-// whole pass is one undo step named "Record". When a pass ends after the recorder changed
-// the segment, it asks for the sequence to be published again so the new hits play from
-// the next pass on. It also erases a pad's hits at the playhead (live erase).
+// and wraps the start into the pattern, and writes the hit through the edit history. Over a
+// song the ticks are the song's, counted at each step's tempo (on the machine's own transport
+// after the count-in), so a hit goes where it was heard against the song, in a step that plays
+// the recorded segment where that step played it. When a pass ends
+// after the recorder changed the segment, it asks for the sequence to be published again so
+// the new hits play from the next pass on. It also erases a pad's hits at the playhead (live
+// erase).
+// A take's hits (and the duplicates they replace) are one undo step named "Record", and
+// nothing else is in it: an edit made during the take (a tempo, a pad's name, an appended
+// segment, a live erase) is a step of its own, and the hits played after it open another
+// "Record" step, so that an undo always takes back the last thing done.
 // A take follows the active segment: when another segment is chosen while it records (the
 // grid's or the panel's segment arrows), what was played so far stays in the segment that
 // played it, pads still held end there, the new segment is published so that it plays, and
-// the hits from then on go into it, all in the take's one "Record" step.
+// the hits from then on go into it, in the take's "Record" step.
 // A take ends when the transport it records on stops, however it stops: the song playing
 // out, a Run/Stop, a lost device. Its step closes and nothing stays armed.
 // Following the machine's wake, the drain runs while something is pressed, held or waits for
-// its pass to end, or a song plays (whose end stops the transport by itself), and a little
-// after; a recording that nobody plays into sleeps until the next press wakes the machine
+// its pass to end, or a song plays or is counted in (whose end stops the transport by itself),
+// and a little after; a recording that nobody plays into sleeps until the next press wakes the machine
 // (every press does: a click, a key, a MIDI message).
 // Message thread only.
 class Recorder : private juce::Timer, private juce::ValueTree::Listener
@@ -97,6 +104,8 @@ public:
     void stop();
     bool isRecording() const noexcept { return mRecording; }
     int getActiveSegment() const noexcept { return mActiveSegment; }
+    // The steps the take's hits go into (open while the newest step holds its last hits).
+    const EditHistory::StepRun& takeSteps() const noexcept { return mTakeSteps; }
 
     // Ticks of the recorded segment's pattern: ticks per bar x lengthBars.
     int64_t patternLengthTicks();
@@ -119,6 +128,8 @@ public:
     void timerCallback() override;
 
 private:
+    // Where a drained tick goes in the recorded segment (a song's tick in the segment's own).
+    int64_t segmentTick(int64_t tick) const;
     void commitSlot(HoldSlot& slot, int64_t duration);
     // Writes every held pad and note up to the tick and frees its slot.
     void commitHeld(int64_t now);
@@ -144,6 +155,7 @@ private:
     std::array<HoldSlot, 64> mNoteHolds{};
     int64_t mLastPass = 0;
     bool mLoopChanged = false;
+    EditHistory::StepRun mTakeSteps;
     // The sequencer node the take watches for a change of the active segment.
     juce::ValueTree mWatchedSequencer;
     // Whether the take's transport was seen playing, and the tick it played at then.

@@ -26,7 +26,7 @@ bool isUncountedProperty(const juce::Identifier& property)
 {
     return property == ids::loading || property == ids::activeBank || property == ids::activeSegment
            || property == ids::turntableSelectedPad || property == ids::opaqueState
-           || property == ids::padContentHash || property == ids::mixCompareTarget;
+           || property == ids::padContentHash || property == ids::mixCompareTarget || property == ids::songMode;
 }
 
 bool isLoadingPad(const juce::ValueTree& tree)

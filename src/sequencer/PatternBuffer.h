@@ -24,6 +24,7 @@ struct SongStepSpan
     int32_t eventCount = 0;
     int32_t mixIndex = -1; // into PatternBuffer::mixes; -1 for none
     int32_t stepIndex = 0; // position among the song's steps, skipped ones counted
+    int32_t segment = -1;  // the segment the step plays
 };
 
 // A stored mix as a song step applies it: every pad's values, and how many pads it solos.

@@ -5,6 +5,7 @@
 #include "realtime/PublishedSnapshot.h"
 #include "realtime/RenderCounters.h"
 #include "realtime/Retirer.h"
+#include "sequencer/BlockTimeline.h"
 #include "sequencer/PatternBuffer.h"
 #include "sequencer/SequencerTrigger.h"
 #include "sequencer/TransportSource.h"
@@ -85,6 +86,11 @@ public:
     void relocateToStep(int stepIndex);
     void requestRelocation(int64_t songTick) noexcept { mRelocateTick.store(songTick); }
 
+    // Where a tick of the latest song falls in a segment: inside a step that plays the segment,
+    // the tick in that step's pass, so that what is heard there is at the segment's own tick;
+    // elsewhere, and outside a song, the tick itself.
+    int64_t segmentTickAt(int64_t songTick, int segment) const;
+
     // The published buffer (message thread, the only writer).
     const PatternBuffer* latestBuffer() const noexcept { return mPublished.current(); }
     int32_t getPublishCount() const noexcept { return mPublishCount; }
@@ -95,6 +101,17 @@ public:
 
     // Renders the block and returns the number of triggers written.
     int render(const TransportPosition& position, int numSamples, double sampleRate) noexcept;
+
+    // Whether the transport the block plays on follows the song (the machine's own does; a
+    // host's or a MIDI clock's does not). A song that leads it counts in at the tempo it starts
+    // with and tells the block's clock. Set before each render.
+    void setSongLeadsTransport(bool leads) noexcept { mSongLeadsTransport = leads; }
+    // The last block's clock: the transport's in segment mode; in song mode the song's, after
+    // the count-in that runs until the transport reaches the song's start.
+    const BlockTimeline& blockTimeline() const noexcept { return mTimeline; }
+    // Whether the last block's clock is a song's that leads its transport: the block's position
+    // and tempo, and where the transport moves to, are then the song's.
+    bool songLedBlock() const noexcept { return mSongLedBlock; }
 
     const SequencerTrigger* triggers() const noexcept { return mTriggers.data(); }
     // A segment block looks only at the events whose ticks can fall in it (off: every event,
@@ -164,6 +181,10 @@ private:
     struct SongChunk;
     bool startSongBlock(const PatternBuffer& buffer, const TransportPosition& position, int numSamples,
                         double sampleRate, int q) noexcept;
+    // The samples of the block before the song starts: while the transport counts in (stands
+    // before 0) the song waits at its position; the count-in's stretch of the clock is set.
+    int countInSamples(const PatternBuffer& buffer, const TransportPosition& position, int numSamples,
+                       double sampleRate, double songTick) noexcept;
     void publishSongMix(const PatternBuffer& buffer, double x) noexcept;
     void queueSongEvents(const PatternBuffer& buffer, const SongStepSpan& step,
                          const SongChunk& chunk) noexcept;
@@ -209,6 +230,9 @@ private:
     std::atomic<int32_t> mMixIdForViews{-1};
     bool mSongFinished = false;
     uint32_t mHeldPadMask = 0;
+    bool mSongLeadsTransport = false;
+    bool mSongLedBlock = false;
+    BlockTimeline mTimeline;
     std::array<MixChange, maxMixChanges> mMixChanges{};
     int mMixChangeCount = 0;
     int32_t mBlockMixSoFar = -1;

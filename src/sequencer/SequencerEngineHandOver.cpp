@@ -135,6 +135,7 @@ void SequencerEngine::publishSong(SongSteps& song, SequencerState& sequencer, co
         spanRecord.eventCount = n;
         spanRecord.mixIndex = mixIndex;
         spanRecord.stepIndex = i;
+        spanRecord.segment = step.segmentRef;
         staged.songEvents.insert(staged.songEvents.end(), scratch.begin(), scratch.begin() + n);
         staged.steps.push_back(spanRecord);
         start += span * repeats;
@@ -165,6 +166,23 @@ std::vector<double> SequencerEngine::songStepTempos() const
     for (const auto& step : latest->steps)
         tempos.push_back(step.tempo);
     return tempos;
+}
+
+int64_t SequencerEngine::segmentTickAt(int64_t songTick, int segment) const
+{
+    const PatternBuffer* latest = mPublished.current();
+    if (latest == nullptr || songTick < 0)
+        return songTick;
+    for (const auto& step : latest->steps)
+    {
+        if (step.spanTicks <= 0 || songTick < step.startTick)
+            continue;
+        const int64_t into = songTick - step.startTick;
+        if (into / step.spanTicks >= std::max(1, step.repeats))
+            continue;
+        return step.segment == segment ? into % step.spanTicks : songTick;
+    }
+    return songTick;
 }
 
 void SequencerEngine::relocateToStep(int stepIndex)

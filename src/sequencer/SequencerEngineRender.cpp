@@ -27,6 +27,7 @@ int SequencerEngine::render(const TransportPosition& position, int numSamples, d
 {
     mTriggerCount = 0;
     mSongFinished = false;
+    mSongLedBlock = false;
     mMixChangeCount = 0;
     mBlockMixSoFar = -1;
 
@@ -330,6 +331,7 @@ void SequencerEngine::renderSegment(const PatternBuffer* buffer, const Transport
                          !isPositiveNormal(position.bpm) || !std::isfinite(position.ppqPosition);
     if (stopped)
     {
+        mTimeline.reset(std::isfinite(position.ppqPosition) ? position.ppqPosition : 0.0, 0.0);
         if (mWasPlaying)
             flushPendingReleases(0, false);
         mWasPlaying = false;
@@ -339,6 +341,7 @@ void SequencerEngine::renderSegment(const PatternBuffer* buffer, const Transport
         return;
     }
 
+    mTimeline.reset(position.ppqPosition, position.bpm / 60.0 / sampleRate);
     SegmentBlock block{position, numSamples, sampleRate, q};
     const double start = position.ppqPosition * q;
     const double end = (position.ppqPosition + position.bpm / 60.0 * numSamples / sampleRate) * q;
@@ -383,6 +386,15 @@ const MixSnapshot* songStepMix(const PatternBuffer& buffer, const SongStepSpan& 
     if (step.mixIndex < 0 || static_cast<size_t>(step.mixIndex) >= buffer.mixes.size())
         return nullptr;
     return &buffer.mixes[static_cast<size_t>(step.mixIndex)];
+}
+
+// The tempo of the step that plays at the song tick (the first step's before the song).
+double songTempoAt(const PatternBuffer& buffer, double x, double fallback) noexcept
+{
+    for (const auto& step : buffer.steps)
+        if (x < songStepEnd(step))
+            return step.tempo;
+    return buffer.steps.empty() ? fallback : buffer.steps.front().tempo;
 }
 } // namespace
 
@@ -446,6 +458,33 @@ bool SequencerEngine::startSongBlock(const PatternBuffer& buffer, const Transpor
     }
     mWasPlaying = true;
     return true;
+}
+
+int SequencerEngine::countInSamples(const PatternBuffer& buffer, const TransportPosition& position, int numSamples,
+                                    double sampleRate, double songTick) noexcept
+{
+    const double at = position.ppqPosition;
+    if (!(at < 0.0) || !std::isfinite(at))
+        return 0;
+    // A transport that follows the song counts in at the tempo the song starts with; another
+    // moves at its own.
+    const double tempo = mSongLeadsTransport ? songTempoAt(buffer, songTick, position.bpm) : position.bpm;
+    const double pace = isPositiveNormal(tempo) ? tempo / 60.0 / sampleRate : 0.0;
+    if (!(pace > 0.0))
+    {
+        mTimeline.reset(at, 0.0);
+        return numSamples;
+    }
+    // The first sample at or after the transport's zero; the tolerance keeps a zero that falls
+    // on a whole sample on that sample.
+    const double first = std::ceil(-at / pace - 1.0e-7);
+    if (first >= static_cast<double>(numSamples))
+    {
+        mTimeline.reset(at, pace);
+        return numSamples;
+    }
+    mTimeline.reset(at, pace, 0.0);
+    return static_cast<int>(std::max(0.0, first));
 }
 
 void SequencerEngine::publishSongMix(const PatternBuffer& buffer, double x) noexcept
@@ -534,6 +573,7 @@ void SequencerEngine::renderSong(const PatternBuffer& buffer, const TransportPos
 {
     const int q = buffer.ticksPerQuarter > 0 ? buffer.ticksPerQuarter : ovra::ticksPerQuarter;
     const int64_t length = buffer.songLengthTicks;
+    mTimeline.reset(std::isfinite(position.ppqPosition) ? position.ppqPosition : 0.0, 0.0);
     if (!startSongBlock(buffer, position, numSamples, sampleRate, q))
         return;
 
@@ -546,10 +586,21 @@ void SequencerEngine::renderSong(const PatternBuffer& buffer, const TransportPos
         x = std::fmod(x, L);
     }
     publishSongMix(buffer, x);
+    mSongLedBlock = mSongLeadsTransport;
+
+    // A take counts in before the song: the song starts from where it stands once the transport
+    // reaches 0, and until then nothing of it plays.
+    int c = countInSamples(buffer, position, numSamples, sampleRate, x);
+    if (c >= numSamples)
+    {
+        mCurrentStepIndex.store(-1, std::memory_order_relaxed);
+        mSongTickForDisplay.store(-1, std::memory_order_relaxed);
+        mSongPosition = x;
+        return;
+    }
 
     const size_t numSteps = buffer.steps.size();
     size_t cursor = 0;
-    int c = 0;
     while (c < numSamples)
     {
         if (x >= L)
@@ -597,6 +648,8 @@ void SequencerEngine::renderSong(const PatternBuffer& buffer, const TransportPos
         chunk.chunkEnd = x + samples * chunk.ticksPerSample;
         chunk.c = c;
         chunk.numSamples = numSamples;
+        mTimeline.add(c, x / q, chunk.ticksPerSample / q,
+                   (need <= static_cast<double>(remaining) ? chunk.repEnd : BlockTimeline::noEnd) / q);
 
         queueSongEvents(buffer, step, chunk);
         emitSongReleases(chunk);
@@ -604,6 +657,9 @@ void SequencerEngine::renderSong(const PatternBuffer& buffer, const TransportPos
         x = need <= static_cast<double>(remaining) ? chunk.repEnd : chunk.chunkEnd;
         c += samples;
     }
+    // The song ended or cannot go on: from here the music stands where it got to.
+    if (c < numSamples)
+        mTimeline.add(c, x / q, 0.0);
 
     mSongTickForDisplay.store(std::clamp<int64_t>(static_cast<int64_t>(x), 0, length), std::memory_order_relaxed);
     mSongPosition = x;

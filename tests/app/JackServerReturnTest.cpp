@@ -373,13 +373,14 @@ TEST_F(JackServerReturn, ALostDeviceEndsARecordingPassAsTheStopKeyWould)
     ASSERT_TRUE(engine.getInternalTransport().playing.load());
     recorder.commitNote(2, 0, 24, std::nullopt, std::nullopt, 0.8f, 0.0f, std::nullopt);
     recorder.commitNote(5, 96, 24, std::nullopt, std::nullopt, 0.8f, 0.0f, std::nullopt);
-    ASSERT_TRUE(history.isTransactionOpen());
+    ASSERT_TRUE(history.isRunOpen(recorder.takeSteps())) << "the take's step takes its next hits";
 
     ASSERT_TRUE(killTheServerUntilTheDeviceStops());
     ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return lostTold; }, 60.0)) << "the loss is told";
     EXPECT_FALSE(recorder.isRecording()) << "the pass still records on a stopped transport";
     EXPECT_FALSE(engine.isRecording()) << "the engine still stamps presses for the recorder";
-    EXPECT_FALSE(history.isTransactionOpen()) << "the pass's step is still open";
+    EXPECT_FALSE(history.isRunOpen(recorder.takeSteps())) << "the pass's step is still open";
+    EXPECT_FALSE(history.isTransactionOpen());
     EXPECT_FALSE(engine.getInternalTransport().playing.load());
     EXPECT_EQ(history.getUndoManager().getUndoDescriptions(), juce::StringArray({"Record"}));
     EXPECT_EQ(sequencer.segment(sequencer.getActiveSegment()).getEventsTree().getNumChildren(), 2);

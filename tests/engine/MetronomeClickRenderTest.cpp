@@ -307,3 +307,33 @@ TEST(MetronomeClickRender, ABlockWithNothingDueAsksTheSilentVoiceForNothing)
         EXPECT_EQ(render.previewRequested(), false) << c.name;
     }
 }
+
+// A block whose clock changes pace (a song step of another tempo starts in it) and then jumps
+// back (the song loops): each stretch clicks on its own grid, at its own pace.
+TEST(MetronomeClickRender, EachStretchOfTheBlocksClockClicksOnItsOwnGrid)
+{
+    ovra::MetronomeClickRender render;
+    const double rate = 48000.0;
+    const int n = 8192;
+    ovra::BlockTimeline timeline;
+    timeline.reset(3.9, 120.0 / 60.0 / rate);
+    timeline.add(3000, 3.9 + 3000 * 120.0 / 60.0 / rate, 240.0 / 60.0 / rate);
+    timeline.add(7000, 0.0, 240.0 / 60.0 / rate);
+    ASSERT_EQ(timeline.count(), 3);
+
+    auto ctx = playingContext(3.9, 120.0, n, rate);
+    ctx.settings.rateIndex = 3; // sixteenths
+    ctx.timeline = &timeline;
+    RecordingVoice voice;
+    voice.beginBlock(0, n);
+    render.render(voice, ctx);
+    voice.endBlock();
+    ASSERT_EQ(voice.clicks.size(), 3u);
+    EXPECT_EQ(voice.clicks[0].at, 2400) << "quarter 4 at 120 bpm";
+    EXPECT_TRUE(voice.clicks[0].start.accented);
+    EXPECT_EQ(voice.clicks[1].at, 5700) << "quarter 4.25 at 240 bpm";
+    EXPECT_FALSE(voice.clicks[1].start.accented);
+    EXPECT_EQ(voice.clicks[2].at, 7000) << "the song's start again";
+    EXPECT_TRUE(voice.clicks[2].start.accented);
+    EXPECT_TRUE(voice.tiled);
+}

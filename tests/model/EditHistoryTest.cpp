@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using ovra::EditHistory;
 
 namespace
@@ -114,6 +116,63 @@ TEST_F(EditHistorySteps, AnUndoInsideATransactionKeepsTheRestUnderItsName)
     EXPECT_TRUE(history.undo());
     EXPECT_EQ(log, (std::vector<int>{1, 2, -2, 3, 4, -4, -3}));
     EXPECT_EQ(history.getUndoManager().getRedoDescription(), "Record");
+}
+
+// A take writes its hits as a run: they gather in one step while nothing else comes between;
+// an edit made meanwhile or an undo stays apart from it, and the hits after it are a step of
+// their own, so that every undo takes back the last thing done.
+TEST_F(EditHistorySteps, ARunGathersOnlyItsOwnActionsInItsSteps)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(EditHistory&, std::vector<int>&)> between;
+        juce::StringArray steps; // newest first
+        std::vector<int> undoneFirst;
+    };
+    const std::vector<Case> cases = {
+        {"nothing between", [](EditHistory&, std::vector<int>&) {}, {"Record"}, {-3, -2, -1}},
+        {"an edit between",
+         [](EditHistory& h, std::vector<int>& l) { h.perform(new LogAction(l, 10), 0, "Set Tempo"); },
+         {"Record", "Set Tempo", "Record"},
+         {-3}},
+        {"an undo between", [](EditHistory& h, std::vector<int>&) { h.undo(); }, {"Record"}, {-3}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EditHistory h;
+        std::vector<int> l;
+        EditHistory::StepRun run;
+        EXPECT_FALSE(h.isRunOpen(run));
+        ASSERT_TRUE(h.performInRun(new LogAction(l, 1), 0, "Record", run));
+        ASSERT_TRUE(h.performInRun(new LogAction(l, 2), 0, "Record", run));
+        c.between(h, l);
+        ASSERT_TRUE(h.performInRun(new LogAction(l, 3), 0, "Record", run));
+        EXPECT_TRUE(h.isRunOpen(run));
+        EXPECT_EQ(h.getUndoManager().getUndoDescriptions(), c.steps);
+        l.clear();
+        ASSERT_TRUE(h.undo());
+        EXPECT_EQ(l, c.undoneFirst) << "one undo takes the newest step";
+        EXPECT_FALSE(h.isRunOpen(run));
+    }
+}
+
+// A gesture's step stays open over a take: neither joins the other's step.
+TEST_F(EditHistorySteps, ARunAndAnOpenTransactionKeepToTheirOwnSteps)
+{
+    EditHistory::StepRun run;
+    history.beginTransaction("Deck Pitch");
+    history.perform(new LogAction(log, 1), 0, "Deck Pitch");
+    history.performInRun(new LogAction(log, 2), 0, "Record", run);
+    history.perform(new LogAction(log, 3), 0, "Deck Pitch");
+    history.performInRun(new LogAction(log, 4), 0, "Record", run);
+    history.endTransaction();
+    EXPECT_EQ(history.getUndoManager().getUndoDescriptions(),
+              juce::StringArray({"Record", "Deck Pitch", "Record", "Deck Pitch"}));
+    for (int k = 0; k < 4; ++k)
+        ASSERT_TRUE(history.undo());
+    EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 4, -4, -3, -2, -1}));
 }
 
 TEST_F(EditHistorySteps, NothingOrAFailedActionKeepsNothing)

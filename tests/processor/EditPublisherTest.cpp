@@ -157,7 +157,7 @@ TEST_F(EditPublishing, WhileAPassIsRecordedTheRecorderPublishesItsHitsAndAnUndoI
 
     // A hit the pass writes joins the pass's step and is not published on its own.
     const int before = enginePublishes(processor);
-    ASSERT_TRUE(history.perform(addedHit(sequencer, segment).release(), 3, "Record"));
+    processor.getRecorder().commitNote(3, 0, 10, std::nullopt, std::nullopt, 1.0f, 0.0f, std::nullopt);
     ovra::test::deliverQueuedMessages();
     EXPECT_EQ(enginePublishes(processor), before);
 
@@ -166,5 +166,9 @@ TEST_F(EditPublishing, WhileAPassIsRecordedTheRecorderPublishesItsHitsAndAnUndoI
     EXPECT_EQ(engineHolds(processor).hits, 0);
     ASSERT_TRUE(toldOnce([&] { return history.redo(); }));
     EXPECT_EQ(engineHolds(processor).hits, 1);
+
+    // Any other edit made during the pass (the grid's, say) is a step of its own, played at once.
+    ASSERT_TRUE(toldOnce([&] { return history.perform(addedHit(sequencer, segment).release(), 3, "Add Hit"); }));
+    EXPECT_EQ(engineHolds(processor).hits, 2);
     processor.setPlaying(false);
 }

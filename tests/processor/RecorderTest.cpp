@@ -99,7 +99,7 @@ TEST_F(RecorderRig, StartingFromAStoppedTransportCountsInOneBar)
     EXPECT_TRUE(transport.playing.load());
     EXPECT_EQ(transport.position.load(), -4.0);
     EXPECT_TRUE(engine.isRecording());
-    EXPECT_TRUE(history.isTransactionOpen());
+    EXPECT_FALSE(history.isTransactionOpen()) << "the take holds no step open for other edits";
 
     // The first pass after the count-in republishes without the downbeat restart.
     commit(1, 0, 10);

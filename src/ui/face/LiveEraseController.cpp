@@ -36,18 +36,11 @@ int LiveEraseController::heldPad(int slot) const noexcept
 
 void LiveEraseController::openUndoStep()
 {
-    if (mOwnsUndoStep)
+    // What live erase removes is a step of its own, so that one undo brings the erased hits back
+    // without taking back what was played (the take's hits are steps of their own). A step that
+    // is already open (another gesture's) takes it in.
+    if (mOwnsUndoStep || mHistory.isTransactionOpen())
         return;
-    if (mHistory.isTransactionOpen())
-    {
-        // A recording pass keeps its own step open for the whole pass. What live erase removes
-        // is a step of its own, so that one undo brings the erased hits back without taking
-        // back what was played; the pass's step goes on afterwards.
-        if (!mRecorder.isRecording())
-            return;
-        mResumedStepName = mHistory.getUndoManager().getCurrentTransactionName();
-        mHistory.endTransaction();
-    }
     mHistory.beginTransaction("Erase");
     mOwnsUndoStep = true;
 }
@@ -57,9 +50,6 @@ void LiveEraseController::closeUndoStep()
     if (mOwnsUndoStep && mHistory.isTransactionOpen())
         mHistory.endTransaction();
     mOwnsUndoStep = false;
-    if (mResumedStepName.isNotEmpty() && mRecorder.isRecording() && !mHistory.isTransactionOpen())
-        mHistory.beginTransaction(mResumedStepName);
-    mResumedStepName.clear();
 }
 
 void LiveEraseController::start()

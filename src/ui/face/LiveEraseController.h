@@ -71,8 +71,6 @@ private:
     ovra::PadManager& mPadManager;
     bool mActive = false;
     bool mOwnsUndoStep = false;
-    // The name of the recording pass's step that live erase interrupted; reopened afterwards.
-    juce::String mResumedStepName;
     std::array<int, slotCount> mHeldPads{-1, -1, -1, -1, -1, -1, -1, -1};
 };
 } // namespace ovra::ui

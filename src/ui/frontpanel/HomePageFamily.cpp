@@ -73,9 +73,12 @@ void HomePageFamily::draw()
     auto& lcd = mLcd.display();
     lcd.clear();
     lcd.setBlinking(false);
+    // The numbers are the project's: the segment and the song that play.
     int number = 0;
     if (mModels.sequencerState != nullptr && !isSongMode())
         number = activeSegmentNumber();
+    else if (mModels.songState != nullptr && isSongMode())
+        number = frontpanel::ScreenModeManager::clampNumber(activeSongNumber());
     else if (mModels.screenMode != nullptr)
         number = isSongMode() ? mModels.screenMode->song : mModels.screenMode->segment;
     lcd.setLine(0, juce::String(isSongMode() ? "Song " : "Seg ") + ovra::frontpanel::twoDigits(number), 0);

@@ -8,6 +8,7 @@
 #include "model/IPadManager.h"
 #include "model/Identifiers.h"
 #include "model/SequencerState.h"
+#include "model/SongState.h"
 #include "padedit/PadAnalysisController.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/frontpanel/ServiceCall.h"
@@ -331,6 +332,12 @@ int activeSegmentOf(const juce::ValueTree& sequencer)
     return ovra::frontpanel::ScreenModeManager::clampNumber(
         sequencer.getProperty(ovra::ids::activeSegment, ovra::SequencerState::defaultActiveSegment));
 }
+
+int activeSongOf(const juce::ValueTree& songs)
+{
+    return ovra::frontpanel::ScreenModeManager::clampNumber(
+        songs.getProperty(ovra::ids::activeSong, ovra::SongState::defaultActiveSong));
+}
 } // namespace
 
 void MasterControlComponent::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
@@ -339,6 +346,10 @@ void MasterControlComponent::valueTreePropertyChanged(juce::ValueTree& tree, con
         pullTempo();
     else if (property == ovra::ids::activeSegment && tree.hasType(ovra::ids::sequencer))
         followActiveSegment(tree);
+    else if (property == ovra::ids::activeSong && tree.hasType(ovra::ids::songs))
+        followActiveSong(tree);
+    else if (property == ovra::ids::songMode && tree.hasType(ovra::ids::songs))
+        followStoredSongMode(tree);
 }
 
 void MasterControlComponent::valueTreeChildAdded(juce::ValueTree&, juce::ValueTree& child)
@@ -346,6 +357,30 @@ void MasterControlComponent::valueTreeChildAdded(juce::ValueTree&, juce::ValueTr
     // A load puts a whole new sequencer in; the load's own report redraws the panel.
     if (child.hasType(ovra::ids::sequencer) && mModels.screenMode != nullptr)
         mModels.screenMode->segment = activeSegmentOf(child);
+    if (child.hasType(ovra::ids::songs) && mModels.screenMode != nullptr)
+    {
+        mModels.screenMode->song = activeSongOf(child);
+        followStoredSongMode(child);
+    }
+}
+
+void MasterControlComponent::followActiveSong(const juce::ValueTree& songs)
+{
+    if (mModels.screenMode == nullptr)
+        return;
+    mModels.screenMode->song = activeSongOf(songs);
+    if (isAtRestScreen() && !mPages.home.isTyping())
+        refreshLcd();
+}
+
+void MasterControlComponent::followStoredSongMode(const juce::ValueTree& songs)
+{
+    const auto stored = ovra::SongState::storedSongMode(songs);
+    if (mModels.screenMode == nullptr || !stored.has_value())
+        return;
+    const bool songMode = mModels.screenMode->mode == frontpanel::ScreenModeManager::songMode;
+    if (songMode != *stored)
+        mModels.screenMode->toggleMode();
 }
 
 void MasterControlComponent::followActiveSegment(const juce::ValueTree& sequencer)

@@ -473,6 +473,10 @@ private:
     // Takes over the sequencer's active segment, chosen here or elsewhere, and shows it on the
     // home page.
     void followActiveSegment(const juce::ValueTree& sequencer);
+    // The songs' active song, and the Programming mode a project keeps (none kept: the mode
+    // stays).
+    void followActiveSong(const juce::ValueTree& songs);
+    void followStoredSongMode(const juce::ValueTree& songs);
 
     // Pad page pieces.
     int faderMode() const { return mModels.performance != nullptr ? mModels.performance->getMode() : 0; }

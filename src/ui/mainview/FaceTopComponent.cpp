@@ -33,17 +33,25 @@ FaceTopComponent::FaceTopComponent(const FaceServices& services)
     mMasterControl->setPadManager(&pads);
 
     mScreenMode = std::make_unique<frontpanel::ScreenModeManager>();
-    mMasterControl->setScreenModeManager(mScreenMode.get());
-    mProgramming->setScreenModeManager(mScreenMode.get());
+    // The face opens in the mode the machine plays in (an editor opened again finds it so).
+    if (services.host.isSongModeOn())
+        mScreenMode->mode = frontpanel::ScreenModeManager::songMode;
+    // The first of the mode's listeners: the machine plays the mode's sequence before the
+    // panel draws it (the song's length is the published song's).
     mSongModeActivator =
         std::make_unique<frontpanel::SongModeActivator>(*mScreenMode,
                                                         [this](bool song)
                                                         {
+                                                            // The project keeps the mode: it is saved
+                                                            // and opened with it.
+                                                            mServices.song.storeSongMode(song);
                                                             if (mServices.host.isSongModeOn() == song)
                                                                 return;
                                                             mServices.host.setSongModeOn(song);
                                                             mServices.host.publishSequence();
                                                         });
+    mMasterControl->setScreenModeManager(mScreenMode.get());
+    mProgramming->setScreenModeManager(mScreenMode.get());
 
     mSongEditor = std::make_unique<ovra::SongEditViewModel>();
     mSongEditor->songState = &services.song;

@@ -284,8 +284,18 @@ void MachineViewWiring::buildDrumGridEditor(MachineView& view, MachineViewParts&
     grid.services.showToast = toastNotice(parts);
     grid.services.isSp1200Mode = [&engine] { return engine.getMachineMode() != 0; };
     grid.services.isPlaying = [&engine] { return engine.isLastBlockPlaying(); };
-    // A count-in runs before the segment's start: the playhead waits there meanwhile.
-    grid.services.getPlayPosition = [&engine] { return std::max(0.0, engine.getLastBlockPosition()); };
+    // A count-in runs before the segment's start: the playhead waits there meanwhile. Where a
+    // song step plays the shown segment, the playhead stands where that step is in it.
+    grid.services.getPlayPosition = [&p, &engine]
+    {
+        const double position = std::max(0.0, engine.getLastBlockPosition());
+        if (!p.isSongModeOn() || engine.isTransportExternal())
+            return position;
+        auto& sequencer = p.getSequencerState();
+        const int q = std::max(1, sequencer.getPpqResolution());
+        const int64_t tick = std::llround(position * q);
+        return static_cast<double>(engine.getSequencerEngine().segmentTickAt(tick, sequencer.getActiveSegment())) / q;
+    };
     grid.services.isExternalTempo = [&engine] { return engine.isTransportExternal(); };
     grid.services.getExternalTempo = [&engine] { return engine.getLastBlockTempo(); };
     grid.services.isSongMode = [&p] { return p.isSongModeOn(); };

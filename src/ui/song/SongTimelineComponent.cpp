@@ -83,6 +83,8 @@ void SongTimelineComponent::showView()
     mDragStepId = 0;
     mDragTarget = -1;
     mLastSongPosition = -1;
+    if (mModel != nullptr)
+        activeSongMoved(mModel->activeSongIndex());
     openView();
 }
 
@@ -406,6 +408,8 @@ bool SongTimelineComponent::keyPressed(const juce::KeyPress& key)
 void SongTimelineComponent::tick()
 {
     followTransport();
+    if (mModel != nullptr && activeSongMoved(mModel->activeSongIndex()))
+        repaint();
     const long long position = songPositionProvider ? songPositionProvider() : -1;
     if (position == mLastSongPosition)
         return;

@@ -43,6 +43,8 @@ void SongTrackerComponent::showView()
 {
     mLastPlayingStep = -1;
     mScrollOffset = 0;
+    if (mModel != nullptr)
+        activeSongMoved(mModel->activeSongIndex());
     openView();
 }
 
@@ -459,6 +461,9 @@ void SongTrackerComponent::commitTempoEdit()
 void SongTrackerComponent::tick()
 {
     followTransport();
+    // A song chosen elsewhere shows with the cursor on its first step.
+    if (mModel != nullptr && activeSongMoved(mModel->activeSongIndex()))
+        mModel->setActiveSong(mModel->activeSongIndex());
     const int playing = playingStepProvider ? playingStepProvider() : -1;
     if (playing == mLastPlayingStep)
         return;

@@ -118,6 +118,13 @@ void SongViewBase::followTransport()
     }
 }
 
+bool SongViewBase::activeSongMoved(int song)
+{
+    const bool moved = mShownSong >= 0 && song != mShownSong;
+    mShownSong = song;
+    return moved;
+}
+
 std::optional<SongViewBase::TempoFieldEdit> SongViewBase::endTempoField()
 {
     if (!mTempoEditor->isVisible())

@@ -123,6 +123,9 @@ protected:
     void closeView();
     // Repaints the play button when the transport started or stopped since it was drawn.
     void followTransport();
+    // Whether the project's active song is another than when this last looked (chosen
+    // elsewhere: the panel, a load, an undo of a clear); the view then shows the new one.
+    bool activeSongMoved(int song);
     // Ends the view before its parts go, in the order that keeps every caller away from a half
     // torn-down view: the timer, the view's controls in the registry, the model it listens to,
     // then the assign controller.
@@ -172,6 +175,7 @@ protected:
     bool mPlayHovered = false;
     // What the play button showed when it was last painted: play (false) or stop (true).
     bool mShownPlaying = false;
+    int mShownSong = -1;
 
 private:
     void timerCallback() override { tick(); }

@@ -57,7 +57,14 @@ TEST(LiveEraseController, HeldPadsLoseTheirHitsAtThePlayheadAsOneUndoableEraseSt
     ASSERT_TRUE(history.undo());
     EXPECT_EQ(rig.hitsOf(rig.activeSegment, 3), 1) << "one undo brings the erased hit back";
     EXPECT_TRUE(rig.processor().getRecorder().isRecording());
-    EXPECT_TRUE(history.isTransactionOpen()) << "the recording pass goes on collecting its own step";
+    // The take goes on writing its own steps: a hit played now is a "Record" step, and undoing
+    // it leaves the erased hit where the undo of the erase put it.
+    EXPECT_FALSE(history.isTransactionOpen()) << "no step stays open to take other edits";
+    rig.processor().getRecorder().commitNote(9, 0, 10, std::nullopt, std::nullopt, 1.0f, 0.0f, std::nullopt);
+    EXPECT_EQ(history.getUndoManager().getUndoDescription(), "Record");
+    ASSERT_TRUE(history.undo());
+    EXPECT_EQ(rig.hitsOf(rig.activeSegment, 9), 0);
+    EXPECT_EQ(rig.hitsOf(rig.activeSegment, 3), 1);
     rig.processor().getRecorder().stop();
 }
 

@@ -65,17 +65,7 @@ struct SongOnMainView : MainViewRig
     ovra::PluginProcessor& processor() { return rig.processor(); }
     ovra::InternalTransportSource& transport() { return processor().getEngine().getInternalTransport(); }
     ovra::SequencerEngine& sequencer() { return processor().getEngine().getSequencerEngine(); }
-    void render(int blocks)
-    {
-        juce::AudioBuffer<float> audio(2, 512);
-        juce::MidiBuffer midi;
-        for (int b = 0; b < blocks; ++b)
-        {
-            audio.clear();
-            midi.clear();
-            processor().processBlock(audio, midi);
-        }
-    }
+    void render(int blocks) { renderBlocks(blocks); }
     std::vector<int> ids;
 };
 } // namespace

@@ -65,6 +65,18 @@ struct MainViewRig
     {
         return waitFor([this] { return !document().isSaving(); });
     }
+    // Blocks of 512 samples through the processor, as a device would ask for them.
+    void renderBlocks(int blocks)
+    {
+        juce::AudioBuffer<float> audio(2, 512);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            audio.clear();
+            midi.clear();
+            rig.processor().processBlock(audio, midi);
+        }
+    }
 
     FaceRig rig;
     std::shared_ptr<ScriptedShellDialogs::Log> dialogs = std::make_shared<ScriptedShellDialogs::Log>();

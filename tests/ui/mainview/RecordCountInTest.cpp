@@ -9,12 +9,17 @@
 #include "model/SequencerState.h"
 #include "model/SongState.h"
 #include "model/SongSteps.h"
+#include "model/StripNameCommand.h"
+#include "sequencer/SegmentCommands.h"
+#include "sequencer/SequenceEvent.h"
 #include "processor/Recorder.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/drumgrid/DrumGridEditorComponent.h"
 #include "ui/mainview/MainViewToast.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace ovra::test
 {
@@ -66,6 +71,30 @@ struct CountInRig
         renderBlock();
         engine.getPadCommands().releasePad(pad);
         step(grid);
+    }
+    // Appends a step to song 01 playing the segment, given its bars, at its own tempo or the
+    // project's.
+    void appendSongStep(int segment, int bars, std::optional<double> bpm = std::nullopt)
+    {
+        auto& sequencer = processor().getSequencerState();
+        auto& songs = processor().getSongState();
+        juce::ValueTree tree = sequencer.segment(segment).getSegmentTree();
+        tree.setProperty(ids::lengthBars, bars, nullptr);
+        ovra::SongStep step;
+        step.segmentRef = segment;
+        step.bpmOverride = bpm;
+        step.stepId = songs.takeNextStepId();
+        auto& steps = songs.song(1);
+        steps.insertStep(steps.getNumSteps(), step);
+    }
+    // The main view at 894 x 671 with the drum grid open over it.
+    ovra::ui::drumgrid::DrumGridEditorComponent& openGrid()
+    {
+        auto& view = *main.view;
+        view.setSize(894, 671);
+        view.setVisible(true);
+        view.openView(ovra::ui::ViewId::drumGrid);
+        return *view.drumGridEditor();
     }
     int hitCount()
     {
@@ -219,19 +248,8 @@ TEST(RecordCountIn, ATakeThatRunsToTheSongsEndEndsThereAndRunOnlyPlaysAfterwards
 {
     CountInRig rig;
     auto& p = rig.processor();
-    auto& sequencer = p.getSequencerState();
-    auto& songs = p.getSongState();
-    for (const int segment : {1, 2})
-    {
-        juce::ValueTree tree = sequencer.segment(segment).getSegmentTree();
-        tree.setProperty(ids::lengthBars, 1, nullptr);
-        ovra::SongStep step;
-        step.segmentRef = segment;
-        step.repeatCount = 1;
-        step.stepId = songs.takeNextStepId();
-        auto& steps = songs.song(1);
-        steps.insertStep(steps.getNumSteps(), step);
-    }
+    rig.appendSongStep(1, 1);
+    rig.appendSongStep(2, 1);
     rig.chooseSegment(7);
     p.setSongModeOn(true);
     p.publishSequence();
@@ -335,6 +353,108 @@ TEST(RecordCountIn, ATakeWritesIntoTheSegmentSteppedToDuringIt)
         EXPECT_FALSE(p.getEditHistory().getUndoManager().canUndo());
         p.getEngine().getInternalTransport().playing.store(false);
     }
+}
+// Song 01 plays segment 1 (one bar at the project's 90 BPM), then segment 2 (two bars at its own
+// 120 BPM). Played from the grid, the grid follows the song to segment 2, and its playhead stands
+// where the song is in that step: the step's tempo and its start, not the project's clock.
+TEST(RecordCountIn, InSongModeTheGridsPlayheadStandsWhereTheStepPlaysItsSegment)
+{
+    CountInRig rig;
+    auto& p = rig.processor();
+    auto& sequencer = p.getSequencerState();
+    rig.appendSongStep(1, 1);
+    rig.appendSongStep(2, 2, 120.0);
+    p.setSongModeOn(true);
+    p.publishSequence();
+
+    auto& view = *rig.main.view;
+    auto& grid = rig.openGrid();
+    UiDriver driver(view);
+    ASSERT_TRUE(grid.isVisible());
+    driver.click(view.getLocalPoint(&grid, grid.areas().play.getCentre()));
+    auto& engine = p.getEngine();
+    // Three beats into segment 2's step.
+    const int64_t into = 3 * 960;
+    for (int block = 0; block < 4000 && engine.getSequencerEngine().getSongTickForDisplay() < 3840 + into; ++block)
+        rig.step(&grid);
+    grid.timerCallback();
+    ASSERT_EQ(sequencer.getActiveSegment(), 2) << "the grid follows the song";
+    const int64_t songTick = engine.getSequencerEngine().getSongTickForDisplay();
+    // The playhead reads the last block's start; the song tick is that block's end.
+    EXPECT_NEAR(static_cast<double>(grid.playhead().tick), static_cast<double>(songTick - 3840), 30.0);
+    driver.click(view.getLocalPoint(&grid, grid.areas().play.getCentre()));
+    p.setSongModeOn(false);
+}
+// Edits made during a take from the grid (the panel's tempo, a pad's new name, a segment
+// appended to another) are steps of their own: the take's "Record" steps hold only its hits, the
+// hits after each edit open another, and every undo takes back the last thing done.
+TEST(RecordCountIn, EditsMadeDuringATakeAreStepsOfTheirOwn)
+{
+    CountInRig rig;
+    rig.chooseSegment(6);
+    auto& p = rig.processor();
+    auto& sequencer = p.getSequencerState();
+    auto& history = p.getEditHistory();
+    auto& view = *rig.main.view;
+    auto& grid = rig.openGrid();
+    UiDriver driver(view);
+    // Segment 8 holds a hit of its own, which the append makes two.
+    sequencer.segment(6);
+    {
+        SequenceEvent hit;
+        hit.eventPad = 9;
+        hit.eventId = sequencer.takeNextEventId();
+        juce::ValueTree node(ids::event);
+        SegmentEvents::writeEvent(node, hit);
+        juce::ValueTree events = sequencer.segment(8).getEventsTree();
+        events.appendChild(node, nullptr);
+    }
+    driver.click(view.getLocalPoint(&grid, grid.areas().record.getCentre()));
+    ASSERT_TRUE(p.getRecorder().isRecording());
+    rig.playTo(0.5, &grid);
+    rig.hitPad(1, &grid);
+    view.programmingPanel()->services.clock->setProjectTempo(120.0);
+    rig.playTo(1.5, &grid);
+    rig.hitPad(2, &grid);
+    auto rename = StripNameCommand::create(StripNameCommand::Target::pad, 4, "Shaker", &p.getPadManager(),
+                                           &p.getMixerGroups(), &p.getStoredMixes());
+    ASSERT_NE(rename, nullptr);
+    history.perform(rename.release(), 4, "Rename Pad");
+    rig.playTo(2.5, &grid);
+    rig.hitPad(3, &grid);
+    auto append = SegmentAppendCommand::create(&sequencer, 6, 8);
+    ASSERT_NE(append, nullptr);
+    history.perform(append.release(), -1, "Append Segment");
+    rig.playTo(3.5, &grid);
+    rig.hitPad(5, &grid);
+    driver.click(view.getLocalPoint(&grid, grid.areas().record.getCentre()));
+    ASSERT_FALSE(p.getRecorder().isRecording());
+    ASSERT_EQ(rig.holds(6), 4);
+    ASSERT_EQ(rig.holds(8), 1 + 3) << "the append took the three hits segment 6 held then";
+
+    EXPECT_EQ(history.getUndoManager().getUndoDescriptions(),
+              juce::StringArray({"Record", "Append Segment", "Record", "Rename Pad", "Record", "Tempo", "Record"}));
+    const auto padName = [&p] { return p.getPadManager().padParameters(4).getPadName(); };
+    ASSERT_TRUE(view.programmingPanel() != nullptr);
+    view.undo();
+    EXPECT_EQ(rig.holds(6), 3) << "the last hit";
+    EXPECT_EQ(rig.holds(8), 4);
+    view.undo();
+    EXPECT_EQ(rig.holds(8), 1) << "the append";
+    view.undo();
+    EXPECT_EQ(rig.holds(6), 2);
+    EXPECT_EQ(padName(), "Shaker") << "the name stays until its own undo";
+    view.undo();
+    EXPECT_NE(padName(), "Shaker");
+    view.undo();
+    EXPECT_EQ(rig.holds(6), 1);
+    EXPECT_DOUBLE_EQ(p.getProjectBpm(), 120.0) << "the tempo stays until its own undo";
+    view.undo();
+    EXPECT_DOUBLE_EQ(p.getProjectBpm(), 90.0);
+    view.undo();
+    EXPECT_EQ(rig.holds(6), 0);
+    EXPECT_FALSE(history.getUndoManager().canUndo());
+    p.getEngine().getInternalTransport().playing.store(false);
 }
 } // namespace
 } // namespace ovra::test
