@@ -119,6 +119,9 @@ HostStateExchange::HostStateExchange(Services services)
         project::keepStockSoundsByReference(bundle);
         if (mServices.isStockKitPending() && bundle.state.isValid())
             bundle.state.setProperty(project::stockKitPendingProperty(), true, nullptr);
+        // Restored, an untouched new project is one again: replacing it asks nothing.
+        if (mServices.document.isUntouchedNewProject() && bundle.state.isValid())
+            bundle.state.setProperty(project::ProjectDocument::untouchedProjectMark(), true, nullptr);
         return bundle;
     };
     environment.isOfflineRender = [this] { return mServices.isOfflineRendering(); };
