@@ -8,6 +8,7 @@
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
 #include "platform/LogLine.h"
+#include "platform/SettingsFolder.h"
 #include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/FileNames.h"
@@ -28,8 +29,11 @@ DocumentController::DocumentController(PluginProcessor& processor, MachineViewPa
     : mProcessor(processor)
     , mParts(parts)
     , mServices(std::move(services))
-    , mRecentOptions(ovra::settingsFileOptions())
+    , mRecentFile(processor.getSettingsStore().file())
 {
+    // Only the program's own settings file had an earlier list beside it.
+    if (mRecentFile == ovra::platform::settingsFile())
+        mEarlierRecentFile = ovra::settingsFileOptions().getDefaultFile();
     document().addListener(this);
 }
 

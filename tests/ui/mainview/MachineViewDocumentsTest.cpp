@@ -499,3 +499,41 @@ TEST(MachineViewDocuments, ANewMachineProjectIsUntouched)
         EXPECT_TRUE(rig.dialogs->shown.empty());
     }
 }
+
+// A plug-in keeps its recent projects in its one settings file, the processor's. The list an
+// earlier build kept in a file of its own (in a folder of the home folder) is taken over once,
+// behind the current entries, and that file goes with its folder.
+TEST(MachineViewDocuments, PluginBuildsKeepRecentProjectsInTheirSettingsFileAndTakeOverTheEarlierList)
+{
+    MainViewRig rig(pluginBuild);
+    auto& view = *rig.view;
+    const auto settingsFile = rig.rig.processor().getSettingsStore().file();
+    view.documents().saveProjectAsName("Earlier");
+    ASSERT_TRUE(rig.saved());
+    const auto earlierProject = rig.projects().getChildFile("Earlier.ovra");
+    ASSERT_TRUE(earlierProject.existsAsFile());
+
+    const auto earlierFolder = rig.rig.folder.path().getChildFile("home").getChildFile("daw-Ovra");
+    const auto earlierFile = earlierFolder.getChildFile("daw-Ovra.settings");
+    ASSERT_TRUE(earlierFolder.createDirectory());
+    {
+        juce::PropertiesFile earlier(earlierFile, ovra::settingsFileOptions());
+        earlier.setValue("recentProjects", earlierProject.getFullPathName() + "\n/nowhere/Gone.ovra");
+        ASSERT_TRUE(earlier.save());
+    }
+    view.documents().setRecentProjectsFiles(settingsFile, earlierFile);
+
+    view.documents().saveProjectAsName("Now");
+    ASSERT_TRUE(rig.saved());
+    const auto now = rig.projects().getChildFile("Now.ovra");
+    const auto recent = view.documents().recentProjects();
+    ASSERT_GE(recent.size(), 2);
+    EXPECT_EQ(recent[0], now);
+    EXPECT_EQ(recent[1], earlierProject);
+    EXPECT_FALSE(earlierFile.exists()) << "the earlier file is taken over once and goes";
+    EXPECT_FALSE(earlierFolder.exists());
+
+    juce::PropertiesFile kept(settingsFile, ovra::settingsFileOptions());
+    EXPECT_TRUE(kept.getValue("recentProjects").contains("Now.ovra"));
+    EXPECT_TRUE(kept.getValue("recentProjects").contains("Earlier.ovra"));
+}
