@@ -66,6 +66,8 @@ OVRA_DECLARE_ID(name)
 OVRA_DECLARE_ID(bpm)
 OVRA_DECLARE_ID(createdAt)
 OVRA_DECLARE_ID(modifiedAt)
+// The chain the effects rack showed last ("master", "group.<n>", "pad.<n>"): kept with the project.
+OVRA_DECLARE_ID(rackTarget)
 OVRA_DECLARE_ID(activeBank)
 OVRA_DECLARE_ID(midiTriggerMode)
 OVRA_DECLARE_ID(zeroCrossingSnapEnabled)

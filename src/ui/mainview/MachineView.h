@@ -283,6 +283,9 @@ public:
     void openEffectsRack(ovra::EffectChainTarget target, int index, int slot);
     void openEffectsRackOnEffect(int pad, int64_t instanceId);
     void openEffectsRackAsItWas();
+    // The chain the rack showed last, kept with the project.
+    void rememberRackTarget(ovra::EffectChainTarget kind, int index);
+    void takeRememberedRackTarget();
     // Loads the first supported file (a path, or a web address) onto the deck's pad.
     void loadFilesOntoDeckPad(const juce::StringArray& paths);
 
