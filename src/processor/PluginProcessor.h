@@ -10,6 +10,7 @@
 #include "model/EffectChainTarget.h"
 #include "processor/ActivityWake.h"
 #include "processor/DeviceRateRender.h"
+#include "processor/HostPlayStart.h"
 #include "processor/HostTelling.h"
 #include "processor/IAudioOutputs.h"
 #include "processor/IMachineFaceHost.h"
@@ -579,6 +580,7 @@ private:
 
     // Audio callback state: the device's rate and blocks, the engine's output taken to them.
     DeviceRateRender mRender;
+    HostPlayStart mHostPlayStart;
     juce::SpinLock mRenderLock;
     // A host may prepare and release the processor on its own thread while the message thread
     // runs housekeeping over the same engine state: the two never overlap. Housekeeping only

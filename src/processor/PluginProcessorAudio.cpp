@@ -107,6 +107,11 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
         midi.clear();
         return;
     }
+    // A host that plays a passage again (a second export, a loop) hears it as it did the first
+    // time: a play that starts with nothing sounding starts on the converter's grid afresh.
+    if (!isStandalone())
+        if (auto* head = getPlayHead(); head != nullptr && mHostPlayStart.startsAt(head->getPosition(), buffer.getNumSamples()))
+            mRender.restartIfAtRest();
     mRender.renderInChunks(buffer, midi,
                            [this](float* const* channels, int numChannels, int numSamples, juce::MidiBuffer& chunkMidi)
                            { renderChunk(channels, numChannels, numSamples, chunkMidi); });
