@@ -233,6 +233,10 @@ public:
     MidiConnectAckStore& getMidiConnectAcks() { return *mConnectAcks; }
     // The edited slot's device map is saved (slot 0, the host's input, never is).
     void autoSaveMidiMapping(int slot);
+    // The map of the host's own MIDI input as text (empty: no route or binding), and its return.
+    static constexpr int hostMidiSlot = 0;
+    juce::String hostMidiMapText() const;
+    void restoreHostMidiMap(const juce::String& text);
 
     // The sample library and its import thread; both null in a plug-in build.
     library::LibraryStore* getLibraryStore() const noexcept { return mLibraryStore.get(); }
