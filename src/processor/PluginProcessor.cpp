@@ -33,6 +33,7 @@
 #include "model/SongState.h"
 #include "padedit/DerivedSampleLedger.h"
 #include "padedit/UndoableSampleLoader.h"
+#include "performance/PerformanceModeManager.h"
 #include "processor/ActivityRaisers.h"
 #include "processor/EditPublisher.h"
 #include "processor/HostStateExchange.h"
@@ -309,6 +310,9 @@ PluginProcessor::~PluginProcessor()
     mPluginSettings->knownPlugins().removeChangeListener(this);
     mBindingEngine->afterTick = nullptr;
     mBindingEngine->learnSink = nullptr;
+    // The performance model goes after the ledger it keeps sources in: it lets go of it first.
+    mSurfaceBinder->detach();
+    mPerformanceMode->setDerivedSamples(nullptr);
     mMidiFeedback->stopTimer();
     mMappingEditor->attachLearn(nullptr);
     mEngine->setMidiIntentSource(nullptr);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "controls/ControlRegistry.h"
+#include "controls/DeskButtonRegistrar.h"
+#include "controls/DeskSlotRegistrar.h"
+#include "controls/MachineActionRegistrar.h"
 #include "disk/DiskInterchange.h"
 #include "disk/SpModeBudget.h"
 #include "engine/AudioInputManager.h"
@@ -11,6 +14,7 @@
 #include "processor/ActivityWake.h"
 #include "processor/DeviceRateRender.h"
 #include "processor/HostPlayStart.h"
+#include "processor/MixerStripSteps.h"
 #include "processor/HostTelling.h"
 #include "processor/IAudioOutputs.h"
 #include "processor/IMachineFaceHost.h"
@@ -92,6 +96,11 @@ class AutosaveController;
 class ProjectDocument;
 struct ProjectBundle;
 } // namespace project
+
+namespace performance
+{
+class PerformanceModeManager;
+} // namespace performance
 
 // The one object that owns the whole machine: the project tree and its models, the machine
 // settings, the edit history, the engine with its sequencer, the live recorder, the MIDI
@@ -230,6 +239,13 @@ public:
     MidiMappingEditor& getMidiMappingEditor() { return *mMappingEditor; }
     // The assign mode on screen: learn on a clicked control, or a waiting Macro mapped to it.
     MidiAssignController& getMidiAssignController() { return *mAssignController; }
+    // The mixer desk on screen: what it shows at each position (a resolver), and what to tell it
+    // after a target's mute, solo or group step; empty functions when it goes, which keeps what
+    // it showed last with the project.
+    using DeskSlotResolver = DeskSlotRegistrar::SlotResolver;
+    void setDeskView(DeskSlotResolver shows, std::function<void()> changed);
+    // The performance section's model: the face's section shows it, the faders' targets drive it.
+    performance::PerformanceModeManager& getPerformanceMode() { return *mPerformanceMode; }
     MidiConnectAckStore& getMidiConnectAcks() { return *mConnectAcks; }
     // The edited slot's device map is saved (slot 0, the host's input, never is).
     void autoSaveMidiMapping(int slot);
@@ -411,6 +427,7 @@ public:
     std::function<bool()> faceRecordQuery;
     std::function<bool()> faceRunStopOverride;
     std::function<void()> faceSwingChanged;
+    std::function<void()> faceKnobsChanged;
     // IMachineFaceHost: its other functions are the processor's own of those names.
     void setFaceRunStopOverride(std::function<bool()> overrides) override
     {
@@ -421,6 +438,7 @@ public:
     {
         faceSwingChanged = std::move(changed);
     }
+    void setFaceKnobsChanged(std::function<void()> changed) override { faceKnobsChanged = std::move(changed); }
     // Called after a machine-mode change conformed the project (with the new mode).
     std::function<void(int)> onMachineModeConformed;
 
@@ -646,6 +664,30 @@ private:
     std::unique_ptr<library::LibraryStore> mLibraryStore;
     std::unique_ptr<library::LibraryImportService> mLibraryImportService;
     bool mLibraryNoticeTaken = false;
+    // The performance section's model (fader mode and positions), which the faders' targets and
+    // the face's section share; before the surface binder, which listens to it.
+    std::unique_ptr<performance::PerformanceModeManager> mPerformanceMode;
+    void createPerformanceMode();
+    int machineSpanFramesOf(int pad);
+    // The face's controls that drive sound (faders, mode, bank, the three knobs) as targets of
+    // the processor, registered for its whole life.
+    MachineActionRegistrar mFaceSoundTargets;
+    void registerFaceSoundTargets();
+    // The desk's buttons and positions as targets of the processor (PluginProcessorDeskTargets.cpp).
+    static constexpr int deskSlotCount = 32;
+    DeskButtonRegistrar mDeskButtonTargets;
+    DeskSlotRegistrar mDeskSlotTargets;
+    struct DeskView
+    {
+        DeskSlotResolver shows;
+        std::function<void()> changed;
+    } mDeskView;
+    void registerDeskTargets();
+    MixerStripSteps stripSteps();
+    std::function<void()> afterDeskStep(bool muteSolo);
+    bool resolveDeskSlot(int slot, assignTargets::DeskTier& tier, int& index);
+    void rememberDeskSlots();
+    void knobsMoved();
     std::unique_ptr<ControlSurfaceBinder> mSurfaceBinder;
     void createControlTargets();
     // The machine's own targets (pads, transport, swing) and the mixer strips' fields.

@@ -37,7 +37,12 @@ void PluginProcessor::createControlTargets()
     mHostSlots->syncFromTargets(false);
     mHostSlots->clearInfoChanged();
 
+    createPerformanceMode();
+    registerFaceSoundTargets();
+    registerDeskTargets();
+
     mSurfaceBinder = std::make_unique<ControlSurfaceBinder>(mControlRegistry);
+    mSurfaceBinder->attach(mPerformanceMode.get(), nullptr, nullptr);
     const auto& pads = mPadManager->getPadsTree();
     mSurfaceBinder->setPadMapping(
         std::clamp(static_cast<int>(pads.getProperty(ids::activeBank, 0)), 0, 3),

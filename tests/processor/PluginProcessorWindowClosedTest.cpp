@@ -5,13 +5,19 @@
 #include "controls/ControlRegistry.h"
 #include "controls/assign/MidiAssignController.h"
 #include "midi/BindingEngine.h"
+#include "engine/AudioEngine.h"
+#include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
+#include "model/SequencerState.h"
+#include "performance/PerformanceModeManager.h"
 #include "support/ScopedWrapperType.h"
 
 #include "ProcessorTestRig.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -82,3 +88,50 @@ TEST(PluginProcessorWindowClosed, BindingsLearnedFromTheHostComeBackWithTheSessi
     ovra::test::deliverQueuedMessages();
     EXPECT_EQ(reopened.processor.getMidiAssignController().bindingSummary(padLevel), "unbound");
 }
+
+// Every control of the face and the desk that drives sound is a target of the processor: learned
+// from the host's MIDI with no editor ever opened, each drives its sound.
+TEST(PluginProcessorWindowClosed, TheFaceAndDeskControlsThatDriveSoundAreDrivenWithNoEditor)
+{
+    const auto cc = [](int number, int value) { return juce::MidiMessage::controllerEvent(1, number, value); };
+    const auto note = [](int number) { return juce::MidiMessage::noteOn(1, number, static_cast<uint8_t>(100)); };
+    const struct
+    {
+        const char* name;
+        ControlAddress target;
+        std::function<void(PluginProcessor&)> before;
+        juce::MidiMessage learned;
+        juce::MidiMessage moved;
+        std::function<bool(PluginProcessor&)> done;
+    } cases[] = {
+        {"performance fader 1 in the mix mode", ControlAddress::stable("app", "fader0"),
+         [](PluginProcessor& p) { p.getPerformanceMode().setFaderMode(2); }, cc(20, 100), cc(20, 0),
+         [](PluginProcessor& p) { return padVolume(p, 0) < 0.01f; }},
+        {"the mix volume knob", ControlAddress::stable("app", "mixVolume"), nullptr, cc(21, 100), cc(21, 0),
+         [](PluginProcessor& p) { return p.getEngine().getMasterOutputGain() < 0.01f; }},
+        {"the mode button", ControlAddress::stable("app", "mode"), nullptr, note(41), note(41),
+         [](PluginProcessor& p) { return p.getPerformanceMode().getMode() != 0; }},
+        {"the bank button", ControlAddress::stable("app", "bank"), nullptr, note(42), note(42),
+         [](PluginProcessor& p) { return p.getPadManager().getActiveBank() != 0; }},
+        {"a pad's mute on the desk", ControlAddress::stable(ovra::padScope(3), "mute"), nullptr, note(43), note(43),
+         [](PluginProcessor& p) { return p.getSequencerState().isPadMuted(3); }},
+        {"mixer strip 1's gain, the desk showing pad 6 there last",
+         ControlAddress::stable("desk.0", "stripGain"),
+         [](PluginProcessor& p)
+         { p.getProjectState().getChildWithName(ovra::ids::metadata).setProperty(ovra::ids::deskSlots, "p5", nullptr); },
+         cc(22, 100), cc(22, 0), [](PluginProcessor& p) { return padVolume(p, 5) < 0.01f; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WindowClosedRig rig;
+        if (c.before)
+            c.before(rig.processor);
+        ASSERT_NE(rig.processor.getControlRegistry().resolve(c.target), nullptr) << "registered with no editor";
+        learn(rig.processor, c.target, c.learned);
+        if (!c.done(rig.processor))
+            hostBlock(rig.processor, c.moved);
+        EXPECT_TRUE(c.done(rig.processor));
+    }
+}
+

@@ -127,6 +127,8 @@ MachineView::~MachineView()
     setLookAndFeel(nullptr);
     mDutyTick.attach(nullptr);
     stopTimer();
+    // The desk's targets keep the strips it showed last.
+    processor.setDeskView({}, {});
     // The engine outlives the view: its release notice must not reach it.
     processor.getEngine().setReleaseHook({});
     processor.getMidiAssignController().removeListener(this);
