@@ -37,6 +37,7 @@
 #include "processor/ActivityRaisers.h"
 #include "processor/EditPublisher.h"
 #include "processor/HostStateExchange.h"
+#include "processor/HostValueCourier.h"
 #include "processor/LiveProcessorList.h"
 #include "processor/MakerFeeds.h"
 #include "processor/PluginProcessorMidiMappingPusher.h"
@@ -297,6 +298,8 @@ PluginProcessor::~PluginProcessor()
     // host slots' gestures and values, the notices), and the binding engine's tick that tells
     // the host of its targets stops before anything else is taken down.
     mHostTelling.letGo();
+    if (mHostValueCourier != nullptr)
+        mHostValueCourier->stop();
     mBindingEngine->stopTimer();
     LiveProcessorList::remove(this);
     // Silence first: no offline render, no timer, no MIDI left hanging; then undo the wiring

@@ -56,6 +56,7 @@ class EffectTargetRegistrar;
 class EffectsController;
 class HostStateExchange;
 class HostSlots;
+class HostValueCourier;
 class InstrumentController;
 class MasterStrip;
 class MidiClockSender;
@@ -249,6 +250,8 @@ public:
     MidiConnectAckStore& getMidiConnectAcks() { return *mConnectAcks; }
     // The edited slot's device map is saved (slot 0, the host's input, never is).
     void autoSaveMidiMapping(int slot);
+    // The courier of the host slots' values (null in the program, which has no host).
+    HostValueCourier* getHostValueCourier() const noexcept { return mHostValueCourier.get(); }
     // The map of the host's own MIDI input as text (empty: no route or binding), and its return.
     static constexpr int hostMidiSlot = 0;
     juce::String hostMidiMapText() const;
@@ -659,6 +662,9 @@ private:
     // Effect parameters as control targets.
     std::unique_ptr<EffectTargetRegistrar> mEffectTargets;
     std::unique_ptr<HostSlots> mHostSlots;
+    // Inside a host: the road of the slots' values to a host that does not drive the message
+    // thread; it sends while the host processes the plug-in.
+    std::unique_ptr<HostValueCourier> mHostValueCourier;
     // The sample library (standalone only): the store, then its import thread, which goes first.
     void createSampleLibrary();
     std::unique_ptr<library::LibraryStore> mLibraryStore;

@@ -7,6 +7,7 @@
 #include "midi/StandaloneDeviceMidiOutputPort.h"
 #include "model/Identifiers.h"
 #include "processor/BlockMidiWriter.h"
+#include "processor/HostValueCourier.h"
 #include "processor/PluginProcessorMidiMappingPusher.h"
 #include "processor/RenderLockTaking.h"
 #include "processor/settings/SettingsStore.h"
@@ -28,6 +29,8 @@ void PluginProcessor::waitForOfflineRenderToEnd()
 void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     prepareAudioPath(sampleRate, maximumExpectedSamplesPerBlock);
+    if (mHostValueCourier != nullptr && !mHostTelling.isLetGo())
+        mHostValueCourier->start();
     // The host hears of a new latency on its own thread, with no lock of the processor held:
     // it may prepare the plug-in again from inside the notice.
     mHostTelling.tellWhatWaits();
@@ -65,6 +68,9 @@ void PluginProcessor::prepareAudioPath(double sampleRate, int maximumExpectedSam
 
 void PluginProcessor::releaseResources()
 {
+    // The host may tear the instance down once it released it: nothing more goes to it.
+    if (mHostValueCourier != nullptr)
+        mHostValueCourier->stop();
     const std::scoped_lock prepareGuard(mPrepareLock);
     waitForOfflineRenderToEnd();
     mSampling.handOver().pause();

@@ -11,13 +11,19 @@
 #include "model/PadParameters.h"
 #include "model/SequencerState.h"
 #include "performance/PerformanceModeManager.h"
+#include "support/FrameworksOwnThread.h"
+#include "support/MessagePump.h"
 #include "support/ScopedWrapperType.h"
 
 #include "ProcessorTestRig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -135,3 +141,89 @@ TEST(PluginProcessorWindowClosed, TheFaceAndDeskControlsThatDriveSoundAreDrivenW
     }
 }
 
+namespace
+{
+// What the host hears of its parameters: each value with whether it came on the message thread.
+struct HostParameterEar final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
+    {
+        const std::scoped_lock guard(lock);
+        heard.push_back({index, value, juce::MessageManager::existsAndIsCurrentThread()});
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    struct Heard
+    {
+        int index;
+        float value;
+        bool onMessageThread;
+    };
+    std::optional<Heard> lastOf(int index)
+    {
+        const std::scoped_lock guard(lock);
+        for (auto it = heard.rbegin(); it != heard.rend(); ++it)
+            if (it->index == index)
+                return *it;
+        return std::nullopt;
+    }
+    std::mutex lock;
+    std::vector<Heard> heard;
+};
+
+float renderedLevel(PluginProcessor& processor)
+{
+    juce::AudioBuffer<float> audio(2, 512);
+    float level = 0.0f;
+    for (int block = 0; block < 8; ++block)
+    {
+        audio.clear();
+        juce::MidiBuffer none;
+        processor.processBlock(audio, none);
+        level = std::max(level, audio.getRMSLevel(0, 0, 512));
+    }
+    return level;
+}
+} // namespace
+
+// The master fader learned to a controller of the host's MIDI, no editor open (the framework's
+// own thread runs the plug-in's messages): a move of the controller lowers the rendered level and
+// reaches the host as a change of its "Master Volume" parameter, off the message thread (the
+// framework's wrapper passes it with the next block); the host's own write of the parameter then
+// moves the fader back.
+TEST(PluginProcessorWindowClosed, AMidiMoveOfTheMasterFaderReachesTheHostWithNoEditor)
+{
+    WindowClosedRig rig;
+    auto& processor = rig.processor;
+    HostParameterEar ear;
+    processor.addListener(&ear);
+    ovra::test::giveConstantSound(processor, 0, "steady", 0.5f, 26040 * 4);
+    const auto master = ControlAddress::stable("master", "stripFader");
+    learn(processor, master, juce::MidiMessage::controllerEvent(1, 23, 64));
+    processor.getEngine().triggerPad(0, 1.0f);
+    const float before = renderedLevel(processor);
+    ASSERT_GT(before, 0.01f);
+
+    // The controller moves; the binding engine's tick runs where the framework runs it.
+    juce::AudioBuffer<float> audio(2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 23, 20), 0);
+    processor.processBlock(audio, midi);
+    ovra::test::runOnFrameworksOwnThread([&] { processor.getBindingEngine().timerCallback(); });
+    const float after = renderedLevel(processor);
+    EXPECT_LT(after, before * 0.5f) << "the fader moved the sound";
+
+    auto& volume = *processor.getParameters()[0];
+    const float expected = volume.getValue();
+    EXPECT_LT(expected, 64.0f / 127.0f);
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return ear.lastOf(0).has_value(); })) << "the host never heard";
+    const auto heard = *ear.lastOf(0);
+    EXPECT_FLOAT_EQ(heard.value, expected);
+    EXPECT_FALSE(heard.onMessageThread);
+
+    // The host writes its parameter (a Play pass of its automation): the fader follows.
+    volume.setValueNotifyingHost(64.0f / 127.0f);
+    ovra::test::runOnFrameworksOwnThread([&] { processor.getBindingEngine().timerCallback(); });
+    EXPECT_GT(renderedLevel(processor), after * 1.5f);
+    processor.removeListener(&ear);
+}
