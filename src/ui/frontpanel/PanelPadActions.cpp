@@ -9,6 +9,7 @@
 #include "model/MixerEditCommand.h"
 #include "model/PadNumbering.h"
 #include "model/PadParameters.h"
+#include "platform/FolderLinks.h"
 #include "model/SequencerState.h"
 #include "padedit/DerivedSampleEdits.h"
 #include "padedit/PadSampleServices.h"
@@ -99,8 +100,11 @@ void PanelPadActions::chooseAudioFile(const juce::String& title, std::function<v
     chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                          [chooser, chosen = std::move(chosen)](const juce::FileChooser& done)
                          {
+                             // A file in a folder of any name (platform/FolderLinks.h).
                              if (chosen)
-                                 chosen(done.getResults().isEmpty() ? juce::File() : done.getResults().getFirst());
+                                 chosen(done.getResults().isEmpty()
+                                            ? juce::File()
+                                            : platform::usablePathOf(done.getResults().getFirst()).file);
                          });
 }
 

@@ -3,6 +3,8 @@
 #include "ui/kit/MachineAlertWindow.h"
 #include "ui/kit/ScriptFallbackLook.h"
 
+#include "platform/FolderLinks.h"
+#include "platform/Utf8Text.h"
 #include "project/FileNames.h"
 
 #include <deque>
@@ -153,7 +155,20 @@ public:
             {
                 if (!chosen)
                     return;
-                const auto file = finished.getResults().isEmpty() ? juce::File() : finished.getResults().getFirst();
+                const auto given = finished.getResults().isEmpty() ? juce::File() : finished.getResults().getFirst();
+                // A path whose bytes are not text becomes one the program can use (a folder of any
+                // name is reached through a folder link), or is refused with the reason.
+                const auto usable = platform::usablePathOf(given);
+                if (given != juce::File() && !usable.usable())
+                {
+                    shellBoxQueue().push_back({Icon::warning, "Cannot use this location",
+                                               "\"" + platform::wellFormedText(given.getFullPathName()) +
+                                                   "\" cannot be used: " + usable.problem + ".",
+                                               {"OK"}, nullptr, false, [](int) {}});
+                    if (!shellBoxOpen())
+                        openNextShellBox();
+                }
+                const auto file = usable.file;
                 // A name typed with a slash names a file, never a folder to make.
                 chosen(naming ? project::typedNameInExistingFolder(file) : file);
             });

@@ -11,6 +11,7 @@
 #include "padedit/DerivedSampleLedger.h"
 #include "padedit/PadSampleServices.h"
 #include "padedit/UndoableSampleLoader.h"
+#include "platform/FolderLinks.h"
 #include "ui/kit/SampleChooserStart.h"
 #include "ui/pads/PadDropAuthoring.h"
 #include "ui/padservices/ISampleLoadUI.h"
@@ -64,7 +65,7 @@ void PadVerbs::requestLoadSound(int pad)
     mChooser = std::make_unique<juce::FileChooser>(title, sampleChooserStart(), library::makeAudioFileWildcard());
     mChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [chosen = std::move(chosen)](const juce::FileChooser& chooser)
-                          { chosen(chooser.getResult()); });
+                          { chosen(platform::usablePathOf(chooser.getResult()).file); });
 }
 
 void PadVerbs::requestDeleteSound(int pad)

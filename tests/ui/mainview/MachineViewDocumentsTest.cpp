@@ -517,7 +517,10 @@ TEST(MachineViewDocuments, PluginBuildsKeepRecentProjectsInTheirSettingsFileAndT
     const auto earlierFile = earlierFolder.getChildFile("daw-Ovra.settings");
     ASSERT_TRUE(earlierFolder.createDirectory());
     {
-        juce::PropertiesFile earlier(earlierFile, ovra::settingsFileOptions());
+        // Written as an earlier build wrote it: by the framework's own writer.
+        auto written = ovra::settingsFileOptions();
+        written.doNotSave = false;
+        juce::PropertiesFile earlier(earlierFile, written);
         earlier.setValue("recentProjects", earlierProject.getFullPathName() + "\n/nowhere/Gone.ovra");
         ASSERT_TRUE(earlier.save());
     }
