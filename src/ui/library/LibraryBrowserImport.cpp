@@ -5,6 +5,7 @@
 #include "library/LibraryImportService.h"
 #include "platform/FolderLinks.h"
 #include "platform/Utf8Text.h"
+#include "ui/kit/ShellDialogs.h"
 
 #include <sys/stat.h>
 
@@ -89,11 +90,8 @@ void LibraryBrowserComponent::beginAddFolder()
         launchFolderChooser(std::move(chosen));
         return;
     }
-    mFolderChooser =
-        std::make_unique<juce::FileChooser>("Add Folder to Library", juce::File(), juce::String(), true);
-    mFolderChooser->launchAsync(juce::FileBrowserComponent::openMode |
-                                    juce::FileBrowserComponent::canSelectDirectories,
-                                [chosen](const juce::FileChooser& chooser) { chosen(chooser.getResult()); });
+    ShellDialogs::makeNative()->chooseFile({"Add Folder to Library", juce::File(), juce::String(), false, false, true},
+                                           std::move(chosen));
 }
 
 void LibraryBrowserComponent::folderChosen(const juce::File& chosen)

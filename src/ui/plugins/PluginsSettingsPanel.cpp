@@ -4,6 +4,7 @@
 #include "hosting/ScanController.h"
 #include "platform/StoredPath.h"
 #include "ui/kit/PluginUiStyle.h"
+#include "ui/kit/ShellDialogs.h"
 
 #include <algorithm>
 
@@ -277,7 +278,7 @@ void PluginsSettingsPanel::updateScanStatus()
     mRescan.setEnabled(standalone && !scanning);
     mRescanChanged.setEnabled(standalone && !scanning);
     const bool canEdit = standalone && !scanning;
-    mAddFolder.setEnabled(canEdit && mChooser == nullptr);
+    mAddFolder.setEnabled(canEdit && !mChooserOpen);
     mRemoveAll.setEnabled(canEdit);
     for (auto* toggle : mFormatToggles)
         toggle->setEnabled(canEdit);
@@ -334,20 +335,18 @@ void PluginsSettingsPanel::formatToggled()
 
 void PluginsSettingsPanel::addSearchFolder()
 {
-    if (mChooser != nullptr)
+    if (mChooserOpen)
         return;
     mAddFolder.setEnabled(false);
-    mChooser = std::make_unique<juce::FileChooser>("Add a plugin scan folder", juce::File(), juce::String(),
-                                                   true, false, this);
+    mChooserOpen = true;
     juce::WeakReference<PluginsSettingsPanel> self(this);
-    mChooser->launchAsync(juce::FileBrowserComponent::openMode |
-                              juce::FileBrowserComponent::canSelectDirectories,
-                          [self](const juce::FileChooser& chooser)
-                          {
-                              if (self == nullptr)
-                                  return;
-                              self->folderChosen(chooser.getResult());
-                          });
+    ShellDialogs::makeNative()->chooseFile({"Add a plugin scan folder", juce::File(), juce::String(), false, false, true},
+                                               [self](const juce::File& chosen)
+                                               {
+                                                   if (self == nullptr)
+                                                       return;
+                                                   self->folderChosen(chosen);
+                                               });
 }
 
 void PluginsSettingsPanel::folderChosen(const juce::File& chosen)
@@ -364,7 +363,7 @@ void PluginsSettingsPanel::folderChosen(const juce::File& chosen)
         paths.add(path);
         settings.setScanConfig({paths, settings.enabledFormats()});
     }
-    mChooser.reset();
+    mChooserOpen = false;
     mAddFolder.setEnabled(editable());
     rebuildList();
 }
