@@ -439,10 +439,18 @@ void HostSlots::syncTargetsToHost()
             setReported(slot - 1, v);
         if (!hostHears)
         {
-            // The slot holds the value; the host is told of it by the next sync it can hear.
             writeParameter(s, v, false);
+            // The courier takes it to the host; without one the slot holds the value, and the
+            // next sync the host can hear tells it.
+            if (tellByCourier)
+            {
+                tellByCourier(slot, v);
+                s.currentValue = v;
+            }
             continue;
         }
+        if (withdrawFromCourier)
+            withdrawFromCourier(slot);
         if (!s.gestureOpen)
         {
             s.parameter->beginChangeGesture();

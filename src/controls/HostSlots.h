@@ -25,9 +25,10 @@ namespace ovra
 //
 // The framework walks the processor's listeners without their lock on every gesture and
 // value-changed message, and the host removes its own from its thread (as it destroys the
-// instance): the host is called only where `hostCanHear` says so, on the host's own thread.
-// Elsewhere a target's move waits, and is told, gesture and all, at the first sync that may
-// tell it.
+// instance): the host is called on this thread only where `hostCanHear` says so, on the host's
+// own thread. Elsewhere a target's move goes by the courier (`tellByCourier`, a road to the host
+// from another thread, without gestures); without one it waits, and is told, gesture and all, at
+// the first sync that may tell it.
 //
 // Message thread only, except what the parameters themselves offer the host's threads and
 // stateIoDepth, which the host's state calls raise from any thread.
@@ -124,6 +125,10 @@ public:
     std::function<double()> clock;
     // Whether the host may be called now; without one, on the message thread.
     std::function<bool()> hostCanHear;
+    // Where a target's move goes while the host cannot hear it here: the slot and its value; and
+    // what takes back a value still on its way when the host is told on its own thread.
+    std::function<void(int slot, float value)> tellByCourier;
+    std::function<void(int slot)> withdrawFromCourier;
 
 private:
     struct Slot

@@ -168,16 +168,20 @@ bool MidiMappingStore::applyMapForDevice(const juce::String& name)
     const auto slots = slotsForDevice(name);
     if (slots.empty())
         return false;
+    return applyProfileToSlots(map->profile, slots);
+}
 
+bool MidiMappingStore::applyProfileToSlots(const MidiDeviceProfile& profile, const std::vector<int32_t>& slots)
+{
     MidiRouter::TableEdit edit;
     for (const int slot : slots)
     {
         edit.resetRouteSlots.push_back(slot);
         edit.clearBindingSlots.push_back(slot);
-        for (const auto& route : map->profile.routes)
+        for (const auto& route : profile.routes)
             edit.routes.push_back(
                 {slot, route.channel, static_cast<uint8_t>(route.kind), route.instrumentPad, route.thru});
-        for (const auto& binding : map->profile.bindings)
+        for (const auto& binding : profile.bindings)
             edit.bindings.push_back(
                 {slot, static_cast<uint8_t>(binding.bindingClass), binding.channel, binding.number,
                  CompiledBindingTable::packEntry(mRegistry.internAddress(binding.target), binding.mode,
@@ -188,12 +192,20 @@ bool MidiMappingStore::applyMapForDevice(const juce::String& name)
 
 MidiDeviceProfile MidiMappingStore::profileForDevice(const juce::String& name) const
 {
-    MidiDeviceProfile profile;
-    profile.device = name;
     const auto slots = slotsForDevice(name);
     if (slots.empty())
+    {
+        MidiDeviceProfile profile;
+        profile.device = name;
         return profile;
-    const int slot = slots.front();
+    }
+    return profileForSlot(slots.front(), name);
+}
+
+MidiDeviceProfile MidiMappingStore::profileForSlot(int slot, const juce::String& name) const
+{
+    MidiDeviceProfile profile;
+    profile.device = name;
     const auto& table = mRouter.getTable();
     for (int channel = 1; channel <= CompiledBindingTable::numChannels; ++channel)
     {

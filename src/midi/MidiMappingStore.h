@@ -52,6 +52,11 @@ public:
     bool applyMapForDevice(const juce::String& name);
     // The live map of the device's lowest slot.
     MidiDeviceProfile profileForDevice(const juce::String& name) const;
+    // The live map of one input slot, under the given device name.
+    MidiDeviceProfile profileForSlot(int slot, const juce::String& name) const;
+    // Replaces the routes and bindings of the slots with the map's; false when the router
+    // refused some item.
+    bool applyProfileToSlots(const MidiDeviceProfile& profile, const std::vector<int32_t>& slots);
     // Writes the live map to the device's file (atomically; an unreadable file there is moved
     // aside first). False for an empty name or a failed write.
     bool saveUserMap(const juce::String& name);

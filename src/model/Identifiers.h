@@ -66,6 +66,10 @@ OVRA_DECLARE_ID(name)
 OVRA_DECLARE_ID(bpm)
 OVRA_DECLARE_ID(createdAt)
 OVRA_DECLARE_ID(modifiedAt)
+// The chain the effects rack showed last ("master", "group.<n>", "pad.<n>"): kept with the project.
+OVRA_DECLARE_ID(rackTarget)
+// The strips the mixer desk showed last at its positions ("p<n>", "g<n>", "-"): kept with the project.
+OVRA_DECLARE_ID(deskSlots)
 OVRA_DECLARE_ID(activeBank)
 OVRA_DECLARE_ID(midiTriggerMode)
 OVRA_DECLARE_ID(zeroCrossingSnapEnabled)

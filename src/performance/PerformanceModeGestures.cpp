@@ -253,6 +253,12 @@ void PerformanceModeManager::beginEffectGesture(int fader)
     }
 }
 
+void PerformanceModeManager::endOpenGesture()
+{
+    if (mGesture.active)
+        endFaderGesture(mGesture.fader);
+}
+
 void PerformanceModeManager::endFaderGesture(int fader)
 {
     if (!mGesture.active || fader != mGesture.fader)

@@ -173,6 +173,9 @@ public:
     void beginFaderGesture(int fader);
     void endFaderGesture(int fader);
     bool isGestureActive() const noexcept { return mGesture.active; }
+    // Ends the gesture that runs, if any, as its fader's release would (the view that dragged
+    // it goes).
+    void endOpenGesture();
     void snapToZeroCrossing();
     bool isSnapPending() const { return mSnapTimer.isTimerRunning(); }
 

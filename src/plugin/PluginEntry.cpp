@@ -1,5 +1,6 @@
 // The plug-in build's entry: the format wrapper asks this factory for each new instance.
 #include "plugin/PluginDisplay.h"
+#include "plugin/PluginMessageLoop.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/face/FaceLifetimeHooks.h"
@@ -16,14 +17,19 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     std::call_once(installed,
                    []
                    {
-                       ovra::ui::installFaceLifetimeHooks();
+                       // The watch that keeps the plug-in's messages running once an editor
+                       // has gone lives while a processor does.
+                       ovra::ui::installFaceLifetimeHooks(
+                           {[] { ovra::plugin::processorBuilt(); }, [] { ovra::plugin::processorGone(); }});
                        // Every editor is the drawn machine, and its windows talk to the display
                        // through the framework's connection, guarded before the first of them.
                        ovra::PluginProcessor::setEditorFactory(
                            [](ovra::PluginProcessor& processor) -> juce::AudioProcessorEditor*
                            {
                                ovra::plugin::guardFrameworkDisplay();
-                               return new ovra::ui::PluginEditor(processor);
+                               auto* editor = new ovra::ui::PluginEditor(processor);
+                               ovra::plugin::watchMessagesAfter(*editor);
+                               return editor;
                            });
                    });
     // Until a host lends the plug-in its event loop, the framework runs the plug-in's messages

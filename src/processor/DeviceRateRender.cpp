@@ -55,6 +55,12 @@ void DeviceRateRender::restart()
     mOutputSamplesRendered = 0;
 }
 
+void DeviceRateRender::restartIfAtRest() noexcept
+{
+    if (mDeviceRate > 0.0 && !isUnityRatio(mEngineRate / mDeviceRate) && mConverter.isAtRest())
+        restart();
+}
+
 void DeviceRateRender::takeChunkMidi(const juce::MidiBuffer& midi, int offset, int length) noexcept
 {
     mChunkMidi.clear();

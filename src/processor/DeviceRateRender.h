@@ -28,6 +28,10 @@ public:
     void prepareBuffers(int channels, int totalOutputs, int engineBlockSize);
     // The converter starts afresh (after an offline render): no output waits in it.
     void restart();
+    // The converter starts afresh if nothing sounds in it: a play that begins here meets the
+    // converter's grid where it always does, however long and in what blocks the device played
+    // before. While anything still rings it goes on (a restart would cut it). Audio thread.
+    void restartIfAtRest() noexcept;
 
     double deviceRate() const noexcept { return mDeviceRate; }
     int preparedBlockSize() const noexcept { return mPreparedBlockSize; }

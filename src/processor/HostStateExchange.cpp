@@ -28,6 +28,10 @@ using platform::MessageThreadHandoff;
 
 const juce::String updateHint = "\nUpdate Ovra to open it.";
 
+// The mark under which a host's state carries the map of the host's own MIDI input. It is the
+// state's, not the project's: it never reaches the live tree.
+const juce::Identifier hostMidiMapMark("hostMidiMap");
+
 juce::String describeException(const std::exception_ptr& error)
 {
     try
@@ -127,6 +131,12 @@ HostStateExchange::HostStateExchange(Services services)
         project::keepStockSoundsByReference(bundle);
         if (mServices.isStockKitPending() && bundle.state.isValid())
             bundle.state.setProperty(project::stockKitPendingProperty(), true, nullptr);
+        if (mServices.captureHostMidiMap && bundle.state.isValid())
+            if (const auto map = mServices.captureHostMidiMap(); map.isNotEmpty())
+                bundle.state.setProperty(hostMidiMapMark, map, nullptr);
+        // Restored, an untouched new project is one again: replacing it asks nothing.
+        if (mServices.document.isUntouchedNewProject() && bundle.state.isValid())
+            bundle.state.setProperty(project::ProjectDocument::untouchedProjectMark(), true, nullptr);
         return bundle;
     };
     environment.isOfflineRender = [this] { return mServices.isOfflineRendering(); };
@@ -349,6 +359,10 @@ LoadResult HostStateExchange::applyRestoredBundle(project::ProjectBundle& bundle
     const bool kitWasPending = bundle.state.isValid() && static_cast<bool>(bundle.state.getProperty(kitPending, false));
     if (bundle.state.isValid())
         bundle.state.removeProperty(kitPending, nullptr);
+    // The host's input had the map the state holds, or none at all.
+    const auto hostMidiMap = bundle.state.isValid() ? bundle.state.getProperty(hostMidiMapMark).toString() : juce::String();
+    if (bundle.state.isValid())
+        bundle.state.removeProperty(hostMidiMapMark, nullptr);
 
     auto& host = mServices.host;
     host.markRestoring(hostThreadWaits);
@@ -367,6 +381,8 @@ LoadResult HostStateExchange::applyRestoredBundle(project::ProjectBundle& bundle
                 setPendingNotice(notice);
         });
     host.markRestoring(false);
+    if (result.ok && mServices.restoreHostMidiMap)
+        mServices.restoreHostMidiMap(hostMidiMap);
     if (result.ok && kitWasPending)
         mServices.requestStockKitAfterRestore();
 

@@ -44,6 +44,10 @@ public:
         std::function<bool()> isStockKitPending;
         std::function<void()> cancelStockKit;
         std::function<void()> requestStockKitAfterRestore;
+        // The routes and bindings of the host's own MIDI input as text, and what puts a text of
+        // them back (an empty one: none). The host's session keeps them with the project.
+        std::function<juce::String()> captureHostMidiMap;
+        std::function<void(const juce::String&)> restoreHostMidiMap;
     };
 
     explicit HostStateExchange(Services services);

@@ -45,6 +45,7 @@ public:
     // The host began to destroy the plug-in: nothing more is told, nothing waits to be told.
     // Any thread.
     void letGo() noexcept;
+    bool isLetGo() const noexcept { return mLetGo.load(); }
 
     // The latency a prepare arrived at: held back while a restore runs on the message thread.
     void tellLatencyOfPrepare(int samples);

@@ -31,5 +31,8 @@ public:
     virtual bool faceOverridesRunStop() = 0;
     // Told when a remote control changed the swing; empty uninstalls it.
     virtual void setFaceSwingChanged(std::function<void()> changed) = 0;
+    // Told when a remote control turned one of the face's knobs (mix volume, metronome volume,
+    // sample gain), whose targets are the processor's; empty uninstalls it.
+    virtual void setFaceKnobsChanged(std::function<void()> changed) = 0;
 };
 } // namespace ovra

@@ -33,10 +33,12 @@
 #include "model/SongState.h"
 #include "padedit/DerivedSampleLedger.h"
 #include "padedit/UndoableSampleLoader.h"
+#include "performance/PerformanceModeManager.h"
 #include "processor/ActiveSongPublisher.h"
 #include "processor/ActivityRaisers.h"
 #include "processor/EditPublisher.h"
 #include "processor/HostStateExchange.h"
+#include "processor/HostValueCourier.h"
 #include "processor/LiveProcessorList.h"
 #include "processor/MakerFeeds.h"
 #include "processor/PluginProcessorMidiMappingPusher.h"
@@ -298,6 +300,8 @@ PluginProcessor::~PluginProcessor()
     // host slots' gestures and values, the notices), and the binding engine's tick that tells
     // the host of its targets stops before anything else is taken down.
     mHostTelling.letGo();
+    if (mHostValueCourier != nullptr)
+        mHostValueCourier->stop();
     mBindingEngine->stopTimer();
     LiveProcessorList::remove(this);
     // Silence first: no offline render, no timer, no MIDI left hanging; then undo the wiring
@@ -311,6 +315,9 @@ PluginProcessor::~PluginProcessor()
     mPluginSettings->knownPlugins().removeChangeListener(this);
     mBindingEngine->afterTick = nullptr;
     mBindingEngine->learnSink = nullptr;
+    // The performance model goes after the ledger it keeps sources in: it lets go of it first.
+    mSurfaceBinder->detach();
+    mPerformanceMode->setDerivedSamples(nullptr);
     mMidiFeedback->stopTimer();
     mMappingEditor->attachLearn(nullptr);
     mEngine->setMidiIntentSource(nullptr);

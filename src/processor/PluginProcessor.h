@@ -1,6 +1,9 @@
 #pragma once
 
 #include "controls/ControlRegistry.h"
+#include "controls/DeskButtonRegistrar.h"
+#include "controls/DeskSlotRegistrar.h"
+#include "controls/MachineActionRegistrar.h"
 #include "disk/DiskInterchange.h"
 #include "disk/SpModeBudget.h"
 #include "engine/AudioInputManager.h"
@@ -10,6 +13,8 @@
 #include "model/EffectChainTarget.h"
 #include "processor/ActivityWake.h"
 #include "processor/DeviceRateRender.h"
+#include "processor/HostPlayStart.h"
+#include "processor/MixerStripSteps.h"
 #include "processor/HostTelling.h"
 #include "processor/IAudioOutputs.h"
 #include "processor/IMachineFaceHost.h"
@@ -51,6 +56,7 @@ class EffectTargetRegistrar;
 class EffectsController;
 class HostStateExchange;
 class HostSlots;
+class HostValueCourier;
 class InstrumentController;
 class MasterStrip;
 class MidiClockSender;
@@ -92,6 +98,11 @@ class AutosaveController;
 class ProjectDocument;
 struct ProjectBundle;
 } // namespace project
+
+namespace performance
+{
+class PerformanceModeManager;
+} // namespace performance
 
 // The one object that owns the whole machine: the project tree and its models, the machine
 // settings, the edit history, the engine with its sequencer, the live recorder, the MIDI
@@ -230,9 +241,22 @@ public:
     MidiMappingEditor& getMidiMappingEditor() { return *mMappingEditor; }
     // The assign mode on screen: learn on a clicked control, or a waiting Macro mapped to it.
     MidiAssignController& getMidiAssignController() { return *mAssignController; }
+    // The mixer desk on screen: what it shows at each position (a resolver), and what to tell it
+    // after a target's mute, solo or group step; empty functions when it goes, which keeps what
+    // it showed last with the project.
+    using DeskSlotResolver = DeskSlotRegistrar::SlotResolver;
+    void setDeskView(DeskSlotResolver shows, std::function<void()> changed);
+    // The performance section's model: the face's section shows it, the faders' targets drive it.
+    performance::PerformanceModeManager& getPerformanceMode() { return *mPerformanceMode; }
     MidiConnectAckStore& getMidiConnectAcks() { return *mConnectAcks; }
     // The edited slot's device map is saved (slot 0, the host's input, never is).
     void autoSaveMidiMapping(int slot);
+    // The courier of the host slots' values (null in the program, which has no host).
+    HostValueCourier* getHostValueCourier() const noexcept { return mHostValueCourier.get(); }
+    // The map of the host's own MIDI input as text (empty: no route or binding), and its return.
+    static constexpr int hostMidiSlot = 0;
+    juce::String hostMidiMapText() const;
+    void restoreHostMidiMap(const juce::String& text);
 
     // The sample library and its import thread; both null in a plug-in build.
     library::LibraryStore* getLibraryStore() const noexcept { return mLibraryStore.get(); }
@@ -407,6 +431,7 @@ public:
     std::function<bool()> faceRecordQuery;
     std::function<bool()> faceRunStopOverride;
     std::function<void()> faceSwingChanged;
+    std::function<void()> faceKnobsChanged;
     // IMachineFaceHost: its other functions are the processor's own of those names.
     void setFaceRunStopOverride(std::function<bool()> overrides) override
     {
@@ -417,6 +442,7 @@ public:
     {
         faceSwingChanged = std::move(changed);
     }
+    void setFaceKnobsChanged(std::function<void()> changed) override { faceKnobsChanged = std::move(changed); }
     // Called after a machine-mode change conformed the project (with the new mode).
     std::function<void(int)> onMachineModeConformed;
 
@@ -580,6 +606,7 @@ private:
 
     // Audio callback state: the device's rate and blocks, the engine's output taken to them.
     DeviceRateRender mRender;
+    HostPlayStart mHostPlayStart;
     juce::SpinLock mRenderLock;
     // A host may prepare and release the processor on its own thread while the message thread
     // runs housekeeping over the same engine state: the two never overlap. Housekeeping only
@@ -637,11 +664,38 @@ private:
     // Effect parameters as control targets.
     std::unique_ptr<EffectTargetRegistrar> mEffectTargets;
     std::unique_ptr<HostSlots> mHostSlots;
+    // Inside a host: the road of the slots' values to a host that does not drive the message
+    // thread; it sends while the host processes the plug-in.
+    std::unique_ptr<HostValueCourier> mHostValueCourier;
     // The sample library (standalone only): the store, then its import thread, which goes first.
     void createSampleLibrary();
     std::unique_ptr<library::LibraryStore> mLibraryStore;
     std::unique_ptr<library::LibraryImportService> mLibraryImportService;
     bool mLibraryNoticeTaken = false;
+    // The performance section's model (fader mode and positions), which the faders' targets and
+    // the face's section share; before the surface binder, which listens to it.
+    std::unique_ptr<performance::PerformanceModeManager> mPerformanceMode;
+    void createPerformanceMode();
+    int machineSpanFramesOf(int pad);
+    // The face's controls that drive sound (faders, mode, bank, the three knobs) as targets of
+    // the processor, registered for its whole life.
+    MachineActionRegistrar mFaceSoundTargets;
+    void registerFaceSoundTargets();
+    // The desk's buttons and positions as targets of the processor (PluginProcessorDeskTargets.cpp).
+    static constexpr int deskSlotCount = 32;
+    DeskButtonRegistrar mDeskButtonTargets;
+    DeskSlotRegistrar mDeskSlotTargets;
+    struct DeskView
+    {
+        DeskSlotResolver shows;
+        std::function<void()> changed;
+    } mDeskView;
+    void registerDeskTargets();
+    MixerStripSteps stripSteps();
+    std::function<void()> afterDeskStep(bool muteSolo);
+    bool resolveDeskSlot(int slot, assignTargets::DeskTier& tier, int& index);
+    void rememberDeskSlots();
+    void knobsMoved();
     std::unique_ptr<ControlSurfaceBinder> mSurfaceBinder;
     void createControlTargets();
     // The machine's own targets (pads, transport, swing) and the mixer strips' fields.

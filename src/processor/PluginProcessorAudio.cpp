@@ -7,6 +7,7 @@
 #include "midi/StandaloneDeviceMidiOutputPort.h"
 #include "model/Identifiers.h"
 #include "processor/BlockMidiWriter.h"
+#include "processor/HostValueCourier.h"
 #include "processor/PluginProcessorMidiMappingPusher.h"
 #include "processor/RenderLockTaking.h"
 #include "processor/settings/SettingsStore.h"
@@ -28,6 +29,8 @@ void PluginProcessor::waitForOfflineRenderToEnd()
 void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     prepareAudioPath(sampleRate, maximumExpectedSamplesPerBlock);
+    if (mHostValueCourier != nullptr && !mHostTelling.isLetGo())
+        mHostValueCourier->start();
     // The host hears of a new latency on its own thread, with no lock of the processor held:
     // it may prepare the plug-in again from inside the notice.
     mHostTelling.tellWhatWaits();
@@ -65,6 +68,9 @@ void PluginProcessor::prepareAudioPath(double sampleRate, int maximumExpectedSam
 
 void PluginProcessor::releaseResources()
 {
+    // The host may tear the instance down once it released it: nothing more goes to it.
+    if (mHostValueCourier != nullptr)
+        mHostValueCourier->stop();
     const std::scoped_lock prepareGuard(mPrepareLock);
     waitForOfflineRenderToEnd();
     mSampling.handOver().pause();
@@ -107,6 +113,11 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
         midi.clear();
         return;
     }
+    // A host that plays a passage again (a second export, a loop) hears it as it did the first
+    // time: a play that starts with nothing sounding starts on the converter's grid afresh.
+    if (!isStandalone())
+        if (auto* head = getPlayHead(); head != nullptr && mHostPlayStart.startsAt(head->getPosition(), buffer.getNumSamples()))
+            mRender.restartIfAtRest();
     mRender.renderInChunks(buffer, midi,
                            [this](float* const* channels, int numChannels, int numSamples, juce::MidiBuffer& chunkMidi)
                            { renderChunk(channels, numChannels, numSamples, chunkMidi); });

@@ -6,6 +6,7 @@
 #include "controls/assign/MidiAssignController.h"
 #include "controls/EffectTargetRegistrar.h"
 #include "controls/HostSlots.h"
+#include "processor/HostValueCourier.h"
 #include "effectcontrol/EffectsController.h"
 #include "engine/AudioEngine.h"
 #include "model/HostParams.h"
@@ -33,11 +34,26 @@ void PluginProcessor::createControlTargets()
 
     mHostSlots = std::make_unique<HostSlots>(mControlRegistry, *this);
     mHostSlots->hostCanHear = [this] { return mHostTelling.hostHearsNow(); };
+    // Inside a host with no editor open the message thread is not the host's: moves of the
+    // slots' targets reach the host by the courier, with the next audio block.
+    if (!isStandalone())
+    {
+        mHostValueCourier = std::make_unique<HostValueCourier>();
+        for (int slot = 0; slot < HostSlots::slotCount; ++slot)
+            mHostValueCourier->setParameter(slot, mHostSlots->parameter(slot));
+        mHostSlots->tellByCourier = [this](int slot, float value) { mHostValueCourier->post(slot, value); };
+        mHostSlots->withdrawFromCourier = [this](int slot) { mHostValueCourier->withdraw(slot); };
+    }
     mHostSlots->setMacroMap(HostParams::readSlots(mProjectState.getChildWithName(ids::hostParams)));
     mHostSlots->syncFromTargets(false);
     mHostSlots->clearInfoChanged();
 
+    createPerformanceMode();
+    registerFaceSoundTargets();
+    registerDeskTargets();
+
     mSurfaceBinder = std::make_unique<ControlSurfaceBinder>(mControlRegistry);
+    mSurfaceBinder->attach(mPerformanceMode.get(), nullptr, nullptr);
     const auto& pads = mPadManager->getPadsTree();
     mSurfaceBinder->setPadMapping(
         std::clamp(static_cast<int>(pads.getProperty(ids::activeBank, 0)), 0, 3),

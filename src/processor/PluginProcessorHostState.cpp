@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "midi/MidiMappingFile.h"
+#include "midi/MidiMappingStore.h"
 #include "processor/HostStateExchange.h"
 #include "project/ProjectBundle.h"
 
@@ -12,7 +14,26 @@ void PluginProcessor::createHostState()
         *mProjectDocument, mHostTelling, mHostSlots.get(), mAssignController.get(), mPrepareLock,
         [this] { waitForOfflineRenderToEnd(); }, [this] { return mOfflineRendering.load(); },
         [this, settingAsks] { return mStockKit.isPending(settingAsks); }, [this] { cancelPendingStockKitLoad(); },
-        [this] { requestStockKitAfterRestore(); }});
+        [this] { requestStockKitAfterRestore(); }, [this] { return hostMidiMapText(); },
+        [this](const juce::String& text) { restoreHostMidiMap(text); }});
+}
+
+// The bindings learned from the host's own MIDI input (and its routes) belong to the host's
+// session: they go with its state and come back with it.
+juce::String PluginProcessor::hostMidiMapText() const
+{
+    const auto profile = mMappingStore->profileForSlot(hostMidiSlot, "Host");
+    return profile.routes.empty() && profile.bindings.empty() ? juce::String() : writeMappingJson(profile);
+}
+
+void PluginProcessor::restoreHostMidiMap(const juce::String& text)
+{
+    MidiDeviceProfile profile;
+    profile.device = "Host";
+    if (text.isNotEmpty())
+        if (auto read = readMappingJson(text))
+            profile = std::move(read->profile);
+    mMappingStore->applyProfileToSlots(profile, {hostMidiSlot});
 }
 
 // The host's session changed with an edit: one notice for all that a gesture writes.

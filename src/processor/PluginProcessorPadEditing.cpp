@@ -8,6 +8,7 @@
 #include "model/PadParameters.h"
 #include "padedit/DerivedSampleLedger.h"
 #include "padedit/UndoableSampleLoader.h"
+#include "performance/PerformanceModeManager.h"
 #include "project/ProjectDocument.h"
 
 #include <limits>
@@ -19,6 +20,8 @@ namespace ovra
 void PluginProcessor::createPadEditing()
 {
     mDerivedSamples = std::make_unique<DerivedSampleLedger>(mEngine->getSampleCache(), *mPadManager);
+    // A truncate of the faders keeps its pad's source cached while its undo step lives.
+    mPerformanceMode->setDerivedSamples(mDerivedSamples.get());
 
     mSampleLoader = std::make_unique<UndoableSampleLoader>(*mEngine, *mPadManager, mEngine.get());
     auto& loader = *mSampleLoader;

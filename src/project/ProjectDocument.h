@@ -130,6 +130,15 @@ public:
     // State.
     const juce::File& getFile() const { return mFile; }
     bool isDirty() const { return mDirty; }
+    // Whether replacing the live project would lose work that no file keeps: unsaved changes,
+    // or a project that lives in no file at all (one a plug-in host handed back from its
+    // session). An untouched new project holds none. Open, New and the imports ask first.
+    bool holdsUnsavedWork() const { return mDirty || mKeptByNoFile; }
+    // An untouched new project: no file, no change, nothing handed in from outside.
+    bool isUntouchedNewProject() const { return !mDirty && !mKeptByNoFile && mFile == juce::File(); }
+    // The mark a host's state carries when it was taken of an untouched new project: restored,
+    // the project is still one (it never reaches the live tree).
+    static const juce::Identifier& untouchedProjectMark();
     bool isSaving() const { return mSaving[0]; }
     bool isAutosaving() const { return mSaving[1]; }
     bool isExporting() const { return mExporting; }
@@ -337,6 +346,8 @@ private:
     juce::String mRecordedModifiedAt;
     ProjectSerializer::ReadReport mReadReport;
     bool mDirty = false;
+    // The live project came from outside any file (a host's session) and no file holds it yet.
+    bool mKeptByNoFile = false;
     int mInternalEditDepth = 0;
     // Sample-assignment notices still to come (they are posted to the message thread) from a
     // stock kit the document loaded itself: not edits.

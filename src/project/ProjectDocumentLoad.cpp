@@ -106,6 +106,11 @@ LoadResult ProjectDocument::applyHostBundle(
     const std::function<void(const LoadResult&, const ProjectSerializer::ReadReport&)>& afterRead)
 {
     ProjectSerializer::ReadReport report;
+    // The mark is the state's, not the project's: it never reaches the live tree.
+    const bool untouched =
+        bundle.state.isValid() && static_cast<bool>(bundle.state.getProperty(untouchedProjectMark(), false));
+    if (bundle.state.isValid())
+        bundle.state.removeProperty(untouchedProjectMark(), nullptr);
     LoadScope scope{this, mDirty, true, LoadResult::success()};
     ++mInternalEditDepth;
     ++mApplyDepth;
@@ -124,7 +129,11 @@ LoadResult ProjectDocument::applyHostBundle(
     }
     scope.applied = scope.result.ok;
     if (scope.applied)
+    {
         mReadReport = report;
+        // The project lives in the host's session only: replacing it loses it unless it is saved.
+        mKeptByNoFile = !untouched;
+    }
     if (afterRead)
         afterRead(scope.result, report);
     const auto result = scope.result;
@@ -200,6 +209,8 @@ void ProjectDocument::adoptLoadedFile(const juce::File& file, OpenAccess access,
 
 void ProjectDocument::holdFile(const juce::File& file, bool takeOver, const FileFingerprint& print)
 {
+    // Whatever the document holds from here on, a file keeps it (its own, or the one it copies).
+    mKeptByNoFile = false;
     mFile = file;
     mCopiedFrom = juce::File();
     mFileFingerprint = file == juce::File() ? FileFingerprint{} : print;
@@ -323,6 +334,12 @@ LoadResult ProjectDocument::recoverSnapshot(const juce::File& snapshot, const ju
     countChange();
     notifyDocumentStateChanged();
     return LoadResult::success();
+}
+
+const juce::Identifier& ProjectDocument::untouchedProjectMark()
+{
+    static const juce::Identifier mark("untouchedProject");
+    return mark;
 }
 
 juce::File lastProjectToReopen(SettingsStore& settings)

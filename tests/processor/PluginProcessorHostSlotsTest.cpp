@@ -5,9 +5,12 @@
 #include "model/EffectChainTarget.h"
 #include "model/HostParams.h"
 #include "model/Identifiers.h"
+#include "processor/HostValueCourier.h"
 #include "project/ProjectDocument.h"
 #include "project/StateJson.h"
 #include "support/EffectSlotTrees.h"
+#include "support/FrameworksOwnThread.h"
+#include "support/MessagePump.h"
 #include "support/TempFolder.h"
 #include "support/TestControlTargets.h"
 
@@ -18,6 +21,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using ovra::HostSlotMappingChange;
 using ovra::PluginProcessor;
@@ -55,6 +59,7 @@ struct HostCallLog : juce::AudioProcessorListener
         Call call;
         int index;
         std::thread::id thread;
+        bool onMessageThread;
     };
 
     void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
@@ -74,7 +79,7 @@ struct HostCallLog : juce::AudioProcessorListener
     void hear(Call call, int index)
     {
         const std::scoped_lock guard(lock);
-        heard.push_back({call, index, std::this_thread::get_id()});
+        heard.push_back({call, index, std::this_thread::get_id(), juce::MessageManager::existsAndIsCurrentThread()});
     }
     std::vector<Heard> taken()
     {
@@ -85,31 +90,6 @@ struct HostCallLog : juce::AudioProcessorListener
     std::mutex lock;
     std::vector<Heard> heard;
 };
-
-// Runs `body` as the framework's own message thread runs the plug-in's messages while no host
-// lends it its event loop (a thread of the framework's), then gives the message thread's part
-// back to the calling thread, the host's.
-void runOnFrameworksOwnThread(const std::function<void()>& body)
-{
-    struct FrameworkThread final : juce::Thread
-    {
-        explicit FrameworkThread(const std::function<void()>& work)
-            : juce::Thread("framework messages")
-            , mWork(work)
-        {
-        }
-        void run() override
-        {
-            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-            mWork();
-        }
-        const std::function<void()>& mWork;
-    };
-    FrameworkThread thread(body);
-    ASSERT_TRUE(thread.startThread());
-    ASSERT_TRUE(thread.waitForThreadToExit(30000)) << "the framework's thread did not finish";
-    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-}
 
 // The hostParams node of the project.json inside a saved project file.
 juce::ValueTree savedHostParams(const juce::File& file)
@@ -355,45 +335,65 @@ TEST_F(PluginProcessorHostSlotsTest, AMacroDrivesARunningEffectParameter)
 }
 
 // The host removes its listeners on its own thread (as it destroys the instance) while the
-// framework walks them unlocked: a target's move is told to the host only on the host's thread.
-// On the framework's own thread it waits, held by the slot, and reaches the host, gesture and
-// all, at the first sync on the host's thread.
-TEST_F(PluginProcessorHostSlotsTest, TheHostHearsOfAMovedTargetOnlyOnItsOwnThread)
+// framework walks them unlocked: a target's move is told on the message thread only while it is
+// the host's. On the framework's own thread (no editor open, the host drives no event loop) the
+// move goes by the courier instead, from a thread of its own, while the host processes the
+// plug-in: the framework's wrapper passes it with the next block. Gestures only on the host's.
+TEST_F(PluginProcessorHostSlotsTest, TheHostHearsOfAMovedTargetOnlyOnAThreadItAccepts)
 {
     HostCallLog log;
     processor.addListener(&log);
     settle();
     log.taken();
     const auto hostThread = std::this_thread::get_id();
+    ASSERT_NE(processor.getHostValueCourier(), nullptr) << "inside a host";
 
+    // Stopped: the move waits in the courier.
     pitch[3] = 0.25f; // Macro 4, slot 5
-    runOnFrameworksOwnThread([this] { processor.runHostSlotSync(); });
-    EXPECT_TRUE(log.taken().empty()) << "the framework's own thread called the host";
+    ovra::test::runOnFrameworksOwnThread([this] { processor.runHostSlotSync(); });
+    EXPECT_TRUE(log.taken().empty()) << "nothing reaches the host before it processes the plug-in";
     EXPECT_FLOAT_EQ(slots().reportedValue(4), 0.25f) << "the Macro shows its target's value at once";
     EXPECT_FLOAT_EQ(parameter(5).getValue(), 0.25f);
     EXPECT_FALSE(slots().isGestureOpen(5));
 
+    // Processing: the courier takes it to the host, from neither the framework's thread nor the
+    // host's event loop, without a gesture.
+    processor.prepareToPlay(48000.0, 512);
+    std::vector<HostCallLog::Heard> heard;
+    ASSERT_TRUE(ovra::test::waitUntil(
+        [&]
+        {
+            for (auto& call : log.taken())
+                heard.push_back(call);
+            return !heard.empty();
+        }));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].call, HostCallLog::Call::value);
+    EXPECT_EQ(heard[0].index, 5);
+    EXPECT_FALSE(heard[0].onMessageThread) << "the framework's wrapper keeps it for the next block";
+    EXPECT_NE(heard[0].thread, hostThread);
+
+    // On the host's own thread the next move is told there, gesture and all.
+    pitch[3] = 0.5f;
     processor.runHostSlotSync();
-    auto heard = log.taken();
+    heard = log.taken();
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0].call, HostCallLog::Call::gestureBegin);
     EXPECT_EQ(heard[1].call, HostCallLog::Call::value);
     for (const auto& call : heard)
-    {
-        EXPECT_EQ(call.index, 5);
         EXPECT_EQ(call.thread, hostThread);
-    }
-
-    // The gesture is due to end; on the framework's thread it stays open, on the host's it ends.
     seconds += 1.0;
-    runOnFrameworksOwnThread([this] { processor.runHostSlotSync(); });
-    EXPECT_TRUE(log.taken().empty()) << "the framework's own thread ended the gesture";
-    EXPECT_TRUE(slots().isGestureOpen(5));
     processor.runHostSlotSync();
     heard = log.taken();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].call, HostCallLog::Call::gestureEnd);
-    EXPECT_EQ(heard[0].thread, hostThread);
+
+    // Released (the host may now destroy the instance): nothing more goes.
+    processor.releaseResources();
+    pitch[3] = 0.75f;
+    ovra::test::runOnFrameworksOwnThread([this] { processor.runHostSlotSync(); });
+    EXPECT_FALSE(processor.getHostValueCourier()->isSending());
+    EXPECT_TRUE(log.taken().empty());
     processor.removeListener(&log);
 }
 
@@ -420,7 +420,7 @@ TEST_F(PluginProcessorHostSlotsTest, ClosingTheEditorEndsTheGesturesItLeftOpen)
     EXPECT_FALSE(slots().isGestureOpen(4));
 
     seconds += 1.0;
-    runOnFrameworksOwnThread([this] { processor.runHostSlotSync(); });
+    ovra::test::runOnFrameworksOwnThread([this] { processor.runHostSlotSync(); });
     EXPECT_TRUE(log.taken().empty());
     processor.removeListener(&log);
 }

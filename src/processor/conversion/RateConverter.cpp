@@ -118,6 +118,14 @@ void RateConverter::prepare(int channels, int blockSize, double sourceRate, doub
     reset();
 }
 
+bool RateConverter::isAtRest() const noexcept
+{
+    if (!usesHeldSinc() || ((mSettledChannels | mSilentChannels) & lowChannelBits(mChannels)) != lowChannelBits(mChannels))
+        return false;
+    return std::all_of(mSmoothingFilters.begin(), mSmoothingFilters.end(),
+                       [](const OnePoleLowPass& filter) { return smoothingAtRest(filter); });
+}
+
 void RateConverter::reset()
 {
     for (auto& interpolator : mInterpolators)

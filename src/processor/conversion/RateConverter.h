@@ -58,6 +58,10 @@ public:
 
     // Clears all history and the queue.
     void reset();
+    // Whether a reset would change nothing the converter puts out from here on but where its
+    // grid lies: in HeldSinc mode every channel's history and queue hold only +0.0f (or the
+    // channel is skipped) and its smoothing has run down. False in every other mode.
+    bool isAtRest() const noexcept;
 
     // In HeldSinc mode a channel whose history and queued input hold only +0.0f skips the
     // held-sinc work (and the smoothing once it has run down): its output is +0.0f, exactly what

@@ -3,11 +3,23 @@
 #include "processor/PluginProcessor.h"
 #include "ui/kit/MachineAssets.h"
 
+#include <utility>
+
 namespace ovra::ui
 {
-void installFaceLifetimeHooks()
+void installFaceLifetimeHooks(PluginProcessor::LifetimeHooks alsoRun)
 {
-    PluginProcessor::setLifetimeHooks(
-        {[] { MachineAssets::ensureLoaded(); }, [] { MachineAssets::releaseAll(); }});
+    PluginProcessor::setLifetimeHooks({[built = std::move(alsoRun.constructed)]
+                                       {
+                                           MachineAssets::ensureLoaded();
+                                           if (built)
+                                               built();
+                                       },
+                                       [gone = std::move(alsoRun.destroyed)]
+                                       {
+                                           if (gone)
+                                               gone();
+                                           MachineAssets::releaseAll();
+                                       }});
 }
 } // namespace ovra::ui

@@ -8,6 +8,7 @@
 #include "model/PadManager.h"
 #include "model/PadNumbering.h"
 #include "platform/LogLine.h"
+#include "platform/SettingsFolder.h"
 #include "processor/PluginProcessor.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/FileNames.h"
@@ -28,8 +29,11 @@ DocumentController::DocumentController(PluginProcessor& processor, MachineViewPa
     : mProcessor(processor)
     , mParts(parts)
     , mServices(std::move(services))
-    , mRecentOptions(ovra::settingsFileOptions())
+    , mRecentFile(processor.getSettingsStore().file())
 {
+    // Only the program's own settings file had an earlier list beside it.
+    if (mRecentFile == ovra::platform::settingsFile())
+        mEarlierRecentFile = ovra::settingsFileOptions().getDefaultFile();
     document().addListener(this);
 }
 
@@ -74,7 +78,7 @@ void DocumentController::beginFreshProjectWithPrompt(int mode)
         else
             safe->document().newProject(true);
     };
-    if (!doc.isDirty())
+    if (!doc.holdsUnsavedWork())
         return startFresh();
 
     mState.freshProjectPromptOpen = true;
@@ -116,12 +120,16 @@ void DocumentController::newProjectFromMenu()
 
 void DocumentController::applySp1200ModeToPads(int mode)
 {
-    if (!document().newProject(false).ok)
+    auto& doc = document();
+    if (!doc.newProject(false).ok)
         return;
+    // The machine project's own start-up values are not the user's edits: it stays untouched.
+    doc.beginQuietChange();
     auto& pads = mProcessor.getPadManager();
     for (int pad = 0; pad < ovra::numPads; ++pad)
         pads.padParameters(pad).setChannelAssignment(7 + (pad & 1));
     storeSp1200Mode(mode);
+    doc.endQuietChange();
 }
 
 void DocumentController::requestOpenProjectFromDisk(const juce::String& title, const juce::String& patterns)
@@ -150,8 +158,8 @@ void DocumentController::openProjectPath(const juce::String& path)
         return openFileFromShell(path);
     if (panel->isLoadingOnPanel() || document().isSaving())
         return;
-    // Unsaved changes are never dropped without asking: the LCD asks first.
-    if (!document().isDirty())
+    // Unsaved work is never dropped without asking: the LCD asks first.
+    if (!document().holdsUnsavedWork())
         return openFileFromShell(path);
     panel->showConfirmPrompt(
         "Discard changes?", juce::File(path).getFileNameWithoutExtension(),

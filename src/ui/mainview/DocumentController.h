@@ -105,10 +105,16 @@ public:
     void importMidiMappingFromFile(const juce::String& device);
     bool isMappingChooserOpen() const noexcept { return mState.mappingChooserOpen; }
 
-    // Recent projects (plug-in builds), kept in the settings file given (the machine settings
-    // file unless replaced).
+    // Recent projects (plug-in builds), kept in the processor's settings file. Earlier builds kept
+    // them in a file of their own (the framework's default place, a folder of its own in the home
+    // folder): what that file holds is taken over once and the file goes.
     juce::Array<juce::File> recentProjects();
-    void setRecentProjectsOptions(const juce::PropertiesFile::Options& options) { mRecentOptions = options; }
+    // Tests: other files for the list and for the earlier list (empty: none).
+    void setRecentProjectsFiles(const juce::File& file, const juce::File& earlier)
+    {
+        mRecentFile = file;
+        mEarlierRecentFile = earlier;
+    }
 
     // The processor's notice about the project (after its first layout, and after a load).
     void showPendingNotice();
@@ -180,7 +186,10 @@ private:
         juce::String saveNameOverride;
     };
     State mState;
-    juce::PropertiesFile::Options mRecentOptions;
+    juce::File mRecentFile;
+    juce::File mEarlierRecentFile;
+    // Takes over the earlier file's list (behind the current one) and removes the file.
+    void takeOverEarlierRecentList();
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(DocumentController)
 };

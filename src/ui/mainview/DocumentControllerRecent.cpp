@@ -50,9 +50,9 @@ void DocumentController::recordRecentProject()
         return;
     mState.lastRecordedProjectPath = path;
     const auto stored = ovra::platform::storedPathText(document().getFile());
-    mRecentOptions.getDefaultFile().getParentDirectory().createDirectory();
-    auto settings = ovra::platform::openPropertiesFile(mRecentOptions.getDefaultFile(), mRecentOptions,
-                                                       recentProjectsLogArea);
+    takeOverEarlierRecentList();
+    mRecentFile.getParentDirectory().createDirectory();
+    auto settings = ovra::platform::openPropertiesFile(mRecentFile, ovra::settingsFileOptions(), recentProjectsLogArea);
     if (settings == nullptr)
         return;
     ovra::platform::changeSettingsFileLocked(
@@ -67,13 +67,60 @@ void DocumentController::recordRecentProject()
 
 juce::Array<juce::File> DocumentController::recentProjects()
 {
+    takeOverEarlierRecentList();
     juce::String text;
-    if (auto settings = ovra::platform::openPropertiesFile(mRecentOptions.getDefaultFile(), mRecentOptions,
-                                                           recentProjectsLogArea))
-        ovra::platform::readSettingsFileLocked(
-            *settings, [&text](juce::PropertiesFile& file) { text = file.getValue(ovra::platform::recentProjectsKey); },
-            recentProjectsLogArea);
+    if (mRecentFile.existsAsFile())
+        if (auto settings = ovra::platform::openPropertiesFile(mRecentFile, ovra::settingsFileOptions(),
+                                                               recentProjectsLogArea))
+            ovra::platform::readSettingsFileLocked(
+                *settings, [&text](juce::PropertiesFile& file) { text = file.getValue(ovra::platform::recentProjectsKey); },
+                recentProjectsLogArea);
     return ovra::platform::existingFilesOf(ovra::platform::splitNonEmptyLines(text), ovra::project::listSavedProjects());
+}
+
+// The earlier list goes behind the current one, at most the list's length in all, and its file
+// (which held nothing else) is removed, with the lock file earlier builds made beside it and the
+// folders that leaves empty. It is read once, without its locks: nothing writes it any more. A
+// list that cannot be kept leaves the file where it is.
+void DocumentController::takeOverEarlierRecentList()
+{
+    if (mEarlierRecentFile == juce::File() || mEarlierRecentFile == mRecentFile || !mEarlierRecentFile.existsAsFile())
+        return;
+    juce::StringArray earlier;
+    if (auto old = ovra::platform::openPropertiesFile(mEarlierRecentFile, ovra::settingsFileOptions(),
+                                                      recentProjectsLogArea))
+        earlier = ovra::platform::splitNonEmptyLines(old->getValue(ovra::platform::recentProjectsKey));
+    bool kept = earlier.isEmpty();
+    if (!kept)
+    {
+        mRecentFile.getParentDirectory().createDirectory();
+        if (auto settings = ovra::platform::openPropertiesFile(mRecentFile, ovra::settingsFileOptions(),
+                                                               recentProjectsLogArea))
+            kept = ovra::platform::changeSettingsFileLocked(
+                *settings,
+                [&earlier](juce::PropertiesFile& file)
+                {
+                    auto lines = ovra::platform::splitNonEmptyLines(file.getValue(ovra::platform::recentProjectsKey));
+                    for (const auto& line : earlier)
+                        if (lines.size() < ovra::platform::maxRecentProjects && !lines.contains(line))
+                            lines.add(line);
+                    file.setValue(ovra::platform::recentProjectsKey, lines.joinIntoString("\n"));
+                },
+                recentProjectsLogArea);
+    }
+    if (!kept)
+        return;
+    const auto folder = mEarlierRecentFile.getParentDirectory();
+    const auto lock = ovra::platform::settingsLockFile(mEarlierRecentFile);
+    mEarlierRecentFile.deleteFile();
+    // Removing a folder removes only an empty one.
+    if (lock.getParentDirectory() == folder.getChildFile(".locks"))
+    {
+        lock.deleteFile();
+        lock.getParentDirectory().deleteFile();
+    }
+    folder.deleteFile();
+    mEarlierRecentFile = juce::File();
 }
 
 //==============================================================================

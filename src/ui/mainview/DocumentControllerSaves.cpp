@@ -282,7 +282,7 @@ void DocumentController::saveProjectCopyTo(const juce::File& file, std::function
 DocumentController::SavePageState DocumentController::savePageState()
 {
     auto& doc = document();
-    return {doc.projectName(), doc.getFile() != juce::File(), doc.isDirty(), doc.isSaving(),
+    return {doc.projectName(), doc.getFile() != juce::File(), doc.holdsUnsavedWork(), doc.isSaving(),
             doc.saveProgress()};
 }
 } // namespace ovra::ui::mainview

@@ -25,6 +25,11 @@ namespace project
 {
 class ProjectDocument;
 } // namespace project
+
+namespace performance
+{
+class PerformanceModeManager;
+} // namespace performance
 } // namespace ovra
 
 namespace ovra::ui::mainview
@@ -33,7 +38,8 @@ namespace ovra::ui::mainview
 // What the drawn machine works on: the engine and its transport, the pads, the sequence and
 // the song with their history, the stored mixes, the chains, derived samples, the recorder and
 // the loader, the document's checkpoints, the machine's controls for MIDI and host bindings,
-// the wake its timers sleep on, and the processor's own calls (host). tempoEditable: the face
+// the wake its timers sleep on, the processor's own calls (host) and its performance model, which
+// the face's section shows and its faders' targets drive. tempoEditable: the face
 // may change the tempo (the standalone program; a host sets it in a plug-in). attachPanel
 // gives the master control panel the answers the processor makes itself; the face calls it
 // while it builds the panel, before it connects the rest of it.
@@ -54,6 +60,7 @@ struct FaceServices
     ControlSurfaceBinder& surfaceBinder;
     ActivityWake& wake;
     IMachineFaceHost& host;
+    performance::PerformanceModeManager& performance;
     bool tempoEditable = false;
     std::function<void(MasterControlComponent&)> attachPanel;
 };

@@ -1,18 +1,14 @@
 // The behaviour the upper face plants into the rest of the machine: the hooks that let MIDI
-// bindings and host macros press its buttons and move its knobs and faders, the callbacks of its
-// sections and managers, and the programming keys with Erase and live erase.
+// bindings and host macros press its buttons, the callbacks of its sections and managers, and
+// the programming keys with Erase and live erase.
 
 #include "ui/mainview/FaceTopComponent.h"
 
 #include "engine/AudioEngine.h"
 #include "model/EditHistory.h"
 #include "model/PadManager.h"
-#include "model/PadNumbering.h"
-#include "model/PadParameters.h"
 #include "processor/IMachineFaceHost.h"
 #include "processor/Recorder.h"
-
-#include <cmath>
 
 namespace ovra::ui::mainview
 {
@@ -47,23 +43,14 @@ void FaceTopComponent::pressDigitOrKey(ButtonComponent* key, bool down)
         key->setLit(false, false);
 }
 
-void FaceTopComponent::setFader(int index, float value)
-{
-    if (index < 0 || index > 7 || mPerformanceMode == nullptr)
-        return;
-    // Host automation may hand over values that are not numbers.
-    if (!std::isfinite(value))
-        return;
-    const int v = juce::jlimit(0, 127, static_cast<int>(std::nearbyint(value)));
-    mPerformanceMode->handleFaderInput(index, v);
-}
-
 ovra::MachineActionHooks FaceTopComponent::makeMachineActionHooks()
 {
+    // The bank and mode buttons, the knobs and the faders drive sound: their targets are the
+    // processor's, which act with the editor closed too (PluginProcessorFaceTargets.cpp). The
+    // face lends only what acts on the face itself.
     ovra::MachineActionHooks hooks;
     auto& pressed = hooks.press;
     auto& released = hooks.release;
-    pressed[0] = [this] { mServices.pads.cycleBank(); };
     for (int menu = 0; menu < 4; ++menu)
         pressed[static_cast<size_t>(1 + menu)] = [this, menu] { clickLedButton(mMenus->menuKey(menu)); };
 
@@ -88,7 +75,6 @@ ovra::MachineActionHooks FaceTopComponent::makeMachineActionHooks()
         pressed[static_cast<size_t>(n)] = [this, panelKey, n] { pressDigitOrKey(panelKey(n), true); };
         released[static_cast<size_t>(n)] = [this, panelKey, n] { pressDigitOrKey(panelKey(n), false); };
     }
-    pressed[19] = [this] { clickButton(mPerformance->modeButton()); };
     pressed[20] = [this] { clickButton(mProgramming->songSegmentButton()); };
     hooks.songSegmentActive = [this] { return mScreenMode->mode == frontpanel::ScreenModeManager::songMode; };
     for (int key = 0; key < ProgrammingComponent::numButtons; ++key)
@@ -98,24 +84,6 @@ ovra::MachineActionHooks FaceTopComponent::makeMachineActionHooks()
         released[n] = [this, key] { pressDigitOrKey(&mProgramming->button(key), false); };
     }
 
-    KnobComponent* knobs[3] = {&mMasterControl->mixVolumeKnob(), &mMasterControl->metronomeVolumeKnob(),
-                               &mMenus->sampleGainKnob()};
-    for (size_t k = 0; k < 3; ++k)
-    {
-        auto* knob = knobs[k];
-        hooks.knobSet[k] = [knob](float value)
-        {
-            if (std::isfinite(value))
-                knob->setValue(value, juce::sendNotificationSync);
-        };
-        hooks.knobGet[k] = [knob] { return static_cast<float>(knob->getValue()); };
-    }
-    for (int f = 0; f < 8; ++f)
-    {
-        hooks.faderSet[static_cast<size_t>(f)] = [this, f](float value) { setFader(f, value); };
-        hooks.faderGet[static_cast<size_t>(f)] = [this, f]
-        { return static_cast<float>(mPerformanceMode->faderPosition(f)); };
-    }
     hooks.tapTempoPress = [this]
     {
         if (tapButton != nullptr)
@@ -136,27 +104,12 @@ void FaceTopComponent::attachMachineActionRegistrar()
     mMachineActions.attach(mServices.controls, makeMachineActionHooks());
 }
 
-int FaceTopComponent::regionAllowance(int pad)
+void FaceTopComponent::syncKnobsFromModel()
 {
-    const int allowance = mServices.host.sp1200RegionAllowanceSpSamples(pad);
-    if (allowance < 0 || allowance == 2147483647)
-        return -1;
-    double ratio = 1.0;
-    if (ovra::isValidPadNumber(pad))
-    {
-        const float pitch = mServices.pads.padParameters(pad).mirror().getFloat(ovra::PadMirrorField::pitch);
-        if (std::isfinite(pitch) && pitch != 0.0f)
-            ratio = std::pow(2.0, juce::jlimit(-120.0, 120.0, static_cast<double>(pitch)) / 12.0);
-    }
-    double rate = mServices.engine.getEngineRate();
-    if (rate <= 0.0)
-        rate = 26040.0;
-    const double e = ratio * rate;
-    if (allowance == 0)
-        return 0;
-    if (e <= 0.0 || std::abs(e - 26040.0) <= 0.5)
-        return allowance;
-    return static_cast<int>(std::floor(e * allowance / 26040.0));
+    mMasterControl->setMixVolumeKnobFromGain(mServices.engine.getMasterOutputGain());
+    mMasterControl->syncMetronomeKnobFromState();
+    mMenus->sampleGainKnob().setValue(mServices.engine.getLiveSampler().getSampleGain() * 64.0f,
+                                      juce::dontSendNotification);
 }
 
 void FaceTopComponent::installCallbacks()
@@ -168,9 +121,8 @@ void FaceTopComponent::installCallbacks()
             if (mPerformanceMode->getMode() == frontpanel::PerformanceModeState::swingScreen)
                 mMasterControl->refreshLcd();
         });
+    mServices.host.setFaceKnobsChanged([this] { syncKnobsFromModel(); });
     auto& performanceMode = *mPerformanceMode;
-    performanceMode.maxPadSpanFrames = [this](int pad) { return regionAllowance(pad); };
-    performanceMode.isSp1200Mode = [this] { return mServices.engine.getMachineMode() != 0; };
     const auto refreshFaders = [this]
     {
         if (mPerformanceMode->getMode() == frontpanel::PerformanceModeState::filterMode)

@@ -13,6 +13,7 @@ namespace ovra::ui::mainview
 {
 FaceTopComponent::FaceTopComponent(const FaceServices& services)
     : mServices(services)
+    , mPerformanceMode(&services.performance)
 {
     setComponentID("faceTop");
     mMenus = std::make_unique<MainMenusComponent>();
@@ -26,8 +27,8 @@ FaceTopComponent::FaceTopComponent(const FaceServices& services)
     mMenus->setMenuNavigationManager(mMenuNavigation.get());
     mMenus->onSampleGainChanged = [this](float gain)
     { mServices.engine.getLiveSampler().setSampleGain(juce::jlimit(0.0f, 2.0f, gain)); };
-    engine.getLiveSampler().setSampleGain(juce::jlimit(
-        0.0f, 2.0f, static_cast<float>(static_cast<int>(mMenus->sampleGainKnob().getValue())) / 64.0f));
+    // The knob shows the sampler's gain: opening the face changes nothing.
+    mMenus->sampleGainKnob().setValue(engine.getLiveSampler().getSampleGain() * 64.0f, juce::dontSendNotification);
 
     mMasterControl->setMenuNavigationManager(mMenuNavigation.get());
     mMasterControl->setPadManager(&pads);
@@ -67,22 +68,16 @@ FaceTopComponent::FaceTopComponent(const FaceServices& services)
     mProgramming->onButtonPressed = [this](int key) { programmingKeyPressed(key); };
     mProgramming->onButtonReleased = [this](int key) { programmingKeyReleased(key); };
 
-    mPerformanceMode = std::make_unique<performance::PerformanceModeManager>(pads);
-    mPerformanceMode->setSampleCache(&engine.getSampleCache());
-    mPerformanceMode->setSampleCommitter(&engine);
-    mPerformanceMode->setDerivedSamples(&services.derivedSamples);
-    mPerformanceMode->setEditHistory(&services.history);
-    mPerformanceMode->setEffectsController(&services.effects);
-    mPerformance->setPerformanceModeManager(mPerformanceMode.get());
+    mPerformance->setPerformanceModeManager(mPerformanceMode);
     mPerformance->setPadManager(&pads);
-    mMasterControl->setPerformanceModeManager(mPerformanceMode.get());
+    mMasterControl->setPerformanceModeManager(mPerformanceMode);
     if (services.attachPanel)
         services.attachPanel(*mMasterControl);
 
     const auto checkpoint = [this](const juce::String& name) -> std::optional<int>
     { return mServices.document.createCheckpoint(name, true); };
 
-    services.surfaceBinder.attach(mPerformanceMode.get(), mMenuNavigation.get(), mScreenMode.get());
+    services.surfaceBinder.attach(mPerformanceMode, mMenuNavigation.get(), mScreenMode.get());
     attachMachineActionRegistrar();
     installCallbacks();
 
@@ -128,8 +123,19 @@ FaceTopComponent::~FaceTopComponent()
     mSongFollowTick.attach(nullptr);
     mNumpadFollowTick.attach(nullptr);
     mMasterControl->lcd().onContentChanged = nullptr;
-    mServices.surfaceBinder.detach();
+    // The processor's performance model stays: the surface keeps following its fader mode, and
+    // nothing the face holds or lent it outlasts the face (a prompt's lock, a drag, a callback).
+    mServices.surfaceBinder.attach(mPerformanceMode, nullptr, nullptr);
     mMachineActions.detach();
+    auto& performance = *mPerformanceMode;
+    performance.setFaderInputLocked(false);
+    performance.endOpenGesture();
+    performance.commitPendingChannelEdit();
+    performance.onPadSampleChanged = nullptr;
+    performance.onFaderStateChanged = nullptr;
+    performance.onMultiModeChanged = nullptr;
+    performance.onTruncateMessage = nullptr;
+    mServices.host.setFaceKnobsChanged({});
     mServices.host.setFaceSwingChanged({});
     mServices.host.setFaceRunStopOverride({});
     mPortraitNumpadTimer.stopTimer();

@@ -121,14 +121,15 @@ private:
     void toggleNumpadByHand();
     void togglePerformancePage(int mode);
     void pressDigitOrKey(ButtonComponent* key, bool down);
-    void setFader(int index, float value);
-    int regionAllowance(int pad);
+    // The knobs show what the processor's knob targets set.
+    void syncKnobsFromModel();
 
     FaceServices mServices;
     std::unique_ptr<frontpanel::MenuNavigationManager> mMenuNavigation;
     std::unique_ptr<frontpanel::ScreenModeManager> mScreenMode;
     std::unique_ptr<frontpanel::SongModeActivator> mSongModeActivator;
-    std::unique_ptr<performance::PerformanceModeManager> mPerformanceMode;
+    // The processor's: it outlives the face, which only shows it and drives it by hand.
+    performance::PerformanceModeManager* mPerformanceMode;
     std::unique_ptr<ovra::SongEditViewModel> mSongEditor;
     std::unique_ptr<PadSampleEditContext> mPadEditContext;
     std::unique_ptr<MainMenusComponent> mMenus;

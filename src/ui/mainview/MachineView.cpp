@@ -127,9 +127,16 @@ MachineView::~MachineView()
     setLookAndFeel(nullptr);
     mDutyTick.attach(nullptr);
     stopTimer();
+    // The desk's targets keep the strips it showed last.
+    processor.setDeskView({}, {});
     // The engine outlives the view: its release notice must not reach it.
     processor.getEngine().setReleaseHook({});
     processor.getMidiAssignController().removeListener(this);
+    // Assign mode is the screen's: with the view gone no message binds a control unseen. The real
+    // mouse is asked through the windows' display, which may close with the editor: a Macro's
+    // close check after the view goes counts no button held.
+    processor.getMidiAssignController().setAssignMode(false);
+    processor.getMidiAssignController().setPlatformMouseQuery({});
     mDocuments.reset();
     mEditHistory->setVeto({});
     mEditHistory->removeChangeListener(this);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "controls/DeskButtonRegistrar.h"
-#include "controls/DeskSlotRegistrar.h"
+#include "controls/AssignAddresses.h"
 #include "controls/assign/MidiAssignController.h"
 #include "disk/SpModeBudget.h"
 #include "framework/FlatLookAndFeel.h"
@@ -240,7 +239,6 @@ private:
 public:
     // The mixer's strip edits, mute, solo and group moves (the desk's services reach them).
     MixerStripEdits& stripEdits() noexcept { return mStripEdits; }
-    const ovra::DeskButtonRegistrar& deskButtons() const noexcept { return mDeskButtonsRegistration; }
     // The mixer desk (hidden until opened) and its model; the desk reaches the project only
     // through the services the view fills. A desk slot drives the strip the desk shows there.
     ovra::ui::MixerDeskComponent* mixerDesk() noexcept { return mParts.mixerDesk.get(); }
@@ -283,6 +281,9 @@ public:
     void openEffectsRack(ovra::EffectChainTarget target, int index, int slot);
     void openEffectsRackOnEffect(int pad, int64_t instanceId);
     void openEffectsRackAsItWas();
+    // The chain the rack showed last, kept with the project.
+    void rememberRackTarget(ovra::EffectChainTarget kind, int index);
+    void takeRememberedRackTarget();
     // Loads the first supported file (a path, or a web address) onto the deck's pad.
     void loadFilesOntoDeckPad(const juce::StringArray& paths);
 
@@ -438,8 +439,6 @@ private:
     ovra::ui::help::HelpModeViewModel mHelpMode;
     MixerStripEdits mStripEdits;
     StoredMixCompare mMixCompare;
-    ovra::DeskButtonRegistrar mDeskButtonsRegistration;
-    ovra::DeskSlotRegistrar mDeskSlotsRegistration;
     // What the wiring builds: the machine, the side panels, the dialogs, the full-screen views.
     ovra::ui::mainview::MachineViewParts mParts;
     ovra::ui::mainview::PortraitFit mPortraitFit;

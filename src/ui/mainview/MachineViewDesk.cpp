@@ -1,6 +1,6 @@
-// The mixer desk (built by the wiring, MachineViewWiringParts.cpp): its meters, renames and
-// assign targets: mute, solo and group steps of every strip, and the desk's slots, which follow
-// the strips the desk shows.
+// The mixer desk (built by the wiring, MachineViewWiringParts.cpp): its meters, renames and what
+// the processor's desk targets (mute, solo and group steps of every strip, and the desk's slots)
+// learn from it: the strips the desk shows.
 #include "engine/AudioEngine.h"
 #include "engine/MeterTap.h"
 #include "model/MixerGroups.h"
@@ -14,14 +14,6 @@ namespace ovra::ui::mainview
 {
 namespace
 {
-ovra::ui::MixerStripRef stripOfTier(ovra::assignTargets::DeskTier tier, int index)
-{
-    // Only pad and group strips have these targets.
-    return {tier == ovra::assignTargets::DeskTier::group ? ovra::ui::MixerStripRef::Group
-                                                         : ovra::ui::MixerStripRef::Pad,
-            index};
-}
-
 // The engine's tap of a strip (MeterTap order), or -1 for a pad above 31 or a group outside
 // 1..32. Every strip that is neither a pad nor a group meters the master.
 int tapOfStrip(const ovra::ui::MixerStripRef& strip)
@@ -95,22 +87,16 @@ bool MachineView::resolveDeskSlot(int slot, ovra::assignTargets::DeskTier& tier,
     return true;
 }
 
+// The desk's targets are the processor's: while this view lives it tells them what the desk shows
+// at each position, and hears of the steps they take, so that the desk shows them.
 void MachineView::attachDeskTargets()
 {
-    auto& registry = mProcessor.getControlRegistry();
-    ovra::DeskButtonRegistrar::Hooks hooks;
-    hooks.isActive = [this](ovra::assignTargets::DeskTier tier, int index, bool mute)
-    {
-        if (mParts.mixerModel == nullptr)
-            return false;
-        const auto strip = stripOfTier(tier, index);
-        return mute ? mParts.mixerModel->isStripMuted(strip) : mParts.mixerModel->isStripSoloed(strip);
-    };
-    hooks.toggle = [this](ovra::assignTargets::DeskTier tier, int index, bool mute)
-    { mStripEdits.toggleMixerMuteSolo(stripOfTier(tier, index), mute); };
-    hooks.stepGroup = [this](int pad, int delta) { mStripEdits.stepPadGroup(pad, delta); };
-    mDeskButtonsRegistration.attach(registry, std::move(hooks));
-    mDeskSlotsRegistration.attach(registry, [this](int slot, ovra::assignTargets::DeskTier& tier, int& index)
-                                  { return resolveDeskSlot(slot, tier, index); });
+    mProcessor.setDeskView([this](int slot, ovra::assignTargets::DeskTier& tier, int& index)
+                           { return resolveDeskSlot(slot, tier, index); },
+                           [this]
+                           {
+                               if (mStripEdits.onMixChanged)
+                                   mStripEdits.onMixChanged();
+                           });
 }
 } // namespace ovra::ui::mainview

@@ -3,7 +3,10 @@
 #include "effectcontrol/EffectsController.h"
 #include "effects/EffectType.h"
 #include "model/EditHistory.h"
+#include "model/Identifiers.h"
+#include "model/PadNumbering.h"
 #include "processor/PluginProcessor.h"
+#include "project/ProjectDocument.h"
 #include "ui/effects/HostedEditorWindowManager.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/effects/rack/RackMenusAndPicker.h"
@@ -13,6 +16,78 @@
 
 namespace ovra::ui::mainview
 {
+namespace
+{
+// The rack's chain as the project keeps it: "master", "group.<n>" or "pad.<n>".
+juce::String rackTargetText(ovra::EffectChainTarget kind, int index)
+{
+    switch (kind)
+    {
+        case ovra::EffectChainTarget::Pad:
+            return "pad." + juce::String(index);
+        case ovra::EffectChainTarget::Group:
+            return "group." + juce::String(index);
+        case ovra::EffectChainTarget::Master:
+            break;
+    }
+    return "master";
+}
+
+// The chain a kept text names; false for a text that names none (the rack then stays as it is).
+bool rackTargetOfText(const juce::String& text, ovra::EffectChainTarget& kind, int& index)
+{
+    const auto number = text.fromFirstOccurrenceOf(".", false, false);
+    const bool numbered = number.isNotEmpty() && number.containsOnly("0123456789") && number.length() <= 2;
+    if (text == "master")
+    {
+        kind = ovra::EffectChainTarget::Master;
+        index = 0;
+        return true;
+    }
+    if (text.startsWith("pad.") && numbered && ovra::isValidPadNumber(number.getIntValue()))
+    {
+        kind = ovra::EffectChainTarget::Pad;
+        index = number.getIntValue();
+        return true;
+    }
+    if (text.startsWith("group.") && numbered && number.getIntValue() >= 1 && number.getIntValue() <= 32)
+    {
+        kind = ovra::EffectChainTarget::Group;
+        index = number.getIntValue();
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+// The chain the rack showed last is the project's: it comes back with the project, in a new
+// editor and after the host reopens its session. Keeping it is no edit.
+void MachineView::rememberRackTarget(ovra::EffectChainTarget kind, int index)
+{
+    auto metadata = mProcessor.getProjectState().getChildWithName(ovra::ids::metadata);
+    const auto text = rackTargetText(kind, index);
+    if (!metadata.isValid() || metadata.getProperty(ovra::ids::rackTarget).toString() == text)
+        return;
+    auto& document = mProcessor.getProjectDocument();
+    document.beginQuietChange();
+    metadata.setProperty(ovra::ids::rackTarget, text, nullptr);
+    document.endQuietChange();
+}
+
+void MachineView::takeRememberedRackTarget()
+{
+    const auto metadata = mProcessor.getProjectState().getChildWithName(ovra::ids::metadata);
+    auto kind = ovra::EffectChainTarget::Master;
+    int index = 0;
+    if (mRack.view == nullptr || !rackTargetOfText(metadata.getProperty(ovra::ids::rackTarget).toString(), kind, index))
+        return;
+    if (mRack.view->mTargetKind == kind && mRack.view->mTargetIndex == index)
+        return;
+    mRack.view->mTargetKind = kind;
+    mRack.view->mTargetIndex = index;
+    mRack.view->mSelectedSlot = -1;
+}
+
 void MachineView::buildEffectsRack()
 {
     mRack.view =
@@ -41,6 +116,7 @@ void MachineView::buildEffectsRack()
         else if (target == ovra::EffectChainTarget::Group)
             mStripEdits.toggleMixerMuteSolo({ovra::ui::MixerStripRef::Group, index}, false);
     };
+    rack.onTargetShown = [this](ovra::EffectChainTarget kind, int index) { rememberRackTarget(kind, index); };
     rack.onUndo = [this] { undo(); };
     rack.onRedo = [this] { redo(); };
     mRack.menus =
@@ -83,6 +159,7 @@ void MachineView::openEffectsRackAsItWas()
 {
     if (mRack.view == nullptr || mRack.view->isVisible())
         return;
+    takeRememberedRackTarget();
     closeFullScreenViews(mRack.view.get());
     layoutFullScreenView(mRack.view.get());
     mRack.view->open();

@@ -288,6 +288,7 @@ FaceServices MachineViewWiring::faceServices(PluginProcessor& processor)
             processor.getControlSurfaceBinder(),
             processor.getActivityWake(),
             processor,
+            processor.getPerformanceMode(),
             processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone,
             [&processor](MasterControlComponent& panel) { ProcessorPanelServices::connect(panel, processor); }};
 }

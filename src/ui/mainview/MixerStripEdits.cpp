@@ -16,6 +16,7 @@
 #include "model/SequencerState.h"
 #include "model/StripParamCommand.h"
 #include "processor/EditPublisher.h"
+#include "processor/MixerStripSteps.h"
 
 #include <cmath>
 #include <limits>
@@ -32,12 +33,6 @@ StripParamCommand::Tier tierOfStrip(const MixerStripRef& strip)
     if (strip.kind == stripKindPad)
         return StripParamCommand::Tier::pad;
     return strip.kind == stripKindGroup ? StripParamCommand::Tier::group : StripParamCommand::Tier::master;
-}
-
-// A pad's group: its mixGroup, else its channel, else 1.
-int groupOfPadTree(const juce::ValueTree& tree)
-{
-    return static_cast<int>(tree.getProperty(ids::mixGroup, tree.getProperty(ids::channelAssignment, 1)));
 }
 
 float unitGain(float value)
@@ -179,83 +174,32 @@ std::function<void()> MixerStripEdits::afterMixStep(bool muteSolo)
     };
 }
 
+MixerStripSteps MixerStripEdits::steps() const
+{
+    return MixerStripSteps({mServices.sequencer, mServices.groups, mServices.pads, mServices.history, mServices.effects,
+                            mServices.engine});
+}
+
 bool MixerStripEdits::isMuteSoloOn(const MixerStripRef& strip, bool mute) const
 {
-    auto& sequencer = mServices.sequencer;
-    const auto flag = [&sequencer, mute](int pad)
-    { return mute ? sequencer.isPadMuted(pad) : sequencer.isPadSoloed(pad); };
-    if (strip.kind == stripKindPad)
-        return isValidPadNumber(strip.index) && flag(strip.index);
-    if (strip.kind != stripKindGroup)
+    if (strip.kind != stripKindPad && strip.kind != stripKindGroup)
         return false;
-    const auto pads = mServices.groups.padsOfGroup(strip.index);
-    if (pads.empty())
-        return false;
-    for (const int pad : pads)
-        if (!flag(pad))
-            return false;
-    return true;
+    return steps().isMuteSoloOn(strip.kind == stripKindGroup, strip.index, mute);
 }
 
 void MixerStripEdits::toggleMixerMuteSolo(const MixerStripRef& strip, bool mute)
 {
-    auto& sequencer = mServices.sequencer;
-    auto& history = mServices.history;
-    const auto nameFor = [mute](bool on)
-    { return mute ? (on ? "Unmute Pad" : "Mute Pad") : (on ? "Unsolo Pad" : "Solo Pad"); };
-    const auto flag = [&sequencer, mute](int pad)
-    { return mute ? sequencer.isPadMuted(pad) : sequencer.isPadSoloed(pad); };
-    const auto after = afterMixStep(true);
-    const int kind = mute ? MixerEditCommand::muteKind : MixerEditCommand::soloKind;
-
-    if (strip.kind == stripKindPad)
-    {
-        if (!isValidPadNumber(strip.index))
-            return;
-        const bool on = flag(strip.index);
-        history.perform(new MixerEditCommand(sequencer, strip.index, kind, on, !on, after), strip.index,
-                        nameFor(on));
-        return;
-    }
-    if (strip.kind != stripKindGroup)
-        return;
-    const auto pads = mServices.groups.padsOfGroup(strip.index);
-    if (pads.empty())
-        return;
-    bool all = true;
-    for (const int pad : pads)
-        all = all && flag(pad);
-    history.beginTransaction(nameFor(all));
-    for (const int pad : pads)
-        if (flag(pad) == all)
-            history.perform(new MixerEditCommand(sequencer, pad, kind, all, !all, after), pad, nameFor(all));
-    history.endTransaction();
+    if (strip.kind == stripKindPad || strip.kind == stripKindGroup)
+        steps().toggleMuteSolo(strip.kind == stripKindGroup, strip.index, mute, afterMixStep(true));
 }
 
 void MixerStripEdits::setPadMixGroup(int pad, int group)
 {
-    if (!isValidPadNumber(pad))
-        return;
-    const int limit = mServices.engine.getMachineMode() != 0 ? 8 : 32;
-    const int target = group < 1 ? 1 : std::min(group, limit);
-    auto& tree = mServices.pads.padParameters(pad).getTree();
-    const int current = groupOfPadTree(tree);
-    if (target == current)
-        return;
-    const int channel = static_cast<int>(tree.getProperty(ids::channelAssignment, 1));
-    GroupResetContext context{&mServices.groups, &mServices.effects,
-                              afterMixStep(false)};
-    mServices.history.perform(
-        new ChannelParamCommand(&mServices.pads, PadParamTarget::forPad(pad),
-                                {channel, channel, current, target}, context, false),
-        pad, "Pad Group");
+    steps().setPadMixGroup(pad, group, afterMixStep(false));
 }
 
 void MixerStripEdits::stepPadGroup(int pad, int delta)
 {
-    if (!isValidPadNumber(pad))
-        return;
-    const int current = groupOfPadTree(mServices.pads.padParameters(pad).getTree());
-    setPadMixGroup(pad, current + delta);
+    steps().stepPadGroup(pad, delta, afterMixStep(false));
 }
 } // namespace ovra::ui::mainview

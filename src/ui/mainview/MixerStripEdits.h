@@ -12,6 +12,7 @@
 namespace ovra
 {
 class AudioEngine;
+class MixerStripSteps;
 class SequencerState;
 } // namespace ovra
 
@@ -55,6 +56,9 @@ public:
     static bool valuesMatch(float before, float after);
 
 private:
+    // The mute, solo and group steps over this view's services.
+    MixerStripSteps steps() const;
+
     struct StripGesture
     {
         MixerStripRef strip;

@@ -141,9 +141,6 @@ public:
     {
         ovra::project::setDocumentsRootFromSetting(rig.folder.path().getChildFile("docs").getFullPathName());
         view().setShellDialogs(std::make_unique<ScriptedShellDialogs>(dialogs));
-        auto options = ovra::settingsFileOptions();
-        options.folderName = rig.folder.path().getChildFile("viewSettings").getFullPathName();
-        view().documents().setRecentProjectsOptions(options);
         editor.openUrl = [this](const juce::String& address) { openedAddresses.add(address); };
     }
     ~PluginEditorBench()

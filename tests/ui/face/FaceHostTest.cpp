@@ -49,6 +49,7 @@ struct CountingFaceHost : ovra::IMachineFaceHost
     }
     bool faceOverridesRunStop() override { return runStopOverride && runStopOverride(); }
     void setFaceSwingChanged(std::function<void()> changed) override { swingChanged = std::move(changed); }
+    void setFaceKnobsChanged(std::function<void()> changed) override { knobsChanged = std::move(changed); }
 
     ovra::PluginProcessor& processor;
     int padStops = 0;
@@ -57,6 +58,7 @@ struct CountingFaceHost : ovra::IMachineFaceHost
     std::function<bool()> recordQuery;
     std::function<bool()> runStopOverride;
     std::function<void()> swingChanged;
+    std::function<void()> knobsChanged;
 };
 
 ovra::ui::mainview::FaceServices servicesWithHost(ovra::test::FaceRig& rig, ovra::IMachineFaceHost& host)
@@ -65,7 +67,7 @@ ovra::ui::mainview::FaceServices servicesWithHost(ovra::test::FaceRig& rig, ovra
     return {from.engine,        from.pads,           from.sequencer,     from.song,     from.mixes,
             from.history,       from.derivedSamples, from.effects,       from.recorder, from.sampleLoader,
             from.document,      from.controls,       from.surfaceBinder, from.wake,     host,
-            from.tempoEditable, from.attachPanel};
+            from.performance,   from.tempoEditable,  from.attachPanel};
 }
 } // namespace
 
@@ -78,12 +80,14 @@ TEST(FaceHost, TheFaceInstallsItsHooksOnTheHostItIsGivenAndTakesThemBack)
         EXPECT_TRUE(host.recordToggle && host.recordQuery) << "the record key for remote control";
         EXPECT_TRUE(host.runStopOverride) << "Enter lit turns run/stop into silence";
         EXPECT_TRUE(host.swingChanged) << "the swing page follows a remote change";
+        EXPECT_TRUE(host.knobsChanged) << "the knobs follow a remote turn";
         EXPECT_FALSE(host.faceOverridesRunStop()) << "Enter is dark";
         EXPECT_FALSE(rig.processor().faceRecordToggle || rig.processor().faceRecordQuery);
         EXPECT_FALSE(rig.processor().faceRunStopOverride || rig.processor().faceSwingChanged)
             << "the processor's own hooks are not the face's business here";
     }
-    EXPECT_FALSE(host.recordToggle || host.recordQuery || host.runStopOverride || host.swingChanged)
+    EXPECT_FALSE(host.recordToggle || host.recordQuery || host.runStopOverride || host.swingChanged ||
+                 host.knobsChanged)
         << "a face that goes leaves no hook behind";
 }
 

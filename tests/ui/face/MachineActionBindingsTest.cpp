@@ -42,48 +42,64 @@ struct BindingsRig : ovra::test::FaceRig
 };
 } // namespace
 
-TEST(MachineActionBindings, TheMachinesControlsAreTargetsOfTheAppScopeWhileTheFaceLives)
+// The machine's controls are targets of the "app" scope. Those that act on the face itself (its
+// menus, keys and pages) come and go with the face; those that drive sound (the bank and mode
+// buttons, the knobs, the faders) are the processor's and stay when the face goes.
+TEST(MachineActionBindings, TheMachinesControlsAreTargetsOfTheAppScopeAndThoseThatDriveSoundOutliveTheFace)
 {
     ovra::test::FaceRig rig;
     struct Expected
     {
         const char* id;
         ControlKind kind;
+        bool drivesSound;
     };
-    const Expected table[] = {{"bank", ControlKind::trigger},
-                              {"menuSetup", ControlKind::trigger},
-                              {"menuSample", ControlKind::trigger},
-                              {"navTempo", ControlKind::momentary},
-                              {"navEnter", ControlKind::momentary},
-                              {"numpad0", ControlKind::momentary},
-                              {"numpad9", ControlKind::momentary},
-                              {"mode", ControlKind::trigger},
-                              {"songSegment", ControlKind::toggle},
-                              {"prog1", ControlKind::momentary},
-                              {"prog8", ControlKind::momentary},
-                              {"mixVolume", ControlKind::continuous},
-                              {"metronomeVolume", ControlKind::continuous},
-                              {"sampleGain", ControlKind::continuous},
-                              {"fader0", ControlKind::continuous},
-                              {"fader7", ControlKind::continuous},
-                              {"tapTempo", ControlKind::momentary}};
+    const Expected table[] = {{"bank", ControlKind::trigger, true},
+                              {"menuSetup", ControlKind::trigger, false},
+                              {"menuSample", ControlKind::trigger, false},
+                              {"navTempo", ControlKind::momentary, false},
+                              {"navEnter", ControlKind::momentary, false},
+                              {"numpad0", ControlKind::momentary, false},
+                              {"numpad9", ControlKind::momentary, false},
+                              {"mode", ControlKind::trigger, true},
+                              {"songSegment", ControlKind::toggle, false},
+                              {"prog1", ControlKind::momentary, false},
+                              {"prog8", ControlKind::momentary, false},
+                              {"mixVolume", ControlKind::continuous, true},
+                              {"metronomeVolume", ControlKind::continuous, true},
+                              {"sampleGain", ControlKind::continuous, true},
+                              {"fader0", ControlKind::continuous, true},
+                              {"fader7", ControlKind::continuous, true},
+                              {"tapTempo", ControlKind::momentary, false}};
+    const auto checkKinds = [&](bool faceShown)
     {
-        ovra::ui::mainview::FaceplateComponent plate(rig.faceServices());
-        EXPECT_EQ(plate.top().machineActions().addresses().size(), 29u + 3u + 8u + 1u);
         for (const auto& row : table)
         {
+            if (!faceShown && !row.drivesSound)
+                continue;
             const auto* descriptor = machineTarget(rig.processor(), row.id);
-            ASSERT_NE(descriptor, nullptr) << row.id;
+            ASSERT_NE(descriptor, nullptr) << row.id << (faceShown ? "" : " with the face gone");
             EXPECT_EQ(descriptor->kind, row.kind) << row.id;
         }
         EXPECT_EQ(machineTarget(rig.processor(), "fader3")->label, "Fader 4");
-        EXPECT_EQ(machineTarget(rig.processor(), "tapTempo")->label, "Tap Tempo");
         EXPECT_FLOAT_EQ(machineTarget(rig.processor(), "fader0")->max, 127.0f);
         EXPECT_FLOAT_EQ(machineTarget(rig.processor(), "mixVolume")->defaultValue, 64.0f);
+    };
+    checkKinds(false);
+    {
+        ovra::ui::mainview::FaceplateComponent plate(rig.faceServices());
+        EXPECT_EQ(plate.top().machineActions().addresses().size(), 29u - 2u + 1u) << "the face's own";
+        checkKinds(true);
+        EXPECT_EQ(machineTarget(rig.processor(), "tapTempo")->label, "Tap Tempo");
     }
+    checkKinds(false);
     for (const auto& row : table)
-        EXPECT_EQ(machineTarget(rig.processor(), row.id), nullptr)
-            << row.id << " stays registered after the face";
+    {
+        if (!row.drivesSound)
+        {
+            EXPECT_EQ(machineTarget(rig.processor(), row.id), nullptr) << row.id << " stays registered after the face";
+        }
+    }
 }
 
 TEST(MachineActionBindings, AFaderTargetRoundsTiesToEvenClampsAndDropsValuesThatAreNotNumbers)

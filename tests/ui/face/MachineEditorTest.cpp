@@ -78,9 +78,10 @@ TEST(MachineEditor, OpeningAndClosingWhileMidiPlaysLeavesNoHookBehind)
         EXPECT_FALSE(static_cast<bool>(rig.processor().faceRecordQuery)) << round;
         EXPECT_FALSE(static_cast<bool>(rig.processor().faceRunStopOverride)) << round;
         EXPECT_FALSE(static_cast<bool>(rig.processor().faceSwingChanged)) << round;
-        EXPECT_EQ(rig.processor().getControlRegistry().resolve(ovra::ControlAddress::stable("app", "fader0")),
+        EXPECT_EQ(rig.processor().getControlRegistry().resolve(ovra::ControlAddress::stable("app", "menuSetup")),
                   nullptr)
             << round;
+        EXPECT_FALSE(static_cast<bool>(rig.processor().faceKnobsChanged)) << round;
     }
     juce::MidiBuffer midi;
     midi.addEvent(juce::MidiMessage::noteOn(1, 36, 1.0f), 0);

@@ -100,3 +100,51 @@ TEST(EffectsRackWiring, AHostedEffectDroppedOnAPadOpensTheRackOnItsSlot)
     EXPECT_TRUE(rig.waitFor([&] { return view.hostedEditorWindows().openWindowCount() == 1; }));
     processor.releaseResources();
 }
+
+// The chain the rack showed last is the project's, and keeping it is no edit: a new view over the
+// same processor (the host closed and opened the editor) and a processor the host's state was
+// restored into (a session reopened) open the rack on it, not on the master.
+TEST(EffectsRackWiring, TheRackComesBackOnTheChainItShowedLast)
+{
+    const struct
+    {
+        EffectChainTarget kind;
+        int index;
+    } cases[] = {{EffectChainTarget::Pad, 5}, {EffectChainTarget::Group, 3}, {EffectChainTarget::Master, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        ovra::test::MainViewRig rig(juce::AudioProcessor::wrapperType_VST3);
+        auto& processor = rig.rig.processor();
+        if (c.kind != EffectChainTarget::Master)
+            rig.view->openEffectsRack(EffectChainTarget::Group, 7, -1);
+        rig.view->openEffectsRack(c.kind, c.index, -1);
+        EXPECT_FALSE(processor.getProjectDocument().isDirty()) << "showing a chain is no edit";
+
+        const auto reopened = [&](ovra::ui::mainview::MachineView& view)
+        {
+            view.setSize(1317, 839);
+            view.openView(ovra::ui::ViewId::effectsRack);
+            ASSERT_NE(view.effectsRack(), nullptr);
+            EXPECT_TRUE(view.effectsRack()->isVisible());
+            EXPECT_EQ(view.effectsRack()->mTargetKind, c.kind);
+            if (c.kind != EffectChainTarget::Master)
+            {
+                EXPECT_EQ(view.effectsRack()->mTargetIndex, c.index);
+            }
+        };
+        rig.view.reset();
+        {
+            ovra::ui::mainview::MachineView again(processor, rig.rig.folder.path().getChildFile("textures"));
+            reopened(again);
+        }
+
+        juce::MemoryBlock state;
+        processor.getStateInformation(state);
+        ovra::test::MainViewRig session(juce::AudioProcessor::wrapperType_VST3);
+        session.rig.processor().setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        ASSERT_TRUE(session.waitFor([&] { return !session.document().isLoading(); }));
+        ovra::test::deliverQueuedMessages();
+        reopened(*session.view);
+    }
+}

@@ -418,3 +418,125 @@ TEST(MachineViewDocuments, AFailedSaveIsToldInABoxWithTheWholeReasonAndKeepsWhat
     }
     EXPECT_FALSE(notAFolder.getChildFile("Copy.ovra").exists());
 }
+
+// A project a host hands back lives in the host's session only, in no file: every verb that
+// would replace it asks first (Open Recent and Open on the LCD, New and New SP1200 in a box),
+// with no edit made since the restore. A host's state of an untouched new project asks nothing.
+TEST(MachineViewDocuments, AProjectAHostHandedBackIsReplacedOnlyAfterAQuestion)
+{
+    juce::MemoryBlock edited;
+    juce::MemoryBlock untouched;
+    MainViewRig source(pluginBuild);
+    source.rig.processor().getStateInformation(untouched);
+    source.view->documents().saveProjectAsName("dp1");
+    ASSERT_TRUE(source.saved());
+    const auto recent = source.projects().getChildFile("dp1.ovra");
+    ASSERT_TRUE(recent.existsAsFile());
+    source.rig.processor().getPadManager().padParameters(3).setPadName("Session Only");
+    ASSERT_TRUE(source.waitFor([&] { return source.document().isDirty(); }));
+    source.rig.processor().getStateInformation(edited);
+
+    const auto restoredInto = [](MainViewRig& rig, const juce::MemoryBlock& state)
+    {
+        rig.rig.processor().setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        EXPECT_TRUE(rig.waitFor([&] { return !rig.document().isLoading(); }));
+        ovra::test::deliverQueuedMessages();
+    };
+
+    {
+        MainViewRig rig(pluginBuild);
+        restoredInto(rig, edited);
+        auto& doc = rig.document();
+        auto& pads = rig.rig.processor().getPadManager();
+        ASSERT_EQ(pads.padParameters(3).getPadName(), "Session Only");
+        EXPECT_FALSE(doc.isDirty()) << "no edit since the restore";
+        EXPECT_TRUE(doc.holdsUnsavedWork());
+
+        // Open Recent (and Open, which comes the same way) asks on the LCD.
+        rig.view->documents().openProjectPath(recent.getFullPathName());
+        ovra::test::deliverQueuedMessages();
+        EXPECT_TRUE(rig.view->programmingPanel()->isConfirmPromptOpen());
+        EXPECT_EQ(pads.padParameters(3).getPadName(), "Session Only");
+        EXPECT_EQ(doc.getFile(), juce::File());
+
+        // New Project and New SP1200 ask in a box; Cancel keeps the project.
+        for (const int mode : {0, 1, 2})
+        {
+            SCOPED_TRACE(mode);
+            const auto asked = rig.dialogs->shown.size();
+            rig.view->documents().beginFreshProjectWithPrompt(mode);
+            ASSERT_EQ(rig.dialogs->shown.size(), asked + 1);
+            rig.dialogs->answer(2);
+            ovra::test::deliverQueuedMessages();
+            EXPECT_EQ(pads.padParameters(3).getPadName(), "Session Only");
+        }
+    }
+    {
+        MainViewRig rig(pluginBuild);
+        restoredInto(rig, untouched);
+        EXPECT_FALSE(rig.document().holdsUnsavedWork());
+        rig.view->documents().beginFreshProjectWithPrompt(0);
+        EXPECT_TRUE(rig.dialogs->shown.empty()) << "an untouched new project is replaced without a word";
+    }
+}
+
+// A new SP-1200 project is untouched: its own start-up values (the pads' channels, the mode) are
+// no edit, and the next New Project or New SP1200 asks nothing.
+TEST(MachineViewDocuments, ANewMachineProjectIsUntouched)
+{
+    for (const int mode : {1, 2})
+    {
+        SCOPED_TRACE(mode);
+        MainViewRig rig(pluginBuild);
+        rig.view->documents().beginFreshProjectWithPrompt(mode);
+        ASSERT_TRUE(rig.waitFor([&] { return !rig.document().isLoading(); }));
+        ovra::test::deliverQueuedMessages();
+        EXPECT_FALSE(rig.document().holdsUnsavedWork());
+        rig.view->documents().beginFreshProjectWithPrompt(mode == 1 ? 2 : 1);
+        ovra::test::deliverQueuedMessages();
+        rig.view->documents().newProjectFromMenu();
+        ovra::test::deliverQueuedMessages();
+        EXPECT_TRUE(rig.dialogs->shown.empty());
+    }
+}
+
+// A plug-in keeps its recent projects in its one settings file, the processor's. The list an
+// earlier build kept in a file of its own (in a folder of the home folder) is taken over once,
+// behind the current entries, and that file goes with its folder.
+TEST(MachineViewDocuments, PluginBuildsKeepRecentProjectsInTheirSettingsFileAndTakeOverTheEarlierList)
+{
+    MainViewRig rig(pluginBuild);
+    auto& view = *rig.view;
+    const auto settingsFile = rig.rig.processor().getSettingsStore().file();
+    view.documents().saveProjectAsName("Earlier");
+    ASSERT_TRUE(rig.saved());
+    const auto earlierProject = rig.projects().getChildFile("Earlier.ovra");
+    ASSERT_TRUE(earlierProject.existsAsFile());
+
+    const auto earlierFolder = rig.rig.folder.path().getChildFile("home").getChildFile("daw-Ovra");
+    const auto earlierFile = earlierFolder.getChildFile("daw-Ovra.settings");
+    ASSERT_TRUE(earlierFolder.createDirectory());
+    {
+        // Written as an earlier build wrote it: by the framework's own writer.
+        auto written = ovra::settingsFileOptions();
+        written.doNotSave = false;
+        juce::PropertiesFile earlier(earlierFile, written);
+        earlier.setValue("recentProjects", earlierProject.getFullPathName() + "\n/nowhere/Gone.ovra");
+        ASSERT_TRUE(earlier.save());
+    }
+    view.documents().setRecentProjectsFiles(settingsFile, earlierFile);
+
+    view.documents().saveProjectAsName("Now");
+    ASSERT_TRUE(rig.saved());
+    const auto now = rig.projects().getChildFile("Now.ovra");
+    const auto recent = view.documents().recentProjects();
+    ASSERT_GE(recent.size(), 2);
+    EXPECT_EQ(recent[0], now);
+    EXPECT_EQ(recent[1], earlierProject);
+    EXPECT_FALSE(earlierFile.exists()) << "the earlier file is taken over once and goes";
+    EXPECT_FALSE(earlierFolder.exists());
+
+    juce::PropertiesFile kept(settingsFile, ovra::settingsFileOptions());
+    EXPECT_TRUE(kept.getValue("recentProjects").contains("Now.ovra"));
+    EXPECT_TRUE(kept.getValue("recentProjects").contains("Earlier.ovra"));
+}

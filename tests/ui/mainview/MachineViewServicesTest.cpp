@@ -513,8 +513,22 @@ TEST(MixerStripEdits, MutingAGroupMutesOnlyItsUnmutedPadsInOneStep)
 TEST(MixerStripEdits, TheDeskButtonsAreAssignTargetsOfEveryStrip)
 {
     MainViewRig rig;
-    // Mute and solo of 32 pads and 32 groups, and two group steps of every pad.
-    EXPECT_EQ(rig.view->deskButtons().addresses().size(), 32u * 2 + 32u * 2 + 32u * 2);
+    // Mute and solo of 32 pads and 32 groups, and two group steps of every pad: the processor's,
+    // with the view and without it.
+    const auto countButtons = [&rig]
+    {
+        int count = 0;
+        for (const auto& descriptor : rig.rig.processor().getControlRegistry().snapshot())
+        {
+            const auto& id = descriptor.address.id;
+            const bool strip = descriptor.address.scope.startsWith("pad.") || descriptor.address.scope.startsWith("group.");
+            count += strip && (id == "mute" || id == "solo" || id == "groupDown" || id == "groupUp") ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(countButtons(), 32 * 2 + 32 * 2 + 32 * 2);
+    rig.view.reset();
+    EXPECT_EQ(countButtons(), 32 * 2 + 32 * 2 + 32 * 2);
 }
 
 //==============================================================================

@@ -24,9 +24,6 @@ struct MainViewRig
         ovra::project::setDocumentsRootFromSetting(rig.folder.path().getChildFile("docs").getFullPathName());
         view = std::make_unique<ui::mainview::MachineView>(rig.processor(), rig.folder.path().getChildFile("textures"));
         view->setShellDialogs(std::make_unique<ScriptedShellDialogs>(dialogs));
-        auto options = ovra::settingsFileOptions();
-        options.folderName = rig.folder.path().getChildFile("viewSettings").getFullPathName();
-        view->documents().setRecentProjectsOptions(options);
         view->setSize(1317, 839);
     }
     ~MainViewRig()

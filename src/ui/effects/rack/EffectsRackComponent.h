@@ -64,6 +64,8 @@ public:
     // After the rack has closed (the editor windows it opened close with it).
     std::function<void()> onDismissed;
     std::function<void(EffectChainTarget, int)> onToggleSolo;
+    // Told whenever the rack shows another chain.
+    std::function<void(EffectChainTarget, int)> onTargetShown;
     std::function<void()> onUndo;
     std::function<void()> onRedo;
 

@@ -132,6 +132,8 @@ void EffectsRackComponent::rebuild()
         mShownKind = mTargetKind;
         mShownIndex = mTargetIndex;
         mViewport->setViewPosition(0, 0);
+        if (onTargetShown)
+            onTargetShown(mTargetKind, mTargetIndex);
     }
     repaint();
 }
