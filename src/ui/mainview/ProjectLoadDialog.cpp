@@ -99,9 +99,9 @@ void ProjectLoadDialog::ReportLines::paint(juce::Graphics& g)
 
 //==============================================================================
 ProjectLoadDialog::ProjectLoadDialog()
+    : ModalBox(BoxKind::projectLoad)
 {
     setComponentID("projectLoadDialog");
-    setWantsKeyboardFocus(true);
     addAndMakeVisible(mTitle);
     addChildComponent(mOk);
     mOk.onClick = [this] { dismiss(); };
@@ -122,10 +122,7 @@ ProjectLoadDialog::~ProjectLoadDialog()
 
 void ProjectLoadDialog::showInFront()
 {
-    setVisible(true);
-    toFront(true);
-    if (isShowing())
-        grabKeyboardFocus();
+    openBox();
 }
 
 void ProjectLoadDialog::begin(int kind, const juce::String& subject)
@@ -192,17 +189,6 @@ void ProjectLoadDialog::dismiss()
     setVisible(false);
     if (onDismissed)
         onDismissed();
-}
-
-bool ProjectLoadDialog::keyPressed(const juce::KeyPress& key)
-{
-    const auto mods = key.getModifiers();
-    const bool plain =
-        !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() && !mods.isCommandDown();
-    if (mState.phase == 2 && plain &&
-        (key.getKeyCode() == juce::KeyPress::returnKey || key.getKeyCode() == juce::KeyPress::escapeKey))
-        dismiss();
-    return true;
 }
 
 void ProjectLoadDialog::timerCallback()

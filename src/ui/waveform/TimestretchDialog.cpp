@@ -123,10 +123,10 @@ void TimestretchDialog::OutlineButton::paintButton(juce::Graphics& g, bool highl
 
 //==============================================================================
 TimestretchDialog::TimestretchDialog()
-    : mLookAndFeel(std::make_unique<TimestretchLookAndFeel>())
+    : ModalBox(BoxKind::timestretch)
+    , mLookAndFeel(std::make_unique<TimestretchLookAndFeel>())
 {
     setLookAndFeel(mLookAndFeel.get());
-    setWantsKeyboardFocus(true);
 
     addAndMakeVisible(mTitle);
     mCleanButton.setSelected(true);
@@ -146,8 +146,8 @@ TimestretchDialog::TimestretchDialog()
     mPercentEditor.setColour(juce::TextEditor::focusedOutlineColourId, stretchAccentColour);
     mPercentEditor.setColour(juce::CaretComponent::caretColourId, stretchAccentColour);
     mPercentEditor.onTextChange = [this] { refreshLabels(); };
-    mPercentEditor.onReturnKey = [this] { apply(); };
-    mPercentEditor.onEscapeKey = [this] { dismiss(); };
+    // Return and Escape go on to the dialog, which answers them as it does with its own keyboard.
+    mPercentEditor.setEscapeAndReturnKeysConsumed(false);
     addAndMakeVisible(mPercentEditor);
 
     for (auto* button : {&mSyncButton, &mHalfButton, &mDoubleButton})
@@ -251,11 +251,9 @@ void TimestretchDialog::open(TimeStretchEngine::Options options, double sourceBp
 
     updateModeControls();
     refreshLabels();
-    setVisible(true);
-    toFront(true);
-    if (isShowing())
-        grabKeyboardFocus();
-    repaint();
+    openBox();
+    // What is typed replaces the percentage.
+    mPercentEditor.selectAll();
 }
 
 void TimestretchDialog::updateModeControls()
@@ -393,23 +391,18 @@ void TimestretchDialog::mouseDown(const juce::MouseEvent& event)
         dismiss();
 }
 
-bool TimestretchDialog::keyPressed(const juce::KeyPress& key)
+bool TimestretchDialog::ownKeyPressed(const juce::KeyPress& key)
 {
-    if (isPlainKey(key, juce::KeyPress::escapeKey))
-    {
-        if (help::leaveHelpMode(getParentComponent()))
-        {
-            return true;
-        }
-        dismiss();
-        return true;
-    }
-    if (isPlainKey(key, juce::KeyPress::returnKey))
-    {
+    return isPlainKey(key, juce::KeyPress::escapeKey) && help::leaveHelpMode(getParentComponent());
+}
+
+void TimestretchDialog::pressDefault()
+{
+    // Nothing changed: nothing to apply, and Return closes the dialog as Apply would.
+    if (mApplyButton.isEnabled())
         apply();
-        return true;
-    }
-    return false;
+    else
+        dismiss();
 }
 
 void TimestretchDialog::paint(juce::Graphics& g)
