@@ -71,12 +71,13 @@ StandaloneWindow::StandaloneWindow(juce::StandalonePluginHolder* holder, juce::P
 {
 }
 
-StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, std::unique_ptr<ovra::ui::ShellDialogs> dialogs)
+StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings,
+                                   std::unique_ptr<ovra::ui::ShellDialogs> dialogs)
     : juce::DocumentWindow("Ovra", juce::Colour(windowBackground), juce::DocumentWindow::allButtons, true)
     , mHolder(parts.holder)
     , mSettings(settings)
     , mParts(std::move(parts))
-    , mDialogs(dialogs != nullptr ? std::move(dialogs) : ovra::ui::ShellDialogs::makeNative())
+    , mDialogs(dialogs != nullptr ? std::move(dialogs) : ovra::ui::ShellDialogs::makeNative(*this))
 {
     quitApplication = [] { juce::JUCEApplicationBase::quit(); };
     // The menu bar and its menus draw names (Open Recent, the Save item) in the default font:
@@ -365,8 +366,12 @@ void StandaloneWindow::startQuitWait(std::function<bool()> stillBusy, std::funct
         // A save or export that does not end must not hold the quit for ever.
         *asking = true;
         self->mDialogs->ask(ovra::ui::ShellDialogs::Icon::question, "Still working",
-                            "Ovra is still finishing a save or an export.", {"Keep Waiting", "Quit Anyway"}, self,
-                            [self, started, asking](int choice) {
+                            "Ovra is still finishing a save or an export.",
+                            {ovra::ui::ShellDialogs::Answer::only("Keep Waiting"),
+                             ovra::ui::ShellDialogs::Answer::destroying("Quit Anyway")},
+                            self,
+                            [self, started, asking](int choice)
+                            {
                                 *asking = false;
                                 *started = juce::Time::getMillisecondCounter();
                                 if (self != nullptr && choice == 1)

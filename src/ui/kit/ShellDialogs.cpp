@@ -1,5 +1,6 @@
 #include "ui/kit/ShellDialogs.h"
 
+#include "ui/kit/DialogStyle.h"
 #include "ui/kit/MachineAlertWindow.h"
 #include "ui/kit/ScriptFallbackLook.h"
 
@@ -31,15 +32,21 @@ juce::MessageBoxIconType iconType(ShellDialogs::Icon icon)
 // while the one under it, which does, stays hidden. So one box is open at a time, the oldest
 // first; the next opens when it is answered. A box for a window that is gone has nobody to
 // answer: it is dropped, or closed when it is open, without calling its answer.
+using ShellAnswer = std::function<void(int, const juce::String&)>;
+
+// The name of a box's text field.
+constexpr const char* textFieldName = "text";
+
 struct WaitingShellBox
 {
     ShellDialogs::Icon icon;
     juce::String title;
     juce::String text;
-    juce::StringArray buttons;
+    ShellDialogs::Answers answers;
     juce::Component::SafePointer<juce::Component> associated;
-    bool associatedGiven = false;
-    std::function<void(int)> answered;
+    ShellAnswer answered;
+    bool asksText = false;
+    juce::String initialText;
 };
 
 struct OpenShellBox
@@ -47,8 +54,7 @@ struct OpenShellBox
     int serial = 0; // 0: none open
     juce::Component::SafePointer<juce::Component> box;
     juce::Component::SafePointer<juce::Component> associated;
-    bool associatedGiven = false;
-    std::shared_ptr<std::function<void(int)>> answered;
+    std::shared_ptr<ShellAnswer> answered;
 };
 
 std::deque<WaitingShellBox>& shellBoxQueue()
@@ -68,7 +74,7 @@ bool shellBoxOpen()
     auto& open = openShellBox();
     if (open.serial == 0)
         return false;
-    if (open.box != nullptr && !(open.associatedGiven && open.associated == nullptr))
+    if (open.box != nullptr && open.associated != nullptr)
         return true;
     // Deleted without an answer, or its window is gone.
     auto* box = open.box.getComponent();
@@ -84,42 +90,123 @@ void openNextShellBox()
 {
     static int serials = 0;
     auto& waiting = shellBoxQueue();
-    while (!waiting.empty() && waiting.front().associatedGiven && waiting.front().associated == nullptr)
+    while (!waiting.empty() && waiting.front().associated == nullptr)
         waiting.pop_front();
     if (waiting.empty())
         return;
     auto next = std::move(waiting.front());
     waiting.pop_front();
-    auto* box = new MachineAlertWindow(next.title, next.text, iconType(next.icon), next.associated.getComponent());
-    for (int i = 0; i < next.buttons.size(); ++i)
-        box->addButton(next.buttons[i], i + 1,
-                       i == 0 ? juce::KeyPress(juce::KeyPress::returnKey) : juce::KeyPress(),
-                       i == next.buttons.size() - 1 ? juce::KeyPress(juce::KeyPress::escapeKey) : juce::KeyPress());
+    jassert(ShellDialogs::problemWith(next.answers).isEmpty());
+    auto* box =
+        new MachineAlertWindow(next.asksText ? BoxKind::namePrompt : BoxKind::question, next.title, next.text,
+                               next.asksText ? juce::MessageBoxIconType::NoIcon : iconType(next.icon),
+                               next.associated.getComponent());
+    if (next.asksText)
+        box->addTextEditor(textFieldName, next.initialText, {}, false);
+    box->setAnswers(next.answers);
     const int serial = ++serials;
-    auto answered = std::make_shared<std::function<void(int)>>(std::move(next.answered));
-    openShellBox() = {serial, box, next.associated, next.associatedGiven, answered};
-    box->enterModalState(true,
-                         juce::ModalCallbackFunction::create(
-                             [serial, answered](int result)
-                             {
-                                 if (openShellBox().serial == serial)
-                                     openShellBox() = {};
-                                 if (*answered)
-                                     (*answered)(result - 1);
-                                 // The answer may have opened a box of its own; the rest wait for it.
-                                 if (!shellBoxOpen())
-                                     openNextShellBox();
-                             }),
-                         true);
+    auto answered = std::make_shared<ShellAnswer>(std::move(next.answered));
+    openShellBox() = {serial, box, next.associated, answered};
+    juce::Component::SafePointer<MachineAlertWindow> safeBox(box);
+    box->openInWindowOf(*next.associated, juce::ModalCallbackFunction::create(
+                                              [serial, answered, safeBox](int result)
+                                              {
+                                                  if (openShellBox().serial == serial)
+                                                      openShellBox() = {};
+                                                  // The box is deleted once this has run: its text is read
+                                                  // now.
+                                                  const auto text =
+                                                      safeBox != nullptr
+                                                          ? safeBox->getTextEditorContents(textFieldName)
+                                                          : juce::String();
+                                                  if (*answered)
+                                                      (*answered)(result - 1, text);
+                                                  // The answer may have opened a box of its own; the rest
+                                                  // wait for it.
+                                                  if (!shellBoxOpen())
+                                                      openNextShellBox();
+                                              }));
+}
+
+// The file field of the framework's chooser: the browser's own line for a name (the one text
+// field it holds directly).
+juce::TextEditor* fileFieldIn(juce::Component& component)
+{
+    if (auto* browser = dynamic_cast<juce::FileBrowserComponent*>(&component))
+    {
+        for (auto* part : browser->getChildren())
+            if (auto* field = dynamic_cast<juce::TextEditor*>(part); field != nullptr && field->isVisible())
+                return field;
+        return nullptr;
+    }
+    for (auto* child : component.getChildren())
+        if (auto* field = fileFieldIn(*child))
+            return field;
+    return nullptr;
+}
+
+// The chooser that has just opened inside `host`, the last one there.
+juce::FileChooserDialogBox* lastChooserIn(juce::Component& host)
+{
+    for (int i = host.getNumChildComponents(); --i >= 0;)
+        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*>(host.getChildComponent(i)))
+            return dialog;
+    return nullptr;
+}
+
+// The framework's chooser inside the window on the rule of every box: the keys its parts leave
+// are its own (none reaches the window behind it), Return presses its default (Open or Save) and
+// Escape cancels it.
+class ChooserKeys : public juce::KeyListener
+{
+public:
+    bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override
+    {
+        auto* dialog = dynamic_cast<juce::FileChooserDialogBox*>(origin);
+        if (dialog == nullptr)
+            return false;
+        if (dialogStyle::isPlainKey(key, juce::KeyPress::returnKey))
+        {
+            if (auto* ok = defaultButtonIn(*dialog); ok != nullptr && ok->isEnabled())
+                ok->triggerClick();
+        }
+        else if (dialogStyle::isPlainKey(key, juce::KeyPress::escapeKey))
+            dialog->exitModalState(0);
+        return true;
+    }
+
+private:
+    // The button that Return is the shortcut of.
+    static juce::Button* defaultButtonIn(juce::Component& component)
+    {
+        if (auto* button = dynamic_cast<juce::Button*>(&component);
+            button != nullptr && button->isRegisteredForShortcut(juce::KeyPress(juce::KeyPress::returnKey)))
+            return button;
+        for (auto* child : component.getChildren())
+            if (auto* found = defaultButtonIn(*child))
+                return found;
+        return nullptr;
+    }
+};
+
+ChooserKeys& chooserKeys()
+{
+    static ChooserKeys keys;
+    return keys;
 }
 
 class NativeShellDialogs : public ShellDialogs
 {
 public:
+    explicit NativeShellDialogs(juce::Component& owner)
+        : mOwner(&owner)
+    {
+    }
+
     void showMessage(Icon icon, const juce::String& title, const juce::String& text,
                      juce::Component* associated, std::function<void()> closed) override
     {
-        ask(icon, title, text, {"OK"}, associated,
+        ask(icon, title, text, {Answer::only("OK")}, associated,
             [closed = std::move(closed)](int)
             {
                 if (closed)
@@ -127,12 +214,31 @@ public:
             });
     }
 
-    void ask(Icon icon, const juce::String& title, const juce::String& text, const juce::StringArray& buttons,
+    void ask(Icon icon, const juce::String& title, const juce::String& text, const Answers& answers,
              juce::Component* associated, std::function<void(int)> answered) override
     {
-        shellBoxQueue().push_back({icon, title, text, buttons, associated, associated != nullptr, std::move(answered)});
-        if (!shellBoxOpen())
-            openNextShellBox();
+        queue({icon,
+               title,
+               text,
+               answers,
+               nullptr,
+               [answered = std::move(answered)](int choice, const juce::String&)
+               {
+                   if (answered)
+                       answered(choice);
+               },
+               false,
+               {}},
+              associated);
+    }
+
+    void askText(const juce::String& title, const juce::String& label, const juce::String& initial,
+                 const Answers& answers, juce::Component* associated,
+                 std::function<void(int, const juce::String&)> answered) override
+    {
+        WaitingShellBox box{Icon::question,      title, label,  answers, nullptr,
+                            std::move(answered), true,  initial};
+        queue(std::move(box), associated);
     }
 
     void chooseFile(const FileRequest& request, std::function<void(const juce::File&)> chosen) override
@@ -140,29 +246,111 @@ public:
         // Without a desktop chooser the framework's own draws the file names, in its default
         // font: names in any script need that font's fallback.
         installScriptFallbackLook();
+        if (mOwner == nullptr)
+            return;
+        // Inside the owner's window, as every box: the framework's chooser is a child of the
+        // window's content there, and the window keeps the keyboard it has.
+        auto& host = MachineAlertWindow::boxHostFor(*mOwner);
         auto chooser = std::make_shared<juce::FileChooser>(request.title, request.initial, request.patterns,
-                                                           true, false, nullptr);
-        int flags = (request.folders ? juce::FileBrowserComponent::canSelectDirectories
-                                     : juce::FileBrowserComponent::canSelectFiles) |
-                    (request.save ? juce::FileBrowserComponent::saveMode : juce::FileBrowserComponent::openMode);
-        if (request.warnAboutOverwriting)
-            flags |= juce::FileBrowserComponent::warnAboutOverwriting;
+                                                           false, false, &host);
+        const int flags =
+            (request.folders ? juce::FileBrowserComponent::canSelectDirectories
+                             : juce::FileBrowserComponent::canSelectFiles) |
+            (request.save ? juce::FileBrowserComponent::saveMode : juce::FileBrowserComponent::openMode);
+        juce::Component::SafePointer<juce::Component> owner(mOwner);
         chooser->launchAsync(
             flags,
-            [chooser, chosen = std::move(chosen), naming = request.save && !request.folders](const juce::FileChooser& finished)
+            [chooser, owner, chosen = std::move(chosen), naming = request.save && !request.folders,
+             warn = request.warnAboutOverwriting](const juce::FileChooser& finished)
             {
                 if (!chosen)
                     return;
-                const auto file = finished.getResults().isEmpty() ? juce::File() : finished.getResults().getFirst();
+                auto file = finished.getResults().isEmpty() ? juce::File() : finished.getResults().getFirst();
                 // A name typed with a slash names a file, never a folder to make.
-                chosen(naming ? project::typedNameInExistingFolder(file) : file);
+                if (naming)
+                    file = project::typedNameInExistingFolder(file);
+                if (!warn || !file.existsAsFile() || owner == nullptr)
+                    return chosen(file);
+                // The program's own question, whose default keeps the file.
+                NativeShellDialogs(*owner).ask(
+                    Icon::warning, "File already exists",
+                    "\"" + file.getFileName() + "\" already exists. Replace it?",
+                    {Answer::destroying("Replace"), Answer::byReturn("Cancel")}, owner.getComponent(),
+                    [chosen, file](int choice) { chosen(choice == 0 ? file : juce::File()); });
             });
+        if (auto* dialog = lastChooserIn(host))
+        {
+            dialog->addKeyListener(&chooserKeys());
+            // The name is typed at once: the file field has the keyboard, its name selected.
+            if (auto* field = fileFieldIn(*dialog); field != nullptr && field->isShowing())
+            {
+                field->grabKeyboardFocus();
+                field->selectAll();
+            }
+        }
     }
+
+private:
+    // A box for nothing in particular is for the holder's owner; one whose holder is gone has
+    // nobody to answer.
+    void queue(WaitingShellBox box, juce::Component* associated)
+    {
+        box.associated = associated != nullptr ? associated : mOwner.getComponent();
+        if (box.associated == nullptr)
+            return;
+        shellBoxQueue().push_back(std::move(box));
+        if (!shellBoxOpen())
+            openNextShellBox();
+    }
+
+    juce::Component::SafePointer<juce::Component> mOwner;
 };
 } // namespace
 
-std::unique_ptr<ShellDialogs> ShellDialogs::makeNative()
+std::unique_ptr<ShellDialogs> ShellDialogs::makeNative(juce::Component& owner)
 {
-    return std::make_unique<NativeShellDialogs>();
+    return std::make_unique<NativeShellDialogs>(owner);
+}
+
+juce::StringArray ShellDialogs::textsOf(const Answers& answers)
+{
+    juce::StringArray texts;
+    for (const auto& answer : answers)
+        texts.add(answer.text);
+    return texts;
+}
+
+int ShellDialogs::returnAnswerOf(const Answers& answers)
+{
+    for (size_t i = 0; i < answers.size(); ++i)
+        if (answers[i].role == Answer::Role::returnKey || answers[i].role == Answer::Role::returnAndEscape)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int ShellDialogs::escapeAnswerOf(const Answers& answers)
+{
+    for (size_t i = 0; i < answers.size(); ++i)
+        if (answers[i].role == Answer::Role::escapeKey || answers[i].role == Answer::Role::returnAndEscape)
+            return static_cast<int>(i);
+    return -1;
+}
+
+juce::String ShellDialogs::problemWith(const Answers& answers)
+{
+    int byReturn = 0;
+    int byEscape = 0;
+    for (const auto& answer : answers)
+    {
+        byReturn +=
+            answer.role == Answer::Role::returnKey || answer.role == Answer::Role::returnAndEscape ? 1 : 0;
+        byEscape +=
+            answer.role == Answer::Role::escapeKey || answer.role == Answer::Role::returnAndEscape ? 1 : 0;
+    }
+    if (byReturn != 1)
+        return juce::String(byReturn) + " answers for Return (one is the default)";
+    if (byEscape != 1)
+        return juce::String(byEscape) + " answers for Escape (one is the cancel)";
+    return {};
 }
 } // namespace ovra::ui

@@ -56,7 +56,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     // go on to the editor, and no face button (help) is left holding it to turn Return into a
     // click.
     setWantsKeyboardFocus(true);
-    mParts.dialogs = ovra::ui::ShellDialogs::makeNative();
+    mParts.dialogs = ovra::ui::ShellDialogs::makeNative(*this);
     assemble(std::move(texturesFolder));
 }
 

@@ -44,7 +44,10 @@ void MachineViewWiring::connectMixCompare(MachineView& view, MachineViewParts& p
     {
         if (parts.dialogs == nullptr)
             return load();
-        parts.dialogs->ask(ShellDialogs::Icon::question, "Load Mix", text, {"Load", "Cancel"}, nullptr,
+        parts.dialogs->ask(ShellDialogs::Icon::question, "Load Mix", text,
+                           // Loading removes what the text names: Return keeps it.
+                           {ShellDialogs::Answer::destroying("Load"), ShellDialogs::Answer::only("Cancel")},
+                           &view,
                            [safe = juce::WeakReference<MachineView>(&view), load](int choice)
                            {
                                if (safe != nullptr && choice == 0)
