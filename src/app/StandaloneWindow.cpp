@@ -10,6 +10,7 @@
 #include "ui/editor/AboutPanel.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/kit/ContentCard.h"
 #include "ui/kit/ScriptFallbackLook.h"
 #include "ui/mainview/ExportStatus.h"
 #include "ui/mainview/MachineView.h"
@@ -326,23 +327,18 @@ void StandaloneWindow::showAudioSettings(juce::StandalonePluginHolder* holder)
         else if (processor->getBusCount(true) > 0)
             inputs = processor->getMainBusNumInputChannels();
     }
-    auto* selector = new juce::AudioDeviceSelectorComponent(holder->deviceManager, inputs, inputs, 2, 64, false, false,
-                                                            true, true);
+    auto selector = std::make_unique<juce::AudioDeviceSelectorComponent>(
+        holder->deviceManager, inputs, inputs, 2, 64, false, false, true, true);
     selector->setSize(500, 550);
-
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned(selector);
-    options.dialogTitle = "Audio/MIDI Settings";
-    options.dialogBackgroundColour = juce::Colour(0xFF555555);
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    options.launchAsync();
+    // A box inside the window, as every box: titled, with a close cross and Close, closed by
+    // Return, Escape or a press beside it.
+    ovra::ui::ContentCard::open(*this, ovra::ui::BoxKind::audioSettings, "Audio/MIDI Settings",
+                                std::move(selector), "Close");
 }
 
 void StandaloneWindow::showAbout()
 {
-    ovra::ui::AboutPanel::showDialog(this);
+    ovra::ui::AboutPanel::showDialog(*this);
 }
 
 //==============================================================================

@@ -32,6 +32,8 @@ const char* boxKindName(BoxKind kind)
             return "macroTargetPicker";
         case BoxKind::audioSettings:
             return "audioSettings";
+        case BoxKind::about:
+            return "about";
         case BoxKind::question:
             return "question";
         case BoxKind::namePrompt:

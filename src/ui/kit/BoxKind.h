@@ -23,7 +23,8 @@ enum class BoxKind : int
     midiConnect,       // MidiConnectPromptComponent
     effectPicker,      // EffectPickerComponent: Add Effect, the instrument picker
     macroTargetPicker, // MacroTargetPickerComponent
-    audioSettings,     // the standalone program's audio device settings card
+    audioSettings,     // ContentCard: the standalone program's audio device settings
+    about,             // ContentCard: About Ovra
     question,          // MachineAlertWindow: a question or a notice with buttons
     namePrompt,        // MachineAlertWindow with a text field
     fileChooser,       // the file chooser of the shell's dialogs
