@@ -13,7 +13,6 @@
 #include "padedit/DerivedSampleEdits.h"
 #include "padedit/PadSampleServices.h"
 #include "ui/frontpanel/PadSampleEditContext.h"
-#include "ui/kit/SampleChooserStart.h"
 
 #include "frontpanel/LcdTexts.h"
 
@@ -92,16 +91,8 @@ void PanelPadActions::requestLoadSound(int pad)
 
 void PanelPadActions::chooseAudioFile(const juce::String& title, std::function<void(const juce::File&)> chosen) const
 {
-    if (mServices.verbs->chooseAudioFile(title, ovra::library::makeAudioFileWildcard(), chosen))
-        return;
-    auto chooser = std::make_shared<juce::FileChooser>(
-        title, sampleChooserStart(), ovra::library::makeAudioFileWildcard(), true);
-    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                         [chooser, chosen = std::move(chosen)](const juce::FileChooser& done)
-                         {
-                             if (chosen)
-                                 chosen(done.getResults().isEmpty() ? juce::File() : done.getResults().getFirst());
-                         });
+    // The view's dialogs show the chooser inside its window; a panel without a view chooses nothing.
+    mServices.verbs->chooseAudioFile(title, ovra::library::makeAudioFileWildcard(), chosen);
 }
 
 void PanelPadActions::launchSampleFromFilePicker()

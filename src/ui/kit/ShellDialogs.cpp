@@ -1,6 +1,6 @@
 #include "ui/kit/ShellDialogs.h"
 
-#include "ui/kit/DialogStyle.h"
+#include "ui/kit/FrameworkBoxes.h"
 #include "ui/kit/MachineAlertWindow.h"
 #include "ui/kit/ScriptFallbackLook.h"
 
@@ -154,47 +154,6 @@ juce::FileChooserDialogBox* lastChooserIn(juce::Component& host)
     return nullptr;
 }
 
-// The framework's chooser inside the window on the rule of every box: the keys its parts leave
-// are its own (none reaches the window behind it), Return presses its default (Open or Save) and
-// Escape cancels it.
-class ChooserKeys : public juce::KeyListener
-{
-public:
-    bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override
-    {
-        auto* dialog = dynamic_cast<juce::FileChooserDialogBox*>(origin);
-        if (dialog == nullptr)
-            return false;
-        if (dialogStyle::isPlainKey(key, juce::KeyPress::returnKey))
-        {
-            if (auto* ok = defaultButtonIn(*dialog); ok != nullptr && ok->isEnabled())
-                ok->triggerClick();
-        }
-        else if (dialogStyle::isPlainKey(key, juce::KeyPress::escapeKey))
-            dialog->exitModalState(0);
-        return true;
-    }
-
-private:
-    // The button that Return is the shortcut of.
-    static juce::Button* defaultButtonIn(juce::Component& component)
-    {
-        if (auto* button = dynamic_cast<juce::Button*>(&component);
-            button != nullptr && button->isRegisteredForShortcut(juce::KeyPress(juce::KeyPress::returnKey)))
-            return button;
-        for (auto* child : component.getChildren())
-            if (auto* found = defaultButtonIn(*child))
-                return found;
-        return nullptr;
-    }
-};
-
-ChooserKeys& chooserKeys()
-{
-    static ChooserKeys keys;
-    return keys;
-}
-
 class NativeShellDialogs : public ShellDialogs
 {
 public:
@@ -280,7 +239,7 @@ public:
             });
         if (auto* dialog = lastChooserIn(host))
         {
-            dialog->addKeyListener(&chooserKeys());
+            dialog->addKeyListener(&boxes::frameworkBoxKeys());
             // The name is typed at once: the file field has the keyboard, its name selected.
             if (auto* field = fileFieldIn(*dialog); field != nullptr && field->isShowing())
             {
@@ -310,6 +269,13 @@ private:
 std::unique_ptr<ShellDialogs> ShellDialogs::makeNative(juce::Component& owner)
 {
     return std::make_unique<NativeShellDialogs>(owner);
+}
+
+void ShellDialogs::chooseFileIn(juce::Component& owner, const FileRequest& request,
+                                std::function<void(const juce::File&)> chosen)
+{
+    // The chooser keeps what it needs (its owner's window, the answer) until it has answered.
+    NativeShellDialogs(owner).chooseFile(request, std::move(chosen));
 }
 
 juce::StringArray ShellDialogs::textsOf(const Answers& answers)

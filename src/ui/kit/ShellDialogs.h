@@ -87,5 +87,8 @@ public:
     // The program's own boxes and the framework's file chooser, inside the window of `owner`
     // (or of the component a box is for).
     static std::unique_ptr<ShellDialogs> makeNative(juce::Component& owner);
+    // The file dialog of makeNative, for a part of the window that holds no dialogs of its own.
+    static void chooseFileIn(juce::Component& owner, const FileRequest& request,
+                             std::function<void(const juce::File&)> chosen);
 };
 } // namespace ovra::ui

@@ -449,7 +449,6 @@ private:
     std::unique_ptr<FlatButton> mMatchLoopsButton;
     std::unique_ptr<MachineAlertWindow> mNamePrompt;
     std::unique_ptr<MachineAlertWindow> mConfirmDialog;
-    std::unique_ptr<juce::FileChooser> mFolderChooser;
     bool mFolderChooserOpen = false;
     bool mOrgRefreshPending = false;
     libraryui::ThumbnailCache mThumbnailCache;

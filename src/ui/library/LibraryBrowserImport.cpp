@@ -3,6 +3,7 @@
 #include "ui/library/LibraryBrowserComponent.h"
 
 #include "library/LibraryImportService.h"
+#include "ui/kit/ShellDialogs.h"
 
 namespace ovra::ui
 {
@@ -80,11 +81,8 @@ void LibraryBrowserComponent::beginAddFolder()
         launchFolderChooser(std::move(chosen));
         return;
     }
-    mFolderChooser =
-        std::make_unique<juce::FileChooser>("Add Folder to Library", juce::File(), juce::String(), true);
-    mFolderChooser->launchAsync(juce::FileBrowserComponent::openMode |
-                                    juce::FileBrowserComponent::canSelectDirectories,
-                                [chosen](const juce::FileChooser& chooser) { chosen(chooser.getResult()); });
+    ShellDialogs::chooseFileIn(*this, {"Add Folder to Library", {}, {}, false, false, true},
+                               std::move(chosen));
 }
 
 void LibraryBrowserComponent::folderChosen(const juce::File& folder)

@@ -11,7 +11,6 @@
 #include "padedit/DerivedSampleLedger.h"
 #include "padedit/PadSampleServices.h"
 #include "padedit/UndoableSampleLoader.h"
-#include "ui/kit/SampleChooserStart.h"
 #include "ui/pads/PadDropAuthoring.h"
 #include "ui/padservices/ISampleLoadUI.h"
 
@@ -60,11 +59,7 @@ void PadVerbs::requestLoadSound(int pad)
     const auto title = "Load sample to pad " + padDisplayName(pad);
     // The chooser lists every kind of file a pad loads, as the panel's Load Sound does.
     if (chooseAudioFile)
-        return chooseAudioFile(title, library::makeAudioFileWildcard(), std::move(chosen));
-    mChooser = std::make_unique<juce::FileChooser>(title, sampleChooserStart(), library::makeAudioFileWildcard());
-    mChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [chosen = std::move(chosen)](const juce::FileChooser& chooser)
-                          { chosen(chooser.getResult()); });
+        chooseAudioFile(title, library::makeAudioFileWildcard(), std::move(chosen));
 }
 
 void PadVerbs::requestDeleteSound(int pad)

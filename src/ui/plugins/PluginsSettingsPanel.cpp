@@ -3,6 +3,7 @@
 #include "hosting/PluginSettings.h"
 #include "hosting/ScanController.h"
 #include "ui/kit/PluginUiStyle.h"
+#include "ui/kit/ShellDialogs.h"
 
 #include <algorithm>
 
@@ -269,7 +270,7 @@ void PluginsSettingsPanel::updateScanStatus()
     mRescan.setEnabled(standalone && !scanning);
     mRescanChanged.setEnabled(standalone && !scanning);
     const bool canEdit = standalone && !scanning;
-    mAddFolder.setEnabled(canEdit && mChooser == nullptr);
+    mAddFolder.setEnabled(canEdit && !mChooserOpen);
     mRemoveAll.setEnabled(canEdit);
     for (auto* toggle : mFormatToggles)
         toggle->setEnabled(canEdit);
@@ -325,20 +326,18 @@ void PluginsSettingsPanel::formatToggled()
 
 void PluginsSettingsPanel::addSearchFolder()
 {
-    if (mChooser != nullptr)
+    if (mChooserOpen)
         return;
     mAddFolder.setEnabled(false);
-    mChooser = std::make_unique<juce::FileChooser>("Add a plugin scan folder", juce::File(), juce::String(),
-                                                   true, false, this);
+    mChooserOpen = true;
     juce::WeakReference<PluginsSettingsPanel> self(this);
-    mChooser->launchAsync(juce::FileBrowserComponent::openMode |
-                              juce::FileBrowserComponent::canSelectDirectories,
-                          [self](const juce::FileChooser& chooser)
-                          {
-                              if (self == nullptr)
-                                  return;
-                              self->folderChosen(chooser.getResult());
-                          });
+    ShellDialogs::chooseFileIn(*this, {"Add a plugin scan folder", {}, {}, false, false, true},
+                               [self](const juce::File& folder)
+                               {
+                                   if (self == nullptr)
+                                       return;
+                                   self->folderChosen(folder);
+                               });
 }
 
 void PluginsSettingsPanel::folderChosen(const juce::File& folder)
@@ -352,7 +351,7 @@ void PluginsSettingsPanel::folderChosen(const juce::File& folder)
         paths.add(path);
         settings.setScanConfig({paths, settings.enabledFormats()});
     }
-    mChooser.reset();
+    mChooserOpen = false;
     mAddFolder.setEnabled(editable());
     rebuildList();
 }

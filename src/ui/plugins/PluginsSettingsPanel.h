@@ -55,7 +55,7 @@ public:
     juce::OwnedArray<juce::TextButton>& blacklistRescanButtons() noexcept { return mBlacklistRescan; }
     juce::OwnedArray<juce::TextButton>& folderRemoveButtons() noexcept { return mFolderRemove; }
     juce::Viewport& listViewport() noexcept { return mListViewport; }
-    bool isFolderChooserOpen() const noexcept { return mChooser != nullptr; }
+    bool isFolderChooserOpen() const noexcept { return mChooserOpen; }
 
 private:
     void formatToggled();
@@ -90,7 +90,7 @@ private:
     juce::OwnedArray<juce::TextButton> mFolderRemove;
     juce::OwnedArray<juce::ToggleButton> mFormatToggles;
     juce::OwnedArray<juce::Label> mFormatLabels;
-    std::unique_ptr<juce::FileChooser> mChooser;
+    bool mChooserOpen = false;
     std::vector<KnownPluginEntry> mPluginList;
     std::vector<KnownPluginEntry> mBlacklisted;
     bool mWasScanning = false;
