@@ -40,6 +40,8 @@ const char* boxKindName(BoxKind kind)
             return "namePrompt";
         case BoxKind::fileChooser:
             return "fileChooser";
+        case BoxKind::callOut:
+            return "callOut";
     }
     return "?";
 }

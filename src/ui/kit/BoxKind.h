@@ -27,10 +27,11 @@ enum class BoxKind : int
     about,             // ContentCard: About Ovra
     question,          // MachineAlertWindow: a question or a notice with buttons
     namePrompt,        // MachineAlertWindow with a text field
-    fileChooser,       // the file chooser of the shell's dialogs
+    fileChooser,       // the framework's file chooser, opened by the shell's dialogs
+    callOut,           // the framework's call-out (the appearance page's colours)
 };
 
-inline constexpr int boxKindCount = static_cast<int>(BoxKind::fileChooser) + 1;
+inline constexpr int boxKindCount = static_cast<int>(BoxKind::callOut) + 1;
 
 // "confirm", "finePitch": the kind's name, for test output and the accessibility tree.
 const char* boxKindName(BoxKind kind);

@@ -86,6 +86,15 @@ void ContentCard::componentMovedOrResized(juce::Component& component, bool, bool
         this->resized();
 }
 
+void ContentCard::componentBeingDeleted(juce::Component& component)
+{
+    if (&component != mHost.getComponent())
+        return;
+    component.removeComponentListener(this);
+    mHost = nullptr;
+    delete this;
+}
+
 void ContentCard::resized()
 {
     const auto area = getLocalBounds().reduced(windowMargin);

@@ -44,6 +44,8 @@ private:
     void dismiss() override { close(); }
     juce::Component& keyboardHome() override { return *this; }
     void componentMovedOrResized(juce::Component& component, bool moved, bool resized) override;
+    // Its window gone (a host closed the plug-in's window), the card goes with it.
+    void componentBeingDeleted(juce::Component& component) override;
     void followHost();
 
     std::unique_ptr<juce::Component> mPanel;

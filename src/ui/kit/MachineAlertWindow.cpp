@@ -1,6 +1,7 @@
 #include "ui/kit/MachineAlertWindow.h"
 
 #include "ui/kit/DialogStyle.h"
+#include "ui/kit/FrameworkBoxes.h"
 #include "ui/kit/LongWordBreaks.h"
 
 namespace ovra::ui
@@ -162,26 +163,37 @@ void MachineAlertWindow::openInWindowOf(juce::Component& around,
     const auto centre = host.getLocalPoint(&around, around.getLocalBounds().getCentre());
     setBounds(getBounds().withCentre(centre).constrainedWithin(host.getLocalBounds()));
     mKeyboardWhenShown = std::make_unique<KeyboardWhenShown>(*this);
+    if (auto* field = textField())
+        boxes::keepKeyboardIn(*this, *field);
     enterModalState(false, callback, deleteWhenClosed);
     toFront(false);
     takeKeyboard();
+}
+
+juce::TextEditor* MachineAlertWindow::textField() const
+{
+    for (auto* child : getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*>(child))
+            return field;
+    return nullptr;
 }
 
 void MachineAlertWindow::takeKeyboard()
 {
     if (!isShowing())
         return;
-    for (auto* child : getChildren())
-        if (auto* field = dynamic_cast<juce::TextEditor*>(child); field != nullptr && field->isShowing())
-        {
-            field->grabKeyboardFocus();
-            return;
-        }
-    grabKeyboardFocus();
+    if (auto* field = textField(); field != nullptr && field->isShowing())
+        field->grabKeyboardFocus();
+    else
+        grabKeyboardFocus();
 }
 
 bool MachineAlertWindow::keyPressed(const juce::KeyPress& key)
 {
+    // A key that found the keyboard elsewhere (a menu gave it back to its button) types into the
+    // box's field.
+    if (auto* field = textField(); field != nullptr && boxes::passKeyHome(*field, key))
+        return true;
     if (dialogStyle::isPlainKey(key, juce::KeyPress::returnKey) && mReturnResult > 0)
         exitModalState(mReturnResult);
     else if (dialogStyle::isPlainKey(key, juce::KeyPress::escapeKey) && mEscapeResult > 0)

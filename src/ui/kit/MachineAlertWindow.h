@@ -51,6 +51,7 @@ public:
 private:
     class KeyboardWhenShown;
     void takeKeyboard();
+    juce::TextEditor* textField() const;
 
     int mReturnResult = 0;
     int mEscapeResult = 0;

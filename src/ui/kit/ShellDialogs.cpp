@@ -128,23 +128,6 @@ void openNextShellBox()
                                               }));
 }
 
-// The file field of the framework's chooser: the browser's own line for a name (the one text
-// field it holds directly).
-juce::TextEditor* fileFieldIn(juce::Component& component)
-{
-    if (auto* browser = dynamic_cast<juce::FileBrowserComponent*>(&component))
-    {
-        for (auto* part : browser->getChildren())
-            if (auto* field = dynamic_cast<juce::TextEditor*>(part); field != nullptr && field->isVisible())
-                return field;
-        return nullptr;
-    }
-    for (auto* child : component.getChildren())
-        if (auto* field = fileFieldIn(*child))
-            return field;
-    return nullptr;
-}
-
 // The chooser that has just opened inside `host`, the last one there.
 juce::FileChooserDialogBox* lastChooserIn(juce::Component& host)
 {
@@ -240,11 +223,24 @@ public:
         if (auto* dialog = lastChooserIn(host))
         {
             dialog->addKeyListener(&boxes::frameworkBoxKeys());
-            // The name is typed at once: the file field has the keyboard, its name selected.
-            if (auto* field = fileFieldIn(*dialog); field != nullptr && field->isShowing())
+            boxes::listAsBox(*dialog, BoxKind::fileChooser);
+            // The name is typed at once: the file field has the keyboard, its name selected, and
+            // keeps it while the chooser is up.
+            if (auto* field = boxes::chooserFileField(*dialog))
             {
-                field->grabKeyboardFocus();
-                field->selectAll();
+                boxes::keepKeyboardIn(*dialog, *field);
+                // The field answers Return itself (it opens a folder typed, else presses the
+                // default); Escape there cancels the chooser, as it does anywhere in it.
+                field->onEscapeKey = [safe = juce::Component::SafePointer<juce::Component>(dialog)]
+                {
+                    if (safe != nullptr)
+                        safe->exitModalState(0);
+                };
+                if (field->isShowing())
+                {
+                    field->grabKeyboardFocus();
+                    field->selectAll();
+                }
             }
         }
     }
