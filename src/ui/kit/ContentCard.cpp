@@ -39,6 +39,10 @@ ContentCard::ContentCard(BoxKind kind, const juce::String& title, std::unique_pt
     mViewport.setScrollBarsShown(true, true, true, true);
     addAndMakeVisible(mViewport);
     mPanel->addComponentListener(this);
+    // A part of the panel that grows (the device settings' advanced part) lays the panel out
+    // again, which then takes the height it needs.
+    for (auto* part : mPanel->getChildren())
+        part->addComponentListener(this);
     if (buttonText.isNotEmpty())
     {
         mButton = std::make_unique<dialogStyle::DialogOutlineButton>(buttonText, juce::Colour(0xFF2796DD));
@@ -53,7 +57,11 @@ ContentCard::~ContentCard()
     if (mHost != nullptr)
         mHost->removeComponentListener(this);
     if (mPanel != nullptr)
+    {
         mPanel->removeComponentListener(this);
+        for (auto* part : mPanel->getChildren())
+            part->removeComponentListener(this);
+    }
     mViewport.setViewedComponent(nullptr, false);
 }
 
@@ -82,8 +90,13 @@ void ContentCard::componentMovedOrResized(juce::Component& component, bool, bool
         return;
     if (&component == mHost.getComponent())
         followHost();
-    else
+    else if (&component == mPanel.get())
         this->resized();
+    else if (!mLayingOutPanel && mPanel != nullptr)
+    {
+        const juce::ScopedValueSetter<bool> laying(mLayingOutPanel, true);
+        mPanel->resized();
+    }
 }
 
 void ContentCard::componentBeingDeleted(juce::Component& component)
@@ -118,6 +131,8 @@ void ContentCard::resized()
     if (mButton != nullptr)
         mButton->setBounds(mCardBounds.getRight() - cardMargin - buttonWidth,
                            mViewport.getBottom() + cardMargin, buttonWidth, buttonHeight);
+    // The card moves as the panel grows: the whole box is painted again.
+    repaint();
 }
 
 void ContentCard::paint(juce::Graphics& g)

@@ -54,5 +54,6 @@ private:
     std::function<void()> mClosed;
     juce::Component::SafePointer<juce::Component> mHost;
     bool mClosing = false;
+    bool mLayingOutPanel = false;
 };
 } // namespace ovra::ui

@@ -128,6 +128,12 @@ public:
 };
 } // namespace
 
+void markDefaultButton(juce::Component& box)
+{
+    if (auto* button = defaultButtonIn(box))
+        dialogStyle::setDefaultButton(*button, true);
+}
+
 void listAsBox(juce::Component& box, BoxKind kind)
 {
     new ListedBox(box, kind);

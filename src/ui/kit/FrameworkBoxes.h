@@ -18,6 +18,10 @@ juce::KeyListener& frameworkBoxKeys();
 // Puts one of the framework's boxes on the list of boxes with its kind, until it is deleted.
 void listAsBox(juce::Component& box, BoxKind kind);
 
+// Draws the button of a framework box that Return presses (the chooser's Open or Save) as the
+// default, as every box draws it.
+void markDefaultButton(juce::Component& box);
+
 // The file field of the framework's file chooser box, or null.
 juce::TextEditor* chooserFileField(juce::Component& chooserBox);
 

@@ -224,6 +224,7 @@ public:
         {
             dialog->addKeyListener(&boxes::frameworkBoxKeys());
             boxes::listAsBox(*dialog, BoxKind::fileChooser);
+            boxes::markDefaultButton(*dialog);
             // The name is typed at once: the file field has the keyboard, its name selected, and
             // keeps it while the chooser is up.
             if (auto* field = boxes::chooserFileField(*dialog))
