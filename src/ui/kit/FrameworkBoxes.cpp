@@ -130,8 +130,13 @@ public:
 
 void markDefaultButton(juce::Component& box)
 {
-    if (auto* button = defaultButtonIn(box))
-        dialogStyle::setDefaultButton(*button, true);
+    auto* button = defaultButtonIn(box);
+    if (button == nullptr)
+        return;
+    dialogStyle::setDefaultButton(*button, true);
+    // The framework's own look draws no mark of a default: the button takes the accent colour.
+    button->setColour(juce::TextButton::buttonColourId, juce::Colour(0xFF1F6FA8));
+    button->setColour(juce::TextButton::textColourOffId, juce::Colours::white);
 }
 
 void listAsBox(juce::Component& box, BoxKind kind)

@@ -10,7 +10,8 @@ namespace ovra::ui::waveform
 {
 // What a key press does in the waveform editor, from the key, its modifiers and what the editor
 // has open and can do, as a verb the editor performs. In order: a plain Escape first leaves help
-// mode; an open confirmation takes every key (Escape answers no, Return yes); an open time
+// mode; an open confirmation takes every key (Escape and Return answer no: its yes replaces
+// sounds, and only a click gives it); an open time
 // stretch dialog takes every key, and so does an open fine pitch dialog; then the
 // key map's commands (each while it can be done), and last the digit keys 1..8, which choose
 // chops. Holds which of Space and the digit keys are down, so that a held key acts once.
