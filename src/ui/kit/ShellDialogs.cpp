@@ -4,6 +4,7 @@
 #include "ui/kit/MachineAlertWindow.h"
 #include "ui/kit/ScriptFallbackLook.h"
 
+#include "platform/LogLine.h"
 #include "project/FileNames.h"
 
 #include <deque>
@@ -108,6 +109,8 @@ void openNextShellBox()
     auto answered = std::make_shared<ShellAnswer>(std::move(next.answered));
     openShellBox() = {serial, box, next.associated, answered};
     juce::Component::SafePointer<MachineAlertWindow> safeBox(box);
+    // Inside the window it has no window of its own to name it: the log says what the user is asked.
+    platform::logLine("Box", "asks: " + next.title);
     box->openInWindowOf(*next.associated, juce::ModalCallbackFunction::create(
                                               [serial, answered, safeBox](int result)
                                               {
