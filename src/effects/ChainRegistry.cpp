@@ -2,9 +2,11 @@
 #include "model/PadNumbering.h"
 
 #include "effects/EffectType.h"
+#include "effects/IHostedEffect.h"
 #include "model/Identifiers.h"
 #include "model/MixFxTargets.h"
 #include "model/MixPool.h"
+#include "model/MixStateRecord.h"
 #include "model/SongSteps.h"
 #include "model/StripField.h"
 #include "model/TreeValues.h"
@@ -40,18 +42,8 @@ struct OverlayDescription
     std::array<StripValues, MixOverlay::numStrips> strips{};
     std::array<bool, MixOverlay::numStrips> present{};
     bool hasStripContent = false;
+    uint32_t openPads = 0xffffffffu;
 };
-
-StripValues sanitised(const StripValues& raw)
-{
-    StripValues values;
-    for (int k = 0; k < stripFieldCount; ++k)
-    {
-        const auto field = static_cast<StripField>(k);
-        values[field] = sanitiseStripValue(field, raw[field]);
-    }
-    return values;
-}
 
 juce::ValueTree findStoredMix(const juce::ValueTree& mixes, int mixId)
 {
@@ -70,7 +62,7 @@ bool holdsHostedPlugin(const std::vector<juce::ValueTree>& slots)
         { return effectTypeFromId(slot.getProperty(ids::effectType).toString()) == hostedPluginEffectType; });
 }
 
-std::optional<OverlayDescription> describeMix(int mixId, const juce::ValueTree& mix)
+OverlayDescription describeMix(int mixId, const juce::ValueTree& mix)
 {
     OverlayDescription description;
     description.mixId = mixId;
@@ -85,45 +77,37 @@ std::optional<OverlayDescription> describeMix(int mixId, const juce::ValueTree& 
         description.targets.push_back(std::move(d));
     }
 
-    // Pads: the mix's values where they differ from neutral (the pad's gain is never stored).
+    // The strips, mutes and solos as loading the mix on the desk installs them.
+    const auto record = readStoredMix(mix);
+    bool anySolo = false;
+    for (const auto& pad : record.pads)
+        anySolo = anySolo || pad.padSoloed;
     for (int pad = 0; pad < numPads; ++pad)
     {
-        StripValues raw;
-        raw[StripField::eqHigh] = MixPool::padEqHi(mix, pad);
-        raw[StripField::eqHighMid] = MixPool::padEqHiMid(mix, pad);
-        raw[StripField::eqLowMid] = MixPool::padEqLoMid(mix, pad);
-        raw[StripField::eqLow] = MixPool::padEqLow(mix, pad);
-        raw[StripField::compressor] = MixPool::padComp(mix, pad);
-        raw[StripField::fader] = MixPool::padFader(mix, pad);
-        auto values = sanitised(raw);
-        values[StripField::gain] = 0.0f;
+        const auto& padRecord = record.pads[static_cast<size_t>(pad)];
+        const auto values = padStripOf(padRecord);
         const auto index = static_cast<size_t>(MixOverlay::padStrip(pad));
         description.strips[index] = values;
         description.present[index] = values != StripValues{};
+        if (padRecord.padMuted || (anySolo && !padRecord.padSoloed))
+            description.openPads &= ~(1u << pad);
     }
 
     for (int group = firstGroup; group <= lastGroup; ++group)
     {
-        const auto entry = MixPool::findGroupMix(mix, group);
-        if (!entry.isValid())
-            continue;
         const auto index = static_cast<size_t>(MixOverlay::groupStrip(group));
-        description.strips[index] = sanitised(MixPool::readStrip(entry));
-        description.present[index] = true;
+        description.strips[index] = record.strips[static_cast<size_t>(group)];
+        description.present[index] = MixPool::findGroupMix(mix, group).isValid();
     }
 
-    const auto master = mix.getChildWithName(ids::masterMix);
-    if (master.isValid())
-    {
-        const auto index = static_cast<size_t>(MixOverlay::masterStrip);
-        description.strips[index] = sanitised(MixPool::readStrip(master));
-        description.present[index] = true;
-    }
+    const auto master = static_cast<size_t>(MixOverlay::masterStrip);
+    description.strips[master] = record.strips[MixStateRecord::masterEntry];
+    description.present[master] = mix.getChildWithName(ids::masterMix).isValid();
 
     description.hasStripContent =
         std::any_of(description.present.begin(), description.present.end(), [](bool p) { return p; });
-    if (description.targets.empty() && !description.hasStripContent)
-        return std::nullopt;
+    // Every stored mix a step names has its overlay, chains or none: a step plays the mix's
+    // mutes and solos even when it holds nothing else.
     return description;
 }
 
@@ -138,6 +122,9 @@ juce::ValueTree stripEntry(const juce::Identifier& type, int index, const StripV
     }
     return entry;
 }
+
+// The signature only lives in memory: the mix's open pads need no name of the project's.
+const juce::Identifier signatureOpenPads{"openPads"};
 
 juce::ValueTree makeSignature(double sampleRate, int maxBlock,
                               const std::vector<OverlayDescription>& descriptions)
@@ -172,6 +159,7 @@ juce::ValueTree makeSignature(double sampleRate, int maxBlock,
         if (description.present[master])
             strip.appendChild(stripEntry(ids::masterMix, 0, description.strips[master]), nullptr);
         mix.appendChild(strip, nullptr);
+        mix.setProperty(signatureOpenPads, static_cast<juce::int64>(description.openPads), nullptr);
         signature.appendChild(mix, nullptr);
     }
     return signature;
@@ -207,8 +195,7 @@ void ChainRegistry::rebuild(const juce::ValueTree& steps, const juce::ValueTree&
             const auto mix = findStoredMix(mixes, mixId);
             if (!mix.isValid())
                 continue;
-            if (auto description = describeMix(mixId, mix))
-                descriptions.push_back(std::move(*description));
+            descriptions.push_back(describeMix(mixId, mix));
         }
     }
     bool anyHosted = false;
@@ -226,6 +213,7 @@ void ChainRegistry::rebuild(const juce::ValueTree& steps, const juce::ValueTree&
     {
         auto overlay = std::make_unique<MixOverlay>(takeOverlaySerial());
         overlay->setStrips(description.strips, description.present);
+        overlay->setOpenPads(description.openPads);
         for (const auto& target : description.targets)
         {
             auto chain = std::make_unique<EffectChain>();
@@ -237,6 +225,7 @@ void ChainRegistry::rebuild(const juce::ValueTree& steps, const juce::ValueTree&
             if (onMessageThread || !target.hosted)
                 chain->setDocumentContext(mDocumentContext);
             chain->prepare(maxBlock, sampleRate);
+            chain->flushEffects();
             overlay->fileChain(target.scope, target.index, std::move(chain));
         }
         (*map)[description.mixId] = std::move(overlay);
@@ -301,6 +290,27 @@ void ChainRegistry::setSidechainTable(SidechainKeyBus* table)
 void ChainRegistry::setDocumentContext(const DocumentContext& context)
 {
     const std::lock_guard<std::mutex> lock(mMutex);
+    // The same context again (the known plug-ins changed, say) leaves the chains as they are:
+    // building them anew would have a song that starts now play its steps' hosted plug-ins
+    // only once they have loaded again.
+    if (context == mDocumentContext)
+    {
+        // Unless a hosted plug-in of theirs could not be had before: the changed list may
+        // hold it now.
+        bool missing = false;
+        forEachChainLocked(
+            [&missing](EffectChain& chain)
+            {
+                const auto* list = chain.getPublishedList();
+                for (int k = 0; list != nullptr && k < list->count; ++k)
+                    if (const auto* hosted = asHostedEffect(list->entries[static_cast<size_t>(k)].effect);
+                        hosted != nullptr && !hosted->isLoaded() && !hosted->isLoading())
+                        missing = true;
+            });
+        if (missing)
+            mSignature = juce::ValueTree();
+        return;
+    }
     mDocumentContext = context;
     mSignature = juce::ValueTree();
 }
@@ -337,6 +347,12 @@ void ChainRegistry::resetChains(bool hard)
             else
                 chain.flushEffects();
         });
+}
+
+void ChainRegistry::visitChains(const std::function<void(EffectChain&)>& function)
+{
+    const std::lock_guard<std::mutex> lock(mMutex);
+    forEachChainLocked(function);
 }
 
 int ChainRegistry::rebuildDirty()

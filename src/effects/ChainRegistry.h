@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,9 @@ public:
     void republishAll();
     // Every chain's effects reset (hard), or only their built-in effects' tails.
     void resetChains(bool hard);
+    // Calls the function with every chain of the published overlays, under the mutex (not on
+    // the audio thread).
+    void visitChains(const std::function<void(EffectChain&)>& function);
     // Completes chains with hosted plug-ins that a rebuild off the message thread left without
     // the document context; returns how many it rebuilt.
     int rebuildDirty();

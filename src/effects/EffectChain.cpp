@@ -233,7 +233,8 @@ void EffectChain::rebuildFromTree()
             }
         }
 
-        if (slot.effect == nullptr)
+        const bool created = slot.effect == nullptr;
+        if (created)
         {
             slot.effect = createEffect(static_cast<EffectType>(slot.type));
             if (slot.effect == nullptr)
@@ -248,6 +249,10 @@ void EffectChain::rebuildFromTree()
         }
 
         slot.effect->loadState(child);
+        // A new built-in effect plays the values it was given from its first sample, not a
+        // glide from its defaults (a hosted plug-in takes its values in its own state).
+        if (created && mPrepared && slot.type != hostedPluginEffectType)
+            slot.effect->reset();
         slot.effect->setMix(slot.wetDry);
         const auto wasBypassed = oldBypass.find(slot.instanceId);
         if (!slot.bypass && wasBypassed != oldBypass.end() && wasBypassed->second)

@@ -49,12 +49,15 @@ public:
     bool hasStripContent() const noexcept { return mHasStripContent; }
     // Differs between any two overlays: the renderer notices a switch of overlay by it.
     uint64_t getSerial() const noexcept { return mSerial; }
+    // Bit p set for every pad the mix's mutes and solos leave open (all of them unless set).
+    uint32_t getOpenPads() const noexcept { return mOpenPads; }
 
     //==============================================================================
     // Building (the registry, before publication).
 
     void setStrips(const std::array<StripValues, numStrips>& strips,
                    const std::array<bool, numStrips>& present);
+    void setOpenPads(uint32_t openPads) noexcept { mOpenPads = openPads; }
     // Files the chain under scope 0 (pad index), 1 (group index) or 2 (master), replacing a
     // chain already filed there; a chain of any other scope is destroyed.
     void fileChain(int scope, int index, std::unique_ptr<EffectChain> chain);
@@ -79,6 +82,7 @@ private:
     std::array<StripValues, numStrips> mStrips{};
     std::array<bool, numStrips> mPresent{};
     bool mHasStripContent = false;
+    uint32_t mOpenPads = 0xffffffffu;
     uint64_t mSerial;
 };
 } // namespace ovra

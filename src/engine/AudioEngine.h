@@ -468,8 +468,12 @@ public:
     void attachDocumentContext(const DocumentContext& context);
     // Message thread: every chain's effects reset (hard) or only the built-in effects' tails
     // cleared (so that one offline render's tails do not leak into the next); the pad and
-    // group strips reset with the next span and take their values again at once.
+    // group strips reset with the next span and take their values again at once. A hard reset
+    // runs with the render held (the offline render's start): it then runs every hosted
+    // plug-in of every chain on silence (settleSeconds), so that the first block after it
+    // comes from the state a live start after silence finds, not from the plug-in's reset.
     void resetEffectChains(bool hard);
+    static constexpr double settleSeconds = 0.1;
     // Message thread: every chain that holds an enabled effect publishes its slot list again,
     // and the strips take their values again at once.
     void republishAllChains();
@@ -783,6 +787,7 @@ private:
     void endSidechainBlock() noexcept;
     // Construction: render counters to the renderer's chains, the master chain and the
     // registry.
+    void settleHostedEffects(EffectChain& chain);
     void wireEffectChains();
     ChainRegistry mChainRegistry;
     //==============================================================================

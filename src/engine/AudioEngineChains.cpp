@@ -1,6 +1,9 @@
 #include "engine/AudioEngine.h"
 
+#include "effects/EffectType.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace ovra
 {
@@ -63,6 +66,15 @@ void AudioEngine::resetEffectChains(bool hard)
         resetChain(mRenderer.groupChain(group));
     resetChain(mMaster.masterChain());
     mChainRegistry.resetChains(hard);
+    if (hard)
+    {
+        for (int pad = 0; pad < PadRenderer::numPads; ++pad)
+            settleHostedEffects(mRenderer.padChain(pad));
+        for (int group = 1; group <= PadRenderer::numGroups; ++group)
+            settleHostedEffects(mRenderer.groupChain(group));
+        settleHostedEffects(mMaster.masterChain());
+        mChainRegistry.visitChains([this](EffectChain& chain) { settleHostedEffects(chain); });
+    }
 
     // The strips and the keys are the render's own state: the next span and block reset
     // them, and the strips take their values again at once.
@@ -70,6 +82,30 @@ void AudioEngine::resetEffectChains(bool hard)
     mRenderer.restampStripValues();
     mSidechainKeys.requestClear();
     requestMasterSideReset();
+}
+
+void AudioEngine::settleHostedEffects(EffectChain& chain)
+{
+    // A hosted plug-in comes out of its reset (its component switched off and on again) with
+    // state of its own that its first block still glides out of; the silence it runs here is
+    // what a live start finds it having played.
+    const auto* list = chain.getPublishedList();
+    const int block = chain.getBlockSize();
+    if (list == nullptr || block < 1 || !(chain.getSampleRate() > 0.0))
+        return;
+    const int samples = std::max(2 * block, static_cast<int>(std::ceil(settleSeconds * chain.getSampleRate())));
+    juce::AudioBuffer<float> silence(2, block);
+    for (int k = 0; k < list->count; ++k)
+    {
+        Effect* effect = list->entries[static_cast<size_t>(k)].effect;
+        if (effect == nullptr || effect->getType() != hostedPluginEffectType)
+            continue;
+        for (int done = 0; done < samples; done += block)
+        {
+            silence.clear();
+            effect->process(silence, block, nullptr, nullptr);
+        }
+    }
 }
 
 void AudioEngine::republishAllChains()

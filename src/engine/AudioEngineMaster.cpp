@@ -46,28 +46,37 @@ bool AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     }
 
     // In a mix block the stored mix's master strip and chain stand in for the project's (with
-    // no record for the mix: a neutral strip and no chain).
-    const MixOverlay* mix = block.mixBlock ? block.mix : nullptr;
-    if (mix != nullptr)
-        mMaster.applyStripSettings(true, mix->getStrip(MixOverlay::masterStrip).values.data(),
-                                   mix->getSerial());
-    else
-        mMaster.applyStripSettings(block.mixBlock, nullptr, 0);
-    mMaster.processStrip(view, viewChannels, n, mRenderer.getStripOrderCompressorFirst());
-    // A neutral strip leaves the samples alone.
-    resting = resting && mMaster.strip().isNeutral();
-
-    EffectChain* chain =
-        block.mixBlock ? (mix != nullptr ? mix->getMasterChain() : nullptr) : &mMaster.masterChain();
-    if (chain != nullptr && viewChannels > 0)
+    // no record for the mix: a neutral strip and no chain), stretch by stretch of the block.
+    for (int i = 0; i < mBlock.stretchCount; ++i)
     {
-        // A view of the main pair; it keeps its channel pointers inside the object.
-        juce::AudioBuffer<float> mainPair(view, viewChannels, n);
-        // A chain with no active effect leaves the samples alone; the list it ran is the one
-        // seen before and after (a replaced list waits for the render to leave the block).
-        const auto* list = chain->getPublishedList();
-        chain->process(mainPair, n, 0, &mBlockTransport);
-        resting = resting && list == chain->getPublishedList() && (list == nullptr || list->count == 0);
+        const auto& stretch = mBlock.stretches[static_cast<size_t>(i)];
+        const int from = stretch.start;
+        const int length = mBlock.stretchEnd(i) - from;
+        if (length <= 0)
+            continue;
+        float* part[2] = {viewChannels > 0 ? view[0] + from : nullptr, viewChannels > 1 ? view[1] + from : nullptr};
+        const MixOverlay* mix = stretch.mixBlock ? stretch.mix : nullptr;
+        if (mix != nullptr)
+            mMaster.applyStripSettings(true, mix->getStrip(MixOverlay::masterStrip).values.data(),
+                                       mix->getSerial());
+        else
+            mMaster.applyStripSettings(stretch.mixBlock, nullptr, 0);
+        mMaster.processStrip(part, viewChannels, length, mRenderer.getStripOrderCompressorFirst());
+        // A neutral strip leaves the samples alone.
+        resting = resting && mMaster.strip().isNeutral();
+
+        EffectChain* chain =
+            stretch.mixBlock ? (mix != nullptr ? mix->getMasterChain() : nullptr) : &mMaster.masterChain();
+        if (chain != nullptr && viewChannels > 0)
+        {
+            // A view of the main pair; it keeps its channel pointers inside the object.
+            juce::AudioBuffer<float> mainPair(part, viewChannels, length);
+            // A chain with no active effect leaves the samples alone; the list it ran is the one
+            // seen before and after (a replaced list waits for the render to leave the block).
+            const auto* list = chain->getPublishedList();
+            chain->process(mainPair, length, from, &mBlockTransport);
+            resting = resting && list == chain->getPublishedList() && (list == nullptr || list->count == 0);
+        }
     }
 
     // While a capture is armed, running or ringing out the click is kept out of it and added
@@ -100,8 +109,32 @@ bool AudioEngine::renderMasterSection(float* const* outputs, int numOutputs,
     // At rest the view holds +0.0 only up to the output stage. A pair at rest gives +0.0 back
     // for +0.0 and keeps its state; one that rings out plays what it rings (the block still
     // rests: the ringing is all it plays).
-    const float volume = mMasterOutputGain.load(std::memory_order_relaxed);
-    renderMainPairStage(view, viewChannels, n, stage, volume, resting);
+    // The master fader: the desk's, or in a mix block the stored mix's (unity without a record),
+    // as loading the mix on the desk would set it; stretch by stretch when they differ.
+    const float deskVolume = mMasterOutputGain.load(std::memory_order_relaxed);
+    const auto volumeOf = [this, deskVolume](int i)
+    {
+        const auto& stretch = mBlock.stretches[static_cast<size_t>(i)];
+        if (!stretch.mixBlock)
+            return deskVolume;
+        return stretch.mix != nullptr ? stretch.mix->getStrip(MixOverlay::masterStrip)[StripField::fader] : 1.0f;
+    };
+    const float volume = volumeOf(0);
+    bool oneVolume = true;
+    for (int i = 1; i < mBlock.stretchCount; ++i)
+        oneVolume = oneVolume && volumeOf(i) == volume;
+    if (oneVolume)
+        renderMainPairStage(view, viewChannels, n, stage, volume, resting);
+    else
+    {
+        renderMainPairStage(view, viewChannels, n, stage, 1.0f, false);
+        for (int i = 0; i < mBlock.stretchCount; ++i)
+        {
+            const int from = mBlock.stretches[static_cast<size_t>(i)].start;
+            for (int ch = 0; ch < viewChannels; ++ch)
+                juce::FloatVectorOperations::multiply(view[ch] + from, volumeOf(i), mBlock.stretchEnd(i) - from);
+        }
+    }
 
     // A capture that is not running takes a stopped block without a change; one that runs or
     // rings out takes every block (the silent ones end its tail).

@@ -219,6 +219,19 @@ void AudioEngine::renderBlockEvents(float* const* outputs, int numOutputs, Block
         mBlock.mixBlock = true;
         mBlock.mix = mChainRegistry.findOverlay(mixId);
     }
+    // A step that starts inside the block plays its mix from its first sample.
+    mBlock.stretches[0] = {0, mBlock.mixBlock, mBlock.mix};
+    mBlock.stretchCount = 1;
+    for (int i = 0; i < mSequencer.getMixChangeCount() && mBlock.stretchCount < CurrentBlock::maxMixStretches; ++i)
+    {
+        const auto& change = mSequencer.mixChangeAt(i);
+        if (change.sampleOffset <= mBlock.stretches[static_cast<size_t>(mBlock.stretchCount - 1)].start ||
+            change.sampleOffset >= n)
+            continue;
+        mBlock.stretches[static_cast<size_t>(mBlock.stretchCount++)] = {
+            change.sampleOffset, change.mixId >= 0,
+            change.mixId >= 0 ? mChainRegistry.findOverlay(change.mixId) : nullptr};
+    }
 
     MidiIntentSource::Intents intents;
     if (!block.offline && mMidiIntents != nullptr)
@@ -229,10 +242,13 @@ void AudioEngine::renderBlockEvents(float* const* outputs, int numOutputs, Block
     if (mMidiClockTransport != nullptr)
         mMidiClockTransport->advance(n, rate);
 
-    // Mute and solo glide each pad's gain towards 0 or 1.
-    mRenderer.setMuteTargets(mPerformance.openPadMask());
+    // Mute and solo glide each pad's gain towards 0 or 1: the desk's, or in a mix block the
+    // stored mix's (a block without a record for its mix mutes nothing); each stretch of the
+    // block sets them again as it begins.
+    mBlock.deskOpenPads = mPerformance.openPadMask();
+    mRenderer.setMuteTargets(mBlock.openPadsOf(0));
 
-    if (block.resting && (numTriggers > 0 || intents.count > 0 || mBlock.mixBlock || mBlock.sequenceEnded ||
+    if (block.resting && (numTriggers > 0 || intents.count > 0 || mBlock.anyMixBlock() || mBlock.sequenceEnded ||
                           !mRenderer.spanRests()))
     {
         // Something to play after all: the block goes on as a whole one, with the steps the

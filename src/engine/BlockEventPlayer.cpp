@@ -28,6 +28,7 @@ void BlockEventPlayer::mergeEvents(float* const* outputs, int numOutputs, const 
     int intentIndex = 0;
     int last = 0;
     mRepeatIndex = 0;
+    mStretch = 0;
     while (true)
     {
         const int sequencerAt =
@@ -43,8 +44,7 @@ void BlockEventPlayer::mergeEvents(float* const* outputs, int numOutputs, const 
         const int at = clampOffset(std::min({sequencerAt, intentAt, repeatAt}), n);
         if (at > last)
         {
-            sound().renderer.renderSpan(outputs, numOutputs, last, at - last, mLinks.block.mixBlock,
-                                        mLinks.block.mix);
+            renderStretches(outputs, numOutputs, last, at);
             last = at;
         }
         const EventSource source = nextEventSource(sequencerAt, intentAt, repeatAt);
@@ -64,8 +64,24 @@ void BlockEventPlayer::mergeEvents(float* const* outputs, int numOutputs, const 
         }
     }
     if (last < n)
-        sound().renderer.renderSpan(outputs, numOutputs, last, n - last, mLinks.block.mixBlock,
-                                    mLinks.block.mix);
+        renderStretches(outputs, numOutputs, last, n);
+}
+
+void BlockEventPlayer::renderStretches(float* const* outputs, int numOutputs, int from, int to) noexcept
+{
+    const CurrentBlock& block = mLinks.block;
+    while (from < to)
+    {
+        while (mStretch + 1 < block.stretchCount && block.stretches[static_cast<size_t>(mStretch + 1)].start <= from)
+        {
+            ++mStretch;
+            sound().renderer.setMuteTargets(block.openPadsOf(mStretch));
+        }
+        const auto& stretch = block.stretches[static_cast<size_t>(mStretch)];
+        const int end = std::min(to, block.stretchEnd(mStretch));
+        sound().renderer.renderSpan(outputs, numOutputs, from, end - from, stretch.mixBlock, stretch.mix);
+        from = end;
+    }
 }
 
 void BlockEventPlayer::applyPadCommand(const PadCommandContext& context, const PadCommand& command) noexcept

@@ -92,9 +92,13 @@ public:
 private:
     const PadSoundParts& sound() const noexcept { return mLinks.voices.sound(); }
     NoteRepeatSlots::Block repeatBlock() const noexcept;
+    // Renders [from, to) of the block, each part with the mix of the block's stretch it lies in
+    // (the mute targets set again where a stretch begins).
+    void renderStretches(float* const* outputs, int numOutputs, int from, int to) noexcept;
     bool padCanSound(int pad) noexcept;
 
     Links mLinks;
     int mRepeatIndex = 0; // the next repeat hit of the block's merge
+    int mStretch = 0;     // the block's stretch the merge has reached
 };
 } // namespace ovra

@@ -90,6 +90,16 @@ void ChannelStrip::snapParams(const Values& values) noexcept
     updateNeutral();
 }
 
+void ChannelStrip::settle() noexcept
+{
+    mInputGain.snap(mInputGain.target);
+    for (auto& ramp : mBandRamps)
+        ramp.snap(ramp.target);
+    mCompAmount.snap(mCompAmount.target);
+    mFader.snap(mFader.target);
+    updateNeutral();
+}
+
 bool ChannelStrip::applyFader(float* const* channels, int numChannels, int numSamples) noexcept
 {
     if (numSamples < 1 || isNeutral())

@@ -43,6 +43,9 @@ public:
     void setParams(const Values& values) noexcept;
     // Jumps every value to its clamped target (a freshly loaded mix).
     void snapParams(const Values& values) noexcept;
+    // Ends every ramp at its target at once: a strip nothing sounded through has no glide to
+    // make heard, and its next sound starts at the values last set.
+    void settle() noexcept;
 
     // Processes the first numSamples of the buffer (one or two channels) in place:
     // input gain, then equaliser and compressor (compressor first when compressorFirst).

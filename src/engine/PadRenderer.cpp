@@ -375,6 +375,10 @@ void PadRenderer::advanceMuteRamps(int numSamples) noexcept
     for (int pad = 0; pad < numPads; ++pad)
     {
         const auto index = static_cast<size_t>(pad);
+        // A pad that did not sound in the last span (its strip idle) has no glide to make
+        // heard: a mute or solo changed meanwhile is in force from its next sample.
+        if (!mStripInUse[index])
+            mMuteRamps[index].snap(mMuteRamps[index].target);
         mSpanStartGain[index] = mMuteRamps[index].current;
         mSpanEndGain[index] = mMuteRamps[index].advance(numSamples);
     }
@@ -449,9 +453,14 @@ bool PadRenderer::processStrip(int stripIndex, juce::AudioBuffer<float>& bus, in
 {
     const auto index = static_cast<size_t>(stripIndex);
     auto& strip = mStrips[index];
-    // A strip that sat idle carries no equaliser or compressor state from before.
+    // A strip that sat idle carries no equaliser or compressor state from before, and takes
+    // the values set meanwhile from its first sample: no glide was heard while it was silent.
     if (!mStripInUse[index])
+    {
         strip.reset();
+        strip.resetCompressor();
+        strip.settle();
+    }
     mStripUsedNow[index] = true;
     if (strip.isNeutral())
         return false;

@@ -16,9 +16,6 @@
 
 namespace ovra
 {
-namespace
-{
-// The pad fields a stored mix carries, in table order.
 const std::vector<const PadField*>& mixPadFields()
 {
     static const std::vector<const PadField*> fields = []
@@ -31,6 +28,34 @@ const std::vector<const PadField*>& mixPadFields()
     }();
     return fields;
 }
+
+juce::var mixRecordValue(const PadMixRecord& record, const juce::Identifier& property)
+{
+    const auto& fields = mixPadFields();
+    for (size_t k = 0; k < fields.size() && k < record.values.size(); ++k)
+        if (*fields[k]->property == property)
+            return record.values[k];
+    return {};
+}
+
+StripValues padStripOf(const PadMixRecord& record)
+{
+    StripValues strip;
+    const auto& fields = mixPadFields();
+    for (size_t k = 0; k < fields.size() && k < record.values.size(); ++k)
+    {
+        const int stripField = fields[k]->stripField;
+        if (stripField < 0 || record.values[k].isVoid())
+            continue;
+        const auto field = static_cast<StripField>(stripField);
+        strip[field] = sanitiseStripValue(field, narrowToFloat(static_cast<double>(record.values[k])));
+    }
+    strip[StripField::gain] = 0.0f;
+    return strip;
+}
+
+namespace
+{
 
 // The values of a stored mix that the audio thread plays as they stand: level, pan, the envelope
 // steps and the waveshaper preset. An edited project may hold anything there (1e9, not a number):
@@ -141,9 +166,19 @@ MixStateRecord readStoredMix(const juce::ValueTree& mix)
         record.padMuted = static_cast<bool>(MixPool::padMixValue(mix, pad, ids::padMuted, false));
         record.padSoloed = static_cast<bool>(MixPool::padMixValue(mix, pad, ids::padSoloed, false));
     }
+    const auto sanitised = [](StripValues values)
+    {
+        for (int k = 0; k < stripFieldCount; ++k)
+        {
+            const auto field = static_cast<StripField>(k);
+            values[field] = sanitiseStripValue(field, values[field]);
+        }
+        return values;
+    };
     for (int group = MixerGroups::firstGroup; group <= MixerGroups::lastGroup; ++group)
-        snapshot.strips[static_cast<size_t>(group)] = MixPool::readStrip(MixPool::findGroupMix(mix, group));
-    snapshot.strips[MixStateRecord::masterEntry] = MixPool::readMasterMix(mix);
+        snapshot.strips[static_cast<size_t>(group)] =
+            sanitised(MixPool::readStrip(MixPool::findGroupMix(mix, group)));
+    snapshot.strips[MixStateRecord::masterEntry] = sanitised(MixPool::readMasterMix(mix));
     return snapshot;
 }
 

@@ -33,13 +33,28 @@ struct MixStateRecord
     std::array<StripValues, 34> strips;
 };
 
+struct PadField;
+
+// The pad fields a stored mix carries, in table order: the order of PadMixRecord::values.
+const std::vector<const PadField*>& mixPadFields();
+
+// The record's value of one of those fields (void for a property the mix does not carry).
+juce::var mixRecordValue(const PadMixRecord& record, const juce::Identifier& property);
+
+// The pad's strip as the record holds it: its equaliser, compressor and fader (a pad strip has
+// no input gain of its own: 0 dB).
+StripValues padStripOf(const PadMixRecord& record);
+
 // The live state as it stands: the pads' properties exactly as their trees hold them, the
 // groups' and the master's strips. Pads need both the pad manager and the sequencer; groups and
 // master are read only when given (else neutral).
 MixStateRecord readLiveMix(IPadManager* pads, SequencerState* sequencer, MixerGroups* groups, MasterStrip* master);
 
 // A stored mix as it would be installed: every value typed, strip values sanitised, and what the
-// mix lacks (a pad, a property, a group, the master) at its neutral value.
+// mix lacks (a pad, a property, a group, the master) at its neutral value. This is the one
+// reading of a stored mix: loading it on the desk installs it, and a song step that names the
+// mix plays it (its pads' voice values, mutes and solos, and its strips).
+//
 MixStateRecord readStoredMix(const juce::ValueTree& mix);
 
 // Writes the snapshot to the live state, with no undo manager: each pad's values in one batch of

@@ -22,5 +22,7 @@ struct PadMixOverride
     int32_t decayTime = 31;
     int32_t sustainLevel = 0;
     int32_t releaseTime = 0;
+
+    bool operator==(const PadMixOverride&) const = default;
 };
 } // namespace ovra

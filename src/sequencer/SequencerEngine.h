@@ -107,6 +107,17 @@ public:
     uint32_t getHeldPadMask() const noexcept { return mHeldPadMask; }
     // The stored mix of the song step at the block start, -1 when the step recalls none.
     int32_t getMixIdForEngine() const noexcept { return mMixIdForEngine.load(std::memory_order_relaxed); }
+    // Where in the block a song step with another mix (-1: none) starts, in order: the block
+    // renders with that mix from that sample on. At most maxMixChanges a block; a block that
+    // would hold more keeps the last mix from its last recorded change on.
+    struct MixChange
+    {
+        int32_t sampleOffset = 0;
+        int32_t mixId = -1;
+    };
+    static constexpr int maxMixChanges = 8;
+    int getMixChangeCount() const noexcept { return mMixChangeCount; }
+    const MixChange& mixChangeAt(int index) const noexcept { return mMixChanges[static_cast<size_t>(index)]; }
     int32_t getMixIdForViews() const noexcept { return mMixIdForViews.load(std::memory_order_relaxed); }
     // Song mode: the step playing and the song tick at the end of the last block; -1
     // outside song mode.
@@ -198,5 +209,9 @@ private:
     std::atomic<int32_t> mMixIdForViews{-1};
     bool mSongFinished = false;
     uint32_t mHeldPadMask = 0;
+    std::array<MixChange, maxMixChanges> mMixChanges{};
+    int mMixChangeCount = 0;
+    int32_t mBlockMixSoFar = -1;
+    void noteMixAt(int sampleOffset, int32_t mixId) noexcept;
 };
 } // namespace ovra

@@ -1,7 +1,6 @@
 #include "sequencer/SequencerEngine.h"
 
 #include "model/Identifiers.h"
-#include "model/MixPool.h"
 #include "model/PadNumbering.h"
 #include "model/SegmentEvents.h"
 #include "model/SequencerState.h"
@@ -9,6 +8,7 @@
 #include "model/TreeValues.h"
 #include "sequencer/ProjectSequencingLookups.h"
 #include "sequencer/SequenceEvent.h"
+#include "sequencer/StepMixSnapshot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,42 +52,6 @@ void SequencerEngine::publishEmpty(int ticksPerQuarter)
     publishBuffer(std::move(next));
 }
 
-namespace
-{
-MixSnapshot snapshotOfMix(const juce::ValueTree& mix, int mixId)
-{
-    MixSnapshot snapshot;
-    snapshot.mixId = mixId;
-    const auto f = [&mix](int pad, const juce::Identifier& property, double fallback)
-    { return narrowToFloat(static_cast<double>(MixPool::padMixValue(mix, pad, property, fallback))); };
-    const auto i = [&mix](int pad, const juce::Identifier& property, int fallback)
-    { return toIntSaturating(MixPool::padMixValue(mix, pad, property, fallback)); };
-    const auto b = [&mix](int pad, const juce::Identifier& property, bool fallback)
-    { return static_cast<bool>(MixPool::padMixValue(mix, pad, property, fallback)); };
-    for (int pad = 0; pad < numPads; ++pad)
-    {
-        PadMixOverride& o = snapshot.pads[static_cast<size_t>(pad)];
-        const PadMixOverride defaults;
-        o.volume = f(pad, ids::volume, defaults.volume);
-        o.pan = f(pad, ids::pan, defaults.pan);
-        o.padMuted = b(pad, ids::padMuted, defaults.padMuted);
-        o.padSoloed = b(pad, ids::padSoloed, defaults.padSoloed);
-        o.filterCutoff = f(pad, ids::filterCutoff, defaults.filterCutoff);
-        o.filterResonance = f(pad, ids::filterResonance, defaults.filterResonance);
-        o.filterEnvAmount = f(pad, ids::filterEnvAmount, defaults.filterEnvAmount);
-        o.ssm2044Bypass = b(pad, ids::ssm2044Bypass, defaults.ssm2044Bypass);
-        o.chebyshevPreset = i(pad, ids::chebyshevPreset, defaults.chebyshevPreset);
-        o.chebyshevBypass = b(pad, ids::chebyshevBypass, defaults.chebyshevBypass);
-        o.attackTime = i(pad, ids::attackTime, defaults.attackTime);
-        o.decayTime = i(pad, ids::decayTime, defaults.decayTime);
-        o.sustainLevel = i(pad, ids::sustainLevel, defaults.sustainLevel);
-        o.releaseTime = i(pad, ids::releaseTime, defaults.releaseTime);
-        if (o.padSoloed)
-            ++snapshot.soloCount;
-    }
-    return snapshot;
-}
-} // namespace
 
 void SequencerEngine::publishSong(SongSteps& song, SequencerState& sequencer, const juce::ValueTree& mixes,
                                   int ticksPerQuarter, double defaultBpm)
@@ -153,7 +117,7 @@ void SequencerEngine::publishSong(SongSteps& song, SequencerState& sequencer, co
                 {
                     if (mix.hasType(ids::mix) && readInt(mix, ids::mixId, 0) == mixRef)
                     {
-                        staged.mixes.push_back(snapshotOfMix(mix, mixRef));
+                        staged.mixes.push_back(snapshotOfStoredMix(mix, mixRef));
                         mixIndex = static_cast<int32_t>(staged.mixes.size() - 1);
                         break;
                     }

@@ -27,6 +27,8 @@ int SequencerEngine::render(const TransportPosition& position, int numSamples, d
 {
     mTriggerCount = 0;
     mSongFinished = false;
+    mMixChangeCount = 0;
+    mBlockMixSoFar = -1;
 
     const PatternBuffer* buffer = mPublished.read();
     mGenerationInUse.store(buffer != nullptr ? buffer->generation : 0, std::memory_order_release);
@@ -458,6 +460,16 @@ void SequencerEngine::publishSongMix(const PatternBuffer& buffer, double x) noex
         }
     mMixIdForEngine.store(blockMix, std::memory_order_relaxed);
     mMixIdForViews.store(blockMix, std::memory_order_relaxed);
+    mBlockMixSoFar = blockMix;
+}
+
+void SequencerEngine::noteMixAt(int sampleOffset, int32_t mixId) noexcept
+{
+    // A step that starts inside the block brings its mix in at its first sample.
+    if (mixId == mBlockMixSoFar || sampleOffset <= 0 || mMixChangeCount >= maxMixChanges)
+        return;
+    mMixChanges[static_cast<size_t>(mMixChangeCount++)] = {sampleOffset, mixId};
+    mBlockMixSoFar = mixId;
 }
 
 void SequencerEngine::queueSongEvents(const PatternBuffer& buffer, const SongStepSpan& step,
@@ -555,6 +567,7 @@ void SequencerEngine::renderSong(const PatternBuffer& buffer, const TransportPos
             {
                 flushPendingReleases(std::min(std::max(0, c), numSamples - 1), false);
                 mSongFinished = true;
+                noteMixAt(c, -1);
                 break;
             }
         }
@@ -565,6 +578,8 @@ void SequencerEngine::renderSong(const PatternBuffer& buffer, const TransportPos
             break;
         const SongStepSpan& step = buffer.steps[cursor];
         mCurrentStepIndex.store(step.stepIndex, std::memory_order_relaxed);
+        if (const MixSnapshot* mix = songStepMix(buffer, step); c > 0)
+            noteMixAt(c, mix != nullptr ? mix->mixId : -1);
 
         SongChunk chunk;
         chunk.ticksPerSample = step.tempo / 60.0 * q / sampleRate;

@@ -168,7 +168,7 @@ TEST_F(Registry, AnUnchangedSongIsNotBuiltAgainButAnyChangeIs)
     EXPECT_NE(serials(), fourth) << "after a release the next rebuild builds";
 }
 
-TEST_F(Registry, NeutralMixesGetNoOverlayAndPresentPadsOnlyTheirOwnValues)
+TEST_F(Registry, NeutralMixesGetAnEmptyOverlayAndPresentPadsOnlyTheirOwnValues)
 {
     auto neutral = addMix(1);
     setPad(neutral, 0, ids::stripFader, 1.0);
@@ -178,7 +178,12 @@ TEST_F(Registry, NeutralMixesGetNoOverlayAndPresentPadsOnlyTheirOwnValues)
     addStep(1);
     addStep(2);
     rebuild();
-    EXPECT_EQ(registry.findOverlay(1), nullptr);
+    // A step plays every mix it names through the mix's overlay, even one that changes nothing.
+    const auto* empty = registry.findOverlay(1);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->hasStripContent());
+    EXPECT_EQ(empty->getOpenPads(), 0xffffffffu) << "nothing muted";
+    EXPECT_EQ(empty->getMasterChain(), nullptr);
     const auto* overlay = registry.findOverlay(2);
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->hasStripContent());
@@ -188,6 +193,33 @@ TEST_F(Registry, NeutralMixesGetNoOverlayAndPresentPadsOnlyTheirOwnValues)
     EXPECT_EQ(overlay->getStrip(3), ovra::StripValues{});
     EXPECT_EQ(overlay->getMasterChain(), nullptr);
     EXPECT_EQ(overlay->findPadChain(4), nullptr);
+}
+
+// The overlay leaves open the pads the mix's mutes and solos leave open, whatever the desk's,
+// and a change of them in the stored mix builds it again.
+TEST_F(Registry, AnOverlayOpensThePadsTheMixsMutesAndSolosLeaveOpen)
+{
+    auto muting = addMix(1);
+    setPad(muting, 3, ids::padMuted, true);
+    setPad(muting, 4, ids::padMuted, false);
+    auto soloing = addMix(2);
+    setPad(soloing, 5, ids::padSoloed, true);
+    setPad(soloing, 6, ids::padSoloed, true);
+    setPad(soloing, 6, ids::padMuted, true);
+    addStep(1);
+    addStep(2);
+    rebuild();
+    ASSERT_NE(registry.findOverlay(1), nullptr);
+    ASSERT_NE(registry.findOverlay(2), nullptr);
+    EXPECT_EQ(registry.findOverlay(1)->getOpenPads(), ~(1u << 3));
+    EXPECT_EQ(registry.findOverlay(2)->getOpenPads(), 1u << 5) << "a soloed pad that is muted stays shut";
+
+    const auto before = registry.findOverlay(1)->getSerial();
+    setPad(muting, 3, ids::padMuted, false);
+    rebuild();
+    ASSERT_NE(registry.findOverlay(1), nullptr);
+    EXPECT_NE(registry.findOverlay(1)->getSerial(), before);
+    EXPECT_EQ(registry.findOverlay(1)->getOpenPads(), 0xffffffffu);
 }
 
 TEST_F(Registry, StripValuesAreMadeSafeAndSitAtTheirIndexes)

@@ -150,10 +150,12 @@ TEST_F(EngineChains, RepublishingMakesTheCurrentSlotsOfEveryChainHeard)
     engine.getRenderer().setStripValues(rows, false);
     engine.republishAllChains();
     render(level);
-    EXPECT_NEAR(level.getSample(0, 0) / plain, 0.5f, 1.0e-3f) << "the strip at once";
-    render(level); // the new effects ramp in over their first block
-    EXPECT_NEAR(level.getSample(0, chainsBlock - 1) / plain, 0.5f * dbToGain(-12.0f), 1.0e-4f)
-        << "the pad's and the master's -6 dB effects";
+    // The strip at once, and the new effects at the values they were made with from their
+    // first sample (no glide in from their defaults).
+    EXPECT_NEAR(level.getSample(0, 0) / plain, 0.5f * dbToGain(-12.0f), 1.0e-4f)
+        << "the strip and the pad's and the master's -6 dB effects at once";
+    render(level);
+    EXPECT_NEAR(level.getSample(0, chainsBlock - 1) / plain, 0.5f * dbToGain(-12.0f), 1.0e-4f);
 }
 
 // Every pad, group and the master running real effects, mixed wet and dry, over ten

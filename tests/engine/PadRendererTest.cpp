@@ -474,3 +474,102 @@ TEST_F(PadBuses, TheStemSinkReceivesEverySoundingPadAndGroupPerSpan)
     render(out);
     EXPECT_EQ(sink.pads.size(), 2u) << "cleared: nothing more";
 }
+
+namespace
+{
+// A strip value set while its pad is silent, and the first hit after it.
+struct SilentChange
+{
+    const char* name;
+    bool group;              // the value of the pad's group strip, else the pad's own
+    int value;               // ChannelStrip::ValueIndex
+    float setting;
+};
+
+// Renders a hit of pad 0 (a steady sound in group 2) after `setValues` was called while the
+// pad was silent, jump or glide, and some silent blocks; returns the hit's first block.
+std::vector<float> hitAfterSilentChange(const SilentChange& change, bool jump, int silentBlocks)
+{
+    struct Rig : PadBuses
+    {
+        void TestBody() override {}
+    } rig;
+    rig.giveConstantSound(0, "test:steady", 0.25f, 26040);
+    rig.pads.padParameters(0).setMixGroup(2);
+    juce::AudioBuffer<float> out(2, padRendererBlock);
+    // The pad has sounded and fallen silent before: its strips were in use.
+    rig.intents.pending.push_back({0, 0, 1.0f, true, -1});
+    rig.render(out);
+    rig.intents.pending.clear();
+    rig.engine.stopAllVoices();
+    for (int b = 0; b < 4; ++b)
+        rig.render(out);
+    const int row = change.group ? ovra::PadRenderer::groupRow(2) : 0;
+    rig.rows[static_cast<size_t>(row)][static_cast<size_t>(change.value)] = change.setting;
+    rig.engine.getRenderer().setStripValues(rig.rows, jump);
+    for (int b = 0; b < silentBlocks; ++b)
+        rig.render(out);
+    rig.intents.pending.push_back({0, 0, 1.0f, true, -1});
+    rig.render(out);
+    return {out.getReadPointer(0), out.getReadPointer(0) + padRendererBlock};
+}
+} // namespace
+
+// Every value of a pad's strip and of its group's, moved while nothing sounds on it (a fader on
+// the desk), is in force from the next hit's first sample: the hit sounds as if the value had
+// jumped, whether the next hit comes at once or seconds later.
+TEST(SilentStripChange, AValueSetWhileThePadIsSilentIsInForceFromTheNextHitsFirstSample)
+{
+    using S = ovra::ChannelStrip;
+    const SilentChange changes[] = {
+        {"pad fader", false, S::faderGain, 0.125f},    {"pad gain", false, S::inputGainDb, -9.0f},
+        {"pad high", false, S::eqHighDb, -12.0f},       {"pad high mid", false, S::eqHighMidDb, 12.0f},
+        {"pad low mid", false, S::eqLowMidDb, -12.0f},  {"pad low", false, S::eqLowDb, 12.0f},
+        {"pad compressor", false, S::compAmount, 1.0f}, {"group fader", true, S::faderGain, 0.125f},
+        {"group gain", true, S::inputGainDb, -9.0f},    {"group low", true, S::eqLowDb, 12.0f},
+        {"group compressor", true, S::compAmount, 1.0f},
+    };
+    for (const auto& change : changes)
+        for (const int silentBlocks : {0, 1, 150})
+        {
+            SCOPED_TRACE(testing::Message() << change.name << ", " << silentBlocks << " silent blocks");
+            const auto jumped = hitAfterSilentChange(change, true, silentBlocks);
+            const auto glided = hitAfterSilentChange(change, false, silentBlocks);
+            float largest = 0.0f;
+            for (size_t i = 0; i < jumped.size(); ++i)
+                largest = std::max(largest, std::abs(jumped[i] - glided[i]));
+            EXPECT_LE(largest, 1.0e-6f) << "first samples " << glided[8] << " against " << jumped[8];
+        }
+}
+
+// A pad un-muted while silent plays its next hit at full level from the first sample, muted
+// while silent it does not sound at all; a pad that sounds glides.
+TEST_F(PadBuses, AMuteChangedWhileThePadIsSilentIsInForceFromTheNextHit)
+{
+    giveConstantSound(0, "test:steady", 0.25f, 26040);
+    juce::AudioBuffer<float> out(2, padRendererBlock);
+    const float open = steadyLevel(out);
+    engine.stopAllVoices();
+    render(out);
+
+    engine.setPadMuted(0, true);
+    render(out);
+    intents.pending.push_back({0, 0, 1.0f, true, -1});
+    render(out);
+    intents.pending.clear();
+    EXPECT_EQ(out.getMagnitude(0, 0, padRendererBlock), 0.0f) << "muted while silent: no sound at all";
+    engine.stopAllVoices();
+    render(out);
+
+    engine.setPadMuted(0, false);
+    intents.pending.push_back({0, 0, 1.0f, true, -1});
+    render(out);
+    intents.pending.clear();
+    // The voice's own 1.5 ms fade-in aside, the hit sounds at its full level.
+    EXPECT_NEAR(out.getSample(0, 100), open, 1.0e-6f) << "un-muted while silent: full level at once";
+
+    engine.setPadMuted(0, true);
+    render(out);
+    EXPECT_GT(out.getSample(0, 100), 0.0f) << "muted while it sounds: it glides down";
+    EXPECT_LT(out.getSample(0, 100), open);
+}

@@ -552,3 +552,118 @@ TEST_F(Deck, AStoppedDeckWithoutAVoiceAndWithTheMixerClosedRests)
     }
     EXPECT_EQ(restsIn(1), 1) << "the gate closed again";
 }
+
+// A record shorter than a revolution: the deck plays it once a turn. Stopped (the motor off, or
+// the brake) at any point of the turn, its voice ends once the platter rests, and the next pad
+// chosen is the one the deck plays when it starts again.
+TEST(TurntableDeckPadChange, AfterTheDeckStoppedTheNextStartPlaysTheNewlyChosenPad)
+{
+    enum class Stop
+    {
+        motorOff,
+        brake,
+    };
+    const struct
+    {
+        Stop stop;
+        int turningBlocks; // how long it played before the stop
+    } cases[] = {{Stop::motorOff, 30}, {Stop::motorOff, 95}, {Stop::brake, 30}, {Stop::brake, 95}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.stop == Stop::brake ? "brake" : "motor off") << " after "
+                                        << c.turningBlocks << " blocks");
+        ovra::TurntableDeck deck;
+        deck.prepareVoice(deckBlock, deckRate);
+        deck.prepareMixer(deckRate, 8192);
+        OneSoundHost host{3, 2604, 0.25f, 7}; // a tenth of a second
+        juce::AudioBuffer<float> out(2, deckBlock);
+        const auto render = [&](int blocks)
+        {
+            for (int b = 0; b < blocks; ++b)
+            {
+                out.clear();
+                deck.render(out.getArrayOfWritePointers(), 2, deckBlock, host);
+            }
+        };
+        deck.setDeckPad(3);
+        deck.setMotorOn(true);
+        render(c.turningBlocks);
+        ASSERT_EQ(deck.getDeckVoicePad(), 3);
+        if (c.stop == Stop::brake)
+            deck.applyBrake();
+        else
+            deck.setMotorOn(false);
+        int blocks = 0;
+        while (deck.isMoving() && blocks < 2000)
+        {
+            render(1);
+            ++blocks;
+        }
+        render(4);
+        EXPECT_FALSE(deck.voice().isActive()) << "the stopped deck's voice ended";
+
+        deck.setDeckPad(7);
+        deck.setMotorOn(true);
+        render(3);
+        EXPECT_EQ(deck.getDeckVoicePad(), 7) << "the deck plays the pad chosen since";
+        EXPECT_EQ(host.lastTaken, 7);
+    }
+}
+
+// The same inside the engine, with the blocks the engine lets rest: after the deck played one
+// pad and was stopped, the pad chosen next is the one its next start plays.
+TEST_F(EngineDeck, AfterTheDeckStoppedInTheEngineTheNextStartPlaysTheNewlyChosenPad)
+{
+    giveConstantSound(5, "test:other", 0.5f, 2604);
+    giveConstantSound(2, "test:short", 0.25f, 2604);
+    auto& deck = engine.getTurntableDeck();
+    for (const bool brake : {false, true})
+    {
+        SCOPED_TRACE(brake ? "brake" : "motor off");
+        deck.setDeckPad(2);
+        deck.setMotorOn(true);
+        render(60);
+        ASSERT_EQ(deck.getDeckVoicePad(), 2);
+        if (brake)
+            deck.applyBrake();
+        else
+            deck.setMotorOn(false);
+        render(600);
+        EXPECT_FALSE(deck.voice().isActive()) << "the stopped deck's voice ended";
+
+        deck.setDeckPad(5);
+        deck.setMotorOn(true);
+        render(3);
+        EXPECT_EQ(deck.getDeckVoicePad(), 5) << "the deck plays the pad chosen since";
+        deck.setMotorOn(false);
+        render(600);
+    }
+}
+
+// Each pad's sound given once, as a fresh project's kit is: their ids stand at the same
+// sequence. After the deck played one pad and was stopped, its next start plays the sound of
+// the pad chosen since, not the one it played before.
+TEST_F(EngineDeck, TheNextStartPlaysTheSoundOfThePadChosenSinceNotTheOneBefore)
+{
+    giveConstantSound(3, "test:kick", 0.5f, 26040);
+    giveConstantSound(4, "test:hat", 0.125f, 26040);
+    ASSERT_EQ(pads.padParameters(3).sampleIdBlock().getSequence(),
+              pads.padParameters(4).sampleIdBlock().getSequence());
+    auto& deck = engine.getTurntableDeck();
+    deck.setDeckPad(3);
+    deck.setMotorOn(true);
+    render(60);
+    ASSERT_EQ(deck.voice().getSound(), engine.getSampleCache().getBuffer("test:kick"));
+    deck.setMotorOn(false);
+    render(600);
+    ASSERT_FALSE(deck.voice().isActive());
+
+    deck.setDeckPad(4);
+    deck.setMotorOn(true);
+    render(3);
+    EXPECT_EQ(deck.getDeckVoicePad(), 4);
+    EXPECT_EQ(deck.voice().getSound(), engine.getSampleCache().getBuffer("test:hat"))
+        << "the deck plays the chosen pad's sound";
+    deck.setMotorOn(false);
+    render(600);
+}

@@ -183,6 +183,9 @@ TEST(RestingBlock, WhatSoundsOrWaitsEndsTheRestUntilItHasDiedAway)
     {
         const char* name;
         std::function<void(Session&, juce::MidiBuffer&)> happen;
+        // The block after it has something to do too (a sound, a glide); a mute of a silent
+        // pad is in force at once and leaves nothing for it.
+        bool nextBlockToo = true;
     };
     const Case cases[] = {
         {"a pad hit", [](Session& s, juce::MidiBuffer&) { s.engine().triggerPad(0, 0.9f); }},
@@ -193,7 +196,7 @@ TEST(RestingBlock, WhatSoundsOrWaitsEndsTheRestUntilItHasDiedAway)
         {"a click preview", [](Session& s, juce::MidiBuffer&) { s.engine().previewMetronomeSound(); }},
         {"the transport starting",
          [](Session& s, juce::MidiBuffer&) { s.engine().getInternalTransport().playing.store(true); }},
-        {"a mute", [](Session& s, juce::MidiBuffer&) { s.engine().setPadMuted(3, true); }},
+        {"a mute", [](Session& s, juce::MidiBuffer&) { s.engine().setPadMuted(3, true); }, false},
         {"a master reverb's tail",
          [](Session& s, juce::MidiBuffer&)
          {
@@ -215,15 +218,21 @@ TEST(RestingBlock, WhatSoundsOrWaitsEndsTheRestUntilItHasDiedAway)
         juce::MidiBuffer midi;
         c.happen(s, midi);
         s.block(midi, record);
+        EXPECT_EQ(s.engine().restingBlocks(), atRest) << "the block takes the whole path";
         s.block(none, record);
-        EXPECT_EQ(s.engine().restingBlocks(), atRest) << "the block and the next take the whole path";
+        if (c.nextBlockToo)
+        {
+            EXPECT_EQ(s.engine().restingBlocks(), atRest) << "and so does the next";
+        }
 
         s.engine().getInternalTransport().playing.store(false);
         s.engine().setPadMuted(3, false);
         s.engine().masterEffectChain().setTree(juce::ValueTree(ovra::ids::effectChain));
         s.engine().masterEffectChain().rebuildFromTree();
+        const int64_t before = s.engine().restingBlocks();
+        s.block(none, record);
         int blocks = 0;
-        while (s.engine().restingBlocks() == atRest && blocks < 2000)
+        while (s.engine().restingBlocks() == before && blocks < 2000)
         {
             s.block(none, record);
             ++blocks;

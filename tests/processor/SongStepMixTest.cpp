@@ -19,6 +19,7 @@
 #include "model/SongState.h"
 #include "project/ProjectDocument.h"
 #include "sequencer/SequenceEvent.h"
+#include "StoredMixTestSteps.h"
 #include "support/MessagePump.h"
 #include "support/PluginFixtures.h"
 #include "support/ProcessorWithOwnSettings.h"
@@ -123,19 +124,12 @@ struct StepMixRig : ovra::test::ProcessorWithOwnSettings
     int64_t addEffect(EffectChainTarget target, int index, EffectType type,
                       std::initializer_list<std::pair<const char*, float>> values)
     {
-        const auto id = effects().addEffect(target, index, type, -1);
-        EXPECT_NE(id, 0);
-        for (const auto& [key, value] : values)
-            effects().setParam(target, index, id, key, value);
-        return id;
+        return ovra::test::addEffectWithValues(effects(), target, index, type, values);
     }
 
     bool hostDelay()
     {
-        const auto description = ovra::test::describeSafeFixture(juce::File("/usr/lib/vst3/ZamDelay.vst3"));
-        p().getPluginSettings().knownPlugins().addType(description);
-        p().getPluginSettings().save();
-        if (effects().addHostedEffect(EffectChainTarget::Pad, echoPad, description, -1) == 0)
+        if (!ovra::test::addZamDelay(p(), echoPad))
             return false;
         return waitForHostedDelay();
     }

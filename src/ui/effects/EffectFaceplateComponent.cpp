@@ -132,6 +132,7 @@ void EffectFaceplateComponent::setSpec(const FaceplateSpec* spec)
             knob->makeFader(*mFaderLook);
 
         knob->setEnabled(!mReadOnly);
+        knob->setAlpha(mReadOnly ? readOnlyAlpha : 1.0f);
         addAndMakeVisible(*knob);
         mKnobs.push_back(std::move(knob));
     }
@@ -200,7 +201,10 @@ void EffectFaceplateComponent::setReadOnly(bool readOnly)
 {
     mReadOnly = readOnly;
     for (auto& knob : mKnobs)
+    {
         knob->setEnabled(!readOnly);
+        knob->setAlpha(readOnly ? readOnlyAlpha : 1.0f);
+    }
     repaint();
 }
 

@@ -80,6 +80,8 @@ public:
     std::vector<ui::FaceLabel> faceLabels() const override;
     const juce::String& getEffectTypeId() const noexcept { return mEffectTypeId; }
     // While a stored mix is shown: clicks are ignored, knobs cannot move, the displays shaded.
+    // Read-only (a playing mix's slot): no knob acts, and each is drawn at this alpha.
+    static constexpr float readOnlyAlpha = 0.4f;
     void setReadOnly(bool readOnly);
     bool isReadOnly() const noexcept { return mReadOnly; }
     float getShownMeterDb() const noexcept { return mMeterDb; }

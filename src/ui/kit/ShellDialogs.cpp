@@ -4,7 +4,9 @@
 #include "ui/kit/MachineAlertWindow.h"
 #include "ui/kit/ScriptFallbackLook.h"
 
+#include "platform/FolderLinks.h"
 #include "platform/LogLine.h"
+#include "platform/Utf8Text.h"
 #include "project/FileNames.h"
 
 #include <deque>
@@ -210,7 +212,17 @@ public:
             {
                 if (!chosen)
                     return;
-                auto file = finished.getResults().isEmpty() ? juce::File() : finished.getResults().getFirst();
+                const auto given = finished.getResults().isEmpty() ? juce::File() : finished.getResults().getFirst();
+                // A path whose bytes are not text becomes one the program can use (a folder of any
+                // name is reached through a folder link), or is refused with the reason.
+                const auto usable = platform::usablePathOf(given);
+                if (given != juce::File() && !usable.usable() && owner != nullptr)
+                    NativeShellDialogs(*owner).showMessage(
+                        Icon::warning, "Cannot use this location",
+                        "\"" + platform::wellFormedText(given.getFullPathName()) + "\" cannot be used: " +
+                            usable.problem + ".",
+                        owner.getComponent(), {});
+                auto file = usable.file;
                 // A name typed with a slash names a file, never a folder to make.
                 if (naming)
                     file = project::typedNameInExistingFolder(file);

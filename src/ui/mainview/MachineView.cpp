@@ -260,6 +260,9 @@ void MachineView::changeListenerCallback(juce::ChangeBroadcaster* source)
     if (source != mEditHistory)
         return;
     refreshUndoRedoButtons();
+    // A step may have changed what the panel's faders show (a mix loaded on the desk, an
+    // undo): they follow it, unless a hand is on one.
+    refreshPanelFaders();
     if (isSongViewShowing())
         repaintSongViews();
     if (isDrumGridShowing())

@@ -375,6 +375,8 @@ public:
     void clearMeterTapClip(const ovra::ui::MixerStripRef& strip, bool preFader);
     // The faders and the LCD re-read the pads after an edit of a pad's sound from a view.
     void refreshFaceAfterPadEdit();
+    // The panel's faders show the pads' values as they stand (not while a hand holds one).
+    void refreshPanelFaders();
     // While a recording counts in, the toast counts its beats down, then says it records.
     void followCountIn();
     ovra::ui::turntable::TurntableViewModel::BoundPadSample turntableBoundSample();

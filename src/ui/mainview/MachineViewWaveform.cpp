@@ -25,10 +25,20 @@ void MachineView::refreshFaceAfterPadEdit()
 {
     if (mParts.faceplate == nullptr)
         return;
+    refreshPanelFaders();
+    mParts.faceplate->top().masterControl().refreshLcd();
+}
+
+void MachineView::refreshPanelFaders()
+{
+    if (mParts.faceplate == nullptr)
+        return;
     auto& top = mParts.faceplate->top();
+    // A fader under a hand keeps where the hand holds it.
+    if (top.performanceMode().isGestureActive())
+        return;
     if (top.performanceMode().getMode() == filterFaderMode)
         top.performance().applyFaderCapDefaults();
     top.performance().refreshFaderRanges();
-    top.masterControl().refreshLcd();
 }
 } // namespace ovra::ui::mainview

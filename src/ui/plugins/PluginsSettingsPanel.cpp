@@ -2,6 +2,7 @@
 
 #include "hosting/PluginSettings.h"
 #include "hosting/ScanController.h"
+#include "platform/StoredPath.h"
 #include "ui/kit/PluginUiStyle.h"
 #include "ui/kit/ShellDialogs.h"
 
@@ -239,14 +240,21 @@ void PluginsSettingsPanel::rebuildList()
         };
         mFolderRows.addAndMakeVisible(remove);
     }
-    mFolderRows.setRows(settings.searchPaths());
+    juce::StringArray shownFolders;
+    for (const auto& path : settings.searchPaths())
+        shownFolders.add(platform::shownStoredPath(path));
+    mFolderRows.setRows(shownFolders);
     resized();
     repaint();
 }
 
-juce::String PluginsSettingsPanel::idleStatusText(int available, const juce::StringArray& failedItems)
+juce::String PluginsSettingsPanel::idleStatusText(int available, const juce::StringArray& failedItems,
+                                                  int namesNotText)
 {
     auto text = juce::String(available) + " plugin" + (available == 1 ? "" : "s") + " available.";
+    if (namesNotText > 0)
+        text << " " << namesNotText << (namesNotText == 1 ? " name" : " names")
+             << " in the plugin folders left out (not UTF-8 text).";
     if (failedItems.isEmpty())
         return text;
     constexpr int namesShown = 2;
@@ -298,7 +306,8 @@ void PluginsSettingsPanel::updateScanStatus()
             status = "Scan cancelled.";
         else
         {
-            status = idleStatusText(mPluginSettings.knownPlugins().getNumTypes(), scans.lastFailedItems());
+            status = idleStatusText(mPluginSettings.knownPlugins().getNumTypes(), scans.lastFailedItems(),
+                                    scans.lastNamesNotText());
         }
         if (mWasScanning)
         {
@@ -340,9 +349,12 @@ void PluginsSettingsPanel::addSearchFolder()
                                });
 }
 
-void PluginsSettingsPanel::folderChosen(const juce::File& folder)
+void PluginsSettingsPanel::folderChosen(const juce::File& chosen)
 {
-    const auto path = folder.getFullPathName();
+    // A folder of any name: one whose name is not text is reached through a folder link and kept
+    // as the system's path (platform/StoredPath.h).
+    const auto folder = platform::usablePathOf(chosen).file;
+    const auto path = folder.getFullPathName().isNotEmpty() ? platform::storedPathText(folder) : juce::String();
     auto& settings = mPluginSettings;
     if (path.isNotEmpty() && folder.isDirectory() && !mScans.isScanning() &&
         !settings.searchPaths().contains(path))

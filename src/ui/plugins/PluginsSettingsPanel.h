@@ -30,7 +30,7 @@ public:
     void updateScanStatus();
     // The status once a run has ended: how many plug-ins are known, then how many items the run
     // failed on with the first names, e.g. "20 plugins available. 1 failed: Broken.vst3."
-    static juce::String idleStatusText(int available, const juce::StringArray& failedItems);
+    static juce::String idleStatusText(int available, const juce::StringArray& failedItems, int namesNotText = 0);
     void addSearchFolder();
     // What the folder chooser hands back (also for tests).
     void folderChosen(const juce::File& folder);

@@ -13,6 +13,13 @@
 #include "project/StateJson.h"
 #include "ui/mainview/DocumentController.h"
 #include "ui/mainview/MainViewRig.h"
+#include "frontpanel/PerformanceModeState.h"
+#include "performance/FaderScales.h"
+#include "performance/PerformanceModeManager.h"
+#include "support/MessagePump.h"
+#include "ui/face/PerformanceComponent.h"
+#include "ui/mainview/FaceTopComponent.h"
+#include "ui/mainview/FaceplateComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -551,4 +558,44 @@ TEST_F(StoredMixes, AMixReadFromAnEditedProjectFileRecallsPlayableValues)
     processor.releaseResources();
     EXPECT_GT(peak, 0.0f);
     EXPECT_LE(peak, 4.0f);
+}
+
+// The panel's faders show the pads' values after a step that changed them from elsewhere: a
+// mix loaded on the desk, and its undo, reach the Pan and the Mix faders at once, so that a
+// touch moves a pan from where it is.
+TEST_F(StoredMixes, LoadingAMixMovesThePanelsFadersToItsValues)
+{
+    const struct
+    {
+        int mode;
+        const juce::Identifier* property;
+        float stored;
+        float desk;
+    } cases[] = {{ovra::frontpanel::PerformanceModeState::panMode, &ids::pan, -0.8f, 0.6f},
+                 {ovra::frontpanel::PerformanceModeState::mixMode, &ids::volume, 0.3f, 0.9f}};
+    auto& top = view.faceplate().top();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.property->toString());
+        processor.getPadManager().setActiveBank(0);
+        pad(2).getTree().setProperty(*c.property, c.stored, nullptr);
+        view.saveMixerMix();
+        pad(2).getTree().setProperty(*c.property, c.desk, nullptr);
+        top.performanceMode().setFaderMode(c.mode);
+        const auto shown = [&] { return static_cast<int>(top.performance().fader(2).getValue()); };
+        const auto position = [&c](float value)
+        {
+            return c.property == &ids::pan ? ovra::performance::faders::positionForPan(value)
+                                           : ovra::performance::faders::positionForVolume(value);
+        };
+        ASSERT_EQ(shown(), position(c.desk));
+
+        view.applyMixerCompareTarget();
+        ovra::test::deliverQueuedMessages();
+        EXPECT_EQ(shown(), position(c.stored)) << "loaded";
+        undo();
+        ovra::test::deliverQueuedMessages();
+        EXPECT_EQ(shown(), position(c.desk)) << "undone";
+        top.performanceMode().setFaderMode(0);
+    }
 }

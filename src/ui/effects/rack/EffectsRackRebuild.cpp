@@ -228,11 +228,19 @@ void EffectsRackComponent::showRowControls(int p, bool hasSlot, bool known, bool
     setVisibleIfChanged(*row.presetChip, drawnPlate && known);
     row.presetChip->setShownText(hasSlot && known && mMenus != nullptr ? mMenus->loadedSlotPresetName(p) : juce::String());
 
+    // A playing mix's slot is shown, not edited: none of its controls acts, and each is drawn
+    // faded, the plate's own buttons as the plain ones.
     for (juce::Component* c : {static_cast<juce::Component*>(row.presetChip.get()), static_cast<juce::Component*>(row.bypassButton.get()),
                                static_cast<juce::Component*>(row.removeButton.get()), static_cast<juce::Component*>(row.upButton.get()),
                                static_cast<juce::Component*>(row.downButton.get()), static_cast<juce::Component*>(row.presetButton.get()),
-                               static_cast<juce::Component*>(row.wetDrySlider.get())})
+                               static_cast<juce::Component*>(row.wetDrySlider.get()),
+                               static_cast<juce::Component*>(row.upImageButton.get()),
+                               static_cast<juce::Component*>(row.downImageButton.get()),
+                               static_cast<juce::Component*>(row.removeImageButton.get())})
+    {
         c->setEnabled(!readOnly);
+        c->setAlpha(readOnly ? EffectFaceplateComponent::readOnlyAlpha : 1.0f);
+    }
 }
 
 void EffectsRackComponent::rebuildSelectedSlot(bool readOnly)

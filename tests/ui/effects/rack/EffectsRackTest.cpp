@@ -7,6 +7,7 @@
 #include "effects/EffectType.h"
 #include "model/EditHistory.h"
 #include "model/Identifiers.h"
+#include "model/MixPool.h"
 #include "model/PadManager.h"
 #include "processor/PluginProcessor.h"
 #include "support/ComponentSnapshot.h"
@@ -544,5 +545,66 @@ TEST(EffectsRackTest, EscapeLeavesHelpModeFirstAndThenClosesTheRack)
     EXPECT_TRUE(rig.rack->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(rig.rack->isVisible());
     host.removeChildComponent(rig.rack.get());
+}
+} // namespace ovra::test
+
+namespace ovra::test
+{
+// While a song step plays a stored mix, the rack shows that mix's chain read-only: the slot's
+// plate buttons (up, down, the X) and its knobs neither act nor are drawn as live ones.
+TEST(EffectsRackReadOnly, APlayingMixsSlotDrawsItsButtonsAndKnobsFaded)
+{
+    RackRig rig;
+    auto& processor = rig.processor();
+    ASSERT_NE(rig.effects().addEffect(EffectChainTarget::Pad, 2, EffectType::reverb, 0), 0);
+    processor.prepareToPlay(48000.0, 512);
+    // Mix 21 holds the pad's chain as it stands; the desk keeps it too.
+    juce::ValueTree mix(ids::mix);
+    mix.setProperty(ids::mixId, 21, nullptr);
+    MixPool::captureChain(mix, "pad", 2, rig.effects().findChainTree(EffectChainTarget::Pad, 2));
+    juce::ValueTree stored = processor.getStoredMixes().getMixesTree();
+    stored.appendChild(mix, nullptr);
+    rig.show(EffectChainTarget::Pad, 2);
+    const auto& row = rig.rack->row(0);
+    ASSERT_TRUE(row.faceplate->isVisible());
+    const auto faded = [&row]
+    {
+        int live = 0;
+        for (const juce::Component* c : {static_cast<const juce::Component*>(row.upImageButton.get()),
+                                         static_cast<const juce::Component*>(row.downImageButton.get()),
+                                         static_cast<const juce::Component*>(row.removeImageButton.get()),
+                                         static_cast<const juce::Component*>(row.faceplate->getKnob(0)),
+                                         static_cast<const juce::Component*>(row.faceplate->getKnob(1))})
+            live += c != nullptr && c->isEnabled() && c->getAlpha() == 1.0f ? 1 : 0;
+        return live == 0;
+    };
+    EXPECT_FALSE(faded()) << "the desk's own chain is live";
+    // The edit's notice reaches the engine (the history's publisher republishes the project)
+    // before the song below starts.
+    {
+        auto& sequencer = processor.getEngine().getSequencerEngine();
+        const auto published = sequencer.getPublishCount();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return sequencer.getPublishCount() > published; }, 10.0));
+    }
+
+    SequencerProject project;
+    project.setSegment(1, 1);
+    project.addMix(21, 0);
+    project.addStep(1, 1, 4, std::nullopt, 21);
+    {
+        PlayingProcessor audio(processor, processor.getTotalNumOutputChannels(), 512);
+        auto& sequencer = processor.getEngine().getSequencerEngine();
+        sequencer.publishSong(project.songs.song(1), project.sequencer, project.mixes.getMixesTree(), 960, 120.0);
+        auto& transport = processor.getEngine().getInternalTransport();
+        transport.position.store(0.0);
+        transport.playing.store(true);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return sequencer.getMixIdForViews() == 21; }, 10.0));
+        rig.rack->timerCallback();
+        ASSERT_TRUE(rig.rack->playingMix().active);
+        ASSERT_TRUE(row.faceplate->isVisible()) << "the mix's slot is shown";
+        EXPECT_TRUE(faded()) << "and drawn read-only";
+        transport.playing.store(false);
+    }
+    processor.releaseResources();
 }
 } // namespace ovra::test
