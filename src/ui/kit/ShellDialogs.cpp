@@ -232,7 +232,7 @@ public:
                 NativeShellDialogs(*owner).ask(
                     Icon::warning, "File already exists",
                     "\"" + file.getFileName() + "\" already exists. Replace it?",
-                    {Answer::destroying("Replace"), Answer::byReturn("Cancel")}, owner.getComponent(),
+                    {Answer::destroying("Replace"), Answer::only("Cancel")}, owner.getComponent(),
                     [chosen, file](int choice) { chosen(choice == 0 ? file : juce::File()); });
             });
         if (auto* dialog = lastChooserIn(host))

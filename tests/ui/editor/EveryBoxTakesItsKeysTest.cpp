@@ -502,6 +502,20 @@ std::vector<BoxRow> everyBoxRows()
                                                      });
          },
          noField, true, answered("Open a Copy")},
+        {BoxKind::question, "\"File already exists\" on saving over a file", true, true,
+         [](BoxBench& bench)
+         {
+             const auto taken = bench.folder().file("Taken.ovra");
+             ASSERT_TRUE(taken.replaceWithText("saved work"));
+             ovra::ui::ShellDialogs::chooseFileIn(
+                 bench.view(), {"Save Project As", taken, "*.ovra", true, true, false},
+                 [&bench](const juce::File& file) { bench.answer = file.getFileName(); });
+             // The chooser offers the file's own name: Return there asks before replacing it.
+             ASSERT_TRUE(realinput::waitFor([] { return shownBoxOf(BoxKind::fileChooser) != nullptr; }));
+             ASSERT_TRUE(realinput::settle());
+             ASSERT_TRUE(bench.tap(everyBoxReturn));
+         },
+         noField, true, answered("")}, // Cancel: no file chosen
         {BoxKind::namePrompt, "the rack's Save chain as...", true, true,
          [](BoxBench& bench)
          {
