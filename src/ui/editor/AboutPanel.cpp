@@ -2,6 +2,7 @@
 
 #include "project/BuildInfo.h"
 #include "ui/kit/ContentCard.h"
+#include "ui/kit/DialogStyle.h"
 #include "ui/kit/MachineAssets.h"
 
 namespace ovra::ui
@@ -39,6 +40,8 @@ AboutPanel::AboutPanel(juce::String version) : mVersion(std::move(version))
         if (auto* card = findParentComponentOfClass<ContentCard>())
             card->close();
     };
+    // Return closes the card as OK does: OK is drawn as the default.
+    dialogStyle::setDefaultButton(mOkButton, true);
     addAndMakeVisible(mOkButton);
     setSize(panelWidth, panelHeight);
 }

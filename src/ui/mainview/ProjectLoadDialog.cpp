@@ -1,5 +1,6 @@
 #include "ui/mainview/ProjectLoadDialog.h"
 
+#include "ui/kit/DialogStyle.h"
 #include "ui/kit/MachineAssets.h"
 
 #include <algorithm>
@@ -104,6 +105,8 @@ ProjectLoadDialog::ProjectLoadDialog()
     setComponentID("projectLoadDialog");
     addAndMakeVisible(mTitle);
     addChildComponent(mOk);
+    // Its one button, outlined as the default: Return presses it.
+    dialogStyle::setDefaultButton(mOk, true);
     mOk.onClick = [this] { dismiss(); };
     mViewport.setViewedComponent(&mLines, false);
     mViewport.setScrollBarsShown(true, false);

@@ -126,9 +126,15 @@ void MidiConnectPromptComponent::setDevice(const juce::String& title, const juce
     mMapItButton.setVisible(true);
     mLoadFromFileButton.setVisible(true);
     mNotNowButton.setVisible(true);
+    // The first answer is the one Return gives, drawn as the default in the primary colour.
     for (auto* button : mVisibleButtons)
-        button->setColour(juce::TextButton::buttonColourId,
-                          button == mVisibleButtons.front() ? promptPrimaryButton : promptOtherButton);
+    {
+        const bool isDefault = button == mVisibleButtons.front();
+        button->setColour(juce::TextButton::buttonColourId, isDefault ? promptPrimaryButton : promptOtherButton);
+        dialogStyle::setDefaultButton(*button, isDefault);
+    }
+    if (!canLoad)
+        dialogStyle::setDefaultButton(mLoadButton, false);
     resized();
     mDontAskAgain.setToggleState(false, juce::dontSendNotification);
     mResolved = false;

@@ -51,6 +51,8 @@ PadMidiDialog::PadMidiDialog()
         button->setColour(juce::TextButton::textColourOnId, juce::Colours::white);
         button->setWantsKeyboardFocus(false);
     }
+    // Return saves: Save is drawn as the default.
+    dialogStyle::setDefaultButton(mSaveButton, true);
     mSaveButton.onClick = [this] { save(); };
     mCancelButton.onClick = [this] { cancel(); };
 

@@ -3,6 +3,7 @@
 #include "framework/FlatLookAndFeel.h"
 #include "padedit/TimestretchTags.h"
 #include "ui/help/HelpModeSearch.h"
+#include "ui/kit/DialogStyle.h"
 #include "ui/kit/TempoText.h"
 #include "ui/waveform/PadEditFonts.h"
 
@@ -48,6 +49,12 @@ public:
         }
         g.setColour(colour);
         g.fillRect(button.getLocalBounds());
+        // The default, the button Return presses, has a light frame.
+        if (ovra::ui::dialogStyle::isDefaultButton(button))
+        {
+            g.setColour(juce::Colours::white.withAlpha(0.85f));
+            g.drawRect(button.getLocalBounds(), 2);
+        }
     }
 
     juce::Font getTextButtonFont(juce::TextButton&, int buttonHeight) override
@@ -190,6 +197,8 @@ TimestretchDialog::TimestretchDialog()
         button->setColour(juce::TextButton::textColourOnId, juce::Colours::white);
         addAndMakeVisible(*button);
     }
+    // Return applies: Apply is drawn as the default.
+    dialogStyle::setDefaultButton(mApplyButton, true);
     mApplyButton.onClick = [this] { apply(); };
     mCancelButton.onClick = [this] { dismiss(); };
 

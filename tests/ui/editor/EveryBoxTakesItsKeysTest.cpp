@@ -27,6 +27,7 @@
 #include "ui/kit/BoxKind.h"
 #include "ui/kit/ConfirmDialog.h"
 #include "ui/kit/ContentCard.h"
+#include "ui/kit/DialogStyle.h"
 #include "ui/kit/PadSelectorMenu.h"
 #include "ui/kit/RenamePadDialog.h"
 #include "ui/kit/ShellDialogs.h"
@@ -51,6 +52,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 
 namespace
 {
@@ -269,6 +271,18 @@ juce::Component* shownBoxOf(BoxKind kind)
     return nullptr;
 }
 
+// The texts of the buttons on screen in `box` drawn as its default.
+juce::StringArray drawnDefaultsIn(juce::Component& box)
+{
+    juce::StringArray texts;
+    if (auto* button = dynamic_cast<juce::Button*>(&box);
+        button != nullptr && button->isShowing() && ovra::ui::dialogStyle::isDefaultButton(*button))
+        texts.add(button->getButtonText());
+    for (auto* child : box.getChildren())
+        texts.addArray(drawnDefaultsIn(*child));
+    return texts;
+}
+
 // The text field of a framework box (a prompt's name, a chooser's file name), or null.
 juce::TextEditor* firstFieldIn(juce::Component& box)
 {
@@ -294,7 +308,9 @@ struct BoxRow
     // Whether Return closes the box (a picker with nothing chosen stays up).
     bool returnCloses;
     // What the default did once Return closed the box: never destroyed work; empty: nothing.
-    std::function<void(BoxBench&)> afterReturn;
+    std::function<void(BoxBench&)> afterReturn;    // The text of the one button drawn as the default, the one Return presses; null: the box
+    // draws none (a picker, whose default is the row chosen, a call-out).
+    const char* drawnDefault = nullptr;
 };
 
 using Answer = ovra::ui::ShellDialogs::Answer;
@@ -327,14 +343,14 @@ std::vector<BoxRow> everyBoxRows()
              dialog.show("Overwrite?", "\"Keys\" already exists. Replace it?", "Replace",
                          ovra::ui::ConfirmDialog::Confirming::destroysWork);
          },
-         noField, true, answered("Cancel")},
+         noField, true, answered("Cancel"), "Cancel"},
         {BoxKind::copySwap, "Copy/Swap of a dropped pad", true, true,
          [](BoxBench& bench) { bench.view().askCopyOrSwap(0, 1); }, noField, true,
          [](BoxBench& bench)
          {
              EXPECT_EQ(bench.processor().getEditHistory().getUndoManager().getUndoDescriptions().size(), 1)
                  << "Return copies, one step to undo";
-         }},
+         }, "Copy"},
         {BoxKind::finePitch, "More > Fine Pitch over a selection", true, true,
          [](BoxBench& bench) { bench.waveformWithSelection().openFinePitchDialog(); },
          [](BoxBench& bench, juce::Component&) -> juce::TextEditor*
@@ -345,7 +361,7 @@ std::vector<BoxRow> everyBoxRows()
              const auto tree = bench.processor().getPadManager().padParameters(0).getTree();
              EXPECT_FLOAT_EQ(static_cast<float>(tree.getProperty(ovra::ids::finePitchCents, 0.0f)), 0.0f)
                  << "nothing changed, nothing applied";
-         }},
+         }, "Apply"},
         {BoxKind::loadSoundSource,
          "Load Sound's source (the pads' own view)",
          true,
@@ -375,7 +391,7 @@ std::vector<BoxRow> everyBoxRows()
          {
              EXPECT_TRUE(bench.processor().getEditHistory().getUndoManager().getUndoDescriptions().isEmpty())
                  << "saving what it read makes no step";
-         }},
+         }, "Save"},
         {BoxKind::rename, "the pad menu's Rename Pad...", true, true,
          [](BoxBench& bench)
          {
@@ -390,7 +406,7 @@ std::vector<BoxRow> everyBoxRows()
              EXPECT_EQ(ovra::ui::PadSelectorMenu::displayName(bench.processor().getPadManager(), 0),
                        bench.padName)
                  << "Return keeps the name it offered";
-         }},
+         }, "Rename"},
         {BoxKind::projectLoad,
          "the report of an opened project",
          true,
@@ -404,7 +420,7 @@ std::vector<BoxRow> everyBoxRows()
          },
          noField,
          true,
-         {}},
+         {}, "OK"},
         {BoxKind::timestretch, "More > Time Stretch over a selection", true, true,
          [](BoxBench& bench) { bench.waveformWithSelection().openTimeStretchDialog(); },
          [](BoxBench& bench, juce::Component&) -> juce::TextEditor*
@@ -414,7 +430,7 @@ std::vector<BoxRow> everyBoxRows()
          {
              EXPECT_TRUE(bench.processor().getEditHistory().getUndoManager().getUndoDescriptions().isEmpty())
                  << "nothing changed, nothing stretched";
-         }},
+         }, "Apply"},
         {BoxKind::midiConnect, "a MIDI controller plugged in", true, true,
          [](BoxBench& bench)
          {
@@ -424,7 +440,7 @@ std::vector<BoxRow> everyBoxRows()
              prompt.setBounds(bench.view().getLocalBounds());
              prompt.setDevice("MIDI Controller", "TestPad has no mapping.", false);
          },
-         noField, true, answered("1")}, // Map it: starts learning, changes nothing
+         noField, true, answered("1"), "Map it"}, // Map it: starts learning, changes nothing
         {BoxKind::effectPicker,
          "the pad menu's Load Instrument...",
          true,
@@ -462,7 +478,7 @@ std::vector<BoxRow> everyBoxRows()
                                              bench.devices, 0, 0, 2, 64, false, false, true, true),
                                          "Close", [&bench] { bench.answer = "closed"; });
          },
-         noField, true, answered("closed")},
+         noField, true, answered("closed"), "Close"},
         {BoxKind::about,
          "Help > About Ovra",
          true,
@@ -470,7 +486,7 @@ std::vector<BoxRow> everyBoxRows()
          [](BoxBench& bench) { ovra::ui::AboutPanel::showDialog(bench.window()); },
          noField,
          true,
-         {}},
+         {}, "OK"},
         {BoxKind::question, "\"Project changed elsewhere\" on saving", true, true,
          [](BoxBench& bench)
          {
@@ -486,7 +502,7 @@ std::vector<BoxRow> everyBoxRows()
                                                                                            : "Cancel";
                                                       });
          },
-         noField, true, answered("Save As...")},
+         noField, true, answered("Save As..."), "Save As..."},
         {BoxKind::question, "\"Project open elsewhere\" on opening", true, true,
          [](BoxBench& bench)
          {
@@ -501,7 +517,7 @@ std::vector<BoxRow> everyBoxRows()
                                                                                            : "Cancel";
                                                      });
          },
-         noField, true, answered("Open a Copy")},
+         noField, true, answered("Open a Copy"), "Open a Copy"},
         {BoxKind::question, "\"File already exists\" on saving over a file", true, true,
          [](BoxBench& bench)
          {
@@ -515,7 +531,7 @@ std::vector<BoxRow> everyBoxRows()
              ASSERT_TRUE(realinput::settle());
              ASSERT_TRUE(bench.tap(everyBoxReturn));
          },
-         noField, true, answered("")}, // Cancel: no file chosen
+         noField, true, answered(""), "Cancel"}, // Cancel: no file chosen
         {BoxKind::namePrompt, "the rack's Save chain as...", true, true,
          [](BoxBench& bench)
          {
@@ -536,7 +552,7 @@ std::vector<BoxRow> everyBoxRows()
              EXPECT_EQ(bench.processor().getEffectsController().presetStore().listChainPresets(),
                        juce::StringArray("My Chain"))
                  << "Return saves the name it offered, which nothing held";
-         }},
+         }, "Save"},
         {BoxKind::callOut, "Settings > Appearance > LCD text colour", true, true,
          [](BoxBench& bench)
          {
@@ -563,7 +579,7 @@ std::vector<BoxRow> everyBoxRows()
                  {"Save Project As", bench.folder().file("Keys.ovra"), "*.ovra", true, true, false},
                  [&bench](const juce::File& file) { bench.answer = file.getFileName(); });
          },
-         frameworkField, true, answered("Keys.ovra")},
+         frameworkField, true, answered("Keys.ovra"), "Save"},
     };
 }
 
@@ -622,6 +638,10 @@ TEST_P(EveryBox, TakesEveryKeyPressesItsDefaultOnReturnAndItsCancelOnEscape)
             << (field != nullptr ? "its field" : "the box") << " does not have the keyboard";
         EXPECT_TRUE(bench.window().getPeer() != nullptr && bench.window().getPeer()->isFocused())
             << "the keys go to another window";
+        // Return presses what is drawn as the default: one button, the row's.
+        EXPECT_EQ(drawnDefaultsIn(*box).joinIntoString(" | ").toStdString(),
+                  std::string(row.drawnDefault != nullptr ? row.drawnDefault : ""))
+            << "the buttons drawn as the default";
         const auto before = behindOf(bench);
         auto& grid = bench.view().faceplate().bottom().padGrid();
         for (const auto& key : everyBoxKeys)
