@@ -642,6 +642,10 @@ TEST_P(EveryBox, TakesEveryKeyPressesItsDefaultOnReturnAndItsCancelOnEscape)
         EXPECT_EQ(drawnDefaultsIn(*box).joinIntoString(" | ").toStdString(),
                   std::string(row.drawnDefault != nullptr ? row.drawnDefault : ""))
             << "the buttons drawn as the default";
+        // It comes up inside the window it is for (a host's window too), not elsewhere on the screen.
+        EXPECT_TRUE(bench.window().getScreenBounds().contains(box->getScreenBounds()))
+            << "the box at " << box->getScreenBounds().toString() << " outside the window at "
+            << bench.window().getScreenBounds().toString();
         const auto before = behindOf(bench);
         auto& grid = bench.view().faceplate().bottom().padGrid();
         for (const auto& key : everyBoxKeys)
