@@ -14,7 +14,11 @@ and string literals left out), of:
   - the system's: opendir, fdopendir, readdir, scandir, glob, nftw / ftw, getdents, and the
     standard library's directory iterators;
   - the framework's reading of a symbolic link's target (File::isSymbolicLink,
-    File::getLinkedTarget), which makes text of the target's bytes without checking them.
+    File::getLinkedTarget), which makes text of the target's bytes without checking them;
+  - the framework's file choosers and the components they are made of (FileChooser,
+    FileChooserDialogBox, FileBrowserComponent, FileListComponent, FileTreeComponent,
+    FilenameComponent), which list folders with its iterator: the program chooses files through
+    its own box (ui/kit/ShellDialogs.h, chooseFile, or ui/kit/FileChooserBox.h).
 
     tools/listings/listing_check.py [--root REPO] [--check]
 
@@ -45,6 +49,9 @@ CALLS = [
     (r"\b(?:recursive_)?directory_iterator\b", "the standard library's directory iterator"),
     # A link's target is bytes too: the framework reads it as text without checking it.
     (r"\b(?:isSymbolicLink|getLinkedTarget|getNativeLinkedTarget)\s*\(", "the framework's reading of a link's target"),
+    # The framework's choosers list the folders they show with its iterator.
+    (r"(?<!\w)(?:FileChooser|FileChooserDialogBox|FileBrowserComponent|FileListComponent|FileTreeComponent|"
+     r"FilenameComponent|FileBrowserListener)\b", "the framework's file chooser", "ui/kit/ShellDialogs.h (chooseFile)"),
 ]
 
 
@@ -95,9 +102,9 @@ def uses_in(text):
     code = strip_source(text)
     found = []
     for number, line in enumerate(code.split("\n"), start=1):
-        for pattern, what in CALLS:
-            if re.search(pattern, line):
-                found.append((number, what))
+        for call in CALLS:
+            if re.search(call[0], line):
+                found.append((number, call[1], call[2] if len(call) > 2 else "platform/FolderListing.h"))
                 break
     return found
 
@@ -119,6 +126,12 @@ SELF_TEST = [
     ("if (!folder.isSymbolicLink()) {}", True),
     ("const auto real = temp.getLinkedTarget();", True),
     ("bool globalEnabled(); auto g = myglob(x);", False),
+    ("auto chooser = std::make_shared<juce::FileChooser>(title, start, patterns);", True),
+    ("int flags = juce::FileBrowserComponent::openMode;", True),
+    ("juce::FileListComponent list(contents);", True),
+    ("std::unique_ptr<FileChooser> mChooser;", True),
+    ("showFileChooserBox(host, request, chosen); FileChooserModel model(request);", False),
+    ("class FileChooserBox : public OverlayCardDialog", False),
 ]
 
 
@@ -154,12 +167,12 @@ def main():
                 continue
             with open(path, encoding="utf-8", errors="replace") as f:
                 text = f.read()
-            for number, what in uses_in(text):
-                breaches.append("%s:%d: reads names from the disk with %s; use platform/FolderListing.h" % (relative, number, what))
+            for number, what, instead in uses_in(text):
+                breaches.append("%s:%d: reads names from the disk with %s; use %s" % (relative, number, what, instead))
     for breach in sorted(breaches):
         print(breach)
     if not breaches:
-        print("Every folder listing of src/ goes through platform/FolderListing.")
+        print("Every folder listing of src/ goes through platform/FolderListing, every file chooser through the program's own.")
     return 1 if (args.check and breaches) else 0
 
 

@@ -7,35 +7,6 @@ namespace ovra::ui::boxes
 {
 namespace
 {
-// The button that Return is the shortcut of.
-juce::Button* defaultButtonIn(juce::Component& component)
-{
-    if (auto* button = dynamic_cast<juce::Button*>(&component);
-        button != nullptr && button->isRegisteredForShortcut(juce::KeyPress(juce::KeyPress::returnKey)))
-        return button;
-    for (auto* child : component.getChildren())
-        if (auto* found = defaultButtonIn(*child))
-            return found;
-    return nullptr;
-}
-
-// The file field of the framework's chooser: the browser's own line for a name (the one text
-// field it holds directly).
-juce::TextEditor* fileFieldIn(juce::Component& component)
-{
-    if (auto* browser = dynamic_cast<juce::FileBrowserComponent*>(&component))
-    {
-        for (auto* part : browser->getChildren())
-            if (auto* field = dynamic_cast<juce::TextEditor*>(part); field != nullptr && field->isVisible())
-                return field;
-        return nullptr;
-    }
-    for (auto* child : component.getChildren())
-        if (auto* field = fileFieldIn(*child))
-            return field;
-    return nullptr;
-}
-
 // Lives as long as the box it keeps the keyboard in.
 class KeyboardKeeper : private juce::FocusChangeListener, private juce::ComponentListener
 {
@@ -109,44 +80,14 @@ public:
                 callOut->dismiss();
             return true;
         }
-        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*>(origin))
-        {
-            // A key that found the keyboard elsewhere types into the file field.
-            if (auto* field = fileFieldIn(*dialog); field != nullptr && passKeyHome(*field, key))
-                return true;
-            if (isReturn)
-            {
-                if (auto* ok = defaultButtonIn(*dialog); ok != nullptr && ok->isEnabled())
-                    ok->triggerClick();
-            }
-            else if (isEscape)
-                dialog->exitModalState(0);
-            return true;
-        }
         return false;
     }
 };
 } // namespace
 
-void markDefaultButton(juce::Component& box)
-{
-    auto* button = defaultButtonIn(box);
-    if (button == nullptr)
-        return;
-    dialogStyle::setDefaultButton(*button, true);
-    // The framework's own look draws no mark of a default: the button takes the accent colour.
-    button->setColour(juce::TextButton::buttonColourId, juce::Colour(0xFF1F6FA8));
-    button->setColour(juce::TextButton::textColourOffId, juce::Colours::white);
-}
-
 void listAsBox(juce::Component& box, BoxKind kind)
 {
     new ListedBox(box, kind);
-}
-
-juce::TextEditor* chooserFileField(juce::Component& chooserBox)
-{
-    return fileFieldIn(chooserBox);
 }
 
 void keepKeyboardIn(juce::Component& box, juce::Component& home)

@@ -8,22 +8,14 @@
 
 namespace ovra::ui::boxes
 {
-// The framework's own boxes the program shows (its file chooser, its call-out), inside the
-// program's window on the rule of every box: the keys their parts leave are the box's (none
-// reaches the window behind it), Return presses the box's default (the chooser's Open or Save; a
-// call-out closes) and Escape its cancel. Added to such a box as a key listener; it keeps no
+// The framework's own box the program shows (its call-out), inside the program's window on the
+// rule of every box: the keys its parts leave are the box's (none reaches the window behind it),
+// Return and Escape close it. Added to such a box as a key listener; it keeps no
 // state of its own and lives as long as the program.
 juce::KeyListener& frameworkBoxKeys();
 
 // Puts one of the framework's boxes on the list of boxes with its kind, until it is deleted.
 void listAsBox(juce::Component& box, BoxKind kind);
-
-// Draws the button of a framework box that Return presses (the chooser's Open or Save) as the
-// default, as every box draws it.
-void markDefaultButton(juce::Component& box);
-
-// The file field of the framework's file chooser box, or null.
-juce::TextEditor* chooserFileField(juce::Component& chooserBox);
 
 // Keeps the keyboard in `home` (the field of `box` that is typed into) while `box` is the modal
 // box in front: the keyboard its window hands to something else (a menu that chose the box's

@@ -1,8 +1,7 @@
 #include "ui/kit/ShellDialogs.h"
 
-#include "ui/kit/FrameworkBoxes.h"
+#include "ui/kit/FileChooserBox.h"
 #include "ui/kit/MachineAlertWindow.h"
-#include "ui/kit/ScriptFallbackLook.h"
 
 #include "platform/FolderLinks.h"
 #include "platform/LogLine.h"
@@ -133,15 +132,6 @@ void openNextShellBox()
                                               }));
 }
 
-// The chooser that has just opened inside `host`, the last one there.
-juce::FileChooserDialogBox* lastChooserIn(juce::Component& host)
-{
-    for (int i = host.getNumChildComponents(); --i >= 0;)
-        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*>(host.getChildComponent(i)))
-            return dialog;
-    return nullptr;
-}
-
 class NativeShellDialogs : public ShellDialogs
 {
 public:
@@ -190,29 +180,15 @@ public:
 
     void chooseFile(const FileRequest& request, std::function<void(const juce::File&)> chosen) override
     {
-        // Without a desktop chooser the framework's own draws the file names, in its default
-        // font: names in any script need that font's fallback.
-        installScriptFallbackLook();
-        if (mOwner == nullptr)
-            return;
-        // Inside the owner's window, as every box: the framework's chooser is a child of the
-        // window's content there, and the window keeps the keyboard it has.
-        auto& host = MachineAlertWindow::boxHostFor(*mOwner);
-        auto chooser = std::make_shared<juce::FileChooser>(request.title, request.initial, request.patterns,
-                                                           false, false, &host);
-        const int flags =
-            (request.folders ? juce::FileBrowserComponent::canSelectDirectories
-                             : juce::FileBrowserComponent::canSelectFiles) |
-            (request.save ? juce::FileBrowserComponent::saveMode : juce::FileBrowserComponent::openMode);
+        // The program's own chooser, inside the owner's window as every box: it reads folders
+        // only through the program's listing, so a name from another system never reaches the
+        // framework as text; a save over a file asks first, its default keeping the file.
         juce::Component::SafePointer<juce::Component> owner(mOwner);
-        chooser->launchAsync(
-            flags,
-            [chooser, owner, chosen = std::move(chosen), naming = request.save && !request.folders,
-             warn = request.warnAboutOverwriting](const juce::FileChooser& finished)
+        auto answer =
+            [owner, chosen = std::move(chosen), naming = request.save && !request.folders](const juce::File& given)
             {
                 if (!chosen)
                     return;
-                const auto given = finished.getResults().isEmpty() ? juce::File() : finished.getResults().getFirst();
                 // A path whose bytes are not text becomes one the program can use (a folder of any
                 // name is reached through a folder link), or is refused with the reason.
                 const auto usable = platform::usablePathOf(given);
@@ -222,43 +198,14 @@ public:
                         "\"" + platform::wellFormedText(given.getFullPathName()) + "\" cannot be used: " +
                             usable.problem + ".",
                         owner.getComponent(), {});
-                auto file = usable.file;
+                const auto file = usable.file;
                 // A name typed with a slash names a file, never a folder to make.
-                if (naming)
-                    file = project::typedNameInExistingFolder(file);
-                if (!warn || !file.existsAsFile() || owner == nullptr)
-                    return chosen(file);
-                // The program's own question, whose default keeps the file.
-                NativeShellDialogs(*owner).ask(
-                    Icon::warning, "File already exists",
-                    "\"" + file.getFileName() + "\" already exists. Replace it?",
-                    {Answer::destroying("Replace"), Answer::only("Cancel")}, owner.getComponent(),
-                    [chosen, file](int choice) { chosen(choice == 0 ? file : juce::File()); });
-            });
-        if (auto* dialog = lastChooserIn(host))
-        {
-            dialog->addKeyListener(&boxes::frameworkBoxKeys());
-            boxes::listAsBox(*dialog, BoxKind::fileChooser);
-            boxes::markDefaultButton(*dialog);
-            // The name is typed at once: the file field has the keyboard, its name selected, and
-            // keeps it while the chooser is up.
-            if (auto* field = boxes::chooserFileField(*dialog))
-            {
-                boxes::keepKeyboardIn(*dialog, *field);
-                // The field answers Return itself (it opens a folder typed, else presses the
-                // default); Escape there cancels the chooser, as it does anywhere in it.
-                field->onEscapeKey = [safe = juce::Component::SafePointer<juce::Component>(dialog)]
-                {
-                    if (safe != nullptr)
-                        safe->exitModalState(0);
-                };
-                if (field->isShowing())
-                {
-                    field->grabKeyboardFocus();
-                    field->selectAll();
-                }
-            }
-        }
+                chosen(naming ? project::typedNameInExistingFolder(file) : file);
+            };
+        if (mOwner != nullptr)
+            showFileChooserBox(MachineAlertWindow::boxHostFor(*mOwner), request, std::move(answer));
+        else
+            answer({});
     }
 
 private:

@@ -518,7 +518,7 @@ std::vector<BoxRow> everyBoxRows()
                                                      });
          },
          noField, true, answered("Open a Copy"), "Open a Copy"},
-        {BoxKind::question, "\"File already exists\" on saving over a file", true, true,
+        {BoxKind::confirm, "the chooser's \"Replace File?\" on saving over a file", true, true,
          [](BoxBench& bench)
          {
              const auto taken = bench.folder().file("Taken.ovra");
@@ -531,7 +531,13 @@ std::vector<BoxRow> everyBoxRows()
              ASSERT_TRUE(realinput::settle());
              ASSERT_TRUE(bench.tap(everyBoxReturn));
          },
-         noField, true, answered(""), "Cancel"}, // Cancel: no file chosen
+         noField, true,
+         [](BoxBench& bench)
+         {
+             EXPECT_FALSE(bench.answer.has_value()) << "Return replaced the file";
+             EXPECT_EQ(bench.folder().file("Taken.ovra").loadFileAsString(), juce::String("saved work"));
+         },
+         "Cancel"}, // Cancel: back to the chooser, nothing chosen
         {BoxKind::namePrompt, "the rack's Save chain as...", true, true,
          [](BoxBench& bench)
          {
