@@ -11,6 +11,7 @@
 #include "ui/editor/AboutPanel.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/kit/ContentCard.h"
 #include "ui/kit/ScriptFallbackLook.h"
 #include "ui/mainview/ExportStatus.h"
 #include "ui/mainview/MachineView.h"
@@ -72,12 +73,13 @@ StandaloneWindow::StandaloneWindow(juce::StandalonePluginHolder* holder, juce::P
 {
 }
 
-StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, std::unique_ptr<ovra::ui::ShellDialogs> dialogs)
+StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings,
+                                   std::unique_ptr<ovra::ui::ShellDialogs> dialogs)
     : juce::DocumentWindow("Ovra", juce::Colour(windowBackground), juce::DocumentWindow::allButtons, true)
     , mHolder(parts.holder)
     , mSettings(settings)
     , mParts(std::move(parts))
-    , mDialogs(dialogs != nullptr ? std::move(dialogs) : ovra::ui::ShellDialogs::makeNative())
+    , mDialogs(dialogs != nullptr ? std::move(dialogs) : ovra::ui::ShellDialogs::makeNative(*this))
 {
     quitApplication = [] { juce::JUCEApplicationBase::quit(); };
     // The menu bar and its menus draw names (Open Recent, the Save item) in the default font:
@@ -332,23 +334,18 @@ void StandaloneWindow::showAudioSettings(juce::StandalonePluginHolder* holder)
         else if (processor->getBusCount(true) > 0)
             inputs = processor->getMainBusNumInputChannels();
     }
-    auto* selector = new juce::AudioDeviceSelectorComponent(holder->deviceManager, inputs, inputs, 2, 64, false, false,
-                                                            true, true);
+    auto selector = std::make_unique<juce::AudioDeviceSelectorComponent>(
+        holder->deviceManager, inputs, inputs, 2, 64, false, false, true, true);
     selector->setSize(500, 550);
-
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned(selector);
-    options.dialogTitle = "Audio/MIDI Settings";
-    options.dialogBackgroundColour = juce::Colour(0xFF555555);
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    options.launchAsync();
+    // A box inside the window, as every box: titled, with a close cross and Close, closed by
+    // Return, Escape or a press beside it.
+    ovra::ui::ContentCard::open(*this, ovra::ui::BoxKind::audioSettings, "Audio/MIDI Settings",
+                                std::move(selector), "Close");
 }
 
 void StandaloneWindow::showAbout()
 {
-    ovra::ui::AboutPanel::showDialog(this);
+    ovra::ui::AboutPanel::showDialog(*this);
 }
 
 //==============================================================================
@@ -372,8 +369,12 @@ void StandaloneWindow::startQuitWait(std::function<bool()> stillBusy, std::funct
         // A save or export that does not end must not hold the quit for ever.
         *asking = true;
         self->mDialogs->ask(ovra::ui::ShellDialogs::Icon::question, "Still working",
-                            "Ovra is still finishing a save or an export.", {"Keep Waiting", "Quit Anyway"}, self,
-                            [self, started, asking](int choice) {
+                            "Ovra is still finishing a save or an export.",
+                            {ovra::ui::ShellDialogs::Answer::only("Keep Waiting"),
+                             ovra::ui::ShellDialogs::Answer::destroying("Quit Anyway")},
+                            self,
+                            [self, started, asking](int choice)
+                            {
                                 *asking = false;
                                 *started = juce::Time::getMillisecondCounter();
                                 if (self != nullptr && choice == 1)

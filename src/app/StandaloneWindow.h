@@ -103,7 +103,8 @@ public:
     void updateTitle();
     void toggleFullscreen();
     bool isFullscreenOn() const { return mFullscreen; }
-    static void showAudioSettings(juce::StandalonePluginHolder* holder);
+    // The holder's device settings in a box inside this window; nothing without a holder.
+    void showAudioSettings(juce::StandalonePluginHolder* holder);
     void showAbout();
 
     // Documents.

@@ -55,8 +55,11 @@ void StandaloneWindow::confirmReplaceThen(const juce::String& title, const juce:
 {
     juce::Component::SafePointer<StandaloneWindow> self(this);
     mDialogs->ask(Icon::warning, title, "\"" + file.getFileName() + "\" already exists. Replace it?",
-                  {"Replace", "Cancel"}, this,
-                  [self, replace = std::move(replace), keep = std::move(keep)](int choice) {
+                  {ovra::ui::ShellDialogs::Answer::destroying("Replace"),
+                   ovra::ui::ShellDialogs::Answer::only("Cancel")},
+                  this,
+                  [self, replace = std::move(replace), keep = std::move(keep)](int choice)
+                  {
                       if (self == nullptr)
                           return;
                       run(choice == 0 ? replace : keep);
@@ -106,8 +109,13 @@ void StandaloneWindow::confirmDiscardThen(Verb verb, const juce::String& verbTex
         const auto name = projectName().isEmpty() ? juce::String("Untitled") : projectName();
         juce::Component::SafePointer<StandaloneWindow> self(this);
         mDialogs->ask(Icon::question, "Unsaved changes",
-                      "Save changes to \"" + name + "\" before " + verbText + "?", {"Save", "Don't Save", "Cancel"},
-                      this, [self, continuation = std::move(continuation)](int choice) mutable {
+                      "Save changes to \"" + name + "\" before " + verbText + "?",
+                      {ovra::ui::ShellDialogs::Answer::byReturn("Save"),
+                       ovra::ui::ShellDialogs::Answer::destroying("Don't Save"),
+                       ovra::ui::ShellDialogs::Answer::byEscape("Cancel")},
+                      this,
+                      [self, continuation = std::move(continuation)](int choice) mutable
+                      {
                           if (self == nullptr)
                               return;
                           if (self->mDiscardFlowState != DiscardFlowState::Prompting)
@@ -569,8 +577,11 @@ void StandaloneWindow::loadFinished(const ovra::LoadResult& result)
 void StandaloneWindow::askToRecover(const ovra::project::RecoverableSnapshot& snapshot, std::function<void(int)> answer)
 {
     mDialogs->ask(ovra::ui::ShellDialogs::Icon::question, "Recover unsaved project",
-                  "Recover unsaved project \"" + snapshot.displayName + "\"?", {"Recover", "Discard", "Later"}, this,
-                  std::move(answer));
+                  "Recover unsaved project \"" + snapshot.displayName + "\"?",
+                  {ovra::ui::ShellDialogs::Answer::byReturn("Recover"),
+                   ovra::ui::ShellDialogs::Answer::destroying("Discard"),
+                   ovra::ui::ShellDialogs::Answer::byEscape("Later")},
+                  this, std::move(answer));
 }
 
 void StandaloneWindow::putOffRecovery(const ovra::project::RecoverableSnapshot& snapshot)
@@ -676,7 +687,9 @@ void StandaloneWindow::tellExportRunning(const juce::String& verbText, std::func
     mDialogs->ask(Icon::info, "Export in progress",
                   "Wait for the export to finish before " + verbText + ".\n\n" +
                       ovra::ui::mainview::exportStatusText(*mDocument) + ": Cancel Export stops it.",
-                  {"OK", "Cancel Export"}, this,
+                  {ovra::ui::ShellDialogs::Answer::only("OK"),
+                   ovra::ui::ShellDialogs::Answer::destroying("Cancel Export")},
+                  this,
                   [self, retry = std::move(retry)](int choice)
                   {
                       if (self == nullptr || self->mDocument == nullptr)

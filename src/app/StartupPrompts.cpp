@@ -139,20 +139,23 @@ void StartupPrompts::reopenQuestionStep(Context context, juce::File candidate)
         return;
     }
 
-    context.window->dialogs().ask(Icon::question, "Reopen last project?",
-                                  "Reopen \"" + candidate.getFileNameWithoutExtension() + "\"?", {"Yes", "No"},
-                                  context.window, [context, candidate, loadThenLegacy](int choice) {
-                                      if (context.window == nullptr)
-                                          return;
-                                      context.markReadyForDocuments();
-                                      const auto pending = context.takePendingDocument();
-                                      if (pending.isNotEmpty())
-                                          loadThenLegacy(juce::File(pending));
-                                      else if (choice == 0)
-                                          loadThenLegacy(candidate);
-                                      else
-                                          legacyStep(context);
-                                  });
+    context.window->dialogs().ask(
+        Icon::question, "Reopen last project?", "Reopen \"" + candidate.getFileNameWithoutExtension() + "\"?",
+        {ovra::ui::ShellDialogs::Answer::byReturn("Yes"), ovra::ui::ShellDialogs::Answer::byEscape("No")},
+        context.window,
+        [context, candidate, loadThenLegacy](int choice)
+        {
+            if (context.window == nullptr)
+                return;
+            context.markReadyForDocuments();
+            const auto pending = context.takePendingDocument();
+            if (pending.isNotEmpty())
+                loadThenLegacy(juce::File(pending));
+            else if (choice == 0)
+                loadThenLegacy(candidate);
+            else
+                legacyStep(context);
+        });
 }
 
 void StartupPrompts::legacyStep(Context context)
@@ -179,18 +182,21 @@ void StartupPrompts::legacyQuestionStep(Context context, int count)
 {
     if (!targetsAlive(context))
         return;
-    context.window->dialogs().ask(Icon::question, "Import legacy projects?", legacyQuestionText(count), {"Yes", "No"},
-                                  context.window, [context](int choice) {
-                                      if (auto* settings = context.settings())
-                                          settings->set(ids::legacyScanDone, true);
-                                      if (choice == 0 && context.window != nullptr)
-                                      {
-                                          context.window->importLegacyWithContinuation(
-                                              [context] { scanOfferStep(context); });
-                                          return;
-                                      }
-                                      scanOfferStep(context);
-                                  });
+    context.window->dialogs().ask(
+        Icon::question, "Import legacy projects?", legacyQuestionText(count),
+        {ovra::ui::ShellDialogs::Answer::byReturn("Yes"), ovra::ui::ShellDialogs::Answer::byEscape("No")},
+        context.window,
+        [context](int choice)
+        {
+            if (auto* settings = context.settings())
+                settings->set(ids::legacyScanDone, true);
+            if (choice == 0 && context.window != nullptr)
+            {
+                context.window->importLegacyWithContinuation([context] { scanOfferStep(context); });
+                return;
+            }
+            scanOfferStep(context);
+        });
 }
 
 void StartupPrompts::scanOfferStep(Context context)
@@ -210,7 +216,9 @@ void StartupPrompts::scanOfferStep(Context context)
             }
             // A scan the answer starts is followed on the main view: it runs, how far, what it found.
             window->dialogs().ask(Icon::question, ScanController::offerTitle, ScanController::offerMessage,
-                                  {"OK", "Cancel"}, parent,
+                                  {ovra::ui::ShellDialogs::Answer::byReturn("OK"),
+                                   ovra::ui::ShellDialogs::Answer::byEscape("Cancel")},
+                                  parent,
                                   [answer, window](int choice)
                                   {
                                       answer(choice == 0);

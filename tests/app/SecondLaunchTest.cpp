@@ -269,7 +269,9 @@ TEST_F(SecondLaunchTest, WithUnsavedChangesTheRunningProgramAsksFirst)
     Program second(user, temp.file("second.log"), {project.getFullPathName()});
     EXPECT_EQ(second.waitForExit(), 0) << second.output();
 
-    EXPECT_TRUE(waitFor([&] { return hasTitle(running->pid(), "Unsaved changes"); })) << running->output();
+    // The question comes up inside the running program's window, which says so in its log.
+    EXPECT_TRUE(waitFor([&] { return running->output().contains("[Ovra:Box] asks: Unsaved changes"); }))
+        << running->output();
     EXPECT_TRUE(running->output().contains("unsaved changes: asking before opening a project"));
     EXPECT_FALSE(hasTitle(running->pid(), "Good - Ovra"));
 }

@@ -7,8 +7,8 @@
 #include "app/StandaloneWindow.h"
 
 #include "app/WindowSettings.h"
-#include "engine/AudioEngine.h"
 #include "controls/assign/MidiAssignController.h"
+#include "engine/AudioEngine.h"
 #include "model/EditHistory.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
@@ -24,6 +24,7 @@
 #include "ui/editor/AppMenuBarModel.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
+#include "ui/kit/ContentCard.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/midi/MidiAssignToggle.h"
@@ -47,15 +48,12 @@
 namespace
 {
 
-// The About dialog on the screen, or none.
-juce::DialogWindow* windowMenuAboutDialog()
+// The About box on the screen, or none.
+ovra::ui::ContentCard* windowMenuAboutDialog()
 {
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* dialog = dynamic_cast<juce::DialogWindow*>(desktop.getComponent(i));
-            dialog != nullptr && dialog->isShowing() &&
-            dynamic_cast<ovra::ui::AboutPanel*>(dialog->getContentComponent()) != nullptr)
-            return dialog;
+    for (const auto& entry : ovra::ui::boxes::all())
+        if (entry.kind == ovra::ui::BoxKind::about && entry.box->isShowing())
+            return dynamic_cast<ovra::ui::ContentCard*>(entry.box);
     return nullptr;
 }
 
@@ -79,7 +77,7 @@ struct WindowMenuBench : ovra::test::ProgramWindowRig
     {
         if (auto* about = windowMenuAboutDialog())
         {
-            about->exitModalState(0);
+            about->close();
             waitFor([] { return windowMenuAboutDialog() == nullptr; });
         }
         while (!dialogs->pendingChoices.empty())
@@ -506,14 +504,13 @@ TEST(StandaloneWindowMenu, EveryEnabledItemOfEveryMenuDoesWhatItSaysFromTheMainV
 // holds: started as the program starts, Options > Audio Device Setup... shows them.
 TEST(StandaloneWindowMenu, AudioDeviceSetupShowsTheDeviceSettingsOfTheProgram)
 {
-    const auto shownSettings = []() -> juce::DialogWindow*
+    const auto shownSettings = []() -> ovra::ui::ContentCard*
     {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* dialog = dynamic_cast<juce::DialogWindow*>(desktop.getComponent(i));
-                dialog != nullptr && dialog->isShowing() &&
-                dynamic_cast<juce::AudioDeviceSelectorComponent*>(dialog->getContentComponent()) != nullptr)
-                return dialog;
+        for (const auto& entry : ovra::ui::boxes::all())
+            if (auto* card = dynamic_cast<ovra::ui::ContentCard*>(entry.box);
+                card != nullptr && card->isShowing() &&
+                dynamic_cast<juce::AudioDeviceSelectorComponent*>(&card->panel()) != nullptr)
+                return card;
         return nullptr;
     };
     auto app = std::make_unique<ovra::app::StandaloneApp>();
@@ -528,10 +525,10 @@ TEST(StandaloneWindowMenu, AudioDeviceSetupShowsTheDeviceSettingsOfTheProgram)
     ASSERT_TRUE(id.has_value()) << "the menu does not offer it enabled";
     model.menuItemSelected(*id, 3);
     EXPECT_TRUE(WindowMenuBench::waitFor([&] { return shownSettings() != nullptr; })) << "no device settings";
-    if (auto* dialog = shownSettings())
+    if (auto* card = shownSettings())
     {
-        EXPECT_EQ(dialog->getName(), "Audio/MIDI Settings");
-        delete dialog;
+        EXPECT_EQ(card->titleText(), "Audio/MIDI Settings");
+        card->close();
     }
     app->shutdown();
     app.reset();

@@ -65,7 +65,8 @@ public:
         buttons[6]->onPress = [this]
         {
             confirm.onConfirm = [this] { lcd.setLine(3, "CONFIRMED", 1); };
-            confirm.show("Load samples", "Load the stock samples into the empty pads?", "Load");
+            confirm.show("Load samples", "Load the stock samples into the empty pads?", "Load",
+                         ui::ConfirmDialog::Confirming::keepsWork);
         };
         buttons[7]->onPress = [this]
         {

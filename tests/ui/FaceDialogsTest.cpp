@@ -36,7 +36,8 @@ TEST(ConfirmDialog, LaysOutItsPanelAndAnswersOnceThenForgetsItsActions)
     rig.dialog.onConfirm = [&] { ++confirms; };
     rig.dialog.onClose = [&] { ++closes; };
     UiDriver driver(rig.stage);
-    rig.dialog.show("Load samples", "Load the stock samples into the empty pads?", "Load");
+    rig.dialog.show("Load samples", "Load the stock samples into the empty pads?", "Load",
+                    ui::ConfirmDialog::Confirming::keepsWork);
     EXPECT_TRUE(rig.dialog.isVisible());
     EXPECT_EQ(rig.dialog.confirmButton().getButtonText(), "Load");
     const auto image = ComponentSnapshot::renderAndWrite(rig.stage, "confirm-dialog");
@@ -50,7 +51,7 @@ TEST(ConfirmDialog, LaysOutItsPanelAndAnswersOnceThenForgetsItsActions)
     EXPECT_FALSE(rig.dialog.isVisible());
     EXPECT_FALSE(rig.dialog.onConfirm);
 
-    rig.dialog.show("Again", "Nothing set this time", "OK");
+    rig.dialog.show("Again", "Nothing set this time", "OK", ui::ConfirmDialog::Confirming::keepsWork);
     driver.click(driver.centreOf(rig.dialog.confirmButton()));
     EXPECT_EQ(confirms, 1) << "an earlier question's action never runs again";
     EXPECT_FALSE(rig.dialog.isVisible());
@@ -63,7 +64,7 @@ TEST(ConfirmDialog, KeysAndClicksOutsideThePanel)
     int confirms = 0, closes = 0;
     rig.dialog.onConfirm = [&] { ++confirms; };
     rig.dialog.onClose = [&] { ++closes; };
-    rig.dialog.show("Q", "Sure?", "OK");
+    rig.dialog.show("Q", "Sure?", "OK", ui::ConfirmDialog::Confirming::keepsWork);
     const auto ctrlReturn = juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0);
     EXPECT_TRUE(rig.dialog.keyPressed(ctrlReturn)) << "consumed";
     EXPECT_EQ(confirms, 0);
@@ -76,7 +77,7 @@ TEST(ConfirmDialog, KeysAndClicksOutsideThePanel)
     EXPECT_EQ(closes, 1);
 
     rig.dialog.onConfirm = [&] { ++confirms; };
-    rig.dialog.show("Q", "Sure?", "OK");
+    rig.dialog.show("Q", "Sure?", "OK", ui::ConfirmDialog::Confirming::keepsWork);
     EXPECT_TRUE(rig.dialog.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
     EXPECT_EQ(confirms, 1);
 
@@ -86,7 +87,7 @@ TEST(ConfirmDialog, KeysAndClicksOutsideThePanel)
     EXPECT_EQ(narrow.cancelButton().getWidth(), 0);
 }
 
-TEST(CopySwapPadDialog, AsksAboutThePadsAndPassesModifiedKeysOn)
+TEST(CopySwapPadDialog, AsksAboutThePadsAndTakesEveryOtherKeyDoingNothing)
 {
     DialogRig<ui::CopySwapPadDialog> rig;
     EXPECT_EQ(rig.dialog.cardBounds(), juce::Rectangle<int>(90, 115, 420, 170));
@@ -100,9 +101,12 @@ TEST(CopySwapPadDialog, AsksAboutThePadsAndPassesModifiedKeysOn)
     EXPECT_EQ(rig.dialog.message(), "Do you want to copy or swap pad A1 to pad B3?");
     EXPECT_EQ(rig.dialog.title().text, "Copy/Swap");
     ComponentSnapshot::renderAndWrite(rig.stage, "copy-swap-dialog");
-    EXPECT_FALSE(rig.dialog.keyPressed(
+    // Every key is the dialog's while it is up: a modified Return or a pad's letter answers
+    // nothing and reaches nothing behind it.
+    EXPECT_TRUE(rig.dialog.keyPressed(
         juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0)));
-    EXPECT_FALSE(rig.dialog.keyPressed(juce::KeyPress('x')));
+    EXPECT_TRUE(rig.dialog.keyPressed(juce::KeyPress('x')));
+    EXPECT_TRUE(rig.dialog.isVisible());
     driver.click(driver.centreOf(rig.dialog.swapButton()));
     EXPECT_EQ(swaps, 1);
     EXPECT_FALSE(rig.dialog.isVisible());

@@ -1,6 +1,8 @@
 #include "ui/editor/AboutPanel.h"
 
 #include "project/BuildInfo.h"
+#include "ui/kit/ContentCard.h"
+#include "ui/kit/DialogStyle.h"
 #include "ui/kit/MachineAssets.h"
 
 namespace ovra::ui
@@ -33,10 +35,13 @@ float aboutRunWidth(const juce::String& text, const juce::Font& font)
 AboutPanel::AboutPanel(juce::String version) : mVersion(std::move(version))
 {
     setLookAndFeel(&mLookAndFeel);
-    mOkButton.onClick = [this] {
-        if (auto* dialog = findParentComponentOfClass<juce::DialogWindow>())
-            dialog->exitModalState(0);
+    mOkButton.onClick = [this]
+    {
+        if (auto* card = findParentComponentOfClass<ContentCard>())
+            card->close();
     };
+    // Return closes the card as OK does: OK is drawn as the default.
+    dialogStyle::setDefaultButton(mOkButton, true);
     addAndMakeVisible(mOkButton);
     setSize(panelWidth, panelHeight);
 }
@@ -46,17 +51,11 @@ AboutPanel::~AboutPanel()
     setLookAndFeel(nullptr);
 }
 
-juce::DialogWindow* AboutPanel::showDialog(juce::Component* centreAround)
+void AboutPanel::showDialog(juce::Component& around)
 {
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned(new AboutPanel(ovra::project::appVersion));
-    options.dialogTitle = "About Ovra";
-    options.dialogBackgroundColour = aboutBackground;
-    options.componentToCentreAround = centreAround;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    return options.launchAsync();
+    // The panel's own OK closes it: the card has no button of its own.
+    ContentCard::open(around, BoxKind::about, "About Ovra",
+                      std::make_unique<AboutPanel>(ovra::project::appVersion), {});
 }
 
 juce::String AboutPanel::frameworkLine()

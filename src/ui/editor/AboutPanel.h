@@ -8,9 +8,9 @@
 
 namespace ovra::ui
 {
-// The content of the "About Ovra" dialog: word-mark, tagline, version, description, credit
-// line, the framework version and one OK button that closes the dialog. The program's window
-// and the plug-in's menu open it alike, through showDialog.
+// The content of the "About Ovra" box: word-mark, tagline, version, description, credit line,
+// the framework version and one OK button that closes the box. The program's window and the
+// plug-in's menu open it alike, through showDialog.
 class AboutPanel : public juce::Component
 {
 public:
@@ -20,10 +20,10 @@ public:
     explicit AboutPanel(juce::String version);
     ~AboutPanel() override;
 
-    // Opens the "About Ovra" dialog with the program's version, centred on the component (the
-    // screen without one), and returns at once; the dialog deletes itself and the panel when it
-    // is closed (OK, Escape or its close button).
-    static juce::DialogWindow* showDialog(juce::Component* centreAround);
+    // Opens the "About Ovra" box with the program's version inside the window of `around` and
+    // returns at once; the box deletes itself and the panel when it is closed (OK, Return,
+    // Escape, its close cross or a press beside it).
+    static void showDialog(juce::Component& around);
 
     void paint(juce::Graphics& g) override;
     void resized() override;

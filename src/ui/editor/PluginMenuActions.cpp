@@ -146,7 +146,7 @@ void PluginEditor::PluginMenuActions::documentsAccessRequested()
 
 void PluginEditor::PluginMenuActions::aboutRequested()
 {
-    AboutPanel::showDialog(&mEditor);
+    AboutPanel::showDialog(mEditor);
 }
 
 void PluginEditor::PluginMenuActions::userManualRequested()

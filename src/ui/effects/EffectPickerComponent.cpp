@@ -113,7 +113,8 @@ juce::Colour separatorColour()
 } // namespace
 
 EffectPickerComponent::EffectPickerComponent()
-    : mIconCache(PluginIconCache::getShared())
+    : PickerCard(BoxKind::effectPicker)
+    , mIconCache(PluginIconCache::getShared())
     , mRowsInner(std::make_unique<RowsInner>(*this))
 {
     addAndMakeVisible(mHelpButton);
@@ -121,49 +122,26 @@ EffectPickerComponent::EffectPickerComponent()
 
     stylePickerSearch(mSearch, "Search effects", "picker.search");
     mSearch.onTextChange = [this] { searchChanged(); };
-    mSearch.onEscapeKey = [this]
-    {
-        if (!help::leavePickerHelpMode(*this) && onDismiss)
-            onDismiss();
-    };
-    mSearch.onReturnKey = [this] { pickSearchResult(); };
+    // Return and Escape go on to the picker, which answers them as it does from the list.
+    mSearch.setEscapeAndReturnKeysConsumed(false);
     addAndMakeVisible(mSearch);
 
     showPickerRows(mViewport, *mRowsInner);
     addAndMakeVisible(mViewport);
     rebuildRows();
-    juce::Desktop::getInstance().addFocusChangeListener(this);
 }
 
 EffectPickerComponent::~EffectPickerComponent()
 {
-    juce::Desktop::getInstance().removeFocusChangeListener(this);
     mViewport.setViewedComponent(nullptr, false);
-}
-
-void EffectPickerComponent::globalFocusChanged(juce::Component* focused)
-{
-    if (!isShowing() || focused == nullptr || focused == this || isParentOf(focused) ||
-        focused->getTopLevelComponent() != getTopLevelComponent())
-        return;
-    // Told after the change: a focus the picker takes back meanwhile is left alone.
-    juce::MessageManager::callAsync(
-        [self = juce::Component::SafePointer<EffectPickerComponent>(this)]
-        {
-            if (self != nullptr && self->isShowing() && !self->hasKeyboardFocus(true))
-                self->mSearch.grabKeyboardFocus();
-        });
 }
 
 //==============================================================================
 void EffectPickerComponent::open()
 {
-    setVisible(true);
-    toFront(false);
     mSearch.setText({}, juce::dontSendNotification);
     refresh();
-    if (isShowing())
-        mSearch.grabKeyboardFocus();
+    openBox();
 }
 
 void EffectPickerComponent::refresh()
@@ -610,15 +588,10 @@ void EffectPickerComponent::paintEntryControls(juce::Graphics& g, const DisplayR
 }
 
 //==============================================================================
-bool EffectPickerComponent::keyPressed(const juce::KeyPress& key)
+bool EffectPickerComponent::ownKeyPressed(const juce::KeyPress& key)
 {
-    // Return from the list (after a tap selected a row) acts as it does in the search box.
-    if (key == juce::KeyPress::returnKey)
-    {
-        pickSearchResult();
-        return true;
-    }
-    return help::handlePickerEscape(*this, key, onDismiss);
+    return key.getKeyCode() == juce::KeyPress::escapeKey && key.getModifiers().getRawFlags() == 0 &&
+           help::leavePickerHelpMode(*this);
 }
 
 void EffectPickerComponent::setCloseHovered(bool hovered)

@@ -27,10 +27,10 @@ class PluginIconCache;
 // It owns no effect or plug-in logic: it shows the model its owner builds for the search text,
 // keeps its own view state (open sections and groups, each plug-in's chosen format, the
 // selection) and reports choices through the owner's callbacks. The owner hides it, or writes
-// noticeText and lays it out again when a choice cannot be carried out. While it shows, the
-// keyboard focus stays in it: focus taken elsewhere in its window (a menu's window handing it
-// back to the last focused control) returns to the search box. Message thread only.
-class EffectPickerComponent : public PickerCard, private juce::FocusChangeListener
+// noticeText and lays it out again when a choice cannot be carried out. A box (ModalBox): while
+// it shows, the keyboard stays in its search box. Return adds the selected entry (or the search's
+// only effect), Escape leaves help mode first, then dismisses. Message thread only.
+class EffectPickerComponent : public PickerCard
 {
 public:
     // A row of the list; an entry's key is its section, group, vendor and name.
@@ -104,8 +104,10 @@ public:
     void mouseMove(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
-    bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
+
+    // Return, from the search box or the list (after a tap selected a row).
+    void pressDefault() override { pickSearchResult(); }
 
     // The row geometry and the list painting (RowsInner).
     void layoutRows();
@@ -122,7 +124,8 @@ public:
     void rowReleased(juce::Point<int> point, juce::Point<int> pressPoint);
 
 private:
-    void globalFocusChanged(juce::Component* focused) override;
+    juce::Component& keyboardHome() override { return mSearch; }
+    bool ownKeyPressed(const juce::KeyPress& key) override;
     void searchChanged();
     void scrollListTo(int y);
     void setCloseHovered(bool hovered);

@@ -5,7 +5,7 @@
 namespace ovra::ui
 {
 CopySwapPadDialog::CopySwapPadDialog()
-    : OverlayCardDialog("Copy/Swap")
+    : OverlayCardDialog(BoxKind::copySwap, "Copy/Swap")
 {
     addAndMakeVisible(mCopy);
     addAndMakeVisible(mSwap);
@@ -13,12 +13,15 @@ CopySwapPadDialog::CopySwapPadDialog()
     mSwap.onClick = [this] { answer(&CopySwapPadDialog::onSwap); };
     mCopy.setWantsKeyboardFocus(false);
     mSwap.setWantsKeyboardFocus(false);
+    // Copy, what Return does, is drawn as the default: it leaves the target pad's old sound in
+    // the history as any edit does.
+    dialogStyle::setDefaultButton(mCopy, true);
 }
 
 void CopySwapPadDialog::show(const juce::String& fromPad, const juce::String& toPad)
 {
     mMessage = "Do you want to copy or swap pad " + fromPad + " to pad " + toPad + "?";
-    open(*this);
+    open();
 }
 
 void CopySwapPadDialog::answer(std::function<void()> CopySwapPadDialog::*action)

@@ -35,6 +35,7 @@ public:
 private:
     void accept() override { answer(&CopySwapPadDialog::onCopy); }
     void dismiss() override { answer(nullptr); }
+    juce::Component& keyboardHome() override { return *this; }
     void answer(std::function<void()> CopySwapPadDialog::*action);
 
     juce::String mMessage;

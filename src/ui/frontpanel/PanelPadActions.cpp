@@ -13,8 +13,6 @@
 #include "padedit/DerivedSampleEdits.h"
 #include "padedit/PadSampleServices.h"
 #include "ui/frontpanel/PadSampleEditContext.h"
-#include "ui/kit/SampleChooserStart.h"
-#include "ui/kit/ShellDialogs.h"
 
 #include "frontpanel/LcdTexts.h"
 
@@ -93,11 +91,8 @@ void PanelPadActions::requestLoadSound(int pad)
 
 void PanelPadActions::chooseAudioFile(const juce::String& title, std::function<void(const juce::File&)> chosen) const
 {
-    if (mServices.verbs->chooseAudioFile(title, ovra::library::makeAudioFileWildcard(), chosen))
-        return;
-    // A file in a folder of any name (platform/FolderLinks.h): the shell's chooser makes it usable.
-    ShellDialogs::makeNative()->chooseFile(
-        {title, sampleChooserStart(), ovra::library::makeAudioFileWildcard(), false, false, false}, std::move(chosen));
+    // The view's dialogs show the chooser inside its window; a panel without a view chooses nothing.
+    mServices.verbs->chooseAudioFile(title, ovra::library::makeAudioFileWildcard(), chosen);
 }
 
 void PanelPadActions::launchSampleFromFilePicker()

@@ -39,8 +39,8 @@ public:
     virtual bool queryInstrumentReady(int pad) = 0;
     virtual juce::String queryInstrumentStatus(int pad) = 0;
     // Opens the program's file dialog for the panel's choosers (title, file patterns, then the
-    // chosen file or an empty one when cancelled) and answers true; false leaves it to the
-    // framework's own chooser.
+    // chosen file or an empty one when cancelled) and answers true; false: there is no view to
+    // show a chooser in, and nothing is chosen.
     virtual bool chooseAudioFile(const juce::String& title, const juce::String& patterns,
                                  std::function<void(const juce::File&)>& chosen) = 0;
     // A load that failed, with its reason, for a notice that outlasts the LCD's (the LCD shows it
@@ -52,7 +52,7 @@ public:
 };
 
 // Nobody attached (a panel on its own): there is no view with dialogs, so every verb does
-// nothing, no instrument is ready and the framework's own chooser picks the files.
+// nothing, no instrument is ready and no file is chosen.
 class PanelPadServices::Unattached final : public PanelPadServices
 {
 public:

@@ -5,36 +5,53 @@
 namespace ovra::ui
 {
 ConfirmDialog::ConfirmDialog()
-    : OverlayCardDialog("Confirm")
+    : OverlayCardDialog(BoxKind::confirm, "Confirm")
 {
     addAndMakeVisible(mConfirm);
     addAndMakeVisible(mCancel);
-    mConfirm.onClick = [this] { accept(); };
+    mConfirm.onClick = [this] { confirm(); };
     mCancel.onClick = [this] { dismiss(); };
     mConfirm.setWantsKeyboardFocus(false);
     mCancel.setWantsKeyboardFocus(false);
 }
 
 void ConfirmDialog::show(const juce::String& title, const juce::String& message,
-                         const juce::String& confirmText)
+                         const juce::String& confirmText, Confirming confirming)
 {
+    mConfirming = confirming;
+    markDefault();
     mTitle.text = title;
     mTitle.repaint();
     mMessage = message;
     if (mConfirm.getButtonText() != confirmText)
         mConfirm.setButtonText(confirmText);
     mCancel.setVisible(true);
-    open(*this);
+    open();
 }
 
 void ConfirmDialog::showNotice(const juce::String& title, const juce::String& message,
                                const juce::String& buttonText)
 {
-    show(title, message, buttonText);
+    // The one button takes Return and Escape alike: nothing to keep or destroy.
+    show(title, message, buttonText, Confirming::keepsWork);
     mCancel.setVisible(false);
 }
 
+void ConfirmDialog::markDefault()
+{
+    dialogStyle::setDefaultButton(mConfirm, mConfirming == Confirming::keepsWork);
+    dialogStyle::setDefaultButton(mCancel, mConfirming == Confirming::destroysWork);
+}
+
 void ConfirmDialog::accept()
+{
+    if (mConfirming == Confirming::keepsWork || !mCancel.isVisible())
+        confirm();
+    else
+        dismiss();
+}
+
+void ConfirmDialog::confirm()
 {
     // The callbacks go before they run: an answer never runs twice, whatever they do.
     auto confirmed = std::move(onConfirm);
@@ -56,12 +73,6 @@ void ConfirmDialog::dismiss()
     setVisible(false);
     if (closed)
         closed();
-}
-
-bool ConfirmDialog::keyPressed(const juce::KeyPress& key)
-{
-    OverlayCardDialog::keyPressed(key);
-    return true;
 }
 
 void ConfirmDialog::resized()

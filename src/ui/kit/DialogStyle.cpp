@@ -12,17 +12,18 @@ juce::Font font(float height)
 }
 
 void paintOutlineButton(juce::Graphics& g, juce::Button& button, juce::Colour outline, bool highlighted,
-                        bool down)
+                        bool down, bool isDefault)
 {
     const juce::Rectangle<float> r(1.5f, 1.5f, juce::jmax((float)button.getWidth() - 3.0f, 0.0f),
                                    juce::jmax((float)button.getHeight() - 3.0f, 0.0f));
-    if (highlighted || down)
+    if (isDefault || highlighted || down)
     {
-        g.setColour(outline.withAlpha(static_cast<juce::uint8>(down ? 0x33 : 0x1A)));
+        const int fill = (isDefault ? 0x4D : 0) + (down ? 0x33 : highlighted ? 0x1A : 0);
+        g.setColour(outline.withAlpha(static_cast<juce::uint8>(juce::jmin(fill, 0xFF))));
         g.fillRoundedRectangle(r, 5.0f);
     }
     g.setColour(outline);
-    g.drawRoundedRectangle(r, 5.0f, 2.0f);
+    g.drawRoundedRectangle(r, 5.0f, isDefault ? 3.0f : 2.0f);
     g.setColour(label);
     g.setFont(font(16.0f));
     g.drawFittedText(button.getButtonText(),
@@ -52,7 +53,25 @@ DialogOutlineButton::DialogOutlineButton(const juce::String& text, juce::Colour 
 
 void DialogOutlineButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
-    paintOutlineButton(g, *this, outlineColour, highlighted, down);
+    paintOutlineButton(g, *this, outlineColour, highlighted, down, isDefaultButton(*this));
+}
+
+namespace
+{
+const juce::Identifier defaultButtonProperty{"ovraDefaultButton"};
+} // namespace
+
+void setDefaultButton(juce::Button& button, bool isDefault)
+{
+    if (isDefaultButton(button) == isDefault)
+        return;
+    button.getProperties().set(defaultButtonProperty, isDefault);
+    button.repaint();
+}
+
+bool isDefaultButton(const juce::Button& button)
+{
+    return static_cast<bool>(button.getProperties().getWithDefault(defaultButtonProperty, false));
 }
 
 bool isPlainKey(const juce::KeyPress& key, int keyCode)

@@ -13,9 +13,10 @@ inline const juce::Colour label{0xFFCCCCCC};
 juce::Font font(float height);
 
 // An outlined button of the face's dialogs: a rounded outline in its colour, a light fill while
-// hovered or held, and its text.
+// hovered or held, and its text. The default button (the one Return presses) is filled in its
+// colour with a thicker outline.
 void paintOutlineButton(juce::Graphics& g, juce::Button& button, juce::Colour outline, bool highlighted,
-                        bool down);
+                        bool down, bool isDefault = false);
 
 // The message of a dialog panel, fitted into the band under its title.
 void paintMessage(juce::Graphics& g, const juce::String& message, juce::Rectangle<int> panel,
@@ -29,6 +30,10 @@ public:
     void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
     juce::Colour outlineColour;
 };
+
+// The button Return presses in its box, drawn as the default by the boxes' looks.
+void setDefaultButton(juce::Button& button, bool isDefault);
+bool isDefaultButton(const juce::Button& button);
 
 // Return and Escape without shift, control, alt or command.
 bool isPlainKey(const juce::KeyPress& key, int keyCode);

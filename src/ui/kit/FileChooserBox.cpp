@@ -69,11 +69,13 @@ void FileChooserBox::DefaultButton::paintButton(juce::Graphics& g, bool highligh
 
 FileChooserBox::FileChooserBox(const ShellDialogs::FileRequest& request,
                                std::function<void(const juce::File&)> chosen)
-    : OverlayCardDialog(request.title.isNotEmpty() ? request.title : juce::String("Choose a File"))
+    : OverlayCardDialog(BoxKind::fileChooser, request.title.isNotEmpty() ? request.title : juce::String("Choose a File"))
     , mModel(request)
     , mChosen(std::move(chosen))
 {
     mAction.setButtonText(mModel.actionText());
+    // Return presses the action: it is the default.
+    dialogStyle::setDefaultButton(mAction, true);
     for (auto* button : {static_cast<juce::Button*>(&mUp), static_cast<juce::Button*>(&mCancel),
                          static_cast<juce::Button*>(&mAction)})
     {
@@ -135,13 +137,9 @@ void FileChooserBox::openOver(juce::Component& host)
     host.addComponentListener(this);
     host.addChildComponent(this);
     setBounds(host.getLocalBounds());
+    open();
     if (mModel.naming())
-    {
-        open(mNameField);
         mNameField.selectAll();
-    }
-    else
-        open(mList);
 }
 
 void FileChooserBox::showFolder()
@@ -201,7 +199,7 @@ void FileChooserBox::follow(FileChooserModel::Outcome outcome)
             };
             mOverwrite.show("Replace File?",
                             "\"" + outcome.file.getFileName() + "\" already exists. Do you want to replace it?",
-                            "Replace");
+                            "Replace", ConfirmDialog::Confirming::destroysWork);
             return;
         }
     }
@@ -234,16 +232,19 @@ void FileChooserBox::dismiss()
     finish({});
 }
 
-bool FileChooserBox::keyPressed(const juce::KeyPress& key)
+juce::Component& FileChooserBox::keyboardHome()
 {
-    // Tab takes the keyboard between the list and the name field.
-    if (key.getKeyCode() == juce::KeyPress::tabKey && mModel.naming())
-    {
-        auto& next = mNameField.hasKeyboardFocus(false) ? static_cast<juce::Component&>(mList) : mNameField;
-        next.grabKeyboardFocus();
-        return true;
-    }
-    OverlayCardDialog::keyPressed(key);
+    if (mModel.naming() && !mList.hasKeyboardFocus(true))
+        return mNameField;
+    return mList;
+}
+
+bool FileChooserBox::ownKeyPressed(const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::tabKey || !mModel.naming())
+        return false;
+    auto& next = mNameField.hasKeyboardFocus(false) ? static_cast<juce::Component&>(mList) : mNameField;
+    next.grabKeyboardFocus();
     return true;
 }
 

@@ -41,8 +41,6 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    // Every key stops here: none reaches the window behind the box.
-    bool keyPressed(const juce::KeyPress& key) override;
 
 private:
     // The action button, drawn as the default: filled faintly in its colour.
@@ -55,6 +53,11 @@ private:
 
     void accept() override;
     void dismiss() override;
+    // The keyboard's place while the box is up: the name field of a save chooser, or the list
+    // (where the keyboard was taken to it).
+    juce::Component& keyboardHome() override;
+    // Tab takes the keyboard between the list and the name field.
+    bool ownKeyPressed(const juce::KeyPress& key) override;
 
     // Carries out what an action came to.
     void follow(FileChooserModel::Outcome outcome);

@@ -1,5 +1,6 @@
 #include "ui/kit/MachineLookAndFeel.h"
 
+#include "ui/kit/DialogStyle.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/MachinePalette.h"
 
@@ -75,6 +76,12 @@ void MachineLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& b
     g.fillRect(button.getLocalBounds());
     g.setColour(withAlphaByte(palette::outline, 0x80));
     g.drawRect(juce::Rectangle<float>(0.0f, 0.0f, (float)button.getWidth(), (float)button.getHeight()), 1.0f);
+    // The default, the button Return presses, is framed in the accent colour.
+    if (dialogStyle::isDefaultButton(button))
+    {
+        g.setColour(palette::accent);
+        g.drawRect(button.getLocalBounds(), 2);
+    }
 }
 
 juce::Font MachineLookAndFeel::getTextButtonFont(juce::TextButton&, int buttonHeight)

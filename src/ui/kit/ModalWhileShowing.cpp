@@ -2,9 +2,10 @@
 
 namespace ovra::ui
 {
-ModalWhileShowing::ModalWhileShowing(juce::Component& box)
+ModalWhileShowing::ModalWhileShowing(juce::Component& box, std::function<void()> cameOnScreen)
     : juce::ComponentMovementWatcher(&box)
     , mBox(box)
+    , mCameOnScreen(std::move(cameOnScreen))
 {
     follow();
 }
@@ -14,9 +15,12 @@ void ModalWhileShowing::follow()
     const bool modal = mBox.isCurrentlyModal(false);
     if (mBox.isShowing())
     {
-        // The box keeps the keyboard where it put it (a field of its own, or itself).
         if (!modal)
+        {
             mBox.enterModalState(false);
+            if (mCameOnScreen)
+                mCameOnScreen();
+        }
     }
     else if (modal)
         mBox.exitModalState(0);

@@ -1,5 +1,6 @@
 #include "ui/kit/OverlayCard.h"
 
+#include "ui/kit/DialogStyle.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/PadPalette.h"
 
@@ -52,6 +53,12 @@ void FlatButtonLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button
         colour = hoveredColour(colour);
     g.setColour(colour);
     g.fillRect(button.getLocalBounds());
+    // The default, the button Return presses, has a light frame.
+    if (dialogStyle::isDefaultButton(button))
+    {
+        g.setColour(padPalette::cardText);
+        g.drawRect(button.getLocalBounds(), 2);
+    }
 }
 
 juce::Font FlatButtonLookAndFeel::getTextButtonFont(juce::TextButton& button, int buttonHeight)

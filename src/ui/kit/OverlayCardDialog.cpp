@@ -1,25 +1,14 @@
 #include "ui/kit/OverlayCardDialog.h"
 
-#include "ui/kit/DialogStyle.h"
-
 namespace ovra::ui
 {
-OverlayCardDialog::OverlayCardDialog(const juce::String& titleText)
-    : mTitle(titleText)
+OverlayCardDialog::OverlayCardDialog(BoxKind kind, const juce::String& titleText)
+    : ModalBox(kind)
+    , mTitle(titleText)
 {
-    setWantsKeyboardFocus(true);
     mTitle.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(mTitle);
     setVisible(false);
-}
-
-void OverlayCardDialog::open(juce::Component& focus)
-{
-    setVisible(true);
-    toFront(false);
-    if (focus.isShowing())
-        focus.grabKeyboardFocus();
-    repaint();
 }
 
 void OverlayCardDialog::paintBackdropAndCard(juce::Graphics& g, juce::Colour backdrop, juce::Colour card,
@@ -55,20 +44,5 @@ void OverlayCardDialog::mouseDown(const juce::MouseEvent& e)
         dismiss();
     else
         cardPressed(e);
-}
-
-bool OverlayCardDialog::keyPressed(const juce::KeyPress& key)
-{
-    if (dialogStyle::isPlainKey(key, juce::KeyPress::returnKey))
-    {
-        accept();
-        return true;
-    }
-    if (dialogStyle::isPlainKey(key, juce::KeyPress::escapeKey))
-    {
-        dismiss();
-        return true;
-    }
-    return false;
 }
 } // namespace ovra::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/ModalWhileShowing.h"
+#include "ui/kit/ModalBox.h"
 #include "ui/kit/OverlayCard.h"
 #include "ui/kit/SectionTitle.h"
 
@@ -8,14 +8,13 @@
 
 namespace ovra::ui
 {
-// The frame of the overlay dialogs of the face and the pads: it covers its whole host over a
-// darkened backdrop, starts hidden, is modal while it shows (every key comes to it, none reaches
-// what lies behind), takes the keyboard, and holds a card with a title and
-// (where the dialog lays one out) a close cross. A press on the cross or beside the card
-// dismisses the dialog, plain Return accepts it and plain Escape dismisses it. Each dialog
-// lays out its card, paints it in its own look's colours and decides what its answers do.
-// Message thread only.
-class OverlayCardDialog : public juce::Component
+// The frame of the overlay dialogs of the face and the pads: a box (ModalBox: every key is its
+// own while it shows, its keyboard home has the keyboard) that covers its whole host over a
+// darkened backdrop, starts hidden and holds a card with a title and (where the dialog lays one
+// out) a close cross. A press on the cross or beside the card dismisses the dialog, plain
+// Return accepts it and plain Escape dismisses it. Each dialog lays out its card, paints it in
+// its own look's colours and decides what its answers do. Message thread only.
+class OverlayCardDialog : public ModalBox
 {
 public:
     SectionTitle& title() noexcept { return mTitle; }
@@ -26,22 +25,23 @@ public:
     void mouseMove(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
     void mouseDown(const juce::MouseEvent& e) override;
-    // Plain Return and Escape (answered: true); every other key is passed on.
-    bool keyPressed(const juce::KeyPress& key) override;
+
+    void pressDefault() final { accept(); }
+    void pressCancel() final { dismiss(); }
 
 protected:
-    explicit OverlayCardDialog(const juce::String& titleText);
+    OverlayCardDialog(BoxKind kind, const juce::String& titleText);
 
-    // Return (nothing by default).
-    virtual void accept() {}
+    // Return: the default answer.
+    virtual void accept() = 0;
     // Escape, the close cross and a press beside the card.
     virtual void dismiss() = 0;
     // A press on the card that dismisses nothing (nothing by default).
     virtual void cardPressed(const juce::MouseEvent&) {}
 
-    // Shows the dialog in front of its siblings and gives the keyboard to `focus` (the dialog
-    // or one of its fields) when it is on screen.
-    void open(juce::Component& focus);
+    // Shows the dialog in front of its siblings with the keyboard at its home when it is on
+    // screen.
+    void open() { openBox(); }
     // The backdrop over the whole host and the card, square or with rounded corners.
     void paintBackdropAndCard(juce::Graphics& g, juce::Colour backdrop, juce::Colour card,
                               float cornerRadius = 0.0f) const;
@@ -54,6 +54,5 @@ protected:
 
 private:
     overlayCard::CloseHover mCloseHover;
-    ModalWhileShowing mModal{*this};
 };
 } // namespace ovra::ui

@@ -38,7 +38,7 @@ public:
 } // namespace
 
 RenamePadDialog::RenamePadDialog()
-    : OverlayCardDialog("Rename Pad")
+    : OverlayCardDialog(BoxKind::rename, "Rename Pad")
 {
     namespace pp = padPalette;
     setLookAndFeel(&mLookAndFeel);
@@ -67,32 +67,16 @@ RenamePadDialog::RenamePadDialog()
     }
     mCancelButton.onClick = [this] { cancel(); };
     mRenameButton.onClick = [this] { commit(); };
+    dialogStyle::setDefaultButton(mRenameButton, true);
 
     addAndMakeVisible(mNameField);
     addAndMakeVisible(mCancelButton);
     addAndMakeVisible(mRenameButton);
-    juce::Desktop::getInstance().addFocusChangeListener(this);
 }
 
 RenamePadDialog::~RenamePadDialog()
 {
-    juce::Desktop::getInstance().removeFocusChangeListener(this);
     setLookAndFeel(nullptr);
-}
-
-void RenamePadDialog::globalFocusChanged(juce::Component* focused)
-{
-    if (!isShowing() || focused == nullptr || focused == this || isParentOf(focused) ||
-        focused->getTopLevelComponent() != getTopLevelComponent())
-        return;
-    // Told after the change: a focus taken meanwhile by the dialog itself is left alone.
-    juce::Component::SafePointer<RenamePadDialog> self(this);
-    juce::MessageManager::callAsync(
-        [self]
-        {
-            if (self != nullptr && self->isShowing() && !self->hasKeyboardFocus(true))
-                self->mNameField.grabKeyboardFocus();
-        });
 }
 
 juce::String RenamePadDialog::trimmedText(const juce::String& text)
@@ -105,7 +89,7 @@ void RenamePadDialog::show(const juce::String& title, const juce::String& initia
     mTitle.text = title.isEmpty() ? juce::String("Rename") : title;
     mTitle.repaint();
     mNameField.setText(initialText, false);
-    open(mNameField);
+    open();
     mNameField.selectAll();
 }
 

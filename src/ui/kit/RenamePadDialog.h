@@ -25,7 +25,7 @@ public:
 // every commit and cancel. While open, the name field keeps the keyboard: a window that gets
 // the focus back (a menu that chose the dialog's verb has just closed) gives it to the field
 // again, not to the control that had it before. Message thread only.
-class RenamePadDialog : public OverlayCardDialog, private juce::FocusChangeListener
+class RenamePadDialog : public OverlayCardDialog
 {
 public:
     static constexpr int maximumLength = 64;
@@ -56,7 +56,7 @@ public:
 private:
     void accept() override { commit(); }
     void dismiss() override { cancel(); }
-    void globalFocusChanged(juce::Component* focused) override;
+    juce::Component& keyboardHome() override { return mNameField; }
 
     RenameLookAndFeel mLookAndFeel;
     juce::TextEditor mNameField;

@@ -4,6 +4,7 @@
 #include "model/BankSwitchListener.h"
 #include "ui/help/HelpToggleButton.h"
 #include "ui/kit/HelpTargetProvider.h"
+#include "ui/kit/MachineAlertWindow.h"
 #include "ui/kit/MachineLookAndFeel.h"
 #include "ui/library/LibraryBrowserViewModel.h"
 #include "ui/library/LibraryThumbnailCache.h"
@@ -446,8 +447,8 @@ private:
     std::unique_ptr<FlatButton> mSaveSearchButton;
     std::unique_ptr<FlatButton> mMatchKeyButton;
     std::unique_ptr<FlatButton> mMatchLoopsButton;
-    std::unique_ptr<juce::AlertWindow> mNamePrompt;
-    std::unique_ptr<juce::AlertWindow> mConfirmDialog;
+    std::unique_ptr<MachineAlertWindow> mNamePrompt;
+    std::unique_ptr<MachineAlertWindow> mConfirmDialog;
     bool mFolderChooserOpen = false;
     bool mOrgRefreshPending = false;
     libraryui::ThumbnailCache mThumbnailCache;

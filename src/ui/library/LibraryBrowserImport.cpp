@@ -90,8 +90,8 @@ void LibraryBrowserComponent::beginAddFolder()
         launchFolderChooser(std::move(chosen));
         return;
     }
-    ShellDialogs::makeNative()->chooseFile({"Add Folder to Library", juce::File(), juce::String(), false, false, true},
-                                           std::move(chosen));
+    ShellDialogs::chooseFileIn(*this, {"Add Folder to Library", {}, {}, false, false, true},
+                               std::move(chosen));
 }
 
 void LibraryBrowserComponent::folderChosen(const juce::File& chosen)

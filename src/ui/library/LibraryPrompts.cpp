@@ -1,5 +1,5 @@
-// The panel's name prompts and confirmations (modal alert windows it owns, one of each kind at a
-// time), the dialogs built on them, and the completion that refreshes the list after an
+// The panel's name prompts and confirmations (boxes it owns inside its window, one of each kind
+// at a time), the dialogs built on them, and the completion that refreshes the list after an
 // organisation write.
 #include "ui/library/LibraryBrowserComponent.h"
 
@@ -21,34 +21,30 @@ void LibraryBrowserComponent::promptForName(const juce::String& title, const juc
 {
     if (mNamePrompt != nullptr)
         return;
-    mNamePrompt =
-        std::make_unique<juce::AlertWindow>(title, message, juce::MessageBoxIconType::NoIcon, nullptr);
+    using Answer = ShellDialogs::Answer;
+    mNamePrompt = std::make_unique<MachineAlertWindow>(BoxKind::namePrompt, title, message,
+                                                       juce::MessageBoxIconType::NoIcon, this);
     mNamePrompt->setLookAndFeel(&mLookAndFeel);
     mNamePrompt->setDescription(message); // what a screen reader reads out
     mNamePrompt->addTextEditor("name", initialText, {}, false);
-    mNamePrompt->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
-    mNamePrompt->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    // The keyboard goes to the name (Return and Escape still reach the buttons' shortcuts);
-    // otherwise the window hands it to the first button and typing goes nowhere.
-    for (auto* child : mNamePrompt->getChildren())
-        if (auto* button = dynamic_cast<juce::Button*>(child))
-            button->setWantsKeyboardFocus(false);
+    // OK (answer 0, result 1) on Return, Cancel (result 2) on Escape; the keyboard goes to the name.
+    mNamePrompt->setAnswers({Answer::byReturn("OK"), Answer::byEscape("Cancel")});
     const juce::WeakReference<LibraryBrowserComponent> weak(this);
-    mNamePrompt->enterModalState(true,
-                                 juce::ModalCallbackFunction::create(
-                                     [weak, onName = std::move(onName)](int result)
-                                     {
-                                         if (weak == nullptr)
-                                             return;
-                                         juce::String text;
-                                         if (weak->mNamePrompt != nullptr)
-                                             text = weak->mNamePrompt->getTextEditorContents("name").trim();
-                                         weak->mNamePrompt.reset();
-                                         weak->takeFocusBackFromDialog();
-                                         if (result == 1 && text.isNotEmpty() && onName)
-                                             onName(text);
-                                     }),
-                                 false);
+    mNamePrompt->openInWindowOf(*this,
+                                juce::ModalCallbackFunction::create(
+                                    [weak, onName = std::move(onName)](int result)
+                                    {
+                                        if (weak == nullptr)
+                                            return;
+                                        juce::String text;
+                                        if (weak->mNamePrompt != nullptr)
+                                            text = weak->mNamePrompt->getTextEditorContents("name").trim();
+                                        weak->mNamePrompt.reset();
+                                        weak->takeFocusBackFromDialog();
+                                        if (result == 1 && text.isNotEmpty() && onName)
+                                            onName(text);
+                                    }),
+                                false);
 }
 
 void LibraryBrowserComponent::confirmAction(const juce::String& title, const juce::String& message,
@@ -56,25 +52,29 @@ void LibraryBrowserComponent::confirmAction(const juce::String& title, const juc
 {
     if (mConfirmDialog != nullptr)
         return;
-    mConfirmDialog =
-        std::make_unique<juce::AlertWindow>(title, message, juce::MessageBoxIconType::NoIcon, nullptr);
+    using Answer = ShellDialogs::Answer;
+    mConfirmDialog = std::make_unique<MachineAlertWindow>(BoxKind::question, title, message,
+                                                          juce::MessageBoxIconType::NoIcon, this);
     mConfirmDialog->setLookAndFeel(&mLookAndFeel);
     mConfirmDialog->setDescription(message);
-    mConfirmDialog->addButton(confirmText, 1, juce::KeyPress(juce::KeyPress::returnKey));
-    mConfirmDialog->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    // A notice has its one button; a question's action removes or deletes: Return cancels it.
+    if (action)
+        mConfirmDialog->setAnswers({Answer::destroying(confirmText), Answer::only("Cancel")});
+    else
+        mConfirmDialog->setAnswers({Answer::only(confirmText)});
     const juce::WeakReference<LibraryBrowserComponent> weak(this);
-    mConfirmDialog->enterModalState(true,
-                                    juce::ModalCallbackFunction::create(
-                                        [weak, action = std::move(action)](int result)
-                                        {
-                                            if (weak == nullptr)
-                                                return;
-                                            weak->mConfirmDialog.reset();
-                                            weak->takeFocusBackFromDialog();
-                                            if (result == 1 && action)
-                                                action();
-                                        }),
-                                    false);
+    mConfirmDialog->openInWindowOf(*this,
+                                   juce::ModalCallbackFunction::create(
+                                       [weak, action = std::move(action)](int result)
+                                       {
+                                           if (weak == nullptr)
+                                               return;
+                                           weak->mConfirmDialog.reset();
+                                           weak->takeFocusBackFromDialog();
+                                           if (result == 1 && action)
+                                               action();
+                                       }),
+                                   false);
 }
 
 void LibraryBrowserComponent::takeFocusBackFromDialog()

@@ -87,7 +87,10 @@ void DocumentController::beginFreshProjectWithPrompt(int mode)
         ovra::ui::ShellDialogs::Icon::warning, mode != 0 ? "Enable SP-1200 Mode" : "New Project",
         mode != 0 ? "SP-1200 mode starts a new project. Save the current project first?"
                   : "Save the current project before starting a new one?",
-        {"Yes", "No", "Cancel"}, nullptr,
+        // No starts afresh without saving: Return saves first.
+        {ovra::ui::ShellDialogs::Answer::byReturn("Yes"), ovra::ui::ShellDialogs::Answer::destroying("No"),
+         ovra::ui::ShellDialogs::Answer::byEscape("Cancel")},
+        mServices.owner,
         [safe = juce::WeakReference<DocumentController>(this), startFresh, failure](int choice)
         {
             if (safe == nullptr)

@@ -213,7 +213,8 @@ void DocumentController::confirmOverwriteThen(const juce::String& name, std::fun
     mParts.confirmDialog->onConfirm = std::move(replace);
     mParts.confirmDialog->onClose = nullptr;
     mParts.confirmDialog->setBounds(mServices.area());
-    mParts.confirmDialog->show("Overwrite?", "\"" + name + "\" already exists. Replace it?", "Replace");
+    mParts.confirmDialog->show("Overwrite?", "\"" + name + "\" already exists. Replace it?", "Replace",
+                               ovra::ui::ConfirmDialog::Confirming::destroysWork);
 }
 
 void DocumentController::saveProjectAsName(const juce::String& name)

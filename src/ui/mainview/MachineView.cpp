@@ -19,6 +19,7 @@
 #include "ui/effects/HostedEditorWindowManager.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/effects/rack/RackMenusAndPicker.h"
+#include "ui/kit/BoxKind.h"
 #include "ui/kit/ViewIds.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/mainview/ControllerWatch.h"
@@ -56,7 +57,7 @@ MachineView::MachineView(ovra::PluginProcessor& processor, juce::File texturesFo
     // go on to the editor, and no face button (help) is left holding it to turn Return into a
     // click.
     setWantsKeyboardFocus(true);
-    mParts.dialogs = ovra::ui::ShellDialogs::makeNative();
+    mParts.dialogs = ovra::ui::ShellDialogs::makeNative(*this);
     assemble(std::move(texturesFolder));
 }
 
@@ -335,9 +336,8 @@ bool MachineView::isFullScreenViewShowing() const
 
 bool MachineView::isModalDialogShowing() const
 {
-    return mParts.renamePadDialog->isVisible() || mParts.confirmDialog->isVisible() || mParts.copySwapDialog->isVisible() ||
-           mParts.projectLoadDialog->isVisible() || mPadMidiDialog->isVisible() ||
-           (mPluginViews.instrumentPicker != nullptr && mPluginViews.instrumentPicker->isVisible());
+    // Every box of the view and of the views it holds (the list of boxes names them all).
+    return ovra::ui::boxes::anyShowingIn(*this);
 }
 
 bool MachineView::passKeyToOpenDialog(const juce::KeyPress& key)

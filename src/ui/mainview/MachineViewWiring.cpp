@@ -12,13 +12,14 @@
 #include "ui/effects/EffectPickerComponent.h"
 #include "ui/effects/EmbeddedPluginEditorOverlay.h"
 #include "ui/effects/rack/EffectsRackComponent.h"
-#include "ui/mainview/FaceServices.h"
 #include "ui/frontpanel/MasterControlComponent.h"
-#include "ui/mainview/ProcessorPanelServices.h"
+#include "ui/kit/SampleChooserStart.h"
 #include "ui/kit/ShellDialogs.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/mainview/DocumentController.h"
+#include "ui/mainview/FaceServices.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/mainview/ProcessorPanelServices.h"
 #include "ui/pads/PadGridServices.h"
 #include "ui/padservices/PadPluginTarget.h"
 #include "ui/plugins/PluginBrowserComponent.h"
@@ -44,7 +45,10 @@ void MachineViewWiring::connectMixCompare(MachineView& view, MachineViewParts& p
     {
         if (parts.dialogs == nullptr)
             return load();
-        parts.dialogs->ask(ShellDialogs::Icon::question, "Load Mix", text, {"Load", "Cancel"}, nullptr,
+        parts.dialogs->ask(ShellDialogs::Icon::question, "Load Mix", text,
+                           // Loading removes what the text names: Return keeps it.
+                           {ShellDialogs::Answer::destroying("Load"), ShellDialogs::Answer::only("Cancel")},
+                           &view,
                            [safe = juce::WeakReference<MachineView>(&view), load](int choice)
                            {
                                if (safe != nullptr && choice == 0)
@@ -203,6 +207,15 @@ void MachineViewWiring::buildPads(MachineView& view, MachineViewParts& parts, Pl
     parts.padWiring->attach(padGrid);
     parts.padWiring->setLibraryBrowser(parts.libraryBrowser.get());
     parts.padWiring->verbs().onRename = [&view](int pad) { view.openPadRename(pad); };
+    // Load Sound's chooser comes up inside the view's window, as every box.
+    parts.padWiring->verbs().chooseAudioFile = [&parts](const juce::String& title,
+                                                        const juce::String& patterns,
+                                                        std::function<void(const juce::File&)> chosen)
+    {
+        if (parts.dialogs != nullptr)
+            parts.dialogs->chooseFile({title, sampleChooserStart(), patterns, false, false, false},
+                                      std::move(chosen));
+    };
     parts.padWiring->onHostedEffectAdded = [&view](int pad, int64_t instanceId)
     { view.openEffectsRackOnEffect(pad, instanceId); };
     // A toast: the reason is longer than a line of the LCD.

@@ -1,5 +1,6 @@
 #include "ui/mainview/ProjectLoadDialog.h"
 
+#include "ui/kit/DialogStyle.h"
 #include "ui/kit/MachineAssets.h"
 
 #include <algorithm>
@@ -99,11 +100,13 @@ void ProjectLoadDialog::ReportLines::paint(juce::Graphics& g)
 
 //==============================================================================
 ProjectLoadDialog::ProjectLoadDialog()
+    : ModalBox(BoxKind::projectLoad)
 {
     setComponentID("projectLoadDialog");
-    setWantsKeyboardFocus(true);
     addAndMakeVisible(mTitle);
     addChildComponent(mOk);
+    // Its one button, outlined as the default: Return presses it.
+    dialogStyle::setDefaultButton(mOk, true);
     mOk.onClick = [this] { dismiss(); };
     mViewport.setViewedComponent(&mLines, false);
     mViewport.setScrollBarsShown(true, false);
@@ -122,10 +125,7 @@ ProjectLoadDialog::~ProjectLoadDialog()
 
 void ProjectLoadDialog::showInFront()
 {
-    setVisible(true);
-    toFront(true);
-    if (isShowing())
-        grabKeyboardFocus();
+    openBox();
 }
 
 void ProjectLoadDialog::begin(int kind, const juce::String& subject)
@@ -192,17 +192,6 @@ void ProjectLoadDialog::dismiss()
     setVisible(false);
     if (onDismissed)
         onDismissed();
-}
-
-bool ProjectLoadDialog::keyPressed(const juce::KeyPress& key)
-{
-    const auto mods = key.getModifiers();
-    const bool plain =
-        !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown() && !mods.isCommandDown();
-    if (mState.phase == 2 && plain &&
-        (key.getKeyCode() == juce::KeyPress::returnKey || key.getKeyCode() == juce::KeyPress::escapeKey))
-        dismiss();
-    return true;
 }
 
 void ProjectLoadDialog::timerCallback()

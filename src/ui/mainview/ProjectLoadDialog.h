@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/ModalWhileShowing.h"
+#include "ui/kit/ModalBox.h"
 #include "ui/kit/SectionTitle.h"
 #include "ui/mainview/ProjectLoadReport.h"
 
@@ -14,9 +14,9 @@ namespace ovra::ui::mainview
 // The card laid over the main view while a project loads or an import runs (working: subject,
 // progress line and bar), then showing the outcome report until it is closed (report: title,
 // scrolling lines and "OK"). It only displays: the view decides when it begins and what the
-// report says. Modal while it shows: every key comes to it (Return and Escape close the report),
-// none reaches the machine behind it. Message thread only.
-class ProjectLoadDialog : public juce::Component, private juce::Timer
+// report says. A box (ModalBox): every key comes to it while it shows (Return and Escape close
+// the report), none reaches the machine behind it. Message thread only.
+class ProjectLoadDialog : public ModalBox, private juce::Timer
 {
 public:
     static constexpr int pollMs = 33;
@@ -66,6 +66,9 @@ public:
     void refreshContent();
     void refreshAccessibleText();
     void dismiss();
+    // Return and Escape: both close the report (a load under way goes on).
+    void pressDefault() override { dismiss(); }
+    void pressCancel() override { dismiss(); }
     // The view lets an import's dialog show before the import runs: the second step.
     void setImportStep(int step);
 
@@ -83,10 +86,10 @@ public:
 
     void resized() override;
     void paint(juce::Graphics& g) override;
-    bool keyPressed(const juce::KeyPress& key) override;
     void mouseDown(const juce::MouseEvent&) override {}
 
 private:
+    juce::Component& keyboardHome() override { return *this; }
     void timerCallback() override;
     void showInFront();
 
@@ -99,7 +102,6 @@ private:
     juce::Rectangle<int> mSubjectLine;
     juce::Rectangle<int> mProgressLine;
     juce::Rectangle<int> mBar;
-    ModalWhileShowing mModal{*this};
 };
 
 // The working dialog's progress line.

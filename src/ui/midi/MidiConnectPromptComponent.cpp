@@ -70,10 +70,10 @@ public:
 };
 
 MidiConnectPromptComponent::MidiConnectPromptComponent()
-    : mLook(std::make_unique<PromptLookAndFeel>())
+    : ModalBox(BoxKind::midiConnect)
+    , mLook(std::make_unique<PromptLookAndFeel>())
 {
     setLookAndFeel(mLook.get());
-    setWantsKeyboardFocus(true);
 
     mTitle.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(mTitle);
@@ -126,17 +126,20 @@ void MidiConnectPromptComponent::setDevice(const juce::String& title, const juce
     mMapItButton.setVisible(true);
     mLoadFromFileButton.setVisible(true);
     mNotNowButton.setVisible(true);
+    // The first answer is the one Return gives, drawn as the default in the primary colour.
     for (auto* button : mVisibleButtons)
-        button->setColour(juce::TextButton::buttonColourId,
-                          button == mVisibleButtons.front() ? promptPrimaryButton : promptOtherButton);
+    {
+        const bool isDefault = button == mVisibleButtons.front();
+        button->setColour(juce::TextButton::buttonColourId, isDefault ? promptPrimaryButton : promptOtherButton);
+        dialogStyle::setDefaultButton(*button, isDefault);
+    }
+    if (!canLoad)
+        dialogStyle::setDefaultButton(mLoadButton, false);
     resized();
     mDontAskAgain.setToggleState(false, juce::dontSendNotification);
     mResolved = false;
-    setVisible(true);
-    toFront(false);
-    // Off screen (a view not shown yet) there is no focus to take.
-    if (isShowing())
-        grabKeyboardFocus();
+    // Off screen (a view not shown yet) there is no focus to take until it shows.
+    openBox();
 }
 
 void MidiConnectPromptComponent::withdraw()
@@ -243,20 +246,5 @@ void MidiConnectPromptComponent::mouseDown(const juce::MouseEvent& e)
 {
     if (mCloseBounds.contains(e.getPosition()) || !mCardBounds.contains(e.getPosition()))
         answer(Outcome::notNow);
-}
-
-bool MidiConnectPromptComponent::keyPressed(const juce::KeyPress& key)
-{
-    if (dialogStyle::isPlainKey(key, juce::KeyPress::returnKey))
-    {
-        answer(mReturnOutcome);
-        return true;
-    }
-    if (dialogStyle::isPlainKey(key, juce::KeyPress::escapeKey))
-    {
-        answer(Outcome::notNow);
-        return true;
-    }
-    return false;
 }
 } // namespace ovra::ui

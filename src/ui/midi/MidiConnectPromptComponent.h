@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/ModalBox.h"
 #include "ui/kit/SectionTitle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,10 +15,11 @@ namespace ovra::ui
 // says whether a mapping exists for it and offers "Load" (only with a mapping), "Map it", "Load
 // from file" and "Not now", with the toggle "Don't ask again for this device". It only asks and
 // reports one answer per question; what the answer does is its owner's. Hidden until
-// setDevice; the same object serves every question.
+// setDevice; the same object serves every question. A box (ModalBox): Return gives the first
+// answer, drawn as the default ("Load", or "Map it" without a mapping), Escape "Not now".
 //
 // Message thread only.
-class MidiConnectPromptComponent : public juce::Component
+class MidiConnectPromptComponent : public ModalBox
 {
 public:
     enum class Outcome
@@ -59,10 +61,13 @@ public:
     void mouseExit(const juce::MouseEvent& e) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
-    bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
 
+    void pressDefault() override { answer(mReturnOutcome); }
+    void pressCancel() override { answer(Outcome::notNow); }
+
 private:
+    juce::Component& keyboardHome() override { return *this; }
     class PromptLookAndFeel;
     void answer(Outcome outcome);
     void setCloseHovered(bool hovered);

@@ -320,19 +320,16 @@ void MidiSettingsPanel::outputChosen()
 void MidiSettingsPanel::confirmReset()
 {
     const auto device = selectedDeviceName();
-    const auto options = juce::MessageBoxOptions()
-                             .withIconType(juce::MessageBoxIconType::WarningIcon)
-                             .withTitle("Reset MIDI mapping?")
-                             .withMessage(mViewModel->resetConfirmationText(device))
-                             .withButton("Reset")
-                             .withButton("Cancel");
     juce::Component::SafePointer<MidiSettingsPanel> panel(this);
-    juce::AlertWindow::showAsync(options,
-                                 [panel, device](int result)
-                                 {
-                                     if (result == 1 && panel != nullptr)
-                                         panel->showResult(panel->mViewModel->resetToBuiltIn(device));
-                                 });
+    // Resetting loses the device's own mapping: Return keeps it.
+    mDialogs->ask(ShellDialogs::Icon::warning, "Reset MIDI mapping?",
+                  mViewModel->resetConfirmationText(device),
+                  {ShellDialogs::Answer::destroying("Reset"), ShellDialogs::Answer::only("Cancel")}, this,
+                  [panel, device](int choice)
+                  {
+                      if (choice == 0 && panel != nullptr)
+                          panel->showResult(panel->mViewModel->resetToBuiltIn(device));
+                  });
 }
 
 void MidiSettingsPanel::saveClicked()
@@ -341,22 +338,18 @@ void MidiSettingsPanel::saveClicked()
     const auto question = mViewModel->emptySaveQuestion(device);
     if (question.isEmpty())
         return showResult(mViewModel->saveMappingFile(device));
-    const auto options = juce::MessageBoxOptions()
-                             .withIconType(juce::MessageBoxIconType::QuestionIcon)
-                             .withTitle("Save an empty mapping?")
-                             .withMessage(question)
-                             .withButton("Save Empty")
-                             .withButton("Cancel");
     juce::Component::SafePointer<MidiSettingsPanel> panel(this);
-    juce::AlertWindow::showAsync(options,
-                                 [panel, device](int result)
-                                 {
-                                     if (panel == nullptr)
-                                         return;
-                                     panel->showResult(result == 1 ? panel->mViewModel->saveMappingFile(device)
-                                                                   : MidiSettingsViewModel::ActionResult{
-                                                                         true, "Nothing saved."});
-                                 });
+    // An empty mapping written over the file loses what it held: Return saves nothing.
+    mDialogs->ask(
+        ShellDialogs::Icon::question, "Save an empty mapping?", question,
+        {ShellDialogs::Answer::destroying("Save Empty"), ShellDialogs::Answer::only("Cancel")}, this,
+        [panel, device](int choice)
+        {
+            if (panel == nullptr)
+                return;
+            panel->showResult(choice == 0 ? panel->mViewModel->saveMappingFile(device)
+                                          : MidiSettingsViewModel::ActionResult{true, "Nothing saved."});
+        });
 }
 
 void MidiSettingsPanel::midiSettingsChanged()

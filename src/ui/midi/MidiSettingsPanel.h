@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/ShellDialogs.h"
 #include "ui/midi/MidiActivityViewModel.h"
 #include "ui/midi/MidiSettingsRows.h"
 #include "ui/midi/MidiSettingsServices.h"
@@ -92,6 +93,8 @@ private:
                           float height, const juce::String& componentId);
 
     MidiSettingsServices mServices;
+    // Its questions come up inside its window.
+    std::unique_ptr<ShellDialogs> mDialogs = ShellDialogs::makeNative(*this);
     std::unique_ptr<MidiSettingsViewModel> mViewModel;
     std::unique_ptr<MidiActivityViewModel> mActivityModel;
     juce::Viewport mOuterViewport;

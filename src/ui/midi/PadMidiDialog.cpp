@@ -24,7 +24,7 @@ int clampedValue(const juce::String& text, int low, int high)
 } // namespace
 
 PadMidiDialog::PadMidiDialog()
-    : OverlayCardDialog("MIDI Note")
+    : OverlayCardDialog(BoxKind::padMidi, "MIDI Note")
 {
     setLookAndFeel(&mLook);
     for (auto* label : {&mNoteLabel, &mChannelLabel, &mVelocityLabel})
@@ -51,6 +51,8 @@ PadMidiDialog::PadMidiDialog()
         button->setColour(juce::TextButton::textColourOnId, juce::Colours::white);
         button->setWantsKeyboardFocus(false);
     }
+    // Return saves: Save is drawn as the default.
+    dialogStyle::setDefaultButton(mSaveButton, true);
     mSaveButton.onClick = [this] { save(); };
     mCancelButton.onClick = [this] { cancel(); };
 
@@ -61,13 +63,11 @@ PadMidiDialog::PadMidiDialog()
           static_cast<juce::Component*>(&mSendsLabel), static_cast<juce::Component*>(&mConflictLabel),
           static_cast<juce::Component*>(&mCancelButton), static_cast<juce::Component*>(&mSaveButton)})
         addAndMakeVisible(*child);
-    juce::Desktop::getInstance().addFocusChangeListener(this);
 }
 
 PadMidiDialog::~PadMidiDialog()
 {
     setLookAndFeel(nullptr);
-    juce::Desktop::getInstance().removeFocusChangeListener(this);
 }
 
 void PadMidiDialog::setUpEditor(juce::TextEditor& editor)
@@ -87,26 +87,16 @@ void PadMidiDialog::setUpEditor(juce::TextEditor& editor)
         if (isVisible())
             cancel();
     };
+    // The field that loses the keyboard last is the one typed into last.
+    editor.onFocusLost = [this, &editor] { mLastEditor = &editor; };
 }
 
-void PadMidiDialog::globalFocusChanged(juce::Component* focused)
+juce::Component& PadMidiDialog::keyboardHome()
 {
-    if (auto* editor = dynamic_cast<juce::TextEditor*>(focused); editor != nullptr && isParentOf(editor))
-        mLastEditor = editor;
-    if (!isShowing() || focused == nullptr || focused == this || isParentOf(focused) ||
-        focused->getTopLevelComponent() != getTopLevelComponent())
-        return;
-    // The window gave the keyboard back to what had it before a menu opened: the fields keep it.
-    juce::Component::SafePointer<PadMidiDialog> self(this);
-    juce::MessageManager::callAsync(
-        [self]
-        {
-            if (self == nullptr || !self->isShowing() || self->hasKeyboardFocus(true))
-                return;
-            auto* field =
-                self->mLastEditor != nullptr ? self->mLastEditor.getComponent() : &self->mNoteEditor;
-            field->grabKeyboardFocus();
-        });
+    for (auto* editor : {&mNoteEditor, &mChannelEditor, &mVelocityEditor})
+        if (editor->hasKeyboardFocus(false))
+            return *editor;
+    return mLastEditor != nullptr ? static_cast<juce::Component&>(*mLastEditor) : mNoteEditor;
 }
 
 void PadMidiDialog::setPad(int padIndex, IPadManager* padManager, int padMapping, int note, int channel,
@@ -122,7 +112,7 @@ void PadMidiDialog::setPad(int padIndex, IPadManager* padManager, int padMapping
     mVelocityEditor.setText(velocity < 1 ? juce::String() : juce::String(velocity), false);
     refreshInfo();
     mLastEditor = &mNoteEditor;
-    open(mNoteEditor);
+    open();
     mNoteEditor.selectAll();
 }
 

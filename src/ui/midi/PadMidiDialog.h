@@ -21,7 +21,7 @@ namespace ovra::ui
 // Save (or Return) hands the values to onSave, then the dialog hides; Cancel, Escape, the close
 // cross and a click beside the card only hide it; onClosed follows every closing. The owner makes
 // one, hidden, and reuses it for every pad. Message thread only.
-class PadMidiDialog : public OverlayCardDialog, private juce::FocusChangeListener
+class PadMidiDialog : public OverlayCardDialog
 {
 public:
     struct Values
@@ -62,7 +62,8 @@ public:
 private:
     void accept() override { save(); }
     void dismiss() override { cancel(); }
-    void globalFocusChanged(juce::Component* focused) override;
+    // The field typed into last (the note field when the dialog opens).
+    juce::Component& keyboardHome() override;
     void setUpEditor(juce::TextEditor& editor);
     int sentNote(int pad, int storedNote) const;
 

@@ -30,7 +30,7 @@ const juce::Colour tileTitle{0xfffefefe};
 } // namespace
 
 LoadSoundSourceDialog::LoadSoundSourceDialog()
-    : OverlayCardDialog("Load Sound")
+    : OverlayCardDialog(BoxKind::loadSoundSource, "Load Sound")
 {
     for (size_t i = 0; i < sourceTiles.size(); ++i)
         mIcons[i] = MachineAssets::decodeEmbedded(sourceTiles[i].icon);
@@ -169,11 +169,5 @@ void LoadSoundSourceDialog::mouseUp(const juce::MouseEvent& e)
     dismiss();
     if (onSourceChosen)
         onSourceChosen(pressed);
-}
-
-bool LoadSoundSourceDialog::keyPressed(const juce::KeyPress& key)
-{
-    OverlayCardDialog::keyPressed(key);
-    return true;
 }
 } // namespace ovra::ui

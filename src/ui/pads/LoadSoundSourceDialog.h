@@ -41,12 +41,13 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void mouseUp(const juce::MouseEvent& e) override;
-    // Holds every key while open.
-    bool keyPressed(const juce::KeyPress& key) override;
 
 private:
     int choiceAt(juce::Point<int> p) const;
+    // No source is the default: Return chooses none.
+    void accept() override {}
     void dismiss() override;
+    juce::Component& keyboardHome() override { return *this; }
     void cardPressed(const juce::MouseEvent& e) override;
 
     std::array<juce::Image, 3> mIcons;

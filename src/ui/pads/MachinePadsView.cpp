@@ -4,6 +4,8 @@
 #include "model/PadManager.h"
 #include "padedit/UndoableSampleLoader.h"
 #include "ui/kit/DialogStyle.h"
+#include "ui/kit/SampleChooserStart.h"
+#include "ui/kit/ShellDialogs.h"
 #include "ui/padservices/PadPluginTarget.h"
 
 #include <utility>
@@ -17,6 +19,12 @@ MachinePadsView::MachinePadsView(const PadGridServices& services,
 {
     mWiring.attach(*mGrid);
     mWiring.verbs().onRename = [this](int pad) { openRename(pad); };
+    mWiring.verbs().chooseAudioFile = [this](const juce::String& title, const juce::String& patterns,
+                                             std::function<void(const juce::File&)> chosen)
+    {
+        ShellDialogs::chooseFileIn(*this, {title, sampleChooserStart(), patterns, false, false, false},
+                                   std::move(chosen));
+    };
     addAndMakeVisible(*mGrid);
 
     // No photo library here: the dialog offers the library and files.

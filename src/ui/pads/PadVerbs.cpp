@@ -11,8 +11,6 @@
 #include "padedit/DerivedSampleLedger.h"
 #include "padedit/PadSampleServices.h"
 #include "padedit/UndoableSampleLoader.h"
-#include "ui/kit/SampleChooserStart.h"
-#include "ui/kit/ShellDialogs.h"
 #include "ui/pads/PadDropAuthoring.h"
 #include "ui/padservices/ISampleLoadUI.h"
 
@@ -61,9 +59,7 @@ void PadVerbs::requestLoadSound(int pad)
     const auto title = "Load sample to pad " + padDisplayName(pad);
     // The chooser lists every kind of file a pad loads, as the panel's Load Sound does.
     if (chooseAudioFile)
-        return chooseAudioFile(title, library::makeAudioFileWildcard(), std::move(chosen));
-    ShellDialogs::makeNative()->chooseFile({title, sampleChooserStart(), library::makeAudioFileWildcard(), false, false, false},
-                                           std::move(chosen));
+        chooseAudioFile(title, library::makeAudioFileWildcard(), std::move(chosen));
 }
 
 void PadVerbs::requestDeleteSound(int pad)

@@ -38,7 +38,7 @@ public:
     // "MIDI Note...": the view that owns the pad MIDI dialog opens it (nothing when empty).
     std::function<void(int pad)> onMidiNote;
     // Load Sound's chooser (title, file patterns, what to do with the file chosen): the view's
-    // dialogs when set, otherwise a chooser of its own.
+    // dialogs, which show it inside the view's window; nothing is chosen while it is empty.
     std::function<void(const juce::String& title, const juce::String& patterns,
                        std::function<void(const juce::File&)> chosen)>
         chooseAudioFile;

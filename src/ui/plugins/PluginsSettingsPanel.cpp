@@ -340,13 +340,13 @@ void PluginsSettingsPanel::addSearchFolder()
     mAddFolder.setEnabled(false);
     mChooserOpen = true;
     juce::WeakReference<PluginsSettingsPanel> self(this);
-    ShellDialogs::makeNative()->chooseFile({"Add a plugin scan folder", juce::File(), juce::String(), false, false, true},
-                                               [self](const juce::File& chosen)
-                                               {
-                                                   if (self == nullptr)
-                                                       return;
-                                                   self->folderChosen(chosen);
-                                               });
+    ShellDialogs::chooseFileIn(*this, {"Add a plugin scan folder", {}, {}, false, false, true},
+                               [self](const juce::File& folder)
+                               {
+                                   if (self == nullptr)
+                                       return;
+                                   self->folderChosen(folder);
+                               });
 }
 
 void PluginsSettingsPanel::folderChosen(const juce::File& chosen)

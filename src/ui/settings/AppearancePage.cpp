@@ -5,6 +5,7 @@
 #include "model/Identifiers.h"
 #include "processor/settings/SettingsStore.h"
 #include "realtime/OnDemandThreadPool.h"
+#include "ui/kit/FrameworkBoxes.h"
 #include "ui/kit/HexColour.h"
 #include "ui/kit/LCDDisplayComponent.h"
 #include "ui/kit/MachineAssets.h"
@@ -392,8 +393,9 @@ void AppearancePage::openColourSelector(int target)
 
 void AppearancePage::showInCallout(std::unique_ptr<juce::Component> content, juce::Component& target)
 {
-    auto& box = juce::CallOutBox::launchAsynchronously(std::move(content), target.getScreenBounds(), nullptr);
-    mOpenCallout = &box;
+    // Inside the window, as every box: in a host's window a call-out of its own would not get
+    // the keyboard.
+    mOpenCallout = &boxes::showCallOut(std::move(content), target);
 }
 
 void AppearancePage::lcdColourChosen(juce::Colour colour)

@@ -260,6 +260,6 @@ void AppearancePage::requestDeleteImage(ImagePicker& picker, const juce::String&
     confirm->show("Delete " + picker.kindLabel,
                   "Delete the custom " + picker.kindLabel.toLowerCase() + " \"" + name +
                       "\"? Its image is removed from Ovra.",
-                  "Delete");
+                  "Delete", ConfirmDialog::Confirming::destroysWork);
 }
 } // namespace ovra::ui

@@ -31,13 +31,14 @@ MacroTargetPickerModel emptyMacroModel()
 } // namespace
 
 MacroTargetPickerComponent::MacroTargetPickerComponent()
-    : mModel(emptyMacroModel())
+    : PickerCard(BoxKind::macroTargetPicker)
+    , mModel(emptyMacroModel())
     , mRowsInner(std::make_unique<RowsInner>(*this))
 {
-    setWantsKeyboardFocus(true);
     stylePickerSearch(mSearch, "Search controls", "macros.picker-search");
     mSearch.onTextChange = [this] { rebuildModel(); };
-    mSearch.onEscapeKey = [this] { escapeFromSearch(); };
+    // Return and Escape go on to the picker, which answers them as it does from the list.
+    mSearch.setEscapeAndReturnKeysConsumed(false);
     addAndMakeVisible(mSearch);
 
     showPickerRows(mViewport, *mRowsInner);
@@ -55,12 +56,9 @@ void MacroTargetPickerComponent::open(const juce::String& slotLabel)
 {
     mSlotLabel = slotLabel;
     mList.reset();
-    setVisible(true);
-    toFront(false);
     mSearch.setText({}, juce::dontSendNotification);
     rebuildModel();
-    if (isShowing())
-        mSearch.grabKeyboardFocus();
+    openBox();
 }
 
 void MacroTargetPickerComponent::rebuildModel()
@@ -317,15 +315,30 @@ void MacroTargetPickerComponent::rowReleased(juce::Point<int> point, juce::Point
     }
 }
 
-void MacroTargetPickerComponent::escapeFromSearch()
+bool MacroTargetPickerComponent::ownKeyPressed(const juce::KeyPress& key)
 {
-    if (!help::leavePickerHelpMode(*this) && onDismiss)
-        onDismiss();
+    return key.getKeyCode() == juce::KeyPress::escapeKey && key.getModifiers().getRawFlags() == 0 &&
+           help::leavePickerHelpMode(*this);
 }
 
-bool MacroTargetPickerComponent::keyPressed(const juce::KeyPress& key)
+void MacroTargetPickerComponent::pressDefault()
 {
-    return help::handlePickerEscape(*this, key, onDismiss);
+    // The selected control, else the search's only one.
+    const DisplayRow* selected = nullptr;
+    const DisplayRow* only = nullptr;
+    int entries = 0;
+    for (const auto& row : mList.rows)
+    {
+        if (row.kind != DisplayRow::entry)
+            continue;
+        if (row.key.isNotEmpty() && row.key == mSelectedKey)
+            selected = &row;
+        if (++entries == 1)
+            only = &row;
+    }
+    const auto* chosen = selected != nullptr ? selected : (mSearchActive && entries == 1 ? only : nullptr);
+    if (chosen != nullptr && onTargetChosen)
+        onTargetChosen(chosen->address);
 }
 
 //==============================================================================

@@ -23,7 +23,9 @@ namespace ovra::ui
 //
 // It builds no candidates: its owner's model provider turns the search text into the model,
 // the picker keeps its own view state and reports the choice and the dismissal; the owner hides
-// it. Message thread only.
+// it. A box (ModalBox): while it shows the keyboard stays in its search box; Return maps the
+// selected control (or the search's only one), Escape leaves help mode first, then dismisses.
+// Message thread only.
 class MacroTargetPickerComponent : public PickerCard
 {
 public:
@@ -63,8 +65,9 @@ public:
     int rowIndexOf(int kind, const juce::String& text) const;
 
     void paint(juce::Graphics& g) override;
-    bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
+
+    void pressDefault() override;
 
     // The list (RowsInner).
     void layoutRows();
@@ -74,7 +77,8 @@ public:
     void rowReleased(juce::Point<int> point, juce::Point<int> pressPoint);
 
 private:
-    void escapeFromSearch();
+    juce::Component& keyboardHome() override { return mSearch; }
+    bool ownKeyPressed(const juce::KeyPress& key) override;
 
     juce::String mSlotLabel;
     MacroTargetPickerModel mModel;

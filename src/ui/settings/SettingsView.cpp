@@ -108,7 +108,7 @@ ShellDialogs& SettingsView::dialogs()
     if (mDialogs != nullptr)
         return *mDialogs;
     if (mOwnDialogs == nullptr)
-        mOwnDialogs = ShellDialogs::makeNative();
+        mOwnDialogs = ShellDialogs::makeNative(*this);
     return *mOwnDialogs;
 }
 

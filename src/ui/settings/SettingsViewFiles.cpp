@@ -117,7 +117,8 @@ void SettingsView::buildMacrosTab()
                 if (weak == nullptr || weak->mConfirmDialog == nullptr)
                     return;
                 weak->mConfirmDialog->onConfirm = std::move(action);
-                weak->mConfirmDialog->show("Reset Macros", text, "Reset");
+                weak->mConfirmDialog->show("Reset Macros", text, "Reset",
+                                           ConfirmDialog::Confirming::destroysWork);
             });
         mMacrosPanel->onLearnStarted = [weak = juce::WeakReference<SettingsView>(this)]
         {
@@ -144,7 +145,8 @@ void SettingsView::buildStorageTab()
             if (weak == nullptr || weak->mConfirmDialog == nullptr)
                 return;
             weak->mConfirmDialog->onConfirm = std::move(action);
-            weak->mConfirmDialog->show("Delete Samples", text, "Delete");
+            weak->mConfirmDialog->show("Delete Samples", text, "Delete",
+                                       ConfirmDialog::Confirming::destroysWork);
         });
     mPageContent.addAndMakeVisible(*mStoragePanel);
 }

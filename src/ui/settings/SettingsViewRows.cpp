@@ -361,20 +361,22 @@ void SettingsView::addStockSamplesRow(const juce::Identifier& key)
         if (mConfirmDialog == nullptr)
             return;
         mConfirmDialog->onConfirm = [&engine] { engine.loadStockSamples(); };
-        mConfirmDialog->show("Load Stock Samples",
-                             "Load the 32 stock samples into all empty pads? Pads that already hold a sample are left "
-                             "untouched.",
-                             "Load");
+        mConfirmDialog->show(
+            "Load Stock Samples",
+            "Load the 32 stock samples into all empty pads? Pads that already hold a sample are left "
+            "untouched.",
+            "Load", ConfirmDialog::Confirming::keepsWork);
     };
     row->removeButton.onClick = [this, &engine]
     {
         if (mConfirmDialog == nullptr)
             return;
         mConfirmDialog->onConfirm = [&engine] { engine.clearStockSamples(); };
-        mConfirmDialog->show("Remove Stock Samples",
-                             "Remove every pad currently holding a stock sample? There's no undo, and they'll reload on "
-                             "the next startup unless the 'Stock Samples' toggle is off.",
-                             "Remove");
+        mConfirmDialog->show(
+            "Remove Stock Samples",
+            "Remove every pad currently holding a stock sample? There's no undo, and they'll reload on "
+            "the next startup unless the 'Stock Samples' toggle is off.",
+            "Remove", ConfirmDialog::Confirming::destroysWork);
     };
     const auto refresh = [row, &settings, &engine, key]
     {

@@ -35,7 +35,7 @@ void styleFlatButton(juce::TextButton& button, juce::Colour colour, juce::Colour
 } // namespace
 
 FinePitchDialog::FinePitchDialog()
-    : OverlayCardDialog("Fine Pitch")
+    : OverlayCardDialog(BoxKind::finePitch, "Fine Pitch")
 {
     setLookAndFeel(&mLookAndFeel);
 
@@ -67,22 +67,15 @@ FinePitchDialog::FinePitchDialog()
         if (isVisible())
             fieldFocusLost();
     };
-    mCentsField.onReturnKey = [this]
-    {
-        if (isVisible())
-            apply();
-    };
-    mCentsField.onEscapeKey = [this]
-    {
-        if (isVisible())
-            cancel();
-    };
+    // Return and Escape go on to the dialog, which answers them as it does with its own keyboard.
+    mCentsField.setEscapeAndReturnKeysConsumed(false);
 
     for (auto* button : {&mNudgeDownButton, &mNudgeUpButton, &mResetButton, &mPlayButton})
         styleFlatButton(*button, pp::field, pp::cardText);
     styleFlatButton(mApplyButton, pp::applyButton, juce::Colours::white);
     styleFlatButton(mCancelButton, pp::cancelButton, juce::Colours::white);
     mApplyButton.setEnabled(false);
+    dialogStyle::setDefaultButton(mApplyButton, true);
     mNudgeDownButton.onClick = [this] { applyValue(currentCents() - 1.0f, true); };
     mNudgeUpButton.onClick = [this] { applyValue(currentCents() + 1.0f, true); };
     mResetButton.onClick = [this] { applyValue(0.0f, true); };
@@ -192,6 +185,9 @@ void FinePitchDialog::fieldTextChanged()
 
 void FinePitchDialog::fieldFocusLost()
 {
+    // The field already reads the value (it had the keyboard from the opening on): nothing to tidy.
+    if (mCentsField.getText() == centsText((float)mSlider.getValue()))
+        return;
     applyValue(isValidText() ? currentCents() : (float)mSlider.getValue(), true);
 }
 
@@ -199,10 +195,18 @@ void FinePitchDialog::fieldFocusLost()
 void FinePitchDialog::show(float cents)
 {
     setCents(cents);
-    setVisible(true);
-    toFront(true);
-    grabKeyboardFocus();
-    repaint();
+    openBox();
+    // What is typed replaces the value.
+    mCentsField.selectAll();
+}
+
+void FinePitchDialog::accept()
+{
+    // Nothing changed: nothing to apply, and Return closes the dialog as Apply would.
+    if (mApplyButton.isEnabled())
+        apply();
+    else
+        cancel();
 }
 
 void FinePitchDialog::setCents(float cents)
@@ -288,16 +292,9 @@ void FinePitchDialog::paint(juce::Graphics& g)
     g.drawText(readOutText(), mValueBounds, juce::Justification::centredLeft, false);
 }
 
-bool FinePitchDialog::keyPressed(const juce::KeyPress& key)
+bool FinePitchDialog::ownKeyPressed(const juce::KeyPress& key)
 {
-    if (key.getKeyCode() == juce::KeyPress::escapeKey &&
-        key.getModifiers().withoutMouseButtons() == juce::ModifierKeys())
-    {
-        if (help::leaveHelpMode(getParentComponent()))
-        {
-            return true;
-        }
-    }
-    return OverlayCardDialog::keyPressed(key);
+    return dialogStyle::isPlainKey(key, juce::KeyPress::escapeKey) &&
+           help::leaveHelpMode(getParentComponent());
 }
 } // namespace ovra::ui::waveform

@@ -68,12 +68,14 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    // Escape leaves the help mode first, while it is on.
-    bool keyPressed(const juce::KeyPress& key) override;
 
 private:
-    void accept() override { apply(); }
+    void accept() override;
     void dismiss() override { cancel(); }
+    // The Cents field, its value selected: what is typed replaces it.
+    juce::Component& keyboardHome() override { return mCentsField; }
+    // Escape leaves the help mode first, while it is on.
+    bool ownKeyPressed(const juce::KeyPress& key) override;
     void applyValue(float cents, bool notify);
     void updateApplyEnabled();
     void repaintReadOut();

@@ -3,6 +3,7 @@
 #include "framework/FlatLookAndFeel.h"
 #include "padedit/TimestretchTags.h"
 #include "ui/help/HelpModeSearch.h"
+#include "ui/kit/DialogStyle.h"
 #include "ui/kit/TempoText.h"
 #include "ui/waveform/PadEditFonts.h"
 
@@ -48,6 +49,12 @@ public:
         }
         g.setColour(colour);
         g.fillRect(button.getLocalBounds());
+        // The default, the button Return presses, has a light frame.
+        if (ovra::ui::dialogStyle::isDefaultButton(button))
+        {
+            g.setColour(juce::Colours::white.withAlpha(0.85f));
+            g.drawRect(button.getLocalBounds(), 2);
+        }
     }
 
     juce::Font getTextButtonFont(juce::TextButton&, int buttonHeight) override
@@ -123,10 +130,10 @@ void TimestretchDialog::OutlineButton::paintButton(juce::Graphics& g, bool highl
 
 //==============================================================================
 TimestretchDialog::TimestretchDialog()
-    : mLookAndFeel(std::make_unique<TimestretchLookAndFeel>())
+    : ModalBox(BoxKind::timestretch)
+    , mLookAndFeel(std::make_unique<TimestretchLookAndFeel>())
 {
     setLookAndFeel(mLookAndFeel.get());
-    setWantsKeyboardFocus(true);
 
     addAndMakeVisible(mTitle);
     mCleanButton.setSelected(true);
@@ -146,8 +153,8 @@ TimestretchDialog::TimestretchDialog()
     mPercentEditor.setColour(juce::TextEditor::focusedOutlineColourId, stretchAccentColour);
     mPercentEditor.setColour(juce::CaretComponent::caretColourId, stretchAccentColour);
     mPercentEditor.onTextChange = [this] { refreshLabels(); };
-    mPercentEditor.onReturnKey = [this] { apply(); };
-    mPercentEditor.onEscapeKey = [this] { dismiss(); };
+    // Return and Escape go on to the dialog, which answers them as it does with its own keyboard.
+    mPercentEditor.setEscapeAndReturnKeysConsumed(false);
     addAndMakeVisible(mPercentEditor);
 
     for (auto* button : {&mSyncButton, &mHalfButton, &mDoubleButton})
@@ -190,6 +197,8 @@ TimestretchDialog::TimestretchDialog()
         button->setColour(juce::TextButton::textColourOnId, juce::Colours::white);
         addAndMakeVisible(*button);
     }
+    // Return applies: Apply is drawn as the default.
+    dialogStyle::setDefaultButton(mApplyButton, true);
     mApplyButton.onClick = [this] { apply(); };
     mCancelButton.onClick = [this] { dismiss(); };
 
@@ -251,11 +260,9 @@ void TimestretchDialog::open(TimeStretchEngine::Options options, double sourceBp
 
     updateModeControls();
     refreshLabels();
-    setVisible(true);
-    toFront(true);
-    if (isShowing())
-        grabKeyboardFocus();
-    repaint();
+    openBox();
+    // What is typed replaces the percentage.
+    mPercentEditor.selectAll();
 }
 
 void TimestretchDialog::updateModeControls()
@@ -393,23 +400,18 @@ void TimestretchDialog::mouseDown(const juce::MouseEvent& event)
         dismiss();
 }
 
-bool TimestretchDialog::keyPressed(const juce::KeyPress& key)
+bool TimestretchDialog::ownKeyPressed(const juce::KeyPress& key)
 {
-    if (isPlainKey(key, juce::KeyPress::escapeKey))
-    {
-        if (help::leaveHelpMode(getParentComponent()))
-        {
-            return true;
-        }
-        dismiss();
-        return true;
-    }
-    if (isPlainKey(key, juce::KeyPress::returnKey))
-    {
+    return isPlainKey(key, juce::KeyPress::escapeKey) && help::leaveHelpMode(getParentComponent());
+}
+
+void TimestretchDialog::pressDefault()
+{
+    // Nothing changed: nothing to apply, and Return closes the dialog as Apply would.
+    if (mApplyButton.isEnabled())
         apply();
-        return true;
-    }
-    return false;
+    else
+        dismiss();
 }
 
 void TimestretchDialog::paint(juce::Graphics& g)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/TimeStretchEngine.h"
+#include "ui/kit/ModalBox.h"
 #include "ui/kit/SectionTitle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,9 +14,10 @@ namespace ovra::ui::waveform
 // The overlay in which the user chooses how a pad is time-stretched: the method (Clean or
 // S950), the new length in percent of the unstretched source (10..800), and for S950 the cycle
 // length or Mono. It shows the pad's tempo against the project's and can sync one to the
-// other. It computes nothing: Apply hands the settings to onApply. A plain component laid over
-// its owner: a dimmed backdrop and a 460 x 330 panel in the middle.
-class TimestretchDialog : public juce::Component
+// other. It computes nothing: Apply hands the settings to onApply. A box (ModalBox) laid over
+// its owner: a dimmed backdrop and a 460 x 330 panel in the middle; it opens with the keyboard
+// in the percentage, selected.
+class TimestretchDialog : public ModalBox
 {
 public:
     // A toggle drawn as an outline in the accent colour; filled while selected.
@@ -82,10 +84,16 @@ public:
     void mouseExit(const juce::MouseEvent& event) override;
     void mouseDown(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
-    bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
 
+    // Return applies (closes when nothing changed), Escape cancels.
+    void pressDefault() override;
+    void pressCancel() override { dismiss(); }
+
 private:
+    juce::Component& keyboardHome() override { return mPercentEditor; }
+    // Escape leaves the help mode first, while it is on.
+    bool ownKeyPressed(const juce::KeyPress& key) override;
     void dismiss();
     void updateModeControls();
     void setCloseHovered(bool hovered);

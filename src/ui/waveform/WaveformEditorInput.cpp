@@ -144,15 +144,7 @@ bool WaveformEditorComponent::keyPressed(const juce::KeyPress& key)
     std::array<bool, 8> down{};
     for (int k = 0; k < 8; ++k)
         down[static_cast<size_t>(k)] = keyboardKeyIsDown(firstDigitKeyIndex + k);
-    auto action = mKeys.press(key, state, down);
-    if (action.verb == WaveformKeyModel::Verb::toFinePitch)
-    {
-        if (mFinePitchDialog.keyPressed(key))
-            return true;
-        state.finePitchOpen = false;
-        action = mKeys.press(key, state, down);
-    }
-    return performKey(action, key);
+    return performKey(mKeys.press(key, state, down), key);
 }
 
 bool WaveformEditorComponent::performKey(const WaveformKeyModel::Action& action, const juce::KeyPress& key)
@@ -191,6 +183,8 @@ bool WaveformEditorComponent::performKey(const WaveformKeyModel::Action& action,
     }
     else if (action.verb == V::toTimestretch)
         mTimestretchDialog.keyPressed(key);
+    else if (action.verb == V::toFinePitch)
+        mFinePitchDialog.keyPressed(key);
     else if ((action.verb == V::scrollBack || action.verb == V::scrollForward) &&
              mView.scrollByStep(action.verb == V::scrollBack ? -1 : 1))
         applyViewRange();

@@ -11,10 +11,10 @@ WaveformKeyModel::Action WaveformKeyModel::press(const juce::KeyPress& key, cons
         return {Verb::leaveHelp};
     if (state.confirmationOpen)
     {
-        if (plain && code == juce::KeyPress::escapeKey)
+        // Both of its questions replace sounds (a pad deleted, a bank's pads written over): the
+        // default, Return's answer, is No, as is Escape's.
+        if (plain && (code == juce::KeyPress::escapeKey || code == juce::KeyPress::returnKey))
             return {Verb::dismissConfirmation};
-        if (plain && code == juce::KeyPress::returnKey)
-            return {Verb::acceptConfirmation};
         return {Verb::nothing};
     }
     if (state.timestretchOpen)

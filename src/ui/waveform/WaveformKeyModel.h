@@ -10,8 +10,9 @@ namespace ovra::ui::waveform
 {
 // What a key press does in the waveform editor, from the key, its modifiers and what the editor
 // has open and can do, as a verb the editor performs. In order: a plain Escape first leaves help
-// mode; an open confirmation takes every key (Escape answers no, Return yes); an open time
-// stretch dialog takes every key; an open fine pitch dialog is offered the key first; then the
+// mode; an open confirmation takes every key (Escape and Return answer no: its yes replaces
+// sounds, and only a click gives it); an open time
+// stretch dialog takes every key, and so does an open fine pitch dialog; then the
 // key map's commands (each while it can be done), and last the digit keys 1..8, which choose
 // chops. Holds which of Space and the digit keys are down, so that a held key acts once.
 // Window-free; message thread.
@@ -26,7 +27,7 @@ public:
         dismissConfirmation,
         acceptConfirmation,
         toTimestretch, // the time stretch dialog takes the key
-        toFinePitch,   // the fine pitch dialog is offered the key (see press)
+        toFinePitch,   // the fine pitch dialog takes the key
         close,
         togglePlay,
         undo,
@@ -64,9 +65,7 @@ public:
         bool operator==(const Action&) const = default;
     };
 
-    // The verb of a key; digitsDown says which of the digit row's keys 1..8 are down now. With the
-    // fine pitch dialog open the verb is toFinePitch: a key the dialog does not take comes back
-    // here with finePitchOpen off.
+    // The verb of a key; digitsDown says which of the digit row's keys 1..8 are down now.
     Action press(const juce::KeyPress& key, const State& state, const std::array<bool, 8>& digitsDown);
     // A key went up: what counts as held follows the keys still down.
     void keysReleased(bool spaceDown, const std::array<bool, 8>& digitsDown);

@@ -120,6 +120,12 @@ void WaveformOverlayPainter::paintConfirmation(juce::Graphics& g, const Scene& s
 
     drawConfirmButton(g, scene.yes, "YES", scene.yesHovered, yesColour);
     drawConfirmButton(g, scene.no, "NO", scene.noHovered, noColour);
+    // NO, the answer Return gives, is framed as the default.
+    if (!scene.no.isEmpty())
+    {
+        g.setColour(juce::Colours::white);
+        g.drawRoundedRectangle(scene.no.toFloat().expanded(3.0f), 6.0f, 2.0f);
+    }
 }
 
 void WaveformOverlayPainter::paintSameChannelBox(juce::Graphics& g, const Scene& scene)

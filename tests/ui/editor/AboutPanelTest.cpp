@@ -1,6 +1,8 @@
 #include "ui/editor/AboutPanel.h"
 
 #include "support/MessagePump.h"
+#include "ui/FaceTestSupport.h"
+#include "ui/kit/ContentCard.h"
 
 #include <gtest/gtest.h>
 
@@ -38,18 +40,24 @@ TEST(AboutPanel, TheWordMarkRunsTouchAndTheMiddleStandsSixLower)
     EXPECT_NEAR(runs[0].x, 24.0f + (412.0f - total) / 2.0f, 0.01f);
 }
 
-TEST(AboutPanel, OkClosesTheDialogAndTheDialogDeletesThePanel)
+TEST(AboutPanel, OkClosesTheBoxAndTheBoxDeletesThePanel)
 {
-    juce::DialogWindow::LaunchOptions options;
-    auto* panel = new ovra::ui::AboutPanel("3.0.0");
+    ovra::test::FaceStage window(894, 671);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    ovra::ui::AboutPanel::showDialog(window);
+    ovra::ui::ContentCard* card = nullptr;
+    for (const auto& entry : ovra::ui::boxes::all())
+        if (entry.kind == ovra::ui::BoxKind::about)
+            card = dynamic_cast<ovra::ui::ContentCard*>(entry.box);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->getParentComponent(), &window) << "inside the window it is for";
+    EXPECT_EQ(card->titleText(), "About Ovra");
+    auto* panel = dynamic_cast<ovra::ui::AboutPanel*>(&card->panel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(window.getLocalBounds().contains(panel->getScreenBounds() - window.getScreenPosition()))
+        << "the whole panel inside the window";
     juce::Component::SafePointer<ovra::ui::AboutPanel> watch(panel);
-    options.content.setOwned(panel);
-    options.dialogTitle = "About Ovra";
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    auto* dialog = options.launchAsync();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_FALSE(dialog->isResizable());
     panel->okButton().triggerClick();
     EXPECT_TRUE(ovra::test::pumpMessagesUntil([&] { return watch == nullptr; }, 60.0));
 }

@@ -97,7 +97,7 @@ struct Case
 {
     const char* name;
     const char* snapshot;
-    // Opens a window over the face and returns it.
+    // Opens a window (a menu) or a box (inside the face's window) over the face and returns it.
     std::function<juce::Component*(juce::Component&, std::unique_ptr<ovra::ui::ShellDialogs>&)> open;
     // Closes it as a user would.
     std::function<void(juce::Component&)> close;
@@ -107,9 +107,12 @@ const Case cases[] = {
     {"an unsaved-changes box after Don't Save", "box",
      [](juce::Component& face, std::unique_ptr<ovra::ui::ShellDialogs>& dialogs) -> juce::Component*
      {
-         dialogs = ovra::ui::ShellDialogs::makeNative();
-         dialogs->ask(ovra::ui::ShellDialogs::Icon::question, "Unsaved changes",
-                      "Save changes to \"Untitled\"?", {"Save", "Don't Save", "Cancel"}, &face, [](int) {});
+         using Answer = ovra::ui::ShellDialogs::Answer;
+         dialogs = ovra::ui::ShellDialogs::makeNative(face);
+         dialogs->ask(
+             ovra::ui::ShellDialogs::Icon::question, "Unsaved changes", "Save changes to \"Untitled\"?",
+             {Answer::byReturn("Save"), Answer::destroying("Don't Save"), Answer::byEscape("Cancel")}, &face,
+             [](int) {});
          return juce::Component::getCurrentlyModalComponent();
      },
      [](juce::Component& box)
@@ -151,7 +154,7 @@ TEST_F(ClosedWindowRepaint, TheFaceUnderAClosedWindowIsRepaintedWithoutAPointerM
         std::unique_ptr<ovra::ui::ShellDialogs> dialogs;
         auto* over = c.open(face, dialogs);
         ASSERT_NE(over, nullptr);
-        ASSERT_TRUE(over->isOnDesktop());
+        ASSERT_TRUE(over->isShowing());
         const auto covered = coveredBy(*over);
         ASSERT_FALSE(covered.isEmpty());
         juce::Image open;

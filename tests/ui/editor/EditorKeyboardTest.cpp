@@ -721,8 +721,9 @@ TEST_F(StandaloneWindowKeys, AnEscapeThatClosesAMenuADialogOrHelpMutesNothingAnd
         // The first start shows the help intro by itself.
         {"the help intro", [] {}, [&] { return editor().overlays().isHelpIntroShowing(); }, windowHasKeys},
         {"the pad menu", [&] { clickWithPointer(pad, 3); }, menuOpen, menuOpen},
-        {"the File menu", [&] { clickWithPointer(*menuBar, 1, juce::Point<int>(14, menuBar->getHeight() / 2)); },
-         menuOpen, menuOpen},
+        {"the File menu",
+         [&] { clickWithPointer(*menuBar, 1, juce::Point<int>(14, menuBar->getHeight() / 2)); }, menuOpen,
+         menuOpen},
         {"the rename dialog",
          [&]
          {
@@ -733,10 +734,17 @@ TEST_F(StandaloneWindowKeys, AnEscapeThatClosesAMenuADialogOrHelpMutesNothingAnd
          },
          [&] { return view.renamePadDialog().isVisible(); },
          [&] { return windowHasKeys() && view.renamePadDialog().nameField().hasKeyboardFocus(false); }},
-        {"the confirm dialog", [&] { view.confirmDialog().show("Overwrite?", "Replace it?", "Replace"); },
-         [&] { return view.confirmDialog().isVisible(); }, [&] { return view.confirmDialog().hasKeyboardFocus(true); }},
+        {"the confirm dialog",
+         [&]
+         {
+             view.confirmDialog().show("Overwrite?", "Replace it?", "Replace",
+                                       ovra::ui::ConfirmDialog::Confirming::destroysWork);
+         },
+         [&] { return view.confirmDialog().isVisible(); },
+         [&] { return view.confirmDialog().hasKeyboardFocus(true); }},
         {"the copy or swap dialog", [&] { view.askCopyOrSwap(0, 1); },
-         [&] { return view.copySwapDialog().isVisible(); }, [&] { return view.copySwapDialog().hasKeyboardFocus(true); }},
+         [&] { return view.copySwapDialog().isVisible(); },
+         [&] { return view.copySwapDialog().hasKeyboardFocus(true); }},
         {"help", [&] { clickWithPointer(view.header().helpButton, 1); },
          [&] { return view.getHelpModeViewModel().isHelpMode(); }, windowHasKeys},
     };
@@ -971,8 +979,11 @@ TEST_F(StandaloneWindowKeys, TheReportOfAnOpenedProjectTakesEveryKeyWhileItIsUp)
         dialogs->choose(file);
         ASSERT_TRUE(realinput::waitFor([&] { return report.isVisible() && report.state().phase == 2; }));
         // Wherever the keyboard went meanwhile (the window that gets it back from a chooser hands
-        // it to a control of its choice): here the header's help button, which Return toggles.
-        ASSERT_TRUE(realinput::takeFocus(*window, view.header().helpButton));
+        // it to a control of its choice: here the header's help button, which Return toggles),
+        // the box takes it back.
+        ASSERT_TRUE(realinput::takeFocus(*window, report));
+        view.header().helpButton.grabKeyboardFocus();
+        ASSERT_TRUE(realinput::waitFor([&] { return report.hasKeyboardFocus(true); }));
         ASSERT_EQ(report.state().resultTitle, "Project loaded");
         ASSERT_TRUE(realinput::settle());
         const bool helpBefore = help.isHelpMode();

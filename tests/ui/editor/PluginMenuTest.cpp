@@ -22,10 +22,11 @@
 #include "ui/editor/AboutPanel.h"
 #include "ui/editor/AppMenuBarModel.h"
 #include "ui/editor/EditorMainViewSeam.h"
+#include "ui/effects/rack/EffectsRackComponent.h"
+#include "ui/kit/ContentCard.h"
 #include "ui/kit/RenamePadDialog.h"
 #include "ui/mainview/DocumentController.h"
 #include "ui/mainview/MachineView.h"
-#include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/mixer/MixerDeskComponent.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/song/SongTimelineComponent.h"
@@ -114,15 +115,12 @@ void clickOn(juce::Component& target, int button = 1)
     realinput::sendButton(button, false);
 }
 
-// The About dialog on the screen, or none.
-juce::DialogWindow* shownAboutDialog()
+// The About box on the screen, or none.
+ovra::ui::ContentCard* shownAboutDialog()
 {
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* dialog = dynamic_cast<juce::DialogWindow*>(desktop.getComponent(i));
-            dialog != nullptr && dialog->isShowing() &&
-            dynamic_cast<ovra::ui::AboutPanel*>(dialog->getContentComponent()) != nullptr)
-            return dialog;
+    for (const auto& entry : ovra::ui::boxes::all())
+        if (entry.kind == ovra::ui::BoxKind::about && entry.box->isShowing())
+            return dynamic_cast<ovra::ui::ContentCard*>(entry.box);
     return nullptr;
 }
 
@@ -148,7 +146,7 @@ public:
         juce::PopupMenu::dismissAllActiveMenus();
         if (auto* about = shownAboutDialog())
         {
-            about->exitModalState(0);
+            about->close();
             realinput::waitFor([] { return shownAboutDialog() == nullptr; });
         }
         if (!mHeld.empty())
@@ -322,8 +320,8 @@ TEST_F(PluginEditorMenu, TheHeaderButtonOpensTheMenusAndTheirItemsAct)
     clickOn(*about);
     ASSERT_TRUE(realinput::waitFor([] { return shownAboutDialog() != nullptr; })) << "About shows its panel";
     auto* dialog = shownAboutDialog();
-    EXPECT_EQ(dialog->getName(), "About Ovra");
-    auto* panel = dynamic_cast<ovra::ui::AboutPanel*>(dialog->getContentComponent());
+    EXPECT_EQ(dialog->titleText(), "About Ovra");
+    auto* panel = dynamic_cast<ovra::ui::AboutPanel*>(&dialog->panel());
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(realinput::waitFor([&] { return panel->okButton().isShowing(); }));
     clickOn(panel->okButton());

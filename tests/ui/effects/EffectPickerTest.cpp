@@ -370,7 +370,9 @@ TEST_F(Picker, EscapeLeavesHelpModeFirstThenDismisses)
     EXPECT_EQ(dismissals, 0);
     EXPECT_TRUE(picker.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_EQ(dismissals, 1);
-    EXPECT_FALSE(picker.keyPressed(juce::KeyPress('a')));
+    // Every other key is the picker's too (a letter types into its search): none dismisses it.
+    EXPECT_TRUE(picker.keyPressed(juce::KeyPress('a', {}, 'a')));
+    EXPECT_EQ(dismissals, 1);
 
     // The backdrop and the close button dismiss; the panel itself does not.
     driver.click({5, 5});

@@ -226,11 +226,16 @@ TEST(FaceLegibility, TheLcdTextKeepsClearOfTheGlassEdge)
 TEST(FaceLegibility, TheAlertIconLiesInsideItsBox)
 {
     test::LoadedFaceAssets assets;
-    // The program's own question box, as "Save changes" shows it.
-    auto dialogs = ui::ShellDialogs::makeNative();
+    // The program's own question box, as "Save changes" shows it, inside its window.
+    test::FaceStage window(894, 671);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    auto dialogs = ui::ShellDialogs::makeNative(window);
+    using Answer = ui::ShellDialogs::Answer;
     dialogs->ask(ui::ShellDialogs::Icon::question, "Save changes to Untitled?",
-                 "Your changes are lost if you don't save them.", {"Save", "Don't Save", "Cancel"}, nullptr,
-                 [](int) {});
+                 "Your changes are lost if you don't save them.",
+                 {Answer::byReturn("Save"), Answer::destroying("Don't Save"), Answer::byEscape("Cancel")},
+                 nullptr, [](int) {});
     auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
     ASSERT_NE(alert, nullptr);
     const auto background = alert->findColour(juce::AlertWindow::backgroundColourId);

@@ -47,7 +47,7 @@ struct ChooserRig
         stage.grabKeyboardFocus();
         auto answer = [this](const juce::File& file) { answers.push_back(file); };
         if (throughTheShell)
-            ui::ShellDialogs::makeNative()->chooseFile(request, answer);
+            ui::ShellDialogs::makeNative(stage)->chooseFile(request, answer);
         else
             ui::showFileChooserBox(stage, request, answer);
         box = chooserIn(stage);
@@ -285,7 +285,12 @@ TEST(FileChooserBox, SavesTheTypedNameAndAsksBeforeReplacingAFile)
             ASSERT_TRUE(rig.box->overwriteQuestion().isVisible()) << "asks before replacing";
             EXPECT_TRUE(rig.answers.empty());
             if (c.question == Answer::replace)
-                rig.key(plainKey(juce::KeyPress::returnKey));
+            {
+                // Replacing destroys the file's work: Return keeps it, only a click replaces.
+                EXPECT_TRUE(ovra::ui::dialogStyle::isDefaultButton(rig.box->overwriteQuestion().cancelButton()));
+                rig.box->overwriteQuestion().confirmButton().triggerClick();
+                deliverQueuedMessages();
+            }
             else
             {
                 rig.key(plainKey(juce::KeyPress::escapeKey));

@@ -30,7 +30,7 @@ std::vector<std::string> shownNames(const Model& model)
     return names;
 }
 
-void makeListedFile(const juce::File& file)
+void makeModelFile(const juce::File& file)
 {
     ASSERT_TRUE(file.getParentDirectory().createDirectory());
     ASSERT_TRUE(file.replaceWithText("x"));
@@ -105,7 +105,7 @@ TEST(FileChooserModel, FoldersFirstThenTheFilesOfThePatternsEachByName)
 {
     TempFolder temp;
     for (const char* name : {"b.ovra", "A.wav", "c.txt", "take 10.wav", "take 9.wav", ".hidden.ovra"})
-        makeListedFile(temp.file(name));
+        makeModelFile(temp.file(name));
     for (const char* name : {"Zeta", "alpha", ".git"})
         ASSERT_TRUE(temp.file(name).createDirectory());
     ASSERT_TRUE(temp.file("nowhere.ovra").createSymbolicLink(temp.file("gone"), true)); // leads nowhere
@@ -138,7 +138,7 @@ TEST(FileChooserModel, FoldersFirstThenTheFilesOfThePatternsEachByName)
 TEST(FileChooserModel, StartsWhereTheRequestPointsAndGoesUpAndIn)
 {
     TempFolder temp;
-    makeListedFile(temp.file("Projects/Live/set.ovra"));
+    makeModelFile(temp.file("Projects/Live/set.ovra"));
     const auto projects = temp.file("Projects");
     const auto live = temp.file("Projects/Live");
 
@@ -193,7 +193,7 @@ TEST(FileChooserModel, StartsWhereTheRequestPointsAndGoesUpAndIn)
 TEST(FileChooserModel, OpenAndFolderChoosersAnswerWithTheEntry)
 {
     TempFolder temp;
-    makeListedFile(temp.file("kick.wav"));
+    makeModelFile(temp.file("kick.wav"));
     ASSERT_TRUE(temp.file("Drums").createDirectory());
 
     Model open({"Load", temp.path(), "*.wav", false, false, false});
@@ -230,7 +230,7 @@ TEST(FileChooserModel, OpenAndFolderChoosersAnswerWithTheEntry)
 TEST(FileChooserModel, SaveNamesAFileAndAsksBeforeReplacingOne)
 {
     TempFolder temp;
-    makeListedFile(temp.file("old.ovra"));
+    makeModelFile(temp.file("old.ovra"));
     ASSERT_TRUE(temp.file("Sets").createDirectory());
 
     struct Case

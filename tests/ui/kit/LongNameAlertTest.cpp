@@ -68,7 +68,7 @@ TEST(LongNameAlert, TheBoxFitsTheWindowAndWrapsTheName)
         FaceStage window(c.width, c.height);
         window.addToDesktop(0);
         window.setVisible(true);
-        auto dialogs = ui::ShellDialogs::makeNative();
+        auto dialogs = ui::ShellDialogs::makeNative(window);
         dialogs->showMessage(ui::ShellDialogs::Icon::warning, c.title, c.text, &window, {});
         auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
         ASSERT_NE(alert, nullptr);

@@ -216,6 +216,21 @@ struct LibraryMenus : ::testing::Test
                               ovra::test::uiWaitLimitMs);
         ovra::test::deliverQueuedMessages();
     }
+    // Presses the dialog's button of that text, as a click does: it leaves its modal state and its
+    // answer follows as a message.
+    static void answer(juce::AlertWindow& dialog, const juce::String& text)
+    {
+        juce::Component::SafePointer<juce::Component> shown(&dialog);
+        juce::Button* button = nullptr;
+        for (auto* child : dialog.getChildren())
+            if (auto* b = dynamic_cast<juce::Button*>(child); b != nullptr && b->getButtonText() == text)
+                button = b;
+        ASSERT_NE(button, nullptr) << text;
+        button->triggerClick();
+        ovra::test::waitUntil([&shown] { return shown == nullptr || !shown->isCurrentlyModal(); },
+                              ovra::test::uiWaitLimitMs);
+        ovra::test::deliverQueuedMessages();
+    }
     // The prompt's text is selected when its field takes the keyboard: typing replaces it.
     static void typeOver(juce::AlertWindow& dialog, const juce::String& text)
     {
@@ -396,7 +411,17 @@ TEST_F(LibraryMenus, RightClicksOpenWhatBelongsToTheRowAndAChoiceInTheMenuIsStor
               "Remove folder \"Kit\" and all its samples (including subfolders) from the library? The files "
               "on disk are not deleted.");
     ovra::test::ComponentSnapshot::renderAndWrite(*view().confirmDialog(), "library-remove-folder-confirm");
+    // Removing loses what the library knew of the samples: Return, the default, keeps them.
     press(*view().confirmDialog(), juce::KeyPress::returnKey);
+    EXPECT_EQ(view().confirmDialog(), nullptr);
+    writesDone();
+    EXPECT_TRUE(rig.store().getRecord(id).has_value());
+    driver->rightClick(rig.rowCentre(rig.rowOf("Kit")));
+    menu = menuWindow();
+    ASSERT_NE(menu, nullptr);
+    chooseItem(*menu, 0);
+    ASSERT_NE(view().confirmDialog(), nullptr);
+    answer(*view().confirmDialog(), "Remove");
     EXPECT_EQ(view().confirmDialog(), nullptr);
     ASSERT_TRUE(waitForLibrary([&] { return !rig.store().getRecord(id).has_value(); }));
     settle();
@@ -452,7 +477,7 @@ TEST_F(LibraryMenus, CollectionsAreNamedRenamedAndDeletedThroughTheirPromptsWith
     writesDone();
     EXPECT_EQ(rig.store().listCollections().size(), 1u);
     view().confirmDeleteCollection(best.id, best.name);
-    press(*view().confirmDialog(), juce::KeyPress::returnKey);
+    answer(*view().confirmDialog(), "Delete");
     ASSERT_TRUE(waitForLibrary([&] { return rig.rowOf("Best") < 0; }));
     EXPECT_TRUE(rig.store().getRecord(id).has_value());
 
@@ -611,7 +636,7 @@ TEST_F(LibraryMenus, RemovalsAreConfirmedWithTheirOwnWordsAndADialogOutlivedByNo
     view().promptCreateCollection();
     EXPECT_NE(view().namePrompt(), nullptr);
     press(*view().namePrompt(), juce::KeyPress::escapeKey);
-    press(*view().confirmDialog(), juce::KeyPress::returnKey);
+    answer(*view().confirmDialog(), "Remove");
     ASSERT_TRUE(waitForLibrary([&] { return !rig.store().getRecord(id).has_value(); }));
     settle();
     EXPECT_EQ(rig.rowOf("gone.wav"), -1);

@@ -9,13 +9,13 @@ namespace
 namespace realinput = ovra::test::realinput;
 using Icon = ovra::ui::ShellDialogs::Icon;
 
-// The boxes of the framework's on the desktop, bottom first.
+// The boxes on screen (inside the window they are for), oldest first.
 std::vector<juce::AlertWindow*> shellBoxesShowing()
 {
     std::vector<juce::AlertWindow*> boxes;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* box = dynamic_cast<juce::AlertWindow*>(desktop.getComponent(i)); box != nullptr && box->isShowing())
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* box = dynamic_cast<juce::AlertWindow*>(juce::TopLevelWindow::getTopLevelWindow(i));
+            box != nullptr && box->isShowing())
             boxes.push_back(box);
     return boxes;
 }
@@ -50,14 +50,16 @@ TEST(ShellDialogsQueue, AnAlertAndAQuestionComeOneAtATimeEachTakingTheClicks)
     owner.setTopLeftPosition(20, 20);
     owner.setVisible(true);
 
-    auto alerts = ovra::ui::ShellDialogs::makeNative();
-    auto questions = ovra::ui::ShellDialogs::makeNative();
+    auto alerts = ovra::ui::ShellDialogs::makeNative(owner);
+    auto questions = ovra::ui::ShellDialogs::makeNative(owner);
     int alertClosed = 0;
     int answer = -2;
     alerts->showMessage(Icon::warning, "Settings", "Could not save the settings file.", &owner,
                         [&] { ++alertClosed; });
-    questions->ask(Icon::question, "Scan for plugins", "Scan now?", {"OK", "Cancel"}, &owner,
-                   [&](int choice) { answer = choice; });
+    questions->ask(
+        Icon::question, "Scan for plugins", "Scan now?",
+        {ovra::ui::ShellDialogs::Answer::byReturn("OK"), ovra::ui::ShellDialogs::Answer::byEscape("Cancel")},
+        &owner, [&](int choice) { answer = choice; });
 
     ASSERT_TRUE(realinput::waitFor([] { return !shellBoxesShowing().empty(); }));
     ovra::test::deliverQueuedMessages();

@@ -97,8 +97,10 @@ TEST(MidiConnectPrompt, EachQuestionHasOneAnswerWithTheToggleState)
     EXPECT_FALSE(rig.prompt.dontAskAgainToggle().getToggleState())
         << "every question starts with the toggle off";
     rig.prompt.dontAskAgainToggle().setToggleState(true, juce::dontSendNotification);
-    EXPECT_FALSE(rig.prompt.keyPressed(
+    // A modified Return is the prompt's too, and answers nothing.
+    EXPECT_TRUE(rig.prompt.keyPressed(
         juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE(rig.prompt.isVisible());
     // Each click is posted; both are delivered.
     rig.prompt.loadButton().triggerClick();
     rig.prompt.loadButton().triggerClick();

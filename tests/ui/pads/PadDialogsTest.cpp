@@ -58,15 +58,19 @@ struct DialogHost : ::testing::Test
     void clickOn(juce::Component& c) { clickAt(centreOf(c)); }
     // A key press for the component through the window. While another test's window holds the
     // display's focus the framework gives this window none, and the press is handed to the
-    // component the way the window would hand it on.
+    // component the way the window would hand it on: to it, then to its parents, until one uses it.
     void keyInto(juce::Component& target, const juce::KeyPress& key)
     {
-        if (!target.hasKeyboardFocus(true))
+        if (!target.hasKeyboardFocus(true) && target.isShowing())
             target.grabKeyboardFocus();
         if (target.hasKeyboardFocus(true))
+        {
             driver->key(key);
-        else
-            target.keyPressed(key);
+            return;
+        }
+        for (auto* c = &target; c != nullptr && !c->keyPressed(key); c = c->getParentComponent())
+        {
+        }
     }
     void type(juce::Component& target, const juce::String& text)
     {
@@ -184,8 +188,8 @@ TEST_F(FinePitch, TheFieldsLateReportsAfterClosingAreDropped)
     dialog.show(0.0f);
     clearAndType(dialog.centsField(), "5");
     // Two Returns before their reports arrive, as the field receives them.
-    dialog.centsField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    dialog.centsField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    keyInto(dialog.centsField(), juce::KeyPress(juce::KeyPress::returnKey));
+    keyInto(dialog.centsField(), juce::KeyPress(juce::KeyPress::returnKey));
     deliverQueuedMessages();
     EXPECT_EQ(commits, 1);
 }
@@ -198,8 +202,10 @@ TEST_F(FinePitch, EscapeLeavesHelpModeFirst)
     EXPECT_TRUE(dialog.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(host.help.isHelpMode());
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_FALSE(
+    // A modified Return is the dialog's too: it does nothing, and nothing behind it sees it.
+    EXPECT_TRUE(
         dialog.keyPressed(juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(dialog.isVisible());
 }

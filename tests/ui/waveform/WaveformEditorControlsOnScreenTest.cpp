@@ -415,7 +415,8 @@ TEST(WaveformEditorControls, TheConfirmationTakesOnlyItsAnswersAndItsKeys)
     s.driver->move(s.c().confirmYes.getCentre());
     EXPECT_TRUE(s.rig.editor.isHovered(ui::waveform::WaveformEditorComponent::Hover::confirmYes));
 
-    // The box flips, Escape closes, Return confirms.
+    // The box flips; Escape and Return close (the export writes over the bank's pads: Return is
+    // no); YES confirms.
     s.click(s.c().sameChannel);
     EXPECT_TRUE(s.rig.editor.isExportSameChannel());
     EXPECT_TRUE(s.key(juce::KeyPress::escapeKey));
@@ -423,6 +424,12 @@ TEST(WaveformEditorControls, TheConfirmationTakesOnlyItsAnswersAndItsKeys)
     EXPECT_TRUE(s.rig.editor.isVisible());
     s.rig.editor.applyExportBankResult(2);
     EXPECT_TRUE(s.key(juce::KeyPress::returnKey));
+    deliverQueuedMessages();
+    EXPECT_FALSE(s.rig.editor.isConfirmationOpen());
+    EXPECT_NE(s.rig.editor.statusText(), "Exported 2 chops to Bank B, now selected")
+        << "Return exports nothing";
+    s.rig.editor.applyExportBankResult(2);
+    s.click(s.c().confirmYes);
     deliverQueuedMessages();
     EXPECT_EQ(s.rig.editor.statusText(), "Exported 2 chops to Bank B, now selected");
 

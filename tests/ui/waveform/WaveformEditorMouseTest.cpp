@@ -282,8 +282,13 @@ TEST_F(OnScreen, TheConfirmationTakesEveryKey)
     EXPECT_TRUE(key(juce::KeyPress::escapeKey));
     EXPECT_FALSE(rig.editor.isConfirmationOpen());
     EXPECT_TRUE(rig.editor.isVisible());
+    // Deleting the pad loses its sound: Return answers no, as Escape does; YES deletes it.
     rig.editor.openConfirmation(true, 0, -1);
     EXPECT_TRUE(key(juce::KeyPress::returnKey));
+    EXPECT_FALSE(rig.editor.isConfirmationOpen());
+    EXPECT_EQ(rig.soundOf(0)->getNumSamples(), 1000);
+    rig.editor.openConfirmation(true, 0, -1);
+    rig.editor.acceptConfirmation();
     EXPECT_TRUE(rig.idOf(0).isEmpty());
 }
 

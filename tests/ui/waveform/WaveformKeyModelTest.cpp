@@ -63,7 +63,8 @@ TEST(WaveformKeyModel, EveryBindingDoesItsVerbInTheStateItComesIn)
         {juce::KeyPress::escapeKey, shift, help, KeyVerb::notTaken},
         // The confirmation takes every key.
         {juce::KeyPress::escapeKey, none, confirming, KeyVerb::dismissConfirmation},
-        {juce::KeyPress::returnKey, none, confirming, KeyVerb::acceptConfirmation},
+        // The confirmation's yes replaces sounds: Return answers no, as Escape does.
+        {juce::KeyPress::returnKey, none, confirming, KeyVerb::dismissConfirmation},
         {juce::KeyPress::returnKey, shift, confirming, KeyVerb::nothing},
         {'z', cmd, confirming, KeyVerb::nothing},
         {'3', none, confirming, KeyVerb::nothing},

@@ -15,7 +15,7 @@ namespace ovra::ui
 RackMenusAndPicker::RackMenusAndPicker(EffectsRackComponent& rack, const RackMenuServices& services)
     : mRack(rack)
     , mStandalone(services.standalone)
-    , mPresets(services.effects, &rack.menuLook())
+    , mPresets(services.effects, rack, &rack.menuLook())
     , mChoices(services.effects, &rack.menuLook())
 {
     mChoices.sourceLabel = [&rack](int source) { return rack.sidechainSourceLabel(source + 2); };

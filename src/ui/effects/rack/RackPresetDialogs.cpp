@@ -2,59 +2,54 @@
 
 namespace ovra::ui
 {
+using Answer = ShellDialogs::Answer;
+
+RackPresetDialogs::RackPresetDialogs(juce::Component& owner, std::unique_ptr<ShellDialogs> dialogs)
+    : mOwner(&owner)
+    , mDialogs(dialogs != nullptr ? std::move(dialogs) : ShellDialogs::makeNative(owner))
+{
+}
+
 RackPresetDialogs::~RackPresetDialogs() = default;
 
 void RackPresetDialogs::promptPresetName(const juce::String& title, const juce::String& initialName,
                                          std::function<void(juce::String)> onName)
 {
-    if (mPresetNameWindow != nullptr)
+    if (mNamePromptOpen)
         return;
-    mPresetNameWindow =
-        std::make_unique<juce::AlertWindow>(title, "Name:", juce::MessageBoxIconType::NoIcon, nullptr);
-    mPresetNameWindow->addTextEditor("name", initialName, {}, false);
-    mPresetNameWindow->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
-    mPresetNameWindow->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    mNamePromptOpen = true;
     juce::WeakReference<RackPresetDialogs> self(this);
-    mPresetNameWindow->enterModalState(true,
-                                       juce::ModalCallbackFunction::create(
-                                           [self, onName](int result)
-                                           {
-                                               if (auto* dialogs = self.get())
-                                                   dialogs->nameAnswered(result, onName);
-                                           }),
-                                       false);
-}
-
-void RackPresetDialogs::nameAnswered(int result, const std::function<void(juce::String)>& onName)
-{
-    juce::String name;
-    if (result == 1 && mPresetNameWindow != nullptr)
-        if (auto* editor = mPresetNameWindow->getTextEditor("name"))
-            name = editor->getText().trim();
-    mPresetNameWindow.reset();
-    if (result == 1 && name.isNotEmpty() && onName)
-        onName(name);
+    mDialogs->askText(title, "Name:", initialName, {Answer::byReturn("Save"), Answer::byEscape("Cancel")},
+                      nullptr,
+                      [self, onName = std::move(onName)](int choice, const juce::String& text)
+                      {
+                          if (auto* dialogs = self.get())
+                              dialogs->mNamePromptOpen = false;
+                          const auto name = text.trim();
+                          if (self != nullptr && choice == 0 && name.isNotEmpty() && onName)
+                              onName(name);
+                      });
 }
 
 void RackPresetDialogs::confirmThenRun(const juce::String& title, const juce::String& message,
                                        std::function<void()> action)
 {
-    juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::QuestionIcon, title, message, "OK", "Cancel", nullptr,
-                                       juce::ModalCallbackFunction::create(
-                                           [action](int result)
-                                           {
-                                               if (result == 1 && action)
-                                                   action();
-                                           }));
+    mDialogs->ask(ShellDialogs::Icon::question, title, message,
+                  {Answer::destroying("OK"), Answer::only("Cancel")}, nullptr,
+                  [action = std::move(action)](int choice)
+                  {
+                      if (choice == 0 && action)
+                          action();
+                  });
 }
 
 void RackPresetDialogs::reportNotSaved(const juce::File& file)
 {
-    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, notSavedTitle,
-                                           "The presets file could not be written:\n" + file.getFullPathName() +
-                                               "\n\nNothing was changed. Check that the disk has room and that "
-                                               "the file may be written, then try again.",
-                                           "OK");
+    mDialogs->showMessage(ShellDialogs::Icon::warning, notSavedTitle,
+                          "The presets file could not be written:\n" + file.getFullPathName() +
+                              "\n\nNothing was changed. Check that the disk has room and that "
+                              "the file may be written, then try again.",
+                          nullptr, {});
 }
 
 juce::String RackPresetDialogs::chainPresetCutMessage(const juce::String& name, int held, int taken)
@@ -66,7 +61,7 @@ juce::String RackPresetDialogs::chainPresetCutMessage(const juce::String& name, 
 
 void RackPresetDialogs::reportChainPresetCut(const juce::String& name, int held, int taken)
 {
-    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::InfoIcon, chainCutTitle,
-                                           chainPresetCutMessage(name, held, taken), "OK");
+    mDialogs->showMessage(ShellDialogs::Icon::info, chainCutTitle, chainPresetCutMessage(name, held, taken),
+                          nullptr, {});
 }
 } // namespace ovra::ui

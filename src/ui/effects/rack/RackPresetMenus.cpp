@@ -38,12 +38,12 @@ int effectsInChainPreset(const juce::ValueTree& preset)
 }
 
 // Applies a chain preset; one that holds more than a chain takes says which were left out.
-void applyChainPresetTold(EffectsController& effects, EffectChainTarget target, int index,
-                          const juce::ValueTree& preset, const juce::String& name)
+void applyChainPresetTold(EffectsController& effects, RackPresetDialogs& dialogs, EffectChainTarget target,
+                          int index, const juce::ValueTree& preset, const juce::String& name)
 {
     effects.applyChainPreset(target, index, preset);
     if (const int held = effectsInChainPreset(preset); held > EffectsController::shownPositions)
-        RackPresetDialogs::reportChainPresetCut(name, held, EffectsController::shownPositions);
+        dialogs.reportChainPresetCut(name, held, EffectsController::shownPositions);
 }
 
 juce::ValueTree factoryPresetParamsTree(const std::vector<FactoryParam>& params)
@@ -116,8 +116,11 @@ juce::ValueTree factoryChainPresetTree(const FactoryChainPreset& preset)
     return tree;
 }
 
-RackPresetMenus::RackPresetMenus(EffectsController& effects, juce::LookAndFeel* menuLook)
-    : mEffects(effects), mMenuLook(menuLook)
+RackPresetMenus::RackPresetMenus(EffectsController& effects, juce::Component& boxOwner,
+                                 juce::LookAndFeel* menuLook)
+    : mEffects(effects)
+    , mMenuLook(menuLook)
+    , mDialogs(boxOwner)
 {
 }
 
@@ -266,7 +269,7 @@ juce::String RackPresetMenus::loadedChainPresetName(EffectChainTarget target, in
 void RackPresetMenus::written(bool ok)
 {
     if (!ok)
-        RackPresetDialogs::reportNotSaved(mEffects.presetStore().settingsFile());
+        mDialogs.reportNotSaved(mEffects.presetStore().settingsFile());
 }
 
 juce::PopupMenu RackPresetMenus::effectPresetMenu(EffectChainTarget target, int index, int64_t instanceId,
@@ -325,8 +328,9 @@ juce::PopupMenu RackPresetMenus::effectPresetMenu(EffectChainTarget target, int 
                        {
                            if (self.get() == nullptr)
                                return;
-                           RackPresetDialogs::confirmThenRun(
-                               "Delete preset?", "Delete the preset " + quotedPresetName(name) + "? This cannot be undone.",
+                           self->mDialogs.confirmThenRun(
+                               "Delete preset?",
+                               "Delete the preset " + quotedPresetName(name) + "? This cannot be undone.",
                                [self, effectType, name]
                                {
                                    if (auto* menus = self.get())
@@ -358,9 +362,9 @@ void RackPresetMenus::saveEffectPresetAs(EffectChainTarget target, int index, in
                 }
             };
             if (menus->mEffects.presetStore().findPreset(name, effectType).isValid())
-                RackPresetDialogs::confirmThenRun("Overwrite preset?",
-                                                  "A preset named " + quotedPresetName(name) + " already exists. Overwrite it?",
-                                                  save);
+                menus->mDialogs.confirmThenRun(
+                    "Overwrite preset?",
+                    "A preset named " + quotedPresetName(name) + " already exists. Overwrite it?", save);
             else
                 save();
         });
@@ -392,7 +396,7 @@ juce::PopupMenu RackPresetMenus::chainPresetMenu(EffectChainTarget target, int i
                        {
                            if (auto* menus = self.get())
                            {
-                               applyChainPresetTold(menus->mEffects, target, index, tree,
+                               applyChainPresetTold(menus->mEffects, menus->mDialogs, target, index, tree,
                                                     tree[ids::presetName].toString());
                                menus->remember(target, index, 0, tree[ids::presetName].toString());
                            }
@@ -409,7 +413,8 @@ juce::PopupMenu RackPresetMenus::chainPresetMenu(EffectChainTarget target, int i
                                {
                                    const auto preset = menus->mEffects.presetStore().findChainPreset(name);
                                    if (preset.isValid())
-                                       applyChainPresetTold(menus->mEffects, target, index, preset, name);
+                                       applyChainPresetTold(menus->mEffects, menus->mDialogs, target, index,
+                                                            preset, name);
                                    if (preset.isValid())
                                        menus->remember(target, index, 0, name);
                                }
@@ -435,14 +440,15 @@ juce::PopupMenu RackPresetMenus::chainPresetMenu(EffectChainTarget target, int i
                        {
                            if (self.get() == nullptr)
                                return;
-                           RackPresetDialogs::confirmThenRun(
-                               "Delete chain preset?",
-                               "Delete the chain preset " + quotedPresetName(name) + "? This cannot be undone.",
-                               [self, name]
-                               {
-                                   if (auto* menus = self.get())
-                                       menus->written(menus->mEffects.deletePreset(name, 0));
-                               });
+                           self->mDialogs.confirmThenRun("Delete chain preset?",
+                                                         "Delete the chain preset " + quotedPresetName(name) +
+                                                             "? This cannot be undone.",
+                                                         [self, name]
+                                                         {
+                                                             if (auto* menus = self.get())
+                                                                 menus->written(
+                                                                     menus->mEffects.deletePreset(name, 0));
+                                                         });
                        });
     result = list.resultCallback();
     return menu;
@@ -468,10 +474,11 @@ void RackPresetMenus::saveChainPresetAs(EffectChainTarget target, int index)
                                       }
                                   };
                                   if (menus->mEffects.presetStore().findChainPreset(name).isValid())
-                                      RackPresetDialogs::confirmThenRun(
-                                          "Overwrite chain preset?",
-                                          "A chain preset named " + quotedPresetName(name) + " already exists. Overwrite it?",
-                                          save);
+                                      self->mDialogs.confirmThenRun("Overwrite chain preset?",
+                                                                    "A chain preset named " +
+                                                                        quotedPresetName(name) +
+                                                                        " already exists. Overwrite it?",
+                                                                    save);
                                   else
                                       save();
                               });

@@ -62,7 +62,9 @@ juce::ValueTree factoryChainPresetTree(const FactoryChainPreset& preset);
 class RackPresetMenus
 {
 public:
-    explicit RackPresetMenus(EffectsController& effects, juce::LookAndFeel* menuLook = nullptr);
+    // The boxes of the menus (name prompts, questions) come up in `boxOwner`'s window.
+    RackPresetMenus(EffectsController& effects, juce::Component& boxOwner,
+                    juce::LookAndFeel* menuLook = nullptr);
     ~RackPresetMenus();
 
     RackPresetMenus(const RackPresetMenus&) = delete;

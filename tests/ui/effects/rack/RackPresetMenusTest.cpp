@@ -101,12 +101,22 @@ struct PresetMenus : testing::Test
         EXPECT_NE(ovra::test::waitForMenuWindow(), nullptr);
         return OpenMenu::texts();
     }
+    // The open name prompt's field.
+    juce::TextEditor* nameField()
+    {
+        auto* prompt = openPresetAlert();
+        for (auto* child : prompt != nullptr ? prompt->getChildren() : juce::Array<juce::Component*>())
+            if (auto* field = dynamic_cast<juce::TextEditor*>(child))
+                return field;
+        return nullptr;
+    }
     // Types the name into the open prompt and presses its Save button.
     void saveAs(const juce::String& name)
     {
-        auto* prompt = menus.dialogs().nameWindow();
-        ASSERT_NE(prompt, nullptr);
-        prompt->getTextEditor("name")->setText(name, true);
+        ASSERT_TRUE(menus.dialogs().isNamePromptOpen());
+        auto* field = nameField();
+        ASSERT_NE(field, nullptr);
+        field->setText(name, true);
         ASSERT_TRUE(answerPresetDialog("Save"));
     }
     juce::ValueTree slot(EffectChainTarget target, int index, int position)
@@ -119,8 +129,9 @@ struct PresetMenus : testing::Test
     ovra::test::LoadedFaceAssets assets;
     ovra::test::TempFolder folder;
     ProjectModel model;
-    ovra::ui::RackPresetMenus menus{model.effects};
     PresetMenuHost host;
+    // Its boxes come up inside the host's window.
+    ovra::ui::RackPresetMenus menus{model.effects, host};
     juce::TextButton chip{"Preset"};
 };
 
@@ -194,9 +205,9 @@ TEST_F(PresetMenus, SavingAsksBeforeOverwritingAUserPresetAndListsItAfterARestar
     model.effects.setWetDry(EffectChainTarget::Pad, 0, delay, 0.4f);
     openSlotMenu(delay, EffectType::delay);
     ASSERT_TRUE(OpenMenu::choose(saveAsText));
-    ASSERT_NE(menus.dialogs().nameWindow(), nullptr);
-    EXPECT_EQ(menus.dialogs().nameWindow()->getTextEditor("name")->getText(), ovra::effectDisplayName(17));
-    ovra::test::ComponentSnapshot::renderAndWrite(*menus.dialogs().nameWindow(), "rack-preset-name-prompt");
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return nameField() != nullptr; }, ovra::test::uiWaitLimitMs));
+    EXPECT_EQ(nameField()->getText(), ovra::effectDisplayName(17));
+    ovra::test::ComponentSnapshot::renderAndWrite(*openPresetAlert(), "rack-preset-name-prompt");
     saveAs("  Warm  ");
     EXPECT_EQ(model.effects.presetStore().listPresets(17), presetMenuTexts({"Warm"}));
 
@@ -250,7 +261,9 @@ TEST_F(PresetMenus, AFailedWriteSaysPresetNotSavedNamingTheFileAndChangesNothing
     ASSERT_NE(box, nullptr) << "a failed save must not pass for a saved one";
     EXPECT_EQ(box->getName(), "Preset not saved");
     ovra::test::ComponentSnapshot::renderAndWrite(*box, "rack-preset-not-saved");
-    EXPECT_TRUE(box->getDescription().contains(file.getFullPathName())) << box->getDescription();
+    // The text is broken into lines that fit the window: the whole path is in it.
+    EXPECT_TRUE(box->getDescription().removeCharacters("\n").contains(file.getFullPathName()))
+        << box->getDescription();
     ASSERT_TRUE(answerPresetDialog("OK"));
     EXPECT_EQ(file.loadFileAsString(), before);
     EXPECT_TRUE(model.effects.presetStore().presetsTree().isEquivalentTo(presets));
@@ -297,7 +310,8 @@ TEST_F(PresetMenus, MasterGlueReplacesAPadsChainInOneStepThatUndoRestores)
     // same name again asks first.
     openChainMenu(EffectChainTarget::Pad, 5);
     ASSERT_TRUE(OpenMenu::choose(saveChainAsText));
-    EXPECT_EQ(menus.dialogs().nameWindow()->getTextEditor("name")->getText(), "My Chain");
+    ASSERT_TRUE(ovra::test::waitUntil([&] { return nameField() != nullptr; }, ovra::test::uiWaitLimitMs));
+    EXPECT_EQ(nameField()->getText(), "My Chain");
     saveAs("Big Room");
     EXPECT_EQ(openChainMenu(EffectChainTarget::Master, 0),
               presetMenuTexts({"Factory", "Tape Bus", "Master Glue", "User", "Big Room", saveChainAsText, "Delete \"Big Room\""}));
