@@ -500,11 +500,13 @@ void StandaloneWindow::audioSettingsRequested()
 
 void StandaloneWindow::documentsAccessRequested()
 {
-    // There is no privacy panel here: show the folder the program could not read.
+    // There is no privacy panel here: show the folder the program could not read, through the
+    // editor's opener as the plug-in does.
     auto folder = ovra::project::projectsFolder();
     while (!folder.isDirectory() && folder.getParentDirectory() != folder)
         folder = folder.getParentDirectory();
-    folder.startAsProcess();
+    if (auto* editor = dynamic_cast<ui::PluginEditor*>(mEditor); editor != nullptr && editor->openUrl)
+        editor->openUrl(folder.getFullPathName());
 }
 
 void StandaloneWindow::aboutRequested()
