@@ -29,6 +29,10 @@
 #include "ui/effects/rack/EffectsRackComponent.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/kit/LCDDisplayComponent.h"
+#include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/mainview/MainViewToast.h"
+#include "ui/kit/ViewIds.h"
 #include "ui/midi/MidiAssignToggle.h"
 #include "ui/mixer/MixerDeskComponent.h"
 #include "ui/overlays/EditorOverlays.h"
@@ -532,6 +536,52 @@ TEST(StandaloneWindowMenu, EveryEnabledItemOfEveryMenuDoesWhatItSaysFromTheMainV
         bench.unreadable.reset();
     }
     coverage.expectEveryItemHasARow();
+}
+
+// A mixdown chosen from a full-window view waits for Play on the panel's LCD: the view gives way
+// to the panel, whose LCD says what waits, wherever the user chose it from.
+TEST(StandaloneWindowMenu, AnExportWaitingForPlayFromAFullWindowViewShowsThePanelThatWaits)
+{
+    std::vector<std::pair<juce::String, std::function<void(Bench&)>>> views;
+    for (const auto& entry : ovra::ui::launcherEntries)
+        views.emplace_back("view " + juce::String(static_cast<int>(entry.view)),
+                           [view = entry.view](Bench& bench) { bench.view().openView(view); });
+    views.emplace_back("settings", [](Bench& bench) { bench.view().showSettings(); });
+    for (const auto& [name, open] : views)
+    {
+        SCOPED_TRACE(name.toStdString());
+        Bench bench;
+        auto* panel = bench.view().programmingPanel();
+        ASSERT_NE(panel, nullptr);
+        open(bench);
+        ovra::test::deliverQueuedMessages();
+        bench.startMixdown();
+        EXPECT_TRUE(Bench::waitFor([&] { return bench.inFront(&panel->lcd()); }))
+            << "the LCD that waits is not in front";
+        EXPECT_FALSE(bench.view().isFullScreenViewShowing());
+        EXPECT_TRUE(panel->lcdLines().joinIntoString(" ").contains("Press Play"))
+            << panel->lcdLines().joinIntoString(" / ");
+        // The export that waits is cancelled as the File menu cancels it.
+        const auto cancel = bench.enabledItem("File", "Cancel Export");
+        ASSERT_TRUE(cancel.has_value());
+        bench.window->menuModel().menuItemSelected(*cancel, 0);
+        ASSERT_TRUE(Bench::waitFor([&] { return !bench.document().isExporting(); }));
+    }
+}
+
+// A notice of the LCD while a full-window view shows is shown in the view, which stays.
+TEST(StandaloneWindowMenu, ANoticeOfTheLcdShowsOverAFullWindowView)
+{
+    Bench bench;
+    bench.view().openView(ovra::ui::ViewId::songTracker);
+    ASSERT_TRUE(Bench::waitFor([&] { return bench.view().isFullScreenViewShowing(); }));
+    // The sample memory runs out while the tracker shows.
+    ASSERT_TRUE(bench.processor().getSampleLoader().hooks.onMemoryFull);
+    bench.processor().getSampleLoader().hooks.onMemoryFull();
+    EXPECT_TRUE(bench.view().toast().isShowingNotice());
+    EXPECT_EQ(bench.view().toast().text(), "MEMORY FULL!");
+    EXPECT_TRUE(bench.view().toast().isShowing());
+    EXPECT_TRUE(bench.view().isFullScreenViewShowing()) << "a notice asks nothing: the view stays";
 }
 
 // The device settings belong to the program's own audio device, which only the whole program
