@@ -17,6 +17,7 @@
 #include "ui/pads/MachinePadsView.h"
 #include "ui/pads/PadGridServices.h"
 #include "ui/padservices/PadPluginTarget.h"
+#include "platform/WritableFolder.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
@@ -285,6 +286,12 @@ void StandaloneWindow::updateTitle()
     auto name = projectName();
     if (mDocument->copiedFrom() != juce::File())
         name = (name.isEmpty() ? juce::String("Untitled") : name) + " (copy)";
+    // A project where nothing can be written (a read-only folder or disk) says so before a save
+    // fails.
+    else if (const auto file = mDocument->getFile();
+             file.existsAsFile() &&
+             !(platform::canWriteFile(file) && platform::canWriteInto(file.getParentDirectory())))
+        name = (name.isEmpty() ? juce::String("Untitled") : name) + " (read-only)";
     setName(makeWindowTitle(name, mDocument->isDirty()));
 }
 
