@@ -324,7 +324,7 @@ LoadResult ProjectDocument::recoverSnapshot(const juce::File& snapshot, const ju
     return LoadResult::success();
 }
 
-juce::File lastProjectToReopen(SettingsStore& settings)
+juce::File lastProjectToReopen(SettingsStore& settings, juce::File* gone)
 {
     if (!static_cast<bool>(settings.get(ids::reopenLastProjectOnLaunch)))
         return {};
@@ -335,6 +335,8 @@ juce::File lastProjectToReopen(SettingsStore& settings)
     if (!file.existsAsFile())
     {
         settings.set(ids::lastOpenedProject, juce::String());
+        if (gone != nullptr)
+            *gone = file;
         return {};
     }
     return file;
