@@ -568,9 +568,13 @@ void StandaloneWindow::loadFinished(const ovra::LoadResult& result)
 
 void StandaloneWindow::askToRecover(const ovra::project::RecoverableSnapshot& snapshot, std::function<void(int)> answer)
 {
+    // A project with a file is named with its file: two projects may share a name.
+    const auto where = snapshot.untitled || snapshot.projectFile == juce::File()
+                           ? juce::String()
+                           : " (" + snapshot.projectFile.getFullPathName() + ")";
     mDialogs->ask(ovra::ui::ShellDialogs::Icon::question, "Recover unsaved project",
-                  "Recover unsaved project \"" + snapshot.displayName + "\"?", {"Recover", "Discard", "Later"}, this,
-                  std::move(answer));
+                  "Recover unsaved project \"" + snapshot.displayName + "\"" + where + "?",
+                  {"Recover", "Discard", "Later"}, this, std::move(answer));
 }
 
 void StandaloneWindow::putOffRecovery(const ovra::project::RecoverableSnapshot& snapshot)

@@ -269,14 +269,16 @@ TEST_F(StartupPromptsTest, ASnapshotPutOffAgainAfterItsProjectWasSavedIsOfferedA
     ovra::app::StartupPrompts::start(context(), snapshot);
     ovra::test::deliverQueuedMessages();
     ASSERT_EQ(dialogs->shown.size(), 1u);
-    EXPECT_EQ(dialogs->last()->text, "Recover unsaved project \"Song\"?");
+    EXPECT_EQ(dialogs->last()->text, "Recover unsaved project \"Song\" (" + project.getFullPathName() + ")?")
+        << "named with its file: two projects may share a name";
     dialogs->answer(2);
     ovra::test::deliverQueuedMessages();
 
     ASSERT_EQ(savedProject("Song"), project);
     ovra::test::deliverQueuedMessages();
     ASSERT_EQ(dialogs->shown.size(), 2u);
-    EXPECT_EQ(dialogs->last()->text, "Recover unsaved project \"Song\"?");
+    EXPECT_EQ(dialogs->last()->text, "Recover unsaved project \"Song\" (" + project.getFullPathName() + ")?")
+        << "named with its file: two projects may share a name";
     dialogs->answer(2);
     ASSERT_TRUE(snapshot.snapshot.existsAsFile());
     const auto next = ovra::project::AutosaveController::findRecoverableSnapshots(snapshot.snapshot.getParentDirectory(),
